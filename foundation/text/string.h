@@ -1,0 +1,151 @@
+// Strings: native (Windows-1252 layout) or UTF-16 storage, creation, copies, access,
+// comparison under the four options, hashing and formatting.
+#pragma once
+
+#include "foundation/values/value.h"
+
+#include <cstdarg>
+#include <cstdint>
+
+// {offset, length} in code units, clamped to the string; a length of 0xFFFFFFFF reaches the end.
+struct XoRange {
+    uint32_t offset;
+    uint32_t length;
+};
+inline constexpr uint32_t kXoRangeToEnd = 0xFFFFFFFFu;
+inline constexpr XoRange XoRangeMake(uint32_t offset, uint32_t length) { return {offset, length}; }
+
+// Comparison options taken by every string and name comparison, search and replace.
+enum XoStringOptions : uint32_t {
+    kXoStringOptionsExact = 0,
+    kXoStringOptionsNormalized = 1,
+    kXoStringOptionsCaseless = 2,
+    kXoStringOptionsNormalizedCaseless = 3,
+};
+
+// Flag bits of the string record (low byte of the flags word).
+enum : uint32_t {
+    kXoStringFlagIndirect = 0x01,
+    kXoStringFlagMutable = 0x02,
+    kXoStringFlagUnicode = 0x04,
+    kXoStringFlagBasic = 0x08,
+    kXoStringFlagFactsKnown = 0x10,
+    kXoStringFlagTrivial = 0x20,
+    kXoStringFlagNumericCached = 0x40,
+    kXoStringFlagCanBeNative = 0x80,
+};
+
+extern XoStringRef kXoEmptyString;
+extern XoStringRef kXoTrueString;
+extern XoStringRef kXoFalseString;
+extern XoStringRef kXoMixedString;
+extern XoStringRef kXoCommaString;
+extern XoStringRef kXoLineEndString;
+extern XoStringRef kXoTabString;
+extern XoStringRef kXoNulString;
+
+// The native character set and its case tables.
+XoCodepoint XoNativeCharToCodepoint(uint8_t native);
+// The native byte of a UTF-16 unit; false when it has none.
+bool XoUnicharToNativeChar(XoUnichar unit, uint8_t& r_native);
+uint8_t XoNativeCharLowercase(uint8_t native);
+uint8_t XoNativeCharUppercase(uint8_t native);
+
+// Creation.
+bool XoStringCreateWithNativeChars(const char* chars, uint32_t count, XoStringRef& r_string);
+bool XoStringCreateWithCString(const char* cstring, XoStringRef& r_string);
+bool XoStringCreateWithCStringAndRelease(char* cstring, XoStringRef& r_string);
+bool XoStringCreateWithNativeCharsAndRelease(char* buffer, uint32_t count, XoStringRef& r_string);
+bool XoStringCreateWithNativeCharBufferAndRelease(char* buffer, uint32_t count, uint32_t buffer_size,
+                                                  XoStringRef& r_string);
+bool XoStringCreateWithChars(const XoUnichar* units, uint32_t count, XoStringRef& r_string);
+bool XoStringCreateWithCharsAndRelease(XoUnichar* units, uint32_t count, XoStringRef& r_string);
+bool XoStringCreateUnicodeWithChars(const XoUnichar* units, uint32_t count, XoStringRef& r_string);
+bool XoStringCreateWithWString(const XoUnichar* wstring, XoStringRef& r_string);
+bool XoStringCreateWithWStringAndRelease(XoUnichar* wstring, XoStringRef& r_string);
+bool XoStringCreateWithPascalString(const uint8_t* pascal, XoStringRef& r_string);
+bool XoStringCreateWithStrings(XoStringRef& r_string, XoStringRef first, XoStringRef second);
+bool XoStringCreateWithStringsAndSeparator(XoStringRef& r_string, XoUnichar separator, XoStringRef first,
+                                           XoStringRef second);
+bool XoStringCreateMutable(uint32_t initial_capacity, XoStringRef& r_string);
+bool XoStringCreateWithDataBytes(XoDataRef data, XoStringRef& r_string);
+
+// Copies.
+bool XoStringCopy(XoStringRef string, XoStringRef& r_copy);
+bool XoStringCopyAndRelease(XoStringRef string, XoStringRef& r_copy);
+bool XoStringMutableCopy(XoStringRef string, XoStringRef& r_copy);
+bool XoStringMutableCopyAndRelease(XoStringRef string, XoStringRef& r_copy);
+bool XoStringCopySubstring(XoStringRef string, XoRange range, XoStringRef& r_copy);
+bool XoStringCopySubstringAndRelease(XoStringRef string, XoRange range, XoStringRef& r_copy);
+bool XoStringMutableCopySubstring(XoStringRef string, XoRange range, XoStringRef& r_copy);
+bool XoStringMutableCopySubstringAndRelease(XoStringRef string, XoRange range, XoStringRef& r_copy);
+bool XoStringCopyReversed(XoStringRef string, XoStringRef& r_copy);
+bool XoStringNativeCopy(XoStringRef string, XoStringRef& r_copy);
+bool XoStringUnicodeCopy(XoStringRef string, XoStringRef& r_copy);
+
+// Queries (an indirect string answers for its target).
+uint32_t XoStringGetLength(XoStringRef string);
+bool XoStringIsEmpty(XoStringRef string);
+bool XoStringIsMutable(XoStringRef string);
+bool XoStringIsNative(XoStringRef string);
+bool XoStringCanBeNative(XoStringRef string);
+bool XoStringIsBasic(XoStringRef string);
+bool XoStringIsTrivial(XoStringRef string);
+bool XoStringCantBeEqualToNative(XoStringRef string, XoStringOptions options);
+bool XoStringIsInteger(XoStringRef string);
+bool XoStringSetNumericValue(XoStringRef string, double value);
+bool XoStringGetNumericValue(XoStringRef string, double& r_value);
+
+// Character access.
+XoUnichar XoStringGetCharAtIndex(XoStringRef string, uint32_t index);
+XoCodepoint XoStringGetCodepointAtIndex(XoStringRef string, uint32_t index);
+char XoStringGetNativeCharAtIndex(XoStringRef string, uint32_t index);
+uint32_t XoStringGetChars(XoStringRef string, XoRange range, XoUnichar* buffer);
+uint32_t XoStringGetNativeChars(XoStringRef string, XoRange range, char* buffer);
+const XoUnichar* XoStringGetCharPtr(XoStringRef string);
+const char* XoStringGetNativeCharPtr(XoStringRef string);
+const char* XoStringGetNativeCharPtrAndLength(XoStringRef string, uint32_t& r_length);
+const char* XoStringGetCString(XoStringRef string);
+bool XoStringNativize(XoStringRef string);
+
+// Surrogates.
+XoCodepoint XoStringSurrogatesToCodepoint(XoUnichar high, XoUnichar low);
+uint32_t XoStringCodepointToSurrogates(XoCodepoint codepoint, XoUnichar* r_units);
+bool XoStringIsValidSurrogatePair(XoStringRef string, uint32_t index);
+
+// Comparison and hashing under the options.
+bool XoStringIsEqualTo(XoStringRef string, XoStringRef other, XoStringOptions options);
+bool XoStringIsEqualToNativeChars(XoStringRef string, const char* chars, uint32_t count, XoStringOptions options);
+bool XoStringIsEqualToCString(XoStringRef string, const char* cstring, XoStringOptions options);
+bool XoStringSubstringIsEqualTo(XoStringRef string, XoRange range, XoStringRef other, XoStringOptions options);
+bool XoStringSubstringIsEqualToSubstring(XoStringRef string, XoRange range, XoStringRef other, XoRange other_range,
+                                         XoStringOptions options);
+bool XoStringSubstringIsEqualToNativeChars(XoStringRef string, XoRange range, const char* chars, uint32_t count,
+                                           XoStringOptions options);
+bool XoStringSubstringIsEqualToCString(XoStringRef string, XoRange range, const char* cstring,
+                                       XoStringOptions options);
+int32_t XoStringCompareTo(XoStringRef string, XoStringRef other, XoStringOptions options);
+bool XoStringBeginsWith(XoStringRef string, XoStringRef prefix, XoStringOptions options, uint32_t* r_matched);
+bool XoStringBeginsWithCString(XoStringRef string, const char* prefix, XoStringOptions options);
+bool XoStringEndsWith(XoStringRef string, XoStringRef suffix, XoStringOptions options, uint32_t* r_matched);
+bool XoStringEndsWithCString(XoStringRef string, const char* suffix, XoStringOptions options);
+bool XoStringSharedPrefix(XoStringRef string, XoRange range, XoStringRef prefix, XoStringOptions options,
+                          uint32_t& r_length);
+bool XoStringSharedSuffix(XoStringRef string, XoRange range, XoStringRef suffix, XoStringOptions options,
+                          uint32_t& r_length);
+uint32_t XoStringHash(XoStringRef string, XoStringOptions options);
+
+// Appending to a mutable string (a native string widens when a unit without a native form
+// arrives).
+bool XoStringAppend(XoStringRef string, XoStringRef suffix);
+bool XoStringAppendSubstring(XoStringRef string, XoStringRef suffix, XoRange range);
+bool XoStringAppendChars(XoStringRef string, const XoUnichar* units, uint32_t count);
+bool XoStringAppendNativeChars(XoStringRef string, const char* chars, uint32_t count);
+bool XoStringAppendChar(XoStringRef string, XoUnichar unit);
+bool XoStringAppendNativeChar(XoStringRef string, char native);
+
+// printf with %@ for any value (%*@ takes a pointer to an XoRange first).
+bool XoStringFormat(XoStringRef& r_string, const char* format, ...);
+bool XoStringFormatV(XoStringRef& r_string, const char* format, va_list arguments);
+bool XoStringAppendFormat(XoStringRef string, const char* format, ...);
+bool XoStringAppendFormatV(XoStringRef string, const char* format, va_list arguments);
