@@ -1,0 +1,38 @@
+// The keyword table directory and the keyword lookup.
+#include "script/parse/keyword_tables.h"
+
+#include "script/parse/keyword_search.h"
+#include "script/parse/keyword_table_rows.h"
+
+#include <iterator>
+
+namespace {
+
+template <size_t N>
+constexpr XoKeywordTable Entry(const XoKeywordRow (&rows)[N]) {
+    static_assert(N <= 0xFFFF, "row counts are 16-bit");
+    return XoKeywordTable{rows, static_cast<uint16_t>(N)};
+}
+
+} // namespace
+
+constinit const XoKeywordTable kXoKeywordTables[kXoKeywordTableCount] = {
+    Entry(kXoKeywordRowsSocket),       Entry(kXoKeywordRowsAppleEvent),    Entry(kXoKeywordRowsDialog),
+    Entry(kXoKeywordRowsCommand),      Entry(kXoKeywordRowsDateFormat),    Entry(kXoKeywordRowsCipher),
+    Entry(kXoKeywordRowsExit),         Entry(kXoKeywordRowsExportFormat),  Entry(kXoKeywordRowsFactor),
+    Entry(kXoKeywordRowsFindMode),     Entry(kXoKeywordRowsFlip),          Entry(kXoKeywordRowsGoDestination),
+    Entry(kXoKeywordRowsHandler),      Entry(kXoKeywordRowsLayer),         Entry(kXoKeywordRowsLock),
+    Entry(kXoKeywordRowsFilterMark),   Entry(kXoKeywordRowsOpenMode),      Entry(kXoKeywordRowsWait),
+    Entry(kXoKeywordRowsInputOutput),  Entry(kXoKeywordRowsPlayer),        Entry(kXoKeywordRowsRecord),
+    Entry(kXoKeywordRowsLoop),         Entry(kXoKeywordRowsReset),         Entry(kXoKeywordRowsWindowPart),
+    Entry(kXoKeywordRowsSort),         Entry(kXoKeywordRowsVerification),  Entry(kXoKeywordRowsStartStop),
+    Entry(kXoKeywordRowsOption),       Entry(kXoKeywordRowsFileSystem),    Entry(kXoKeywordRowsTool),
+    Entry(kXoKeywordRowsReadUnit),     Entry(kXoKeywordRowsTypeWord),      Entry(kXoKeywordRowsVisualEffect),
+    Entry(kXoKeywordRowsServerOutput),
+};
+
+const XoKeywordRow* XoKeywordTableLookup(uint32_t table_id, const char* word, size_t length) {
+    if (table_id >= kXoKeywordTableCount) return nullptr;
+    const XoKeywordTable& table = kXoKeywordTables[table_id];
+    return XoKeywordSearch(table.rows, table.count, word, length);
+}
