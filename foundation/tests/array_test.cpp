@@ -1,0 +1,536 @@
+// Arrays: key matching, growth and shrinking, copy-on-write, paths, iteration, the value
+// hooks and clean failure when memory runs out.
+#include "foundation/text/string.h"
+#include "foundation/values/array.h"
+#include "foundation/values/error.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/name.h"
+#include "foundation/values/number.h"
+#include "foundation/values/value_record.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+XoAutoRef<XoName> Name(const char* text) {
+    XoAutoRef<XoName> name;
+    EXPECT_TRUE(XoNameCreateWithNativeChars(text, uint32_t(strlen(text)), name.out()));
+    return name;
+}
+
+XoAutoRef<XoNumber> Integer(int32_t value) {
+    XoAutoRef<XoNumber> number;
+    EXPECT_TRUE(XoNumberCreateWithInteger(value, number.out()));
+    return number;
+}
+
+XoAutoRef<XoArray> Mutable() {
+    XoAutoRef<XoArray> array;
+    EXPECT_TRUE(XoArrayCreateMutable(array.out()));
+    return array;
+}
+
+void Store(XoArrayRef array, const char* key, int32_t value, bool case_sensitive = true) {
+    ASSERT_TRUE(XoArrayStoreValue(array, case_sensitive, Name(key).get(), Integer(value).get()));
+}
+
+// The integer stored under the key, if any.
+std::optional<int32_t> Fetch(XoArrayRef array, const char* key, bool case_sensitive = true) {
+    XoValueRef value;
+    if (!XoArrayFetchValue(array, case_sensitive, Name(key).get(), value)) return std::nullopt;
+    EXPECT_EQ(XoValueGetTypeCode(value), kXoValueTypeCodeNumber);
+    return XoNumberFetchAsInteger(static_cast<XoNumberRef>(value));
+}
+
+std::string Describe(XoValueRef value) {
+    XoAutoRef<XoString> description;
+    EXPECT_TRUE(XoValueCopyDescription(value, description.out()));
+    uint32_t length;
+    const char* chars = XoStringGetNativeCharPtrAndLength(description.get(), length);
+    return std::string(chars, length);
+}
+
+// The capacity an array of `count` entries has while growing: the first step whose
+// threshold holds it.
+uint32_t GrowthCapacity(uint32_t count) {
+    int index = 1;
+    while (kXoHashTableThresholds[index] < count)
+        ++index;
+    return kXoHashTableCapacities[index];
+}
+
+TEST(ArrayTest, CaselessAndExactLookups) {
+    XoAutoRef<XoArray> array = Mutable();
+    Store(array.get(), "a", 1, false);
+    EXPECT_EQ(Fetch(array.get(), "A", false), 1);
+    EXPECT_EQ(Fetch(array.get(), "A", true), std::nullopt);
+    EXPECT_EQ(Fetch(array.get(), "a", true), 1);
+    // A caseless store finds the entry under any case and keeps its key.
+    Store(array.get(), "A", 2, false);
+    EXPECT_EQ(XoArrayGetCount(array.get()), 1u);
+    EXPECT_EQ(Fetch(array.get(), "a", true), 2);
+
+    // Exact stores under a and A make two entries; a caseless fetch finds one of them.
+    Store(array.get(), "A", 3, true);
+    EXPECT_EQ(XoArrayGetCount(array.get()), 2u);
+    EXPECT_EQ(Fetch(array.get(), "a", true), 2);
+    EXPECT_EQ(Fetch(array.get(), "A", true), 3);
+    std::optional<int32_t> either = Fetch(array.get(), "a", false);
+    EXPECT_TRUE(either == 2 || either == 3);
+
+    EXPECT_TRUE(XoArrayRemoveValue(array.get(), true, Name("a").get()));
+    EXPECT_EQ(Fetch(array.get(), "A", false), 3);
+    EXPECT_TRUE(XoArrayRemoveValue(array.get(), false, Name("a").get()));
+    EXPECT_TRUE(XoArrayIsEmpty(array.get()));
+    // Removing an absent key is not an error.
+    EXPECT_TRUE(XoArrayRemoveValue(array.get(), false, Name("a").get()));
+    EXPECT_FALSE(XoErrorIsPending());
+}
+
+TEST(ArrayTest, GrowsThroughTheCapacitySteps) {
+    XoAutoRef<XoArray> array = Mutable();
+    EXPECT_EQ(XoArrayGetCapacity(array.get()), 0u);
+    // First store: 3 slots; the fourth entry: 7; the seventh: 13.
+    const std::pair<int, uint32_t> steps[] = {{1, 3}, {3, 3}, {4, 7}, {6, 7}, {7, 13}};
+    int stored = 0;
+    for (auto [count, capacity] : steps) {
+        for (; stored < count; ++stored)
+            ASSERT_TRUE(XoArrayStoreValueAtIndex(array.get(), stored, kXoOne));
+        EXPECT_EQ(XoArrayGetCapacity(array.get()), capacity) << count;
+    }
+    for (; stored < 1500; ++stored) {
+        ASSERT_TRUE(XoArrayStoreValueAtIndex(array.get(), stored, Integer(stored).get()));
+        ASSERT_EQ(XoArrayGetCapacity(array.get()), GrowthCapacity(uint32_t(stored) + 1)) << stored;
+    }
+    for (int i = 0; i < stored; ++i) {
+        XoValueRef value;
+        ASSERT_TRUE(XoArrayFetchValueAtIndex(array.get(), i, value)) << i;
+        int32_t expected = i < 7 ? 1 : i;
+        ASSERT_EQ(XoNumberFetchAsInteger(static_cast<XoNumberRef>(value)), expected);
+    }
+    EXPECT_EQ(XoArrayGetCount(array.get()), 1500u);
+}
+
+TEST(ArrayTest, ShrinksBelowTheThresholdTwoStepsDown) {
+    XoAutoRef<XoArray> array = Mutable();
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(XoArrayStoreValueAtIndex(array.get(), i, Integer(i).get()));
+    ASSERT_EQ(XoArrayGetCapacity(array.get()), 383u); // step 10, threshold 237
+    int count = 200;
+    // Step 8's threshold is 118: at 118 entries the table keeps its size, at 117 it shrinks.
+    while (count > 118)
+        ASSERT_TRUE(XoArrayRemoveValueAtIndex(array.get(), --count));
+    EXPECT_EQ(XoArrayGetCapacity(array.get()), 383u);
+    ASSERT_TRUE(XoArrayRemoveValueAtIndex(array.get(), --count));
+    EXPECT_EQ(XoArrayGetCapacity(array.get()), 191u);
+    for (int i = 0; i < 200; ++i) {
+        XoValueRef value;
+        ASSERT_EQ(XoArrayFetchValueAtIndex(array.get(), i, value), i < count) << i;
+    }
+    // Small tables never shrink.
+    while (count > 0)
+        ASSERT_TRUE(XoArrayRemoveValueAtIndex(array.get(), --count));
+    EXPECT_TRUE(XoArrayIsEmpty(array.get()));
+    EXPECT_NE(XoArrayGetCapacity(array.get()), 0u);
+}
+
+// Stores and removals that cycle through the tombstones of a full probe path.
+TEST(ArrayTest, ReusesTombstones) {
+    XoAutoRef<XoArray> array = Mutable();
+    Store(array.get(), "k0", 0);
+    Store(array.get(), "k1", 1);
+    for (int round = 2; round < 50; ++round) {
+        std::string old_key = "k" + std::to_string(round - 2), new_key = "k" + std::to_string(round);
+        ASSERT_TRUE(XoArrayRemoveValue(array.get(), true, Name(old_key.c_str()).get()));
+        Store(array.get(), new_key.c_str(), round);
+        ASSERT_EQ(XoArrayGetCount(array.get()), 2u);
+        ASSERT_EQ(XoArrayGetCapacity(array.get()), 3u);
+        ASSERT_EQ(Fetch(array.get(), old_key.c_str()), std::nullopt);
+        ASSERT_EQ(Fetch(array.get(), new_key.c_str()), round);
+        ASSERT_EQ(Fetch(array.get(), ("k" + std::to_string(round - 1)).c_str()), round - 1);
+    }
+}
+
+TEST(ArrayTest, CreateTakesPairsInOrder) {
+    XoAutoRef<XoName> x = Name("x"), y = Name("y");
+    XoAutoRef<XoNumber> one = Integer(1), two = Integer(2), three = Integer(3);
+    const XoNameRef keys[] = {x.get(), y.get(), x.get()};
+    const XoValueRef values[] = {one.get(), two.get(), three.get()};
+    XoAutoRef<XoArray> array;
+    ASSERT_TRUE(XoArrayCreate(true, keys, values, 3, array.out()));
+    EXPECT_FALSE(XoArrayIsMutable(array.get()));
+    EXPECT_EQ(XoArrayGetCount(array.get()), 2u);
+    EXPECT_EQ(Fetch(array.get(), "x"), 3);
+    EXPECT_EQ(Fetch(array.get(), "y"), 2);
+
+    XoAutoRef<XoArray> empty;
+    ASSERT_TRUE(XoArrayCreate(true, nullptr, nullptr, 0, empty.out()));
+    EXPECT_EQ(empty.get(), kXoEmptyArray);
+    // Changing an immutable array fails cleanly.
+    EXPECT_FALSE(XoArrayStoreValue(kXoEmptyArray, true, x.get(), one.get()));
+    EXPECT_TRUE(XoErrorIsPending());
+    XoErrorReset();
+    EXPECT_TRUE(XoArrayIsEmpty(kXoEmptyArray));
+}
+
+TEST(ArrayTest, MutableCopySharesUntilChangedAndThenStandsAlone) {
+    XoAutoRef<XoArray> source = Mutable();
+    Store(source.get(), "x", 1);
+    XoAutoRef<XoArray> frozen;
+    ASSERT_TRUE(XoArrayCopy(source.get(), frozen.out()));
+    EXPECT_FALSE(XoArrayIsMutable(frozen.get()));
+    XoAutoRef<XoArray> copy;
+    ASSERT_TRUE(XoArrayMutableCopy(frozen.get(), copy.out()));
+    EXPECT_TRUE(XoArrayIsMutable(copy.get()));
+    // Never changed: the copy reads the shared entries and holds the source.
+    EXPECT_EQ(Fetch(copy.get(), "x"), 1);
+    EXPECT_EQ(XoArrayGetCount(copy.get()), 1u);
+    EXPECT_TRUE(XoValueIsEqualTo(copy.get(), frozen.get()));
+    EXPECT_EQ(XoValueHash(copy.get()), XoValueHash(frozen.get()));
+    uint32_t shared_references = XoValueGetRetainCount(frozen.get());
+
+    Store(copy.get(), "x", 2);
+    Store(copy.get(), "y", 3);
+    EXPECT_EQ(XoValueGetRetainCount(frozen.get()), shared_references - 1);
+    EXPECT_EQ(Fetch(frozen.get(), "x"), 1);
+    EXPECT_EQ(Fetch(frozen.get(), "y"), std::nullopt);
+    EXPECT_EQ(Fetch(copy.get(), "x"), 2);
+
+    // The mutable source and its immutable copy are apart as well.
+    Store(source.get(), "x", 9);
+    EXPECT_EQ(Fetch(frozen.get(), "x"), 1);
+    EXPECT_EQ(Fetch(source.get(), "x"), 9);
+    XoAutoRef<XoArray> removed_from;
+    ASSERT_TRUE(XoArrayMutableCopy(frozen.get(), removed_from.out()));
+    ASSERT_TRUE(XoArrayRemoveValue(removed_from.get(), true, Name("x").get()));
+    EXPECT_EQ(Fetch(frozen.get(), "x"), 1);
+    EXPECT_TRUE(XoArrayIsEmpty(removed_from.get()));
+}
+
+TEST(ArrayTest, OnlyHolderChangesInPlace) {
+    XoAutoRef<XoArray> array = Mutable();
+    Store(array.get(), "x", 1);
+    XoArrayRef original = array.get();
+    XoArrayRef immutable;
+    ASSERT_TRUE(XoArrayCopyAndRelease(array.take(), immutable));
+    EXPECT_EQ(immutable, original);
+    EXPECT_FALSE(XoArrayIsMutable(immutable));
+    XoArrayRef again;
+    ASSERT_TRUE(XoArrayMutableCopyAndRelease(immutable, again));
+    EXPECT_EQ(again, original);
+    EXPECT_TRUE(XoArrayIsMutable(again));
+    array.reset(again);
+
+    // With a second holder the copy is a new array and the holder's view stays.
+    XoAutoRef<XoArray> holder(XoValueRetainAs(array.get()));
+    XoArrayRef copy;
+    ASSERT_TRUE(XoArrayMutableCopyAndRelease(array.take(), copy));
+    array.reset(copy);
+    EXPECT_NE(copy, holder.get());
+    Store(copy, "x", 2);
+    EXPECT_EQ(Fetch(holder.get(), "x"), 1);
+}
+
+// An interned array is the uniquing table's entry for its contents: a holder that is its
+// only user still may not change it, or the table would keep an entry whose contents (and
+// hash) changed. Such a stale entry shows when a recycled record is interned: it matches
+// by identity and comes back mutable.
+class InternedArrayTest : public testing::Test {
+  protected:
+    // Fifty entries: the hash (the count) then moves far from the entry's slot when the
+    // contents change, so a removal probe from the new hash misses the entry.
+    static constexpr uint32_t kCount = 50;
+
+    static XoAutoRef<XoArray> Make() {
+        XoAutoRef<XoArray> array = Mutable();
+        for (uint32_t i = 0; i < kCount; ++i)
+            EXPECT_TRUE(XoArrayStoreValueAtIndex(array.get(), int32_t(i), kXoOne));
+        return array;
+    }
+
+    static XoArrayRef MakeInterned() {
+        XoValueRef unique;
+        EXPECT_TRUE(XoValueInterAndRelease(Make().take(), unique));
+        return static_cast<XoArrayRef>(unique);
+    }
+
+    static void ExpectUniquingSound() {
+        std::vector<XoAutoRef<XoArray>> made;
+        for (int i = 0; i < 4; ++i)
+            made.push_back(Make());
+        for (const XoAutoRef<XoArray>& array : made) {
+            XoAutoRef<XoValueHeader> unique;
+            ASSERT_TRUE(XoValueInter(array.get(), unique.out()));
+            EXPECT_NE(unique.get(), array.get());
+            EXPECT_FALSE(XoArrayIsMutable(static_cast<XoArrayRef>(unique.get())));
+            EXPECT_EQ(XoArrayGetCount(static_cast<XoArrayRef>(unique.get())), kCount);
+        }
+    }
+};
+
+TEST_F(InternedArrayTest, MutableCopyOfTheOnlyReferenceIsANewArray) {
+    XoArrayRef unique = MakeInterned();
+    XoArrayRef changed;
+    ASSERT_TRUE(XoArrayMutableCopyAndRelease(unique, changed));
+    EXPECT_FALSE(XoValueIsUnique(changed));
+    Store(changed, "other", 2);
+    XoValueRelease(changed);
+    ExpectUniquingSound();
+}
+
+TEST_F(InternedArrayTest, LastHolderCopiesOnChange) {
+    XoArrayRef unique = MakeInterned();
+    XoAutoRef<XoArray> copy;
+    ASSERT_TRUE(XoArrayMutableCopy(unique, copy.out()));
+    XoValueRelease(unique);
+    Store(copy.get(), "other", 2);
+    EXPECT_EQ(XoArrayGetCount(copy.get()), kCount + 1);
+    copy.reset();
+    ExpectUniquingSound();
+}
+
+TEST(ArrayTest, CopyFreezesNestedValues) {
+    XoAutoRef<XoArray> outer = Mutable(), inner = Mutable();
+    Store(inner.get(), "v", 1);
+    ASSERT_TRUE(XoArrayStoreValue(outer.get(), true, Name("inner").get(), inner.get()));
+    XoAutoRef<XoArray> frozen;
+    ASSERT_TRUE(XoArrayCopy(outer.get(), frozen.out()));
+    XoValueRef nested;
+    ASSERT_TRUE(XoArrayFetchValue(frozen.get(), true, Name("inner").get(), nested));
+    EXPECT_FALSE(XoArrayIsMutable(static_cast<XoArrayRef>(nested)));
+    // The caller's mutable inner array is still its own.
+    Store(inner.get(), "v", 2);
+    EXPECT_EQ(Fetch(static_cast<XoArrayRef>(nested), "v"), 1);
+}
+
+TEST(ArrayTest, PathsBuildAndWalkNestedArrays) {
+    XoAutoRef<XoName> a = Name("a"), b = Name("b"), c = Name("c");
+    const XoNameRef path[] = {a.get(), b.get(), c.get()};
+    XoAutoRef<XoArray> root = Mutable();
+    XoAutoRef<XoNumber> seven = Integer(7);
+    ASSERT_TRUE(XoArrayStoreValueOnPath(root.get(), true, path, 3, seven.get()));
+    XoValueRef value;
+    ASSERT_TRUE(XoArrayFetchValueOnPath(root.get(), true, path, 3, value));
+    EXPECT_EQ(value, seven.get());
+    for (uint32_t depth = 1; depth < 3; ++depth) {
+        ASSERT_TRUE(XoArrayFetchValueOnPath(root.get(), true, std::span(path, depth), value));
+        ASSERT_EQ(XoValueGetTypeCode(value), kXoValueTypeCodeArray);
+        EXPECT_TRUE(XoArrayIsMutable(static_cast<XoArrayRef>(value)));
+        EXPECT_EQ(XoArrayGetCount(static_cast<XoArrayRef>(value)), 1u);
+    }
+    // Caseless paths match keys at every level.
+    XoAutoRef<XoName> upper_b = Name("B");
+    const XoNameRef caseless_path[] = {a.get(), upper_b.get(), c.get()};
+    EXPECT_FALSE(XoArrayFetchValueOnPath(root.get(), true, caseless_path, 3, value));
+    EXPECT_TRUE(XoArrayFetchValueOnPath(root.get(), false, caseless_path, 3, value));
+
+    // A path through a value that is not an array replaces it by a nested array.
+    XoAutoRef<XoString> text;
+    ASSERT_TRUE(XoStringCreateWithCString("leaf", text.out()));
+    ASSERT_TRUE(XoArrayStoreValueOnPath(root.get(), true, path, 2, text.get()));
+    EXPECT_FALSE(XoArrayFetchValueOnPath(root.get(), true, path, 3, value));
+    ASSERT_TRUE(XoArrayStoreValueOnPath(root.get(), true, path, 3, seven.get()));
+    ASSERT_TRUE(XoArrayFetchValueOnPath(root.get(), true, path, 3, value));
+    EXPECT_EQ(value, seven.get());
+
+    ASSERT_TRUE(XoArrayRemoveValueOnPath(root.get(), true, path, 3));
+    EXPECT_FALSE(XoArrayFetchValueOnPath(root.get(), true, path, 3, value));
+    ASSERT_TRUE(XoArrayFetchValueOnPath(root.get(), true, path, 2, value));
+    EXPECT_TRUE(XoArrayIsEmpty(static_cast<XoArrayRef>(value)));
+    // Missing keys and non-arrays end a removal without change.
+    XoAutoRef<XoName> missing = Name("missing");
+    const XoNameRef missing_path[] = {missing.get(), b.get()};
+    EXPECT_TRUE(XoArrayRemoveValueOnPath(root.get(), true, missing_path, 2));
+    EXPECT_EQ(XoArrayGetCount(root.get()), 1u);
+    EXPECT_FALSE(XoErrorIsPending());
+}
+
+// A path store into a mutable copy changes only the copy, at every level.
+TEST(ArrayTest, PathStoreLeavesTheSharedSourceAlone) {
+    XoAutoRef<XoName> a = Name("a"), b = Name("b");
+    const XoNameRef path[] = {a.get(), b.get()};
+    XoAutoRef<XoArray> built = Mutable();
+    ASSERT_TRUE(XoArrayStoreValueOnPath(built.get(), true, path, 2, kXoOne));
+    XoAutoRef<XoArray> source;
+    ASSERT_TRUE(XoArrayCopy(built.get(), source.out()));
+    XoAutoRef<XoArray> copy;
+    ASSERT_TRUE(XoArrayMutableCopy(source.get(), copy.out()));
+    ASSERT_TRUE(XoArrayStoreValueOnPath(copy.get(), true, path, 2, kXoZero));
+    XoValueRef value;
+    ASSERT_TRUE(XoArrayFetchValueOnPath(source.get(), true, path, 2, value));
+    EXPECT_EQ(value, kXoOne);
+    ASSERT_TRUE(XoArrayFetchValueOnPath(copy.get(), true, path, 2, value));
+    EXPECT_EQ(value, kXoZero);
+    ASSERT_TRUE(XoArrayFetchValueOnPath(built.get(), true, path, 2, value));
+    EXPECT_EQ(value, kXoOne);
+}
+
+TEST(ArrayTest, IterateAndApplyVisitEveryEntry) {
+    XoAutoRef<XoArray> array = Mutable();
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(XoArrayStoreValueAtIndex(array.get(), i, Integer(i).get()));
+    for (int i = 0; i < 20; i += 3)
+        ASSERT_TRUE(XoArrayRemoveValueAtIndex(array.get(), i));
+    XoAutoRef<XoArray> copy;
+    ASSERT_TRUE(XoArrayMutableCopy(array.get(), copy.out()));
+
+    for (XoArrayRef subject : {array.get(), copy.get()}) {
+        std::set<int32_t> seen;
+        uintptr_t position = 0;
+        XoNameRef key;
+        XoValueRef value;
+        while (XoArrayIterate(subject, position, key, value)) {
+            int32_t number = XoNumberFetchAsInteger(static_cast<XoNumberRef>(value));
+            EXPECT_EQ(key, XoNameLookupIndex(number));
+            EXPECT_TRUE(seen.insert(number).second);
+        }
+        EXPECT_EQ(seen.size(), XoArrayGetCount(subject));
+        EXPECT_EQ(seen.count(3), 0u);
+        EXPECT_EQ(seen.count(4), 1u);
+    }
+
+    struct Visit {
+        int calls = 0;
+        int stop_after;
+    };
+    auto callback = [](void* context, XoArrayRef, XoNameRef, XoValueRef) {
+        Visit* visit = static_cast<Visit*>(context);
+        return ++visit->calls < visit->stop_after;
+    };
+    Visit all{0, 1000}, stopped{0, 4};
+    EXPECT_TRUE(XoArrayApply(copy.get(), callback, &all));
+    EXPECT_EQ(all.calls, int(XoArrayGetCount(copy.get())));
+    EXPECT_FALSE(XoArrayApply(copy.get(), callback, &stopped));
+    EXPECT_EQ(stopped.calls, 4);
+}
+
+TEST(ArrayTest, IndexKeysAreTheExactIndexNames) {
+    XoAutoRef<XoArray> array = Mutable();
+    ASSERT_TRUE(XoArrayStoreValueAtIndex(array.get(), -5, kXoOne));
+    EXPECT_EQ(Fetch(array.get(), "-5"), 1);
+    XoValueRef value;
+    ASSERT_TRUE(XoArrayFetchValueAtIndex(array.get(), -5, value));
+    EXPECT_EQ(value, kXoOne);
+    // An index whose name does not exist is simply absent.
+    EXPECT_FALSE(XoArrayFetchValueAtIndex(array.get(), 918273, value));
+    EXPECT_TRUE(XoArrayRemoveValueAtIndex(array.get(), 918273));
+    EXPECT_TRUE(XoArrayRemoveValueAtIndex(array.get(), -5));
+    EXPECT_TRUE(XoArrayIsEmpty(array.get()));
+}
+
+TEST(ArrayTest, EqualityHashAndDescription) {
+    XoAutoRef<XoArray> lower = Mutable(), same = Mutable(), upper = Mutable();
+    Store(lower.get(), "x", 1);
+    Store(same.get(), "x", 1);
+    Store(upper.get(), "X", 1);
+    EXPECT_TRUE(XoValueIsEqualTo(lower.get(), same.get()));
+    EXPECT_EQ(XoValueHash(lower.get()), XoValueHash(same.get()));
+    EXPECT_EQ(XoValueHash(lower.get()), 1u);
+    // Key case matters for equality.
+    EXPECT_FALSE(XoValueIsEqualTo(lower.get(), upper.get()));
+    Store(same.get(), "x", 2);
+    EXPECT_FALSE(XoValueIsEqualTo(lower.get(), same.get()));
+
+    EXPECT_EQ(Describe(lower.get()), "{x: 1}");
+    EXPECT_EQ(Describe(kXoEmptyArray), "{}");
+    Store(lower.get(), "y", 2);
+    std::string both = Describe(lower.get());
+    EXPECT_TRUE(both == "{x: 1, y: 2}" || both == "{y: 2, x: 1}") << both;
+}
+
+#ifdef TARVISH_FAULT_INJECTION
+
+// Runs `operation` with allocation n failing, for n = 0, 1, ... until it succeeds. Each
+// failure must report false with the out-of-memory error pending and pass `unchanged`.
+template <typename Operation, typename Check> void ExpectCleanFailures(Operation operation, Check unchanged) {
+    for (long n = 0;; ++n) {
+        ASSERT_LT(n, 1000);
+        XoMemoryFailAfter(n);
+        bool succeeded = operation();
+        XoMemoryFailAfter(-1);
+        if (succeeded) {
+            EXPECT_FALSE(XoErrorIsPending());
+            return;
+        }
+        ASSERT_TRUE(XoErrorIsPending());
+        EXPECT_EQ(XoErrorGetType(XoErrorPeek()), kXoOutOfMemoryErrorTypeInfo);
+        XoErrorReset();
+        unchanged();
+    }
+}
+
+TEST(ArrayFaultTest, GrowingStoreFailsCleanly) {
+    XoAutoRef<XoArray> array = Mutable();
+    Store(array.get(), "a", 1);
+    Store(array.get(), "b", 2);
+    Store(array.get(), "c", 3); // at the threshold: the next new key grows the table
+    XoAutoRef<XoName> d = Name("d");
+    XoAutoRef<XoNumber> four = Integer(4);
+    ExpectCleanFailures([&] { return XoArrayStoreValue(array.get(), true, d.get(), four.get()); },
+                        [&] {
+                            EXPECT_EQ(XoArrayGetCount(array.get()), 3u);
+                            EXPECT_EQ(XoArrayGetCapacity(array.get()), 3u);
+                            EXPECT_EQ(Fetch(array.get(), "d"), std::nullopt);
+                            EXPECT_EQ(XoValueGetRetainCount(four.get()), 1u);
+                        });
+    EXPECT_EQ(Fetch(array.get(), "d"), 4);
+}
+
+TEST(ArrayFaultTest, UnsharingAndCopyingFailCleanly) {
+    XoAutoRef<XoArray> source = Mutable();
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(XoArrayStoreValueAtIndex(source.get(), i, Integer(i).get()));
+    XoAutoRef<XoArray> shared;
+    ExpectCleanFailures([&] { return XoArrayCopy(source.get(), shared.out()); },
+                        [&] { EXPECT_EQ(XoArrayGetCount(source.get()), 10u); });
+    XoAutoRef<XoArray> copy;
+    ASSERT_TRUE(XoArrayMutableCopy(shared.get(), copy.out()));
+    XoAutoRef<XoName> key = Name("new-key");
+    ExpectCleanFailures([&] { return XoArrayStoreValue(copy.get(), true, key.get(), kXoOne); },
+                        [&] {
+                            EXPECT_EQ(XoArrayGetCount(copy.get()), 10u);
+                            EXPECT_EQ(Fetch(copy.get(), "new-key"), std::nullopt);
+                        });
+    EXPECT_EQ(XoArrayGetCount(shared.get()), 10u);
+    EXPECT_EQ(Fetch(shared.get(), "new-key"), std::nullopt);
+    EXPECT_EQ(Fetch(copy.get(), "new-key"), 1);
+}
+
+TEST(ArrayFaultTest, PathStoreFailsCleanly) {
+    XoAutoRef<XoName> a = Name("a"), b = Name("b"), c = Name("c");
+    const XoNameRef path[] = {a.get(), b.get(), c.get()};
+    XoAutoRef<XoArray> root = Mutable();
+    ExpectCleanFailures([&] { return XoArrayStoreValueOnPath(root.get(), true, path, 3, kXoOne); },
+                        [&] { EXPECT_TRUE(XoArrayIsEmpty(root.get())); });
+    XoValueRef value;
+    ASSERT_TRUE(XoArrayFetchValueOnPath(root.get(), true, path, 3, value));
+    EXPECT_EQ(value, kXoOne);
+}
+
+TEST(ArrayFaultTest, FailedShrinkStillRemoves) {
+    XoAutoRef<XoArray> array = Mutable();
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(XoArrayStoreValueAtIndex(array.get(), i, kXoOne));
+    for (int i = 199; i > 117; --i)
+        ASSERT_TRUE(XoArrayRemoveValueAtIndex(array.get(), i));
+    ASSERT_EQ(XoArrayGetCapacity(array.get()), 383u);
+    XoMemoryFailAfter(0);
+    bool removed = XoArrayRemoveValueAtIndex(array.get(), 117);
+    XoMemoryFailAfter(-1);
+    EXPECT_TRUE(removed);
+    EXPECT_FALSE(XoErrorIsPending());
+    EXPECT_EQ(XoArrayGetCount(array.get()), 117u);
+    EXPECT_EQ(XoArrayGetCapacity(array.get()), 383u);
+    XoValueRef value;
+    EXPECT_FALSE(XoArrayFetchValueAtIndex(array.get(), 117, value));
+    EXPECT_TRUE(XoArrayFetchValueAtIndex(array.get(), 116, value));
+}
+
+#endif
+
+} // namespace

@@ -1,0 +1,64 @@
+// Small helpers of the string tests: making strings of either storage and reading them back.
+#pragma once
+
+#include "foundation/text/string.h"
+#include "foundation/values/error.h"
+#include "foundation/values/value_record.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+
+using XoStringHolder = XoAutoRef<XoString>;
+
+// Native storage from bytes.
+inline XoStringHolder MakeNative(std::string_view text) {
+    XoStringHolder string;
+    EXPECT_TRUE(XoStringCreateWithNativeChars(text.data(), uint32_t(text.size()), string.out()));
+    return string;
+}
+
+// UTF-16 storage whatever the text, facts not computed.
+inline XoStringHolder MakeUnicode(std::u16string_view text) {
+    XoStringHolder string;
+    EXPECT_TRUE(XoStringCreateUnicodeWithChars(text.data(), uint32_t(text.size()), string.out()));
+    return string;
+}
+
+// Native when the text allows, else UTF-16.
+inline XoStringHolder MakeChars(std::u16string_view text) {
+    XoStringHolder string;
+    EXPECT_TRUE(XoStringCreateWithChars(text.data(), uint32_t(text.size()), string.out()));
+    return string;
+}
+
+inline XoStringHolder MakeMutable(std::string_view text) {
+    XoStringHolder string;
+    EXPECT_TRUE(XoStringCreateMutable(0, string.out()));
+    EXPECT_TRUE(XoStringAppendNativeChars(string.get(), text.data(), uint32_t(text.size())));
+    return string;
+}
+
+// The text as UTF-16 units, whatever the storage.
+inline std::u16string UnitsOf(XoStringRef string) {
+    std::u16string units(XoStringGetLength(string), u'\0');
+    XoStringGetChars(string, XoRangeMake(0, kXoRangeToEnd), units.data());
+    return units;
+}
+
+// The text as native characters ("?" for units without a native form).
+inline std::string NativeOf(XoStringRef string) {
+    std::string chars(XoStringGetLength(string), '\0');
+    XoStringGetNativeChars(string, XoRangeMake(0, kXoRangeToEnd), chars.data());
+    return chars;
+}
+
+// Catches the pending error and tells whether it is the out-of-memory error.
+inline bool CatchOutOfMemory() {
+    XoErrorRef error;
+    if (!XoErrorCatch(error)) return false;
+    bool out_of_memory = XoErrorGetType(error) == kXoOutOfMemoryErrorTypeInfo;
+    XoValueRelease(error);
+    return out_of_memory;
+}

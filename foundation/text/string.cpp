@@ -1,0 +1,899 @@
+// Strings: the record and its representation changes, creation, copies, queries, character
+// access, the string constants and the string kind's operations.
+#include "foundation/text/string.h"
+#include "foundation/text/string_record.h"
+#include "foundation/text/unicode.h"
+#include "foundation/values/data.h"
+#include "foundation/values/error.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/units.h"
+#include "foundation/values/value_record.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+XoStringRef kXoEmptyString = nullptr;
+XoStringRef kXoTrueString = nullptr;
+XoStringRef kXoFalseString = nullptr;
+XoStringRef kXoMixedString = nullptr;
+XoStringRef kXoCommaString = nullptr;
+XoStringRef kXoLineEndString = nullptr;
+XoStringRef kXoTabString = nullptr;
+XoStringRef kXoNulString = nullptr;
+
+namespace {
+
+// The flag bits that describe the text itself and move with the buffer.
+constexpr uint32_t kTextFlags = kXoStringFlagUnicode | kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown;
+
+size_t UnitSize(const XoStringRecord* record) { return XoStringRecordIsUnicode(record) ? sizeof(XoUnichar) : 1; }
+
+bool CanBeNative(const XoStringRecord* record) {
+    return (record->flags & (kXoStringFlagUnicode | kXoStringFlagCanBeNative)) != kXoStringFlagUnicode;
+}
+
+bool AllUnitsNative(const XoUnichar* units, uint32_t count) {
+    uint8_t native;
+    for (uint32_t i = 0; i < count; ++i)
+        if (!XoUnitToNative(units[i], native)) return false;
+    return true;
+}
+
+void FreeRendering(XoStringRecord* record) {
+    XoMemoryDeallocate(record->rendering);
+    record->rendering = nullptr;
+    record->rendering_length = 0;
+}
+
+bool AllocateUnits(uint32_t count, bool unicode, void*& r_chars) {
+    return XoMemoryAllocate((size_t(count) + 1) * (unicode ? sizeof(XoUnichar) : 1), r_chars);
+}
+
+bool CreateNative(const char* chars, uint32_t count, XoStringRef& r_string) {
+    if (chars == nullptr || count == 0) return XoStringCreateEmpty(r_string);
+    if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
+    void* buffer;
+    if (!AllocateUnits(count, false, buffer)) return false;
+    std::memcpy(buffer, chars, count);
+    static_cast<char*>(buffer)[count] = 0;
+    return XoStringRecordCreateAdopting(buffer, count, false, kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown,
+                                        r_string);
+}
+
+bool CreateUnicode(const XoUnichar* units, uint32_t count, XoStringRef& r_string) {
+    if (units == nullptr || count == 0) return XoStringCreateEmpty(r_string);
+    if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
+    void* buffer;
+    if (!AllocateUnits(count, true, buffer)) return false;
+    std::memcpy(buffer, units, size_t(count) * sizeof(XoUnichar));
+    static_cast<XoUnichar*>(buffer)[count] = 0;
+    return XoStringRecordCreateAdopting(buffer, count, true, 0, r_string);
+}
+
+// Trims a direct mutable string's buffer to its length and the terminator.
+bool TrimBuffer(XoStringRecord* record) {
+    if (record->capacity > record->length) {
+        void* trimmed;
+        if (!XoMemoryReallocate(record->chars, (size_t(record->length) + 1) * UnitSize(record), trimmed)) return false;
+        record->chars = trimmed;
+    }
+    record->capacity = record->length;
+    return true;
+}
+
+// Turns a direct mutable string indirect: its text moves to a new immutable string (or, when
+// empty, the empty constant), which it then references. Hands back that target, borrowed.
+bool HandOver(XoStringRecord* record, XoStringRecord*& r_target) {
+    XoStringRecord* target;
+    if (record->length == 0) {
+        XoStringRef empty;
+        if (!XoStringCreateEmpty(empty)) return false;
+        XoMemoryDeallocate(record->chars);
+        target = XoStringRecordOf(empty);
+    } else {
+        if (!XoStringRecordAllocate(target)) return false;
+        if (!TrimBuffer(record)) {
+            XoValueRelease(target);
+            return false;
+        }
+        target->chars = record->chars;
+        target->length = record->length;
+        target->flags |= record->flags & kTextFlags;
+        target->rendering = record->rendering;
+        target->rendering_length = record->rendering_length;
+        record->rendering = nullptr;
+        record->rendering_length = 0;
+    }
+    FreeRendering(record);
+    record->chars = nullptr;
+    record->length = 0;
+    record->capacity = 0;
+    record->target = target;
+    record->flags = (record->flags & ~(kTextFlags | kXoStringFlagNumericCached)) | kXoStringFlagIndirect;
+    r_target = target;
+    return true;
+}
+
+// The native form of UTF-16 units in a new terminated buffer. Lossless when every unit has a
+// native form; otherwise one byte per grapheme cluster of the NFC text: the native form of a
+// cluster that is a single unit with one, else "?".
+bool RenderUnits(const XoUnichar* units, uint32_t length, char*& r_chars, uint32_t& r_length, bool& r_lossless) {
+    void* buffer;
+    if (AllUnitsNative(units, length)) {
+        if (!AllocateUnits(length, false, buffer)) return false;
+        char* out = static_cast<char*>(buffer);
+        uint8_t native = 0;
+        for (uint32_t i = 0; i < length; ++i) {
+            XoUnitToNative(units[i], native);
+            out[i] = char(native);
+        }
+        out[length] = 0;
+        r_chars = out;
+        r_length = length;
+        r_lossless = true;
+        return true;
+    }
+    XoUnichar* normal = nullptr;
+    uint32_t count = length;
+    if (!XoUnicodeNormalizeNFC(units, length, normal, count)) {
+        // Text ICU cannot normalise is rendered as it stands.
+        if (XoErrorIsPending()) return false;
+        normal = nullptr;
+        count = length;
+    }
+    const XoUnichar* text = normal != nullptr ? normal : units;
+    if (!AllocateUnits(count, false, buffer)) {
+        XoMemoryDeallocate(normal);
+        return false;
+    }
+    char* out = static_cast<char*>(buffer);
+    uint32_t written = 0;
+    for (uint32_t start = 0; start < count;) {
+        uint32_t end = XoUnitsNextClusterEnd(text, count, start);
+        uint8_t native;
+        out[written++] = end - start == 1 && XoUnitToNative(text[start], native) ? char(native) : '?';
+        start = end;
+    }
+    out[written] = 0;
+    XoMemoryDeallocate(normal);
+    r_chars = out;
+    r_length = written;
+    r_lossless = false;
+    return true;
+}
+
+// Gives UTF-16 text a native form: in place when nothing is lost, else a rendering cached
+// beside the text, so no holder ever sees its text change.
+bool NativizeRecord(XoStringRecord* record) {
+    if (!XoStringRecordIsUnicode(record) || record->rendering != nullptr) return true;
+    char* chars;
+    uint32_t length;
+    bool lossless;
+    if (!RenderUnits(record->units, record->length, chars, length, lossless)) return false;
+    if (!lossless) {
+        record->rendering = chars;
+        record->rendering_length = length;
+        return true;
+    }
+    XoMemoryDeallocate(record->units);
+    record->native = chars;
+    if ((record->flags & kXoStringFlagMutable) != 0) record->capacity = record->length;
+    record->flags &= ~(kXoStringFlagUnicode | kXoStringFlagFactsKnown | kXoStringFlagNumericCached);
+    record->flags |= kXoStringFlagsNativeFacts;
+    return true;
+}
+
+void FinalizeString(XoValueRef value) {
+    XoStringRecord* record = XoStringRecordOf(static_cast<XoStringRef>(value));
+    if ((record->flags & kXoStringFlagIndirect) != 0)
+        XoValueRelease(record->target);
+    else
+        XoMemoryDeallocate(record->chars);
+    XoMemoryDeallocate(record->rendering);
+}
+
+bool CopyString(XoValueRef value, bool release, XoValueRef& r_copy) {
+    XoStringRef copy;
+    XoStringRef string = static_cast<XoStringRef>(value);
+    if (!(release ? XoStringCopyAndRelease(string, copy) : XoStringCopy(string, copy))) return false;
+    r_copy = copy;
+    return true;
+}
+
+bool EqualStrings(XoValueRef a, XoValueRef b) {
+    return XoStringIsEqualTo(static_cast<XoStringRef>(a), static_cast<XoStringRef>(b), kXoStringOptionsExact);
+}
+
+uint32_t HashString(XoValueRef value) { return XoStringHash(static_cast<XoStringRef>(value), kXoStringOptionsExact); }
+
+bool DescribeString(XoValueRef value, XoStringRef& r_description) {
+    return XoStringFormat(r_description, "\"%@\"", value);
+}
+
+const XoValueKindOperations kStringOperations = {
+    .finalize = FinalizeString, .copy = CopyString, .equal = EqualStrings, .hash = HashString,
+    .describe = DescribeString, .type_info = nullptr, .is_mutable = nullptr, .mutable_copy = nullptr,
+    .is_unique = nullptr,
+};
+
+struct StringConstant {
+    XoStringRef* slot;
+    const char* text;
+    uint32_t length;
+};
+
+// Made in this order at start-up, released in reverse at shutdown.
+constexpr StringConstant kStringConstants[] = {
+    {&kXoEmptyString, "", 0},   {&kXoTrueString, "true", 4}, {&kXoFalseString, "false", 5},
+    {&kXoMixedString, "mixed", 5}, {&kXoCommaString, ",", 1}, {&kXoLineEndString, "\n", 1},
+    {&kXoTabString, "\t", 1},   {&kXoNulString, "\0", 1},
+};
+
+} // namespace
+
+// --- record helpers shared by the string units ---------------------------------------------
+
+uint32_t XoUnitsNextClusterEnd(const XoUnichar* units, uint32_t length, uint32_t index) {
+    uint32_t step;
+    XoCodepoint current = XoUnitsCodepointAt(units, length, index, step);
+    uint32_t position = index + step;
+    while (position < length) {
+        XoCodepoint next = XoUnitsCodepointAt(units, length, position, step);
+        if (XoUnicodeIsGraphemeBreak(current, next)) return position;
+        current = next;
+        position += step;
+    }
+    return length;
+}
+
+bool XoStringRecordAllocate(XoStringRecord*& r_record) {
+    return XoValueAllocateTyped(kXoValueTypeCodeString, r_record);
+}
+
+bool XoStringRecordCreateAdopting(void* chars, uint32_t length, bool unicode, uint32_t fact_flags,
+                                  XoStringRef& r_string) {
+    XoStringRecord* record;
+    if (!XoStringRecordAllocate(record)) {
+        XoMemoryDeallocate(chars);
+        return false;
+    }
+    record->chars = chars;
+    record->length = length;
+    record->flags |= (unicode ? uint32_t(kXoStringFlagUnicode) : 0u) | fact_flags;
+    r_string = record;
+    return true;
+}
+
+bool XoStringCreateEmpty(XoStringRef& r_string) {
+    if (kXoEmptyString != nullptr) {
+        r_string = XoValueRetainAs(kXoEmptyString);
+        return true;
+    }
+    void* buffer;
+    if (!AllocateUnits(0, false, buffer)) return false;
+    static_cast<char*>(buffer)[0] = 0;
+    return XoStringRecordCreateAdopting(buffer, 0, false, kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown,
+                                        r_string);
+}
+
+bool XoStringRecordMakeDirect(XoStringRecord* record) {
+    if ((record->flags & kXoStringFlagIndirect) == 0) return true;
+    XoStringRecord* target = record->target;
+    uint32_t text_flags = target->flags & kTextFlags;
+    if (target->references == 1 && (target->flags & kXoValueFlagInterned) == 0) {
+        // The only holder of the target: take its buffer over instead of copying it.
+        record->chars = target->chars;
+        record->rendering = target->rendering;
+        record->rendering_length = target->rendering_length;
+        target->chars = nullptr;
+        target->rendering = nullptr;
+    } else {
+        void* copy;
+        if (!XoMemoryAllocateCopy(target->chars, (size_t(target->length) + 1) * UnitSize(target), copy)) return false;
+        record->chars = copy;
+    }
+    record->length = target->length;
+    record->capacity = target->length;
+    record->target = nullptr;
+    record->flags = (record->flags & ~(kXoStringFlagIndirect | kTextFlags)) | text_flags;
+    XoValueRelease(target);
+    return true;
+}
+
+bool XoStringRecordWiden(XoStringRecord* record) {
+    if (XoStringRecordIsUnicode(record)) return true;
+    uint32_t units = std::max(record->capacity, record->length);
+    void* buffer;
+    if (!AllocateUnits(units, true, buffer)) return false;
+    XoUnichar* wide = static_cast<XoUnichar*>(buffer);
+    const uint8_t* native = reinterpret_cast<const uint8_t*>(record->native);
+    for (uint32_t i = 0; i <= record->length; ++i) wide[i] = XoNativeToUnit(native[i]);
+    XoMemoryDeallocate(record->chars);
+    record->units = wide;
+    record->flags &= ~kXoStringFlagNumericCached;
+    record->flags |= kXoStringFlagUnicode | kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown;
+    return true;
+}
+
+void XoStringRecordEnsureFacts(XoStringRecord* record) {
+    if (!XoStringRecordIsUnicode(record) || (record->flags & kXoStringFlagFactsKnown) != 0) return;
+    if ((record->flags & kXoStringFlagCanBeNative) != 0) {
+        record->flags |= kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown;
+        return;
+    }
+    // The bits are conservative: basic and trivial are claimed only for text whose every
+    // unit has a native form and is a cluster of its own.
+    uint32_t facts = kXoStringFlagsNativeFacts;
+    const XoUnichar* units = record->units;
+    uint32_t length = record->length;
+    for (uint32_t i = 0; i < length; ++i) {
+        uint8_t native;
+        if ((XoIsHighSurrogate(units[i]) && i + 1 < length && XoIsLowSurrogate(units[i + 1])) ||
+            !XoUnicodeIsGraphemeBreak(units[i], i + 1 < length ? units[i + 1] : 0) || !XoUnitToNative(units[i], native)) {
+            facts = 0;
+            break;
+        }
+    }
+    record->flags = (record->flags & ~kXoStringFlagsNativeFacts) | facts | kXoStringFlagFactsKnown;
+}
+
+bool XoStringRecordPrepareChange(XoStringRecord* record) {
+    if ((record->flags & kXoStringFlagMutable) == 0)
+        return XoErrorThrowGeneric(XoSTR("an immutable string cannot be changed"));
+    return XoStringRecordMakeDirect(record);
+}
+
+void XoStringRecordDidChange(XoStringRecord* record) {
+    record->flags &= ~(kXoStringFlagFactsKnown | kXoStringFlagNumericCached);
+    if (!XoStringRecordIsUnicode(record)) record->flags |= kXoStringFlagsNativeFacts;
+    FreeRendering(record);
+}
+
+// --- the native character set --------------------------------------------------------------
+
+XoCodepoint XoNativeCharToCodepoint(uint8_t native) { return XoNativeToUnit(native); }
+bool XoUnicharToNativeChar(XoUnichar unit, uint8_t& r_native) { return XoUnitToNative(unit, r_native); }
+uint8_t XoNativeCharLowercase(uint8_t native) { return kXoNativeTables.lower[native]; }
+uint8_t XoNativeCharUppercase(uint8_t native) { return kXoNativeTables.upper[native]; }
+
+// --- creation --------------------------------------------------------------------------------
+
+bool XoStringCreateWithNativeChars(const char* chars, uint32_t count, XoStringRef& r_string) {
+    return CreateNative(chars, count, r_string);
+}
+
+bool XoStringCreateWithCString(const char* cstring, XoStringRef& r_string) {
+    if (cstring == nullptr) return XoStringCreateEmpty(r_string);
+    size_t length = std::strlen(cstring);
+    if (length > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
+    return CreateNative(cstring, uint32_t(length), r_string);
+}
+
+bool XoStringCreateWithCStringAndRelease(char* cstring, XoStringRef& r_string) {
+    if (!XoStringCreateWithCString(cstring, r_string)) return false;
+    XoMemoryDeallocate(cstring);
+    return true;
+}
+
+bool XoStringCreateWithNativeCharsAndRelease(char* buffer, uint32_t count, XoStringRef& r_string) {
+    return XoStringCreateWithNativeCharBufferAndRelease(buffer, count, count, r_string);
+}
+
+bool XoStringCreateWithNativeCharBufferAndRelease(char* buffer, uint32_t count, uint32_t buffer_size,
+                                                  XoStringRef& r_string) {
+    if (count == 0) {
+        if (!XoStringCreateEmpty(r_string)) return false;
+        XoMemoryDeallocate(buffer);
+        return true;
+    }
+    if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
+    // The record comes first: once the buffer has been resized there is no failing.
+    XoStringRecord* record;
+    if (!XoStringRecordAllocate(record)) return false;
+    if (buffer_size < count + 1) {
+        void* resized;
+        if (!XoMemoryReallocate(buffer, size_t(count) + 1, resized)) {
+            XoValueRelease(record);
+            return false;
+        }
+        buffer = static_cast<char*>(resized);
+    }
+    buffer[count] = 0;
+    record->native = buffer;
+    record->length = count;
+    record->flags |= kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown;
+    r_string = record;
+    return true;
+}
+
+bool XoStringCreateWithChars(const XoUnichar* units, uint32_t count, XoStringRef& r_string) {
+    if (units == nullptr || count == 0) return XoStringCreateEmpty(r_string);
+    if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
+    if (!AllUnitsNative(units, count)) return CreateUnicode(units, count, r_string);
+    void* buffer;
+    if (!AllocateUnits(count, false, buffer)) return false;
+    char* native = static_cast<char*>(buffer);
+    uint8_t byte = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        XoUnitToNative(units[i], byte);
+        native[i] = char(byte);
+    }
+    native[count] = 0;
+    return XoStringRecordCreateAdopting(buffer, count, false, kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown,
+                                        r_string);
+}
+
+bool XoStringCreateWithCharsAndRelease(XoUnichar* units, uint32_t count, XoStringRef& r_string) {
+    if (!XoStringCreateWithChars(units, count, r_string)) return false;
+    XoMemoryDeallocate(units);
+    return true;
+}
+
+bool XoStringCreateUnicodeWithChars(const XoUnichar* units, uint32_t count, XoStringRef& r_string) {
+    return CreateUnicode(units, count, r_string);
+}
+
+bool XoStringCreateWithWString(const XoUnichar* wstring, XoStringRef& r_string) {
+    if (wstring == nullptr) return XoStringCreateEmpty(r_string);
+    size_t length = std::char_traits<XoUnichar>::length(wstring);
+    if (length > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
+    return XoStringCreateWithChars(wstring, uint32_t(length), r_string);
+}
+
+bool XoStringCreateWithWStringAndRelease(XoUnichar* wstring, XoStringRef& r_string) {
+    if (!XoStringCreateWithWString(wstring, r_string)) return false;
+    XoMemoryDeallocate(wstring);
+    return true;
+}
+
+bool XoStringCreateWithPascalString(const uint8_t* pascal, XoStringRef& r_string) {
+    // The first byte counts the characters that follow it.
+    if (pascal == nullptr || pascal[0] == 0) return XoStringCreateEmpty(r_string);
+    return CreateNative(reinterpret_cast<const char*>(pascal + 1), pascal[0], r_string);
+}
+
+namespace {
+
+bool Concatenate(XoStringRef& r_string, XoStringRef first, XoStringRef second, bool with_separator,
+                 XoUnichar separator) {
+    const XoStringRecord* a = XoStringRecordResolve(first);
+    const XoStringRecord* b = XoStringRecordResolve(second);
+    uint64_t length = uint64_t(a->length) + b->length + (with_separator ? 1 : 0);
+    if (length == 0) return XoStringCreateEmpty(r_string);
+    if (length > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
+    uint8_t separator_native = 0;
+    bool separator_is_native = !with_separator || XoUnitToNative(separator, separator_native);
+    bool unicode = XoStringRecordIsUnicode(a) || XoStringRecordIsUnicode(b) || !separator_is_native;
+    void* buffer;
+    if (!AllocateUnits(uint32_t(length), unicode, buffer)) return false;
+    if (!unicode) {
+        char* out = static_cast<char*>(buffer);
+        std::memcpy(out, a->native, a->length);
+        out += a->length;
+        if (with_separator) *out++ = char(separator_native);
+        std::memcpy(out, b->native, b->length);
+        out[b->length] = 0;
+        return XoStringRecordCreateAdopting(buffer, uint32_t(length), false,
+                                            kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown, r_string);
+    }
+    XoUnichar* out = static_cast<XoUnichar*>(buffer);
+    auto put = [&out](const XoStringRecord* part) {
+        if (XoStringRecordIsUnicode(part)) {
+            std::memcpy(out, part->units, size_t(part->length) * sizeof(XoUnichar));
+        } else {
+            const uint8_t* native = reinterpret_cast<const uint8_t*>(part->native);
+            for (uint32_t i = 0; i < part->length; ++i) out[i] = XoNativeToUnit(native[i]);
+        }
+        out += part->length;
+    };
+    put(a);
+    if (with_separator) *out++ = separator;
+    put(b);
+    *out = 0;
+    bool can_be_native = CanBeNative(a) && CanBeNative(b) && separator_is_native;
+    return XoStringRecordCreateAdopting(buffer, uint32_t(length), true, can_be_native ? kXoStringFlagsNativeFacts : 0,
+                                        r_string);
+}
+
+} // namespace
+
+bool XoStringCreateWithStrings(XoStringRef& r_string, XoStringRef first, XoStringRef second) {
+    return Concatenate(r_string, first, second, false, 0);
+}
+
+bool XoStringCreateWithStringsAndSeparator(XoStringRef& r_string, XoUnichar separator, XoStringRef first,
+                                           XoStringRef second) {
+    return Concatenate(r_string, first, second, true, separator);
+}
+
+bool XoStringCreateMutable(uint32_t initial_capacity, XoStringRef& r_string) {
+    if (initial_capacity > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
+    // Room in the steps of 64 units that growth uses.
+    uint32_t capacity = std::min(initial_capacity | 63u, kXoStringMaxLength);
+    XoStringRecord* record;
+    if (!XoStringRecordAllocate(record)) return false;
+    void* buffer;
+    if (!AllocateUnits(capacity, false, buffer)) {
+        XoValueRelease(record);
+        return false;
+    }
+    static_cast<char*>(buffer)[0] = 0;
+    record->chars = buffer;
+    record->capacity = capacity;
+    record->flags |= kXoStringFlagMutable | kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown;
+    r_string = record;
+    return true;
+}
+
+// Binary data matched as text: one UTF-16 unit per byte.
+bool XoStringCreateWithDataBytes(XoDataRef data, XoStringRef& r_string) {
+    uint32_t count = XoDataGetLength(data);
+    if (count == 0) return XoStringCreateEmpty(r_string);
+    if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
+    void* buffer;
+    if (!AllocateUnits(count, true, buffer)) return false;
+    XoUnichar* units = static_cast<XoUnichar*>(buffer);
+    std::copy(XoDataGetBytePtr(data), XoDataGetBytePtr(data) + count, units);
+    units[count] = 0;
+    return XoStringRecordCreateAdopting(buffer, count, true, 0, r_string);
+}
+
+// --- copies ----------------------------------------------------------------------------------
+
+bool XoStringCopy(XoStringRef string, XoStringRef& r_copy) {
+    XoStringRecord* record = XoStringRecordOf(string);
+    if ((record->flags & kXoStringFlagMutable) == 0) {
+        r_copy = XoValueRetainAs(string);
+        return true;
+    }
+    XoStringRecord* target = record->target;
+    if ((record->flags & kXoStringFlagIndirect) == 0 && !HandOver(record, target)) return false;
+    r_copy = XoValueRetainAs(target);
+    return true;
+}
+
+bool XoStringCopyAndRelease(XoStringRef string, XoStringRef& r_copy) {
+    XoStringRecord* record = XoStringRecordOf(string);
+    if ((record->flags & kXoStringFlagMutable) == 0) {
+        r_copy = string;
+        return true;
+    }
+    if ((record->flags & kXoStringFlagIndirect) == 0 && record->references == 1) {
+        // The only holder: freeze in place.
+        if (record->length == 0) {
+            if (!XoStringCreateEmpty(r_copy)) return false;
+            XoValueRelease(string);
+            return true;
+        }
+        if (!TrimBuffer(record)) return false;
+        record->capacity = 0;
+        record->flags &= ~kXoStringFlagMutable;
+        r_copy = string;
+        return true;
+    }
+    if (!XoStringCopy(string, r_copy)) return false;
+    XoValueRelease(string);
+    return true;
+}
+
+bool XoStringMutableCopy(XoStringRef string, XoStringRef& r_copy) {
+    XoStringRecord* record = XoStringRecordOf(string);
+    XoStringRecord* copy;
+    if (!XoStringRecordAllocate(copy)) return false;
+    XoStringRecord* target = record;
+    if ((record->flags & kXoStringFlagIndirect) != 0) {
+        target = record->target;
+    } else if ((record->flags & kXoStringFlagMutable) != 0 && !HandOver(record, target)) {
+        XoValueRelease(copy);
+        return false;
+    }
+    copy->target = XoValueRetainAs(target);
+    copy->flags |= kXoStringFlagMutable | kXoStringFlagIndirect;
+    r_copy = copy;
+    return true;
+}
+
+bool XoStringMutableCopyAndRelease(XoStringRef string, XoStringRef& r_copy) {
+    XoStringRecord* record = XoStringRecordOf(string);
+    if ((record->flags & kXoStringFlagMutable) == 0 && record->references == 1 &&
+        (record->flags & kXoValueFlagInterned) == 0) {
+        record->flags = (record->flags & ~kXoStringFlagNumericCached) | kXoStringFlagMutable;
+        record->capacity = record->length;
+        r_copy = string;
+        return true;
+    }
+    if (!XoStringMutableCopy(string, r_copy)) return false;
+    XoValueRelease(string);
+    return true;
+}
+
+bool XoStringCopySubstring(XoStringRef string, XoRange range, XoStringRef& r_copy) {
+    const XoStringRecord* text = XoStringRecordResolve(string);
+    uint32_t start, end;
+    XoRangeClamp(range, text->length, start, end);
+    if (start == 0 && end == text->length) return XoStringCopy(string, r_copy);
+    if (XoStringRecordIsUnicode(text)) return XoStringCreateWithChars(text->units + start, end - start, r_copy);
+    return CreateNative(text->native + start, end - start, r_copy);
+}
+
+bool XoStringCopySubstringAndRelease(XoStringRef string, XoRange range, XoStringRef& r_copy) {
+    if (!XoStringCopySubstring(string, range, r_copy)) return false;
+    XoValueRelease(string);
+    return true;
+}
+
+bool XoStringMutableCopySubstring(XoStringRef string, XoRange range, XoStringRef& r_copy) {
+    const XoStringRecord* text = XoStringRecordResolve(string);
+    uint32_t start, end;
+    XoRangeClamp(range, text->length, start, end);
+    uint32_t count = end - start;
+    bool unicode = XoStringRecordIsUnicode(text);
+    uint32_t capacity = std::min(count | 63u, kXoStringMaxLength);
+    XoStringRecord* copy;
+    if (!XoStringRecordAllocate(copy)) return false;
+    void* buffer;
+    if (!AllocateUnits(capacity, unicode, buffer)) {
+        XoValueRelease(copy);
+        return false;
+    }
+    size_t unit = UnitSize(text);
+    std::memcpy(buffer, static_cast<const char*>(text->chars) + start * unit, count * unit);
+    std::memset(static_cast<char*>(buffer) + count * unit, 0, unit);
+    copy->chars = buffer;
+    copy->length = count;
+    copy->capacity = capacity;
+    copy->flags |= kXoStringFlagMutable;
+    if (!unicode)
+        copy->flags |= kXoStringFlagsNativeFacts;
+    else
+        copy->flags |= kXoStringFlagUnicode | (CanBeNative(text) ? kXoStringFlagsNativeFacts : 0);
+    r_copy = copy;
+    return true;
+}
+
+bool XoStringMutableCopySubstringAndRelease(XoStringRef string, XoRange range, XoStringRef& r_copy) {
+    if (!XoStringMutableCopySubstring(string, range, r_copy)) return false;
+    XoValueRelease(string);
+    return true;
+}
+
+bool XoStringCopyReversed(XoStringRef string, XoStringRef& r_copy) {
+    XoStringRecord* text = XoStringRecordResolve(string);
+    uint32_t length = text->length;
+    if (length < 2) return XoStringCopy(string, r_copy);
+    bool unicode = XoStringRecordIsUnicode(text);
+    void* buffer;
+    if (!AllocateUnits(length, unicode, buffer)) return false;
+    if (!unicode) {
+        char* out = static_cast<char*>(buffer);
+        std::reverse_copy(text->native, text->native + length, out);
+        out[length] = 0;
+        return XoStringRecordCreateAdopting(buffer, length, false, kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown,
+                                            r_copy);
+    }
+    XoUnichar* out = static_cast<XoUnichar*>(buffer);
+    XoStringRecordEnsureFacts(text);
+    bool trivial = (text->flags & kXoStringFlagTrivial) != 0;
+    if (trivial) {
+        std::reverse_copy(text->units, text->units + length, out);
+    } else {
+        // Cluster by cluster: each keeps its own order at the mirrored place.
+        for (uint32_t start = 0; start < length;) {
+            uint32_t end = XoUnitsNextClusterEnd(text->units, length, start);
+            std::copy(text->units + start, text->units + end, out + (length - end));
+            start = end;
+        }
+    }
+    out[length] = 0;
+    return XoStringRecordCreateAdopting(buffer, length, true, trivial ? kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown : 0,
+                                        r_copy);
+}
+
+bool XoStringNativeCopy(XoStringRef string, XoStringRef& r_copy) {
+    const XoStringRecord* text = XoStringRecordResolve(string);
+    if (!XoStringRecordIsUnicode(text)) return XoStringCopy(string, r_copy);
+    char* chars;
+    uint32_t length;
+    bool lossless;
+    if (text->rendering != nullptr) {
+        void* copy;
+        if (!XoMemoryAllocateCopy(text->rendering, size_t(text->rendering_length) + 1, copy)) return false;
+        chars = static_cast<char*>(copy);
+        length = text->rendering_length;
+    } else if (!RenderUnits(text->units, text->length, chars, length, lossless)) {
+        return false;
+    }
+    if (length == 0) {
+        XoMemoryDeallocate(chars);
+        return XoStringCreateEmpty(r_copy);
+    }
+    return XoStringRecordCreateAdopting(chars, length, false, kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown, r_copy);
+}
+
+bool XoStringUnicodeCopy(XoStringRef string, XoStringRef& r_copy) {
+    const XoStringRecord* text = XoStringRecordResolve(string);
+    if (XoStringRecordIsUnicode(text) || text->length == 0) return XoStringCopy(string, r_copy);
+    void* buffer;
+    if (!AllocateUnits(text->length, true, buffer)) return false;
+    XoUnichar* out = static_cast<XoUnichar*>(buffer);
+    const uint8_t* native = reinterpret_cast<const uint8_t*>(text->native);
+    for (uint32_t i = 0; i <= text->length; ++i) out[i] = XoNativeToUnit(native[i]);
+    return XoStringRecordCreateAdopting(buffer, text->length, true, kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown,
+                                        r_copy);
+}
+
+// --- queries ---------------------------------------------------------------------------------
+
+uint32_t XoStringGetLength(XoStringRef string) { return XoStringRecordResolve(string)->length; }
+
+bool XoStringIsEmpty(XoStringRef string) { return string == nullptr || XoStringRecordResolve(string)->length == 0; }
+
+// An indirect string is mutable itself, whatever its target is.
+bool XoStringIsMutable(XoStringRef string) { return (string->flags & kXoStringFlagMutable) != 0; }
+
+bool XoStringIsNative(XoStringRef string) { return !XoStringRecordIsUnicode(XoStringRecordResolve(string)); }
+
+bool XoStringCanBeNative(XoStringRef string) { return CanBeNative(XoStringRecordResolve(string)); }
+
+bool XoStringIsBasic(XoStringRef string) {
+    XoStringRecord* text = XoStringRecordResolve(string);
+    XoStringRecordEnsureFacts(text);
+    return (text->flags & (kXoStringFlagUnicode | kXoStringFlagBasic)) != kXoStringFlagUnicode;
+}
+
+bool XoStringIsTrivial(XoStringRef string) {
+    XoStringRecord* text = XoStringRecordResolve(string);
+    XoStringRecordEnsureFacts(text);
+    return (text->flags & (kXoStringFlagUnicode | kXoStringFlagTrivial)) != kXoStringFlagUnicode;
+}
+
+bool XoStringIsInteger(XoStringRef string) {
+    uint32_t length = XoStringGetLength(string);
+    uint32_t i = 0;
+    if (length > 0 && XoStringGetCharAtIndex(string, 0) == '-') i = 1;
+    if (i == length) return false;
+    if (XoStringGetCharAtIndex(string, i) == '0') return i + 1 == length;
+    for (; i < length; ++i) {
+        XoUnichar unit = XoStringGetCharAtIndex(string, i);
+        if (unit < '0' || unit > '9') return false;
+    }
+    return true;
+}
+
+bool XoStringSetNumericValue(XoStringRef string, double value) {
+    XoStringRecord* record = XoStringRecordOf(string);
+    if ((record->flags & kXoStringFlagMutable) != 0) return false;
+    record->numeric = value;
+    record->flags |= kXoStringFlagNumericCached;
+    return true;
+}
+
+bool XoStringGetNumericValue(XoStringRef string, double& r_value) {
+    const XoStringRecord* text = XoStringRecordResolve(string);
+    if ((text->flags & kXoStringFlagNumericCached) == 0) return false;
+    r_value = text->numeric;
+    return true;
+}
+
+// --- character access ------------------------------------------------------------------------
+
+XoUnichar XoStringGetCharAtIndex(XoStringRef string, uint32_t index) {
+    const XoStringRecord* text = XoStringRecordResolve(string);
+    if (index >= text->length) return 0;
+    if (XoStringRecordIsUnicode(text)) return text->units[index];
+    return XoNativeToUnit(uint8_t(text->native[index]));
+}
+
+XoCodepoint XoStringGetCodepointAtIndex(XoStringRef string, uint32_t index) {
+    const XoStringRecord* text = XoStringRecordResolve(string);
+    if (index >= text->length) return 0;
+    if (!XoStringRecordIsUnicode(text)) return XoNativeToUnit(uint8_t(text->native[index]));
+    uint32_t units;
+    return XoUnitsCodepointAt(text->units, text->length, index, units);
+}
+
+char XoStringGetNativeCharAtIndex(XoStringRef string, uint32_t index) {
+    const XoStringRecord* text = XoStringRecordResolve(string);
+    if (index >= text->length) return 0;
+    if (!XoStringRecordIsUnicode(text)) return text->native[index];
+    uint8_t native;
+    return XoUnitToNative(text->units[index], native) ? char(native) : '?';
+}
+
+uint32_t XoStringGetChars(XoStringRef string, XoRange range, XoUnichar* buffer) {
+    const XoStringRecord* text = XoStringRecordResolve(string);
+    uint32_t start, end;
+    XoRangeClamp(range, text->length, start, end);
+    if (XoStringRecordIsUnicode(text)) {
+        std::copy(text->units + start, text->units + end, buffer);
+    } else {
+        const uint8_t* native = reinterpret_cast<const uint8_t*>(text->native);
+        std::transform(native + start, native + end, buffer, XoNativeToUnit);
+    }
+    return end - start;
+}
+
+uint32_t XoStringGetNativeChars(XoStringRef string, XoRange range, char* buffer) {
+    const XoStringRecord* text = XoStringRecordResolve(string);
+    uint32_t start, end;
+    XoRangeClamp(range, text->length, start, end);
+    if (!XoStringRecordIsUnicode(text)) {
+        std::copy(text->native + start, text->native + end, buffer);
+    } else {
+        std::transform(text->units + start, text->units + end, buffer, [](XoUnichar unit) {
+            uint8_t native;
+            return XoUnitToNative(unit, native) ? char(native) : '?';
+        });
+    }
+    return end - start;
+}
+
+const XoUnichar* XoStringGetCharPtr(XoStringRef string) {
+    XoStringRecord* record = XoStringRecordOf(string);
+    if (!XoStringRecordMakeDirect(record) || !XoStringRecordWiden(record)) return nullptr;
+    return record->units;
+}
+
+const char* XoStringGetNativeCharPtr(XoStringRef string) {
+    XoStringRecord* record = XoStringRecordOf(string);
+    if (!XoStringRecordMakeDirect(record)) return nullptr;
+    return XoStringRecordIsUnicode(record) ? nullptr : record->native;
+}
+
+const char* XoStringGetNativeCharPtrAndLength(XoStringRef string, uint32_t& r_length) {
+    XoStringRecord* record = XoStringRecordOf(string);
+    if (!XoStringRecordMakeDirect(record) || !NativizeRecord(record)) return nullptr;
+    if (!XoStringRecordIsUnicode(record)) {
+        r_length = record->length;
+        return record->native;
+    }
+    r_length = record->rendering_length;
+    return record->rendering;
+}
+
+const char* XoStringGetCString(XoStringRef string) {
+    if (string == nullptr) return nullptr;
+    uint32_t length;
+    return XoStringGetNativeCharPtrAndLength(string, length);
+}
+
+bool XoStringNativize(XoStringRef string) { return NativizeRecord(XoStringRecordResolve(string)); }
+
+// --- surrogates ------------------------------------------------------------------------------
+
+XoCodepoint XoStringSurrogatesToCodepoint(XoUnichar high, XoUnichar low) {
+    return ((XoCodepoint(high & 0x3FF) + 0x40) << 10) | (low & 0x3FF);
+}
+
+uint32_t XoStringCodepointToSurrogates(XoCodepoint codepoint, XoUnichar* r_units) {
+    if (codepoint < 0x10000) {
+        r_units[0] = XoUnichar(codepoint);
+        return 1;
+    }
+    r_units[0] = XoUnichar((codepoint >> 10) + 0xD7C0);
+    r_units[1] = XoUnichar(0xDC00 | (codepoint & 0x3FF));
+    return 2;
+}
+
+bool XoStringIsValidSurrogatePair(XoStringRef string, uint32_t index) {
+    const XoStringRecord* text = XoStringRecordResolve(string);
+    return XoStringRecordIsUnicode(text) && index + 1 < text->length && XoIsHighSurrogate(text->units[index]) &&
+           XoIsLowSurrogate(text->units[index + 1]);
+}
+
+// --- the strings unit ------------------------------------------------------------------------
+
+bool XoStringsInitialize() {
+    XoValueRegisterKind(kXoValueTypeCodeString, &kStringOperations);
+    for (const StringConstant& constant : kStringConstants)
+        if (!XoStringCreateWithNativeChars(constant.text, constant.length, *constant.slot)) return false;
+    return true;
+}
+
+void XoStringsFinalize() {
+    for (auto it = std::rbegin(kStringConstants); it != std::rend(kStringConstants); ++it) {
+        XoValueRelease(*it->slot);
+        *it->slot = nullptr;
+    }
+}

@@ -1,0 +1,63 @@
+// Arrays: hash tables from names to values. Every keyed call chooses its key match: case
+// sensitive means the slot's key is the given name itself, otherwise the two names have the
+// same caseless key. Fetch results are lent; changes need a mutable array. Mutable copies
+// share their source until their first change.
+#pragma once
+
+#include "foundation/values/value.h"
+
+#include <cstdint>
+#include <span>
+
+// The empty immutable array, made at start-up (null after shutdown).
+extern XoArrayRef kXoEmptyArray;
+
+// An immutable array of the pairs in order (a later duplicate key replaces the earlier
+// value); no pairs give kXoEmptyArray.
+bool XoArrayCreate(bool case_sensitive, const XoNameRef* keys, const XoValueRef* values, uint32_t count,
+                   XoArrayRef& r_array);
+bool XoArrayCreateMutable(XoArrayRef& r_array);
+
+bool XoArrayCopy(XoArrayRef array, XoArrayRef& r_copy);
+bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy);
+bool XoArrayMutableCopy(XoArrayRef array, XoArrayRef& r_copy);
+bool XoArrayMutableCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy);
+
+bool XoArrayIsMutable(XoArrayRef array);
+uint32_t XoArrayGetCount(XoArrayRef array);
+bool XoArrayIsEmpty(XoArrayRef array);
+// The number of slots (of the shared source for a mutable copy not yet changed); for tests
+// and diagnostics.
+uint32_t XoArrayGetCapacity(XoArrayRef array);
+
+// Fetch of an absent key fails without a pending error; removing an absent key succeeds.
+bool XoArrayFetchValue(XoArrayRef array, bool case_sensitive, XoNameRef key, XoValueRef& r_value);
+bool XoArrayStoreValue(XoArrayRef array, bool case_sensitive, XoNameRef key, XoValueRef value);
+bool XoArrayRemoveValue(XoArrayRef array, bool case_sensitive, XoNameRef key);
+
+// Keyed by the name of the index's decimal text, matched exactly.
+bool XoArrayFetchValueAtIndex(XoArrayRef array, int32_t index, XoValueRef& r_value);
+bool XoArrayStoreValueAtIndex(XoArrayRef array, int32_t index, XoValueRef value);
+bool XoArrayRemoveValueAtIndex(XoArrayRef array, int32_t index);
+
+// Paths through nested arrays (at least one key). A path store makes every array on the
+// path a mutable array held by its parent's slot, building the missing ones; a path remove
+// that meets a missing key or a value that is not an array succeeds without a change.
+bool XoArrayFetchValueOnPath(XoArrayRef array, bool case_sensitive, const XoNameRef* keys, uint32_t key_count,
+                             XoValueRef& r_value);
+bool XoArrayStoreValueOnPath(XoArrayRef array, bool case_sensitive, const XoNameRef* keys, uint32_t key_count,
+                             XoValueRef value);
+bool XoArrayRemoveValueOnPath(XoArrayRef array, bool case_sensitive, const XoNameRef* keys,
+                              uint32_t key_count);
+bool XoArrayFetchValueOnPath(XoArrayRef array, bool case_sensitive, std::span<const XoNameRef> path,
+                             XoValueRef& r_value);
+bool XoArrayStoreValueOnPath(XoArrayRef array, bool case_sensitive, std::span<const XoNameRef> path,
+                             XoValueRef value);
+bool XoArrayRemoveValueOnPath(XoArrayRef array, bool case_sensitive, std::span<const XoNameRef> path);
+
+// Visits every entry in slot order; stops and returns false at the first callback that does.
+using XoArrayApplyCallback = bool (*)(void* context, XoArrayRef array, XoNameRef key, XoValueRef value);
+bool XoArrayApply(XoArrayRef array, XoArrayApplyCallback callback, void* context);
+// The first entry at or after x_position (start with 0), which moves past it; false when
+// none is left.
+bool XoArrayIterate(XoArrayRef array, uintptr_t& x_position, XoNameRef& r_key, XoValueRef& r_value);

@@ -1,0 +1,345 @@
+// Names and the process-wide name table that keeps them unique.
+//
+// The table is an array of bucket chains; the bucket count is a power of two, never below
+// 1024. Within a chain the names of one caseless group are adjacent: the group's key first,
+// then its variants, the newest variant right after the key. All names of a group share the
+// caseless hash, so they share a bucket. The table holds no references: a name leaves it
+// when it is destroyed, and every variant holds a reference on its key.
+#include "foundation/values/name.h"
+#include "foundation/values/error.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/units.h"
+#include "foundation/values/value_record.h"
+
+#include <charconv>
+#include <cstring>
+
+XoNameRef kXoEmptyName = nullptr;
+XoNameRef kXoTrueName = nullptr;
+XoNameRef kXoFalseName = nullptr;
+
+namespace {
+
+constexpr uint32_t kMinimumBucketCount = 1024;
+
+struct NameRecord : XoName {
+    NameRecord* next;
+    NameRecord* key; // the group's key; a key refers to itself
+    XoStringRef string;
+    uint32_t hash; // caseless hash of the text (normalised and caseless options)
+};
+
+struct NameTable {
+    NameRecord** buckets = nullptr;
+    uint32_t bucket_count = 0;
+    uint32_t group_count = 0;
+};
+
+NameTable g_table;
+
+NameRecord* RecordOf(XoNameRef name) {
+    return static_cast<NameRecord*>(name);
+}
+bool IsKey(const NameRecord* name) {
+    return name->key == name;
+}
+NameRecord*& BucketOf(uint32_t hash) {
+    return g_table.buckets[hash & (g_table.bucket_count - 1)];
+}
+
+// Runs an allocation whose failure is not an error of the caller: when it fails, the
+// pending error is put back as it was before.
+template <typename Allocation> bool AllocateQuietly(Allocation allocation) {
+    XoErrorRef prior = XoErrorPeek();
+    if (prior != nullptr) XoValueRetain(prior);
+    bool allocated = allocation();
+    if (!allocated) {
+        if (prior != nullptr)
+            XoErrorThrow(prior);
+        else
+            XoErrorReset();
+    }
+    XoValueRelease(prior);
+    return allocated;
+}
+
+// Moves the chains of buckets [first, last) to their index under `mask`, in runs of
+// consecutive names with the same new index, so every group stays in one piece.
+void Redistribute(uint32_t first, uint32_t last, uint32_t mask) {
+    for (uint32_t bucket = first; bucket < last; ++bucket) {
+        NameRecord** link = &g_table.buckets[bucket];
+        while (*link != nullptr) {
+            NameRecord* run_first = *link;
+            uint32_t target = run_first->hash & mask;
+            NameRecord* run_last = run_first;
+            while (run_last->next != nullptr && (run_last->next->hash & mask) == target)
+                run_last = run_last->next;
+            if (target == bucket) {
+                link = &run_last->next;
+                continue;
+            }
+            *link = run_last->next;
+            run_last->next = g_table.buckets[target];
+            g_table.buckets[target] = run_first;
+        }
+    }
+}
+
+// Doubles the bucket array; a failure leaves the table as it was and raises nothing.
+void GrowTable() {
+    uint32_t old_count = g_table.bucket_count;
+    void* block = g_table.buckets;
+    uint32_t count = old_count;
+    if (!AllocateQuietly(
+            [&] { return XoMemoryResizeArray(old_count * 2, sizeof(NameRecord*), block, count); }))
+        return;
+    g_table.buckets = static_cast<NameRecord**>(block);
+    g_table.bucket_count = old_count * 2;
+    Redistribute(0, old_count, old_count * 2 - 1);
+}
+
+// Halves the bucket array. The chains move to the lower half first, so when the smaller
+// block cannot be had the table goes on in the lower half of the larger one.
+void ShrinkTable() {
+    uint32_t old_count = g_table.bucket_count;
+    uint32_t new_count = old_count / 2;
+    Redistribute(new_count, old_count, new_count - 1);
+    g_table.bucket_count = new_count;
+    void* block = g_table.buckets;
+    uint32_t count = old_count;
+    if (AllocateQuietly([&] { return XoMemoryResizeArray(new_count, sizeof(NameRecord*), block, count); }))
+        g_table.buckets = static_cast<NameRecord**>(block);
+}
+
+// The key of the group whose text equals `string` under the normalised caseless options.
+NameRecord* FindGroup(XoStringRef string, uint32_t hash) {
+    NameRecord* name = BucketOf(hash);
+    while (name != nullptr) {
+        if (name->hash == hash && XoStringIsEqualTo(string, name->string, kXoStringOptionsNormalizedCaseless))
+            return name;
+        NameRecord* key = name;
+        do
+            name = name->next;
+        while (name != nullptr && name->key == key);
+    }
+    return nullptr;
+}
+
+// A new name record owning `text` (taken over on success), linked into the table: after
+// the key when it joins an existing group, else at the head of its bucket as a new group.
+bool AddName(XoStringRef text, uint32_t hash, NameRecord* group_key, XoNameRef& r_name) {
+    NameRecord* name;
+    if (!XoValueAllocateTyped(kXoValueTypeCodeName, name)) return false;
+    name->string = text;
+    name->hash = hash;
+    if (group_key != nullptr) {
+        name->key = static_cast<NameRecord*>(XoValueRetainAs(group_key));
+        name->next = group_key->next;
+        group_key->next = name;
+    } else {
+        // At least as many groups as buckets, not exactly: after a doubling that failed,
+        // the next new group tries again.
+        if (g_table.group_count >= g_table.bucket_count) GrowTable();
+        name->key = name;
+        NameRecord*& bucket = BucketOf(hash);
+        name->next = bucket;
+        bucket = name;
+        ++g_table.group_count;
+    }
+    r_name = name;
+    return true;
+}
+
+void Unlink(NameRecord* name) {
+    for (NameRecord** link = &BucketOf(name->hash); *link != nullptr; link = &(*link)->next) {
+        if (*link == name) {
+            *link = name->next;
+            return;
+        }
+    }
+}
+
+void FinalizeName(XoValueRef value) {
+    NameRecord* name = RecordOf(static_cast<XoNameRef>(value));
+    Unlink(name);
+    if (IsKey(name)) {
+        --g_table.group_count;
+        if (g_table.bucket_count > kMinimumBucketCount &&
+            (g_table.group_count * 16) / g_table.bucket_count < 5)
+            ShrinkTable();
+    } else {
+        XoValueRelease(name->key);
+    }
+    XoValueRelease(name->string);
+}
+
+uint32_t HashName(XoValueRef value) {
+    return RecordOf(static_cast<XoNameRef>(value))->hash;
+}
+
+bool DescribeName(XoValueRef value, XoStringRef& r_description) {
+    r_description = XoValueRetainAs(RecordOf(static_cast<XoNameRef>(value))->string);
+    return true;
+}
+
+// Names are unique: equality is identity, which the value layer answers itself.
+const XoValueKindOperations kNameOperations = {
+    .finalize = FinalizeName,
+    .copy = nullptr,
+    .equal = nullptr,
+    .hash = HashName,
+    .describe = DescribeName,
+    .type_info = nullptr,
+    .is_mutable = nullptr,
+    .mutable_copy = nullptr,
+    .is_unique = nullptr,
+};
+
+// The decimal text of an index: "-" for a negative value, then the digits of the magnitude.
+uint32_t FormatIndex(int32_t index, char (&buffer)[12]) {
+    return uint32_t(std::to_chars(buffer, buffer + sizeof(buffer), index).ptr - buffer);
+}
+
+// The existing name of the index text. Digits and "-" have no case, so the name is always
+// a key, and its caseless hash is the plain hash of its characters.
+NameRecord* FindIndexName(int32_t index) {
+    char buffer[12];
+    uint32_t length = FormatIndex(index, buffer);
+    uint32_t hash = XoHashNativeChars(buffer, length);
+    for (NameRecord* name = BucketOf(hash); name != nullptr; name = name->next)
+        if (IsKey(name) && name->hash == hash &&
+            XoStringIsEqualToNativeChars(name->string, buffer, length, kXoStringOptionsExact))
+            return name;
+    return nullptr;
+}
+
+} // namespace
+
+bool XoNameCreate(XoStringRef string, XoNameRef& r_name) {
+    if (kXoEmptyName != nullptr && XoStringIsEmpty(string)) {
+        r_name = XoValueRetainAs(kXoEmptyName);
+        return true;
+    }
+    uint32_t hash = XoStringHash(string, kXoStringOptionsNormalizedCaseless);
+    NameRecord* key = FindGroup(string, hash);
+    for (NameRecord* name = key; name != nullptr && name->key == key; name = name->next) {
+        if (XoStringIsEqualTo(string, name->string, kXoStringOptionsExact)) {
+            r_name = XoValueRetainAs(name);
+            return true;
+        }
+    }
+    XoStringRef text;
+    if (!XoStringCopy(string, text)) return false;
+    if (!AddName(text, hash, key, r_name)) {
+        XoValueRelease(text);
+        return false;
+    }
+    return true;
+}
+
+bool XoNameCreateAndRelease(XoStringRef string, XoNameRef& r_name) {
+    if (!XoNameCreate(string, r_name)) return false;
+    XoValueRelease(string);
+    return true;
+}
+
+bool XoNameCreateWithChars(const XoUnichar* units, uint32_t count, XoNameRef& r_name) {
+    XoAutoRef<XoString> string;
+    if (!XoStringCreateWithChars(units, count, string.out())) return false;
+    return XoNameCreate(string.get(), r_name);
+}
+
+bool XoNameCreateWithNativeChars(const char* chars, uint32_t count, XoNameRef& r_name) {
+    XoAutoRef<XoString> string;
+    if (!XoStringCreateWithNativeChars(chars, count, string.out())) return false;
+    return XoNameCreate(string.get(), r_name);
+}
+
+bool XoNameCreateWithIndex(int32_t index, XoNameRef& r_name) {
+    if (NameRecord* name = FindIndexName(index)) {
+        r_name = XoValueRetainAs(name);
+        return true;
+    }
+    // A new index name goes through the general path, which finds its group by the
+    // string hash itself.
+    char buffer[12];
+    uint32_t length = FormatIndex(index, buffer);
+    return XoNameCreateWithNativeChars(buffer, length, r_name);
+}
+
+XoNameRef XoNameLookupCaseless(XoStringRef string) {
+    return FindGroup(string, XoStringHash(string, kXoStringOptionsNormalizedCaseless));
+}
+
+XoNameRef XoNameLookupIndex(int32_t index) {
+    return FindIndexName(index);
+}
+
+XoNameRef XoNameGetCaselessSearchKey(XoNameRef name) {
+    return RecordOf(name)->key;
+}
+XoStringRef XoNameGetString(XoNameRef name) {
+    return RecordOf(name)->string;
+}
+bool XoNameIsEmpty(XoNameRef name) {
+    return name == kXoEmptyName;
+}
+
+bool XoNameIsEqualTo(XoNameRef a, XoNameRef b, XoStringOptions options) {
+    if (a == b) return true;
+    switch (options) {
+    case kXoStringOptionsExact:
+        return false;
+    case kXoStringOptionsNormalizedCaseless:
+        return RecordOf(a)->key == RecordOf(b)->key;
+    default:
+        return XoStringIsEqualTo(RecordOf(a)->string, RecordOf(b)->string, options);
+    }
+}
+
+bool XoNameIsEqualToCaseless(XoNameRef a, XoNameRef b) {
+    return a == b || RecordOf(a)->key == RecordOf(b)->key;
+}
+
+XoNameRef XoNAME(const char* text) {
+    XoStringRef string = XoSTR(text);
+    XoNameRef name;
+    if (string == nullptr || !XoNameCreate(string, name)) return nullptr;
+    // The reference is never released: the table keeps the name reachable until the end.
+    return name;
+}
+
+uint32_t XoNameTableGetBucketCount() {
+    return g_table.bucket_count;
+}
+uint32_t XoNameTableGetGroupCount() {
+    return g_table.group_count;
+}
+
+// --- the names unit --------------------------------------------------------------------------
+
+bool XoNamesInitialize() {
+    XoValueRegisterKind(kXoValueTypeCodeName, &kNameOperations);
+    // Names that outlived an earlier shutdown (constants of XoNAME) are still in the table.
+    if (g_table.buckets == nullptr) {
+        void* block;
+        if (!XoMemoryNewArray(kMinimumBucketCount, sizeof(NameRecord*), block)) return false;
+        g_table.buckets = static_cast<NameRecord**>(block);
+        g_table.bucket_count = kMinimumBucketCount;
+        g_table.group_count = 0;
+    }
+    return XoNameCreate(kXoEmptyString, kXoEmptyName) && XoNameCreate(kXoTrueString, kXoTrueName) &&
+           XoNameCreate(kXoFalseString, kXoFalseName);
+}
+
+void XoNamesFinalize() {
+    for (XoNameRef* constant : {&kXoFalseName, &kXoTrueName, &kXoEmptyName}) {
+        XoValueRelease(*constant);
+        *constant = nullptr;
+    }
+    // Constant names live until the process ends; the table stays for them.
+    if (g_table.group_count == 0) {
+        XoMemoryDeleteArray(g_table.buckets);
+        g_table = NameTable();
+    }
+}
