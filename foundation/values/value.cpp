@@ -9,7 +9,7 @@
 #include "foundation/values/value_record.h"
 
 #include <cstring>
-#include <vector>
+#include <unordered_set>
 
 XoNullRef kXoNull = nullptr;
 XoBooleanRef kXoTrue = nullptr;
@@ -54,7 +54,7 @@ struct UniqueTable {
 UniqueTable g_unique;
 
 // XoSTR constants live until the process ends; keeping them listed keeps them reachable.
-std::vector<XoStringRef>* g_string_constants = nullptr;
+std::unordered_set<XoStringRef>* g_string_constants = nullptr;
 
 const XoValueKindOperations* KindOf(XoValueRef value) { return g_kinds[XoValueTypeCodeOf(value)]; }
 
@@ -157,28 +157,30 @@ bool InterValue(XoValueRef value, bool release, XoValueRef& r_unique) {
         r_unique = entry;
         return true;
     }
-    // The copy can run arbitrary kind code, which may itself intern values and move the
-    // table: look the slot up again afterwards.
+    // The copy is taken without consuming the caller's reference, so that any failure below
+    // leaves the caller exactly as it was. The copy can run kind code that interns values
+    // itself and moves the table: look the slot up again afterwards.
     XoValueRef copy;
-    if (!XoValueCopyByKind(value, release, copy)) return false;
+    if (!XoValueCopyByKind(value, false, copy)) return false;
     slot = UniqueLookup(copy, hash);
-    if (slot == nullptr || (slot->value != nullptr && slot->value != kTombstone)) {
-        if (slot != nullptr) {
-            // An equal entry appeared while copying: share it.
-            XoValueRef entry = XoValueRetain(slot->value);
-            XoValueRelease(copy);
-            r_unique = entry;
-            return true;
-        }
-        if (!UniqueRehash(1) || (slot = FirstEmptySlot(g_unique.slots, g_unique.capacity(), hash)) == nullptr) {
-            XoValueRelease(copy);
-            return false;
-        }
+    if (slot != nullptr && slot->value != nullptr && slot->value != kTombstone) {
+        // An equal entry appeared while copying: share it.
+        XoValueRef entry = XoValueRetain(slot->value);
+        XoValueRelease(copy);
+        if (release) XoValueRelease(value);
+        r_unique = entry;
+        return true;
+    }
+    if (slot == nullptr &&
+        (!UniqueRehash(1) || (slot = FirstEmptySlot(g_unique.slots, g_unique.capacity(), hash)) == nullptr)) {
+        XoValueRelease(copy);
+        return false;
     }
     copy->flags |= kXoValueFlagInterned;
     slot->hash = hash;
     slot->value = copy;
     ++g_unique.count;
+    if (release) XoValueRelease(value);
     r_unique = copy;
     return true;
 }
@@ -363,8 +365,8 @@ XoStringRef XoSTR(const char* text) {
     XoValueRef unique;
     if (!XoStringCreateWithCString(text, string) || !XoValueInterAndRelease(string, unique)) return nullptr;
     XoStringRef constant = static_cast<XoStringRef>(unique);
-    if (g_string_constants == nullptr) g_string_constants = new std::vector<XoStringRef>();
-    g_string_constants->push_back(constant);
+    if (g_string_constants == nullptr) g_string_constants = new std::unordered_set<XoStringRef>();
+    g_string_constants->insert(constant);
     return constant;
 }
 
