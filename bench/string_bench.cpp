@@ -10,14 +10,16 @@ namespace {
 
 std::string NativeText(size_t length) {
     std::string text;
-    for (size_t i = 0; text.size() < length; ++i) text += "The quick brown fox jumps over the lazy dog. "[i % 45];
+    for (size_t i = 0; text.size() < length; ++i)
+        text += "The quick brown fox jumps over the lazy dog. "[i % 45];
     return text;
 }
 
 std::u16string UnicodeText(size_t length, char16_t extra) {
     std::string native = NativeText(length);
     std::u16string text(native.begin(), native.end());
-    for (size_t i = 7; i < text.size(); i += 16) text[i] = extra;
+    for (size_t i = 7; i < text.size(); i += 16)
+        text[i] = extra;
     return text;
 }
 
@@ -70,7 +72,8 @@ void BM_StringCompare(benchmark::State& state) {
         XoStringCreateUnicodeWithChars(wide.data(), uint32_t(wide.size()), b);
     else
         XoStringCreateWithNativeChars(native.data(), uint32_t(native.size()), b);
-    for (auto _ : state) benchmark::DoNotOptimize(XoStringCompareTo(a, b, options));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(XoStringCompareTo(a, b, options));
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(2));
     XoValueRelease(a);
     XoValueRelease(b);
@@ -85,11 +88,13 @@ BENCHMARK(BM_StringCompare)
 void BM_StringCompareDecomposed(benchmark::State& state) {
     auto options = XoStringOptions(state.range(0));
     std::u16string composed = UnicodeText(1024, u'\u00E9'), decomposed;
-    for (char16_t unit : composed) decomposed += unit == u'\u00E9' ? std::u16string(u"E\u0301") : std::u16string(1, unit);
+    for (char16_t unit : composed)
+        decomposed += unit == u'\u00E9' ? std::u16string(u"E\u0301") : std::u16string(1, unit);
     XoStringRef a = nullptr, b = nullptr;
     XoStringCreateUnicodeWithChars(composed.data(), uint32_t(composed.size()), a);
     XoStringCreateUnicodeWithChars(decomposed.data(), uint32_t(decomposed.size()), b);
-    for (auto _ : state) benchmark::DoNotOptimize(XoStringCompareTo(a, b, options));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(XoStringCompareTo(a, b, options));
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(composed.size()));
     XoValueRelease(a);
     XoValueRelease(b);
@@ -99,10 +104,16 @@ BENCHMARK(BM_StringCompareDecomposed)->Arg(0)->Arg(3);
 void BM_StringHash(benchmark::State& state) {
     auto options = XoStringOptions(state.range(0));
     XoStringRef string = state.range(1) != 0 ? Unicode(1024, u'\u4E2D') : Native(1024);
-    for (auto _ : state) benchmark::DoNotOptimize(XoStringHash(string, options));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(XoStringHash(string, options));
     state.SetBytesProcessed(int64_t(state.iterations()) * 1024);
     XoValueRelease(string);
 }
-BENCHMARK(BM_StringHash)->ArgNames({"options", "unicode"})->Args({0, 0})->Args({3, 0})->Args({0, 1})->Args({3, 1});
+BENCHMARK(BM_StringHash)
+    ->ArgNames({"options", "unicode"})
+    ->Args({0, 0})
+    ->Args({3, 0})
+    ->Args({0, 1})
+    ->Args({3, 1});
 
 } // namespace

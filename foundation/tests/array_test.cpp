@@ -6,6 +6,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
+#include "foundation/values/proper_list.h"
 #include "foundation/values/value_record.h"
 
 #include <cstring>
@@ -532,5 +533,40 @@ TEST(ArrayFaultTest, FailedShrinkStillRemoves) {
 }
 
 #endif
+
+} // namespace
+
+namespace {
+
+TEST(ArrayProperList, ConvertsOnlyExactIndexKeys) {
+    struct Case {
+        std::vector<int32_t> keys;
+        bool gives_list;
+    } cases[] = {{{1, 2, 3}, true}, {{3, 1, 2}, true}, {{1, 3}, false}, {{}, true}, {{2}, false}};
+    for (const Case& c : cases) {
+        XoArrayRef array;
+        ASSERT_TRUE(XoArrayCreateMutable(array));
+        for (int32_t key : c.keys) {
+            XoNumberRef value;
+            ASSERT_TRUE(XoNumberCreateWithInteger(key * 10, value));
+            ASSERT_TRUE(XoArrayStoreValueAtIndex(array, key, value));
+            XoValueRelease(value);
+        }
+        XoProperListRef list = reinterpret_cast<XoProperListRef>(0x1);
+        ASSERT_TRUE(XoArrayConvertToProperList(array, list));
+        if (!c.gives_list) {
+            EXPECT_EQ(list, nullptr);
+        } else {
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(XoProperListGetLength(list), c.keys.size());
+            for (uint32_t i = 0; i < c.keys.size(); ++i)
+                EXPECT_EQ(XoNumberFetchAsInteger(static_cast<XoNumberRef>(XoProperListFetchElementAtIndex(list, i))),
+                          int32_t((i + 1) * 10));
+            EXPECT_FALSE(XoProperListIsMutable(list));
+        }
+        XoValueRelease(list);
+        XoValueRelease(array);
+    }
+}
 
 } // namespace

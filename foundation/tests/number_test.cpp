@@ -1,6 +1,7 @@
 // Numbers: parsing, the fetch rules, comparison (with not-a-number) and the value hooks.
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"
+#include "foundation/values/memory.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 
@@ -262,5 +263,33 @@ TEST(NumberTest, DescriptionUsesIntegerOrSixDecimals) {
         EXPECT_TRUE(XoStringIsEqualToCString(description.get(), c.text, kXoStringOptionsExact)) << c.text;
     }
 }
+
+#ifdef TARVISH_FAULT_INJECTION
+
+// A long text needs a buffer: when it cannot be had the parse fails as out of memory,
+// which is a real error, unlike malformed text.
+TEST(NumberFaultTest, ParseOfLongTextFailsCleanly) {
+    std::string padded(300, ' ');
+    padded += "12.5";
+    XoAutoRef<XoString> text = Text(padded.c_str());
+    for (long n = 0;; ++n) {
+        ASSERT_LT(n, 100);
+        XoAutoRef<XoNumber> number;
+        XoMemoryFailAfter(n);
+        bool parsed = XoNumberParse(text.get(), number.out());
+        XoMemoryFailAfter(-1);
+        if (parsed) {
+            EXPECT_FALSE(XoErrorIsPending());
+            EXPECT_EQ(XoNumberFetchAsReal(number.get()), 12.5);
+            break;
+        }
+        EXPECT_EQ(number.get(), nullptr);
+        ASSERT_TRUE(XoErrorIsPending());
+        EXPECT_EQ(XoErrorGetType(XoErrorPeek()), kXoOutOfMemoryErrorTypeInfo);
+        XoErrorReset();
+    }
+}
+
+#endif
 
 } // namespace

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr XoStringOptions kAllOptions[] = {kXoStringOptionsExact, kXoStringOptionsNormalized, kXoStringOptionsCaseless,
-                                           kXoStringOptionsNormalizedCaseless};
+constexpr XoStringOptions kAllOptions[] = {kXoStringOptionsExact, kXoStringOptionsNormalized,
+                                           kXoStringOptionsCaseless, kXoStringOptionsNormalizedCaseless};
 
 // Equality under each option, and whenever two strings are equal, equal hashes.
 void ExpectEqualities(XoStringRef a, XoStringRef b, const bool (&equal)[4], const char* what) {
@@ -31,13 +31,24 @@ TEST(StringEquality, AgreesWithHashingUnderEveryOption) {
         bool equal[4];
     };
     Case cases[] = {
-        {"precomposed and decomposed", MakeUnicode(u"\u00E9"), MakeUnicode(u"e\u0301"), {false, true, false, true}},
+        {"precomposed and decomposed",
+         MakeUnicode(u"\u00E9"),
+         MakeUnicode(u"e\u0301"),
+         {false, true, false, true}},
         {"native and decomposed", MakeNative("\xE9"), MakeUnicode(u"e\u0301"), {false, true, false, true}},
-        {"caseless decomposed", MakeNative("\xC9t\xE9"), MakeUnicode(u"E\u0301T\u00C9"), {false, false, false, true}},
+        {"caseless decomposed",
+         MakeNative("\xC9t\xE9"),
+         MakeUnicode(u"E\u0301T\u00C9"),
+         {false, false, false, true}},
         {"ABC and abc", MakeNative("ABC"), MakeNative("abc"), {false, false, true, true}},
-        {"native and UTF-16 of one text", MakeNative("a\x80\x9F\xB5"), MakeUnicode(u"a\u20AC\u0178\u00B5"),
+        {"native and UTF-16 of one text",
+         MakeNative("a\x80\x9F\xB5"),
+         MakeUnicode(u"a\u20AC\u0178\u00B5"),
          {true, true, true, true}},
-        {"native and UTF-16 caseless", MakeNative("\x9F\x8A"), MakeUnicode(u"\u00FF\u0161"), {false, false, true, true}},
+        {"native and UTF-16 caseless",
+         MakeNative("\x9F\x8A"),
+         MakeUnicode(u"\u00FF\u0161"),
+         {false, false, true, true}},
         {"micro sign and Greek mu", MakeNative("\xB5"), MakeUnicode(u"\u03BC"), {false, false, true, true}},
         {"kelvin sign", MakeNative("k"), MakeUnicode(u"\u212A"), {false, false, true, true}},
         {"kelvin sign normalised", MakeNative("K"), MakeUnicode(u"\u212A"), {false, true, true, true}},
@@ -45,7 +56,8 @@ TEST(StringEquality, AgreesWithHashingUnderEveryOption) {
         {"empty and not", MakeNative(""), MakeUnicode(u"\u0301"), {false, false, false, false}},
         {"different texts", MakeUnicode(u"a\u4E2D"), MakeNative("a?"), {false, false, false, false}},
     };
-    for (Case& c : cases) ExpectEqualities(c.a.get(), c.b.get(), c.equal, c.what);
+    for (Case& c : cases)
+        ExpectEqualities(c.a.get(), c.b.get(), c.equal, c.what);
 }
 
 TEST(StringEquality, NativeFastPathAgreesWithTheFilters) {
@@ -61,7 +73,8 @@ TEST(StringEquality, NativeFastPathAgreesWithTheFilters) {
     for (int x = 0; x < 256; ++x) {
         for (int y = 0; y < 256; ++y) {
             bool fast = XoStringIsEqualTo(native[x].get(), native[y].get(), kXoStringOptionsCaseless);
-            ASSERT_EQ(fast, XoStringIsEqualTo(native[x].get(), wide[y].get(), kXoStringOptionsCaseless)) << x << " " << y;
+            ASSERT_EQ(fast, XoStringIsEqualTo(native[x].get(), wide[y].get(), kXoStringOptionsCaseless))
+                << x << " " << y;
             if (fast) {
                 ASSERT_EQ(XoStringHash(native[x].get(), kXoStringOptionsCaseless),
                           XoStringHash(wide[y].get(), kXoStringOptionsCaseless));
@@ -86,27 +99,35 @@ TEST(StringEquality, QuickRejectionNeverRefusesEqualText) {
 
 TEST(StringEquality, NativeCharsAndSubstrings) {
     XoStringHolder wide = MakeUnicode(u"ab\u4E2Dcd"), decomposed = MakeUnicode(u"xe\u0301y");
-    EXPECT_TRUE(XoStringSubstringIsEqualToCString(wide.get(), XoRangeMake(0, 2), "ab", kXoStringOptionsExact));
-    EXPECT_TRUE(XoStringSubstringIsEqualToNativeChars(wide.get(), XoRangeMake(3, 9), "CD", 2, kXoStringOptionsCaseless));
+    EXPECT_TRUE(
+        XoStringSubstringIsEqualToCString(wide.get(), XoRangeMake(0, 2), "ab", kXoStringOptionsExact));
+    EXPECT_TRUE(XoStringSubstringIsEqualToNativeChars(wide.get(), XoRangeMake(3, 9), "CD", 2,
+                                                      kXoStringOptionsCaseless));
     EXPECT_FALSE(XoStringIsEqualToCString(wide.get(), "ab?cd", kXoStringOptionsExact));
-    EXPECT_TRUE(XoStringSubstringIsEqualToCString(decomposed.get(), XoRangeMake(1, 2), "\xE9", kXoStringOptionsNormalized));
+    EXPECT_TRUE(XoStringSubstringIsEqualToCString(decomposed.get(), XoRangeMake(1, 2), "\xE9",
+                                                  kXoStringOptionsNormalized));
     EXPECT_TRUE(XoStringIsEqualToCString(MakeUnicode(u"Hi").get(), "hI", kXoStringOptionsCaseless));
     EXPECT_TRUE(XoStringIsEqualToCString(kXoEmptyString, nullptr, kXoStringOptionsExact));
     XoStringHolder hello = MakeNative("hello");
-    EXPECT_TRUE(XoStringSubstringIsEqualToSubstring(wide.get(), XoRangeMake(3, 1), hello.get(), XoRangeMake(9, 9),
-                                                    kXoStringOptionsExact) == false);
-    EXPECT_TRUE(XoStringSubstringIsEqualToSubstring(hello.get(), XoRangeMake(2, 2), hello.get(), XoRangeMake(3, 1),
-                                                    kXoStringOptionsExact) == false);
-    EXPECT_TRUE(XoStringSubstringIsEqualToSubstring(hello.get(), XoRangeMake(2, 1), hello.get(), XoRangeMake(3, 1),
-                                                    kXoStringOptionsExact));
+    EXPECT_TRUE(XoStringSubstringIsEqualToSubstring(wide.get(), XoRangeMake(3, 1), hello.get(),
+                                                    XoRangeMake(9, 9), kXoStringOptionsExact) == false);
+    EXPECT_TRUE(XoStringSubstringIsEqualToSubstring(hello.get(), XoRangeMake(2, 2), hello.get(),
+                                                    XoRangeMake(3, 1), kXoStringOptionsExact) == false);
+    EXPECT_TRUE(XoStringSubstringIsEqualToSubstring(hello.get(), XoRangeMake(2, 1), hello.get(),
+                                                    XoRangeMake(3, 1), kXoStringOptionsExact));
     EXPECT_TRUE(XoStringSubstringIsEqualTo(hello.get(), XoRangeMake(1, 3), MakeUnicode(u"ELL").get(),
                                            kXoStringOptionsCaseless));
 }
 
 TEST(StringOrdering, NativeByBytesFiltersByCodePoints) {
-    EXPECT_LT(XoStringCompareTo(MakeNative("\x80").get(), MakeNative("\xE9").get(), kXoStringOptionsExact), 0);
-    EXPECT_GT(XoStringCompareTo(MakeUnicode(u"\u20AC").get(), MakeUnicode(u"\u00E9").get(), kXoStringOptionsExact), 0);
-    EXPECT_GT(XoStringCompareTo(MakeUnicode(u"\u20AC").get(), MakeNative("\xE9").get(), kXoStringOptionsNormalized), 0);
+    EXPECT_LT(XoStringCompareTo(MakeNative("\x80").get(), MakeNative("\xE9").get(), kXoStringOptionsExact),
+              0);
+    EXPECT_GT(
+        XoStringCompareTo(MakeUnicode(u"\u20AC").get(), MakeUnicode(u"\u00E9").get(), kXoStringOptionsExact),
+        0);
+    EXPECT_GT(
+        XoStringCompareTo(MakeUnicode(u"\u20AC").get(), MakeNative("\xE9").get(), kXoStringOptionsNormalized),
+        0);
     struct Case {
         XoStringHolder a, b;
         XoStringOptions options;
@@ -125,7 +146,8 @@ TEST(StringOrdering, NativeByBytesFiltersByCodePoints) {
     };
     for (Case& c : cases) {
         int32_t result = XoStringCompareTo(c.a.get(), c.b.get(), c.options);
-        EXPECT_EQ((result > 0) - (result < 0), c.sign) << NativeOf(c.a.get()) << " vs " << NativeOf(c.b.get());
+        EXPECT_EQ((result > 0) - (result < 0), c.sign)
+            << NativeOf(c.a.get()) << " vs " << NativeOf(c.b.get());
     }
 }
 
@@ -142,7 +164,8 @@ TEST(StringPrefixes, BeginsAndEndsWithReportTheUnitsCovered) {
         {MakeUnicode(u"e\u0301x"), MakeNative("\xE9"), kXoStringOptionsNormalized, true, 2, false, 0},
         {MakeUnicode(u"e\u0301x"), MakeNative("\xE9"), kXoStringOptionsExact, false, 0, false, 0},
         {MakeUnicode(u"xe\u0301"), MakeNative("\xE9"), kXoStringOptionsNormalized, false, 0, true, 2},
-        {MakeNative("\xE9t\xE9"), MakeUnicode(u"E\u0301"), kXoStringOptionsNormalizedCaseless, true, 1, true, 1},
+        {MakeNative("\xE9t\xE9"), MakeUnicode(u"E\u0301"), kXoStringOptionsNormalizedCaseless, true, 1, true,
+         1},
         {MakeNative("Hello"), MakeNative("hE"), kXoStringOptionsCaseless, true, 2, false, 0},
         {MakeNative("Hello"), MakeNative("LO"), kXoStringOptionsCaseless, false, 0, true, 2},
         {MakeNative("ab"), MakeNative("abc"), kXoStringOptionsExact, false, 0, false, 0},
@@ -175,15 +198,20 @@ TEST(StringPrefixes, SharedPrefixAndSuffixCountMatchingUnits) {
         XoStringHolder abcd = wide ? MakeUnicode(u"abcd") : MakeNative("abcd");
         XoStringHolder abx = MakeNative("abx"), bcd = MakeNative("bcd"), xcd = MakeNative("XCD");
         uint32_t length = 99;
-        EXPECT_FALSE(XoStringSharedPrefix(abcd.get(), XoRangeMake(0, kXoRangeToEnd), abx.get(), kXoStringOptionsExact, length));
+        EXPECT_FALSE(XoStringSharedPrefix(abcd.get(), XoRangeMake(0, kXoRangeToEnd), abx.get(),
+                                          kXoStringOptionsExact, length));
         EXPECT_EQ(length, 2u);
-        EXPECT_TRUE(XoStringSharedPrefix(abcd.get(), XoRangeMake(1, 9), bcd.get(), kXoStringOptionsExact, length));
+        EXPECT_TRUE(
+            XoStringSharedPrefix(abcd.get(), XoRangeMake(1, 9), bcd.get(), kXoStringOptionsExact, length));
         EXPECT_EQ(length, 3u);
-        EXPECT_FALSE(XoStringSharedSuffix(abcd.get(), XoRangeMake(0, kXoRangeToEnd), xcd.get(), kXoStringOptionsCaseless, length));
+        EXPECT_FALSE(XoStringSharedSuffix(abcd.get(), XoRangeMake(0, kXoRangeToEnd), xcd.get(),
+                                          kXoStringOptionsCaseless, length));
         EXPECT_EQ(length, 2u);
-        EXPECT_TRUE(XoStringSharedSuffix(abcd.get(), XoRangeMake(0, 3), MakeNative("BC").get(), kXoStringOptionsCaseless, length));
+        EXPECT_TRUE(XoStringSharedSuffix(abcd.get(), XoRangeMake(0, 3), MakeNative("BC").get(),
+                                         kXoStringOptionsCaseless, length));
         EXPECT_EQ(length, 2u);
-        EXPECT_FALSE(XoStringSharedPrefix(abcd.get(), XoRangeMake(0, 0), abx.get(), kXoStringOptionsExact, length));
+        EXPECT_FALSE(
+            XoStringSharedPrefix(abcd.get(), XoRangeMake(0, 0), abx.get(), kXoStringOptionsExact, length));
         EXPECT_EQ(length, 0u);
     }
 }
@@ -216,9 +244,11 @@ TEST(StringFilters, ChainsNormaliseAndFoldBothWays) {
         {u"a\u0323\u0307", kXoStringOptionsNormalized, u"\u1EA1\u0307", u"\u0307\u1EA1"},
     };
     for (const Case& c : cases) {
-        XoTextFilterChain forward(c.text.data(), uint32_t(c.text.size()), kXoTextFilterStorageUTF16, c.options, false);
+        XoTextFilterChain forward(c.text.data(), uint32_t(c.text.size()), kXoTextFilterStorageUTF16,
+                                  c.options, false);
         EXPECT_EQ(ReadAll(forward.last()), c.forward);
-        XoTextFilterChain backward(c.text.data(), uint32_t(c.text.size()), kXoTextFilterStorageUTF16, c.options, true);
+        XoTextFilterChain backward(c.text.data(), uint32_t(c.text.size()), kXoTextFilterStorageUTF16,
+                                   c.options, true);
         EXPECT_EQ(ReadAll(backward.last()), c.backward);
     }
 }
@@ -236,7 +266,8 @@ TEST(StringFilters, LongCombiningRunsSpanSeveralSegments) {
     composed += u"x\u00E9";
     XoStringHolder a = MakeUnicode(decomposed), b = MakeUnicode(composed);
     EXPECT_TRUE(XoStringIsEqualTo(a.get(), b.get(), kXoStringOptionsNormalized));
-    EXPECT_EQ(XoStringHash(a.get(), kXoStringOptionsNormalized), XoStringHash(b.get(), kXoStringOptionsNormalized));
+    EXPECT_EQ(XoStringHash(a.get(), kXoStringOptionsNormalized),
+              XoStringHash(b.get(), kXoStringOptionsNormalized));
     uint32_t matched = 0;
     EXPECT_TRUE(XoStringEndsWith(a.get(), MakeNative("x\xE9").get(), kXoStringOptionsNormalized, &matched));
     EXPECT_EQ(matched, 3u);
@@ -244,7 +275,8 @@ TEST(StringFilters, LongCombiningRunsSpanSeveralSegments) {
 
 TEST(StringHash, SameTextHashesAlikeInEitherStorage) {
     for (XoStringOptions options : kAllOptions) {
-        EXPECT_EQ(XoStringHash(MakeNative("A").get(), options), XoStringHash(MakeUnicode(u"A").get(), options));
+        EXPECT_EQ(XoStringHash(MakeNative("A").get(), options),
+                  XoStringHash(MakeUnicode(u"A").get(), options));
         EXPECT_EQ(XoStringHash(MakeNative("").get(), options), XoStringHash(MakeUnicode(u"").get(), options));
     }
     // FNV-1a over the little-endian units: "A" is 0x41 0x00.

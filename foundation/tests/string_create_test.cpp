@@ -78,8 +78,10 @@ TEST(StringCreate, ConstantsHoldTheirTexts) {
         std::string text;
     };
     const Case cases[] = {
-        {kXoEmptyString, ""},   {kXoTrueString, "true"},   {kXoFalseString, "false"}, {kXoMixedString, "mixed"},
-        {kXoCommaString, ","}, {kXoLineEndString, "\n"}, {kXoTabString, "\t"},     {kXoNulString, std::string(1, '\0')},
+        {kXoEmptyString, ""},      {kXoTrueString, "true"},
+        {kXoFalseString, "false"}, {kXoMixedString, "mixed"},
+        {kXoCommaString, ","},     {kXoLineEndString, "\n"},
+        {kXoTabString, "\t"},      {kXoNulString, std::string(1, '\0')},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(XoStringIsNative(c.string));
@@ -98,7 +100,8 @@ TEST(StringCreate, ConcatenationWidensOnlyWhenNeeded) {
     EXPECT_FALSE(XoStringCanBeNative(separated.get()));
     ASSERT_TRUE(XoStringCreateWithStringsAndSeparator(native_separated.out(), u'\u20AC', ab.get(), ab.get()));
     EXPECT_TRUE(XoStringIsNative(native_separated.get()));
-    EXPECT_EQ(NativeOf(native_separated.get()), "ab\x80" "ab");
+    EXPECT_EQ(NativeOf(native_separated.get()), "ab\x80"
+                                                "ab");
 }
 
 TEST(StringCreate, BufferTakeoverAndPascalStrings) {
@@ -147,10 +150,8 @@ TEST(StringFacts, ComputedConservativelyForUnicodeText) {
         bool basic, trivial, can_be_native;
     };
     const Case cases[] = {
-        {u"abc", true, true, true},
-        {u"\r\n", true, true, true},
-        {u"e\u0301", false, false, false},
-        {u"\U0001F600", false, false, false},
+        {u"abc", true, true, true},        {u"\r\n", true, true, true},
+        {u"e\u0301", false, false, false}, {u"\U0001F600", false, false, false},
         {u"a\u4E2D", false, false, false},
     };
     for (const Case& c : cases) {
@@ -363,8 +364,8 @@ TEST(StringQueries, IsIntegerAcceptsOnlyPlainDecimalIntegers) {
         bool integer;
     };
     const Case cases[] = {
-        {"0", true},   {"-12", true}, {"-0", true},  {"42", true},  {"007", false}, {"", false},
-        {"-", false},  {"+1", false}, {"1.5", false}, {"1a", false}, {"00", false},  {" 1", false},
+        {"0", true},  {"-12", true}, {"-0", true},   {"42", true},  {"007", false}, {"", false},
+        {"-", false}, {"+1", false}, {"1.5", false}, {"1a", false}, {"00", false},  {" 1", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(XoStringIsInteger(MakeNative(c.text).get()), c.integer) << c.text;
@@ -403,7 +404,8 @@ TEST(StringAppend, WidensNativeTextAndGrowsInSteps) {
     ASSERT_TRUE(XoStringAppendNativeChars(text.get(), "\x80", 1));
     EXPECT_EQ(UnitsOf(text.get()), u"ab\u4E2D\u20AC");
     ASSERT_TRUE(XoStringAppend(text.get(), text.get()));
-    EXPECT_EQ(UnitsOf(text.get()), u"ab\u4E2D\u20AC" u"ab\u4E2D\u20AC");
+    EXPECT_EQ(UnitsOf(text.get()), u"ab\u4E2D\u20AC"
+                                   u"ab\u4E2D\u20AC");
 
     std::string expected;
     XoStringHolder grown = MakeMutable("");

@@ -24,13 +24,21 @@ struct FaultCase {
     std::u16string expected;
 };
 
-Inputs None() { return {}; }
+Inputs None() {
+    return {};
+}
 
 const FaultCase kCases[] = {
     {"create from UTF-16", None,
-     [](Inputs&, XoStringHolder& r) { return XoStringCreateWithChars(u"a\u4E2Db", 3, r.out()); }, u"a\u4E2Db"},
-    {"concatenate", [] { return Inputs{MakeNative("ab"), MakeUnicode(u"\u4E2D")}; },
-     [](Inputs& in, XoStringHolder& r) { return XoStringCreateWithStrings(r.out(), in[0].get(), in[1].get()); },
+     [](Inputs&, XoStringHolder& r) { return XoStringCreateWithChars(u"a\u4E2Db", 3, r.out()); },
+     u"a\u4E2Db"},
+    {"concatenate",
+     [] {
+         return Inputs{MakeNative("ab"), MakeUnicode(u"\u4E2D")};
+     },
+     [](Inputs& in, XoStringHolder& r) {
+         return XoStringCreateWithStrings(r.out(), in[0].get(), in[1].get());
+     },
      u"ab\u4E2D"},
     {"append widening an indirect string",
      [] {
@@ -38,7 +46,9 @@ const FaultCase kCases[] = {
          EXPECT_TRUE(XoStringMutableCopy(source.get(), copy.out()));
          return Inputs{copy, source};
      },
-     [](Inputs& in, XoStringHolder&) { return XoStringAppendChars(in[0].get(), std::u16string(100, u'\u4E2D').c_str(), 100); },
+     [](Inputs& in, XoStringHolder&) {
+         return XoStringAppendChars(in[0].get(), std::u16string(100, u'\u4E2D').c_str(), 100);
+     },
      u"ab" + std::u16string(100, u'\u4E2D')},
     {"copy of a mutable string", [] { return Inputs{MakeMutable("abc")}; },
      [](Inputs& in, XoStringHolder& r) { return XoStringCopy(in[0].get(), r.out()); }, u"abc"},
@@ -68,10 +78,14 @@ const FaultCase kCases[] = {
     {"reversal", [] { return Inputs{MakeUnicode(u"abe\u0301")}; },
      [](Inputs& in, XoStringHolder& r) { return XoStringCopyReversed(in[0].get(), r.out()); }, u"e\u0301ba"},
     {"mutable substring", [] { return Inputs{MakeUnicode(u"x\u4E2Dy")}; },
-     [](Inputs& in, XoStringHolder& r) { return XoStringMutableCopySubstring(in[0].get(), XoRangeMake(1, 5), r.out()); },
+     [](Inputs& in, XoStringHolder& r) {
+         return XoStringMutableCopySubstring(in[0].get(), XoRangeMake(1, 5), r.out());
+     },
      u"\u4E2Dy"},
     {"format", [] { return Inputs{MakeUnicode(u"\u4E2D")}; },
-     [](Inputs& in, XoStringHolder& r) { return XoStringFormat(r.out(), "%d %@ %s%200s", 5, in[0].get(), "c", "!"); },
+     [](Inputs& in, XoStringHolder& r) {
+         return XoStringFormat(r.out(), "%d %@ %s%200s", 5, in[0].get(), "c", "!");
+     },
      u"5 \u4E2D c" + std::u16string(199, u' ') + u"!"},
     {"append format", [] { return Inputs{MakeMutable("x")}; },
      [](Inputs& in, XoStringHolder&) { return XoStringAppendFormat(in[0].get(), "%5d", 1); }, u"x    1"},
@@ -86,7 +100,8 @@ TEST(StringFaults, EveryAllocationFailureFailsCleanly) {
             ASSERT_LT(n, 1000) << "never succeeded";
             Inputs inputs = c.setup();
             std::vector<std::u16string> before;
-            for (XoStringHolder& input : inputs) before.push_back(UnitsOf(input.get()));
+            for (XoStringHolder& input : inputs)
+                before.push_back(UnitsOf(input.get()));
             XoStringHolder result;
             XoMemoryFailAfter(n);
             bool succeeded = c.run(inputs, result);

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string Formatted(XoStringRef string) { return NativeOf(string); }
+std::string Formatted(XoStringRef string) {
+    return NativeOf(string);
+}
 
 TEST(StringFormat, ConversionsTakeTheirRealArgumentTypes) {
     struct Case {
@@ -21,19 +23,31 @@ TEST(StringFormat, ConversionsTakeTheirRealArgumentTypes) {
     const Case cases[] = {
         {"3 items", [](XoStringRef& r) { return XoStringFormat(r, "%d items", 3); }},
         {"100%", [](XoStringRef& r) { return XoStringFormat(r, "100%%"); }},
-        {"9223372036854775807 tail", [](XoStringRef& r) { return XoStringFormat(r, "%lld %@", LLONG_MAX, XoSTR("tail")); }},
-        {"-5|4294967295|ff|FF|17", [](XoStringRef& r) { return XoStringFormat(r, "%ld|%u|%x|%X|%o", -5L, UINT_MAX, 255u, 255u, 15u); }},
-        {"12345678901|7|-1", [](XoStringRef& r) { return XoStringFormat(r, "%I64d|%I32d|%hhd", 12345678901LL, 7, 255); }},
-        {"42|-3|18446744073709551615", [](XoStringRef& r) { return XoStringFormat(r, "%zu|%td|%ju", size_t(42), ptrdiff_t(-3), UINTMAX_MAX); }},
-        {"  3.14|2.5e+00|0.125", [](XoStringRef& r) { return XoStringFormat(r, "%6.2f|%.1e|%Lg", 3.14159, 2.5, 0.125L); }},
-        {"[   ab][ab   ][abc]", [](XoStringRef& r) { return XoStringFormat(r, "[%*s][%-*s][%.*s]", 5, "ab", 5, "ab", 3, "abcdef"); }},
+        {"9223372036854775807 tail",
+         [](XoStringRef& r) { return XoStringFormat(r, "%lld %@", LLONG_MAX, XoSTR("tail")); }},
+        {"-5|4294967295|ff|FF|17",
+         [](XoStringRef& r) { return XoStringFormat(r, "%ld|%u|%x|%X|%o", -5L, UINT_MAX, 255u, 255u, 15u); }},
+        {"12345678901|7|-1",
+         [](XoStringRef& r) { return XoStringFormat(r, "%I64d|%I32d|%hhd", 12345678901LL, 7, 255); }},
+        {"42|-3|18446744073709551615",
+         [](XoStringRef& r) {
+             return XoStringFormat(r, "%zu|%td|%ju", size_t(42), ptrdiff_t(-3), UINTMAX_MAX);
+         }},
+        {"  3.14|2.5e+00|0.125",
+         [](XoStringRef& r) { return XoStringFormat(r, "%6.2f|%.1e|%Lg", 3.14159, 2.5, 0.125L); }},
+        {"[   ab][ab   ][abc]",
+         [](XoStringRef& r) {
+             return XoStringFormat(r, "[%*s][%-*s][%.*s]", 5, "ab", 5, "ab", 3, "abcdef");
+         }},
         {"x=A", [](XoStringRef& r) { return XoStringFormat(r, "%c=%c", 'x', 'A'); }},
         {"(null)", [](XoStringRef& r) { return XoStringFormat(r, "%@", static_cast<XoValueRef>(nullptr)); }},
-        {"el", [](XoStringRef& r) {
+        {"el",
+         [](XoStringRef& r) {
              XoRange range = XoRangeMake(1, 2);
              return XoStringFormat(r, "%*@", &range, XoSTR("hello"));
          }},
-        {"lo", [](XoStringRef& r) {
+        {"lo",
+         [](XoStringRef& r) {
              XoRange range = XoRangeMake(3, kXoRangeToEnd);
              return XoStringFormat(r, "%-*.*@", &range, XoSTR("hello"));
          }},

@@ -14,20 +14,20 @@ TEST(StringUnicode, GraphemeBreaksFollowThePairRule) {
         bool boundary;
     };
     const Case cases[] = {
-        {0x0065, 0x0301, false},   // a mark extends its letter
-        {0x000D, 0x000A, true},    // CR and LF are two clusters
-        {0x000A, 0x0301, true},    // controls always break
-        {0x1100, 0x1161, false},   // jamo L + V
-        {0xAC00, 0x11A8, false},   // LV + T
-        {0x11A8, 0x1161, true},    // T + V
-        {0x1F1E6, 0x1F1E7, false}, // regional indicators pair
-        {0x0915, 0x093E, false},   // spacing mark
-        {0x0061, 0x0062, true},
-        {0x0061, 0x200D, true},    // no zero-width-joiner rule
+        {0x0065, 0x0301, false},                           // a mark extends its letter
+        {0x000D, 0x000A, true},                            // CR and LF are two clusters
+        {0x000A, 0x0301, true},                            // controls always break
+        {0x1100, 0x1161, false},                           // jamo L + V
+        {0xAC00, 0x11A8, false},                           // LV + T
+        {0x11A8, 0x1161, true},                            // T + V
+        {0x1F1E6, 0x1F1E7, false},                         // regional indicators pair
+        {0x0915, 0x093E, false},                           // spacing mark
+        {0x0061, 0x0062, true},    {0x0061, 0x200D, true}, // no zero-width-joiner rule
         {0x1F600, 0x1F600, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(XoUnicodeIsGraphemeBreak(c.first, c.second), c.boundary) << std::hex << c.first << " " << c.second;
+        EXPECT_EQ(XoUnicodeIsGraphemeBreak(c.first, c.second), c.boundary)
+            << std::hex << c.first << " " << c.second;
 }
 
 TEST(StringUnicode, NormalizesBuffersToNFC) {

@@ -27,7 +27,9 @@ namespace {
 // The flag bits that describe the text itself and move with the buffer.
 constexpr uint32_t kTextFlags = kXoStringFlagUnicode | kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown;
 
-size_t UnitSize(const XoStringRecord* record) { return XoStringRecordIsUnicode(record) ? sizeof(XoUnichar) : 1; }
+size_t UnitSize(const XoStringRecord* record) {
+    return XoStringRecordIsUnicode(record) ? sizeof(XoUnichar) : 1;
+}
 
 bool CanBeNative(const XoStringRecord* record) {
     return (record->flags & (kXoStringFlagUnicode | kXoStringFlagCanBeNative)) != kXoStringFlagUnicode;
@@ -57,8 +59,8 @@ bool CreateNative(const char* chars, uint32_t count, XoStringRef& r_string) {
     if (!AllocateUnits(count, false, buffer)) return false;
     std::memcpy(buffer, chars, count);
     static_cast<char*>(buffer)[count] = 0;
-    return XoStringRecordCreateAdopting(buffer, count, false, kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown,
-                                        r_string);
+    return XoStringRecordCreateAdopting(buffer, count, false,
+                                        kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown, r_string);
 }
 
 bool CreateUnicode(const XoUnichar* units, uint32_t count, XoStringRef& r_string) {
@@ -75,7 +77,8 @@ bool CreateUnicode(const XoUnichar* units, uint32_t count, XoStringRef& r_string
 bool TrimBuffer(XoStringRecord* record) {
     if (record->capacity > record->length) {
         void* trimmed;
-        if (!XoMemoryReallocate(record->chars, (size_t(record->length) + 1) * UnitSize(record), trimmed)) return false;
+        if (!XoMemoryReallocate(record->chars, (size_t(record->length) + 1) * UnitSize(record), trimmed))
+            return false;
         record->chars = trimmed;
     }
     record->capacity = record->length;
@@ -118,7 +121,8 @@ bool HandOver(XoStringRecord* record, XoStringRecord*& r_target) {
 // The native form of UTF-16 units in a new terminated buffer. Lossless when every unit has a
 // native form; otherwise one byte per grapheme cluster of the NFC text: the native form of a
 // cluster that is a single unit with one, else "?".
-bool RenderUnits(const XoUnichar* units, uint32_t length, char*& r_chars, uint32_t& r_length, bool& r_lossless) {
+bool RenderUnits(const XoUnichar* units, uint32_t length, char*& r_chars, uint32_t& r_length,
+                 bool& r_lossless) {
     void* buffer;
     if (AllUnitsNative(units, length)) {
         if (!AllocateUnits(length, false, buffer)) return false;
@@ -205,15 +209,23 @@ bool EqualStrings(XoValueRef a, XoValueRef b) {
     return XoStringIsEqualTo(static_cast<XoStringRef>(a), static_cast<XoStringRef>(b), kXoStringOptionsExact);
 }
 
-uint32_t HashString(XoValueRef value) { return XoStringHash(static_cast<XoStringRef>(value), kXoStringOptionsExact); }
+uint32_t HashString(XoValueRef value) {
+    return XoStringHash(static_cast<XoStringRef>(value), kXoStringOptionsExact);
+}
 
 bool DescribeString(XoValueRef value, XoStringRef& r_description) {
     return XoStringFormat(r_description, "\"%@\"", value);
 }
 
 const XoValueKindOperations kStringOperations = {
-    .finalize = FinalizeString, .copy = CopyString, .equal = EqualStrings, .hash = HashString,
-    .describe = DescribeString, .type_info = nullptr, .is_mutable = nullptr, .mutable_copy = nullptr,
+    .finalize = FinalizeString,
+    .copy = CopyString,
+    .equal = EqualStrings,
+    .hash = HashString,
+    .describe = DescribeString,
+    .type_info = nullptr,
+    .is_mutable = nullptr,
+    .mutable_copy = nullptr,
     .is_unique = nullptr,
 };
 
@@ -225,9 +237,9 @@ struct StringConstant {
 
 // Made in this order at start-up, released in reverse at shutdown.
 constexpr StringConstant kStringConstants[] = {
-    {&kXoEmptyString, "", 0},   {&kXoTrueString, "true", 4}, {&kXoFalseString, "false", 5},
-    {&kXoMixedString, "mixed", 5}, {&kXoCommaString, ",", 1}, {&kXoLineEndString, "\n", 1},
-    {&kXoTabString, "\t", 1},   {&kXoNulString, "\0", 1},
+    {&kXoEmptyString, "", 0},      {&kXoTrueString, "true", 4}, {&kXoFalseString, "false", 5},
+    {&kXoMixedString, "mixed", 5}, {&kXoCommaString, ",", 1},   {&kXoLineEndString, "\n", 1},
+    {&kXoTabString, "\t", 1},      {&kXoNulString, "\0", 1},
 };
 
 } // namespace
@@ -290,7 +302,8 @@ bool XoStringRecordMakeDirect(XoStringRecord* record) {
         target->rendering = nullptr;
     } else {
         void* copy;
-        if (!XoMemoryAllocateCopy(target->chars, (size_t(target->length) + 1) * UnitSize(target), copy)) return false;
+        if (!XoMemoryAllocateCopy(target->chars, (size_t(target->length) + 1) * UnitSize(target), copy))
+            return false;
         record->chars = copy;
     }
     record->length = target->length;
@@ -308,7 +321,8 @@ bool XoStringRecordWiden(XoStringRecord* record) {
     if (!AllocateUnits(units, true, buffer)) return false;
     XoUnichar* wide = static_cast<XoUnichar*>(buffer);
     const uint8_t* native = reinterpret_cast<const uint8_t*>(record->native);
-    for (uint32_t i = 0; i <= record->length; ++i) wide[i] = XoNativeToUnit(native[i]);
+    for (uint32_t i = 0; i <= record->length; ++i)
+        wide[i] = XoNativeToUnit(native[i]);
     XoMemoryDeallocate(record->chars);
     record->units = wide;
     record->flags &= ~kXoStringFlagNumericCached;
@@ -330,7 +344,8 @@ void XoStringRecordEnsureFacts(XoStringRecord* record) {
     for (uint32_t i = 0; i < length; ++i) {
         uint8_t native;
         if ((XoIsHighSurrogate(units[i]) && i + 1 < length && XoIsLowSurrogate(units[i + 1])) ||
-            !XoUnicodeIsGraphemeBreak(units[i], i + 1 < length ? units[i + 1] : 0) || !XoUnitToNative(units[i], native)) {
+            !XoUnicodeIsGraphemeBreak(units[i], i + 1 < length ? units[i + 1] : 0) ||
+            !XoUnitToNative(units[i], native)) {
             facts = 0;
             break;
         }
@@ -352,10 +367,18 @@ void XoStringRecordDidChange(XoStringRecord* record) {
 
 // --- the native character set --------------------------------------------------------------
 
-XoCodepoint XoNativeCharToCodepoint(uint8_t native) { return XoNativeToUnit(native); }
-bool XoUnicharToNativeChar(XoUnichar unit, uint8_t& r_native) { return XoUnitToNative(unit, r_native); }
-uint8_t XoNativeCharLowercase(uint8_t native) { return kXoNativeTables.lower[native]; }
-uint8_t XoNativeCharUppercase(uint8_t native) { return kXoNativeTables.upper[native]; }
+XoCodepoint XoNativeCharToCodepoint(uint8_t native) {
+    return XoNativeToUnit(native);
+}
+bool XoUnicharToNativeChar(XoUnichar unit, uint8_t& r_native) {
+    return XoUnitToNative(unit, r_native);
+}
+uint8_t XoNativeCharLowercase(uint8_t native) {
+    return kXoNativeTables.lower[native];
+}
+uint8_t XoNativeCharUppercase(uint8_t native) {
+    return kXoNativeTables.upper[native];
+}
 
 // --- creation --------------------------------------------------------------------------------
 
@@ -420,8 +443,8 @@ bool XoStringCreateWithChars(const XoUnichar* units, uint32_t count, XoStringRef
         native[i] = char(byte);
     }
     native[count] = 0;
-    return XoStringRecordCreateAdopting(buffer, count, false, kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown,
-                                        r_string);
+    return XoStringRecordCreateAdopting(buffer, count, false,
+                                        kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown, r_string);
 }
 
 bool XoStringCreateWithCharsAndRelease(XoUnichar* units, uint32_t count, XoStringRef& r_string) {
@@ -483,7 +506,8 @@ bool Concatenate(XoStringRef& r_string, XoStringRef first, XoStringRef second, b
             std::memcpy(out, part->units, size_t(part->length) * sizeof(XoUnichar));
         } else {
             const uint8_t* native = reinterpret_cast<const uint8_t*>(part->native);
-            for (uint32_t i = 0; i < part->length; ++i) out[i] = XoNativeToUnit(native[i]);
+            for (uint32_t i = 0; i < part->length; ++i)
+                out[i] = XoNativeToUnit(native[i]);
         }
         out += part->length;
     };
@@ -492,8 +516,8 @@ bool Concatenate(XoStringRef& r_string, XoStringRef first, XoStringRef second, b
     put(b);
     *out = 0;
     bool can_be_native = CanBeNative(a) && CanBeNative(b) && separator_is_native;
-    return XoStringRecordCreateAdopting(buffer, uint32_t(length), true, can_be_native ? kXoStringFlagsNativeFacts : 0,
-                                        r_string);
+    return XoStringRecordCreateAdopting(buffer, uint32_t(length), true,
+                                        can_be_native ? kXoStringFlagsNativeFacts : 0, r_string);
 }
 
 } // namespace
@@ -613,7 +637,8 @@ bool XoStringCopySubstring(XoStringRef string, XoRange range, XoStringRef& r_cop
     uint32_t start, end;
     XoRangeClamp(range, text->length, start, end);
     if (start == 0 && end == text->length) return XoStringCopy(string, r_copy);
-    if (XoStringRecordIsUnicode(text)) return XoStringCreateWithChars(text->units + start, end - start, r_copy);
+    if (XoStringRecordIsUnicode(text))
+        return XoStringCreateWithChars(text->units + start, end - start, r_copy);
     return CreateNative(text->native + start, end - start, r_copy);
 }
 
@@ -669,8 +694,8 @@ bool XoStringCopyReversed(XoStringRef string, XoStringRef& r_copy) {
         char* out = static_cast<char*>(buffer);
         std::reverse_copy(text->native, text->native + length, out);
         out[length] = 0;
-        return XoStringRecordCreateAdopting(buffer, length, false, kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown,
-                                            r_copy);
+        return XoStringRecordCreateAdopting(buffer, length, false,
+                                            kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown, r_copy);
     }
     XoUnichar* out = static_cast<XoUnichar*>(buffer);
     XoStringRecordEnsureFacts(text);
@@ -686,8 +711,8 @@ bool XoStringCopyReversed(XoStringRef string, XoStringRef& r_copy) {
         }
     }
     out[length] = 0;
-    return XoStringRecordCreateAdopting(buffer, length, true, trivial ? kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown : 0,
-                                        r_copy);
+    return XoStringRecordCreateAdopting(
+        buffer, length, true, trivial ? kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown : 0, r_copy);
 }
 
 bool XoStringNativeCopy(XoStringRef string, XoStringRef& r_copy) {
@@ -708,7 +733,8 @@ bool XoStringNativeCopy(XoStringRef string, XoStringRef& r_copy) {
         XoMemoryDeallocate(chars);
         return XoStringCreateEmpty(r_copy);
     }
-    return XoStringRecordCreateAdopting(chars, length, false, kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown, r_copy);
+    return XoStringRecordCreateAdopting(chars, length, false,
+                                        kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown, r_copy);
 }
 
 bool XoStringUnicodeCopy(XoStringRef string, XoStringRef& r_copy) {
@@ -718,23 +744,34 @@ bool XoStringUnicodeCopy(XoStringRef string, XoStringRef& r_copy) {
     if (!AllocateUnits(text->length, true, buffer)) return false;
     XoUnichar* out = static_cast<XoUnichar*>(buffer);
     const uint8_t* native = reinterpret_cast<const uint8_t*>(text->native);
-    for (uint32_t i = 0; i <= text->length; ++i) out[i] = XoNativeToUnit(native[i]);
-    return XoStringRecordCreateAdopting(buffer, text->length, true, kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown,
-                                        r_copy);
+    for (uint32_t i = 0; i <= text->length; ++i)
+        out[i] = XoNativeToUnit(native[i]);
+    return XoStringRecordCreateAdopting(buffer, text->length, true,
+                                        kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown, r_copy);
 }
 
 // --- queries ---------------------------------------------------------------------------------
 
-uint32_t XoStringGetLength(XoStringRef string) { return XoStringRecordResolve(string)->length; }
+uint32_t XoStringGetLength(XoStringRef string) {
+    return XoStringRecordResolve(string)->length;
+}
 
-bool XoStringIsEmpty(XoStringRef string) { return string == nullptr || XoStringRecordResolve(string)->length == 0; }
+bool XoStringIsEmpty(XoStringRef string) {
+    return string == nullptr || XoStringRecordResolve(string)->length == 0;
+}
 
 // An indirect string is mutable itself, whatever its target is.
-bool XoStringIsMutable(XoStringRef string) { return (string->flags & kXoStringFlagMutable) != 0; }
+bool XoStringIsMutable(XoStringRef string) {
+    return (string->flags & kXoStringFlagMutable) != 0;
+}
 
-bool XoStringIsNative(XoStringRef string) { return !XoStringRecordIsUnicode(XoStringRecordResolve(string)); }
+bool XoStringIsNative(XoStringRef string) {
+    return !XoStringRecordIsUnicode(XoStringRecordResolve(string));
+}
 
-bool XoStringCanBeNative(XoStringRef string) { return CanBeNative(XoStringRecordResolve(string)); }
+bool XoStringCanBeNative(XoStringRef string) {
+    return CanBeNative(XoStringRecordResolve(string));
+}
 
 bool XoStringIsBasic(XoStringRef string) {
     XoStringRecord* text = XoStringRecordResolve(string);
@@ -858,7 +895,9 @@ const char* XoStringGetCString(XoStringRef string) {
     return XoStringGetNativeCharPtrAndLength(string, length);
 }
 
-bool XoStringNativize(XoStringRef string) { return NativizeRecord(XoStringRecordResolve(string)); }
+bool XoStringNativize(XoStringRef string) {
+    return NativizeRecord(XoStringRecordResolve(string));
+}
 
 // --- surrogates ------------------------------------------------------------------------------
 
@@ -878,8 +917,8 @@ uint32_t XoStringCodepointToSurrogates(XoCodepoint codepoint, XoUnichar* r_units
 
 bool XoStringIsValidSurrogatePair(XoStringRef string, uint32_t index) {
     const XoStringRecord* text = XoStringRecordResolve(string);
-    return XoStringRecordIsUnicode(text) && index + 1 < text->length && XoIsHighSurrogate(text->units[index]) &&
-           XoIsLowSurrogate(text->units[index + 1]);
+    return XoStringRecordIsUnicode(text) && index + 1 < text->length &&
+           XoIsHighSurrogate(text->units[index]) && XoIsLowSurrogate(text->units[index + 1]);
 }
 
 // --- the strings unit ------------------------------------------------------------------------

@@ -13,7 +13,9 @@ struct XoRange {
     uint32_t length;
 };
 inline constexpr uint32_t kXoRangeToEnd = 0xFFFFFFFFu;
-inline constexpr XoRange XoRangeMake(uint32_t offset, uint32_t length) { return {offset, length}; }
+inline constexpr XoRange XoRangeMake(uint32_t offset, uint32_t length) {
+    return {offset, length};
+}
 
 // Comparison options taken by every string and name comparison, search and replace.
 enum XoStringOptions : uint32_t {
@@ -115,13 +117,15 @@ bool XoStringIsValidSurrogatePair(XoStringRef string, uint32_t index);
 
 // Comparison and hashing under the options.
 bool XoStringIsEqualTo(XoStringRef string, XoStringRef other, XoStringOptions options);
-bool XoStringIsEqualToNativeChars(XoStringRef string, const char* chars, uint32_t count, XoStringOptions options);
+bool XoStringIsEqualToNativeChars(XoStringRef string, const char* chars, uint32_t count,
+                                  XoStringOptions options);
 bool XoStringIsEqualToCString(XoStringRef string, const char* cstring, XoStringOptions options);
-bool XoStringSubstringIsEqualTo(XoStringRef string, XoRange range, XoStringRef other, XoStringOptions options);
-bool XoStringSubstringIsEqualToSubstring(XoStringRef string, XoRange range, XoStringRef other, XoRange other_range,
-                                         XoStringOptions options);
-bool XoStringSubstringIsEqualToNativeChars(XoStringRef string, XoRange range, const char* chars, uint32_t count,
-                                           XoStringOptions options);
+bool XoStringSubstringIsEqualTo(XoStringRef string, XoRange range, XoStringRef other,
+                                XoStringOptions options);
+bool XoStringSubstringIsEqualToSubstring(XoStringRef string, XoRange range, XoStringRef other,
+                                         XoRange other_range, XoStringOptions options);
+bool XoStringSubstringIsEqualToNativeChars(XoStringRef string, XoRange range, const char* chars,
+                                           uint32_t count, XoStringOptions options);
 bool XoStringSubstringIsEqualToCString(XoStringRef string, XoRange range, const char* cstring,
                                        XoStringOptions options);
 int32_t XoStringCompareTo(XoStringRef string, XoStringRef other, XoStringOptions options);

@@ -10,11 +10,14 @@
 
 namespace {
 
-size_t UnitSize(const XoStringRecord* record) { return XoStringRecordIsUnicode(record) ? sizeof(XoUnichar) : 1; }
+size_t UnitSize(const XoStringRecord* record) {
+    return XoStringRecordIsUnicode(record) ? sizeof(XoUnichar) : 1;
+}
 
 // Whether count more units fit under the length limit; raises out of memory when not.
 bool CheckGrowth(const XoStringRecord* record, uint32_t count) {
-    if (count >= 0x7FFFFFFFu || uint64_t(record->length) + count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
+    if (count >= 0x7FFFFFFFu || uint64_t(record->length) + count > kXoStringMaxLength)
+        return XoErrorThrowOutOfMemory();
     return true;
 }
 
@@ -29,7 +32,8 @@ bool PointsIntoBuffer(const XoStringRecord* record, const void* pointer) {
 
 bool AllUnitsNative(const XoUnichar* units, uint32_t count) {
     uint8_t native;
-    return std::all_of(units, units + count, [&native](XoUnichar unit) { return XoUnitToNative(unit, native); });
+    return std::all_of(units, units + count,
+                       [&native](XoUnichar unit) { return XoUnitToNative(unit, native); });
 }
 
 // Appends units or characters that may lie inside the string's own buffer: those are copied
@@ -70,7 +74,8 @@ bool XoStringRecordOpenGap(XoStringRecord* record, uint32_t index, uint32_t coun
     return true;
 }
 
-bool XoStringRecordInsertUnits(XoStringRecord* record, uint32_t index, const XoUnichar* units, uint32_t count) {
+bool XoStringRecordInsertUnits(XoStringRecord* record, uint32_t index, const XoUnichar* units,
+                               uint32_t count) {
     if (count == 0) return true;
     if (!CheckGrowth(record, count)) return false;
     bool all_native = AllUnitsNative(units, count);
@@ -132,7 +137,8 @@ bool XoStringAppendSubstring(XoStringRef string, XoStringRef suffix, XoRange ran
         XoStringRecordDidChange(record);
         return true;
     }
-    if (XoStringRecordIsUnicode(source)) return XoStringRecordInsertUnits(record, record->length, source->units + start, count);
+    if (XoStringRecordIsUnicode(source))
+        return XoStringRecordInsertUnits(record, record->length, source->units + start, count);
     return XoStringRecordInsertNative(record, record->length, source->native + start, count);
 }
 
@@ -144,6 +150,10 @@ bool XoStringAppendNativeChars(XoStringRef string, const char* chars, uint32_t c
     return AppendUnits<char, XoStringRecordInsertNative>(string, chars, count);
 }
 
-bool XoStringAppendChar(XoStringRef string, XoUnichar unit) { return XoStringAppendChars(string, &unit, 1); }
+bool XoStringAppendChar(XoStringRef string, XoUnichar unit) {
+    return XoStringAppendChars(string, &unit, 1);
+}
 
-bool XoStringAppendNativeChar(XoStringRef string, char native) { return XoStringAppendNativeChars(string, &native, 1); }
+bool XoStringAppendNativeChar(XoStringRef string, char native) {
+    return XoStringAppendNativeChars(string, &native, 1);
+}

@@ -22,35 +22,56 @@ bool IsNormalized(XoStringOptions options) {
     return options == kXoStringOptionsNormalized || options == kXoStringOptionsNormalizedCaseless;
 }
 // Options under which code points compare as they are.
-bool IsPlain(XoStringOptions options) { return !IsCaseless(options) && !IsNormalized(options); }
+bool IsPlain(XoStringOptions options) {
+    return !IsCaseless(options) && !IsNormalized(options);
+}
 
-// A stretch of text in either storage.
+// A stretch of text in either storage, with the string it belongs to (if any).
 struct TextSpan {
     const void* chars;
     uint32_t length;
     bool unicode;
+    XoStringRecord* record;
 
     const uint8_t* native() const { return static_cast<const uint8_t*>(chars); }
     const XoUnichar* units() const { return static_cast<const XoUnichar*>(chars); }
-    XoTextFilterStorage storage() const { return unicode ? kXoTextFilterStorageUTF16 : kXoTextFilterStorageNative; }
+
+    // A filter chain over the span. UTF-16 text that could be native is already in NFC, so
+    // its chain needs no normaliser.
+    XoTextFilterChain Chain(XoStringOptions options, bool reverse) const {
+        if (!unicode) return XoTextFilterChain(chars, length, kXoTextFilterStorageNative, options, reverse);
+        if (IsNormalized(options) && record != nullptr) {
+            XoStringRecordEnsureFacts(record);
+            if ((record->flags & kXoStringFlagCanBeNative) != 0)
+                options = IsCaseless(options) ? kXoStringOptionsCaseless : kXoStringOptionsExact;
+        }
+        return XoTextFilterChain(chars, length, kXoTextFilterStorageUTF16, options, reverse);
+    }
 };
 
-TextSpan SpanOf(const XoStringRecord* text) { return {text->chars, text->length, XoStringRecordIsUnicode(text)}; }
+TextSpan SpanOf(XoStringRecord* text) {
+    return {text->chars, text->length, XoStringRecordIsUnicode(text), text};
+}
 
-TextSpan SpanOf(const XoStringRecord* text, XoRange range) {
+TextSpan SpanOf(XoStringRecord* text, XoRange range) {
     uint32_t start, end;
     XoRangeClamp(range, text->length, start, end);
     bool unicode = XoStringRecordIsUnicode(text);
-    const char* base = static_cast<const char*>(text->chars) + size_t(start) * (unicode ? sizeof(XoUnichar) : 1);
-    return {base, end - start, unicode};
+    const char* base =
+        static_cast<const char*>(text->chars) + size_t(start) * (unicode ? sizeof(XoUnichar) : 1);
+    return {base, end - start, unicode, text};
 }
 
-TextSpan NativeSpan(const char* chars, uint32_t count) { return {chars != nullptr ? chars : "", count, false}; }
+TextSpan NativeSpan(const char* chars, uint32_t count) {
+    return {chars != nullptr ? chars : "", count, false, nullptr};
+}
 TextSpan CStringSpan(const char* cstring) {
     return NativeSpan(cstring, cstring != nullptr ? uint32_t(std::strlen(cstring)) : 0);
 }
 
-uint8_t Lower(uint8_t native) { return kXoNativeTables.lower[native]; }
+uint8_t Lower(uint8_t native) {
+    return kXoNativeTables.lower[native];
+}
 
 // --- native fast paths -------------------------------------------------------------------------
 
@@ -65,6 +86,7 @@ bool NativeEqual(const TextSpan& a, const TextSpan& b, XoStringOptions options) 
 int32_t NativeCompare(const TextSpan& a, const TextSpan& b, XoStringOptions options) {
     uint32_t common = std::min(a.length, b.length);
     bool caseless = IsCaseless(options);
+    if (!caseless && std::memcmp(a.chars, b.chars, common) == 0) return int32_t(a.length) - int32_t(b.length);
     for (uint32_t i = 0; i < common; ++i) {
         int32_t x = caseless ? Lower(a.native()[i]) : a.native()[i];
         int32_t y = caseless ? Lower(b.native()[i]) : b.native()[i];
@@ -98,7 +120,8 @@ XoCodepoint CodepointAt(const TextSpan& span, uint32_t index, uint32_t& r_units)
 
 bool ExactEqual(const TextSpan& a, const TextSpan& b) {
     if (a.length != b.length) return false;
-    if (a.unicode && b.unicode) return std::memcmp(a.chars, b.chars, size_t(a.length) * sizeof(XoUnichar)) == 0;
+    if (a.unicode && b.unicode)
+        return std::memcmp(a.chars, b.chars, size_t(a.length) * sizeof(XoUnichar)) == 0;
     const TextSpan& native = a.unicode ? b : a;
     const TextSpan& wide = a.unicode ? a : b;
     for (uint32_t i = 0; i < a.length; ++i)
@@ -106,26 +129,31 @@ bool ExactEqual(const TextSpan& a, const TextSpan& b) {
     return true;
 }
 
+XoUnichar UnitAt(const TextSpan& span, uint32_t index) {
+    return span.unicode ? span.units()[index] : XoNativeToUnit(span.native()[index]);
+}
+
+// Code-point order. Equal code points are equal units, so the walk runs over units up to the
+// first difference and compares the code points that start there; a difference in the low
+// half of a surrogate pair starts at its high half.
 int32_t ExactCompare(const TextSpan& a, const TextSpan& b) {
-    uint32_t i = 0, j = 0;
-    while (i < a.length && j < b.length) {
-        uint32_t step_a, step_b;
-        XoCodepoint x = CodepointAt(a, i, step_a);
-        XoCodepoint y = CodepointAt(b, j, step_b);
-        if (x != y) return int32_t(x) - int32_t(y);
-        i += step_a;
-        j += step_b;
-    }
-    if (i < a.length) return 1;
-    if (j < b.length) return -1;
-    return 0;
+    uint32_t common = std::min(a.length, b.length);
+    uint32_t i = 0;
+    while (i < common && UnitAt(a, i) == UnitAt(b, i))
+        ++i;
+    if (i == common) return a.length > common ? 1 : b.length > common ? -1 : 0;
+    if (i > 0 && XoIsHighSurrogate(UnitAt(a, i - 1)) &&
+        (XoIsLowSurrogate(UnitAt(a, i)) || XoIsLowSurrogate(UnitAt(b, i))))
+        --i;
+    uint32_t units;
+    return int32_t(CodepointAt(a, i, units)) - int32_t(CodepointAt(b, i, units));
 }
 
 // --- through filters -----------------------------------------------------------------------------
 
 int32_t FilterCompare(const TextSpan& a, const TextSpan& b, XoStringOptions options) {
-    XoTextFilterChain chain_a(a.chars, a.length, a.storage(), options, false);
-    XoTextFilterChain chain_b(b.chars, b.length, b.storage(), options, false);
+    XoTextFilterChain chain_a = a.Chain(options, false);
+    XoTextFilterChain chain_b = b.Chain(options, false);
     XoTextFilter& fa = chain_a.last();
     XoTextFilter& fb = chain_b.last();
     while (fa.HasData() && fb.HasData()) {
@@ -148,8 +176,8 @@ struct Consumed {
 // Walks both texts while their code points agree; answers the units each side consumed.
 Consumed SharedWalk(const TextSpan& a, const TextSpan& b, XoStringOptions options, bool reverse) {
     if (a.length == 0 || b.length == 0) return {0, 0};
-    XoTextFilterChain chain_a(a.chars, a.length, a.storage(), options, reverse);
-    XoTextFilterChain chain_b(b.chars, b.length, b.storage(), options, reverse);
+    XoTextFilterChain chain_a = a.Chain(options, reverse);
+    XoTextFilterChain chain_b = b.Chain(options, reverse);
     XoTextFilter& fa = chain_a.last();
     XoTextFilter& fb = chain_b.last();
     if (fa.GetNextCodepoint() == fb.GetNextCodepoint()) {
@@ -178,7 +206,8 @@ int32_t SpansCompare(const TextSpan& a, const TextSpan& b, XoStringOptions optio
 }
 
 // Whether `a` begins (or, reverse, ends) with `b`; the units of `a` that `b` covered.
-bool SpanBeginsWith(const TextSpan& a, const TextSpan& b, XoStringOptions options, bool reverse, uint32_t* r_matched) {
+bool SpanBeginsWith(const TextSpan& a, const TextSpan& b, XoStringOptions options, bool reverse,
+                    uint32_t* r_matched) {
     uint32_t matched;
     if (!a.unicode && !b.unicode) {
         if (b.length > a.length || NativeSharedCount(a, b, options, reverse) != b.length) return false;
@@ -192,7 +221,8 @@ bool SpanBeginsWith(const TextSpan& a, const TextSpan& b, XoStringOptions option
     return true;
 }
 
-bool SharedSpan(const TextSpan& a, const TextSpan& b, XoStringOptions options, bool reverse, uint32_t& r_length) {
+bool SharedSpan(const TextSpan& a, const TextSpan& b, XoStringOptions options, bool reverse,
+                uint32_t& r_length) {
     if (!a.unicode && !b.unicode) {
         r_length = NativeSharedCount(a, b, options, reverse);
         return r_length == b.length;
@@ -221,7 +251,8 @@ const std::array<XoUnichar, 256>& FoldedNativeUnits() {
     static const std::array<XoUnichar, 256> table = [] {
         std::array<XoUnichar, 256> folded{};
         for (int b = 0; b < 256; ++b)
-            folded[b] = XoUnichar(XoUnicodeGetCodepointProperty(XoNativeToUnit(uint8_t(b)), kXoUnicodePropertySimpleCaseFolding));
+            folded[b] = XoUnichar(XoUnicodeGetCodepointProperty(XoNativeToUnit(uint8_t(b)),
+                                                                kXoUnicodePropertySimpleCaseFolding));
         return folded;
     }();
     return table;
@@ -252,7 +283,8 @@ bool XoStringCantBeEqualToNative(XoStringRef string, XoStringOptions options) {
     for (uint32_t i = 0; i < text->length;) {
         uint32_t units;
         XoCodepoint cp = XoUnitsCodepointAt(text->units, text->length, i, units);
-        if (!FoldsOntoNative(XoCodepoint(XoUnicodeGetCodepointProperty(cp, kXoUnicodePropertySimpleCaseFolding))))
+        if (!FoldsOntoNative(
+                XoCodepoint(XoUnicodeGetCodepointProperty(cp, kXoUnicodePropertySimpleCaseFolding))))
             return true;
         i += units;
     }
@@ -260,8 +292,8 @@ bool XoStringCantBeEqualToNative(XoStringRef string, XoStringOptions options) {
 }
 
 bool XoStringIsEqualTo(XoStringRef string, XoStringRef other, XoStringOptions options) {
-    const XoStringRecord* a = XoStringRecordResolve(string);
-    const XoStringRecord* b = XoStringRecordResolve(other);
+    XoStringRecord* a = XoStringRecordResolve(string);
+    XoStringRecord* b = XoStringRecordResolve(other);
     if (a == b) return true;
     if ((a->length == 0) != (b->length == 0)) return false;
     if (a->length == 0) return true;
@@ -273,8 +305,9 @@ bool XoStringIsEqualTo(XoStringRef string, XoStringRef other, XoStringOptions op
     return SpansEqual(SpanOf(a), SpanOf(b), options);
 }
 
-bool XoStringIsEqualToNativeChars(XoStringRef string, const char* chars, uint32_t count, XoStringOptions options) {
-    const XoStringRecord* a = XoStringRecordResolve(string);
+bool XoStringIsEqualToNativeChars(XoStringRef string, const char* chars, uint32_t count,
+                                  XoStringOptions options) {
+    XoStringRecord* a = XoStringRecordResolve(string);
     if ((a->length == 0) != (count == 0)) return false;
     if (XoStringRecordIsUnicode(a) && XoStringCantBeEqualToNative(string, options)) return false;
     return SpansEqual(SpanOf(a), NativeSpan(chars, count), options);
@@ -287,18 +320,20 @@ bool XoStringIsEqualToCString(XoStringRef string, const char* cstring, XoStringO
 
 // The substring forms compare the stretches themselves: a string that as a whole could never
 // be native may still hold native text in a range.
-bool XoStringSubstringIsEqualTo(XoStringRef string, XoRange range, XoStringRef other, XoStringOptions options) {
-    return SpansEqual(SpanOf(XoStringRecordResolve(string), range), SpanOf(XoStringRecordResolve(other)), options);
-}
-
-bool XoStringSubstringIsEqualToSubstring(XoStringRef string, XoRange range, XoStringRef other, XoRange other_range,
-                                         XoStringOptions options) {
-    return SpansEqual(SpanOf(XoStringRecordResolve(string), range), SpanOf(XoStringRecordResolve(other), other_range),
+bool XoStringSubstringIsEqualTo(XoStringRef string, XoRange range, XoStringRef other,
+                                XoStringOptions options) {
+    return SpansEqual(SpanOf(XoStringRecordResolve(string), range), SpanOf(XoStringRecordResolve(other)),
                       options);
 }
 
-bool XoStringSubstringIsEqualToNativeChars(XoStringRef string, XoRange range, const char* chars, uint32_t count,
-                                           XoStringOptions options) {
+bool XoStringSubstringIsEqualToSubstring(XoStringRef string, XoRange range, XoStringRef other,
+                                         XoRange other_range, XoStringOptions options) {
+    return SpansEqual(SpanOf(XoStringRecordResolve(string), range),
+                      SpanOf(XoStringRecordResolve(other), other_range), options);
+}
+
+bool XoStringSubstringIsEqualToNativeChars(XoStringRef string, XoRange range, const char* chars,
+                                           uint32_t count, XoStringOptions options) {
     return SpansEqual(SpanOf(XoStringRecordResolve(string), range), NativeSpan(chars, count), options);
 }
 
@@ -308,24 +343,26 @@ bool XoStringSubstringIsEqualToCString(XoStringRef string, XoRange range, const 
 }
 
 int32_t XoStringCompareTo(XoStringRef string, XoStringRef other, XoStringOptions options) {
-    const XoStringRecord* a = XoStringRecordResolve(string);
-    const XoStringRecord* b = XoStringRecordResolve(other);
+    XoStringRecord* a = XoStringRecordResolve(string);
+    XoStringRecord* b = XoStringRecordResolve(other);
     if (a == b) return 0;
     return SpansCompare(SpanOf(a), SpanOf(b), options);
 }
 
-bool XoStringBeginsWith(XoStringRef string, XoStringRef prefix, XoStringOptions options, uint32_t* r_matched) {
-    const XoStringRecord* a = XoStringRecordResolve(string);
+bool XoStringBeginsWith(XoStringRef string, XoStringRef prefix, XoStringOptions options,
+                        uint32_t* r_matched) {
+    XoStringRecord* a = XoStringRecordResolve(string);
     if (RejectsNativeAgainst(a, prefix, options)) return false;
     return SpanBeginsWith(SpanOf(a), SpanOf(XoStringRecordResolve(prefix)), options, false, r_matched);
 }
 
 bool XoStringBeginsWithCString(XoStringRef string, const char* prefix, XoStringOptions options) {
-    return SpanBeginsWith(SpanOf(XoStringRecordResolve(string)), CStringSpan(prefix), options, false, nullptr);
+    return SpanBeginsWith(SpanOf(XoStringRecordResolve(string)), CStringSpan(prefix), options, false,
+                          nullptr);
 }
 
 bool XoStringEndsWith(XoStringRef string, XoStringRef suffix, XoStringOptions options, uint32_t* r_matched) {
-    const XoStringRecord* a = XoStringRecordResolve(string);
+    XoStringRecord* a = XoStringRecordResolve(string);
     if (RejectsNativeAgainst(a, suffix, options)) return false;
     return SpanBeginsWith(SpanOf(a), SpanOf(XoStringRecordResolve(suffix)), options, true, r_matched);
 }
@@ -336,37 +373,40 @@ bool XoStringEndsWithCString(XoStringRef string, const char* suffix, XoStringOpt
 
 bool XoStringSharedPrefix(XoStringRef string, XoRange range, XoStringRef prefix, XoStringOptions options,
                           uint32_t& r_length) {
-    return SharedSpan(SpanOf(XoStringRecordResolve(string), range), SpanOf(XoStringRecordResolve(prefix)), options,
-                      false, r_length);
+    return SharedSpan(SpanOf(XoStringRecordResolve(string), range), SpanOf(XoStringRecordResolve(prefix)),
+                      options, false, r_length);
 }
 
 bool XoStringSharedSuffix(XoStringRef string, XoRange range, XoStringRef suffix, XoStringOptions options,
                           uint32_t& r_length) {
-    return SharedSpan(SpanOf(XoStringRecordResolve(string), range), SpanOf(XoStringRecordResolve(suffix)), options,
-                      true, r_length);
+    return SharedSpan(SpanOf(XoStringRecordResolve(string), range), SpanOf(XoStringRecordResolve(suffix)),
+                      options, true, r_length);
 }
 
 // FNV-1a over the little-endian UTF-16 form of the code points the options deliver, so equal
 // text hashes alike in either storage.
 uint32_t XoStringHash(XoStringRef string, XoStringOptions options) {
-    const XoStringRecord* text = XoStringRecordResolve(string);
+    XoStringRecord* text = XoStringRecordResolve(string);
     uint32_t h = kFnvOffset;
     if (!XoStringRecordIsUnicode(text)) {
         const XoUnichar* map = IsCaseless(options) ? FoldedNativeUnits().data() : kXoNativeTables.unit;
         const uint8_t* native = reinterpret_cast<const uint8_t*>(text->native);
-        for (uint32_t i = 0; i < text->length; ++i) HashUnit(h, map[native[i]]);
+        for (uint32_t i = 0; i < text->length; ++i)
+            HashUnit(h, map[native[i]]);
         return h;
     }
     if (IsPlain(options)) {
-        for (uint32_t i = 0; i < text->length; ++i) HashUnit(h, text->units[i]);
+        for (uint32_t i = 0; i < text->length; ++i)
+            HashUnit(h, text->units[i]);
         return h;
     }
-    XoTextFilterChain chain(text->chars, text->length, kXoTextFilterStorageUTF16, options, false);
+    XoTextFilterChain chain = SpanOf(text).Chain(options, false);
     XoTextFilter& filter = chain.last();
     while (filter.HasData()) {
         XoUnichar units[2];
         uint32_t count = XoStringCodepointToSurrogates(filter.GetNextCodepoint(), units);
-        for (uint32_t i = 0; i < count; ++i) HashUnit(h, units[i]);
+        for (uint32_t i = 0; i < count; ++i)
+            HashUnit(h, units[i]);
         filter.AdvanceCursor();
     }
     return h;

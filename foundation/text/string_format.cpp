@@ -19,7 +19,19 @@
 
 namespace {
 
-enum class Size { kNone, kChar, kShort, kLong, kLongLong, kIntMax, kPtrDiff, kSize, kLongDouble, kInt64, kInt32 };
+enum class Size {
+    kNone,
+    kChar,
+    kShort,
+    kLong,
+    kLongLong,
+    kIntMax,
+    kPtrDiff,
+    kSize,
+    kLongDouble,
+    kInt64,
+    kInt32
+};
 
 // Size modifiers, longest first so "hh" wins over "h" and "ll" over "l".
 struct Modifier {
@@ -27,9 +39,9 @@ struct Modifier {
     Size size;
 };
 constexpr Modifier kModifiers[] = {
-    {"hh", Size::kChar},    {"h", Size::kShort},      {"ll", Size::kLongLong}, {"l", Size::kLong},
-    {"j", Size::kIntMax},   {"t", Size::kPtrDiff},    {"z", Size::kSize},      {"L", Size::kLongDouble},
-    {"I64", Size::kInt64},  {"I32", Size::kInt32},
+    {"hh", Size::kChar},   {"h", Size::kShort},   {"ll", Size::kLongLong}, {"l", Size::kLong},
+    {"j", Size::kIntMax},  {"t", Size::kPtrDiff}, {"z", Size::kSize},      {"L", Size::kLongDouble},
+    {"I64", Size::kInt64}, {"I32", Size::kInt32},
 };
 
 enum class Class { kSigned, kUnsigned, kChar, kFloat, kPointer, kString, kPercent, kValue };
@@ -39,11 +51,11 @@ struct ConversionChar {
     Class type;
 };
 constexpr ConversionChar kConversions[] = {
-    {'d', Class::kSigned},  {'i', Class::kSigned},  {'o', Class::kUnsigned}, {'u', Class::kUnsigned},
-    {'x', Class::kUnsigned}, {'X', Class::kUnsigned}, {'c', Class::kChar},    {'a', Class::kFloat},
-    {'A', Class::kFloat},   {'e', Class::kFloat},   {'E', Class::kFloat},    {'f', Class::kFloat},
-    {'F', Class::kFloat},   {'g', Class::kFloat},   {'G', Class::kFloat},    {'p', Class::kPointer},
-    {'s', Class::kString},  {'%', Class::kPercent}, {'@', Class::kValue},
+    {'d', Class::kSigned},   {'i', Class::kSigned},   {'o', Class::kUnsigned}, {'u', Class::kUnsigned},
+    {'x', Class::kUnsigned}, {'X', Class::kUnsigned}, {'c', Class::kChar},     {'a', Class::kFloat},
+    {'A', Class::kFloat},    {'e', Class::kFloat},    {'E', Class::kFloat},    {'f', Class::kFloat},
+    {'F', Class::kFloat},    {'g', Class::kFloat},    {'G', Class::kFloat},    {'p', Class::kPointer},
+    {'s', Class::kString},   {'%', Class::kPercent},  {'@', Class::kValue},
 };
 
 // One parsed conversion. `spec` is what snprintf gets: the flags, width and precision as
@@ -62,21 +74,32 @@ const char* HostModifier(Class type, Size size) {
     case Class::kSigned:
     case Class::kUnsigned:
         switch (size) {
-        case Size::kChar: return "hh";
-        case Size::kShort: return "h";
-        case Size::kLong: return "l";
+        case Size::kChar:
+            return "hh";
+        case Size::kShort:
+            return "h";
+        case Size::kLong:
+            return "l";
         case Size::kLongLong:
         case Size::kInt64:
-        case Size::kLongDouble: return "ll";
-        case Size::kIntMax: return "j";
-        case Size::kPtrDiff: return "t";
-        case Size::kSize: return "z";
-        default: return "";
+        case Size::kLongDouble:
+            return "ll";
+        case Size::kIntMax:
+            return "j";
+        case Size::kPtrDiff:
+            return "t";
+        case Size::kSize:
+            return "z";
+        default:
+            return "";
         }
     case Class::kChar:
-    case Class::kString: return size == Size::kLong ? "l" : "";
-    case Class::kFloat: return size == Size::kLongDouble ? "L" : "";
-    default: return "";
+    case Class::kString:
+        return size == Size::kLong ? "l" : "";
+    case Class::kFloat:
+        return size == Size::kLongDouble ? "L" : "";
+    default:
+        return "";
     }
 }
 
@@ -85,12 +108,14 @@ const char* HostModifier(Class type, Size size) {
 bool ParseConversion(const char* start, Conversion& r_conversion) {
     Conversion conversion;
     const char* p = start + 1;
-    while (*p != 0 && std::strchr("-+ #0", *p) != nullptr) ++p;
+    while (*p != 0 && std::strchr("-+ #0", *p) != nullptr)
+        ++p;
     if (*p == '*') {
         conversion.star_width = true;
         ++p;
     } else {
-        while (*p >= '0' && *p <= '9') ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
     }
     if (*p == '.') {
         ++p;
@@ -98,7 +123,8 @@ bool ParseConversion(const char* start, Conversion& r_conversion) {
             conversion.star_precision = true;
             ++p;
         } else {
-            while (*p >= '0' && *p <= '9') ++p;
+            while (*p >= '0' && *p <= '9')
+                ++p;
         }
     }
     const char* modifier_start = p;
@@ -130,8 +156,8 @@ bool ParseConversion(const char* start, Conversion& r_conversion) {
 
 // Formats one value by the conversion into the string; false with nothing pending when the C
 // library refuses it.
-template <typename T> bool AppendFormatted(XoStringRef result, const Conversion& conversion, int width, int precision,
-                                           T value) {
+template <typename T>
+bool AppendFormatted(XoStringRef result, const Conversion& conversion, int width, int precision, T value) {
     auto format = [&](char* buffer, size_t size) {
         if (conversion.star_width && conversion.star_precision)
             return std::snprintf(buffer, size, conversion.spec, width, precision, value);
@@ -153,7 +179,8 @@ template <typename T> bool AppendFormatted(XoStringRef result, const Conversion&
 }
 
 template <typename Signed, typename Unsigned>
-bool AppendInteger(XoStringRef result, const Conversion& conversion, int width, int precision, va_list* arguments) {
+bool AppendInteger(XoStringRef result, const Conversion& conversion, int width, int precision,
+                   va_list* arguments) {
     if (conversion.type == Class::kSigned)
         return AppendFormatted(result, conversion, width, precision, va_arg(*arguments, Signed));
     return AppendFormatted(result, conversion, width, precision, va_arg(*arguments, Unsigned));
@@ -162,17 +189,22 @@ bool AppendInteger(XoStringRef result, const Conversion& conversion, int width, 
 bool AppendIntegerOfSize(XoStringRef result, const Conversion& conversion, int width, int precision,
                          va_list* arguments) {
     switch (conversion.size) {
-    case Size::kLong: return AppendInteger<long, unsigned long>(result, conversion, width, precision, arguments);
+    case Size::kLong:
+        return AppendInteger<long, unsigned long>(result, conversion, width, precision, arguments);
     case Size::kLongLong:
     case Size::kInt64:
     case Size::kLongDouble:
         return AppendInteger<long long, unsigned long long>(result, conversion, width, precision, arguments);
-    case Size::kIntMax: return AppendInteger<intmax_t, uintmax_t>(result, conversion, width, precision, arguments);
+    case Size::kIntMax:
+        return AppendInteger<intmax_t, uintmax_t>(result, conversion, width, precision, arguments);
     case Size::kPtrDiff:
-        return AppendInteger<ptrdiff_t, std::make_unsigned_t<ptrdiff_t>>(result, conversion, width, precision, arguments);
+        return AppendInteger<ptrdiff_t, std::make_unsigned_t<ptrdiff_t>>(result, conversion, width, precision,
+                                                                         arguments);
     case Size::kSize:
-        return AppendInteger<std::make_signed_t<size_t>, size_t>(result, conversion, width, precision, arguments);
-    default: return AppendInteger<int, unsigned>(result, conversion, width, precision, arguments);
+        return AppendInteger<std::make_signed_t<size_t>, size_t>(result, conversion, width, precision,
+                                                                 arguments);
+    default:
+        return AppendInteger<int, unsigned>(result, conversion, width, precision, arguments);
     }
 }
 
@@ -209,7 +241,8 @@ bool AppendConversion(XoStringRef result, const Conversion& conversion, va_list*
     int precision = conversion.star_precision ? va_arg(*arguments, int) : 0;
     switch (conversion.type) {
     case Class::kSigned:
-    case Class::kUnsigned: return AppendIntegerOfSize(result, conversion, width, precision, arguments);
+    case Class::kUnsigned:
+        return AppendIntegerOfSize(result, conversion, width, precision, arguments);
     case Class::kChar:
         if (conversion.size == Size::kLong)
             return AppendFormatted(result, conversion, width, precision, va_arg(*arguments, wint_t));
@@ -218,12 +251,14 @@ bool AppendConversion(XoStringRef result, const Conversion& conversion, va_list*
         if (conversion.size == Size::kLongDouble)
             return AppendFormatted(result, conversion, width, precision, va_arg(*arguments, long double));
         return AppendFormatted(result, conversion, width, precision, va_arg(*arguments, double));
-    case Class::kPointer: return AppendFormatted(result, conversion, width, precision, va_arg(*arguments, void*));
+    case Class::kPointer:
+        return AppendFormatted(result, conversion, width, precision, va_arg(*arguments, void*));
     case Class::kString:
         if (conversion.size == Size::kLong)
             return AppendFormatted(result, conversion, width, precision, va_arg(*arguments, const wchar_t*));
         return AppendFormatted(result, conversion, width, precision, va_arg(*arguments, const char*));
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -235,7 +270,8 @@ bool FormatInto(XoStringRef result, const char* format, va_list* arguments) {
         if (run_end > p && !XoStringAppendNativeChars(result, p, uint32_t(run_end - p))) return false;
         if (percent == nullptr) break;
         Conversion conversion;
-        if (!ParseConversion(percent, conversion) || !AppendConversion(result, conversion, arguments)) return false;
+        if (!ParseConversion(percent, conversion) || !AppendConversion(result, conversion, arguments))
+            return false;
         p = conversion.end;
     }
     return true;

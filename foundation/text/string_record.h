@@ -31,9 +31,12 @@ struct XoStringRecord : XoString {
 
 inline constexpr uint32_t kXoStringMaxLength = 0x7FFFFFFEu;
 // Basic, trivial and can be native: what every native text is.
-inline constexpr uint32_t kXoStringFlagsNativeFacts = kXoStringFlagBasic | kXoStringFlagTrivial | kXoStringFlagCanBeNative;
+inline constexpr uint32_t kXoStringFlagsNativeFacts =
+    kXoStringFlagBasic | kXoStringFlagTrivial | kXoStringFlagCanBeNative;
 
-inline XoStringRecord* XoStringRecordOf(XoStringRef string) { return static_cast<XoStringRecord*>(string); }
+inline XoStringRecord* XoStringRecordOf(XoStringRef string) {
+    return static_cast<XoStringRecord*>(string);
+}
 
 // The record that holds the text: the target of an indirect string, else the string itself.
 inline XoStringRecord* XoStringRecordResolve(XoStringRef string) {
@@ -41,7 +44,9 @@ inline XoStringRecord* XoStringRecordResolve(XoStringRef string) {
     return (record->flags & kXoStringFlagIndirect) != 0 ? record->target : record;
 }
 
-inline bool XoStringRecordIsUnicode(const XoStringRecord* record) { return (record->flags & kXoStringFlagUnicode) != 0; }
+inline bool XoStringRecordIsUnicode(const XoStringRecord* record) {
+    return (record->flags & kXoStringFlagUnicode) != 0;
+}
 
 // Clamps a range to a length: start = min(offset, length), end = min(offset + length of the
 // range, length) without overflow.
@@ -58,20 +63,26 @@ struct XoNativeTables {
     XoUnichar unit[256];
     uint8_t lower[256];
     uint8_t upper[256];
+    // The native byte of each unit below U+0100, or -1 for the C1 controls without one.
+    int16_t native_of_unit[256];
 };
 
 inline constexpr XoNativeTables kXoNativeTables = [] {
     XoNativeTables tables{};
     for (int b = 0; b < 256; ++b) {
-        tables.unit[b] = XoUnichar(b >= 0x80 && b <= 0x9F ? kXoUnicodeWindows1252Codepoints[b - 0x80] : XoCodepoint(b));
+        tables.unit[b] =
+            XoUnichar(b >= 0x80 && b <= 0x9F ? kXoUnicodeWindows1252Codepoints[b - 0x80] : XoCodepoint(b));
         tables.lower[b] = uint8_t(b);
         tables.upper[b] = uint8_t(b);
+        bool own = b < 0x80 || b >= 0xA0 || kXoUnicodeWindows1252Codepoints[b - 0x80] == XoCodepoint(b);
+        tables.native_of_unit[b] = own ? int16_t(b) : int16_t(-1);
     }
     auto pair = [&tables](int upper, int lower) {
         tables.lower[upper] = uint8_t(lower);
         tables.upper[lower] = uint8_t(upper);
     };
-    for (int b = 0x41; b <= 0x5A; ++b) pair(b, b + 0x20);
+    for (int b = 0x41; b <= 0x5A; ++b)
+        pair(b, b + 0x20);
     for (int b = 0xC0; b <= 0xDE; ++b)
         if (b != 0xD7) pair(b, b + 0x20);
     pair(0x8A, 0x9A);
@@ -81,29 +92,32 @@ inline constexpr XoNativeTables kXoNativeTables = [] {
     return tables;
 }();
 
-inline XoUnichar XoNativeToUnit(uint8_t native) { return kXoNativeTables.unit[native]; }
+inline XoUnichar XoNativeToUnit(uint8_t native) {
+    return kXoNativeTables.unit[native];
+}
 
 // The native byte of a UTF-16 unit; false when it has none.
 inline bool XoUnitToNative(XoUnichar unit, uint8_t& r_native) {
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
-        r_native = uint8_t(unit);
-        return true;
-    }
-    if (unit < 0xA0) {
-        // U+0080-U+009F: only the five C1 controls that stand for undefined bytes.
-        if (kXoNativeTables.unit[unit] != unit) return false;
-        r_native = uint8_t(unit);
-        return true;
+    if (unit < 0x100) {
+        // Of U+0080-U+009F only the five C1 controls that stand for undefined bytes map.
+        int16_t native = kXoNativeTables.native_of_unit[unit];
+        r_native = uint8_t(native);
+        return native >= 0;
     }
     return XoUnicodeLookupWindows1252Byte(unit, r_native);
 }
 
-inline bool XoIsHighSurrogate(XoCodepoint unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-inline bool XoIsLowSurrogate(XoCodepoint unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+inline bool XoIsHighSurrogate(XoCodepoint unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+inline bool XoIsLowSurrogate(XoCodepoint unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 // The code point that starts at index of a UTF-16 buffer, joining a valid surrogate pair;
 // r_units is 1 or 2.
-inline XoCodepoint XoUnitsCodepointAt(const XoUnichar* units, uint32_t length, uint32_t index, uint32_t& r_units) {
+inline XoCodepoint XoUnitsCodepointAt(const XoUnichar* units, uint32_t length, uint32_t index,
+                                      uint32_t& r_units) {
     XoUnichar unit = units[index];
     if (XoIsHighSurrogate(unit) && index + 1 < length && XoIsLowSurrogate(units[index + 1])) {
         r_units = 2;
@@ -119,7 +133,8 @@ uint32_t XoUnitsNextClusterEnd(const XoUnichar* units, uint32_t length, uint32_t
 // Record life cycle and representation changes (string.cpp).
 bool XoStringRecordAllocate(XoStringRecord*& r_record);
 // Adopts a terminated buffer as a new immutable string; on failure the buffer is freed.
-bool XoStringRecordCreateAdopting(void* chars, uint32_t length, bool unicode, uint32_t fact_flags, XoStringRef& r_string);
+bool XoStringRecordCreateAdopting(void* chars, uint32_t length, bool unicode, uint32_t fact_flags,
+                                  XoStringRef& r_string);
 // The empty string: kXoEmptyString retained, or a fresh one before the constants exist.
 bool XoStringCreateEmpty(XoStringRef& r_string);
 // Makes an indirect string hold its own text.
@@ -137,5 +152,6 @@ void XoStringRecordDidChange(XoStringRecord* record);
 bool XoStringRecordOpenGap(XoStringRecord* record, uint32_t index, uint32_t count);
 // Writes UTF-16 units or native characters at index, widening native storage when a unit has
 // no native form. The source must not lie inside the record's buffer.
-bool XoStringRecordInsertUnits(XoStringRecord* record, uint32_t index, const XoUnichar* units, uint32_t count);
+bool XoStringRecordInsertUnits(XoStringRecord* record, uint32_t index, const XoUnichar* units,
+                               uint32_t count);
 bool XoStringRecordInsertNative(XoStringRecord* record, uint32_t index, const char* chars, uint32_t count);

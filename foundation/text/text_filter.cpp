@@ -20,7 +20,8 @@ bool StartsSegment(XoCodepoint cp) {
         if ((cp >= 0x09 && cp <= 0x0D) || cp == 0x85) return true;
         return !(cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0xAD);
     }
-    return u_hasBinaryProperty(UChar32(cp), UCHAR_GRAPHEME_BASE) || u_hasBinaryProperty(UChar32(cp), UCHAR_WHITE_SPACE);
+    return u_hasBinaryProperty(UChar32(cp), UCHAR_GRAPHEME_BASE) ||
+           u_hasBinaryProperty(UChar32(cp), UCHAR_WHITE_SPACE);
 }
 
 const UNormalizer2* NFCInstance() {
@@ -50,7 +51,8 @@ bool XoTextFilter::PlaceAfter(XoTextFilter* source) {
 
 uint32_t XoTextFilterUTF16::UnitsAtCursor() const {
     if (!m_reverse) {
-        return XoIsHighSurrogate(m_units[m_index]) && m_index + 1 < m_length && XoIsLowSurrogate(m_units[m_index + 1])
+        return XoIsHighSurrogate(m_units[m_index]) && m_index + 1 < m_length &&
+                       XoIsLowSurrogate(m_units[m_index + 1])
                    ? 2
                    : 1;
     }
@@ -192,10 +194,13 @@ XoTextFilterChain::XoTextFilterChain(const void* chars, uint32_t length, XoTextF
 }
 
 namespace {
-const XoStringRecord* TextOf(XoStringRef string) { return XoStringRecordResolve(string); }
+const XoStringRecord* TextOf(XoStringRef string) {
+    return XoStringRecordResolve(string);
+}
 } // namespace
 
 XoTextFilterChain::XoTextFilterChain(XoStringRef string, XoStringOptions options, bool reverse)
     : XoTextFilterChain(TextOf(string)->chars, TextOf(string)->length,
-                        XoStringRecordIsUnicode(TextOf(string)) ? kXoTextFilterStorageUTF16 : kXoTextFilterStorageNative,
+                        XoStringRecordIsUnicode(TextOf(string)) ? kXoTextFilterStorageUTF16
+                                                                : kXoTextFilterStorageNative,
                         options, reverse) {}

@@ -134,8 +134,8 @@ class XoTextFilterNormalizeNFC final : public XoTextFilter {
 // 3, then NFC for UTF-16 text with options 1 and 3. last() is the filter to read.
 class XoTextFilterChain {
   public:
-    XoTextFilterChain(const void* chars, uint32_t length, XoTextFilterStorage storage, XoStringOptions options,
-                      bool reverse);
+    XoTextFilterChain(const void* chars, uint32_t length, XoTextFilterStorage storage,
+                      XoStringOptions options, bool reverse);
     // Over a string's text (an indirect string reads its target).
     XoTextFilterChain(XoStringRef string, XoStringOptions options, bool reverse);
     XoTextFilterChain(const XoTextFilterChain&) = delete;

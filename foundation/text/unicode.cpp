@@ -23,7 +23,7 @@ constexpr uint32_t kWindows1252Reverse[27] = {
 
 // ICU property codes of the code-point mappings 81-86.
 constexpr UProperty kCodepointProperties[] = {
-    UCHAR_BIDI_MIRRORING_GLYPH, UCHAR_SIMPLE_CASE_FOLDING, UCHAR_SIMPLE_LOWERCASE_MAPPING,
+    UCHAR_BIDI_MIRRORING_GLYPH,     UCHAR_SIMPLE_CASE_FOLDING,      UCHAR_SIMPLE_LOWERCASE_MAPPING,
     UCHAR_SIMPLE_TITLECASE_MAPPING, UCHAR_SIMPLE_UPPERCASE_MAPPING, UCHAR_BIDI_PAIRED_BRACKET,
 };
 
@@ -67,7 +67,8 @@ int32_t XoUnicodeGetIntegerProperty(XoCodepoint codepoint, XoUnicodeProperty pro
     if (property <= kXoUnicodePropertyLastBinary)
         return u_getIntPropertyValue(UChar32(codepoint), UProperty(property));
     if (property <= kXoUnicodePropertyLastEnumerated)
-        return u_getIntPropertyValue(UChar32(codepoint), UProperty(UCHAR_INT_START + (property - kXoUnicodePropertyBidiClass)));
+        return u_getIntPropertyValue(UChar32(codepoint),
+                                     UProperty(UCHAR_INT_START + (property - kXoUnicodePropertyBidiClass)));
     return 0;
 }
 
@@ -102,7 +103,8 @@ bool XoUnicodeNormalizeNFC(const XoUnichar* units, uint32_t count, XoUnichar*& r
     status = U_ZERO_ERROR;
     XoUnichar* buffer;
     if (!XoMemoryAllocateTyped(size_t(needed) + 1, buffer)) return false;
-    int32_t written = unorm2_normalize(nfc, source, int32_t(count), reinterpret_cast<UChar*>(buffer), needed + 1, &status);
+    int32_t written =
+        unorm2_normalize(nfc, source, int32_t(count), reinterpret_cast<UChar*>(buffer), needed + 1, &status);
     if (U_FAILURE(status)) {
         XoMemoryDeallocate(buffer);
         return false;
@@ -118,7 +120,9 @@ bool XoUnicodeIsGraphemeBreak(XoCodepoint first, XoCodepoint second) {
     if (first < 0x300 && second < 0x300) return true;
     int32_t a = u_getIntPropertyValue(UChar32(first), UCHAR_GRAPHEME_CLUSTER_BREAK);
     int32_t b = u_getIntPropertyValue(UChar32(second), UCHAR_GRAPHEME_CLUSTER_BREAK);
-    auto is_break_class = [](int32_t gcb) { return gcb == U_GCB_CONTROL || gcb == U_GCB_CR || gcb == U_GCB_LF; };
+    auto is_break_class = [](int32_t gcb) {
+        return gcb == U_GCB_CONTROL || gcb == U_GCB_CR || gcb == U_GCB_LF;
+    };
     if (is_break_class(a) || is_break_class(b)) return true;
     if (IsJamo(a) && IsJamo(b) && JamoJoin(a, b)) return false;
     if (a == U_GCB_REGIONAL_INDICATOR && b == U_GCB_REGIONAL_INDICATOR) return false;
@@ -133,8 +137,9 @@ XoCodepoint XoUnicodeWindows1252ToCodepoint(uint8_t byte) {
 
 bool XoUnicodeLookupWindows1252Byte(XoCodepoint codepoint, uint8_t& r_byte) {
     const uint32_t* end = std::end(kWindows1252Reverse);
-    const uint32_t* found = std::lower_bound(std::begin(kWindows1252Reverse), end, codepoint,
-                                             [](uint32_t entry, XoCodepoint cp) { return (entry & 0xFFFFFF) < cp; });
+    const uint32_t* found =
+        std::lower_bound(std::begin(kWindows1252Reverse), end, codepoint,
+                         [](uint32_t entry, XoCodepoint cp) { return (entry & 0xFFFFFF) < cp; });
     if (found == end || (*found & 0xFFFFFF) != codepoint) return false;
     r_byte = uint8_t(*found >> 24);
     return true;

@@ -8,6 +8,7 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
+#include "foundation/values/proper_list.h"
 #include "foundation/values/units.h"
 #include "foundation/values/value_record.h"
 
@@ -589,4 +590,20 @@ bool XoArraysInitialize() {
 void XoArraysFinalize() {
     XoValueRelease(kXoEmptyArray);
     kXoEmptyArray = nullptr;
+}
+
+bool XoArrayConvertToProperList(XoArrayRef array, XoProperListRef& r_list) {
+    uint32_t count = XoArrayGetCount(array);
+    XoAutoRef<XoProperList> list;
+    if (!XoProperListCreateMutable(list.out())) return false;
+    for (uint32_t i = 1; i <= count; ++i) {
+        XoNameRef key = i <= 0x7FFFFFFFu ? XoNameLookupIndex(int32_t(i)) : nullptr;
+        XoValueRef value;
+        if (key == nullptr || !XoArrayFetchValue(array, true, key, value)) {
+            r_list = nullptr;
+            return true;
+        }
+        if (!XoProperListPushElementOntoBack(list.get(), value)) return false;
+    }
+    return XoProperListCopyAndRelease(list.take(), r_list);
 }

@@ -61,3 +61,7 @@ bool XoArrayApply(XoArrayRef array, XoArrayApplyCallback callback, void* context
 // The first entry at or after x_position (start with 0), which moves past it; false when
 // none is left.
 bool XoArrayIterate(XoArrayRef array, uintptr_t& x_position, XoNameRef& r_key, XoValueRef& r_value);
+
+// The values in index order when the keys are exactly the index names 1 to count; otherwise
+// true with r_list set to null.
+bool XoArrayConvertToProperList(XoArrayRef array, XoProperListRef& r_list);
