@@ -9,6 +9,7 @@
 #include "foundation/values/proper_list.h"
 #include "foundation/values/value_record.h"
 
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
@@ -145,15 +146,20 @@ TEST(ArrayTest, ReusesTombstones) {
     XoAutoRef<XoArray> array = Mutable();
     Store(array.get(), "k0", 0);
     Store(array.get(), "k1", 1);
+    auto key = [](int i) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "k%d", i);
+        return std::string(buffer);
+    };
     for (int round = 2; round < 50; ++round) {
-        std::string old_key = "k" + std::to_string(round - 2), new_key = "k" + std::to_string(round);
+        std::string old_key = key(round - 2), new_key = key(round);
         ASSERT_TRUE(XoArrayRemoveValue(array.get(), true, Name(old_key.c_str()).get()));
         Store(array.get(), new_key.c_str(), round);
         ASSERT_EQ(XoArrayGetCount(array.get()), 2u);
         ASSERT_EQ(XoArrayGetCapacity(array.get()), 3u);
         ASSERT_EQ(Fetch(array.get(), old_key.c_str()), std::nullopt);
         ASSERT_EQ(Fetch(array.get(), new_key.c_str()), round);
-        ASSERT_EQ(Fetch(array.get(), ("k" + std::to_string(round - 1)).c_str()), round - 1);
+        ASSERT_EQ(Fetch(array.get(), key(round - 1).c_str()), round - 1);
     }
 }
 

@@ -55,7 +55,7 @@ bool AllocateUnits(uint32_t count, bool unicode, void*& r_chars) {
 bool CreateNative(const char* chars, uint32_t count, XoStringRef& r_string) {
     if (chars == nullptr || count == 0) return XoStringCreateEmpty(r_string);
     if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
-    void* buffer;
+    void* buffer = nullptr;
     if (!AllocateUnits(count, false, buffer)) return false;
     std::memcpy(buffer, chars, count);
     static_cast<char*>(buffer)[count] = 0;
@@ -66,7 +66,7 @@ bool CreateNative(const char* chars, uint32_t count, XoStringRef& r_string) {
 bool CreateUnicode(const XoUnichar* units, uint32_t count, XoStringRef& r_string) {
     if (units == nullptr || count == 0) return XoStringCreateEmpty(r_string);
     if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
-    void* buffer;
+    void* buffer = nullptr;
     if (!AllocateUnits(count, true, buffer)) return false;
     std::memcpy(buffer, units, size_t(count) * sizeof(XoUnichar));
     static_cast<XoUnichar*>(buffer)[count] = 0;
@@ -76,7 +76,7 @@ bool CreateUnicode(const XoUnichar* units, uint32_t count, XoStringRef& r_string
 // Trims a direct mutable string's buffer to its length and the terminator.
 bool TrimBuffer(XoStringRecord* record) {
     if (record->capacity > record->length) {
-        void* trimmed;
+        void* trimmed = nullptr;
         if (!XoMemoryReallocate(record->chars, (size_t(record->length) + 1) * UnitSize(record), trimmed))
             return false;
         record->chars = trimmed;
@@ -88,9 +88,9 @@ bool TrimBuffer(XoStringRecord* record) {
 // Turns a direct mutable string indirect: its text moves to a new immutable string (or, when
 // empty, the empty constant), which it then references. Hands back that target, borrowed.
 bool HandOver(XoStringRecord* record, XoStringRecord*& r_target) {
-    XoStringRecord* target;
+    XoStringRecord* target = nullptr;
     if (record->length == 0) {
-        XoStringRef empty;
+        XoStringRef empty = nullptr;
         if (!XoStringCreateEmpty(empty)) return false;
         XoMemoryDeallocate(record->chars);
         target = XoStringRecordOf(empty);
@@ -123,7 +123,7 @@ bool HandOver(XoStringRecord* record, XoStringRecord*& r_target) {
 // cluster that is a single unit with one, else "?".
 bool RenderUnits(const XoUnichar* units, uint32_t length, char*& r_chars, uint32_t& r_length,
                  bool& r_lossless) {
-    void* buffer;
+    void* buffer = nullptr;
     if (AllUnitsNative(units, length)) {
         if (!AllocateUnits(length, false, buffer)) return false;
         char* out = static_cast<char*>(buffer);
@@ -171,7 +171,7 @@ bool RenderUnits(const XoUnichar* units, uint32_t length, char*& r_chars, uint32
 // beside the text, so no holder ever sees its text change.
 bool NativizeRecord(XoStringRecord* record) {
     if (!XoStringRecordIsUnicode(record) || record->rendering != nullptr) return true;
-    char* chars;
+    char* chars = nullptr;
     uint32_t length;
     bool lossless;
     if (!RenderUnits(record->units, record->length, chars, length, lossless)) return false;
@@ -198,7 +198,7 @@ void FinalizeString(XoValueRef value) {
 }
 
 bool CopyString(XoValueRef value, bool release, XoValueRef& r_copy) {
-    XoStringRef copy;
+    XoStringRef copy = nullptr;
     XoStringRef string = static_cast<XoStringRef>(value);
     if (!(release ? XoStringCopyAndRelease(string, copy) : XoStringCopy(string, copy))) return false;
     r_copy = copy;
@@ -230,8 +230,8 @@ const XoValueKindOperations kStringOperations = {
 };
 
 struct StringConstant {
-    XoStringRef* slot;
-    const char* text;
+    XoStringRef* slot = nullptr;
+    const char* text = nullptr;
     uint32_t length;
 };
 
@@ -265,7 +265,7 @@ bool XoStringRecordAllocate(XoStringRecord*& r_record) {
 
 bool XoStringRecordCreateAdopting(void* chars, uint32_t length, bool unicode, uint32_t fact_flags,
                                   XoStringRef& r_string) {
-    XoStringRecord* record;
+    XoStringRecord* record = nullptr;
     if (!XoStringRecordAllocate(record)) {
         XoMemoryDeallocate(chars);
         return false;
@@ -282,7 +282,7 @@ bool XoStringCreateEmpty(XoStringRef& r_string) {
         r_string = XoValueRetainAs(kXoEmptyString);
         return true;
     }
-    void* buffer;
+    void* buffer = nullptr;
     if (!AllocateUnits(0, false, buffer)) return false;
     static_cast<char*>(buffer)[0] = 0;
     return XoStringRecordCreateAdopting(buffer, 0, false, kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown,
@@ -301,7 +301,7 @@ bool XoStringRecordMakeDirect(XoStringRecord* record) {
         target->chars = nullptr;
         target->rendering = nullptr;
     } else {
-        void* copy;
+        void* copy = nullptr;
         if (!XoMemoryAllocateCopy(target->chars, (size_t(target->length) + 1) * UnitSize(target), copy))
             return false;
         record->chars = copy;
@@ -317,7 +317,7 @@ bool XoStringRecordMakeDirect(XoStringRecord* record) {
 bool XoStringRecordWiden(XoStringRecord* record) {
     if (XoStringRecordIsUnicode(record)) return true;
     uint32_t units = std::max(record->capacity, record->length);
-    void* buffer;
+    void* buffer = nullptr;
     if (!AllocateUnits(units, true, buffer)) return false;
     XoUnichar* wide = static_cast<XoUnichar*>(buffer);
     const uint8_t* native = reinterpret_cast<const uint8_t*>(record->native);
@@ -412,10 +412,10 @@ bool XoStringCreateWithNativeCharBufferAndRelease(char* buffer, uint32_t count, 
     }
     if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
     // The record comes first: once the buffer has been resized there is no failing.
-    XoStringRecord* record;
+    XoStringRecord* record = nullptr;
     if (!XoStringRecordAllocate(record)) return false;
     if (buffer_size < count + 1) {
-        void* resized;
+        void* resized = nullptr;
         if (!XoMemoryReallocate(buffer, size_t(count) + 1, resized)) {
             XoValueRelease(record);
             return false;
@@ -434,7 +434,7 @@ bool XoStringCreateWithChars(const XoUnichar* units, uint32_t count, XoStringRef
     if (units == nullptr || count == 0) return XoStringCreateEmpty(r_string);
     if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
     if (!AllUnitsNative(units, count)) return CreateUnicode(units, count, r_string);
-    void* buffer;
+    void* buffer = nullptr;
     if (!AllocateUnits(count, false, buffer)) return false;
     char* native = static_cast<char*>(buffer);
     uint8_t byte = 0;
@@ -488,7 +488,7 @@ bool Concatenate(XoStringRef& r_string, XoStringRef first, XoStringRef second, b
     uint8_t separator_native = 0;
     bool separator_is_native = !with_separator || XoUnitToNative(separator, separator_native);
     bool unicode = XoStringRecordIsUnicode(a) || XoStringRecordIsUnicode(b) || !separator_is_native;
-    void* buffer;
+    void* buffer = nullptr;
     if (!AllocateUnits(uint32_t(length), unicode, buffer)) return false;
     if (!unicode) {
         char* out = static_cast<char*>(buffer);
@@ -535,9 +535,9 @@ bool XoStringCreateMutable(uint32_t initial_capacity, XoStringRef& r_string) {
     if (initial_capacity > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
     // Room in the steps of 64 units that growth uses.
     uint32_t capacity = std::min(initial_capacity | 63u, kXoStringMaxLength);
-    XoStringRecord* record;
+    XoStringRecord* record = nullptr;
     if (!XoStringRecordAllocate(record)) return false;
-    void* buffer;
+    void* buffer = nullptr;
     if (!AllocateUnits(capacity, false, buffer)) {
         XoValueRelease(record);
         return false;
@@ -555,7 +555,7 @@ bool XoStringCreateWithDataBytes(XoDataRef data, XoStringRef& r_string) {
     uint32_t count = XoDataGetLength(data);
     if (count == 0) return XoStringCreateEmpty(r_string);
     if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
-    void* buffer;
+    void* buffer = nullptr;
     if (!AllocateUnits(count, true, buffer)) return false;
     XoUnichar* units = static_cast<XoUnichar*>(buffer);
     std::copy(XoDataGetBytePtr(data), XoDataGetBytePtr(data) + count, units);
@@ -603,7 +603,7 @@ bool XoStringCopyAndRelease(XoStringRef string, XoStringRef& r_copy) {
 
 bool XoStringMutableCopy(XoStringRef string, XoStringRef& r_copy) {
     XoStringRecord* record = XoStringRecordOf(string);
-    XoStringRecord* copy;
+    XoStringRecord* copy = nullptr;
     if (!XoStringRecordAllocate(copy)) return false;
     XoStringRecord* target = record;
     if ((record->flags & kXoStringFlagIndirect) != 0) {
@@ -655,9 +655,9 @@ bool XoStringMutableCopySubstring(XoStringRef string, XoRange range, XoStringRef
     uint32_t count = end - start;
     bool unicode = XoStringRecordIsUnicode(text);
     uint32_t capacity = std::min(count | 63u, kXoStringMaxLength);
-    XoStringRecord* copy;
+    XoStringRecord* copy = nullptr;
     if (!XoStringRecordAllocate(copy)) return false;
-    void* buffer;
+    void* buffer = nullptr;
     if (!AllocateUnits(capacity, unicode, buffer)) {
         XoValueRelease(copy);
         return false;
@@ -688,7 +688,7 @@ bool XoStringCopyReversed(XoStringRef string, XoStringRef& r_copy) {
     uint32_t length = text->length;
     if (length < 2) return XoStringCopy(string, r_copy);
     bool unicode = XoStringRecordIsUnicode(text);
-    void* buffer;
+    void* buffer = nullptr;
     if (!AllocateUnits(length, unicode, buffer)) return false;
     if (!unicode) {
         char* out = static_cast<char*>(buffer);
@@ -718,11 +718,11 @@ bool XoStringCopyReversed(XoStringRef string, XoStringRef& r_copy) {
 bool XoStringNativeCopy(XoStringRef string, XoStringRef& r_copy) {
     const XoStringRecord* text = XoStringRecordResolve(string);
     if (!XoStringRecordIsUnicode(text)) return XoStringCopy(string, r_copy);
-    char* chars;
+    char* chars = nullptr;
     uint32_t length;
     bool lossless;
     if (text->rendering != nullptr) {
-        void* copy;
+        void* copy = nullptr;
         if (!XoMemoryAllocateCopy(text->rendering, size_t(text->rendering_length) + 1, copy)) return false;
         chars = static_cast<char*>(copy);
         length = text->rendering_length;
@@ -740,7 +740,7 @@ bool XoStringNativeCopy(XoStringRef string, XoStringRef& r_copy) {
 bool XoStringUnicodeCopy(XoStringRef string, XoStringRef& r_copy) {
     const XoStringRecord* text = XoStringRecordResolve(string);
     if (XoStringRecordIsUnicode(text) || text->length == 0) return XoStringCopy(string, r_copy);
-    void* buffer;
+    void* buffer = nullptr;
     if (!AllocateUnits(text->length, true, buffer)) return false;
     XoUnichar* out = static_cast<XoUnichar*>(buffer);
     const uint8_t* native = reinterpret_cast<const uint8_t*>(text->native);

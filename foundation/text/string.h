@@ -65,11 +65,13 @@ bool XoStringCreateWithCharsAndRelease(XoUnichar* units, uint32_t count, XoStrin
 bool XoStringCreateUnicodeWithChars(const XoUnichar* units, uint32_t count, XoStringRef& r_string);
 bool XoStringCreateWithWString(const XoUnichar* wstring, XoStringRef& r_string);
 bool XoStringCreateWithWStringAndRelease(XoUnichar* wstring, XoStringRef& r_string);
+// The first byte counts the native characters that follow it.
 bool XoStringCreateWithPascalString(const uint8_t* pascal, XoStringRef& r_string);
 bool XoStringCreateWithStrings(XoStringRef& r_string, XoStringRef first, XoStringRef second);
 bool XoStringCreateWithStringsAndSeparator(XoStringRef& r_string, XoUnichar separator, XoStringRef first,
                                            XoStringRef second);
 bool XoStringCreateMutable(uint32_t initial_capacity, XoStringRef& r_string);
+// UTF-16 storage, one unit per byte, for matching binary data as text.
 bool XoStringCreateWithDataBytes(XoDataRef data, XoStringRef& r_string);
 
 // Copies.
@@ -93,6 +95,8 @@ bool XoStringIsNative(XoStringRef string);
 bool XoStringCanBeNative(XoStringRef string);
 bool XoStringIsBasic(XoStringRef string);
 bool XoStringIsTrivial(XoStringRef string);
+// True only when the text can equal no native text under the options (never under the
+// normalising options, where decomposed text may compose to native characters).
 bool XoStringCantBeEqualToNative(XoStringRef string, XoStringOptions options);
 bool XoStringIsInteger(XoStringRef string);
 bool XoStringSetNumericValue(XoStringRef string, double value);
@@ -104,10 +108,20 @@ XoCodepoint XoStringGetCodepointAtIndex(XoStringRef string, uint32_t index);
 char XoStringGetNativeCharAtIndex(XoStringRef string, uint32_t index);
 uint32_t XoStringGetChars(XoStringRef string, XoRange range, XoUnichar* buffer);
 uint32_t XoStringGetNativeChars(XoStringRef string, XoRange range, char* buffer);
+// The UTF-16 units, widening native storage in place (the text does not change); null only
+// when memory runs out.
 const XoUnichar* XoStringGetCharPtr(XoStringRef string);
+// The native characters; null when the storage is UTF-16.
 const char* XoStringGetNativeCharPtr(XoStringRef string);
+// Native text for any string. UTF-16 text whose every unit has a native form is converted in
+// place; other text keeps its units, and a native rendering (one byte per grapheme cluster of
+// its NFC form, "?" where none exists) is made beside it, owned by the string and dropped when
+// its text changes. So r_length may differ from XoStringGetLength. Null only when memory runs
+// out.
 const char* XoStringGetNativeCharPtrAndLength(XoStringRef string, uint32_t& r_length);
 const char* XoStringGetCString(XoStringRef string);
+// Readies the native form above; false only when memory runs out. It never changes the text:
+// afterwards XoStringIsNative is true only when the conversion lost nothing.
 bool XoStringNativize(XoStringRef string);
 
 // Surrogates.

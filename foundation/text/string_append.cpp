@@ -45,7 +45,7 @@ bool AppendUnits(XoStringRef string, const Unit* units, uint32_t count) {
     if (count == 0) return true;
     if (!CheckGrowth(record, count)) return false;
     if (!PointsIntoBuffer(record, units)) return Insert(record, record->length, units, count);
-    void* copy;
+    void* copy = nullptr;
     if (!XoMemoryAllocateCopy(units, size_t(count) * sizeof(Unit), copy)) return false;
     bool inserted = Insert(record, record->length, static_cast<const Unit*>(copy), count);
     XoMemoryDeallocate(copy);
@@ -62,7 +62,7 @@ bool XoStringRecordOpenGap(XoStringRecord* record, uint32_t index, uint32_t coun
     if (record->capacity < needed) {
         // Grow in steps of 64 units; capacity is what the buffer holds less the terminator.
         uint32_t units = (needed + 64) & ~63u;
-        void* grown;
+        void* grown = nullptr;
         if (!XoMemoryReallocate(record->chars, size_t(units) * unit, grown)) return false;
         record->chars = grown;
         record->capacity = needed | 63u;

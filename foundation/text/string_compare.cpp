@@ -28,10 +28,10 @@ bool IsPlain(XoStringOptions options) {
 
 // A stretch of text in either storage, with the string it belongs to (if any).
 struct TextSpan {
-    const void* chars;
+    const void* chars = nullptr;
     uint32_t length;
     bool unicode;
-    XoStringRecord* record;
+    XoStringRecord* record = nullptr;
 
     const uint8_t* native() const { return static_cast<const uint8_t*>(chars); }
     const XoUnichar* units() const { return static_cast<const XoUnichar*>(chars); }

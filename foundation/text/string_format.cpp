@@ -35,7 +35,7 @@ enum class Size {
 
 // Size modifiers, longest first so "hh" wins over "h" and "ll" over "l".
 struct Modifier {
-    const char* text;
+    const char* text = nullptr;
     Size size;
 };
 constexpr Modifier kModifiers[] = {
@@ -58,7 +58,7 @@ constexpr ConversionChar kConversions[] = {
     {'s', Class::kString},   {'%', Class::kPercent},  {'@', Class::kValue},
 };
 
-// One parsed conversion. `spec` is what snprintf gets: the flags, width and precision as
+// One parsed conversion. `c_format` is what snprintf gets: the flags, width and precision as
 // written, the host's own modifier and the conversion character.
 struct Conversion {
     const char* end = nullptr;
@@ -66,7 +66,7 @@ struct Conversion {
     bool star_precision = false;
     Size size = Size::kNone;
     Class type = Class::kSigned;
-    char spec[64] = {};
+    char c_format[64] = {};
 };
 
 const char* HostModifier(Class type, Size size) {
@@ -144,12 +144,12 @@ bool ParseConversion(const char* start, Conversion& r_conversion) {
     conversion.end = p + 1;
     size_t head = size_t(modifier_start - start);
     const char* host = HostModifier(found->type, conversion.size);
-    if (head + std::strlen(host) + 2 > sizeof(conversion.spec)) return false;
-    std::memcpy(conversion.spec, start, head);
-    std::strcpy(conversion.spec + head, host);
-    size_t length = std::strlen(conversion.spec);
-    conversion.spec[length] = *p;
-    conversion.spec[length + 1] = 0;
+    if (head + std::strlen(host) + 2 > sizeof(conversion.c_format)) return false;
+    std::memcpy(conversion.c_format, start, head);
+    std::strcpy(conversion.c_format + head, host);
+    size_t length = std::strlen(conversion.c_format);
+    conversion.c_format[length] = *p;
+    conversion.c_format[length + 1] = 0;
     r_conversion = conversion;
     return true;
 }
@@ -160,16 +160,17 @@ template <typename T>
 bool AppendFormatted(XoStringRef result, const Conversion& conversion, int width, int precision, T value) {
     auto format = [&](char* buffer, size_t size) {
         if (conversion.star_width && conversion.star_precision)
-            return std::snprintf(buffer, size, conversion.spec, width, precision, value);
-        if (conversion.star_width) return std::snprintf(buffer, size, conversion.spec, width, value);
-        if (conversion.star_precision) return std::snprintf(buffer, size, conversion.spec, precision, value);
-        return std::snprintf(buffer, size, conversion.spec, value);
+            return std::snprintf(buffer, size, conversion.c_format, width, precision, value);
+        if (conversion.star_width) return std::snprintf(buffer, size, conversion.c_format, width, value);
+        if (conversion.star_precision)
+            return std::snprintf(buffer, size, conversion.c_format, precision, value);
+        return std::snprintf(buffer, size, conversion.c_format, value);
     };
     char local[128];
     int length = format(local, sizeof(local));
     if (length < 0) return false;
     if (size_t(length) < sizeof(local)) return XoStringAppendNativeChars(result, local, uint32_t(length));
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryAllocate(size_t(length) + 1, block)) return false;
     char* buffer = static_cast<char*>(block);
     format(buffer, size_t(length) + 1);
@@ -286,7 +287,7 @@ bool XoStringFormatV(XoStringRef& r_string, const char* format, va_list argument
     va_copy(copy, arguments);
     bool formatted = FormatInto(result.get(), format, &copy);
     va_end(copy);
-    XoStringRef frozen;
+    XoStringRef frozen = nullptr;
     if (!formatted || !XoStringCopyAndRelease(result.get(), frozen)) return false;
     result.take(); // the frozen string took the reference over
     r_string = frozen;

@@ -22,15 +22,15 @@ constexpr uint32_t kArrayFlagIndirect = 0x80;
 
 // Empty: value null. Tombstone: key null, value all ones.
 struct Slot {
-    XoNameRef key;
-    XoValueRef value;
+    XoNameRef key = nullptr;
+    XoValueRef value = nullptr;
 };
 
 XoValueRef const kTombstone = reinterpret_cast<XoValueRef>(~uintptr_t(0));
 
 struct ArrayRecord : XoArray {
     union {
-        Slot* slots;
+        Slot* slots = nullptr;
         ArrayRecord* target; // retained; immutable and direct
     };
     uint32_t count; // not kept in an indirect array
@@ -135,7 +135,7 @@ bool Rehash(ArrayRecord* array, int change) {
     uint32_t capacity = kXoHashTableCapacities[index];
     Slot* slots = nullptr;
     if (capacity != 0) {
-        void* block;
+        void* block = nullptr;
         if (!XoMemoryNewArray(capacity, sizeof(Slot), block)) return false;
         slots = static_cast<Slot*>(block);
     }
@@ -163,7 +163,7 @@ bool MakeDirect(ArrayRecord* array) {
     if (take_over) {
         slots = target->slots;
     } else if (uint32_t capacity = Capacity(target); capacity != 0) {
-        void* block;
+        void* block = nullptr;
         if (!XoMemoryNewArray(capacity, sizeof(Slot), block)) return false;
         slots = static_cast<Slot*>(block);
         for (uint32_t i = 0; i < capacity; ++i) {
@@ -194,7 +194,7 @@ bool Freeze(ArrayRecord* array) {
     for (uint32_t i = 0, capacity = Capacity(array); i < capacity; ++i) {
         Slot& slot = array->slots[i];
         if (!IsLive(slot)) continue;
-        XoValueRef copy;
+        XoValueRef copy = nullptr;
         if (!XoValueCopyByKind(slot.value, true, copy)) return false;
         slot.value = copy;
     }
@@ -204,7 +204,7 @@ bool Freeze(ArrayRecord* array) {
 // Turns a direct mutable array into an indirect one whose new immutable target takes its
 // entries; an empty array reads through to kXoEmptyArray.
 bool MakeIndirect(ArrayRecord* array) {
-    ArrayRecord* target;
+    ArrayRecord* target = nullptr;
     if (array->count == 0) {
         XoMemoryDeleteArray(array->slots);
         target = RecordOf(XoValueRetainAs(kXoEmptyArray));
@@ -229,7 +229,7 @@ bool ImmutableForm(ArrayRecord* array, ArrayRecord*& r_form) {
 }
 
 bool NewIndirect(ArrayRecord* target, XoArrayRef& r_array) {
-    ArrayRecord* array;
+    ArrayRecord* array = nullptr;
     if (!XoValueAllocateTyped(kXoValueTypeCodeArray, array)) return false;
     array->flags |= kArrayFlagMutable | kArrayFlagIndirect;
     array->target = RecordOf(XoValueRetainAs(target));
@@ -244,7 +244,7 @@ bool RequireMutable(ArrayRecord* array) {
 
 bool Store(ArrayRecord* array, bool case_sensitive, XoNameRef key, XoValueRef value) {
     if (!RequireMutable(array) || !MakeDirect(array)) return false;
-    Slot* slot;
+    Slot* slot = nullptr;
     if (Lookup(array, key, case_sensitive, slot)) {
         XoValueRetain(value);
         XoValueRelease(slot->value);
@@ -263,7 +263,7 @@ bool Store(ArrayRecord* array, bool case_sensitive, XoNameRef key, XoValueRef va
 
 bool Remove(ArrayRecord* array, bool case_sensitive, XoNameRef key) {
     if (!RequireMutable(array) || !MakeDirect(array)) return false;
-    Slot* slot;
+    Slot* slot = nullptr;
     if (!Lookup(array, key, case_sensitive, slot)) return true;
     XoNameRef old_key = slot->key;
     XoValueRef old_value = slot->value;
@@ -284,11 +284,11 @@ bool Remove(ArrayRecord* array, bool case_sensitive, XoNameRef key) {
 bool StoreOnPath(ArrayRecord* array, bool case_sensitive, std::span<const XoNameRef> path, XoValueRef value) {
     if (path.size() == 1) return Store(array, case_sensitive, path[0], value);
     if (!RequireMutable(array) || !MakeDirect(array)) return false;
-    Slot* slot;
+    Slot* slot = nullptr;
     if (Lookup(array, path[0], case_sensitive, slot) && IsArray(slot->value)) {
         ArrayRecord* nested = RecordOf(static_cast<XoArrayRef>(slot->value));
         if (!IsMutable(nested)) {
-            XoArrayRef copy;
+            XoArrayRef copy = nullptr;
             if (!XoArrayMutableCopyAndRelease(nested, copy)) return false;
             slot->value = copy;
             nested = RecordOf(copy);
@@ -304,11 +304,11 @@ bool StoreOnPath(ArrayRecord* array, bool case_sensitive, std::span<const XoName
 bool RemoveOnPath(ArrayRecord* array, bool case_sensitive, std::span<const XoNameRef> path) {
     if (path.size() == 1) return Remove(array, case_sensitive, path[0]);
     if (!RequireMutable(array) || !MakeDirect(array)) return false;
-    Slot* slot;
+    Slot* slot = nullptr;
     if (!Lookup(array, path[0], case_sensitive, slot) || !IsArray(slot->value)) return true;
     ArrayRecord* nested = RecordOf(static_cast<XoArrayRef>(slot->value));
     if (!IsMutable(nested)) {
-        XoArrayRef copy;
+        XoArrayRef copy = nullptr;
         if (!XoArrayMutableCopyAndRelease(nested, copy)) return false;
         slot->value = copy;
         nested = RecordOf(copy);
@@ -338,7 +338,7 @@ void FinalizeArray(XoValueRef value) {
 }
 
 bool CopyArray(XoValueRef value, bool release, XoValueRef& r_copy) {
-    XoArrayRef copy;
+    XoArrayRef copy = nullptr;
     XoArrayRef array = static_cast<XoArrayRef>(value);
     if (!(release ? XoArrayCopyAndRelease(array, copy) : XoArrayCopy(array, copy))) return false;
     r_copy = copy;
@@ -353,7 +353,7 @@ bool EqualArrays(XoValueRef a, XoValueRef b) {
     for (uint32_t i = 0, capacity = Capacity(left); i < capacity; ++i) {
         const Slot& slot = left->slots[i];
         if (!IsLive(slot)) continue;
-        Slot* match;
+        Slot* match = nullptr;
         if (!Lookup(right, slot.key, true, match) || !XoValueIsEqualTo(slot.value, match->value))
             return false;
     }
@@ -414,7 +414,7 @@ bool XoArrayCreate(bool case_sensitive, const XoNameRef* keys, const XoValueRef*
 }
 
 bool XoArrayCreateMutable(XoArrayRef& r_array) {
-    ArrayRecord* array;
+    ArrayRecord* array = nullptr;
     if (!XoValueAllocateTyped(kXoValueTypeCodeArray, array)) return false;
     array->flags |= kArrayFlagMutable;
     r_array = array;
@@ -422,7 +422,7 @@ bool XoArrayCreateMutable(XoArrayRef& r_array) {
 }
 
 bool XoArrayCopy(XoArrayRef array, XoArrayRef& r_copy) {
-    ArrayRecord* form;
+    ArrayRecord* form = nullptr;
     if (!ImmutableForm(RecordOf(array), form)) return false;
     r_copy = XoValueRetainAs(form);
     return true;
@@ -453,7 +453,7 @@ bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy) {
 }
 
 bool XoArrayMutableCopy(XoArrayRef array, XoArrayRef& r_copy) {
-    ArrayRecord* form;
+    ArrayRecord* form = nullptr;
     return ImmutableForm(RecordOf(array), form) && NewIndirect(form, r_copy);
 }
 
@@ -485,7 +485,7 @@ uint32_t XoArrayGetCapacity(XoArrayRef array) {
 }
 
 bool XoArrayFetchValue(XoArrayRef array, bool case_sensitive, XoNameRef key, XoValueRef& r_value) {
-    Slot* slot;
+    Slot* slot = nullptr;
     if (!Lookup(Entries(array), key, case_sensitive, slot)) return false;
     r_value = slot->value;
     return true;
@@ -519,7 +519,7 @@ bool XoArrayFetchValueOnPath(XoArrayRef array, bool case_sensitive, std::span<co
     if (path.empty()) return false;
     XoValueRef current = array;
     for (XoNameRef key : path) {
-        Slot* slot;
+        Slot* slot = nullptr;
         if (!IsArray(current) ||
             !Lookup(Entries(static_cast<XoArrayRef>(current)), key, case_sensitive, slot))
             return false;
@@ -581,7 +581,7 @@ bool XoArrayIterate(XoArrayRef array, uintptr_t& x_position, XoNameRef& r_key, X
 
 bool XoArraysInitialize() {
     XoValueRegisterKind(kXoValueTypeCodeArray, &kArrayOperations);
-    ArrayRecord* empty;
+    ArrayRecord* empty = nullptr;
     if (!XoValueAllocateTyped(kXoValueTypeCodeArray, empty)) return false;
     kXoEmptyArray = empty;
     return true;
@@ -598,7 +598,7 @@ bool XoArrayConvertToProperList(XoArrayRef array, XoProperListRef& r_list) {
     if (!XoProperListCreateMutable(list.out())) return false;
     for (uint32_t i = 1; i <= count; ++i) {
         XoNameRef key = i <= 0x7FFFFFFFu ? XoNameLookupIndex(int32_t(i)) : nullptr;
-        XoValueRef value;
+        XoValueRef value = nullptr;
         if (key == nullptr || !XoArrayFetchValue(array, true, key, value)) {
             r_list = nullptr;
             return true;

@@ -26,7 +26,7 @@ struct DataRecord : XoData {
     // Mutable values only: how many bytes the buffer holds; 0 means exactly `length`.
     uint32_t capacity;
     union {
-        uint8_t* bytes;
+        uint8_t* bytes = nullptr;
         XoDataRef target; // indirect: the retained immutable source
     };
 };
@@ -63,7 +63,7 @@ bool ThrowGeneric(const char* reason) {
 }
 
 bool NewRecord(uint32_t flags, DataRecord*& r_record) {
-    DataRecord* record;
+    DataRecord* record = nullptr;
     if (!XoValueAllocateTyped(kXoValueTypeCodeData, record)) return false;
     record->flags |= flags;
     r_record = record;
@@ -72,7 +72,7 @@ bool NewRecord(uint32_t flags, DataRecord*& r_record) {
 
 // An immutable value of `length` > 0 bytes that takes over `bytes` on success.
 bool NewImmutable(uint8_t* bytes, uint32_t length, XoDataRef& r_data) {
-    DataRecord* record;
+    DataRecord* record = nullptr;
     if (!NewRecord(0, record)) return false;
     record->bytes = bytes;
     record->length = length;
@@ -85,7 +85,7 @@ bool CreateCopyOfBytes(const uint8_t* bytes, uint32_t count, XoDataRef& r_data) 
         r_data = XoValueRetainAs(kXoEmptyData);
         return true;
     }
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryAllocateCopy(bytes, count, block)) return false;
     if (!NewImmutable(static_cast<uint8_t*>(block), count, r_data)) {
         XoMemoryDeallocate(block);
@@ -97,7 +97,7 @@ bool CreateCopyOfBytes(const uint8_t* bytes, uint32_t count, XoDataRef& r_data) 
 // Fits the buffer of a direct value to its length, ready to be shared as immutable.
 bool ShrinkToLength(DataRecord* record) {
     if (record->capacity != 0 && record->capacity != record->length) {
-        uint8_t* shrunk;
+        uint8_t* shrunk = nullptr;
         if (!XoMemoryReallocateTyped(record->bytes, record->length, shrunk)) return false;
         record->bytes = shrunk;
     }
@@ -112,7 +112,7 @@ bool MakeIndirect(DataRecord* record) {
     if (record->length == 0) {
         frozen = XoValueRetainAs(kXoEmptyData);
     } else {
-        DataRecord* target;
+        DataRecord* target = nullptr;
         if (!NewRecord(0, target)) return false;
         if (!ShrinkToLength(record)) {
             XoValueRelease(target);
@@ -145,7 +145,7 @@ bool Unshare(DataRecord* record) {
     } else {
         uint8_t* copy = nullptr;
         if (target->length != 0) {
-            void* block;
+            void* block = nullptr;
             if (!XoMemoryAllocateCopy(target->bytes, target->length, block)) return false;
             copy = static_cast<uint8_t*>(block);
         }
@@ -175,7 +175,7 @@ bool MakeRoom(DataRecord* record, uint32_t at, uint32_t n) {
     if (record->capacity == 0 || needed > record->capacity) {
         uint64_t capacity = (needed + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
         if (capacity > UINT32_MAX) capacity = needed;
-        uint8_t* grown;
+        uint8_t* grown = nullptr;
         if (!XoMemoryReallocateTyped(record->bytes, size_t(capacity), grown)) return false;
         record->bytes = grown;
         record->capacity = uint32_t(capacity);
@@ -235,7 +235,7 @@ std::span<const uint8_t> RangeOf(XoDataRef data, uint32_t start, uint32_t count)
 }
 
 bool EditBytes(XoDataRef data, uint32_t start, uint32_t count, const uint8_t* bytes, uint32_t n) {
-    DataRecord* record;
+    DataRecord* record = nullptr;
     if (!PrepareEdit(data, record)) return false;
     uint32_t s, e;
     ClampRange(record->length, start, count, s, e);
@@ -243,7 +243,7 @@ bool EditBytes(XoDataRef data, uint32_t start, uint32_t count, const uint8_t* by
 }
 
 bool InsertBytesAt(XoDataRef data, uint32_t at, const uint8_t* bytes, uint32_t n) {
-    DataRecord* record;
+    DataRecord* record = nullptr;
     if (!PrepareEdit(data, record)) return false;
     if (at > record->length) return ThrowGeneric("data insertion position beyond the end");
     return ReplaceClamped(record, at, 0, bytes, n);
@@ -310,9 +310,9 @@ bool MutableCopyData(XoDataRef data, bool release, XoDataRef& r_copy) {
         r_copy = data;
         return true;
     }
-    DataRecord* copy;
+    DataRecord* copy = nullptr;
     if (!NewRecord(kFlagMutable | kFlagIndirect, copy)) return false;
-    XoDataRef form;
+    XoDataRef form = nullptr;
     if (!ImmutableForm(data, form)) {
         XoValueRelease(copy);
         return false;
@@ -334,7 +334,7 @@ void FinalizeData(XoValueRef value) {
 }
 
 bool CopyDataValue(XoValueRef value, bool release, XoValueRef& r_copy) {
-    XoDataRef copy;
+    XoDataRef copy = nullptr;
     if (!CopyData(static_cast<XoDataRef>(value), release, copy)) return false;
     r_copy = copy;
     return true;
@@ -391,7 +391,7 @@ bool XoDataCreateWithData(XoDataRef& r_data, XoDataRef first, XoDataRef second) 
         r_data = XoValueRetainAs(kXoEmptyData);
         return true;
     }
-    uint8_t* bytes;
+    uint8_t* bytes = nullptr;
     if (!XoMemoryAllocateTyped(size_t(total), bytes)) return false;
     MoveBytes(bytes, a->bytes, a->length);
     MoveBytes(bytes + a->length, b->bytes, b->length);
@@ -411,7 +411,7 @@ bool XoDataConvertStringToData(XoStringRef string, XoDataRef& r_data) {
 }
 
 bool XoDataCreateMutable(uint32_t count, XoDataRef& r_data) {
-    DataRecord* record;
+    DataRecord* record = nullptr;
     if (!NewRecord(kFlagMutable, record)) return false;
     if (count != 0) {
         if (!XoMemoryAllocateTyped(count, record->bytes)) {
@@ -583,14 +583,14 @@ bool XoDataReplaceBytes(XoDataRef data, uint32_t start, uint32_t count, const ui
 }
 
 bool XoDataReverse(XoDataRef data) {
-    DataRecord* record;
+    DataRecord* record = nullptr;
     if (!PrepareEdit(data, record)) return false;
     std::reverse(record->bytes, record->bytes + record->length);
     return true;
 }
 
 bool XoDataPad(XoDataRef data, uint8_t byte, uint32_t count) {
-    DataRecord* record;
+    DataRecord* record = nullptr;
     if (!PrepareEdit(data, record)) return false;
     uint32_t at = record->length;
     if (!MakeRoom(record, at, count)) return false;
@@ -602,10 +602,10 @@ bool XoDataPad(XoDataRef data, uint8_t byte, uint32_t count) {
 
 bool XoDataInitialize() {
     XoValueRegisterKind(kXoValueTypeCodeData, &kDataOperations);
-    DataRecord* empty;
+    DataRecord* empty = nullptr;
     if (!NewRecord(0, empty)) return false;
     kXoEmptyData = empty;
-    void* table;
+    void* table = nullptr;
     if (!XoMemoryNewArray(kSingleByteCount, sizeof(XoDataRef), table)) return false;
     g_single_bytes = static_cast<XoDataRef*>(table);
     for (int byte = 0; byte < kSingleByteCount; ++byte) {

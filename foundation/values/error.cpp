@@ -21,17 +21,17 @@ XoTypeInfoRef kXoUnimplementedErrorTypeInfo = nullptr;
 namespace {
 
 struct ErrorFrame {
-    ErrorFrame* next;
-    XoValueRef target;
+    ErrorFrame* next = nullptr;
+    XoValueRef target = nullptr;
     int32_t row;
     int32_t column;
 };
 
 struct ErrorRecord : XoError {
-    XoTypeInfoRef type;
-    XoStringRef message;
-    XoArrayRef info;
-    ErrorFrame* backtrace;
+    XoTypeInfoRef type = nullptr;
+    XoStringRef message = nullptr;
+    XoArrayRef info = nullptr;
+    ErrorFrame* backtrace = nullptr;
 };
 
 ErrorRecord* RecordOf(XoErrorRef error) { return static_cast<ErrorRecord*>(error); }
@@ -94,7 +94,7 @@ bool InfoFromPairs(va_list pairs, XoArrayRef& r_info) {
 // The text a value contributes to a message: a string is itself, anything else its description.
 bool AppendValueText(XoStringRef message, XoValueRef value) {
     if (XoValueGetTypeCode(value) == kXoValueTypeCodeString) return XoStringAppend(message, static_cast<XoStringRef>(value));
-    XoStringRef description;
+    XoStringRef description = nullptr;
     XoErrorRef pending = XoErrorPeek();
     if (!XoValueCopyDescription(value, description)) {
         // A value without a description contributes nothing; running out of memory fails.
@@ -106,7 +106,7 @@ bool AppendValueText(XoStringRef message, XoValueRef value) {
 }
 
 bool RaiseNew(XoTypeInfoRef type, XoStringRef message_template, va_list pairs) {
-    XoErrorRef error;
+    XoErrorRef error = nullptr;
     bool created = message_template != nullptr ? XoErrorCreateWithMessageV(error, type, message_template, pairs)
                                                : XoErrorCreateV(error, type, pairs);
     if (!created) return false; // the failure left the out-of-memory error pending
@@ -147,7 +147,7 @@ bool XoErrorFormatMessage(XoStringRef message_template, XoArrayRef info, XoStrin
             if (!XoStringCopySubstring(message_template, XoRangeMake(start, end - start), key_text.out()) ||
                 !XoNameCreate(key_text.get(), key.out()))
                 return false;
-            XoValueRef value;
+            XoValueRef value = nullptr;
             if (info != nullptr && XoArrayFetchValue(info, false, key.get(), value) &&
                 !AppendValueText(message.get(), value))
                 return false;
@@ -167,9 +167,9 @@ bool XoErrorFormatMessage(XoStringRef message_template, XoArrayRef info, XoStrin
 
 bool XoErrorCreateWithMessage(XoTypeInfoRef type, XoStringRef message_template, XoArrayRef info,
                               XoErrorRef& r_error) {
-    XoStringRef message;
+    XoStringRef message = nullptr;
     if (!XoErrorFormatMessage(message_template, info, message)) return false;
-    ErrorRecord* error;
+    ErrorRecord* error = nullptr;
     if (!XoValueAllocateTyped(kXoValueTypeCodeError, error)) {
         XoValueRelease(message);
         return false;
@@ -319,7 +319,7 @@ int32_t XoErrorGetColumnAtLevel(XoErrorRef error, uint32_t level) {
 }
 
 bool XoErrorUnwind(XoErrorRef error, XoValueRef target, int32_t row, int32_t column) {
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryAllocate(sizeof(ErrorFrame), block)) return false;
     ErrorFrame* frame = static_cast<ErrorFrame*>(block);
     *frame = ErrorFrame{nullptr, target != nullptr ? XoValueRetain(target) : nullptr, row, column};

@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t kFlagMutable = 1u << 0;
 
 struct ListRecord : XoList {
-    XoStringRef delimiter;
+    XoStringRef delimiter = nullptr;
     XoStringRef text; // the joined text, or null while nothing has been appended
 };
 
@@ -32,7 +32,7 @@ XoStringRef TextOf(const ListRecord* record) {
 }
 
 bool NewList(uint32_t flags, XoStringRef delimiter, XoStringRef text, XoListRef& r_list) {
-    ListRecord* record;
+    ListRecord* record = nullptr;
     if (!XoValueAllocateTyped(kXoValueTypeCodeList, record)) return false;
     record->flags |= flags;
     record->delimiter = XoValueRetainAs(delimiter);
@@ -87,7 +87,7 @@ bool CopyList(XoListRef list, bool release, XoListRef& r_copy) {
     if (release && record->references == 1) {
         // No one else holds it: it becomes immutable in place, its text with it.
         if (record->text != nullptr) {
-            XoStringRef frozen;
+            XoStringRef frozen = nullptr;
             if (!XoStringCopyAndRelease(record->text, frozen)) return false;
             record->text = frozen;
         }
@@ -114,7 +114,7 @@ void FinalizeList(XoValueRef value) {
 }
 
 bool CopyListValue(XoValueRef value, bool release, XoValueRef& r_copy) {
-    XoListRef copy;
+    XoListRef copy = nullptr;
     if (!CopyList(static_cast<XoListRef>(value), release, copy)) return false;
     r_copy = copy;
     return true;

@@ -53,7 +53,7 @@ bool XoMemoryAllocate(size_t size, void*& r_block) {
 }
 
 bool XoMemoryAllocateCopy(const void* source, size_t size, void*& r_block) {
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryAllocate(size, block)) return false;
     if (size != 0) std::memcpy(block, source, size);
     r_block = block;
@@ -99,7 +99,7 @@ bool XoMemoryNewArrayWithCount(uint32_t count, size_t element_size, void*& r_arr
 bool XoMemoryResizeArray(uint32_t new_count, size_t element_size, void*& x_array, uint32_t& x_count) {
     size_t bytes;
     if (!ArrayBytes(new_count, element_size, bytes)) return XoErrorThrowOutOfMemory();
-    void* resized;
+    void* resized = nullptr;
     if (!XoMemoryReallocate(x_array, bytes, resized)) return false;
     if (new_count > x_count)
         std::memset(static_cast<char*>(resized) + size_t(x_count) * element_size, 0,

@@ -23,9 +23,9 @@ namespace {
 constexpr uint32_t kMinimumBucketCount = 1024;
 
 struct NameRecord : XoName {
-    NameRecord* next;
+    NameRecord* next = nullptr;
     NameRecord* key; // the group's key; a key refers to itself
-    XoStringRef string;
+    XoStringRef string = nullptr;
     uint32_t hash; // caseless hash of the text (normalised and caseless options)
 };
 
@@ -128,7 +128,7 @@ NameRecord* FindGroup(XoStringRef string, uint32_t hash) {
 // A new name record owning `text` (taken over on success), linked into the table: after
 // the key when it joins an existing group, else at the head of its bucket as a new group.
 bool AddName(XoStringRef text, uint32_t hash, NameRecord* group_key, XoNameRef& r_name) {
-    NameRecord* name;
+    NameRecord* name = nullptr;
     if (!XoValueAllocateTyped(kXoValueTypeCodeName, name)) return false;
     name->string = text;
     name->hash = hash;
@@ -228,7 +228,7 @@ bool XoNameCreate(XoStringRef string, XoNameRef& r_name) {
             return true;
         }
     }
-    XoStringRef text;
+    XoStringRef text = nullptr;
     if (!XoStringCopy(string, text)) return false;
     if (!AddName(text, hash, key, r_name)) {
         XoValueRelease(text);
@@ -303,7 +303,7 @@ bool XoNameIsEqualToCaseless(XoNameRef a, XoNameRef b) {
 
 XoNameRef XoNAME(const char* text) {
     XoStringRef string = XoSTR(text);
-    XoNameRef name;
+    XoNameRef name = nullptr;
     if (string == nullptr || !XoNameCreate(string, name)) return nullptr;
     // The reference is never released: the table keeps the name reachable until the end.
     return name;
@@ -322,7 +322,7 @@ bool XoNamesInitialize() {
     XoValueRegisterKind(kXoValueTypeCodeName, &kNameOperations);
     // Names that outlived an earlier shutdown (constants of XoNAME) are still in the table.
     if (g_table.buckets == nullptr) {
-        void* block;
+        void* block = nullptr;
         if (!XoMemoryNewArray(kMinimumBucketCount, sizeof(NameRecord*), block)) return false;
         g_table.buckets = static_cast<NameRecord**>(block);
         g_table.bucket_count = kMinimumBucketCount;

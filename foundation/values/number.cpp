@@ -36,7 +36,7 @@ double AsReal(XoNumberRef number) {
 }
 
 bool NewNumber(bool real, int32_t integer, double value, XoNumberRef& r_number) {
-    NumberRecord* number;
+    NumberRecord* number = nullptr;
     if (!XoValueAllocateTyped(kXoValueTypeCodeNumber, number)) return false;
     if (real) {
         number->flags |= kNumberFlagReal;
@@ -150,7 +150,7 @@ bool ParseNativeChars(const char* chars, uint32_t length, bool partial, bool int
         base = 16;
         start = chars + 2;
     }
-    const char* integer_end;
+    const char* integer_end = nullptr;
     int32_t integer;
     bool have_integer =
         ConvertInteger(start, last, base, integer_end, integer) && (partial || integer_end == last);
@@ -160,7 +160,7 @@ bool ParseNativeChars(const char* chars, uint32_t length, bool partial, bool int
         r_parsed = Parsed{false, integer, 0, integer_used};
         return true;
     }
-    const char* real_end;
+    const char* real_end = nullptr;
     double value;
     bool have_real = ConvertReal(chars, last, real_end, value) && (partial || real_end == last);
     uint32_t real_used = have_real ? uint32_t(real_end - chars) : 0;
@@ -184,7 +184,7 @@ class NativeBuffer {
 
     bool reserve(uint32_t count) {
         if (count <= sizeof(m_local)) return true;
-        void* block;
+        void* block = nullptr;
         if (!XoMemoryAllocate(count, block)) return false;
         m_heap = static_cast<char*>(block);
         return true;

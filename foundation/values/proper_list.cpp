@@ -57,7 +57,7 @@ void ClampRange(uint32_t length, uint32_t start, uint32_t count, uint32_t& r_sta
 }
 
 bool NewRecord(uint32_t flags, ProperListRecord*& r_record) {
-    ProperListRecord* record;
+    ProperListRecord* record = nullptr;
     if (!XoValueAllocateTyped(kXoValueTypeCodeProperList, record)) return false;
     record->flags |= flags;
     r_record = record;
@@ -66,7 +66,7 @@ bool NewRecord(uint32_t flags, ProperListRecord*& r_record) {
 
 // An immutable list that takes over `elements` (each holding a reference) on success.
 bool NewImmutable(XoValueRef* elements, uint32_t length, XoProperListRef& r_list) {
-    ProperListRecord* record;
+    ProperListRecord* record = nullptr;
     if (!NewRecord(0, record)) return false;
     record->elements = elements;
     record->length = length;
@@ -85,7 +85,7 @@ bool NewElementArray(uint32_t count, XoValueRef*& r_elements) {
         r_elements = nullptr;
         return true;
     }
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryNewArray(count, sizeof(XoValueRef), block)) return false;
     r_elements = static_cast<XoValueRef*>(block);
     return true;
@@ -95,7 +95,7 @@ bool NewElementArray(uint32_t count, XoValueRef*& r_elements) {
 // frozen so far frozen, which changes no element's contents.
 bool Freeze(ProperListRecord* record) {
     for (uint32_t i = 0; i < record->length; ++i) {
-        XoValueRef copy;
+        XoValueRef copy = nullptr;
         if (!XoValueCopyByKind(record->elements[i], true, copy)) return false;
         record->elements[i] = copy;
     }
@@ -105,7 +105,7 @@ bool Freeze(ProperListRecord* record) {
 // Hands the elements of a (frozen) direct list to a new immutable list and makes the list read
 // through to it.
 bool MakeIndirect(ProperListRecord* record) {
-    ProperListRecord* target;
+    ProperListRecord* target = nullptr;
     if (!NewRecord(0, target)) return false;
     target->elements = record->elements;
     target->length = record->length;
@@ -130,7 +130,7 @@ bool Unshare(ProperListRecord* record) {
         target->length = 0;
         target->capacity = 0;
     } else {
-        XoValueRef* elements;
+        XoValueRef* elements = nullptr;
         if (!NewElementArray(target->length, elements)) return false;
         for (uint32_t i = 0; i < target->length; ++i)
             elements[i] = XoValueRetain(target->elements[i]);
@@ -199,7 +199,7 @@ bool InsertValues(ProperListRecord* record, const XoValueRef* values, uint32_t c
 }
 
 bool InsertIntoList(XoProperListRef list, const XoValueRef* values, uint32_t count, uint32_t index) {
-    ProperListRecord* record;
+    ProperListRecord* record = nullptr;
     if (!PrepareEdit(list, record)) return false;
     return InsertValues(record, values, count, index);
 }
@@ -211,7 +211,7 @@ bool InsertListAt(XoProperListRef list, XoProperListRef other, uint32_t index, b
         if (!XoProperListCopy(list, snapshot.out())) return false;
         other = snapshot.get();
     }
-    ProperListRecord* record;
+    ProperListRecord* record = nullptr;
     if (!PrepareEdit(list, record)) return false;
     const ProperListRecord* source = Contents(other);
     return InsertValues(record, source->elements, source->length, at_end ? record->length : index);
@@ -234,7 +234,7 @@ void RemoveRange(ProperListRecord* record, uint32_t start, uint32_t count) {
 bool RemoveChecked(XoProperListRef list, uint32_t start, uint32_t count) {
     uint32_t length = Contents(list)->length;
     if (start > length || count > length - start) return ThrowGeneric("proper list range outside the list");
-    ProperListRecord* record;
+    ProperListRecord* record = nullptr;
     if (!PrepareEdit(list, record)) return false;
     RemoveRange(record, start, count);
     return true;
@@ -242,7 +242,7 @@ bool RemoveChecked(XoProperListRef list, uint32_t start, uint32_t count) {
 
 bool Pop(XoProperListRef list, bool front, XoValueRef& r_value) {
     if (Contents(list)->length == 0) return ThrowGeneric("pop from empty proper list");
-    ProperListRecord* record;
+    ProperListRecord* record = nullptr;
     if (!PrepareEdit(list, record)) return false;
     uint32_t index = front ? 0 : record->length - 1;
     XoValueRef value = record->elements[index];
@@ -273,10 +273,10 @@ void MergeSort(XoValueRef* items, XoValueRef* buffer, uint32_t n, const TakeSeco
 }
 
 template <typename TakeSecond> bool SortList(XoProperListRef list, const TakeSecond& take_second) {
-    ProperListRecord* record;
+    ProperListRecord* record = nullptr;
     if (!PrepareEdit(list, record)) return false;
     if (record->length < 2) return true;
-    XoValueRef* buffer;
+    XoValueRef* buffer = nullptr;
     if (!NewElementArray(record->length, buffer)) return false;
     MergeSort(record->elements, buffer, record->length, take_second);
     XoMemoryDeleteArray(buffer);
@@ -340,9 +340,9 @@ bool MutableCopyList(XoProperListRef list, bool release, XoProperListRef& r_copy
         r_copy = list;
         return true;
     }
-    ProperListRecord* copy;
+    ProperListRecord* copy = nullptr;
     if (!NewRecord(kFlagMutable | kFlagIndirect, copy)) return false;
-    XoProperListRef form;
+    XoProperListRef form = nullptr;
     if (!ImmutableForm(list, form)) {
         XoValueRelease(copy);
         return false;
@@ -366,7 +366,7 @@ void FinalizeList(XoValueRef value) {
 }
 
 bool CopyListValue(XoValueRef value, bool release, XoValueRef& r_copy) {
-    XoProperListRef copy;
+    XoProperListRef copy = nullptr;
     if (!CopyList(static_cast<XoProperListRef>(value), release, copy)) return false;
     r_copy = copy;
     return true;
@@ -392,7 +392,7 @@ bool DescribeList(XoValueRef value, XoStringRef& r_description) {
         if (!XoStringAppend(text.get(), element.get())) return false;
     }
     if (!XoStringAppendNativeChar(text.get(), ']')) return false;
-    XoStringRef frozen;
+    XoStringRef frozen = nullptr;
     if (!XoStringCopyAndRelease(text.get(), frozen)) return false;
     text.take();
     r_description = frozen;
@@ -416,7 +416,7 @@ const XoValueKindOperations kProperListOperations = {
 // --- creation and copying -----------------------------------------------------------------------
 
 bool XoProperListCreate(const XoValueRef* values, uint32_t count, XoProperListRef& r_list) {
-    XoValueRef* elements;
+    XoValueRef* elements = nullptr;
     if (!NewElementArray(count, elements)) return false;
     for (uint32_t i = 0; i < count; ++i) {
         if (!XoValueCopy(values[i], elements[i])) {
@@ -434,7 +434,7 @@ bool XoProperListCreate(const XoValueRef* values, uint32_t count, XoProperListRe
 }
 
 bool XoProperListCreateMutable(XoProperListRef& r_list) {
-    ProperListRecord* record;
+    ProperListRecord* record = nullptr;
     if (!NewRecord(kFlagMutable, record)) return false;
     r_list = record;
     return true;
@@ -509,7 +509,7 @@ bool XoProperListMap(XoProperListRef list, XoProperListMapCallback callback, XoP
                      void* context) {
     const ProperListRecord* contents = Contents(list);
     uint32_t length = contents->length;
-    XoValueRef* results;
+    XoValueRef* results = nullptr;
     if (!NewElementArray(length, results)) return false;
     for (uint32_t i = 0; i < length; ++i) {
         if (!callback(context, contents->elements[i], results[i])) {
@@ -542,7 +542,7 @@ bool XoProperListStableSort(XoProperListRef list, bool descending, XoProperListS
 }
 
 bool XoProperListReverse(XoProperListRef list) {
-    ProperListRecord* record;
+    ProperListRecord* record = nullptr;
     if (!PrepareEdit(list, record)) return false;
     std::reverse(record->elements, record->elements + record->length);
     return true;
@@ -576,7 +576,7 @@ bool XoProperListPushElementsOntoFront(XoProperListRef list, const XoValueRef* v
 }
 
 bool XoProperListPushElementsOntoBack(XoProperListRef list, const XoValueRef* values, uint32_t count) {
-    ProperListRecord* record;
+    ProperListRecord* record = nullptr;
     if (!PrepareEdit(list, record)) return false;
     return InsertValues(record, values, count, record->length);
 }
@@ -722,7 +722,7 @@ bool XoProperListConvertToArray(XoProperListRef list, XoArrayRef& r_array) {
     if (!XoArrayCreateMutable(array.out())) return false;
     for (uint32_t i = 0; i < contents->length; ++i)
         if (!XoArrayStoreValueAtIndex(array.get(), int32_t(i + 1), contents->elements[i])) return false;
-    XoArrayRef frozen;
+    XoArrayRef frozen = nullptr;
     if (!XoArrayCopyAndRelease(array.get(), frozen)) return false;
     array.take();
     r_array = frozen;

@@ -35,9 +35,9 @@ bool ResolveRecordType(XoTypeInfoRef type, XoTypeInfoRef& r_record_type) {
 // A record of the type holding one reference on each value.
 bool NewRecord(XoTypeInfoRef type, XoTypeInfoRef record_type, const XoValueRef* values, uint32_t count,
                bool is_mutable, XoRecordRef& r_record) {
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryNewArray(count, sizeof(XoValueRef), block)) return false;
-    RecordRecord* record;
+    RecordRecord* record = nullptr;
     if (!XoValueAllocateTyped(kXoValueTypeCodeRecord, record)) {
         XoMemoryDeleteArray(block);
         return false;
@@ -86,7 +86,7 @@ void FinalizeRecord(XoValueRef value) {
 }
 
 bool CopyRecord(XoValueRef value, bool release, XoValueRef& r_copy) {
-    XoRecordRef copy;
+    XoRecordRef copy = nullptr;
     XoRecordRef record = static_cast<XoRecordRef>(value);
     if (!(release ? XoRecordCopyAndRelease(record, copy) : XoRecordCopy(record, copy))) return false;
     r_copy = copy;
@@ -135,7 +135,7 @@ const XoValueKindOperations kRecordOperations = {
 } // namespace
 
 bool XoRecordCreate(XoTypeInfoRef type, const XoValueRef* values, uint32_t count, XoRecordRef& r_record) {
-    XoTypeInfoRef record_type;
+    XoTypeInfoRef record_type = nullptr;
     if (!ResolveRecordType(type, record_type)) return false;
     uint32_t field_count = XoRecordTypeInfoGetFieldCount(record_type);
     if (count < field_count)
@@ -153,7 +153,7 @@ bool XoRecordCreate(XoTypeInfoRef type, const XoValueRef* values, uint32_t count
 }
 
 bool XoRecordCreateMutable(XoTypeInfoRef type, XoRecordRef& r_record) {
-    XoTypeInfoRef record_type;
+    XoTypeInfoRef record_type = nullptr;
     return ResolveRecordType(type, record_type) &&
            NewRecord(type, record_type, nullptr, XoRecordTypeInfoGetFieldCount(record_type), true, r_record);
 }
@@ -187,7 +187,7 @@ bool XoRecordCopyAndRelease(XoRecordRef record, XoRecordRef& r_copy) {
 }
 
 bool XoRecordMutableCopy(XoRecordRef record, XoRecordRef& r_copy) {
-    XoRecordRef copy;
+    XoRecordRef copy = nullptr;
     if (!XoRecordCreate(RecordOf(record)->type, RecordOf(record)->values, RecordOf(record)->count, copy))
         return false;
     copy->flags |= kRecordFlagMutable;
@@ -234,7 +234,7 @@ bool XoRecordEncodeAsArray(XoRecordRef record, XoArrayRef& r_array) {
         if (!XoArrayStoreValue(array.get(), false, XoRecordTypeInfoGetFieldName(fields->record_type, i),
                                fields->values[i]))
             return false;
-    XoArrayRef frozen;
+    XoArrayRef frozen = nullptr;
     if (!XoArrayCopyAndRelease(array.get(), frozen)) return false;
     array.take();
     r_array = frozen;
@@ -246,12 +246,12 @@ bool XoRecordDecodeFromArray(XoArrayRef array, XoTypeInfoRef type, XoRecordRef& 
     if (!XoRecordCreateMutable(type, record.out())) return false;
     RecordRecord* fields = RecordOf(record.get());
     for (uint32_t i = 0; i < fields->count; ++i) {
-        XoValueRef value;
+        XoValueRef value = nullptr;
         if (!XoArrayFetchValue(array, false, XoRecordTypeInfoGetFieldName(fields->record_type, i), value) ||
             !StoreAt(fields, i, value))
             return false;
     }
-    XoRecordRef frozen;
+    XoRecordRef frozen = nullptr;
     if (!XoRecordCopyAndRelease(record.get(), frozen)) return false;
     record.take();
     r_record = frozen;

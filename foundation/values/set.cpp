@@ -15,7 +15,7 @@ constexpr uint32_t kFlagMutable = 1u << 0;
 constexpr uint32_t kLimbBits = 32;
 
 struct SetRecord : XoSet {
-    uint32_t* limbs;
+    uint32_t* limbs = nullptr;
     uint32_t limb_count;
 };
 
@@ -44,7 +44,7 @@ uint32_t SignificantLimbs(const SetRecord* record) {
 }
 
 bool NewSet(uint32_t flags, uint32_t* limbs, uint32_t limb_count, XoSetRef& r_set) {
-    SetRecord* record;
+    SetRecord* record = nullptr;
     if (!XoValueAllocateTyped(kXoValueTypeCodeSet, record)) return false;
     record->flags |= flags;
     record->limbs = limbs;
@@ -57,7 +57,7 @@ bool NewSet(uint32_t flags, uint32_t* limbs, uint32_t limb_count, XoSetRef& r_se
 bool NewCopy(const SetRecord* source, uint32_t flags, XoSetRef& r_set) {
     uint32_t* limbs = nullptr;
     if (source->limb_count != 0) {
-        void* block;
+        void* block = nullptr;
         if (!XoMemoryAllocateCopy(source->limbs, size_t(source->limb_count) * sizeof(uint32_t), block))
             return false;
         limbs = static_cast<uint32_t*>(block);
@@ -116,7 +116,7 @@ void FinalizeSet(XoValueRef value) {
 }
 
 bool CopySetValue(XoValueRef value, bool release, XoValueRef& r_copy) {
-    XoSetRef copy;
+    XoSetRef copy = nullptr;
     if (!CopySet(static_cast<XoSetRef>(value), release, copy)) return false;
     r_copy = copy;
     return true;
@@ -158,7 +158,7 @@ bool DescribeSet(XoValueRef value, XoStringRef& r_description) {
         first = false;
     }
     if (!XoStringAppendNativeChar(text.get(), '}')) return false;
-    XoStringRef frozen;
+    XoStringRef frozen = nullptr;
     if (!XoStringCopyAndRelease(text.get(), frozen)) return false;
     text.take();
     r_description = frozen;
@@ -188,7 +188,7 @@ bool XoSetCreateWithIndices(const uint32_t* indices, uint32_t count, XoSetRef& r
     }
     uint32_t highest = *std::max_element(indices, indices + count);
     uint32_t limb_count = highest / kLimbBits + 1;
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryNewArray(limb_count, sizeof(uint32_t), block)) return false;
     uint32_t* limbs = static_cast<uint32_t*>(block);
     for (uint32_t i = 0; i < count; ++i)

@@ -201,7 +201,7 @@ const XoValueKindOperations kTypeInfoOperations = {
 
 // A fresh record of the kind, held until it is interned.
 bool NewTypeInfo(XoTypeInfoKind kind, XoAutoRef<XoTypeInfo>& r_type) {
-    XoTypeInfoRecord* type;
+    XoTypeInfoRecord* type = nullptr;
     if (!XoValueAllocateTyped(kXoValueTypeCodeTypeInfo, type)) return false;
     type->flags |= kind;
     r_type.reset(type);
@@ -214,7 +214,7 @@ XoTypeInfoRecord* Building(XoAutoRef<XoTypeInfo>& type) {
 
 // Interns a freshly built record, handing back the one shared equal type info.
 bool InternTypeInfo(XoAutoRef<XoTypeInfo>& type, XoTypeInfoRef& r_type) {
-    XoValueRef unique;
+    XoValueRef unique = nullptr;
     if (!XoValueInterAndRelease(type.get(), unique)) return false;
     type.take();
     r_type = static_cast<XoTypeInfoRef>(unique);
@@ -246,7 +246,7 @@ bool CreateHandlerType(const XoHandlerTypeFieldInfo* parameters, int32_t count, 
     XoAutoRef<XoTypeInfo> holder;
     if (!NewTypeInfo(kXoTypeInfoKindHandler, holder)) return false;
     XoTypeInfoRecord* type = Building(holder);
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryNewArray(stored, sizeof(XoHandlerTypeFieldInfo), block)) return false;
     type->handler.parameters = static_cast<XoHandlerTypeFieldInfo*>(block);
     for (uint32_t i = 0; i < stored; ++i) {
@@ -273,8 +273,8 @@ bool NameAndBind(XoNameRef name, XoTypeInfoRef target, XoTypeInfoRef& r_type) {
 // --- the builtin types -----------------------------------------------------------------------
 
 struct BuiltinRow {
-    XoTypeInfoRef* constant;
-    const char* id;
+    XoTypeInfoRef* constant = nullptr;
+    const char* id = nullptr;
     XoTypeInfoKind kind;
 };
 
@@ -366,7 +366,7 @@ bool XoRecordTypeInfoCreate(const XoRecordTypeFieldInfo* fields, int32_t count, 
     XoAutoRef<XoTypeInfo> holder;
     if (!NewTypeInfo(kXoTypeInfoKindRecord, holder)) return false;
     XoTypeInfoRecord* type = Building(holder);
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryNewArray(given, sizeof(XoRecordTypeFieldInfo), block)) return false;
     type->record.fields = static_cast<XoRecordTypeFieldInfo*>(block);
     for (uint32_t i = 0; i < given; ++i) {
@@ -388,7 +388,7 @@ bool XoForeignHandlerTypeInfoCreate(const XoHandlerTypeFieldInfo* parameters, in
 
 bool XoErrorTypeInfoCreate(XoNameRef domain, XoStringRef message_template, XoTypeInfoRef& r_type) {
     // The message is interned, so that equal error types share it and compare it by identity.
-    XoValueRef message;
+    XoValueRef message = nullptr;
     if (!XoValueInter(message_template, message)) return false;
     XoAutoRef<XoString> message_holder(static_cast<XoStringRef>(message));
     XoAutoRef<XoTypeInfo> type;

@@ -48,7 +48,7 @@ ffi_type* NativeTypeOf(const XoResolvedTypeInfo& resolved, bool by_value) {
 
 bool BuildNativeTypes(XoTypeInfoRecord* handler) {
     uint32_t count = handler->handler.parameter_count;
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryNewArray(count + 1, sizeof(ffi_type*), block)) return false;
     ffi_type** types = static_cast<ffi_type**>(block);
     XoResolvedTypeInfo resolved;
@@ -89,7 +89,7 @@ bool XoForeignTypeInfoBuildLayoutType(XoTypeInfoRecord* type) {
             return true;
     // One block: the structure type, then its null-terminated element list. libffi computes
     // the size and alignment on first use.
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryNew(sizeof(ffi_type) + (count + 1) * sizeof(ffi_type*), block)) return false;
     ffi_type* structure = static_cast<ffi_type*>(block);
     structure->size = 0;
@@ -134,7 +134,7 @@ bool XoHandlerTypeInfoGetLayoutType(XoTypeInfoRef handler_type, ffi_abi abi, ffi
     ffi_type** types = handler->handler.native_types;
     for (uint32_t i = 0; i <= count; ++i)
         if (types[i] == nullptr) return LibffiFailure(); // a foreign type without a native layout
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryNew(sizeof(XoHandlerTypeLayout), block)) return false;
     XoHandlerTypeLayout* layout = static_cast<XoHandlerTypeLayout*>(block);
     layout->abi = abi;

@@ -22,7 +22,7 @@ constexpr uint32_t kPoolLimit = 32;
 
 // A freed record, linked through the first word after the header.
 struct PooledRecord : XoValueHeader {
-    PooledRecord* next;
+    PooledRecord* next = nullptr;
 };
 
 struct Pool {
@@ -38,7 +38,7 @@ XoTypeInfoRef g_builtin_type_infos[16] = {};
 // The uniquing table: open addressing, stored hashes, tombstones. It owns no references.
 struct UniqueSlot {
     uint32_t hash;
-    XoValueRef value;
+    XoValueRef value = nullptr;
 };
 
 XoValueRef const kTombstone = reinterpret_cast<XoValueRef>(~uintptr_t(0));
@@ -101,7 +101,7 @@ bool UniqueRehash(int change) {
         }
     }
     uint32_t capacity = kXoHashTableCapacities[index];
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryNewArray(capacity, sizeof(UniqueSlot), block)) return false;
     UniqueSlot* slots = static_cast<UniqueSlot*>(block);
     for (uint32_t i = 0; i < g_unique.capacity(); ++i) {
@@ -160,7 +160,7 @@ bool InterValue(XoValueRef value, bool release, XoValueRef& r_unique) {
     // The copy is taken without consuming the caller's reference, so that any failure below
     // leaves the caller exactly as it was. The copy can run kind code that interns values
     // itself and moves the table: look the slot up again afterwards.
-    XoValueRef copy;
+    XoValueRef copy = nullptr;
     if (!XoValueCopyByKind(value, false, copy)) return false;
     slot = UniqueLookup(copy, hash);
     if (slot != nullptr && slot->value != nullptr && slot->value != kTombstone) {
@@ -231,7 +231,7 @@ void XoValueSetBuiltinTypeInfo(XoValueTypeCode code, XoTypeInfoRef type_info) {
 
 bool XoValueAllocate(XoValueTypeCode code, size_t record_size, XoValueRef& r_value) {
     if (record_size < sizeof(PooledRecord)) record_size = sizeof(PooledRecord);
-    XoValueRef value;
+    XoValueRef value = nullptr;
     if (code < kPooledKinds && g_pools[code].first != nullptr) {
         PooledRecord* record = g_pools[code].first;
         g_pools[code].first = record->next;
@@ -239,7 +239,7 @@ bool XoValueAllocate(XoValueTypeCode code, size_t record_size, XoValueRef& r_val
         std::memset(static_cast<void*>(record), 0, record_size);
         value = record;
     } else {
-        void* block;
+        void* block = nullptr;
         if (!XoMemoryNew(record_size, block)) return false;
         value = static_cast<XoValueRef>(block);
     }
@@ -348,7 +348,7 @@ bool XoValueCopyDescription(XoValueRef value, XoStringRef& r_description) {
 }
 
 void XoValueLog(XoValueRef value) {
-    XoStringRef description;
+    XoStringRef description = nullptr;
     if (XoValueCopyDescription(value, description))
         XoValueRelease(description);
     else
@@ -361,8 +361,8 @@ bool XoBooleanCreateWithBool(bool flag, XoBooleanRef& r_boolean) {
 }
 
 XoStringRef XoSTR(const char* text) {
-    XoStringRef string;
-    XoValueRef unique;
+    XoStringRef string = nullptr;
+    XoValueRef unique = nullptr;
     if (!XoStringCreateWithCString(text, string) || !XoValueInterAndRelease(string, unique)) return nullptr;
     XoStringRef constant = static_cast<XoStringRef>(unique);
     if (g_string_constants == nullptr) g_string_constants = new std::unordered_set<XoStringRef>();
@@ -376,7 +376,7 @@ bool XoValuesInitialize() {
     for (Pool& pool : g_pools) pool = Pool();
     XoValueRegisterKind(kXoValueTypeCodeNull, &kNullOperations);
     XoValueRegisterKind(kXoValueTypeCodeBoolean, &kBooleanOperations);
-    XoValueRef value;
+    XoValueRef value = nullptr;
     if (!XoValueAllocate(kXoValueTypeCodeNull, sizeof(XoNullValue), value)) return false;
     kXoNull = static_cast<XoNullRef>(value);
     if (!XoValueAllocate(kXoValueTypeCodeBoolean, sizeof(XoBooleanValue), value)) return false;
