@@ -21,7 +21,8 @@ namespace {
 
 constexpr std::array<bool, 256> kBlanks = [] {
     std::array<bool, 256> blanks{};
-    for (char c : {' ', '\t', '\n', '\v', '\f', '\r'}) blanks[uint8_t(c)] = true;
+    for (char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        blanks[uint8_t(c)] = true;
     return blanks;
 }();
 
@@ -29,14 +30,22 @@ constexpr std::array<bool, 256> kBlanks = [] {
 constexpr std::array<int8_t, 256> kHexValues = [] {
     std::array<int8_t, 256> values{};
     values.fill(-1);
-    for (int c = '0'; c <= '9'; ++c) values[c] = int8_t(c - '0');
-    for (int c = 'a'; c <= 'f'; ++c) values[c] = values[c - 'a' + 'A'] = int8_t(c - 'a' + 10);
+    for (int c = '0'; c <= '9'; ++c)
+        values[c] = int8_t(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        values[c] = values[c - 'a' + 'A'] = int8_t(c - 'a' + 10);
     return values;
 }();
 
-bool IsBlank(char c) { return kBlanks[uint8_t(c)]; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return kHexValues[uint8_t(c)] >= 0; }
+bool IsBlank(char c) {
+    return kBlanks[uint8_t(c)];
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsHexDigit(char c) {
+    return kHexValues[uint8_t(c)] >= 0;
+}
 
 // --- the text cursor ------------------------------------------------------------------------------
 
@@ -51,9 +60,12 @@ struct Cursor {
         left -= count;
     }
     void skipBlanks() {
-        while (left > 0 && IsBlank(*at)) advance();
+        while (left > 0 && IsBlank(*at))
+            advance();
     }
-    bool nextIs(int delimiter) const { return delimiter != kXoParseNoDelimiter && left > 0 && uint8_t(*at) == delimiter; }
+    bool nextIs(int delimiter) const {
+        return delimiter != kXoParseNoDelimiter && left > 0 && uint8_t(*at) == delimiter;
+    }
     // What ends a number: blanks, then the delimiter when it is next.
     void finishNumber(int delimiter) {
         skipBlanks();
@@ -79,7 +91,8 @@ const char* NativeText(XoStringRef string, uint32_t& r_length) {
 }
 
 int16_t ClampToShort(int32_t value) {
-    return int16_t(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+    return int16_t(
+        std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 // Reads `count` delimited values (rounded) from a span: text must remain after each value but the
@@ -112,11 +125,13 @@ size_t FormattedLengthBound(uint16_t length, uint16_t maximum) {
 constexpr double kTinyNegative = -2.220446049250313e-15;
 
 // Writes the text into a buffer of at least FormattedLengthBound + 1 bytes; returns its length.
-uint32_t FormatInto(char* out, size_t capacity, double value, uint16_t length, uint16_t maximum, uint16_t minimum) {
+uint32_t FormatInto(char* out, size_t capacity, double value, uint16_t length, uint16_t maximum,
+                    uint16_t minimum) {
     if (value >= kTinyNegative && value < 0) value = 0;
     if (!std::isfinite(value)) {
         // The texts of "%f".
-        const char* text = std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan") : (value < 0 ? "-inf" : "inf");
+        const char* text =
+            std::isnan(value) ? (std::signbit(value) ? "-nan" : "nan") : (value < 0 ? "-inf" : "inf");
         size_t count = std::strlen(text);
         std::memcpy(out, text, count + 1);
         return uint32_t(count);
@@ -137,7 +152,8 @@ uint32_t FormatInto(char* out, size_t capacity, double value, uint16_t length, u
     // No negative zero: a "-" followed only by zeros and the point goes.
     if (out[0] == '-') {
         size_t i = 1;
-        while (i < count && (out[i] == '0' || out[i] == '.')) ++i;
+        while (i < count && (out[i] == '0' || out[i] == '.'))
+            ++i;
         if (i == count || out[i] == 'e') {
             std::memmove(out, out + 1, count);
             --count;
@@ -188,16 +204,19 @@ void XoNumberFormatParse(XoStringRef picture, uint16_t& r_length, uint16_t& r_ma
     constexpr uint32_t kLimit = std::numeric_limits<uint16_t>::max();
     uint32_t count = XoStringGetLength(picture);
     uint32_t point = 0;
-    while (point < count && XoStringGetCharAtIndex(picture, point) != '.') ++point;
+    while (point < count && XoStringGetCharAtIndex(picture, point) != '.')
+        ++point;
     uint32_t length = count, minimum = 0, maximum = 0;
     if (point + 1 == count) {
         // A final point is not counted.
         length = count - 1;
     } else if (point < count) {
         uint32_t hashes = point + 1;
-        while (hashes < count && XoStringGetCharAtIndex(picture, hashes) != '#') ++hashes;
+        while (hashes < count && XoStringGetCharAtIndex(picture, hashes) != '#')
+            ++hashes;
         uint32_t end = hashes;
-        while (end < count && XoStringGetCharAtIndex(picture, end) == '#') ++end;
+        while (end < count && XoStringGetCharAtIndex(picture, end) == '#')
+            ++end;
         minimum = hashes - (point + 1);
         maximum = end - (point + 1);
     }
@@ -243,8 +262,8 @@ uint32_t XoRealTrimZeros(char* text, uint32_t length, uint16_t maximum, uint16_t
     return end;
 }
 
-bool XoRealFormatToBuffer(char*& x_buffer, uint32_t& x_capacity, double value, uint16_t length, uint16_t maximum,
-                          uint16_t minimum, uint32_t& r_length) {
+bool XoRealFormatToBuffer(char*& x_buffer, uint32_t& x_capacity, double value, uint16_t length,
+                          uint16_t maximum, uint16_t minimum, uint32_t& r_length) {
     size_t needed = std::max<size_t>(kRealTextLimit, FormattedLengthBound(length, maximum) + 1);
     if (x_buffer == nullptr || x_capacity < needed) {
         char* grown;
@@ -420,7 +439,8 @@ bool XoStringToShortRounded(XoStringRef string, int16_t& r_value) {
     uint32_t length;
     const char* text = NativeText(string, length);
     int32_t value;
-    if (text == nullptr || !XoParseInteger(text, length, kXoParseNoDelimiter, true, false, value) || length != 0)
+    if (text == nullptr || !XoParseInteger(text, length, kXoParseNoDelimiter, true, false, value) ||
+        length != 0)
         return false;
     r_value = ClampToShort(value);
     return true;
@@ -430,7 +450,8 @@ bool XoStringToUShortRounded(XoStringRef string, uint16_t& r_value) {
     uint32_t length;
     const char* text = NativeText(string, length);
     int32_t value;
-    if (text == nullptr || !XoParseInteger(text, length, kXoParseNoDelimiter, true, false, value) || length != 0)
+    if (text == nullptr || !XoParseInteger(text, length, kXoParseNoDelimiter, true, false, value) ||
+        length != 0)
         return false;
     r_value = uint16_t(std::clamp<int32_t>(value, 0, std::numeric_limits<uint16_t>::max()));
     return true;
@@ -450,7 +471,8 @@ bool XoStringToPoint(XoStringRef string, int16_t& r_x, int16_t& r_y) {
     return text != nullptr && XoSpanToPoint(text, length, r_x, r_y);
 }
 
-bool XoStringToRect(XoStringRef string, int16_t& r_left, int16_t& r_top, int16_t& r_right, int16_t& r_bottom) {
+bool XoStringToRect(XoStringRef string, int16_t& r_left, int16_t& r_top, int16_t& r_right,
+                    int16_t& r_bottom) {
     std::array<int32_t, 4> values;
     if (!ReadStringValues(string, values)) return false;
     r_left = ClampToShort(values[0]);
@@ -471,7 +493,8 @@ bool XoSpanToRect32(const char* chars, uint32_t count, int32_t& r_left, int32_t&
     return true;
 }
 
-bool XoStringToRect32(XoStringRef string, int32_t& r_left, int32_t& r_top, int32_t& r_right, int32_t& r_bottom) {
+bool XoStringToRect32(XoStringRef string, int32_t& r_left, int32_t& r_top, int32_t& r_right,
+                      int32_t& r_bottom) {
     uint32_t length;
     const char* text = NativeText(string, length);
     return text != nullptr && XoSpanToRect32(text, length, r_left, r_top, r_right, r_bottom);
@@ -542,11 +565,14 @@ double XoExtendedToDouble(const uint8_t bytes[10]) {
     else if (exponent == 0x7FFF)
         value = std::numeric_limits<double>::infinity();
     else
-        value = std::ldexp(double(high), exponent - 16383 - 31) + std::ldexp(double(low), exponent - 16383 - 63);
+        value =
+            std::ldexp(double(high), exponent - 16383 - 31) + std::ldexp(double(low), exponent - 16383 - 63);
     return (bytes[0] & 0x80) != 0 ? -value : value;
 }
 
-double XoFractionFromU16(uint16_t n) { return n / 65535.0; }
+double XoFractionFromU16(uint16_t n) {
+    return n / 65535.0;
+}
 
 uint16_t XoFractionToU16(double x) {
     double scaled = x * 65535.0;

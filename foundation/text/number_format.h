@@ -34,8 +34,8 @@ bool XoRealFormat(double value, uint16_t length, uint16_t maximum, uint16_t mini
 // The same text into a reusable buffer of the memory primitives (null at first), grown when
 // absent or too small (never below 384 bytes) and released by the caller with
 // XoMemoryDeallocate. r_length is the text's length; the text is zero-terminated.
-bool XoRealFormatToBuffer(char*& x_buffer, uint32_t& x_capacity, double value, uint16_t length, uint16_t maximum,
-                          uint16_t minimum, uint32_t& r_length);
+bool XoRealFormatToBuffer(char*& x_buffer, uint32_t& x_capacity, double value, uint16_t length,
+                          uint16_t maximum, uint16_t minimum, uint32_t& r_length);
 // Trims trailing zeros of a printed real in place, keeping `minimum` decimals; a point left
 // without decimals goes too. Nothing changes when `maximum` is 0. Returns the new length.
 uint32_t XoRealTrimZeros(char* text, uint32_t length, uint16_t maximum, uint16_t minimum);
@@ -84,7 +84,8 @@ inline constexpr XoPoint kXoPointSeparator = {-32768, -32768};
 bool XoStringToPoint(XoStringRef string, int16_t& r_x, int16_t& r_y);
 bool XoSpanToPoint(const char* chars, uint32_t count, int16_t& r_x, int16_t& r_y);
 bool XoStringToRect(XoStringRef string, int16_t& r_left, int16_t& r_top, int16_t& r_right, int16_t& r_bottom);
-bool XoStringToRect32(XoStringRef string, int32_t& r_left, int32_t& r_top, int32_t& r_right, int32_t& r_bottom);
+bool XoStringToRect32(XoStringRef string, int32_t& r_left, int32_t& r_top, int32_t& r_right,
+                      int32_t& r_bottom);
 bool XoSpanToRect32(const char* chars, uint32_t count, int32_t& r_left, int32_t& r_top, int32_t& r_right,
                     int32_t& r_bottom);
 bool XoStringToIntPair(XoStringRef string, int32_t& r_first, int32_t& r_second);

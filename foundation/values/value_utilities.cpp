@@ -20,11 +20,23 @@
 namespace {
 
 // Space, tab, line feed, vertical tab, form feed and carriage return.
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // The string's native text, lent by the string; null when memory runs out (error pending).
 const char* NativeText(XoStringRef string, uint32_t& r_length) {
     return XoStringGetNativeCharPtrAndLength(string, r_length);
+}
+
+// Whether every unit of the text has a native form. Reads the units rather than the string's
+// cached facts, which UTF-16 text may not have computed yet.
+bool HasNativeForm(XoStringRef string) {
+    if (XoStringIsNative(string)) return true;
+    uint8_t native;
+    for (uint32_t i = 0, length = XoStringGetLength(string); i < length; ++i)
+        if (!XoUnicharToNativeChar(XoStringGetCharAtIndex(string, i), native)) return false;
+    return true;
 }
 
 // The C library's conversions in the "C" locale, whatever the process locale.
@@ -40,7 +52,9 @@ bool RetainString(XoStringRef string, XoStringRef& r_string) {
     return true;
 }
 
-bool EmptyForm(XoValueRef, XoStringRef& r_string) { return RetainString(kXoEmptyString, r_string); }
+bool EmptyForm(XoValueRef, XoStringRef& r_string) {
+    return RetainString(kXoEmptyString, r_string);
+}
 
 bool BooleanForm(XoValueRef value, XoStringRef& r_string) {
     return RetainString(value == kXoTrue ? kXoTrueString : kXoFalseString, r_string);
@@ -61,8 +75,8 @@ bool StringForm(XoValueRef value, XoStringRef& r_string) {
 
 bool DataForm(XoValueRef value, XoStringRef& r_string) {
     XoDataRef data = static_cast<XoDataRef>(value);
-    return XoStringCreateWithNativeChars(reinterpret_cast<const char*>(XoDataGetBytePtr(data)), XoDataGetLength(data),
-                                         r_string);
+    return XoStringCreateWithNativeChars(reinterpret_cast<const char*>(XoDataGetBytePtr(data)),
+                                         XoDataGetLength(data), r_string);
 }
 
 using StringFormFunction = bool (*)(XoValueRef value, XoStringRef& r_string);
@@ -156,7 +170,9 @@ bool XoValueIsEmpty(XoValueRef value) {
     }
 }
 
-bool XoValueIsArray(XoValueRef value) { return XoValueGetTypeCode(value) == kXoValueTypeCodeArray; }
+bool XoValueIsArray(XoValueRef value) {
+    return XoValueGetTypeCode(value) == kXoValueTypeCodeArray;
+}
 
 bool XoValueConvertToString(XoValueRef value, XoStringRef& r_string) {
     StringFormFunction form = kStringForms[XoValueGetTypeCode(value)];
@@ -177,12 +193,13 @@ bool XoStringIsEqualToCountedChars(XoStringRef string, std::string_view chars, X
 }
 
 bool XoStringParseIntegerStrict(XoStringRef string, int32_t& r_value) {
-    if (!XoStringCanBeNative(string)) return false;
+    if (!HasNativeForm(string)) return false;
     uint32_t length;
     const char* text = NativeText(string, length);
     if (text == nullptr) return false;
     const char* end = text + length;
-    while (text < end && IsBlank(*text)) ++text;
+    while (text < end && IsBlank(*text))
+        ++text;
     bool negative = false;
     if (text < end && (*text == '-' || *text == '+')) negative = *text++ == '-';
     uint64_t magnitude = 0;
@@ -211,7 +228,9 @@ bool XoStringParseRealStrict(XoStringRef string, double& r_value) {
 
 // --- data ----------------------------------------------------------------------------------------
 
-std::span<const uint8_t> XoDataGetSpan(XoDataRef data) { return {XoDataGetBytePtr(data), XoDataGetLength(data)}; }
+std::span<const uint8_t> XoDataGetSpan(XoDataRef data) {
+    return {XoDataGetBytePtr(data), XoDataGetLength(data)};
+}
 
 // --- arrays --------------------------------------------------------------------------------------
 
@@ -233,7 +252,8 @@ bool XoNameGetArrayIndex(XoNameRef name, int32_t& r_index) {
         value = value * 10 + (unit - '0');
     }
     if (negative) value = -value;
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return false;
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        return false;
     XoStringSetNumericValue(text, double(value));
     r_index = int32_t(value);
     return true;
@@ -244,13 +264,18 @@ bool XoArrayIsSequence(XoArrayRef array) {
     return FindSequence(array, start) && start == 1;
 }
 
-bool XoArrayGetSequenceStart(XoArrayRef array, int32_t& r_start) { return FindSequence(array, r_start); }
+bool XoArrayGetSequenceStart(XoArrayRef array, int32_t& r_start) {
+    return FindSequence(array, r_start);
+}
 
 bool XoArrayCombineValues(XoArrayRef array, char delimiter, XoStringRef& r_string) {
     XoAutoRef<XoList> list;
     if (!XoListCreateMutable(delimiter, list.out())) return false;
-    if (!XoArrayApply(array, AppendValue, list.get())) return false;
-    return XoListCopyAsStringAndRelease(list.take(), r_string);
+    if (!XoArrayApply(array, AppendValue, list.get()) || !XoListCopyAsStringAndRelease(list.get(), r_string))
+        return false;
+    // The builder's reference went with the text.
+    list.take();
+    return true;
 }
 
 uint32_t XoArrayMeasureEntrySize(XoNameRef key, XoValueRef value) {
@@ -279,7 +304,9 @@ uint32_t XoArrayMeasureSavedSize(XoArrayRef array, bool nested_only) {
     return sum + 5;
 }
 
-bool XoArrayHasNestedArrays(XoArrayRef array) { return !XoArrayApply(array, IsNotArray, nullptr); }
+bool XoArrayHasNestedArrays(XoArrayRef array) {
+    return !XoArrayApply(array, IsNotArray, nullptr);
+}
 
 // --- list builders -------------------------------------------------------------------------------
 
@@ -307,14 +334,14 @@ bool XoListAppendUnsignedInteger(XoListRef list, uint32_t value) {
 // --- type conversions ----------------------------------------------------------------------------
 
 bool XoTypeConvertStringToLongInteger(XoStringRef string, int32_t& r_value) {
-    if (!XoStringCanBeNative(string)) return false;
+    if (!HasNativeForm(string)) return false;
     uint32_t length;
     const char* text = NativeText(string, length);
     return text != nullptr && XoSpanToInteger(text, length, r_value);
 }
 
 bool XoTypeConvertStringToReal(XoStringRef string, double& r_value, bool convert_octals) {
-    if (!XoStringCanBeNative(string)) return false;
+    if (!HasNativeForm(string)) return false;
     uint32_t length;
     const char* text = NativeText(string, length);
     return text != nullptr && ConvertCharsToReal(text, length, convert_octals, r_value);
