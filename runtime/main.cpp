@@ -1,18 +1,20 @@
 // The engine executable. Until the runtime subsystem arrives it starts and stops the
-// foundation and reports its version.
+// foundation and the system layer and reports its version.
+#include "foundation/io/system_process.h"
 #include "foundation/values/value.h"
 
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv) {
-    if (!XoFoundationInitialize()) {
-        std::fputs("tarvish: foundation start-up failed\n", stderr);
+    if (!XoFoundationInitialize() || !XoSInitialize() || !XoSCommandLineCapture(argc, argv)) {
+        std::fputs("tarvish: start-up failed\n", stderr);
         return 1;
     }
     bool version = argc > 1 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-version") == 0);
     std::printf("Tarvish %s\n", TARVISH_VERSION);
-    if (!version) std::puts("foundation: started and stopped");
+    if (!version) std::puts("foundation and system layer: started and stopped");
+    XoSFinalize();
     XoFoundationFinalize();
     return 0;
 }

@@ -14,12 +14,35 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
+
+// A scratch folder under the system's temporary folder (or the given parent), removed with
+// everything in it when the test ends.
+class ScratchFolder {
+  public:
+    explicit ScratchFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+        std::string name = (parent / "tarvish-io-XXXXXX").string();
+        if (mkdtemp(name.data()) != nullptr) m_path = name;
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    }
+    bool made() const { return !m_path.empty(); }
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path file(const char* name) const { return m_path / name; }
+
+  private:
+    std::filesystem::path m_path;
+};
 
 inline std::string TextOf(XoStringRef string) {
     std::string chars(XoStringGetLength(string), '\0');

@@ -11,6 +11,8 @@ namespace {
 
 using Stream = XoAutoRef<XoCustomValue>;
 
+// The bytes must outlive the stream: temporaries are refused.
+Stream Input(Bytes&&) = delete;
 Stream Input(const Bytes& bytes) {
     Stream stream;
     EXPECT_TRUE(XoMemoryInputStreamCreate(bytes.data(), uint32_t(bytes.size()), stream.out()));
@@ -50,13 +52,15 @@ TEST(Stream, StreamsAreUniqueValuesOfTheStreamType) {
 }
 
 TEST(Stream, MemoryInputReadsAllOrNothing) {
-    Stream empty = Input({});
+    const Bytes nothing;
+    Stream empty = Input(nothing);
     uint8_t byte = 0;
     EXPECT_TRUE(Finished(empty.get()));
     EXPECT_FALSE(XoStreamRead(empty.get(), &byte, 1));
     EXPECT_TRUE(XoStreamRead(empty.get(), &byte, 0));
 
-    Stream stream = Input({1, 2, 3, 4, 5});
+    const Bytes bytes = {1, 2, 3, 4, 5};
+    Stream stream = Input(bytes);
     EXPECT_TRUE(XoStreamIsReadable(stream.get()));
     EXPECT_FALSE(XoStreamIsWritable(stream.get()));
     EXPECT_FALSE(XoStreamWrite(stream.get(), &byte, 1));
@@ -74,7 +78,8 @@ TEST(Stream, MemoryInputReadsAllOrNothing) {
 }
 
 TEST(Stream, MarkResetSkipAndSeekStayInsideTheBuffer) {
-    Stream stream = Input({10, 11, 12, 13});
+    const Bytes bytes = {10, 11, 12, 13};
+    Stream stream = Input(bytes);
     uint8_t byte = 0;
     ASSERT_TRUE(XoStreamSkip(stream.get(), 1));
     ASSERT_TRUE(XoStreamMark(stream.get(), 0));
@@ -216,7 +221,9 @@ bool WriteFitsWithoutGrowing(XoStreamRef stream, const Bytes& bytes) {
     XoMemoryFailAfter(0);
     bool written = XoStreamWrite(stream, bytes.data(), uint32_t(bytes.size()));
     XoMemoryFailAfter(-1);
-    if (!written) EXPECT_TRUE(IsOutOfMemory(CatchError().get()));
+    if (!written) {
+        EXPECT_TRUE(IsOutOfMemory(CatchError().get()));
+    }
     return written;
 }
 
@@ -238,7 +245,7 @@ TEST(Stream, OutputGrowsInSteps64KiBAboveWhatItHolds) {
 #endif
 
 TEST(Stream, CompositeReadsMakeEngineValues) {
-    Stream stream = Input({
+    const Bytes bytes = {
         1, 0,                                  // booleans
         0, 0xFF, 0xFF, 0xFF, 0xFB,             // integer -5
         1, 0x40, 0x04, 0, 0, 0, 0, 0, 0,       // real 2.5
@@ -246,7 +253,8 @@ TEST(Stream, CompositeReadsMakeEngineValues) {
         0, 0, 0, 2, 'h', 'i',                  // name "hi"
         0, 0, 0, 1, 0x05, 0x00, 0x00, 0x80,    // set {0, 2, 31}
         0, 0, 0, 1, 0, 0, 0, 1, 'k', 3, 0, 0, 0, 9, // array {k: 9}
-    });
+    };
+    Stream stream = Input(bytes);
     XoAutoRef<XoBooleanValue> yes, no;
     ASSERT_TRUE(XoStreamReadBoolean(stream.get(), yes.out()));
     ASSERT_TRUE(XoStreamReadBoolean(stream.get(), no.out()));
@@ -293,7 +301,8 @@ TEST(Stream, ValueTagsBeyondTheTableAndShortInputFail) {
         EXPECT_FALSE(XoStreamReadValue(stream.get(), value.out())) << int(bytes[0]);
         EXPECT_FALSE(XoErrorIsPending());
     }
-    Stream array = Input({0, 0, 0, 2, 0, 0, 0, 1, 'k', 0});
+    const Bytes truncated = {0, 0, 0, 2, 0, 0, 0, 1, 'k', 0};
+    Stream array = Input(truncated);
     XoAutoRef<XoArray> partial;
     EXPECT_FALSE(XoStreamReadArray(array.get(), partial.out()));
 }

@@ -1,31 +1,141 @@
-// Unicode services over ICU: start-up, properties, NFC of buffers, the grapheme-cluster
-// boundary rule and the native character table.
+// Unicode services over ICU: start-up, character properties by the foundation's property
+// numbers, the single character tests and the grapheme-cluster boundary rule.
 #include "foundation/text/unicode.h"
+#include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/units.h"
 
-#include <algorithm>
+#include <array>
+#include <cstring>
 #include <iterator>
+#include <limits>
 #include <unicode/uchar.h>
 #include <unicode/uclean.h>
-#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 namespace {
 
-// The reverse for the 27 characters that are not C1 controls, sorted by code point: the code
-// point in the low 24 bits, the byte in the top 8.
-constexpr uint32_t kWindows1252Reverse[27] = {
-    0x8C000152, 0x9C000153, 0x8A000160, 0x9A000161, 0x9F000178, 0x8E00017D, 0x9E00017E,
-    0x83000192, 0x880002C6, 0x980002DC, 0x96002013, 0x97002014, 0x91002018, 0x92002019,
-    0x8200201A, 0x9300201C, 0x9400201D, 0x8400201E, 0x86002020, 0x87002021, 0x95002022,
-    0x85002026, 0x89002030, 0x8B002039, 0x9B00203A, 0x800020AC, 0x99002122,
-};
+// The ICU property code of each foundation property number.
+constexpr std::array<UProperty, kXoUnicodePropertyCount> kIcuProperties = [] {
+    std::array<UProperty, kXoUnicodePropertyCount> codes{};
+    for (uint32_t n = 0; n <= kXoUnicodePropertyLastBinary; ++n)
+        codes[n] = UProperty(n);
+    for (uint32_t n = kXoUnicodePropertyBidiClass; n <= kXoUnicodePropertyLastEnumerated; ++n)
+        codes[n] = UProperty(UCHAR_INT_START + (n - kXoUnicodePropertyBidiClass));
+    codes[kXoUnicodePropertyGeneralCategoryMask] = UCHAR_GENERAL_CATEGORY_MASK;
+    codes[kXoUnicodePropertyNumericValue] = UCHAR_NUMERIC_VALUE;
+    const UProperty tail[] = {
+        UCHAR_BIDI_MIRRORING_GLYPH,
+        UCHAR_SIMPLE_CASE_FOLDING,
+        UCHAR_SIMPLE_LOWERCASE_MAPPING,
+        UCHAR_SIMPLE_TITLECASE_MAPPING,
+        UCHAR_SIMPLE_UPPERCASE_MAPPING,
+        UCHAR_BIDI_PAIRED_BRACKET,
+        UCHAR_AGE,
+        UCHAR_CASE_FOLDING,
+        UCHAR_ISO_COMMENT,
+        UCHAR_LOWERCASE_MAPPING,
+        UCHAR_NAME,
+        UCHAR_TITLECASE_MAPPING,
+        UCHAR_UNICODE_1_NAME,
+        UCHAR_UPPERCASE_MAPPING,
+    };
+    for (uint32_t i = 0; i < std::size(tail); ++i)
+        codes[kXoUnicodePropertyBidiMirroringGlyph + i] = tail[i];
+    return codes;
+}();
 
-// ICU property codes of the code-point mappings 81-86.
-constexpr UProperty kCodepointProperties[] = {
-    UCHAR_BIDI_MIRRORING_GLYPH,     UCHAR_SIMPLE_CASE_FOLDING,      UCHAR_SIMPLE_LOWERCASE_MAPPING,
-    UCHAR_SIMPLE_TITLECASE_MAPPING, UCHAR_SIMPLE_UPPERCASE_MAPPING, UCHAR_BIDI_PAIRED_BRACKET,
-};
+static_assert(UCHAR_CHANGES_WHEN_NFKC_CASEFOLDED == kXoUnicodePropertyLastBinary);
+static_assert(UCHAR_BIDI_PAIRED_BRACKET_TYPE == UCHAR_INT_START + 21);
+
+// A copy of `count` units in a new terminated buffer.
+XoUnichar* CopyUnits(const UChar* units, int32_t count) {
+    XoUnichar* buffer;
+    if (!XoMemoryAllocateTyped(size_t(count) + 1, buffer)) return nullptr;
+    std::memcpy(buffer, units, size_t(count) * sizeof(XoUnichar));
+    buffer[count] = 0;
+    return buffer;
+}
+
+// A full case mapping of one code point (88 folding, 90 lower, 94 upper) with the root locale.
+XoUnichar* CopyCaseMapping(XoCodepoint codepoint, XoUnicodeProperty property) {
+    UChar source[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(source, length, UChar32(codepoint));
+    // A full mapping is at most three code points; 16 units is ample.
+    UChar mapped[16];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t count;
+    if (property == kXoUnicodePropertyCaseFolding)
+        count = u_strFoldCase(mapped, 16, source, length, U_FOLD_CASE_DEFAULT, &status);
+    else if (property == kXoUnicodePropertyLowercaseMapping)
+        count = u_strToLower(mapped, 16, source, length, "", &status);
+    else
+        count = u_strToUpper(mapped, 16, source, length, "", &status);
+    if (U_FAILURE(status)) count = 0;
+    return CopyUnits(mapped, count < 16 ? count : 16);
+}
+
+// A character name; names are ASCII, each byte becomes one unit.
+XoUnichar* CopyName(XoCodepoint codepoint, UCharNameChoice choice) {
+    char name[256];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = u_charName(UChar32(codepoint), choice, name, int32_t(sizeof name), &status);
+    if (U_FAILURE(status) || length < 0) length = 0;
+    if (length > 255) length = 255;
+    XoUnichar* buffer;
+    if (!XoMemoryAllocateTyped(size_t(length) + 1, buffer)) return nullptr;
+    for (int32_t i = 0; i < length; ++i)
+        buffer[i] = XoUnichar(uint8_t(name[i]));
+    buffer[length] = 0;
+    return buffer;
+}
+
+bool InGeneralCategories(XoCodepoint codepoint, uint32_t mask) {
+    return (U_GET_GC_MASK(UChar32(codepoint)) & mask) != 0;
+}
+
+// Stores one value of the requested type; false (with an error) when it does not fit.
+template <typename T> bool StoreInteger(void* values, uint32_t index, int32_t value, int32_t limit) {
+    if (value < 0 || value > limit)
+        return XoErrorThrowGeneric(XoSTR("a property value does not fit the requested type"));
+    static_cast<T*>(values)[index] = T(value);
+    return true;
+}
+
+bool StoreValue(XoCodepoint codepoint, XoUnicodeProperty property, XoUnicodePropertyValueType type,
+                void* values, uint32_t index) {
+    switch (type) {
+    case kXoUnicodeValueTypeBoolean:
+        static_cast<bool*>(values)[index] = XoUnicodeHasBinaryProperty(codepoint, property);
+        return true;
+    case kXoUnicodeValueTypeUInt8:
+        return StoreInteger<uint8_t>(values, index, XoUnicodeGetIntegerProperty(codepoint, property), 0xFF);
+    case kXoUnicodeValueTypeUInt16:
+        return StoreInteger<uint16_t>(values, index, XoUnicodeGetIntegerProperty(codepoint, property),
+                                      0xFFFF);
+    case kXoUnicodeValueTypeInt32:
+        return StoreInteger<int32_t>(values, index, XoUnicodeGetIntegerProperty(codepoint, property),
+                                     std::numeric_limits<int32_t>::max());
+    case kXoUnicodeValueTypeFloat:
+        static_cast<float*>(values)[index] = float(XoUnicodeGetNumericProperty(codepoint, property));
+        return true;
+    case kXoUnicodeValueTypeDouble:
+        static_cast<double*>(values)[index] = XoUnicodeGetNumericProperty(codepoint, property);
+        return true;
+    case kXoUnicodeValueTypeCodepoint:
+        static_cast<int32_t*>(values)[index] = XoUnicodeGetCodepointProperty(codepoint, property);
+        return true;
+    case kXoUnicodeValueTypeString: {
+        XoUnichar* text = XoUnicodeGetStringProperty(codepoint, property);
+        if (text == nullptr && XoErrorIsPending()) return false;
+        static_cast<XoUnichar**>(values)[index] = text;
+        return true;
+    }
+    }
+    return XoErrorThrowGeneric(XoSTR("unknown property value type"));
+}
 
 bool IsJamo(int32_t gcb) {
     return gcb == U_GCB_L || gcb == U_GCB_LV || gcb == U_GCB_LVT || gcb == U_GCB_T || gcb == U_GCB_V;
@@ -49,6 +159,8 @@ bool JamoJoin(int32_t first, int32_t second) {
 
 } // namespace
 
+// --- start-up --------------------------------------------------------------------------------
+
 bool XoUnicodeInitialize() {
     // ICU's data library is linked in; u_init loads it once and reports whether it is usable.
     UErrorCode status = U_ZERO_ERROR;
@@ -58,18 +170,21 @@ bool XoUnicodeInitialize() {
 
 void XoUnicodeFinalize() {}
 
+// --- properties ------------------------------------------------------------------------------
+
 bool XoUnicodeHasBinaryProperty(XoCodepoint codepoint, XoUnicodeProperty property) {
     if (property > kXoUnicodePropertyLastBinary) return false;
     return u_hasBinaryProperty(UChar32(codepoint), UProperty(property));
 }
 
 int32_t XoUnicodeGetIntegerProperty(XoCodepoint codepoint, XoUnicodeProperty property) {
-    if (property <= kXoUnicodePropertyLastBinary)
-        return u_getIntPropertyValue(UChar32(codepoint), UProperty(property));
-    if (property <= kXoUnicodePropertyLastEnumerated)
-        return u_getIntPropertyValue(UChar32(codepoint),
-                                     UProperty(UCHAR_INT_START + (property - kXoUnicodePropertyBidiClass)));
-    return 0;
+    if (property > kXoUnicodePropertyGeneralCategoryMask) return 0;
+    return u_getIntPropertyValue(UChar32(codepoint), kIcuProperties[property]);
+}
+
+double XoUnicodeGetNumericProperty(XoCodepoint codepoint, XoUnicodeProperty property) {
+    if (property != kXoUnicodePropertyNumericValue) return std::numeric_limits<double>::quiet_NaN();
+    return u_getNumericValue(UChar32(codepoint));
 }
 
 int32_t XoUnicodeGetCodepointProperty(XoCodepoint codepoint, XoUnicodeProperty property) {
@@ -92,28 +207,94 @@ int32_t XoUnicodeGetCodepointProperty(XoCodepoint codepoint, XoUnicodeProperty p
     }
 }
 
-bool XoUnicodeNormalizeNFC(const XoUnichar* units, uint32_t count, XoUnichar*& r_units, uint32_t& r_count) {
-    UErrorCode status = U_ZERO_ERROR;
-    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
-    if (U_FAILURE(status)) return false;
-    // Measure first, then normalise into a buffer of the exact size.
-    const UChar* source = reinterpret_cast<const UChar*>(units);
-    int32_t needed = unorm2_normalize(nfc, source, int32_t(count), nullptr, 0, &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return false;
-    status = U_ZERO_ERROR;
-    XoUnichar* buffer;
-    if (!XoMemoryAllocateTyped(size_t(needed) + 1, buffer)) return false;
-    int32_t written =
-        unorm2_normalize(nfc, source, int32_t(count), reinterpret_cast<UChar*>(buffer), needed + 1, &status);
-    if (U_FAILURE(status)) {
-        XoMemoryDeallocate(buffer);
-        return false;
+XoUnichar* XoUnicodeGetStringProperty(XoCodepoint codepoint, XoUnicodeProperty property) {
+    // Every call hands out a buffer of its own: callers may hold several results at once (one
+    // per code unit in XoUnicodeGetPropertyOfChars).
+    if (codepoint > 0x10FFFF) codepoint = 0xFFFD;
+    switch (property) {
+    case kXoUnicodePropertyCaseFolding:
+    case kXoUnicodePropertyLowercaseMapping:
+    case kXoUnicodePropertyUppercaseMapping:
+        return CopyCaseMapping(codepoint, property);
+    case kXoUnicodePropertyName:
+        return CopyName(codepoint, U_UNICODE_CHAR_NAME);
+    case kXoUnicodePropertyUnicode1Name:
+        return CopyName(codepoint, U_UNICODE_10_CHAR_NAME);
+    default:
+        return nullptr;
     }
-    buffer[written] = 0;
-    r_units = buffer;
-    r_count = uint32_t(written);
+}
+
+bool XoUnicodeGetPropertyOfChars(const XoUnichar* units, uint32_t count, XoUnicodeProperty property,
+                                 XoUnicodePropertyValueType type, void* r_values) {
+    for (uint32_t i = 0; i < count;) {
+        XoCodepoint codepoint = units[i];
+        uint32_t step = 1;
+        if (U16_IS_LEAD(units[i]) && i + 1 < count && U16_IS_TRAIL(units[i + 1])) {
+            codepoint = XoCodepoint(U16_GET_SUPPLEMENTARY(units[i], units[i + 1]));
+            step = 2;
+        }
+        for (uint32_t k = 0; k < step; ++k)
+            if (!StoreValue(codepoint, property, type, r_values, i + k)) return false;
+        i += step;
+    }
     return true;
 }
+
+const char* XoUnicodeGetPropertyValueName(XoUnicodeProperty property, int32_t value) {
+    if (property >= kXoUnicodePropertyCount) return nullptr;
+    return u_getPropertyValueName(kIcuProperties[property], value, U_LONG_PROPERTY_NAME);
+}
+
+// --- single tests ------------------------------------------------------------------------------
+
+bool XoUnicodeIsAlphabetic(XoCodepoint codepoint) {
+    return XoUnicodeHasBinaryProperty(codepoint, kXoUnicodePropertyAlphabetic);
+}
+bool XoUnicodeIsLowercase(XoCodepoint codepoint) {
+    return XoUnicodeHasBinaryProperty(codepoint, kXoUnicodePropertyLowercase);
+}
+bool XoUnicodeIsUppercase(XoCodepoint codepoint) {
+    return XoUnicodeHasBinaryProperty(codepoint, kXoUnicodePropertyUppercase);
+}
+bool XoUnicodeIsWhitespace(XoCodepoint codepoint) {
+    return XoUnicodeHasBinaryProperty(codepoint, kXoUnicodePropertyWhiteSpace);
+}
+bool XoUnicodeIsHexDigit(XoCodepoint codepoint) {
+    return XoUnicodeHasBinaryProperty(codepoint, kXoUnicodePropertyPosixXdigit);
+}
+bool XoUnicodeIsAlnum(XoCodepoint codepoint) {
+    return XoUnicodeHasBinaryProperty(codepoint, kXoUnicodePropertyPosixAlnum);
+}
+bool XoUnicodeIsBlank(XoCodepoint codepoint) {
+    return XoUnicodeHasBinaryProperty(codepoint, kXoUnicodePropertyPosixBlank);
+}
+bool XoUnicodeIsGraph(XoCodepoint codepoint) {
+    return XoUnicodeHasBinaryProperty(codepoint, kXoUnicodePropertyPosixGraph);
+}
+bool XoUnicodeIsPrint(XoCodepoint codepoint) {
+    return XoUnicodeHasBinaryProperty(codepoint, kXoUnicodePropertyPosixPrint);
+}
+bool XoUnicodeIsIdentifierInitial(XoCodepoint codepoint) {
+    return XoUnicodeHasBinaryProperty(codepoint, kXoUnicodePropertyIdStart);
+}
+bool XoUnicodeIsIdentifierPart(XoCodepoint codepoint) {
+    return XoUnicodeHasBinaryProperty(codepoint, kXoUnicodePropertyIdContinue);
+}
+bool XoUnicodeIsDigit(XoCodepoint codepoint) {
+    return InGeneralCategories(codepoint, U_GC_ND_MASK);
+}
+bool XoUnicodeIsControl(XoCodepoint codepoint) {
+    return InGeneralCategories(codepoint, U_GC_CC_MASK);
+}
+bool XoUnicodeIsTitlecase(XoCodepoint codepoint) {
+    return InGeneralCategories(codepoint, U_GC_LT_MASK);
+}
+bool XoUnicodeIsPunctuation(XoCodepoint codepoint) {
+    return InGeneralCategories(codepoint, U_GC_P_MASK);
+}
+
+// --- grapheme clusters -----------------------------------------------------------------------
 
 bool XoUnicodeIsGraphemeBreak(XoCodepoint first, XoCodepoint second) {
     // Below U+0300 every character is a control or of class Other: always a boundary.
@@ -127,20 +308,5 @@ bool XoUnicodeIsGraphemeBreak(XoCodepoint first, XoCodepoint second) {
     if (IsJamo(a) && IsJamo(b) && JamoJoin(a, b)) return false;
     if (a == U_GCB_REGIONAL_INDICATOR && b == U_GCB_REGIONAL_INDICATOR) return false;
     if (b == U_GCB_EXTEND || b == U_GCB_SPACING_MARK || a == U_GCB_PREPEND) return false;
-    return true;
-}
-
-XoCodepoint XoUnicodeWindows1252ToCodepoint(uint8_t byte) {
-    if (byte >= 0x80 && byte <= 0x9F) return kXoUnicodeWindows1252Codepoints[byte - 0x80];
-    return byte;
-}
-
-bool XoUnicodeLookupWindows1252Byte(XoCodepoint codepoint, uint8_t& r_byte) {
-    const uint32_t* end = std::end(kWindows1252Reverse);
-    const uint32_t* found =
-        std::lower_bound(std::begin(kWindows1252Reverse), end, codepoint,
-                         [](uint32_t entry, XoCodepoint cp) { return (entry & 0xFFFFFF) < cp; });
-    if (found == end || (*found & 0xFFFFFF) != codepoint) return false;
-    r_byte = uint8_t(*found >> 24);
     return true;
 }

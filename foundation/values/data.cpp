@@ -483,12 +483,13 @@ bool XoDataGetByteAtIndex(XoDataRef data, uint32_t index, uint8_t& r_byte) {
 
 bool XoDataIsEqualTo(XoDataRef a, XoDataRef b) {
     if (a == b) return true;
-    return std::ranges::equal(BytesOf(a), BytesOf(b));
+    std::span<const uint8_t> x = BytesOf(a), y = BytesOf(b);
+    return std::equal(x.begin(), x.end(), y.begin(), y.end());
 }
 
 int32_t XoDataCompareTo(XoDataRef a, XoDataRef b) {
     std::span<const uint8_t> x = BytesOf(a), y = BytesOf(b);
-    auto [p, q] = std::ranges::mismatch(x, y);
+    auto [p, q] = std::mismatch(x.begin(), x.end(), y.begin(), y.end());
     if (p != x.end() && q != y.end()) return *p < *q ? -1 : 1;
     int64_t difference = int64_t(x.size()) - int64_t(y.size());
     return int32_t(std::clamp<int64_t>(difference, INT32_MIN, INT32_MAX));
@@ -496,35 +497,35 @@ int32_t XoDataCompareTo(XoDataRef a, XoDataRef b) {
 
 bool XoDataContains(XoDataRef data, XoDataRef needle) {
     std::span<const uint8_t> hay = BytesOf(data), pin = BytesOf(needle);
-    return pin.empty() || !std::ranges::search(hay, pin).empty();
+    return pin.empty() || std::search(hay.begin(), hay.end(), pin.begin(), pin.end()) != hay.end();
 }
 
 bool XoDataBeginsWith(XoDataRef data, XoDataRef prefix) {
     std::span<const uint8_t> hay = BytesOf(data), pin = BytesOf(prefix);
-    return pin.size() <= hay.size() && std::ranges::equal(hay.first(pin.size()), pin);
+    return pin.size() <= hay.size() && std::equal(pin.begin(), pin.end(), hay.begin());
 }
 
 bool XoDataEndsWith(XoDataRef data, XoDataRef suffix) {
     std::span<const uint8_t> hay = BytesOf(data), pin = BytesOf(suffix);
-    return pin.size() <= hay.size() && std::ranges::equal(hay.last(pin.size()), pin);
+    return pin.size() <= hay.size() && std::equal(pin.begin(), pin.end(), hay.end() - pin.size());
 }
 
 bool XoDataFirstIndexOf(XoDataRef data, XoDataRef needle, uint32_t start, uint32_t count,
                         uint32_t& r_offset) {
     std::span<const uint8_t> range = RangeOf(data, start, count), pin = BytesOf(needle);
     if (pin.empty() || pin.size() > range.size()) return false;
-    auto found = std::ranges::search(range, pin);
-    if (found.empty()) return false;
-    r_offset = uint32_t(found.begin() - range.begin());
+    auto found = std::search(range.begin(), range.end(), pin.begin(), pin.end());
+    if (found == range.end()) return false;
+    r_offset = uint32_t(found - range.begin());
     return true;
 }
 
 bool XoDataLastIndexOf(XoDataRef data, XoDataRef needle, uint32_t start, uint32_t count, uint32_t& r_offset) {
     std::span<const uint8_t> range = RangeOf(data, start, count), pin = BytesOf(needle);
     if (pin.empty() || pin.size() > range.size()) return false;
-    auto found = std::ranges::find_end(range, pin);
-    if (found.empty()) return false;
-    r_offset = uint32_t(found.begin() - range.begin());
+    auto found = std::find_end(range.begin(), range.end(), pin.begin(), pin.end());
+    if (found == range.end()) return false;
+    r_offset = uint32_t(found - range.begin());
     return true;
 }
 

@@ -2,15 +2,3 @@
 // Each moves to its own file when its kind arrives.
 #include "foundation/values/units.h"
 
-bool XoLocalesInitialize() {
-    return true;
-}
-void XoLocalesFinalize() {}
-bool XoJavaBridgeInitialize() {
-    return true;
-}
-void XoJavaBridgeFinalize() {}
-bool XoObjcBridgeInitialize() {
-    return true;
-}
-void XoObjcBridgeFinalize() {}
