@@ -94,20 +94,6 @@ std::u16string Normalized(BufferForm form, const std::u16string& text) {
     return result;
 }
 
-// Whether the text holds a Grapheme_Base character that normalisation reorders (a nonzero
-// combining class) or composes with what precedes it (NFC quick check Maybe), such as the
-// conjoining jamo vowels and trailing consonants.
-bool HasBaseThatNormalizationJoins(const std::u16string& text) {
-    for (int32_t i = 0; i < int32_t(text.size());) {
-        UChar32 c;
-        U16_NEXT(text.data(), i, int32_t(text.size()), c);
-        if (u_hasBinaryProperty(c, UCHAR_GRAPHEME_BASE) &&
-            (u_getCombiningClass(c) != 0 || u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) == UNORM_MAYBE))
-            return true;
-    }
-    return false;
-}
-
 // Simple case folding code point by code point, then NFC: what option 3 compares.
 std::u16string FoldThenNFC(const std::u16string& text) {
     icu::UnicodeString folded;
@@ -189,14 +175,7 @@ TEST(UnicodeConformance, NormalizationTest) {
               "NFC copy");
         check(XoStringNormalizedCopyNFKD(strings[1].get(), nfkd.out()) && UnitsOf(nfkd.get()) == c[4],
               "NFKD copy");
-        // The engine's comparisons normalise one segment at a time, a segment starting at each
-        // Grapheme_Base character. Texts where normalisation must reorder or compose across
-        // such a character (Hangul from conjoining jamo, spacing marks with a combining class)
-        // are outside what that rule covers and are not compared.
-        bool across_segments = false;
-        for (const std::u16string& column : c)
-            across_segments = across_segments || HasBaseThatNormalizationJoins(column);
-        if (!across_segments) {
+        {
             check(XoStringIsEqualTo(strings[0].get(), strings[1].get(), kXoStringOptionsNormalized) &&
                       XoStringIsEqualTo(strings[2].get(), strings[0].get(), kXoStringOptionsNormalized) &&
                       XoStringIsEqualTo(strings[3].get(), strings[4].get(), kXoStringOptionsNormalized),

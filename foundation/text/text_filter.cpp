@@ -12,16 +12,23 @@ namespace {
 
 constexpr XoCodepoint kUTF16End = 0xFFFF;
 
-// Whether a code point begins a new NFC segment: Grapheme_Base or White_Space. Below U+0300
-// that is every character except the controls and the soft hyphen, plus the white-space
-// controls.
+const UNormalizer2* NFCInstance();
+
+// Whether a code point begins a new NFC segment: a Grapheme_Base or White_Space character
+// that nothing before it can combine with (an NFC boundary before it). Without the boundary
+// test, Hangul built from conjoining jamo and spacing marks with a combining class would be
+// cut apart from what they compose or reorder with, and equivalent texts would compare
+// unequal. Below U+0300 every character but the controls and the soft hyphen qualifies, plus
+// the white-space controls.
 bool StartsSegment(XoCodepoint cp) {
     if (cp < 0x300) {
         if ((cp >= 0x09 && cp <= 0x0D) || cp == 0x85) return true;
         return !(cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0xAD);
     }
-    return u_hasBinaryProperty(UChar32(cp), UCHAR_GRAPHEME_BASE) ||
-           u_hasBinaryProperty(UChar32(cp), UCHAR_WHITE_SPACE);
+    if (!u_hasBinaryProperty(UChar32(cp), UCHAR_GRAPHEME_BASE) && !u_hasBinaryProperty(UChar32(cp), UCHAR_WHITE_SPACE))
+        return false;
+    const UNormalizer2* nfc = NFCInstance();
+    return nfc == nullptr || unorm2_hasBoundaryBefore(nfc, UChar32(cp));
 }
 
 const UNormalizer2* NFCInstance() {
