@@ -322,7 +322,10 @@ bool KeepBelowThree(void* context, XoValueRef element) {
 bool Doubled(void*, XoValueRef element, XoValueRef& r_value) {
     int32_t value = XoNumberFetchAsInteger(static_cast<XoNumberRef>(element));
     if (value < 0) return false;
-    r_value = Integer(value * 2);
+    // Under fault injection the number itself may fail: the map must then fail too.
+    XoNumberRef doubled = nullptr;
+    if (!XoNumberCreateWithInteger(value * 2, doubled)) return false;
+    r_value = doubled;
     return true;
 }
 
