@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds with warnings as errors under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test.
+# and runs every test. An optimised build with warnings as errors runs first, since some
+# warnings only appear with the optimiser on.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/setup.sh"
+cmake -S "$root" -B "$root/build/optimised" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVISH_WERROR=ON -DTARVISH_BENCH=ON
+cmake --build "$root/build/optimised"
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DTARVISH_WERROR=ON -DTARVISH_SANITIZE=ON -DTARVISH_FAULT_INJECTION=ON -DTARVISH_BENCH=ON

@@ -119,6 +119,26 @@ class XoScriptPoint {
     // expression into r_root. Answers 1 or 0.
     XoParseStatus parseExpression(bool single_factor, bool comma_is_operator, XoExpression*& r_root);
 
+    // Constants (built with the expression parser). parseConstant: 1 with a literal node for the
+    // current token when it names a constant (one the handler being parsed or its list declares
+    // first, then a built-in one), 4 when it names none, 0 when memory runs out.
+    XoParseStatus parseConstant(XoExpression*& r_expression);
+    // The row of the built-in constants table that the current token names.
+    bool findBuiltinConstant(uint32_t& r_index) const;
+    // Whether the token, compared exactly, is the text of a string constant or the name of the
+    // true, false or infinity constant.
+    bool tokenMatchesConstant();
+
+    // Names, resolved in the handler being parsed or, at script level, its handler list (built
+    // with handlers and variables). Each answers 1 with a new node, 4 when the name is unknown
+    // (findVariable, findDeclaredConstant), 0 on failure.
+    XoParseStatus findDeclaredConstant(XoNameRef name, XoExpression*& r_literal);
+    XoParseStatus findVariable(XoNameRef name, XoExpression*& r_reference);
+    // Looks the name up and otherwise declares a local (a script local at script level) holding
+    // `initial`, or, for an unquoted literal, one that reads as the name until it is set.
+    XoParseStatus findOrDeclareVariable(XoNameRef name, XoValueRef initial, XoExpression*& r_reference);
+    XoParseStatus findOrDeclareUnquoted(XoNameRef name, XoExpression*& r_reference);
+
     // The position rule of nodes and errors: the line, and the column less the code units
     // between the previous token start and the position, at least 1.
     void getNodePosition(uint16_t& r_line, uint16_t& r_column) const;

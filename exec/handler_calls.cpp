@@ -1,0 +1,106 @@
+// Handler calls: finding the private handler, binding the actual parameters and the call, to
+// the private handler directly or as a message along the message path.
+#include "foundation/values/value_record.h"
+#include "script/exec/exec_context.h"
+#include "script/exec/handler.h"
+#include "script/exec/handler_call.h"
+#include "script/exec/handler_list.h"
+#include "script/exec/library_engine.h"
+#include "script/exec/runtime_services.h"
+#include "script/exec/script_object.h"
+#include "script/exec/variables.h"
+#include "script/parse/script_errors.h"
+
+namespace {
+
+// The message path while the object model is not there: the context's object, or, without one,
+// the handler list the context runs.
+uint32_t SendMessage(XoExecContext& context, XoNameRef name, XoParameter* parameters, uint32_t kind) {
+    if (context.object != nullptr) return context.object->sendMessage(name, parameters, kind);
+    XoScriptHandler* handler;
+    if (context.handlerList == nullptr ||
+        context.handlerList->findHandler(kind, name, handler) != kXoExecStatusNormal)
+        return kXoExecStatusNotHandled;
+    return XoScriptRunHandler(nullptr, context.handlerList, handler, parameters);
+}
+
+} // namespace
+
+void XoEngineFindHandler(XoExecContext& context, XoNameRef name, bool is_function, XoScriptHandler*& r_handler) {
+    XoScriptHandler* handler = nullptr;
+    if (context.handlerList != nullptr &&
+        context.handlerList->findHandler(is_function ? kXoHandlerKindFunction : kXoHandlerKindCommand, name,
+                                         handler) == kXoExecStatusNormal) {
+        r_handler = handler;
+        return;
+    }
+    r_handler = nullptr;
+}
+
+bool XoEngineEvaluateParameters(XoExecContext& context, XoParameter* parameters, XoContainer** containers,
+                                uint16_t line, uint16_t column, bool is_function) {
+    uint32_t next_container = 0;
+    for (XoParameter* parameter = parameters; parameter != nullptr; parameter = parameter->next) {
+        XoExpression* expression = parameter->expression;
+        if (expression != nullptr && expression->rootVariable() != nullptr) {
+            // A container lets the callee bind the parameter by reference.
+            XoContainer* container = nullptr;
+            if (expression->evalContainer(context, container)) {
+                containers[next_container++] = container;
+                parameter->setContainer(container);
+                continue;
+            }
+            if (context.hasError()) {
+                context.line = line;
+                context.column = column;
+                context.raiseError(is_function ? kXoExecErrorFunctionParameter : kXoExecErrorCommandParameter, nullptr);
+                return false;
+            }
+        }
+        XoExecValue value = XoExecValueMakeNull();
+        if (!parameter->evalExpressionTyped(context, value)) {
+            context.line = line;
+            context.column = column;
+            context.raiseError(is_function ? kXoExecErrorFunctionParameter : kXoExecErrorCommandParameter, nullptr);
+            return false;
+        }
+        parameter->setTypedValue(value);
+    }
+    return true;
+}
+
+void XoEngineClearParameters(XoExecContext&, XoParameter* parameters) {
+    for (XoParameter* parameter = parameters; parameter != nullptr; parameter = parameter->next) parameter->clear();
+}
+
+void XoEngineCallHandler(XoExecContext& context, XoScriptHandler* private_handler, XoParameter* parameters,
+                         XoNameRef name, uint16_t line, uint16_t column, bool, bool is_function) {
+    context.line = line;
+    context.column = column;
+    if (Xoscreen != nullptr && Xoscreen->pollAbortKey()) {
+        context.raiseError(kXoExecErrorCallAborted, nullptr);
+        return;
+    }
+    if (is_function) Xoexitall = false;
+    uint16_t failure = is_function ? kXoExecErrorCallHandlerFailed : kXoExecErrorCommandFailed;
+    uint32_t status;
+    if (private_handler != nullptr) {
+        status = context.object != nullptr
+                     ? context.object->execHandler(private_handler, parameters)
+                     : XoScriptRunHandler(nullptr, private_handler->getHandlerList(), private_handler, parameters);
+        // A private handler is called directly: passing it on is a failure.
+        if (status == kXoExecStatusError || status == kXoExecStatusPass) status = kXoExecStatusError;
+    } else {
+        status = SendMessage(context, name, parameters, is_function ? kXoHandlerKindFunction : kXoHandlerKindCommand);
+        bool handled = status == kXoExecStatusNormal || status == kXoExecStatusExitHandler ||
+                       (status == kXoExecStatusPass && is_function) || status == kXoExecStatusExitToTop;
+        if (!handled) status = kXoExecStatusError;
+    }
+    context.line = line;
+    context.column = column;
+    if (status == kXoExecStatusError) {
+        context.raiseError(failure, name);
+        return;
+    }
+    context.status = kXoExecStatusNormal;
+}

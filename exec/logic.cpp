@@ -1,0 +1,236 @@
+// Logic and comparison of values, and the library entry points of the comparison and logical
+// operators.
+#include "exec/logic.h"
+
+#include "foundation/text/string.h"
+#include "foundation/values/array.h"
+#include "foundation/values/data.h"
+#include "foundation/values/value_record.h"
+#include "foundation/values/value_utilities.h"
+#include "script/exec/exec_context.h"
+#include "script/exec/library_logic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool Fail(XoExecContext& context) {
+    context.status = kXoExecStatusError;
+    return false;
+}
+
+// An array takes part in equality as an array only when it has elements.
+bool IsArrayWithElements(XoValueRef value) {
+    return XoValueGetTypeCode(value) == kXoValueTypeCodeArray && !XoArrayIsEmpty(static_cast<XoArrayRef>(value));
+}
+
+// For equality an empty value other than null is never a number; null reads as 0.
+bool ReadNumberForEquality(XoExecContext& context, XoValueRef value, double& r_number) {
+    if (XoValueGetTypeCode(value) != kXoValueTypeCodeNull && XoValueIsEmpty(value)) return false;
+    return context.convertToReal(value, r_number);
+}
+
+bool CompareStrings(XoExecContext& context, XoValueRef left, XoValueRef right, int32_t& r_order) {
+    XoAutoRef<XoString> left_string, right_string;
+    if (!context.valueToString(left, left_string.out()) || !context.valueToString(right, right_string.out()))
+        return Fail(context);
+    int32_t order = XoStringCompareTo(left_string.get(), right_string.get(), context.getStringOptions());
+    r_order = order < 0 ? -1 : order > 0 ? 1 : 0;
+    return true;
+}
+
+bool StringsAreEqual(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_equal) {
+    XoAutoRef<XoString> left_string, right_string;
+    if (!context.valueToString(left, left_string.out()) || !context.valueToString(right, right_string.out()))
+        return Fail(context);
+    r_equal = XoStringIsEqualTo(left_string.get(), right_string.get(), context.getStringOptions());
+    return true;
+}
+
+bool ArraysAreEqual(XoExecContext& context, XoArrayRef left, XoArrayRef right, bool& r_equal) {
+    if (XoArrayGetCount(left) != XoArrayGetCount(right)) {
+        r_equal = false;
+        return true;
+    }
+    bool case_sensitive = context.getCaseSensitive();
+    uintptr_t position = 0;
+    XoNameRef key;
+    XoValueRef left_element;
+    while (XoArrayIterate(left, position, key, left_element)) {
+        XoValueRef right_element;
+        if (!XoArrayFetchValue(right, case_sensitive, key, right_element)) {
+            r_equal = false;
+            return true;
+        }
+        bool equal;
+        if (!XoLogicCompareForEquality(context, left_element, right_element, equal)) return false;
+        if (!equal) {
+            r_equal = false;
+            return true;
+        }
+    }
+    r_equal = true;
+    return true;
+}
+
+} // namespace
+
+bool XoLogicNumbersAreEqual(double left, double right) {
+    if (left == right) return true;
+    double smaller = std::min(std::fabs(left), std::fabs(right));
+    double difference = std::fabs(left - right);
+    double test = smaller < kXoLogicNumericTolerance ? difference : difference / smaller;
+    return test < kXoLogicNumericTolerance;
+}
+
+bool XoLogicCompareTo(XoExecContext& context, XoValueRef left, XoValueRef right, int32_t& r_order) {
+    double left_number, right_number;
+    if (context.convertToReal(left, left_number) && context.convertToReal(right, right_number)) {
+        r_order = XoLogicNumbersAreEqual(left_number, right_number) ? 0 : left_number < right_number ? -1 : 1;
+        return true;
+    }
+    return CompareStrings(context, left, right, r_order);
+}
+
+bool XoLogicCompareForEquality(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_equal) {
+    if (left == right) {
+        r_equal = true;
+        return true;
+    }
+    bool left_array = IsArrayWithElements(left);
+    bool right_array = IsArrayWithElements(right);
+    if (left_array || right_array) {
+        if (left_array != right_array) {
+            r_equal = false;
+            return true;
+        }
+        return ArraysAreEqual(context, static_cast<XoArrayRef>(left), static_cast<XoArrayRef>(right), r_equal);
+    }
+    double left_number, right_number;
+    if (ReadNumberForEquality(context, left, left_number) && ReadNumberForEquality(context, right, right_number)) {
+        r_equal = XoLogicNumbersAreEqual(left_number, right_number);
+        return true;
+    }
+    bool left_empty = XoValueIsEmpty(left);
+    if (left_empty != XoValueIsEmpty(right)) {
+        r_equal = false;
+        return true;
+    }
+    if (XoValueGetTypeCode(left) == kXoValueTypeCodeData && XoValueGetTypeCode(right) == kXoValueTypeCodeData) {
+        r_equal = XoDataIsEqualTo(static_cast<XoDataRef>(left), static_cast<XoDataRef>(right));
+        return true;
+    }
+    return StringsAreEqual(context, left, right, r_equal);
+}
+
+bool XoLogicIsEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
+    return XoLogicCompareForEquality(context, left, right, r_result);
+}
+
+bool XoLogicIsNotEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
+    bool equal;
+    if (!XoLogicCompareForEquality(context, left, right, equal)) return false;
+    r_result = !equal;
+    return true;
+}
+
+namespace {
+
+template <typename Test>
+bool Order(XoExecContext& context, XoValueRef left, XoValueRef right, Test test, bool& r_result) {
+    int32_t order;
+    if (!XoLogicCompareTo(context, left, right, order)) return false;
+    r_result = test(order);
+    return true;
+}
+
+} // namespace
+
+bool XoLogicIsLessThan(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
+    return Order(context, left, right, [](int32_t order) { return order < 0; }, r_result);
+}
+
+bool XoLogicIsLessThanOrEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
+    return Order(context, left, right, [](int32_t order) { return order <= 0; }, r_result);
+}
+
+bool XoLogicIsGreaterThan(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
+    return Order(context, left, right, [](int32_t order) { return order > 0; }, r_result);
+}
+
+bool XoLogicIsGreaterThanOrEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
+    return Order(context, left, right, [](int32_t order) { return order >= 0; }, r_result);
+}
+
+bool XoLogicAnd(XoExecContext&, bool left, bool right, bool& r_result) {
+    r_result = left && right;
+    return true;
+}
+
+bool XoLogicOr(XoExecContext&, bool left, bool right, bool& r_result) {
+    r_result = left || right;
+    return true;
+}
+
+bool XoLogicNot(XoExecContext&, bool operand, bool& r_result) {
+    r_result = !operand;
+    return true;
+}
+
+bool XoLogicIsBoolean(XoExecContext& context, XoValueRef value, bool& r_result) {
+    XoAutoRef<XoBooleanValue> boolean;
+    r_result = context.convertToBoolean(value, boolean.out());
+    return true;
+}
+
+bool XoLogicIsNotBoolean(XoExecContext& context, XoValueRef value, bool& r_result) {
+    bool is_boolean;
+    XoLogicIsBoolean(context, value, is_boolean);
+    r_result = !is_boolean;
+    return true;
+}
+
+// The library entry points of the operators.
+
+void XoLogicEvalAnd(XoExecContext& context, bool left, bool right, bool& r_result) {
+    XoLogicAnd(context, left, right, r_result);
+}
+
+void XoLogicEvalOr(XoExecContext& context, bool left, bool right, bool& r_result) {
+    XoLogicOr(context, left, right, r_result);
+}
+
+void XoLogicEvalNot(XoExecContext& context, bool operand, bool& r_result) { XoLogicNot(context, operand, r_result); }
+
+void XoLogicEvalIsABoolean(XoExecContext& context, XoValueRef value, bool& r_result) {
+    XoLogicIsBoolean(context, value, r_result);
+}
+
+void XoLogicEvalIsNotABoolean(XoExecContext& context, XoValueRef value, bool& r_result) {
+    XoLogicIsNotBoolean(context, value, r_result);
+}
+
+void XoLogicEvalIsEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
+    XoLogicIsEqualTo(context, left, right, r_result);
+}
+
+void XoLogicEvalIsNotEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
+    XoLogicIsNotEqualTo(context, left, right, r_result);
+}
+
+void XoLogicEvalIsLessThan(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
+    XoLogicIsLessThan(context, left, right, r_result);
+}
+
+void XoLogicEvalIsLessThanOrEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
+    XoLogicIsLessThanOrEqualTo(context, left, right, r_result);
+}
+
+void XoLogicEvalIsGreaterThan(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
+    XoLogicIsGreaterThan(context, left, right, r_result);
+}
+
+void XoLogicEvalIsGreaterThanOrEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
+    XoLogicIsGreaterThanOrEqualTo(context, left, right, r_result);
+}

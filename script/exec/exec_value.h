@@ -1,0 +1,112 @@
+// Execution values: the typed results of expressions. Either a value handle of the foundation
+// (types 1 to 7, one owned reference) or a plain payload (a native number, a point, a colour
+// ...), so that nodes and property accessors that deal in native numbers need not make value
+// objects. Every conversion consumes its source: the reference passes to the result or is
+// released, also when the conversion fails.
+#pragma once
+
+#include "foundation/text/number_format.h"
+#include "foundation/values/value.h"
+
+#include <cstdint>
+
+class XoExecContext;
+
+enum XoExecValueType : uint32_t {
+    kXoExecValueTypeNull = 0,
+    kXoExecValueTypeValue = 1, // any value handle
+    kXoExecValueTypeBooleanValue = 2,
+    kXoExecValueTypeString = 3,
+    kXoExecValueTypeName = 4,
+    kXoExecValueTypeData = 5,
+    kXoExecValueTypeArray = 6,
+    kXoExecValueTypeNumber = 7,
+    kXoExecValueTypeUnsigned = 8,
+    kXoExecValueTypeInteger = 9,
+    kXoExecValueTypeBool = 10,
+    kXoExecValueTypeReal = 11,
+    kXoExecValueTypeFloat = 12,
+    kXoExecValueTypeChar = 13,
+    kXoExecValueTypePoint = 14,
+    kXoExecValueTypeColour = 15,
+    kXoExecValueTypeRectangle = 16,
+};
+inline constexpr uint32_t kXoExecValueTypeLast = kXoExecValueTypeRectangle;
+
+// XoPoint (x, y: 16-bit) comes with the number readers.
+
+struct XoColor {
+    uint16_t red;
+    uint16_t green;
+    uint16_t blue;
+};
+
+struct XoRectangle {
+    int16_t x;
+    int16_t y;
+    uint16_t width;
+    uint16_t height;
+};
+
+// Eight bytes, aligned for a double, read according to the type.
+union XoExecValuePayload {
+    XoValueRef value; // types 0 (kXoNull or nothing) to 7
+    XoBooleanRef booleanValue;
+    XoStringRef string;
+    XoNameRef name;
+    XoDataRef data;
+    XoArrayRef array;
+    XoNumberRef number;
+    uint32_t unsignedValue;
+    int32_t integer;
+    uint8_t boolValue;
+    double real;
+    float floatValue;
+    uint8_t charValue; // one native character
+    XoPoint point;
+    XoColor colour;
+    XoRectangle rectangle;
+};
+static_assert(sizeof(XoExecValuePayload) == 8);
+
+struct XoExecValue {
+    XoExecValuePayload payload;
+    uint32_t type;
+};
+
+// An empty execution value (type 0, no handle).
+inline XoExecValue XoExecValueMakeNull() {
+    XoExecValue value;
+    value.payload.value = nullptr;
+    value.type = kXoExecValueTypeNull;
+    return value;
+}
+
+inline bool XoExecValueIsValueHandle(uint32_t type) {
+    return type >= 1 && type <= 7;
+}
+inline bool XoExecValueIsNativeNumber(uint32_t type) {
+    return type == kXoExecValueTypeUnsigned || type == kXoExecValueTypeInteger ||
+           type == kXoExecValueTypeReal || type == kXoExecValueTypeFloat;
+}
+
+// Stores the handle, taking over the reference, with the type of its kind: null 0, boolean 2,
+// number 7, name 4, string 3, data 5, array 6, any other kind 1.
+void XoExecValueSetValue(XoExecValue& r_value, XoValueRef value);
+// Releases a handle (types 0 to 7), then clears payload and type.
+void XoExecValueRelease(XoExecValue& x_value);
+// A handle is copied with a new reference, any other payload as bytes.
+void XoExecValueCopy(const XoExecValue& source, XoExecValue& r_copy);
+
+// The conversion between any two types. The source payload is consumed; on failure the
+// context's status becomes error (no error line: the caller adds its own code) and the result
+// is not written. Answers whether it succeeded.
+bool XoExecValueConvert(XoExecContext& context, uint32_t from_type, XoExecValuePayload& x_from,
+                        uint32_t to_type, XoExecValuePayload& r_to);
+// The same on a whole execution value, converted in place; on failure it is left empty.
+bool XoExecValueConvertInPlace(XoExecContext& context, XoExecValue& x_value, uint32_t to_type);
+// The two halves of the general conversion. Each consumes its source.
+bool XoExecValueToValue(XoExecContext& context, uint32_t type, XoExecValuePayload& x_payload,
+                        XoValueRef& r_value);
+bool XoExecValueFromValue(XoExecContext& context, XoValueRef value, uint32_t type,
+                          XoExecValuePayload& r_payload);

@@ -1,0 +1,103 @@
+// The library operations of library_arrays.h that this build does not have yet: each raises
+// the not-built execution error naming itself. An operation moves out of this file when it is
+// built.
+#include "script/exec/library_arrays.h"
+
+#include "script/exec/exec_context.h"
+
+void XoArraysEvalArrayDecode(XoExecContext& context, XoDataRef, XoArrayRef&) {
+    context.raiseNotBuilt("XoArraysEvalArrayDecode");
+}
+
+void XoArraysEvalArrayEncode(XoExecContext& context, XoArrayRef, XoStringRef, XoDataRef&) {
+    context.raiseNotBuilt("XoArraysEvalArrayEncode");
+}
+
+void XoArraysEvalExtents(XoExecContext& context, XoArrayRef, XoStringRef&) {
+    context.raiseNotBuilt("XoArraysEvalExtents");
+}
+
+void XoArraysEvalKeys(XoExecContext& context, XoArrayRef, XoStringRef&) {
+    context.raiseNotBuilt("XoArraysEvalKeys");
+}
+
+void XoArraysEvalIsAmongTheKeysOf(XoExecContext& context, XoNameRef, XoArrayRef, bool&) {
+    context.raiseNotBuilt("XoArraysEvalIsAmongTheKeysOf");
+}
+
+void XoArraysEvalIsNotAmongTheKeysOf(XoExecContext& context, XoNameRef, XoArrayRef, bool&) {
+    context.raiseNotBuilt("XoArraysEvalIsNotAmongTheKeysOf");
+}
+
+void XoArraysEvalIsAnArray(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoArraysEvalIsAnArray");
+}
+
+void XoArraysEvalIsNotAnArray(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoArraysEvalIsNotAnArray");
+}
+
+void XoArraysEvalMatrixMultiply(XoExecContext& context, XoArrayRef, XoArrayRef, XoArrayRef&) {
+    context.raiseNotBuilt("XoArraysEvalMatrixMultiply");
+}
+
+void XoArraysEvalTranspose(XoExecContext& context, XoArrayRef, XoArrayRef&) {
+    context.raiseNotBuilt("XoArraysEvalTranspose");
+}
+
+void XoArraysEvalVectorDotProduct(XoExecContext& context, XoArrayRef, XoArrayRef, double&) {
+    context.raiseNotBuilt("XoArraysEvalVectorDotProduct");
+}
+
+void XoArraysExecCombine(XoExecContext& context, XoArrayRef, XoStringRef, XoStringRef, XoStringRef&) {
+    context.raiseNotBuilt("XoArraysExecCombine");
+}
+
+void XoArraysExecCombineAsSet(XoExecContext& context, XoArrayRef, XoStringRef, XoStringRef&) {
+    context.raiseNotBuilt("XoArraysExecCombineAsSet");
+}
+
+void XoArraysExecCombineByRow(XoExecContext& context, XoArrayRef, XoStringRef&) {
+    context.raiseNotBuilt("XoArraysExecCombineByRow");
+}
+
+void XoArraysExecCombineByColumn(XoExecContext& context, XoArrayRef, XoStringRef&) {
+    context.raiseNotBuilt("XoArraysExecCombineByColumn");
+}
+
+void XoArraysExecFilterWildcard(XoExecContext& context, XoArrayRef, XoStringRef, bool, bool, XoArrayRef&) {
+    context.raiseNotBuilt("XoArraysExecFilterWildcard");
+}
+
+void XoArraysExecFilterRegex(XoExecContext& context, XoArrayRef, XoStringRef, bool, bool, XoArrayRef&) {
+    context.raiseNotBuilt("XoArraysExecFilterRegex");
+}
+
+void XoArraysExecFilterExpression(XoExecContext& context, XoArrayRef, XoExpression*, bool, bool,
+                                  XoArrayRef&) {
+    context.raiseNotBuilt("XoArraysExecFilterExpression");
+}
+
+void XoArraysExecUnion(XoExecContext& context, XoValueRef, XoValueRef, XoValueRef&) {
+    context.raiseNotBuilt("XoArraysExecUnion");
+}
+
+void XoArraysExecUnionRecursively(XoExecContext& context, XoValueRef, XoValueRef, XoValueRef&) {
+    context.raiseNotBuilt("XoArraysExecUnionRecursively");
+}
+
+void XoArraysExecIntersect(XoExecContext& context, XoValueRef, XoValueRef, XoValueRef&) {
+    context.raiseNotBuilt("XoArraysExecIntersect");
+}
+
+void XoArraysExecIntersectRecursively(XoExecContext& context, XoValueRef, XoValueRef, XoValueRef&) {
+    context.raiseNotBuilt("XoArraysExecIntersectRecursively");
+}
+
+void XoArraysExecDifference(XoExecContext& context, XoValueRef, XoValueRef, XoValueRef&) {
+    context.raiseNotBuilt("XoArraysExecDifference");
+}
+
+void XoArraysExecSymmetricDifference(XoExecContext& context, XoValueRef, XoValueRef, XoValueRef&) {
+    context.raiseNotBuilt("XoArraysExecSymmetricDifference");
+}

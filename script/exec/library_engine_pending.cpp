@@ -1,0 +1,371 @@
+// The library operations of library_engine.h that this build does not have yet: each raises
+// the not-built execution error naming itself. An operation moves out of this file when it is
+// built.
+#include "script/exec/library_engine.h"
+
+#include "script/exec/exec_context.h"
+
+void XoDebuggingExecBreakpoint(XoExecContext& context, uint16_t, uint16_t) {
+    context.raiseNotBuilt("XoDebuggingExecBreakpoint");
+}
+
+void XoDialogExecAnswerEffect(XoExecContext& context) {
+    context.raiseNotBuilt("XoDialogExecAnswerEffect");
+}
+
+void XoDialogExecAnswerRecord(XoExecContext& context) {
+    context.raiseNotBuilt("XoDialogExecAnswerRecord");
+}
+
+void XoEngineEvalBuildNumber(XoExecContext& context, int32_t&) {
+    context.raiseNotBuilt("XoEngineEvalBuildNumber");
+}
+
+void XoEngineEvalParamCount(XoExecContext& context, int32_t&) {
+    context.raiseNotBuilt("XoEngineEvalParamCount");
+}
+
+void XoEngineEvalCommandArgumentAtIndex(XoExecContext& context, uint32_t, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalCommandArgumentAtIndex");
+}
+
+void XoEngineEvalCommandArguments(XoExecContext& context, XoArrayRef&) {
+    context.raiseNotBuilt("XoEngineEvalCommandArguments");
+}
+
+void XoEngineEvalCommandName(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalCommandName");
+}
+
+void XoEngineEvalCommandNames(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalCommandNames");
+}
+
+void XoEngineEvalFunctionNames(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalFunctionNames");
+}
+
+void XoEngineEvalPropertyNames(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalPropertyNames");
+}
+
+void XoEngineEvalConstantNames(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalConstantNames");
+}
+
+void XoEngineEvalFrontScripts(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalFrontScripts");
+}
+
+void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalBackScripts");
+}
+
+void XoEngineEvalGlobalNames(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalGlobalNames");
+}
+
+void XoEngineEvalLocalNames(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalLocalNames");
+}
+
+void XoEngineEvalVariableNames(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalVariableNames");
+}
+
+void XoEngineEvalMachine(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalMachine");
+}
+
+void XoEngineEvalProcessor(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalProcessor");
+}
+
+void XoEngineEvalSystemVersion(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalSystemVersion");
+}
+
+void XoEngineEvalMe(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalMe");
+}
+
+void XoEngineEvalParams(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalParams");
+}
+
+void XoEngineEvalPendingMessages(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalPendingMessages");
+}
+
+void XoEngineEvalRandomUuid(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalRandomUuid");
+}
+
+void XoEngineEvalTarget(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalTarget");
+}
+
+void XoEngineEvalTargetContents(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalTargetContents");
+}
+
+void XoEngineEvalEnvironment(XoExecContext& context, XoNameRef&) {
+    context.raiseNotBuilt("XoEngineEvalEnvironment");
+}
+
+void XoEngineEvalVersion(XoExecContext& context, XoNameRef&) {
+    context.raiseNotBuilt("XoEngineEvalVersion");
+}
+
+void XoEngineEvalPlatform(XoExecContext& context, XoNameRef&) {
+    context.raiseNotBuilt("XoEngineEvalPlatform");
+}
+
+void XoEngineEvalInterrupt(XoExecContext& context, bool&) {
+    context.raiseNotBuilt("XoEngineEvalInterrupt");
+}
+
+void XoEngineEvalIsStrictlyNothing(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoEngineEvalIsStrictlyNothing");
+}
+
+void XoEngineEvalIsStrictlyABoolean(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoEngineEvalIsStrictlyABoolean");
+}
+
+void XoEngineEvalIsStrictlyAnInteger(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoEngineEvalIsStrictlyAnInteger");
+}
+
+void XoEngineEvalIsStrictlyAReal(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoEngineEvalIsStrictlyAReal");
+}
+
+void XoEngineEvalIsStrictlyAString(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoEngineEvalIsStrictlyAString");
+}
+
+void XoEngineEvalIsStrictlyABinaryString(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoEngineEvalIsStrictlyABinaryString");
+}
+
+void XoEngineEvalIsStrictlyAnArray(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoEngineEvalIsStrictlyAnArray");
+}
+
+void XoEngineEvalIsNotStrictlyNothing(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoEngineEvalIsNotStrictlyNothing");
+}
+
+void XoEngineEvalIsNotStrictlyABoolean(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoEngineEvalIsNotStrictlyABoolean");
+}
+
+void XoEngineEvalIsNotStrictlyAnInteger(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoEngineEvalIsNotStrictlyAnInteger");
+}
+
+void XoEngineEvalIsNotStrictlyAReal(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoEngineEvalIsNotStrictlyAReal");
+}
+
+void XoEngineEvalIsNotStrictlyAString(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoEngineEvalIsNotStrictlyAString");
+}
+
+void XoEngineEvalIsNotStrictlyABinaryString(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoEngineEvalIsNotStrictlyABinaryString");
+}
+
+void XoEngineEvalIsNotStrictlyAnArray(XoExecContext& context, XoValueRef, bool&) {
+    context.raiseNotBuilt("XoEngineEvalIsNotStrictlyAnArray");
+}
+
+void XoEngineEvalMd5Uuid(XoExecContext& context, XoStringRef, XoStringRef, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalMd5Uuid");
+}
+
+void XoEngineEvalSha1Uuid(XoExecContext& context, XoStringRef, XoStringRef, XoStringRef&) {
+    context.raiseNotBuilt("XoEngineEvalSha1Uuid");
+}
+
+void XoEngineEvalOwner(XoExecContext& context, XoObject*, uint32_t, XoValueRef&) {
+    context.raiseNotBuilt("XoEngineEvalOwner");
+}
+
+void XoEngineEvalOwnerObject(XoExecContext& context, XoObject*, uint32_t, XoObjectPtr&) {
+    context.raiseNotBuilt("XoEngineEvalOwnerObject");
+}
+
+void XoEngineEvalParam(XoExecContext& context, int32_t, XoValueRef&) {
+    context.raiseNotBuilt("XoEngineEvalParam");
+}
+
+void XoEngineEvalSysError(XoExecContext& context, uint32_t&) {
+    context.raiseNotBuilt("XoEngineEvalSysError");
+}
+
+void XoEngineEvalTargetObject(XoExecContext& context, XoObjectPtr&) {
+    context.raiseNotBuilt("XoEngineEvalTargetObject");
+}
+
+void XoEngineEvalValue(XoExecContext& context, XoStringRef, XoValueRef&) {
+    context.raiseNotBuilt("XoEngineEvalValue");
+}
+
+void XoEngineEvalValueWithObject(XoExecContext& context, XoStringRef, XoObject*, uint32_t, XoValueRef&) {
+    context.raiseNotBuilt("XoEngineEvalValueWithObject");
+}
+
+void XoEngineExecAssert(XoExecContext& context, uint32_t, bool, XoValueRef) {
+    context.raiseNotBuilt("XoEngineExecAssert");
+}
+
+void XoEngineExecCancelMessage(XoExecContext& context, uint32_t) {
+    context.raiseNotBuilt("XoEngineExecCancelMessage");
+}
+
+void XoEngineExecDebugDo(XoExecContext& context, XoStringRef, uint16_t, uint16_t) {
+    context.raiseNotBuilt("XoEngineExecDebugDo");
+}
+
+void XoEngineExecDo(XoExecContext& context, XoStringRef, uint16_t, uint16_t) {
+    context.raiseNotBuilt("XoEngineExecDo");
+}
+
+void XoEngineExecDoInCaller(XoExecContext& context, XoStringRef, uint16_t, uint16_t) {
+    context.raiseNotBuilt("XoEngineExecDoInCaller");
+}
+
+void XoEngineExecDeleteVariable(XoExecContext& context, XoVariableReference*) {
+    context.raiseNotBuilt("XoEngineExecDeleteVariable");
+}
+
+void XoEngineExecDeleteVariableChunks(XoExecContext& context, XoVariableChunk*, uint32_t) {
+    context.raiseNotBuilt("XoEngineExecDeleteVariableChunks");
+}
+
+void XoEngineExecDispatch(XoExecContext& context, uint32_t, XoNameRef, XoObjectPtr*, XoParameter*) {
+    context.raiseNotBuilt("XoEngineExecDispatch");
+}
+
+void XoEngineExecDoInLanguage(XoExecContext& context, XoStringRef, XoStringRef) {
+    context.raiseNotBuilt("XoEngineExecDoInLanguage");
+}
+
+void XoEngineExecEditScript(XoExecContext& context, XoObjectPtr, XoValueRef) {
+    context.raiseNotBuilt("XoEngineExecEditScript");
+}
+
+void XoEngineExecInsertScriptOfObjectInto(XoExecContext& context, XoObject*, bool) {
+    context.raiseNotBuilt("XoEngineExecInsertScriptOfObjectInto");
+}
+
+void XoEngineExecPutIntoVariableMark(XoExecContext& context, XoValueRef, uint32_t, XoExpression*, bool,
+                                     XoTextChunkMark&) {
+    context.raiseNotBuilt("XoEngineExecPutIntoVariableMark");
+}
+
+void XoEngineExecQuit(XoExecContext& context, int32_t) {
+    context.raiseNotBuilt("XoEngineExecQuit");
+}
+
+void XoEngineExecRemoveAllScriptsFrom(XoExecContext& context, bool) {
+    context.raiseNotBuilt("XoEngineExecRemoveAllScriptsFrom");
+}
+
+void XoEngineExecRemoveScriptFrom(XoExecContext& context, XoObject*, bool) {
+    context.raiseNotBuilt("XoEngineExecRemoveScriptFrom");
+}
+
+void XoEngineExecReply(XoExecContext& context, XoStringRef, XoStringRef) {
+    context.raiseNotBuilt("XoEngineExecReply");
+}
+
+void XoEngineExecReplyError(XoExecContext& context, XoStringRef, XoStringRef) {
+    context.raiseNotBuilt("XoEngineExecReplyError");
+}
+
+void XoEngineExecRequestAppleEventData(XoExecContext& context, uint32_t, XoStringRef) {
+    context.raiseNotBuilt("XoEngineExecRequestAppleEventData");
+}
+
+void XoEngineExecRequestFromProgram(XoExecContext& context, XoStringRef, XoStringRef) {
+    context.raiseNotBuilt("XoEngineExecRequestFromProgram");
+}
+
+void XoEngineExecSend(XoExecContext& context, XoStringRef, XoObjectPtr*) {
+    context.raiseNotBuilt("XoEngineExecSend");
+}
+
+void XoEngineExecCall(XoExecContext& context, XoStringRef, XoObjectPtr*) {
+    context.raiseNotBuilt("XoEngineExecCall");
+}
+
+void XoEngineExecSendInTime(XoExecContext& context, XoStringRef, XoObject*, uint32_t, double, uint32_t) {
+    context.raiseNotBuilt("XoEngineExecSendInTime");
+}
+
+void XoEngineExecSendScript(XoExecContext& context, XoStringRef, XoObjectPtr*) {
+    context.raiseNotBuilt("XoEngineExecSendScript");
+}
+
+void XoEngineExecSendToProgram(XoExecContext& context, XoStringRef, XoStringRef, XoStringRef, bool) {
+    context.raiseNotBuilt("XoEngineExecSendToProgram");
+}
+
+void XoEngineExecSetProperty(XoExecContext& context, XoExpression*, XoValueRef) {
+    context.raiseNotBuilt("XoEngineExecSetProperty");
+}
+
+void XoEngineExecStartUsingStack(XoExecContext& context, XoObject*) {
+    context.raiseNotBuilt("XoEngineExecStartUsingStack");
+}
+
+void XoEngineExecStopUsingStack(XoExecContext& context, XoObject*) {
+    context.raiseNotBuilt("XoEngineExecStopUsingStack");
+}
+
+void XoEngineExecStartUsingStackByName(XoExecContext& context, XoStringRef) {
+    context.raiseNotBuilt("XoEngineExecStartUsingStackByName");
+}
+
+void XoEngineExecStopUsingStackByName(XoExecContext& context, XoStringRef) {
+    context.raiseNotBuilt("XoEngineExecStopUsingStackByName");
+}
+
+void XoEngineExecWaitFor(XoExecContext& context, double, uint32_t, bool) {
+    context.raiseNotBuilt("XoEngineExecWaitFor");
+}
+
+void XoEngineExecWaitUntil(XoExecContext& context, XoExpression*, bool) {
+    context.raiseNotBuilt("XoEngineExecWaitUntil");
+}
+
+void XoEngineExecWaitWhile(XoExecContext& context, XoExpression*, bool) {
+    context.raiseNotBuilt("XoEngineExecWaitWhile");
+}
+
+void XoEngineMarkVariableText(XoExecContext& context, XoExpression*, bool, XoTextChunkMark&) {
+    context.raiseNotBuilt("XoEngineMarkVariableText");
+}
+
+void XoScriptingEvalAlternateLanguages(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoScriptingEvalAlternateLanguages");
+}
+
+void XoLegacyEvalHasMemory(XoExecContext& context, uint32_t, bool&) {
+    context.raiseNotBuilt("XoLegacyEvalHasMemory");
+}
+
+void XoLegacyEvalHeapSpace(XoExecContext& context, int32_t&) {
+    context.raiseNotBuilt("XoLegacyEvalHeapSpace");
+}
+
+void XoLegacyEvalStackSpace(XoExecContext& context, int32_t&) {
+    context.raiseNotBuilt("XoLegacyEvalStackSpace");
+}
+
+void XoLegacyEvalIsNumber(XoExecContext& context, XoStringRef, bool&) {
+    context.raiseNotBuilt("XoLegacyEvalIsNumber");
+}

@@ -1,0 +1,41 @@
+// The library services that are plain data or arithmetic.
+#include "script/exec/library_services.h"
+
+#include "foundation/text/string.h"
+#include "foundation/values/memory.h"
+#include "script/exec/exec_context.h"
+
+const XoPropertyTableRow* XoGlobalPropertyTable = nullptr;
+uint32_t XoGlobalPropertyTableCount = 0;
+
+bool XoByteBuffer::toNativeString(XoStringRef& r_string) {
+    if (!XoStringCreateWithNativeChars(reinterpret_cast<const char*>(bytes), count, r_string)) return false;
+    XoMemoryDeallocate(bytes);
+    bytes = nullptr;
+    count = 0;
+    return true;
+}
+
+void XoEngineExecExit(XoExecContext&, uint32_t& r_status, uint32_t target_status) {
+    if (target_status == kXoExecStatusExitToTop) {
+        Xoexitall = true;
+        r_status = kXoExecStatusNormal;
+        return;
+    }
+    r_status = target_status;
+}
+
+void XoEngineExecBreak(XoExecContext&, uint32_t& r_status) {
+    r_status = kXoExecStatusExitSwitch;
+}
+void XoEngineExecNextRepeat(XoExecContext&, uint32_t& r_status) {
+    r_status = kXoExecStatusNextRepeat;
+}
+void XoEngineExecPass(XoExecContext&, uint32_t& r_status) {
+    r_status = kXoExecStatusPass;
+}
+void XoEngineExecPassToTop(XoExecContext&, uint32_t& r_status) {
+    r_status = kXoExecStatusPassToTop;
+}
+
+void XoServerExecPutCookie(XoExecContext&, XoStringRef, XoStringRef) {}

@@ -1,0 +1,62 @@
+// What the script language calls in the command and function library, by area, and the few
+// library services that are plain data or arithmetic.
+#pragma once
+
+#include "script/exec/library_arrays.h"
+#include "script/exec/library_datetime.h"
+#include "script/exec/library_engine.h"
+#include "script/exec/library_files.h"
+#include "script/exec/library_filters.h"
+#include "script/exec/library_graphics.h"
+#include "script/exec/library_interface_exec.h"
+#include "script/exec/library_interface_query.h"
+#include "script/exec/library_logic.h"
+#include "script/exec/library_math.h"
+#include "script/exec/library_security.h"
+#include "script/exec/library_strings.h"
+#include "script/exec/library_types.h"
+
+#include <cstdint>
+
+// A byte buffer made with the memory primitives.
+struct XoByteBuffer {
+    uint8_t* bytes;
+    uint32_t count;
+    // A native string of the bytes; on success the buffer is freed and the record emptied.
+    bool toNativeString(XoStringRef& r_string);
+};
+
+// Flow of control: exit to top (6) sets the exit-all flag and gives normal, any other target
+// gives itself; the others give their status.
+void XoEngineExecExit(XoExecContext& context, uint32_t& r_status, uint32_t target_status);
+void XoEngineExecBreak(XoExecContext& context, uint32_t& r_status);
+void XoEngineExecNextRepeat(XoExecContext& context, uint32_t& r_status);
+void XoEngineExecPass(XoExecContext& context, uint32_t& r_status);
+void XoEngineExecPassToTop(XoExecContext& context, uint32_t& r_status);
+
+// Cookies have no place in this engine's server output: an empty operation.
+void XoServerExecPutCookie(XoExecContext& context, XoStringRef name, XoStringRef value);
+
+inline uint64_t XoSwapUInt64(uint64_t value) {
+    return __builtin_bswap64(value);
+}
+
+// A row of a property table: {property id, effective flag, value type code, type info, getter,
+// setter, has-effective flag, array flag, mode}. The accessors' signatures depend on the value
+// type; they are called through the typed property access.
+struct XoPropertyTableRow {
+    uint32_t property_id;
+    bool effective;
+    uint32_t value_type;
+    const void* type_info;
+    const void* getter;
+    const void* setter;
+    bool has_effective;
+    bool array;
+    uint32_t mode;
+};
+
+// The engine's global properties, searched from the first row. Empty until the library's
+// global property rows are built, so that every global property lookup fails as unknown.
+extern const XoPropertyTableRow* XoGlobalPropertyTable;
+extern uint32_t XoGlobalPropertyTableCount;

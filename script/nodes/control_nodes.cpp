@@ -1,0 +1,838 @@
+// Control structures and declarations: their parsing; the execution is the command library's.
+#include "script/nodes/control_nodes.h"
+
+#include "foundation/text/string.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "script/exec/exec_context.h"
+#include "script/exec/handler.h"
+#include "script/exec/handler_list.h"
+#include "script/exec/library_engine.h"
+#include "script/exec/library_services.h"
+#include "script/exec/variables.h"
+#include "script/parse/script_errors.h"
+#include "script/parse/statement_ids.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+enum : uint16_t {
+    kErrorConstantValue = 56,
+    kErrorConstantWithoutValue = 57,
+    kErrorExitWord = 97,
+    kErrorExitNoWord = 98,
+    kErrorGlobalName = 148,
+    kErrorIfCondition = 184,
+    kErrorIfLineEnd = 185,
+    kErrorIfStatement = 186,
+    kErrorIfToken = 187,
+    kErrorIfNotStatement = 188,
+    kErrorIfNoThen = 189,
+    kErrorIfEnd = 190,
+    kErrorLocalValue = 218,
+    kErrorDeclarationName = 219,
+    kErrorDeclaredTwice = 220,
+    kErrorNextNoWord = 255,
+    kErrorNextWord = 256,
+    kErrorPassName = 269,
+    kErrorRepeatStatement = 319,
+    kErrorRepeatExpression = 320,
+    kErrorRepeatLineEnd = 321,
+    kErrorRepeatNoToken = 322,
+    kErrorRepeatForLineEnd = 323,
+    kErrorRepeatStructureWord = 325,
+    kErrorRepeatTokenizer = 326,
+    kErrorRepeatEndValue = 327,
+    kErrorRepeatStartValue = 328,
+    kErrorRepeatVariable = 330,
+    kErrorRepeatDownTo = 331,
+    kErrorRepeatEquals = 332,
+    kErrorRepeatIn = 333,
+    kErrorRepeatToken = 334,
+    kErrorRepeatNotEquals = 335,
+    kErrorRepeatToKeyword = 336,
+    kErrorRepeatTo = 337,
+    kErrorRepeatWithName = 338,
+    kErrorRepeatEnd = 339,
+    kErrorDeclarationEnd = 399,
+    kErrorSwitchCase = 409,
+    kErrorSwitchExpression = 410,
+    kErrorSwitchStatement = 411,
+    kErrorSwitchTokenizer = 412,
+    kErrorSwitchToken = 413,
+    kErrorSwitchEnd = 414,
+    kErrorThrowValue = 419,
+    kErrorTryStatement = 425,
+    kErrorTryTokenizer = 426,
+    kErrorTryToken = 427,
+    kErrorTryEnd = 428,
+    kErrorPassPrivate = 472,
+    kErrorGlobalExplicit = 555,
+};
+
+const XoKeywordRow* CommandRow(const XoScriptPoint& point, uint32_t type) {
+    const XoKeywordRow* row;
+    if (type == kXoTokenTypeServerText || point.lookupKeyword(kXoKeywordTableCommand, row) != kXoParseStatusNormal)
+        return nullptr;
+    return row;
+}
+
+bool StartsStatement(const XoKeywordRow* row, uint32_t type) {
+    return type == kXoTokenTypeServerText || (row != nullptr && row->token_type == kXoFactorTypeCommand) ||
+           (row == nullptr && type == kXoTokenTypeIdentifier);
+}
+
+bool IsIdentifierName(XoScriptPoint& point, uint32_t type) {
+    if (type != kXoTokenTypeIdentifier) return false;
+    const XoKeywordRow* row;
+    if (point.lookupKeyword(kXoKeywordTableFactor, row) == kXoParseStatusNormal) return false;
+    XoStringRef text = point.getTokenString();
+    if (text == nullptr) return false;
+    uint32_t length;
+    const char* chars = XoStringGetNativeCharPtrAndLength(text, length);
+    return chars != nullptr && XoConstantTableLookup(chars, length) == nullptr;
+}
+
+struct BlockCodes {
+    uint16_t statement;  // a statement failed to parse
+    uint16_t token;      // a token that is neither keyword nor identifier
+    uint16_t tokenizer;  // a tokenizer error
+    uint16_t line_end;   // a line end that cannot be passed
+};
+
+// The block reader: statements into the list at x_tail until a structure word of the command
+// table (answer 1, the word is the current token and its row in r_row) or the end of the text
+// (answer 3). r_count counts the statements read into this list.
+XoParseStatus ReadBlock(XoScriptPoint& point, XoStatement**& x_tail, const BlockCodes& codes, const XoKeywordRow*& r_row,
+                        uint32_t* r_count = nullptr) {
+    for (;;) {
+        uint32_t type;
+        XoParseStatus read = point.nextToken(type);
+        if (read == kXoParseStatusEndOfText) return kXoParseStatusEndOfText;
+        if (read == kXoParseStatusError) {
+            Xoparseerrors.add(codes.tokenizer, point);
+            return kXoParseStatusError;
+        }
+        if (read == kXoParseStatusEndOfLine) {
+            if (point.skipToEndOfLine() == kXoParseStatusError) {
+                Xoparseerrors.add(codes.line_end, point);
+                return kXoParseStatusError;
+            }
+            continue;
+        }
+        const XoKeywordRow* row = CommandRow(point, type);
+        if (row != nullptr && row->token_type != kXoFactorTypeCommand) {
+            r_row = row;
+            return kXoParseStatusNormal;
+        }
+        if (!StartsStatement(row, type)) {
+            Xoparseerrors.add(codes.token, point);
+            return kXoParseStatusError;
+        }
+        XoStatement* statement = XoScriptParseStatement(point, type, codes.statement);
+        if (statement == nullptr) return kXoParseStatusError;
+        *x_tail = statement;
+        x_tail = &statement->next;
+        if (r_count != nullptr) (*r_count)++;
+    }
+}
+
+// Reads the next token and consumes it when it is the word; otherwise the position is left as
+// it was (a line end or the end of the text is never consumed by reading it).
+bool SkipWord(XoScriptPoint& point, const char* word) {
+    uint32_t type;
+    XoParseStatus read = point.nextToken(type);
+    if (read == kXoParseStatusNormal && point.tokenIsCString(word)) return true;
+    if (read == kXoParseStatusNormal) point.backUp();
+    return false;
+}
+
+// After "end": the next word must be the structure's own word.
+bool EndsWith(XoScriptPoint& point, const char* word) {
+    uint32_t type;
+    return point.nextToken(type) == kXoParseStatusNormal && point.tokenIsCString(word);
+}
+
+// Whether the rest of the line is empty (the line end itself is left in place).
+bool AtLineEnd(XoScriptPoint& point) {
+    uint32_t type;
+    XoParseStatus read = point.nextToken(type);
+    if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) return true;
+    point.backUp();
+    return false;
+}
+
+XoVariableReference* AsReference(XoExpression* expression) {
+    XoVariableReference* reference = expression != nullptr ? expression->rootVariable() : nullptr;
+    if (reference != expression) {
+        delete expression;
+        return nullptr;
+    }
+    return reference;
+}
+
+// The variable named by the current token, declared when not yet known.
+XoVariableReference* DeclaredVariable(XoScriptPoint& point, uint32_t type) {
+    if (!IsIdentifierName(point, type)) return nullptr;
+    XoNameRef name = point.getTokenName();
+    XoExpression* reference = nullptr;
+    if (name == nullptr || point.findOrDeclareVariable(name, kXoEmptyName, reference) != kXoParseStatusNormal)
+        return nullptr;
+    return AsReference(reference);
+}
+
+} // namespace
+
+// Declarations.
+
+XoStatement* XoNewDeclarationStatement(uint32_t statement_id) {
+    switch (statement_id) {
+    case kXoStatementIdGlobal: return new (std::nothrow) XoGlobalStatement();
+    case kXoStatementIdLocal: return new (std::nothrow) XoDeclareStatement(false);
+    case kXoStatementIdConstant: return new (std::nothrow) XoDeclareStatement(true);
+    default: return nullptr;
+    }
+}
+
+XoParseStatus XoGlobalStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    for (;;) {
+        uint32_t type;
+        XoParseStatus read = point.nextToken(type);
+        XoNameRef name = read == kXoParseStatusNormal && IsIdentifierName(point, type) ? point.getTokenName() : nullptr;
+        if (name == nullptr) {
+            Xoparseerrors.add(kErrorGlobalName, point);
+            return kXoParseStatusError;
+        }
+        XoScriptHandler* handler = point.getHandler();
+        if (Xoexplicitvariables && handler != nullptr && handler->hasLocalOrParameter(name)) {
+            Xoparseerrors.add(kErrorGlobalExplicit, point);
+            return kXoParseStatusError;
+        }
+        if (handler != nullptr)
+            handler->declareGlobal(name);
+        else if (point.getHandlerList() != nullptr)
+            point.getHandlerList()->declareGlobal(name);
+        read = point.nextToken(type);
+        if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) return kXoParseStatusNormal;
+        if (read != kXoParseStatusNormal || type != kXoTokenTypeComma) {
+            Xoparseerrors.add(kErrorDeclarationEnd, point);
+            return kXoParseStatusError;
+        }
+    }
+}
+
+XoParseStatus XoDeclareStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    uint32_t type;
+    XoParseStatus read = point.nextToken(type);
+    if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) return kXoParseStatusNormal;
+    XoScriptHandler* handler = point.getHandler();
+    XoHandlerList* list = point.getHandlerList();
+    for (;;) {
+        XoNameRef token_name =
+            read == kXoParseStatusNormal && IsIdentifierName(point, type) ? point.getTokenName() : nullptr;
+        if (token_name == nullptr) {
+            Xoparseerrors.add(kErrorDeclarationName, point);
+            return kXoParseStatusError;
+        }
+        XoAutoRef<XoName> name(XoValueRetainAs(token_name));
+        if (!XoStringIsEqualToCString(XoNameGetString(name.get()), "it", kXoStringOptionsCaseless)) {
+            bool exists;
+            if (m_constant) {
+                exists = handler != nullptr ? handler->findConstant(name.get()) != nullptr
+                                            : list != nullptr && list->findConstant(name.get()) != nullptr;
+            } else {
+                XoExpression* found = nullptr;
+                exists = point.findVariable(name.get(), found) == kXoParseStatusNormal;
+                delete found;
+            }
+            if (exists) {
+                Xoparseerrors.add(kErrorDeclaredTwice, point);
+                return kXoParseStatusError;
+            }
+        }
+        // An optional "=" and a single token as initial value.
+        XoAutoRef<XoValueHeader> initial;
+        read = point.nextToken(type);
+        if (read == kXoParseStatusNormal && point.tokenIsCString("=")) {
+            uint16_t value_error = m_constant ? kErrorConstantValue : kErrorLocalValue;
+            read = point.nextToken(type);
+            if (read != kXoParseStatusNormal) {
+                Xoparseerrors.add(value_error, point);
+                return kXoParseStatusError;
+            }
+            bool negative = point.tokenIsCString("-");
+            if (negative || point.tokenIsCString("+")) {
+                if (point.nextToken(type) != kXoParseStatusNormal || type != kXoTokenTypeNumber) {
+                    Xoparseerrors.add(value_error, point);
+                    return kXoParseStatusError;
+                }
+            }
+            if (Xoexplicitvariables && type != kXoTokenTypeLiteral && type != kXoTokenTypeNumber &&
+                !point.tokenMatchesConstant()) {
+                Xoparseerrors.add(value_error, point);
+                return kXoParseStatusError;
+            }
+            XoStringRef text = point.getTokenString();
+            XoAutoRef<XoString> value;
+            if (text == nullptr || !(negative ? XoStringFormat(value.out(), "-%@", text) : XoStringCopy(text, value.out())))
+                return kXoParseStatusError;
+            initial.reset(value.take());
+            read = point.nextToken(type);
+        } else if (m_constant) {
+            Xoparseerrors.add(kErrorConstantWithoutValue, point);
+            return kXoParseStatusError;
+        }
+        bool declared;
+        XoExpression* reference = nullptr;
+        if (m_constant)
+            declared = handler != nullptr ? handler->declareConstant(name.get(), initial.get())
+                                          : list != nullptr && list->declareConstant(name.get(), initial.get());
+        else if (handler != nullptr)
+            declared = handler->declareLocal(name.get(), initial.get(), reference) == kXoParseStatusNormal;
+        else
+            declared = list != nullptr &&
+                       list->declareLocal(name.get(), initial.get(), reference, initial.get() != nullptr) ==
+                           kXoParseStatusNormal;
+        delete reference;
+        if (!declared) {
+            Xoparseerrors.add(kErrorDeclarationName, point);
+            return kXoParseStatusError;
+        }
+        if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) return kXoParseStatusNormal;
+        if (read != kXoParseStatusNormal || type != kXoTokenTypeComma) {
+            Xoparseerrors.add(kErrorDeclarationEnd, point);
+            return kXoParseStatusError;
+        }
+        read = point.nextToken(type);
+        if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) return kXoParseStatusNormal;
+    }
+}
+
+// If.
+
+XoIfStatement::~XoIfStatement() {
+    delete m_condition;
+    XoStatementListDelete(m_then);
+    XoStatementListDelete(m_else);
+}
+
+uint32_t XoIfStatement::count() const { return XoStatementListCount(m_then) + XoStatementListCount(m_else); }
+
+XoParseStatus XoIfStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    if (point.parseExpression(false, true, m_condition) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kErrorIfCondition, point);
+        return kXoParseStatusError;
+    }
+    enum { kNone, kThen, kElse } seen = kNone;
+    bool allowed = false;
+    // 0 first line, 1 one statement after "then" on the first line, 2 waiting on a new line,
+    // 3 block of then-statements, 4 block of else-statements.
+    int layout = 0;
+    XoStatement** then_tail = &m_then;
+    XoStatement** else_tail = &m_else;
+    for (;;) {
+        uint32_t type;
+        XoParseStatus read = point.nextToken(type);
+        if (read == kXoParseStatusEndOfLine) {
+            if (layout == 0) {
+                layout = seen == kThen ? 3 : 2;
+            } else if (layout == 1) {
+                if (seen == kElse) return kXoParseStatusNormal;
+                layout = 2;
+                allowed = false;
+            } else if (layout == 2 || layout == 3) {
+                layout = seen == kElse ? 4 : 3;
+            }
+            if (point.skipToEndOfLine() == kXoParseStatusError) {
+                Xoparseerrors.add(kErrorIfLineEnd, point);
+                return kXoParseStatusError;
+            }
+            continue;
+        }
+        if (read == kXoParseStatusEndOfText) return kXoParseStatusNormal;
+        if (read == kXoParseStatusError) {
+            Xoparseerrors.add(kErrorIfToken, point);
+            return kXoParseStatusError;
+        }
+        const XoKeywordRow* row = CommandRow(point, type);
+        if (row != nullptr && row->token_type == kXoFactorTypeThen) {
+            seen = kThen;
+            allowed = true;
+            continue;
+        }
+        if (row != nullptr && row->token_type == kXoFactorTypeElse) {
+            seen = kElse;
+            allowed = true;
+            continue;
+        }
+        if (row != nullptr && row->token_type == kXoFactorTypeEnd) {
+            if (!allowed) {
+                point.backUp();
+                return kXoParseStatusNormal;
+            }
+            if (!EndsWith(point, "if")) {
+                Xoparseerrors.add(kErrorIfEnd, point);
+                return kXoParseStatusError;
+            }
+            return kXoParseStatusNormal;
+        }
+        bool statement_start = StartsStatement(row, type);
+        bool structure_word = row != nullptr && !statement_start;
+        if (!statement_start && !structure_word && allowed) {
+            Xoparseerrors.add(kErrorIfNotStatement, point);
+            return kXoParseStatusError;
+        }
+        if (structure_word) {
+            if (!allowed) {
+                point.backUp();
+                return kXoParseStatusNormal;
+            }
+            Xoparseerrors.add(kErrorIfEnd, point);
+            return kXoParseStatusError;
+        }
+        if (!allowed) {
+            if (seen != kNone) {
+                point.backUp();
+                return kXoParseStatusNormal;
+            }
+            Xoparseerrors.add(kErrorIfNoThen, point);
+            return kXoParseStatusError;
+        }
+        XoStatement* statement = XoScriptParseStatement(point, type, kErrorIfStatement);
+        if (statement == nullptr) return kXoParseStatusError;
+        if (seen == kThen) {
+            *then_tail = statement;
+            then_tail = &statement->next;
+            if (layout == 0) {
+                layout = 1;
+                allowed = false;
+            } else if (layout == 2) {
+                allowed = false;
+            } else if (layout != 3) {
+                return kXoParseStatusError;
+            }
+        } else {
+            *else_tail = statement;
+            else_tail = &statement->next;
+            if (layout != 4) return kXoParseStatusNormal;
+        }
+    }
+}
+
+void XoIfStatement::exec(XoExecContext& context) { XoEngineExecIf(context, m_condition, m_then, m_else, line, column); }
+
+// Repeat.
+
+XoRepeatStatement::~XoRepeatStatement() {
+    delete m_start;
+    delete m_main;
+    delete m_variable;
+    delete m_step_expression;
+    XoStatementListDelete(m_body);
+}
+
+XoParseStatus XoRepeatStatement::parseLoopVariable(XoScriptPoint& point, uint16_t missing_code) {
+    uint32_t type;
+    if (point.nextToken(type) != kXoParseStatusNormal) {
+        Xoparseerrors.add(missing_code, point);
+        return kXoParseStatusError;
+    }
+    m_variable = DeclaredVariable(point, type);
+    if (m_variable == nullptr) {
+        Xoparseerrors.add(kErrorRepeatVariable, point);
+        return kXoParseStatusError;
+    }
+    return kXoParseStatusNormal;
+}
+
+XoParseStatus XoRepeatStatement::parseFor(XoScriptPoint& point) {
+    uint32_t type;
+    if (SkipWord(point, "each")) {
+        m_form = kXoRepeatFormEach;
+        const XoKeywordRow* row;
+        if (point.nextToken(type) != kXoParseStatusNormal ||
+            point.lookupKeyword(kXoKeywordTableReadUnit, row) != kXoParseStatusNormal) {
+            Xoparseerrors.add(kErrorRepeatExpression, point);
+            return kXoParseStatusError;
+        }
+        m_chunk_type = row->code;
+        if (parseLoopVariable(point, kErrorRepeatVariable) != kXoParseStatusNormal) return kXoParseStatusError;
+        if (point.nextToken(type) != kXoParseStatusNormal || !point.tokenIsCString("in")) {
+            Xoparseerrors.add(kErrorRepeatIn, point);
+            return kXoParseStatusError;
+        }
+    } else {
+        m_form = kXoRepeatFormCount;
+    }
+    if (point.parseExpression(false, true, m_main) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kErrorRepeatExpression, point);
+        return kXoParseStatusError;
+    }
+    if (m_form == kXoRepeatFormCount) {
+        SkipWord(point, "times");
+    }
+    if (!AtLineEnd(point)) {
+        Xoparseerrors.add(kErrorRepeatExpression, point);
+        return kXoParseStatusError;
+    }
+    return kXoParseStatusNormal;
+}
+
+XoParseStatus XoRepeatStatement::parseWith(XoScriptPoint& point) {
+    if (parseLoopVariable(point, kErrorRepeatWithName) != kXoParseStatusNormal) return kXoParseStatusError;
+    uint32_t type;
+    if (point.nextToken(type) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kErrorRepeatEquals, point);
+        return kXoParseStatusError;
+    }
+    if (!point.tokenIsCString("=")) {
+        Xoparseerrors.add(kErrorRepeatNotEquals, point);
+        return kXoParseStatusError;
+    }
+    if (point.parseExpression(false, true, m_start) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kErrorRepeatStartValue, point);
+        return kXoParseStatusError;
+    }
+    if (point.nextToken(type) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kErrorRepeatTo, point);
+        return kXoParseStatusError;
+    }
+    if (point.tokenIsCString("down")) {
+        m_step = -1.0;
+        if (point.nextToken(type) != kXoParseStatusNormal || !point.tokenIsCString("to")) {
+            Xoparseerrors.add(kErrorRepeatDownTo, point);
+            return kXoParseStatusError;
+        }
+    } else if (!point.tokenIsCString("to")) {
+        const XoKeywordRow* row;
+        bool factor_word = point.lookupKeyword(kXoKeywordTableFactor, row) == kXoParseStatusNormal;
+        Xoparseerrors.add(factor_word ? kErrorRepeatToKeyword : kErrorRepeatTo, point);
+        return kXoParseStatusError;
+    }
+    if (point.parseExpression(false, true, m_main) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kErrorRepeatEndValue, point);
+        return kXoParseStatusError;
+    }
+    if (SkipWord(point, "step") && point.parseExpression(false, true, m_step_expression) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kErrorRepeatStartValue, point);
+        return kXoParseStatusError;
+    }
+    if (!AtLineEnd(point)) {
+        Xoparseerrors.add(kErrorRepeatExpression, point);
+        return kXoParseStatusError;
+    }
+    return kXoParseStatusNormal;
+}
+
+XoParseStatus XoRepeatStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    uint32_t type;
+    XoParseStatus read = point.nextToken(type);
+    if (read == kXoParseStatusEndOfText || read == kXoParseStatusError) {
+        Xoparseerrors.add(kErrorRepeatNoToken, point);
+        return kXoParseStatusError;
+    }
+    if (read == kXoParseStatusNormal) {
+        const XoKeywordRow* row;
+        uint32_t word = point.lookupKeyword(kXoKeywordTableLoop, row) == kXoParseStatusNormal ? row->code : 0;
+        XoParseStatus status = kXoParseStatusNormal;
+        switch (word) {
+        case 0:
+            point.backUp();
+            m_form = kXoRepeatFormCount;
+            if (point.parseExpression(false, true, m_main) != kXoParseStatusNormal) {
+                Xoparseerrors.add(kErrorRepeatExpression, point);
+                return kXoParseStatusError;
+            }
+            // The rest of the line ("times") is ignored.
+            point.skipToEndOfLine();
+            break;
+        case kXoRepeatFormFor: status = parseFor(point); break;
+        case kXoRepeatFormUntil:
+        case kXoRepeatFormWhile:
+            m_form = word;
+            if (point.parseExpression(false, true, m_main) != kXoParseStatusNormal || !AtLineEnd(point)) {
+                Xoparseerrors.add(kErrorRepeatExpression, point);
+                return kXoParseStatusError;
+            }
+            break;
+        case kXoRepeatFormWith:
+            m_form = kXoRepeatFormWith;
+            status = parseWith(point);
+            break;
+        case kXoRepeatFormForever: point.skipToEndOfLine(); break;
+        default:
+            // "step", "times" or "each" cannot start the loop.
+            std::fputs("Repeat: ERROR bad control form\n", stderr);
+            return kXoParseStatusError;
+        }
+        if (status != kXoParseStatusNormal) return kXoParseStatusError;
+    }
+    XoStatement** tail = &m_body;
+    const XoKeywordRow* row = nullptr;
+    XoParseStatus block = ReadBlock(
+        point, tail, {kErrorRepeatStatement, kErrorRepeatToken, kErrorRepeatTokenizer, kErrorRepeatEnd}, row);
+    if (block == kXoParseStatusError) return kXoParseStatusError;
+    if (block == kXoParseStatusEndOfText) {
+        Xoparseerrors.add(kErrorRepeatEnd, point);
+        return kXoParseStatusError;
+    }
+    if (row->token_type != kXoFactorTypeEnd) {
+        Xoparseerrors.add(kErrorRepeatStructureWord, point);
+        return kXoParseStatusError;
+    }
+    if (!EndsWith(point, "repeat")) {
+        Xoparseerrors.add(kErrorRepeatEnd, point);
+        return kXoParseStatusError;
+    }
+    return kXoParseStatusNormal;
+}
+
+void XoRepeatStatement::exec(XoExecContext& context) {
+    switch (m_form) {
+    case kXoRepeatFormCount: XoEngineExecRepeatCount(context, m_body, m_main, line, column); break;
+    case kXoRepeatFormEach:
+        XoEngineExecRepeatForEach(context, m_body, m_main, m_variable, m_chunk_type, line, column);
+        break;
+    case kXoRepeatFormWith:
+        XoEngineExecRepeatWith(context, m_body, m_step_expression, m_start, m_main, m_variable, m_step, line, column);
+        break;
+    case kXoRepeatFormUntil: XoEngineExecRepeatUntil(context, m_body, m_main, line, column); break;
+    case kXoRepeatFormWhile: XoEngineExecRepeatWhile(context, m_body, m_main, line, column); break;
+    default: XoEngineExecRepeatForever(context, m_body, nullptr, line, column); break;
+    }
+}
+
+// Exit, next, pass, break.
+
+XoParseStatus XoExitStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    uint32_t type;
+    if (point.nextToken(type) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kErrorExitNoWord, point);
+        return kXoParseStatusError;
+    }
+    const XoKeywordRow* row;
+    if (point.lookupKeyword(kXoKeywordTableExit, row) == kXoParseStatusNormal) {
+        switch (row->code) {
+        case 2: m_target = kXoExecStatusExitRepeat; return kXoParseStatusNormal;
+        case 3: m_target = kXoExecStatusExitSwitch; return kXoParseStatusNormal;
+        case 1: m_target = kXoExecStatusExitToTop; return kXoParseStatusNormal;
+        default:
+            if (point.nextToken(type) != kXoParseStatusNormal) {
+                Xoparseerrors.add(kErrorExitNoWord, point);
+                return kXoParseStatusError;
+            }
+            if (point.lookupKeyword(kXoKeywordTableExit, row) != kXoParseStatusNormal || row->code != 1) {
+                Xoparseerrors.add(kErrorExitWord, point);
+                return kXoParseStatusError;
+            }
+            m_target = kXoExecStatusExitToTop;
+            return kXoParseStatusNormal;
+        }
+    }
+    XoScriptHandler* handler = point.getHandler();
+    XoNameRef name = point.getTokenName();
+    if (handler == nullptr || name == nullptr || !XoNameIsEqualToCaseless(name, handler->getName())) {
+        Xoparseerrors.add(kErrorExitWord, point);
+        return kXoParseStatusError;
+    }
+    m_target = kXoExecStatusExitHandler;
+    return kXoParseStatusNormal;
+}
+
+void XoExitStatement::exec(XoExecContext& context) {
+    uint32_t status;
+    XoEngineExecExit(context, status, m_target);
+    context.status = status;
+}
+
+XoParseStatus XoNextStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    uint32_t type;
+    if (point.nextToken(type) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kErrorNextNoWord, point);
+        return kXoParseStatusError;
+    }
+    const XoKeywordRow* row;
+    if (point.lookupKeyword(kXoKeywordTableExit, row) != kXoParseStatusNormal || row->code != 2) {
+        Xoparseerrors.add(kErrorNextWord, point);
+        return kXoParseStatusError;
+    }
+    return kXoParseStatusNormal;
+}
+
+void XoNextStatement::exec(XoExecContext& context) {
+    uint32_t status;
+    XoEngineExecNextRepeat(context, status);
+    context.status = status;
+}
+
+XoParseStatus XoPassStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    uint32_t type;
+    XoScriptHandler* handler = point.getHandler();
+    XoNameRef name = point.nextToken(type) == kXoParseStatusNormal ? point.getTokenName() : nullptr;
+    if (handler == nullptr || name == nullptr || !XoNameIsEqualToCaseless(name, handler->getName())) {
+        Xoparseerrors.add(kErrorPassName, point);
+        return kXoParseStatusError;
+    }
+    if (SkipWord(point, "to")) {
+        if (point.nextToken(type) != kXoParseStatusNormal) {
+            Xoparseerrors.add(kErrorPassName, point);
+            return kXoParseStatusError;
+        }
+        m_to_top = true;
+    }
+    if (handler->isPrivate()) {
+        Xoparseerrors.add(kErrorPassPrivate, point);
+        return kXoParseStatusError;
+    }
+    return kXoParseStatusNormal;
+}
+
+void XoPassStatement::exec(XoExecContext& context) {
+    uint32_t status;
+    if (m_to_top)
+        XoEngineExecPassToTop(context, status);
+    else
+        XoEngineExecPass(context, status);
+    context.status = status;
+}
+
+void XoBreakStatement::exec(XoExecContext& context) {
+    uint32_t status;
+    XoEngineExecBreak(context, status);
+    context.status = status;
+}
+
+// Switch.
+
+XoSwitchStatement::~XoSwitchStatement() {
+    delete m_value;
+    for (XoExpression* expression : m_cases) delete expression;
+    XoStatementListDelete(m_body);
+}
+
+XoParseStatus XoSwitchStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    if (!AtLineEnd(point) && point.parseExpression(false, true, m_value) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kErrorSwitchExpression, point);
+        return kXoParseStatusError;
+    }
+    XoStatement** tail = &m_body;
+    uint32_t read_count = 0;
+    for (;;) {
+        const XoKeywordRow* row = nullptr;
+        XoParseStatus block = ReadBlock(
+            point, tail, {kErrorSwitchStatement, kErrorSwitchToken, kErrorSwitchTokenizer, kErrorSwitchTokenizer}, row,
+            &read_count);
+        if (block == kXoParseStatusError) return kXoParseStatusError;
+        if (block == kXoParseStatusEndOfText) return kXoParseStatusNormal;
+        if (row->token_type == kXoFactorTypeCase) {
+            XoExpression* value = nullptr;
+            if (point.parseExpression(false, true, value) != kXoParseStatusNormal || !AtLineEnd(point)) {
+                delete value;
+                Xoparseerrors.add(kErrorSwitchCase, point);
+                return kXoParseStatusError;
+            }
+            m_cases.push_back(value);
+            m_case_starts.push_back(read_count);
+        } else if (row->token_type == kXoFactorTypeDefault) {
+            m_default = static_cast<int32_t>(read_count);
+        } else if (row->token_type == kXoFactorTypeEnd) {
+            if (!EndsWith(point, "switch")) {
+                Xoparseerrors.add(kErrorSwitchEnd, point);
+                return kXoParseStatusError;
+            }
+            return kXoParseStatusNormal;
+        } else {
+            Xoparseerrors.add(kErrorSwitchCase, point);
+            return kXoParseStatusError;
+        }
+    }
+}
+
+void XoSwitchStatement::exec(XoExecContext& context) {
+    XoEngineExecSwitch(context, m_value, m_cases.data(), static_cast<uint32_t>(m_cases.size()), m_default,
+                       m_case_starts.data(), m_body, line, column);
+}
+
+// Throw.
+
+XoThrowStatement::~XoThrowStatement() { delete m_value; }
+
+XoParseStatus XoThrowStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    if (point.parseExpression(false, true, m_value) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kErrorThrowValue, point);
+        return kXoParseStatusError;
+    }
+    return kXoParseStatusNormal;
+}
+
+void XoThrowStatement::exec(XoExecContext& context) {
+    XoAutoRef<XoString> text;
+    if (!context.evalExprAsString(m_value, 592, text.out())) return;
+    XoEngineExecThrow(context, text.get());
+}
+
+// Try.
+
+XoTryStatement::~XoTryStatement() {
+    XoStatementListDelete(m_try);
+    XoStatementListDelete(m_catch);
+    XoStatementListDelete(m_finally);
+    delete m_catch_variable;
+}
+
+uint32_t XoTryStatement::count() const {
+    return XoStatementListCount(m_try) + XoStatementListCount(m_catch) + XoStatementListCount(m_finally);
+}
+
+XoParseStatus XoTryStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    if (!AtLineEnd(point)) {
+        Xoparseerrors.add(kErrorTryEnd, point);
+        return kXoParseStatusError;
+    }
+    XoStatement** tail = &m_try;
+    XoStatement** catch_tail = &m_catch;
+    XoStatement** finally_tail = &m_finally;
+    for (;;) {
+        const XoKeywordRow* row = nullptr;
+        XoParseStatus block =
+            ReadBlock(point, tail, {kErrorTryStatement, kErrorTryToken, kErrorTryTokenizer, kErrorTryTokenizer}, row);
+        if (block == kXoParseStatusError) return kXoParseStatusError;
+        if (block == kXoParseStatusEndOfText) return kXoParseStatusNormal;
+        if (row->token_type == kXoFactorTypeCatch) {
+            uint32_t type;
+            if (m_catch_variable != nullptr || point.nextToken(type) != kXoParseStatusNormal ||
+                (m_catch_variable = DeclaredVariable(point, type)) == nullptr) {
+                Xoparseerrors.add(kErrorDeclarationName, point);
+                return kXoParseStatusError;
+            }
+            tail = catch_tail;
+        } else if (row->token_type == kXoFactorTypeFinally) {
+            tail = finally_tail;
+        } else if (row->token_type == kXoFactorTypeEnd) {
+            if (!EndsWith(point, "try")) {
+                Xoparseerrors.add(kErrorTryEnd, point);
+                return kXoParseStatusError;
+            }
+            return kXoParseStatusNormal;
+        } else {
+            Xoparseerrors.add(kErrorTryStatement, point);
+            return kXoParseStatusError;
+        }
+    }
+}
+
+void XoTryStatement::exec(XoExecContext& context) {
+    XoEngineExecTry(context, m_try, m_catch, m_finally, m_catch_variable, line, column);
+}

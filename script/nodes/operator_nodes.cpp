@@ -1,0 +1,406 @@
+// The operator nodes.
+#include "script/nodes/operator_nodes.h"
+
+#include "foundation/values/value_record.h"
+#include "script/exec/exec_context.h"
+#include "script/exec/library_logic.h"
+#include "script/exec/library_math.h"
+#include "script/exec/library_strings.h"
+#include "script/parse/keyword_tables.h"
+#include "script/parse/script_errors.h"
+
+namespace {
+
+// Execution errors of the operands, by operator.
+enum : uint16_t {
+    kErrorAndLeft = 14,
+    kErrorAndRight = 15,
+    kErrorBitAndLeft = 16,
+    kErrorBitAndRight = 17,
+    kErrorConcatSpaceLeft = 116,
+    kErrorConcatSpaceRight = 117,
+    kErrorConcatLeft = 118,
+    kErrorConcatRight = 119,
+    kErrorContainsLeft = 120,
+    kErrorContainsRight = 121,
+    kErrorDivLeft = 155,
+    kErrorDivRight = 156,
+    kErrorDivNumberByArray = 157,
+    kErrorCompareLeft = 198,
+    kErrorCompareRight = 199,
+    kErrorGrouping = 239,
+    kErrorMinusLeft = 312,
+    kErrorMinusRight = 313,
+    kErrorMinusNumberByArray = 314,
+    kErrorModLeft = 318,
+    kErrorModRight = 319,
+    kErrorModNumberByArray = 320,
+    kErrorNot = 339,
+    kErrorBitNot = 340,
+    kErrorOrLeft = 370,
+    kErrorOrRight = 371,
+    kErrorBitOrLeft = 372,
+    kErrorBitOrRight = 373,
+    kErrorOverLeft = 375,
+    kErrorOverRight = 376,
+    kErrorOverNumberByArray = 377,
+    kErrorPlusLeft = 394,
+    kErrorPlusRight = 395,
+    kErrorPowerLeft = 400,
+    kErrorPowerRight = 401,
+    kErrorTimesLeft = 594,
+    kErrorTimesRight = 595,
+    kErrorBitXorLeft = 630,
+    kErrorBitXorRight = 631,
+    kErrorWrapLeft = 643,
+    kErrorWrapRight = 644,
+    kErrorWrapNumberByArray = 645,
+    kErrorStringTestRight = 648,
+    kErrorStringTestLeft = 649,
+};
+
+// The code of "with" in the loop table.
+constexpr uint32_t kWithCode = 7;
+
+// A tree the parser did not finish may lack an operand: that fails like an operand that does
+// not evaluate.
+bool Missing(XoExecContext& context, XoExpression* operand, uint16_t code) {
+    if (operand != nullptr) return false;
+    context.raiseError(code, nullptr);
+    return true;
+}
+
+void SetBool(XoExecValue& r_value, bool flag) {
+    r_value.payload.boolValue = flag ? 1 : 0;
+    r_value.type = kXoExecValueTypeBool;
+}
+
+void SetReal(XoExecValue& r_value, double number) {
+    r_value.payload.real = number;
+    r_value.type = kXoExecValueTypeReal;
+}
+
+void SetUnsigned(XoExecValue& r_value, uint32_t number) {
+    r_value.payload.unsignedValue = number;
+    r_value.type = kXoExecValueTypeUnsigned;
+}
+
+bool EvalValue(XoExecContext& context, XoExpression* operand, uint16_t code, XoValueRef& r_value) {
+    return !Missing(context, operand, code) && context.evalExprAsValue(operand, code, r_value);
+}
+
+bool EvalString(XoExecContext& context, XoExpression* operand, uint16_t code, XoStringRef& r_value) {
+    return !Missing(context, operand, code) && context.evalExprAsString(operand, code, r_value);
+}
+
+bool EvalTruth(XoExecContext& context, XoExpression* operand, uint16_t code, bool& r_value) {
+    return !Missing(context, operand, code) && context.evalExprIsTrue(operand, code, r_value);
+}
+
+bool EvalUnsigned(XoExecContext& context, XoExpression* operand, uint16_t code, uint32_t& r_value) {
+    return !Missing(context, operand, code) && context.evalExprAsUnsigned(operand, code, r_value);
+}
+
+bool EvalReal(XoExecContext& context, XoExpression* operand, uint16_t code, double& r_value) {
+    return !Missing(context, operand, code) && context.evalExprAsReal(operand, code, r_value);
+}
+
+} // namespace
+
+// Grouping and the unary operators.
+
+void XoGroupingOperator::eval(XoExecContext& context, XoExecValue& r_value) {
+    if (Missing(context, right, kErrorGrouping)) return;
+    context.evalExprToExecValue(right, kErrorGrouping, r_value);
+}
+
+void XoNotOperator::eval(XoExecContext& context, XoExecValue& r_value) {
+    bool operand;
+    if (!EvalTruth(context, right, kErrorNot, operand)) return;
+    bool result = false;
+    XoLogicEvalNot(context, operand, result);
+    if (!context.hasError()) SetBool(r_value, result);
+}
+
+void XoBitNotOperator::eval(XoExecContext& context, XoExecValue& r_value) {
+    uint32_t operand;
+    if (!EvalUnsigned(context, right, kErrorBitNot, operand)) return;
+    uint32_t result = 0;
+    XoMathEvalBitNot(context, operand, result);
+    if (!context.hasError()) SetUnsigned(r_value, result);
+}
+
+void XoPowerOperator::eval(XoExecContext& context, XoExecValue& r_value) {
+    double base, exponent;
+    if (!EvalReal(context, left, kErrorPowerLeft, base) || !EvalReal(context, right, kErrorPowerRight, exponent))
+        return;
+    double result = 0;
+    XoMathEvalPower(context, base, exponent, result);
+    if (!context.hasError()) SetReal(r_value, result);
+}
+
+// Arithmetic.
+
+struct XoArithmeticForms {
+    uint16_t left_error;
+    uint16_t right_error;
+    // The error of a number on the left of an array; 0 for the operators that commute, which
+    // put the array on the left instead.
+    uint16_t number_by_array_error;
+    bool missing_left_is_zero;
+    bool missing_right_is_zero;
+    void (*numbers)(XoExecContext&, double, double, double&);
+    void (*array_by_number)(XoExecContext&, XoArrayRef, double, XoArrayRef&);
+    void (*arrays)(XoExecContext&, XoArrayRef, XoArrayRef, XoArrayRef&);
+};
+
+namespace {
+
+constexpr XoArithmeticForms kPlusForms = {
+    kErrorPlusLeft,       kErrorPlusRight, 0, true, true, XoMathEvalAdd, XoMathEvalAddNumberToArray,
+    XoMathEvalAddArrayToArray};
+constexpr XoArithmeticForms kMinusForms = {
+    kErrorMinusLeft, kErrorMinusRight, kErrorMinusNumberByArray, true, false, XoMathEvalSubtract,
+    XoMathEvalSubtractNumberFromArray, XoMathEvalSubtractArrayFromArray};
+constexpr XoArithmeticForms kTimesForms = {
+    kErrorTimesLeft, kErrorTimesRight, 0, false, true, XoMathEvalMultiply, XoMathEvalMultiplyArrayByNumber,
+    XoMathEvalMultiplyArrayByArray};
+constexpr XoArithmeticForms kOverForms = {
+    kErrorOverLeft, kErrorOverRight, kErrorOverNumberByArray, false, false, XoMathEvalOver,
+    XoMathEvalOverArrayByNumber, XoMathEvalOverArrayByArray};
+constexpr XoArithmeticForms kDivForms = {
+    kErrorDivLeft, kErrorDivRight, kErrorDivNumberByArray, false, false, XoMathEvalDiv, XoMathEvalDivArrayByNumber,
+    XoMathEvalDivArrayByArray};
+constexpr XoArithmeticForms kModForms = {
+    kErrorModLeft, kErrorModRight, kErrorModNumberByArray, false, false, XoMathEvalMod, XoMathEvalModArrayByNumber,
+    XoMathEvalModArrayByArray};
+constexpr XoArithmeticForms kWrapForms = {
+    kErrorWrapLeft, kErrorWrapRight, kErrorWrapNumberByArray, false, false, XoMathEvalWrap,
+    XoMathEvalWrapArrayByNumber, XoMathEvalWrapArrayByArray};
+
+// An operand as a real or an array (one reference); a missing operand is 0 where allowed.
+bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missing_is_zero, uint16_t code,
+                       XoExecValue& r_value) {
+    if (operand == nullptr && missing_is_zero) {
+        SetReal(r_value, 0);
+        return true;
+    }
+    XoExecValue value;
+    if (Missing(context, operand, code) || !context.evalExprToExecValue(operand, code, value)) return false;
+    if (!context.coerceToNumberOrArray(value)) {
+        XoExecValueRelease(value);
+        context.raiseError(code, nullptr);
+        return false;
+    }
+    r_value = value;
+    return true;
+}
+
+} // namespace
+
+void XoArithmeticOperator::eval(XoExecContext& context, XoExecValue& r_value) {
+    XoExecValue left_value, right_value;
+    if (!EvalNumberOrArray(context, left, m_forms.missing_left_is_zero, m_forms.left_error, left_value)) return;
+    if (!EvalNumberOrArray(context, right, m_forms.missing_right_is_zero, m_forms.right_error, right_value)) {
+        XoExecValueRelease(left_value);
+        return;
+    }
+    bool left_array = left_value.type == kXoExecValueTypeArray;
+    bool right_array = right_value.type == kXoExecValueTypeArray;
+    if (!left_array && !right_array) {
+        double result = 0;
+        m_forms.numbers(context, left_value.payload.real, right_value.payload.real, result);
+        if (!context.hasError()) SetReal(r_value, result);
+        return;
+    }
+    XoArrayRef result = nullptr;
+    if (left_array && right_array)
+        m_forms.arrays(context, left_value.payload.array, right_value.payload.array, result);
+    else if (left_array)
+        m_forms.array_by_number(context, left_value.payload.array, right_value.payload.real, result);
+    else if (m_forms.number_by_array_error == 0)
+        m_forms.array_by_number(context, right_value.payload.array, left_value.payload.real, result);
+    else
+        context.raiseError(m_forms.number_by_array_error, nullptr);
+    if (!context.hasError()) {
+        r_value.payload.array = result;
+        r_value.type = kXoExecValueTypeArray;
+    }
+    XoExecValueRelease(left_value);
+    XoExecValueRelease(right_value);
+}
+
+XoTimesOperator::XoTimesOperator() : XoArithmeticOperator(kTimesForms) {}
+XoOverOperator::XoOverOperator() : XoArithmeticOperator(kOverForms) {}
+XoDivOperator::XoDivOperator() : XoArithmeticOperator(kDivForms) {}
+XoModOperator::XoModOperator() : XoArithmeticOperator(kModForms) {}
+XoWrapOperator::XoWrapOperator() : XoArithmeticOperator(kWrapForms) {}
+XoPlusOperator::XoPlusOperator() : XoArithmeticOperator(kPlusForms) {}
+XoMinusOperator::XoMinusOperator() : XoArithmeticOperator(kMinusForms) {}
+
+// Concatenation.
+
+void XoConcatOperator::eval(XoExecContext& context, XoExecValue& r_value) {
+    XoAutoRef<XoValueHeader> left_value, right_value;
+    if (!EvalValue(context, left, kErrorConcatLeft, left_value.out()) ||
+        !EvalValue(context, right, kErrorConcatRight, right_value.out()))
+        return;
+    if (XoValueGetTypeCode(left_value.get()) == kXoValueTypeCodeData &&
+        XoValueGetTypeCode(right_value.get()) == kXoValueTypeCodeData) {
+        XoDataRef data = nullptr;
+        XoStringsEvalConcatenateBytes(context, static_cast<XoDataRef>(left_value.get()),
+                                      static_cast<XoDataRef>(right_value.get()), data);
+        if (!context.hasError()) {
+            r_value.payload.data = data;
+            r_value.type = kXoExecValueTypeData;
+        }
+        return;
+    }
+    XoAutoRef<XoString> left_string, right_string;
+    if (!context.convertToString(left_value.get(), left_string.out())) {
+        context.raiseError(kErrorConcatLeft, nullptr);
+        return;
+    }
+    if (!context.convertToString(right_value.get(), right_string.out())) {
+        context.raiseError(kErrorConcatRight, nullptr);
+        return;
+    }
+    XoStringRef string = nullptr;
+    XoStringsEvalConcatenate(context, left_string.get(), right_string.get(), string);
+    if (!context.hasError()) {
+        r_value.payload.string = string;
+        r_value.type = kXoExecValueTypeString;
+    }
+}
+
+namespace {
+
+using StringJoin = void (*)(XoExecContext&, XoStringRef, XoStringRef, XoStringRef&);
+
+void EvalJoin(XoExecContext& context, XoExpression* left, XoExpression* right, uint16_t left_error,
+              uint16_t right_error, StringJoin join, XoExecValue& r_value) {
+    XoAutoRef<XoString> left_string, right_string;
+    if (!EvalString(context, left, left_error, left_string.out()) ||
+        !EvalString(context, right, right_error, right_string.out()))
+        return;
+    XoStringRef string = nullptr;
+    join(context, left_string.get(), right_string.get(), string);
+    if (!context.hasError()) {
+        r_value.payload.string = string;
+        r_value.type = kXoExecValueTypeString;
+    }
+}
+
+} // namespace
+
+void XoConcatSpaceOperator::eval(XoExecContext& context, XoExecValue& r_value) {
+    EvalJoin(context, left, right, kErrorConcatSpaceLeft, kErrorConcatSpaceRight, XoStringsEvalConcatenateWithSpace,
+             r_value);
+}
+
+void XoCommaOperator::eval(XoExecContext& context, XoExecValue& r_value) {
+    EvalJoin(context, left, right, kErrorConcatLeft, kErrorConcatRight, XoStringsEvalConcatenateWithComma, r_value);
+}
+
+// Comparison.
+
+void XoComparisonOperator::eval(XoExecContext& context, XoExecValue& r_value) {
+    XoAutoRef<XoValueHeader> left_value, right_value;
+    if (!EvalValue(context, left, kErrorCompareLeft, left_value.out()) ||
+        !EvalValue(context, right, kErrorCompareRight, right_value.out()))
+        return;
+    bool result = false;
+    m_comparison(context, left_value.get(), right_value.get(), result);
+    if (!context.hasError()) SetBool(r_value, result);
+}
+
+XoLessThanOperator::XoLessThanOperator() : XoComparisonOperator(XoLogicEvalIsLessThan) {}
+XoLessThanOrEqualOperator::XoLessThanOrEqualOperator() : XoComparisonOperator(XoLogicEvalIsLessThanOrEqualTo) {}
+XoGreaterThanOrEqualOperator::XoGreaterThanOrEqualOperator()
+    : XoComparisonOperator(XoLogicEvalIsGreaterThanOrEqualTo) {}
+XoGreaterThanOperator::XoGreaterThanOperator() : XoComparisonOperator(XoLogicEvalIsGreaterThan) {}
+XoNotEqualOperator::XoNotEqualOperator() : XoComparisonOperator(XoLogicEvalIsNotEqualTo) {}
+XoEqualOperator::XoEqualOperator() : XoComparisonOperator(XoLogicEvalIsEqualTo) {}
+
+// String tests.
+
+void XoStringTestOperator::eval(XoExecContext& context, XoExecValue& r_value) {
+    XoAutoRef<XoString> whole, part;
+    if (!EvalString(context, left, m_left_error, whole.out()) || !EvalString(context, right, m_right_error, part.out()))
+        return;
+    bool result = false;
+    m_test(context, whole.get(), part.get(), result);
+    if (!context.hasError()) SetBool(r_value, result);
+}
+
+XoContainsOperator::XoContainsOperator()
+    : XoStringTestOperator(XoStringsEvalContains, kErrorContainsLeft, kErrorContainsRight) {}
+
+namespace {
+
+XoParseStatus ParseWith(XoExpression& node, XoScriptPoint& point) {
+    node.initPosition(point);
+    if (point.skipKeyword(kXoKeywordTableLoop, kXoFactorTypePlain, kWithCode) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kXoParseErrorMissingWith, point);
+        return kXoParseStatusError;
+    }
+    return kXoParseStatusNormal;
+}
+
+} // namespace
+
+XoBeginsWithOperator::XoBeginsWithOperator()
+    : XoStringTestOperator(XoStringsEvalBeginsWith, kErrorStringTestLeft, kErrorStringTestRight) {}
+
+XoParseStatus XoBeginsWithOperator::parse(XoScriptPoint& point, bool) { return ParseWith(*this, point); }
+
+XoEndsWithOperator::XoEndsWithOperator()
+    : XoStringTestOperator(XoStringsEvalEndsWith, kErrorStringTestLeft, kErrorStringTestRight) {}
+
+XoParseStatus XoEndsWithOperator::parse(XoScriptPoint& point, bool) { return ParseWith(*this, point); }
+
+// Bitwise operators.
+
+void XoBitOperator::eval(XoExecContext& context, XoExecValue& r_value) {
+    uint32_t left_number, right_number;
+    if (!EvalUnsigned(context, left, m_left_error, left_number) ||
+        !EvalUnsigned(context, right, m_right_error, right_number))
+        return;
+    uint32_t result = 0;
+    m_operation(context, left_number, right_number, result);
+    if (!context.hasError()) SetUnsigned(r_value, result);
+}
+
+XoBitAndOperator::XoBitAndOperator() : XoBitOperator(XoMathEvalBitAnd, kErrorBitAndLeft, kErrorBitAndRight) {}
+XoBitXorOperator::XoBitXorOperator() : XoBitOperator(XoMathEvalBitXor, kErrorBitXorLeft, kErrorBitXorRight) {}
+XoBitOrOperator::XoBitOrOperator() : XoBitOperator(XoMathEvalBitOr, kErrorBitOrLeft, kErrorBitOrRight) {}
+
+// Short-circuit logic.
+
+void XoAndOperator::eval(XoExecContext& context, XoExecValue& r_value) {
+    bool left_truth;
+    if (!EvalTruth(context, left, kErrorAndLeft, left_truth)) return;
+    if (!left_truth) {
+        SetBool(r_value, false);
+        return;
+    }
+    bool right_truth;
+    if (!EvalTruth(context, right, kErrorAndRight, right_truth)) return;
+    bool result = false;
+    XoLogicEvalAnd(context, left_truth, right_truth, result);
+    if (!context.hasError()) SetBool(r_value, result);
+}
+
+void XoOrOperator::eval(XoExecContext& context, XoExecValue& r_value) {
+    bool left_truth;
+    if (!EvalTruth(context, left, kErrorOrLeft, left_truth)) return;
+    if (left_truth) {
+        SetBool(r_value, true);
+        return;
+    }
+    bool right_truth;
+    if (!EvalTruth(context, right, kErrorOrRight, right_truth)) return;
+    bool result = false;
+    XoLogicEvalOr(context, left_truth, right_truth, result);
+    if (!context.hasError()) SetBool(r_value, result);
+}

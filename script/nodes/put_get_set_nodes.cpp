@@ -1,0 +1,298 @@
+// "put", "get", "set" and server text.
+#include "script/nodes/put_get_set_nodes.h"
+
+#include "foundation/text/string.h"
+#include "foundation/values/data.h"
+#include "foundation/values/value_record.h"
+#include "script/exec/exec_context.h"
+#include "script/exec/library_engine.h"
+#include "script/exec/library_security.h"
+#include "script/exec/library_services.h"
+#include "script/exec/variables.h"
+#include "script/parse/script_errors.h"
+
+namespace {
+
+// The message-box modes of the put routine.
+enum : uint32_t {
+    kMessageInto = 1,
+    kMessageAfter = 2,
+    kMessageBefore = 3,
+    kMessagePut = 4,
+};
+
+const XoKeywordRow* ServerOutputRow(const XoScriptPoint& point) {
+    const XoKeywordRow* row;
+    return point.lookupKeyword(kXoKeywordTableServerOutput, row) == kXoParseStatusNormal ? row : nullptr;
+}
+
+// Whether the current token is a server output word of the given code.
+bool IsServerWord(const XoScriptPoint& point, uint32_t code) {
+    const XoKeywordRow* row = ServerOutputRow(point);
+    return row != nullptr && row->code == code;
+}
+
+// Reads the next token and consumes it when it is the word; otherwise the position is left as
+// it was (a line end or the end of the text is never consumed by reading it).
+bool SkipWord(XoScriptPoint& point, const char* word) {
+    uint32_t type;
+    XoParseStatus read = point.nextToken(type);
+    if (read == kXoParseStatusNormal && point.tokenIsCString(word)) return true;
+    if (read == kXoParseStatusNormal) point.backUp();
+    return false;
+}
+
+enum : uint32_t { kWordNew = 3, kWordUnicode = 4, kWordSecure = 5, kWordHttpOnly = 6 };
+
+// Reads a single factor that a comma ends.
+bool ParseFactor(XoScriptPoint& point, XoExpression*& r_expression) {
+    return point.parseExpression(true, false, r_expression) == kXoParseStatusNormal;
+}
+
+} // namespace
+
+// Put.
+
+XoPutStatement::~XoPutStatement() {
+    delete m_value;
+    delete m_destination;
+    delete m_cookie_name;
+    delete m_cookie_path;
+    delete m_cookie_domain;
+    delete m_cookie_expiry;
+}
+
+XoParseStatus XoPutStatement::parseCookie(XoScriptPoint& point) {
+    m_form = kXoPutFormCookie;
+    if (!ParseFactor(point, m_cookie_name)) return kXoParseStatusError;
+    struct Clause {
+        const char* word;
+        XoExpression** slot;
+    };
+    for (const Clause& clause : {Clause{"for", &m_cookie_path}, Clause{"on", &m_cookie_domain}}) {
+        if (SkipWord(point, clause.word) && !ParseFactor(point, *clause.slot)) return kXoParseStatusError;
+    }
+    SkipWord(point, "with");
+    if (!ParseFactor(point, m_value)) return kXoParseStatusError;
+    if (SkipWord(point, "until") && !ParseFactor(point, m_cookie_expiry)) return kXoParseStatusError;
+    return kXoParseStatusNormal;
+}
+
+XoParseStatus XoPutStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    uint32_t type;
+    XoParseStatus read = point.nextToken(type);
+    if (read == kXoParseStatusNormal && IsServerWord(point, kWordSecure)) {
+        m_secure = true;
+        read = point.nextToken(type);
+    }
+    if (read == kXoParseStatusNormal && IsServerWord(point, kWordHttpOnly)) {
+        m_httponly = true;
+        read = point.nextToken(type);
+    }
+    if (read == kXoParseStatusNormal && IsServerWord(point, kXoPutFormCookie)) {
+        if (parseCookie(point) != kXoParseStatusNormal) {
+            Xoparseerrors.add(kXoParseErrorPutValue, point);
+            return kXoParseStatusError;
+        }
+        return kXoParseStatusNormal;
+    }
+    if (m_secure || m_httponly) {
+        Xoparseerrors.add(kXoParseErrorPut, point);
+        return kXoParseStatusError;
+    }
+    if (read == kXoParseStatusNormal && IsServerWord(point, kWordNew)) {
+        XoParseStatus after_new = point.nextToken(type);
+        if (after_new == kXoParseStatusNormal && IsServerWord(point, kXoPutFormHeader)) {
+            m_form = kXoPutFormNewHeader;
+            if (point.parseExpression(false, true, m_value) != kXoParseStatusNormal) {
+                Xoparseerrors.add(kXoParseErrorPutValue, point);
+                return kXoParseStatusError;
+            }
+            return kXoParseStatusNormal;
+        }
+        // "new" without "header" is read again as the start of the value.
+        if (after_new == kXoParseStatusNormal) point.backUp();
+        point.backUp();
+        read = point.nextToken(type);
+    }
+    if (read == kXoParseStatusNormal && IsServerWord(point, kWordUnicode)) {
+        m_unicode = true;
+        read = point.nextToken(type);
+    }
+    const XoKeywordRow* row = read == kXoParseStatusNormal ? ServerOutputRow(point) : nullptr;
+    if (row != nullptr && row->token_type == kXoFactorTypePreposition) {
+        m_form = row->code;
+        if (m_unicode && (m_form == kXoPutFormHeader || m_form == kXoPutFormBinary)) {
+            Xoparseerrors.add(kXoParseErrorPut, point);
+            return kXoParseStatusError;
+        }
+    } else if (read == kXoParseStatusNormal) {
+        point.backUp();
+    }
+    if (point.parseExpression(false, true, m_value) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kXoParseErrorPutValue, point);
+        return kXoParseStatusError;
+    }
+    if (m_form != kXoPutFormMessage) return kXoParseStatusNormal;
+
+    read = point.nextToken(type);
+    if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) return kXoParseStatusNormal;
+    const XoKeywordRow* preposition;
+    if (read != kXoParseStatusNormal || point.lookupKeyword(kXoKeywordTableFactor, preposition) != kXoParseStatusNormal ||
+        preposition->token_type != kXoFactorTypePreposition ||
+        (preposition->code != kXoPutFormAfter && preposition->code != kXoPutFormBefore &&
+         preposition->code != kXoPutFormInto)) {
+        Xoparseerrors.add(kXoParseErrorPut, point);
+        return kXoParseStatusError;
+    }
+    m_form = preposition->code;
+    // "message", "msg" or "message box" is the message box itself.
+    const XoKeywordRow* part;
+    read = point.nextToken(type);
+    if (read == kXoParseStatusNormal && point.lookupKeyword(kXoKeywordTableWindowPart, part) == kXoParseStatusNormal &&
+        part->code == 9 && !point.tokenIsCString("box")) {
+        SkipWord(point, "box");
+        // The message box: no destination, the form stays the preposition.
+        return kXoParseStatusNormal;
+    }
+    if (read == kXoParseStatusNormal) point.backUp();
+    // Until chunk expressions exist a destination is a variable, or an element of one.
+    if (point.parseExpression(true, false, m_destination) != kXoParseStatusNormal ||
+        m_destination->rootVariable() == nullptr) {
+        Xoparseerrors.add(kXoParseErrorPutDestination, point);
+        return kXoParseStatusError;
+    }
+    return kXoParseStatusNormal;
+}
+
+void XoPutStatement::execCookie(XoExecContext& context) {
+    XoAutoRef<XoString> name;
+    XoAutoRef<XoString> value;
+    XoAutoRef<XoString> path;
+    XoAutoRef<XoString> domain;
+    uint32_t expiry = 0;
+    if (!context.evalExprAsString(m_cookie_name, kXoExecErrorPutMessage, name.out()) ||
+        !context.evalExprAsString(m_value, kXoExecErrorPutMessage, value.out()) ||
+        (m_cookie_expiry != nullptr && !context.evalExprAsUnsigned(m_cookie_expiry, kXoExecErrorPutMessage, expiry)) ||
+        !context.evalExprAsStringOr(m_cookie_path, kXoEmptyString, kXoExecErrorPutMessage, path.out()) ||
+        !context.evalExprAsStringOr(m_cookie_domain, kXoEmptyString, kXoExecErrorPutMessage, domain.out()))
+        return;
+    XoServerExecPutCookie(context, name.get(), value.get());
+}
+
+void XoPutStatement::exec(XoExecContext& context) {
+    if (m_form == kXoPutFormCookie) {
+        execCookie(context);
+        return;
+    }
+    XoExecValue value = XoExecValueMakeNull();
+    if (!context.evalExprToExecValue(m_value, kXoExecErrorPutValue, value)) return;
+    if (m_destination != nullptr) {
+        uint32_t mode = m_form == kXoPutFormAfter    ? kXoPutModeAfter
+                        : m_form == kXoPutFormBefore ? kXoPutModeBefore
+                                                     : kXoPutModeInto;
+        if (!XoExpressionPutTypedValue(m_destination, context, value, mode) && !context.hasError())
+            context.raiseError(kXoExecErrorPutValue, nullptr);
+        return;
+    }
+    bool as_data = m_unicode && (m_form == kXoPutFormMessage || m_form == kXoPutFormContent || m_form == kXoPutFormMarkup);
+    if (!XoExecValueConvertInPlace(context, value, as_data ? kXoExecValueTypeData : kXoExecValueTypeString)) {
+        context.raiseError(kXoExecErrorPutConvert, nullptr);
+        return;
+    }
+    XoAutoRef<XoValueHeader> held(value.payload.value);
+    switch (m_form) {
+    case kXoPutFormMessage:
+        if (as_data)
+            XoEngineExecPutUnicodeIntoMessage(context, reinterpret_cast<XoDataRef>(held.get()));
+        else
+            XoEngineExecPutIntoMessage(context, reinterpret_cast<XoStringRef>(held.get()));
+        break;
+    case kXoPutFormInto:
+        XoEngineExecPutIntoMessageWithMode(context, reinterpret_cast<XoStringRef>(held.get()), kMessageInto);
+        break;
+    case kXoPutFormAfter:
+        XoEngineExecPutIntoMessageWithMode(context, reinterpret_cast<XoStringRef>(held.get()), kMessageAfter);
+        break;
+    case kXoPutFormBefore:
+        XoEngineExecPutIntoMessageWithMode(context, reinterpret_cast<XoStringRef>(held.get()), kMessageBefore);
+        break;
+    default:
+        // Headers, content, markup and binary output belong to a server, which this engine is not.
+        context.raiseError(kXoExecErrorPutMessage, nullptr);
+        break;
+    }
+}
+
+// Get.
+
+XoGetStatement::~XoGetStatement() { delete m_value; }
+
+XoParseStatus XoGetStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    if (point.parseExpression(false, true, m_value) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kXoParseErrorGet, point);
+        return kXoParseStatusError;
+    }
+    return kXoParseStatusNormal;
+}
+
+void XoGetStatement::exec(XoExecContext& context) {
+    XoExecValue value = XoExecValueMakeNull();
+    if (!context.evalExprToExecValue(m_value, kXoExecErrorGet, value)) return;
+    XoEngineExecGet(context, value);
+}
+
+// Set.
+
+XoSetStatement::~XoSetStatement() { delete m_value; }
+
+XoParseStatus XoSetStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    uint32_t words = 0;
+    for (;;) {
+        uint32_t type;
+        XoParseStatus read = point.nextToken(type);
+        if (read == kXoParseStatusError) {
+            Xoparseerrors.add(kXoParseErrorSetToken, point);
+            return kXoParseStatusError;
+        }
+        if (read != kXoParseStatusNormal) {
+            Xoparseerrors.add(words == 0 ? kXoParseErrorSetProperty : kXoParseErrorSetTo, point);
+            return kXoParseStatusError;
+        }
+        if (point.tokenIsCString("to") && words > 0) break;
+        if (!point.tokenIsCString("the") || words > 0) words++;
+    }
+    if (point.parseExpression(false, true, m_value) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kXoParseErrorSetValue, point);
+        return kXoParseStatusError;
+    }
+    return kXoParseStatusNormal;
+}
+
+void XoSetStatement::exec(XoExecContext& context) {
+    XoAutoRef<XoValueHeader> value;
+    if (!context.evalExprAsValue(m_value, kXoExecErrorSetValue, value.out())) return;
+    context.clearResult();
+    context.raiseNotBuilt("property references");
+    Xoexecerrors.addAt(kXoExecErrorSetFailed, line, column);
+}
+
+// Server text.
+
+XoServerTextStatement::~XoServerTextStatement() { XoValueRelease(m_text); }
+
+XoParseStatus XoServerTextStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    XoStringRef text = point.getTokenString();
+    if (text == nullptr) return kXoParseStatusError;
+    m_text = XoValueRetainAs(text);
+    return kXoParseStatusNormal;
+}
+
+void XoServerTextStatement::exec(XoExecContext& context) {
+    XoEngineExecPutIntoMessage(context, m_text);
+    if (context.hasError()) Xoexitall = true;
+}

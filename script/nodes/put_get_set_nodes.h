@@ -1,0 +1,93 @@
+// "put" (into, after or before a container, or into the message box, and the server output
+// forms that this engine does not serve), "get" (a value into "it"), "set" (a property) and the
+// server-text statement (page text outside the script tags, put out like a plain "put").
+#pragma once
+
+#include "script/parse/node.h"
+
+#include <cstdint>
+
+enum : uint16_t {
+    kXoExecErrorPutConvert = 85,
+    kXoParseErrorGet = 147,
+    kXoExecErrorGet = 223,
+    kXoParseErrorPutDestination = 300,
+    kXoParseErrorPutValue = 301,
+    kXoParseErrorPut = 302,
+    kXoParseErrorSetValue = 372,
+    kXoParseErrorSetProperty = 373,
+    kXoParseErrorSetToken = 374,
+    kXoParseErrorSetTo = 375,
+    kXoExecErrorPutValue = 465,
+    kXoExecErrorPutMessage = 467,
+    kXoExecErrorSetValue = 534,
+    kXoExecErrorSetFailed = 535,
+};
+
+// The forms of "put": the preposition codes of the factor table and the server output words.
+enum XoPutForm : uint32_t {
+    kXoPutFormMessage = 0,
+    kXoPutFormAfter = 1,
+    kXoPutFormBefore = 4,
+    kXoPutFormInto = 7,
+    kXoPutFormHeader = 15,
+    kXoPutFormNewHeader = 16,
+    kXoPutFormContent = 17,
+    kXoPutFormMarkup = 18,
+    kXoPutFormBinary = 19,
+    kXoPutFormCookie = 20,
+};
+
+class XoPutStatement : public XoStatement {
+  public:
+    ~XoPutStatement() override;
+    XoParseStatus parse(XoScriptPoint& point) override;
+    void exec(XoExecContext& context) override;
+
+  private:
+    XoParseStatus parseCookie(XoScriptPoint& point);
+    void execCookie(XoExecContext& context);
+
+    XoExpression* m_value = nullptr;
+    XoExpression* m_destination = nullptr;
+    uint32_t m_form = kXoPutFormMessage;
+    bool m_unicode = false;
+    XoExpression* m_cookie_name = nullptr;
+    XoExpression* m_cookie_path = nullptr;
+    XoExpression* m_cookie_domain = nullptr;
+    XoExpression* m_cookie_expiry = nullptr;
+    bool m_secure = false;
+    bool m_httponly = false;
+};
+
+class XoGetStatement : public XoStatement {
+  public:
+    ~XoGetStatement() override;
+    XoParseStatus parse(XoScriptPoint& point) override;
+    void exec(XoExecContext& context) override;
+
+  private:
+    XoExpression* m_value = nullptr;
+};
+
+// Until property references exist, "set" reads the property words up to "to" and refuses to run
+// with a clear execution error.
+class XoSetStatement : public XoStatement {
+  public:
+    ~XoSetStatement() override;
+    XoParseStatus parse(XoScriptPoint& point) override;
+    void exec(XoExecContext& context) override;
+
+  private:
+    XoExpression* m_value = nullptr;
+};
+
+class XoServerTextStatement : public XoStatement {
+  public:
+    ~XoServerTextStatement() override;
+    XoParseStatus parse(XoScriptPoint& point) override;
+    void exec(XoExecContext& context) override;
+
+  private:
+    XoStringRef m_text = nullptr;
+};

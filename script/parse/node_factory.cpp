@@ -1,0 +1,575 @@
+// The three node factories and their tables.
+#include "script/parse/node_factory.h"
+
+#include "installer/mode_hooks.h"
+#include "script/exec/exec_context.h"
+#include "script/exec/handler_call.h"
+#include "script/nodes/control_nodes.h"
+#include "script/nodes/operator_nodes.h"
+#include "script/nodes/put_get_set_nodes.h"
+#include "script/parse/operator_ids.h"
+#include "script/parse/script_errors.h"
+#include "script/parse/function_ids.h"
+#include "script/parse/statement_ids.h"
+
+#include <iterator>
+#include <new>
+
+namespace {
+
+// The not-built parse error at the node's position, with the missing class as hint.
+XoParseStatus RefuseAsNotBuilt(XoScriptPoint& point, uint16_t& r_line, uint16_t& r_column, const char* class_name) {
+    point.getNodePosition(r_line, r_column);
+    Xoparseerrors.addCString(kXoExecErrorNotBuilt, r_line, r_column, class_name);
+    return kXoParseStatusError;
+}
+
+// Stands in for a statement class that comes with a later part: its parse always fails.
+class XoPendingStatement final : public XoStatement {
+  public:
+    explicit XoPendingStatement(const char* class_name) : m_class_name(class_name) {}
+    XoParseStatus parse(XoScriptPoint& point) override { return RefuseAsNotBuilt(point, line, column, m_class_name); }
+
+  private:
+    const char* m_class_name;
+};
+
+// Stands in for a function or operator class that comes with a later part.
+class XoPendingExpression final : public XoExpression {
+  public:
+    explicit XoPendingExpression(const char* class_name) : m_class_name(class_name) {}
+    XoParseStatus parse(XoScriptPoint& point, bool) override {
+        return RefuseAsNotBuilt(point, line, column, m_class_name);
+    }
+
+  private:
+    const char* m_class_name;
+};
+
+// Constructors of the built statement classes.
+template <typename T> XoStatement* MakeStatement(const XoStatementFactoryRow&) { return new (std::nothrow) T(); }
+template <typename T> XoExpression* MakeFunction(const XoFunctionFactoryRow&) { return new (std::nothrow) T(); }
+XoStatement* MakeDeclareStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoDeclareStatement(row.value != 0);
+}
+
+// Statement ids 1-136. Rows of shared classes carry the value their constructor sets:
+// send byte (call 0, send 1), mode bit 0 (combine 1, split 0), constant flag, cut query, debug
+// flag, decrypt byte, define byte, set operation (union 1, intersect 3, difference 5,
+// symmetric 6), property code and value byte (enable, disable, hilite, unhilite), window mode
+// (toplevel 1, modeless 3, palette 4, modal 5, sheet 6, pulldown 7, popup 8, option 9,
+// drawer 13), require flag, start mode (start 0, library 8), mark value, prepare flag.
+constexpr XoStatementFactoryRow kStatementRows[] = {
+    {1, "XoAcceptStatement", 0, 0}, // accept
+    {2, "XoAddStatement", 0, 0}, // add
+    {3, "XoAnswerStatement", 0, 0}, // answer
+    {4, "XoAskStatement", 0, 0}, // ask
+    {5, "XoAssertStatement", 0, 0}, // assert
+    {6, "XoBeepStatement", 0, 0}, // beep
+    {7, "XoBreakStatement", 0, 0, MakeStatement<XoBreakStatement>}, // break
+    {8, "XoBreakpointStatement", 0, 0}, // breakpoint
+    {9, "XoSendStatement", 0, 0}, // call
+    {10, "XoCancelStatement", 0, 0}, // cancel
+    {11, "XoChooseStatement", 0, 0}, // choose
+    {12, "XoClickStatement", 0, 0}, // click
+    {13, "XoCloneStatement", 0, 0}, // clone
+    {14, "XoCloseStatement", 0, 0}, // close
+    {15, "XoCombineSplitStatement", 1, 0}, // combine
+    {16, "XoCompactStatement", 0, 0}, // compact
+    {17, "XoDeclareStatement", 1, 0, MakeDeclareStatement}, // constant
+    {18, "XoConvertStatement", 0, 0}, // convert
+    {19, "XoCopyCutStatement", 0, 0}, // copy
+    {20, "XoCreateStatement", 0, 0}, // create, new
+    {21, "XoCropStatement", 0, 0}, // crop
+    {22, "XoCopyCutStatement", 1, 0}, // cut
+    {23, "XoDoStatement", 1, 0}, // debugdo
+    {24, "XoCipherStatement", 1, 0}, // decrypt
+    {25, "XoDefineStatement", 1, 0}, // define
+    {26, "XoDeleteStatement", 0, 0}, // clear, delete
+    {27, "XoSetOperationStatement", 5, 0}, // difference
+    {28, "XoObjectFlagStatement", 261, 1}, // disable
+    {29, "XoDispatchStatement", 0, 0}, // dispatch
+    {30, "XoDivideStatement", 0, 0}, // divide
+    {31, "XoDoStatement", 0, 0}, // do
+    {32, "XoDoMenuStatement", 0, 0}, // domenu
+    {33, "XoDragStatement", 0, 0}, // drag
+    {34, "XoSubwindowStatement", 13, 0}, // drawer
+    {35, "XoServerTextStatement", 0, 0, MakeStatement<XoServerTextStatement>}, // -
+    {36, "XoEditStatement", 0, 0}, // edit
+    {37, "XoObjectFlagStatement", 261, 0}, // enable
+    {38, "XoCipherStatement", 0, 0}, // encrypt
+    {39, "XoExitStatement", 0, 0, MakeStatement<XoExitStatement>}, // exit
+    {40, "XoExportStatement", 0, 0}, // export
+    {41, "XoFilterStatement", 0, 0}, // filter
+    {42, "XoFindStatement", 0, 0}, // find
+    {43, "XoFlipStatement", 0, 0}, // flip
+    {44, "XoFocusStatement", 0, 0}, // focus
+    {45, "XoGetStatement", 0, 0, MakeStatement<XoGetStatement>}, // get
+    {46, "XoGlobalStatement", 0, 0, MakeStatement<XoGlobalStatement>}, // global
+    {47, "XoGoStatement", 0, 0}, // go
+    {48, "XoGrabStatement", 0, 0}, // grab
+    {49, "XoGroupStatement", 0, 0}, // group
+    {50, "XoHideStatement", 0, 0}, // hide
+    {51, "XoObjectFlagStatement", 470, 1}, // hilite
+    {52, "XoIfStatement", 0, 0, MakeStatement<XoIfStatement>}, // if
+    {53, "XoImportStatement", 0, 0}, // import
+    {54, "XoIncludeStatement", 0, 0}, // include
+    {55, "XoInsertStatement", 0, 0}, // insert
+    {56, "XoInternalStatement", 0, 0}, // _internal
+    {57, "XoSetOperationStatement", 3, 0}, // intersect
+    {58, "XoKillStatement", 0, 0}, // kill
+    {59, "XoLaunchStatement", 0, 0}, // launch
+    {60, "XoStartStatement", 8, 0}, // library
+    {61, "XoDeclareStatement", 0, 0, MakeDeclareStatement}, // local
+    {62, "XoLoadStatement", 0, 0}, // load
+    {63, "XoLockStatement", 0, 0}, // lock
+    {64, "XoLogStatement", 0, 0}, // log
+    {65, "XoMarkStatement", 1, 0}, // mark
+    {66, "XoSubwindowStatement", 5, 0}, // modal
+    {67, "XoSubwindowStatement", 3, 0}, // modeless
+    {68, "XoMoveStatement", 0, 0}, // move
+    {69, "XoMultiplyStatement", 0, 0}, // multiply
+    {70, "XoNextStatement", 0, 0, MakeStatement<XoNextStatement>}, // next
+    {71, "XoOpenStatement", 0, 0}, // open
+    {72, "XoSubwindowStatement", 9, 0}, // option
+    {73, "XoSubwindowStatement", 4, 0}, // palette
+    {74, "XoPassStatement", 0, 0, MakeStatement<XoPassStatement>}, // pass
+    {75, "XoPasteStatement", 0, 0}, // paste
+    {76, "XoPlaceStatement", 0, 0}, // place
+    {77, "XoPlayStatement", 0, 0}, // play
+    {78, "XoPopStatement", 0, 0}, // pop
+    {79, "XoSubwindowStatement", 8, 0}, // popup
+    {80, "XoPostStatement", 0, 0}, // post
+    {81, "XoPlayStatement", 1, 0}, // prepare
+    {82, "XoPrintStatement", 0, 0}, // print
+    {83, "XoSubwindowStatement", 7, 0}, // pulldown
+    {84, "XoPushStatement", 0, 0}, // push
+    {85, "XoPutStatement", 0, 0, MakeStatement<XoPutStatement>}, // put
+    {86, "XoQuitStatement", 0, 0}, // quit
+    {87, "XoReadStatement", 0, 0}, // read
+    {88, "XoRecordStatement", 0, 0}, // record
+    {89, "XoRedoStatement", 0, 0}, // redo
+    {90, "XoRelayerStatement", 0, 0}, // relayer
+    {91, nullptr, 0, 0}, // -
+    {92, "XoRemoveStatement", 0, 0}, // remove
+    {93, "XoRenameStatement", 0, 0}, // rename
+    {94, "XoRepeatStatement", 0, 0, MakeStatement<XoRepeatStatement>}, // repeat
+    {95, "XoReplaceStatement", 0, 0}, // replace
+    {96, "XoReplyStatement", 0, 0}, // reply
+    {97, "XoRequestStatement", 0, 0}, // request
+    {98, "XoIncludeStatement", 1, 0}, // require
+    {99, "XoResetStatement", 0, 0}, // reset
+    {100, "XoResolveStatement", 0, 0}, // resolve
+    {101, "XoReturnStatement", 0, 0, MakeStatement<XoReturnStatement>}, // return
+    {102, "XoRevertStatement", 0, 0}, // revert
+    {103, nullptr, 0, 0}, // -
+    {104, "XoRotateStatement", 0, 0}, // rotate
+    {105, "XoSaveStatement", 0, 0}, // save
+    {106, "XoHandlerWordStatement", 0, 0, MakeStatement<XoHandlerWordStatement>}, // command, function, getprop, on, private, setprop
+    {107, "XoSecureStatement", 0, 0}, // secure
+    {108, "XoSeekStatement", 0, 0}, // seek
+    {109, "XoSelectStatement", 0, 0}, // select
+    {110, "XoSendStatement", 1, 0}, // send
+    {111, "XoSetStatement", 0, 0, MakeStatement<XoSetStatement>}, // set
+    {112, "XoSubwindowStatement", 6, 0}, // sheet
+    {113, "XoShowStatement", 0, 0}, // show
+    {114, "XoSortStatement", 0, 0}, // sort
+    {115, "XoCombineSplitStatement", 0, 0}, // split
+    {116, "XoStartStatement", 0, 0}, // start
+    {117, "XoStopStatement", 0, 0}, // release, stop
+    {118, "XoSubtractStatement", 0, 0}, // subtract
+    {119, "XoSetOperationStatement", 6, 0}, // symmetric
+    {120, "XoSwitchStatement", 0, 0, MakeStatement<XoSwitchStatement>}, // switch
+    {121, "XoThrowStatement", 0, 0, MakeStatement<XoThrowStatement>}, // throw
+    {122, "XoSubwindowStatement", 1, 0}, // toplevel
+    {123, nullptr, 0, 0}, // -
+    {124, "XoTryStatement", 0, 0, MakeStatement<XoTryStatement>}, // try
+    {125, "XoTypeStatement", 0, 0}, // type
+    {126, "XoDefineStatement", 0, 0}, // undefine
+    {127, "XoUndoStatement", 0, 0}, // undo
+    {128, "XoUngroupStatement", 0, 0}, // ungroup
+    {129, "XoObjectFlagStatement", 470, 0}, // dehilite, unhilite
+    {130, "XoSetOperationStatement", 1, 0}, // union
+    {131, "XoUnloadStatement", 0, 0}, // unload
+    {132, "XoUnlockStatement", 0, 0}, // unlock
+    {133, "XoMarkStatement", 0, 0}, // unmark
+    {134, "XoVisualEffectStatement", 0, 0}, // visual
+    {135, "XoWaitStatement", 0, 0}, // wait
+    {136, "XoWriteStatement", 0, 0}, // write
+};
+static_assert(std::size(kStatementRows) == kXoStatementIdLast);
+
+// Function ids 1-280. Rows of shared classes carry the front flag (backscripts 0,
+// frontscripts 1), the chunk type of the offset functions, isFiles, isChunk, the plural flag,
+// isScreenLoc and isUnicode.
+constexpr XoFunctionFactoryRow kFunctionRows[] = {
+    {1, "XoAbsFunction", 0}, // abs
+    {2, "XoAcosFunction", 0}, // acos
+    {3, "XoAliasReferenceFunction", 0}, // aliasreference
+    {4, "XoAlternateLanguagesFunction", 0}, // alternatelanguages
+    {5, "XoAnnuityFunction", 0}, // annuity
+    {6, "XoArithmeticMeanFunction", 0}, // arithmeticmean, average, avg, mean
+    {7, "XoAsinFunction", 0}, // asin
+    {8, "XoAtanFunction", 0}, // atan
+    {9, "XoAtan2Function", 0}, // atan2
+    {10, "XoAverageDeviationFunction", 0}, // averagedeviation, avgdev
+    {11, "XoScriptsFunction", 0}, // backscripts
+    {12, "XoBaseConvertFunction", 0}, // baseconvert
+    {13, "XoBase64DecodeFunction", 0}, // base64decode
+    {14, "XoBase64EncodeFunction", 0}, // base64encode
+    {15, "XoBidiDirectionFunction", 0}, // bididirection
+    {16, "XoBinaryDecodeFunction", 0}, // binarydecode
+    {17, "XoBinaryEncodeFunction", 0}, // binaryencode
+    {18, "XoBuildNumberFunction", 0}, // buildnumber
+    {19, "XoOffsetFunction", 71}, // byteoffset
+    {20, "XoCachedUrlsFunction", 0}, // cachedurl, cachedurls
+    {21, "XoCapsLockKeyFunction", 0}, // capslockkey
+    {22, "XoByteToNumFunction", 0}, // bytetonum
+    {23, "XoCeilingFunction", 0}, // ceil, ceiling
+    {24, "XoCharToNumFunction", 0}, // chartonum
+    {25, "XoCipherNamesFunction", 0}, // ciphernames
+    {26, "XoClickCharFunction", 0}, // clickchar
+    {27, "XoClickCharChunkFunction", 0}, // clickcharchunk
+    {28, "XoClickChunkFunction", 0}, // clickchunk
+    {29, "XoClickFieldFunction", 0}, // clickfield
+    {30, "XoClickHFunction", 0}, // clickh
+    {31, "XoClickLineFunction", 0}, // clickline
+    {32, "XoClickLocFunction", 0}, // clickloc
+    {33, "XoClickStackFunction", 0}, // clickstack
+    {34, "XoClickTextFunction", 0}, // clicktext
+    {35, "XoClickVFunction", 0}, // clickv
+    {36, "XoClipboardFunction", 0}, // clipboard
+    {37, "XoOffsetFunction", 69}, // codepointoffset
+    {38, "XoOffsetFunction", 70}, // codeunitoffset
+    {39, "XoColorNamesFunction", 0}, // colornames
+    {40, "XoCommandArgumentsFunction", 0}, // cmdargs, commandarguments
+    {41, "XoCommandKeyFunction", 0}, // cmdkey, commandkey
+    {42, "XoCommandNameFunction", 0}, // cmdname, commandname
+    {43, "XoCommandNamesFunction", 0}, // commandnames
+    {44, "XoCompoundFunction", 0}, // compound
+    {45, "XoCompressFunction", 0}, // compress
+    {46, "XoConstantNamesFunction", 0}, // constantnames
+    {47, "XoControlKeyFunction", 0}, // controlkey, ctrlkey
+    {48, "XoCopyResourceFunction", 0}, // copyresource
+    {49, "XoCosFunction", 0}, // cos
+    {50, "XoDateFunction", 0}, // date
+    {51, "XoDateFormatFunction", 0}, // dateformat
+    {52, "XoDecompressFunction", 0}, // decompress
+    {53, "XoDeleteResourceFunction", 0}, // deleteresource
+    {54, "XoFilesFunction", 0}, // directories, folders
+    {55, "XoDiskSpaceFunction", 0}, // diskspace
+    {56, "XoDnsServersFunction", 0}, // dnsservers
+    {57, "XoDragDestinationFunction", 0}, // dragdestination
+    {58, "XoDragSourceFunction", 0}, // dragsource
+    {59, "XoDriverNamesFunction", 0}, // drivernames
+    {60, "XoDrivesFunction", 0}, // drives, volumes
+    {61, "XoDropChunkFunction", 0}, // dropchunk
+    {62, "XoEncryptFunction", 0}, // xoencrypt
+    {63, "XoEnvironmentFunction", 0}, // environment
+    {64, "XoExistsFunction", 0}, // existence, exists
+    {65, "XoExpFunction", 0}, // exp
+    {66, "XoExp1Function", 0}, // exp1
+    {67, "XoExp10Function", 0}, // exp10
+    {68, "XoExp2Function", 0}, // exp2
+    {69, "XoExtentsFunction", 0}, // extents
+    {70, "XoFilesFunction", 1}, // files
+    {71, "XoFlushEventsFunction", 0}, // flushevents
+    {72, "XoFloorFunction", 0}, // floor
+    {73, "XoFocusedObjectFunction", 0}, // focusedobject
+    {74, "XoFontLanguageFunction", 0}, // fontlanguage
+    {75, "XoFontNamesFunction", 0}, // fontnames
+    {76, "XoFontSizesFunction", 0}, // fontsizes
+    {77, "XoFontStylesFunction", 0}, // fontstyles
+    {78, "XoFormatFunction", 0}, // format
+    {79, "XoFoundChunkFunction", 0}, // foundchunk
+    {80, "XoFoundFieldFunction", 0}, // foundfield
+    {81, "XoFoundLineFunction", 0}, // foundline
+    {82, "XoFoundLocFunction", 0}, // foundloc
+    {83, "XoFoundTextFunction", 0}, // foundtext
+    {84, "XoScriptsFunction", 1}, // frontscripts
+    {85, "XoFunctionNamesFunction", 0}, // functionnames
+    {86, "XoGetResourceFunction", 0}, // getresource
+    {87, "XoGetResourcesFunction", 0}, // getresources
+    {88, "XoGeometricMeanFunction", 0}, // geometricmean
+    {89, "XoGlobalLocFunction", 0}, // globalloc
+    {90, "XoGlobalNamesFunction", 0}, // globalnames, globals
+    {91, "XoHarmonicMeanFunction", 0}, // harmonicmean
+    {92, "XoHasMemoryFunction", 0}, // hasmemory
+    {93, "XoHeapSpaceFunction", 0}, // heapspace
+    {94, "XoHostAddressFunction", 0}, // hostaddress
+    {95, "XoHostAddressToNameFunction", 0}, // hostaddresstoname
+    {96, "XoHostNameFunction", 0}, // hostname
+    {97, "XoHostNameToAddressFunction", 0}, // hostnametoaddress
+    {98, "XoInterruptFunction", 0}, // interrupt
+    {99, "XoIntersectFunction", 0}, // intersect
+    {100, "XoIsNumberFunction", 0}, // isnumber
+    {101, "XoIsoToMacFunction", 0}, // isotomac
+    {102, "XoOffsetFunction", 64}, // itemoffset
+    {103, "XoKeysFunction", 0}, // keys
+    {104, "XoKeysDownFunction", 0}, // keysdown
+    {105, "XoLengthFunction", 0}, // len, length
+    {106, nullptr, 0}, // no word
+    {107, "XoOffsetFunction", 61}, // lineoffset
+    {108, "XoLnFunction", 0}, // ln
+    {109, "XoLn1Function", 0}, // ln1
+    {110, "XoLocalLocFunction", 0}, // localloc
+    {111, "XoLocalNamesFunction", 0}, // localnames
+    {112, "XoLog10Function", 0}, // log10
+    {113, "XoLog2Function", 0}, // log2
+    {114, "XoLongFilePathFunction", 0}, // longfilepath
+    {115, "XoMacToIsoFunction", 0}, // mactoiso
+    {116, "XoMachineFunction", 0}, // machine
+    {117, "XoMainStacksFunction", 0}, // mainstacks
+    {118, "XoMatchFunction", 1}, // matchchunk
+    {119, "XoMatchFunction", 0}, // matchtext
+    {120, "XoMatrixMultiplyFunction", 0}, // matrixmultiply
+    {121, "XoMaxFunction", 0}, // max
+    {122, "XoMciSendStringFunction", 0}, // mcisendstring
+    {123, "XoMd5DigestFunction", 0}, // md5digest
+    {124, "XoMeFunction", 0}, // me
+    {125, "XoMedianFunction", 0}, // median
+    {126, "XoMenuObjectFunction", 0}, // menubutton, menuobject
+    {127, "XoMenusFunction", 0}, // menus
+    {128, "XoMergeFunction", 0}, // merge
+    {129, "XoMillisecondsFunction", 0}, // millisec, millisecond, milliseconds, millisecs
+    {130, "XoMinFunction", 0}, // min
+    {131, "XoMonthNamesFunction", 0}, // monthnames
+    {132, "XoMouseFunction", 0}, // mouse
+    {133, "XoMouseCharFunction", 0}, // mousechar
+    {134, "XoMouseCharChunkFunction", 0}, // mousecharchunk
+    {135, "XoMouseChunkFunction", 0}, // mousechunk
+    {136, "XoMouseClickFunction", 0}, // mouseclick
+    {137, "XoMouseColorFunction", 0}, // mousecolor
+    {138, "XoMouseControlFunction", 0}, // mousecontrol
+    {139, "XoMouseHFunction", 0}, // mouseh
+    {140, "XoMouseLineFunction", 0}, // mouseline
+    {141, "XoMouseLocFunction", 0}, // mouseloc
+    {142, "XoMouseStackFunction", 0}, // mousestack
+    {143, "XoMouseTextFunction", 0}, // mousetext
+    {144, "XoMouseVFunction", 0}, // mousev
+    {145, "XoMoviesFunction", 0}, // movie, movies
+    {146, "XoMovingControlsFunction", 0}, // movingcontrols
+    {147, "XoNativeCharToNumFunction", 0}, // nativechartonum
+    {148, "XoNumToCharFunction", 0}, // numtochar
+    {149, "XoNumToNativeCharFunction", 0}, // numtonativechar
+    {150, "XoNumToCodepointFunction", 0}, // numtocodepoint
+    {151, "XoNumToByteFunction", 0}, // numtobyte
+    {152, "XoOffsetFunction", 68}, // offset
+    {153, "XoOpenFilesFunction", 0}, // openfiles
+    {154, "XoOpenProcessesFunction", 0}, // openprocesses
+    {155, "XoOpenProcessIdsFunction", 0}, // openprocessids
+    {156, "XoOpenSocketsFunction", 0}, // opensockets
+    {157, "XoOpenStacksFunction", 0}, // openstacks, windows
+    {158, "XoOptionKeyFunction", 0}, // altkey, optionkey
+    {159, "XoOwnerFunction", 0}, // owner
+    {160, "XoPeerAddressFunction", 0}, // peeraddress
+    {161, "XoOffsetFunction", 62}, // paragraphoffset
+    {162, "XoParamFunction", 0}, // param
+    {163, "XoParamsFunction", 0}, // params
+    {164, "XoParamCountFunction", 0}, // paramcount
+    {165, "XoPendingMessagesFunction", 0}, // pendingmessages
+    {166, "XoPlatformFunction", 0}, // platform
+    {167, "XoPopulationStandardDeviationFunction", 0}, // popstddev, populationstandarddeviation
+    {168, "XoPopulationVarianceFunction", 0}, // populationvariance, popvariance
+    {169, "XoProcessIdFunction", 0}, // processid
+    {170, "XoProcessorFunction", 0}, // processor
+    {171, "XoPropertyNamesFunction", 0}, // propertynames
+    {172, "XoQtEffectsFunction", 0}, // qteffects
+    {173, "XoQtVersionFunction", 0}, // qtversion
+    {174, "XoQueryRegistryFunction", 0}, // queryregistry
+    {175, "XoRandomFunction", 0}, // random
+    {176, "XoRecordCompressionTypesFunction", 0}, // recordcompressiontypes
+    {177, "XoRecordFormatsFunction", 0}, // recordformats
+    {178, "XoRecordLoudnessFunction", 0}, // recordloudness
+    {179, "XoReplaceTextFunction", 0}, // replacetext
+    {180, "XoResultFunction", 0, MakeFunction<XoResultFunction>}, // result
+    {181, "XoRoundFunction", 0}, // round
+    {182, nullptr, 0}, // no word
+    {183, "XoScreenColorsFunction", 0}, // screencolors
+    {184, "XoScreenDepthFunction", 0}, // screendepth
+    {185, "XoScreenLocFunction", 0}, // screenloc
+    {186, "XoScreenNameFunction", 0}, // screenname
+    {187, "XoScreenRectFunction", 0}, // screenrect
+    {188, "XoScreenRectFunction", 1}, // screenrects
+    {189, "XoScreenTypeFunction", 0}, // screentype
+    {190, "XoScreenVendorFunction", 0}, // screenvendor
+    {191, nullptr, 0}, // no word
+    {192, "XoSecondsFunction", 0}, // sec, seconds, secs
+    {193, "XoSelectedButtonFunction", 0}, // selectedbutton
+    {194, "XoSelectedChunkFunction", 0}, // selectedchunk
+    {195, "XoSelectedFieldFunction", 0}, // selectedfield
+    {196, "XoSelectedImageFunction", 0}, // selectedimage
+    {197, "XoSelectedLineFunction", 0}, // selectedline, selectedlines
+    {198, "XoSelectedLocFunction", 0}, // selectedloc
+    {199, "XoSelectedTextFunction", 0}, // hilitedtext, selectedtext, selection
+    {200, "XoSelectedObjectFunction", 0}, // selectedgraphic, selectedobject, selectedobjects, selobj, selobjs
+    {201, "XoOffsetFunction", 63}, // sentenceoffset
+    {202, "XoSetRegistryFunction", 0}, // setregistry
+    {203, "XoSetResourceFunction", 0}, // setresource
+    {204, "XoShellFunction", 0}, // shell
+    {205, "XoShiftKeyFunction", 0}, // shiftkey
+    {206, "XoShortFilePathFunction", 0}, // shortfilepath
+    {207, "XoSinFunction", 0}, // sin
+    {208, "XoStandardDeviationFunction", 0}, // samplestandarddeviation, sampstddev, standarddeviation, stddev
+    {209, "XoVarianceFunction", 0}, // samplevariance, sampvariance, variance
+    {210, "XoSoundFunction", 0}, // sound
+    {211, "XoSpecialFolderPathFunction", 0}, // specialfolderpath
+    {212, "XoSqrtFunction", 0}, // sqrt
+    {213, "XoStacksFunction", 0}, // stacks
+    {214, "XoStackSpaceFunction", 0}, // stackspace
+    {215, "XoStatRoundFunction", 0}, // statround
+    {216, "XoSumFunction", 0}, // sum
+    {217, "XoSysErrorFunction", 0}, // syserror
+    {218, "XoSystemVersionFunction", 0}, // systemversion
+    {219, "XoTanFunction", 0}, // tan
+    {220, "XoTargetFunction", 0}, // target
+    {221, "XoTempNameFunction", 0}, // tempname
+    {222, nullptr, 0}, // templatebutton
+    {223, nullptr, 0}, // templatecard
+    {224, nullptr, 0}, // templatefield
+    {225, nullptr, 0}, // templategroup
+    {226, nullptr, 0}, // templateimage
+    {227, nullptr, 0}, // templategraphic
+    {228, nullptr, 0}, // templateeps
+    {229, nullptr, 0}, // templatescrollbar
+    {230, nullptr, 0}, // templateaudioclip
+    {231, nullptr, 0}, // templatevideoclip
+    {232, nullptr, 0}, // templateplayer
+    {233, nullptr, 0}, // templatestack
+    {234, "XoTextDecodeFunction", 0}, // textdecode
+    {235, "XoTextEncodeFunction", 0}, // textencode
+    {236, "XoTextHeightSumFunction", 0}, // textheightsum
+    {237, "XoTicksFunction", 0}, // tick, ticks
+    {238, "XoTimeFunction", 0}, // time
+    {239, "XoToLowerFunction", 0}, // lower, tolower
+    {240, "XoToUpperFunction", 0}, // toupper, upper
+    {241, "XoOffsetFunction", 67}, // tokenoffset
+    {242, "XoTopStackFunction", 0}, // currentwindow, topstack, topwindow
+    {243, "XoTransposeFunction", 0}, // transpose
+    {244, "XoOffsetFunction", 66}, // truewordoffset
+    {245, "XoTruncFunction", 0}, // trunc
+    {246, "XoCodepointToNumFunction", 0}, // codepointtonum
+    {247, "XoUniDecodeFunction", 0}, // unidecode
+    {248, "XoUniEncodeFunction", 0}, // uniencode
+    {249, "XoUrlDecodeFunction", 0}, // urldecode
+    {250, "XoUrlEncodeFunction", 0}, // urlencode
+    {251, "XoUrlStatusFunction", 0}, // urlstatus
+    {252, "XoValueFunction", 0}, // value
+    {253, "XoVariableNamesFunction", 0}, // variablenames
+    {254, "XoVersionFunction", 0}, // version
+    {255, "XoWaitDepthFunction", 0}, // waitdepth
+    {256, "XoWeekdayNamesFunction", 0}, // weekdaynames
+    {257, nullptr, 0}, // no word
+    {258, "XoWithinFunction", 0}, // within
+    {259, "XoOffsetFunction", 65}, // segmentoffset, wordoffset
+    {260, "XoDeleteRegistryFunction", 0}, // deleteregistry
+    {261, "XoListRegistryFunction", 0}, // listregistry
+    {262, "XoHttpProxyForUrlFunction", 0}, // httpproxyforurl
+    {263, "XoArrayEncodeFunction", 0}, // arrayencode
+    {264, "XoArrayDecodeFunction", 0}, // arraydecode
+    {265, "XoRandomBytesFunction", 0}, // randombytes
+    {266, "XoSha1DigestFunction", 0}, // sha1digest
+    {267, "XoMessageDigestFunction", 0}, // messagedigest
+    {268, "XoControlAtLocFunction", 0}, // controlatloc
+    {269, "XoControlAtLocFunction", 1}, // controlatscreenloc
+    {270, "XoUuidFunction", 0}, // uuid
+    {271, "XoMeasureTextFunction", 0}, // measuretext
+    {272, "XoMeasureTextFunction", 1}, // measureunicodetext
+    {273, "XoNormalizeTextFunction", 0}, // normalizetext
+    {274, "XoCodepointPropertyFunction", 0}, // codepointproperty
+    {275, "XoVectorDotProductFunction", 0}, // vectordotproduct
+    {276, "XoEventCapsLockKeyFunction", 0}, // eventcapslockkey
+    {277, "XoEventCommandKeyFunction", 0}, // eventcommandkey
+    {278, "XoEventControlKeyFunction", 0}, // eventcontrolkey
+    {279, "XoEventOptionKeyFunction", 0}, // eventaltkey, eventoptionkey
+    {280, "XoEventShiftKeyFunction", 0}, // eventshiftkey
+};
+static_assert(std::size(kFunctionRows) == kXoFunctionIdLast);
+
+template <typename Row> constexpr bool RowsAreInIdOrder(const Row* rows, size_t count) {
+    for (size_t i = 0; i < count; i++)
+        if (rows[i].id != i + 1) return false;
+    return true;
+}
+static_assert(RowsAreInIdOrder(kStatementRows, std::size(kStatementRows)));
+static_assert(RowsAreInIdOrder(kFunctionRows, std::size(kFunctionRows)));
+
+// Operator ids 1-29 with their ranks; "there" and "is" come with a later part.
+struct OperatorRow {
+    uint16_t id;
+    uint32_t rank;
+    const char* class_name;
+    XoExpression* (*create)();
+};
+
+template <typename T> XoExpression* Make() { return new (std::nothrow) T(); }
+
+constexpr OperatorRow kOperatorRows[] = {
+    {kXoOperatorIdGrouping, kXoRankOpenGrouping, "XoGroupingOperator", Make<XoGroupingOperator>},
+    {kXoOperatorIdNot, kXoRankUnary, "XoNotOperator", Make<XoNotOperator>},
+    {kXoOperatorIdBitNot, kXoRankUnary, "XoBitNotOperator", Make<XoBitNotOperator>},
+    {kXoOperatorIdPower, kXoRankPower, "XoPowerOperator", Make<XoPowerOperator>},
+    {kXoOperatorIdThereIs, kXoRankUnary, "XoThereIsOperator", nullptr},
+    {kXoOperatorIdTimes, kXoRankProduct, "XoTimesOperator", Make<XoTimesOperator>},
+    {kXoOperatorIdOver, kXoRankProduct, "XoOverOperator", Make<XoOverOperator>},
+    {kXoOperatorIdDiv, kXoRankProduct, "XoDivOperator", Make<XoDivOperator>},
+    {kXoOperatorIdMod, kXoRankProduct, "XoModOperator", Make<XoModOperator>},
+    {kXoOperatorIdPlus, kXoRankSum, "XoPlusOperator", Make<XoPlusOperator>},
+    {kXoOperatorIdMinus, kXoRankSum, "XoMinusOperator", Make<XoMinusOperator>},
+    {kXoOperatorIdConcat, kXoRankConcat, "XoConcatOperator", Make<XoConcatOperator>},
+    {kXoOperatorIdConcatSpace, kXoRankConcat, "XoConcatSpaceOperator", Make<XoConcatSpaceOperator>},
+    {kXoOperatorIdLessThan, kXoRankComparison, "XoLessThanOperator", Make<XoLessThanOperator>},
+    {kXoOperatorIdLessThanOrEqual, kXoRankComparison, "XoLessThanOrEqualOperator", Make<XoLessThanOrEqualOperator>},
+    {kXoOperatorIdGreaterThanOrEqual, kXoRankComparison, "XoGreaterThanOrEqualOperator",
+     Make<XoGreaterThanOrEqualOperator>},
+    {kXoOperatorIdGreaterThan, kXoRankComparison, "XoGreaterThanOperator", Make<XoGreaterThanOperator>},
+    {kXoOperatorIdContains, kXoRankComparison, "XoContainsOperator", Make<XoContainsOperator>},
+    {kXoOperatorIdNotEqual, kXoRankEquality, "XoNotEqualOperator", Make<XoNotEqualOperator>},
+    {kXoOperatorIdEqual, kXoRankEquality, "XoEqualOperator", Make<XoEqualOperator>},
+    {kXoOperatorIdIs, kXoRankEquality, "XoIsOperator", nullptr},
+    {kXoOperatorIdBitAnd, kXoRankBitAnd, "XoBitAndOperator", Make<XoBitAndOperator>},
+    {kXoOperatorIdBitXor, kXoRankBitXor, "XoBitXorOperator", Make<XoBitXorOperator>},
+    {kXoOperatorIdBitOr, kXoRankBitOr, "XoBitOrOperator", Make<XoBitOrOperator>},
+    {kXoOperatorIdAnd, kXoRankAnd, "XoAndOperator", Make<XoAndOperator>},
+    {kXoOperatorIdOr, kXoRankOr, "XoOrOperator", Make<XoOrOperator>},
+    {kXoOperatorIdWrap, kXoRankProduct, "XoWrapOperator", Make<XoWrapOperator>},
+    {kXoOperatorIdBeginsWith, kXoRankComparison, "XoBeginsWithOperator", Make<XoBeginsWithOperator>},
+    {kXoOperatorIdEndsWith, kXoRankComparison, "XoEndsWithOperator", Make<XoEndsWithOperator>},
+};
+static_assert(std::size(kOperatorRows) == kXoOperatorIdLast);
+static_assert(RowsAreInIdOrder(kOperatorRows, std::size(kOperatorRows)));
+
+template <typename Row, size_t count> const Row* RowOf(const Row (&rows)[count], int16_t id) {
+    if (id < 1 || static_cast<size_t>(id) > count) return nullptr;
+    return &rows[id - 1];
+}
+
+} // namespace
+
+const XoStatementFactoryRow* XoStatementFactoryLookup(int16_t id) { return RowOf(kStatementRows, id); }
+
+const XoFunctionFactoryRow* XoFunctionFactoryLookup(int16_t id) { return RowOf(kFunctionRows, id); }
+
+XoStatement* NewStatementNode(int16_t id) {
+    const XoStatementFactoryRow* row = XoStatementFactoryLookup(id);
+    if (row != nullptr && row->create != nullptr) return row->create(*row);
+    if (row != nullptr && row->class_name != nullptr) return new (std::nothrow) XoPendingStatement(row->class_name);
+    if (XoStatement* node = XoModeNewStatement(id)) return node;
+    // The plain statement parses and, when run, reports that it has no exec of its own.
+    return new (std::nothrow) XoStatement();
+}
+
+XoExpression* NewFunctionNode(int16_t id) {
+    const XoFunctionFactoryRow* row = XoFunctionFactoryLookup(id);
+    if (row != nullptr && row->create != nullptr) return row->create(*row);
+    if (row != nullptr && row->class_name != nullptr) return new (std::nothrow) XoPendingExpression(row->class_name);
+    return XoModeNewFunction(id);
+}
+
+XoExpression* NewOperatorNode(int16_t id) {
+    const OperatorRow* row = RowOf(kOperatorRows, id);
+    if (row == nullptr) return new (std::nothrow) XoExpression();
+    XoExpression* node = row->create != nullptr ? row->create() : new (std::nothrow) XoPendingExpression(row->class_name);
+    if (node != nullptr) node->rank = row->rank;
+    return node;
+}

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs one script test: run_script_test.sh TVRUN PATH/NAME. Compares standard output with
+# NAME.out, standard error with NAME.err when it exists, and the exit status with 1 for scripts
+# named "error_..." and 0 for the others. Shows a diff on a mismatch.
+set -u
+tvrun=$1
+base=$2
+name=$(basename "$base")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$tvrun" "$base.tvs" >"$work/out" 2>"$work/err"
+status=$?
+expected_status=0
+case "$name" in error_*) expected_status=1 ;; esac
+
+failed=0
+if [ "$status" -ne "$expected_status" ]; then
+  echo "exit status $status, expected $expected_status"
+  echo "--- standard error:"
+  cat "$work/err"
+  failed=1
+fi
+if ! diff -u "$base.out" "$work/out"; then
+  failed=1
+fi
+if [ -f "$base.err" ] && ! diff -u "$base.err" "$work/err"; then
+  failed=1
+fi
+exit $failed

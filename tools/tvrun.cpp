@@ -1,0 +1,127 @@
+// The script runner: makes one object whose script is the text of a file (or of standard input
+// for "-"), sends it a message (default "startup") with the remaining arguments as parameters,
+// and exits 0. What the script puts into the message box goes to standard output. An
+// execution error that no handler catches prints the numbered error lines on standard error
+// and exits 1; a script that does not parse does the same with the parse error lines.
+//
+//   tvrun FILE [MESSAGE [ARG...]]
+#include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value.h"
+#include "foundation/values/value_record.h"
+#include "script/exec/script_lifecycle.h"
+#include "script/exec/script_object.h"
+#include "script/exec/variables.h"
+#include "script/parse/script_errors.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <new>
+#include <sstream>
+#include <string>
+
+namespace {
+
+bool ReadScript(const char* path, std::string& r_text) {
+    std::ostringstream text;
+    if (std::strcmp(path, "-") == 0) {
+        text << std::cin.rdbuf();
+    } else {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) return false;
+        text << file.rdbuf();
+    }
+    r_text = text.str();
+    return true;
+}
+
+bool MakeString(const std::string& text, XoStringRef& r_string) {
+    return XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()),
+                                   kXoStringEncodingUTF8, false, r_string);
+}
+
+// The list's lines on standard error, each ended by a line feed.
+void PrintErrors(const XoScriptErrorList& list) {
+    XoStringRef text = list.getText();
+    if (text == nullptr) return;
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    if (!XoStringConvertToUTF8(text, bytes, count)) return;
+    std::fwrite(bytes, 1, count, stderr);
+    if (count > 0 && bytes[count - 1] != '\n') std::fputc('\n', stderr);
+    XoMemoryDeleteArray(bytes);
+}
+
+int Run(int argc, char** argv) {
+    std::string source;
+    if (!ReadScript(argv[1], source)) {
+        std::fprintf(stderr, "tvrun: cannot read %s\n", argv[1]);
+        return 2;
+    }
+    XoAutoRef<XoString> script;
+    if (!MakeString(source, script.out())) return 2;
+
+    XoScriptObject* object = new (std::nothrow) XoScriptObject();
+    if (object == nullptr) return 2;
+    if (!object->setScript(script.get())) {
+        PrintErrors(Xoparseerrors);
+        delete object;
+        return 1;
+    }
+
+    XoAutoRef<XoName> message;
+    XoAutoRef<XoString> message_text;
+    if (!MakeString(argc > 2 ? argv[2] : "startup", message_text.out()) ||
+        !XoNameCreate(message_text.get(), message.out())) {
+        delete object;
+        return 2;
+    }
+    XoParameter* parameters = nullptr;
+    XoParameter** tail = &parameters;
+    for (int i = 3; i < argc; i++) {
+        XoAutoRef<XoString> argument;
+        XoParameter* parameter = new (std::nothrow) XoParameter();
+        if (parameter == nullptr || !MakeString(argv[i], argument.out())) {
+            delete parameter;
+            XoParameterListDelete(parameters);
+            delete object;
+            return 2;
+        }
+        parameter->setValue(argument.get());
+        *tail = parameter;
+        tail = &parameter->next;
+    }
+
+    uint32_t status = object->sendMessage(message.get(), parameters, 1);
+    XoParameterListDelete(parameters);
+    delete object;
+    if (status == 0) {
+        PrintErrors(Xoexecerrors);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs("usage: tvrun FILE [MESSAGE [ARG...]]\n", stderr);
+        return 2;
+    }
+    // Nested handler runs measure their depth from this frame.
+    Xostackbase = __builtin_frame_address(0);
+    if (!XoFoundationInitialize() || !XoScriptInitialize()) {
+        std::fputs("tvrun: start-up failed\n", stderr);
+        return 2;
+    }
+    int exit_code = Run(argc, argv);
+    XoScriptFinalize();
+    XoFoundationFinalize();
+    return exit_code;
+}
