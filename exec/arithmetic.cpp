@@ -110,12 +110,12 @@ bool XoMathArrayOpNumber(XoExecContext& context, XoArrayRef array, uint32_t oper
     XoAutoRef<XoArray> result;
     if (!XoArrayCreateMutable(result.out())) return Fail(context);
     uintptr_t position = 0;
-    XoNameRef key;
-    XoValueRef element;
+    XoNameRef key = nullptr;
+    XoValueRef element = nullptr;
     while (XoArrayIterate(array, position, key, element)) {
-        double value;
+        double value = 0;
         if (!context.convertToReal(element, value)) return Fail(context);
-        double combined;
+        double combined = 0;
         if (!form(context, value, number, combined)) return false;
         // The keys come from one array, so they are stored as they are: "a" and "A" stay apart.
         if (!StoreNumber(result.get(), true, key, combined)) return Fail(context);
@@ -136,10 +136,10 @@ bool XoMathArrayOpArray(XoExecContext& context, XoArrayRef left, uint32_t operat
     XoAutoRef<XoArray> result;
     if (!XoArrayMutableCopy(left, result.out())) return Fail(context);
     uintptr_t position = 0;
-    XoNameRef key;
-    XoValueRef right_element;
+    XoNameRef key = nullptr;
+    XoValueRef right_element = nullptr;
     while (XoArrayIterate(right, position, key, right_element)) {
-        XoValueRef left_element;
+        XoValueRef left_element = nullptr;
         double left_value, right_value, combined;
         if (!XoArrayFetchValue(left, case_sensitive, key, left_element) ||
             !context.convertToReal(left_element, left_value) || !context.convertToReal(right_element, right_value) ||

@@ -55,15 +55,15 @@ bool ArraysAreEqual(XoExecContext& context, XoArrayRef left, XoArrayRef right, b
     }
     bool case_sensitive = context.getCaseSensitive();
     uintptr_t position = 0;
-    XoNameRef key;
-    XoValueRef left_element;
+    XoNameRef key = nullptr;
+    XoValueRef left_element = nullptr;
     while (XoArrayIterate(left, position, key, left_element)) {
-        XoValueRef right_element;
+        XoValueRef right_element = nullptr;
         if (!XoArrayFetchValue(right, case_sensitive, key, right_element)) {
             r_equal = false;
             return true;
         }
-        bool equal;
+        bool equal = false;
         if (!XoLogicCompareForEquality(context, left_element, right_element, equal)) return false;
         if (!equal) {
             r_equal = false;
@@ -129,7 +129,7 @@ bool XoLogicIsEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right,
 }
 
 bool XoLogicIsNotEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
-    bool equal;
+    bool equal = false;
     if (!XoLogicCompareForEquality(context, left, right, equal)) return false;
     r_result = !equal;
     return true;
@@ -139,7 +139,7 @@ namespace {
 
 template <typename Test>
 bool Order(XoExecContext& context, XoValueRef left, XoValueRef right, Test test, bool& r_result) {
-    int32_t order;
+    int32_t order = 0;
     if (!XoLogicCompareTo(context, left, right, order)) return false;
     r_result = test(order);
     return true;
@@ -185,7 +185,7 @@ bool XoLogicIsBoolean(XoExecContext& context, XoValueRef value, bool& r_result) 
 }
 
 bool XoLogicIsNotBoolean(XoExecContext& context, XoValueRef value, bool& r_result) {
-    bool is_boolean;
+    bool is_boolean = false;
     XoLogicIsBoolean(context, value, is_boolean);
     r_result = !is_boolean;
     return true;

@@ -19,7 +19,7 @@ bool IsWholeClusters(XoStringRef string, uint32_t start, uint32_t end) {
 
 void JoinWithSeparator(XoExecContext& context, XoUnichar separator, XoStringRef left, XoStringRef right,
                        XoStringRef& r_string) {
-    XoStringRef joined;
+    XoStringRef joined = nullptr;
     if (!XoStringCreateWithStringsAndSeparator(joined, separator, left, right)) {
         context.raiseError(kXoExecErrorOutOfMemory, nullptr);
         return;
@@ -30,7 +30,7 @@ void JoinWithSeparator(XoExecContext& context, XoUnichar separator, XoStringRef 
 } // namespace
 
 void XoStringsEvalConcatenate(XoExecContext& context, XoStringRef left, XoStringRef right, XoStringRef& r_string) {
-    XoStringRef joined;
+    XoStringRef joined = nullptr;
     if (!XoStringCreateWithStrings(joined, left, right)) {
         context.raiseError(kXoExecErrorOutOfMemory, nullptr);
         return;
@@ -49,7 +49,7 @@ void XoStringsEvalConcatenateWithComma(XoExecContext& context, XoStringRef left,
 }
 
 void XoStringsEvalConcatenateBytes(XoExecContext& context, XoDataRef left, XoDataRef right, XoDataRef& r_data) {
-    XoDataRef joined;
+    XoDataRef joined = nullptr;
     if (!XoDataCreateWithData(joined, left, right)) {
         context.raiseError(kXoExecErrorOutOfMemory, nullptr);
         return;
@@ -86,7 +86,7 @@ void XoStringsEvalEndsWith(XoExecContext& context, XoStringRef whole, XoStringRe
 }
 
 void XoStringsEvalDoesNotContain(XoExecContext& context, XoStringRef whole, XoStringRef part, bool& r_result) {
-    bool contains;
+    bool contains = false;
     XoStringsEvalContains(context, whole, part, contains);
     r_result = !contains;
 }

@@ -26,7 +26,7 @@ class ByteBuffer {
     // Makes room for at least `capacity` bytes in all.
     bool reserve(size_t capacity) {
         if (capacity <= m_capacity) return true;
-        uint8_t* grown;
+        uint8_t* grown = nullptr;
         if (!XoMemoryReallocateTyped(m_bytes, capacity, grown)) return false;
         m_bytes = grown;
         m_capacity = capacity;
@@ -42,7 +42,7 @@ class ByteBuffer {
     // Trims the buffer to the bytes it holds.
     bool shrink() {
         if (m_length == 0 || m_length == m_capacity) return true;
-        uint8_t* trimmed;
+        uint8_t* trimmed = nullptr;
         if (!XoMemoryReallocateTyped(m_bytes, m_length, trimmed)) return false;
         m_bytes = trimmed;
         m_capacity = m_length;
@@ -103,7 +103,7 @@ constexpr auto kBase64Values = [] {
 // The native characters of a string in a buffer the caller frees.
 bool CopyNativeChars(XoStringRef string, char*& r_chars, uint32_t& r_length) {
     uint32_t length = XoStringGetLength(string);
-    char* chars;
+    char* chars = nullptr;
     if (!XoMemoryAllocateTyped(size_t(length) + 1, chars)) return false;
     r_length = XoStringGetNativeChars(string, XoRangeMake(0, length), chars);
     r_chars = chars;
@@ -126,7 +126,7 @@ uint32_t GetLittleEndian32(const uint8_t* at) {
 // zlib's working memory comes from the memory primitives too: a failure leaves the
 // out-of-memory error pending and zlib answers Z_MEM_ERROR.
 voidpf ZAllocate(voidpf, uInt items, uInt size) {
-    void* block;
+    void* block = nullptr;
     return XoMemoryAllocate(size_t(items) * size, block) ? block : Z_NULL;
 }
 void ZFree(voidpf, voidpf block) { XoMemoryDeallocate(block); }
@@ -209,8 +209,8 @@ bool XoBase64Encode(XoDataRef data, XoStringRef& r_string) {
 }
 
 bool XoBase64Decode(XoStringRef string, XoDataRef& r_data) {
-    char* chars;
-    uint32_t length;
+    char* chars = nullptr;
+    uint32_t length = 0;
     if (!CopyNativeChars(string, chars, length)) return false;
     ByteBuffer bytes;
     bool ok = bytes.reserve(size_t(length) / 4 * 3 + 3);
@@ -272,7 +272,7 @@ bool XoGzipIsCompressed(XoDataRef data) {
 bool XoGzipDecompress(XoDataRef data, XoDataRef& r_data) {
     const uint8_t* bytes = XoDataGetBytePtr(data);
     size_t length = XoDataGetLength(data);
-    size_t offset;
+    size_t offset = 0;
     if (!SkipGzipHeader(bytes, length, offset) || length - offset < kGzipTrailerSize) return false;
     size_t stream_length = length - offset - kGzipTrailerSize;
     const uint8_t* trailer = bytes + length - kGzipTrailerSize;
@@ -315,8 +315,8 @@ bool XoGzipDecompress(XoDataRef data, XoDataRef& r_data) {
 
 bool XoUrlEncode(XoStringRef string, XoStringRef& r_string) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    char* utf8;
-    uint32_t count;
+    char* utf8 = nullptr;
+    uint32_t count = 0;
     if (!XoStringConvertToUTF8(string, utf8, count)) return false;
     ByteBuffer text;
     bool ok = text.reserve(size_t(count) * 3 + 1);
@@ -338,8 +338,8 @@ bool XoUrlEncode(XoStringRef string, XoStringRef& r_string) {
 }
 
 bool XoUrlDecode(XoStringRef string, XoStringRef& r_string) {
-    char* chars;
-    uint32_t length;
+    char* chars = nullptr;
+    uint32_t length = 0;
     if (!CopyNativeChars(string, chars, length)) return false;
     ByteBuffer bytes;
     bool ok = bytes.reserve(size_t(length) + 1);

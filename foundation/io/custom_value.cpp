@@ -92,7 +92,7 @@ void XoCustomValueRegisterKind() { XoValueRegisterKind(kXoValueTypeCodeCustom, &
 
 bool XoValueCreateCustom(XoTypeInfoRef type, size_t payload_size, XoCustomValueRef& r_value) {
     XoCustomValueRegisterKind();
-    XoValueRef value;
+    XoValueRef value = nullptr;
     if (!XoValueAllocate(kXoValueTypeCodeCustom, kPayloadOffset + payload_size, value)) return false;
     RecordOf(value)->type = XoValueRetainAs(type);
     r_value = static_cast<XoCustomValueRef>(value);

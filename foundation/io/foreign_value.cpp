@@ -121,7 +121,7 @@ const XoValueKindOperations kForeignOperations = {
 // the half-built value.
 template <typename Fill> bool CreateForeignValue(XoTypeInfoRef type, XoForeignValueRef& r_value, Fill fill) {
     const XoForeignTypeDescriptor* descriptor = XoForeignTypeInfoGetDescriptor(type);
-    XoValueRef value;
+    XoValueRef value = nullptr;
     if (!XoValueAllocate(kXoValueTypeCodeForeignValue, kContentsOffset + descriptor->size, value)) return false;
     RecordOf(value)->type = XoValueRetainAs(type);
     if (!fill(descriptor, ContentsOf(value))) {
@@ -315,7 +315,7 @@ bool ImportDatum(const XoForeignTypeDescriptor*, void* contents, bool, XoValueRe
         break;
     case Kind::kSigned: {
         int64_t value = LoadSigned<I>(contents);
-        bool ok;
+        bool ok = false;
         if (value >= INT32_MIN && value <= INT32_MAX)
             ok = XoNumberCreateWithInteger(int32_t(value), number);
         else if (double(value) >= -kExactLimit && double(value) <= kExactLimit)
@@ -327,7 +327,7 @@ bool ImportDatum(const XoForeignTypeDescriptor*, void* contents, bool, XoValueRe
     }
     case Kind::kUnsigned: {
         uint64_t value = LoadUnsigned<I>(contents);
-        bool ok;
+        bool ok = false;
         if (value <= UINT32_MAX)
             ok = XoNumberCreateWithUnsignedInteger(uint32_t(value), number);
         else if (value <= uint64_t(kExactLimit))
@@ -536,7 +536,7 @@ bool ImportAggregate(const XoForeignTypeDescriptor* descriptor, void* contents, 
             if (field_descriptor->defined != nullptr && !field_descriptor->defined(field)) {
                 element.reset(XoValueRetain(kXoNull));
             } else {
-                XoForeignValueRef value;
+                XoForeignValueRef value = nullptr;
                 if (!XoForeignValueCreate(field_type, field, value)) return false;
                 element.reset(value);
             }
@@ -546,7 +546,7 @@ bool ImportAggregate(const XoForeignTypeDescriptor* descriptor, void* contents, 
         return XoProperListPushElementOntoBack(list.get(), element.get());
     });
     if (!ok) return false;
-    XoProperListRef immutable;
+    XoProperListRef immutable = nullptr;
     if (!XoProperListCopyAndRelease(list.take(), immutable)) return false;
     r_value = immutable;
     return true;
@@ -589,7 +589,7 @@ bool ExportAggregate(const XoForeignTypeDescriptor* descriptor, XoValueRef value
         XoErrorRef pending_before = XoErrorPeek();
         if (ExportField(field_type, XoProperListFetchElementAtIndex(list, uint32_t(index)), field)) return true;
         XoAutoRef<XoString> reason;
-        XoErrorRef error;
+        XoErrorRef error = nullptr;
         if (XoErrorPeek() != pending_before && XoErrorCatch(error)) {
             reason.reset(XoValueRetainAs(XoErrorGetMessage(error)));
             XoValueRelease(error);
@@ -643,7 +643,7 @@ void* XoForeignValueGetContentsPtr(XoForeignValueRef value) { return ContentsOf(
 
 bool XoAggregateTypeInfo(XoStringRef layout, XoTypeInfoRef& r_type) {
     uint32_t count = XoStringGetLength(layout);
-    uint8_t* codes;
+    uint8_t* codes = nullptr;
     if (!XoMemoryAllocateTyped(count > 0 ? count : 1, codes)) return false;
     size_t size = 0;
     for (uint32_t i = 0; i < count; ++i) {

@@ -81,7 +81,7 @@ const XoValueKindOperations kHandlerOperations = {
 
 XoErrorRef InvokeWithList(XoHandlerRef handler, XoProperListRef& x_list, XoValueRef& r_result) {
     uint32_t count = XoProperListGetLength(x_list);
-    void* block;
+    void* block = nullptr;
     XoErrorRef error = nullptr;
     if (!XoMemoryNewArray(count, sizeof(XoValueRef), block)) {
         XoErrorCatch(error);
@@ -158,7 +158,7 @@ bool ImportArgument(XoTypeInfoRef declared, const XoResolvedTypeInfo& resolved, 
         return true;
     }
     if (descriptor->bridge == nullptr || descriptor->bridge == kXoNullTypeInfo) {
-        XoForeignValueRef value;
+        XoForeignValueRef value = nullptr;
         if (!XoForeignValueCreate(declared, argument, value)) return false;
         r_value = value;
         return true;
@@ -229,7 +229,7 @@ void XoHandlerRegisterKind() { XoValueRegisterKind(kXoValueTypeCodeHandler, &kHa
 bool XoHandlerCreate(XoTypeInfoRef type, const XoHandlerCallbacks* callbacks, const void* context,
                      XoHandlerRef& r_handler) {
     XoHandlerRegisterKind();
-    XoValueRef value;
+    XoValueRef value = nullptr;
     if (!XoValueAllocate(kXoValueTypeCodeHandler, kContextOffset + callbacks->context_size, value)) return false;
     HandlerRecord* handler = RecordOf(value);
     handler->type = XoValueRetainAs(type);
@@ -281,7 +281,7 @@ bool XoHandlerGetFunctionPtrWithAbi(XoHandlerRef handler, uint32_t abi, void*& r
                 return true;
             }
 
-    ffi_cif* layout;
+    ffi_cif* layout = nullptr;
     if (!XoHandlerTypeInfoGetLayoutType(record->type, layout_abi, layout)) return false;
     void* code = nullptr;
     ffi_closure* closure = static_cast<ffi_closure*>(ffi_closure_alloc(sizeof(ffi_closure), &code));
@@ -295,7 +295,7 @@ bool XoHandlerGetFunctionPtrWithAbi(XoHandlerRef handler, uint32_t abi, void*& r
         record->default_closure = closure;
         record->default_code = code;
     } else {
-        ClosureEntry* entry;
+        ClosureEntry* entry = nullptr;
         if (!XoMemoryAllocateTyped(1, entry)) {
             ffi_closure_free(closure);
             return false;

@@ -223,7 +223,7 @@ bool XoJavaCreateJavaObjectTypeInfo() {
 XoTypeInfoRef XoJavaGetObjectTypeInfo() { return kXoJavaObjectTypeInfo; }
 
 bool XoJavaObjectCreate(void* object, XoCustomValueRef& r_value) {
-    XoCustomValueRef value;
+    XoCustomValueRef value = nullptr;
     if (!XoValueCreateCustom(kXoJavaObjectTypeInfo, sizeof(void*), value)) return false;
     *static_cast<void**>(XoCustomValueGetPayloadPtr(value)) = object;
     r_value = value;

@@ -76,7 +76,7 @@ bool HashId(const XoForeignTypeDescriptor*, const void* contents, uint32_t& r_ha
 void FinalizeNothing(void*) {}
 
 bool ImportId(const XoForeignTypeDescriptor*, void*, bool, XoValueRef& r_value) {
-    XoCustomValueRef object;
+    XoCustomValueRef object = nullptr;
     if (!CreateObject(object)) return false;
     r_value = object;
     return true;
@@ -162,7 +162,7 @@ bool XoObjcCreateInformalDelegateWithContext(XoProperListRef, XoArrayRef, XoValu
 }
 
 XoCustomValueRef XoObjcObjectCreateActionProxy(XoHandlerRef, XoValueRef) {
-    XoCustomValueRef object;
+    XoCustomValueRef object = nullptr;
     return CreateObject(object) ? object : nullptr;
 }
 

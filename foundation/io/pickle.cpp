@@ -89,7 +89,7 @@ const XoPickleVariantCase* FindCase(const XoPickleVariant* variant, uint32_t num
 
 // How many bytes the stream still holds, as far as it can tell.
 uint32_t Remaining(XoStreamRef stream) {
-    uint32_t available;
+    uint32_t available = 0;
     return XoStreamGetAvailableForRead(stream, available) ? available : 0xFFFFFFFFu;
 }
 
@@ -112,7 +112,7 @@ bool EnsureSlots(void*& x_array, uint32_t& x_slots, uint32_t index, uint32_t cou
 bool ReadVarint(XoStreamRef stream, uint32_t& r_value) {
     uint32_t value = 0;
     for (int i = 0; i < 5; ++i) {
-        uint8_t byte;
+        uint8_t byte = 0;
         if (!XoStreamReadUInt8(stream, byte)) return false;
         // The fifth group holds the top four bits and ends the number.
         if (i == 4 && byte > 0x0F) return false;
@@ -127,7 +127,7 @@ bool ReadVarint(XoStreamRef stream, uint32_t& r_value) {
 
 // A varint count that the rest of the input can hold, at a byte each at least.
 bool ReadCount(XoStreamRef stream, uint32_t& r_count) {
-    uint32_t count;
+    uint32_t count = 0;
     if (!ReadVarint(stream, count) || count > Remaining(stream)) return false;
     r_count = count;
     return true;
@@ -151,10 +151,10 @@ bool ReadBytes(XoStreamRef stream, uint32_t count, uint8_t*& r_bytes) {
 }
 
 bool ReadString(XoStreamRef stream, XoStringRef& r_string) {
-    uint32_t count;
+    uint32_t count = 0;
     if (!ReadCount(stream, count)) return false;
     if (count == 0) return XoStringCopy(kXoEmptyString, r_string);
-    uint8_t* bytes;
+    uint8_t* bytes = nullptr;
     if (!ReadBytes(stream, count, bytes)) return false;
     if (!XoStringCreateWithBytesAndRelease(bytes, count, kXoStringEncodingUTF8, false, r_string)) {
         XoMemoryDeleteArray(bytes);
@@ -164,7 +164,7 @@ bool ReadString(XoStreamRef stream, XoStringRef& r_string) {
 }
 
 bool ReadName(XoStreamRef stream, XoNameRef& r_name) {
-    XoStringRef string;
+    XoStringRef string = nullptr;
     if (!ReadString(stream, string)) return false;
     if (!XoNameCreateAndRelease(string, r_name)) {
         XoValueRelease(string);
@@ -177,17 +177,17 @@ bool ReadTypeInfoBody(XoStreamRef stream, uint8_t tag, XoTypeInfoRef& r_type);
 bool ReadValueBody(XoStreamRef stream, uint8_t tag, XoValueRef& r_value);
 
 bool ReadTypeInfo(XoStreamRef stream, XoTypeInfoRef& r_type) {
-    uint8_t tag;
+    uint8_t tag = 0;
     return XoStreamReadUInt8(stream, tag) && ReadTypeInfoBody(stream, tag, r_type);
 }
 
 bool ReadValue(XoStreamRef stream, XoValueRef& r_value) {
-    uint8_t tag;
+    uint8_t tag = 0;
     return XoStreamReadUInt8(stream, tag) && ReadValueBody(stream, tag, r_value);
 }
 
 bool ReadHandlerTypeBody(XoStreamRef stream, XoTypeInfoRef& r_type) {
-    uint32_t count;
+    uint32_t count = 0;
     // Each parameter takes a mode byte and a tag byte at least.
     if (!ReadVarint(stream, count) || count > Remaining(stream) / 2) return false;
     void* slots = nullptr;
@@ -197,7 +197,7 @@ bool ReadHandlerTypeBody(XoStreamRef stream, XoTypeInfoRef& r_type) {
         ok = EnsureSlots(slots, slot_count, i, count, sizeof(XoHandlerTypeFieldInfo));
         if (!ok) break;
         XoHandlerTypeFieldInfo& parameter = static_cast<XoHandlerTypeFieldInfo*>(slots)[i];
-        uint8_t mode;
+        uint8_t mode = 0;
         // A type that reads back as nothing cannot stand in a handler type.
         ok = XoStreamReadUInt8(stream, mode) && mode <= kModeVariadic && ReadTypeInfo(stream, parameter.type) &&
              parameter.type != nullptr;
@@ -246,7 +246,7 @@ bool ReadTypeInfoBody(XoStreamRef stream, uint8_t tag, XoTypeInfoRef& r_type) {
 }
 
 bool ReadArrayBody(XoStreamRef stream, XoValueRef& r_value) {
-    uint32_t count;
+    uint32_t count = 0;
     if (!ReadCount(stream, count)) return false;
     XoAutoRef<XoArray> array;
     if (!XoArrayCreateMutable(array.out())) return false;
@@ -262,7 +262,7 @@ bool ReadArrayBody(XoStreamRef stream, XoValueRef& r_value) {
 }
 
 bool ReadProperListBody(XoStreamRef stream, XoValueRef& r_value) {
-    uint32_t count;
+    uint32_t count = 0;
     if (!ReadCount(stream, count)) return false;
     XoAutoRef<XoProperList> list;
     if (!XoProperListCreateMutable(list.out())) return false;
@@ -275,11 +275,11 @@ bool ReadProperListBody(XoStreamRef stream, XoValueRef& r_value) {
 }
 
 bool ReadIntegerBody(XoStreamRef stream, bool negative, XoValueRef& r_value) {
-    uint32_t magnitude;
+    uint32_t magnitude = 0;
     if (!ReadVarint(stream, magnitude)) return false;
     // The number is a signed 32-bit integer: 2147483647 up, 2147483648 down.
     if (magnitude > (negative ? 0x80000000u : 0x7FFFFFFFu)) return false;
-    XoNumberRef number;
+    XoNumberRef number = nullptr;
     if (!XoNumberCreateWithInteger(negative ? int32_t(0u - magnitude) : int32_t(magnitude), number)) return false;
     r_value = number;
     return true;
@@ -312,28 +312,28 @@ bool ReadValueBody(XoStreamRef stream, uint8_t tag, XoValueRef& r_value) {
     case kTagNegative:
         return ReadIntegerBody(stream, tag == kTagNegative, r_value);
     case kTagReal: {
-        double real;
-        XoNumberRef number;
+        double real = 0;
+        XoNumberRef number = nullptr;
         if (!XoStreamReadDouble(stream, real) || !XoNumberCreateWithReal(real, number)) return false;
         r_value = number;
         return true;
     }
     case kTagName: {
-        XoNameRef name;
+        XoNameRef name = nullptr;
         if (!ReadName(stream, name)) return false;
         r_value = name;
         return true;
     }
     case kTagString: {
-        XoStringRef string;
+        XoStringRef string = nullptr;
         if (!ReadString(stream, string)) return false;
         r_value = string;
         return true;
     }
     case kTagData: {
-        uint32_t count;
+        uint32_t count = 0;
         uint8_t* bytes = nullptr;
-        XoDataRef data;
+        XoDataRef data = nullptr;
         if (!ReadCount(stream, count) || (count > 0 && !ReadBytes(stream, count, bytes))) return false;
         if (count == 0) {
             if (!XoDataCreateWithBytes(nullptr, 0, data)) return false;
@@ -350,7 +350,7 @@ bool ReadValueBody(XoStreamRef stream, uint8_t tag, XoValueRef& r_value) {
         return ReadProperListBody(stream, r_value);
     default: {
         if (tag < kTagAlias || tag > kTagError) return false;
-        XoTypeInfoRef type;
+        XoTypeInfoRef type = nullptr;
         if (!ReadTypeInfoBody(stream, tag, type)) return false;
         // A type info that reads back as nothing stands as the null value where a value is due.
         r_value = type != nullptr ? static_cast<XoValueRef>(type) : XoValueRetain(kXoNull);
@@ -363,7 +363,7 @@ bool ReadValueBody(XoStreamRef stream, uint8_t tag, XoValueRef& r_value) {
 // count field always tells how many slots exist, so a release after a failure frees them.
 template <typename Read>
 bool ReadElements(XoStreamRef stream, void* record, const XoPickleField& field, size_t element_size, Read read) {
-    uint32_t count;
+    uint32_t count = 0;
     if (!ReadCount(stream, count)) return false;
     void*& array = FieldAt<void*>(record, field.offset);
     uint32_t& slots = FieldAt<uint32_t>(record, field.count_offset);
@@ -376,11 +376,11 @@ bool ReadElements(XoStreamRef stream, void* record, const XoPickleField& field, 
 }
 
 bool ReadVariantElement(XoStreamRef stream, const XoPickleVariant* variant, void*& r_element) {
-    uint32_t number;
+    uint32_t number = 0;
     if (!ReadVarint(stream, number) || number >= 0x7FFFFFFFu) return false;
     const XoPickleVariantCase* entry = FindCase(variant, number);
     if (entry == nullptr) return false;
-    void* element;
+    void* element = nullptr;
     if (!XoMemoryNew(entry->info->record_size, element)) return false;
     if (!XoPickleRead(stream, entry->info, element)) {
         XoMemoryDelete(element);
@@ -407,7 +407,7 @@ bool ReadField(XoStreamRef stream, const XoPickleField& field, void* record) {
     case kXoPickleFieldKindTypeInfo:
         return ReadTypeInfo(stream, FieldAt<XoTypeInfoRef>(record, field.offset));
     case kXoPickleFieldKindBytes: {
-        uint32_t count;
+        uint32_t count = 0;
         uint8_t* bytes = nullptr;
         if (!ReadCount(stream, count) || (count > 0 && !ReadBytes(stream, count, bytes))) return false;
         FieldAt<uint8_t*>(record, field.offset) = bytes;
@@ -458,8 +458,8 @@ bool WriteByteForm(XoStreamRef stream, const void* bytes, uint32_t count) {
 
 bool WriteString(XoStreamRef stream, XoStringRef string) {
     if (string == nullptr) return XoErrorThrowGeneric(XoSTR("string field is empty"));
-    char* utf8;
-    uint32_t count;
+    char* utf8 = nullptr;
+    uint32_t count = 0;
     if (!XoStringConvertToUTF8(string, utf8, count)) return false;
     bool ok = WriteByteForm(stream, utf8, count);
     XoMemoryDeleteArray(utf8);
@@ -534,8 +534,8 @@ bool WriteNumber(XoStreamRef stream, XoNumberRef number) {
 bool WriteArray(XoStreamRef stream, XoArrayRef array) {
     if (!WriteTag(stream, kTagArray) || !WriteVarint(stream, XoArrayGetCount(array))) return false;
     uintptr_t position = 0;
-    XoNameRef key;
-    XoValueRef element;
+    XoNameRef key = nullptr;
+    XoValueRef element = nullptr;
     while (XoArrayIterate(array, position, key, element))
         if (!WriteString(stream, XoNameGetString(key)) || !WriteValue(stream, element)) return false;
     return true;

@@ -165,7 +165,7 @@ bool OutputWrite(XoStreamRef stream, const void* buffer, uint32_t count) {
         // The next multiple of 64 KiB strictly above what the buffer must hold.
         uint64_t capacity = (uint64_t(state.length) + count + kOutputGrowthStep) & ~(kOutputGrowthStep - 1);
         if (capacity > 0xFFFFFFFFu) return XoErrorThrowOutOfMemory();
-        uint8_t* grown;
+        uint8_t* grown = nullptr;
         if (!XoMemoryReallocateTyped(state.buffer, size_t(capacity), grown)) return false;
         state.buffer = grown;
         state.capacity = uint32_t(capacity);
@@ -211,7 +211,7 @@ template <typename T> bool WriteBigEndian(XoStreamRef stream, T value) {
 
 // Whether `bytes` more can be read, as far as the stream can tell.
 bool MayHold(XoStreamRef stream, uint64_t bytes) {
-    uint32_t available;
+    uint32_t available = 0;
     return CallbacksOf(stream).get_available_for_read == nullptr || !XoStreamGetAvailableForRead(stream, available) ||
            bytes <= available;
 }
@@ -223,7 +223,7 @@ bool MayHold(XoStreamRef stream, uint64_t bytes) {
 XoTypeInfoRef XoStreamTypeInfo() { return kXoStreamTypeInfo; }
 
 bool XoStreamCreate(const XoStreamCallbacks* callbacks, size_t extra_size, XoStreamRef& r_stream) {
-    XoStreamRef stream;
+    XoStreamRef stream = nullptr;
     if (!XoValueCreateCustom(kXoStreamTypeInfo, sizeof(StreamPayload) + extra_size, stream)) return false;
     static_cast<StreamPayload*>(XoCustomValueGetPayloadPtr(stream))->callbacks = callbacks;
     r_stream = stream;
@@ -269,7 +269,7 @@ bool XoStreamWrite(XoStreamRef stream, const void* buffer, uint32_t count) {
 bool XoStreamSkip(XoStreamRef stream, uint32_t count) {
     const XoStreamCallbacks& callbacks = CallbacksOf(stream);
     if (callbacks.skip != nullptr) return callbacks.skip(stream, count);
-    uint64_t position;
+    uint64_t position = 0;
     if (callbacks.tell == nullptr || callbacks.seek == nullptr || !callbacks.tell(stream, position)) return false;
     return callbacks.seek(stream, position + count);
 }
@@ -297,7 +297,7 @@ bool XoStreamSeek(XoStreamRef stream, uint64_t position) {
 // --- memory streams --------------------------------------------------------------------------
 
 bool XoMemoryInputStreamCreate(const void* bytes, uint32_t size, XoStreamRef& r_stream) {
-    XoStreamRef stream;
+    XoStreamRef stream = nullptr;
     if (!XoStreamCreate(&kMemoryInputCallbacks, sizeof(MemoryInputState), stream)) return false;
     InputOf(stream) = {static_cast<const uint8_t*>(bytes), size, 0, 0};
     r_stream = stream;
@@ -319,7 +319,7 @@ bool XoMemoryOutputStreamFinish(XoStreamRef stream, void*& r_buffer, uint32_t& r
         // over, and the error it raised is dropped in favour of what was pending before.
         XoErrorRef pending = XoErrorPeek();
         if (pending != nullptr) XoValueRetain(pending);
-        uint8_t* trimmed;
+        uint8_t* trimmed = nullptr;
         if (XoMemoryReallocateTyped(buffer, state.length, trimmed)) {
             buffer = trimmed;
         } else if (pending != nullptr) {
@@ -347,7 +347,7 @@ bool XoStreamReadUInt64(XoStreamRef stream, uint64_t& r_value) { return ReadBigE
 bool XoStreamReadInt64(XoStreamRef stream, int64_t& r_value) { return ReadBigEndian(stream, r_value); }
 
 bool XoStreamReadDouble(XoStreamRef stream, double& r_value) {
-    uint64_t bits;
+    uint64_t bits = 0;
     if (!ReadBigEndian(stream, bits)) return false;
     r_value = std::bit_cast<double>(bits);
     return true;
@@ -368,28 +368,28 @@ bool XoStreamWriteDouble(XoStreamRef stream, double value) {
 // --- composite reads -------------------------------------------------------------------------
 
 bool XoStreamReadBoolean(XoStreamRef stream, XoBooleanRef& r_value) {
-    uint8_t byte;
+    uint8_t byte = 0;
     if (!XoStreamReadUInt8(stream, byte)) return false;
     return XoBooleanCreateWithBool(byte != 0, r_value);
 }
 
 bool XoStreamReadNumber(XoStreamRef stream, XoNumberRef& r_value) {
-    uint8_t flag;
+    uint8_t flag = 0;
     if (!XoStreamReadUInt8(stream, flag)) return false;
     if (flag == 0) {
-        int32_t integer;
+        int32_t integer = 0;
         return XoStreamReadInt32(stream, integer) && XoNumberCreateWithInteger(integer, r_value);
     }
-    double real;
+    double real = 0;
     return XoStreamReadDouble(stream, real) && XoNumberCreateWithReal(real, r_value);
 }
 
 bool XoStreamReadString(XoStreamRef stream, XoStringRef& r_value) {
-    uint32_t count;
+    uint32_t count = 0;
     if (!XoStreamReadUInt32(stream, count)) return false;
     if (count == 0) return XoStringCopy(kXoEmptyString, r_value);
     if (!MayHold(stream, count)) return false;
-    char* chars;
+    char* chars = nullptr;
     if (!XoMemoryAllocateTyped(count, chars)) return false;
     if (!XoStreamRead(stream, chars, count) || !XoStringCreateWithNativeCharsAndRelease(chars, count, r_value)) {
         XoMemoryDeallocate(chars);
@@ -399,7 +399,7 @@ bool XoStreamReadString(XoStreamRef stream, XoStringRef& r_value) {
 }
 
 bool XoStreamReadName(XoStreamRef stream, XoNameRef& r_value) {
-    XoStringRef string;
+    XoStringRef string = nullptr;
     if (!XoStreamReadString(stream, string)) return false;
     if (!XoNameCreateAndRelease(string, r_value)) {
         XoValueRelease(string);
@@ -409,7 +409,7 @@ bool XoStreamReadName(XoStreamRef stream, XoNameRef& r_value) {
 }
 
 bool XoStreamReadArray(XoStreamRef stream, XoArrayRef& r_value) {
-    uint32_t count;
+    uint32_t count = 0;
     if (!XoStreamReadUInt32(stream, count)) return false;
     if (count == 0) return XoArrayCopy(kXoEmptyArray, r_value);
     XoAutoRef<XoArray> array;
@@ -425,11 +425,11 @@ bool XoStreamReadArray(XoStreamRef stream, XoArrayRef& r_value) {
 }
 
 bool XoStreamReadSet(XoStreamRef stream, XoSetRef& r_value) {
-    uint32_t count;
+    uint32_t count = 0;
     if (!XoStreamReadUInt32(stream, count)) return false;
     if (count == 0) return XoSetCopy(XoSetGetEmpty(), r_value);
     if (!MayHold(stream, uint64_t(count) * 4)) return false;
-    uint32_t* limbs;
+    uint32_t* limbs = nullptr;
     if (!XoMemoryAllocateTyped(count, limbs)) return false;
     // The limbs are stored least significant byte first, as this host holds them.
     if (!XoStreamRead(stream, limbs, count * 4) || !XoSetCreateWithLimbsAndRelease(limbs, count, r_value)) {
@@ -440,7 +440,7 @@ bool XoStreamReadSet(XoStreamRef stream, XoSetRef& r_value) {
 }
 
 bool XoStreamReadValue(XoStreamRef stream, XoValueRef& r_value) {
-    uint8_t tag;
+    uint8_t tag = 0;
     if (!XoStreamReadUInt8(stream, tag)) return false;
     switch (tag) {
     case 0:
@@ -453,26 +453,26 @@ bool XoStreamReadValue(XoStreamRef stream, XoValueRef& r_value) {
         r_value = XoValueRetain(kXoFalse);
         return true;
     case 3: {
-        int32_t integer;
-        XoNumberRef number;
+        int32_t integer = 0;
+        XoNumberRef number = nullptr;
         if (!XoStreamReadInt32(stream, integer) || !XoNumberCreateWithInteger(integer, number)) return false;
         r_value = number;
         return true;
     }
     case 4: {
-        XoStringRef string;
+        XoStringRef string = nullptr;
         if (!XoStreamReadString(stream, string)) return false;
         r_value = string;
         return true;
     }
     case 5: {
-        XoNameRef name;
+        XoNameRef name = nullptr;
         if (!XoStreamReadName(stream, name)) return false;
         r_value = name;
         return true;
     }
     case 6: {
-        XoSetRef set;
+        XoSetRef set = nullptr;
         if (!XoStreamReadSet(stream, set)) return false;
         r_value = set;
         return true;

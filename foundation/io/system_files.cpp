@@ -92,8 +92,8 @@ bool EnginePathFromHost(const char* host, XoStringRef& r_path) {
 // out of the information).
 bool ThrowWithReport(XoTypeInfoRef type, const char* message_template, XoStringRef path, int error_number, bool runtime,
                      const char* extra_key = nullptr, XoValueRef extra_value = nullptr) {
-    XoStringRef description;
-    XoNumberRef code;
+    XoStringRef description = nullptr;
+    XoNumberRef code = nullptr;
     if (!XoSErrorCopyReport(error_number, runtime, description, code)) return false;
     XoErrorCreateAndThrowWithMessage(type, XoSTR(message_template), "path", path, "description", description,
                                      "error_code", code, extra_key, extra_value, nullptr);
@@ -103,8 +103,8 @@ bool ThrowWithReport(XoTypeInfoRef type, const char* message_template, XoStringR
 }
 
 bool ThrowStreamError(XoTypeInfoRef type, const char* message_template, int error_number) {
-    XoStringRef description;
-    XoNumberRef code;
+    XoStringRef description = nullptr;
+    XoNumberRef code = nullptr;
     if (!XoSErrorCopyReport(error_number, true, description, code)) return false;
     XoErrorCreateAndThrowWithMessage(type, XoSTR(message_template), "description", description, "error_code", code,
                                      nullptr);
@@ -144,7 +144,7 @@ bool FileStreamRead(XoStreamRef stream, void* buffer, uint32_t count) {
     // Reading goes on from the current position; the zero seek is what C asks for between a
     // write and a read on one stream, and fails harmlessly on pipes and terminals.
     std::fseek(file, 0, SEEK_CUR);
-    uint8_t* bytes;
+    uint8_t* bytes = nullptr;
     if (!XoMemoryAllocateTyped(count > 0 ? count : 1, bytes)) return false;
     size_t arrived = 0;
     bool ok = true;
@@ -233,7 +233,7 @@ constexpr XoStreamCallbacks kStandardStreamCallbacks = {
 
 // A stream over an open runtime stream, which it takes over on success.
 bool CreateStreamWithFile(const XoStreamCallbacks* callbacks, FILE* file, XoStreamRef& r_stream) {
-    XoStreamRef stream;
+    XoStreamRef stream = nullptr;
     if (!XoStreamCreate(callbacks, sizeof(FileStreamState), stream)) return false;
     static_cast<FileStreamState*>(XoStreamGetExtraBytesPtr(stream))->file = file;
     r_stream = stream;
@@ -252,7 +252,7 @@ StandardStreamSlot g_standard_streams[3] = {};
 bool GetStandardStream(int which, FILE* file, XoStreamRef& r_stream) {
     StandardStreamSlot& slot = g_standard_streams[which];
     if (slot.stream == nullptr || slot.wrapped != file) {
-        XoStreamRef stream;
+        XoStreamRef stream = nullptr;
         if (!CreateStreamWithFile(&kStandardStreamCallbacks, file, stream)) return false;
         if (file != stdin) std::fflush(file);
         std::setvbuf(file, nullptr, _IONBF, 0);
@@ -294,7 +294,7 @@ bool CreateErrorType(const ErrorTypeRow& row) {
 
 // A growing buffer for host calls that report a too-small buffer.
 bool GrowBuffer(char*& x_buffer, size_t& x_size) {
-    char* grown;
+    char* grown = nullptr;
     if (!XoMemoryReallocateTyped(x_buffer, x_size * 2, grown)) return false;
     x_buffer = grown;
     x_size *= 2;
@@ -326,8 +326,8 @@ XoSHostPath::~XoSHostPath() { XoMemoryDeleteArray(m_text); }
 bool XoSHostPath::set(XoStringRef path) {
     XoAutoRef<XoString> native;
     if (!XoSFilePathToNative(path, native.out())) return false;
-    char* utf8;
-    uint32_t length;
+    char* utf8 = nullptr;
+    uint32_t length = 0;
     if (!XoStringConvertToUTF8(native.get(), utf8, length)) return false;
     // "X:" names the host's root: "C:/a" is "/a" and "C:" alone is "/".
     if (length >= 2 && IsDriveLetter(uint8_t(utf8[0])) && utf8[1] == ':') {
@@ -429,7 +429,7 @@ bool XoSFileGetContents(XoStringRef path, XoDataRef& r_data) {
         return false;
     }
     uint32_t size = uint32_t(status.st_size);
-    uint8_t* bytes;
+    uint8_t* bytes = nullptr;
     if (!XoMemoryAllocateTyped(size > 0 ? size : 1, bytes)) return false;
     uint32_t filled = 0;
     while (filled < size) {
@@ -463,7 +463,7 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
     const char* folder = slash != nullptr ? host.text() : ".";
     size_t folder_length = slash != nullptr ? size_t(slash - host.text()) : 1;
     static constexpr char kTemplate[] = "/.tvtmpXXXXXX";
-    char* temp;
+    char* temp = nullptr;
     if (!XoMemoryAllocateTyped(folder_length + sizeof(kTemplate), temp)) return false;
     std::memcpy(temp, folder, folder_length);
     std::memcpy(temp + folder_length, kTemplate, sizeof(kTemplate));
@@ -503,7 +503,7 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
         return XoSThrowFileError("Failed to create temporary file; GetTempFileNameW() failed: %{description}", path,
                                  error_number);
     }
-    XoStreamRef stream;
+    XoStreamRef stream = nullptr;
     if (!CreateStreamWithFile(&kFileStreamCallbacks, file, stream)) {
         std::fclose(file);
         unlink(temp);
@@ -535,7 +535,7 @@ bool XoSFileCreateStream(XoStringRef path, uint32_t mode, XoStreamRef& r_stream)
     XoSHostPath host;
     if (!host.set(path)) return false;
     int flags = O_CLOEXEC;
-    const char* runtime_mode;
+    const char* runtime_mode = nullptr;
     if (read && write) {
         flags |= O_RDWR | O_CREAT | (create_only ? O_EXCL : 0);
         runtime_mode = append ? "ab+" : "rb+";
@@ -646,7 +646,7 @@ bool XoSFileGetType(XoStringRef path, bool follow_links, XoSFileType& r_type) {
 
 bool XoSFileGetCurrentDirectory(XoStringRef& r_path) {
     size_t size = 256;
-    char* buffer;
+    char* buffer = nullptr;
     if (!XoMemoryAllocateTyped(size, buffer)) return false;
     while (getcwd(buffer, size) == nullptr) {
         int error_number = errno;

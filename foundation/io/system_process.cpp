@@ -51,7 +51,7 @@ bool CreateFromUTF8(const char* text, size_t length, XoStringRef& r_string) {
 // Stores the program name, then the arguments after it; the name stays stored when an argument
 // cannot be decoded.
 bool Capture(int count, const char* const* arguments) {
-    XoStringRef name;
+    XoStringRef name = nullptr;
     if (!CreateFromUTF8(count > 0 ? arguments[0] : "", count > 0 ? std::strlen(arguments[0]) : 0, name)) return false;
     Replace(g_program_name, name);
     XoAutoRef<XoProperList> list;
@@ -62,7 +62,7 @@ bool Capture(int count, const char* const* arguments) {
             !XoProperListPushElementOntoBack(list.get(), argument.get()))
             return false;
     }
-    XoProperListRef immutable;
+    XoProperListRef immutable = nullptr;
     if (!XoProperListCopyAndRelease(list.take(), immutable)) return false;
     Replace(g_arguments, immutable);
     return true;
@@ -101,7 +101,7 @@ constexpr XoCustomTypeCallbacks kLibraryCallbacks = {
 // A library value that takes over the loader's handle; the handle is closed when the value
 // cannot be made.
 bool CreateLibrary(void* handle, XoCustomValueRef& r_library) {
-    XoCustomValueRef library;
+    XoCustomValueRef library = nullptr;
     if (!XoValueCreateCustom(kXoSLibraryTypeInfo, sizeof(void*), library)) {
         dlclose(handle);
         return false;
@@ -160,7 +160,7 @@ bool XoSCommandLineCaptureWindows() {
     bool ok = true;
     for (;;) {
         if (length == capacity) {
-            char* grown;
+            char* grown = nullptr;
             capacity = capacity == 0 ? 4096 : capacity * 2;
             if (!XoMemoryReallocateTyped(text, capacity + 1, grown)) {
                 ok = false;
@@ -253,7 +253,7 @@ bool XoSLibraryCopyNativePath(XoCustomValueRef library, XoStringRef& r_path) {
     // The program: its file is what the process runs.
     size_t size = 261;
     for (;;) {
-        char* buffer;
+        char* buffer = nullptr;
         if (!XoMemoryAllocateTyped(size, buffer)) return false;
         ssize_t length = readlink("/proc/self/exe", buffer, size);
         if (length >= 0 && size_t(length) < size) {
@@ -273,8 +273,8 @@ bool XoSLibraryCopyPath(XoCustomValueRef library, XoStringRef& r_path) {
 }
 
 void* XoSLibraryLookupSymbol(XoCustomValueRef library, XoStringRef name) {
-    char* symbol;
-    uint32_t length;
+    char* symbol = nullptr;
+    uint32_t length = 0;
     if (!XoStringConvertToNative(name, symbol, length)) {
         XoErrorReset();
         return nullptr;
@@ -289,7 +289,7 @@ void* XoSLibraryLookupSymbol(XoCustomValueRef library, XoStringRef name) {
 
 bool XoSRandomData(uint32_t count, XoDataRef& r_data) {
     if (count == 0) return XoDataCreateWithBytes(nullptr, 0, r_data);
-    uint8_t* bytes;
+    uint8_t* bytes = nullptr;
     if (!XoMemoryAllocateTyped(count, bytes)) return false;
     if (!FillRandom(bytes, count) || !XoDataCreateWithBytesAndRelease(bytes, count, r_data)) {
         XoMemoryDeallocate(bytes);
@@ -300,13 +300,13 @@ bool XoSRandomData(uint32_t count, XoDataRef& r_data) {
 
 double XoSRandomReal() {
     for (;;) {
-        uint64_t bits;
+        uint64_t bits = 0;
         if (!FillRandom(&bits, sizeof bits)) return NAN;
         double drawn = std::bit_cast<double>(bits);
         // Infinities and not-a-number carry no mantissa; zero has none either and would give
         // -1, outside the range: draw again for all of them.
         if (!std::isfinite(drawn) || drawn == 0) continue;
-        int exponent;
+        int exponent = 0;
         double mantissa = std::frexp(std::fabs(drawn), &exponent);
         return 2 * mantissa - 1;
     }

@@ -374,13 +374,13 @@ TEST(ValueUtilities, CombinesValuesInSlotOrder) {
     XoAutoRef<XoArray> array = ArrayOf({});
     for (int i = 1; i <= 20; ++i)
         ASSERT_TRUE(XoArrayStoreValue(array.get(), true, Name(std::to_string(i)).get(),
-                                      MakeNative("v" + std::to_string(i)).get()));
+                                      MakeNative(std::string("v").append(std::to_string(i))).get()));
     std::string expected;
     uintptr_t position = 0;
     XoNameRef key;
     XoValueRef value;
     while (XoArrayIterate(array.get(), position, key, value))
-        expected += (expected.empty() ? "" : ";") + NativeOf(static_cast<XoStringRef>(value));
+        expected.append(expected.empty() ? "" : ";").append(NativeOf(static_cast<XoStringRef>(value)));
     XoStringHolder combined;
     ASSERT_TRUE(XoArrayCombineValues(array.get(), ';', combined.out()));
     EXPECT_EQ(NativeOf(combined.get()), expected);

@@ -296,7 +296,7 @@ bool XoBidiResolveLevels(XoStringRef string, int32_t paragraph_level, uint8_t*& 
     // Native text is read through a copy of its units, so the string keeps its storage.
     uint32_t length = XoStringGetLength(string);
     XoUnichar* widened = nullptr;
-    const XoUnichar* units;
+    const XoUnichar* units = nullptr;
     if (XoStringIsNative(string)) {
         if (!XoMemoryAllocateTyped(size_t(length) + 1, widened)) return false;
         XoStringGetChars(string, XoRangeMake(0, kXoRangeToEnd), widened);

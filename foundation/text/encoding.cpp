@@ -28,7 +28,7 @@ bool IsRefused(XoStringEncoding encoding) {
 // A new array of count + 1 elements whose last element is zero.
 template <typename T> bool NewTerminated(size_t count, T*& r_buffer) {
     if (count >= 0xFFFFFFFFu) return XoErrorThrowOutOfMemory();
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryNewArray(uint32_t(count + 1), sizeof(T), block)) return false;
     r_buffer = static_cast<T*>(block);
     r_buffer[count] = 0;
@@ -159,7 +159,7 @@ void PutUTF8(XoCodepoint value, uint8_t* out) {
 size_t EncodeUTF8(const UnitSource& source, uint32_t end, uint8_t* out, size_t capacity, bool well_formed) {
     size_t written = 0;
     for (uint32_t i = 0; i < end;) {
-        uint32_t units;
+        uint32_t units = 0;
         XoCodepoint value = CodepointAt(source, i, units);
         if (well_formed && value >= 0xD800 && value <= 0xDFFF) value = kReplacementCharacter;
         uint32_t length = UTF8Length(value);
@@ -176,7 +176,7 @@ size_t EncodeUTF8(const UnitSource& source, uint32_t end, uint8_t* out, size_t c
 bool ConvertToUTF8(const UnitSource& source, uint32_t end, bool well_formed, char*& r_bytes,
                    uint32_t& r_count) {
     size_t count = EncodeUTF8(source, end, nullptr, 0, well_formed);
-    uint8_t* bytes;
+    uint8_t* bytes = nullptr;
     if (!NewTerminated(count, bytes)) return false;
     if (count != 0) EncodeUTF8(source, end, bytes, count, well_formed);
     r_bytes = reinterpret_cast<char*>(bytes);
@@ -196,7 +196,7 @@ bool CreateAdoptingUnits(XoUnichar* units, uint32_t count, XoStringRef& r_string
 
 bool DecodeUTF16(const uint8_t* bytes, uint32_t count, bool little, XoStringRef& r_string) {
     uint32_t length = count / 2;
-    XoUnichar* units;
+    XoUnichar* units = nullptr;
     if (!NewTerminated(length, units)) return false;
     for (uint32_t i = 0; i < length; ++i)
         units[i] = Read16(bytes + 2 * i, little);
@@ -206,7 +206,7 @@ bool DecodeUTF16(const uint8_t* bytes, uint32_t count, bool little, XoStringRef&
 // Values above U+10FFFF have no UTF-16 form: they are dropped, as malformed UTF-8 is.
 bool DecodeUTF32(const uint8_t* bytes, uint32_t count, bool little, XoStringRef& r_string) {
     uint32_t values = count / 4;
-    XoUnichar* units;
+    XoUnichar* units = nullptr;
     if (!NewTerminated(size_t(values) * 2, units)) return false;
     uint32_t written = 0;
     for (uint32_t i = 0; i < values; ++i) {
@@ -220,7 +220,7 @@ bool DecodeUTF32(const uint8_t* bytes, uint32_t count, bool little, XoStringRef&
 
 bool DecodeUTF8(const uint8_t* bytes, uint32_t count, XoStringRef& r_string) {
     uint32_t length = XoUTF8Decode(bytes, count, nullptr, 0);
-    XoUnichar* units;
+    XoUnichar* units = nullptr;
     if (!NewTerminated(length, units)) return false;
     XoUTF8Decode(bytes, count, units, length);
     return CreateAdoptingUnits(units, length, r_string);
@@ -229,7 +229,7 @@ bool DecodeUTF8(const uint8_t* bytes, uint32_t count, XoStringRef& r_string) {
 // --- native and UTF-16 buffers ---------------------------------------------------------------
 
 bool ConvertToNativeUpTo(XoStringRef string, uint32_t end, char*& r_chars, uint32_t& r_count) {
-    char* chars;
+    char* chars = nullptr;
     if (!NewTerminated(end, chars)) return false;
     XoStringGetNativeChars(string, XoRangeMake(0, end), chars);
     r_chars = chars;
@@ -276,7 +276,7 @@ bool ConvertWithIconv(const char* code_set, const XoUnichar* units, uint32_t len
         return XoErrorThrowGeneric(XoSTR("the console character set has no converter"));
     // Legacy code sets need at most four bytes a unit; the terminator comes on top.
     size_t capacity = size_t(length) * 4 + 4;
-    char* bytes;
+    char* bytes = nullptr;
     if (!NewTerminated(capacity, bytes)) {
         iconv_close(converter);
         return false;
@@ -318,7 +318,7 @@ bool ConvertWithIconv(const char* code_set, const XoUnichar* units, uint32_t len
 uint32_t XoUTF8Decode(const uint8_t* bytes, uint32_t count, XoUnichar* units, uint32_t capacity) {
     uint32_t written = 0;
     for (uint32_t i = 0; i < count;) {
-        XoCodepoint value;
+        XoCodepoint value = 0;
         uint32_t length = DecodeSequence(bytes + i, count - i, value);
         if (length == 0) {
             ++i;
@@ -401,8 +401,8 @@ bool XoStringDecodeAndRelease(XoDataRef data, XoStringEncoding encoding, bool ex
 bool XoStringConvertToBytes(XoStringRef string, XoStringEncoding encoding, bool, uint8_t*& r_bytes,
                             uint32_t& r_count) {
     if (IsRefused(encoding)) return false;
-    char* chars;
-    uint32_t count;
+    char* chars = nullptr;
+    uint32_t count = 0;
     switch (encoding) {
     case kXoStringEncodingASCII:
         if (!XoStringConvertToAscii(string, chars, count)) return false;
@@ -416,7 +416,7 @@ bool XoStringConvertToBytes(XoStringRef string, XoStringEncoding encoding, bool,
     case kXoStringEncodingUTF16LE:
     case kXoStringEncodingUTF16BE:
     case kXoStringEncodingUTF16: {
-        XoUnichar* units;
+        XoUnichar* units = nullptr;
         if (!XoStringConvertToUnicode(string, units, count)) return false;
         bool swap = encoding == kXoStringEncodingUTF16
                         ? false
@@ -428,7 +428,7 @@ bool XoStringConvertToBytes(XoStringRef string, XoStringEncoding encoding, bool,
         break;
     }
     default: {
-        uint32_t* values;
+        uint32_t* values = nullptr;
         if (!XoStringConvertToUTF32(string, values, count)) return false;
         if (count > 0xFFFFFFFFu / 4 - 1) {
             XoMemoryDeleteArray(values);
@@ -449,8 +449,8 @@ bool XoStringConvertToBytes(XoStringRef string, XoStringEncoding encoding, bool,
 }
 
 bool XoStringEncode(XoStringRef string, XoStringEncoding encoding, bool external, XoDataRef& r_data) {
-    uint8_t* bytes;
-    uint32_t count;
+    uint8_t* bytes = nullptr;
+    uint32_t count = 0;
     if (!XoStringConvertToBytes(string, encoding, external, bytes, count)) return false;
     if (!XoDataCreateWithBytesAndRelease(bytes, count, r_data)) {
         XoMemoryDeleteArray(bytes);
@@ -473,8 +473,8 @@ bool XoStringConvertToNative(XoStringRef string, char*& r_chars, uint32_t& r_cou
 }
 
 bool XoStringConvertToAscii(XoStringRef string, char*& r_chars, uint32_t& r_count) {
-    char* chars;
-    uint32_t count;
+    char* chars = nullptr;
+    uint32_t count = 0;
     if (!XoStringConvertToNative(string, chars, count)) return false;
     std::replace_if(
         chars, chars + count, [](char c) { return uint8_t(c) >= 0x80; }, '?');
@@ -485,7 +485,7 @@ bool XoStringConvertToAscii(XoStringRef string, char*& r_chars, uint32_t& r_coun
 
 bool XoStringConvertToUnicode(XoStringRef string, XoUnichar*& r_units, uint32_t& r_count) {
     uint32_t length = XoStringGetLength(string);
-    XoUnichar* units;
+    XoUnichar* units = nullptr;
     if (!NewTerminated(length, units)) return false;
     XoStringGetChars(string, XoRangeMake(0, length), units);
     r_units = units;
@@ -500,7 +500,7 @@ bool XoStringConvertToUTF8(XoStringRef string, char*& r_bytes, uint32_t& r_count
 
 bool XoStringConvertToUTF32(XoStringRef string, uint32_t*& r_codepoints, uint32_t& r_count) {
     UnitSource source = SourceOf(string);
-    uint32_t* values;
+    uint32_t* values = nullptr;
     if (!NewTerminated(source.length, values)) return false;
     uint32_t count = 0;
     for (uint32_t i = 0; i < source.length;) {
@@ -528,17 +528,17 @@ bool XoStringConvertToUTF32(XoStringRef string, uint32_t*& r_codepoints, uint32_
 }
 
 bool XoStringConvertToCString(XoStringRef string, char*& r_cstring) {
-    uint32_t count;
+    uint32_t count = 0;
     return XoStringConvertToNative(string, r_cstring, count);
 }
 
 bool XoStringConvertToWString(XoStringRef string, XoUnichar*& r_wstring) {
-    uint32_t count;
+    uint32_t count = 0;
     return XoStringConvertToUnicode(string, r_wstring, count);
 }
 
 bool XoStringConvertToUTF8String(XoStringRef string, char*& r_cstring) {
-    uint32_t count;
+    uint32_t count = 0;
     return XoStringConvertToUTF8(string, r_cstring, count);
 }
 
@@ -546,14 +546,14 @@ bool XoStringNormalizeAndConvertToNative(XoStringRef string, char*& r_chars, uin
     const XoStringRecord* text = XoStringRecordResolve(string);
     // Native text is already in NFC.
     if (!XoStringRecordIsUnicode(text)) return XoStringConvertToNative(string, r_chars, r_count);
-    XoUnichar* normal;
-    uint32_t length;
+    XoUnichar* normal = nullptr;
+    uint32_t length = 0;
     if (!XoUnicodeNormalizeNFC(text->units, text->length, normal, length)) {
         // Text ICU cannot normalise is converted as it stands.
         if (XoErrorIsPending()) return false;
         return XoStringConvertToNative(string, r_chars, r_count);
     }
-    char* chars;
+    char* chars = nullptr;
     bool made = NewTerminated(length, chars);
     if (made) {
         XoUnicodeCharsToNativeChars(normal, length, chars, length, '?');
@@ -565,14 +565,14 @@ bool XoStringNormalizeAndConvertToNative(XoStringRef string, char*& r_chars, uin
 }
 
 bool XoStringNormalizeAndConvertToCString(XoStringRef string, char*& r_cstring) {
-    uint32_t count;
+    uint32_t count = 0;
     return XoStringNormalizeAndConvertToNative(string, r_cstring, count);
 }
 
 bool XoStringConvertToBSTR(XoStringRef string, XoBSTR& r_bstr) {
     UnitSource source = SourceOf(string);
     uint32_t length = LengthToNul(source);
-    XoUnichar* units;
+    XoUnichar* units = nullptr;
     if (!NewTerminated(length, units)) return false;
     XoStringGetChars(string, XoRangeMake(0, length), units);
     r_bstr = units;
@@ -593,7 +593,7 @@ bool XoStringConvertToSysString(XoStringRef string, char*& r_bytes, uint32_t& r_
     const char* code_set = ConsoleCodeSet();
     if (IsUTF8CodeSet(code_set)) return ConvertToUTF8(source, length, true, r_bytes, r_count);
     // Legacy code sets get composed characters where a composition exists.
-    XoUnichar* units;
+    XoUnichar* units = nullptr;
     if (!NewTerminated(length, units)) return false;
     XoStringGetChars(string, XoRangeMake(0, length), units);
     XoUnichar* normal = nullptr;
@@ -617,7 +617,7 @@ bool XoUnicodeCharsToNativeChars(const XoUnichar* units, uint32_t count, char* r
                                  char replacement) {
     bool exact = true;
     for (uint32_t i = 0; i < count; ++i) {
-        uint8_t native;
+        uint8_t native = 0;
         if (XoUnitToNative(units[i], native)) {
             r_chars[i] = char(native);
         } else {

@@ -54,7 +54,7 @@ struct XoBreakIterator {
 namespace {
 
 bool CreateWithIcuLocale(const icu::Locale& from, XoLocaleRef& r_locale) {
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryAllocate(sizeof(XoLocale), block)) return false;
     r_locale = new (block) XoLocale(from);
     return true;
@@ -100,7 +100,7 @@ const char* PartText(const icu::Locale& locale, NamePart part) {
 XoStringRef CachedPart(XoLocaleRef locale, NamePart part) {
     XoStringRef& slot = locale->strings[part];
     if (slot == nullptr) {
-        XoStringRef made;
+        XoStringRef made = nullptr;
         if (!XoStringCreateWithCString(PartText(locale->locale, part), made)) {
             XoErrorReset();
             return kXoEmptyString;
@@ -145,7 +145,7 @@ bool XoLocaleCreateWithName(XoStringRef name, XoLocaleRef& r_locale) {
     uint32_t length = name != nullptr ? XoStringGetLength(name) : 0;
     bool usable = name != nullptr && length < sizeof text;
     for (uint32_t i = 0; usable && i < length; ++i) {
-        uint8_t native;
+        uint8_t native = 0;
         usable = XoUnicharToNativeChar(XoStringGetCharAtIndex(name, i), native);
         text[i] = char(native);
     }
@@ -159,7 +159,7 @@ bool XoLocaleCreateWithWindowsId(uint32_t lcid, XoLocaleRef& r_locale) {
     int32_t length = uloc_getLocaleForLCID(lcid, nullptr, 0, &status);
     if ((U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) || length <= 0)
         return XoErrorThrowGeneric(XoSTR("no locale has that Windows locale identifier"));
-    char* buffer;
+    char* buffer = nullptr;
     if (!XoMemoryAllocateTyped(size_t(length) + 1, buffer)) return false;
     status = U_ZERO_ERROR;
     uloc_getLocaleForLCID(lcid, buffer, length + 1, &status);
@@ -167,7 +167,7 @@ bool XoLocaleCreateWithWindowsId(uint32_t lcid, XoLocaleRef& r_locale) {
     if (U_FAILURE(status)) {
         XoErrorThrowGeneric(XoSTR("no locale has that Windows locale identifier"));
     } else {
-        XoStringRef name;
+        XoStringRef name = nullptr;
         if (XoStringCreateWithCString(buffer, name)) {
             made = XoLocaleCreateWithName(name, r_locale);
             XoValueRelease(name);
@@ -249,7 +249,7 @@ bool XoLocaleCreateBreakIterator(XoLocaleRef locale, XoBreakIteratorKind kind, X
         clone = prototype->clone();
         if (clone == nullptr) return XoErrorThrowOutOfMemory();
     }
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryAllocate(sizeof(XoBreakIterator), block)) {
         delete clone;
         return false;
@@ -394,7 +394,7 @@ int32_t XoCollatorCompare(XoCollatorRef collator, const XoUnichar* units, uint32
 
 int32_t XoLocaleCollate(XoLocaleRef locale, uint32_t flags, const XoUnichar* units, uint32_t count,
                         const XoUnichar* other_units, uint32_t other_count) {
-    XoCollatorRef collator;
+    XoCollatorRef collator = nullptr;
     if (!XoLocaleCreateCollator(locale, flags, collator)) return 0;
     int32_t result = XoCollatorCompare(collator, units, count, other_units, other_count);
     XoCollatorDestroy(collator);
@@ -406,7 +406,7 @@ bool XoCollatorCreateSortKey(XoCollatorRef collator, const XoUnichar* units, uin
     const UChar* text = reinterpret_cast<const UChar*>(units);
     int32_t size = collator->getSortKey(text, int32_t(count), nullptr, 0);
     if (size <= 0) return XoErrorThrowGeneric(XoSTR("no sort key can be made for the text"));
-    uint8_t* key;
+    uint8_t* key = nullptr;
     if (!XoMemoryAllocateTyped(size_t(size), key)) return false;
     collator->getSortKey(text, int32_t(count), key, size);
     r_key = key;
@@ -416,7 +416,7 @@ bool XoCollatorCreateSortKey(XoCollatorRef collator, const XoUnichar* units, uin
 
 bool XoLocaleCreateSortKey(XoLocaleRef locale, uint32_t flags, const XoUnichar* units, uint32_t count,
                            uint8_t*& r_key, uint32_t& r_size) {
-    XoCollatorRef collator;
+    XoCollatorRef collator = nullptr;
     if (!XoLocaleCreateCollator(locale, flags, collator)) return false;
     bool made = XoCollatorCreateSortKey(collator, units, count, r_key, r_size);
     XoCollatorDestroy(collator);

@@ -108,7 +108,7 @@ template <size_t N> bool ReadValues(const char* chars, uint32_t count, std::arra
 }
 
 template <size_t N> bool ReadStringValues(XoStringRef string, std::array<int32_t, N>& r_values) {
-    uint32_t length;
+    uint32_t length = 0;
     const char* text = NativeText(string, length);
     return text != nullptr && ReadValues(text, length, r_values);
 }
@@ -174,7 +174,7 @@ struct PointBuffer {
     bool append(XoPoint point) {
         if (count == capacity) {
             uint32_t grown = capacity < 8 ? 8 : capacity * 2;
-            XoPoint* resized;
+            XoPoint* resized = nullptr;
             if (!XoMemoryReallocateTyped(points, grown, resized)) return false;
             points = resized;
             capacity = grown;
@@ -188,7 +188,7 @@ struct PointBuffer {
             r_points = nullptr;
             return true;
         }
-        XoPoint* exact;
+        XoPoint* exact = nullptr;
         if (!XoMemoryReallocateTyped(points, count, exact)) return false;
         r_points = exact;
         points = nullptr;
@@ -230,7 +230,7 @@ bool XoNumberFormatBuild(uint16_t length, uint16_t maximum, uint16_t minimum, Xo
     uint32_t forced = maximum == 0 ? 0 : std::min(minimum, maximum);
     uint32_t count = zeros + (maximum == 0 ? 0 : 1u + maximum);
     if (count == 0) return XoStringCreateWithNativeChars(nullptr, 0, r_picture);
-    char* text;
+    char* text = nullptr;
     if (!XoMemoryAllocateTyped(size_t(count) + 1, text)) return false;
     char* at = std::fill_n(text, zeros, '0');
     if (maximum != 0) {
@@ -266,7 +266,7 @@ bool XoRealFormatToBuffer(char*& x_buffer, uint32_t& x_capacity, double value, u
                           uint16_t maximum, uint16_t minimum, uint32_t& r_length) {
     size_t needed = std::max<size_t>(kRealTextLimit, FormattedLengthBound(length, maximum) + 1);
     if (x_buffer == nullptr || x_capacity < needed) {
-        char* grown;
+        char* grown = nullptr;
         if (!XoMemoryReallocateTyped(x_buffer, needed, grown)) return false;
         x_buffer = grown;
         x_capacity = uint32_t(needed);
@@ -288,7 +288,7 @@ bool XoRealFormat(double value, uint16_t length, uint16_t maximum, uint16_t mini
         capacity = needed;
     }
     uint32_t count = FormatInto(buffer, capacity, value, length, maximum, minimum);
-    XoStringRef string;
+    XoStringRef string = nullptr;
     bool made = XoStringCreateWithNativeChars(buffer, count, string);
     XoMemoryDeallocate(heap);
     if (!made) return false;
@@ -384,7 +384,7 @@ bool XoParseInteger(const char*& x_cursor, uint32_t& x_left, int delimiter, bool
 bool XoParseReal(const char*& x_cursor, uint32_t& x_left, int delimiter, bool octal, double& r_value) {
     const char* start = x_cursor;
     uint32_t start_left = x_left;
-    int32_t integer;
+    int32_t integer = 0;
     if (XoParseInteger(x_cursor, x_left, delimiter, false, octal, integer)) {
         r_value = integer;
         return true;
@@ -417,28 +417,28 @@ bool XoParseReal(const char*& x_cursor, uint32_t& x_left, int delimiter, bool oc
 // --- whole-text forms -----------------------------------------------------------------------------
 
 bool XoStringToInteger(XoStringRef string, int32_t& r_value) {
-    uint32_t length;
+    uint32_t length = 0;
     const char* text = NativeText(string, length);
     return text != nullptr && XoParseInteger(text, length, kXoParseNoDelimiter, false, false, r_value);
 }
 
 bool XoSpanToInteger(const char* chars, uint32_t count, int32_t& r_value) {
-    int32_t value;
+    int32_t value = 0;
     if (!XoParseInteger(chars, count, kXoParseNoDelimiter, false, false, value) || count != 0) return false;
     r_value = value;
     return true;
 }
 
 bool XoStringToInt32Strict(XoStringRef string, int32_t& r_value) {
-    uint32_t length;
+    uint32_t length = 0;
     const char* text = NativeText(string, length);
     return text != nullptr && XoSpanToInteger(text, length, r_value);
 }
 
 bool XoStringToShortRounded(XoStringRef string, int16_t& r_value) {
-    uint32_t length;
+    uint32_t length = 0;
     const char* text = NativeText(string, length);
-    int32_t value;
+    int32_t value = 0;
     if (text == nullptr || !XoParseInteger(text, length, kXoParseNoDelimiter, true, false, value) ||
         length != 0)
         return false;
@@ -447,9 +447,9 @@ bool XoStringToShortRounded(XoStringRef string, int16_t& r_value) {
 }
 
 bool XoStringToUShortRounded(XoStringRef string, uint16_t& r_value) {
-    uint32_t length;
+    uint32_t length = 0;
     const char* text = NativeText(string, length);
-    int32_t value;
+    int32_t value = 0;
     if (text == nullptr || !XoParseInteger(text, length, kXoParseNoDelimiter, true, false, value) ||
         length != 0)
         return false;
@@ -466,7 +466,7 @@ bool XoSpanToPoint(const char* chars, uint32_t count, int16_t& r_x, int16_t& r_y
 }
 
 bool XoStringToPoint(XoStringRef string, int16_t& r_x, int16_t& r_y) {
-    uint32_t length;
+    uint32_t length = 0;
     const char* text = NativeText(string, length);
     return text != nullptr && XoSpanToPoint(text, length, r_x, r_y);
 }
@@ -495,7 +495,7 @@ bool XoSpanToRect32(const char* chars, uint32_t count, int32_t& r_left, int32_t&
 
 bool XoStringToRect32(XoStringRef string, int32_t& r_left, int32_t& r_top, int32_t& r_right,
                       int32_t& r_bottom) {
-    uint32_t length;
+    uint32_t length = 0;
     const char* text = NativeText(string, length);
     return text != nullptr && XoSpanToRect32(text, length, r_left, r_top, r_right, r_bottom);
 }
@@ -509,7 +509,7 @@ bool XoStringToIntPair(XoStringRef string, int32_t& r_first, int32_t& r_second) 
 }
 
 bool XoStringToPointList(XoPoint*& x_points, uint32_t& x_count, XoStringRef string) {
-    uint32_t left;
+    uint32_t left = 0;
     const char* at = NativeText(string, left);
     if (at == nullptr) return false;
     const char* const begin = at;
@@ -545,7 +545,7 @@ bool XoStringToPointList(XoPoint*& x_points, uint32_t& x_count, XoStringRef stri
         }
     }
     uint32_t count = buffer.count;
-    XoPoint* points;
+    XoPoint* points = nullptr;
     if (!buffer.take(points)) return false;
     XoMemoryDeallocate(x_points);
     x_points = points;
@@ -559,7 +559,7 @@ double XoExtendedToDouble(const uint8_t bytes[10]) {
     int exponent = ((bytes[0] & 0x7F) << 8) | bytes[1];
     uint32_t high = uint32_t(bytes[2]) << 24 | uint32_t(bytes[3]) << 16 | uint32_t(bytes[4]) << 8 | bytes[5];
     uint32_t low = uint32_t(bytes[6]) << 24 | uint32_t(bytes[7]) << 16 | uint32_t(bytes[8]) << 8 | bytes[9];
-    double value;
+    double value = 0;
     if (exponent == 0 && high == 0 && low == 0)
         value = 0;
     else if (exponent == 0x7FFF)

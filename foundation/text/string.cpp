@@ -36,7 +36,7 @@ bool CanBeNative(const XoStringRecord* record) {
 }
 
 bool AllUnitsNative(const XoUnichar* units, uint32_t count) {
-    uint8_t native;
+    uint8_t native = 0;
     for (uint32_t i = 0; i < count; ++i)
         if (!XoUnitToNative(units[i], native)) return false;
     return true;
@@ -155,7 +155,7 @@ bool RenderUnits(const XoUnichar* units, uint32_t length, char*& r_chars, uint32
     uint32_t written = 0;
     for (uint32_t start = 0; start < count;) {
         uint32_t end = XoUnitsNextClusterEnd(text, count, start);
-        uint8_t native;
+        uint8_t native = 0;
         out[written++] = end - start == 1 && XoUnitToNative(text[start], native) ? char(native) : '?';
         start = end;
     }
@@ -172,8 +172,8 @@ bool RenderUnits(const XoUnichar* units, uint32_t length, char*& r_chars, uint32
 bool NativizeRecord(XoStringRecord* record) {
     if (!XoStringRecordIsUnicode(record) || record->rendering != nullptr) return true;
     char* chars = nullptr;
-    uint32_t length;
-    bool lossless;
+    uint32_t length = 0;
+    bool lossless = false;
     if (!RenderUnits(record->units, record->length, chars, length, lossless)) return false;
     if (!lossless) {
         record->rendering = chars;
@@ -247,7 +247,7 @@ constexpr StringConstant kStringConstants[] = {
 // --- record helpers shared by the string units ---------------------------------------------
 
 uint32_t XoUnitsNextClusterEnd(const XoUnichar* units, uint32_t length, uint32_t index) {
-    uint32_t step;
+    uint32_t step = 0;
     XoCodepoint current = XoUnitsCodepointAt(units, length, index, step);
     uint32_t position = index + step;
     while (position < length) {
@@ -342,7 +342,7 @@ void XoStringRecordEnsureFacts(XoStringRecord* record) {
     const XoUnichar* units = record->units;
     uint32_t length = record->length;
     for (uint32_t i = 0; i < length; ++i) {
-        uint8_t native;
+        uint8_t native = 0;
         if ((XoIsHighSurrogate(units[i]) && i + 1 < length && XoIsLowSurrogate(units[i + 1])) ||
             !XoUnicodeIsGraphemeBreak(units[i], i + 1 < length ? units[i + 1] : 0) ||
             !XoUnitToNative(units[i], native)) {
@@ -719,8 +719,8 @@ bool XoStringNativeCopy(XoStringRef string, XoStringRef& r_copy) {
     const XoStringRecord* text = XoStringRecordResolve(string);
     if (!XoStringRecordIsUnicode(text)) return XoStringCopy(string, r_copy);
     char* chars = nullptr;
-    uint32_t length;
-    bool lossless;
+    uint32_t length = 0;
+    bool lossless = false;
     if (text->rendering != nullptr) {
         void* copy = nullptr;
         if (!XoMemoryAllocateCopy(text->rendering, size_t(text->rendering_length) + 1, copy)) return false;
@@ -826,7 +826,7 @@ XoCodepoint XoStringGetCodepointAtIndex(XoStringRef string, uint32_t index) {
     const XoStringRecord* text = XoStringRecordResolve(string);
     if (index >= text->length) return 0;
     if (!XoStringRecordIsUnicode(text)) return XoNativeToUnit(uint8_t(text->native[index]));
-    uint32_t units;
+    uint32_t units = 0;
     return XoUnitsCodepointAt(text->units, text->length, index, units);
 }
 
@@ -834,7 +834,7 @@ char XoStringGetNativeCharAtIndex(XoStringRef string, uint32_t index) {
     const XoStringRecord* text = XoStringRecordResolve(string);
     if (index >= text->length) return 0;
     if (!XoStringRecordIsUnicode(text)) return text->native[index];
-    uint8_t native;
+    uint8_t native = 0;
     return XoUnitToNative(text->units[index], native) ? char(native) : '?';
 }
 
@@ -859,7 +859,7 @@ uint32_t XoStringGetNativeChars(XoStringRef string, XoRange range, char* buffer)
         std::copy(text->native + start, text->native + end, buffer);
     } else {
         std::transform(text->units + start, text->units + end, buffer, [](XoUnichar unit) {
-            uint8_t native;
+            uint8_t native = 0;
             return XoUnitToNative(unit, native) ? char(native) : '?';
         });
     }
@@ -891,7 +891,7 @@ const char* XoStringGetNativeCharPtrAndLength(XoStringRef string, uint32_t& r_le
 
 const char* XoStringGetCString(XoStringRef string) {
     if (string == nullptr) return nullptr;
-    uint32_t length;
+    uint32_t length = 0;
     return XoStringGetNativeCharPtrAndLength(string, length);
 }
 

@@ -31,7 +31,7 @@ bool PointsIntoBuffer(const XoStringRecord* record, const void* pointer) {
 }
 
 bool AllUnitsNative(const XoUnichar* units, uint32_t count) {
-    uint8_t native;
+    uint8_t native = 0;
     return std::all_of(units, units + count,
                        [&native](XoUnichar unit) { return XoUnitToNative(unit, native); });
 }

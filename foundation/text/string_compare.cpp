@@ -145,7 +145,7 @@ int32_t ExactCompare(const TextSpan& a, const TextSpan& b) {
     if (i > 0 && XoIsHighSurrogate(UnitAt(a, i - 1)) &&
         (XoIsLowSurrogate(UnitAt(a, i)) || XoIsLowSurrogate(UnitAt(b, i))))
         --i;
-    uint32_t units;
+    uint32_t units = 0;
     return int32_t(CodepointAt(a, i, units)) - int32_t(CodepointAt(b, i, units));
 }
 
@@ -208,7 +208,7 @@ int32_t SpansCompare(const TextSpan& a, const TextSpan& b, XoStringOptions optio
 // Whether `a` begins (or, reverse, ends) with `b`; the units of `a` that `b` covered.
 bool SpanBeginsWith(const TextSpan& a, const TextSpan& b, XoStringOptions options, bool reverse,
                     uint32_t* r_matched) {
-    uint32_t matched;
+    uint32_t matched = 0;
     if (!a.unicode && !b.unicode) {
         if (b.length > a.length || NativeSharedCount(a, b, options, reverse) != b.length) return false;
         matched = b.length;
@@ -261,7 +261,7 @@ const std::array<XoUnichar, 256>& FoldedNativeUnits() {
 // Whether a folded code point is the fold of some native character: a native character
 // itself (folding is idempotent), or one of the few folds that leave the native set.
 bool FoldsOntoNative(XoCodepoint folded) {
-    uint8_t native;
+    uint8_t native = 0;
     if (folded <= 0xFFFF && XoUnitToNative(XoUnichar(folded), native)) return true;
     const std::array<XoUnichar, 256>& folds = FoldedNativeUnits();
     return folded <= 0xFFFF && std::find(folds.begin(), folds.end(), XoUnichar(folded)) != folds.end();
@@ -281,7 +281,7 @@ bool XoStringCantBeEqualToNative(XoStringRef string, XoStringOptions options) {
     // Caseless: a character folds onto native text (U+212A KELVIN SIGN to "k", U+03BC to
     // the fold of U+00B5) unless its fold is outside what native text folds to.
     for (uint32_t i = 0; i < text->length;) {
-        uint32_t units;
+        uint32_t units = 0;
         XoCodepoint cp = XoUnitsCodepointAt(text->units, text->length, i, units);
         if (!FoldsOntoNative(
                 XoCodepoint(XoUnicodeGetCodepointProperty(cp, kXoUnicodePropertySimpleCaseFolding))))

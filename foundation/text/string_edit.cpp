@@ -33,7 +33,7 @@ Source SourceOf(const XoStringRecord* text, uint32_t start, uint32_t end) {
 
 bool AllUnitsNative(const Source& source) {
     if (!source.unicode) return true;
-    uint8_t native;
+    uint8_t native = 0;
     return std::all_of(source.units(), source.units() + source.length,
                        [&native](XoUnichar unit) { return XoUnitToNative(unit, native); });
 }
@@ -100,7 +100,7 @@ bool SpliceCopying(XoStringRecord* record, uint32_t start, uint32_t end, const S
                                     UnitSize(XoStringRecordIsUnicode(record));
     const char* p = static_cast<const char*>(source.chars);
     if (source.length == 0 || p < begin || p >= limit) return Splice(record, start, end, source, copies);
-    void* copy;
+    void* copy = nullptr;
     if (!XoMemoryAllocateCopy(source.chars, source.bytes(), copy)) return false;
     bool spliced = Splice(record, start, end, Source{copy, source.length, source.unicode}, copies);
     XoMemoryDeallocate(copy);
@@ -173,8 +173,8 @@ bool MapCase(XoStringRef string, XoLocaleRef locale, const uint8_t (&table)[256]
         MapNative(record, table);
         return true;
     }
-    XoUnichar* units;
-    uint32_t count;
+    XoUnichar* units = nullptr;
+    uint32_t count = 0;
     if (!mapping(locale, record->units, record->length, units, count)) {
         if (XoErrorIsPending()) return false;
         return XoErrorThrowGeneric(XoSTR("the text could not be case-mapped"));
@@ -235,7 +235,7 @@ bool NormalizeText(const Unit* text, uint32_t length, XoLineEndingStyle target, 
     uint64_t count = RewriteLineEndings<Unit>(text, length, target, options, nullptr);
     if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
     if (count == 0) return XoStringCreateEmpty(r_string);
-    Unit* out;
+    Unit* out = nullptr;
     if (!XoMemoryAllocateTyped(size_t(count) + 1, out)) return false;
     RewriteLineEndings<Unit>(text, length, target, options, out);
     out[count] = 0;
@@ -348,7 +348,7 @@ bool XoStringNormalizeLineEndings(XoStringRef string, XoLineEndingStyle target, 
                                   XoStringRef& r_string, XoLineEndingStyle* r_found) {
     const XoStringRecord* text = XoStringRecordResolve(string);
     XoLineEndingStyle found;
-    bool made;
+    bool made = false;
     if (XoStringRecordIsUnicode(text)) {
         found = FindStyle(text->units, text->length);
         made = NormalizeText(text->units, text->length, target, options, r_string);

@@ -29,7 +29,7 @@ bool IsTrivial(XoStringRecord* text) {
 
 // Units of the code point that starts at index (a valid pair is two).
 uint32_t UnitsAt(const XoStringRecord* text, uint32_t index) {
-    uint32_t units;
+    uint32_t units = 0;
     XoUnitsCodepointAt(text->units, text->length, index, units);
     return units;
 }
@@ -59,7 +59,7 @@ uint32_t ClusterSteps(XoStringRef string, uint32_t p, uint32_t q) {
 // A break iterator of the kind over the string's text (a null locale is the basic locale);
 // null when the locale cannot make one or give it the text.
 XoBreakIteratorRef IteratorOver(XoStringRef string, XoLocaleRef locale, XoBreakIteratorKind kind) {
-    XoBreakIteratorRef handle;
+    XoBreakIteratorRef handle = nullptr;
     if (!XoLocaleCreateBreakIterator(locale != nullptr ? locale : kXoBasicLocale, kind, handle))
         return nullptr;
     if (!XoBreakIteratorSetText(handle, string)) {
@@ -209,7 +209,7 @@ bool XoStringMapTrueWordIndices(XoStringRef string, XoLocaleRef locale, XoRange 
 }
 
 bool XoStringUnmapTrueWordIndices(XoStringRef string, XoLocaleRef locale, XoRange range, XoRange& r_range) {
-    uint32_t end;
+    uint32_t end = 0;
     if (!RangeEndWithin(range, XoStringGetLength(string), end)) return false;
     XoBreakIteratorRef words = IteratorOver(string, locale, kXoBreakIteratorKindWord);
     if (words == nullptr) return false;
@@ -247,7 +247,7 @@ bool XoStringMapSentenceIndices(XoStringRef string, XoLocaleRef locale, XoRange 
 
 bool XoStringUnmapSentenceIndices(XoStringRef string, XoLocaleRef locale, XoRange range, XoRange& r_range) {
     uint32_t length = XoStringGetLength(string);
-    uint32_t end;
+    uint32_t end = 0;
     if (!RangeEndWithin(range, length, end)) return false;
     XoBreakIteratorRef sentences = IteratorOver(string, locale, kXoBreakIteratorKindSentence);
     if (sentences == nullptr) return false;
@@ -272,7 +272,7 @@ int32_t XoStringGetNextGraphemeBoundary(XoStringRef string, uint32_t index) {
     uint32_t length = text->length;
     if (index + 1 >= length || index >= length) return -1;
     if (IsTrivial(text)) return int32_t(index + 1);
-    uint32_t units;
+    uint32_t units = 0;
     XoCodepoint current = XoUnitsCodepointAt(text->units, length, index, units);
     for (uint32_t position = index + units; position < length; position += units) {
         XoCodepoint next = XoUnitsCodepointAt(text->units, length, position, units);
@@ -289,7 +289,7 @@ int32_t XoStringGetPreviousGraphemeBoundary(XoStringRef string, uint32_t index) 
     index = std::min(index, text->length);
     if (index <= 1) return -1;
     if (IsTrivial(text)) return int32_t(index - 1);
-    uint32_t units;
+    uint32_t units = 0;
     XoCodepoint current = CodepointBefore(text, index, units);
     for (uint32_t position = index - units; position > 0; position -= units) {
         XoCodepoint previous = CodepointBefore(text, position, units);
@@ -303,7 +303,7 @@ bool XoStringIsGraphemeClusterBoundary(XoStringRef string, uint32_t index) {
     XoStringRecord* text = XoStringRecordResolve(string);
     if (index == 0 || index >= text->length || IsTrivial(text)) return true;
     if (XoIsHighSurrogate(text->units[index - 1]) && XoIsLowSurrogate(text->units[index])) return false;
-    uint32_t units;
+    uint32_t units = 0;
     XoCodepoint before = CodepointBefore(text, index, units);
     XoCodepoint after = XoUnitsCodepointAt(text->units, text->length, index, units);
     return XoUnicodeIsGraphemeBreak(before, after);

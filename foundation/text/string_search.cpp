@@ -200,7 +200,7 @@ bool NeedsNormalizer(const Span& hay, XoStringOptions options) {
 // end), folded under the caseless options; r_units is the units it takes.
 XoCodepoint CodepointIn(const Span& hay, uint32_t at, uint32_t end, XoStringOptions options,
                         uint32_t& r_units) {
-    XoCodepoint cp;
+    XoCodepoint cp = 0;
     if (hay.unicode) {
         cp = XoUnitsCodepointAt(hay.units(), end, at, r_units);
     } else {
@@ -217,7 +217,7 @@ bool QuickFirst(const Span& hay, uint32_t p, uint32_t end, XoStringOptions optio
     if (NeedsNormalizer(hay, options) &&
         (hay.units()[p] >= 0x300 || (p + 1 < end && hay.units()[p + 1] >= 0x300)))
         return false;
-    uint32_t units;
+    uint32_t units = 0;
     r_cp = CodepointIn(hay, p, end, options, units);
     return true;
 }
@@ -232,7 +232,7 @@ struct Needle {
 
     bool MatchAt(const Span& hay, uint32_t p, uint32_t end, XoStringOptions options,
                  uint32_t& r_consumed) const {
-        XoCodepoint cp;
+        XoCodepoint cp = 0;
         if (QuickFirst(hay, p, end, options, cp) && cp != first) return false;
         return MatchSpanAt(hay, p, end, span, options, r_consumed);
     }
@@ -250,7 +250,7 @@ bool FindFrom(const Span& hay, uint32_t start, uint32_t end, const Needle& needl
         return true;
     }
     for (uint32_t p = start; p < end; ++p) {
-        uint32_t consumed;
+        uint32_t consumed = 0;
         if (needle.MatchAt(hay, p, end, options, consumed)) {
             r_found = {p, consumed};
             return true;
@@ -373,7 +373,7 @@ bool FirstIndex(XoStringRef string, XoStringRef needle, XoRange range, XoStringO
         return true;
     }
     XoCodepoint first = EdgeCodepoint(n, options, false);
-    uint32_t consumed;
+    uint32_t consumed = 0;
     if (!NeedsNormalizer(hay, options)) {
         // The chain's code points are those that start at each position: read them directly.
         for (uint32_t at = start, units; at < end; at += units) {
@@ -561,7 +561,7 @@ class Rebuild {
         while (capacity < needed)
             capacity *= 2;
         capacity = std::min<uint64_t>(capacity, kXoStringMaxLength);
-        void* grown;
+        void* grown = nullptr;
         if (!XoMemoryReallocate(m_chars, size_t(capacity + 1) * m_unit, grown)) return false;
         m_chars = grown;
         m_capacity = uint32_t(capacity);
@@ -624,7 +624,7 @@ class Codepoints {
     bool Grow() {
         if (m_capacity >= 0x40000000u) return XoErrorThrowOutOfMemory();
         uint32_t capacity = m_capacity * 2;
-        XoCodepoint* grown;
+        XoCodepoint* grown = nullptr;
         if (!XoMemoryAllocateTyped(capacity, grown)) return false;
         std::copy(m_data, m_data + m_count, grown);
         if (m_data != m_inline) XoMemoryDeallocate(m_data);
@@ -723,13 +723,13 @@ bool Glob(const XoCodepoint* text, uint32_t text_length, const XoCodepoint* patt
 // --- searching -------------------------------------------------------------------------------
 
 bool XoStringContains(XoStringRef string, XoStringRef needle, XoStringOptions options) {
-    uint32_t index;
+    uint32_t index = 0;
     return FirstIndex(string, needle, XoRangeMake(0, kXoRangeToEnd), options, index);
 }
 
 bool XoStringSubstringContains(XoStringRef string, XoRange range, XoStringRef needle,
                                XoStringOptions options) {
-    uint32_t index;
+    uint32_t index = 0;
     return FirstIndex(string, needle, range, options, index);
 }
 
@@ -766,7 +766,7 @@ bool XoStringFirstIndexOfCharInRange(XoStringRef string, XoCodepoint codepoint, 
     XoRangeClamp(range, text->length, start, end);
     Span hay = SpanOf(text, options);
     if (!hay.unicode) {
-        uint8_t byte;
+        uint8_t byte = 0;
         if (!NativeChar(codepoint, byte)) return false;
         uint32_t at = NativeCharFirst(hay, start, end, byte, IsCaseless(options));
         if (at == kNotFound) return false;
@@ -785,7 +785,7 @@ bool XoStringLastIndexOfChar(XoStringRef string, XoCodepoint codepoint, uint32_t
     uint32_t end = std::min(offset, text->length);
     Span hay = SpanOf(text, options);
     if (!hay.unicode) {
-        uint8_t byte;
+        uint8_t byte = 0;
         if (!NativeChar(codepoint, byte)) return false;
         uint32_t at = NativeCharLast(hay, 0, end, byte, IsCaseless(options));
         if (at == kNotFound) return false;
@@ -831,7 +831,7 @@ uint32_t XoStringCountChar(XoStringRef string, XoRange range, XoCodepoint codepo
     Span hay = SpanOf(text, options);
     uint32_t count = 0;
     if (!hay.unicode) {
-        uint8_t byte;
+        uint8_t byte = 0;
         if (!NativeChar(codepoint, byte)) return 0;
         for (uint32_t at; (at = NativeCharFirst(hay, start, end, byte, IsCaseless(options))) != kNotFound;
              ++count)
@@ -854,7 +854,7 @@ bool XoStringDivideAtChar(XoStringRef string, XoCodepoint codepoint, XoStringOpt
     Span hay = SpanOf(text, options);
     XoRange found = {kNotFound, 0};
     if (!hay.unicode) {
-        uint8_t byte;
+        uint8_t byte = 0;
         uint32_t at = NativeChar(codepoint, byte)
                           ? NativeCharFirst(hay, 0, hay.length, byte, IsCaseless(options))
                           : kNotFound;
@@ -914,7 +914,7 @@ bool XoStringBreakIntoChunks(XoStringRef string, char delimiter, XoStringOptions
         last_end = found.offset + found.length;
     });
     uint32_t count = delimiters + (delimiters > 0 && last_end == hay.length ? 0 : 1);
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryNewArray(count, sizeof(XoRange), block)) return false;
     XoRange* ranges = static_cast<XoRange*>(block);
     uint32_t n = 0, piece_start = 0;
@@ -944,7 +944,7 @@ bool XoStringSplit(XoStringRef string, XoStringRef delimiter, XoStringRef key_de
     bool stored = ForEachElement(elements, text->length, [&](uint32_t start, uint32_t end) {
         return StoreElement(array.get(), string, keyed ? &keys : nullptr, start, end, ++index);
     });
-    XoArrayRef copy;
+    XoArrayRef copy = nullptr;
     if (!stored || !XoArrayCopyAndRelease(array.get(), copy)) return false;
     array.take();
     r_array = copy;
@@ -966,7 +966,7 @@ bool XoStringSplitByDelimiter(XoStringRef string, XoStringRef delimiter, XoStrin
         return XoStringCopySubstring(string, XoRangeMake(start, end - start), element.out()) &&
                XoProperListPushElementOntoBack(list.get(), element.get());
     });
-    XoProperListRef copy;
+    XoProperListRef copy = nullptr;
     if (!pushed || !XoProperListCopyAndRelease(list.get(), copy)) return false;
     list.take();
     r_list = copy;
@@ -1056,7 +1056,7 @@ bool XoStringFindAndReplace(XoStringRef string, XoStringRef pattern, XoStringRef
             XoStringRecordDidChange(record);
             return true;
         }
-        bool found;
+        bool found = false;
         if (!ReplaceAll(record, SpanOf(pattern_text, options), SpanOf(replacement_text, options), options,
                         found))
             return false;
@@ -1074,7 +1074,7 @@ bool XoStringFindAndReplace(XoStringRef string, XoStringRef pattern, XoStringRef
                             (replacement_text->flags & kXoStringFlagCanBeNative) != 0);
     Span pattern_span = SpanOf(pattern_text, options);
     Span replacement_span = SpanOf(replacement_text, options);
-    bool found;
+    bool found = false;
     if (!ReplaceAll(record, pattern_span, replacement_span, options, found)) return false;
     if (!found) return true;
     record->flags &= ~kXoStringFlagsNativeFacts;

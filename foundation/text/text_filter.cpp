@@ -70,7 +70,7 @@ uint32_t XoTextFilterUTF16::UnitsAtCursor() const {
 XoCodepoint XoTextFilterUTF16::GetNextCodepoint() {
     if (m_index >= m_length) return kUTF16End;
     if (!m_reverse) {
-        uint32_t units;
+        uint32_t units = 0;
         return XoUnitsCodepointAt(m_units, m_length, m_index, units);
     }
     uint32_t p = m_length - 1 - m_index;
@@ -169,13 +169,13 @@ XoCodepoint XoTextFilterNormalizeNFC::CodepointAtCursor(uint32_t& r_units) const
 
 XoCodepoint XoTextFilterNormalizeNFC::GetNextCodepoint() {
     if (m_read >= m_fill && !Refill()) return kUTF16End;
-    uint32_t units;
+    uint32_t units = 0;
     return CodepointAtCursor(units);
 }
 
 bool XoTextFilterNormalizeNFC::AdvanceCursor() {
     if (m_read >= m_fill && !Refill()) return false;
-    uint32_t units;
+    uint32_t units = 0;
     CodepointAtCursor(units);
     m_read += units;
     return HasData();

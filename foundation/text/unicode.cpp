@@ -51,7 +51,7 @@ static_assert(UCHAR_BIDI_PAIRED_BRACKET_TYPE == UCHAR_INT_START + 21);
 
 // A copy of `count` units in a new terminated buffer.
 XoUnichar* CopyUnits(const UChar* units, int32_t count) {
-    XoUnichar* buffer;
+    XoUnichar* buffer = nullptr;
     if (!XoMemoryAllocateTyped(size_t(count) + 1, buffer)) return nullptr;
     std::memcpy(buffer, units, size_t(count) * sizeof(XoUnichar));
     buffer[count] = 0;
@@ -66,7 +66,7 @@ XoUnichar* CopyCaseMapping(XoCodepoint codepoint, XoUnicodeProperty property) {
     // A full mapping is at most three code points; 16 units is ample.
     UChar mapped[16];
     UErrorCode status = U_ZERO_ERROR;
-    int32_t count;
+    int32_t count = 0;
     if (property == kXoUnicodePropertyCaseFolding)
         count = u_strFoldCase(mapped, 16, source, length, U_FOLD_CASE_DEFAULT, &status);
     else if (property == kXoUnicodePropertyLowercaseMapping)
@@ -84,7 +84,7 @@ XoUnichar* CopyName(XoCodepoint codepoint, UCharNameChoice choice) {
     int32_t length = u_charName(UChar32(codepoint), choice, name, int32_t(sizeof name), &status);
     if (U_FAILURE(status) || length < 0) length = 0;
     if (length > 255) length = 255;
-    XoUnichar* buffer;
+    XoUnichar* buffer = nullptr;
     if (!XoMemoryAllocateTyped(size_t(length) + 1, buffer)) return nullptr;
     for (int32_t i = 0; i < length; ++i)
         buffer[i] = XoUnichar(uint8_t(name[i]));

@@ -26,7 +26,7 @@ icu::UnicodeString View(const XoUnichar* units, uint32_t count) {
 bool CopyOut(const icu::UnicodeString& text, XoUnichar*& r_units, uint32_t& r_count) {
     if (text.isBogus()) return false;
     int32_t length = text.length();
-    XoUnichar* buffer;
+    XoUnichar* buffer = nullptr;
     if (!XoMemoryAllocateTyped(size_t(length) + 1, buffer)) return false;
     std::memcpy(buffer, text.getBuffer(), size_t(length) * sizeof(XoUnichar));
     buffer[length] = 0;
@@ -81,7 +81,7 @@ bool NormalizedCopy(NormalizerGetter form, XoStringRef string, XoStringRef& r_co
     // Native text is read through a copy of its units, so the string keeps its storage.
     uint32_t length = XoStringGetLength(string);
     XoUnichar* widened = nullptr;
-    const XoUnichar* units;
+    const XoUnichar* units = nullptr;
     if (XoStringIsNative(string)) {
         if (!XoMemoryAllocateTyped(size_t(length) + 1, widened)) return false;
         XoStringGetChars(string, XoRangeMake(0, kXoRangeToEnd), widened);
@@ -90,8 +90,8 @@ bool NormalizedCopy(NormalizerGetter form, XoStringRef string, XoStringRef& r_co
         units = XoStringGetCharPtr(string);
         if (units == nullptr) return false;
     }
-    XoUnichar* normal;
-    uint32_t count;
+    XoUnichar* normal = nullptr;
+    uint32_t count = 0;
     bool normalized = Normalize(form, units, length, normal, count);
     XoMemoryDeallocate(widened);
     if (!normalized) {
@@ -167,7 +167,7 @@ bool XoUnicodeFold(const XoUnichar* units, uint32_t count, XoUnichar*& r_units, 
         U16_NEXT(units, i, count, c);
         length += size_t(U16_LENGTH(u_tolower(c)));
     }
-    XoUnichar* buffer;
+    XoUnichar* buffer = nullptr;
     if (!XoMemoryAllocateTyped(length + 1, buffer)) return false;
     size_t written = 0;
     for (uint32_t i = 0; i < count;) {

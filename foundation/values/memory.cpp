@@ -85,7 +85,7 @@ void XoMemoryClearSecure(void* buffer, size_t length) {
 }
 
 bool XoMemoryNewArray(uint32_t count, size_t element_size, void*& r_array) {
-    size_t bytes;
+    size_t bytes = 0;
     if (!ArrayBytes(count, element_size, bytes)) return XoErrorThrowOutOfMemory();
     return XoMemoryNew(bytes, r_array);
 }
@@ -97,7 +97,7 @@ bool XoMemoryNewArrayWithCount(uint32_t count, size_t element_size, void*& r_arr
 }
 
 bool XoMemoryResizeArray(uint32_t new_count, size_t element_size, void*& x_array, uint32_t& x_count) {
-    size_t bytes;
+    size_t bytes = 0;
     if (!ArrayBytes(new_count, element_size, bytes)) return XoErrorThrowOutOfMemory();
     void* resized = nullptr;
     if (!XoMemoryReallocate(x_array, bytes, resized)) return false;

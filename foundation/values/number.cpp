@@ -101,9 +101,9 @@ const char* SkipSpaceAndSign(const char* p, const char* last, bool& r_negative) 
 // Integer conversion in `base`: white space, an optional sign, at least one digit. Fails
 // when there is no digit or the value is outside the signed 32-bit range.
 bool ConvertInteger(const char* first, const char* last, int base, const char*& r_end, int32_t& r_value) {
-    bool negative;
+    bool negative = false;
     const char* digits = SkipSpaceAndSign(first, last, negative);
-    uint64_t magnitude;
+    uint64_t magnitude = 0;
     auto [end, error] = std::from_chars(digits, last, magnitude, base);
     if (error != std::errc() || magnitude > (negative ? 2147483648ull : 2147483647ull)) return false;
     r_value = negative ? int32_t(-int64_t(magnitude)) : int32_t(magnitude);
@@ -120,12 +120,12 @@ bool IsDigit(char c) {
 // here, so that text such as "info" never reads as one. Fails when the value is outside
 // the double range.
 bool ConvertReal(const char* first, const char* last, const char*& r_end, double& r_value) {
-    bool negative;
+    bool negative = false;
     const char* digits = SkipSpaceAndSign(first, last, negative);
     bool starts_decimal =
         digits < last && (IsDigit(*digits) || (*digits == '.' && digits + 1 < last && IsDigit(digits[1])));
     if (!starts_decimal) return false;
-    double value;
+    double value = 0;
     auto [end, error] = std::from_chars(digits, last, value, std::chars_format::general);
     if (error != std::errc()) return false;
     r_value = negative ? -value : value;
@@ -151,7 +151,7 @@ bool ParseNativeChars(const char* chars, uint32_t length, bool partial, bool int
         start = chars + 2;
     }
     const char* integer_end = nullptr;
-    int32_t integer;
+    int32_t integer = 0;
     bool have_integer =
         ConvertInteger(start, last, base, integer_end, integer) && (partial || integer_end == last);
     uint32_t integer_used = have_integer ? uint32_t(integer_end - chars) : 0;
@@ -161,7 +161,7 @@ bool ParseNativeChars(const char* chars, uint32_t length, bool partial, bool int
         return true;
     }
     const char* real_end = nullptr;
-    double value;
+    double value = 0;
     bool have_real = ConvertReal(chars, last, real_end, value) && (partial || real_end == last);
     uint32_t real_used = have_real ? uint32_t(real_end - chars) : 0;
     if (have_real && real_used > integer_used) {
@@ -313,7 +313,7 @@ bool XoNumberParseUnicodeChars(const XoUnichar* units, uint32_t count, XoNumberR
     if (!buffer.reserve(count)) return false;
     char* chars = buffer.data();
     for (uint32_t i = 0; i < count; ++i) {
-        uint8_t native;
+        uint8_t native = 0;
         chars[i] = XoUnicharToNativeChar(units[i], native) ? char(native) : '?';
     }
     Parsed parsed;

@@ -63,7 +63,7 @@ bool FindField(RecordRecord* record, XoNameRef field, uint32_t& r_index) {
 }
 
 bool StoreAt(RecordRecord* record, uint32_t index, XoValueRef value) {
-    bool conforms;
+    bool conforms = false;
     if (!XoTypeInfoCheckConformance(XoValueGetTypeInfo(value),
                                     XoRecordTypeInfoGetFieldType(record->record_type, index), conforms))
         return false;
@@ -142,7 +142,7 @@ bool XoRecordCreate(XoTypeInfoRef type, const XoValueRef* values, uint32_t count
         return XoErrorThrowGeneric(XoSTR("record does not conform to target type: not enough fields"));
     for (uint32_t i = 0; i < field_count; ++i) {
         XoTypeInfoRef field_type = XoRecordTypeInfoGetFieldType(record_type, i);
-        bool conforms;
+        bool conforms = false;
         if (!XoTypeInfoCheckConformance(XoValueGetTypeInfo(values[i]), field_type, conforms)) return false;
         if (!conforms)
             return XoErrorThrowGenericWithMessage(
@@ -202,14 +202,14 @@ bool XoRecordMutableCopyAndRelease(XoRecordRef record, XoRecordRef& r_copy) {
 }
 
 bool XoRecordFetchValue(XoRecordRef record, XoNameRef field, XoValueRef& r_value) {
-    uint32_t index;
+    uint32_t index = 0;
     if (!FindField(RecordOf(record), field, index)) return false;
     r_value = RecordOf(record)->values[index];
     return true;
 }
 
 bool XoRecordStoreValue(XoRecordRef record, XoNameRef field, XoValueRef value) {
-    uint32_t index;
+    uint32_t index = 0;
     if (!FindField(RecordOf(record), field, index)) return false;
     // Changing an entry of the uniquing table would leave it filed under a stale hash.
     if ((record->flags & kXoValueFlagInterned) != 0)

@@ -147,7 +147,7 @@ bool DescribeSet(XoValueRef value, XoStringRef& r_description) {
     XoAutoRef<XoString> text;
     if (!XoStringCreateMutable(0, text.out()) || !XoStringAppendNativeChar(text.get(), '{')) return false;
     uint32_t position = 0;
-    uint32_t index;
+    uint32_t index = 0;
     bool first = true;
     while (XoSetIterate(set, position, index)) {
         char digits[12];

@@ -69,7 +69,7 @@ bool HandlersConform(XoTypeInfoRef source, XoTypeInfoRef target, bool& r_conform
     XoTypeInfoRecord* t = XoTypeInfoRecordOf(target);
     r_conforms = false;
     if (s->handler.parameter_count != t->handler.parameter_count) return true;
-    bool conforms;
+    bool conforms = false;
     if (!XoTypeInfoCheckConformance(s->handler.return_type, t->handler.return_type, conforms)) return false;
     if (!conforms) return true;
     for (uint32_t i = 0; i < s->handler.parameter_count; ++i) {
@@ -149,12 +149,12 @@ bool XoTypeInfoCheckConformance(XoTypeInfoRef source, XoTypeInfoRef target, bool
 }
 
 bool XoTypeInfoConforms(XoTypeInfoRef source, XoTypeInfoRef target) {
-    bool conforms;
+    bool conforms = false;
     return XoTypeInfoCheckConformance(source, target, conforms) && conforms;
 }
 
 bool XoResolvedTypeInfoConforms(const XoResolvedTypeInfo& source, const XoResolvedTypeInfo& target) {
-    bool conforms;
+    bool conforms = false;
     return CheckResolvedConformance(source, target, conforms) && conforms;
 }
 

@@ -33,7 +33,7 @@ const char* NativeText(XoStringRef string, uint32_t& r_length) {
 // cached facts, which UTF-16 text may not have computed yet.
 bool HasNativeForm(XoStringRef string) {
     if (XoStringIsNative(string)) return true;
-    uint8_t native;
+    uint8_t native = 0;
     for (uint32_t i = 0, length = XoStringGetLength(string); i < length; ++i)
         if (!XoUnicharToNativeChar(XoStringGetCharAtIndex(string, i), native)) return false;
     return true;
@@ -95,7 +95,7 @@ struct IndexRange {
 
 bool WidenIndexRange(void* context, XoArrayRef, XoNameRef key, XoValueRef) {
     IndexRange& range = *static_cast<IndexRange*>(context);
-    int32_t index;
+    int32_t index = 0;
     if (!XoNameGetArrayIndex(key, index)) return false;
     range.smallest = std::min(range.smallest, index);
     range.largest = std::max(range.largest, index);
@@ -141,7 +141,7 @@ bool IsNotArray(void*, XoArrayRef, XoNameRef, XoValueRef value) {
 // --- conversions ---------------------------------------------------------------------------------
 
 bool ConvertCharsToReal(const char* chars, uint32_t count, bool convert_octals, double& r_value) {
-    double value;
+    double value = 0;
     if (!XoParseReal(chars, count, kXoParseNoDelimiter, convert_octals, value) || count != 0) return false;
     r_value = value;
     return true;
@@ -194,7 +194,7 @@ bool XoStringIsEqualToCountedChars(XoStringRef string, std::string_view chars, X
 
 bool XoStringParseIntegerStrict(XoStringRef string, int32_t& r_value) {
     if (!HasNativeForm(string)) return false;
-    uint32_t length;
+    uint32_t length = 0;
     const char* text = NativeText(string, length);
     if (text == nullptr) return false;
     const char* end = text + length;
@@ -214,7 +214,7 @@ bool XoStringParseIntegerStrict(XoStringRef string, int32_t& r_value) {
 }
 
 bool XoStringParseRealStrict(XoStringRef string, double& r_value) {
-    uint32_t length;
+    uint32_t length = 0;
     const char* text = NativeText(string, length);
     locale_t c_locale = CLocale();
     if (text == nullptr || c_locale == locale_t(0)) return false;
@@ -260,7 +260,7 @@ bool XoNameGetArrayIndex(XoNameRef name, int32_t& r_index) {
 }
 
 bool XoArrayIsSequence(XoArrayRef array) {
-    int32_t start;
+    int32_t start = 0;
     return FindSequence(array, start) && start == 1;
 }
 
@@ -335,14 +335,14 @@ bool XoListAppendUnsignedInteger(XoListRef list, uint32_t value) {
 
 bool XoTypeConvertStringToLongInteger(XoStringRef string, int32_t& r_value) {
     if (!HasNativeForm(string)) return false;
-    uint32_t length;
+    uint32_t length = 0;
     const char* text = NativeText(string, length);
     return text != nullptr && XoSpanToInteger(text, length, r_value);
 }
 
 bool XoTypeConvertStringToReal(XoStringRef string, double& r_value, bool convert_octals) {
     if (!HasNativeForm(string)) return false;
-    uint32_t length;
+    uint32_t length = 0;
     const char* text = NativeText(string, length);
     return text != nullptr && ConvertCharsToReal(text, length, convert_octals, r_value);
 }

@@ -324,7 +324,7 @@ bool XoExecContext::evaluateText(XoStringRef text, XoValueRef& r_value) {
 }
 
 bool XoExecContext::evaluateTextToExecValue(XoStringRef text, XoExecValue& r_value) {
-    XoExpression* expression;
+    XoExpression* expression = nullptr;
     if (!evalTextExpression(text, expression)) return false;
     XoExecValue value = XoExecValueMakeNull();
     expression->eval(*this, value);
@@ -352,7 +352,7 @@ void XoExecContext::doScriptText(XoStringRef text, uint16_t at_line, uint16_t at
     XoStatement* last = nullptr;
     bool parsed = true;
     for (;;) {
-        uint32_t type;
+        uint32_t type = 0;
         XoParseStatus status_read = point.nextToken(type);
         if (status_read == kXoParseStatusEndOfText) break;
         if (status_read == kXoParseStatusError) {
@@ -374,8 +374,8 @@ void XoExecContext::doScriptText(XoStringRef text, uint16_t at_line, uint16_t at
             parsed = false;
             break;
         }
-        XoStatement* statement;
-        const XoKeywordRow* row;
+        XoStatement* statement = nullptr;
+        const XoKeywordRow* row = nullptr;
         if (point.lookupKeyword(kXoKeywordTableCommand, row) == kXoParseStatusNormal) {
             if (row->token_type != kXoFactorTypeCommand) {
                 Xoexecerrors.addValue(kXoExecErrorDoNotACommand, at_line, at_column, point.getTokenString());

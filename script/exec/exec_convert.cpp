@@ -49,7 +49,7 @@ bool ReadNumber(const XoExecContext& context, XoValueRef value, NumberReading& r
     case kXoValueTypeCodeName:
     case kXoValueTypeCodeString: {
         XoStringRef string = TextOf(value);
-        double real;
+        double real = 0;
         if (XoStringIsEmpty(string)) {
             real = 0;
         } else if (!XoStringGetNumericValue(string, real)) {
@@ -61,7 +61,7 @@ bool ReadNumber(const XoExecContext& context, XoValueRef value, NumberReading& r
         return true;
     }
     case kXoValueTypeCodeData: {
-        double real;
+        double real = 0;
         if (!XoTypeConvertDataToReal(static_cast<XoDataRef>(value), real, context.convertOctals))
             return false;
         r_reading = {false, real};
@@ -127,7 +127,7 @@ bool XoExecContext::convertToString(XoValueRef value, XoStringRef& r_string) {
     case kXoValueTypeCodeNumber: {
         XoNumberRef number = static_cast<XoNumberRef>(value);
         if (XoNumberIsInteger(number)) {
-            XoStringRef string;
+            XoStringRef string = nullptr;
             if (!XoStringFormat(string, "%d", XoNumberFetchAsInteger(number))) return false;
             XoStringSetNumericValue(string, XoNumberFetchAsReal(number));
             r_string = string;
@@ -154,7 +154,7 @@ bool XoExecContext::convertToString(XoValueRef value, XoStringRef& r_string) {
 }
 
 bool XoExecContext::convertToMutableString(XoValueRef value, XoStringRef& r_string) {
-    XoStringRef string;
+    XoStringRef string = nullptr;
     if (!convertToString(value, string)) return false;
     if (XoStringMutableCopyAndRelease(string, r_string)) return true;
     XoValueRelease(string);
@@ -179,7 +179,7 @@ bool XoExecContext::convertToName(XoValueRef value, XoNameRef& r_name) {
     case kXoValueTypeCodeString:
         return XoNameCreate(static_cast<XoStringRef>(value), r_name);
     case kXoValueTypeCodeNumber: {
-        int32_t index;
+        int32_t index = 0;
         if (XoNumberStrictFetchAsIndex(static_cast<XoNumberRef>(value), index))
             return XoNameCreateWithIndex(index, r_name);
         break;
@@ -201,7 +201,7 @@ bool XoExecContext::convertToBoolean(XoValueRef value, XoBooleanRef& r_boolean) 
         return true;
     case kXoValueTypeCodeName:
     case kXoValueTypeCodeString: {
-        bool flag;
+        bool flag = false;
         if (!XoTypeConvertStringToBool(TextOf(value), flag)) return false;
         r_boolean = XoValueRetainAs(flag ? kXoTrue : kXoFalse);
         return true;
@@ -221,7 +221,7 @@ bool XoExecContext::convertToBool(XoValueRef value, bool& r_bool) {
         r_bool = true;
         return true;
     }
-    XoBooleanRef boolean;
+    XoBooleanRef boolean = nullptr;
     if (!convertToBoolean(value, boolean)) return false;
     r_bool = boolean == kXoTrue;
     XoValueRelease(boolean);
@@ -241,7 +241,7 @@ bool XoExecContext::convertToArray(XoValueRef value, XoArrayRef& r_array, bool s
     }
     if (strict) return false;
     // Loosely, any value with a text form is the empty array: text is not split into elements.
-    XoStringRef string;
+    XoStringRef string = nullptr;
     if (!convertToString(value, string)) return false;
     XoValueRelease(string);
     r_array = XoValueRetainAs(kXoEmptyArray);
@@ -351,14 +351,14 @@ bool XoExecContext::coerceToNumberOrArray(XoExecValue& x_value) {
     case kXoExecValueTypeName:
     case kXoExecValueTypeData:
     case kXoExecValueTypeNumber: {
-        double real;
+        double real = 0;
         if (convertToReal(x_value.payload.value, real)) {
             XoExecValueRelease(x_value);
             x_value.payload.real = real;
             x_value.type = kXoExecValueTypeReal;
             return true;
         }
-        XoArrayRef array;
+        XoArrayRef array = nullptr;
         if (!convertToArray(x_value.payload.value, array, true)) return false;
         XoExecValueRelease(x_value);
         x_value.payload.array = array;
@@ -396,13 +396,13 @@ bool XoExecContext::fetchElement(XoArrayRef array, XoNameRef key, bool case_sens
 
 bool XoExecContext::fetchElementAsBoolean(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                           XoBooleanRef& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     return fetchElement(array, key, case_sensitive, element) && convertToBoolean(element, r_value);
 }
 
 bool XoExecContext::fetchElementAsBooleanOrFalse(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                                  XoBooleanRef& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     if (!fetchElement(array, key, case_sensitive, element)) {
         r_value = XoValueRetainAs(kXoFalse);
         return true;
@@ -412,13 +412,13 @@ bool XoExecContext::fetchElementAsBooleanOrFalse(XoArrayRef array, XoNameRef key
 
 bool XoExecContext::fetchElementAsString(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                          XoStringRef& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     return fetchElement(array, key, case_sensitive, element) && convertToString(element, r_value);
 }
 
 bool XoExecContext::fetchElementAsStringOrEmpty(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                                 XoStringRef& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     if (!fetchElement(array, key, case_sensitive, element)) {
         r_value = XoValueRetainAs(kXoEmptyString);
         return true;
@@ -428,37 +428,37 @@ bool XoExecContext::fetchElementAsStringOrEmpty(XoArrayRef array, XoNameRef key,
 
 bool XoExecContext::fetchElementAsNumber(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                          XoNumberRef& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     return fetchElement(array, key, case_sensitive, element) && convertToNumber(element, r_value);
 }
 
 bool XoExecContext::fetchElementAsInteger(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                           int32_t& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     return fetchElement(array, key, case_sensitive, element) && convertToInteger(element, r_value);
 }
 
 bool XoExecContext::fetchElementAsUnsigned(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                            uint32_t& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     return fetchElement(array, key, case_sensitive, element) && convertToUnsigned(element, r_value);
 }
 
 bool XoExecContext::fetchElementAsReal(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                        double& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     return fetchElement(array, key, case_sensitive, element) && convertToReal(element, r_value);
 }
 
 bool XoExecContext::fetchElementAsArray(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                         XoArrayRef& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     return fetchElement(array, key, case_sensitive, element) && convertToArray(element, r_value, false);
 }
 
 bool XoExecContext::fetchElementAsArrayOrEmpty(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                                XoArrayRef& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     if (!fetchElement(array, key, case_sensitive, element)) {
         r_value = XoValueRetainAs(kXoEmptyArray);
         return true;
@@ -474,13 +474,13 @@ bool XoExecContext::linesOf(XoValueRef value, XoArrayRef& r_lines) {
 
 bool XoExecContext::fetchElementAsLines(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                         XoArrayRef& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     return fetchElement(array, key, case_sensitive, element) && linesOf(element, r_value);
 }
 
 bool XoExecContext::fetchElementAsLinesOrEmpty(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                                XoArrayRef& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     if (!fetchElement(array, key, case_sensitive, element)) {
         r_value = XoValueRetainAs(kXoEmptyArray);
         return true;
@@ -490,7 +490,7 @@ bool XoExecContext::fetchElementAsLinesOrEmpty(XoArrayRef array, XoNameRef key, 
 
 bool XoExecContext::fetchElementAsPath(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                        XoStringRef& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     XoAutoRef<XoString> string;
     return fetchElement(array, key, case_sensitive, element) && convertToString(element, string.out()) &&
            XoSystemResolvePath(string.get(), r_value);
@@ -498,7 +498,7 @@ bool XoExecContext::fetchElementAsPath(XoArrayRef array, XoNameRef key, bool cas
 
 bool XoExecContext::fetchElementAsPathOrEmpty(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                               XoStringRef& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     if (!fetchElement(array, key, case_sensitive, element)) {
         r_value = XoValueRetainAs(kXoEmptyString);
         return true;
@@ -514,7 +514,7 @@ bool XoExecContext::pathListOf(XoValueRef value, XoArrayRef& r_paths) {
     if (!XoArrayCreateMutable(paths.out())) return false;
     uint32_t count = XoArrayGetCount(lines.get());
     for (uint32_t index = 1; index <= count; index++) {
-        XoValueRef line;
+        XoValueRef line = nullptr;
         XoAutoRef<XoString> text;
         XoAutoRef<XoString> path;
         if (!XoArrayFetchValueAtIndex(lines.get(), static_cast<int32_t>(index), line) ||
@@ -527,13 +527,13 @@ bool XoExecContext::pathListOf(XoValueRef value, XoArrayRef& r_paths) {
 
 bool XoExecContext::fetchElementAsPathList(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                            XoArrayRef& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     return fetchElement(array, key, case_sensitive, element) && pathListOf(element, r_value);
 }
 
 bool XoExecContext::fetchElementAsPathListOrEmpty(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                                   XoArrayRef& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     if (!fetchElement(array, key, case_sensitive, element)) {
         r_value = XoValueRetainAs(kXoEmptyArray);
         return true;
@@ -543,7 +543,7 @@ bool XoExecContext::fetchElementAsPathListOrEmpty(XoArrayRef array, XoNameRef ke
 
 bool XoExecContext::fetchElementAsEnum(XoArrayRef array, XoNameRef key, bool case_sensitive,
                                        const XoPropertyEnumType& type, int32_t& r_value) {
-    XoValueRef element;
+    XoValueRef element = nullptr;
     return fetchElement(array, key, case_sensitive, element) &&
            XoExecValueParseEnum(*this, type, element, r_value);
 }
@@ -573,7 +573,7 @@ bool XoExecValueFormatEnum(XoExecContext&, const XoPropertyEnumType& type, int32
                            XoExecValue& r_value) {
     for (uint32_t i = 0; i < type.count; i++) {
         if (type.rows[i].value != value) continue;
-        XoStringRef name;
+        XoStringRef name = nullptr;
         if (!XoStringCreateWithCString(type.rows[i].name, name)) return false;
         r_value.payload.string = name;
         r_value.type = kXoExecValueTypeString;

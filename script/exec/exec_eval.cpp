@@ -162,7 +162,7 @@ bool XoExecContext::evalExprToExecValue(XoExpression* expression, uint16_t code,
 }
 
 bool XoExecContext::evalExprAsMutableString(XoExpression* expression, uint16_t code, XoStringRef& r_value) {
-    XoStringRef string;
+    XoStringRef string = nullptr;
     if (!evalExprAsString(expression, code, string)) return false;
     if (!XoStringMutableCopyAndRelease(string, r_value)) {
         XoValueRelease(string);
@@ -172,7 +172,7 @@ bool XoExecContext::evalExprAsMutableString(XoExpression* expression, uint16_t c
 }
 
 bool XoExecContext::evalExprIsTrue(XoExpression* expression, uint16_t code, bool& r_value) {
-    XoStringRef string;
+    XoStringRef string = nullptr;
     if (!evalExprAsString(expression, code, string)) return false;
     r_value = XoStringIsEqualTo(string, kXoTrueString, kXoStringOptionsNormalizedCaseless);
     XoValueRelease(string);

@@ -92,7 +92,7 @@ bool ConvertTextToNative(XoExecContext& context, XoValueRef text, uint32_t to_ty
     XoStringRef string = XoValueGetTypeCode(text) == kXoValueTypeCodeName
                              ? XoNameGetString(static_cast<XoNameRef>(text))
                              : static_cast<XoStringRef>(text);
-    double cached;
+    double cached = 0;
     if (XoStringGetNumericValue(string, cached)) {
         StoreReal(cached, to_type, r_to);
         return true;
@@ -103,7 +103,7 @@ bool ConvertTextToNative(XoExecContext& context, XoValueRef text, uint32_t to_ty
     case kXoExecValueTypeInteger:
         return context.convertToInteger(text, r_to.integer);
     default: {
-        double real;
+        double real = 0;
         if (!context.convertToReal(text, real)) return false;
         StoreReal(real, to_type, r_to);
         return true;
@@ -126,7 +126,7 @@ bool FailUnknownType(XoExecContext& context, uint32_t type) {
 }
 
 bool MakeNumber(XoExecContext& context, double value, XoValueRef& r_value) {
-    XoNumberRef number;
+    XoNumberRef number = nullptr;
     if (!XoNumberCreateWithReal(value, number)) return Fail(context);
     r_value = number;
     return true;
@@ -137,7 +137,7 @@ bool MakeNumber(XoExecContext& context, double value, XoValueRef& r_value) {
 bool XoExecValueToValue(XoExecContext& context, uint32_t type, XoExecValuePayload& x_payload,
                         XoValueRef& r_value) {
     XoStringRef string = nullptr;
-    bool made;
+    bool made = false;
     switch (type) {
     case kXoExecValueTypeNull:
         XoValueRelease(x_payload.value);
@@ -153,13 +153,13 @@ bool XoExecValueToValue(XoExecContext& context, uint32_t type, XoExecValuePayloa
         r_value = x_payload.value;
         return true;
     case kXoExecValueTypeUnsigned: {
-        XoNumberRef number;
+        XoNumberRef number = nullptr;
         if (!XoNumberCreateWithUnsignedInteger(x_payload.unsignedValue, number)) return Fail(context);
         r_value = number;
         return true;
     }
     case kXoExecValueTypeInteger: {
-        XoNumberRef number;
+        XoNumberRef number = nullptr;
         if (!XoNumberCreateWithInteger(x_payload.integer, number)) return Fail(context);
         r_value = number;
         return true;
@@ -199,7 +199,7 @@ bool XoExecValueToValue(XoExecContext& context, uint32_t type, XoExecValuePayloa
 bool XoExecValueFromValue(XoExecContext& context, XoValueRef value, uint32_t type,
                           XoExecValuePayload& r_payload) {
     XoAutoRef<XoValueHeader> source(value);
-    bool converted;
+    bool converted = false;
     switch (type) {
     case kXoExecValueTypeValue:
         r_payload.value = source.take();
@@ -229,7 +229,7 @@ bool XoExecValueFromValue(XoExecContext& context, XoValueRef value, uint32_t typ
         converted = context.convertToInteger(value, r_payload.integer);
         break;
     case kXoExecValueTypeBool: {
-        bool flag;
+        bool flag = false;
         converted = context.convertToBool(value, flag);
         if (converted) r_payload.boolValue = flag ? 1 : 0;
         break;
@@ -238,7 +238,7 @@ bool XoExecValueFromValue(XoExecContext& context, XoValueRef value, uint32_t typ
         converted = context.convertToReal(value, r_payload.real);
         break;
     case kXoExecValueTypeFloat: {
-        double real;
+        double real = 0;
         converted = context.convertToReal(value, real);
         if (converted) r_payload.floatValue = static_cast<float>(real);
         break;
@@ -281,7 +281,7 @@ bool XoExecValueConvert(XoExecContext& context, uint32_t from_type, XoExecValueP
             return ConvertTextToNative(context, text.get(), to_type, r_to) ? true : Fail(context);
         }
     }
-    XoValueRef value;
+    XoValueRef value = nullptr;
     if (!XoExecValueToValue(context, from_type, x_from, value)) return false;
     if (to_type == kXoExecValueTypeNull) {
         // Only a null value is of type 0; anything else has no such form.

@@ -145,7 +145,7 @@ void XoDispatch::GetTextSize(XoExecContext&, uint32_t& r_size) {
 }
 
 bool XoMemoryNewByteArray(uint32_t count, uint8_t*& r_bytes) {
-    void* block;
+    void* block = nullptr;
     if (!XoMemoryNew(count, block)) return false;
     r_bytes = static_cast<uint8_t*>(block);
     return true;

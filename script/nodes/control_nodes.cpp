@@ -73,7 +73,7 @@ enum : uint16_t {
 };
 
 const XoKeywordRow* CommandRow(const XoScriptPoint& point, uint32_t type) {
-    const XoKeywordRow* row;
+    const XoKeywordRow* row = nullptr;
     if (type == kXoTokenTypeServerText || point.lookupKeyword(kXoKeywordTableCommand, row) != kXoParseStatusNormal)
         return nullptr;
     return row;
@@ -86,11 +86,11 @@ bool StartsStatement(const XoKeywordRow* row, uint32_t type) {
 
 bool IsIdentifierName(XoScriptPoint& point, uint32_t type) {
     if (type != kXoTokenTypeIdentifier) return false;
-    const XoKeywordRow* row;
+    const XoKeywordRow* row = nullptr;
     if (point.lookupKeyword(kXoKeywordTableFactor, row) == kXoParseStatusNormal) return false;
     XoStringRef text = point.getTokenString();
     if (text == nullptr) return false;
-    uint32_t length;
+    uint32_t length = 0;
     const char* chars = XoStringGetNativeCharPtrAndLength(text, length);
     return chars != nullptr && XoConstantTableLookup(chars, length) == nullptr;
 }
@@ -108,7 +108,7 @@ struct BlockCodes {
 XoParseStatus ReadBlock(XoScriptPoint& point, XoStatement**& x_tail, const BlockCodes& codes, const XoKeywordRow*& r_row,
                         uint32_t* r_count = nullptr) {
     for (;;) {
-        uint32_t type;
+        uint32_t type = 0;
         XoParseStatus read = point.nextToken(type);
         if (read == kXoParseStatusEndOfText) return kXoParseStatusEndOfText;
         if (read == kXoParseStatusError) {
@@ -142,7 +142,7 @@ XoParseStatus ReadBlock(XoScriptPoint& point, XoStatement**& x_tail, const Block
 // Reads the next token and consumes it when it is the word; otherwise the position is left as
 // it was (a line end or the end of the text is never consumed by reading it).
 bool SkipWord(XoScriptPoint& point, const char* word) {
-    uint32_t type;
+    uint32_t type = 0;
     XoParseStatus read = point.nextToken(type);
     if (read == kXoParseStatusNormal && point.tokenIsCString(word)) return true;
     if (read == kXoParseStatusNormal) point.backUp();
@@ -151,13 +151,13 @@ bool SkipWord(XoScriptPoint& point, const char* word) {
 
 // After "end": the next word must be the structure's own word.
 bool EndsWith(XoScriptPoint& point, const char* word) {
-    uint32_t type;
+    uint32_t type = 0;
     return point.nextToken(type) == kXoParseStatusNormal && point.tokenIsCString(word);
 }
 
 // Whether the rest of the line is empty (the line end itself is left in place).
 bool AtLineEnd(XoScriptPoint& point) {
-    uint32_t type;
+    uint32_t type = 0;
     XoParseStatus read = point.nextToken(type);
     if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) return true;
     point.backUp();
@@ -199,7 +199,7 @@ XoStatement* XoNewDeclarationStatement(uint32_t statement_id) {
 XoParseStatus XoGlobalStatement::parse(XoScriptPoint& point) {
     initPosition(point);
     for (;;) {
-        uint32_t type;
+        uint32_t type = 0;
         XoParseStatus read = point.nextToken(type);
         XoNameRef name = read == kXoParseStatusNormal && IsIdentifierName(point, type) ? point.getTokenName() : nullptr;
         if (name == nullptr) {
@@ -226,7 +226,7 @@ XoParseStatus XoGlobalStatement::parse(XoScriptPoint& point) {
 
 XoParseStatus XoDeclareStatement::parse(XoScriptPoint& point) {
     initPosition(point);
-    uint32_t type;
+    uint32_t type = 0;
     XoParseStatus read = point.nextToken(type);
     if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) return kXoParseStatusNormal;
     XoScriptHandler* handler = point.getHandler();
@@ -240,7 +240,7 @@ XoParseStatus XoDeclareStatement::parse(XoScriptPoint& point) {
         }
         XoAutoRef<XoName> name(XoValueRetainAs(token_name));
         if (!XoStringIsEqualToCString(XoNameGetString(name.get()), "it", kXoStringOptionsCaseless)) {
-            bool exists;
+            bool exists = false;
             if (m_constant) {
                 exists = handler != nullptr ? handler->findConstant(name.get()) != nullptr
                                             : list != nullptr && list->findConstant(name.get()) != nullptr;
@@ -286,7 +286,7 @@ XoParseStatus XoDeclareStatement::parse(XoScriptPoint& point) {
             Xoparseerrors.add(kErrorConstantWithoutValue, point);
             return kXoParseStatusError;
         }
-        bool declared;
+        bool declared = false;
         XoExpression* reference = nullptr;
         if (m_constant)
             declared = handler != nullptr ? handler->declareConstant(name.get(), initial.get())
@@ -336,7 +336,7 @@ XoParseStatus XoIfStatement::parse(XoScriptPoint& point) {
     XoStatement** then_tail = &m_then;
     XoStatement** else_tail = &m_else;
     for (;;) {
-        uint32_t type;
+        uint32_t type = 0;
         XoParseStatus read = point.nextToken(type);
         if (read == kXoParseStatusEndOfLine) {
             if (layout == 0) {
@@ -437,7 +437,7 @@ XoRepeatStatement::~XoRepeatStatement() {
 }
 
 XoParseStatus XoRepeatStatement::parseLoopVariable(XoScriptPoint& point, uint16_t missing_code) {
-    uint32_t type;
+    uint32_t type = 0;
     if (point.nextToken(type) != kXoParseStatusNormal) {
         Xoparseerrors.add(missing_code, point);
         return kXoParseStatusError;
@@ -451,10 +451,10 @@ XoParseStatus XoRepeatStatement::parseLoopVariable(XoScriptPoint& point, uint16_
 }
 
 XoParseStatus XoRepeatStatement::parseFor(XoScriptPoint& point) {
-    uint32_t type;
+    uint32_t type = 0;
     if (SkipWord(point, "each")) {
         m_form = kXoRepeatFormEach;
-        const XoKeywordRow* row;
+        const XoKeywordRow* row = nullptr;
         if (point.nextToken(type) != kXoParseStatusNormal ||
             point.lookupKeyword(kXoKeywordTableReadUnit, row) != kXoParseStatusNormal) {
             Xoparseerrors.add(kErrorRepeatExpression, point);
@@ -485,7 +485,7 @@ XoParseStatus XoRepeatStatement::parseFor(XoScriptPoint& point) {
 
 XoParseStatus XoRepeatStatement::parseWith(XoScriptPoint& point) {
     if (parseLoopVariable(point, kErrorRepeatWithName) != kXoParseStatusNormal) return kXoParseStatusError;
-    uint32_t type;
+    uint32_t type = 0;
     if (point.nextToken(type) != kXoParseStatusNormal) {
         Xoparseerrors.add(kErrorRepeatEquals, point);
         return kXoParseStatusError;
@@ -509,7 +509,7 @@ XoParseStatus XoRepeatStatement::parseWith(XoScriptPoint& point) {
             return kXoParseStatusError;
         }
     } else if (!point.tokenIsCString("to")) {
-        const XoKeywordRow* row;
+        const XoKeywordRow* row = nullptr;
         bool factor_word = point.lookupKeyword(kXoKeywordTableFactor, row) == kXoParseStatusNormal;
         Xoparseerrors.add(factor_word ? kErrorRepeatToKeyword : kErrorRepeatTo, point);
         return kXoParseStatusError;
@@ -531,14 +531,14 @@ XoParseStatus XoRepeatStatement::parseWith(XoScriptPoint& point) {
 
 XoParseStatus XoRepeatStatement::parse(XoScriptPoint& point) {
     initPosition(point);
-    uint32_t type;
+    uint32_t type = 0;
     XoParseStatus read = point.nextToken(type);
     if (read == kXoParseStatusEndOfText || read == kXoParseStatusError) {
         Xoparseerrors.add(kErrorRepeatNoToken, point);
         return kXoParseStatusError;
     }
     if (read == kXoParseStatusNormal) {
-        const XoKeywordRow* row;
+        const XoKeywordRow* row = nullptr;
         uint32_t word = point.lookupKeyword(kXoKeywordTableLoop, row) == kXoParseStatusNormal ? row->code : 0;
         XoParseStatus status = kXoParseStatusNormal;
         switch (word) {
@@ -612,12 +612,12 @@ void XoRepeatStatement::exec(XoExecContext& context) {
 
 XoParseStatus XoExitStatement::parse(XoScriptPoint& point) {
     initPosition(point);
-    uint32_t type;
+    uint32_t type = 0;
     if (point.nextToken(type) != kXoParseStatusNormal) {
         Xoparseerrors.add(kErrorExitNoWord, point);
         return kXoParseStatusError;
     }
-    const XoKeywordRow* row;
+    const XoKeywordRow* row = nullptr;
     if (point.lookupKeyword(kXoKeywordTableExit, row) == kXoParseStatusNormal) {
         switch (row->code) {
         case 2: m_target = kXoExecStatusExitRepeat; return kXoParseStatusNormal;
@@ -647,19 +647,19 @@ XoParseStatus XoExitStatement::parse(XoScriptPoint& point) {
 }
 
 void XoExitStatement::exec(XoExecContext& context) {
-    uint32_t status;
+    uint32_t status = 0;
     XoEngineExecExit(context, status, m_target);
     context.status = status;
 }
 
 XoParseStatus XoNextStatement::parse(XoScriptPoint& point) {
     initPosition(point);
-    uint32_t type;
+    uint32_t type = 0;
     if (point.nextToken(type) != kXoParseStatusNormal) {
         Xoparseerrors.add(kErrorNextNoWord, point);
         return kXoParseStatusError;
     }
-    const XoKeywordRow* row;
+    const XoKeywordRow* row = nullptr;
     if (point.lookupKeyword(kXoKeywordTableExit, row) != kXoParseStatusNormal || row->code != 2) {
         Xoparseerrors.add(kErrorNextWord, point);
         return kXoParseStatusError;
@@ -668,14 +668,14 @@ XoParseStatus XoNextStatement::parse(XoScriptPoint& point) {
 }
 
 void XoNextStatement::exec(XoExecContext& context) {
-    uint32_t status;
+    uint32_t status = 0;
     XoEngineExecNextRepeat(context, status);
     context.status = status;
 }
 
 XoParseStatus XoPassStatement::parse(XoScriptPoint& point) {
     initPosition(point);
-    uint32_t type;
+    uint32_t type = 0;
     XoScriptHandler* handler = point.getHandler();
     XoNameRef name = point.nextToken(type) == kXoParseStatusNormal ? point.getTokenName() : nullptr;
     if (handler == nullptr || name == nullptr || !XoNameIsEqualToCaseless(name, handler->getName())) {
@@ -697,7 +697,7 @@ XoParseStatus XoPassStatement::parse(XoScriptPoint& point) {
 }
 
 void XoPassStatement::exec(XoExecContext& context) {
-    uint32_t status;
+    uint32_t status = 0;
     if (m_to_top)
         XoEngineExecPassToTop(context, status);
     else
@@ -706,7 +706,7 @@ void XoPassStatement::exec(XoExecContext& context) {
 }
 
 void XoBreakStatement::exec(XoExecContext& context) {
-    uint32_t status;
+    uint32_t status = 0;
     XoEngineExecBreak(context, status);
     context.status = status;
 }
@@ -811,7 +811,7 @@ XoParseStatus XoTryStatement::parse(XoScriptPoint& point) {
         if (block == kXoParseStatusError) return kXoParseStatusError;
         if (block == kXoParseStatusEndOfText) return kXoParseStatusNormal;
         if (row->token_type == kXoFactorTypeCatch) {
-            uint32_t type;
+            uint32_t type = 0;
             if (m_catch_variable != nullptr || point.nextToken(type) != kXoParseStatusNormal ||
                 (m_catch_variable = DeclaredVariable(point, type)) == nullptr) {
                 Xoparseerrors.add(kErrorDeclarationName, point);

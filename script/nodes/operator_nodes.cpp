@@ -115,7 +115,7 @@ void XoGroupingOperator::eval(XoExecContext& context, XoExecValue& r_value) {
 }
 
 void XoNotOperator::eval(XoExecContext& context, XoExecValue& r_value) {
-    bool operand;
+    bool operand = false;
     if (!EvalTruth(context, right, kErrorNot, operand)) return;
     bool result = false;
     XoLogicEvalNot(context, operand, result);
@@ -123,7 +123,7 @@ void XoNotOperator::eval(XoExecContext& context, XoExecValue& r_value) {
 }
 
 void XoBitNotOperator::eval(XoExecContext& context, XoExecValue& r_value) {
-    uint32_t operand;
+    uint32_t operand = 0;
     if (!EvalUnsigned(context, right, kErrorBitNot, operand)) return;
     uint32_t result = 0;
     XoMathEvalBitNot(context, operand, result);
@@ -378,13 +378,13 @@ XoBitOrOperator::XoBitOrOperator() : XoBitOperator(XoMathEvalBitOr, kErrorBitOrL
 // Short-circuit logic.
 
 void XoAndOperator::eval(XoExecContext& context, XoExecValue& r_value) {
-    bool left_truth;
+    bool left_truth = false;
     if (!EvalTruth(context, left, kErrorAndLeft, left_truth)) return;
     if (!left_truth) {
         SetBool(r_value, false);
         return;
     }
-    bool right_truth;
+    bool right_truth = false;
     if (!EvalTruth(context, right, kErrorAndRight, right_truth)) return;
     bool result = false;
     XoLogicEvalAnd(context, left_truth, right_truth, result);
@@ -392,13 +392,13 @@ void XoAndOperator::eval(XoExecContext& context, XoExecValue& r_value) {
 }
 
 void XoOrOperator::eval(XoExecContext& context, XoExecValue& r_value) {
-    bool left_truth;
+    bool left_truth = false;
     if (!EvalTruth(context, left, kErrorOrLeft, left_truth)) return;
     if (left_truth) {
         SetBool(r_value, true);
         return;
     }
-    bool right_truth;
+    bool right_truth = false;
     if (!EvalTruth(context, right, kErrorOrRight, right_truth)) return;
     bool result = false;
     XoLogicEvalOr(context, left_truth, right_truth, result);

@@ -145,7 +145,7 @@ Step ExpressionParser::pieceWhileOperandExpected(uint32_t type) {
 Step ExpressionParser::pieceAfterOperand(uint32_t type) {
     if (type == kXoTokenTypeComma && m_comma) return comma();
     if (type == kXoTokenTypeIdentifier) {
-        const XoKeywordRow* row;
+        const XoKeywordRow* row = nullptr;
         if (m_point.lookupKeyword(kXoKeywordTableFactor, row) == kXoParseStatusNormal &&
             (row->token_type == kXoFactorTypeUnaryOperator || row->token_type == kXoFactorTypeBinaryOperator ||
              row->token_type == kXoFactorTypeSign))
@@ -157,7 +157,7 @@ Step ExpressionParser::pieceAfterOperand(uint32_t type) {
 }
 
 Step ExpressionParser::word(uint32_t type) {
-    const XoKeywordRow* row;
+    const XoKeywordRow* row = nullptr;
     if (m_point.lookupKeyword(kXoKeywordTableFactor, row) != kXoParseStatusNormal) return wordNotInTable(type);
     // "url" after "the" names the url property, not the url chunk.
     if (m_the && row->token_type == kXoFactorTypeChunk && row->code == kXoChunkTypeUrl) return property();
@@ -200,7 +200,7 @@ Step ExpressionParser::number() {
     XoAutoRef<XoString> text;
     if (!XoStringCreateWithChars(m_point.getTokenText(), static_cast<uint32_t>(m_point.getTokenLength()), text.out()))
         return failed();
-    double real;
+    double real = 0;
     if (!XoTypeConvertStringToReal(text.get(), real, false)) return fail(kXoParseErrorBadNumberOrName);
     // The literal keeps the written text; the number rides along on the string.
     XoStringSetNumericValue(text.get(), real);
@@ -244,7 +244,7 @@ Step ExpressionParser::property() {
     XoScriptPoint saved;
     saved.assign(m_point);
     m_point.backUp();
-    XoExpression* node;
+    XoExpression* node = nullptr;
     XoParseStatus status = kXoParseStatusError;
     {
         XoErrorLockGuard trial;
@@ -264,7 +264,7 @@ Step ExpressionParser::propertyOrScriptFunction() {
     XoScriptPoint saved;
     saved.assign(m_point);
     m_point.backUp();
-    XoExpression* node;
+    XoExpression* node = nullptr;
     XoParseStatus status = kXoParseStatusError;
     {
         XoErrorLockGuard trial;
@@ -511,20 +511,20 @@ bool MakeConstantValue(const XoConstantRow& row, XoValueRef& r_value) {
     switch (row.kind) {
     case kXoConstantKindReal:
     case kXoConstantKindInfinity: {
-        XoNumberRef number;
+        XoNumberRef number = nullptr;
         if (!XoNumberCreateWithReal(row.number, number)) return false;
         r_value = number;
         return true;
     }
     case kXoConstantKindInteger: {
-        XoNumberRef number;
+        XoNumberRef number = nullptr;
         if (!XoNumberCreateWithInteger(static_cast<int32_t>(row.number), number)) return false;
         r_value = number;
         return true;
     }
     case kXoConstantKindName:
     case kXoConstantKindNul: {
-        XoNameRef name;
+        XoNameRef name = nullptr;
         if (!XoNameCreateWithNativeChars(row.text, row.text_length, name)) return false;
         r_value = name;
         return true;
@@ -550,7 +550,7 @@ bool XoScriptPoint::findBuiltinConstant(uint32_t& r_index) const {
         return false;
     char native[kMaximumConstantLength];
     for (int32_t i = 0; i < m_token_length; i++) {
-        uint8_t byte;
+        uint8_t byte = 0;
         if (!XoUnicharToNativeChar(m_token_text[i], byte)) return false;
         native[i] = static_cast<char>(byte);
     }
@@ -568,11 +568,11 @@ XoParseStatus XoScriptPoint::parseConstant(XoExpression*& r_expression) {
         XoParseStatus status = findDeclaredConstant(name, r_expression);
         if (status != kXoParseStatusNoMatch) return status;
     }
-    uint32_t index;
+    uint32_t index = 0;
     if (!findBuiltinConstant(index)) return kXoParseStatusNoMatch;
-    XoValueRef value;
+    XoValueRef value = nullptr;
     if (!MakeConstantValue(XoConstantTable[index], value)) return kXoParseStatusError;
-    XoValueRef unique;
+    XoValueRef unique = nullptr;
     if (!XoValueInterAndRelease(value, unique)) {
         XoValueRelease(value);
         return kXoParseStatusError;

@@ -25,7 +25,7 @@ constexpr uint32_t kTimeUnits[] = {kXoFunctionIdMillisec, kXoFunctionIdSec, kXoF
 // Whether the current token is a row of the given type in the table.
 bool TokenIsKeyword(const XoScriptPoint& point, uint32_t table, uint32_t row_type,
                     const XoKeywordRow** r_row = nullptr) {
-    const XoKeywordRow* row;
+    const XoKeywordRow* row = nullptr;
     if (point.lookupKeyword(table, row) != kXoParseStatusNormal || row->token_type != row_type) return false;
     if (r_row) *r_row = row;
     return true;
@@ -75,7 +75,7 @@ uint32_t XoStatementListCount(const XoStatement* first) {
 
 XoParseStatus XoStatement::parseModifierKeys(XoScriptPoint& point, uint16_t& r_flags) {
     uint16_t flags = 0;
-    uint32_t type;
+    uint32_t type = 0;
     for (;;) {
         if (point.nextToken(type) != kXoParseStatusNormal) {
             Xoparseerrors.add(kXoParseErrorNoModifierKey, point);
@@ -85,7 +85,7 @@ XoParseStatus XoStatement::parseModifierKeys(XoScriptPoint& point, uint16_t& r_f
             point.backUp();
             break;
         }
-        const XoKeywordRow* row;
+        const XoKeywordRow* row = nullptr;
         const ModifierKey* key = nullptr;
         if (TokenIsKeyword(point, kXoKeywordTableFactor, kXoFactorTypeFunction, &row))
             for (const ModifierKey& candidate : kModifierKeys)
@@ -126,9 +126,9 @@ XoParseStatus XoStatement::parseOptionalTime(XoScriptPoint& point, XoExpression*
         return kXoParseStatusError;
     }
     uint32_t unit = kXoFunctionIdTick;
-    uint32_t type;
+    uint32_t type = 0;
     if (point.nextToken(type) == kXoParseStatusNormal) {
-        const XoKeywordRow* row;
+        const XoKeywordRow* row = nullptr;
         bool found = false;
         if (TokenIsKeyword(point, kXoKeywordTableFactor, kXoFactorTypeFunction, &row))
             for (uint32_t candidate : kTimeUnits)
@@ -181,7 +181,7 @@ XoParseStatus XoExpression::parseArgumentList(XoScriptPoint& point,
                                               XoExpression* r_arguments[kMaximumArguments],
                                               uint32_t& r_count) {
     initPosition(point);
-    uint32_t type;
+    uint32_t type = 0;
     if (point.nextToken(type) != kXoParseStatusNormal || type != kXoTokenTypeLeftParen) {
         Xoparseerrors.add(kXoParseErrorMissingLeftParen, point);
         return kXoParseStatusError;
@@ -263,7 +263,7 @@ XoParseStatus XoExpression::parseOneArgument(XoScriptPoint& point, XoExpression*
 XoParseStatus XoExpression::parseUpToTwoArguments(XoScriptPoint& point, XoExpression*& r_first,
                                                   XoExpression*& r_second, bool without_parentheses) {
     if (without_parentheses) {
-        XoExpression* first;
+        XoExpression* first = nullptr;
         if (parseOptionalArgument(point, first, true) != kXoParseStatusNormal) return kXoParseStatusError;
         r_first = first;
         r_second = nullptr;
@@ -279,7 +279,7 @@ XoParseStatus XoExpression::parseUpToTwoArguments(XoScriptPoint& point, XoExpres
 XoParseStatus XoExpression::parseOneOrTwoArguments(XoScriptPoint& point, XoExpression*& r_first,
                                                    XoExpression*& r_second, bool without_parentheses) {
     if (without_parentheses) {
-        XoExpression* first;
+        XoExpression* first = nullptr;
         if (parseOneArgument(point, first, true) != kXoParseStatusNormal) return kXoParseStatusError;
         r_first = first;
         r_second = nullptr;

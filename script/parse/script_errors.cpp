@@ -27,7 +27,7 @@ int32_t Xoerrorlock = 0;
 XoObjectProxy* Xoerrorobject = nullptr;
 
 bool XoScriptErrorList::createText() {
-    XoStringRef text;
+    XoStringRef text = nullptr;
     if (!XoStringCreateMutable(0, text)) return false;
     XoValueRelease(m_text);
     m_text = text;
@@ -96,7 +96,7 @@ bool XoScriptErrorList::appendLine(uint16_t code, uint16_t line, uint16_t column
     }
     if (m_count >= kMaximumLines) return true;
     const char* separator = XoStringIsEmpty(m_text) ? "" : "\n";
-    bool appended;
+    bool appended = false;
     if (hint == nullptr || XoStringIsEmpty(hint)) {
         appended = XoStringAppendFormat(m_text, "%s%d,%d,%d", separator, code, line, column);
     } else {
@@ -128,7 +128,7 @@ void XoScriptErrorList::getFirstPosition(uint16_t& r_line, uint16_t& r_column) c
 }
 
 bool XoScriptErrorList::setText(XoStringRef text, bool locked) {
-    XoStringRef copy;
+    XoStringRef copy = nullptr;
     if (!XoStringMutableCopy(text, copy)) return false;
     XoValueRelease(m_text);
     m_text = copy;

@@ -279,7 +279,7 @@ void XoScriptPoint::moveTo(const XoUnichar* target) {
 void XoScriptPoint::advance(uint32_t count) {
     const XoUnichar* target = m_position;
     for (uint32_t i = 0; i < count && target < m_end; i++) {
-        uint8_t size;
+        uint8_t size = 0;
         codePointAt(target, &size);
         target += size;
     }
@@ -293,7 +293,7 @@ XoCodepoint XoScriptPoint::peek() const {
 XoCodepoint XoScriptPoint::peekAt(uint32_t count) const {
     const XoUnichar* at = m_position;
     for (uint32_t i = 0; i < count && at < m_end; i++) {
-        uint8_t size;
+        uint8_t size = 0;
         codePointAt(at, &size);
         at += size;
     }
@@ -508,7 +508,7 @@ void XoScriptPoint::scanIdentifier() {
     while (m_position < m_end) {
         XoCodepoint c = m_code_point;
         uint32_t type = charClass(c);
-        bool joins;
+        bool joins = false;
         if (type == kXoTokenTypeQuestionMark)
             joins = !(m_server_mode && peek() == '>');
         else if (type == kXoTokenTypeOther)
@@ -537,7 +537,7 @@ XoParseStatus XoScriptPoint::nextToken(uint32_t& r_type) {
     clearToken();
     if (m_server_mode) {
         if (!m_in_tag) {
-            bool token;
+            bool token = false;
             scanServerText(r_type, token);
             if (token) return kXoParseStatusNormal;
         } else {
@@ -618,7 +618,7 @@ XoParseStatus XoScriptPoint::nextToken(uint32_t& r_type) {
 }
 
 XoParseStatus XoScriptPoint::nextTokenSkippingLines() {
-    uint32_t type;
+    uint32_t type = 0;
     XoParseStatus status;
     while ((status = nextToken(type)) == kXoParseStatusEndOfLine)
         skipToEndOfLine();
@@ -676,7 +676,7 @@ void XoScriptPoint::clearToken() {
 
 XoNameRef XoScriptPoint::getTokenName() {
     if (m_token_name == kXoEmptyName && m_token_length > 0) {
-        XoNameRef name;
+        XoNameRef name = nullptr;
         if (!XoNameCreateWithChars(m_token_text, static_cast<uint32_t>(m_token_length), name)) return nullptr;
         XoValueRelease(m_token_name);
         m_token_name = name;
@@ -699,7 +699,7 @@ XoParseStatus XoScriptPoint::lookupKeyword(uint32_t table_id, const XoKeywordRow
         return kXoParseStatusNoMatch;
     char native[kMaximumKeywordLength];
     for (int32_t i = 0; i < m_token_length; i++) {
-        uint8_t byte;
+        uint8_t byte = 0;
         // A character without a native form can never be part of a keyword.
         if (!XoUnicharToNativeChar(m_token_text[i], byte)) return kXoParseStatusNoMatch;
         native[i] = static_cast<char>(byte);
@@ -711,12 +711,12 @@ XoParseStatus XoScriptPoint::lookupKeyword(uint32_t table_id, const XoKeywordRow
 }
 
 XoParseStatus XoScriptPoint::skipKeyword(uint32_t table_id, uint32_t row_type, uint32_t code) {
-    uint32_t type;
+    uint32_t type = 0;
     XoParseStatus status = nextToken(type);
     if (status != kXoParseStatusNormal) return status;
     if (type == kXoTokenTypeOperator || type == kXoTokenTypeMinus || type == kXoTokenTypeLeftParen ||
         type == kXoTokenTypeRightParen || type == kXoTokenTypeIdentifier) {
-        const XoKeywordRow* row;
+        const XoKeywordRow* row = nullptr;
         if (lookupKeyword(table_id, row) == kXoParseStatusNormal && row->token_type == row_type &&
             (code == 0 || static_cast<uint16_t>(row->code) == static_cast<uint16_t>(code)))
             return kXoParseStatusNormal;
