@@ -172,7 +172,8 @@ XoParseStatus XoScriptHandler::parse(XoScriptPoint& point, bool property_handler
         }
     if (!it_is_parameter) {
         XoExpression* reference = nullptr;
-        if (declareLocal(XoNAME("it"), kXoEmptyName, reference) != kXoParseStatusNormal) return kXoParseStatusError;
+        XoNameRef it = XoNAME("it");
+        if (it == nullptr || declareLocal(it, kXoEmptyName, reference) != kXoParseStatusNormal) return kXoParseStatusError;
         m_it = static_cast<XoVariableReference*>(reference);
     }
     if (m_it == nullptr) return kXoParseStatusError;

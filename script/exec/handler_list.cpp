@@ -144,7 +144,7 @@ bool XoHandlerList::isSorted() const {
 }
 
 uint32_t XoHandlerList::findHandler(uint32_t kind, XoNameRef name, XoScriptHandler*& r_handler) const {
-    if (kind < 1 || kind > kXoHandlerKindCount) return kXoExecStatusNotFound;
+    if (kind < 1 || kind > kXoHandlerKindCount || name == nullptr) return kXoExecStatusNotFound;
     const auto& handlers = m_handlers[kind - 1];
     XoStringRef text = XoNameGetString(name);
     size_t low = 0;

@@ -289,6 +289,8 @@ XoVariable* XoVariableFindGlobalByCString(const char* text) {
 }
 
 XoVariable* XoVariableEnsureGlobal(XoNameRef name) {
+    // A name that could not be made (memory ran out) names no global.
+    if (name == nullptr) return nullptr;
     if (XoVariable* existing = XoVariableFindGlobal(name)) return existing;
     XoVariable* variable = XoVariable::Create(name);
     if (variable == nullptr) return nullptr;
@@ -645,6 +647,13 @@ XoParseStatus XoStatement::parseParameterList(XoScriptPoint& point, XoParameter*
         }
         read = point.nextToken(type);
         if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) break;
+        // A structure word ("else" of a one-line "if") ends the list.
+        const XoKeywordRow* structure;
+        if (read == kXoParseStatusNormal && point.lookupKeyword(kXoKeywordTableCommand, structure) == kXoParseStatusNormal &&
+            structure->token_type != kXoFactorTypeCommand) {
+            point.backUp();
+            break;
+        }
         if (read != kXoParseStatusNormal || type != kXoTokenTypeComma) {
             XoParameterListDelete(head);
             Xoparseerrors.add(kXoParseErrorMissingComma, point);

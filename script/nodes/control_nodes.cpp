@@ -285,6 +285,9 @@ XoParseStatus XoDeclareStatement::parse(XoScriptPoint& point) {
         } else if (m_constant) {
             Xoparseerrors.add(kErrorConstantWithoutValue, point);
             return kXoParseStatusError;
+        } else if (handler != nullptr) {
+            // A local declared without a value holds the null value, which reads as empty.
+            initial.reset(XoValueRetain(kXoNull));
         }
         bool declared = false;
         XoExpression* reference = nullptr;

@@ -138,6 +138,13 @@ XoParseStatus XoPutStatement::parse(XoScriptPoint& point) {
 
     read = point.nextToken(type);
     if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) return kXoParseStatusNormal;
+    // A structure word ("else" of a one-line "if") ends the statement.
+    const XoKeywordRow* structure;
+    if (read == kXoParseStatusNormal && point.lookupKeyword(kXoKeywordTableCommand, structure) == kXoParseStatusNormal &&
+        structure->token_type != kXoFactorTypeCommand) {
+        point.backUp();
+        return kXoParseStatusNormal;
+    }
     const XoKeywordRow* preposition;
     if (read != kXoParseStatusNormal || point.lookupKeyword(kXoKeywordTableFactor, preposition) != kXoParseStatusNormal ||
         preposition->token_type != kXoFactorTypePreposition ||

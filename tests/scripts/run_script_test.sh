@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one script test: run_script_test.sh TVRUN PATH/NAME. Compares standard output with
-# NAME.out, standard error with NAME.err when it exists, and the exit status with 1 for scripts
+# NAME.out, standard error with NAME.err when it exists (or its first lines with NAME.errhead,
+# for errors whose full list is long), and the exit status with 1 for scripts
 # named "error_..." and 0 for the others. Shows a diff on a mismatch.
 set -u
 tvrun=$1
@@ -25,6 +26,9 @@ if ! diff -u "$base.out" "$work/out"; then
   failed=1
 fi
 if [ -f "$base.err" ] && ! diff -u "$base.err" "$work/err"; then
+  failed=1
+fi
+if [ -f "$base.errhead" ] && ! diff -u "$base.errhead" <(head -n "$(wc -l <"$base.errhead")" "$work/err"); then
   failed=1
 fi
 exit $failed

@@ -1,0 +1,81 @@
+// Running out of memory anywhere while a script is compiled or run fails cleanly: the n-th
+// allocation is made to fail for every n until a whole run succeeds, and each failed run must
+// end without a crash or a leak (the sanitizers check both).
+#ifdef TARVISH_FAULT_INJECTION
+
+#include "foundation/values/error.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/name.h"
+#include "script/exec/script_object.h"
+#include "script/exec/variables.h"
+#include "script/tests/script_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string g_shown;
+
+void Capture(XoStringRef text) { g_shown += Utf8(text) + "\n"; }
+
+constexpr const char* kScript = "global gTotal\n"
+                                "on startup\n"
+                                "  put 0 into gTotal\n"
+                                "  repeat with i = 1 to 3\n"
+                                "    add2 i\n"
+                                "  end repeat\n"
+                                "  put \"k\" into a[1,2]\n"
+                                "  try\n"
+                                "    throw twice(gTotal) & a[1,2]\n"
+                                "  catch e\n"
+                                "    put e\n"
+                                "  end try\n"
+                                "end startup\n"
+                                "on add2 @x\n"
+                                "  put gTotal + x into gTotal\n"
+                                "end add2\n"
+                                "function twice n\n"
+                                "  return n * 2\n"
+                                "end twice\n";
+
+// One run of the script: its status (0 when compiling fails) and what it showed.
+uint32_t RunOnce(long fail_at) {
+    g_shown.clear();
+    XoScriptObject* object = new XoScriptObject();
+    XoAutoRef<XoString> script = MakeNativeString(kScript);
+    XoNameRef message = XoNAME("startup");
+    XoMemoryFailAfter(fail_at);
+    uint32_t status = 0;
+    if (object->setScript(script.get())) status = object->sendMessage(message, nullptr, 1);
+    XoMemoryFailAfter(-1);
+    delete object;
+    XoErrorRef error;
+    if (XoErrorCatch(error)) XoValueRelease(error);
+    EXPECT_TRUE(Xoparseerrors.clear());
+    EXPECT_TRUE(Xoexecerrors.clear());
+    return status;
+}
+
+TEST_F(ScriptErrorsFixture, OutOfMemoryAnywhereFailsCleanly) {
+    XoMessageBoxSink saved = XoMessageBoxShow;
+    XoMessageBoxShow = Capture;
+    long before = XoMemoryAllocationCount();
+    ASSERT_EQ(RunOnce(-1), 1u);
+    EXPECT_EQ(g_shown, "12k\n");
+    long allocations = XoMemoryAllocationCount() - before;
+    ASSERT_GT(allocations, 0);
+    // Each allocation of the run in turn fails; the run ends with an error or copes, never
+    // crashing or leaking.
+    for (long n = 0; n < allocations; n++) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n);
+        uint32_t status = RunOnce(n);
+        EXPECT_TRUE(status == 0 || status == 1) << status;
+    }
+    XoMessageBoxShow = saved;
+}
+
+} // namespace
+
+#endif
