@@ -1,5 +1,6 @@
 // Byte data: creation, the shared single-byte values, copy-on-write, editing, searching, the
 // bounds checks and clean failure when memory runs out.
+#include "foundation/tests/test_support.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
@@ -31,14 +32,6 @@ XoDataRef MakeMutable(const Bytes& bytes) {
 Bytes Read(XoDataRef data) {
     const uint8_t* bytes = XoDataGetBytePtr(data);
     return Bytes(bytes, bytes + XoDataGetLength(data));
-}
-
-// Catches the pending error a failing call must leave, and reports whether there was one.
-bool TakePendingError() {
-    XoErrorRef error;
-    if (!XoErrorCatch(error)) return false;
-    XoValueRelease(error);
-    return true;
 }
 
 TEST(Data, EmptyCreationGivesTheSharedEmptyValue) {

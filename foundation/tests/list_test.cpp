@@ -1,5 +1,6 @@
 // List builders: element texts, delimiters, copies, the value-layer hooks and clean failure
 // when memory runs out.
+#include "foundation/tests/test_support.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
@@ -26,13 +27,6 @@ XoListRef MakeMutable(char delimiter) {
     XoListRef list = nullptr;
     EXPECT_TRUE(XoListCreateMutable(delimiter, list));
     return list;
-}
-
-bool TakePendingError() {
-    XoErrorRef error;
-    if (!XoErrorCatch(error)) return false;
-    XoValueRelease(error);
-    return true;
 }
 
 TEST(List, ElementTextsByKind) {

@@ -356,21 +356,7 @@ TEST(LocaleFaults, AllocationFailuresAreReported) {
              return XoLocaleCopyDisplayName(kXoBasicLocale, kXoBasicLocale, name.out());
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (long n = 0;; ++n) {
-            ASSERT_LT(n, 50);
-            XoStringHolder fresh = MakeNative("\xE9t\xE9 text");
-            XoMemoryFailAfter(n);
-            bool succeeded = c.run(fresh.get());
-            XoMemoryFailAfter(-1);
-            if (succeeded) {
-                EXPECT_FALSE(XoErrorIsPending());
-                break;
-            }
-            EXPECT_TRUE(CatchOutOfMemory()) << "allocation " << n;
-        }
-    }
+    ExpectAllocationFailuresReported(cases);
 }
 
 #endif

@@ -1,5 +1,6 @@
 // Proper lists: copy-on-write, sorting, editing, searching, the bounds checks and clean failure
 // when memory runs out.
+#include "foundation/tests/test_support.h"
 #include "foundation/text/string.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
@@ -48,13 +49,6 @@ std::vector<int32_t> Read(XoProperListRef list) {
     while (XoProperListIterate(list, position, value))
         values.push_back(XoNumberFetchAsInteger(static_cast<XoNumberRef>(value)));
     return values;
-}
-
-bool TakePendingError() {
-    XoErrorRef error;
-    if (!XoErrorCatch(error)) return false;
-    XoValueRelease(error);
-    return true;
 }
 
 TEST(ProperList, EditsAndSharedCopies) {

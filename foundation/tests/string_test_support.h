@@ -3,8 +3,10 @@
 
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"
+#include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
 
+#include <cstddef>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -62,3 +64,28 @@ inline bool CatchOutOfMemory() {
     XoValueRelease(error);
     return out_of_memory;
 }
+
+#ifdef TARVISH_FAULT_INJECTION
+
+// Runs each case on a fresh native string with the nth allocation failing, for n = 0, 1, ...
+// until the case succeeds: every failed run must leave the out-of-memory error pending, and
+// the successful run no error. Each case has a `name` and a `run` taking the string.
+template <typename Case, size_t N> void ExpectAllocationFailuresReported(const Case (&cases)[N]) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (long n = 0;; ++n) {
+            ASSERT_LT(n, 50);
+            XoStringHolder fresh = MakeNative("\xE9t\xE9 text");
+            XoMemoryFailAfter(n);
+            bool succeeded = c.run(fresh.get());
+            XoMemoryFailAfter(-1);
+            if (succeeded) {
+                EXPECT_FALSE(XoErrorIsPending());
+                break;
+            }
+            EXPECT_TRUE(CatchOutOfMemory()) << "allocation " << n;
+        }
+    }
+}
+
+#endif

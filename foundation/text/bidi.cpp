@@ -1,6 +1,7 @@
 // Bidirectional embedding levels: explicit embeddings, overrides and isolates through a
 // directional status stack, then the weak, neutral and implicit rules on each level run.
 #include "foundation/text/bidi.h"
+#include "foundation/text/string_record.h"
 #include "foundation/text/unicode.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
@@ -293,18 +294,10 @@ void ResolveRun(uint8_t* classes, uint8_t* levels, const uint32_t* order, uint32
 bool XoBidiResolveLevels(XoStringRef string, int32_t paragraph_level, uint8_t*& r_levels, uint32_t& r_count) {
     if (paragraph_level > 1)
         return XoErrorThrowGeneric(XoSTR("the paragraph level must be 0, 1 or found from the text"));
-    // Native text is read through a copy of its units, so the string keeps its storage.
     uint32_t length = XoStringGetLength(string);
     XoUnichar* widened = nullptr;
     const XoUnichar* units = nullptr;
-    if (XoStringIsNative(string)) {
-        if (!XoMemoryAllocateTyped(size_t(length) + 1, widened)) return false;
-        XoStringGetChars(string, XoRangeMake(0, kXoRangeToEnd), widened);
-        units = widened;
-    } else {
-        units = XoStringGetCharPtr(string);
-        if (units == nullptr) return false;
-    }
+    if (!XoStringReadUnits(string, units, widened)) return false;
     uint8_t* levels = nullptr;
     uint8_t* classes = nullptr;
     uint32_t* order = nullptr;

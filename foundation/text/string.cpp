@@ -314,6 +314,18 @@ bool XoStringRecordMakeDirect(XoStringRecord* record) {
     return true;
 }
 
+bool XoStringReadUnits(XoStringRef string, const XoUnichar*& r_units, XoUnichar*& r_copy) {
+    r_copy = nullptr;
+    if (XoStringIsNative(string)) {
+        if (!XoMemoryAllocateTyped(size_t(XoStringGetLength(string)) + 1, r_copy)) return false;
+        XoStringGetChars(string, XoRangeMake(0, kXoRangeToEnd), r_copy);
+        r_units = r_copy;
+        return true;
+    }
+    r_units = XoStringGetCharPtr(string);
+    return r_units != nullptr;
+}
+
 bool XoStringRecordWiden(XoStringRecord* record) {
     if (XoStringRecordIsUnicode(record)) return true;
     uint32_t units = std::max(record->capacity, record->length);

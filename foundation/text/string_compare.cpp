@@ -168,29 +168,14 @@ int32_t FilterCompare(const TextSpan& a, const TextSpan& b, XoStringOptions opti
     return 0;
 }
 
-struct Consumed {
-    uint32_t a;
-    uint32_t b;
-};
+using Consumed = XoTextFilterConsumed;
 
 // Walks both texts while their code points agree; answers the units each side consumed.
 Consumed SharedWalk(const TextSpan& a, const TextSpan& b, XoStringOptions options, bool reverse) {
     if (a.length == 0 || b.length == 0) return {0, 0};
     XoTextFilterChain chain_a = a.Chain(options, reverse);
     XoTextFilterChain chain_b = b.Chain(options, reverse);
-    XoTextFilter& fa = chain_a.last();
-    XoTextFilter& fb = chain_b.last();
-    if (fa.GetNextCodepoint() == fb.GetNextCodepoint()) {
-        for (;;) {
-            fa.AdvanceCursor();
-            fb.AdvanceCursor();
-            if (!fa.HasData() || !fb.HasData()) break;
-            if (fa.GetNextCodepoint() != fb.GetNextCodepoint()) break;
-        }
-    }
-    fa.MarkText();
-    fb.MarkText();
-    return {fa.GetMarkedLength() - 1, fb.GetMarkedLength() - 1};
+    return XoTextFilterWalkShared(chain_a.last(), chain_b.last());
 }
 
 bool SpansEqual(const TextSpan& a, const TextSpan& b, XoStringOptions options) {

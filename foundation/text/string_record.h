@@ -141,6 +141,10 @@ bool XoStringCreateEmpty(XoStringRef& r_string);
 bool XoStringRecordMakeDirect(XoStringRecord* record);
 // Converts native storage to UTF-16 in place; the text does not change.
 bool XoStringRecordWiden(XoStringRecord* record);
+// The UTF-16 units of a string's text. Native text is read through a fresh copy of its units,
+// so the string keeps its storage: r_copy then holds that copy for the caller to deallocate
+// (it is null otherwise).
+bool XoStringReadUnits(XoStringRef string, const XoUnichar*& r_units, XoUnichar*& r_copy);
 // Computes the basic, trivial and can-be-native bits of UTF-16 text if they are not known.
 void XoStringRecordEnsureFacts(XoStringRecord* record);
 // Readies a string for a change of its text: it must be mutable and is made direct.

@@ -26,6 +26,14 @@ namespace {
 
 constexpr uint32_t kNotFound = 0xFFFFFFFFu;
 
+// The answer of an index search from a position that may be kNotFound: true with r_index set
+// when it is a position.
+bool FoundAt(uint32_t at, uint32_t& r_index) {
+    if (at == kNotFound) return false;
+    r_index = at;
+    return true;
+}
+
 bool IsCaseless(XoStringOptions options) {
     return options == kXoStringOptionsCaseless || options == kXoStringOptionsNormalizedCaseless;
 }
@@ -131,29 +139,14 @@ uint32_t NativeLast(const Span& hay, uint32_t start, uint32_t end, const Span& n
 
 // --- filter walks --------------------------------------------------------------------------
 
-struct Consumed {
-    uint32_t a;
-    uint32_t b;
-};
+using Consumed = XoTextFilterConsumed;
 
 // Walks both texts while their code points agree; the units each side consumed.
 Consumed SharedWalk(const Span& a, const Span& b, XoStringOptions options, bool reverse) {
     if (a.length == 0 || b.length == 0) return {0, 0};
     XoTextFilterChain chain_a = a.Chain(options, reverse);
     XoTextFilterChain chain_b = b.Chain(options, reverse);
-    XoTextFilter& fa = chain_a.last();
-    XoTextFilter& fb = chain_b.last();
-    if (fa.GetNextCodepoint() == fb.GetNextCodepoint()) {
-        for (;;) {
-            fa.AdvanceCursor();
-            fb.AdvanceCursor();
-            if (!fa.HasData() || !fb.HasData()) break;
-            if (fa.GetNextCodepoint() != fb.GetNextCodepoint()) break;
-        }
-    }
-    fa.MarkText();
-    fb.MarkText();
-    return {fa.GetMarkedLength() - 1, fb.GetMarkedLength() - 1};
+    return XoTextFilterWalkShared(chain_a.last(), chain_b.last());
 }
 
 // The first code point a needle's chain delivers (or, reversed, its last).
@@ -360,10 +353,7 @@ bool FirstIndex(XoStringRef string, XoStringRef needle, XoRange range, XoStringO
     Span hay = SpanOf(hay_text, options);
     Span n = SpanOf(needle_text, options);
     if (BothNative(hay, n)) {
-        uint32_t at = NativeFirst(hay, start, end, n, IsCaseless(options));
-        if (at == kNotFound) return false;
-        r_index = at;
-        return true;
+        return FoundAt(NativeFirst(hay, start, end, n, IsCaseless(options)), r_index);
     }
     if (Rejects(hay_text, needle, options)) return false;
     XoRange found;
@@ -411,10 +401,7 @@ bool LastIndex(XoStringRef string, XoStringRef needle, XoRange range, XoStringOp
     Span hay = SpanOf(hay_text, options);
     Span n = SpanOf(needle_text, options);
     if (BothNative(hay, n)) {
-        uint32_t at = NativeLast(hay, start, end, n, IsCaseless(options));
-        if (at == kNotFound) return false;
-        r_index = at;
-        return true;
+        return FoundAt(NativeLast(hay, start, end, n, IsCaseless(options)), r_index);
     }
     if (Rejects(hay_text, needle, options)) return false;
     if (IsCharNeedle(n, 0x10)) return CharWalkBack(hay, start, end, n.unit(0), options, r_index);
@@ -768,10 +755,7 @@ bool XoStringFirstIndexOfCharInRange(XoStringRef string, XoCodepoint codepoint, 
     if (!hay.unicode) {
         uint8_t byte = 0;
         if (!NativeChar(codepoint, byte)) return false;
-        uint32_t at = NativeCharFirst(hay, start, end, byte, IsCaseless(options));
-        if (at == kNotFound) return false;
-        r_index = at;
-        return true;
+        return FoundAt(NativeCharFirst(hay, start, end, byte, IsCaseless(options)), r_index);
     }
     XoRange found;
     if (!CharWalk(hay, start, end, codepoint, options, found)) return false;
@@ -787,10 +771,7 @@ bool XoStringLastIndexOfChar(XoStringRef string, XoCodepoint codepoint, uint32_t
     if (!hay.unicode) {
         uint8_t byte = 0;
         if (!NativeChar(codepoint, byte)) return false;
-        uint32_t at = NativeCharLast(hay, 0, end, byte, IsCaseless(options));
-        if (at == kNotFound) return false;
-        r_index = at;
-        return true;
+        return FoundAt(NativeCharLast(hay, 0, end, byte, IsCaseless(options)), r_index);
     }
     return CharWalkBack(hay, 0, end, codepoint, options, r_index);
 }

@@ -211,3 +211,17 @@ XoTextFilterChain::XoTextFilterChain(XoStringRef string, XoStringOptions options
                         XoStringRecordIsUnicode(TextOf(string)) ? kXoTextFilterStorageUTF16
                                                                 : kXoTextFilterStorageNative,
                         options, reverse) {}
+
+XoTextFilterConsumed XoTextFilterWalkShared(XoTextFilter& fa, XoTextFilter& fb) {
+    if (fa.GetNextCodepoint() == fb.GetNextCodepoint()) {
+        for (;;) {
+            fa.AdvanceCursor();
+            fb.AdvanceCursor();
+            if (!fa.HasData() || !fb.HasData()) break;
+            if (fa.GetNextCodepoint() != fb.GetNextCodepoint()) break;
+        }
+    }
+    fa.MarkText();
+    fb.MarkText();
+    return {fa.GetMarkedLength() - 1, fb.GetMarkedLength() - 1};
+}

@@ -150,3 +150,13 @@ class XoTextFilterChain {
     std::optional<XoTextFilterNormalizeNFC> m_nfc;
     XoTextFilter* m_last = nullptr;
 };
+
+// Units two filters consumed while walking their texts in step.
+struct XoTextFilterConsumed {
+    uint32_t a;
+    uint32_t b;
+};
+
+// Walks both filters while their code points agree, then answers the units each side
+// consumed up to the first difference (or the end of either text).
+XoTextFilterConsumed XoTextFilterWalkShared(XoTextFilter& fa, XoTextFilter& fb);

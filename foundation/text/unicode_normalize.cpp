@@ -2,6 +2,7 @@
 // strings built on them.
 #include "foundation/text/locale.h"
 #include "foundation/text/string.h"
+#include "foundation/text/string_record.h"
 #include "foundation/text/unicode.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
@@ -78,18 +79,10 @@ bool MapCase(Casing casing, XoLocaleRef locale, const XoUnichar* units, uint32_t
 }
 
 bool NormalizedCopy(NormalizerGetter form, XoStringRef string, XoStringRef& r_copy) {
-    // Native text is read through a copy of its units, so the string keeps its storage.
     uint32_t length = XoStringGetLength(string);
     XoUnichar* widened = nullptr;
     const XoUnichar* units = nullptr;
-    if (XoStringIsNative(string)) {
-        if (!XoMemoryAllocateTyped(size_t(length) + 1, widened)) return false;
-        XoStringGetChars(string, XoRangeMake(0, kXoRangeToEnd), widened);
-        units = widened;
-    } else {
-        units = XoStringGetCharPtr(string);
-        if (units == nullptr) return false;
-    }
+    if (!XoStringReadUnits(string, units, widened)) return false;
     XoUnichar* normal = nullptr;
     uint32_t count = 0;
     bool normalized = Normalize(form, units, length, normal, count);

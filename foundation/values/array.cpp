@@ -69,22 +69,6 @@ bool IsArray(XoValueRef value) {
     return XoValueGetTypeCode(value) == kXoValueTypeCodeArray;
 }
 
-// Runs an allocation whose failure is not an error of the caller: when it fails, the
-// pending error is put back as it was before.
-template <typename Allocation> bool AllocateQuietly(Allocation allocation) {
-    XoErrorRef prior = XoErrorPeek();
-    if (prior != nullptr) XoValueRetain(prior);
-    bool allocated = allocation();
-    if (!allocated) {
-        if (prior != nullptr)
-            XoErrorThrow(prior);
-        else
-            XoErrorReset();
-    }
-    XoValueRelease(prior);
-    return allocated;
-}
-
 bool KeyMatches(XoNameRef slot_key, XoNameRef key, bool case_sensitive) {
     if (slot_key == key) return true;
     return !case_sensitive && XoNameGetCaselessSearchKey(slot_key) == XoNameGetCaselessSearchKey(key);
@@ -272,7 +256,7 @@ bool Remove(ArrayRecord* array, bool case_sensitive, XoNameRef key) {
     uint32_t index = CapacityIndex(array);
     // Shrinking is an economy: when it cannot be had the removal still stands.
     if (index > 2 && array->count < kXoHashTableThresholds[index - 2])
-        AllocateQuietly([&] { return Rehash(array, -1); });
+        XoErrorAllocateQuietly([&] { return Rehash(array, -1); });
     XoValueRelease(old_key);
     XoValueRelease(old_value);
     return true;

@@ -39,6 +39,22 @@ XoErrorRef XoErrorPeek();
 bool XoErrorCatch(XoErrorRef& r_error);
 void XoErrorReset();
 
+// Runs an allocation whose failure is not an error of the caller: when it fails, the
+// pending error is put back as it was before. Answers whether the allocation succeeded.
+template <typename Allocation> bool XoErrorAllocateQuietly(Allocation allocation) {
+    XoErrorRef prior = XoErrorPeek();
+    if (prior != nullptr) XoValueRetain(prior);
+    bool allocated = allocation();
+    if (!allocated) {
+        if (prior != nullptr)
+            XoErrorThrow(prior);
+        else
+            XoErrorReset();
+    }
+    XoValueRelease(prior);
+    return allocated;
+}
+
 // Reading an error.
 XoNameRef XoErrorGetDomain(XoErrorRef error);
 XoStringRef XoErrorGetMessage(XoErrorRef error);

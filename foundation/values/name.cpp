@@ -47,22 +47,6 @@ NameRecord*& BucketOf(uint32_t hash) {
     return g_table.buckets[hash & (g_table.bucket_count - 1)];
 }
 
-// Runs an allocation whose failure is not an error of the caller: when it fails, the
-// pending error is put back as it was before.
-template <typename Allocation> bool AllocateQuietly(Allocation allocation) {
-    XoErrorRef prior = XoErrorPeek();
-    if (prior != nullptr) XoValueRetain(prior);
-    bool allocated = allocation();
-    if (!allocated) {
-        if (prior != nullptr)
-            XoErrorThrow(prior);
-        else
-            XoErrorReset();
-    }
-    XoValueRelease(prior);
-    return allocated;
-}
-
 // Moves the chains of buckets [first, last) to their index under `mask`, in runs of
 // consecutive names with the same new index, so every group stays in one piece.
 void Redistribute(uint32_t first, uint32_t last, uint32_t mask) {
@@ -90,7 +74,7 @@ void GrowTable() {
     uint32_t old_count = g_table.bucket_count;
     void* block = g_table.buckets;
     uint32_t count = old_count;
-    if (!AllocateQuietly(
+    if (!XoErrorAllocateQuietly(
             [&] { return XoMemoryResizeArray(old_count * 2, sizeof(NameRecord*), block, count); }))
         return;
     g_table.buckets = static_cast<NameRecord**>(block);
@@ -107,7 +91,8 @@ void ShrinkTable() {
     g_table.bucket_count = new_count;
     void* block = g_table.buckets;
     uint32_t count = old_count;
-    if (AllocateQuietly([&] { return XoMemoryResizeArray(new_count, sizeof(NameRecord*), block, count); }))
+    if (XoErrorAllocateQuietly(
+            [&] { return XoMemoryResizeArray(new_count, sizeof(NameRecord*), block, count); }))
         g_table.buckets = static_cast<NameRecord**>(block);
 }
 

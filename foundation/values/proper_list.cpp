@@ -91,6 +91,26 @@ bool NewElementArray(uint32_t count, XoValueRef*& r_elements) {
     return true;
 }
 
+// An immutable list of `count` elements, element i made by fill(i, r_element) with a reference
+// of its own. A failure of any step releases everything made so far.
+template <typename Fill> bool NewImmutableFilled(uint32_t count, XoProperListRef& r_list, Fill fill) {
+    XoValueRef* elements = nullptr;
+    if (!NewElementArray(count, elements)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!fill(i, elements[i])) {
+            ReleaseElements(elements, i);
+            XoMemoryDeleteArray(elements);
+            return false;
+        }
+    }
+    if (!NewImmutable(elements, count, r_list)) {
+        ReleaseElements(elements, count);
+        XoMemoryDeleteArray(elements);
+        return false;
+    }
+    return true;
+}
+
 // Replaces every element of a direct list by its immutable copy. A failure leaves the elements
 // frozen so far frozen, which changes no element's contents.
 bool Freeze(ProperListRecord* record) {
@@ -416,21 +436,9 @@ const XoValueKindOperations kProperListOperations = {
 // --- creation and copying -----------------------------------------------------------------------
 
 bool XoProperListCreate(const XoValueRef* values, uint32_t count, XoProperListRef& r_list) {
-    XoValueRef* elements = nullptr;
-    if (!NewElementArray(count, elements)) return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!XoValueCopy(values[i], elements[i])) {
-            ReleaseElements(elements, i);
-            XoMemoryDeleteArray(elements);
-            return false;
-        }
-    }
-    if (!NewImmutable(elements, count, r_list)) {
-        ReleaseElements(elements, count);
-        XoMemoryDeleteArray(elements);
-        return false;
-    }
-    return true;
+    return NewImmutableFilled(count, r_list, [values](uint32_t i, XoValueRef& r_element) {
+        return XoValueCopy(values[i], r_element);
+    });
 }
 
 bool XoProperListCreateMutable(XoProperListRef& r_list) {
@@ -508,22 +516,9 @@ bool XoProperListApply(XoProperListRef list, XoProperListApplyCallback callback,
 bool XoProperListMap(XoProperListRef list, XoProperListMapCallback callback, XoProperListRef& r_list,
                      void* context) {
     const ProperListRecord* contents = Contents(list);
-    uint32_t length = contents->length;
-    XoValueRef* results = nullptr;
-    if (!NewElementArray(length, results)) return false;
-    for (uint32_t i = 0; i < length; ++i) {
-        if (!callback(context, contents->elements[i], results[i])) {
-            ReleaseElements(results, i);
-            XoMemoryDeleteArray(results);
-            return false;
-        }
-    }
-    if (!NewImmutable(results, length, r_list)) {
-        ReleaseElements(results, length);
-        XoMemoryDeleteArray(results);
-        return false;
-    }
-    return true;
+    return NewImmutableFilled(contents->length, r_list, [&](uint32_t i, XoValueRef& r_result) {
+        return callback(context, contents->elements[i], r_result);
+    });
 }
 
 // --- ordering -----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
 #include "foundation/values/value_record.h"
+#include "script/exec/chunk.h"
 #include "script/exec/exec_context.h"
 #include "script/exec/library_engine.h"
 #include "script/exec/library_security.h"
@@ -199,6 +200,11 @@ void XoPutStatement::exec(XoExecContext& context) {
         uint32_t mode = m_form == kXoPutFormAfter    ? kXoPutModeAfter
                         : m_form == kXoPutFormBefore ? kXoPutModeBefore
                                                      : kXoPutModeInto;
+        // A text chunk of a variable changes only the chunk.
+        if (auto* chunk = dynamic_cast<XoChunk*>(m_destination); chunk != nullptr && chunk->hasTextChunks()) {
+            chunk->putExecValue(context, value, mode);
+            return;
+        }
         if (!XoExpressionPutTypedValue(m_destination, context, value, mode) && !context.hasError())
             context.raiseError(kXoExecErrorPutValue, nullptr);
         return;

@@ -68,6 +68,10 @@ class ExpressionParser {
     // parsed, else a literal of the word (error 118 with explicit variables).
     Step wordAsName(XoNameRef word);
     Step scriptFunctionCall(XoNameRef word);
+    // Reads a word and, with errors held back, tries a property from just before it. True when
+    // that answered the step in r_step (no word, or the property parsed); false leaves the
+    // point after the word for the caller to take it another way.
+    bool tryProperty(XoAutoRef<XoName>& r_word, Step& r_step);
 
     // Places an operand (parsing it when it is a fresh literal) or a unary operator.
     Step placeOperand(XoExpression* node);
@@ -238,9 +242,11 @@ Step ExpressionParser::builtinFunction(const XoKeywordRow& row) {
     return wordAsName(word.get());
 }
 
-Step ExpressionParser::property() {
-    XoAutoRef<XoName> word;
-    if (!TokenName(m_point, word)) return failed();
+bool ExpressionParser::tryProperty(XoAutoRef<XoName>& r_word, Step& r_step) {
+    if (!TokenName(m_point, r_word)) {
+        r_step = failed();
+        return true;
+    }
     XoScriptPoint saved;
     saved.assign(m_point);
     m_point.backUp();
@@ -251,29 +257,27 @@ Step ExpressionParser::property() {
         node = NewPropertyNode();
         if (node != nullptr) status = node->parse(m_point, m_the);
     }
-    if (status == kXoParseStatusNormal) return placeOperand(node);
+    if (status == kXoParseStatusNormal) {
+        r_step = placeOperand(node);
+        return true;
+    }
     delete node;
     m_point.assign(saved);
+    return false;
+}
+
+Step ExpressionParser::property() {
+    XoAutoRef<XoName> word;
+    Step step = Step::kFailed;
+    if (tryProperty(word, step)) return step;
     if (m_the || Xoexplicitvariables) return fail(kXoParseErrorProperty);
     return placeLiteral(word.get());
 }
 
 Step ExpressionParser::propertyOrScriptFunction() {
     XoAutoRef<XoName> word;
-    if (!TokenName(m_point, word)) return failed();
-    XoScriptPoint saved;
-    saved.assign(m_point);
-    m_point.backUp();
-    XoExpression* node = nullptr;
-    XoParseStatus status = kXoParseStatusError;
-    {
-        XoErrorLockGuard trial;
-        node = NewPropertyNode();
-        if (node != nullptr) status = node->parse(m_point, m_the);
-    }
-    if (status == kXoParseStatusNormal) return placeOperand(node);
-    delete node;
-    m_point.assign(saved);
+    Step step = Step::kFailed;
+    if (tryProperty(word, step)) return step;
     if (XoNameIsEmpty(word.get())) return fail(kXoParseErrorNotAnOperand);
     return scriptFunctionCall(word.get());
 }

@@ -27,11 +27,6 @@ XoParseStatus XoStatement::parseTargetList(XoScriptPoint& point, XoChunk*&, bool
 
 // Operand nodes of the expression parser.
 
-XoExpression* NewChunkNode() {
-    Xoparseerrors.addCString(kXoExecErrorNotBuilt, 0, 0, "NewChunkNode");
-    return nullptr;
-}
-
 XoExpression* NewPropertyNode() {
     Xoparseerrors.addCString(kXoExecErrorNotBuilt, 0, 0, "NewPropertyNode");
     return nullptr;

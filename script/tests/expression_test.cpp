@@ -303,7 +303,7 @@ TEST_F(ExpressionTest, ExecutionErrors) {
 
 TEST_F(ExpressionTest, ParseErrors) {
     const Case cases[] = {
-        {u"line 1 of x", "parse 109"},
+        {u"line 1 of word 2 of x", "parse 37,109"},
         {u"abs(1)", "parse 110"},
         {u"the abs of 1", "parse 110"},
         {u"templatebutton", "parse 110"},

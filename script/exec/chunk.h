@@ -1,0 +1,181 @@
+// Chunk expressions: "word 2 of line 3 of x", "char -3 to -1 of y", "last item of z". One node
+// holds the chain of elements, outermost object first and one element per text type; the text
+// comes from the source expression. Objects are parsed but cannot be resolved in this build:
+// a chunk that names one raises an execution error when it runs.
+#pragma once
+
+#include "foundation/text/string.h"
+#include "script/parse/chunk_types.h"
+#include "script/parse/node.h"
+
+#include <cstdint>
+
+// Parse and execution errors of chunk expressions.
+enum : uint16_t {
+    kXoParseErrorChunkOrdinal = 34,      // an ordinal word that is no chunk
+    kXoParseErrorChunkDestination = 35,  // a destination that is not a container
+    kXoParseErrorChunkSource = 36,       // a bad source expression or function argument
+    kXoParseErrorChunkOrder = 37,        // chunk types out of order
+    kXoParseErrorChunkPreposition = 38,  // a preposition where a chunk is needed
+    kXoParseErrorChunkRangeKind = 39,    // "to" after an element that is not an expression
+    kXoParseErrorChunkIncomplete = 41,   // an incomplete chunk or a bad plural word
+    kXoParseErrorChunkRangeEnd = 42,     // a bad end of range
+    kXoParseErrorChunkElement = 43,      // a bad element expression
+    kXoParseErrorChunkOwner = 290,       // a bad chunk after "owner"
+    kXoParseErrorChunkOwnerOf = 297,     // "owner" without "of"
+    kXoExecErrorChunkRangeEnd = 70,      // the end of a text range is not a number
+    kXoExecErrorChunkRangeStart = 71,    // the start of a text position is not a number
+    kXoExecErrorChunkNoObject = 77,      // the chunk names no object (objects are not built yet)
+    kXoExecErrorChunkVariable = 79,      // the variable could not be evaluated
+    kXoExecErrorChunkSourceValue = 81,   // the source expression could not be evaluated
+    kXoExecErrorChunkMark = 83,          // marking failed
+    kXoExecErrorChunkPutValue = 85,      // the value is not convertible to text
+    kXoExecErrorChunkElements = 94,      // elements, or an object without text, evaluated
+    kXoExecErrorChunkPutTarget = 97,     // put into something that takes no text
+    kXoExecErrorChunkExtents = 810,      // a bad ordinal
+};
+
+struct XoTextChunkMark;
+class XoExecContext;
+
+// How an element is given.
+enum XoChunkRefKind : uint32_t {
+    kXoChunkRefKindId = 27,
+    kXoChunkRefKindExpression = 28,
+    kXoChunkRefKindRange = 29,
+};
+
+// What the chunk's container is.
+enum XoChunkContainerKind : uint32_t {
+    kXoChunkContainerPath = 0,
+    kXoChunkContainerDestination = 1,
+    kXoChunkContainerVariable = 2,
+    kXoChunkContainerExpression = 3,
+    kXoChunkContainerMe = 4,
+    kXoChunkContainerFunction = 25,
+    kXoChunkContainerOwner = 26,
+    kXoChunkContainerThisMe = 27,
+};
+
+// One element of a chunk: an ordinal, an id, an expression or a range.
+struct XoChunkRef {
+    XoChunkRef() = default;
+    ~XoChunkRef();
+    XoChunkRef(const XoChunkRef&) = delete;
+    XoChunkRef& operator=(const XoChunkRef&) = delete;
+
+    uint32_t refKind = 0;
+    uint32_t chunkType = 0;
+    uint32_t parentType = 0;
+    XoExpression* start = nullptr;
+    XoExpression* end = nullptr;
+    XoChunkRef* next = nullptr;
+};
+
+class XoChunk : public XoExpression {
+  public:
+    explicit XoChunk(bool destination);
+    ~XoChunk() override;
+
+    XoParseStatus parse(XoScriptPoint& point, bool the) override;
+    void eval(XoExecContext& context, XoExecValue& r_value) override;
+    bool evalContainer(XoExecContext&, XoContainer*&) override { return false; }
+    XoVariableReference* rootVariable() override;
+
+    // Puts the value into, after or before the text chunk (kXoPutMode...) and stores the changed
+    // text back into the source variable. Lines and items that do not exist yet are made with
+    // delimiters first. False with an execution error raised when it cannot.
+    bool putValue(XoExecContext& context, XoValueRef value, uint32_t mode);
+    // The same with a typed value, which it takes over.
+    bool putExecValue(XoExecContext& context, XoExecValue& x_value, uint32_t mode);
+    // Removes the text chunk with its delimiter (the following one, or the preceding one for
+    // the last chunk) from the source variable.
+    bool deleteChunk(XoExecContext& context);
+
+    uint32_t innermostTextType() const;
+    bool hasObjects() const;
+    bool hasTextChunks() const;
+    bool hasTextElements() const;
+    bool isTextChunk() const;
+    bool isWholeVariable() const;
+    bool isVariableTextChunk() const;
+
+    // The text element of a text chunk type (61 to 71), or null.
+    XoChunkRef* textElement(uint32_t chunk_type) const;
+
+    XoChunkRef* url = nullptr;
+    XoChunkRef* stacks = nullptr;
+    XoChunkRef* background = nullptr;
+    XoChunkRef* card = nullptr;
+    XoChunkRef* groups = nullptr;
+    XoChunkRef* controls = nullptr;
+    XoChunkRef* elements = nullptr;
+    XoChunkRef* line = nullptr;
+    XoChunkRef* token = nullptr;
+    XoChunkRef* item = nullptr;
+    XoChunkRef* word = nullptr;
+    XoChunkRef* char_ = nullptr;
+    XoChunkRef* codePoint = nullptr;
+    XoChunkRef* codeUnit = nullptr;
+    XoChunkRef* byte = nullptr;
+    XoChunkRef* paragraph = nullptr;
+    XoChunkRef* sentence = nullptr;
+    XoChunkRef* trueWord = nullptr;
+    XoExpression* source = nullptr;
+    XoExpression* destVariable = nullptr;
+    void* meObject = nullptr;
+    uint32_t containerKind = kXoChunkContainerPath;
+    uint32_t function = 0;
+    uint8_t flags = 0;
+    XoChunk* nextTarget = nullptr;
+
+  private:
+    XoChunkRef** textSlot(uint32_t chunk_type);
+    XoParseStatus parseElement(XoScriptPoint& point, uint32_t code, uint32_t& x_ordinal);
+    XoParseStatus parseSource(XoScriptPoint& point);
+    // Evaluates the source and marks the text elements; false with an error raised.
+    bool mark(XoExecContext& context, bool pad, bool include_delimiter, XoTextChunkMark& r_mark);
+};
+
+// The text unit of a chunk type: 0 line (and any non-text type), 1 paragraph, 2 sentence, 3 item,
+// 4 trueword, 5 word, 6 token, 7 char, 8 codepoint, 9 codeunit, 10 byte.
+uint32_t XoChunkTypeToTextUnit(uint32_t chunk_type);
+// 0 for 0, 8 for 1 to 7, 26 for the ordinals, 27 by id, 28 by expression, 73 otherwise.
+uint32_t XoChunkRefKindCategory(uint32_t ref_kind);
+
+// A text and the code-unit range of it that a chunk names, with the number of delimiters that
+// padding added (lines and items only). The mark holds one reference to its text.
+struct XoTextChunkMark {
+    XoStringRef text = nullptr;
+    uint32_t start = 0;
+    uint32_t finish = 0;
+    uint32_t padding = 0;
+};
+
+// The code-unit extent of `count` chunks after skipping `skip` in the region of the text (see
+// chunk_extents.cpp). `include_delimiter` widens it by the delimiter a deletion removes, unless
+// `more_follow`. Padding counts the lines or items missing before the first chunk.
+void XoTextChunkExtent(XoExecContext& context, XoStringRef text, uint32_t region_start, uint32_t region_length,
+                       uint32_t chunk_type, uint32_t skip, uint32_t count, uint32_t& r_start, uint32_t& r_finish,
+                       bool include_delimiter, bool more_follow, uint32_t& r_padding);
+// The number of chunks of the type in the region; false with an error pending when memory ran out.
+bool XoTextChunkCount(XoExecContext& context, uint32_t chunk_type, XoStringRef text, uint32_t region_start,
+                      uint32_t region_length, uint32_t& r_count);
+// The run (skip, count) of an ordinal in the region; false with error 810 for a bad ordinal.
+bool XoTextChunkResolveOrdinal(XoExecContext& context, uint32_t chunk_type, uint32_t ordinal, XoStringRef text,
+                               uint32_t region_start, uint32_t region_length, uint32_t& r_skip, uint32_t& r_count);
+// 1-based positions, negative from the end, to a run: zero, reversed and out-of-range positions
+// are not errors (an empty or shortened run).
+bool XoTextChunkResolveRange(XoExecContext& context, uint32_t chunk_type, int32_t first, int32_t last,
+                             XoStringRef text, uint32_t region_start, uint32_t region_length, uint32_t& r_skip,
+                             uint32_t& r_count);
+// Marks the run of the chunk type inside the mark's range; with pad, inserts the missing line or
+// item delimiters so that the chunk exists (the mark's text must then be mutable).
+bool XoTextChunkMarkRun(XoExecContext& context, uint32_t chunk_type, uint32_t skip, uint32_t count, bool pad,
+                        bool include_delimiter, bool more_follow, XoTextChunkMark& x_mark);
+// Inserts `padding` line or item delimiters at the mark's finish and moves the mark past them.
+bool XoTextChunkPad(XoExecContext& context, uint32_t chunk_type, uint32_t padding, XoTextChunkMark& x_mark);
+// The word step: from the position, a word that starts with a double quote ends after its closing
+// quote (or after the line delimiter, or at the end); any other word at the next white space.
+void XoTextWordStep(XoStringRef text, XoStringRef line_delimiter, XoStringOptions options, uint32_t end,
+                    bool skip_trailing_space, uint32_t& x_position);

@@ -1,0 +1,193 @@
+// Chunk expressions: getting and putting text chunks through running handlers, the extents and
+// counts under the context's delimiters and case sensitivity, the deletion rule, and the parse
+// errors of malformed chunks.
+#include "foundation/values/name.h"
+#include "script/exec/chunk.h"
+#include "script/exec/exec_context.h"
+#include "script/exec/handler_list.h"
+#include "script/exec/script_object.h"
+#include "script/exec/variables.h"
+#include "script/tests/script_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class ChunkTest : public ScriptErrorsFixture {
+  protected:
+    // Runs "put <chunk> of gText into gOut" (get) or "put gValue <preposition> <chunk> of gText"
+    // and answers gOut or gText, or "error" with the execution error lines.
+    std::string Run(const std::string& statement, std::u16string_view text, std::u16string_view value = u"") {
+        std::string script = "on t\n  global gText, gValue, gOut\n  " + statement + "\nend t\n";
+        XoScriptObject object;
+        if (!object.setScript(MakeNativeString(script).get())) return "parse error " + ParseErrors();
+        SetGlobal(XoNAME("gText"), text);
+        SetGlobal(XoNAME("gValue"), value);
+        SetGlobal(XoNAME("gOut"), u"");
+        XoScriptHandler* handler = nullptr;
+        if (object.getHandlerList().findHandler(kXoHandlerKindCommand, XoNAME("t"), handler) != kXoExecStatusNormal)
+            return "no handler";
+        if (object.execHandler(handler, nullptr) != kXoExecStatusNormal) return "error " + ExecErrors();
+        bool get = statement.find("into gOut") != std::string::npos;
+        return Global(get ? XoNAME("gOut") : XoNAME("gText"));
+    }
+
+    void SetGlobal(XoNameRef name, std::u16string_view text) {
+        XoVariable* variable = XoVariableEnsureGlobal(name);
+        ASSERT_NE(variable, nullptr);
+        ASSERT_TRUE(variable->putValue(context, MakeString(text).get(), nullptr, 0, kXoPutModeInto));
+    }
+
+    std::string Global(XoNameRef name) {
+        XoAutoRef<XoString> text;
+        EXPECT_TRUE(context.convertToString(XoVariableEnsureGlobal(name)->getValue(), text.out()));
+        return Utf8(text.get());
+    }
+
+    XoExecContext context;
+};
+
+struct ChunkCase {
+    const char* statement;
+    std::u16string_view text;
+    std::u16string_view value;
+    const char* expected;
+};
+
+TEST_F(ChunkTest, GetAndPutTextChunks) {
+    const ChunkCase cases[] = {
+        // Positions: negative from the end, zero before the first, reversed ranges are empty.
+        {"put char -3 to -1 of gText into gOut", u"abcdef", u"", "def"},
+        {"put char 0 to 2 of gText into gOut", u"abcdef", u"", "ab"},
+        {"put char 3 to 1 of gText into gOut", u"abcdef", u"", ""},
+        {"put char 9 of gText into gOut", u"abc", u"", ""},
+        {"put item 2 to 3 of gText into gOut", u"a,b,c,d", u"", "b,c"},
+        {"put item -1 of gText into gOut", u"a,b,c,", u"", "c"},
+        {"put the last item of gText into gOut", u"a,b,c", u"", "c"},
+        {"put the middle line of gText into gOut", u"1\n2\n3\n4", u"", "3"},
+        {"put the second word of gText into gOut", u"  one two", u"", "two"},
+        {"put word 2 of line 2 of gText into gOut", u"a b\nc d e", u"", "d"},
+        {"put word 2 of line 3 of gText into gOut", u"a b\nc d", u"", ""},
+        // A quoted word keeps its quotes and its spaces.
+        {"put word 2 of gText into gOut", u"say \"hello there\" now", u"", "\"hello there\""},
+        // Characters are grapheme clusters: e with a combining acute is one, CR LF is two.
+        {"put char 2 of gText into gOut", u"e\u0301x", u"", "x"},
+        {"put char 2 of gText into gOut", u"a\r\nb", u"", "\r"},
+        {"put char 3 of gText into gOut", u"a\r\nb", u"", "\n"},
+        {"put codepoint 2 of gText into gOut", u"e\u0301x", u"", "\u0301"},
+        {"put codeunit 3 of gText into gOut", u"abc", u"", "c"},
+        // Putting pads missing lines and items, but a trailing delimiter already ends a chunk.
+        {"put gValue into line 4 of gText", u"a\nb", u"z", "a\nb\n\nz"},
+        {"put gValue into line 3 of gText", u"a\nb\n", u"z", "a\nb\nz"},
+        {"put gValue into item 4 of gText", u"a,b", u"z", "a,b,,z"},
+        {"put gValue into line 2 of gText", u"", u"z", "\nz"},
+        {"put gValue before item 2 of gText", u"a,b,c", u"X", "a,Xb,c"},
+        {"put gValue after word 1 of gText", u"one two", u"!", "one! two"},
+        {"put gValue into char 2 to 3 of item 2 of gText", u"a,bcde,f", u"Z", "a,bZe,f"},
+        {"put gValue into char 3 to 1 of gText", u"abc", u"Z", "abZc"},
+    };
+    for (const ChunkCase& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(Run(c.statement, c.text, c.value), c.expected);
+    }
+}
+
+TEST_F(ChunkTest, ChunksOfFieldsAreNotBuiltYet) {
+    EXPECT_EQ(Run("put line 1 of field 1 into gOut", u"").rfind("error 999", 0), 0u);
+}
+
+TEST_F(ChunkTest, MalformedChunksAreParseErrors) {
+    struct Bad {
+        const char* statement;
+        const char* code;
+    } cases[] = {
+        {"put line 3 of word 2 of gText into gOut", "37"},
+        {"put the last item to 3 of gText into gOut", "39"},
+        {"put item 2 to of gText into gOut", "42"},
+    };
+    for (const Bad& bad : cases) {
+        SCOPED_TRACE(bad.statement);
+        std::string outcome = Run(bad.statement, u"a,b");
+        EXPECT_EQ(outcome.rfind("parse error", 0), 0u) << outcome;
+        EXPECT_NE(outcome.find(std::string(bad.code) + ","), std::string::npos) << outcome;
+    }
+}
+
+// Extents and counts straight from a context, whose delimiters and options a test sets.
+class ChunkExtentTest : public ScriptErrorsFixture {
+  protected:
+    uint32_t Count(uint32_t type, std::u16string_view text) {
+        XoAutoRef<XoString> string = MakeString(text);
+        uint32_t count = 0;
+        EXPECT_TRUE(XoTextChunkCount(context, type, string.get(), 0, XoStringGetLength(string.get()), count));
+        return count;
+    }
+
+    // The text of chunk n (1-based), or the text after deleting it.
+    std::string Chunk(uint32_t type, std::u16string_view text, uint32_t n, bool remove = false) {
+        XoAutoRef<XoString> string = MakeString(text);
+        uint32_t start, finish, padding;
+        XoTextChunkExtent(context, string.get(), 0, XoStringGetLength(string.get()), type, n - 1, 1, start, finish,
+                          remove, false, padding);
+        XoAutoRef<XoString> result;
+        if (remove) {
+            XoAutoRef<XoString> before, after;
+            EXPECT_TRUE(XoStringCopySubstring(string.get(), {0, start}, before.out()));
+            EXPECT_TRUE(XoStringCopySubstring(string.get(), {finish, XoStringGetLength(string.get()) - finish},
+                                              after.out()));
+            return Utf8(before.get()) + Utf8(after.get());
+        }
+        EXPECT_TRUE(XoStringCopySubstring(string.get(), {start, finish - start}, result.out()));
+        return Utf8(result.get());
+    }
+
+    XoExecContext context;
+};
+
+TEST_F(ChunkExtentTest, CountsIgnoreATrailingDelimiter) {
+    EXPECT_EQ(Count(kXoChunkTypeItem, u"a,b,"), 2u);
+    EXPECT_EQ(Count(kXoChunkTypeItem, u","), 1u);
+    EXPECT_EQ(Count(kXoChunkTypeItem, u"a,,b"), 3u);
+    EXPECT_EQ(Count(kXoChunkTypeItem, u""), 0u);
+    EXPECT_EQ(Count(kXoChunkTypeLine, u"a\nb\n"), 2u);
+    EXPECT_EQ(Count(kXoChunkTypeWord, u" one \"two three\"  four "), 3u);
+    EXPECT_EQ(Count(kXoChunkTypeChar, u"e\u0301\r\n"), 3u);
+}
+
+TEST_F(ChunkExtentTest, DeletionTakesTheFollowingDelimiterOrThePrecedingOneAtTheEnd) {
+    EXPECT_EQ(Chunk(kXoChunkTypeItem, u"a,b,c", 2, true), "a,c");
+    EXPECT_EQ(Chunk(kXoChunkTypeItem, u"a,b,c", 3, true), "a,b");
+    EXPECT_EQ(Chunk(kXoChunkTypeItem, u"a,b,c", 1, true), "b,c");
+    EXPECT_EQ(Chunk(kXoChunkTypeLine, u"x\ny\nz", 3, true), "x\ny");
+    EXPECT_EQ(Chunk(kXoChunkTypeWord, u"one two three", 2, true), "one three");
+    EXPECT_EQ(Chunk(kXoChunkTypeWord, u"one two three", 3, true), "one two");
+}
+
+TEST_F(ChunkExtentTest, DelimitersOfAnyLengthFollowTheCaseOption) {
+    context.setItemDelimiter(MakeNativeString("xY").get());
+    // Caseless by default: "XY" and "xy" both separate.
+    EXPECT_EQ(Chunk(kXoChunkTypeItem, u"aXYbxyc", 2), "b");
+    EXPECT_EQ(Count(kXoChunkTypeItem, u"aXYbxyc"), 3u);
+    context.setCaseSensitive(true);
+    EXPECT_EQ(Chunk(kXoChunkTypeItem, u"aXYbxYc", 2), "c");
+    EXPECT_EQ(Count(kXoChunkTypeItem, u"aXYbxyc"), 1u);
+}
+
+TEST_F(ChunkExtentTest, ParagraphsEndAtAParagraphSeparatorButOnlyLineFeedsSeparateThem) {
+    EXPECT_EQ(Chunk(kXoChunkTypeParagraph, u"one\u2029two", 1), "one");
+    XoAutoRef<XoString> text = MakeString(u"one\u2029two");
+    uint32_t start, finish, padding;
+    XoTextChunkExtent(context, text.get(), 0, 7, kXoChunkTypeParagraph, 1, 1, start, finish, false, false, padding);
+    EXPECT_EQ(padding, 1u);
+}
+
+TEST_F(ChunkExtentTest, SentencesAndTrueWordsFollowTheBreakRules) {
+    EXPECT_EQ(Chunk(kXoChunkTypeTrueWord, u"Hello, world!", 2), "world");
+    EXPECT_EQ(Count(kXoChunkTypeTrueWord, u"Hello, world!"), 2u);
+    EXPECT_EQ(Count(kXoChunkTypeSentence, u"One. Two? Three!"), 3u);
+}
+
+} // namespace
