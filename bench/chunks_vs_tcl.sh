@@ -4,7 +4,10 @@
 #            grow linearly with the text's length)
 #   index    "line i of x" for every i of a 10,000-line text in a counted loop (each access walks
 #            the text from its start, as [lindex [split ...]] does in tclsh)
-# Every program prints the sum of its lines, which both sides must agree on.
+#   build    only the building of the text by appending lines, so that its share of the
+#            foreach rows can be subtracted
+# Every program prints the sum of its lines (build: the number of lines), which both sides must
+# agree on.
 #
 #   bench/chunks_vs_tcl.sh            builds a release tvrun in build/bench-release first
 #   TVRUN=path/to/tvrun bench/chunks_vs_tcl.sh
@@ -27,6 +30,26 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+build_tvs() {
+  cat <<SCRIPT
+on startup
+  repeat with i = 1 to $1
+    put i & return after t
+  end repeat
+  put $1
+end startup
+SCRIPT
+}
+build_tcl() {
+  cat <<SCRIPT
+proc main {} {
+  set t ""
+  for {set i 1} {\$i <= $1} {incr i} { append t \$i "\n" }
+  puts $1
+}
+main
+SCRIPT
+}
 foreach_tvs() {
   cat <<SCRIPT
 on startup
@@ -96,11 +119,12 @@ measure() {
 }
 
 printf '%-16s %12s %12s %8s\n' program tvrun tclsh ratio
-for case in "foreach 100000" "foreach 200000" "index 10000"; do
+for case in "build 100000" "build 200000" "foreach 100000" "foreach 200000" "index 10000"; do
   set -- $case
   "${1}_tvs" "$2" >"$work/$1$2.tvs"
   "${1}_tcl" "$2" >"$work/$1$2.tcl"
   sum=$(($2 * ($2 + 1) / 2))
+  if [ "$1" = build ]; then sum=$2; fi
   ours=$(measure "$sum" "$tvrun" "$work/$1$2.tvs")
   theirs=$(measure "$sum" "$tclsh" "$work/$1$2.tcl")
   printf '%-16s %11.3fs %11.3fs %7.2fx\n' "$1 $2" "$ours" "$theirs" "$(echo "$ours / $theirs" | bc -l)"

@@ -8,6 +8,7 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
+#include "script/exec/chunk.h"
 #include "script/exec/exec_context.h"
 #include "script/exec/library_engine.h"
 #include "script/exec/runtime_services.h"
@@ -59,6 +60,24 @@ bool IsWordSpace(XoUnichar unit) { return unit == ' ' || unit == '\t' || unit ==
 void SplitText(XoExecContext& context, XoStringRef text, uint32_t kind, std::vector<XoRange>& r_ranges) {
     uint32_t length = XoStringGetLength(text);
     if (length == 0) return;
+    // Text chunks walk as chunk expressions count them (delimiters under the string options,
+    // quoted words, grapheme clusters, break iterators); tokens keep the blank split below.
+    static constexpr struct {
+        uint32_t kind;
+        uint32_t chunk_type;
+    } kChunkTypes[] = {{2, kXoChunkTypeChar},          {kEachCodepoint, kXoChunkTypeCodePoint},
+                       {kEachCodeunit, kXoChunkTypeCodeUnit}, {kEachItem, kXoChunkTypeItem},
+                       {kEachLine, kXoChunkTypeLine},         {kEachParagraph, kXoChunkTypeParagraph},
+                       {kEachSentence, kXoChunkTypeSentence}, {kEachWord, kXoChunkTypeWord},
+                       {kEachTrueWord, kXoChunkTypeTrueWord}};
+    for (const auto& row : kChunkTypes)
+        if (row.kind == kind) {
+            XoTextChunkWalk(context, text, row.chunk_type, [&](uint32_t start, uint32_t chunk_length) {
+                r_ranges.push_back({start, chunk_length});
+                return true;
+            });
+            return;
+        }
     if (kind == kEachItem || kind == kEachLine || kind == kEachParagraph) {
         XoStringRef delimiter = kind == kEachItem ? context.itemDelimiter : context.lineDelimiter;
         uint32_t delimiter_length = XoStringGetLength(delimiter);

@@ -9,6 +9,7 @@
 #include "script/parse/node.h"
 
 #include <cstdint>
+#include <functional>
 
 // Parse and execution errors of chunk expressions.
 enum : uint16_t {
@@ -179,3 +180,17 @@ bool XoTextChunkPad(XoExecContext& context, uint32_t chunk_type, uint32_t paddin
 // quote (or after the line delimiter, or at the end); any other word at the next white space.
 void XoTextWordStep(XoStringRef text, XoStringRef line_delimiter, XoStringOptions options, uint32_t end,
                     bool skip_trailing_space, uint32_t& x_position);
+
+// Calls `visit` with the code-unit start and length of each chunk of the type in the text, in
+// order, until it answers false; one pass over the text. False with an error raised when the
+// type cannot be walked or memory ran out.
+bool XoTextChunkWalk(XoExecContext& context, XoStringRef text, uint32_t chunk_type,
+                     const std::function<bool(uint32_t start, uint32_t length)>& visit);
+// The same for the tokens of a region, read by the script tokenizer (a literal without its quotes).
+bool XoTextChunkWalkTokens(XoExecContext& context, XoStringRef text, uint32_t region_start, uint32_t region_length,
+                           const std::function<bool(uint32_t start, uint32_t length)>& visit);
+// Whether the needle equals one of the chunks of the type (under the context's options). An
+// empty needle is among the lines or items only when one of them is empty; for code units the
+// needle may occur anywhere.
+bool XoTextChunkIsAmong(XoExecContext& context, XoStringRef needle, XoStringRef text, uint32_t chunk_type,
+                        bool& r_among);

@@ -38,10 +38,6 @@ bool XoChunk::mark(XoExecContext& context, bool pad, bool include_delimiter, XoT
         context.raiseNotBuilt(field ? "chunks of fields" : "chunks of objects and containers");
         return false;
     }
-    if (token != nullptr) {
-        context.raiseNotBuilt("token chunks");
-        return false;
-    }
     XoAutoRef<XoString> text;
     if (!context.evalExprAsString(source, kXoExecErrorChunkSourceValue, text.out())) return false;
     if (pad) {

@@ -197,6 +197,20 @@ void XoTextChunkExtent(XoExecContext& context, XoStringRef text, uint32_t region
     case kXoChunkTypeWord:
         WordExtent(context, text, region_start, end, skip, count, include_delimiter, more_follow, start, finish);
         break;
+    case kXoChunkTypeToken: {
+        uint32_t index = 0;
+        bool first = true;
+        start = finish = end;
+        XoTextChunkWalkTokens(context, text, region_start, end - region_start, [&](uint32_t at, uint32_t length) {
+            if (index >= skip) {
+                if (first) start = at;
+                first = false;
+                finish = at + length;
+            }
+            return ++index < uint64_t{skip} + count;
+        });
+        break;
+    }
     case kXoChunkTypeSentence:
     case kXoChunkTypeTrueWord:
     case kXoChunkTypeChar:
@@ -240,6 +254,12 @@ bool XoTextChunkCount(XoExecContext& context, uint32_t chunk_type, XoStringRef t
             XoTextWordStep(text, context.lineDelimiter, context.getStringOptions(), end, false, position);
             count++;
         }
+    } else if (chunk_type == kXoChunkTypeToken) {
+        if (!XoTextChunkWalkTokens(context, text, region_start, end - region_start, [&](uint32_t, uint32_t) {
+                count++;
+                return true;
+            }))
+            return false;
     } else if (chunk_type == kXoChunkTypeCodeUnit || chunk_type == kXoChunkTypeByte) {
         count = end - region_start;
     } else {

@@ -13,24 +13,12 @@ void XoStringsEvalMerge(XoExecContext& context, XoStringRef, XoStringRef&) {
     context.raiseNotBuilt("XoStringsEvalMerge");
 }
 
-void XoStringsEvalToLower(XoExecContext& context, XoStringRef, XoStringRef&) {
-    context.raiseNotBuilt("XoStringsEvalToLower");
-}
-
-void XoStringsEvalToUpper(XoExecContext& context, XoStringRef, XoStringRef&) {
-    context.raiseNotBuilt("XoStringsEvalToUpper");
-}
-
 void XoStringsEvalByteOffset(XoExecContext& context, XoDataRef, XoDataRef, uint32_t, uint32_t&) {
     context.raiseNotBuilt("XoStringsEvalByteOffset");
 }
 
 void XoStringsEvalByteToNum(XoExecContext& context, XoStringRef, int32_t&) {
     context.raiseNotBuilt("XoStringsEvalByteToNum");
-}
-
-void XoStringsEvalLength(XoExecContext& context, XoStringRef, int32_t&) {
-    context.raiseNotBuilt("XoStringsEvalLength");
 }
 
 void XoStringsEvalCharToNum(XoExecContext& context, XoValueRef, XoValueRef&) {
@@ -51,94 +39,6 @@ void XoStringsEvalNativeCharToNum(XoExecContext& context, XoStringRef, uint32_t&
 
 void XoStringsEvalFormat(XoExecContext& context, XoStringRef, const XoValueRef*, uint32_t, XoStringRef&) {
     context.raiseNotBuilt("XoStringsEvalFormat");
-}
-
-void XoStringsEvalIsAmongTheBytesOf(XoExecContext& context, XoDataRef, XoDataRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsAmongTheBytesOf");
-}
-
-void XoStringsEvalIsNotAmongTheBytesOf(XoExecContext& context, XoDataRef, XoDataRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsNotAmongTheBytesOf");
-}
-
-void XoStringsEvalIsAmongTheLinesOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsAmongTheLinesOf");
-}
-
-void XoStringsEvalIsAmongTheParagraphsOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsAmongTheParagraphsOf");
-}
-
-void XoStringsEvalIsAmongTheSentencesOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsAmongTheSentencesOf");
-}
-
-void XoStringsEvalIsAmongTheItemsOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsAmongTheItemsOf");
-}
-
-void XoStringsEvalIsAmongTheWordsOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsAmongTheWordsOf");
-}
-
-void XoStringsEvalIsAmongTheTruewordsOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsAmongTheTruewordsOf");
-}
-
-void XoStringsEvalIsAmongTheTokensOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsAmongTheTokensOf");
-}
-
-void XoStringsEvalIsAmongTheCodepointsOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsAmongTheCodepointsOf");
-}
-
-void XoStringsEvalIsAmongTheCodeunitsOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsAmongTheCodeunitsOf");
-}
-
-void XoStringsEvalIsNotAmongTheLinesOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsNotAmongTheLinesOf");
-}
-
-void XoStringsEvalIsNotAmongTheParagraphsOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsNotAmongTheParagraphsOf");
-}
-
-void XoStringsEvalIsNotAmongTheSentencesOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsNotAmongTheSentencesOf");
-}
-
-void XoStringsEvalIsNotAmongTheItemsOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsNotAmongTheItemsOf");
-}
-
-void XoStringsEvalIsNotAmongTheWordsOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsNotAmongTheWordsOf");
-}
-
-void XoStringsEvalIsNotAmongTheTruewordsOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsNotAmongTheTruewordsOf");
-}
-
-void XoStringsEvalIsNotAmongTheTokensOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsNotAmongTheTokensOf");
-}
-
-void XoStringsEvalIsNotAmongTheCodepointsOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsNotAmongTheCodepointsOf");
-}
-
-void XoStringsEvalIsNotAmongTheCodeunitsOf(XoExecContext& context, XoStringRef, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsNotAmongTheCodeunitsOf");
-}
-
-void XoStringsEvalIsAnAsciiString(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsAnAsciiString");
-}
-
-void XoStringsEvalIsNotAnAsciiString(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoStringsEvalIsNotAnAsciiString");
 }
 
 void XoStringsEvalLineOffset(XoExecContext& context, XoStringRef, XoStringRef, uint32_t, uint32_t&) {

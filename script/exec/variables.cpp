@@ -190,6 +190,40 @@ bool XoVariable::appendValue(XoExecContext& context, XoValueRef current, XoValue
     return true;
 }
 
+// Putting text before or after a variable that alone holds a string changes that string in
+// place, so that building a text piece by piece costs time in proportion to what is added, not
+// to what is already there. False (without an error) when the fast path does not apply.
+bool XoVariable::appendInPlace(XoExecContext& context, XoValueRef addition, bool before) {
+    if (!XoExecValueIsValueHandle(value.type) || value.payload.value == nullptr ||
+        XoValueGetTypeCode(value.payload.value) != kXoValueTypeCodeString ||
+        XoValueGetTypeCode(addition) == kXoValueTypeCodeData)
+        return false;
+    XoAutoRef<XoString> added;
+    if (!context.convertToString(addition, added.out())) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    XoStringRef text = static_cast<XoStringRef>(value.payload.value);
+    if (!XoStringIsMutable(text) || XoValueGetRetainCount(text) != 1) {
+        // An immutable string with no other holder becomes mutable without a copy; a shared
+        // one is copied once, and later puts find it mutable and unshared.
+        XoStringRef mutable_text = nullptr;
+        if (!XoStringMutableCopy(text, mutable_text)) {
+            context.status = kXoExecStatusError;
+            return false;
+        }
+        XoExecValueRelease(value);
+        XoExecValueSetValue(value, mutable_text);
+        text = mutable_text;
+    }
+    if (!(before ? XoStringPrepend(text, added.get()) : XoStringAppend(text, added.get()))) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    notifyChanged(context, true);
+    return true;
+}
+
 bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, const XoNameRef* path, uint32_t length,
                                uint32_t mode) {
     clearUnquoted();
@@ -211,6 +245,8 @@ bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, con
         notifyChanged(context, true);
         return true;
     }
+    if (length == 0 && appendInPlace(context, added.get(), mode == kXoPutModeBefore)) return true;
+    if (context.status == kXoExecStatusError) return false;
     XoExecValue current_typed = XoExecValueMakeNull();
     evalTyped(context, path, length, current_typed);
     XoAutoRef<XoValueHeader> current;

@@ -1,6 +1,8 @@
 // Chunk expressions: getting and putting text chunks through running handlers, the extents and
 // counts under the context's delimiters and case sensitivity, the deletion rule, and the parse
 // errors of malformed chunks.
+#include "foundation/values/error.h"
+#include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "script/exec/chunk.h"
 #include "script/exec/exec_context.h"
@@ -79,6 +81,11 @@ TEST_F(ChunkTest, GetAndPutTextChunks) {
         {"put char 3 of gText into gOut", u"a\r\nb", u"", "\n"},
         {"put codepoint 2 of gText into gOut", u"e\u0301x", u"", "\u0301"},
         {"put codeunit 3 of gText into gOut", u"abc", u"", "c"},
+        // Tokens come from the script tokenizer: a literal is one token, without its quotes.
+        {"put token 3 of gText into gOut", u"put \"a b\" into x", u"", "into"},
+        {"put token 2 of gText into gOut", u"put \"a b\" into x", u"", "a b"},
+        {"put token 2 to 3 of gText into gOut", u"x+(y*2)", u"", "+("},
+        {"put gValue into token 2 of gText", u"put 1 into x", u"2", "put 2 into x"},
         // Putting pads missing lines and items, but a trailing delimiter already ends a chunk.
         {"put gValue into line 4 of gText", u"a\nb", u"z", "a\nb\n\nz"},
         {"put gValue into line 3 of gText", u"a\nb\n", u"z", "a\nb\nz"},
@@ -189,5 +196,45 @@ TEST_F(ChunkExtentTest, SentencesAndTrueWordsFollowTheBreakRules) {
     EXPECT_EQ(Count(kXoChunkTypeTrueWord, u"Hello, world!"), 2u);
     EXPECT_EQ(Count(kXoChunkTypeSentence, u"One. Two? Three!"), 3u);
 }
+
+#ifdef TARVISH_FAULT_INJECTION
+// Every allocation of a run that gets, puts and walks chunks fails in turn: each run ends with an
+// error or copes, never crashing or leaking (the sanitizers check both).
+TEST_F(ChunkTest, OutOfMemoryWhileChunkingFailsCleanly) {
+    const char* script = "on t\n  global gText, gOut\n"
+                         "  put \"z\" into item 4 of gText\n"
+                         "  put \"q\" before char 2 of word 2 of line 1 of gText\n"
+                         "  put the last item of gText & item -2 of gText into gOut\n"
+                         "  repeat for each word w in gText\n    put w after gOut\n  end repeat\n"
+                         "end t\n";
+    auto run_once = [&](long fail_at) {
+        auto object = std::make_unique<XoScriptObject>();
+        SetGlobal(XoNAME("gText"), u"a b,c d");
+        XoAutoRef<XoString> text = MakeNativeString(script);
+        XoMemoryFailAfter(fail_at);
+        uint32_t status = 0;
+        if (object->setScript(text.get())) status = object->sendMessage(XoNAME("t"), nullptr, 1);
+        XoMemoryFailAfter(-1);
+        object.reset();
+        XoErrorRef error;
+        if (XoErrorCatch(error)) XoValueRelease(error);
+        EXPECT_TRUE(Xoparseerrors.clear());
+        EXPECT_TRUE(Xoexecerrors.clear());
+        return status;
+    };
+    long before = XoMemoryAllocationCount();
+    ASSERT_EQ(run_once(-1), 1u);
+    EXPECT_EQ(Global(XoNAME("gOut")), "zabq,cd,,z");
+    long allocations = XoMemoryAllocationCount() - before;
+    for (long n = 0; n < allocations; n++) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n);
+        uint32_t status = run_once(n);
+        // "Not handled" when the failure struck while the handler's name was made.
+        EXPECT_TRUE(status == kXoExecStatusError || status == kXoExecStatusNormal ||
+                    status == kXoExecStatusNotHandled)
+            << status;
+    }
+}
+#endif
 
 } // namespace
