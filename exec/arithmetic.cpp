@@ -6,7 +6,7 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "script/exec/exec_context.h"
-#include "script/exec/library_math.h"
+#include "exec/library_math.h"
 #include "script/parse/operator_ids.h"
 
 #include <cmath>

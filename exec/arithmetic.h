@@ -5,10 +5,10 @@
 // Every operation takes the execution context first and answers whether it succeeded; on
 // failure the context's status is error and the out-parameter is not written. The library's
 // entry points that the script nodes call (XoMathEvalAdd ..., the array forms and the bitwise
-// operations of script/exec/library_math.h) are defined with these.
+// operations of exec/library_math.h) are defined with these.
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 #include <cstdint>
 

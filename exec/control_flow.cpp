@@ -10,7 +10,7 @@
 #include "foundation/values/value_utilities.h"
 #include "script/exec/chunk.h"
 #include "script/exec/exec_context.h"
-#include "script/exec/library_engine.h"
+#include "exec/library_engine.h"
 #include "script/exec/runtime_services.h"
 #include "script/exec/variables.h"
 #include "script/parse/node.h"

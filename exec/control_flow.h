@@ -2,10 +2,10 @@
 // other, turns a failed statement into a numbered error and stops at the first status that is
 // not normal. Every control structure runs its bodies through it. The statement nodes reach the
 // structures through the library's entry points (XoEngineExecIf, XoEngineExecRepeat...,
-// XoEngineExecSwitch, XoEngineExecTry, XoEngineExecThrow in script/exec/library_engine.h).
+// XoEngineExecSwitch, XoEngineExecTry, XoEngineExecThrow in exec/library_engine.h).
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 #include <cstdint>
 

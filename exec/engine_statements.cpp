@@ -4,7 +4,7 @@
 #include "foundation/values/data.h"
 #include "foundation/values/value_record.h"
 #include "script/exec/exec_context.h"
-#include "script/exec/library_engine.h"
+#include "exec/library_engine.h"
 #include "script/exec/variables.h"
 #include "script/nodes/put_get_set_nodes.h"
 

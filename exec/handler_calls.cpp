@@ -5,7 +5,7 @@
 #include "script/exec/handler.h"
 #include "script/exec/handler_call.h"
 #include "script/exec/handler_list.h"
-#include "script/exec/library_engine.h"
+#include "exec/library_engine.h"
 #include "script/exec/runtime_services.h"
 #include "script/exec/script_object.h"
 #include "script/exec/variables.h"

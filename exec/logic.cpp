@@ -8,7 +8,7 @@
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
 #include "script/exec/exec_context.h"
-#include "script/exec/library_logic.h"
+#include "exec/library_logic.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,10 @@
 // Every operation takes the execution context first, answers whether it succeeded and writes its
 // out-parameter only on success; a failure sets the context's status to error without adding an
 // error line (the calling node adds its own). The library's entry points that the script nodes
-// call (XoLogicEval..., script/exec/library_logic.h) are defined with these.
+// call (XoLogicEval..., exec/library_logic.h) are defined with these.
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 #include <cstdint>
 

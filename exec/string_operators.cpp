@@ -6,7 +6,7 @@
 #include "foundation/text/string_search.h"
 #include "foundation/values/data.h"
 #include "script/exec/exec_context.h"
-#include "script/exec/library_strings.h"
+#include "exec/library_strings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "foundation/values/value_record.h"
 #include "script/exec/chunk.h"
 #include "script/exec/exec_context.h"
-#include "script/exec/library_strings.h"
+#include "exec/library_strings.h"
 
 
 namespace {

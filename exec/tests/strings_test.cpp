@@ -4,7 +4,7 @@
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
 #include "script/exec/exec_context.h"
-#include "script/exec/library_strings.h"
+#include "exec/library_strings.h"
 #include "script/tests/script_test_support.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 #include "foundation/values/value_record.h"
 #include "script/exec/exec_context.h"
 #include "script/exec/handler.h"
-#include "script/exec/library_engine.h"
+#include "exec/library_engine.h"
 #include "script/exec/variables.h"
 #include "script/parse/script_errors.h"
 

@@ -7,7 +7,7 @@
 
 #include "foundation/values/value.h"
 #include "script/exec/exec_value.h"
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 
 #include "foundation/values/value_record.h"
 #include "script/exec/exec_context.h"
-#include "script/exec/library_logic.h"
-#include "script/exec/library_math.h"
-#include "script/exec/library_strings.h"
+#include "exec/library_logic.h"
+#include "exec/library_math.h"
+#include "exec/library_strings.h"
 #include "script/parse/keyword_tables.h"
 #include "script/parse/script_errors.h"
 

@@ -6,9 +6,9 @@
 #include "foundation/values/value_record.h"
 #include "script/exec/chunk.h"
 #include "script/exec/exec_context.h"
-#include "script/exec/library_engine.h"
-#include "script/exec/library_security.h"
-#include "script/exec/library_services.h"
+#include "exec/library_engine.h"
+#include "exec/library_security.h"
+#include "exec/library_services.h"
 #include "script/exec/variables.h"
 #include "script/parse/script_errors.h"
 

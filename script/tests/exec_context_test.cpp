@@ -6,7 +6,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
 #include "script/exec/exec_context.h"
-#include "script/exec/library_services.h"
+#include "exec/library_services.h"
 #include "script/exec/object_services.h"
 #include "script/exec/runtime_services.h"
 #include "script/parse/node.h"

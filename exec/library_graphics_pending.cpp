@@ -1,7 +1,7 @@
 // The library operations of library_graphics.h that this build does not have yet: each raises
 // the not-built execution error naming itself. An operation moves out of this file when it is
 // built.
-#include "script/exec/library_graphics.h"
+#include "exec/library_graphics.h"
 
 #include "script/exec/exec_context.h"
 

@@ -5,7 +5,7 @@
 // through the context's status and the execution error list.
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 void XoDebuggingExecBreakpoint(XoExecContext& context, uint16_t line, uint16_t column);
 void XoDialogExecAnswerEffect(XoExecContext& context);

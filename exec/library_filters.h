@@ -4,7 +4,7 @@
 // through the context's status and the execution error list.
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 void XoFiltersEvalBase64Encode(XoExecContext& context, XoDataRef data, XoStringRef& r_string);
 void XoFiltersEvalBase64Decode(XoExecContext& context, XoStringRef string, XoDataRef& r_data);

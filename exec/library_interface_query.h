@@ -5,7 +5,7 @@
 // through the context's status and the execution error list.
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 void XoInterfaceEvalAudioClipByOrdinal(XoExecContext& context, XoObject* stack, uint32_t part,
                                        uint32_t ordinal, XoObjectPtr& r_object);

@@ -4,7 +4,7 @@
 // through the context's status and the execution error list.
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 void XoDateExecConvert(XoExecContext& context, XoStringRef text, uint32_t from_primary,
                        uint32_t from_secondary, uint32_t to_primary, uint32_t to_secondary);

@@ -4,7 +4,7 @@
 // through the context's status and the execution error list.
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 bool XoFilesEncodingFromName(XoExecContext& context, XoStringRef name, uint32_t& r_encoding);
 void XoFilesEvalCopyResource(XoExecContext& context, const XoStringRef* arguments, uint32_t count,

@@ -4,7 +4,7 @@
 // through the context's status and the execution error list.
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 void XoGraphicsExecCropImage(XoExecContext& context, XoObject* image, XoRectangle rectangle);
 void XoGraphicsExecFlipImage(XoExecContext& context, XoObject* image, bool horizontal);

@@ -4,7 +4,7 @@
 // through the context's status and the execution error list.
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 void XoMathEvalAbs(XoExecContext& context, double operand, double& r_number);
 void XoMathEvalTrunc(XoExecContext& context, double operand, double& r_number);

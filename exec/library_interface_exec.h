@@ -5,7 +5,7 @@
 // through the context's status and the execution error list.
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 void XoInterfaceExecBeep(XoExecContext& context, int32_t count);
 void XoInterfaceExecChooseTool(XoExecContext& context, XoStringRef tool, int32_t code);

@@ -4,7 +4,7 @@
 // through the context's status and the execution error list.
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 void XoNetworkExecSecureSocket(XoExecContext& context, XoNameRef socket, bool verify, XoNameRef host);
 void XoSecurityEvalCipherNames(XoExecContext& context, XoStringRef& r_string);

@@ -4,7 +4,7 @@
 // through the context's status and the execution error list.
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 void XoStringsEvalBeginsWith(XoExecContext& context, XoStringRef whole, XoStringRef part, bool& r_result);
 void XoStringsEvalEndsWith(XoExecContext& context, XoStringRef whole, XoStringRef part, bool& r_result);

@@ -1,7 +1,7 @@
 // The library operations of library_arrays.h that this build does not have yet: each raises
 // the not-built execution error naming itself. An operation moves out of this file when it is
 // built.
-#include "script/exec/library_arrays.h"
+#include "exec/library_arrays.h"
 
 #include "script/exec/exec_context.h"
 

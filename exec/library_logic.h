@@ -4,7 +4,7 @@
 // through the context's status and the execution error list.
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 void XoLogicEvalAnd(XoExecContext& context, bool left, bool right, bool& r_result);
 void XoLogicEvalOr(XoExecContext& context, bool left, bool right, bool& r_result);

@@ -4,7 +4,7 @@
 // through the context's status and the execution error list.
 #pragma once
 
-#include "script/exec/library_types.h"
+#include "exec/library_types.h"
 
 void XoArraysEvalArrayDecode(XoExecContext& context, XoDataRef data, XoArrayRef& r_array);
 void XoArraysEvalArrayEncode(XoExecContext& context, XoArrayRef array, XoStringRef version,

@@ -2,19 +2,19 @@
 // library services that are plain data or arithmetic.
 #pragma once
 
-#include "script/exec/library_arrays.h"
-#include "script/exec/library_datetime.h"
-#include "script/exec/library_engine.h"
-#include "script/exec/library_files.h"
-#include "script/exec/library_filters.h"
-#include "script/exec/library_graphics.h"
-#include "script/exec/library_interface_exec.h"
-#include "script/exec/library_interface_query.h"
-#include "script/exec/library_logic.h"
-#include "script/exec/library_math.h"
-#include "script/exec/library_security.h"
-#include "script/exec/library_strings.h"
-#include "script/exec/library_types.h"
+#include "exec/library_arrays.h"
+#include "exec/library_datetime.h"
+#include "exec/library_engine.h"
+#include "exec/library_files.h"
+#include "exec/library_filters.h"
+#include "exec/library_graphics.h"
+#include "exec/library_interface_exec.h"
+#include "exec/library_interface_query.h"
+#include "exec/library_logic.h"
+#include "exec/library_math.h"
+#include "exec/library_security.h"
+#include "exec/library_strings.h"
+#include "exec/library_types.h"
 
 #include <cstdint>
 

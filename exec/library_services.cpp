@@ -1,5 +1,5 @@
 // The library services that are plain data or arithmetic.
-#include "script/exec/library_services.h"
+#include "exec/library_services.h"
 
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
