@@ -53,34 +53,6 @@ void XoStringsEvalOffset(XoExecContext& context, XoStringRef, XoStringRef, uint3
     context.raiseNotBuilt("XoStringsEvalOffset");
 }
 
-void XoStringsEvalParagraphOffset(XoExecContext& context, XoStringRef, XoStringRef, uint32_t, uint32_t&) {
-    context.raiseNotBuilt("XoStringsEvalParagraphOffset");
-}
-
-void XoStringsEvalSentenceOffset(XoExecContext& context, XoStringRef, XoStringRef, uint32_t, uint32_t&) {
-    context.raiseNotBuilt("XoStringsEvalSentenceOffset");
-}
-
-void XoStringsEvalWordOffset(XoExecContext& context, XoStringRef, XoStringRef, uint32_t, uint32_t&) {
-    context.raiseNotBuilt("XoStringsEvalWordOffset");
-}
-
-void XoStringsEvalTruewordOffset(XoExecContext& context, XoStringRef, XoStringRef, uint32_t, uint32_t&) {
-    context.raiseNotBuilt("XoStringsEvalTruewordOffset");
-}
-
-void XoStringsEvalTokenOffset(XoExecContext& context, XoStringRef, XoStringRef, uint32_t, uint32_t&) {
-    context.raiseNotBuilt("XoStringsEvalTokenOffset");
-}
-
-void XoStringsEvalCodepointOffset(XoExecContext& context, XoStringRef, XoStringRef, uint32_t, uint32_t&) {
-    context.raiseNotBuilt("XoStringsEvalCodepointOffset");
-}
-
-void XoStringsEvalCodeunitOffset(XoExecContext& context, XoStringRef, XoStringRef, uint32_t, uint32_t&) {
-    context.raiseNotBuilt("XoStringsEvalCodeunitOffset");
-}
-
 void XoStringsEvalMatchText(XoExecContext& context, XoStringRef, XoStringRef, XoValueRef*, uint32_t, bool&) {
     context.raiseNotBuilt("XoStringsEvalMatchText");
 }

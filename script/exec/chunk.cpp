@@ -4,6 +4,9 @@
 #include "script/exec/chunk.h"
 
 #include "foundation/values/error.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "script/exec/exec_context.h"
 #include "script/exec/variables.h"
 #include "script/parse/keyword_tables.h"
 #include "script/parse/node_factory.h"
@@ -220,8 +223,38 @@ XoParseStatus XoChunk::parseElement(XoScriptPoint& point, uint32_t code, uint32_
     return kXoParseStatusNormal;
 }
 
-XoParseStatus XoChunk::parse(XoScriptPoint& point, bool) {
+// A destination's container word names a variable of the handler being parsed; an unknown one
+// becomes a new local unless variables must be declared. Constants and "the" words are refused.
+XoParseStatus XoChunk::parseDestinationVariable(XoScriptPoint& point, bool the_seen) {
+    XoNameRef name = point.getTokenName();
+    if (name == nullptr) return kXoParseStatusError;
+    XoAutoRef<XoName> variable_name(XoValueRetainAs(name));
+    if (the_seen) return Fail(kXoParseErrorChunkNotVariable, point);
+    XoExpression* reference = nullptr;
+    XoParseStatus status = point.findVariable(variable_name.get(), reference);
+    if (status == kXoParseStatusNoMatch) {
+        XoExpression* constant = nullptr;
+        XoParseStatus declared = point.findDeclaredConstant(variable_name.get(), constant);
+        delete constant;
+        uint32_t builtin = 0;
+        if (Xoexplicitvariables || declared == kXoParseStatusNormal || point.findBuiltinConstant(builtin))
+            return Fail(kXoParseErrorChunkNotVariable, point);
+        status = point.findOrDeclareVariable(variable_name.get(), kXoEmptyName, reference);
+    }
+    if (status != kXoParseStatusNormal) return Fail(kXoParseErrorChunkNotVariable, point);
+    // The reference reads its own subscripts ("x[1]").
+    if (reference->parse(point, false) != kXoParseStatusNormal) {
+        delete reference;
+        return Fail(kXoParseErrorChunkNotVariable, point);
+    }
+    destVariable = reference;
+    containerKind = kXoChunkContainerVariable;
+    return kXoParseStatusNormal;
+}
+
+XoParseStatus XoChunk::parse(XoScriptPoint& point, bool the) {
     initPosition(point);
+    bool the_seen = the;
     bool need = true;
     uint32_t ordinal = 0;
     uint32_t last_type = 0;
@@ -252,12 +285,16 @@ XoParseStatus XoChunk::parse(XoScriptPoint& point, bool) {
                 point.backUp();
                 return kXoParseStatusNormal;
             }
+            if (containerKind == kXoChunkContainerDestination && !hasObjects())
+                return parseDestinationVariable(point, the_seen);
             return parseSource(point);
         }
         switch (row->token_type) {
         case kXoFactorTypeThe:
             // "char 1 of the selectedText": the rest is the text's expression, "the" included.
-            if (hasTextElements() && !hasObjects()) return parseSource(point);
+            if (containerKind != kXoChunkContainerDestination && hasTextElements() && !hasObjects())
+                return parseSource(point);
+            the_seen = true;
             continue;
         case kXoFactorTypeChunk: {
             uint32_t code = row->code;
@@ -270,6 +307,7 @@ XoParseStatus XoChunk::parse(XoScriptPoint& point, bool) {
                 return Fail(kXoParseErrorChunkOrder, point);
             if (parseElement(point, code, ordinal) != kXoParseStatusNormal) return kXoParseStatusError;
             made = true;
+            the_seen = false;
             last_type = code;
             if (code < kXoChunkTypeFirstText) need = false;
             continue;
@@ -310,6 +348,63 @@ XoParseStatus XoChunk::parse(XoScriptPoint& point, bool) {
             if (containerKind == kXoChunkContainerDestination) return Fail(kXoParseErrorChunkDestination, point);
             return parseSource(point);
         }
+    }
+}
+
+// Target lists: chunks joined by "and", ending at the line end, at "else" or before "to".
+XoParseStatus XoStatement::parseTargetList(XoScriptPoint& point, XoChunk*& r_head, bool destination) {
+    XoChunk* head = nullptr;
+    XoChunk** tail = &head;
+    bool after_and = false;
+    for (;;) {
+        uint32_t type = 0;
+        XoParseStatus read = point.nextToken(type);
+        if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) {
+            if (after_and) break;
+            r_head = head;
+            return kXoParseStatusNormal;
+        }
+        if (read != kXoParseStatusNormal) break;
+        point.backUp();
+        if (point.tokenIsCString("else")) {
+            r_head = head;
+            return kXoParseStatusNormal;
+        }
+        auto* chunk = new (std::nothrow) XoChunk(destination);
+        if (chunk == nullptr) {
+            XoErrorThrowOutOfMemory();
+            break;
+        }
+        *tail = chunk;
+        tail = &chunk->nextTarget;
+        if (chunk->parse(point, false) != kXoParseStatusNormal) break;
+        read = point.nextToken(type);
+        if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) {
+            r_head = head;
+            return kXoParseStatusNormal;
+        }
+        if (read == kXoParseStatusNormal && (point.tokenIsCString("else") || point.tokenIsCString("to"))) {
+            point.backUp();
+            r_head = head;
+            return kXoParseStatusNormal;
+        }
+        if (read != kXoParseStatusNormal || !point.tokenIsCString("and")) {
+            XoChunkListDelete(head);
+            Xoparseerrors.add(kXoParseErrorTargetSeparator, point);
+            return kXoParseStatusError;
+        }
+        after_and = true;
+    }
+    XoChunkListDelete(head);
+    Xoparseerrors.add(kXoParseErrorTargetList, point);
+    return kXoParseStatusError;
+}
+
+void XoChunkListDelete(XoChunk*& x_first) {
+    while (x_first != nullptr) {
+        XoChunk* following = x_first->nextTarget;
+        delete x_first;
+        x_first = following;
     }
 }
 

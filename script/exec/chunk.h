@@ -22,6 +22,7 @@ enum : uint16_t {
     kXoParseErrorChunkIncomplete = 41,   // an incomplete chunk or a bad plural word
     kXoParseErrorChunkRangeEnd = 42,     // a bad end of range
     kXoParseErrorChunkElement = 43,      // a bad element expression
+    kXoParseErrorChunkNotVariable = 44,  // a destination word that is no variable
     kXoParseErrorChunkOwner = 290,       // a bad chunk after "owner"
     kXoParseErrorChunkOwnerOf = 297,     // "owner" without "of"
     kXoExecErrorChunkRangeEnd = 70,      // the end of a text range is not a number
@@ -93,6 +94,9 @@ class XoChunk : public XoExpression {
     // the last chunk) from the source variable.
     bool deleteChunk(XoExecContext& context);
 
+    // What the text elements are taken from: the source expression, or the destination variable.
+    XoExpression* textContainer() const { return source != nullptr ? source : destVariable; }
+
     uint32_t innermostTextType() const;
     bool hasObjects() const;
     bool hasTextChunks() const;
@@ -134,6 +138,7 @@ class XoChunk : public XoExpression {
     XoChunkRef** textSlot(uint32_t chunk_type);
     XoParseStatus parseElement(XoScriptPoint& point, uint32_t code, uint32_t& x_ordinal);
     XoParseStatus parseSource(XoScriptPoint& point);
+    XoParseStatus parseDestinationVariable(XoScriptPoint& point, bool the_seen);
     // Evaluates the source and marks the text elements; false with an error raised.
     bool mark(XoExecContext& context, bool pad, bool include_delimiter, XoTextChunkMark& r_mark);
 };

@@ -32,14 +32,15 @@ bool XoChunk::mark(XoExecContext& context, bool pad, bool include_delimiter, XoT
         context.raiseError(kXoExecErrorChunkElements, nullptr);
         return false;
     }
-    if (url != nullptr || hasObjects() || source == nullptr) {
+    if (url != nullptr || hasObjects() || textContainer() == nullptr) {
         // Objects (and the fields whose text they would give) come with the object model.
         bool field = controls != nullptr && controls->chunkType == kXoChunkTypeField;
         context.raiseNotBuilt(field ? "chunks of fields" : "chunks of objects and containers");
         return false;
     }
     XoAutoRef<XoString> text;
-    if (!context.evalExprAsString(source, kXoExecErrorChunkSourceValue, text.out())) return false;
+    uint16_t code = source != nullptr ? kXoExecErrorChunkSourceValue : kXoExecErrorChunkVariable;
+    if (!context.evalExprAsString(textContainer(), code, text.out())) return false;
     if (pad) {
         XoAutoRef<XoString> copy;
         if (!XoStringMutableCopy(text.get(), copy.out())) {
@@ -141,7 +142,7 @@ void XoChunk::eval(XoExecContext& context, XoExecValue& r_value) {
 }
 
 bool XoChunk::putValue(XoExecContext& context, XoValueRef value, uint32_t mode) {
-    if (source == nullptr || source->rootVariable() == nullptr) {
+    if (rootVariable() == nullptr) {
         if (!hasObjects() && url == nullptr) {
             context.raiseError(kXoExecErrorChunkPutTarget, nullptr);
             return false;
@@ -169,7 +170,7 @@ bool XoChunk::putValue(XoExecContext& context, XoValueRef value, uint32_t mode) 
         context.status = kXoExecStatusError;
         return false;
     }
-    return XoExpressionPutValue(source, context, marked.text, kXoPutModeInto);
+    return XoExpressionPutValue(textContainer(), context, marked.text, kXoPutModeInto);
 }
 
 bool XoChunk::putExecValue(XoExecContext& context, XoExecValue& x_value, uint32_t mode) {
@@ -184,7 +185,7 @@ bool XoChunk::putExecValue(XoExecContext& context, XoExecValue& x_value, uint32_
 }
 
 bool XoChunk::deleteChunk(XoExecContext& context) {
-    if (source == nullptr || source->rootVariable() == nullptr) {
+    if (rootVariable() == nullptr) {
         context.raiseError(kXoExecErrorChunkPutTarget, nullptr);
         return false;
     }
@@ -200,5 +201,5 @@ bool XoChunk::deleteChunk(XoExecContext& context) {
         context.status = kXoExecStatusError;
         return false;
     }
-    return XoExpressionPutValue(source, context, marked.text, kXoPutModeInto);
+    return XoExpressionPutValue(textContainer(), context, marked.text, kXoPutModeInto);
 }

@@ -3,6 +3,7 @@
 
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
+#include "foundation/values/error.h"
 #include "foundation/values/value_record.h"
 #include "script/exec/chunk.h"
 #include "script/exec/exec_context.h"
@@ -11,6 +12,8 @@
 #include "exec/library_services.h"
 #include "script/exec/variables.h"
 #include "script/parse/script_errors.h"
+
+#include <new>
 
 namespace {
 
@@ -165,9 +168,12 @@ XoParseStatus XoPutStatement::parse(XoScriptPoint& point) {
         return kXoParseStatusNormal;
     }
     if (read == kXoParseStatusNormal) point.backUp();
-    // Until chunk expressions exist a destination is a variable, or an element of one.
-    if (point.parseExpression(true, false, m_destination) != kXoParseStatusNormal ||
-        m_destination->rootVariable() == nullptr) {
+    m_destination = new (std::nothrow) XoChunk(true);
+    if (m_destination == nullptr) {
+        XoErrorThrowOutOfMemory();
+        return kXoParseStatusError;
+    }
+    if (m_destination->parse(point, false) != kXoParseStatusNormal) {
         Xoparseerrors.add(kXoParseErrorPutDestination, point);
         return kXoParseStatusError;
     }
@@ -200,13 +206,14 @@ void XoPutStatement::exec(XoExecContext& context) {
         uint32_t mode = m_form == kXoPutFormAfter    ? kXoPutModeAfter
                         : m_form == kXoPutFormBefore ? kXoPutModeBefore
                                                      : kXoPutModeInto;
-        // A text chunk of a variable changes only the chunk.
-        if (auto* chunk = dynamic_cast<XoChunk*>(m_destination); chunk != nullptr && chunk->hasTextChunks()) {
-            chunk->putExecValue(context, value, mode);
+        // A whole variable (or an element of one) takes the typed value; anything else is a
+        // chunk's put.
+        if (m_destination->isWholeVariable()) {
+            if (!XoExpressionPutTypedValue(m_destination->destVariable, context, value, mode) && !context.hasError())
+                context.raiseError(kXoExecErrorPutValue, nullptr);
             return;
         }
-        if (!XoExpressionPutTypedValue(m_destination, context, value, mode) && !context.hasError())
-            context.raiseError(kXoExecErrorPutValue, nullptr);
+        m_destination->putExecValue(context, value, mode);
         return;
     }
     bool as_data = m_unicode && (m_form == kXoPutFormMessage || m_form == kXoPutFormContent || m_form == kXoPutFormMarkup);

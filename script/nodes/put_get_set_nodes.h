@@ -38,6 +38,8 @@ enum XoPutForm : uint32_t {
     kXoPutFormCookie = 20,
 };
 
+class XoChunk;
+
 class XoPutStatement : public XoStatement {
   public:
     ~XoPutStatement() override;
@@ -49,7 +51,7 @@ class XoPutStatement : public XoStatement {
     void execCookie(XoExecContext& context);
 
     XoExpression* m_value = nullptr;
-    XoExpression* m_destination = nullptr;
+    XoChunk* m_destination = nullptr;
     uint32_t m_form = kXoPutFormMessage;
     bool m_unicode = false;
     XoExpression* m_cookie_name = nullptr;
