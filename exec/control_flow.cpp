@@ -9,6 +9,7 @@
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
 #include "script/exec/chunk.h"
+#include "script/exec/chunk_iterator.h"
 #include "script/exec/exec_context.h"
 #include "exec/library_engine.h"
 #include "script/exec/runtime_services.h"
@@ -53,67 +54,19 @@ bool SetLoopVariableReal(XoExecContext& context, XoVariableReference* variable, 
     return XoExpressionPutTypedValue(variable, context, value, kXoPutModeInto);
 }
 
-bool IsWordSpace(XoUnichar unit) { return unit == ' ' || unit == '\t' || unit == '\n' || unit == '\r'; }
-
-// The ranges of the text's chunks of a kind: delimited pieces (a delimiter at the very end makes
-// no empty last piece), blank-separated words, or single units and code points.
-void SplitText(XoExecContext& context, XoStringRef text, uint32_t kind, std::vector<XoRange>& r_ranges) {
-    uint32_t length = XoStringGetLength(text);
-    if (length == 0) return;
-    // Text chunks walk as chunk expressions count them (delimiters under the string options,
-    // quoted words, grapheme clusters, break iterators); tokens keep the blank split below.
+// The chunk type each text kind of "for each" walks; other read units walk code points.
+uint32_t ForEachChunkType(uint32_t kind) {
     static constexpr struct {
         uint32_t kind;
         uint32_t chunk_type;
     } kChunkTypes[] = {{2, kXoChunkTypeChar},          {kEachCodepoint, kXoChunkTypeCodePoint},
                        {kEachCodeunit, kXoChunkTypeCodeUnit}, {kEachItem, kXoChunkTypeItem},
                        {kEachLine, kXoChunkTypeLine},         {kEachParagraph, kXoChunkTypeParagraph},
-                       {kEachSentence, kXoChunkTypeSentence}, {kEachWord, kXoChunkTypeWord},
-                       {kEachTrueWord, kXoChunkTypeTrueWord}};
+                       {kEachToken, kXoChunkTypeToken},       {kEachSentence, kXoChunkTypeSentence},
+                       {kEachWord, kXoChunkTypeWord},         {kEachTrueWord, kXoChunkTypeTrueWord}};
     for (const auto& row : kChunkTypes)
-        if (row.kind == kind) {
-            XoTextChunkWalk(context, text, row.chunk_type, [&](uint32_t start, uint32_t chunk_length) {
-                r_ranges.push_back({start, chunk_length});
-                return true;
-            });
-            return;
-        }
-    if (kind == kEachItem || kind == kEachLine || kind == kEachParagraph) {
-        XoStringRef delimiter = kind == kEachItem ? context.itemDelimiter : context.lineDelimiter;
-        uint32_t delimiter_length = XoStringGetLength(delimiter);
-        uint32_t start = 0;
-        for (uint32_t i = 0; delimiter_length > 0 && i + delimiter_length <= length;) {
-            bool match = true;
-            for (uint32_t k = 0; k < delimiter_length && match; k++)
-                match = XoStringGetCharAtIndex(text, i + k) == XoStringGetCharAtIndex(delimiter, k);
-            if (!match) {
-                i++;
-                continue;
-            }
-            r_ranges.push_back({start, i - start});
-            i += delimiter_length;
-            start = i;
-        }
-        if (start < length) r_ranges.push_back({start, length - start});
-        return;
-    }
-    if (kind == kEachWord || kind == kEachTrueWord || kind == kEachToken || kind == kEachSentence) {
-        uint32_t i = 0;
-        while (i < length) {
-            while (i < length && IsWordSpace(XoStringGetCharAtIndex(text, i))) i++;
-            uint32_t start = i;
-            while (i < length && !IsWordSpace(XoStringGetCharAtIndex(text, i))) i++;
-            if (i > start) r_ranges.push_back({start, i - start});
-        }
-        return;
-    }
-    // Characters and code points: a surrogate pair stays together; code units stand alone.
-    for (uint32_t i = 0; i < length;) {
-        uint32_t size = 1;
-        if (kind != kEachCodeunit && i + 1 < length && XoStringIsValidSurrogatePair(text, i)) size = 2;
-        r_ranges.push_back({i, size});
-        i += size;
-    }
+        if (row.kind == kind) return row.chunk_type;
+    return kXoChunkTypeCodePoint;
 }
 
 // The element values of an array: by key order when the keys are consecutive integers, else
@@ -257,19 +210,25 @@ void XoEngineExecRepeatForEach(XoExecContext& context, XoStatement* body, XoExpr
     }
     XoAutoRef<XoString> text;
     if (!context.convertToString(container.get(), text.out())) return;
-    std::vector<XoRange> ranges;
-    SplitText(context, text.get(), chunk_type, ranges);
-    if (ranges.empty()) {
+    // Each step reads the context's delimiters and compare options afresh, so a delimiter the
+    // body changes splits the rest of the text.
+    XoTextChunkIteratorHolder chunks(
+        XoChunkIteratorCreateForContext(context, text.get(), ForEachChunkType(chunk_type)));
+    if (chunks == nullptr) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    if (!XoChunkIteratorAdvanceForContext(context, *chunks)) {
         SetLoopVariable(context, loop_variable, kXoEmptyString);
         return;
     }
-    for (const XoRange& range : ranges) {
+    do {
         XoAutoRef<XoString> piece;
-        if (!XoStringCopySubstring(text.get(), range, piece.out()) ||
+        if (!XoStringCopySubstring(chunks->text, {chunks->chunkStart, chunks->chunkLength}, piece.out()) ||
             !SetLoopVariable(context, loop_variable, piece.get()))
             return;
         if (XoExecLoopBody(context, body, line, column)) return;
-    }
+    } while (XoChunkIteratorAdvanceForContext(context, *chunks));
 }
 
 void XoEngineExecRepeatWith(XoExecContext& context, XoStatement* body, XoExpression* step_expression,

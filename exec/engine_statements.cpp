@@ -1,13 +1,17 @@
-// The effects of "get", "put" into the message box and "return", and "the result".
+// The effects of "get", "put" into the message box, "return", "the result" and "delete" of
+// variables and of chunks of their text.
 #include "foundation/text/string.h"
 #include "foundation/text/string_edit.h"
 #include "foundation/values/data.h"
+#include "foundation/values/name.h"
+#include "script/exec/chunk.h"
 #include "foundation/values/value_record.h"
 #include "script/exec/exec_context.h"
 #include "exec/library_engine.h"
 #include "script/exec/variables.h"
 #include "script/nodes/put_get_set_nodes.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -68,3 +72,72 @@ void XoEngineExecReturnError(XoExecContext& context, XoValueRef value) {
 }
 
 void XoEngineEvalResult(XoExecContext&, XoValueRef& r_value) { r_value = XoValueRetain(XoResultFetchValue()); }
+
+void XoEngineExecDeleteVariable(XoExecContext& context, XoVariableReference* variable) {
+    XoContainer* container = nullptr;
+    if (!variable->evalContainer(context, container)) {
+        if (!context.hasError()) context.status = kXoExecStatusError;
+        return;
+    }
+    container->clear(context);
+    delete container;
+}
+
+namespace {
+
+bool SameContainer(const XoContainer& left, const XoContainer& right) {
+    if (left.variable != right.variable || left.getLength() != right.getLength()) return false;
+    for (uint32_t i = 0; i < left.getLength(); i++)
+        if (!XoNameIsEqualToCaseless(left.getPath()[i], right.getPath()[i])) return false;
+    return true;
+}
+
+// Where an offset lands once [start, finish) is removed before or around it.
+uint32_t AfterRemoval(uint32_t offset, uint32_t start, uint32_t finish) {
+    if (offset <= start) return offset;
+    return offset < finish ? start : offset - (finish - start);
+}
+
+bool RemoveRange(XoExecContext& context, const XoVariableChunk& chunk) {
+    XoExecValue current = XoExecValueMakeNull();
+    if (!chunk.container->evalTyped(context, current)) return false;
+    XoAutoRef<XoValueHeader> value;
+    if (!XoExecValueToValue(context, current.type, current.payload, value.out())) return false;
+    if (chunk.chunkType == kXoChunkTypeByte) {
+        XoAutoRef<XoData> data, bytes;
+        if (!context.convertToData(value.get(), data.out()) || !XoDataMutableCopy(data.get(), bytes.out())) return false;
+        uint32_t length = XoDataGetLength(bytes.get());
+        uint32_t start = std::min(chunk.start, length);
+        if (!XoDataRemove(bytes.get(), start, std::min(chunk.finish, length) - start)) return false;
+        return chunk.container->putValue(context, bytes.get(), kXoPutModeInto);
+    }
+    XoAutoRef<XoString> text, edited;
+    if (!context.convertToString(value.get(), text.out()) || !XoStringMutableCopy(text.get(), edited.out()))
+        return false;
+    uint32_t length = XoStringGetLength(edited.get());
+    uint32_t start = std::min(chunk.start, length);
+    if (!XoStringRemove(edited.get(), {start, std::min(chunk.finish, length) - start})) return false;
+    return chunk.container->putValue(context, edited.get(), kXoPutModeInto);
+}
+
+} // namespace
+
+// The ranges were all found on the texts as they were before the first deletion; each removal
+// moves the later ranges of the same variable so that they still name what they named.
+void XoEngineExecDeleteVariableChunks(XoExecContext& context, XoVariableChunk* chunks, uint32_t count) {
+    for (uint32_t i = 0; i < count; i++) {
+        XoVariableChunk& chunk = chunks[i];
+        if (chunk.finish <= chunk.start) continue;
+        if (!RemoveRange(context, chunk)) {
+            if (!context.hasError()) context.status = kXoExecStatusError;
+            return;
+        }
+        for (uint32_t j = i + 1; j < count; j++) {
+            if (!SameContainer(*chunk.container, *chunks[j].container) ||
+                (chunk.chunkType == kXoChunkTypeByte) != (chunks[j].chunkType == kXoChunkTypeByte))
+                continue;
+            chunks[j].start = AfterRemoval(chunks[j].start, chunk.start, chunk.finish);
+            chunks[j].finish = AfterRemoval(chunks[j].finish, chunk.start, chunk.finish);
+        }
+    }
+}

@@ -7,6 +7,17 @@
 
 #include "exec/library_types.h"
 
+class XoContainer;
+
+// A range of a variable's text (or of its bytes) that "delete" removes: the container (the
+// variable and the path of an element) is owned by the record.
+struct XoVariableChunk {
+    XoContainer* container = nullptr;
+    uint32_t chunkType = 0;
+    uint32_t start = 0;
+    uint32_t finish = 0;
+};
+
 void XoDebuggingExecBreakpoint(XoExecContext& context, uint16_t line, uint16_t column);
 void XoDialogExecAnswerEffect(XoExecContext& context);
 void XoDialogExecAnswerRecord(XoExecContext& context);

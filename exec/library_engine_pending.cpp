@@ -237,14 +237,6 @@ void XoEngineExecDoInCaller(XoExecContext& context, XoStringRef, uint16_t, uint1
     context.raiseNotBuilt("XoEngineExecDoInCaller");
 }
 
-void XoEngineExecDeleteVariable(XoExecContext& context, XoVariableReference*) {
-    context.raiseNotBuilt("XoEngineExecDeleteVariable");
-}
-
-void XoEngineExecDeleteVariableChunks(XoExecContext& context, XoVariableChunk*, uint32_t) {
-    context.raiseNotBuilt("XoEngineExecDeleteVariableChunks");
-}
-
 void XoEngineExecDispatch(XoExecContext& context, uint32_t, XoNameRef, XoObjectPtr*, XoParameter*) {
     context.raiseNotBuilt("XoEngineExecDispatch");
 }

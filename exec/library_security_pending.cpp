@@ -5,10 +5,6 @@
 
 #include "script/exec/exec_context.h"
 
-void XoNetworkExecSecureSocket(XoExecContext& context, XoNameRef, bool, XoNameRef) {
-    context.raiseNotBuilt("XoNetworkExecSecureSocket");
-}
-
 void XoSecurityEvalCipherNames(XoExecContext& context, XoStringRef&) {
     context.raiseNotBuilt("XoSecurityEvalCipherNames");
 }

@@ -5,52 +5,8 @@
 
 #include "script/exec/exec_context.h"
 
-void XoStringsEvalBidiDirection(XoExecContext& context, XoStringRef, XoStringRef&) {
-    context.raiseNotBuilt("XoStringsEvalBidiDirection");
-}
-
-void XoStringsEvalMerge(XoExecContext& context, XoStringRef, XoStringRef&) {
-    context.raiseNotBuilt("XoStringsEvalMerge");
-}
-
-void XoStringsEvalByteOffset(XoExecContext& context, XoDataRef, XoDataRef, uint32_t, uint32_t&) {
-    context.raiseNotBuilt("XoStringsEvalByteOffset");
-}
-
-void XoStringsEvalByteToNum(XoExecContext& context, XoStringRef, int32_t&) {
-    context.raiseNotBuilt("XoStringsEvalByteToNum");
-}
-
-void XoStringsEvalCharToNum(XoExecContext& context, XoValueRef, XoValueRef&) {
-    context.raiseNotBuilt("XoStringsEvalCharToNum");
-}
-
 void XoStringsEvalCodepointProperty(XoExecContext& context, XoStringRef, XoStringRef, XoValueRef&) {
     context.raiseNotBuilt("XoStringsEvalCodepointProperty");
-}
-
-void XoStringsEvalCodepointToNum(XoExecContext& context, XoStringRef, uint32_t&) {
-    context.raiseNotBuilt("XoStringsEvalCodepointToNum");
-}
-
-void XoStringsEvalNativeCharToNum(XoExecContext& context, XoStringRef, uint32_t&) {
-    context.raiseNotBuilt("XoStringsEvalNativeCharToNum");
-}
-
-void XoStringsEvalFormat(XoExecContext& context, XoStringRef, const XoValueRef*, uint32_t, XoStringRef&) {
-    context.raiseNotBuilt("XoStringsEvalFormat");
-}
-
-void XoStringsEvalLineOffset(XoExecContext& context, XoStringRef, XoStringRef, uint32_t, uint32_t&) {
-    context.raiseNotBuilt("XoStringsEvalLineOffset");
-}
-
-void XoStringsEvalItemOffset(XoExecContext& context, XoStringRef, XoStringRef, uint32_t, uint32_t&) {
-    context.raiseNotBuilt("XoStringsEvalItemOffset");
-}
-
-void XoStringsEvalOffset(XoExecContext& context, XoStringRef, XoStringRef, uint32_t, uint32_t&) {
-    context.raiseNotBuilt("XoStringsEvalOffset");
 }
 
 void XoStringsEvalMatchText(XoExecContext& context, XoStringRef, XoStringRef, XoValueRef*, uint32_t, bool&) {
@@ -63,22 +19,6 @@ void XoStringsEvalMatchChunk(XoExecContext& context, XoStringRef, XoStringRef, X
 
 void XoStringsEvalNormalizeText(XoExecContext& context, XoStringRef, XoStringRef, XoStringRef&) {
     context.raiseNotBuilt("XoStringsEvalNormalizeText");
-}
-
-void XoStringsEvalNumToByte(XoExecContext& context, int32_t, XoDataRef&) {
-    context.raiseNotBuilt("XoStringsEvalNumToByte");
-}
-
-void XoStringsEvalNumToChar(XoExecContext& context, uint32_t, XoValueRef&) {
-    context.raiseNotBuilt("XoStringsEvalNumToChar");
-}
-
-void XoStringsEvalNumToCodepoint(XoExecContext& context, uint32_t, XoStringRef&) {
-    context.raiseNotBuilt("XoStringsEvalNumToCodepoint");
-}
-
-void XoStringsEvalNumToNativeChar(XoExecContext& context, uint32_t, XoStringRef&) {
-    context.raiseNotBuilt("XoStringsEvalNumToNativeChar");
 }
 
 void XoStringsEvalReplaceText(XoExecContext& context, XoStringRef, XoStringRef, XoStringRef, XoStringRef&) {
@@ -103,10 +43,6 @@ void XoStringsExecFilterRegex(XoExecContext& context, XoStringRef, XoStringRef, 
 
 void XoStringsExecFilterExpression(XoExecContext& context, XoStringRef, XoExpression*, bool, bool, XoStringRef&) {
     context.raiseNotBuilt("XoStringsExecFilterExpression");
-}
-
-void XoStringsExecReplace(XoExecContext& context, XoStringRef, XoStringRef, XoStringRef) {
-    context.raiseNotBuilt("XoStringsExecReplace");
 }
 
 void XoStringsExecSplit(XoExecContext& context, XoStringRef, XoStringRef, XoStringRef, XoArrayRef&) {

@@ -1,20 +1,28 @@
-// The string and byte operations behind the text functions and operators that the chunk
-// expressions rest on: case conversion, length, "is among the (chunk)s of" and "is ascii".
+// The string operations behind the text functions and operators that the chunk
+// expressions rest on: case conversion, length, "is among the (chunk)s of", "is ascii", the
+// replace command and bidiDirection.
+#include "exec/library_strings.h"
+#include "foundation/text/bidi.h"
 #include "foundation/text/string_edit.h"
 #include "foundation/text/string_index.h"
+#include "foundation/text/string_search.h"
 #include "foundation/values/data.h"
 #include "foundation/values/value_record.h"
 #include "script/exec/chunk.h"
 #include "script/exec/exec_context.h"
-#include "exec/library_strings.h"
-
 
 namespace {
 
+// The locale of case mapping. The engine keeps no locale of the user yet, so this is the root
+// locale: the full Unicode mappings with no language's tailoring.
+constexpr XoLocaleRef kCaseLocale = nullptr;
+
+// The full mappings, which may change the length ("\u00DF" upper-cases to "SS").
 void ChangeCase(XoExecContext& context, XoStringRef string, bool upper, XoStringRef& r_string) {
     XoAutoRef<XoString> copy;
     if (!XoStringMutableCopy(string, copy.out()) ||
-        !(upper ? XoStringUppercase(copy.get(), nullptr) : XoStringLowercase(copy.get(), nullptr))) {
+        !(upper ? XoStringUppercaseFully(copy.get(), kCaseLocale)
+                : XoStringLowercaseFully(copy.get(), kCaseLocale))) {
         context.status = kXoExecStatusError;
         return;
     }
@@ -54,6 +62,22 @@ void XoStringsEvalToUpper(XoExecContext& context, XoStringRef string, XoStringRe
     ChangeCase(context, string, true, r_string);
 }
 
+void XoStringsEvalBidiDirection(XoExecContext& context, XoStringRef string, XoStringRef& r_string) {
+    XoStringRef direction = nullptr;
+    const char* name = XoStringResolvesLeftToRight(string) ? "ltr" : "rtl";
+    if (!XoStringCreateWithCString(name, direction)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    r_string = direction;
+}
+
+void XoStringsExecReplace(XoExecContext& context, XoStringRef pattern, XoStringRef replacement,
+                          XoStringRef mutable_text) {
+    if (!XoStringFindAndReplace(mutable_text, pattern, replacement, context.getStringOptions()))
+        context.status = kXoExecStatusError;
+}
+
 void XoStringsEvalLength(XoExecContext&, XoStringRef string, int32_t& r_integer) {
     XoRange characters{0, 0};
     XoStringUnmapGraphemeIndices(string, {0, XoStringGetLength(string)}, characters);
@@ -78,74 +102,92 @@ void XoStringsEvalIsNotAnAsciiString(XoExecContext& context, XoValueRef value, b
     if (!context.hasError()) r_result = !ascii;
 }
 
-void XoStringsEvalIsAmongTheLinesOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsAmongTheLinesOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                    bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeLine, false, r_result);
 }
 
-void XoStringsEvalIsNotAmongTheLinesOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsNotAmongTheLinesOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                       bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeLine, true, r_result);
 }
 
-void XoStringsEvalIsAmongTheParagraphsOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsAmongTheParagraphsOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                         bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeParagraph, false, r_result);
 }
 
-void XoStringsEvalIsNotAmongTheParagraphsOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsNotAmongTheParagraphsOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                            bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeParagraph, true, r_result);
 }
 
-void XoStringsEvalIsAmongTheSentencesOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsAmongTheSentencesOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                        bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeSentence, false, r_result);
 }
 
-void XoStringsEvalIsNotAmongTheSentencesOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsNotAmongTheSentencesOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                           bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeSentence, true, r_result);
 }
 
-void XoStringsEvalIsAmongTheItemsOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsAmongTheItemsOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                    bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeItem, false, r_result);
 }
 
-void XoStringsEvalIsNotAmongTheItemsOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsNotAmongTheItemsOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                       bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeItem, true, r_result);
 }
 
-void XoStringsEvalIsAmongTheWordsOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsAmongTheWordsOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                    bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeWord, false, r_result);
 }
 
-void XoStringsEvalIsNotAmongTheWordsOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsNotAmongTheWordsOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                       bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeWord, true, r_result);
 }
 
-void XoStringsEvalIsAmongTheTruewordsOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsAmongTheTruewordsOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                        bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeTrueWord, false, r_result);
 }
 
-void XoStringsEvalIsNotAmongTheTruewordsOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsNotAmongTheTruewordsOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                           bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeTrueWord, true, r_result);
 }
 
-void XoStringsEvalIsAmongTheCodepointsOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsAmongTheCodepointsOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                         bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeCodePoint, false, r_result);
 }
 
-void XoStringsEvalIsNotAmongTheCodepointsOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsNotAmongTheCodepointsOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                            bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeCodePoint, true, r_result);
 }
 
-void XoStringsEvalIsAmongTheCodeunitsOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsAmongTheCodeunitsOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                        bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeCodeUnit, false, r_result);
 }
 
-void XoStringsEvalIsNotAmongTheCodeunitsOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsNotAmongTheCodeunitsOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                           bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeCodeUnit, true, r_result);
 }
 
-void XoStringsEvalIsAmongTheTokensOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsAmongTheTokensOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                     bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeToken, false, r_result);
 }
 
-void XoStringsEvalIsNotAmongTheTokensOf(XoExecContext& context, XoStringRef part, XoStringRef whole, bool& r_result) {
+void XoStringsEvalIsNotAmongTheTokensOf(XoExecContext& context, XoStringRef part, XoStringRef whole,
+                                        bool& r_result) {
     IsAmong(context, part, whole, kXoChunkTypeToken, true, r_result);
 }

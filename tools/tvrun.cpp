@@ -5,6 +5,7 @@
 // and exits 1; a script that does not parse does the same with the parse error lines.
 //
 //   tvrun FILE [MESSAGE [ARG...]]
+#include "foundation/io/system_process.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
@@ -116,12 +117,14 @@ int main(int argc, char** argv) {
     }
     // Nested handler runs measure their depth from this frame.
     Xostackbase = __builtin_frame_address(0);
-    if (!XoFoundationInitialize() || !XoScriptInitialize()) {
+    // The system layer serves the files that scripts read and write ("file:" URLs).
+    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize()) {
         std::fputs("tvrun: start-up failed\n", stderr);
         return 2;
     }
     int exit_code = Run(argc, argv);
     XoScriptFinalize();
+    XoSFinalize();
     XoFoundationFinalize();
     return exit_code;
 }

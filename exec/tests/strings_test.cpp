@@ -1,10 +1,10 @@
 // The string operations behind the text functions and operators: "is among the (chunk)s of"
-// under the context's delimiters and case option, case conversion, length in characters, and
-// "is ascii".
+// under the context's delimiters and case option, case conversion, length in characters,
+// "is ascii", containment on character boundaries, the replace command and bidiDirection.
+#include "exec/library_strings.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
 #include "script/exec/exec_context.h"
-#include "exec/library_strings.h"
 #include "script/tests/script_test_support.h"
 
 #include <string>
@@ -35,8 +35,8 @@ TEST_F(StringsTest, IsAmongMatchesWholeChunksOnly) {
         {XoStringsEvalIsAmongTheItemsOf, u"b", u"a,b,c", true},
         {XoStringsEvalIsAmongTheItemsOf, u"B", u"a,b,c", true}, // caseless by default
         {XoStringsEvalIsAmongTheItemsOf, u"b", u"a,bc", false},
-        {XoStringsEvalIsAmongTheItemsOf, u"", u"a,,c", true},   // an empty item
-        {XoStringsEvalIsAmongTheItemsOf, u"", u"a,c,", false},  // a trailing comma makes none
+        {XoStringsEvalIsAmongTheItemsOf, u"", u"a,,c", true},  // an empty item
+        {XoStringsEvalIsAmongTheItemsOf, u"", u"a,c,", false}, // a trailing comma makes none
         {XoStringsEvalIsAmongTheLinesOf, u"two", u"one\ntwo\n", true},
         {XoStringsEvalIsAmongTheWordsOf, u"\"b c\"", u"a \"b c\" d", true},
         {XoStringsEvalIsAmongTheWordsOf, u"b", u"a \"b c\" d", false},
@@ -100,6 +100,100 @@ TEST_F(StringsTest, CaseLengthAndAscii) {
     ASSERT_TRUE(XoArrayCreateMutable(array.out()));
     XoStringsEvalIsAnAsciiString(context, array.get(), ascii);
     EXPECT_FALSE(ascii);
+}
+
+TEST_F(StringsTest, CaseUsesTheFullMappings) {
+    using CaseOperation = void (*)(XoExecContext&, XoStringRef, XoStringRef&);
+    struct Case {
+        CaseOperation operation;
+        XoAutoRef<XoString> text;
+        std::string expected;
+    } cases[] = {
+        {XoStringsEvalToUpper,
+         MakeNativeString("stra\xDF"
+                          "e"),
+         "STRASSE"},
+        {XoStringsEvalToUpper, MakeString(u"\u00DF\u4E2D"), "SS\u4E2D"},
+        {XoStringsEvalToUpper, MakeNativeString("\xFF"), "\u0178"},
+        {XoStringsEvalToLower, MakeString(u"\u039F\u03A3\u039F\u03A3"), "\u03BF\u03C3\u03BF\u03C2"},
+        {XoStringsEvalToLower, MakeNativeString("\xC9T\xC9"), "\u00E9t\u00E9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        XoAutoRef<XoString> mapped;
+        c.operation(context, c.text.get(), mapped.out());
+        ASSERT_FALSE(context.hasError());
+        EXPECT_EQ(Utf8(mapped.get()), c.expected);
+    }
+}
+
+TEST_F(StringsTest, ContainmentMatchesWholeCharacters) {
+    struct Case {
+        std::u16string_view whole;
+        std::u16string_view part;
+        bool contains;
+        bool begins;
+        bool ends;
+    } cases[] = {
+        {u"abc", u"b", true, false, false},
+        {u"abc", u"", false, true, true},
+        {u"e\u0301", u"e", false, false, false}, // the needle ends inside a combining sequence
+        {u"e\u0301x", u"\u0301x", false, false, false},
+        {u"e\u0301 e", u"e", true, false, true}, // a later occurrence on whole characters counts
+        {u"e\u0301", u"e\u0301", true, true, true},
+        {u"ABC", u"abc", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(MakeString(c.part).get()) + " in " + Utf8(MakeString(c.whole).get()));
+        XoAutoRef<XoString> whole = MakeString(c.whole), part = MakeString(c.part);
+        bool result = !c.contains;
+        XoStringsEvalContains(context, whole.get(), part.get(), result);
+        EXPECT_EQ(result, c.contains);
+        XoStringsEvalDoesNotContain(context, whole.get(), part.get(), result);
+        EXPECT_EQ(result, !c.contains);
+        XoStringsEvalBeginsWith(context, whole.get(), part.get(), result);
+        EXPECT_EQ(result, c.begins);
+        XoStringsEvalEndsWith(context, whole.get(), part.get(), result);
+        EXPECT_EQ(result, c.ends);
+    }
+}
+
+TEST_F(StringsTest, ReplaceChangesTheContainerText) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        const char* replacement;
+        bool case_sensitive;
+        const char* expected;
+    } cases[] = {
+        {"a-b-c", "-", "+-", false, "a+-b+-c"}, {"Abcabc", "ABC", "x", false, "xx"},
+        {"Abcabc", "abc", "x", true, "Abcx"},   {"abc", "", "x", false, "abc"},
+        {"aaa", "aa", "b", false, "ba"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        context.setCaseSensitive(c.case_sensitive);
+        XoAutoRef<XoString> text;
+        ASSERT_TRUE(XoStringMutableCopy(MakeNativeString(c.text).get(), text.out()));
+        XoStringsExecReplace(context, MakeNativeString(c.pattern).get(),
+                             MakeNativeString(c.replacement).get(), text.get());
+        ASSERT_FALSE(context.hasError());
+        EXPECT_EQ(Utf8(text.get()), c.expected);
+    }
+}
+
+TEST_F(StringsTest, BidiDirectionFollowsTheFirstStrongCharacter) {
+    struct Case {
+        std::u16string_view text;
+        const char* expected;
+    } cases[] = {
+        {u"", "ltr"}, {u"abc", "ltr"}, {u"123 \u05D0", "rtl"}, {u"\u0627b", "rtl"}, {u"a\u0627", "ltr"},
+    };
+    for (const Case& c : cases) {
+        XoAutoRef<XoString> direction;
+        XoStringsEvalBidiDirection(context, MakeString(c.text).get(), direction.out());
+        EXPECT_EQ(Utf8(direction.get()), c.expected) << Utf8(MakeString(c.text).get());
+    }
 }
 
 } // namespace

@@ -182,6 +182,25 @@ bool MapCase(XoStringRef string, XoLocaleRef locale, const uint8_t (&table)[256]
     return AdoptUnits(record, units, count);
 }
 
+// The full mapping for either storage: native text is widened first, since the native tables
+// hold only the one-to-one mappings, and made native again afterwards when it can be.
+bool MapCaseFully(XoStringRef string, XoLocaleRef locale, UnitMapping mapping) {
+    XoStringRecord* record = XoStringRecordOf(string);
+    if (!XoStringRecordPrepareChange(record)) return false;
+    bool was_native = !XoStringRecordIsUnicode(record);
+    if (was_native && !XoStringRecordWiden(record)) return false;
+    XoUnichar* units = nullptr;
+    uint32_t count = 0;
+    if (!mapping(locale, record->units, record->length, units, count)) {
+        if (XoErrorIsPending()) return false;
+        return XoErrorThrowGeneric(XoSTR("the text could not be case-mapped"));
+    }
+    if (!AdoptUnits(record, units, count)) return false;
+    // Only a storage change: the text is already mapped, so failing to compact is no failure.
+    if (was_native) XoErrorAllocateQuietly([string] { return XoStringNativize(string); });
+    return true;
+}
+
 bool Fold(XoLocaleRef, const XoUnichar* units, uint32_t count, XoUnichar*& r_units, uint32_t& r_count) {
     return XoUnicodeFold(units, count, r_units, r_count);
 }
@@ -340,6 +359,14 @@ bool XoStringLowercase(XoStringRef string, XoLocaleRef locale) {
 
 bool XoStringUppercase(XoStringRef string, XoLocaleRef locale) {
     return MapCase(string, locale, kXoNativeTables.upper, XoUnicodeUppercase);
+}
+
+bool XoStringLowercaseFully(XoStringRef string, XoLocaleRef locale) {
+    return MapCaseFully(string, locale, XoUnicodeLowercase);
+}
+
+bool XoStringUppercaseFully(XoStringRef string, XoLocaleRef locale) {
+    return MapCaseFully(string, locale, XoUnicodeUppercase);
 }
 
 // --- line endings --------------------------------------------------------------------------

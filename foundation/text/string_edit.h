@@ -46,6 +46,11 @@ bool XoStringFold(XoStringRef string, XoStringOptions options);
 // mapping of the locale, which may change the length.
 bool XoStringLowercase(XoStringRef string, XoLocaleRef locale);
 bool XoStringUppercase(XoStringRef string, XoLocaleRef locale);
+// The full, locale-sensitive mapping of the locale for any text: native text is mapped as
+// UTF-16 too ("\u00DF" upper-cases to "SS", a Turkish "I" lower-cases to U+0131) and is stored
+// natively again when the result has a native form.
+bool XoStringLowercaseFully(XoStringRef string, XoLocaleRef locale);
+bool XoStringUppercaseFully(XoStringRef string, XoLocaleRef locale);
 
 // Line-ending styles.
 enum XoLineEndingStyle : uint32_t {

@@ -25,6 +25,7 @@ enum : uint16_t {
     kXoParseErrorChunkNotVariable = 44,  // a destination word that is no variable
     kXoParseErrorChunkOwner = 290,       // a bad chunk after "owner"
     kXoParseErrorChunkOwnerOf = 297,     // "owner" without "of"
+    kXoExecErrorChunkUrl = 66,           // the url expression could not be evaluated
     kXoExecErrorChunkRangeEnd = 70,      // the end of a text range is not a number
     kXoExecErrorChunkRangeStart = 71,    // the start of a text position is not a number
     kXoExecErrorChunkNoObject = 77,      // the chunk names no object (objects are not built yet)
@@ -38,6 +39,8 @@ enum : uint16_t {
 };
 
 struct XoTextChunkMark;
+struct XoVariableChunk;
+struct XoUrlChunkMark;
 class XoExecContext;
 
 // How an element is given.
@@ -90,9 +93,16 @@ class XoChunk : public XoExpression {
     bool putValue(XoExecContext& context, XoValueRef value, uint32_t mode);
     // The same with a typed value, which it takes over.
     bool putExecValue(XoExecContext& context, XoExecValue& x_value, uint32_t mode);
-    // Removes the text chunk with its delimiter (the following one, or the preceding one for
-    // the last chunk) from the source variable.
-    bool deleteChunk(XoExecContext& context);
+    // The range that "delete" removes from the destination variable, with its container (the
+    // caller owns it); the range is empty when the chunk does not exist.
+    bool markVariableChunk(XoExecContext& context, XoVariableChunk& r_chunk);
+
+    // Evaluates the url expression and, unless the put goes into the whole URL, fetches the
+    // URL's content and marks the text elements in it. False with an error raised.
+    bool markUrl(XoExecContext& context, bool pad, bool include_delimiter, uint32_t mode, XoUrlChunkMark& r_mark);
+    // Applies the text elements other than byte, outermost first, inside the mark's range; with
+    // pad the missing lines and items are made (the mark's text must then be mutable).
+    bool markText(XoExecContext& context, bool pad, bool include_delimiter, XoTextChunkMark& x_mark);
 
     // What the text elements are taken from: the source expression, or the destination variable.
     XoExpression* textContainer() const { return source != nullptr ? source : destVariable; }
@@ -139,6 +149,8 @@ class XoChunk : public XoExpression {
     XoParseStatus parseElement(XoScriptPoint& point, uint32_t code, uint32_t& x_ordinal);
     XoParseStatus parseSource(XoScriptPoint& point);
     XoParseStatus parseDestinationVariable(XoScriptPoint& point, bool the_seen);
+    // Puts the value's bytes into, after or before the byte chunk and stores the container back.
+    bool putIntoBytes(XoExecContext& context, XoValueRef value, uint32_t mode);
     // Evaluates the source and marks the text elements; false with an error raised.
     bool mark(XoExecContext& context, bool pad, bool include_delimiter, XoTextChunkMark& r_mark);
 };
@@ -157,6 +169,19 @@ struct XoTextChunkMark {
     uint32_t finish = 0;
     uint32_t padding = 0;
 };
+
+// A URL and the text of it that a chunk names: chunk type 0 for the whole URL (whose text is
+// only fetched for a put before or after it). Holds one reference to the URL and to the text.
+struct XoUrlChunkMark {
+    XoStringRef url = nullptr;
+    uint32_t chunkType = 0;
+    XoTextChunkMark mark;
+};
+
+// The run of bytes (skip, count) that a byte element names in data of the length: 1-based
+// positions, negative from the end, clamped to the data.
+bool XoTextChunkResolveByteRun(XoExecContext& context, const XoChunkRef* byte, uint32_t length, uint32_t& r_skip,
+                               uint32_t& r_count);
 
 // The code-unit extent of `count` chunks after skipping `skip` in the region of the text (see
 // chunk_extents.cpp). `include_delimiter` widens it by the delimiter a deletion removes, unless
@@ -186,12 +211,9 @@ bool XoTextChunkPad(XoExecContext& context, uint32_t chunk_type, uint32_t paddin
 void XoTextWordStep(XoStringRef text, XoStringRef line_delimiter, XoStringOptions options, uint32_t end,
                     bool skip_trailing_space, uint32_t& x_position);
 
-// Calls `visit` with the code-unit start and length of each chunk of the type in the text, in
-// order, until it answers false; one pass over the text. False with an error raised when the
-// type cannot be walked or memory ran out.
-bool XoTextChunkWalk(XoExecContext& context, XoStringRef text, uint32_t chunk_type,
-                     const std::function<bool(uint32_t start, uint32_t length)>& visit);
-// The same for the tokens of a region, read by the script tokenizer (a literal without its quotes).
+// Calls `visit` with the code-unit start and length of each token of the region, read by the
+// script tokenizer (a literal without its quotes), until it answers false. False with the
+// status set to error when memory ran out.
 bool XoTextChunkWalkTokens(XoExecContext& context, XoStringRef text, uint32_t region_start, uint32_t region_length,
                            const std::function<bool(uint32_t start, uint32_t length)>& visit);
 // Whether the needle equals one of the chunks of the type (under the context's options). An

@@ -11,6 +11,7 @@
 #include "foundation/values/error.h"
 #include "foundation/values/value_record.h"
 #include "script/exec/chunk.h"
+#include "script/exec/chunk_resolve.h"
 #include "script/exec/exec_context.h"
 
 #include <algorithm>
@@ -309,35 +310,34 @@ bool XoTextChunkResolveOrdinal(XoExecContext& context, uint32_t chunk_type, uint
     return true;
 }
 
+namespace {
+
+// What counting the chunks of a region needs, handed to the position resolvers.
+struct ChunkCounting {
+    XoExecContext& context;
+    uint32_t chunk_type;
+    XoStringRef text;
+};
+
+bool CountChunks(void* data, const XoRange* region, int32_t& r_count) {
+    auto* counting = static_cast<ChunkCounting*>(data);
+    uint32_t count = 0;
+    if (!XoTextChunkCount(counting->context, counting->chunk_type, counting->text, region->offset, region->length,
+                          count))
+        return false;
+    r_count = static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX));
+    return true;
+}
+
+} // namespace
+
 bool XoTextChunkResolveRange(XoExecContext& context, uint32_t chunk_type, int32_t first, int32_t last,
                              XoStringRef text, uint32_t region_start, uint32_t region_length, uint32_t& r_skip,
                              uint32_t& r_count) {
     // The chunks are counted only when a negative position needs them.
-    int64_t n = -1;
-    auto total = [&](int64_t& r_n) {
-        if (n < 0) {
-            uint32_t counted = 0;
-            if (!XoTextChunkCount(context, chunk_type, text, region_start, region_length, counted)) return false;
-            n = counted;
-        }
-        r_n = n;
-        return true;
-    };
-    int64_t s = int64_t{first} - 1;
-    int64_t e = last;
-    int64_t counted = 0;
-    if (first < 0) {
-        if (!total(counted)) return false;
-        s = first + counted;
-    }
-    if (last < 0) {
-        if (!total(counted)) return false;
-        e = last + counted + 1;
-    }
-    int64_t count = s < 0 ? e : e - s;
-    r_skip = static_cast<uint32_t>(std::clamp<int64_t>(s, 0, UINT32_MAX));
-    r_count = static_cast<uint32_t>(std::clamp<int64_t>(count, 0, UINT32_MAX));
-    return true;
+    ChunkCounting counting{context, chunk_type, text};
+    XoRange region{region_start, region_length};
+    return XoChunkResolveRange(false, false, false, first, last, CountChunks, &counting, &region, r_skip, r_count);
 }
 
 bool XoTextChunkPad(XoExecContext& context, uint32_t chunk_type, uint32_t padding, XoTextChunkMark& x_mark) {

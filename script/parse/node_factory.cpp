@@ -5,6 +5,7 @@
 #include "script/exec/exec_context.h"
 #include "script/exec/handler_call.h"
 #include "script/nodes/control_nodes.h"
+#include "script/nodes/object_statements.h"
 #include "script/nodes/operator_nodes.h"
 #include "script/nodes/put_get_set_nodes.h"
 #include "script/parse/operator_ids.h"
@@ -85,7 +86,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {23, "XoDoStatement", 1, 0}, // debugdo
     {24, "XoCipherStatement", 1, 0}, // decrypt
     {25, "XoDefineStatement", 1, 0}, // define
-    {26, "XoDeleteStatement", 0, 0}, // clear, delete
+    {26, "XoDeleteStatement", 0, 0, MakeStatement<XoDeleteStatement>}, // clear, delete
     {27, "XoSetOperationStatement", 5, 0}, // difference
     {28, "XoObjectFlagStatement", 261, 1}, // disable
     {29, "XoDispatchStatement", 0, 0}, // dispatch

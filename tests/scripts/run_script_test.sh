@@ -2,15 +2,18 @@
 # Runs one script test: run_script_test.sh TVRUN PATH/NAME. Compares standard output with
 # NAME.out, standard error with NAME.err when it exists (or its first lines with NAME.errhead,
 # for errors whose full list is long), and the exit status with 1 for scripts
-# named "error_..." and 0 for the others. Shows a diff on a mismatch.
+# named "error_..." and 0 for the others. Shows a diff on a mismatch. Each script runs in a
+# fresh, empty working folder of its own, so that files it makes by relative path ("file:x.txt")
+# never meet those of another test.
 set -u
-tvrun=$1
-base=$2
+tvrun=$(realpath "$1")
+base=$(realpath -m "$2")
 name=$(basename "$base")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$tvrun" "$base.tvs" >"$work/out" 2>"$work/err"
+mkdir "$work/run"
+(cd "$work/run" && "$tvrun" "$base.tvs") >"$work/out" 2>"$work/err"
 status=$?
 expected_status=0
 case "$name" in error_*) expected_status=1 ;; esac

@@ -1,0 +1,300 @@
+// URL get and put: the local file forms through the system layer's whole-file reads and
+// writes, every other URL through a message to the executing object's message path.
+#include "network/url_verbs.h"
+
+#include "foundation/io/system_files.h"
+#include "foundation/text/encoding.h"
+#include "foundation/text/string_edit.h"
+#include "foundation/values/data.h"
+#include "foundation/values/error.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "network/network_services.h"
+#include "script/exec/chunk.h"
+#include "script/exec/exec_context.h"
+#include "script/exec/variables.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct LocalPrefix {
+    const char* text;
+    XoUrlLocalForm form;
+};
+
+constexpr LocalPrefix kLocalPrefixes[] = {
+    {"file:", kXoUrlLocalFormFile},
+    {"binfile:", kXoUrlLocalFormBinFile},
+    {"resfile:", kXoUrlLocalFormResFile},
+};
+
+// The byte-order marks a text file may start with, longest first (the UTF-32 little-endian
+// mark begins with the UTF-16 one).
+struct ByteOrderMark {
+    uint8_t bytes[4];
+    uint32_t length;
+    XoStringEncoding encoding;
+};
+
+constexpr ByteOrderMark kByteOrderMarks[] = {
+    {{0xFF, 0xFE, 0x00, 0x00}, 4, kXoStringEncodingUTF32LE},
+    {{0x00, 0x00, 0xFE, 0xFF}, 4, kXoStringEncodingUTF32BE},
+    {{0xFE, 0xFF}, 2, kXoStringEncodingUTF16BE},
+    {{0xFF, 0xFE}, 2, kXoStringEncodingUTF16LE},
+    {{0xEF, 0xBB, 0xBF}, 3, kXoStringEncodingUTF8},
+};
+
+bool IsSchemeChar(XoUnichar unit, bool first) {
+    bool letter = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z');
+    if (first) return letter;
+    return letter || (unit >= '0' && unit <= '9') || unit == '+' || unit == '-' || unit == '.';
+}
+
+bool OutOfMemoryPending() {
+    return XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo;
+}
+
+// After a failed system-layer call: running out of memory stays pending and fails the
+// context; any other failure is dropped and reported as the text in the result. Answers
+// whether the caller may go on (with the result set).
+bool ReportSoftFailure(XoExecContext& context, const char* text) {
+    if (OutOfMemoryPending()) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    XoErrorReset();
+    return context.setResultCString(text);
+}
+
+bool PathOf(XoExecContext& context, XoStringRef url, uint32_t path_start, XoStringRef& r_path) {
+    if (XoStringCopySubstring(url, {path_start, XoStringGetLength(url) - path_start}, r_path)) return true;
+    context.status = kXoExecStatusError;
+    return false;
+}
+
+// The file's bytes, or null (with the result saying why) when it cannot be read.
+bool ReadFile(XoExecContext& context, XoStringRef path, XoDataRef& r_data) {
+    if (XoSFileGetContents(path, r_data)) return true;
+    if (OutOfMemoryPending()) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    // An existing file that fails is a read error; anything else cannot be opened.
+    XoErrorReset();
+    XoSFileType type = kXoSFileTypeFile;
+    bool exists = XoSFileGetType(path, true, type) && type == kXoSFileTypeFile;
+    if (!exists && OutOfMemoryPending()) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    XoErrorReset();
+    r_data = nullptr;
+    return context.setResultCString(exists ? "error reading file" : "can't open file");
+}
+
+// Bytes of a text file to text: the encoding a byte-order mark names (the mark dropped), else
+// native; every line ending becomes a line feed.
+bool DecodeText(XoExecContext& context, XoDataRef data, XoStringRef& r_text) {
+    const uint8_t* bytes = XoDataGetBytePtr(data);
+    uint32_t length = XoDataGetLength(data);
+    XoStringEncoding encoding = kXoStringEncodingNative;
+    uint32_t skip = 0;
+    for (const ByteOrderMark& mark : kByteOrderMarks) {
+        if (length >= mark.length && std::equal(mark.bytes, mark.bytes + mark.length, bytes)) {
+            encoding = mark.encoding;
+            skip = mark.length;
+            break;
+        }
+    }
+    XoAutoRef<XoString> decoded;
+    if (!XoStringCreateWithBytes(bytes + skip, length - skip, encoding, false, decoded.out()) ||
+        !XoStringNormalizeLineEndings(
+            decoded.get(), kXoLineEndingLF,
+            kXoLineEndingOptionParagraphSeparator | kXoLineEndingOptionLineSeparator, r_text, nullptr)) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    return true;
+}
+
+bool WriteFile(XoExecContext& context, XoStringRef path, XoDataRef data) {
+    if (XoSFileSetContents(path, data)) {
+        context.clearResult();
+        return true;
+    }
+    bool stream = XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoSStreamIOErrorTypeInfo;
+    return ReportSoftFailure(context, stream ? "error writing file" : "can't open file");
+}
+
+// Text to the bytes of a text file: line feeds as this host writes them, native characters.
+bool EncodeText(XoExecContext& context, XoValueRef value, XoDataRef& r_data) {
+    XoAutoRef<XoString> text;
+    XoAutoRef<XoString> lines;
+    if (!context.convertToString(value, text.out()) ||
+        !XoStringNormalizeLineEndings(text.get(), kXoLineEndingLF, 0, lines.out(), nullptr) ||
+        !XoStringEncode(lines.get(), kXoStringEncodingNative, false, r_data)) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    return true;
+}
+
+XoVariable* UrlResultVariable(XoExecContext& context) {
+    XoNameRef name = XoNAME("Xourlresult");
+    XoVariable* variable = name != nullptr ? XoVariableEnsureGlobal(name) : nullptr;
+    if (variable == nullptr) context.status = kXoExecStatusError;
+    return variable;
+}
+
+} // namespace
+
+XoUrlLocalForm XoUrlGetLocalForm(XoStringRef url, uint32_t& r_path_start) {
+    uint32_t length = XoStringGetLength(url);
+    for (const LocalPrefix& prefix : kLocalPrefixes) {
+        uint32_t prefix_length = static_cast<uint32_t>(std::strlen(prefix.text));
+        if (length > prefix_length && XoStringSubstringIsEqualToCString(url, {0, prefix_length}, prefix.text,
+                                                                        kXoStringOptionsNormalizedCaseless)) {
+            r_path_start = prefix_length;
+            return prefix.form;
+        }
+    }
+    return kXoUrlLocalFormNone;
+}
+
+bool XoUrlIsValid(XoStringRef text) {
+    uint32_t length = XoStringGetLength(text);
+    if (length == 0 || !IsSchemeChar(XoStringGetCharAtIndex(text, 0), true)) return false;
+    uint32_t scheme = 1;
+    while (scheme < length && IsSchemeChar(XoStringGetCharAtIndex(text, scheme), false))
+        scheme++;
+    if (scheme == length) return true;
+    return scheme >= 2 && XoStringGetCharAtIndex(text, scheme) == ':' && scheme + 1 < length;
+}
+
+bool XoUrlSetInvalidResult(XoExecContext& context, XoStringRef url) {
+    XoAutoRef<XoString> text;
+    if (!XoStringFormat(text.out(), "invalid URL: %@", url)) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    return context.setResult(text.get());
+}
+
+bool XoUrlGet(XoExecContext& context, XoStringRef url, XoValueRef& r_value) {
+    uint32_t path_start = 0;
+    XoUrlLocalForm form = XoUrlGetLocalForm(url, path_start);
+    XoAutoRef<XoValueHeader> value;
+    if (form == kXoUrlLocalFormFile || form == kXoUrlLocalFormBinFile) {
+        XoAutoRef<XoString> path;
+        XoAutoRef<XoData> bytes;
+        if (!PathOf(context, url, path_start, path.out()) || !ReadFile(context, path.get(), bytes.out()))
+            return false;
+        if (bytes.get() != nullptr) {
+            if (form == kXoUrlLocalFormBinFile) {
+                value.reset(bytes.take());
+            } else {
+                XoAutoRef<XoString> text;
+                if (!DecodeText(context, bytes.get(), text.out())) return false;
+                value.reset(text.take());
+            }
+            context.clearResult();
+        }
+    } else if (form == kXoUrlLocalFormResFile) {
+        // This host's files have no resource data.
+        if (!context.setResultCString("not supported")) return false;
+    } else if (XoUrlIsValid(url)) {
+        // The answer of an earlier request must not pass for this one when nothing answers.
+        XoVariable* result = UrlResultVariable(context);
+        if (result == nullptr) return false;
+        result->setValue(kXoEmptyString);
+        XoValueRef parameters[] = {url};
+        if (!XoNetworkSendMessage(context, "getURL", parameters, 1)) return false;
+        value.reset(XoValueRetain(result->getValue()));
+    } else if (!XoUrlSetInvalidResult(context, url)) {
+        return false;
+    }
+    r_value = value.get() != nullptr ? value.take() : XoValueRetain(kXoEmptyString);
+    return true;
+}
+
+bool XoUrlPut(XoExecContext& context, XoStringRef url, XoValueRef value) {
+    uint32_t path_start = 0;
+    XoUrlLocalForm form = XoUrlGetLocalForm(url, path_start);
+    if (form == kXoUrlLocalFormFile || form == kXoUrlLocalFormBinFile) {
+        XoAutoRef<XoString> path;
+        XoAutoRef<XoData> bytes;
+        if (!PathOf(context, url, path_start, path.out())) return false;
+        if (form == kXoUrlLocalFormFile) {
+            if (!EncodeText(context, value, bytes.out())) return false;
+        } else if (!context.convertToData(value, bytes.out())) {
+            context.status = kXoExecStatusError;
+            return false;
+        }
+        return WriteFile(context, path.get(), bytes.get());
+    }
+    if (form == kXoUrlLocalFormResFile) return context.setResultCString("not supported");
+    if (XoUrlIsValid(url)) {
+        XoValueRef parameters[] = {value, url};
+        return XoNetworkSendMessage(context, "putURL", parameters, 2);
+    }
+    return XoUrlSetInvalidResult(context, url);
+}
+
+bool XoNetworkMarkUrlContent(XoExecContext& context, XoStringRef url, XoTextChunkMark& r_mark) {
+    XoAutoRef<XoValueHeader> content;
+    XoAutoRef<XoString> text;
+    if (!XoUrlGet(context, url, content.out())) return false;
+    if (!context.convertToString(content.get(), text.out())) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    r_mark.finish = XoStringGetLength(text.get());
+    r_mark.start = 0;
+    r_mark.padding = 0;
+    r_mark.text = text.take();
+    return true;
+}
+
+bool XoNetworkExecPutIntoUrlMark(XoExecContext& context, XoValueRef value, uint32_t mode,
+                                 const XoUrlChunkMark& mark) {
+    XoAutoRef<XoValueHeader> content;
+    const XoTextChunkMark& marked = mark.mark;
+    bool joined = mode != kXoPutModeInto && marked.text != nullptr;
+    if (mark.chunkType != 0 || (joined && XoValueGetTypeCode(value) == kXoValueTypeCodeString)) {
+        // Text: the value's string form edited into a copy of the marked text.
+        XoAutoRef<XoString> piece;
+        XoAutoRef<XoString> text;
+        uint32_t start = mark.chunkType != 0 ? std::min(marked.start, marked.finish) : 0;
+        uint32_t finish =
+            mark.chunkType != 0 ? std::max(marked.start, marked.finish) : XoStringGetLength(marked.text);
+        bool done =
+            context.convertToString(value, piece.out()) && XoStringMutableCopy(marked.text, text.out()) &&
+            (mode == kXoPutModeInto    ? XoStringReplace(text.get(), {start, finish - start}, piece.get())
+             : mode == kXoPutModeAfter ? XoStringInsert(text.get(), finish, piece.get())
+                                       : XoStringInsert(text.get(), start, piece.get()));
+        if (!done) {
+            context.status = kXoExecStatusError;
+            return false;
+        }
+        content.reset(text.take());
+    } else if (joined) {
+        // Binary: both sides as data.
+        XoAutoRef<XoData> current;
+        XoAutoRef<XoData> added;
+        XoAutoRef<XoData> bytes;
+        if (!context.convertToData(marked.text, current.out()) ||
+            !context.convertToData(value, added.out()) || !XoDataMutableCopy(current.get(), bytes.out()) ||
+            !(mode == kXoPutModeAfter ? XoDataAppend(bytes.get(), added.get())
+                                      : XoDataInsert(bytes.get(), 0, added.get()))) {
+            context.status = kXoExecStatusError;
+            return false;
+        }
+        content.reset(bytes.take());
+    } else {
+        content.reset(XoValueRetain(value));
+    }
+    context.clearResult();
+    return XoUrlPut(context, mark.url, content.get());
+}
