@@ -21,22 +21,6 @@ void XoArraysEvalKeys(XoExecContext& context, XoArrayRef, XoStringRef&) {
     context.raiseNotBuilt("XoArraysEvalKeys");
 }
 
-void XoArraysEvalIsAmongTheKeysOf(XoExecContext& context, XoNameRef, XoArrayRef, bool&) {
-    context.raiseNotBuilt("XoArraysEvalIsAmongTheKeysOf");
-}
-
-void XoArraysEvalIsNotAmongTheKeysOf(XoExecContext& context, XoNameRef, XoArrayRef, bool&) {
-    context.raiseNotBuilt("XoArraysEvalIsNotAmongTheKeysOf");
-}
-
-void XoArraysEvalIsAnArray(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoArraysEvalIsAnArray");
-}
-
-void XoArraysEvalIsNotAnArray(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoArraysEvalIsNotAnArray");
-}
-
 void XoArraysEvalMatrixMultiply(XoExecContext& context, XoArrayRef, XoArrayRef, XoArrayRef&) {
     context.raiseNotBuilt("XoArraysEvalMatrixMultiply");
 }

@@ -125,62 +125,6 @@ void XoEngineEvalInterrupt(XoExecContext& context, bool&) {
     context.raiseNotBuilt("XoEngineEvalInterrupt");
 }
 
-void XoEngineEvalIsStrictlyNothing(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoEngineEvalIsStrictlyNothing");
-}
-
-void XoEngineEvalIsStrictlyABoolean(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoEngineEvalIsStrictlyABoolean");
-}
-
-void XoEngineEvalIsStrictlyAnInteger(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoEngineEvalIsStrictlyAnInteger");
-}
-
-void XoEngineEvalIsStrictlyAReal(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoEngineEvalIsStrictlyAReal");
-}
-
-void XoEngineEvalIsStrictlyAString(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoEngineEvalIsStrictlyAString");
-}
-
-void XoEngineEvalIsStrictlyABinaryString(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoEngineEvalIsStrictlyABinaryString");
-}
-
-void XoEngineEvalIsStrictlyAnArray(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoEngineEvalIsStrictlyAnArray");
-}
-
-void XoEngineEvalIsNotStrictlyNothing(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoEngineEvalIsNotStrictlyNothing");
-}
-
-void XoEngineEvalIsNotStrictlyABoolean(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoEngineEvalIsNotStrictlyABoolean");
-}
-
-void XoEngineEvalIsNotStrictlyAnInteger(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoEngineEvalIsNotStrictlyAnInteger");
-}
-
-void XoEngineEvalIsNotStrictlyAReal(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoEngineEvalIsNotStrictlyAReal");
-}
-
-void XoEngineEvalIsNotStrictlyAString(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoEngineEvalIsNotStrictlyAString");
-}
-
-void XoEngineEvalIsNotStrictlyABinaryString(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoEngineEvalIsNotStrictlyABinaryString");
-}
-
-void XoEngineEvalIsNotStrictlyAnArray(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoEngineEvalIsNotStrictlyAnArray");
-}
-
 void XoEngineEvalMd5Uuid(XoExecContext& context, XoStringRef, XoStringRef, XoStringRef&) {
     context.raiseNotBuilt("XoEngineEvalMd5Uuid");
 }

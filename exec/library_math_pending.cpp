@@ -161,22 +161,6 @@ void XoMathEvalBaseConvert(XoExecContext& context, XoStringRef, uint32_t, uint32
     context.raiseNotBuilt("XoMathEvalBaseConvert");
 }
 
-void XoMathEvalIsAnInteger(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoMathEvalIsAnInteger");
-}
-
-void XoMathEvalIsNotAnInteger(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoMathEvalIsNotAnInteger");
-}
-
-void XoMathEvalIsANumber(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoMathEvalIsANumber");
-}
-
-void XoMathEvalIsNotANumber(XoExecContext& context, XoValueRef, bool&) {
-    context.raiseNotBuilt("XoMathEvalIsNotANumber");
-}
-
 void XoMathEvalRandom(XoExecContext& context, double, double&) {
     context.raiseNotBuilt("XoMathEvalRandom");
 }

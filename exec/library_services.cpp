@@ -5,9 +5,6 @@
 #include "foundation/values/memory.h"
 #include "script/exec/exec_context.h"
 
-const XoPropertyTableRow* XoGlobalPropertyTable = nullptr;
-uint32_t XoGlobalPropertyTableCount = 0;
-
 bool XoByteBuffer::toNativeString(XoStringRef& r_string) {
     if (!XoStringCreateWithNativeChars(reinterpret_cast<const char*>(bytes), count, r_string)) return false;
     XoMemoryDeallocate(bytes);

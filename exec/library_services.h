@@ -56,7 +56,6 @@ struct XoPropertyTableRow {
     uint32_t mode;
 };
 
-// The engine's global properties, searched from the first row. Empty until the library's
-// global property rows are built, so that every global property lookup fails as unknown.
+// The engine's global properties, searched from the first row (exec/global_properties.cpp).
 extern const XoPropertyTableRow* XoGlobalPropertyTable;
 extern uint32_t XoGlobalPropertyTableCount;

@@ -11,6 +11,7 @@
 #include "exec/library_security.h"
 #include "exec/library_services.h"
 #include "script/exec/variables.h"
+#include "script/nodes/property_node.h"
 #include "script/parse/script_errors.h"
 
 #include <new>
@@ -266,24 +267,34 @@ void XoGetStatement::exec(XoExecContext& context) {
 
 // Set.
 
-XoSetStatement::~XoSetStatement() { delete m_value; }
+XoSetStatement::~XoSetStatement() {
+    delete m_property;
+    delete m_value;
+}
 
 XoParseStatus XoSetStatement::parse(XoScriptPoint& point) {
     initPosition(point);
-    uint32_t words = 0;
-    for (;;) {
-        uint32_t type;
-        XoParseStatus read = point.nextToken(type);
-        if (read == kXoParseStatusError) {
-            Xoparseerrors.add(kXoParseErrorSetToken, point);
-            return kXoParseStatusError;
-        }
-        if (read != kXoParseStatusNormal) {
-            Xoparseerrors.add(words == 0 ? kXoParseErrorSetProperty : kXoParseErrorSetTo, point);
-            return kXoParseStatusError;
-        }
-        if (point.tokenIsCString("to") && words > 0) break;
-        if (!point.tokenIsCString("the") || words > 0) words++;
+    uint32_t type = 0;
+    XoParseStatus read = point.nextToken(type);
+    if (read == kXoParseStatusError) {
+        Xoparseerrors.add(kXoParseErrorSetToken, point);
+        return kXoParseStatusError;
+    }
+    if (read == kXoParseStatusNormal) point.backUp();
+    point.skipKeyword(kXoKeywordTableFactor, kXoFactorTypeThe, 0);
+    // The target always parses as if "the" had been written.
+    m_property = new (std::nothrow) XoProperty();
+    if (m_property == nullptr) {
+        XoErrorThrowOutOfMemory();
+        return kXoParseStatusError;
+    }
+    if (m_property->parse(point, true) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kXoParseErrorSetProperty, point);
+        return kXoParseStatusError;
+    }
+    if (point.nextToken(type) != kXoParseStatusNormal || !point.tokenIsCString("to")) {
+        Xoparseerrors.add(kXoParseErrorSetTo, point);
+        return kXoParseStatusError;
     }
     if (point.parseExpression(false, true, m_value) != kXoParseStatusNormal) {
         Xoparseerrors.add(kXoParseErrorSetValue, point);
@@ -296,8 +307,8 @@ void XoSetStatement::exec(XoExecContext& context) {
     XoAutoRef<XoValueHeader> value;
     if (!context.evalExprAsValue(m_value, kXoExecErrorSetValue, value.out())) return;
     context.clearResult();
-    context.raiseNotBuilt("property references");
-    Xoexecerrors.addAt(kXoExecErrorSetFailed, line, column);
+    m_property->set(context, value.get());
+    if (context.hasError()) Xoexecerrors.addAt(kXoExecErrorSetFailed, line, column);
 }
 
 // Server text.

@@ -72,8 +72,9 @@ class XoGetStatement : public XoStatement {
     XoExpression* m_value = nullptr;
 };
 
-// Until property references exist, "set" reads the property words up to "to" and refuses to run
-// with a clear execution error.
+class XoProperty;
+
+// "set [the] <property reference> to <value>".
 class XoSetStatement : public XoStatement {
   public:
     ~XoSetStatement() override;
@@ -81,6 +82,7 @@ class XoSetStatement : public XoStatement {
     void exec(XoExecContext& context) override;
 
   private:
+    XoProperty* m_property = nullptr;
     XoExpression* m_value = nullptr;
 };
 

@@ -362,14 +362,15 @@ Step ExpressionParser::binaryOperator(uint32_t operator_id) {
     XoParseStatus status;
     XoExpression* node = newOperator(operator_id, status);
     if (node == nullptr) return failed();
-    if (status == kXoParseStatusComplete) {
-        // The operator read its right side itself, into its left slot.
-        node->right = node->left;
-        node->left = nullptr;
-    }
     if (!insertBinary(node)) {
         delete node;
         return fail(kXoParseErrorNoLeftOperand);
+    }
+    if (status == kXoParseStatusComplete) {
+        // The operator takes no right operand: the left operand it received on insertion is
+        // its only one and moves into its right slot.
+        node->right = node->left;
+        node->left = nullptr;
     }
     m_expect_operand = status != kXoParseStatusComplete;
     return Step::kContinue;

@@ -5,9 +5,12 @@
 #include "script/exec/exec_context.h"
 #include "script/exec/handler_call.h"
 #include "script/nodes/control_nodes.h"
+#include "script/nodes/function_nodes.h"
+#include "script/nodes/is_operators.h"
 #include "script/nodes/object_statements.h"
 #include "script/nodes/operator_nodes.h"
 #include "script/nodes/put_get_set_nodes.h"
+#include "script/nodes/text_function_nodes.h"
 #include "script/parse/operator_ids.h"
 #include "script/parse/script_errors.h"
 #include "script/parse/function_ids.h"
@@ -15,6 +18,7 @@
 
 #include <iterator>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -49,7 +53,13 @@ class XoPendingExpression final : public XoExpression {
 
 // Constructors of the built statement classes.
 template <typename T> XoStatement* MakeStatement(const XoStatementFactoryRow&) { return new (std::nothrow) T(); }
-template <typename T> XoExpression* MakeFunction(const XoFunctionFactoryRow&) { return new (std::nothrow) T(); }
+// A class that tells its words apart by the row's value takes it in its constructor.
+template <typename T> XoExpression* MakeFunction(const XoFunctionFactoryRow& row) {
+    if constexpr (std::is_constructible_v<T, int32_t>)
+        return new (std::nothrow) T(row.value);
+    else
+        return new (std::nothrow) T();
+}
 XoStatement* MakeDeclareStatement(const XoStatementFactoryRow& row) {
     return new (std::nothrow) XoDeclareStatement(row.value != 0);
 }
@@ -218,16 +228,16 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {12, "XoBaseConvertFunction", 0}, // baseconvert
     {13, "XoBase64DecodeFunction", 0}, // base64decode
     {14, "XoBase64EncodeFunction", 0}, // base64encode
-    {15, "XoBidiDirectionFunction", 0}, // bididirection
+    {15, "XoBidiDirectionFunction", 0, MakeFunction<XoBidiDirectionFunction>}, // bididirection
     {16, "XoBinaryDecodeFunction", 0}, // binarydecode
     {17, "XoBinaryEncodeFunction", 0}, // binaryencode
     {18, "XoBuildNumberFunction", 0}, // buildnumber
-    {19, "XoOffsetFunction", 71}, // byteoffset
-    {20, "XoCachedUrlsFunction", 0}, // cachedurl, cachedurls
+    {19, "XoOffsetFunction", 71, MakeFunction<XoOffsetFunction>}, // byteoffset
+    {20, "XoCachedUrlsFunction", 0, MakeFunction<XoCachedUrlsFunction>}, // cachedurl, cachedurls
     {21, "XoCapsLockKeyFunction", 0}, // capslockkey
-    {22, "XoByteToNumFunction", 0}, // bytetonum
+    {22, "XoByteToNumFunction", 0, MakeFunction<XoByteToNumFunction>}, // bytetonum
     {23, "XoCeilingFunction", 0}, // ceil, ceiling
-    {24, "XoCharToNumFunction", 0}, // chartonum
+    {24, "XoCharToNumFunction", 0, MakeFunction<XoCharToNumFunction>}, // chartonum
     {25, "XoCipherNamesFunction", 0}, // ciphernames
     {26, "XoClickCharFunction", 0}, // clickchar
     {27, "XoClickCharChunkFunction", 0}, // clickcharchunk
@@ -240,8 +250,8 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {34, "XoClickTextFunction", 0}, // clicktext
     {35, "XoClickVFunction", 0}, // clickv
     {36, "XoClipboardFunction", 0}, // clipboard
-    {37, "XoOffsetFunction", 69}, // codepointoffset
-    {38, "XoOffsetFunction", 70}, // codeunitoffset
+    {37, "XoOffsetFunction", 69, MakeFunction<XoOffsetFunction>}, // codepointoffset
+    {38, "XoOffsetFunction", 70, MakeFunction<XoOffsetFunction>}, // codeunitoffset
     {39, "XoColorNamesFunction", 0}, // colornames
     {40, "XoCommandArgumentsFunction", 0}, // cmdargs, commandarguments
     {41, "XoCommandKeyFunction", 0}, // cmdkey, commandkey
@@ -259,7 +269,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {53, "XoDeleteResourceFunction", 0}, // deleteresource
     {54, "XoFilesFunction", 0}, // directories, folders
     {55, "XoDiskSpaceFunction", 0}, // diskspace
-    {56, "XoDnsServersFunction", 0}, // dnsservers
+    {56, "XoDnsServersFunction", 0, MakeFunction<XoDnsServersFunction>}, // dnsservers
     {57, "XoDragDestinationFunction", 0}, // dragdestination
     {58, "XoDragSourceFunction", 0}, // dragsource
     {59, "XoDriverNamesFunction", 0}, // drivernames
@@ -281,7 +291,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {75, "XoFontNamesFunction", 0}, // fontnames
     {76, "XoFontSizesFunction", 0}, // fontsizes
     {77, "XoFontStylesFunction", 0}, // fontstyles
-    {78, "XoFormatFunction", 0}, // format
+    {78, "XoFormatFunction", 0, MakeFunction<XoFormatFunction>}, // format
     {79, "XoFoundChunkFunction", 0}, // foundchunk
     {80, "XoFoundFieldFunction", 0}, // foundfield
     {81, "XoFoundLineFunction", 0}, // foundline
@@ -297,20 +307,20 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {91, "XoHarmonicMeanFunction", 0}, // harmonicmean
     {92, "XoHasMemoryFunction", 0}, // hasmemory
     {93, "XoHeapSpaceFunction", 0}, // heapspace
-    {94, "XoHostAddressFunction", 0}, // hostaddress
-    {95, "XoHostAddressToNameFunction", 0}, // hostaddresstoname
-    {96, "XoHostNameFunction", 0}, // hostname
+    {94, "XoHostAddressFunction", 0, MakeFunction<XoHostAddressFunction>}, // hostaddress
+    {95, "XoHostAddressToNameFunction", 0, MakeFunction<XoHostAddressToNameFunction>}, // hostaddresstoname
+    {96, "XoHostNameFunction", 0, MakeFunction<XoHostNameFunction>}, // hostname
     {97, "XoHostNameToAddressFunction", 0}, // hostnametoaddress
     {98, "XoInterruptFunction", 0}, // interrupt
     {99, "XoIntersectFunction", 0}, // intersect
     {100, "XoIsNumberFunction", 0}, // isnumber
     {101, "XoIsoToMacFunction", 0}, // isotomac
-    {102, "XoOffsetFunction", 64}, // itemoffset
+    {102, "XoOffsetFunction", 64, MakeFunction<XoOffsetFunction>}, // itemoffset
     {103, "XoKeysFunction", 0}, // keys
     {104, "XoKeysDownFunction", 0}, // keysdown
-    {105, "XoLengthFunction", 0}, // len, length
+    {105, "XoLengthFunction", 0, MakeFunction<XoLengthFunction>}, // len, length
     {106, nullptr, 0}, // no word
-    {107, "XoOffsetFunction", 61}, // lineoffset
+    {107, "XoOffsetFunction", 61, MakeFunction<XoOffsetFunction>}, // lineoffset
     {108, "XoLnFunction", 0}, // ln
     {109, "XoLn1Function", 0}, // ln1
     {110, "XoLocalLocFunction", 0}, // localloc
@@ -331,7 +341,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {125, "XoMedianFunction", 0}, // median
     {126, "XoMenuObjectFunction", 0}, // menubutton, menuobject
     {127, "XoMenusFunction", 0}, // menus
-    {128, "XoMergeFunction", 0}, // merge
+    {128, "XoMergeFunction", 0, MakeFunction<XoMergeFunction>}, // merge
     {129, "XoMillisecondsFunction", 0}, // millisec, millisecond, milliseconds, millisecs
     {130, "XoMinFunction", 0}, // min
     {131, "XoMonthNamesFunction", 0}, // monthnames
@@ -350,21 +360,21 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {144, "XoMouseVFunction", 0}, // mousev
     {145, "XoMoviesFunction", 0}, // movie, movies
     {146, "XoMovingControlsFunction", 0}, // movingcontrols
-    {147, "XoNativeCharToNumFunction", 0}, // nativechartonum
-    {148, "XoNumToCharFunction", 0}, // numtochar
-    {149, "XoNumToNativeCharFunction", 0}, // numtonativechar
-    {150, "XoNumToCodepointFunction", 0}, // numtocodepoint
-    {151, "XoNumToByteFunction", 0}, // numtobyte
-    {152, "XoOffsetFunction", 68}, // offset
+    {147, "XoNativeCharToNumFunction", 0, MakeFunction<XoNativeCharToNumFunction>}, // nativechartonum
+    {148, "XoNumToCharFunction", 0, MakeFunction<XoNumToCharFunction>}, // numtochar
+    {149, "XoNumToNativeCharFunction", 0, MakeFunction<XoNumToNativeCharFunction>}, // numtonativechar
+    {150, "XoNumToCodepointFunction", 0, MakeFunction<XoNumToCodepointFunction>}, // numtocodepoint
+    {151, "XoNumToByteFunction", 0, MakeFunction<XoNumToByteFunction>}, // numtobyte
+    {152, "XoOffsetFunction", 68, MakeFunction<XoOffsetFunction>}, // offset
     {153, "XoOpenFilesFunction", 0}, // openfiles
     {154, "XoOpenProcessesFunction", 0}, // openprocesses
     {155, "XoOpenProcessIdsFunction", 0}, // openprocessids
-    {156, "XoOpenSocketsFunction", 0}, // opensockets
+    {156, "XoOpenSocketsFunction", 0, MakeFunction<XoOpenSocketsFunction>}, // opensockets
     {157, "XoOpenStacksFunction", 0}, // openstacks, windows
     {158, "XoOptionKeyFunction", 0}, // altkey, optionkey
     {159, "XoOwnerFunction", 0}, // owner
-    {160, "XoPeerAddressFunction", 0}, // peeraddress
-    {161, "XoOffsetFunction", 62}, // paragraphoffset
+    {160, "XoPeerAddressFunction", 0, MakeFunction<XoPeerAddressFunction>}, // peeraddress
+    {161, "XoOffsetFunction", 62, MakeFunction<XoOffsetFunction>}, // paragraphoffset
     {162, "XoParamFunction", 0}, // param
     {163, "XoParamsFunction", 0}, // params
     {164, "XoParamCountFunction", 0}, // paramcount
@@ -404,7 +414,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {198, "XoSelectedLocFunction", 0}, // selectedloc
     {199, "XoSelectedTextFunction", 0}, // hilitedtext, selectedtext, selection
     {200, "XoSelectedObjectFunction", 0}, // selectedgraphic, selectedobject, selectedobjects, selobj, selobjs
-    {201, "XoOffsetFunction", 63}, // sentenceoffset
+    {201, "XoOffsetFunction", 63, MakeFunction<XoOffsetFunction>}, // sentenceoffset
     {202, "XoSetRegistryFunction", 0}, // setregistry
     {203, "XoSetResourceFunction", 0}, // setresource
     {204, "XoShellFunction", 0}, // shell
@@ -442,19 +452,19 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {236, "XoTextHeightSumFunction", 0}, // textheightsum
     {237, "XoTicksFunction", 0}, // tick, ticks
     {238, "XoTimeFunction", 0}, // time
-    {239, "XoToLowerFunction", 0}, // lower, tolower
-    {240, "XoToUpperFunction", 0}, // toupper, upper
-    {241, "XoOffsetFunction", 67}, // tokenoffset
+    {239, "XoToLowerFunction", 0, MakeFunction<XoToLowerFunction>}, // lower, tolower
+    {240, "XoToUpperFunction", 0, MakeFunction<XoToUpperFunction>}, // toupper, upper
+    {241, "XoOffsetFunction", 67, MakeFunction<XoOffsetFunction>}, // tokenoffset
     {242, "XoTopStackFunction", 0}, // currentwindow, topstack, topwindow
     {243, "XoTransposeFunction", 0}, // transpose
-    {244, "XoOffsetFunction", 66}, // truewordoffset
+    {244, "XoOffsetFunction", 66, MakeFunction<XoOffsetFunction>}, // truewordoffset
     {245, "XoTruncFunction", 0}, // trunc
-    {246, "XoCodepointToNumFunction", 0}, // codepointtonum
+    {246, "XoCodepointToNumFunction", 0, MakeFunction<XoCodepointToNumFunction>}, // codepointtonum
     {247, "XoUniDecodeFunction", 0}, // unidecode
     {248, "XoUniEncodeFunction", 0}, // uniencode
     {249, "XoUrlDecodeFunction", 0}, // urldecode
     {250, "XoUrlEncodeFunction", 0}, // urlencode
-    {251, "XoUrlStatusFunction", 0}, // urlstatus
+    {251, "XoUrlStatusFunction", 0, MakeFunction<XoUrlStatusFunction>}, // urlstatus
     {252, "XoValueFunction", 0}, // value
     {253, "XoVariableNamesFunction", 0}, // variablenames
     {254, "XoVersionFunction", 0}, // version
@@ -462,7 +472,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {256, "XoWeekdayNamesFunction", 0}, // weekdaynames
     {257, nullptr, 0}, // no word
     {258, "XoWithinFunction", 0}, // within
-    {259, "XoOffsetFunction", 65}, // segmentoffset, wordoffset
+    {259, "XoOffsetFunction", 65, MakeFunction<XoOffsetFunction>}, // segmentoffset, wordoffset
     {260, "XoDeleteRegistryFunction", 0}, // deleteregistry
     {261, "XoListRegistryFunction", 0}, // listregistry
     {262, "XoHttpProxyForUrlFunction", 0}, // httpproxyforurl
@@ -495,7 +505,7 @@ template <typename Row> constexpr bool RowsAreInIdOrder(const Row* rows, size_t 
 static_assert(RowsAreInIdOrder(kStatementRows, std::size(kStatementRows)));
 static_assert(RowsAreInIdOrder(kFunctionRows, std::size(kFunctionRows)));
 
-// Operator ids 1-29 with their ranks; "there" and "is" come with a later part.
+// Operator ids 1-29 with their ranks.
 struct OperatorRow {
     uint16_t id;
     uint32_t rank;
@@ -510,7 +520,7 @@ constexpr OperatorRow kOperatorRows[] = {
     {kXoOperatorIdNot, kXoRankUnary, "XoNotOperator", Make<XoNotOperator>},
     {kXoOperatorIdBitNot, kXoRankUnary, "XoBitNotOperator", Make<XoBitNotOperator>},
     {kXoOperatorIdPower, kXoRankPower, "XoPowerOperator", Make<XoPowerOperator>},
-    {kXoOperatorIdThereIs, kXoRankUnary, "XoThereIsOperator", nullptr},
+    {kXoOperatorIdThereIs, kXoRankUnary, "XoThereIsOperator", Make<XoThereIsOperator>},
     {kXoOperatorIdTimes, kXoRankProduct, "XoTimesOperator", Make<XoTimesOperator>},
     {kXoOperatorIdOver, kXoRankProduct, "XoOverOperator", Make<XoOverOperator>},
     {kXoOperatorIdDiv, kXoRankProduct, "XoDivOperator", Make<XoDivOperator>},
@@ -527,7 +537,7 @@ constexpr OperatorRow kOperatorRows[] = {
     {kXoOperatorIdContains, kXoRankComparison, "XoContainsOperator", Make<XoContainsOperator>},
     {kXoOperatorIdNotEqual, kXoRankEquality, "XoNotEqualOperator", Make<XoNotEqualOperator>},
     {kXoOperatorIdEqual, kXoRankEquality, "XoEqualOperator", Make<XoEqualOperator>},
-    {kXoOperatorIdIs, kXoRankEquality, "XoIsOperator", nullptr},
+    {kXoOperatorIdIs, kXoRankEquality, "XoIsOperator", Make<XoIsOperator>},
     {kXoOperatorIdBitAnd, kXoRankBitAnd, "XoBitAndOperator", Make<XoBitAndOperator>},
     {kXoOperatorIdBitXor, kXoRankBitXor, "XoBitXorOperator", Make<XoBitXorOperator>},
     {kXoOperatorIdBitOr, kXoRankBitOr, "XoBitOrOperator", Make<XoBitOrOperator>},

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadStatement{"  return 1 with x", "351,2,12,x"}, BadStatement{"  put 1 2", "302,2,7,2"},
         BadStatement{"  put secure 1", "302,2,7,1"}, BadStatement{"  put 1 into 5", "300,2,9,5"},
         BadStatement{"  put", "301,2,1"}, BadStatement{"  get", "147,2,1"}, BadStatement{"  set", "373,2,1"},
-        BadStatement{"  set the x", "375,2,7"}));
+        BadStatement{"  set the x", "373,2,7"}, BadStatement{"  set the itemDelimiter", "375,2,7"},
+        BadStatement{"  set the itemDelimiter 1", "375,2,11,1"}));
 
 // "pass" is refused in a private handler, and "return ... for" outside command and function
 // handlers.

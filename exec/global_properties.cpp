@@ -1,0 +1,245 @@
+// The global property table, its lookup and the typed get and set of its rows.
+#include "exec/global_properties.h"
+
+#include "foundation/text/string.h"
+#include "foundation/values/value_record.h"
+#include "script/exec/exec_context.h"
+#include "script/parse/keyword_tables.h"
+#include "script/parse/property_ids.h"
+
+#include <array>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+template <typename Accessor> const void* Thunk(Accessor accessor) {
+    return reinterpret_cast<const void*>(accessor);
+}
+
+constexpr XoPropertyTableRow Row(uint32_t id, uint32_t type, const void* info, const void* getter,
+                                 const void* setter) {
+    return XoPropertyTableRow{id, false, type, info, getter, setter, false, false, 0};
+}
+
+// The properties that belong to the running handler come first, then the read-only lists of
+// error texts. Rows for the other global properties are added here as they are built.
+const XoPropertyTableRow kRows[] = {
+    Row(kXoPropertyIdCasesensitive, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetCaseSensitive),
+        Thunk(&XoEngineSetCaseSensitive)),
+    Row(kXoPropertyIdFormsensitive, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetFormSensitive),
+        Thunk(&XoEngineSetFormSensitive)),
+    Row(kXoPropertyIdCenturycutoff, kXoGlobalPropertyTypeInt16, nullptr, Thunk(&XoEngineGetCenturyCutoff),
+        Thunk(&XoEngineSetCenturyCutoff)),
+    Row(kXoPropertyIdConvertoctals, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetConvertOctals),
+        Thunk(&XoEngineSetConvertOctals)),
+    Row(kXoPropertyIdItemdel, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetItemDelimiter),
+        Thunk(&XoEngineSetItemDelimiter)),
+    Row(kXoPropertyIdColumndel, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetColumnDelimiter),
+        Thunk(&XoEngineSetColumnDelimiter)),
+    Row(kXoPropertyIdRowdel, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetRowDelimiter),
+        Thunk(&XoEngineSetRowDelimiter)),
+    Row(kXoPropertyIdLinedel, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetLineDelimiter),
+        Thunk(&XoEngineSetLineDelimiter)),
+    Row(kXoPropertyIdWholematches, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetWholeMatches),
+        Thunk(&XoEngineSetWholeMatches)),
+    Row(kXoPropertyIdUsesystemdate, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetUseSystemDate),
+        Thunk(&XoEngineSetUseSystemDate)),
+    Row(kXoPropertyIdUseunicode, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetUseUnicode),
+        Thunk(&XoEngineSetUseUnicode)),
+    Row(kXoPropertyIdNumberformat, kXoGlobalPropertyTypeCustom, &kXoNumberFormatType,
+        Thunk(&XoEngineGetNumberFormat), Thunk(&XoEngineSetNumberFormat)),
+    Row(kXoPropertyIdScriptexecutionerrors, kXoGlobalPropertyTypeString, nullptr,
+        Thunk(&XoEngineGetScriptExecutionErrors), nullptr),
+    Row(kXoPropertyIdScriptparsingerrors, kXoGlobalPropertyTypeString, nullptr,
+        Thunk(&XoEngineGetScriptParsingErrors), nullptr),
+};
+
+// The global properties whose rows come with later parts of the engine (one word per id).
+const char* const kPendingWords[] = {
+    "allowinterrupts", "explicitvariables", "preservevariables", "stacklimit", "recursionlimit", "securemode",
+    "securitycategories", "securitypermissions", "address", "libraries", "qellibrarymapping", "dialogdata",
+    "lookandfeel", "screenmouseloc", "backdrop", "bufferhiddenimages", "systemfileselector",
+    "systemcolorselector", "systemprintselector", "allowinlineinput", "dragdelta", "stackfiletype", "iconmenu",
+    "statusicon", "statusicontooltip", "statusiconmenu", "processtype", "fillback", "penback", "brushcolor",
+    "pencolor", "brushpattern", "penpat", "filled", "polysides", "linesize", "penwidth", "penheight",
+    "roundheight", "startangle", "arcangle", "roundends", "dashes", "editbackground", "lockscreen",
+    "recentcards", "backlist", "accentcolor", "hilitecolor", "paintcompression", "linkcolor", "linkhilitecolor",
+    "linkvisitedcolor", "showgroups", "selectgroupedcontrols", "icon", "showinvisibles", "lockcursor",
+    "lockerrordialogs", "lockmenus", "lockmessages", "lockmoves", "lockrecent", "defaultmenubar",
+    "stackfileversion", "defaultstack", "defaultcursor", "cursor", "idlerate", "idleticks", "blinkrate",
+    "repeatrate", "repeatdelay", "typingrate", "syncrate", "effectrate", "doubleclickdelta",
+    "doubleclickinterval", "tooltipdelay", "navigationarrows", "extendkey", "pointerfocus", "emacskeybindings",
+    "raisemenus", "activatepalettes", "hidepalettes", "raisepalettes", "raisewindows", "hidebackdrop",
+    "dontusens", "proportionalthumbs", "screensharedmemory", "screengamma", "selectionmode",
+    "selectionhandlecolor", "windowboundingrect", "jpegquality", "relayergroupedcontrols", "centered", "grid",
+    "gridsize", "slices", "beeploudness", "beeppitch", "beepduration", "beepsound", "tool", "brush", "eraser",
+    "spray", "pixelscale", "systempixelscale", "movespeed", "dragspeed", "usepixelscaling", "screenpixelscale",
+    "screenpixelscales", "systemappearance", "printerfeatures", "printeroutput", "printpaperorientation",
+    "printranges", "printpapersize", "printpaperscale", "printpaperrect", "printtitle", "printcopies",
+    "printcollate", "printcolors", "printduplex", "printpagenumber", "printrect", "printersettings",
+    "printername", "printfonttable", "printgutters", "printmargins", "printrowsfirst", "printscale",
+    "printcommand", "printrotated", "printcardborders", "availableprinters", "dragaction", "acceptdrop",
+    "dragimage", "dragimageoffset", "allowabledragactions", "clipboarddata", "dragdata", "rawclipboarddata",
+    "rawdragdata", "fullclipboarddata", "fulldragdata", "colordialogcolors", "recordsamplesize", "recordrate",
+    "recordchannels", "recordformat", "recordcompression", "recordinput", "playdestination", "playloudness",
+    "qtidlerate", "dontuseqt", "dontuseqteffects", "recording", "allowdatagrambroadcasts", "urlresponse",
+    "ftpproxy", "httpproxy", "httpheaders", "sockettimeoutinterval", "defaultnetworkinterface",
+    "networkinterfaces", "loadedextensions", "defaultfolder", "engine", "home", "documents", "desktop",
+    "temporary", "umask", "filetype", "serialcontrolstring", "hideconsolewindows", "shellcommand",
+    "sslcertificates", "randomseed", "twelvehourtime", "fontfilesinuse", "errormode", "outputlineendings",
+    "outputtextencoding", "sessionsavepath", "sessionlifetime", "sessioncookiename", "sessionid",
+    "qelruntimebehaviour", "hcimportstat", "scripttextfont", "scripttextsize", "textalign", "textfont",
+    "textheight", "textsize", "textstyle", "printtextalign", "printtextfont", "printtextheight", "printtextsize",
+    "printtextstyle", "stackfiles", "menubar", "editmenus", "buffermode", "multieffect", "userlevel",
+    "usermodify", "longwindowtitles", "blindtyping", "powerkeys", "textarrows", "screennopixmaps",
+    "lowresolutiontimers", "colormap", "screenvcsharedmemory", "vcplayer", "soundchannel", "multiple",
+    "multispace", "imagecachelimit", "imagecacheusage", "traceabort", "tracedelay", "tracereturn", "tracestack",
+    "traceuntil", "messagemessages", "debugcontext", "executioncontexts", "breakpoints", "watchedvariables",
+    "logmessage",
+    // Synonyms, in case they carry codes of their own.
+    "explicitvars", "preservevars", "stacksinuse", "fillfore", "penfore", "fillpat", "pattern", "penpattern",
+    "showfill", "roundradius", "roundwidth", "editbg", "editbkgnd", "recentnames", "markercolor", "thirdcolor",
+    "underlinelinks", "printpaperrectangle", "printrectangle", "directory", "folder", "videoclipplayer",
+};
+constexpr size_t kPendingCount = std::size(kPendingWords);
+
+// The property id of each pending word, read from the factor table once (0 for a word that is
+// no property there).
+const std::array<uint32_t, kPendingCount>& PendingIds() {
+    static const std::array<uint32_t, kPendingCount> ids = [] {
+        std::array<uint32_t, kPendingCount> out{};
+        for (size_t i = 0; i < kPendingCount; i++) {
+            const XoKeywordRow* row =
+                XoKeywordTableLookup(kXoKeywordTableFactor, kPendingWords[i], std::strlen(kPendingWords[i]));
+            out[i] = row != nullptr && row->token_type == kXoFactorTypeProperty ? row->code : 0;
+        }
+        return out;
+    }();
+    return ids;
+}
+
+bool Fail(XoExecContext& context) {
+    context.status = kXoExecStatusError;
+    return false;
+}
+
+template <typename Function> Function Accessor(const void* thunk) {
+    return reinterpret_cast<Function>(thunk);
+}
+
+} // namespace
+
+const XoPropertyTableRow* XoGlobalPropertyTable = kRows;
+uint32_t XoGlobalPropertyTableCount = static_cast<uint32_t>(std::size(kRows));
+
+const XoPropertyTableRow* XoGlobalPropertyFind(uint32_t property_id, bool effective, bool keyed) {
+    for (uint32_t i = 0; i < XoGlobalPropertyTableCount; i++) {
+        const XoPropertyTableRow& row = XoGlobalPropertyTable[i];
+        if (row.property_id != property_id) continue;
+        if (row.has_effective && row.effective != effective) continue;
+        if (row.array != keyed) continue;
+        return &row;
+    }
+    return nullptr;
+}
+
+const char* XoGlobalPropertyPendingName(uint32_t property_id) {
+    if (property_id == 0) return nullptr;
+    const auto& ids = PendingIds();
+    for (size_t i = 0; i < kPendingCount; i++)
+        if (ids[i] == property_id) return kPendingWords[i];
+    return nullptr;
+}
+
+bool XoGlobalPropertyInvokeGetter(XoExecContext& context, const XoPropertyTableRow& row, XoNameRef key,
+                                  XoExecValue& r_value) {
+    if (row.getter == nullptr) return Fail(context);
+    switch (row.value_type) {
+    case kXoGlobalPropertyTypeBool: {
+        bool value = false;
+        Accessor<XoPropertyGetBool>(row.getter)(context, key, value);
+        if (context.hasError()) return false;
+        r_value.type = kXoExecValueTypeBool;
+        r_value.payload.boolValue = value ? 1 : 0;
+        return true;
+    }
+    case kXoGlobalPropertyTypeInt16: {
+        int32_t value = 0;
+        Accessor<XoPropertyGetInt>(row.getter)(context, key, value);
+        if (context.hasError()) return false;
+        r_value.type = kXoExecValueTypeInteger;
+        r_value.payload.integer = value;
+        return true;
+    }
+    case kXoGlobalPropertyTypeString: {
+        XoStringRef value = nullptr;
+        Accessor<XoPropertyGetString>(row.getter)(context, key, value);
+        if (context.hasError()) {
+            XoValueRelease(value);
+            return false;
+        }
+        r_value.type = kXoExecValueTypeString;
+        r_value.payload.string = value != nullptr ? value : XoValueRetainAs(kXoEmptyString);
+        return true;
+    }
+    case kXoGlobalPropertyTypeCustom: {
+        const auto* type = static_cast<const XoPropertyCustomType*>(row.type_info);
+        // Every custom record of the table fits here; a larger one is a fault of the table.
+        alignas(8) unsigned char storage[64] = {};
+        if (type == nullptr || type->size > sizeof storage) return Fail(context);
+        Accessor<XoPropertyGetCustom>(row.getter)(context, key, storage);
+        if (context.hasError()) return false;
+        XoStringRef text = nullptr;
+        bool formatted = type->format(context, storage, text);
+        type->free(context, storage);
+        if (!formatted) return Fail(context);
+        r_value.type = kXoExecValueTypeString;
+        r_value.payload.string = text;
+        return true;
+    }
+    default: return Fail(context);
+    }
+}
+
+bool XoGlobalPropertyInvokeSetter(XoExecContext& context, const XoPropertyTableRow& row, XoNameRef key,
+                                  XoValueRef value) {
+    if (row.setter == nullptr) return Fail(context);
+    switch (row.value_type) {
+    case kXoGlobalPropertyTypeBool: {
+        bool native = false;
+        if (!context.convertToBool(value, native)) return Fail(context);
+        Accessor<XoPropertySetBool>(row.setter)(context, key, native);
+        break;
+    }
+    case kXoGlobalPropertyTypeInt16: {
+        int32_t native = 0;
+        if (!context.convertToInteger(value, native)) return Fail(context);
+        if (native < -32768 || native > 32767) {
+            context.raiseError(kXoExecErrorPropertyRange, value);
+            return false;
+        }
+        Accessor<XoPropertySetInt>(row.setter)(context, key, native);
+        break;
+    }
+    case kXoGlobalPropertyTypeString: {
+        XoAutoRef<XoString> native;
+        if (!context.convertToString(value, native.out())) return Fail(context);
+        Accessor<XoPropertySetString>(row.setter)(context, key, native.get());
+        break;
+    }
+    case kXoGlobalPropertyTypeCustom: {
+        const auto* type = static_cast<const XoPropertyCustomType*>(row.type_info);
+        alignas(8) unsigned char storage[64] = {};
+        if (type == nullptr || type->size > sizeof storage) return Fail(context);
+        XoAutoRef<XoString> text;
+        if (!context.convertToString(value, text.out())) return Fail(context);
+        if (!type->parse(context, text.get(), storage)) return Fail(context);
+        Accessor<XoPropertySetCustom>(row.setter)(context, key, storage);
+        type->free(context, storage);
+        break;
+    }
+    default: return Fail(context);
+    }
+    return !context.hasError();
+}

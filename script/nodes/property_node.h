@@ -1,0 +1,72 @@
+// The property reference: "the itemDelimiter", "the textSize of field 1", "the effective
+// lockScreen", "the foo of button 1" (a custom property), "the clipboardData[key]", the
+// modifier forms of dates, times and listings ("the long date", "the short system time", "the
+// long files", "the working screenRect") and the counts "the number of items of x". Reading goes
+// through eval, writing through set. A reference that names no object is a global property of
+// the global property table; object and custom properties and counts of objects need the object
+// model, which is not built yet: they raise the not-built error.
+#pragma once
+
+#include "script/parse/node.h"
+
+#include <cstdint>
+
+class XoChunk;
+
+// Parse errors of property references.
+enum : uint16_t {
+    kXoParseErrorPropertyFunction = 144,     // a modifier before a function that takes none
+    kXoParseErrorPropertyModified = 145,     // a modifier or folder word before a wrong word
+    kXoParseErrorPropertyMissingWord = 146,  // a modifier or folder word with nothing after it
+    kXoParseErrorPropertyObject = 290,       // a bad object reference
+    kXoParseErrorPropertyKey = 291,          // a bad key or a missing "]"
+    kXoParseErrorPropertyModifiedName = 292, // a modifier before a property other than name or id
+    kXoParseErrorPropertyCountOf = 293,      // "the number of <chunks>" with nothing after it
+    kXoParseErrorPropertyNoObject = 294,     // nothing where the object should be
+    kXoParseErrorPropertyNoWord = 295,       // no property word
+    kXoParseErrorPropertyNotProperty = 296,  // a keyword that is no property
+    kXoParseErrorPropertyVariable = 297,     // the word could not be read as a variable
+    kXoParseErrorPropertyCountText = 298,    // "the number of <chunks>" without "of"
+    kXoParseErrorPropertyArrayKey = 442,     // a bad key of a keyed property
+    kXoParseErrorPropertyArrayEnd = 443,     // a keyed property's key without "]"
+};
+
+// Derived property ids that no factor-table row carries.
+enum : uint32_t {
+    kXoPropertyIdCustom = 361,         // a custom property named by the word itself
+    kXoPropertyIdCustomVariable = 362, // a custom property named by a variable's value
+    kXoPropertyIdMarked = 403,         // "marked" used as a property
+    kXoPropertyIdUrl = 662,            // "url" after "the"
+};
+
+class XoProperty : public XoExpression {
+  public:
+    XoProperty() = default;
+    ~XoProperty() override;
+
+    // `the` tells whether "the" preceded the property word.
+    XoParseStatus parse(XoScriptPoint& point, bool the) override;
+    void eval(XoExecContext& context, XoExecValue& r_value) override;
+    // Stores the value (lent) into the property; a failure leaves the status at error.
+    void set(XoExecContext& context, XoValueRef value);
+
+    uint32_t countType = 0;      // the plural's type in "the number of <plural>"
+    uint32_t countContainer = 0; // 45 or 46 for "the number of background/card <controls>"
+    uint32_t propertyId = 0;
+    XoChunk* object = nullptr;
+    uint32_t function = 0; // the date, time or listing function of the modifier forms
+    XoExpression* variable = nullptr;
+    bool effective = false;
+    XoNameRef customName = nullptr;
+    XoExpression* key = nullptr;
+
+  private:
+    XoParseStatus parseModified(XoScriptPoint& point);
+    XoParseStatus parseByGroup(XoScriptPoint& point, bool the, const XoScriptPoint& after_word);
+    XoParseStatus parseObject(XoScriptPoint& point, bool the, const XoScriptPoint& after_word);
+    XoParseStatus parseCount(XoScriptPoint& point, uint32_t plural);
+    void evalFunction(XoExecContext& context, XoExecValue& r_value);
+    void evalCount(XoExecContext& context, XoExecValue& r_value);
+    // The key as a name: null without a key expression; false with error 422 raised.
+    bool evalKey(XoExecContext& context, XoNameRef& r_key);
+};
