@@ -24,19 +24,6 @@ class ExpressionTest : public ScriptErrorsFixture {
     }
 };
 
-// The codes of an error list's lines, joined by ","; lines of the not-built error (999, added
-// by the placeholders of classes that come later) are left out.
-std::string Codes(XoScriptErrorList& list) {
-    std::istringstream lines(Utf8(list.getText()));
-    std::string line, out;
-    while (std::getline(lines, line)) {
-        std::string code = line.substr(0, line.find(','));
-        if (code == "999") continue;
-        out += (out.empty() ? "" : ",") + code;
-    }
-    return out;
-}
-
 struct Options {
     bool comma_is_operator = true;
     bool single_factor = false;
@@ -51,7 +38,7 @@ std::string Evaluate(XoStringRef text, Options options, bool checked) {
     XoExpression* root = nullptr;
     XoParseStatus status = point.parseExpression(options.single_factor, options.comma_is_operator, root);
     std::unique_ptr<XoExpression> owned(root);
-    if (status != kXoParseStatusNormal) return "parse " + Codes(Xoparseerrors);
+    if (status != kXoParseStatusNormal) return "parse " + ErrorCodes(Xoparseerrors, true);
     if (checked) {
         EXPECT_TRUE(Xoparseerrors.isEmpty()) << Utf8(Xoparseerrors.getText());
     }
@@ -68,7 +55,7 @@ std::string Evaluate(XoStringRef text, Options options, bool checked) {
     root->eval(context, value);
     if (context.hasError()) {
         XoExecValueRelease(value);
-        return "exec " + Codes(Xoexecerrors);
+        return "exec " + ErrorCodes(Xoexecerrors, true);
     }
     if (checked) {
         EXPECT_TRUE(Xoexecerrors.isEmpty()) << Utf8(Xoexecerrors.getText());

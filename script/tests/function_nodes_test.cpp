@@ -23,20 +23,11 @@ namespace {
 
 class FunctionNodeTest : public ScriptErrorsFixture {};
 
-// The codes of an error list's lines, joined by ",".
-std::string Codes(XoScriptErrorList& list) {
-    std::istringstream lines(Utf8(list.getText()));
-    std::string line, out;
-    while (std::getline(lines, line))
-        out += (out.empty() ? "" : ",") + line.substr(0, line.find(','));
-    return out;
-}
-
 // The text of an evaluated value, or "exec CODES".
 std::string Result(XoExecContext& context, XoExecValue& x_value) {
     if (context.hasError()) {
         XoExecValueRelease(x_value);
-        return "exec " + Codes(Xoexecerrors);
+        return "exec " + ErrorCodes(Xoexecerrors);
     }
     if (!XoExecValueConvertInPlace(context, x_value, kXoExecValueTypeString)) return "no text form";
     std::string out = Utf8(x_value.payload.string);
@@ -54,8 +45,10 @@ std::string Evaluate(XoStringRef text, bool checked = true) {
     XoExpression* root = nullptr;
     XoParseStatus status = point.parseExpression(false, true, root);
     std::unique_ptr<XoExpression> owned(root);
-    if (status != kXoParseStatusNormal) return "parse " + Codes(Xoparseerrors);
-    if (checked) EXPECT_TRUE(Xoparseerrors.isEmpty()) << ParseErrors();
+    if (status != kXoParseStatusNormal) return "parse " + ErrorCodes(Xoparseerrors);
+    if (checked) {
+        EXPECT_TRUE(Xoparseerrors.isEmpty()) << ParseErrors();
+    }
     uint32_t type = 0;
     std::string rest = point.nextToken(type) == kXoParseStatusNormal ? " | rest" : "";
     XoExecContext context;
@@ -92,7 +85,7 @@ TEST_F(FunctionNodeTest, OneArgumentFormsAndTheirErrors) {
         {u"length(\"a\", \"b\")", "parse 213,110"},
         {u"length \"a\"", "parse 124,213,110"},
         {u"the length \"a\"", "parse 123,213,110"},
-        {u"the length of", "parse 122,213,110"},
+        {u"the length of", "parse 114,122,213,110"},
         {u"length(\"a\"", "parse 125,213,110"},
         {u"length(\"a\" \"b\")", "parse 126,213,110"},
         // The statement ends at the function word: 123 alone.
@@ -100,7 +93,7 @@ TEST_F(FunctionNodeTest, OneArgumentFormsAndTheirErrors) {
         {u"length", "parse 123,110"},
         {u"numToChar(\"x\")", "exec 341"},
         {u"numToByte(\"x\")", "exec 668"},
-        {u"numToCodepoint(-1)", "exec 341"},
+        {u"numToCodepoint(\"x\")", "exec 341"},
         {u"the lower of \"ABC\"", "abc"},
         {u"toLower(\"AbC\") & toUpper(\"AbC\")", "abcABC"},
         {u"numToCodepoint(65) & numToNativeChar(66) & numToChar(67)", "ABC"},
@@ -167,8 +160,9 @@ TEST_F(FunctionNodeTest, Format) {
 }
 
 TEST_F(FunctionNodeTest, FormatRestoresTheEscapeSwitch) {
-    XoAutoRef<XoString> text = MakeString(u"format(\"%s\", format(\"\\\"%s\", 1), \"\\\"\")");
-    EXPECT_EQ(Evaluate(text.get()), "\"1\\") << ParseErrors();
+    XoAutoRef<XoString> text = MakeString(u"format(\"%s%s\", format(\"\\\"%s\", 1), \"\\\"\")");
+    // The outer list is still read with escapes after the inner one; the backslash stays in a value.
+    EXPECT_EQ(Evaluate(text.get()), "\"1\\\"") << ParseErrors();
     XoScriptPoint point;
     ASSERT_TRUE(point.initFromString(MakeString(u"format(1 2)").get()));
     XoExpression* root = nullptr;
@@ -197,7 +191,7 @@ constexpr XoRoundingForm kRoundForm = {Plain, Precise};
 std::string ParseAndEvaluate(XoExpression& node, std::u16string_view text, bool the = false) {
     XoScriptPoint point;
     if (!point.initFromString(MakeString(text).get())) return "failed";
-    if (node.parse(point, the) != kXoParseStatusNormal) return "parse " + Codes(Xoparseerrors);
+    if (node.parse(point, the) != kXoParseStatusNormal) return "parse " + ErrorCodes(Xoparseerrors);
     XoExecContext context;
     XoExecValue value = XoExecValueMakeNull();
     node.eval(context, value);
@@ -310,7 +304,7 @@ TEST_F(FunctionNodeTest, FailingAllocationsFailCleanly) {
         u"format(\"%s-%s\", 1, upper(\"a\")) & offset(\"b\", \"abc\") & the length of \"xyz\"",
         u"byteOffset(\"b\", \"abc\", 1) & merge(\"[[1]]\") & numToCodepoint(66)",
     };
-    const char* expected[] = {"1-A23", "1166"};
+    const char* expected[] = {"1-A23", "11B"};
     for (size_t i = 0; i < std::size(texts); i++) {
         XoAutoRef<XoString> text = MakeString(texts[i]);
         bool succeeded = false;

@@ -23,13 +23,6 @@ namespace {
 
 class IsOperatorTest : public ScriptErrorsFixture {};
 
-std::string Codes(XoScriptErrorList& list) {
-    std::istringstream lines(Utf8(list.getText()));
-    std::string line, out;
-    while (std::getline(lines, line)) out += (out.empty() ? "" : ",") + line.substr(0, line.find(','));
-    return out;
-}
-
 // Parses the text as one expression; null (with the parse error codes in r_errors) on failure.
 std::unique_ptr<XoExpression> Parse(std::u16string_view text, std::string& r_errors) {
     r_errors = "failed";
@@ -42,7 +35,7 @@ std::unique_ptr<XoExpression> Parse(std::u16string_view text, std::string& r_err
     XoParseStatus status = point.parseExpression(false, true, root);
     std::unique_ptr<XoExpression> owned(root);
     if (status != kXoParseStatusNormal) {
-        r_errors = "parse " + Codes(Xoparseerrors);
+        r_errors = "parse " + ErrorCodes(Xoparseerrors);
         return nullptr;
     }
     return owned;
@@ -82,7 +75,7 @@ std::string Outcome(std::u16string_view text) {
     root->eval(context, value);
     if (context.hasError()) {
         XoExecValueRelease(value);
-        return "exec " + Codes(Xoexecerrors);
+        return "exec " + ErrorCodes(Xoexecerrors);
     }
     if (value.type != kXoExecValueTypeBool) {
         XoExecValueRelease(value);
@@ -317,7 +310,7 @@ std::string EvaluateForm(uint32_t kind, uint32_t form, uint32_t chunk, XoValueRe
     node.eval(context, value);
     if (context.hasError()) {
         XoExecValueRelease(value);
-        return "exec " + Codes(Xoexecerrors);
+        return "exec " + ErrorCodes(Xoexecerrors);
     }
     return value.type != kXoExecValueTypeBool ? "not a boolean" : value.payload.boolValue ? "true" : "false";
 }
@@ -409,7 +402,7 @@ TEST_F(IsOperatorTest, MissingOperandsRaiseTheOperandErrors) {
     XoExecValue value = XoExecValueMakeNull();
     there.eval(context, value);
     EXPECT_TRUE(context.hasError());
-    EXPECT_EQ(Codes(Xoexecerrors), "591");
+    EXPECT_EQ(ErrorCodes(Xoexecerrors), "591");
 }
 
 #ifdef TARVISH_FAULT_INJECTION

@@ -7,6 +7,7 @@
 #include "script/parse/script_errors.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,20 @@ inline std::string Utf8(XoStringRef string) {
             out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
+    }
+    return out;
+}
+
+// The codes of an error list's lines, joined by ","; with `skip_not_built` the lines of the
+// not-built error (999) are left out.
+inline std::string ErrorCodes(XoScriptErrorList& list, bool skip_not_built = false) {
+    std::istringstream lines(Utf8(list.getText()));
+    std::string line, out;
+    while (std::getline(lines, line)) {
+        std::string code = line.substr(0, line.find(','));
+        if (skip_not_built && code == "999") continue;
+        if (!out.empty()) out += ',';
+        out += code;
     }
     return out;
 }
