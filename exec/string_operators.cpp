@@ -6,12 +6,18 @@
 #include "foundation/text/string_search.h"
 #include "foundation/values/data.h"
 #include "script/exec/exec_context.h"
+#include "script/exec/runtime_services.h"
 #include "exec/library_strings.h"
 
 namespace {
 
 // Raised when a joined value cannot be made.
 constexpr uint16_t kXoExecErrorOutOfMemory = 1;
+
+void JoinFailed(XoExecContext& context) {
+    context.raiseError(kXoExecErrorOutOfMemory, nullptr);
+    Xoabort = 1;
+}
 
 bool IsWholeClusters(XoStringRef string, uint32_t start, uint32_t end) {
     return XoStringIsGraphemeClusterBoundary(string, start) && XoStringIsGraphemeClusterBoundary(string, end);
@@ -21,7 +27,7 @@ void JoinWithSeparator(XoExecContext& context, XoUnichar separator, XoStringRef 
                        XoStringRef& r_string) {
     XoStringRef joined = nullptr;
     if (!XoStringCreateWithStringsAndSeparator(joined, separator, left, right)) {
-        context.raiseError(kXoExecErrorOutOfMemory, nullptr);
+        JoinFailed(context);
         return;
     }
     r_string = joined;
@@ -32,7 +38,7 @@ void JoinWithSeparator(XoExecContext& context, XoUnichar separator, XoStringRef 
 void XoStringsEvalConcatenate(XoExecContext& context, XoStringRef left, XoStringRef right, XoStringRef& r_string) {
     XoStringRef joined = nullptr;
     if (!XoStringCreateWithStrings(joined, left, right)) {
-        context.raiseError(kXoExecErrorOutOfMemory, nullptr);
+        JoinFailed(context);
         return;
     }
     r_string = joined;
@@ -51,7 +57,7 @@ void XoStringsEvalConcatenateWithComma(XoExecContext& context, XoStringRef left,
 void XoStringsEvalConcatenateBytes(XoExecContext& context, XoDataRef left, XoDataRef right, XoDataRef& r_data) {
     XoDataRef joined = nullptr;
     if (!XoDataCreateWithData(joined, left, right)) {
-        context.raiseError(kXoExecErrorOutOfMemory, nullptr);
+        JoinFailed(context);
         return;
     }
     r_data = joined;

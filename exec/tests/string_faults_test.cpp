@@ -6,6 +6,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/number.h"
 #include "script/exec/exec_context.h"
+#include "script/exec/runtime_services.h"
 #include "script/tests/script_test_support.h"
 
 #include <algorithm>
@@ -103,6 +104,29 @@ TEST_F(StringFaultsTest, EveryAllocationFailureFailsCleanly) {
             if (text == c.acceptable.front()) break;
         }
     }
+}
+
+// A joined text that cannot be made raises error 1 and sets the abort flag.
+TEST_F(StringFaultsTest, FailedConcatenationRaisesAndAborts) {
+    XoAutoRef<XoString> left = MakeNativeString("left");
+    XoAutoRef<XoString> right = MakeNativeString("right");
+    using Join = void (*)(XoExecContext&, XoStringRef, XoStringRef, XoStringRef&);
+    for (Join join : {Join{XoStringsEvalConcatenate}, Join{XoStringsEvalConcatenateWithSpace},
+                      Join{XoStringsEvalConcatenateWithComma}}) {
+        Xoabort = 0;
+        XoExecContext context;
+        XoStringRef result = nullptr;
+        XoMemoryFailAfter(0);
+        join(context, left.get(), right.get(), result);
+        XoMemoryFailAfter(-1);
+        XoErrorReset();
+        EXPECT_TRUE(context.hasError());
+        EXPECT_EQ(result, nullptr);
+        EXPECT_EQ(Xoabort, 1);
+        EXPECT_EQ(ErrorCodes(Xoexecerrors), "1");
+        ASSERT_TRUE(Xoexecerrors.clear());
+    }
+    Xoabort = 0;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "foundation/values/error.h"
 
 XoDisplay* Xoscreen = nullptr;
+uint8_t Xoabort = 0;
 
 XoDisplay::~XoDisplay() = default;
 

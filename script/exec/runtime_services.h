@@ -28,6 +28,10 @@ class XoDisplay {
 };
 extern XoDisplay* Xoscreen;
 
+// Set when a joined text could not be made (memory ran out): the engine is then stopping what
+// it does, and input handles refuse to read.
+extern uint8_t Xoabort;
+
 // "%d,%d,%d" of the high bytes of the three channels.
 bool XoColorFormatRGB(const XoColor& colour, XoStringRef& r_string);
 

@@ -449,9 +449,7 @@ void XoProperty::eval(XoExecContext& context, XoExecValue& r_value) {
         return;
     }
     if (object != nullptr) {
-        context.raiseNotBuilt(propertyId == kXoPropertyIdCustom || propertyId == kXoPropertyIdCustomVariable
-                                  ? "custom properties"
-                                  : "object properties");
+        raiseObjectNotBuilt(context);
         return;
     }
     XoAutoRef<XoName> name;
@@ -553,6 +551,13 @@ void XoProperty::evalCount(XoExecContext& context, XoExecValue& r_value) {
 
 // Set.
 
+// Properties of objects and their custom properties need the object model.
+void XoProperty::raiseObjectNotBuilt(XoExecContext& context) const {
+    context.raiseNotBuilt(propertyId == kXoPropertyIdCustom || propertyId == kXoPropertyIdCustomVariable
+                              ? "custom properties"
+                              : "object properties");
+}
+
 void XoProperty::set(XoExecContext& context, XoValueRef value) {
     context.line = line;
     context.column = column;
@@ -561,9 +566,7 @@ void XoProperty::set(XoExecContext& context, XoValueRef value) {
         return;
     }
     if (object != nullptr) {
-        context.raiseNotBuilt(propertyId == kXoPropertyIdCustom || propertyId == kXoPropertyIdCustomVariable
-                                  ? "custom properties"
-                                  : "object properties");
+        raiseObjectNotBuilt(context);
         return;
     }
     XoAutoRef<XoName> name;

@@ -61,6 +61,7 @@ class XoProperty : public XoExpression {
     XoExpression* key = nullptr;
 
   private:
+    void raiseObjectNotBuilt(XoExecContext& context) const;
     XoParseStatus parseModified(XoScriptPoint& point);
     XoParseStatus parseByGroup(XoScriptPoint& point, bool the, const XoScriptPoint& after_word);
     XoParseStatus parseObject(XoScriptPoint& point, bool the, const XoScriptPoint& after_word);
