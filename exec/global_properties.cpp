@@ -3,6 +3,7 @@
 
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
+#include "script/exec/debugger.h"
 #include "script/exec/exec_context.h"
 #include "script/parse/keyword_tables.h"
 #include "script/parse/property_ids.h"
@@ -53,6 +54,17 @@ const XoPropertyTableRow kRows[] = {
         Thunk(&XoEngineGetScriptExecutionErrors), nullptr),
     Row(kXoPropertyIdScriptparsingerrors, kXoGlobalPropertyTypeString, nullptr,
         Thunk(&XoEngineGetScriptParsingErrors), nullptr),
+    // The debugger's steering flags and lists.
+    Row(kXoPropertyIdTraceuntil, kXoGlobalPropertyTypeCustom, &kXoTraceDepthType, Thunk(&XoEngineGetTraceUntil),
+        Thunk(&XoEngineSetTraceUntil)),
+    Row(kXoPropertyIdTracereturn, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetTraceReturn),
+        Thunk(&XoEngineSetTraceReturn)),
+    Row(kXoPropertyIdTraceabort, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetTraceAbort),
+        Thunk(&XoEngineSetTraceAbort)),
+    Row(kXoPropertyIdBreakpoints, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetBreakpoints),
+        Thunk(&XoEngineSetBreakpoints)),
+    Row(kXoPropertyIdWatchedvariables, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetWatchedVariables),
+        Thunk(&XoEngineSetWatchedVariables)),
 };
 
 // The global properties whose rows come with later parts of the engine (one word per id).
@@ -94,9 +106,8 @@ const char* const kPendingWords[] = {
     "printtextstyle", "stackfiles", "menubar", "editmenus", "buffermode", "multieffect", "userlevel",
     "usermodify", "longwindowtitles", "blindtyping", "powerkeys", "textarrows", "screennopixmaps",
     "lowresolutiontimers", "colormap", "screenvcsharedmemory", "vcplayer", "soundchannel", "multiple",
-    "multispace", "imagecachelimit", "imagecacheusage", "traceabort", "tracedelay", "tracereturn", "tracestack",
-    "traceuntil", "messagemessages", "debugcontext", "executioncontexts", "breakpoints", "watchedvariables",
-    "logmessage",
+    "multispace", "imagecachelimit", "imagecacheusage", "tracedelay", "tracestack", "messagemessages",
+    "debugcontext", "executioncontexts", "logmessage",
     // Synonyms, in case they carry codes of their own.
     "explicitvars", "preservevars", "stacksinuse", "fillfore", "penfore", "fillpat", "pattern", "penpattern",
     "showfill", "roundradius", "roundwidth", "editbg", "editbkgnd", "recentnames", "markercolor", "thirdcolor",

@@ -1,6 +1,7 @@
 // Handler calls: finding the private handler, binding the actual parameters and the call, to
 // the private handler directly or as a message along the message path.
 #include "foundation/values/value_record.h"
+#include "script/exec/debugger.h"
 #include "script/exec/exec_context.h"
 #include "script/exec/handler.h"
 #include "script/exec/handler_call.h"
@@ -82,6 +83,8 @@ void XoEngineCallHandler(XoExecContext& context, XoScriptHandler* private_handle
         return;
     }
     if (is_function) Xoexitall = false;
+    // The call is in progress: the debugger's context stack holds it (the trace depth).
+    bool pushed = XoDebuggerPushContext(context);
     uint16_t failure = is_function ? kXoExecErrorCallHandlerFailed : kXoExecErrorCommandFailed;
     uint32_t status;
     if (private_handler != nullptr) {
@@ -96,6 +99,7 @@ void XoEngineCallHandler(XoExecContext& context, XoScriptHandler* private_handle
                        (status == kXoExecStatusPass && is_function) || status == kXoExecStatusExitToTop;
         if (!handled) status = kXoExecStatusError;
     }
+    if (pushed) XoDebuggerPopContext();
     context.line = line;
     context.column = column;
     if (status == kXoExecStatusError) {

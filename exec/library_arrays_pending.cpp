@@ -33,22 +33,6 @@ void XoArraysEvalVectorDotProduct(XoExecContext& context, XoArrayRef, XoArrayRef
     context.raiseNotBuilt("XoArraysEvalVectorDotProduct");
 }
 
-void XoArraysExecCombine(XoExecContext& context, XoArrayRef, XoStringRef, XoStringRef, XoStringRef&) {
-    context.raiseNotBuilt("XoArraysExecCombine");
-}
-
-void XoArraysExecCombineAsSet(XoExecContext& context, XoArrayRef, XoStringRef, XoStringRef&) {
-    context.raiseNotBuilt("XoArraysExecCombineAsSet");
-}
-
-void XoArraysExecCombineByRow(XoExecContext& context, XoArrayRef, XoStringRef&) {
-    context.raiseNotBuilt("XoArraysExecCombineByRow");
-}
-
-void XoArraysExecCombineByColumn(XoExecContext& context, XoArrayRef, XoStringRef&) {
-    context.raiseNotBuilt("XoArraysExecCombineByColumn");
-}
-
 void XoArraysExecFilterWildcard(XoExecContext& context, XoArrayRef, XoStringRef, bool, bool, XoArrayRef&) {
     context.raiseNotBuilt("XoArraysExecFilterWildcard");
 }
@@ -60,28 +44,4 @@ void XoArraysExecFilterRegex(XoExecContext& context, XoArrayRef, XoStringRef, bo
 void XoArraysExecFilterExpression(XoExecContext& context, XoArrayRef, XoExpression*, bool, bool,
                                   XoArrayRef&) {
     context.raiseNotBuilt("XoArraysExecFilterExpression");
-}
-
-void XoArraysExecUnion(XoExecContext& context, XoValueRef, XoValueRef, XoValueRef&) {
-    context.raiseNotBuilt("XoArraysExecUnion");
-}
-
-void XoArraysExecUnionRecursively(XoExecContext& context, XoValueRef, XoValueRef, XoValueRef&) {
-    context.raiseNotBuilt("XoArraysExecUnionRecursively");
-}
-
-void XoArraysExecIntersect(XoExecContext& context, XoValueRef, XoValueRef, XoValueRef&) {
-    context.raiseNotBuilt("XoArraysExecIntersect");
-}
-
-void XoArraysExecIntersectRecursively(XoExecContext& context, XoValueRef, XoValueRef, XoValueRef&) {
-    context.raiseNotBuilt("XoArraysExecIntersectRecursively");
-}
-
-void XoArraysExecDifference(XoExecContext& context, XoValueRef, XoValueRef, XoValueRef&) {
-    context.raiseNotBuilt("XoArraysExecDifference");
-}
-
-void XoArraysExecSymmetricDifference(XoExecContext& context, XoValueRef, XoValueRef, XoValueRef&) {
-    context.raiseNotBuilt("XoArraysExecSymmetricDifference");
 }

@@ -4,6 +4,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "script/exec/debugger.h"
 #include "script/exec/handler_call.h"
 #include "script/exec/handler_list.h"
 #include "script/exec/variables.h"
@@ -34,6 +35,11 @@ bool IsConstantName(XoScriptPoint& point) {
 bool IsFactorWord(const XoScriptPoint& point) {
     const XoKeywordRow* row;
     return point.lookupKeyword(kXoKeywordTableFactor, row) == kXoParseStatusNormal;
+}
+
+// Statuses that fail a statement at the handler level.
+bool IsFailure(uint32_t status) {
+    return status == kXoExecStatusError || status == kXoExecStatusNextRepeat || status == kXoExecStatusExitRepeat;
 }
 
 bool NameIs(XoNameRef name, const char* text) {
@@ -413,18 +419,37 @@ uint32_t XoScriptHandler::execute(XoExecContext& context, XoParameter* parameter
         answer = kXoExecStatusError;
         Xoexecerrors.addValue(kXoExecErrorStatement, m_first_line, 1, m_name);
     }
-    for (XoStatement* statement = out_of_memory ? nullptr : m_statements; statement != nullptr;
+    // The debugger sees the first line, each statement and the end line; it may stop the run.
+    bool stopped = false;
+    if (!out_of_memory && XoDebuggerIsActive()) {
+        XoDebuggerTrace(context, m_first_line, 0);
+        stopped = Xoexitall;
+    }
+    for (XoStatement* statement = out_of_memory || stopped ? nullptr : m_statements; statement != nullptr;
          statement = statement->next) {
+        if (XoDebuggerIsActive()) {
+            XoDebuggerTrace(context, statement->line, statement->column);
+            if (Xoexitall) break;
+        }
         context.line = statement->line;
         context.column = statement->column;
         context.status = kXoExecStatusNormal;
         statement->exec(context);
         uint32_t status = context.status;
+        // A failure offered to the debugger is run again while trace mode stays on; once trace
+        // mode goes off the failure is judged on the status it had before that retry.
+        while (IsFailure(status) && !Xoexitall && XoDebuggerCanBreakOnError()) {
+            XoDebuggerReportError(context, statement->line, statement->column, kXoExecErrorStatement);
+            if (!Xotracing || Xoexitall) break;
+            context.status = kXoExecStatusNormal;
+            statement->exec(context);
+            status = context.status;
+        }
         if (status == kXoExecStatusNormal) {
             if (Xoexitall) break;
             continue;
         }
-        if (status == kXoExecStatusError || status == kXoExecStatusNextRepeat || status == kXoExecStatusExitRepeat) {
+        if (IsFailure(status)) {
             if (Xoexitall) break;
             Xoexecerrors.addValue(kXoExecErrorStatement, statement->line, statement->column, m_name);
             answer = kXoExecStatusError;
@@ -436,6 +461,7 @@ uint32_t XoScriptHandler::execute(XoExecContext& context, XoParameter* parameter
         }
         break;
     }
+    if (!out_of_memory && !Xoexitall && XoDebuggerIsActive()) XoDebuggerTrace(context, m_end_line, 0);
     m_depth--;
 
     FreeSlots(m_parameters, owned);

@@ -4,13 +4,18 @@
 #include "installer/mode_hooks.h"
 #include "script/exec/exec_context.h"
 #include "script/exec/handler_call.h"
+#include "script/nodes/arithmetic_statements.h"
+#include "script/nodes/array_statements.h"
 #include "script/nodes/control_nodes.h"
+#include "script/nodes/encoding_function_nodes.h"
 #include "script/nodes/function_nodes.h"
 #include "script/nodes/is_operators.h"
+#include "script/nodes/match_function_nodes.h"
 #include "script/nodes/object_statements.h"
 #include "script/nodes/operator_nodes.h"
 #include "script/nodes/put_get_set_nodes.h"
 #include "script/nodes/text_function_nodes.h"
+#include "script/nodes/text_statements.h"
 #include "script/parse/operator_ids.h"
 #include "script/parse/script_errors.h"
 #include "script/parse/function_ids.h"
@@ -72,7 +77,7 @@ XoStatement* MakeDeclareStatement(const XoStatementFactoryRow& row) {
 // drawer 13), require flag, start mode (start 0, library 8), mark value, prepare flag.
 constexpr XoStatementFactoryRow kStatementRows[] = {
     {1, "XoAcceptStatement", 0, 0}, // accept
-    {2, "XoAddStatement", 0, 0}, // add
+    {2, "XoAddStatement", 0, 0, MakeStatement<XoAddStatement>}, // add
     {3, "XoAnswerStatement", 0, 0}, // answer
     {4, "XoAskStatement", 0, 0}, // ask
     {5, "XoAssertStatement", 0, 0}, // assert
@@ -85,7 +90,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {12, "XoClickStatement", 0, 0}, // click
     {13, "XoCloneStatement", 0, 0}, // clone
     {14, "XoCloseStatement", 0, 0}, // close
-    {15, "XoCombineSplitStatement", 1, 0}, // combine
+    {15, "XoCombineSplitStatement", 1, 0, MakeStatement<XoCombineStatement>}, // combine
     {16, "XoCompactStatement", 0, 0}, // compact
     {17, "XoDeclareStatement", 1, 0, MakeDeclareStatement}, // constant
     {18, "XoConvertStatement", 0, 0}, // convert
@@ -94,13 +99,13 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {21, "XoCropStatement", 0, 0}, // crop
     {22, "XoCopyCutStatement", 1, 0}, // cut
     {23, "XoDoStatement", 1, 0}, // debugdo
-    {24, "XoCipherStatement", 1, 0}, // decrypt
+    {24, "XoCipherStatement", 1, 0, MakeStatement<XoDecryptStatement>}, // decrypt
     {25, "XoDefineStatement", 1, 0}, // define
     {26, "XoDeleteStatement", 0, 0, MakeStatement<XoDeleteStatement>}, // clear, delete
-    {27, "XoSetOperationStatement", 5, 0}, // difference
+    {27, "XoSetOperationStatement", 5, 0, MakeStatement<XoDifferenceStatement>}, // difference
     {28, "XoObjectFlagStatement", 261, 1}, // disable
     {29, "XoDispatchStatement", 0, 0}, // dispatch
-    {30, "XoDivideStatement", 0, 0}, // divide
+    {30, "XoDivideStatement", 0, 0, MakeStatement<XoDivideStatement>}, // divide
     {31, "XoDoStatement", 0, 0}, // do
     {32, "XoDoMenuStatement", 0, 0}, // domenu
     {33, "XoDragStatement", 0, 0}, // drag
@@ -108,10 +113,10 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {35, "XoServerTextStatement", 0, 0, MakeStatement<XoServerTextStatement>}, // -
     {36, "XoEditStatement", 0, 0}, // edit
     {37, "XoObjectFlagStatement", 261, 0}, // enable
-    {38, "XoCipherStatement", 0, 0}, // encrypt
+    {38, "XoCipherStatement", 0, 0, MakeStatement<XoEncryptStatement>}, // encrypt
     {39, "XoExitStatement", 0, 0, MakeStatement<XoExitStatement>}, // exit
     {40, "XoExportStatement", 0, 0}, // export
-    {41, "XoFilterStatement", 0, 0}, // filter
+    {41, "XoFilterStatement", 0, 0, MakeStatement<XoFilterStatement>}, // filter
     {42, "XoFindStatement", 0, 0}, // find
     {43, "XoFlipStatement", 0, 0}, // flip
     {44, "XoFocusStatement", 0, 0}, // focus
@@ -127,7 +132,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {54, "XoIncludeStatement", 0, 0}, // include
     {55, "XoInsertStatement", 0, 0}, // insert
     {56, "XoInternalStatement", 0, 0}, // _internal
-    {57, "XoSetOperationStatement", 3, 0}, // intersect
+    {57, "XoSetOperationStatement", 3, 0, MakeStatement<XoIntersectStatement>}, // intersect
     {58, "XoKillStatement", 0, 0}, // kill
     {59, "XoLaunchStatement", 0, 0}, // launch
     {60, "XoStartStatement", 8, 0}, // library
@@ -139,7 +144,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {66, "XoSubwindowStatement", 5, 0}, // modal
     {67, "XoSubwindowStatement", 3, 0}, // modeless
     {68, "XoMoveStatement", 0, 0}, // move
-    {69, "XoMultiplyStatement", 0, 0}, // multiply
+    {69, "XoMultiplyStatement", 0, 0, MakeStatement<XoMultiplyStatement>}, // multiply
     {70, "XoNextStatement", 0, 0, MakeStatement<XoNextStatement>}, // next
     {71, "XoOpenStatement", 0, 0}, // open
     {72, "XoSubwindowStatement", 9, 0}, // option
@@ -165,7 +170,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {92, "XoRemoveStatement", 0, 0}, // remove
     {93, "XoRenameStatement", 0, 0}, // rename
     {94, "XoRepeatStatement", 0, 0, MakeStatement<XoRepeatStatement>}, // repeat
-    {95, "XoReplaceStatement", 0, 0}, // replace
+    {95, "XoReplaceStatement", 0, 0, MakeStatement<XoReplaceStatement>}, // replace
     {96, "XoReplyStatement", 0, 0}, // reply
     {97, "XoRequestStatement", 0, 0}, // request
     {98, "XoIncludeStatement", 1, 0}, // require
@@ -185,11 +190,11 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {112, "XoSubwindowStatement", 6, 0}, // sheet
     {113, "XoShowStatement", 0, 0}, // show
     {114, "XoSortStatement", 0, 0}, // sort
-    {115, "XoCombineSplitStatement", 0, 0}, // split
+    {115, "XoCombineSplitStatement", 0, 0, MakeStatement<XoSplitStatement>}, // split
     {116, "XoStartStatement", 0, 0}, // start
     {117, "XoStopStatement", 0, 0}, // release, stop
-    {118, "XoSubtractStatement", 0, 0}, // subtract
-    {119, "XoSetOperationStatement", 6, 0}, // symmetric
+    {118, "XoSubtractStatement", 0, 0, MakeStatement<XoSubtractStatement>}, // subtract
+    {119, "XoSetOperationStatement", 6, 0, MakeStatement<XoSymmetricDifferenceStatement>}, // symmetric
     {120, "XoSwitchStatement", 0, 0, MakeStatement<XoSwitchStatement>}, // switch
     {121, "XoThrowStatement", 0, 0, MakeStatement<XoThrowStatement>}, // throw
     {122, "XoSubwindowStatement", 1, 0}, // toplevel
@@ -200,7 +205,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {127, "XoUndoStatement", 0, 0}, // undo
     {128, "XoUngroupStatement", 0, 0}, // ungroup
     {129, "XoObjectFlagStatement", 470, 0}, // dehilite, unhilite
-    {130, "XoSetOperationStatement", 1, 0}, // union
+    {130, "XoSetOperationStatement", 1, 0, MakeStatement<XoUnionStatement>}, // union
     {131, "XoUnloadStatement", 0, 0}, // unload
     {132, "XoUnlockStatement", 0, 0}, // unlock
     {133, "XoMarkStatement", 0, 0}, // unmark
@@ -226,11 +231,11 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {10, "XoAverageDeviationFunction", 0}, // averagedeviation, avgdev
     {11, "XoScriptsFunction", 0}, // backscripts
     {12, "XoBaseConvertFunction", 0}, // baseconvert
-    {13, "XoBase64DecodeFunction", 0}, // base64decode
-    {14, "XoBase64EncodeFunction", 0}, // base64encode
+    {13, "XoBase64DecodeFunction", 0, MakeFunction<XoBase64DecodeFunction>}, // base64decode
+    {14, "XoBase64EncodeFunction", 0, MakeFunction<XoBase64EncodeFunction>}, // base64encode
     {15, "XoBidiDirectionFunction", 0, MakeFunction<XoBidiDirectionFunction>}, // bididirection
-    {16, "XoBinaryDecodeFunction", 0}, // binarydecode
-    {17, "XoBinaryEncodeFunction", 0}, // binaryencode
+    {16, "XoBinaryDecodeFunction", 0, MakeFunction<XoBinaryDecodeFunction>}, // binarydecode
+    {17, "XoBinaryEncodeFunction", 0, MakeFunction<XoBinaryEncodeFunction>}, // binaryencode
     {18, "XoBuildNumberFunction", 0}, // buildnumber
     {19, "XoOffsetFunction", 71, MakeFunction<XoOffsetFunction>}, // byteoffset
     {20, "XoCachedUrlsFunction", 0, MakeFunction<XoCachedUrlsFunction>}, // cachedurl, cachedurls
@@ -258,14 +263,14 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {42, "XoCommandNameFunction", 0}, // cmdname, commandname
     {43, "XoCommandNamesFunction", 0}, // commandnames
     {44, "XoCompoundFunction", 0}, // compound
-    {45, "XoCompressFunction", 0}, // compress
+    {45, "XoCompressFunction", 0, MakeFunction<XoCompressFunction>}, // compress
     {46, "XoConstantNamesFunction", 0}, // constantnames
     {47, "XoControlKeyFunction", 0}, // controlkey, ctrlkey
     {48, "XoCopyResourceFunction", 0}, // copyresource
     {49, "XoCosFunction", 0}, // cos
     {50, "XoDateFunction", 0}, // date
     {51, "XoDateFormatFunction", 0}, // dateformat
-    {52, "XoDecompressFunction", 0}, // decompress
+    {52, "XoDecompressFunction", 0, MakeFunction<XoDecompressFunction>}, // decompress
     {53, "XoDeleteResourceFunction", 0}, // deleteresource
     {54, "XoFilesFunction", 0}, // directories, folders
     {55, "XoDiskSpaceFunction", 0}, // diskspace
@@ -314,7 +319,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {98, "XoInterruptFunction", 0}, // interrupt
     {99, "XoIntersectFunction", 0}, // intersect
     {100, "XoIsNumberFunction", 0}, // isnumber
-    {101, "XoIsoToMacFunction", 0}, // isotomac
+    {101, "XoIsoToMacFunction", 0, MakeFunction<XoIsoToMacFunction>}, // isotomac
     {102, "XoOffsetFunction", 64, MakeFunction<XoOffsetFunction>}, // itemoffset
     {103, "XoKeysFunction", 0}, // keys
     {104, "XoKeysDownFunction", 0}, // keysdown
@@ -328,11 +333,11 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {112, "XoLog10Function", 0}, // log10
     {113, "XoLog2Function", 0}, // log2
     {114, "XoLongFilePathFunction", 0}, // longfilepath
-    {115, "XoMacToIsoFunction", 0}, // mactoiso
+    {115, "XoMacToIsoFunction", 0, MakeFunction<XoMacToIsoFunction>}, // mactoiso
     {116, "XoMachineFunction", 0}, // machine
     {117, "XoMainStacksFunction", 0}, // mainstacks
-    {118, "XoMatchFunction", 1}, // matchchunk
-    {119, "XoMatchFunction", 0}, // matchtext
+    {118, "XoMatchFunction", 1, MakeFunction<XoMatchFunction>}, // matchchunk
+    {119, "XoMatchFunction", 0, MakeFunction<XoMatchFunction>}, // matchtext
     {120, "XoMatrixMultiplyFunction", 0}, // matrixmultiply
     {121, "XoMaxFunction", 0}, // max
     {122, "XoMciSendStringFunction", 0}, // mcisendstring
@@ -392,7 +397,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {176, "XoRecordCompressionTypesFunction", 0}, // recordcompressiontypes
     {177, "XoRecordFormatsFunction", 0}, // recordformats
     {178, "XoRecordLoudnessFunction", 0}, // recordloudness
-    {179, "XoReplaceTextFunction", 0}, // replacetext
+    {179, "XoReplaceTextFunction", 0, MakeFunction<XoReplaceTextFunction>}, // replacetext
     {180, "XoResultFunction", 0, MakeFunction<XoResultFunction>}, // result
     {181, "XoRoundFunction", 0}, // round
     {182, nullptr, 0}, // no word
@@ -447,8 +452,8 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {231, nullptr, 0}, // templatevideoclip
     {232, nullptr, 0}, // templateplayer
     {233, nullptr, 0}, // templatestack
-    {234, "XoTextDecodeFunction", 0}, // textdecode
-    {235, "XoTextEncodeFunction", 0}, // textencode
+    {234, "XoTextDecodeFunction", 0, MakeFunction<XoTextDecodeFunction>}, // textdecode
+    {235, "XoTextEncodeFunction", 0, MakeFunction<XoTextEncodeFunction>}, // textencode
     {236, "XoTextHeightSumFunction", 0}, // textheightsum
     {237, "XoTicksFunction", 0}, // tick, ticks
     {238, "XoTimeFunction", 0}, // time
@@ -460,10 +465,10 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {244, "XoOffsetFunction", 66, MakeFunction<XoOffsetFunction>}, // truewordoffset
     {245, "XoTruncFunction", 0}, // trunc
     {246, "XoCodepointToNumFunction", 0, MakeFunction<XoCodepointToNumFunction>}, // codepointtonum
-    {247, "XoUniDecodeFunction", 0}, // unidecode
-    {248, "XoUniEncodeFunction", 0}, // uniencode
-    {249, "XoUrlDecodeFunction", 0}, // urldecode
-    {250, "XoUrlEncodeFunction", 0}, // urlencode
+    {247, "XoUniDecodeFunction", 0, MakeFunction<XoUniDecodeFunction>}, // unidecode
+    {248, "XoUniEncodeFunction", 0, MakeFunction<XoUniEncodeFunction>}, // uniencode
+    {249, "XoUrlDecodeFunction", 0, MakeFunction<XoUrlDecodeFunction>}, // urldecode
+    {250, "XoUrlEncodeFunction", 0, MakeFunction<XoUrlEncodeFunction>}, // urlencode
     {251, "XoUrlStatusFunction", 0, MakeFunction<XoUrlStatusFunction>}, // urlstatus
     {252, "XoValueFunction", 0}, // value
     {253, "XoVariableNamesFunction", 0}, // variablenames
@@ -486,8 +491,8 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {270, "XoUuidFunction", 0}, // uuid
     {271, "XoMeasureTextFunction", 0}, // measuretext
     {272, "XoMeasureTextFunction", 1}, // measureunicodetext
-    {273, "XoNormalizeTextFunction", 0}, // normalizetext
-    {274, "XoCodepointPropertyFunction", 0}, // codepointproperty
+    {273, "XoNormalizeTextFunction", 0, MakeFunction<XoNormalizeTextFunction>}, // normalizetext
+    {274, "XoCodepointPropertyFunction", 0, MakeFunction<XoCodepointPropertyFunction>}, // codepointproperty
     {275, "XoVectorDotProductFunction", 0}, // vectordotproduct
     {276, "XoEventCapsLockKeyFunction", 0}, // eventcapslockkey
     {277, "XoEventCommandKeyFunction", 0}, // eventcommandkey

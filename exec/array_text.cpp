@@ -1,0 +1,265 @@
+// Arrays to text and back: the "combine" and "split" commands. Combining orders the elements by
+// key, splitting cuts the text at delimiters (or into columns of a table).
+#include "exec/library_arrays.h"
+#include "exec/library_strings.h"
+
+#include "foundation/text/string.h"
+#include "foundation/text/string_search.h"
+#include "foundation/values/array.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "script/exec/exec_context.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    XoNameRef key;
+    XoValueRef value;
+    int64_t index; // the key read as a decimal integer, or -1
+};
+
+// The decimal value of a key made only of digits (at most 18, no sign), or -1.
+int64_t KeyIndex(XoNameRef key) {
+    XoStringRef text = XoNameGetString(key);
+    uint32_t length = XoStringGetLength(text);
+    if (length == 0 || length > 18) return -1;
+    int64_t value = 0;
+    for (uint32_t i = 0; i < length; i++) {
+        XoUnichar unit = XoStringGetCharAtIndex(text, i);
+        if (unit < '0' || unit > '9') return -1;
+        value = value * 10 + (unit - '0');
+    }
+    return value;
+}
+
+// The entries in key order: keys that are decimal integers by value and before the others, the
+// others by exact text, so that split and combine give the elements back in their order.
+bool CollectSorted(XoArrayRef array, std::vector<Entry>& r_entries) {
+    uintptr_t position = 0;
+    XoNameRef key = nullptr;
+    XoValueRef value = nullptr;
+    while (XoArrayIterate(array, position, key, value)) r_entries.push_back({key, value, KeyIndex(key)});
+    std::stable_sort(r_entries.begin(), r_entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.index >= 0 && b.index >= 0) return a.index < b.index;
+        if ((a.index >= 0) != (b.index >= 0)) return a.index >= 0;
+        return XoStringCompareTo(XoNameGetString(a.key), XoNameGetString(b.key), kXoStringOptionsExact) < 0;
+    });
+    return true;
+}
+
+// The element's text; an array gives the empty text.
+bool ElementText(XoExecContext& context, XoValueRef value, XoStringRef& r_text) {
+    if (XoValueGetTypeCode(value) == kXoValueTypeCodeArray) {
+        r_text = XoValueRetainAs(kXoEmptyString);
+        return true;
+    }
+    return context.convertToString(value, r_text);
+}
+
+bool AppendElement(XoExecContext& context, XoStringRef text, XoValueRef value) {
+    XoAutoRef<XoString> element;
+    return ElementText(context, value, element.out()) && XoStringAppend(text, element.get());
+}
+
+// Hands the built text out as an immutable string, or fails the command.
+void Finish(XoExecContext& context, bool built, XoAutoRef<XoString>& x_text, XoStringRef& r_text) {
+    XoStringRef copy = nullptr;
+    if (!built || !XoStringCopyAndRelease(x_text.get(), copy)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    x_text.take();
+    r_text = copy;
+}
+
+bool JoinValues(XoExecContext& context, const std::vector<Entry>& entries, XoStringRef element_delimiter,
+                XoStringRef key_delimiter, XoStringRef text) {
+    for (size_t i = 0; i < entries.size(); i++) {
+        if (i > 0 && !XoStringAppend(text, element_delimiter)) return false;
+        if (key_delimiter != nullptr &&
+            (!XoStringAppend(text, XoNameGetString(entries[i].key)) || !XoStringAppend(text, key_delimiter)))
+            return false;
+        if (!AppendElement(context, text, entries[i].value)) return false;
+    }
+    return true;
+}
+
+// One column of a table: its text and the start of its next cell.
+struct Column {
+    XoStringRef text = nullptr;
+    uint32_t next = 0;
+    bool used() const { return next > XoStringGetLength(text); }
+};
+
+bool BuildColumns(XoExecContext& context, XoArrayRef array, std::vector<XoAutoRef<XoString>>& r_texts,
+                  bool& r_consecutive) {
+    std::vector<std::pair<int32_t, XoValueRef>> keyed;
+    uintptr_t position = 0;
+    XoNameRef key = nullptr;
+    XoValueRef value = nullptr;
+    while (XoArrayIterate(array, position, key, value)) {
+        int32_t number = 0;
+        if (!context.convertToInteger(key, number) || number <= 0) return false;
+        keyed.emplace_back(number, value);
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    r_consecutive = true;
+    for (size_t i = 1; i < keyed.size(); i++)
+        if (keyed[i].first != keyed[i - 1].first + 1) r_consecutive = false;
+    for (const auto& [number, element] : keyed) {
+        r_texts.emplace_back();
+        if (!ElementText(context, element, r_texts.back().out())) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void XoArraysExecCombine(XoExecContext& context, XoArrayRef array, XoStringRef element_delimiter,
+                         XoStringRef key_delimiter, XoStringRef& r_text) {
+    std::vector<Entry> entries;
+    XoAutoRef<XoString> text;
+    bool built = CollectSorted(array, entries) && XoStringCreateMutable(0, text.out()) &&
+                 JoinValues(context, entries, element_delimiter, key_delimiter, text.get());
+    Finish(context, built, text, r_text);
+}
+
+void XoArraysExecCombineByRow(XoExecContext& context, XoArrayRef array, XoStringRef& r_text) {
+    XoArraysExecCombine(context, array, context.rowDelimiter, nullptr, r_text);
+}
+
+void XoArraysExecCombineAsSet(XoExecContext& context, XoArrayRef array, XoStringRef delimiter,
+                              XoStringRef& r_text) {
+    XoAutoRef<XoString> text;
+    bool built = XoStringCreateMutable(0, text.out());
+    uintptr_t position = 0;
+    XoNameRef key = nullptr;
+    XoValueRef value = nullptr;
+    bool first = true;
+    while (built && XoArrayIterate(array, position, key, value)) {
+        built = (first || XoStringAppend(text.get(), delimiter)) && XoStringAppend(text.get(), XoNameGetString(key));
+        first = false;
+    }
+    Finish(context, built, text, r_text);
+}
+
+void XoArraysExecCombineByColumn(XoExecContext& context, XoArrayRef array, XoStringRef& r_text) {
+    std::vector<XoAutoRef<XoString>> texts;
+    bool consecutive = false;
+    if (!BuildColumns(context, array, texts, consecutive)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    XoAutoRef<XoString> text;
+    bool built = XoStringCreateMutable(0, text.out());
+    if (built && consecutive && !texts.empty()) {
+        XoStringRef row_delimiter = context.rowDelimiter;
+        XoStringOptions options = context.getStringOptions();
+        std::vector<Column> columns(texts.size());
+        for (size_t i = 0; i < texts.size(); i++) columns[i].text = texts[i].get();
+        bool first_row = true;
+        while (built && !std::all_of(columns.begin(), columns.end(), [](const Column& c) { return c.used(); })) {
+            if (!first_row) built = XoStringAppend(text.get(), row_delimiter);
+            first_row = false;
+            for (size_t i = 0; built && i < columns.size(); i++) {
+                if (i > 0) built = XoStringAppend(text.get(), context.columnDelimiter);
+                Column& column = columns[i];
+                if (!built || column.used()) continue;
+                uint32_t length = XoStringGetLength(column.text);
+                uint32_t found = length;
+                if (!XoStringFirstIndexOf(column.text, row_delimiter, column.next, options, found)) found = length;
+                built = XoStringAppendSubstring(text.get(), column.text, XoRangeMake(column.next, found - column.next));
+                column.next = found == length ? length + 1 : found + XoStringGetLength(row_delimiter);
+            }
+        }
+    }
+    Finish(context, built, text, r_text);
+}
+
+void XoStringsExecSplit(XoExecContext& context, XoStringRef text, XoStringRef element_delimiter,
+                        XoStringRef key_delimiter, XoArrayRef& r_array) {
+    if (!XoStringSplit(text, element_delimiter, key_delimiter, context.getStringOptions(), r_array))
+        context.status = kXoExecStatusError;
+}
+
+void XoStringsExecSplitAsSet(XoExecContext& context, XoStringRef text, XoStringRef delimiter,
+                             XoArrayRef& r_array) {
+    XoAutoRef<XoArray> elements;
+    XoAutoRef<XoArray> set;
+    if (!XoStringSplit(text, delimiter, nullptr, context.getStringOptions(), elements.out()) ||
+        !XoArrayCreateMutable(set.out())) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    bool case_sensitive = context.getCaseSensitive();
+    uintptr_t position = 0;
+    XoNameRef key = nullptr;
+    XoValueRef value = nullptr;
+    while (XoArrayIterate(elements.get(), position, key, value)) {
+        XoAutoRef<XoString> element;
+        XoAutoRef<XoName> name;
+        if (!context.convertToString(value, element.out()) || !XoNameCreate(element.get(), name.out()) ||
+            !XoArrayStoreValue(set.get(), case_sensitive, name.get(), kXoTrue)) {
+            context.status = kXoExecStatusError;
+            return;
+        }
+    }
+    r_array = set.take();
+}
+
+void XoStringsExecSplitByColumn(XoExecContext& context, XoStringRef text, XoArrayRef& r_array) {
+    XoStringRef row_delimiter = context.rowDelimiter;
+    XoStringRef column_delimiter = context.columnDelimiter;
+    XoStringOptions options = context.getStringOptions();
+    uint32_t length = XoStringGetLength(text);
+    std::vector<XoAutoRef<XoString>> columns;
+    bool built = true;
+    uint32_t row_start = 0;
+    uint32_t row = 0;
+    while (built && row_start < length) {
+        uint32_t row_end = length;
+        if (!XoStringFirstIndexOf(text, row_delimiter, row_start, options, row_end)) row_end = length;
+        uint32_t cell_start = row_start;
+        size_t cell = 0;
+        for (;; cell++) {
+            uint32_t cell_end = row_end;
+            if (!XoStringFirstIndexOfStringInRange(text, column_delimiter,
+                                                   XoRangeMake(cell_start, row_end - cell_start), options,
+                                                   cell_end))
+                cell_end = row_end;
+            if (cell == columns.size()) {
+                // A column first reached in this row starts with one empty cell per earlier row.
+                columns.emplace_back();
+                built = XoStringCreateMutable(0, columns.back().out());
+                for (uint32_t k = 0; built && k < row; k++) built = XoStringAppend(columns.back().get(), row_delimiter);
+            } else {
+                built = built && XoStringAppend(columns[cell].get(), row_delimiter);
+            }
+            built = built && XoStringAppendSubstring(columns[cell].get(), text,
+                                                     XoRangeMake(cell_start, cell_end - cell_start));
+            if (!built || cell_end >= row_end) break;
+            cell_start = cell_end + XoStringGetLength(column_delimiter);
+        }
+        // Columns that got no cell in this row get an empty one.
+        for (size_t rest = cell + 1; built && rest < columns.size(); rest++)
+            built = XoStringAppend(columns[rest].get(), row_delimiter);
+        row++;
+        row_start = row_end == length ? length : row_end + XoStringGetLength(row_delimiter);
+    }
+    XoAutoRef<XoArray> array;
+    built = built && XoArrayCreateMutable(array.out());
+    for (size_t i = 0; built && i < columns.size(); i++)
+        built = XoArrayStoreValueAtIndex(array.get(), static_cast<int32_t>(i + 1), columns[i].get());
+    XoArrayRef copy = nullptr;
+    if (!built || !XoArrayCopyAndRelease(array.get(), copy)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    array.take();
+    r_array = copy;
+}

@@ -1,0 +1,91 @@
+// The arithmetic commands: "add", "subtract", "multiply" and "divide". Each computes a number, or
+// an array element by element, from a source value and a destination container, and stores the
+// result back into the destination.
+#pragma once
+
+#include "script/parse/node.h"
+
+#include <cstdint>
+
+enum : uint16_t {
+    // add
+    kXoParseErrorAddDestination = 6,
+    kXoParseErrorAddSource = 7,
+    kXoParseErrorAddTo = 8,
+    kXoExecErrorAddDestination = 9,
+    kXoExecErrorAddSource = 10,
+    kXoExecErrorAddStore = 11,
+    kXoExecErrorAddMismatch = 12,
+    // divide
+    kXoParseErrorDivideDestination = 80,
+    kXoParseErrorDivideSource = 81,
+    kXoParseErrorDivideBy = 82,
+    kXoExecErrorDivideDestination = 148,
+    kXoExecErrorDivideSource = 149,
+    kXoExecErrorDivideStore = 150,
+    kXoExecErrorDivideMismatch = 151,
+    // multiply
+    kXoParseErrorMultiplyDestination = 252,
+    kXoParseErrorMultiplySource = 253,
+    kXoParseErrorMultiplyBy = 254,
+    kXoExecErrorMultiplyDestination = 333,
+    kXoExecErrorMultiplySource = 334,
+    kXoExecErrorMultiplyStore = 335,
+    kXoExecErrorMultiplyMismatch = 336,
+    // subtract
+    kXoParseErrorSubtractDestination = 404,
+    kXoParseErrorSubtractSource = 405,
+    kXoParseErrorSubtractFrom = 406,
+    kXoExecErrorSubtractDestination = 578,
+    kXoExecErrorSubtractSource = 579,
+    kXoExecErrorSubtractStore = 580,
+    kXoExecErrorSubtractMismatch = 581,
+};
+
+class XoChunk;
+class XoVariableReference;
+struct XoArithmeticForm;
+
+// The layout the four commands share. The form fixes the operand order, the connecting word,
+// the error codes and the library operations.
+class XoArithmeticStatement : public XoStatement {
+  public:
+    ~XoArithmeticStatement() override;
+    XoParseStatus parse(XoScriptPoint& point) override;
+    void exec(XoExecContext& context) override;
+
+  protected:
+    explicit XoArithmeticStatement(const XoArithmeticForm& form) : m_form(form) {}
+
+  private:
+    XoParseStatus parseSource(XoScriptPoint& point);
+    XoParseStatus parseWord(XoScriptPoint& point);
+    XoParseStatus parseDestination(XoScriptPoint& point);
+
+    const XoArithmeticForm& m_form;
+    XoExpression* m_source = nullptr;
+    XoChunk* m_destination = nullptr;
+    // The destination variable; not owned when it is the plain variable of the destination chunk.
+    XoVariableReference* m_variable = nullptr;
+    bool m_owns_variable = false;
+};
+
+class XoAddStatement final : public XoArithmeticStatement {
+  public:
+    XoAddStatement();
+};
+
+class XoSubtractStatement final : public XoArithmeticStatement {
+  public:
+    XoSubtractStatement();
+};
+
+class XoMultiplyStatement final : public XoArithmeticStatement {
+  public:
+    XoMultiplyStatement();
+};
+
+class XoDivideStatement final : public XoArithmeticStatement {
+  public:
+    XoDivideStatement();
+};
