@@ -1,7 +1,5 @@
 // The byte filters of the script: compress and decompress (gzip members), base64Encode and
 // base64Decode, urlEncode and urlDecode (form encoding of native text).
-#include "exec/byte_filter_functions.h"
-
 #include "exec/library_filters.h"
 #include "foundation/io/byte_filters.h"
 #include "foundation/text/string.h"
@@ -19,18 +17,6 @@ enum : uint16_t {
     kErrorDecompressFailed = 142,
 };
 
-bool IsUrlSafe(uint8_t byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-           byte == '*' || byte == '-' || byte == '.' || byte == '_';
-}
-
-uint8_t HexValue(uint8_t c) {
-    if (c >= '0' && c <= '9') return uint8_t(c - '0');
-    if (c >= 'A' && c <= 'F') return uint8_t(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') return uint8_t(c - 'a' + 10);
-    return 0;
-}
-
 // Hands a new value over, or marks the failure to make it.
 template <typename T> void Hand(XoExecContext& context, bool made, T* value, T*& r_value) {
     if (!made) {
@@ -41,64 +27,6 @@ template <typename T> void Hand(XoExecContext& context, bool made, T* value, T*&
 }
 
 } // namespace
-
-bool XoUrlEncode(XoStringRef string, bool utf8, XoStringRef& r_string) {
-    if (utf8) return XoUrlEncode(string, r_string);
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    uint32_t count = 0;
-    const char* native = XoStringGetNativeCharPtrAndLength(string, count);
-    if (native == nullptr) return false;
-    // Six characters at most for each byte (a line feed).
-    char* text = nullptr;
-    if (!XoMemoryAllocateTyped(size_t(count) * 6 + 1, text)) return false;
-    size_t length = 0;
-    for (uint32_t i = 0; i < count; i++) {
-        uint8_t byte = uint8_t(native[i]);
-        if (IsUrlSafe(byte)) {
-            text[length++] = char(byte);
-        } else if (byte == ' ') {
-            text[length++] = '+';
-        } else if (byte == '\n') {
-            for (char c : {'%', '0', 'D', '%', '0', 'A'}) text[length++] = c;
-        } else {
-            text[length++] = '%';
-            text[length++] = kHex[byte >> 4];
-            text[length++] = kHex[byte & 0xF];
-        }
-    }
-    bool made = XoStringCreateWithNativeChars(text, uint32_t(length), r_string);
-    XoMemoryDeallocate(text);
-    return made;
-}
-
-bool XoUrlDecode(XoStringRef string, bool utf8, XoStringRef& r_string) {
-    if (utf8) return XoUrlDecode(string, r_string);
-    uint32_t count = 0;
-    const char* native = XoStringGetNativeCharPtrAndLength(string, count);
-    if (native == nullptr) return false;
-    char* text = nullptr;
-    if (!XoMemoryAllocateTyped(size_t(count) + 1, text)) return false;
-    uint32_t length = 0;
-    for (uint32_t i = 0; i < count; i++) {
-        uint8_t c = uint8_t(native[i]);
-        if (c == '%' && count - i > 2) {
-            uint8_t byte = uint8_t(HexValue(uint8_t(native[i + 1])) << 4 | HexValue(uint8_t(native[i + 2])));
-            i += 2;
-            if (byte != '\r') text[length++] = char(byte);
-        } else if (c == '+') {
-            text[length++] = ' ';
-        } else if (c == '\r') {
-            text[length++] = '\n';
-            if (i + 1 < count && native[i + 1] == '\n') i++;
-        } else {
-            // Includes a "%" too close to the end to carry two digits.
-            text[length++] = char(c);
-        }
-    }
-    bool made = XoStringCreateWithNativeChars(text, length, r_string);
-    XoMemoryDeallocate(text);
-    return made;
-}
 
 void XoFiltersEvalCompress(XoExecContext& context, XoDataRef data, XoDataRef& r_data) {
     XoDataRef member = nullptr;

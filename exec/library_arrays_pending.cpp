@@ -33,15 +33,3 @@ void XoArraysEvalVectorDotProduct(XoExecContext& context, XoArrayRef, XoArrayRef
     context.raiseNotBuilt("XoArraysEvalVectorDotProduct");
 }
 
-void XoArraysExecFilterWildcard(XoExecContext& context, XoArrayRef, XoStringRef, bool, bool, XoArrayRef&) {
-    context.raiseNotBuilt("XoArraysExecFilterWildcard");
-}
-
-void XoArraysExecFilterRegex(XoExecContext& context, XoArrayRef, XoStringRef, bool, bool, XoArrayRef&) {
-    context.raiseNotBuilt("XoArraysExecFilterRegex");
-}
-
-void XoArraysExecFilterExpression(XoExecContext& context, XoArrayRef, XoExpression*, bool, bool,
-                                  XoArrayRef&) {
-    context.raiseNotBuilt("XoArraysExecFilterExpression");
-}

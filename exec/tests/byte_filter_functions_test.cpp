@@ -1,5 +1,5 @@
 // compress and decompress, base64Encode and base64Decode, urlEncode and urlDecode.
-#include "exec/byte_filter_functions.h"
+#include "foundation/io/byte_filters.h"
 #include "exec/library_filters.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"

@@ -313,19 +313,18 @@ bool XoGzipDecompress(XoDataRef data, XoDataRef& r_data) {
     return output.take_data(r_data);
 }
 
-bool XoUrlEncode(XoStringRef string, XoStringRef& r_string) {
+namespace {
+
+// The URL form of the bytes, appended to the text.
+bool UrlEncodeBytes(const uint8_t* bytes, uint32_t count, ByteBuffer& text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    char* utf8 = nullptr;
-    uint32_t count = 0;
-    if (!XoStringConvertToUTF8(string, utf8, count)) return false;
-    ByteBuffer text;
     bool ok = text.reserve(size_t(count) * 3 + 1);
     for (uint32_t i = 0; ok && i < count; ++i) {
-        uint8_t byte = uint8_t(utf8[i]);
+        uint8_t byte = bytes[i];
         if (IsUrlSafe(byte)) {
-            text.append(byte);
+            ok = text.append(byte);
         } else if (byte == ' ') {
-            text.append(uint8_t('+'));
+            ok = text.append(uint8_t('+'));
         } else if (byte == '\n') {
             ok = text.append("%0D%0A", 6);
         } else {
@@ -333,33 +332,58 @@ bool XoUrlEncode(XoStringRef string, XoStringRef& r_string) {
             ok = text.append(escape, 3);
         }
     }
-    XoMemoryDeleteArray(utf8);
-    return ok && text.take_native_string(r_string);
+    return ok;
 }
 
-bool XoUrlDecode(XoStringRef string, XoStringRef& r_string) {
-    char* chars = nullptr;
-    uint32_t length = 0;
-    if (!CopyNativeChars(string, chars, length)) return false;
-    ByteBuffer bytes;
+// The bytes of the URL form, appended to the buffer.
+bool UrlDecodeChars(const char* chars, uint32_t length, ByteBuffer& bytes) {
     bool ok = bytes.reserve(size_t(length) + 1);
     for (uint32_t i = 0; ok && i < length; ++i) {
         uint8_t c = uint8_t(chars[i]);
         if (c == '%' && length - i > 2) {
             uint8_t byte = uint8_t(HexValue(uint8_t(chars[i + 1])) << 4 | HexValue(uint8_t(chars[i + 2])));
             i += 2;
-            if (byte != '\r') bytes.append(byte);
+            if (byte != '\r') ok = bytes.append(byte);
         } else if (c == '+') {
-            bytes.append(uint8_t(' '));
+            ok = bytes.append(uint8_t(' '));
         } else if (c == '\r') {
-            bytes.append(uint8_t('\n'));
+            ok = bytes.append(uint8_t('\n'));
             if (i + 1 < length && chars[i + 1] == '\n') ++i;
         } else {
             // Includes a "%" too close to the end to carry two digits: it stays as it is.
-            bytes.append(c);
+            ok = bytes.append(c);
         }
     }
+    return ok;
+}
+
+} // namespace
+
+bool XoUrlEncode(XoStringRef string, bool utf8, XoStringRef& r_string) {
+    char* chars = nullptr;
+    uint32_t count = 0;
+    if (utf8 ? !XoStringConvertToUTF8(string, chars, count) : !CopyNativeChars(string, chars, count)) return false;
+    ByteBuffer text;
+    bool ok = UrlEncodeBytes(reinterpret_cast<const uint8_t*>(chars), count, text);
+    if (utf8)
+        XoMemoryDeleteArray(chars);
+    else
+        XoMemoryDeallocate(chars);
+    return ok && text.take_native_string(r_string);
+}
+
+bool XoUrlEncode(XoStringRef string, XoStringRef& r_string) { return XoUrlEncode(string, true, r_string); }
+
+bool XoUrlDecode(XoStringRef string, bool utf8, XoStringRef& r_string) {
+    char* chars = nullptr;
+    uint32_t length = 0;
+    if (!CopyNativeChars(string, chars, length)) return false;
+    ByteBuffer bytes;
+    bool ok = UrlDecodeChars(chars, length, bytes);
     XoMemoryDeallocate(chars);
     if (!ok) return false;
+    if (!utf8) return bytes.take_native_string(r_string);
     return XoStringCreateWithBytes(bytes.bytes(), uint32_t(bytes.length()), kXoStringEncodingUTF8, false, r_string);
 }
+
+bool XoUrlDecode(XoStringRef string, XoStringRef& r_string) { return XoUrlDecode(string, true, r_string); }

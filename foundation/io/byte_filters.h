@@ -25,3 +25,7 @@ bool XoGzipDecompress(XoDataRef data, XoDataRef& r_data);
 // "%0D%0A", everything else "%XX".
 bool XoUrlEncode(XoStringRef string, XoStringRef& r_string);
 bool XoUrlDecode(XoStringRef string, XoStringRef& r_string);
+// The same over the string's native bytes instead of its UTF-8 (utf8 false), as the script
+// functions use them.
+bool XoUrlEncode(XoStringRef string, bool utf8, XoStringRef& r_string);
+bool XoUrlDecode(XoStringRef string, bool utf8, XoStringRef& r_string);

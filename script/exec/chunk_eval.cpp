@@ -203,6 +203,13 @@ bool XoChunk::markUrl(XoExecContext& context, bool pad, bool include_delimiter, 
 }
 
 void XoChunk::eval(XoExecContext& context, XoExecValue& r_value) {
+    // Without text elements a variable or expression gives its value as it is (an array stays
+    // an array).
+    if (url == nullptr && !hasObjects() && elements == nullptr && !hasTextChunks() && textContainer() != nullptr) {
+        uint16_t code = source != nullptr ? kXoExecErrorChunkSourceValue : kXoExecErrorChunkVariable;
+        context.evalExprToExecValue(textContainer(), code, r_value);
+        return;
+    }
     if (url == nullptr || hasObjects() || elements != nullptr) {
         XoTextChunkMark marked;
         if (!mark(context, false, false, marked)) return;
@@ -295,6 +302,8 @@ bool XoChunk::putIntoBytes(XoExecContext& context, XoValueRef value, uint32_t mo
 }
 
 bool XoChunk::putValue(XoExecContext& context, XoValueRef value, uint32_t mode) {
+    // A whole variable (or an element of one) takes the value as it is.
+    if (isWholeVariable()) return XoExpressionPutValue(destVariable, context, value, mode) || Failed(context);
     if (rootVariable() == nullptr) {
         if (!hasObjects() && url == nullptr) {
             context.raiseError(kXoExecErrorChunkPutTarget, nullptr);
@@ -333,6 +342,7 @@ bool XoChunk::putValue(XoExecContext& context, XoValueRef value, uint32_t mode) 
 }
 
 bool XoChunk::putExecValue(XoExecContext& context, XoExecValue& x_value, uint32_t mode) {
+    if (isWholeVariable()) return XoExpressionPutTypedValue(destVariable, context, x_value, mode) || Failed(context);
     // URLs and bytes keep binary data as it is; text chunks take the value's string form.
     bool keep_type = url != nullptr || byte != nullptr;
     XoValueRef value = nullptr;
