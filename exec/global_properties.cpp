@@ -1,6 +1,9 @@
 // The global property table, its lookup and the typed get and set of its rows.
 #include "exec/global_properties.h"
 
+#include "exec/library_datetime.h"
+#include "exec/file_commands.h"
+#include "exec/random_generator.h"
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
 #include "script/exec/debugger.h"
@@ -46,6 +49,8 @@ const XoPropertyTableRow kRows[] = {
         Thunk(&XoEngineSetWholeMatches)),
     Row(kXoPropertyIdUsesystemdate, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetUseSystemDate),
         Thunk(&XoEngineSetUseSystemDate)),
+    Row(kXoPropertyIdTwelvehourtime, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoDateGetTwelveHourTime),
+        Thunk(&XoDateSetTwelveHourTime)),
     Row(kXoPropertyIdUseunicode, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetUseUnicode),
         Thunk(&XoEngineSetUseUnicode)),
     Row(kXoPropertyIdNumberformat, kXoGlobalPropertyTypeCustom, &kXoNumberFormatType,
@@ -65,6 +70,12 @@ const XoPropertyTableRow kRows[] = {
         Thunk(&XoEngineSetBreakpoints)),
     Row(kXoPropertyIdWatchedvariables, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetWatchedVariables),
         Thunk(&XoEngineSetWatchedVariables)),
+    // The seed of the random generator.
+    Row(kXoPropertyIdRandomseed, kXoGlobalPropertyTypeInt32, nullptr, Thunk(&XoEngineGetRandomSeed),
+        Thunk(&XoEngineSetRandomSeed)),
+    // The default folder ("directory" and "folder" share its id).
+    Row(kXoPropertyIdDefaultfolder, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoFilesGetDefaultFolder),
+        Thunk(&XoFilesSetDefaultFolder)),
 };
 
 // The global properties whose rows come with later parts of the engine (one word per id).
@@ -97,9 +108,9 @@ const char* const kPendingWords[] = {
     "recordchannels", "recordformat", "recordcompression", "recordinput", "playdestination", "playloudness",
     "qtidlerate", "dontuseqt", "dontuseqteffects", "recording", "allowdatagrambroadcasts", "urlresponse",
     "ftpproxy", "httpproxy", "httpheaders", "sockettimeoutinterval", "defaultnetworkinterface",
-    "networkinterfaces", "loadedextensions", "defaultfolder", "engine", "home", "documents", "desktop",
+    "networkinterfaces", "loadedextensions", "engine", "home", "documents", "desktop",
     "temporary", "umask", "filetype", "serialcontrolstring", "hideconsolewindows", "shellcommand",
-    "sslcertificates", "randomseed", "twelvehourtime", "fontfilesinuse", "errormode", "outputlineendings",
+    "sslcertificates", "twelvehourtime", "fontfilesinuse", "errormode", "outputlineendings",
     "outputtextencoding", "sessionsavepath", "sessionlifetime", "sessioncookiename", "sessionid",
     "qelruntimebehaviour", "hcimportstat", "scripttextfont", "scripttextsize", "textalign", "textfont",
     "textheight", "textsize", "textstyle", "printtextalign", "printtextfont", "printtextheight", "printtextsize",
@@ -111,7 +122,7 @@ const char* const kPendingWords[] = {
     // Synonyms, in case they carry codes of their own.
     "explicitvars", "preservevars", "stacksinuse", "fillfore", "penfore", "fillpat", "pattern", "penpattern",
     "showfill", "roundradius", "roundwidth", "editbg", "editbkgnd", "recentnames", "markercolor", "thirdcolor",
-    "underlinelinks", "printpaperrectangle", "printrectangle", "directory", "folder", "videoclipplayer",
+    "underlinelinks", "printpaperrectangle", "printrectangle", "videoclipplayer",
 };
 constexpr size_t kPendingCount = std::size(kPendingWords);
 
@@ -175,7 +186,8 @@ bool XoGlobalPropertyInvokeGetter(XoExecContext& context, const XoPropertyTableR
         r_value.payload.boolValue = value ? 1 : 0;
         return true;
     }
-    case kXoGlobalPropertyTypeInt16: {
+    case kXoGlobalPropertyTypeInt16:
+    case kXoGlobalPropertyTypeInt32: {
         int32_t value = 0;
         Accessor<XoPropertyGetInt>(row.getter)(context, key, value);
         if (context.hasError()) return false;
@@ -230,6 +242,12 @@ bool XoGlobalPropertyInvokeSetter(XoExecContext& context, const XoPropertyTableR
             context.raiseError(kXoExecErrorPropertyRange, value);
             return false;
         }
+        Accessor<XoPropertySetInt>(row.setter)(context, key, native);
+        break;
+    }
+    case kXoGlobalPropertyTypeInt32: {
+        int32_t native = 0;
+        if (!context.convertToInteger(value, native)) return Fail(context);
         Accessor<XoPropertySetInt>(row.setter)(context, key, native);
         break;
     }

@@ -17,6 +17,7 @@ class XoExecContext;
 enum XoGlobalPropertyType : uint32_t {
     kXoGlobalPropertyTypeBool = 1,
     kXoGlobalPropertyTypeInt16 = 2,
+    kXoGlobalPropertyTypeInt32 = 3,
     kXoGlobalPropertyTypeString = 11,
     kXoGlobalPropertyTypeCustom = 24,
 };

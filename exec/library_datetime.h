@@ -32,3 +32,8 @@ void XoPropertyEvalLongTicks(XoExecContext& context, double& r_number);
 void XoPropertyEvalMilliseconds(XoExecContext& context, double& r_number);
 void XoPropertyEvalSeconds(XoExecContext& context, double& r_number);
 void XoPropertyEvalTicks(XoExecContext& context, double& r_number);
+
+// twelveHourTime, a global property (initially true): whether the time forms use the 12-hour
+// pictures.
+void XoDateGetTwelveHourTime(XoExecContext& context, XoNameRef key, bool& r_value);
+void XoDateSetTwelveHourTime(XoExecContext& context, XoNameRef key, bool value);

@@ -169,18 +169,6 @@ void XoEngineExecCancelMessage(XoExecContext& context, uint32_t) {
     context.raiseNotBuilt("XoEngineExecCancelMessage");
 }
 
-void XoEngineExecDebugDo(XoExecContext& context, XoStringRef, uint16_t, uint16_t) {
-    context.raiseNotBuilt("XoEngineExecDebugDo");
-}
-
-void XoEngineExecDo(XoExecContext& context, XoStringRef, uint16_t, uint16_t) {
-    context.raiseNotBuilt("XoEngineExecDo");
-}
-
-void XoEngineExecDoInCaller(XoExecContext& context, XoStringRef, uint16_t, uint16_t) {
-    context.raiseNotBuilt("XoEngineExecDoInCaller");
-}
-
 void XoEngineExecDispatch(XoExecContext& context, uint32_t, XoNameRef, XoObjectPtr*, XoParameter*) {
     context.raiseNotBuilt("XoEngineExecDispatch");
 }
@@ -200,10 +188,6 @@ void XoEngineExecInsertScriptOfObjectInto(XoExecContext& context, XoObject*, boo
 void XoEngineExecPutIntoVariableMark(XoExecContext& context, XoValueRef, uint32_t, XoExpression*, bool,
                                      XoTextChunkMark&) {
     context.raiseNotBuilt("XoEngineExecPutIntoVariableMark");
-}
-
-void XoEngineExecQuit(XoExecContext& context, int32_t) {
-    context.raiseNotBuilt("XoEngineExecQuit");
 }
 
 void XoEngineExecRemoveAllScriptsFrom(XoExecContext& context, bool) {
@@ -268,18 +252,6 @@ void XoEngineExecStartUsingStackByName(XoExecContext& context, XoStringRef) {
 
 void XoEngineExecStopUsingStackByName(XoExecContext& context, XoStringRef) {
     context.raiseNotBuilt("XoEngineExecStopUsingStackByName");
-}
-
-void XoEngineExecWaitFor(XoExecContext& context, double, uint32_t, bool) {
-    context.raiseNotBuilt("XoEngineExecWaitFor");
-}
-
-void XoEngineExecWaitUntil(XoExecContext& context, XoExpression*, bool) {
-    context.raiseNotBuilt("XoEngineExecWaitUntil");
-}
-
-void XoEngineExecWaitWhile(XoExecContext& context, XoExpression*, bool) {
-    context.raiseNotBuilt("XoEngineExecWaitWhile");
 }
 
 void XoEngineMarkVariableText(XoExecContext& context, XoExpression*, bool, XoTextChunkMark&) {

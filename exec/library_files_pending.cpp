@@ -66,26 +66,6 @@ void XoFilesEvalTempName(XoExecContext& context, XoStringRef&) {
     context.raiseNotBuilt("XoFilesEvalTempName");
 }
 
-void XoPropertyEvalFiles(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoPropertyEvalFiles");
-}
-
-void XoPropertyEvalFolders(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoPropertyEvalFolders");
-}
-
-void XoPropertyEvalLongFiles(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoPropertyEvalLongFiles");
-}
-
-void XoPropertyEvalLongFolders(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoPropertyEvalLongFolders");
-}
-
-void XoFilesEvalFilesOrFolders(XoExecContext& context, XoStringRef, bool, bool, bool, XoStringRef&) {
-    context.raiseNotBuilt("XoFilesEvalFilesOrFolders");
-}
-
 void XoFilesEvalProcessId(XoExecContext& context, int32_t&) {
     context.raiseNotBuilt("XoFilesEvalProcessId");
 }
@@ -134,22 +114,6 @@ void XoFilesEvalAliasReference(XoExecContext& context, XoStringRef, XoStringRef&
     context.raiseNotBuilt("XoFilesEvalAliasReference");
 }
 
-void XoFilesEvalThereIsAFile(XoExecContext& context, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoFilesEvalThereIsAFile");
-}
-
-void XoFilesEvalThereIsNotAFile(XoExecContext& context, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoFilesEvalThereIsNotAFile");
-}
-
-void XoFilesEvalThereIsAFolder(XoExecContext& context, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoFilesEvalThereIsAFolder");
-}
-
-void XoFilesEvalThereIsNotAFolder(XoExecContext& context, XoStringRef, bool&) {
-    context.raiseNotBuilt("XoFilesEvalThereIsNotAFolder");
-}
-
 void XoFilesEvalThereIsAProcess(XoExecContext& context, XoStringRef, bool&) {
     context.raiseNotBuilt("XoFilesEvalThereIsAProcess");
 }
@@ -168,14 +132,6 @@ void XoFilesExecCloseDriver(XoExecContext& context, XoStringRef) {
 
 void XoFilesExecCloseProcess(XoExecContext& context, XoStringRef) {
     context.raiseNotBuilt("XoFilesExecCloseProcess");
-}
-
-void XoFilesExecCreateFolder(XoExecContext& context, XoStringRef) {
-    context.raiseNotBuilt("XoFilesExecCreateFolder");
-}
-
-void XoFilesExecDeleteFile(XoExecContext& context, XoStringRef) {
-    context.raiseNotBuilt("XoFilesExecDeleteFile");
 }
 
 void XoFilesExecLaunchUrl(XoExecContext& context, XoStringRef) {
@@ -216,10 +172,6 @@ void XoFilesExecOpenProcess(XoExecContext& context, XoStringRef, uint32_t, uint3
 
 void XoFilesExecOpenElevatedProcess(XoExecContext& context, XoStringRef, uint32_t, uint32_t) {
     context.raiseNotBuilt("XoFilesExecOpenElevatedProcess");
-}
-
-void XoFilesExecRename(XoExecContext& context, XoStringRef, XoStringRef) {
-    context.raiseNotBuilt("XoFilesExecRename");
 }
 
 void XoFilesExecSeekAbsoluteInFile(XoExecContext& context, XoStringRef, int64_t) {

@@ -491,11 +491,6 @@ void XoInterfaceExecSortField(XoExecContext& context, XoObject*, uint32_t, uint3
     context.raiseNotBuilt("XoInterfaceExecSortField");
 }
 
-void XoStringsExecSortContainer(XoExecContext& context, XoStringRef, uint32_t, bool, uint32_t, XoExpression*,
-                                XoStringRef&) {
-    context.raiseNotBuilt("XoStringsExecSortContainer");
-}
-
 void XoInterfaceExecType(XoExecContext& context, XoStringRef, uint32_t) {
     context.raiseNotBuilt("XoInterfaceExecType");
 }

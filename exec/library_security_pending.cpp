@@ -61,10 +61,6 @@ void XoServerExecEcho(XoExecContext& context, XoStringRef) {
     context.raiseNotBuilt("XoServerExecEcho");
 }
 
-void XoServerExecInclude(XoExecContext& context, XoStringRef, bool) {
-    context.raiseNotBuilt("XoServerExecInclude");
-}
-
 void XoServerExecPutHeader(XoExecContext& context, XoValueRef) {
     context.raiseNotBuilt("XoServerExecPutHeader");
 }

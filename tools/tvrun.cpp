@@ -5,6 +5,7 @@
 // and exits 1; a script that does not parse does the same with the parse error lines.
 //
 //   tvrun FILE [MESSAGE [ARG...]]
+#include "exec/engine_do.h"
 #include "foundation/io/system_process.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
@@ -105,7 +106,8 @@ int Run(int argc, char** argv) {
         PrintErrors(Xoexecerrors);
         return 1;
     }
-    return 0;
+    // "quit" ends the run with its exit code.
+    return Xoquitrequested ? Xoquitexitcode : 0;
 }
 
 } // namespace

@@ -7,13 +7,19 @@
 #include "script/nodes/arithmetic_statements.h"
 #include "script/nodes/array_statements.h"
 #include "script/nodes/control_nodes.h"
+#include "script/nodes/convert_statement.h"
+#include "script/nodes/date_function_nodes.h"
 #include "script/nodes/encoding_function_nodes.h"
+#include "script/nodes/engine_statements.h"
+#include "script/nodes/file_nodes.h"
 #include "script/nodes/function_nodes.h"
 #include "script/nodes/is_operators.h"
+#include "script/nodes/math_function_nodes.h"
 #include "script/nodes/match_function_nodes.h"
 #include "script/nodes/object_statements.h"
 #include "script/nodes/operator_nodes.h"
 #include "script/nodes/put_get_set_nodes.h"
+#include "script/nodes/sort_statement.h"
 #include "script/nodes/text_function_nodes.h"
 #include "script/nodes/text_statements.h"
 #include "script/parse/operator_ids.h"
@@ -93,12 +99,12 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {15, "XoCombineSplitStatement", 1, 0, MakeStatement<XoCombineStatement>}, // combine
     {16, "XoCompactStatement", 0, 0}, // compact
     {17, "XoDeclareStatement", 1, 0, MakeDeclareStatement}, // constant
-    {18, "XoConvertStatement", 0, 0}, // convert
+    {18, "XoConvertStatement", 0, 0, MakeStatement<XoConvertStatement>}, // convert
     {19, "XoCopyCutStatement", 0, 0}, // copy
-    {20, "XoCreateStatement", 0, 0}, // create, new
+    {20, "XoCreateStatement", 0, 0, MakeStatement<XoCreateStatement>}, // create, new
     {21, "XoCropStatement", 0, 0}, // crop
     {22, "XoCopyCutStatement", 1, 0}, // cut
-    {23, "XoDoStatement", 1, 0}, // debugdo
+    {23, "XoDoStatement", 1, 0, MakeStatement<XoDebugDoStatement>}, // debugdo
     {24, "XoCipherStatement", 1, 0, MakeStatement<XoDecryptStatement>}, // decrypt
     {25, "XoDefineStatement", 1, 0}, // define
     {26, "XoDeleteStatement", 0, 0, MakeStatement<XoDeleteStatement>}, // clear, delete
@@ -106,8 +112,8 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {28, "XoObjectFlagStatement", 261, 1}, // disable
     {29, "XoDispatchStatement", 0, 0}, // dispatch
     {30, "XoDivideStatement", 0, 0, MakeStatement<XoDivideStatement>}, // divide
-    {31, "XoDoStatement", 0, 0}, // do
-    {32, "XoDoMenuStatement", 0, 0}, // domenu
+    {31, "XoDoStatement", 0, 0, MakeStatement<XoDoStatement>}, // do
+    {32, "XoDoMenuStatement", 0, 0, MakeStatement<XoDoMenuStatement>}, // domenu
     {33, "XoDragStatement", 0, 0}, // drag
     {34, "XoSubwindowStatement", 13, 0}, // drawer
     {35, "XoServerTextStatement", 0, 0, MakeStatement<XoServerTextStatement>}, // -
@@ -129,7 +135,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {51, "XoObjectFlagStatement", 470, 1}, // hilite
     {52, "XoIfStatement", 0, 0, MakeStatement<XoIfStatement>}, // if
     {53, "XoImportStatement", 0, 0}, // import
-    {54, "XoIncludeStatement", 0, 0}, // include
+    {54, "XoIncludeStatement", 0, 0, MakeStatement<XoIncludeStatement>}, // include
     {55, "XoInsertStatement", 0, 0}, // insert
     {56, "XoInternalStatement", 0, 0}, // _internal
     {57, "XoSetOperationStatement", 3, 0, MakeStatement<XoIntersectStatement>}, // intersect
@@ -161,19 +167,19 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {83, "XoSubwindowStatement", 7, 0}, // pulldown
     {84, "XoPushStatement", 0, 0}, // push
     {85, "XoPutStatement", 0, 0, MakeStatement<XoPutStatement>}, // put
-    {86, "XoQuitStatement", 0, 0}, // quit
+    {86, "XoQuitStatement", 0, 0, MakeStatement<XoQuitStatement>}, // quit
     {87, "XoReadStatement", 0, 0}, // read
     {88, "XoRecordStatement", 0, 0}, // record
     {89, "XoRedoStatement", 0, 0}, // redo
     {90, "XoRelayerStatement", 0, 0}, // relayer
     {91, nullptr, 0, 0}, // -
     {92, "XoRemoveStatement", 0, 0}, // remove
-    {93, "XoRenameStatement", 0, 0}, // rename
+    {93, "XoRenameStatement", 0, 0, MakeStatement<XoRenameStatement>}, // rename
     {94, "XoRepeatStatement", 0, 0, MakeStatement<XoRepeatStatement>}, // repeat
     {95, "XoReplaceStatement", 0, 0, MakeStatement<XoReplaceStatement>}, // replace
     {96, "XoReplyStatement", 0, 0}, // reply
     {97, "XoRequestStatement", 0, 0}, // request
-    {98, "XoIncludeStatement", 1, 0}, // require
+    {98, "XoIncludeStatement", 1, 0, MakeStatement<XoRequireStatement>}, // require
     {99, "XoResetStatement", 0, 0}, // reset
     {100, "XoResolveStatement", 0, 0}, // resolve
     {101, "XoReturnStatement", 0, 0, MakeStatement<XoReturnStatement>}, // return
@@ -189,7 +195,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {111, "XoSetStatement", 0, 0, MakeStatement<XoSetStatement>}, // set
     {112, "XoSubwindowStatement", 6, 0}, // sheet
     {113, "XoShowStatement", 0, 0}, // show
-    {114, "XoSortStatement", 0, 0}, // sort
+    {114, "XoSortStatement", 0, 0, MakeStatement<XoSortStatement>}, // sort
     {115, "XoCombineSplitStatement", 0, 0, MakeStatement<XoSplitStatement>}, // split
     {116, "XoStartStatement", 0, 0}, // start
     {117, "XoStopStatement", 0, 0}, // release, stop
@@ -210,7 +216,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {132, "XoUnlockStatement", 0, 0}, // unlock
     {133, "XoMarkStatement", 0, 0}, // unmark
     {134, "XoVisualEffectStatement", 0, 0}, // visual
-    {135, "XoWaitStatement", 0, 0}, // wait
+    {135, "XoWaitStatement", 0, 0, MakeStatement<XoWaitStatement>}, // wait
     {136, "XoWriteStatement", 0, 0}, // write
 };
 static_assert(std::size(kStatementRows) == kXoStatementIdLast);
@@ -219,16 +225,16 @@ static_assert(std::size(kStatementRows) == kXoStatementIdLast);
 // frontscripts 1), the chunk type of the offset functions, isFiles, isChunk, the plural flag,
 // isScreenLoc and isUnicode.
 constexpr XoFunctionFactoryRow kFunctionRows[] = {
-    {1, "XoAbsFunction", 0}, // abs
-    {2, "XoAcosFunction", 0}, // acos
+    {1, "XoAbsFunction", 0, MakeFunction<XoAbsFunction>}, // abs
+    {2, "XoAcosFunction", 0, MakeFunction<XoAcosFunction>}, // acos
     {3, "XoAliasReferenceFunction", 0}, // aliasreference
     {4, "XoAlternateLanguagesFunction", 0}, // alternatelanguages
-    {5, "XoAnnuityFunction", 0}, // annuity
-    {6, "XoArithmeticMeanFunction", 0}, // arithmeticmean, average, avg, mean
-    {7, "XoAsinFunction", 0}, // asin
-    {8, "XoAtanFunction", 0}, // atan
-    {9, "XoAtan2Function", 0}, // atan2
-    {10, "XoAverageDeviationFunction", 0}, // averagedeviation, avgdev
+    {5, "XoAnnuityFunction", 0, MakeFunction<XoAnnuityFunction>}, // annuity
+    {6, "XoArithmeticMeanFunction", 0, MakeFunction<XoArithmeticMeanFunction>}, // arithmeticmean, average, avg, mean
+    {7, "XoAsinFunction", 0, MakeFunction<XoAsinFunction>}, // asin
+    {8, "XoAtanFunction", 0, MakeFunction<XoAtanFunction>}, // atan
+    {9, "XoAtan2Function", 0, MakeFunction<XoAtan2Function>}, // atan2
+    {10, "XoAverageDeviationFunction", 0, MakeFunction<XoAverageDeviationFunction>}, // averagedeviation, avgdev
     {11, "XoScriptsFunction", 0}, // backscripts
     {12, "XoBaseConvertFunction", 0}, // baseconvert
     {13, "XoBase64DecodeFunction", 0, MakeFunction<XoBase64DecodeFunction>}, // base64decode
@@ -241,7 +247,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {20, "XoCachedUrlsFunction", 0, MakeFunction<XoCachedUrlsFunction>}, // cachedurl, cachedurls
     {21, "XoCapsLockKeyFunction", 0}, // capslockkey
     {22, "XoByteToNumFunction", 0, MakeFunction<XoByteToNumFunction>}, // bytetonum
-    {23, "XoCeilingFunction", 0}, // ceil, ceiling
+    {23, "XoCeilingFunction", 0, MakeFunction<XoCeilingFunction>}, // ceil, ceiling
     {24, "XoCharToNumFunction", 0, MakeFunction<XoCharToNumFunction>}, // chartonum
     {25, "XoCipherNamesFunction", 0}, // ciphernames
     {26, "XoClickCharFunction", 0}, // clickchar
@@ -262,17 +268,17 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {41, "XoCommandKeyFunction", 0}, // cmdkey, commandkey
     {42, "XoCommandNameFunction", 0}, // cmdname, commandname
     {43, "XoCommandNamesFunction", 0}, // commandnames
-    {44, "XoCompoundFunction", 0}, // compound
+    {44, "XoCompoundFunction", 0, MakeFunction<XoCompoundFunction>}, // compound
     {45, "XoCompressFunction", 0, MakeFunction<XoCompressFunction>}, // compress
     {46, "XoConstantNamesFunction", 0}, // constantnames
     {47, "XoControlKeyFunction", 0}, // controlkey, ctrlkey
     {48, "XoCopyResourceFunction", 0}, // copyresource
-    {49, "XoCosFunction", 0}, // cos
-    {50, "XoDateFunction", 0}, // date
-    {51, "XoDateFormatFunction", 0}, // dateformat
+    {49, "XoCosFunction", 0, MakeFunction<XoCosFunction>}, // cos
+    {50, "XoDateFunction", 0, MakeFunction<XoDateFunction>}, // date
+    {51, "XoDateFormatFunction", 0, MakeFunction<XoDateFormatFunction>}, // dateformat
     {52, "XoDecompressFunction", 0, MakeFunction<XoDecompressFunction>}, // decompress
     {53, "XoDeleteResourceFunction", 0}, // deleteresource
-    {54, "XoFilesFunction", 0}, // directories, folders
+    {54, "XoFilesFunction", 0, MakeFunction<XoFilesFunction>}, // directories, folders
     {55, "XoDiskSpaceFunction", 0}, // diskspace
     {56, "XoDnsServersFunction", 0, MakeFunction<XoDnsServersFunction>}, // dnsservers
     {57, "XoDragDestinationFunction", 0}, // dragdestination
@@ -283,14 +289,14 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {62, "XoEncryptFunction", 0}, // xoencrypt
     {63, "XoEnvironmentFunction", 0}, // environment
     {64, "XoExistsFunction", 0}, // existence, exists
-    {65, "XoExpFunction", 0}, // exp
-    {66, "XoExp1Function", 0}, // exp1
-    {67, "XoExp10Function", 0}, // exp10
-    {68, "XoExp2Function", 0}, // exp2
+    {65, "XoExpFunction", 0, MakeFunction<XoExpFunction>}, // exp
+    {66, "XoExp1Function", 0, MakeFunction<XoExp1Function>}, // exp1
+    {67, "XoExp10Function", 0, MakeFunction<XoExp10Function>}, // exp10
+    {68, "XoExp2Function", 0, MakeFunction<XoExp2Function>}, // exp2
     {69, "XoExtentsFunction", 0}, // extents
-    {70, "XoFilesFunction", 1}, // files
+    {70, "XoFilesFunction", 1, MakeFunction<XoFilesFunction>}, // files
     {71, "XoFlushEventsFunction", 0}, // flushevents
-    {72, "XoFloorFunction", 0}, // floor
+    {72, "XoFloorFunction", 0, MakeFunction<XoFloorFunction>}, // floor
     {73, "XoFocusedObjectFunction", 0}, // focusedobject
     {74, "XoFontLanguageFunction", 0}, // fontlanguage
     {75, "XoFontNamesFunction", 0}, // fontnames
@@ -306,10 +312,10 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {85, "XoFunctionNamesFunction", 0}, // functionnames
     {86, "XoGetResourceFunction", 0}, // getresource
     {87, "XoGetResourcesFunction", 0}, // getresources
-    {88, "XoGeometricMeanFunction", 0}, // geometricmean
+    {88, "XoGeometricMeanFunction", 0, MakeFunction<XoGeometricMeanFunction>}, // geometricmean
     {89, "XoGlobalLocFunction", 0}, // globalloc
     {90, "XoGlobalNamesFunction", 0}, // globalnames, globals
-    {91, "XoHarmonicMeanFunction", 0}, // harmonicmean
+    {91, "XoHarmonicMeanFunction", 0, MakeFunction<XoHarmonicMeanFunction>}, // harmonicmean
     {92, "XoHasMemoryFunction", 0}, // hasmemory
     {93, "XoHeapSpaceFunction", 0}, // heapspace
     {94, "XoHostAddressFunction", 0, MakeFunction<XoHostAddressFunction>}, // hostaddress
@@ -326,12 +332,12 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {105, "XoLengthFunction", 0, MakeFunction<XoLengthFunction>}, // len, length
     {106, nullptr, 0}, // no word
     {107, "XoOffsetFunction", 61, MakeFunction<XoOffsetFunction>}, // lineoffset
-    {108, "XoLnFunction", 0}, // ln
-    {109, "XoLn1Function", 0}, // ln1
+    {108, "XoLnFunction", 0, MakeFunction<XoLnFunction>}, // ln
+    {109, "XoLn1Function", 0, MakeFunction<XoLn1Function>}, // ln1
     {110, "XoLocalLocFunction", 0}, // localloc
     {111, "XoLocalNamesFunction", 0}, // localnames
-    {112, "XoLog10Function", 0}, // log10
-    {113, "XoLog2Function", 0}, // log2
+    {112, "XoLog10Function", 0, MakeFunction<XoLog10Function>}, // log10
+    {113, "XoLog2Function", 0, MakeFunction<XoLog2Function>}, // log2
     {114, "XoLongFilePathFunction", 0}, // longfilepath
     {115, "XoMacToIsoFunction", 0, MakeFunction<XoMacToIsoFunction>}, // mactoiso
     {116, "XoMachineFunction", 0}, // machine
@@ -339,17 +345,17 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {118, "XoMatchFunction", 1, MakeFunction<XoMatchFunction>}, // matchchunk
     {119, "XoMatchFunction", 0, MakeFunction<XoMatchFunction>}, // matchtext
     {120, "XoMatrixMultiplyFunction", 0}, // matrixmultiply
-    {121, "XoMaxFunction", 0}, // max
+    {121, "XoMaxFunction", 0, MakeFunction<XoMaxFunction>}, // max
     {122, "XoMciSendStringFunction", 0}, // mcisendstring
     {123, "XoMd5DigestFunction", 0}, // md5digest
     {124, "XoMeFunction", 0}, // me
-    {125, "XoMedianFunction", 0}, // median
+    {125, "XoMedianFunction", 0, MakeFunction<XoMedianFunction>}, // median
     {126, "XoMenuObjectFunction", 0}, // menubutton, menuobject
     {127, "XoMenusFunction", 0}, // menus
     {128, "XoMergeFunction", 0, MakeFunction<XoMergeFunction>}, // merge
-    {129, "XoMillisecondsFunction", 0}, // millisec, millisecond, milliseconds, millisecs
-    {130, "XoMinFunction", 0}, // min
-    {131, "XoMonthNamesFunction", 0}, // monthnames
+    {129, "XoMillisecondsFunction", 0, MakeFunction<XoMillisecondsFunction>}, // millisec, millisecond, milliseconds, millisecs
+    {130, "XoMinFunction", 0, MakeFunction<XoMinFunction>}, // min
+    {131, "XoMonthNamesFunction", 0, MakeFunction<XoMonthNamesFunction>}, // monthnames
     {132, "XoMouseFunction", 0}, // mouse
     {133, "XoMouseCharFunction", 0}, // mousechar
     {134, "XoMouseCharChunkFunction", 0}, // mousecharchunk
@@ -385,21 +391,21 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {164, "XoParamCountFunction", 0}, // paramcount
     {165, "XoPendingMessagesFunction", 0}, // pendingmessages
     {166, "XoPlatformFunction", 0}, // platform
-    {167, "XoPopulationStandardDeviationFunction", 0}, // popstddev, populationstandarddeviation
-    {168, "XoPopulationVarianceFunction", 0}, // populationvariance, popvariance
+    {167, "XoPopulationStandardDeviationFunction", 0, MakeFunction<XoPopulationStandardDeviationFunction>}, // popstddev, populationstandarddeviation
+    {168, "XoPopulationVarianceFunction", 0, MakeFunction<XoPopulationVarianceFunction>}, // populationvariance, popvariance
     {169, "XoProcessIdFunction", 0}, // processid
     {170, "XoProcessorFunction", 0}, // processor
     {171, "XoPropertyNamesFunction", 0}, // propertynames
     {172, "XoQtEffectsFunction", 0}, // qteffects
     {173, "XoQtVersionFunction", 0}, // qtversion
     {174, "XoQueryRegistryFunction", 0}, // queryregistry
-    {175, "XoRandomFunction", 0}, // random
+    {175, "XoRandomFunction", 0, MakeFunction<XoRandomFunction>}, // random
     {176, "XoRecordCompressionTypesFunction", 0}, // recordcompressiontypes
     {177, "XoRecordFormatsFunction", 0}, // recordformats
     {178, "XoRecordLoudnessFunction", 0}, // recordloudness
     {179, "XoReplaceTextFunction", 0, MakeFunction<XoReplaceTextFunction>}, // replacetext
     {180, "XoResultFunction", 0, MakeFunction<XoResultFunction>}, // result
-    {181, "XoRoundFunction", 0}, // round
+    {181, "XoRoundFunction", 0, MakeFunction<XoRoundFunction>}, // round
     {182, nullptr, 0}, // no word
     {183, "XoScreenColorsFunction", 0}, // screencolors
     {184, "XoScreenDepthFunction", 0}, // screendepth
@@ -410,7 +416,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {189, "XoScreenTypeFunction", 0}, // screentype
     {190, "XoScreenVendorFunction", 0}, // screenvendor
     {191, nullptr, 0}, // no word
-    {192, "XoSecondsFunction", 0}, // sec, seconds, secs
+    {192, "XoSecondsFunction", 0, MakeFunction<XoSecondsFunction>}, // sec, seconds, secs
     {193, "XoSelectedButtonFunction", 0}, // selectedbutton
     {194, "XoSelectedChunkFunction", 0}, // selectedchunk
     {195, "XoSelectedFieldFunction", 0}, // selectedfield
@@ -425,19 +431,19 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {204, "XoShellFunction", 0}, // shell
     {205, "XoShiftKeyFunction", 0}, // shiftkey
     {206, "XoShortFilePathFunction", 0}, // shortfilepath
-    {207, "XoSinFunction", 0}, // sin
-    {208, "XoStandardDeviationFunction", 0}, // samplestandarddeviation, sampstddev, standarddeviation, stddev
-    {209, "XoVarianceFunction", 0}, // samplevariance, sampvariance, variance
+    {207, "XoSinFunction", 0, MakeFunction<XoSinFunction>}, // sin
+    {208, "XoStandardDeviationFunction", 0, MakeFunction<XoStandardDeviationFunction>}, // samplestandarddeviation, sampstddev, standarddeviation, stddev
+    {209, "XoVarianceFunction", 0, MakeFunction<XoVarianceFunction>}, // samplevariance, sampvariance, variance
     {210, "XoSoundFunction", 0}, // sound
     {211, "XoSpecialFolderPathFunction", 0}, // specialfolderpath
-    {212, "XoSqrtFunction", 0}, // sqrt
+    {212, "XoSqrtFunction", 0, MakeFunction<XoSqrtFunction>}, // sqrt
     {213, "XoStacksFunction", 0}, // stacks
     {214, "XoStackSpaceFunction", 0}, // stackspace
-    {215, "XoStatRoundFunction", 0}, // statround
-    {216, "XoSumFunction", 0}, // sum
+    {215, "XoStatRoundFunction", 0, MakeFunction<XoStatRoundFunction>}, // statround
+    {216, "XoSumFunction", 0, MakeFunction<XoSumFunction>}, // sum
     {217, "XoSysErrorFunction", 0}, // syserror
     {218, "XoSystemVersionFunction", 0}, // systemversion
-    {219, "XoTanFunction", 0}, // tan
+    {219, "XoTanFunction", 0, MakeFunction<XoTanFunction>}, // tan
     {220, "XoTargetFunction", 0}, // target
     {221, "XoTempNameFunction", 0}, // tempname
     {222, nullptr, 0}, // templatebutton
@@ -455,15 +461,15 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {234, "XoTextDecodeFunction", 0, MakeFunction<XoTextDecodeFunction>}, // textdecode
     {235, "XoTextEncodeFunction", 0, MakeFunction<XoTextEncodeFunction>}, // textencode
     {236, "XoTextHeightSumFunction", 0}, // textheightsum
-    {237, "XoTicksFunction", 0}, // tick, ticks
-    {238, "XoTimeFunction", 0}, // time
+    {237, "XoTicksFunction", 0, MakeFunction<XoTicksFunction>}, // tick, ticks
+    {238, "XoTimeFunction", 0, MakeFunction<XoTimeFunction>}, // time
     {239, "XoToLowerFunction", 0, MakeFunction<XoToLowerFunction>}, // lower, tolower
     {240, "XoToUpperFunction", 0, MakeFunction<XoToUpperFunction>}, // toupper, upper
     {241, "XoOffsetFunction", 67, MakeFunction<XoOffsetFunction>}, // tokenoffset
     {242, "XoTopStackFunction", 0}, // currentwindow, topstack, topwindow
     {243, "XoTransposeFunction", 0}, // transpose
     {244, "XoOffsetFunction", 66, MakeFunction<XoOffsetFunction>}, // truewordoffset
-    {245, "XoTruncFunction", 0}, // trunc
+    {245, "XoTruncFunction", 0, MakeFunction<XoTruncFunction>}, // trunc
     {246, "XoCodepointToNumFunction", 0, MakeFunction<XoCodepointToNumFunction>}, // codepointtonum
     {247, "XoUniDecodeFunction", 0, MakeFunction<XoUniDecodeFunction>}, // unidecode
     {248, "XoUniEncodeFunction", 0, MakeFunction<XoUniEncodeFunction>}, // uniencode
@@ -474,7 +480,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {253, "XoVariableNamesFunction", 0}, // variablenames
     {254, "XoVersionFunction", 0}, // version
     {255, "XoWaitDepthFunction", 0}, // waitdepth
-    {256, "XoWeekdayNamesFunction", 0}, // weekdaynames
+    {256, "XoWeekdayNamesFunction", 0, MakeFunction<XoWeekdayNamesFunction>}, // weekdaynames
     {257, nullptr, 0}, // no word
     {258, "XoWithinFunction", 0}, // within
     {259, "XoOffsetFunction", 65, MakeFunction<XoOffsetFunction>}, // segmentoffset, wordoffset

@@ -265,7 +265,7 @@ TEST_F(PropertyTest, RefusedValuesLeaveThePropertyAsItWas) {
         {"caseSensitive", "maybe", "status", "false"},
         {"scriptExecutionErrors", "x", "448,0,1", ""},
         {"privateColors", "x", "448,0,1", "exec 456,0,1"},
-        {"long date", "x", "448,0,1", "exec 999,0,1,XoPropertyEvalDate"},
+        {"long english dateFormat", "x", "448,0,1", "%A, %B %#d, %#Y"},
         {"lockScreen", "true", "999,0,1,lockscreen", "exec 999,0,1,lockscreen"},
         {"width of button 1", "3", "999,0,1,object properties", "exec 999,0,1,object properties"},
         {"foo of button 1", "3", "999,0,1,custom properties", "exec 999,0,1,custom properties"},

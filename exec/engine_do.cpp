@@ -1,0 +1,144 @@
+// "do" and "debugdo" (text run as statements in the current, the calling or the debugger's
+// context), "include" and "require", "quit" and "wait". There is no event loop yet: a wait
+// sleeps in short slices and polls the abort key between them, and "with messages" has no
+// pending messages to dispatch.
+#include "exec/engine_do.h"
+
+#include "exec/library_engine.h"
+#include "exec/library_security.h"
+#include "foundation/io/system_files.h"
+#include "foundation/values/error.h"
+#include "script/exec/debugger.h"
+#include "script/exec/exec_context.h"
+#include "script/exec/runtime_services.h"
+#include "script/parse/function_ids.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+bool Xoquitrequested = false;
+int32_t Xoquitexitcode = 0;
+
+namespace {
+
+// Runs the text as statements in `target` while `context` (the one running the statement) is
+// on the debugger's context stack. A failure of the text fails the statement.
+void RunTextIn(XoExecContext& context, XoExecContext& target, XoStringRef text, uint16_t line, uint16_t column) {
+    context.line = line;
+    context.column = column;
+    bool pushed = XoDebuggerPushContext(context);
+    uint32_t saved = target.status;
+    target.status = kXoExecStatusNormal;
+    target.doScriptText(text, line, column);
+    bool failed = target.hasError();
+    if (&target != &context) target.status = saved;
+    if (pushed) XoDebuggerPopContext();
+    if (failed) context.status = kXoExecStatusError;
+}
+
+bool AbortPressed() { return Xoscreen != nullptr && Xoscreen->pollAbortKey(); }
+
+// Sleeps for up to `seconds` in slices, polling the abort key after each; false when aborted.
+bool SleepPolling(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        double left = seconds - elapsed;
+        if (left <= 0) return true;
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::fmin(left, kXoWaitSliceSeconds)));
+        if (AbortPressed()) return false;
+    }
+}
+
+double ToSeconds(double amount, uint32_t unit) {
+    if (unit == kXoFunctionIdMillisec) return amount / 1000.0;
+    if (unit == kXoFunctionIdSec) return amount;
+    return amount / 60.0; // ticks
+}
+
+// Tests the condition until it equals `stop_when`, pausing between tests.
+void WaitForCondition(XoExecContext& context, XoExpression* condition, bool stop_when) {
+    for (;;) {
+        bool value = false;
+        if (!context.evalExprAsBool(condition, kXoExecErrorWaitOperand, value)) return;
+        if (value == stop_when) return;
+        if (!SleepPolling(kXoWaitConditionPause)) {
+            context.raiseError(kXoExecErrorWaitAborted, nullptr);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void XoEngineExecDo(XoExecContext& context, XoStringRef text, uint16_t line, uint16_t column) {
+    RunTextIn(context, context, text, line, column);
+}
+
+void XoEngineExecDoInCaller(XoExecContext& context, XoStringRef text, uint16_t line, uint16_t column) {
+    // The entry below the current context is the one that called the running handler; when the
+    // current context is not on the stack (the running handler came straight from the message
+    // path), there is none.
+    int32_t current = -1;
+    for (int32_t i = static_cast<int32_t>(Xoexeccontextdepth) - 1; i >= 0; i--)
+        if (Xoexeccontexts[i] == &context) {
+            current = i;
+            break;
+        }
+    int32_t caller = current >= 0 ? current - 1 : static_cast<int32_t>(Xoexeccontextdepth) - 1;
+    if (caller < 0 || Xoexeccontexts[caller] == nullptr || Xoexeccontexts[caller] == &context) {
+        context.raiseError(kXoExecErrorDoNoCaller, nullptr);
+        return;
+    }
+    RunTextIn(context, *Xoexeccontexts[caller], text, line, column);
+}
+
+void XoEngineExecDebugDo(XoExecContext& context, XoStringRef text, uint16_t line, uint16_t column) {
+    if (Xoexeccontextdepth == 0 || Xodebugcontext == kXoDebugContextNone) {
+        context.raiseError(kXoExecErrorDebugDoContext, nullptr);
+        return;
+    }
+    uint16_t index = Xodebugcontext < Xoexeccontextdepth ? Xodebugcontext : static_cast<uint16_t>(Xoexeccontextdepth - 1);
+    XoExecContext* selected = Xoexeccontexts[index];
+    if (selected == nullptr) {
+        context.raiseError(kXoExecErrorDebugDoContext, nullptr);
+        return;
+    }
+    RunTextIn(context, *selected, text, line, column);
+    selected->status = kXoExecStatusNormal;
+}
+
+void XoEngineExecQuit(XoExecContext&, int32_t exit_code) {
+    Xoquitexitcode = exit_code;
+    Xoquitrequested = true;
+    Xoexitall = true;
+}
+
+void XoEngineExecWaitFor(XoExecContext& context, double amount, uint32_t unit, bool) {
+    double seconds = ToSeconds(amount, unit);
+    // A negative or undefined duration waits no time at all.
+    if (!(seconds > 0)) seconds = 0;
+    if (!SleepPolling(seconds)) context.raiseError(kXoExecErrorWaitAborted, nullptr);
+}
+
+void XoEngineExecWaitUntil(XoExecContext& context, XoExpression* condition, bool) {
+    WaitForCondition(context, condition, true);
+}
+
+void XoEngineExecWaitWhile(XoExecContext& context, XoExpression* condition, bool) {
+    WaitForCondition(context, condition, false);
+}
+
+void XoServerExecInclude(XoExecContext& context, XoStringRef file, bool require) {
+    XoSFileType type = kXoSFileTypeFile;
+    bool exists = XoSFileGetType(file, true, type) && type == kXoSFileTypeFile;
+    XoErrorReset();
+    if (!exists) {
+        context.raiseError(require ? kXoExecErrorRequireFile : kXoExecErrorIncludeFile, file);
+        return;
+    }
+    // Script files are not loadable yet: say so rather than pretend the file ran.
+    context.raiseError(kXoExecErrorNotBuilt, file);
+}

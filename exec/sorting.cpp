@@ -1,0 +1,310 @@
+// The stable item sort and the sort of the lines or items of a container's text.
+#include "exec/sorting.h"
+
+#include "exec/library_datetime.h"
+#include "exec/library_interface_exec.h"
+#include "foundation/text/locale.h"
+#include "foundation/text/string.h"
+#include "foundation/text/string_edit.h"
+#include "foundation/text/string_search.h"
+#include "foundation/values/data.h"
+#include "foundation/values/error.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "script/exec/exec_context.h"
+#include "script/exec/variables.h"
+#include "script/parse/chunk_types.h"
+#include "script/parse/script_errors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One item's key: a string for text, bytes for binary and international, a number otherwise.
+struct SortKey {
+    XoAutoRef<XoString> text;
+    std::string bytes;
+    double number = kXoSortLowestKey;
+};
+
+// The format codes of the date conversion: none (any format it recognises) to seconds.
+enum : uint32_t { kDateFormatAny = 0, kDateFormatSeconds = 5 };
+
+bool IsWhiteSpace(XoUnichar unit) {
+    return unit == ' ' || (unit >= 0x09 && unit <= 0x0D) || unit == 0x85 || unit == 0xA0 || unit == 0x1680 ||
+           (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 || unit == 0x202F ||
+           unit == 0x205F || unit == 0x3000;
+}
+
+// The number at the start of the text after white space: the longest run of digits, "+", "-"
+// and "."; the lowest key when there is none or it does not convert.
+double LeadingNumber(XoExecContext& context, XoStringRef text) {
+    const XoUnichar* units = XoStringGetCharPtr(text);
+    uint32_t length = XoStringGetLength(text);
+    if (units == nullptr) return kXoSortLowestKey;
+    uint32_t start = 0;
+    while (start < length && IsWhiteSpace(units[start])) start++;
+    uint32_t end = start;
+    while (end < length && ((units[end] >= '0' && units[end] <= '9') || units[end] == '+' || units[end] == '-' ||
+                            units[end] == '.'))
+        end++;
+    if (end == start) return kXoSortLowestKey;
+    XoAutoRef<XoString> run;
+    double number = 0;
+    if (!XoStringCopySubstring(text, XoRangeMake(start, end - start), run.out()) ||
+        !context.convertToReal(run.get(), number)) {
+        XoErrorReset();
+        return kXoSortLowestKey;
+    }
+    return number;
+}
+
+bool IsEmptyValue(XoExecContext& context, XoValueRef value) {
+    XoAutoRef<XoString> text;
+    if (!context.convertToString(value, text.out())) return false;
+    return XoStringGetLength(text.get()) == 0;
+}
+
+double NumericKey(XoExecContext& context, XoValueRef value) {
+    if (IsEmptyValue(context, value)) return kXoSortLowestKey;
+    double number = 0;
+    if (!context.convertToReal(value, number)) {
+        XoErrorReset();
+        XoAutoRef<XoString> text;
+        if (!context.convertToString(value, text.out())) return kXoSortLowestKey;
+        number = LeadingNumber(context, text.get());
+    }
+    // A key that is no number would break the ordering: it sorts with the keys that give none.
+    return std::isnan(number) ? kXoSortLowestKey : number;
+}
+
+// The date and time of the value in seconds through the date conversion, which must leave "the
+// result" as it was. False only when the conversion itself failed (it is not built, or memory
+// ran out); an unreadable date gives the lowest key.
+bool DateTimeKey(XoExecContext& context, XoValueRef value, double& r_number) {
+    XoAutoRef<XoString> text;
+    if (!context.convertToString(value, text.out())) {
+        r_number = kXoSortLowestKey;
+        return true;
+    }
+    XoAutoRef<XoValueHeader> saved_result(XoValueRetain(XoResultFetchValue()));
+    XoStringRef seconds = nullptr;
+    XoDateExecConvertIntoChunk(context, text.get(), kDateFormatAny, 0, kDateFormatSeconds, 0, seconds);
+    XoAutoRef<XoString> converted(seconds);
+    bool failed = context.hasError();
+    context.setResult(saved_result.get());
+    if (failed) return false;
+    double number = 0;
+    if (converted.get() == nullptr || !context.convertToReal(converted.get(), number) || std::isnan(number)) {
+        XoErrorReset();
+        number = kXoSortLowestKey;
+    }
+    r_number = number;
+    return true;
+}
+
+bool TextKey(XoExecContext& context, XoValueRef value, XoStringRef& r_text) {
+    XoAutoRef<XoString> text;
+    if (!context.convertToMutableString(value, text.out())) {
+        XoErrorReset();
+        if (!XoStringCreateMutable(0, text.out())) return false;
+    }
+    XoStringOptions options = context.getStringOptions();
+    if (options != kXoStringOptionsExact && !XoStringFold(text.get(), options)) return false;
+    r_text = text.take();
+    return true;
+}
+
+bool BinaryKey(XoExecContext& context, XoValueRef value, std::string& r_bytes) {
+    XoAutoRef<XoData> data;
+    if (!context.convertToData(value, data.out())) {
+        XoErrorReset();
+        r_bytes.clear();
+        return true;
+    }
+    const uint8_t* bytes = XoDataGetBytePtr(data.get());
+    r_bytes.assign(reinterpret_cast<const char*>(bytes), XoDataGetLength(data.get()));
+    return true;
+}
+
+bool CollationKey(XoExecContext& context, XoCollatorRef collator, XoValueRef value, std::string& r_bytes) {
+    r_bytes.clear();
+    XoAutoRef<XoString> text;
+    if (!context.convertToString(value, text.out())) {
+        XoErrorReset();
+        return true;
+    }
+    uint8_t* key = nullptr;
+    uint32_t size = 0;
+    const XoUnichar* units = XoStringGetCharPtr(text.get());
+    if (units == nullptr) return false;
+    if (!XoCollatorCreateSortKey(collator, units, XoStringGetLength(text.get()), key, size)) {
+        XoErrorReset();
+        return true;
+    }
+    // The key's terminating zero byte takes no part in the comparison.
+    r_bytes.assign(reinterpret_cast<const char*>(key), size > 0 ? size - 1 : 0);
+    XoMemoryDeallocate(key);
+    return true;
+}
+
+// The value the key is made from: the item, or the key expression's value with "each" set to
+// the item; a failed evaluation leaves no trace and gives the item.
+bool KeySource(XoExecContext& context, XoVariable* each, XoValueRef item, XoExpression* expression,
+               XoValueRef& r_source) {
+    if (expression == nullptr) {
+        r_source = XoValueRetain(item);
+        return true;
+    }
+    each->setValue(item);
+    XoErrorLockGuard quiet;
+    XoValueRef value = nullptr;
+    if (!context.evalExprAsValue(expression, 0, value)) {
+        context.status = kXoExecStatusNormal;
+        XoErrorReset();
+        r_source = XoValueRetain(item);
+        return true;
+    }
+    r_source = value;
+    return true;
+}
+
+class CollatorHolder {
+  public:
+    ~CollatorHolder() {
+        if (collator != nullptr) XoCollatorDestroy(collator);
+    }
+    XoCollatorRef collator = nullptr;
+};
+
+} // namespace
+
+bool XoSortItems(XoExecContext& context, uint32_t direction, uint32_t kind, const XoValueRef* items, uint32_t count,
+                 XoExpression* key, uint32_t* r_order) {
+    XoVariable* each = nullptr;
+    if (key != nullptr) {
+        each = XoVariableEnsureGlobal(XoNAME("each"));
+        if (each == nullptr) return false;
+    }
+    CollatorHolder holder;
+    if (kind == kXoSortKindInternational &&
+        !XoLocaleCreateCollator(kXoBasicLocale, XoCollationFlagsFromOptions(context.getStringOptions()),
+                                holder.collator))
+        return false;
+
+    std::vector<SortKey> keys(count);
+    for (uint32_t i = 0; i < count; i++) {
+        XoAutoRef<XoValueHeader> source;
+        if (!KeySource(context, each, items[i], key, source.out())) return false;
+        bool made = true;
+        switch (kind) {
+        case kXoSortKindBinary:
+            made = BinaryKey(context, source.get(), keys[i].bytes);
+            break;
+        case kXoSortKindNumeric:
+            keys[i].number = NumericKey(context, source.get());
+            break;
+        case kXoSortKindInternational:
+            made = CollationKey(context, holder.collator, source.get(), keys[i].bytes);
+            break;
+        case kXoSortKindDateTime:
+            made = DateTimeKey(context, source.get(), keys[i].number);
+            break;
+        default:
+            made = TextKey(context, source.get(), keys[i].text.out());
+            break;
+        }
+        if (!made) return false;
+    }
+
+    // -1, 0 or 1 between the keys of two items.
+    auto compare = [&](uint32_t a, uint32_t b) -> int {
+        switch (kind) {
+        case kXoSortKindBinary:
+        case kXoSortKindInternational:
+            return keys[a].bytes.compare(keys[b].bytes) < 0 ? -1 : keys[a].bytes == keys[b].bytes ? 0 : 1;
+        case kXoSortKindNumeric:
+        case kXoSortKindDateTime:
+            return keys[a].number < keys[b].number ? -1 : keys[a].number > keys[b].number ? 1 : 0;
+        default: {
+            int32_t order = XoStringCompareTo(keys[a].text.get(), keys[b].text.get(), kXoStringOptionsExact);
+            return order < 0 ? -1 : order > 0 ? 1 : 0;
+        }
+        }
+    };
+    std::vector<uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    bool descending = direction == kXoSortDescending;
+    // A stable sort: equal keys keep their input order in either direction.
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        int result = compare(a, b);
+        return descending ? result > 0 : result < 0;
+    });
+    std::copy(order.begin(), order.end(), r_order);
+    return true;
+}
+
+namespace {
+
+// The pieces of the text between the delimiters (a last empty piece included).
+bool SplitText(XoStringRef text, XoStringRef delimiter, std::vector<XoAutoRef<XoString>>& r_pieces) {
+    uint32_t length = XoStringGetLength(text);
+    uint32_t step = XoStringGetLength(delimiter);
+    uint32_t offset = 0;
+    for (;;) {
+        uint32_t found = 0;
+        bool more = XoStringFirstIndexOf(text, delimiter, offset, kXoStringOptionsExact, found);
+        uint32_t end = more ? found : length;
+        r_pieces.emplace_back();
+        if (!XoStringCopySubstring(text, XoRangeMake(offset, end - offset), r_pieces.back().out())) return false;
+        if (!more) return true;
+        offset = found + step;
+    }
+}
+
+bool SortText(XoExecContext& context, XoStringRef text, uint32_t chunk_type, bool ascending, uint32_t kind,
+              XoExpression* key, XoStringRef& r_text) {
+    if (XoStringGetLength(text) == 0) return XoStringCopy(kXoEmptyString, r_text);
+    XoStringRef delimiter = chunk_type == kXoChunkTypeItem ? context.itemDelimiter : context.lineDelimiter;
+    if (delimiter == nullptr || XoStringGetLength(delimiter) == 0) return false;
+    std::vector<XoAutoRef<XoString>> pieces;
+    if (!SplitText(text, delimiter, pieces)) return false;
+    // A text of lines that ends with the delimiter keeps it at the end, after the sorted lines.
+    bool trailing = chunk_type != kXoChunkTypeItem && pieces.size() > 1 && XoStringGetLength(pieces.back().get()) == 0;
+    if (trailing) pieces.pop_back();
+
+    std::vector<XoValueRef> items(pieces.size());
+    for (size_t i = 0; i < pieces.size(); i++) items[i] = pieces[i].get();
+    std::vector<uint32_t> order(pieces.size());
+    uint32_t count = static_cast<uint32_t>(pieces.size());
+    if (!XoSortItems(context, ascending ? kXoSortAscending : kXoSortDescending, kind, items.data(), count, key,
+                     order.data()))
+        return false;
+
+    XoAutoRef<XoString> joined;
+    if (!XoStringCreateMutable(0, joined.out())) return false;
+    for (uint32_t i = 0; i < count; i++) {
+        if (i > 0 && !XoStringAppend(joined.get(), delimiter)) return false;
+        if (!XoStringAppend(joined.get(), pieces[order[i]].get())) return false;
+    }
+    if (trailing && !XoStringAppend(joined.get(), delimiter)) return false;
+    r_text = joined.take();
+    return true;
+}
+
+} // namespace
+
+void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32_t chunk_type, bool ascending,
+                                uint32_t kind, XoExpression* key, XoStringRef& r_text) {
+    XoStringRef sorted = nullptr;
+    if (!SortText(context, text, chunk_type, ascending, kind, key, sorted)) {
+        if (!context.hasError()) context.raiseError(kXoExecErrorSortFailed, nullptr);
+        return;
+    }
+    r_text = sorted;
+}
