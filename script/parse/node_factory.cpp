@@ -5,6 +5,7 @@
 #include "script/exec/exec_context.h"
 #include "script/exec/handler_call.h"
 #include "script/nodes/arithmetic_statements.h"
+#include "script/nodes/array_function_nodes.h"
 #include "script/nodes/array_statements.h"
 #include "script/nodes/control_nodes.h"
 #include "script/nodes/convert_statement.h"
@@ -293,7 +294,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {66, "XoExp1Function", 0, MakeFunction<XoExp1Function>}, // exp1
     {67, "XoExp10Function", 0, MakeFunction<XoExp10Function>}, // exp10
     {68, "XoExp2Function", 0, MakeFunction<XoExp2Function>}, // exp2
-    {69, "XoExtentsFunction", 0}, // extents
+    {69, "XoExtentsFunction", 0, MakeFunction<XoExtentsFunction>}, // extents
     {70, "XoFilesFunction", 1, MakeFunction<XoFilesFunction>}, // files
     {71, "XoFlushEventsFunction", 0}, // flushevents
     {72, "XoFloorFunction", 0, MakeFunction<XoFloorFunction>}, // floor
@@ -327,7 +328,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {100, "XoIsNumberFunction", 0}, // isnumber
     {101, "XoIsoToMacFunction", 0, MakeFunction<XoIsoToMacFunction>}, // isotomac
     {102, "XoOffsetFunction", 64, MakeFunction<XoOffsetFunction>}, // itemoffset
-    {103, "XoKeysFunction", 0}, // keys
+    {103, "XoKeysFunction", 0, MakeFunction<XoKeysFunction>}, // keys
     {104, "XoKeysDownFunction", 0}, // keysdown
     {105, "XoLengthFunction", 0, MakeFunction<XoLengthFunction>}, // len, length
     {106, nullptr, 0}, // no word
@@ -344,7 +345,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {117, "XoMainStacksFunction", 0}, // mainstacks
     {118, "XoMatchFunction", 1, MakeFunction<XoMatchFunction>}, // matchchunk
     {119, "XoMatchFunction", 0, MakeFunction<XoMatchFunction>}, // matchtext
-    {120, "XoMatrixMultiplyFunction", 0}, // matrixmultiply
+    {120, "XoMatrixMultiplyFunction", 0, MakeFunction<XoMatrixMultiplyFunction>}, // matrixmultiply
     {121, "XoMaxFunction", 0, MakeFunction<XoMaxFunction>}, // max
     {122, "XoMciSendStringFunction", 0}, // mcisendstring
     {123, "XoMd5DigestFunction", 0}, // md5digest
@@ -467,7 +468,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {240, "XoToUpperFunction", 0, MakeFunction<XoToUpperFunction>}, // toupper, upper
     {241, "XoOffsetFunction", 67, MakeFunction<XoOffsetFunction>}, // tokenoffset
     {242, "XoTopStackFunction", 0}, // currentwindow, topstack, topwindow
-    {243, "XoTransposeFunction", 0}, // transpose
+    {243, "XoTransposeFunction", 0, MakeFunction<XoTransposeFunction>}, // transpose
     {244, "XoOffsetFunction", 66, MakeFunction<XoOffsetFunction>}, // truewordoffset
     {245, "XoTruncFunction", 0, MakeFunction<XoTruncFunction>}, // trunc
     {246, "XoCodepointToNumFunction", 0, MakeFunction<XoCodepointToNumFunction>}, // codepointtonum
@@ -487,8 +488,8 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {260, "XoDeleteRegistryFunction", 0}, // deleteregistry
     {261, "XoListRegistryFunction", 0}, // listregistry
     {262, "XoHttpProxyForUrlFunction", 0}, // httpproxyforurl
-    {263, "XoArrayEncodeFunction", 0}, // arrayencode
-    {264, "XoArrayDecodeFunction", 0}, // arraydecode
+    {263, "XoArrayEncodeFunction", 0, MakeFunction<XoArrayEncodeFunction>}, // arrayencode
+    {264, "XoArrayDecodeFunction", 0, MakeFunction<XoArrayDecodeFunction>}, // arraydecode
     {265, "XoRandomBytesFunction", 0}, // randombytes
     {266, "XoSha1DigestFunction", 0}, // sha1digest
     {267, "XoMessageDigestFunction", 0}, // messagedigest
@@ -499,7 +500,7 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {272, "XoMeasureTextFunction", 1}, // measureunicodetext
     {273, "XoNormalizeTextFunction", 0, MakeFunction<XoNormalizeTextFunction>}, // normalizetext
     {274, "XoCodepointPropertyFunction", 0, MakeFunction<XoCodepointPropertyFunction>}, // codepointproperty
-    {275, "XoVectorDotProductFunction", 0}, // vectordotproduct
+    {275, "XoVectorDotProductFunction", 0, MakeFunction<XoVectorDotProductFunction>}, // vectordotproduct
     {276, "XoEventCapsLockKeyFunction", 0}, // eventcapslockkey
     {277, "XoEventCommandKeyFunction", 0}, // eventcommandkey
     {278, "XoEventControlKeyFunction", 0}, // eventcontrolkey

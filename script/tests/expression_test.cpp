@@ -291,8 +291,8 @@ TEST_F(ExpressionTest, ExecutionErrors) {
 TEST_F(ExpressionTest, ParseErrors) {
     const Case cases[] = {
         {u"line 1 of word 2 of x", "parse 37,109"},
-        {u"transpose(1)", "parse 110"},
-        {u"the transpose of 1", "parse 110"},
+        {u"textHeightSum(1)", "parse 110"},
+        {u"the textHeightSum of 1", "parse 110"},
         {u"templatebutton", "parse 110"},
         {u"* 2", "parse 112"},
         {u"1 + * 2", "parse 112"},
@@ -374,9 +374,9 @@ TEST_F(ExpressionTest, ErrorsCarryTheirPositionAndToken) {
 }
 
 TEST_F(ExpressionTest, PlaceholdersNameTheMissingClass) {
-    EXPECT_EQ(Outcome(u"transpose(1)"), "parse 110");
+    EXPECT_EQ(Outcome(u"textHeightSum(1)"), "parse 110");
     EXPECT_EQ(ParseErrors().substr(0, 4), "999,");
-    EXPECT_NE(ParseErrors().find("XoTransposeFunction"), std::string::npos) << ParseErrors();
+    EXPECT_NE(ParseErrors().find("XoTextHeightSumFunction"), std::string::npos) << ParseErrors();
 }
 
 // The constant declaration refuses names that would shadow a constant's value.

@@ -116,8 +116,8 @@ TEST_F(FunctionNodeTest, NoArgumentFormsAndTheirErrors) {
 }
 
 TEST_F(FunctionNodeTest, FunctionsWhoseOperationsAreNotBuiltRefuseToParse) {
-    EXPECT_EQ(Evaluate(MakeString(u"transpose(1)").get(), false), "parse 999,110");
-    EXPECT_NE(ParseErrors().find("XoTransposeFunction"), std::string::npos) << ParseErrors();
+    EXPECT_EQ(Evaluate(MakeString(u"textHeightSum(1)").get(), false), "parse 999,110");
+    EXPECT_NE(ParseErrors().find("XoTextHeightSumFunction"), std::string::npos) << ParseErrors();
     EXPECT_EQ(Evaluate(MakeString(u"baseConvert(\"1\", 10, 2)").get(), false), "parse 999,110");
     EXPECT_NE(ParseErrors().find("XoBaseConvertFunction"), std::string::npos) << ParseErrors();
 }

@@ -1,0 +1,182 @@
+// Functions over arrays: keys, extents, transpose, matrixMultiply, vectorDotProduct,
+// arrayEncode and arrayDecode.
+#include "script/nodes/array_function_nodes.h"
+
+#include "exec/library_arrays.h"
+#include "foundation/text/string.h"
+#include "foundation/values/array.h"
+#include "foundation/values/data.h"
+#include "foundation/values/value_record.h"
+#include "script/exec/exec_context.h"
+#include "script/parse/script_errors.h"
+#include "script/parse/script_point.h"
+
+namespace {
+
+inline void Store(XoExecValue& r_value, XoStringRef string) {
+    r_value.payload.string = string;
+    r_value.type = kXoExecValueTypeString;
+}
+inline void Store(XoExecValue& r_value, XoArrayRef array) {
+    r_value.payload.array = array;
+    r_value.type = kXoExecValueTypeArray;
+}
+inline void Store(XoExecValue& r_value, XoDataRef data) {
+    r_value.payload.data = data;
+    r_value.type = kXoExecValueTypeData;
+}
+
+inline bool EvalArgument(XoExecContext& context, XoExpression* argument, uint16_t code, XoArrayRef& r_value) {
+    return context.evalExprAsArray(argument, code, r_value);
+}
+inline bool EvalArgument(XoExecContext& context, XoExpression* argument, uint16_t code, XoDataRef& r_value) {
+    return context.evalExprAsData(argument, code, r_value);
+}
+
+// The one-argument evaluation: the argument is released after the call whatever its outcome,
+// and the result is stored only when the context reports no error.
+template <typename Argument, typename Result, void (*Operation)(XoExecContext&, Argument, Result&)>
+void EvaluateOne(XoExecContext& context, XoExpression* argument, uint16_t code, XoExecValue& r_value) {
+    Argument value = nullptr;
+    if (!EvalArgument(context, argument, code, value)) return;
+    Result result = nullptr;
+    Operation(context, value, result);
+    XoValueRelease(value);
+    if (context.hasError()) {
+        XoValueRelease(result);
+        return;
+    }
+    Store(r_value, result);
+}
+
+template <typename Argument, typename Result, void (*Operation)(XoExecContext&, Argument, Result&)>
+constexpr XoOneArgumentForm OneArgument(uint16_t parse_error, uint16_t exec_error) {
+    return {parse_error, exec_error, EvaluateOne<Argument, Result, Operation>};
+}
+
+constexpr XoOneArgumentForm kArrayDecode = OneArgument<XoDataRef, XoArrayRef, XoArraysEvalArrayDecode>(476, 671);
+constexpr XoOneArgumentForm kExtents = OneArgument<XoArrayRef, XoStringRef, XoArraysEvalExtents>(121, 197);
+constexpr XoOneArgumentForm kTranspose = OneArgument<XoArrayRef, XoArrayRef, XoArraysEvalTranspose>(423, 600);
+
+} // namespace
+
+XoArrayDecodeFunction::XoArrayDecodeFunction() : XoOneArgumentFunction(kArrayDecode) {}
+XoExtentsFunction::XoExtentsFunction() : XoOneArgumentFunction(kExtents) {}
+XoTransposeFunction::XoTransposeFunction() : XoOneArgumentFunction(kTranspose) {}
+
+// keys.
+
+XoKeysFunction::~XoKeysFunction() { delete array; }
+
+XoParseStatus XoKeysFunction::parse(XoScriptPoint& point, bool the) {
+    initPosition(point);
+    bool parenthesised = false;
+    if (!the) {
+        uint32_t type = 0;
+        parenthesised = point.nextToken(type) == kXoParseStatusNormal && type == kXoTokenTypeLeftParen;
+        if (!parenthesised) point.backUp();
+    }
+    XoExpression* argument = nullptr;
+    if (parenthesised) {
+        // keys(a): the closing parenthesis is read without checking.
+        if (point.parseExpression(false, false, argument) != kXoParseStatusNormal) {
+            delete argument;
+            Xoparseerrors.add(kParseError, point);
+            return kXoParseStatusError;
+        }
+        uint32_t type = 0;
+        point.nextToken(type);
+    } else {
+        // "of" or "on" and a single factor: "the keys of a & b" joins the keys of a with b.
+        XoParseStatus status = point.skipKeyword(kXoKeywordTableFactor, kXoFactorTypeOf, 0);
+        if (status == kXoParseStatusError) return status;
+        if (status != kXoParseStatusNormal) {
+            Xoparseerrors.add(kXoParseErrorMissingOf, point);
+            return kXoParseStatusError;
+        }
+        if (point.parseExpression(true, false, argument) != kXoParseStatusNormal) {
+            delete argument;
+            Xoparseerrors.add(kParseError, point);
+            return kXoParseStatusError;
+        }
+    }
+    array = argument;
+    return kXoParseStatusNormal;
+}
+
+void XoKeysFunction::eval(XoExecContext& context, XoExecValue& r_value) {
+    XoAutoRef<XoArray> value;
+    if (!context.evalExprAsArrayOrEmpty(array, 0, value.out())) return;
+    XoStringRef result = nullptr;
+    XoArraysEvalKeys(context, value.get(), result);
+    if (context.hasError()) {
+        XoValueRelease(result);
+        return;
+    }
+    Store(r_value, result);
+}
+
+// matrixMultiply and vectorDotProduct.
+
+XoTwoArrayFunction::~XoTwoArrayFunction() {
+    delete first;
+    delete second;
+}
+
+XoParseStatus XoTwoArrayFunction::parse(XoScriptPoint& point, bool) {
+    initPosition(point);
+    if (parseTwoArguments(point, first, second) == kXoParseStatusNormal) return kXoParseStatusNormal;
+    Xoparseerrors.add(m_parse_error, point);
+    return kXoParseStatusError;
+}
+
+void XoMatrixMultiplyFunction::eval(XoExecContext& context, XoExecValue& r_value) {
+    XoAutoRef<XoArray> left;
+    XoAutoRef<XoArray> right;
+    if (!context.evalExprAsArray(first, kArgumentError, left.out()) ||
+        !context.evalExprAsArray(second, kArgumentError, right.out()))
+        return;
+    XoArrayRef result = nullptr;
+    XoArraysEvalMatrixMultiply(context, left.get(), right.get(), result);
+    Store(r_value, result);
+}
+
+void XoVectorDotProductFunction::eval(XoExecContext& context, XoExecValue& r_value) {
+    XoAutoRef<XoArray> left;
+    XoAutoRef<XoArray> right;
+    if (!context.evalExprAsArray(first, kFirstError, left.out()) ||
+        !context.evalExprAsArray(second, kSecondError, right.out()))
+        return;
+    double result = 0;
+    XoArraysEvalVectorDotProduct(context, left.get(), right.get(), result);
+    r_value.payload.real = result;
+    r_value.type = kXoExecValueTypeReal;
+}
+
+// arrayEncode.
+
+XoArrayEncodeFunction::~XoArrayEncodeFunction() {
+    delete source;
+    delete encoding;
+}
+
+XoParseStatus XoArrayEncodeFunction::parse(XoScriptPoint& point, bool the) {
+    initPosition(point);
+    if (parseOneOrTwoArguments(point, source, encoding, the) == kXoParseStatusNormal) return kXoParseStatusNormal;
+    Xoparseerrors.add(kParseError, point);
+    return kXoParseStatusError;
+}
+
+void XoArrayEncodeFunction::eval(XoExecContext& context, XoExecValue& r_value) {
+    XoAutoRef<XoArray> array;
+    if (!context.evalExprAsArray(source, kExecError, array.out())) return;
+    XoAutoRef<XoString> version;
+    if (!context.evalExprAsStringOrNull(encoding, kExecError, version.out())) return;
+    XoDataRef result = nullptr;
+    XoArraysEvalArrayEncode(context, array.get(), version.get(), result);
+    if (context.hasError()) {
+        XoValueRelease(result);
+        return;
+    }
+    Store(r_value, result);
+}
