@@ -2,6 +2,8 @@
 // arrayEncode and arrayDecode.
 #include "script/nodes/array_function_nodes.h"
 
+#include "script/nodes/function_evaluation.h"
+
 #include "exec/library_arrays.h"
 #include "foundation/text/string.h"
 #include "foundation/values/array.h"
@@ -13,46 +15,7 @@
 
 namespace {
 
-inline void Store(XoExecValue& r_value, XoStringRef string) {
-    r_value.payload.string = string;
-    r_value.type = kXoExecValueTypeString;
-}
-inline void Store(XoExecValue& r_value, XoArrayRef array) {
-    r_value.payload.array = array;
-    r_value.type = kXoExecValueTypeArray;
-}
-inline void Store(XoExecValue& r_value, XoDataRef data) {
-    r_value.payload.data = data;
-    r_value.type = kXoExecValueTypeData;
-}
-
-inline bool EvalArgument(XoExecContext& context, XoExpression* argument, uint16_t code, XoArrayRef& r_value) {
-    return context.evalExprAsArray(argument, code, r_value);
-}
-inline bool EvalArgument(XoExecContext& context, XoExpression* argument, uint16_t code, XoDataRef& r_value) {
-    return context.evalExprAsData(argument, code, r_value);
-}
-
-// The one-argument evaluation: the argument is released after the call whatever its outcome,
-// and the result is stored only when the context reports no error.
-template <typename Argument, typename Result, void (*Operation)(XoExecContext&, Argument, Result&)>
-void EvaluateOne(XoExecContext& context, XoExpression* argument, uint16_t code, XoExecValue& r_value) {
-    Argument value = nullptr;
-    if (!EvalArgument(context, argument, code, value)) return;
-    Result result = nullptr;
-    Operation(context, value, result);
-    XoValueRelease(value);
-    if (context.hasError()) {
-        XoValueRelease(result);
-        return;
-    }
-    Store(r_value, result);
-}
-
-template <typename Argument, typename Result, void (*Operation)(XoExecContext&, Argument, Result&)>
-constexpr XoOneArgumentForm OneArgument(uint16_t parse_error, uint16_t exec_error) {
-    return {parse_error, exec_error, EvaluateOne<Argument, Result, Operation>};
-}
+using namespace XoFunctionEvaluation;
 
 constexpr XoOneArgumentForm kArrayDecode = OneArgument<XoDataRef, XoArrayRef, XoArraysEvalArrayDecode>(476, 671);
 constexpr XoOneArgumentForm kExtents = OneArgument<XoArrayRef, XoStringRef, XoArraysEvalExtents>(121, 197);

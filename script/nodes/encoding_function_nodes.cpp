@@ -3,6 +3,8 @@
 // uniDecode, normalizeText, codepointProperty).
 #include "script/nodes/encoding_function_nodes.h"
 
+#include "script/nodes/function_evaluation.h"
+
 #include "exec/library_filters.h"
 #include "exec/library_strings.h"
 #include "foundation/text/string.h"
@@ -16,43 +18,7 @@
 
 namespace {
 
-// Typed evaluation of one argument, by the kind the operation takes.
-inline bool EvalArgument(XoExecContext& context, XoExpression* argument, uint16_t code, XoStringRef& r_value) {
-    return context.evalExprAsString(argument, code, r_value);
-}
-inline bool EvalArgument(XoExecContext& context, XoExpression* argument, uint16_t code, XoDataRef& r_value) {
-    return context.evalExprAsData(argument, code, r_value);
-}
-
-inline void Store(XoExecValue& r_value, XoStringRef string) {
-    r_value.payload.string = string;
-    r_value.type = kXoExecValueTypeString;
-}
-inline void Store(XoExecValue& r_value, XoDataRef data) {
-    r_value.payload.data = data;
-    r_value.type = kXoExecValueTypeData;
-}
-
-// The one-argument evaluation: the argument is released after the call whatever its outcome,
-// and the result is stored only when the context reports no error.
-template <typename Argument, typename Result, void (*Operation)(XoExecContext&, Argument, Result&)>
-void EvaluateOne(XoExecContext& context, XoExpression* argument, uint16_t code, XoExecValue& r_value) {
-    Argument value = nullptr;
-    if (!EvalArgument(context, argument, code, value)) return;
-    Result result = nullptr;
-    Operation(context, value, result);
-    XoValueRelease(value);
-    if (context.hasError()) {
-        XoValueRelease(result);
-        return;
-    }
-    Store(r_value, result);
-}
-
-template <typename Argument, typename Result, void (*Operation)(XoExecContext&, Argument, Result&)>
-constexpr XoOneArgumentForm OneArgument(uint16_t parse_error, uint16_t exec_error) {
-    return {parse_error, exec_error, EvaluateOne<Argument, Result, Operation>};
-}
+using namespace XoFunctionEvaluation;
 
 constexpr XoOneArgumentForm kBase64Decode = OneArgument<XoStringRef, XoDataRef, XoFiltersEvalBase64Decode>(25, 37);
 constexpr XoOneArgumentForm kBase64Encode = OneArgument<XoDataRef, XoStringRef, XoFiltersEvalBase64Encode>(26, 38);
