@@ -11,10 +11,12 @@
 #include "foundation/values/value_record.h"
 #include "network/url_verbs.h"
 #include "script/exec/chunk.h"
+#include "script/exec/chunk_resolve.h"
 #include "script/exec/exec_context.h"
 #include "script/exec/variables.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -83,6 +85,16 @@ bool EditBytes(XoExecContext& context, const XoChunkRef* byte, XoDataRef x_data,
 
 } // namespace
 
+namespace {
+
+// The count callback of a run over a known number of units.
+bool CountOfLength(void* data, const XoRange*, int32_t& r_count) {
+    r_count = static_cast<int32_t>(std::min<uint32_t>(*static_cast<uint32_t*>(data), INT32_MAX));
+    return true;
+}
+
+} // namespace
+
 bool XoTextChunkResolveByteRun(XoExecContext& context, const XoChunkRef* byte, uint32_t length, uint32_t& r_skip,
                     uint32_t& r_count) {
     int32_t first = 0, last = 0;
@@ -101,11 +113,12 @@ bool XoTextChunkResolveByteRun(XoExecContext& context, const XoChunkRef* byte, u
         context.raiseError(kXoExecErrorChunkExtents, nullptr);
         return false;
     }
-    int64_t s = first < 0 ? int64_t{first} + length : int64_t{first} - 1;
-    int64_t e = last < 0 ? int64_t{last} + length + 1 : last;
-    int64_t c = s < 0 ? e : e - s;
-    r_skip = static_cast<uint32_t>(std::clamp<int64_t>(s, 0, length));
-    r_count = static_cast<uint32_t>(std::clamp<int64_t>(c, 0, length - r_skip));
+    // The general position rule, then clamped to the data.
+    uint32_t start = 0, count = 0;
+    if (!XoChunkResolveRange(false, false, false, first, last, CountOfLength, &length, nullptr, start, count))
+        return false;
+    r_skip = std::min(start, length);
+    r_count = std::min(count, length - r_skip);
     return true;
 }
 
