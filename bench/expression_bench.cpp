@@ -3,8 +3,8 @@
 // parsing.
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/script_lifecycle.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/script_lifecycle.h"
 #include "script/parse/node.h"
 #include "script/parse/script_point.h"
 

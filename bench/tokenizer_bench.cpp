@@ -2,7 +2,7 @@
 // then read from the string's cached value).
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/parse/script_point.h"
 
 #include <benchmark/benchmark.h>

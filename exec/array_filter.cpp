@@ -5,7 +5,7 @@
 #include "foundation/values/array.h"
 #include "foundation/values/error.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 namespace {
 

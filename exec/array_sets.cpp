@@ -6,7 +6,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/array.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "foundation/values/array.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
 #include "foundation/values/memory.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 #include <cstdint>
 

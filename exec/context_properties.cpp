@@ -6,7 +6,7 @@
 
 #include "foundation/text/number_format.h"
 #include "foundation/text/string.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 namespace {
 

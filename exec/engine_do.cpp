@@ -8,9 +8,9 @@
 #include "exec/library_security.h"
 #include "foundation/io/system_files.h"
 #include "foundation/values/error.h"
-#include "script/exec/debugger.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/runtime_services.h"
+#include "script/interpreter/debugger.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/runtime_services.h"
 #include "script/parse/function_ids.h"
 
 #include <chrono>

@@ -15,7 +15,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/proper_list.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

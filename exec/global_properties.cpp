@@ -6,8 +6,8 @@
 #include "exec/random_generator.h"
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/debugger.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/debugger.h"
+#include "script/interpreter/exec_context.h"
 #include "script/parse/keyword_tables.h"
 #include "script/parse/property_ids.h"
 

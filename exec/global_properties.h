@@ -7,7 +7,7 @@
 
 #include "exec/library_services.h"
 #include "foundation/values/value.h"
-#include "script/exec/exec_value.h"
+#include "script/interpreter/exec_value.h"
 
 #include <cstdint>
 

@@ -1,15 +1,15 @@
 // Handler calls: finding the private handler, binding the actual parameters and the call, to
 // the private handler directly or as a message along the message path.
 #include "foundation/values/value_record.h"
-#include "script/exec/debugger.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/handler.h"
-#include "script/exec/handler_call.h"
-#include "script/exec/handler_list.h"
+#include "script/interpreter/debugger.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/handler.h"
+#include "script/nodes/handler_call_nodes.h"
+#include "script/interpreter/handler_list.h"
 #include "exec/library_engine.h"
-#include "script/exec/runtime_services.h"
-#include "script/exec/script_object.h"
-#include "script/exec/variables.h"
+#include "script/interpreter/runtime_services.h"
+#include "script/interpreter/script_object.h"
+#include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // built.
 #include "exec/library_engine.h"
 
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 void XoDebuggingExecBreakpoint(XoExecContext& context, uint16_t, uint16_t) {
     context.raiseNotBuilt("XoDebuggingExecBreakpoint");

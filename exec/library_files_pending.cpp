@@ -3,7 +3,7 @@
 // built.
 #include "exec/library_files.h"
 
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 bool XoFilesEncodingFromName(XoExecContext& context, XoStringRef, uint32_t&) {
     context.raiseNotBuilt("XoFilesEncodingFromName");

@@ -3,7 +3,7 @@
 // built.
 #include "exec/library_graphics.h"
 
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 void XoGraphicsExecCropImage(XoExecContext& context, XoObject*, XoRectangle) {
     context.raiseNotBuilt("XoGraphicsExecCropImage");

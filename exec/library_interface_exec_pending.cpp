@@ -3,7 +3,7 @@
 // built.
 #include "exec/library_interface_exec.h"
 
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 void XoInterfaceExecBeep(XoExecContext& context, int32_t) {
     context.raiseNotBuilt("XoInterfaceExecBeep");

@@ -3,7 +3,7 @@
 // built.
 #include "exec/library_interface_query.h"
 
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 void XoInterfaceEvalAudioClipByOrdinal(XoExecContext& context, XoObject*, uint32_t, uint32_t, XoObjectPtr&) {
     context.raiseNotBuilt("XoInterfaceEvalAudioClipByOrdinal");

@@ -3,7 +3,7 @@
 // built.
 #include "exec/library_pasteboard.h"
 
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 void XoPasteboardEvalIsAmongTheKeysOfTheDragData(XoExecContext& context, XoNameRef, bool&) {
     context.raiseNotBuilt("XoPasteboardEvalIsAmongTheKeysOfTheDragData");

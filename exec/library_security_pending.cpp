@@ -3,7 +3,7 @@
 // built.
 #include "exec/library_security.h"
 
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 void XoSecurityEvalCipherNames(XoExecContext& context, XoStringRef&) {
     context.raiseNotBuilt("XoSecurityEvalCipherNames");

@@ -3,7 +3,7 @@
 
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 bool XoByteBuffer::toNativeString(XoStringRef& r_string) {
     if (!XoStringCreateWithNativeChars(reinterpret_cast<const char*>(bytes), count, r_string)) return false;

@@ -3,5 +3,5 @@
 // built.
 #include "exec/library_strings.h"
 
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 

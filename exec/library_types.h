@@ -6,7 +6,7 @@
 
 #include "foundation/text/string.h"
 #include "foundation/values/value.h"
-#include "script/exec/exec_value.h"
+#include "script/interpreter/exec_value.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include "foundation/values/data.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "exec/library_logic.h"
 
 #include <algorithm>

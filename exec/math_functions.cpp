@@ -7,7 +7,7 @@
 #include "foundation/io/system_process.h"
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 #include <cmath>
 

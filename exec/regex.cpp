@@ -7,7 +7,7 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>

@@ -5,7 +5,7 @@
 #include "exec/library_math.h"
 
 #include "foundation/values/memory.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 #include <algorithm>
 #include <cmath>

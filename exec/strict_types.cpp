@@ -3,7 +3,7 @@
 #include "exec/library_engine.h"
 
 #include "foundation/values/number.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // chunk after them; 0 when there is none.
 #include "exec/library_strings.h"
 
-#include "script/exec/chunk_iterator.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/chunk_iterator.h"
+#include "script/interpreter/exec_context.h"
 #include "script/parse/chunk_types.h"
 
 namespace {

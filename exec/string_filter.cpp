@@ -8,8 +8,8 @@
 #include "foundation/values/error.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/variables.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 #include "exec/library_strings.h"
 #include "foundation/text/string_edit.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/parse/script_errors.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "foundation/text/string_index.h"
 #include "foundation/text/string_search.h"
 #include "foundation/values/data.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include "foundation/text/string_index.h"
 #include "foundation/text/string_search.h"
 #include "foundation/values/data.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/runtime_services.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/runtime_services.h"
 #include "exec/library_strings.h"
 
 namespace {

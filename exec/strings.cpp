@@ -8,8 +8,8 @@
 #include "foundation/text/string_search.h"
 #include "foundation/values/data.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/chunk.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/chunk.h"
+#include "script/interpreter/exec_context.h"
 
 namespace {
 

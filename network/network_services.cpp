@@ -13,9 +13,9 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "network/url_verbs.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/object_services.h"
-#include "script/exec/variables.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/object_services.h"
+#include "script/interpreter/variables.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

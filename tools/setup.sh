@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libicu-dev zlib1g-dev libffi-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  unicode-data bzip2
+  unicode-data bzip2 python3
 )
 
 missing=()

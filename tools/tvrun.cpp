@@ -13,9 +13,9 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/script_lifecycle.h"
-#include "script/exec/script_object.h"
-#include "script/exec/variables.h"
+#include "script/interpreter/script_lifecycle.h"
+#include "script/interpreter/script_object.h"
+#include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "exec/library_arrays.h"
 #include "foundation/values/array.h"
 #include "foundation/values/name.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // the needle, counted from the first chunk after the skipped ones, for paragraphs, sentences,
 // words, true words, tokens, code points and code units.
 #include "exec/library_strings.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The encoding functions through the expression parser: their argument forms, the default
 // encoding, and the parse and execution errors of each step.
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/parse/node.h"
 #include "script/parse/script_errors.h"
 #include "script/parse/script_point.h"

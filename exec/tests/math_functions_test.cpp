@@ -3,7 +3,7 @@
 #include "exec/library_math.h"
 #include "exec/random_generator.h"
 
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
 
 #include <cmath>

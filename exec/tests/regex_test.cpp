@@ -2,7 +2,7 @@
 // the matchText, matchChunk and replaceText operations.
 #include "exec/library_strings.h"
 #include "exec/regex.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
 
 #include <string>

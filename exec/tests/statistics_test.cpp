@@ -2,7 +2,7 @@
 // sample forms, and the errors of results that are not finite.
 #include "exec/library_math.h"
 
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
 
 #include <cmath>

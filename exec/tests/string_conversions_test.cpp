@@ -3,7 +3,7 @@
 #include "exec/library_strings.h"
 #include "foundation/values/data.h"
 #include "foundation/values/number.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
 
 #include <string>

@@ -4,8 +4,8 @@
 #include "exec/regex.h"
 #include "foundation/values/array.h"
 #include "foundation/values/name.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/variables.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // The merge function: expression and statement spans, spans that fail or are empty, unclosed
 // spans, nesting of brackets, and the text that evaluation leaves behind.
 #include "exec/library_strings.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // of lineOffset and itemOffset, characters rather than code units, and byte offsets.
 #include "exec/library_strings.h"
 #include "foundation/values/data.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "exec/library_strings.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #include "foundation/values/data.h"
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
 
 #include <unicode/ucnv.h>

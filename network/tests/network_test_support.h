@@ -7,9 +7,9 @@
 #include "foundation/values/error.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/script_object.h"
-#include "script/exec/variables.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/script_object.h"
+#include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>

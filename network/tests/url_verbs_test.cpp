@@ -5,7 +5,7 @@
 
 #include "foundation/values/memory.h"
 #include "network/url_verbs.h"
-#include "script/exec/chunk.h"
+#include "script/interpreter/chunk.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/parse/script_errors.h"
 #include "script/parse/script_point.h"
 

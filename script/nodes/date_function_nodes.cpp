@@ -3,7 +3,7 @@
 
 #include "exec/library_datetime.h"
 #include "foundation/values/value.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 namespace {
 

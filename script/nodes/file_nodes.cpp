@@ -4,7 +4,7 @@
 #include "exec/library_files.h"
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/nodes/statement_words.h"
 #include "script/parse/chunk_types.h"
 #include "script/parse/keyword_tables.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/nodes/function_nodes.h"
 
 namespace XoFunctionEvaluation {

@@ -2,7 +2,7 @@
 #include "script/nodes/math_function_nodes.h"
 
 #include "exec/library_math.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
 #include "network/network_services.h"
-#include "script/exec/chunk.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/variables.h"
+#include "script/interpreter/chunk.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 
 #include <new>

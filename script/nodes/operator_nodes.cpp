@@ -2,7 +2,7 @@
 #include "script/nodes/operator_nodes.h"
 
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "exec/library_logic.h"
 #include "exec/library_math.h"
 #include "exec/library_strings.h"

@@ -6,9 +6,9 @@
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/chunk.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/variables.h"
+#include "script/interpreter/chunk.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/variables.h"
 #include "script/parse/keyword_tables.h"
 #include "script/parse/script_errors.h"
 

@@ -4,8 +4,8 @@
 #include "exec/library_strings.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/variables.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/variables.h"
 #include "script/parse/chunk_types.h"
 #include "script/parse/script_errors.h"
 

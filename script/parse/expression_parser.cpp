@@ -12,7 +12,7 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/nodes/literal_node.h"
 #include "script/nodes/operator_nodes.h"
 #include "script/parse/chunk_types.h"

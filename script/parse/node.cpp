@@ -1,7 +1,7 @@
 // The node bases and the shared parse routines.
 #include "script/parse/node.h"
 
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/parse/function_ids.h"
 #include "script/parse/script_errors.h"
 

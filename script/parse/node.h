@@ -5,7 +5,7 @@
 // parameter lists.
 #pragma once
 
-#include "script/exec/exec_value.h"
+#include "script/interpreter/exec_value.h"
 #include "script/parse/script_point.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 #include "script/parse/node_factory.h"
 
 #include "installer/mode_hooks.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/handler_call.h"
+#include "script/interpreter/exec_context.h"
+#include "script/nodes/handler_call_nodes.h"
 #include "script/nodes/arithmetic_statements.h"
 #include "script/nodes/array_function_nodes.h"
 #include "script/nodes/array_statements.h"

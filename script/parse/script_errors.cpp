@@ -5,7 +5,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
-#include "script/exec/object_services.h"
+#include "script/interpreter/object_services.h"
 #include "script/parse/script_point.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "foundation/values/data.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/parse/script_errors.h"
 
 #include <unicode/uchar.h>

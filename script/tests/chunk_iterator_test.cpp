@@ -7,11 +7,11 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
-#include "script/exec/chunk.h"
-#include "script/exec/chunk_iterator.h"
-#include "script/exec/chunk_resolve.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/variables.h"
+#include "script/interpreter/chunk.h"
+#include "script/interpreter/chunk_iterator.h"
+#include "script/interpreter/chunk_resolve.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>

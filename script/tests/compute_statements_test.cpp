@@ -1,7 +1,7 @@
 // Parsing of the statements that compute a value and store it back: the arithmetic commands,
 // combine and split, the set commands, filter, replace, encrypt and decrypt. Good forms must
 // parse; bad ones must add their error code at the statement.
-#include "script/exec/handler_list.h"
+#include "script/interpreter/handler_list.h"
 #include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Parse errors of the control structures, declarations and put, get, set and return: each
 // statement, written inside a handler, must add its error code with the line and column.
-#include "script/exec/handler_list.h"
+#include "script/interpreter/handler_list.h"
 #include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/handler_list.h"
-#include "script/exec/runtime_services.h"
-#include "script/exec/script_object.h"
-#include "script/exec/variables.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/handler_list.h"
+#include "script/interpreter/runtime_services.h"
+#include "script/interpreter/script_object.h"
+#include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Parsing of "do", "debugdo", "domenu", "include", "require", "quit", "wait" and "sort": good
 // forms must parse; bad ones must add their own error code.
-#include "script/exec/handler_list.h"
+#include "script/interpreter/handler_list.h"
 #include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>

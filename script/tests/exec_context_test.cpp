@@ -5,10 +5,10 @@
 #include "foundation/values/error.h"
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "exec/library_services.h"
-#include "script/exec/object_services.h"
-#include "script/exec/runtime_services.h"
+#include "script/interpreter/object_services.h"
+#include "script/interpreter/runtime_services.h"
 #include "script/parse/node.h"
 #include "script_test_support.h"
 

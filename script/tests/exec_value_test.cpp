@@ -7,9 +7,9 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/property_enum.h"
-#include "script/exec/runtime_services.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/property_enum.h"
+#include "script/interpreter/runtime_services.h"
 #include "script_test_support.h"
 
 #include <cmath>

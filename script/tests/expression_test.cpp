@@ -4,7 +4,7 @@
 // logic, and every parse and execution error these operators raise.
 #include "foundation/values/memory.h"
 #include "foundation/values/error.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/parse/node.h"
 #include "script/parse/script_errors.h"
 #include "script/parse/script_point.h"

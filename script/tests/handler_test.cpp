@@ -1,9 +1,9 @@
 // Handler lists and handler runs: the sorted arrays that lookups binary-search (also after a
 // script that fails to parse), duplicates, listings, and the binding of actual parameters.
 #include "foundation/values/name.h"
-#include "script/exec/handler_list.h"
-#include "script/exec/script_object.h"
-#include "script/exec/variables.h"
+#include "script/interpreter/handler_list.h"
+#include "script/interpreter/script_object.h"
+#include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>

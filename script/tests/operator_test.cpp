@@ -4,7 +4,7 @@
 #include "foundation/values/data.h"
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/exec_context.h"
 #include "script/nodes/literal_node.h"
 #include "script/parse/function_ids.h"
 #include "script/parse/node_factory.h"

@@ -3,8 +3,8 @@
 // the running handler through the global property table.
 #include "exec/global_properties.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/chunk.h"
-#include "script/exec/exec_context.h"
+#include "script/interpreter/chunk.h"
+#include "script/interpreter/exec_context.h"
 #include "script/nodes/property_node.h"
 #include "script/parse/chunk_types.h"
 #include "script/parse/function_ids.h"

@@ -1,6 +1,6 @@
 // The script tests run with the script language's shared state started (the error lists and
 // "the result"), after the foundation has started and before it stops.
-#include "script/exec/script_lifecycle.h"
+#include "script/interpreter/script_lifecycle.h"
 
 #include <gtest/gtest.h>
 

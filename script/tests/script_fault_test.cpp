@@ -6,8 +6,8 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
-#include "script/exec/script_object.h"
-#include "script/exec/variables.h"
+#include "script/interpreter/script_object.h"
+#include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
 #include "foundation/values/name.h"
-#include "script/exec/exec_context.h"
-#include "script/exec/variables.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>

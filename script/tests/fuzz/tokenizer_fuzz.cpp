@@ -7,7 +7,7 @@
 #include "foundation/values/error.h"
 #include "foundation/values/value.h"
 #include "foundation/values/value_record.h"
-#include "script/exec/script_lifecycle.h"
+#include "script/interpreter/script_lifecycle.h"
 #include "script/parse/keyword_tables.h"
 #include "script/parse/script_errors.h"
 #include "script/parse/script_point.h"

@@ -1,0 +1,51 @@
+// The ranges that "delete" removes from variables: a chunk is marked on the variable's text with
+// the delimiter rule (the following delimiter, or the preceding one for the last chunk) and
+// recorded with its container, so that every range is found before any text changes.
+#include "exec/library_engine.h"
+#include "foundation/values/data.h"
+#include "foundation/values/value_record.h"
+#include "script/interpreter/chunk.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/variables.h"
+
+#include <algorithm>
+
+bool XoChunk::markVariableChunk(XoExecContext& context, XoVariableChunk& r_chunk) {
+    XoExpression* container_expression = textContainer();
+    if (container_expression == nullptr || rootVariable() == nullptr) {
+        context.raiseError(kXoExecErrorChunkPutTarget, nullptr);
+        return false;
+    }
+    uint32_t start = 0, finish = 0;
+    if (byte != nullptr) {
+        if (hasTextElements()) {
+            context.raiseNotBuilt("deleting bytes of text chunks");
+            return false;
+        }
+        // Bytes of the variable's data.
+        XoAutoRef<XoData> data;
+        if (!context.evalExprAsData(container_expression, kXoExecErrorChunkVariable, data.out())) return false;
+        uint32_t count = 0;
+        if (!XoTextChunkResolveByteRun(context, byte, XoDataGetLength(data.get()), start, count)) return false;
+        finish = start + count;
+    } else {
+        XoTextChunkMark marked;
+        if (!mark(context, true, true, marked)) return false;
+        // A chunk beyond the end (reached only by padding) leaves the text as it is.
+        if (marked.padding == 0) {
+            start = std::min(marked.start, marked.finish);
+            finish = std::max(marked.start, marked.finish);
+        }
+        XoValueRelease(marked.text);
+    }
+    XoContainer* container = nullptr;
+    if (!container_expression->evalContainer(context, container)) {
+        if (!context.hasError()) context.raiseError(kXoExecErrorChunkPutTarget, nullptr);
+        return false;
+    }
+    r_chunk.container = container;
+    r_chunk.chunkType = innermostTextType();
+    r_chunk.start = start;
+    r_chunk.finish = finish;
+    return true;
+}

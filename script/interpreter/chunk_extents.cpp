@@ -1,0 +1,369 @@
+// Text chunk extents: the code-unit range that a run of chunks occupies in a region of a text,
+// the count of chunks in a region, and ordinal and position resolution. Lines and items are
+// separated by the context's delimiters (of any length) compared under its string options;
+// words are runs of non-white-space or double-quoted phrases; characters are grapheme clusters;
+// sentences and true words come from the locale's break iterators.
+#include "foundation/io/system_process.h"
+#include "foundation/text/string_edit.h"
+#include "foundation/text/string_index.h"
+#include "foundation/text/string_search.h"
+#include "foundation/text/unicode.h"
+#include "foundation/values/error.h"
+#include "foundation/values/value_record.h"
+#include "script/interpreter/chunk.h"
+#include "script/interpreter/chunk_resolve.h"
+#include "script/interpreter/exec_context.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr XoUnichar kLineFeed = 0x000A;
+constexpr XoUnichar kParagraphSeparator = 0x2029;
+
+bool IsDelimited(uint32_t chunk_type) {
+    return chunk_type == kXoChunkTypeLine || chunk_type == kXoChunkTypeItem || chunk_type == kXoChunkTypeParagraph;
+}
+
+bool IsSpaceAt(XoStringRef text, uint32_t index) {
+    return XoUnicodeIsWhitespace(XoStringGetCharAtIndex(text, index));
+}
+
+// The next separator in [from, end): the line or item delimiter, or for paragraphs a line feed
+// (and, when `paragraph_end`, also a paragraph separator).
+bool FindSeparator(XoExecContext& context, XoStringRef text, uint32_t chunk_type, uint32_t from, uint32_t end,
+                   bool paragraph_end, XoRange& r_found) {
+    if (from >= end) return false;
+    if (chunk_type == kXoChunkTypeParagraph) {
+        for (uint32_t i = from; i < end; i++) {
+            XoUnichar unit = XoStringGetCharAtIndex(text, i);
+            if (unit == kLineFeed || (paragraph_end && unit == kParagraphSeparator)) {
+                r_found = {i, 1};
+                return true;
+            }
+        }
+        return false;
+    }
+    XoStringRef delimiter = chunk_type == kXoChunkTypeItem ? context.itemDelimiter : context.lineDelimiter;
+    if (delimiter == nullptr || XoStringGetLength(delimiter) == 0) return false;
+    return XoStringFind(text, {from, end - from}, delimiter, context.getStringOptions(), r_found);
+}
+
+void DelimitedExtent(XoExecContext& context, XoStringRef text, uint32_t chunk_type, uint32_t region_start,
+                     uint32_t end, uint32_t skip, uint32_t count, bool include_delimiter, bool more_follow,
+                     uint32_t& r_start, uint32_t& r_finish, uint32_t& r_padding) {
+    uint32_t position = region_start;
+    uint32_t last_length = 0;
+    XoRange match{0, 0};
+    for (uint32_t i = 0; i < skip; i++) {
+        if (!FindSeparator(context, text, chunk_type, position, end, false, match)) {
+            r_padding = skip - i;
+            position = end;
+            break;
+        }
+        position = match.offset + match.length;
+        last_length = match.length;
+    }
+    uint32_t start = position;
+    uint32_t finish = end;
+    for (uint32_t k = 0; k < count; k++) {
+        if (position >= end || !FindSeparator(context, text, chunk_type, position, end, true, match)) {
+            finish = end;
+            break;
+        }
+        last_length = match.length;
+        if (k + 1 == count) {
+            finish = match.offset;
+            break;
+        }
+        position = match.offset + match.length;
+    }
+    if (include_delimiter && !more_follow) {
+        if (finish < end)
+            finish = std::min(end, finish + last_length);
+        else if (r_padding == 0 && start > region_start)
+            start -= std::min(start - region_start, last_length);
+    }
+    r_start = start;
+    r_finish = finish;
+}
+
+void WordExtent(XoExecContext& context, XoStringRef text, uint32_t region_start, uint32_t end, uint32_t skip,
+                uint32_t count, bool include_delimiter, bool more_follow, uint32_t& r_start, uint32_t& r_finish) {
+    XoStringOptions options = context.getStringOptions();
+    uint32_t position = region_start;
+    while (position < end && IsSpaceAt(text, position)) position++;
+    for (uint32_t i = 0; i < skip && position < end; i++)
+        XoTextWordStep(text, context.lineDelimiter, options, end, true, position);
+    uint32_t start = std::min(position, end);
+    for (uint32_t k = 0; k < count && position < end; k++)
+        XoTextWordStep(text, context.lineDelimiter, options, end, k + 1 < count, position);
+    uint32_t finish = std::min(position, end);
+    if (!include_delimiter || more_follow) {
+        while (finish > start && IsSpaceAt(text, finish - 1)) finish--;
+    } else {
+        // A deleted word takes the white space after it, or the space before it when it ends the text.
+        uint32_t after = finish;
+        while (after < end && IsSpaceAt(text, after)) after++;
+        if (after > finish) {
+            finish = after;
+        } else {
+            while (start > region_start && IsSpaceAt(text, start - 1)) start--;
+        }
+    }
+    r_start = start;
+    r_finish = finish;
+}
+
+// The text of the region: the text itself (retained) when the region is all of it.
+bool RegionText(XoStringRef text, uint32_t region_start, uint32_t end, XoAutoRef<XoString>& r_region) {
+    if (region_start == 0 && end == XoStringGetLength(text)) {
+        r_region.reset(XoValueRetainAs(text));
+        return true;
+    }
+    return XoStringCopySubstring(text, {region_start, end - region_start}, r_region.out());
+}
+
+// Maps (skip, count) in the unit to a code-unit range of the region; false when memory ran out.
+bool UnitExtent(uint32_t chunk_type, XoStringRef text, uint32_t region_start, uint32_t end, uint32_t skip,
+                uint32_t count, uint32_t& r_start, uint32_t& r_finish) {
+    XoAutoRef<XoString> region;
+    if (!RegionText(text, region_start, end, region)) return false;
+    XoRange mapped{0, 0};
+    bool mapped_ok;
+    switch (chunk_type) {
+    case kXoChunkTypeSentence: mapped_ok = XoStringMapSentenceIndices(region.get(), nullptr, {skip, count}, mapped); break;
+    case kXoChunkTypeTrueWord: mapped_ok = XoStringMapTrueWordIndices(region.get(), nullptr, {skip, count}, mapped); break;
+    case kXoChunkTypeCodePoint:
+        mapped_ok = XoStringMapIndices(region.get(), kXoStringUnitCodepoint, {skip, count}, mapped);
+        break;
+    default: mapped_ok = XoStringMapIndices(region.get(), kXoStringUnitGrapheme, {skip, count}, mapped); break;
+    }
+    if (!mapped_ok) {
+        r_start = r_finish = end;
+        return !XoErrorIsPending();
+    }
+    r_start = region_start + mapped.offset;
+    r_finish = r_start + mapped.length;
+    return true;
+}
+
+} // namespace
+
+void XoTextWordStep(XoStringRef text, XoStringRef line_delimiter, XoStringOptions options, uint32_t end,
+                    bool skip_trailing_space, uint32_t& x_position) {
+    uint32_t position = x_position;
+    if (position < end && XoStringGetCharAtIndex(text, position) == '"') {
+        uint32_t quote = position + 1;
+        while (quote < end && XoStringGetCharAtIndex(text, quote) != '"') quote++;
+        XoRange line_end{0, 0};
+        bool has_line_end = line_delimiter != nullptr && XoStringGetLength(line_delimiter) > 0 &&
+                            position + 1 < end &&
+                            XoStringFind(text, {position + 1, end - position - 1}, line_delimiter, options, line_end);
+        if (has_line_end && line_end.offset < quote)
+            position = line_end.offset + line_end.length;
+        else
+            position = quote < end ? quote + 1 : end;
+    } else {
+        while (position < end && !IsSpaceAt(text, position)) position++;
+    }
+    if (skip_trailing_space)
+        while (position < end && IsSpaceAt(text, position)) position++;
+    x_position = position;
+}
+
+void XoTextChunkExtent(XoExecContext& context, XoStringRef text, uint32_t region_start, uint32_t region_length,
+                       uint32_t chunk_type, uint32_t skip, uint32_t count, uint32_t& r_start, uint32_t& r_finish,
+                       bool include_delimiter, bool more_follow, uint32_t& r_padding) {
+    r_padding = 0;
+    r_start = r_finish = 0;
+    if (count == 0 && chunk_type != kXoChunkTypeChar && chunk_type != kXoChunkTypeWord) return;
+    uint32_t length = XoStringGetLength(text);
+    uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(length, uint64_t{region_start} + region_length));
+    if (end == 0) {
+        r_padding = skip;
+        return;
+    }
+    region_start = std::min(region_start, end);
+    uint32_t start = region_start;
+    uint32_t finish = region_start;
+    switch (chunk_type) {
+    case kXoChunkTypeLine:
+    case kXoChunkTypeItem:
+    case kXoChunkTypeParagraph:
+        DelimitedExtent(context, text, chunk_type, region_start, end, skip, count, include_delimiter, more_follow,
+                        start, finish, r_padding);
+        break;
+    case kXoChunkTypeWord:
+        WordExtent(context, text, region_start, end, skip, count, include_delimiter, more_follow, start, finish);
+        break;
+    case kXoChunkTypeToken: {
+        uint32_t index = 0;
+        bool first = true;
+        start = finish = end;
+        XoTextChunkWalkTokens(context, text, region_start, end - region_start, [&](uint32_t at, uint32_t length) {
+            if (index >= skip) {
+                if (first) start = at;
+                first = false;
+                finish = at + length;
+            }
+            return ++index < uint64_t{skip} + count;
+        });
+        break;
+    }
+    case kXoChunkTypeSentence:
+    case kXoChunkTypeTrueWord:
+    case kXoChunkTypeChar:
+    case kXoChunkTypeCodePoint:
+        if (!UnitExtent(chunk_type, text, region_start, end, skip, count, start, finish)) context.status = 0;
+        break;
+    default:
+        start = static_cast<uint32_t>(std::min<uint64_t>(end, uint64_t{region_start} + skip));
+        finish = static_cast<uint32_t>(std::min<uint64_t>(end, uint64_t{start} + count));
+        break;
+    }
+    r_start = std::min(start, end);
+    r_finish = std::min(finish, end);
+}
+
+bool XoTextChunkCount(XoExecContext& context, uint32_t chunk_type, XoStringRef text, uint32_t region_start,
+                      uint32_t region_length, uint32_t& r_count) {
+    uint32_t length = XoStringGetLength(text);
+    uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(length, uint64_t{region_start} + region_length));
+    uint32_t count = 0;
+    if (region_length == 0 || region_start >= length) {
+        r_count = 0;
+        return true;
+    }
+    if (IsDelimited(chunk_type)) {
+        // A text that ends with its delimiter has no empty last chunk; one delimiter alone is one
+        // empty chunk.
+        uint32_t position = region_start;
+        for (;;) {
+            count++;
+            XoRange match{0, 0};
+            if (!FindSeparator(context, text, chunk_type, position, end, false, match)) break;
+            position = match.offset + match.length;
+            if (position >= end) break;
+        }
+    } else if (chunk_type == kXoChunkTypeWord) {
+        uint32_t position = region_start;
+        for (;;) {
+            while (position < end && IsSpaceAt(text, position)) position++;
+            if (position >= end) break;
+            XoTextWordStep(text, context.lineDelimiter, context.getStringOptions(), end, false, position);
+            count++;
+        }
+    } else if (chunk_type == kXoChunkTypeToken) {
+        if (!XoTextChunkWalkTokens(context, text, region_start, end - region_start, [&](uint32_t, uint32_t) {
+                count++;
+                return true;
+            }))
+            return false;
+    } else if (chunk_type == kXoChunkTypeCodeUnit || chunk_type == kXoChunkTypeByte) {
+        count = end - region_start;
+    } else {
+        XoAutoRef<XoString> region;
+        if (!RegionText(text, region_start, end, region)) return false;
+        XoRange whole{0, end - region_start};
+        XoRange units{0, 0};
+        bool done;
+        switch (chunk_type) {
+        case kXoChunkTypeSentence: done = XoStringUnmapSentenceIndices(region.get(), nullptr, whole, units); break;
+        case kXoChunkTypeTrueWord: done = XoStringUnmapTrueWordIndices(region.get(), nullptr, whole, units); break;
+        case kXoChunkTypeCodePoint: done = XoStringUnmapIndices(region.get(), kXoStringUnitCodepoint, whole, units); break;
+        default: done = XoStringUnmapIndices(region.get(), kXoStringUnitGrapheme, whole, units); break;
+        }
+        if (!done && XoErrorIsPending()) return false;
+        count = done ? units.length : 0;
+    }
+    r_count = count;
+    return true;
+}
+
+bool XoTextChunkResolveOrdinal(XoExecContext& context, uint32_t chunk_type, uint32_t ordinal, XoStringRef text,
+                               uint32_t region_start, uint32_t region_length, uint32_t& r_skip, uint32_t& r_count) {
+    if (ordinal >= kXoChunkOrdinalFirst && ordinal <= kXoChunkOrdinalTenth) {
+        r_skip = ordinal - kXoChunkOrdinalFirst;
+        r_count = 1;
+        return true;
+    }
+    if (ordinal != kXoChunkOrdinalLast && ordinal != kXoChunkOrdinalMiddle && ordinal != kXoChunkOrdinalAny) {
+        std::fputs("XoChunk: ERROR bad extents\n", stderr);
+        context.raiseError(kXoExecErrorChunkExtents, nullptr);
+        return false;
+    }
+    uint32_t n = 0;
+    if (!XoTextChunkCount(context, chunk_type, text, region_start, region_length, n)) return false;
+    if (n == 0) {
+        r_skip = r_count = 0;
+        return true;
+    }
+    if (ordinal == kXoChunkOrdinalLast)
+        r_skip = n - 1;
+    else if (ordinal == kXoChunkOrdinalMiddle)
+        r_skip = n / 2;
+    else
+        r_skip = std::min(n - 1, static_cast<uint32_t>(XoSRandomReal() * n));
+    r_count = 1;
+    return true;
+}
+
+namespace {
+
+// What counting the chunks of a region needs, handed to the position resolvers.
+struct ChunkCounting {
+    XoExecContext& context;
+    uint32_t chunk_type;
+    XoStringRef text;
+};
+
+bool CountChunks(void* data, const XoRange* region, int32_t& r_count) {
+    auto* counting = static_cast<ChunkCounting*>(data);
+    uint32_t count = 0;
+    if (!XoTextChunkCount(counting->context, counting->chunk_type, counting->text, region->offset, region->length,
+                          count))
+        return false;
+    r_count = static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX));
+    return true;
+}
+
+} // namespace
+
+bool XoTextChunkResolveRange(XoExecContext& context, uint32_t chunk_type, int32_t first, int32_t last,
+                             XoStringRef text, uint32_t region_start, uint32_t region_length, uint32_t& r_skip,
+                             uint32_t& r_count) {
+    // The chunks are counted only when a negative position needs them.
+    ChunkCounting counting{context, chunk_type, text};
+    XoRange region{region_start, region_length};
+    return XoChunkResolveRange(false, false, false, first, last, CountChunks, &counting, &region, r_skip, r_count);
+}
+
+bool XoTextChunkPad(XoExecContext& context, uint32_t chunk_type, uint32_t padding, XoTextChunkMark& x_mark) {
+    if (padding == 0 || (chunk_type != kXoChunkTypeLine && chunk_type != kXoChunkTypeItem)) return true;
+    XoStringRef delimiter = chunk_type == kXoChunkTypeItem ? context.itemDelimiter : context.lineDelimiter;
+    uint32_t length = XoStringGetLength(delimiter);
+    for (uint32_t i = 0; i < padding; i++)
+        if (!XoStringInsert(x_mark.text, x_mark.finish, delimiter)) return false;
+    x_mark.start += padding * length;
+    x_mark.finish += padding * length;
+    x_mark.padding += padding;
+    return true;
+}
+
+bool XoTextChunkMarkRun(XoExecContext& context, uint32_t chunk_type, uint32_t skip, uint32_t count, bool pad,
+                        bool include_delimiter, bool more_follow, XoTextChunkMark& x_mark) {
+    uint32_t region_start = std::min(x_mark.start, x_mark.finish);
+    uint32_t region_finish = std::max(x_mark.start, x_mark.finish);
+    uint32_t start, finish, padding;
+    XoTextChunkExtent(context, x_mark.text, region_start, region_finish - region_start, chunk_type, skip, count, start,
+                      finish, include_delimiter, more_follow, padding);
+    if (XoErrorIsPending()) return false;
+    // An empty region keeps its place: padding goes where the region is.
+    if (region_finish == region_start) start = finish = region_start;
+    x_mark.start = start;
+    x_mark.finish = finish;
+    if (pad) return XoTextChunkPad(context, chunk_type, padding, x_mark);
+    return true;
+}

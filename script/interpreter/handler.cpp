@@ -1,0 +1,520 @@
+// Handlers: parsing, name resolution and running with bound parameters.
+#include "script/interpreter/handler.h"
+
+#include "foundation/text/string.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "script/interpreter/debugger.h"
+#include "script/nodes/handler_call_nodes.h"
+#include "script/interpreter/handler_list.h"
+#include "script/interpreter/variables.h"
+#include "script/nodes/control_nodes.h"
+#include "script/nodes/literal_node.h"
+#include "script/parse/script_errors.h"
+#include "script/parse/statement_ids.h"
+
+#include <new>
+
+namespace {
+
+bool IsKeywordOfType(const XoScriptPoint& point, uint32_t table, uint32_t row_type, const XoKeywordRow** r_row = nullptr) {
+    const XoKeywordRow* row;
+    if (point.lookupKeyword(table, row) != kXoParseStatusNormal || row->token_type != row_type) return false;
+    if (r_row != nullptr) *r_row = row;
+    return true;
+}
+
+bool IsConstantName(XoScriptPoint& point) {
+    XoStringRef text = point.getTokenString();
+    if (text == nullptr) return false;
+    uint32_t length;
+    const char* chars = XoStringGetNativeCharPtrAndLength(text, length);
+    return chars != nullptr && XoConstantTableLookup(chars, length) != nullptr;
+}
+
+bool IsFactorWord(const XoScriptPoint& point) {
+    const XoKeywordRow* row;
+    return point.lookupKeyword(kXoKeywordTableFactor, row) == kXoParseStatusNormal;
+}
+
+// Statuses that fail a statement at the handler level.
+bool IsFailure(uint32_t status) {
+    return status == kXoExecStatusError || status == kXoExecStatusNextRepeat || status == kXoExecStatusExitRepeat;
+}
+
+bool NameIs(XoNameRef name, const char* text) {
+    return XoStringIsEqualToCString(XoNameGetString(name), text, kXoStringOptionsCaseless);
+}
+
+} // namespace
+
+// The statement that the current token starts, made and parsed; null when it fails (the parse
+// errors say why) or when the token starts no statement.
+XoStatement* XoScriptParseStatement(XoScriptPoint& point, uint32_t type, uint16_t error_code) {
+    XoStatement* statement = nullptr;
+    const XoKeywordRow* row = nullptr;
+    if (type == kXoTokenTypeServerText) {
+        statement = NewStatementNode(static_cast<int16_t>(kXoStatementIdServerText));
+    } else if (IsKeywordOfType(point, kXoKeywordTableCommand, kXoFactorTypeCommand, &row)) {
+        statement = NewStatementNode(static_cast<int16_t>(row->code));
+    } else if (type == kXoTokenTypeIdentifier) {
+        XoNameRef name = point.getTokenName();
+        statement = name != nullptr ? NewHandlerCallNode(name) : nullptr;
+    }
+    if (statement == nullptr) {
+        Xoparseerrors.add(error_code, point);
+        return nullptr;
+    }
+    if (statement->parse(point) != kXoParseStatusNormal) {
+        delete statement;
+        Xoparseerrors.add(error_code, point);
+        return nullptr;
+    }
+    return statement;
+}
+
+XoScriptHandler::XoScriptHandler(XoHandlerKind kind, bool is_private) : m_private(is_private), m_kind(kind) {}
+
+XoScriptHandler::~XoScriptHandler() {
+    XoStatementListDelete(m_statements);
+    delete m_it;
+    for (auto* list : {&m_local_declarations, &m_parameter_declarations, &m_constant_declarations})
+        for (Declaration& declaration : *list) {
+            XoValueRelease(declaration.name);
+            XoValueRelease(declaration.value);
+        }
+    XoValueRelease(m_name);
+}
+
+// Parsing.
+
+XoParseStatus XoScriptHandler::parseName(XoScriptPoint& point) {
+    uint32_t type;
+    if (point.nextToken(type) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kXoParseErrorHandlerWithoutName, point);
+        return kXoParseStatusError;
+    }
+    const XoKeywordRow* row;
+    bool is_function = IsKeywordOfType(point, kXoKeywordTableFactor, kXoFactorTypeFunction);
+    bool is_command = IsKeywordOfType(point, kXoKeywordTableCommand, kXoFactorTypeCommand, &row) &&
+                      row->code != kXoStatementIdLog;
+    XoNameRef name = type == kXoTokenTypeIdentifier ? point.getTokenName() : nullptr;
+    if (name == nullptr || is_function || is_command) {
+        Xoparseerrors.add(kXoParseErrorHandlerName, point);
+        return kXoParseStatusError;
+    }
+    m_name = XoValueRetainAs(name);
+    return kXoParseStatusNormal;
+}
+
+bool XoScriptHandler::addParameter(XoScriptPoint& point, XoNameRef name, bool by_reference) {
+    for (const Declaration& declaration : m_parameter_declarations)
+        if (XoNameIsEqualToCaseless(declaration.name, name)) {
+            Xoparseerrors.add(kXoParseErrorDuplicateParameter, point);
+            return false;
+        }
+    m_parameter_declarations.push_back({XoValueRetainAs(name), nullptr, static_cast<uint8_t>(by_reference ? 1 : 0)});
+    return true;
+}
+
+XoParseStatus XoScriptHandler::parseParameters(XoScriptPoint& point) {
+    uint32_t type;
+    if (m_property_handler) {
+        XoParseStatus read = point.nextToken(type);
+        if (read == kXoParseStatusNormal && type == kXoTokenTypeLeftBracket) {
+            XoNameRef key = nullptr;
+            if (point.nextToken(type) != kXoParseStatusNormal || type != kXoTokenTypeIdentifier ||
+                (key = point.getTokenName()) == nullptr || !addParameter(point, key, false) ||
+                point.nextToken(type) != kXoParseStatusNormal || type != kXoTokenTypeRightBracket) {
+                Xoparseerrors.add(kXoParseErrorParameterList, point);
+                return kXoParseStatusError;
+            }
+            m_has_key = true;
+        } else if (read == kXoParseStatusNormal) {
+            point.backUp();
+        }
+    }
+    for (;;) {
+        XoParseStatus read = point.nextToken(type);
+        if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) return kXoParseStatusNormal;
+        if (read != kXoParseStatusNormal) {
+            Xoparseerrors.add(kXoParseErrorParameterList, point);
+            return kXoParseStatusError;
+        }
+        if (type == kXoTokenTypeComma) continue;
+        XoStringRef text = point.getTokenString();
+        if (type != kXoTokenTypeIdentifier || text == nullptr || IsFactorWord(point) || IsConstantName(point)) {
+            Xoparseerrors.add(kXoParseErrorParameterList, point);
+            return kXoParseStatusError;
+        }
+        // A leading "@" passes the parameter by reference.
+        bool by_reference = XoStringGetLength(text) > 1 && XoStringGetCharAtIndex(text, 0) == '@';
+        XoAutoRef<XoName> name;
+        if (by_reference) {
+            XoAutoRef<XoString> rest;
+            if (!XoStringCopySubstring(text, XoRange{1, XoStringGetLength(text) - 1}, rest.out()) ||
+                !XoNameCreate(rest.get(), name.out()))
+                return kXoParseStatusError;
+        } else {
+            name.reset(XoValueRetainAs(point.getTokenName()));
+        }
+        if (!addParameter(point, name.get(), by_reference)) return kXoParseStatusError;
+    }
+}
+
+XoParseStatus XoScriptHandler::parse(XoScriptPoint& point, bool property_handler) {
+    m_first_line = point.getLine();
+    m_handler_list = point.getHandlerList();
+    m_property_handler = property_handler;
+    if (parseName(point) != kXoParseStatusNormal || parseParameters(point) != kXoParseStatusNormal)
+        return kXoParseStatusError;
+
+    // "it" is an implicit local unless a parameter takes the name.
+    bool it_is_parameter = false;
+    for (uint32_t i = 0; i < m_parameter_declarations.size(); i++)
+        if (NameIs(m_parameter_declarations[i].name, "it")) {
+            it_is_parameter = true;
+            m_it = new (std::nothrow) XoVariableReference(this, static_cast<uint16_t>(i), true);
+        }
+    if (!it_is_parameter) {
+        XoExpression* reference = nullptr;
+        XoNameRef it = XoNAME("it");
+        if (it == nullptr || declareLocal(it, kXoEmptyName, reference) != kXoParseStatusNormal) return kXoParseStatusError;
+        m_it = static_cast<XoVariableReference*>(reference);
+    }
+    if (m_it == nullptr) return kXoParseStatusError;
+
+    if (point.skipToEndOfLine() == kXoParseStatusError) {
+        Xoparseerrors.add(kXoParseErrorParameterLine, point);
+        return kXoParseStatusError;
+    }
+    point.setHandler(this);
+    XoParseStatus status = parseBody(point);
+    point.setHandler(nullptr);
+    return status;
+}
+
+XoParseStatus XoScriptHandler::parseBody(XoScriptPoint& point) {
+    XoStatement** tail = &m_statements;
+    for (;;) {
+        uint32_t type;
+        XoParseStatus read = point.nextToken(type);
+        if (read == kXoParseStatusEndOfText) {
+            Xoparseerrors.add(kXoParseErrorEndOfText, point);
+            return kXoParseStatusError;
+        }
+        if (read == kXoParseStatusError) {
+            Xoparseerrors.add(kXoParseErrorUnexpectedToken, point);
+            return kXoParseStatusError;
+        }
+        if (read == kXoParseStatusEndOfLine) {
+            if (point.skipToEndOfLine() == kXoParseStatusEndOfText) {
+                Xoparseerrors.add(kXoParseErrorEndOfText, point);
+                return kXoParseStatusError;
+            }
+            continue;
+        }
+        const XoKeywordRow* row = nullptr;
+        bool keyword = type != kXoTokenTypeServerText &&
+                       point.lookupKeyword(kXoKeywordTableCommand, row) == kXoParseStatusNormal;
+        if (keyword && row->token_type == kXoFactorTypeEnd) {
+            XoNameRef name;
+            if (point.nextToken(type) != kXoParseStatusNormal) {
+                Xoparseerrors.add(kXoParseErrorEndWithoutName, point);
+                return kXoParseStatusError;
+            }
+            if ((name = point.getTokenName()) == nullptr || !XoNameIsEqualToCaseless(name, m_name)) {
+                Xoparseerrors.add(kXoParseErrorEndName, point);
+                return kXoParseStatusError;
+            }
+            m_end_line = point.getLine();
+            point.skipToEndOfLine();
+            return kXoParseStatusNormal;
+        }
+        if (keyword && row->token_type != kXoFactorTypeCommand) {
+            Xoparseerrors.add(kXoParseErrorStructureWord, point);
+            return kXoParseStatusError;
+        }
+        if (!keyword && type != kXoTokenTypeIdentifier && type != kXoTokenTypeServerText) {
+            Xoparseerrors.add(kXoParseErrorUnexpectedToken, point);
+            return kXoParseStatusError;
+        }
+        XoStatement* statement = XoScriptParseStatement(point, type, kXoParseErrorStatement);
+        if (statement == nullptr) return kXoParseStatusError;
+        *tail = statement;
+        tail = &statement->next;
+    }
+}
+
+// Names.
+
+bool XoScriptHandler::hasLocalOrParameter(XoNameRef name) const {
+    for (const Declaration& declaration : m_local_declarations)
+        if (XoNameIsEqualToCaseless(declaration.name, name)) return true;
+    for (const Declaration& declaration : m_parameter_declarations)
+        if (XoNameIsEqualToCaseless(declaration.name, name)) return true;
+    return false;
+}
+
+XoParseStatus XoScriptHandler::findVariable(XoNameRef name, XoExpression*& r_reference) {
+    XoExpression* reference = nullptr;
+    for (uint32_t i = 0; i < m_local_declarations.size() && reference == nullptr; i++)
+        if (XoNameIsEqualToCaseless(m_local_declarations[i].name, name))
+            reference = new (std::nothrow) XoVariableReference(this, static_cast<uint16_t>(i), false);
+    for (uint32_t i = 0; i < m_parameter_declarations.size() && reference == nullptr; i++)
+        if (XoNameIsEqualToCaseless(m_parameter_declarations[i].name, name))
+            reference = new (std::nothrow) XoVariableReference(this, static_cast<uint16_t>(i), true);
+    for (uint32_t i = 0; i < m_globals.size() && reference == nullptr; i++)
+        if (XoNameIsEqualToCaseless(m_globals[i]->name, name))
+            reference = new (std::nothrow) XoVariableReference(m_globals[i], 0, false);
+    if (reference != nullptr) {
+        r_reference = reference;
+        return kXoParseStatusNormal;
+    }
+    if (XoStringGetLength(XoNameGetString(name)) > 0 && XoStringGetCharAtIndex(XoNameGetString(name), 0) == '$') {
+        XoVariable* global = XoVariableEnsureGlobal(name);
+        if (global == nullptr || (reference = new (std::nothrow) XoVariableReference(global, 0, false)) == nullptr)
+            return kXoParseStatusError;
+        r_reference = reference;
+        return kXoParseStatusNormal;
+    }
+    if (m_handler_list == nullptr) return kXoParseStatusNoMatch;
+    return m_handler_list->findVariable(name, true, r_reference);
+}
+
+XoParseStatus XoScriptHandler::declareLocal(XoNameRef name, XoValueRef initial_value, XoExpression*& r_reference) {
+    XoVariableReference* reference =
+        new (std::nothrow) XoVariableReference(this, static_cast<uint16_t>(m_local_declarations.size()), false);
+    if (reference == nullptr) return kXoParseStatusError;
+    m_local_declarations.push_back({XoValueRetainAs(name), initial_value != nullptr ? XoValueRetain(initial_value) : nullptr, 0});
+    // A declaration made while the handler runs ("do" text) gets its variable at once.
+    if (m_depth > 0) {
+        XoVariable* variable = XoVariable::Create(name);
+        if (variable != nullptr) {
+            if (initial_value != nullptr)
+                variable->setValue(initial_value);
+            else {
+                variable->setValue(name);
+                variable->unquoted = 1;
+            }
+        }
+        m_locals.push_back(variable);
+    }
+    r_reference = reference;
+    return kXoParseStatusNormal;
+}
+
+void XoScriptHandler::declareGlobal(XoNameRef name) {
+    for (XoVariable* global : m_globals)
+        if (XoNameIsEqualToCaseless(global->name, name)) return;
+    if (XoVariable* global = XoVariableEnsureGlobal(name)) m_globals.push_back(global);
+}
+
+bool XoScriptHandler::declareConstant(XoNameRef name, XoValueRef value) {
+    m_constant_declarations.push_back({XoValueRetainAs(name), XoValueRetain(value), 0});
+    return true;
+}
+
+XoValueRef XoScriptHandler::findConstant(XoNameRef name) {
+    for (const Declaration& declaration : m_constant_declarations)
+        if (XoNameIsEqualToCaseless(declaration.name, name)) return declaration.value;
+    return m_handler_list != nullptr ? m_handler_list->findConstant(name) : nullptr;
+}
+
+XoVariable* XoScriptHandler::getItVariable(XoExecContext& context) {
+    return m_it != nullptr ? m_it->getVariable(context) : nullptr;
+}
+
+uint32_t XoScriptHandler::countStatements() const { return XoStatementListCount(m_statements); }
+
+// Running.
+
+void XoScriptHandler::FreeSlots(std::vector<XoContainer*>& x_slots, std::vector<uint8_t>& x_owned) {
+    for (size_t i = 0; i < x_slots.size(); i++)
+        if (x_owned[i] && x_slots[i] != nullptr) {
+            delete x_slots[i]->variable;
+            delete x_slots[i];
+        }
+    x_slots.clear();
+    x_owned.clear();
+}
+
+bool XoScriptHandler::bindParameters(XoExecContext& context, XoParameter* parameters, std::vector<XoContainer*>& r_slots,
+                                     std::vector<uint8_t>& r_owned) {
+    uint32_t actual = 0;
+    for (XoParameter* parameter = parameters; parameter != nullptr; parameter = parameter->next) actual++;
+    m_actual_parameter_count = static_cast<uint16_t>(actual);
+    // A property handler without a key parameter does not bind the key.
+    XoParameter* parameter = parameters;
+    if (m_property_handler && !m_has_key && parameter != nullptr) parameter = parameter->next;
+    uint32_t declared = static_cast<uint32_t>(m_parameter_declarations.size());
+    uint32_t slots = actual > declared ? actual : declared;
+    for (uint32_t i = 0; i < slots; i++) {
+        bool by_reference = i < declared && (m_parameter_declarations[i].flags & 1) != 0;
+        XoNameRef name = i < declared ? m_parameter_declarations[i].name : kXoEmptyName;
+        if (by_reference) {
+            if (parameter == nullptr || parameter->getContainer() == nullptr) return false;
+            r_slots.push_back(parameter->getContainer());
+            r_owned.push_back(0);
+        } else {
+            XoVariable* variable = XoVariable::Create(name);
+            XoContainer* container = variable != nullptr ? new (std::nothrow) XoContainer() : nullptr;
+            if (container == nullptr) {
+                delete variable;
+                return false;
+            }
+            container->variable = variable;
+            r_slots.push_back(container);
+            r_owned.push_back(1);
+            if (parameter != nullptr) {
+                XoExecValue value = XoExecValueMakeNull();
+                if (!parameter->evalTyped(context, value)) return false;
+                variable->putTypedValue(context, value, nullptr, 0, kXoPutModeInto);
+                if (context.hasError()) return false;
+            }
+        }
+        if (parameter != nullptr) parameter = parameter->next;
+    }
+    return true;
+}
+
+uint32_t XoScriptHandler::execute(XoExecContext& context, XoParameter* parameters) {
+    std::vector<XoContainer*> slots;
+    std::vector<uint8_t> owned;
+    if (!bindParameters(context, parameters, slots, owned)) {
+        FreeSlots(slots, owned);
+        context.status = kXoExecStatusNormal;
+        Xoexecerrors.addValue(kXoExecErrorBinding, static_cast<uint16_t>(m_first_line - 1), 1, m_name);
+        return kXoExecStatusError;
+    }
+
+    // A recursive run keeps its own parameters and locals.
+    std::vector<XoContainer*> saved_parameters;
+    std::vector<XoVariable*> saved_locals;
+    saved_parameters.swap(m_parameters);
+    saved_locals.swap(m_locals);
+    uint16_t saved_actual = m_actual_parameter_count;
+    size_t declared_locals = m_local_declarations.size();
+    m_parameters.swap(slots);
+    m_locals.resize(declared_locals, nullptr);
+    for (size_t i = declared_locals; i-- > 0;) {
+        XoVariable* variable = XoVariable::Create(m_local_declarations[i].name);
+        if (variable != nullptr) {
+            if (m_local_declarations[i].value != nullptr)
+                variable->setValue(m_local_declarations[i].value);
+            else {
+                variable->setValue(m_local_declarations[i].name);
+                variable->unquoted = 1;
+            }
+        }
+        m_locals[i] = variable;
+    }
+
+    m_depth++;
+    context.clearResult();
+    uint32_t answer = kXoExecStatusNormal;
+    bool out_of_memory = false;
+    for (XoVariable* local : m_locals) out_of_memory = out_of_memory || local == nullptr;
+    if (out_of_memory) {
+        answer = kXoExecStatusError;
+        Xoexecerrors.addValue(kXoExecErrorStatement, m_first_line, 1, m_name);
+    }
+    // The debugger sees the first line, each statement and the end line; it may stop the run.
+    bool stopped = false;
+    if (!out_of_memory && XoDebuggerIsActive()) {
+        XoDebuggerTrace(context, m_first_line, 0);
+        stopped = Xoexitall;
+    }
+    for (XoStatement* statement = out_of_memory || stopped ? nullptr : m_statements; statement != nullptr;
+         statement = statement->next) {
+        if (XoDebuggerIsActive()) {
+            XoDebuggerTrace(context, statement->line, statement->column);
+            if (Xoexitall) break;
+        }
+        context.line = statement->line;
+        context.column = statement->column;
+        context.status = kXoExecStatusNormal;
+        statement->exec(context);
+        uint32_t status = context.status;
+        // A failure offered to the debugger is run again while trace mode stays on; once trace
+        // mode goes off the failure is judged on the status it had before that retry.
+        while (IsFailure(status) && !Xoexitall && XoDebuggerCanBreakOnError()) {
+            XoDebuggerReportError(context, statement->line, statement->column, kXoExecErrorStatement);
+            if (!Xotracing || Xoexitall) break;
+            context.status = kXoExecStatusNormal;
+            statement->exec(context);
+            status = context.status;
+        }
+        if (status == kXoExecStatusNormal) {
+            if (Xoexitall) break;
+            continue;
+        }
+        if (IsFailure(status)) {
+            if (Xoexitall) break;
+            Xoexecerrors.addValue(kXoExecErrorStatement, statement->line, statement->column, m_name);
+            answer = kXoExecStatusError;
+        } else if (status == kXoExecStatusExitHandler || status == kXoExecStatusExitSwitch ||
+                   status == kXoExecStatusReturn) {
+            answer = kXoExecStatusNormal;
+        } else {
+            answer = status;
+        }
+        break;
+    }
+    if (!out_of_memory && !Xoexitall && XoDebuggerIsActive()) XoDebuggerTrace(context, m_end_line, 0);
+    m_depth--;
+
+    FreeSlots(m_parameters, owned);
+    for (XoVariable* local : m_locals) delete local;
+    m_locals.clear();
+    // Declarations added while running ("local" in "do" text) end with the run.
+    while (m_local_declarations.size() > declared_locals) {
+        XoValueRelease(m_local_declarations.back().name);
+        XoValueRelease(m_local_declarations.back().value);
+        m_local_declarations.pop_back();
+    }
+    m_parameters.swap(saved_parameters);
+    m_locals.swap(saved_locals);
+    m_actual_parameter_count = saved_actual;
+    context.status = answer == kXoExecStatusError ? kXoExecStatusError : kXoExecStatusNormal;
+    return answer;
+}
+
+// The name resolution the parsers reach through the script point.
+
+XoParseStatus XoScriptPoint::findVariable(XoNameRef name, XoExpression*& r_reference) {
+    if (getHandler() != nullptr) return getHandler()->findVariable(name, r_reference);
+    if (getHandlerList() != nullptr) return getHandlerList()->findVariable(name, false, r_reference);
+    return kXoParseStatusNoMatch;
+}
+
+XoParseStatus XoScriptPoint::findOrDeclareVariable(XoNameRef name, XoValueRef initial_value,
+                                                   XoExpression*& r_reference) {
+    XoParseStatus found = findVariable(name, r_reference);
+    if (found != kXoParseStatusNoMatch) return found;
+    if (getHandler() != nullptr) return getHandler()->declareLocal(name, initial_value, r_reference);
+    if (getHandlerList() != nullptr) return getHandlerList()->declareLocal(name, initial_value, r_reference, true);
+    return kXoParseStatusNoMatch;
+}
+
+XoParseStatus XoScriptPoint::findOrDeclareUnquoted(XoNameRef name, XoExpression*& r_reference) {
+    if (getHandler() != nullptr || getHandlerList() != nullptr) return findOrDeclareVariable(name, nullptr, r_reference);
+    // Outside any script nothing can be declared: the word reads as itself.
+    XoLiteral* literal = new (std::nothrow) XoLiteral(name);
+    if (literal == nullptr) return kXoParseStatusError;
+    r_reference = literal;
+    return kXoParseStatusNormal;
+}
+
+XoParseStatus XoScriptPoint::findDeclaredConstant(XoNameRef name, XoExpression*& r_literal) {
+    XoValueRef value = nullptr;
+    if (getHandler() != nullptr)
+        value = getHandler()->findConstant(name);
+    else if (getHandlerList() != nullptr)
+        value = getHandlerList()->findConstant(name);
+    if (value == nullptr) return kXoParseStatusNoMatch;
+    XoLiteral* literal = new (std::nothrow) XoLiteral(value);
+    if (literal == nullptr) return kXoParseStatusError;
+    r_literal = literal;
+    return kXoParseStatusNormal;
+}

@@ -1,0 +1,131 @@
+// A handler: one "on", "command", "function", "getProp", "setProp", "before" or "after" block of
+// a script, with its name, formal parameters, local declarations, constants and statements. It
+// parses itself from the handler word to its "end" line, resolves the names its statements use,
+// and runs with the actual parameters of a call, binding them by value or by reference.
+#pragma once
+
+#include "foundation/values/value.h"
+#include "script/interpreter/exec_context.h"
+#include "script/parse/script_point.h"
+
+#include <cstdint>
+#include <vector>
+
+class XoContainer;
+class XoHandlerList;
+class XoParameter;
+class XoStatement;
+class XoVariable;
+class XoVariableReference;
+
+enum XoHandlerKind : uint8_t {
+    kXoHandlerKindCommand = 1,
+    kXoHandlerKindFunction = 2,
+    kXoHandlerKindGetProp = 3,
+    kXoHandlerKindSetProp = 4,
+    kXoHandlerKindBefore = 5,
+    kXoHandlerKindAfter = 6,
+    kXoHandlerKindPrivate = 7, // the word "private", before kinds 1 and 2
+};
+inline constexpr uint32_t kXoHandlerKindCount = 6;
+
+// Parse and execution errors of handlers and handler lists.
+enum : uint16_t {
+    kXoParseErrorScriptToken = 163,      // tokenizer error at script level
+    kXoParseErrorScriptLineEnd = 164,    // a line end that cannot be passed
+    kXoParseErrorHandler = 165,          // a handler failed, or a bad "private"
+    kXoParseErrorStatement = 166,        // a statement failed to parse
+    kXoParseErrorEndName = 167,          // "end" followed by another name
+    kXoParseErrorEndOfText = 168,        // the text ends inside a handler
+    kXoParseErrorHandlerName = 169,      // a name that may not name a handler
+    kXoParseErrorParameterList = 170,    // bad formal parameter
+    kXoParseErrorParameterLine = 171,    // the parameter line does not end
+    kXoParseErrorDeclaration = 172,      // a bad script-level declaration
+    kXoParseErrorUnexpectedToken = 173,  // a token that starts no statement
+    kXoParseErrorEndWithoutName = 174,   // "end" with nothing after it
+    kXoParseErrorHandlerWithoutName = 175,
+    kXoParseErrorStructureWord = 176,    // "then", "else", "case" ... where a statement starts
+    kXoParseErrorDuplicateParameter = 493,
+    kXoExecErrorStatement = 241,         // a statement failed (hint: the handler's name)
+    kXoExecErrorBinding = 242,           // the parameters failed to bind (hint: the handler's name)
+};
+
+// Makes and parses the statement that the current token (of the type) starts: server text, a
+// command keyword, or a handler call for any other word. Null when it fails or when the token
+// starts no statement; the error code is then added at the point.
+XoStatement* XoScriptParseStatement(XoScriptPoint& point, uint32_t type, uint16_t error_code);
+
+class XoScriptHandler {
+  public:
+    XoScriptHandler(XoHandlerKind kind, bool is_private);
+    ~XoScriptHandler();
+    XoScriptHandler(const XoScriptHandler&) = delete;
+    XoScriptHandler& operator=(const XoScriptHandler&) = delete;
+
+    // The script point is at the handler word; reads up to and including the "end" line.
+    XoParseStatus parse(XoScriptPoint& point, bool property_handler);
+    // Binds the parameters and runs the statements; answers the execution status.
+    uint32_t execute(XoExecContext& context, XoParameter* parameters);
+
+    // Name resolution for the parsers: a new reference node, or the handler list's answer.
+    XoParseStatus findVariable(XoNameRef name, XoExpression*& r_reference);
+    XoParseStatus declareLocal(XoNameRef name, XoValueRef initial_value, XoExpression*& r_reference);
+    void declareGlobal(XoNameRef name);
+    bool declareConstant(XoNameRef name, XoValueRef value);
+    // The constant's value (lent), from the handler or else the list; null when none.
+    XoValueRef findConstant(XoNameRef name);
+    bool hasLocalOrParameter(XoNameRef name) const;
+
+    // Run-time access.
+    XoVariable* getLocal(uint32_t index) const { return index < m_locals.size() ? m_locals[index] : nullptr; }
+    XoContainer* getParameterContainer(uint32_t index) const {
+        return index < m_parameters.size() ? m_parameters[index] : nullptr;
+    }
+    uint32_t getActualParameterCount() const { return m_actual_parameter_count; }
+    XoVariableReference* getItReference() const { return m_it; }
+    XoVariable* getItVariable(XoExecContext& context);
+
+    uint32_t countStatements() const;
+
+    XoNameRef getName() const { return m_name; }
+    XoHandlerKind getKind() const { return m_kind; }
+    bool isPrivate() const { return m_private; }
+    uint16_t getFirstLine() const { return m_first_line; }
+    uint16_t getEndLine() const { return m_end_line; }
+    XoHandlerList* getHandlerList() const { return m_handler_list; }
+    uint32_t getDeclaredParameterCount() const { return static_cast<uint32_t>(m_parameter_declarations.size()); }
+
+  private:
+    struct Declaration {
+        XoNameRef name;
+        XoValueRef value; // initial value or constant value, or null
+        uint8_t flags;    // parameters: bit 0 by reference
+    };
+
+    XoParseStatus parseName(XoScriptPoint& point);
+    XoParseStatus parseParameters(XoScriptPoint& point);
+    bool addParameter(XoScriptPoint& point, XoNameRef name, bool by_reference);
+    XoParseStatus parseBody(XoScriptPoint& point);
+    bool bindParameters(XoExecContext& context, XoParameter* parameters, std::vector<XoContainer*>& r_slots,
+                        std::vector<uint8_t>& r_owned);
+    static void FreeSlots(std::vector<XoContainer*>& x_slots, std::vector<uint8_t>& x_owned);
+
+    XoHandlerList* m_handler_list = nullptr;
+    XoStatement* m_statements = nullptr;
+    std::vector<XoVariable*> m_locals;
+    std::vector<XoVariable*> m_globals;
+    std::vector<XoContainer*> m_parameters;
+    std::vector<Declaration> m_local_declarations;
+    std::vector<Declaration> m_parameter_declarations;
+    std::vector<Declaration> m_constant_declarations;
+    uint16_t m_actual_parameter_count = 0;
+    int16_t m_depth = 0;
+    uint16_t m_first_line = 0;
+    uint16_t m_end_line = 0;
+    XoNameRef m_name = nullptr;
+    bool m_property_handler = false;
+    bool m_has_key = false;
+    bool m_private = false;
+    XoHandlerKind m_kind;
+    XoVariableReference* m_it = nullptr;
+};

@@ -1,0 +1,263 @@
+// Handler lists: parsing a whole script, lookups and script-level declarations.
+#include "script/interpreter/handler_list.h"
+
+#include "foundation/text/string.h"
+#include "foundation/values/data.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "script/interpreter/variables.h"
+#include "script/nodes/control_nodes.h"
+#include "script/parse/script_errors.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// The order of the arrays: by the caseless text of the names.
+bool NameSortsBefore(XoNameRef a, XoNameRef b) {
+    return XoStringCompareTo(XoNameGetString(a), XoNameGetString(b), kXoStringOptionsCaseless) < 0;
+}
+
+const char kKindLetters[] = "MFGSBA";
+
+} // namespace
+
+void XoHandlerList::clear() {
+    for (auto& handlers : m_handlers) {
+        for (XoScriptHandler* handler : handlers) delete handler;
+        handlers.clear();
+    }
+    for (XoVariable* variable : m_script_locals) delete variable;
+    m_script_locals.clear();
+    m_globals.clear();
+    for (Constant& constant : m_constants) {
+        XoValueRelease(constant.name);
+        XoValueRelease(constant.value);
+    }
+    m_constants.clear();
+}
+
+bool XoHandlerList::parseString(XoObject* object, XoStringRef script) {
+    XoScriptPoint point;
+    if (!point.initFromStringWithObject(script, object, this)) return false;
+    XoDataRef text = point.getText();
+    XoAutoRef<XoData> held(XoValueRetainAs(text));
+    return parse(object, held.get());
+}
+
+bool XoHandlerList::parse(XoObject* object, XoDataRef script) {
+    if (!Xoparseerrors.isEmpty()) Xoparseerrors.clear();
+    clear();
+    m_object = object;
+    XoScriptPoint point;
+    if (!point.initFromData(script, object, this)) return false;
+
+    bool parsed = true;
+    while (parsed) {
+        uint32_t type;
+        XoParseStatus read = point.nextToken(type);
+        if (read == kXoParseStatusEndOfText) break;
+        if (read == kXoParseStatusError) {
+            Xoparseerrors.add(kXoParseErrorScriptToken, point);
+            parsed = false;
+            break;
+        }
+        if (read == kXoParseStatusEndOfLine) {
+            if (point.skipToEndOfLine() == kXoParseStatusError) {
+                Xoparseerrors.add(kXoParseErrorScriptLineEnd, point);
+                parsed = false;
+            }
+            continue;
+        }
+        const XoKeywordRow* row;
+        if (point.lookupKeyword(kXoKeywordTableHandler, row) != kXoParseStatusNormal) {
+            // Text outside handlers that is no declaration is ignored.
+            point.skipToEndOfLine();
+            continue;
+        }
+        if (row->token_type == kXoFactorTypeHandlerKind) {
+            uint32_t kind = row->code;
+            bool is_private = false;
+            if (kind == kXoHandlerKindPrivate) {
+                is_private = true;
+                if (point.nextToken(type) != kXoParseStatusNormal ||
+                    point.lookupKeyword(kXoKeywordTableHandler, row) != kXoParseStatusNormal ||
+                    row->token_type != kXoFactorTypeHandlerKind ||
+                    (row->code != kXoHandlerKindCommand && row->code != kXoHandlerKindFunction)) {
+                    Xoparseerrors.add(kXoParseErrorHandler, point);
+                    parsed = false;
+                    break;
+                }
+                kind = row->code;
+            }
+            XoScriptHandler* handler = new (std::nothrow) XoScriptHandler(static_cast<XoHandlerKind>(kind), is_private);
+            if (handler == nullptr ||
+                handler->parse(point, kind == kXoHandlerKindGetProp || kind == kXoHandlerKindSetProp) !=
+                    kXoParseStatusNormal) {
+                delete handler;
+                Xoparseerrors.add(kXoParseErrorHandler, point);
+                parsed = false;
+                break;
+            }
+            // Of two handlers whose names differ only in case, the first stays.
+            if (hasHandler(kind, handler->getName()))
+                delete handler;
+            else
+                m_handlers[kind - 1].push_back(handler);
+            continue;
+        }
+        if (row->token_type == kXoFactorTypeDeclaration) {
+            XoStatement* declaration = XoNewDeclarationStatement(row->code);
+            bool declared = declaration != nullptr && declaration->parse(point) == kXoParseStatusNormal;
+            delete declaration;
+            if (!declared) {
+                Xoparseerrors.add(kXoParseErrorDeclaration, point);
+                parsed = false;
+            }
+            continue;
+        }
+        point.skipToEndOfLine();
+    }
+    if (!parsed) {
+        // Lookups binary-search the arrays: a failed script leaves none of its handlers behind,
+        // so that the list is never left unsorted.
+        clear();
+        return false;
+    }
+    sort();
+    return true;
+}
+
+void XoHandlerList::sort() {
+    for (auto& handlers : m_handlers)
+        std::stable_sort(handlers.begin(), handlers.end(), [](XoScriptHandler* a, XoScriptHandler* b) {
+            return NameSortsBefore(a->getName(), b->getName());
+        });
+}
+
+bool XoHandlerList::isSorted() const {
+    for (const auto& handlers : m_handlers)
+        for (size_t i = 1; i < handlers.size(); i++)
+            if (NameSortsBefore(handlers[i]->getName(), handlers[i - 1]->getName())) return false;
+    return true;
+}
+
+uint32_t XoHandlerList::findHandler(uint32_t kind, XoNameRef name, XoScriptHandler*& r_handler) const {
+    if (kind < 1 || kind > kXoHandlerKindCount || name == nullptr) return kXoExecStatusNotFound;
+    const auto& handlers = m_handlers[kind - 1];
+    XoStringRef text = XoNameGetString(name);
+    size_t low = 0;
+    size_t high = handlers.size();
+    while (low < high) {
+        size_t middle = low + (high - low) / 2;
+        int32_t order = XoStringCompareTo(XoNameGetString(handlers[middle]->getName()), text, kXoStringOptionsCaseless);
+        if (order == 0) {
+            r_handler = handlers[middle];
+            return kXoExecStatusNormal;
+        }
+        if (order > 0)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return kXoExecStatusNotFound;
+}
+
+bool XoHandlerList::hasHandler(uint32_t kind, XoNameRef name) const {
+    if (kind < 1 || kind > kXoHandlerKindCount) return false;
+    for (XoScriptHandler* handler : m_handlers[kind - 1])
+        if (XoNameIsEqualToCaseless(handler->getName(), name)) return true;
+    return false;
+}
+
+XoParseStatus XoHandlerList::findVariable(XoNameRef name, bool skip_unquoted, XoExpression*& r_reference) {
+    XoExpression* reference = nullptr;
+    for (uint32_t i = 0; i < m_script_locals.size() && reference == nullptr; i++) {
+        XoVariable* local = m_script_locals[i];
+        if (skip_unquoted && local->isUnquoted()) continue;
+        if (XoNameIsEqualToCaseless(local->name, name))
+            reference = new (std::nothrow) XoVariableReference(local, static_cast<uint16_t>(i), true);
+    }
+    for (uint32_t i = 0; i < m_globals.size() && reference == nullptr; i++)
+        if (XoNameIsEqualToCaseless(m_globals[i]->name, name))
+            reference = new (std::nothrow) XoVariableReference(m_globals[i], 0, false);
+    if (reference == nullptr) {
+        XoStringRef text = XoNameGetString(name);
+        bool special = XoStringIsEqualToCString(text, "msg", kXoStringOptionsCaseless) ||
+                       XoStringIsEqualToCString(text, "each", kXoStringOptionsCaseless) ||
+                       (XoStringGetLength(text) > 0 && XoStringGetCharAtIndex(text, 0) == '$');
+        if (!special) return kXoParseStatusNoMatch;
+        XoVariable* global = XoVariableEnsureGlobal(name);
+        if (global == nullptr) return kXoParseStatusError;
+        reference = new (std::nothrow) XoVariableReference(global, 0, false);
+    }
+    if (reference == nullptr) return kXoParseStatusError;
+    r_reference = reference;
+    return kXoParseStatusNormal;
+}
+
+XoParseStatus XoHandlerList::declareLocal(XoNameRef name, XoValueRef initial_value, XoExpression*& r_reference,
+                                          bool initialise_now) {
+    XoVariable* variable = XoVariable::Create(name);
+    XoVariableReference* reference =
+        variable != nullptr
+            ? new (std::nothrow) XoVariableReference(variable, static_cast<uint16_t>(m_script_locals.size()), true)
+            : nullptr;
+    if (reference == nullptr) {
+        delete variable;
+        return kXoParseStatusError;
+    }
+    if (initialise_now) {
+        if (initial_value != nullptr)
+            variable->setValue(initial_value);
+        else {
+            variable->setValue(name);
+            variable->unquoted = 1;
+        }
+    }
+    m_script_locals.push_back(variable);
+    r_reference = reference;
+    return kXoParseStatusNormal;
+}
+
+void XoHandlerList::declareGlobal(XoNameRef name) {
+    for (XoVariable* global : m_globals)
+        if (XoNameIsEqualToCaseless(global->name, name)) return;
+    if (XoVariable* global = XoVariableEnsureGlobal(name)) m_globals.push_back(global);
+}
+
+bool XoHandlerList::declareConstant(XoNameRef name, XoValueRef value) {
+    m_constants.push_back({XoValueRetainAs(name), XoValueRetain(value)});
+    return true;
+}
+
+XoValueRef XoHandlerList::findConstant(XoNameRef name) const {
+    for (const Constant& constant : m_constants)
+        if (XoNameIsEqualToCaseless(constant.name, name)) return constant.value;
+    return nullptr;
+}
+
+bool XoHandlerList::listHandlers(bool include_private, XoStringRef& r_text) const {
+    XoAutoRef<XoString> text;
+    if (!XoStringCreateMutable(0, text.out())) return false;
+    bool first = true;
+    for (uint32_t kind = 1; kind <= kXoHandlerKindCount; kind++)
+        for (XoScriptHandler* handler : m_handlers[kind - 1]) {
+            if (handler->isPrivate() && !include_private) continue;
+            if (!XoStringAppendFormat(text.get(), "%s%s%c %@ %d %d", first ? "" : "\n", handler->isPrivate() ? "P" : "",
+                                      kKindLetters[kind - 1], handler->getName(), handler->getFirstLine(),
+                                      handler->getEndLine()))
+                return false;
+            first = false;
+        }
+    r_text = text.take();
+    return true;
+}
+
+uint32_t XoHandlerList::countStatements() const {
+    uint32_t count = 0;
+    for (const auto& handlers : m_handlers)
+        for (XoScriptHandler* handler : handlers) count += handler->countStatements();
+    return count;
+}

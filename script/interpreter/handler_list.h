@@ -1,0 +1,65 @@
+// A handler list: the compiled script of one object. Six arrays of handlers, one per handler
+// kind, kept sorted by the caseless search key of the names so that lookups are binary
+// searches, and the script-level declarations: script locals, globals and constants.
+#pragma once
+
+#include "foundation/values/value.h"
+#include "script/interpreter/handler.h"
+#include "script/parse/script_point.h"
+
+#include <cstdint>
+#include <vector>
+
+class XoObject;
+class XoVariable;
+
+class XoHandlerList {
+  public:
+    XoHandlerList() = default;
+    ~XoHandlerList() { clear(); }
+    XoHandlerList(const XoHandlerList&) = delete;
+    XoHandlerList& operator=(const XoHandlerList&) = delete;
+
+    // Replaces the list by the handlers of the script (UTF-16 data ending with a zero unit, or a
+    // string). On failure the parse errors say why and the list is empty again, so that it is
+    // sorted on every path.
+    bool parse(XoObject* object, XoDataRef script);
+    bool parseString(XoObject* object, XoStringRef script);
+
+    // 1 with the handler, or 11 (not found): a binary search in the kind's array.
+    uint32_t findHandler(uint32_t kind, XoNameRef name, XoScriptHandler*& r_handler) const;
+    // A linear caseless search, usable while parsing.
+    bool hasHandler(uint32_t kind, XoNameRef name) const;
+    void clear();
+
+    XoParseStatus findVariable(XoNameRef name, bool skip_unquoted, XoExpression*& r_reference);
+    XoParseStatus declareLocal(XoNameRef name, XoValueRef initial_value, XoExpression*& r_reference,
+                               bool initialise_now);
+    void declareGlobal(XoNameRef name);
+    bool declareConstant(XoNameRef name, XoValueRef value);
+    // Lent, or null.
+    XoValueRef findConstant(XoNameRef name) const;
+
+    // Lines "%s%s %@ %d %d": private mark, kind letter, name, first line, end line.
+    bool listHandlers(bool include_private, XoStringRef& r_text) const;
+    uint32_t countStatements() const;
+
+    uint32_t getCount(uint32_t kind) const { return kind >= 1 && kind <= kXoHandlerKindCount ? static_cast<uint32_t>(m_handlers[kind - 1].size()) : 0; }
+    XoScriptHandler* getHandler(uint32_t kind, uint32_t index) const { return m_handlers[kind - 1][index]; }
+    XoObject* getObject() const { return m_object; }
+    // Whether every kind's array is sorted by caseless search key (lookups rely on it).
+    bool isSorted() const;
+
+  private:
+    void sort();
+
+    std::vector<XoScriptHandler*> m_handlers[kXoHandlerKindCount];
+    XoObject* m_object = nullptr;
+    std::vector<XoVariable*> m_script_locals;
+    std::vector<XoVariable*> m_globals;
+    struct Constant {
+        XoNameRef name;
+        XoValueRef value;
+    };
+    std::vector<Constant> m_constants;
+};

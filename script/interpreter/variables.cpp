@@ -1,0 +1,749 @@
+// Variables, globals, containers, variable references and parameters.
+#include "script/interpreter/variables.h"
+
+#include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
+#include "foundation/text/string_edit.h"
+#include "foundation/values/array.h"
+#include "foundation/values/data.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/name.h"
+#include "foundation/values/number.h"
+#include "foundation/values/value_record.h"
+#include "foundation/values/value_utilities.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/handler.h"
+#include "script/parse/script_errors.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+XoVariable* Xoglobals = nullptr;
+
+namespace {
+
+// Writes the text as UTF-8 to standard output, with a line feed unless it ends with one.
+void ShowOnStandardOutput(XoStringRef text) {
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    if (!XoStringConvertToUTF8(text, bytes, count)) return;
+    std::fwrite(bytes, 1, count, stdout);
+    if (count == 0 || bytes[count - 1] != '\n') std::fputc('\n', stdout);
+    std::fflush(stdout);
+    XoMemoryDeleteArray(bytes);
+}
+
+// The name's text as UTF-8, for the environment.
+std::string NameText(XoNameRef name) {
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    if (!XoStringConvertToUTF8(XoNameGetString(name), bytes, count)) return std::string();
+    std::string text(bytes, count);
+    XoMemoryDeleteArray(bytes);
+    return text;
+}
+
+// "$1" ... "$n" and "$#" are the command line, never the environment.
+bool MirrorsEnvironment(const std::string& text) {
+    return text.size() > 1 && text[0] == '$' && !(text[1] >= '0' && text[1] <= '9') && text[1] != '#';
+}
+
+// Native numbers other than reals become reals, and other payloads value handles, so that a
+// variable holds only handles or reals.
+bool NormalizeForStorage(XoExecContext& context, XoExecValue& x_value) {
+    switch (x_value.type) {
+    case kXoExecValueTypeUnsigned: x_value.payload.real = x_value.payload.unsignedValue; break;
+    case kXoExecValueTypeInteger: x_value.payload.real = x_value.payload.integer; break;
+    case kXoExecValueTypeFloat: x_value.payload.real = x_value.payload.floatValue; break;
+    default:
+        if (x_value.type == kXoExecValueTypeReal || x_value.type <= kXoExecValueTypeNumber) return true;
+        return XoExecValueConvertInPlace(context, x_value, kXoExecValueTypeValue);
+    }
+    x_value.type = kXoExecValueTypeReal;
+    return true;
+}
+
+// The typed value as a handle (new reference); consumes it.
+bool TakeValueHandle(XoExecContext& context, XoExecValue& x_value, XoValueRef& r_value) {
+    if (x_value.type == kXoExecValueTypeNull) {
+        r_value = XoValueRetain(kXoEmptyString);
+        return true;
+    }
+    if (!XoExecValueConvertInPlace(context, x_value, kXoExecValueTypeValue)) return false;
+    r_value = x_value.payload.value;
+    x_value = XoExecValueMakeNull();
+    return true;
+}
+
+void SetEmptyString(XoExecValue& r_value) { XoExecValueSetValue(r_value, XoValueRetain(kXoEmptyString)); }
+
+} // namespace
+
+XoMessageBoxSink XoMessageBoxShow = ShowOnStandardOutput;
+
+// Variables.
+
+XoVariable::XoVariable(XoNameRef name_) : name(XoValueRetainAs(name_)) {}
+
+XoVariable* XoVariable::Create(XoNameRef name) { return new (std::nothrow) XoVariable(name); }
+
+XoVariable::~XoVariable() {
+    XoExecValueRelease(value);
+    XoValueRelease(name);
+}
+
+bool XoVariable::ensureValueHandle() {
+    if (value.type != kXoExecValueTypeReal) return true;
+    XoNumberRef number;
+    if (!XoNumberCreateWithReal(value.payload.real, number)) return false;
+    XoExecValueSetValue(value, number);
+    return true;
+}
+
+XoValueRef XoVariable::getValue() {
+    if (value.type == kXoExecValueTypeNull) return unquoted ? static_cast<XoValueRef>(name) : static_cast<XoValueRef>(kXoEmptyString);
+    if (!ensureValueHandle()) return kXoEmptyString;
+    return value.payload.value;
+}
+
+bool XoVariable::isArray() const {
+    return XoExecValueIsValueHandle(value.type) && XoValueGetTypeCode(value.payload.value) == kXoValueTypeCodeArray;
+}
+
+bool XoVariable::evalTyped(XoExecContext& context, const XoNameRef* path, uint32_t length, XoExecValue& r_value) {
+    if (length == 0) {
+        if (value.type == kXoExecValueTypeNull) {
+            XoExecValueSetValue(r_value, XoValueRetain(unquoted ? static_cast<XoValueRef>(name) : static_cast<XoValueRef>(kXoEmptyString)));
+            return true;
+        }
+        XoExecValueCopy(value, r_value);
+        return true;
+    }
+    XoValueRef element;
+    if (isArray() && XoArrayFetchValueOnPath(reinterpret_cast<XoArrayRef>(value.payload.value),
+                                             context.getCaseSensitive(), path, length, element)) {
+        XoExecValueSetValue(r_value, XoValueRetain(element));
+        return true;
+    }
+    SetEmptyString(r_value);
+    return true;
+}
+
+void XoVariable::setValue(XoValueRef new_value) {
+    XoValueRetain(new_value);
+    XoExecValueRelease(value);
+    XoExecValueSetValue(value, new_value);
+}
+
+void XoVariable::setReal(double number) {
+    XoExecValueRelease(value);
+    value.payload.real = number;
+    value.type = kXoExecValueTypeReal;
+}
+
+bool XoVariable::storeAtPath(const XoNameRef* path, uint32_t length, bool case_sensitive, XoValueRef new_value) {
+    if (length == 0) {
+        setValue(new_value);
+        return true;
+    }
+    XoAutoRef<XoArray> array;
+    if (isArray()) {
+        if (!XoArrayMutableCopy(reinterpret_cast<XoArrayRef>(value.payload.value), array.out())) return false;
+    } else if (!XoArrayCreateMutable(array.out())) {
+        return false;
+    }
+    if (!XoArrayStoreValueOnPath(array.get(), case_sensitive, path, length, new_value)) return false;
+    XoExecValueRelease(value);
+    XoExecValueSetValue(value, array.take());
+    return true;
+}
+
+void XoVariable::clearUnquoted() {
+    if (!unquoted) return;
+    unquoted = 0;
+    if (XoExecValueIsValueHandle(value.type) && value.payload.value == name) XoExecValueRelease(value);
+}
+
+bool XoVariable::appendValue(XoExecContext& context, XoValueRef current, XoValueRef addition, bool before,
+                             XoValueRef& r_value) {
+    // Bytes join bytes; anything else joins as text.
+    if (XoValueGetTypeCode(addition) == kXoValueTypeCodeData &&
+        (XoValueGetTypeCode(current) == kXoValueTypeCodeData || XoValueIsEmpty(current))) {
+        XoAutoRef<XoData> current_data;
+        if (!context.convertToData(current, current_data.out())) return false;
+        XoDataRef added = reinterpret_cast<XoDataRef>(addition);
+        XoDataRef joined;
+        if (!(before ? XoDataCreateWithData(joined, added, current_data.get())
+                     : XoDataCreateWithData(joined, current_data.get(), added)))
+            return false;
+        r_value = joined;
+        return true;
+    }
+    XoAutoRef<XoString> text;
+    XoAutoRef<XoString> added;
+    if (!context.convertToMutableString(current, text.out()) || !context.convertToString(addition, added.out()))
+        return false;
+    if (!(before ? XoStringPrepend(text.get(), added.get()) : XoStringAppend(text.get(), added.get()))) return false;
+    r_value = text.take();
+    return true;
+}
+
+// Putting text before or after a variable that alone holds a string changes that string in
+// place, so that building a text piece by piece costs time in proportion to what is added, not
+// to what is already there. False (without an error) when the fast path does not apply.
+bool XoVariable::appendInPlace(XoExecContext& context, XoValueRef addition, bool before) {
+    if (!XoExecValueIsValueHandle(value.type) || value.payload.value == nullptr ||
+        XoValueGetTypeCode(value.payload.value) != kXoValueTypeCodeString ||
+        XoValueGetTypeCode(addition) == kXoValueTypeCodeData)
+        return false;
+    XoAutoRef<XoString> added;
+    if (!context.convertToString(addition, added.out())) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    XoStringRef text = static_cast<XoStringRef>(value.payload.value);
+    if (!XoStringIsMutable(text) || XoValueGetRetainCount(text) != 1) {
+        // An immutable string with no other holder becomes mutable without a copy; a shared
+        // one is copied once, and later puts find it mutable and unshared.
+        XoStringRef mutable_text = nullptr;
+        if (!XoStringMutableCopy(text, mutable_text)) {
+            context.status = kXoExecStatusError;
+            return false;
+        }
+        XoExecValueRelease(value);
+        XoExecValueSetValue(value, mutable_text);
+        text = mutable_text;
+    }
+    if (!(before ? XoStringPrepend(text, added.get()) : XoStringAppend(text, added.get()))) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    notifyChanged(context, true);
+    return true;
+}
+
+bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, const XoNameRef* path, uint32_t length,
+                               uint32_t mode) {
+    clearUnquoted();
+    if (!NormalizeForStorage(context, x_value)) return false;
+    if (mode == kXoPutModeInto && length == 0) {
+        XoExecValueRelease(value);
+        value = x_value;
+        x_value = XoExecValueMakeNull();
+        notifyChanged(context, true);
+        return true;
+    }
+    XoAutoRef<XoValueHeader> added;
+    if (!TakeValueHandle(context, x_value, added.out())) return false;
+    if (mode == kXoPutModeInto) {
+        if (!storeAtPath(path, length, context.getCaseSensitive(), added.get())) {
+            context.status = kXoExecStatusError;
+            return false;
+        }
+        notifyChanged(context, true);
+        return true;
+    }
+    if (length == 0 && appendInPlace(context, added.get(), mode == kXoPutModeBefore)) return true;
+    if (context.status == kXoExecStatusError) return false;
+    XoExecValue current_typed = XoExecValueMakeNull();
+    evalTyped(context, path, length, current_typed);
+    XoAutoRef<XoValueHeader> current;
+    XoAutoRef<XoValueHeader> joined;
+    if (!TakeValueHandle(context, current_typed, current.out()) ||
+        !appendValue(context, current.get(), added.get(), mode == kXoPutModeBefore, joined.out()) ||
+        !storeAtPath(path, length, context.getCaseSensitive(), joined.get())) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    notifyChanged(context, true);
+    return true;
+}
+
+bool XoVariable::putValue(XoExecContext& context, XoValueRef new_value, const XoNameRef* path, uint32_t length,
+                          uint32_t mode) {
+    XoExecValue typed;
+    XoExecValueSetValue(typed, XoValueRetain(new_value));
+    return putTypedValue(context, typed, path, length, mode);
+}
+
+void XoVariable::clear() {
+    XoExecValueRelease(value);
+    unquoted = 0;
+    if (environment) {
+        std::string text = NameText(name);
+        if (MirrorsEnvironment(text)) unsetenv(text.c_str() + 1);
+    }
+}
+
+bool XoVariable::clearAtPath(XoExecContext& context, const XoNameRef* path, uint32_t length) {
+    if (length == 0) {
+        clear();
+        return true;
+    }
+    if (!isArray()) return true;
+    XoAutoRef<XoArray> array;
+    if (!XoArrayMutableCopy(reinterpret_cast<XoArrayRef>(value.payload.value), array.out()) ||
+        !XoArrayRemoveValueOnPath(array.get(), context.getCaseSensitive(), path, length))
+        return false;
+    XoExecValueRelease(value);
+    XoExecValueSetValue(value, array.take());
+    return true;
+}
+
+void XoVariable::notifyChanged(XoExecContext& context, bool) {
+    if (!environment && !messageBox) return;
+    XoAutoRef<XoString> text;
+    if (!context.convertToString(getValue(), text.out())) return;
+    if (environment) {
+        std::string key = NameText(name);
+        if (MirrorsEnvironment(key)) {
+            char* bytes = nullptr;
+            uint32_t count = 0;
+            if (XoStringConvertToUTF8(text.get(), bytes, count)) {
+                setenv(key.c_str() + 1, std::string(bytes, count).c_str(), 1);
+                XoMemoryDeleteArray(bytes);
+            }
+        }
+    }
+    if (messageBox && XoMessageBoxShow != nullptr) XoMessageBoxShow(text.get());
+}
+
+// Globals.
+
+XoVariable* XoVariableFindGlobal(XoNameRef name) {
+    for (XoVariable* variable = Xoglobals; variable != nullptr; variable = variable->next)
+        if (XoNameIsEqualToCaseless(variable->name, name)) return variable;
+    return nullptr;
+}
+
+XoVariable* XoVariableFindGlobalByCString(const char* text) {
+    for (XoVariable* variable = Xoglobals; variable != nullptr; variable = variable->next)
+        if (XoStringIsEqualToCString(XoNameGetString(variable->name), text, kXoStringOptionsCaseless)) return variable;
+    return nullptr;
+}
+
+XoVariable* XoVariableEnsureGlobal(XoNameRef name) {
+    // A name that could not be made (memory ran out) names no global.
+    if (name == nullptr) return nullptr;
+    if (XoVariable* existing = XoVariableFindGlobal(name)) return existing;
+    XoVariable* variable = XoVariable::Create(name);
+    if (variable == nullptr) return nullptr;
+    variable->global = 1;
+    std::string text = NameText(name);
+    if (!text.empty() && text[0] == '$') {
+        variable->environment = 1;
+        if (MirrorsEnvironment(text)) {
+            if (const char* setting = std::getenv(text.c_str() + 1)) {
+                XoAutoRef<XoString> setting_text;
+                if (XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(setting),
+                                            static_cast<uint32_t>(std::string(setting).size()),
+                                            kXoStringEncodingUTF8, false, setting_text.out()))
+                    variable->setValue(setting_text.get());
+            }
+        }
+    } else if (XoStringIsEqualToCString(XoNameGetString(name), "msg", kXoStringOptionsCaseless)) {
+        variable->messageBox = 1;
+    }
+    variable->next = Xoglobals;
+    Xoglobals = variable;
+    return variable;
+}
+
+XoVariable* XoVariableGetMessageBox() { return XoVariableEnsureGlobal(XoNAME("msg")); }
+
+void XoVariablesFinalize() {
+    while (Xoglobals != nullptr) {
+        XoVariable* next = Xoglobals->next;
+        delete Xoglobals;
+        Xoglobals = next;
+    }
+}
+
+// Containers.
+
+void XoContainer::clearPath() {
+    const XoNameRef* path = getPath();
+    for (uint32_t i = 0; i < length; i++) XoValueRelease(path[i]);
+    if (extra != nullptr) XoMemoryDeleteArray(extra);
+    extra = nullptr;
+    length = 0;
+    capacity = 0;
+}
+
+bool XoContainer::appendKey(XoNameRef key) {
+    if (length < kInlineKeys) {
+        keys[length++] = XoValueRetainAs(key);
+        return true;
+    }
+    if (length == kInlineKeys || length == capacity) {
+        uint32_t new_capacity = length + 8;
+        void* block;
+        if (!XoMemoryNewArray(new_capacity, sizeof(XoNameRef), block)) return false;
+        XoNameRef* grown = static_cast<XoNameRef*>(block);
+        const XoNameRef* old = getPath();
+        for (uint32_t i = 0; i < length; i++) grown[i] = old[i];
+        if (extra != nullptr) XoMemoryDeleteArray(extra);
+        extra = grown;
+        capacity = new_capacity;
+    }
+    extra[length++] = XoValueRetainAs(key);
+    return true;
+}
+
+bool XoContainer::evalTyped(XoExecContext& context, XoExecValue& r_value) {
+    return variable->evalTyped(context, getPath(), length, r_value);
+}
+
+bool XoContainer::putTypedValue(XoExecContext& context, XoExecValue& x_value, uint32_t mode) {
+    return variable->putTypedValue(context, x_value, getPath(), length, mode);
+}
+
+bool XoContainer::putValue(XoExecContext& context, XoValueRef value, uint32_t mode) {
+    return variable->putValue(context, value, getPath(), length, mode);
+}
+
+void XoContainer::clear(XoExecContext& context) { variable->clearAtPath(context, getPath(), length); }
+
+// Variable references.
+
+XoVariableReference::XoVariableReference(XoScriptHandler* handler_, uint16_t index_, bool parameter_)
+    : handler(handler_), index(index_), parameter(parameter_ ? 1 : 0) {}
+
+XoVariableReference::XoVariableReference(XoVariable* variable_, uint16_t index_, bool script_local)
+    : variable(variable_), index(index_), scriptLocal(script_local ? 1 : 0) {}
+
+XoVariableReference::~XoVariableReference() {
+    for (uint32_t i = 0; i < subscriptCount; i++) delete subscripts[i];
+    delete[] subscripts;
+}
+
+XoParseStatus XoVariableReference::parse(XoScriptPoint& point, bool) {
+    initPosition(point);
+    return parseSubscripts(point);
+}
+
+XoParseStatus XoVariableReference::parseSubscripts(XoScriptPoint& point) {
+    for (;;) {
+        uint32_t type;
+        XoParseStatus read = point.nextToken(type);
+        // A line end or the end of the text is not consumed by reading it.
+        if (read != kXoParseStatusNormal) return read == kXoParseStatusError ? kXoParseStatusError : kXoParseStatusNormal;
+        if (type != kXoTokenTypeLeftBracket) {
+            point.backUp();
+            return kXoParseStatusNormal;
+        }
+        XoExpression* subscript = nullptr;
+        if (noSubscripts || subscriptCount == 255 || point.parseExpression(false, true, subscript) != kXoParseStatusNormal) {
+            delete subscript;
+            Xoparseerrors.add(kXoParseErrorSubscript, point);
+            return kXoParseStatusError;
+        }
+        XoExpression** grown = new (std::nothrow) XoExpression*[subscriptCount + 1];
+        if (grown == nullptr) {
+            delete subscript;
+            return kXoParseStatusError;
+        }
+        for (uint32_t i = 0; i < subscriptCount; i++) grown[i] = subscripts[i];
+        grown[subscriptCount] = subscript;
+        delete[] subscripts;
+        subscripts = grown;
+        subscriptCount++;
+        if (point.nextToken(type) != kXoParseStatusNormal || type != kXoTokenTypeRightBracket) {
+            Xoparseerrors.add(kXoParseErrorSubscriptBracket, point);
+            return kXoParseStatusError;
+        }
+    }
+}
+
+XoVariable* XoVariableReference::getVariable(XoExecContext& context) {
+    if (variable != nullptr) return variable;
+    XoScriptHandler* running = handler != nullptr ? handler : context.handler;
+    if (running == nullptr) return nullptr;
+    if (parameter) {
+        XoContainer* container = running->getParameterContainer(index);
+        return container != nullptr ? container->variable : nullptr;
+    }
+    return running->getLocal(index);
+}
+
+XoContainer* XoVariableReference::getParameterContainer(XoExecContext& context) {
+    if (!parameter) return nullptr;
+    XoScriptHandler* running = handler != nullptr ? handler : context.handler;
+    return running != nullptr ? running->getParameterContainer(index) : nullptr;
+}
+
+bool XoVariableReference::evalContainer(XoExecContext& context, XoContainer*& r_container) {
+    XoVariable* target = getVariable(context);
+    if (target == nullptr) {
+        context.raiseNotBuilt("variable outside a running handler");
+        return false;
+    }
+    XoContainer* container = new (std::nothrow) XoContainer();
+    if (container == nullptr) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    container->variable = target;
+    // A parameter passed by reference starts from the caller's path.
+    if (XoContainer* from = getParameterContainer(context)) {
+        for (uint32_t i = 0; i < from->getLength(); i++)
+            if (!container->appendKey(from->getPath()[i])) {
+                delete container;
+                context.status = kXoExecStatusError;
+                return false;
+            }
+    }
+    for (uint32_t i = 0; i < subscriptCount; i++) {
+        XoAutoRef<XoValueHeader> key;
+        if (!context.evalExprAsValue(subscripts[i], kXoExecErrorSubscript, key.out())) {
+            delete container;
+            return false;
+        }
+        bool appended = true;
+        XoAutoRef<XoArray> as_array;
+        if (XoValueGetTypeCode(key.get()) == kXoValueTypeCodeArray && !XoValueIsEmpty(key.get())) {
+            // A non-empty array is a multi-dimensional index: its elements 1, 2, ... in order.
+            XoArrayRef keys = reinterpret_cast<XoArrayRef>(key.get());
+            for (uint32_t k = 1; appended && k <= XoArrayGetCount(keys); k++) {
+                XoValueRef element;
+                XoAutoRef<XoString> text;
+                XoAutoRef<XoName> name;
+                appended = XoArrayFetchValueAtIndex(keys, static_cast<int32_t>(k), element) &&
+                           context.convertToString(element, text.out()) && XoNameCreate(text.get(), name.out()) &&
+                           container->appendKey(name.get());
+            }
+        } else {
+            XoAutoRef<XoString> text;
+            XoAutoRef<XoName> name;
+            appended = context.convertToString(key.get(), text.out()) && XoNameCreate(text.get(), name.out()) &&
+                       container->appendKey(name.get());
+        }
+        if (!appended) {
+            delete container;
+            context.line = line;
+            context.column = column;
+            context.raiseError(kXoExecErrorSubscript, nullptr);
+            return false;
+        }
+    }
+    r_container = container;
+    return true;
+}
+
+void XoVariableReference::eval(XoExecContext& context, XoExecValue& r_value) {
+    if (subscriptCount == 0 && !parameter) {
+        XoVariable* target = getVariable(context);
+        if (target == nullptr) {
+            context.raiseNotBuilt("variable outside a running handler");
+            return;
+        }
+        target->evalTyped(context, nullptr, 0, r_value);
+        return;
+    }
+    XoContainer* container;
+    if (!evalContainer(context, container)) return;
+    container->evalTyped(context, r_value);
+    delete container;
+}
+
+bool XoExpressionPutTypedValue(XoExpression* expression, XoExecContext& context, XoExecValue& x_value, uint32_t mode) {
+    XoVariableReference* reference = expression->rootVariable();
+    if (reference == expression && !reference->hasSubscripts() && !reference->parameter) {
+        XoVariable* target = reference->getVariable(context);
+        if (target == nullptr) {
+            XoExecValueRelease(x_value);
+            return false;
+        }
+        return target->putTypedValue(context, x_value, nullptr, 0, mode);
+    }
+    XoContainer* container;
+    if (!expression->evalContainer(context, container)) {
+        XoExecValueRelease(x_value);
+        return false;
+    }
+    bool done = container->putTypedValue(context, x_value, mode);
+    delete container;
+    return done;
+}
+
+bool XoExpressionPutValue(XoExpression* expression, XoExecContext& context, XoValueRef value, uint32_t mode) {
+    XoExecValue typed;
+    XoExecValueSetValue(typed, XoValueRetain(value));
+    return XoExpressionPutTypedValue(expression, context, typed, mode);
+}
+
+// Parameters.
+
+XoParameter::~XoParameter() {
+    delete expression;
+    XoExecValueRelease(value);
+}
+
+XoParseStatus XoParameter::parse(XoScriptPoint& point) {
+    point.getNodePosition(line, column);
+    if (point.parseExpression(false, false, expression) != kXoParseStatusNormal) {
+        Xoparseerrors.addAt(kXoParseErrorParameterExpression, line, column);
+        return kXoParseStatusError;
+    }
+    return kXoParseStatusNormal;
+}
+
+void XoParameter::setValue(XoValueRef new_value) {
+    XoValueRetain(new_value);
+    XoExecValueRelease(value);
+    XoExecValueSetValue(value, new_value);
+}
+
+void XoParameter::setTypedValue(XoExecValue& x_value) {
+    XoExecValueRelease(value);
+    value = x_value;
+    x_value = XoExecValueMakeNull();
+}
+
+void XoParameter::clear() {
+    container = nullptr;
+    XoExecValueRelease(value);
+}
+
+bool XoParameter::evalTyped(XoExecContext& context, XoExecValue& r_value) {
+    if (container != nullptr) return container->evalTyped(context, r_value);
+    if (value.type == kXoExecValueTypeNull) {
+        SetEmptyString(r_value);
+        return true;
+    }
+    XoExecValueCopy(value, r_value);
+    return true;
+}
+
+bool XoParameter::evalExpressionTyped(XoExecContext& context, XoExecValue& r_value) {
+    if (expression == nullptr) {
+        SetEmptyString(r_value);
+        return true;
+    }
+    XoExecValue result = XoExecValueMakeNull();
+    expression->eval(context, result);
+    if (context.hasError()) {
+        XoExecValueRelease(result);
+        context.line = line;
+        context.column = column;
+        context.raiseError(kXoExecErrorParameter, nullptr);
+        return false;
+    }
+    r_value = result;
+    return true;
+}
+
+void XoParameterListDelete(XoParameter* first) {
+    while (first != nullptr) {
+        XoParameter* next = first->next;
+        delete first;
+        first = next;
+    }
+}
+
+uint32_t XoParameterListCountReferences(XoParameter* first) {
+    uint32_t count = 0;
+    for (; first != nullptr; first = first->next)
+        if (first->expression != nullptr && first->expression->rootVariable() != nullptr) count++;
+    return count;
+}
+
+// The parameter lists of the parsers: expressions separated by commas up to the line end.
+
+XoParseStatus XoStatement::parseParameterList(XoScriptPoint& point, XoParameter*& r_head) {
+    XoParameter* head = nullptr;
+    XoParameter** tail = &head;
+    for (;;) {
+        uint32_t type;
+        XoParseStatus read = point.nextToken(type);
+        if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) break;
+        if (read == kXoParseStatusError) {
+            XoParameterListDelete(head);
+            return kXoParseStatusError;
+        }
+        XoParameter* parameter = new (std::nothrow) XoParameter();
+        if (parameter == nullptr) {
+            XoParameterListDelete(head);
+            return kXoParseStatusError;
+        }
+        *tail = parameter;
+        tail = &parameter->next;
+        if (type == kXoTokenTypeComma) {
+            // An empty parameter.
+            point.getNodePosition(parameter->line, parameter->column);
+            continue;
+        }
+        point.backUp();
+        if (parameter->parse(point) != kXoParseStatusNormal) {
+            XoParameterListDelete(head);
+            Xoparseerrors.add(kXoParseErrorParameter, point);
+            return kXoParseStatusError;
+        }
+        read = point.nextToken(type);
+        if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) break;
+        // A structure word ("else" of a one-line "if") ends the list.
+        const XoKeywordRow* structure;
+        if (read == kXoParseStatusNormal && point.lookupKeyword(kXoKeywordTableCommand, structure) == kXoParseStatusNormal &&
+            structure->token_type != kXoFactorTypeCommand) {
+            point.backUp();
+            break;
+        }
+        if (read != kXoParseStatusNormal || type != kXoTokenTypeComma) {
+            XoParameterListDelete(head);
+            Xoparseerrors.add(kXoParseErrorMissingComma, point);
+            return kXoParseStatusError;
+        }
+    }
+    r_head = head;
+    return kXoParseStatusNormal;
+}
+
+XoParseStatus XoExpression::parseParameters(XoScriptPoint& point, XoParameter*& r_parameters) {
+    uint32_t type;
+    if (point.nextToken(type) != kXoParseStatusNormal || type != kXoTokenTypeLeftParen) {
+        Xoparseerrors.add(kXoParseErrorMissingLeftParen, point);
+        return kXoParseStatusError;
+    }
+    XoParameter* head = nullptr;
+    XoParameter** tail = &head;
+    if (point.nextToken(type) == kXoParseStatusNormal && type == kXoTokenTypeRightParen) {
+        r_parameters = nullptr;
+        return kXoParseStatusNormal;
+    }
+    point.backUp();
+    for (;;) {
+        XoParameter* parameter = new (std::nothrow) XoParameter();
+        if (parameter == nullptr) {
+            XoParameterListDelete(head);
+            return kXoParseStatusError;
+        }
+        *tail = parameter;
+        tail = &parameter->next;
+        if (point.nextToken(type) == kXoParseStatusNormal && (type == kXoTokenTypeComma || type == kXoTokenTypeRightParen)) {
+            // An empty parameter.
+            point.getNodePosition(parameter->line, parameter->column);
+        } else {
+            point.backUp();
+            if (parameter->parse(point) != kXoParseStatusNormal) {
+                XoParameterListDelete(head);
+                Xoparseerrors.add(kXoParseErrorArgument, point);
+                return kXoParseStatusError;
+            }
+            if (point.nextToken(type) != kXoParseStatusNormal) {
+                XoParameterListDelete(head);
+                Xoparseerrors.add(kXoParseErrorArgumentCount, point);
+                return kXoParseStatusError;
+            }
+        }
+        if (type == kXoTokenTypeRightParen) break;
+        if (type != kXoTokenTypeComma) {
+            XoParameterListDelete(head);
+            Xoparseerrors.add(kXoParseErrorArgumentSeparator, point);
+            return kXoParseStatusError;
+        }
+    }
+    r_parameters = head;
+    return kXoParseStatusNormal;
+}

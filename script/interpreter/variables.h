@@ -1,0 +1,213 @@
+// Variables of the script language: the variable record (a value, optionally indexed by a path
+// of array keys), the engine's global variables (with the "$" names that mirror the process
+// environment and the message box "msg"), containers (a variable with an evaluated path, what
+// "put" and by-reference parameters act on), the expression node that names a variable, and the
+// actual parameters of handler calls.
+#pragma once
+
+#include "foundation/values/value.h"
+#include "script/interpreter/exec_value.h"
+#include "script/parse/node.h"
+
+#include <cstdint>
+
+class XoExecContext;
+class XoScriptHandler;
+
+// How a value is put: replacing, or appended or prepended to the current text.
+enum XoPutMode : uint32_t {
+    kXoPutModeInto = 0,
+    kXoPutModeAfter = 1,
+    kXoPutModeBefore = 2,
+};
+
+// Error codes of variables, containers and parameters.
+enum : uint16_t {
+    kXoParseErrorParameterExpression = 265, // a parameter's expression
+    kXoParseErrorSubscript = 442,           // a subscript expression, or one where none may be
+    kXoParseErrorSubscriptBracket = 443,    // missing "]"
+    kXoExecErrorSubscript = 620,            // a subscript value that gives no key
+};
+
+class XoVariable {
+  public:
+    // A new variable of the name (retained) with no value; null when memory runs out.
+    static XoVariable* Create(XoNameRef name);
+    ~XoVariable();
+    XoVariable(const XoVariable&) = delete;
+    XoVariable& operator=(const XoVariable&) = delete;
+
+    // The whole value as a value handle, lent: an unquoted variable answers its name, no value
+    // the empty string, and a number held natively is turned into a number value in place (the
+    // empty string when memory runs out).
+    XoValueRef getValue();
+    // The whole value, or the element at the path, as a new typed value; a missing element, or
+    // a path into a value that is no array, is the empty string. False only when memory runs out.
+    bool evalTyped(XoExecContext& context, const XoNameRef* path, uint32_t length, XoExecValue& r_value);
+
+    // Replace, append or prepend; the typed value is consumed in every case. A change notifies.
+    bool putTypedValue(XoExecContext& context, XoExecValue& x_value, const XoNameRef* path, uint32_t length,
+                       uint32_t mode);
+    bool putValue(XoExecContext& context, XoValueRef value, const XoNameRef* path, uint32_t length, uint32_t mode);
+    // Without a path the whole value becomes the value; with one the value is first made a
+    // mutable array (a value that is no array is replaced) and the value stored at the path.
+    bool storeAtPath(const XoNameRef* path, uint32_t length, bool case_sensitive, XoValueRef value);
+    void setValue(XoValueRef value);
+    void setReal(double number);
+    // Without a path the value is dropped (an environment global also unsets its environment
+    // variable); with one the element is removed when the value is an array.
+    void clear();
+    bool clearAtPath(XoExecContext& context, const XoNameRef* path, uint32_t length);
+
+    bool isUnset() const { return value.type == kXoExecValueTypeNull && !unquoted; }
+    bool isArray() const;
+    bool isUnquoted() const { return unquoted != 0; }
+    // Drops the value while it is still the variable's own name and clears the mark.
+    void clearUnquoted();
+    // Mirrors the change into the environment or the message box.
+    void notifyChanged(XoExecContext& context, bool changed);
+
+    XoNameRef name = nullptr;
+    XoExecValue value = XoExecValueMakeNull();
+    XoVariable* next = nullptr;
+    uint8_t messageBox = 0;
+    uint8_t environment = 0;
+    uint8_t global = 0;
+    uint8_t unquoted = 0;
+
+  private:
+    explicit XoVariable(XoNameRef name_);
+    // The value as a handle in place (see getValue); false when memory runs out.
+    bool ensureValueHandle();
+    bool appendInPlace(XoExecContext& context, XoValueRef addition, bool before);
+    bool appendValue(XoExecContext& context, XoValueRef current, XoValueRef addition, bool before,
+                     XoValueRef& r_value);
+};
+
+// The global variables, newest first, and their lookup. Names compare caselessly.
+extern XoVariable* Xoglobals;
+// The global of the name, created on first use (a new "$" name takes the value of the environment
+// variable of the rest of the name, when it is set); null when memory runs out.
+XoVariable* XoVariableEnsureGlobal(XoNameRef name);
+XoVariable* XoVariableFindGlobal(XoNameRef name);
+XoVariable* XoVariableFindGlobalByCString(const char* name);
+// The message box variable "msg".
+XoVariable* XoVariableGetMessageBox();
+// Frees every global; run at shutdown.
+void XoVariablesFinalize();
+
+// What a change of the message box shows. With no user interface the text goes to standard
+// output with a line feed added unless it ends with one.
+using XoMessageBoxSink = void (*)(XoStringRef text);
+extern XoMessageBoxSink XoMessageBoxShow;
+
+// A variable with an evaluated path of keys.
+class XoContainer {
+  public:
+    static constexpr uint32_t kInlineKeys = 6;
+
+    XoContainer() = default;
+    ~XoContainer() { clearPath(); }
+    XoContainer(const XoContainer&) = delete;
+    XoContainer& operator=(const XoContainer&) = delete;
+
+    void clearPath();
+    // Appends a key (retained); false when memory runs out.
+    bool appendKey(XoNameRef key);
+    const XoNameRef* getPath() const { return length > kInlineKeys ? extra : keys; }
+    uint32_t getLength() const { return length; }
+
+    bool evalTyped(XoExecContext& context, XoExecValue& r_value);
+    bool putTypedValue(XoExecContext& context, XoExecValue& x_value, uint32_t mode);
+    bool putValue(XoExecContext& context, XoValueRef value, uint32_t mode);
+    void clear(XoExecContext& context);
+
+    XoVariable* variable = nullptr;
+
+  private:
+    uint32_t length = 0;
+    uint32_t capacity = 0;
+    XoNameRef keys[kInlineKeys] = {};
+    XoNameRef* extra = nullptr;
+};
+
+// The expression that names a variable: a handler's local or parameter (by index, found in the
+// running handler), a script local or a global (the variable itself), with optional subscripts.
+class XoVariableReference : public XoExpression {
+  public:
+    // A reference to a handler's local (parameter false) or parameter slot.
+    XoVariableReference(XoScriptHandler* handler, uint16_t index, bool parameter);
+    // A reference to a global or a script local (the variable is not owned).
+    XoVariableReference(XoVariable* variable, uint16_t index, bool script_local);
+    ~XoVariableReference() override;
+
+    // Reads the "[" subscripts that follow.
+    XoParseStatus parseSubscripts(XoScriptPoint& point);
+    XoParseStatus parse(XoScriptPoint& point, bool flag) override;
+    void eval(XoExecContext& context, XoExecValue& r_value) override;
+    bool evalContainer(XoExecContext& context, XoContainer*& r_container) override;
+    XoVariableReference* rootVariable() override { return this; }
+
+    // The variable meant in the running context (null without one), and whether the reference
+    // has subscripts (which then must be evaluated into a container).
+    XoVariable* getVariable(XoExecContext& context);
+    bool hasSubscripts() const { return subscriptCount != 0; }
+    // The container of a parameter reference, or null.
+    XoContainer* getParameterContainer(XoExecContext& context);
+    // A reference that takes no subscripts.
+    void forbidSubscripts() { noSubscripts = true; }
+
+    XoVariable* variable = nullptr;
+    XoScriptHandler* handler = nullptr;
+    XoExpression** subscripts = nullptr;
+    uint16_t index = 0;
+    uint8_t subscriptCount = 0;
+    uint8_t parameter = 0;
+    uint8_t scriptLocal = 0;
+
+  private:
+    bool noSubscripts = false;
+};
+
+// Fills a container for the expression when it can yield one, acts on it and frees it; false when
+// the expression yields no container.
+bool XoExpressionPutTypedValue(XoExpression* expression, XoExecContext& context, XoExecValue& x_value, uint32_t mode);
+bool XoExpressionPutValue(XoExpression* expression, XoExecContext& context, XoValueRef value, uint32_t mode);
+
+// An actual parameter of a call: an expression, a computed value, or a container when passed
+// by reference.
+class XoParameter {
+  public:
+    XoParameter() = default;
+    ~XoParameter();
+    XoParameter(const XoParameter&) = delete;
+    XoParameter& operator=(const XoParameter&) = delete;
+
+    // Records the position and reads an expression that a comma ends (error 265).
+    XoParseStatus parse(XoScriptPoint& point);
+
+    void setValue(XoValueRef value);
+    // Takes over the typed value.
+    void setTypedValue(XoExecValue& x_value);
+    void setContainer(XoContainer* container) { this->container = container; }
+    XoContainer* getContainer() const { return container; }
+    // Drops the container (not owned) and the value.
+    void clear();
+
+    // The container's value when there is one, otherwise the stored value (empty without one).
+    bool evalTyped(XoExecContext& context, XoExecValue& r_value);
+    // The expression evaluated (error 380 on failure); the empty string without one.
+    bool evalExpressionTyped(XoExecContext& context, XoExecValue& r_value);
+
+    uint16_t line = 0;
+    uint16_t column = 0;
+    XoExpression* expression = nullptr;
+    XoParameter* next = nullptr;
+    XoContainer* container = nullptr;
+    XoExecValue value = XoExecValueMakeNull();
+};
+
+// Deletes the chain.
+void XoParameterListDelete(XoParameter* first);
+// The number of parameters whose expression has a root variable.
+uint32_t XoParameterListCountReferences(XoParameter* first);
