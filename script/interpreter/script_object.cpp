@@ -7,22 +7,8 @@
 
 #include <cstdint>
 
-uint32_t Xorecursionlimit = 400000;
-const void* Xostackbase = nullptr;
-
-namespace {
-
-// The bytes of machine stack between the base and this frame.
-uintptr_t StackDepth() {
-    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    uintptr_t base = reinterpret_cast<uintptr_t>(Xostackbase);
-    return base > here ? base - here : here - base;
-}
-
-} // namespace
-
 uint32_t XoScriptRunHandler(XoObject* object, XoHandlerList* list, XoScriptHandler* handler, XoParameter* parameters) {
-    if (Xostackbase != nullptr && StackDepth() > Xorecursionlimit) {
+    if (XoStackIsExhausted()) {
         Xoexecerrors.addAt(kXoExecErrorRecursionLimit, handler->getFirstLine(), 1);
         return kXoExecStatusError;
     }

@@ -5,13 +5,10 @@
 
 #include "script/interpreter/handler_list.h"
 #include "script/interpreter/object_services.h"
+#include "script/interpreter/stack_guard.h"
 
 #include <cstdint>
 
-// The recursion limit: the bytes of machine stack that nested handler runs may use, measured
-// from Xostackbase (the frame that drives the engine; null: not measured).
-extern uint32_t Xorecursionlimit;
-extern const void* Xostackbase;
 
 // Runs the handler of the object in a fresh context; answers the execution status. Beyond the
 // recursion limit nothing runs: execution error 2 and status error.
