@@ -29,7 +29,6 @@ struct XoStringRecord : XoString {
     uint32_t rendering_length;
 };
 
-inline constexpr uint32_t kXoStringMaxLength = 0x7FFFFFFEu;
 // Basic, trivial and can be native: what every native text is.
 inline constexpr uint32_t kXoStringFlagsNativeFacts =
     kXoStringFlagBasic | kXoStringFlagTrivial | kXoStringFlagCanBeNative;
