@@ -21,10 +21,6 @@ void XoEngineEvalBuildNumber(XoExecContext& context, int32_t&) {
     context.raiseNotBuilt("XoEngineEvalBuildNumber");
 }
 
-void XoEngineEvalParamCount(XoExecContext& context, int32_t&) {
-    context.raiseNotBuilt("XoEngineEvalParamCount");
-}
-
 void XoEngineEvalCommandArgumentAtIndex(XoExecContext& context, uint32_t, XoStringRef&) {
     context.raiseNotBuilt("XoEngineEvalCommandArgumentAtIndex");
 }
@@ -53,14 +49,6 @@ void XoEngineEvalConstantNames(XoExecContext& context, XoStringRef&) {
     context.raiseNotBuilt("XoEngineEvalConstantNames");
 }
 
-void XoEngineEvalFrontScripts(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalFrontScripts");
-}
-
-void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalBackScripts");
-}
-
 void XoEngineEvalGlobalNames(XoExecContext& context, XoStringRef&) {
     context.raiseNotBuilt("XoEngineEvalGlobalNames");
 }
@@ -85,28 +73,12 @@ void XoEngineEvalSystemVersion(XoExecContext& context, XoStringRef&) {
     context.raiseNotBuilt("XoEngineEvalSystemVersion");
 }
 
-void XoEngineEvalMe(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalMe");
-}
-
-void XoEngineEvalParams(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalParams");
-}
-
 void XoEngineEvalPendingMessages(XoExecContext& context, XoStringRef&) {
     context.raiseNotBuilt("XoEngineEvalPendingMessages");
 }
 
 void XoEngineEvalRandomUuid(XoExecContext& context, XoStringRef&) {
     context.raiseNotBuilt("XoEngineEvalRandomUuid");
-}
-
-void XoEngineEvalTarget(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalTarget");
-}
-
-void XoEngineEvalTargetContents(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalTargetContents");
 }
 
 void XoEngineEvalEnvironment(XoExecContext& context, XoNameRef&) {
@@ -133,32 +105,8 @@ void XoEngineEvalSha1Uuid(XoExecContext& context, XoStringRef, XoStringRef, XoSt
     context.raiseNotBuilt("XoEngineEvalSha1Uuid");
 }
 
-void XoEngineEvalOwner(XoExecContext& context, XoObject*, uint32_t, XoValueRef&) {
-    context.raiseNotBuilt("XoEngineEvalOwner");
-}
-
-void XoEngineEvalOwnerObject(XoExecContext& context, XoObject*, uint32_t, XoObjectPtr&) {
-    context.raiseNotBuilt("XoEngineEvalOwnerObject");
-}
-
-void XoEngineEvalParam(XoExecContext& context, int32_t, XoValueRef&) {
-    context.raiseNotBuilt("XoEngineEvalParam");
-}
-
 void XoEngineEvalSysError(XoExecContext& context, uint32_t&) {
     context.raiseNotBuilt("XoEngineEvalSysError");
-}
-
-void XoEngineEvalTargetObject(XoExecContext& context, XoObjectPtr&) {
-    context.raiseNotBuilt("XoEngineEvalTargetObject");
-}
-
-void XoEngineEvalValue(XoExecContext& context, XoStringRef, XoValueRef&) {
-    context.raiseNotBuilt("XoEngineEvalValue");
-}
-
-void XoEngineEvalValueWithObject(XoExecContext& context, XoStringRef, XoObject*, uint32_t, XoValueRef&) {
-    context.raiseNotBuilt("XoEngineEvalValueWithObject");
 }
 
 void XoEngineExecAssert(XoExecContext& context, uint32_t, bool, XoValueRef) {
@@ -169,10 +117,6 @@ void XoEngineExecCancelMessage(XoExecContext& context, uint32_t) {
     context.raiseNotBuilt("XoEngineExecCancelMessage");
 }
 
-void XoEngineExecDispatch(XoExecContext& context, uint32_t, XoNameRef, XoObjectPtr*, XoParameter*) {
-    context.raiseNotBuilt("XoEngineExecDispatch");
-}
-
 void XoEngineExecDoInLanguage(XoExecContext& context, XoStringRef, XoStringRef) {
     context.raiseNotBuilt("XoEngineExecDoInLanguage");
 }
@@ -181,21 +125,9 @@ void XoEngineExecEditScript(XoExecContext& context, XoObjectPtr, XoValueRef) {
     context.raiseNotBuilt("XoEngineExecEditScript");
 }
 
-void XoEngineExecInsertScriptOfObjectInto(XoExecContext& context, XoObject*, bool) {
-    context.raiseNotBuilt("XoEngineExecInsertScriptOfObjectInto");
-}
-
 void XoEngineExecPutIntoVariableMark(XoExecContext& context, XoValueRef, uint32_t, XoExpression*, bool,
                                      XoTextChunkMark&) {
     context.raiseNotBuilt("XoEngineExecPutIntoVariableMark");
-}
-
-void XoEngineExecRemoveAllScriptsFrom(XoExecContext& context, bool) {
-    context.raiseNotBuilt("XoEngineExecRemoveAllScriptsFrom");
-}
-
-void XoEngineExecRemoveScriptFrom(XoExecContext& context, XoObject*, bool) {
-    context.raiseNotBuilt("XoEngineExecRemoveScriptFrom");
 }
 
 void XoEngineExecReply(XoExecContext& context, XoStringRef, XoStringRef) {
@@ -214,20 +146,8 @@ void XoEngineExecRequestFromProgram(XoExecContext& context, XoStringRef, XoStrin
     context.raiseNotBuilt("XoEngineExecRequestFromProgram");
 }
 
-void XoEngineExecSend(XoExecContext& context, XoStringRef, XoObjectPtr*) {
-    context.raiseNotBuilt("XoEngineExecSend");
-}
-
-void XoEngineExecCall(XoExecContext& context, XoStringRef, XoObjectPtr*) {
-    context.raiseNotBuilt("XoEngineExecCall");
-}
-
 void XoEngineExecSendInTime(XoExecContext& context, XoStringRef, XoObject*, uint32_t, double, uint32_t) {
     context.raiseNotBuilt("XoEngineExecSendInTime");
-}
-
-void XoEngineExecSendScript(XoExecContext& context, XoStringRef, XoObjectPtr*) {
-    context.raiseNotBuilt("XoEngineExecSendScript");
 }
 
 void XoEngineExecSendToProgram(XoExecContext& context, XoStringRef, XoStringRef, XoStringRef, bool) {
