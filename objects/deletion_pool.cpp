@@ -87,9 +87,18 @@ void XoDeletedObjectPool::pop(bool dispatching) {
     drain();
 }
 
+void XoDeletedObjectPool::unhold() {
+    if (s_hold_count > 0) s_hold_count--;
+    if (s_hold_count == 0 && s_finalize_pending) finalize();
+}
+
 void XoDeletedObjectPool::finalize() {
     if (s_top == nullptr) return;
-    s_hold_count = 0;
+    if (s_hold_count > 0) {
+        s_finalize_pending = true;
+        return;
+    }
+    s_finalize_pending = false;
     while (s_top->next != nullptr) {
         drain();
         XoDeletedObjectPoolNode* old_top = s_top;

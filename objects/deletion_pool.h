@@ -25,17 +25,16 @@ class XoDeletedObjectPool {
     // Engine start-up: a base node with two references and a top node above it. Answers false
     // when memory runs out. Objects made before it is called start it themselves.
     static bool initialize();
-    // Engine shutdown: drains and pops every level, then frees the base and the spare. A held
-    // pool is let go first (the hold count is reset).
+    // Engine shutdown: drains and pops every level, then frees the base and the spare. While the
+    // pool is held a stopped script may still use the queued objects, so the shutdown waits for
+    // the last unhold and runs then.
     static void finalize();
     static bool isInitialized() { return s_top != nullptr; }
 
     // The debugger holds the pool while it has a script stopped, so nested waits neither push
     // nor pop.
     static void hold() { s_hold_count++; }
-    static void unhold() {
-        if (s_hold_count > 0) s_hold_count--;
-    }
+    static void unhold();
     static int32_t getHoldCount() { return s_hold_count; }
 
     // Called by the display's wait loop when a wait begins and ends; nothing while held or when
@@ -69,4 +68,5 @@ class XoDeletedObjectPool {
     static inline XoDeletedObjectPoolNode* s_base = nullptr;
     static inline XoDeletedObjectPoolNode* s_spare = nullptr;
     static inline int32_t s_hold_count = 0;
+    static inline bool s_finalize_pending = false;
 };

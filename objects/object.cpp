@@ -101,7 +101,8 @@ XoObject::XoObject(const XoObject& source)
         m_font_attributes = new (std::nothrow) XoObjectFontAttributes{nullptr, 0, 0};
         if (m_font_attributes != nullptr) {
             if ((m_font_flags & kXoFontFlagTextFont) != 0)
-                m_font_attributes->textFont = XoValueRetainAs(source.m_font_attributes->textFont);
+                if (source.m_font_attributes->textFont != nullptr)
+                    m_font_attributes->textFont = XoValueRetainAs(source.m_font_attributes->textFont);
             if ((m_font_flags & kXoFontFlagTextStyle) != 0)
                 m_font_attributes->textStyle = source.m_font_attributes->textStyle;
             if ((m_font_flags & kXoFontFlagTextSize) != 0)

@@ -22,6 +22,10 @@ namespace {
 
 uint32_t s_pending_updates = 0;
 
+XoValueRef RetainOrNull(XoValueRef value) {
+    return value != nullptr ? XoValueRetain(value) : nullptr;
+}
+
 using Clock = std::chrono::steady_clock;
 
 // The slice of a wait between two polls of the abort key and the queue.
@@ -80,7 +84,7 @@ void XoDisplay::armAbortPoll(double) {}
 
 bool XoDisplay::addMessage(XoObject* object, XoNameRef message, XoValueRef first, XoValueRef second) {
     Pending* pending = new (std::nothrow) Pending{XoObjectHandle(object), XoValueRetainAs(message),
-                                                  XoValueRetain(first), XoValueRetain(second), Now()};
+                                                  RetainOrNull(first), RetainOrNull(second), Now()};
     if (pending == nullptr) return false;
     m_pending.push_back(pending);
     return true;
