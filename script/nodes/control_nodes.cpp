@@ -728,7 +728,7 @@ XoParseStatus XoThrowStatement::parse(XoScriptPoint& point) {
 
 void XoThrowStatement::exec(XoExecContext& context) {
     XoAutoRef<XoString> text;
-    if (!context.evalExprAsString(m_value, 592, text.out())) return;
+    if (!context.evalExprAsString(m_value, kXoExecErrorThrowValue, text.out())) return;
     XoEngineExecThrow(context, text.get());
 }
 
