@@ -182,7 +182,7 @@ class XoParameter {
     void setValue(XoValueRef value);
     // Takes over the typed value.
     void setTypedValue(XoExecValue& x_value);
-    void setContainer(XoContainer* container) { this->container = container; }
+    void setContainer(XoContainer* new_container) { container = new_container; }
     XoContainer* getContainer() const { return container; }
     // Drops the container (not owned) and the value.
     void clear();
