@@ -52,3 +52,43 @@ void XoPasteboardEvalIsAmongTheKeysOfTheFullDragData(XoExecContext& context, XoN
 void XoPasteboardEvalIsNotAmongTheKeysOfTheFullDragData(XoExecContext& context, XoNameRef, bool&) {
     context.raiseNotBuilt("XoPasteboardEvalIsNotAmongTheKeysOfTheFullDragData");
 }
+
+void XoPasteboardEvalClipboard(XoExecContext& context, XoNameRef&) {
+    context.raiseNotBuilt("XoPasteboardEvalClipboard");
+}
+
+void XoPasteboardEvalDragDestination(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoPasteboardEvalDragDestination");
+}
+
+void XoPasteboardEvalDragSource(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoPasteboardEvalDragSource");
+}
+
+void XoPasteboardEvalDropChunk(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoPasteboardEvalDropChunk");
+}
+
+void XoPasteboardEvalClipboardDataKeys(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoPasteboardEvalClipboardDataKeys");
+}
+
+void XoPasteboardEvalDragDataKeys(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoPasteboardEvalDragDataKeys");
+}
+
+void XoPasteboardEvalRawClipboardDataKeys(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoPasteboardEvalRawClipboardDataKeys");
+}
+
+void XoPasteboardEvalRawDragDataKeys(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoPasteboardEvalRawDragDataKeys");
+}
+
+void XoPasteboardEvalFullClipboardDataKeys(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoPasteboardEvalFullClipboardDataKeys");
+}
+
+void XoPasteboardEvalFullDragDataKeys(XoExecContext& context, XoStringRef&) {
+    context.raiseNotBuilt("XoPasteboardEvalFullDragDataKeys");
+}
