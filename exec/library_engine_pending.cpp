@@ -17,14 +17,6 @@ void XoDialogExecAnswerRecord(XoExecContext& context) {
     context.raiseNotBuilt("XoDialogExecAnswerRecord");
 }
 
-void XoEngineEvalBuildNumber(XoExecContext& context, int32_t&) {
-    context.raiseNotBuilt("XoEngineEvalBuildNumber");
-}
-
-void XoEngineEvalParamCount(XoExecContext& context, int32_t&) {
-    context.raiseNotBuilt("XoEngineEvalParamCount");
-}
-
 void XoEngineEvalCommandArgumentAtIndex(XoExecContext& context, uint32_t, XoStringRef&) {
     context.raiseNotBuilt("XoEngineEvalCommandArgumentAtIndex");
 }
@@ -37,22 +29,6 @@ void XoEngineEvalCommandName(XoExecContext& context, XoStringRef&) {
     context.raiseNotBuilt("XoEngineEvalCommandName");
 }
 
-void XoEngineEvalCommandNames(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalCommandNames");
-}
-
-void XoEngineEvalFunctionNames(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalFunctionNames");
-}
-
-void XoEngineEvalPropertyNames(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalPropertyNames");
-}
-
-void XoEngineEvalConstantNames(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalConstantNames");
-}
-
 void XoEngineEvalFrontScripts(XoExecContext& context, XoStringRef&) {
     context.raiseNotBuilt("XoEngineEvalFrontScripts");
 }
@@ -61,24 +37,8 @@ void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef&) {
     context.raiseNotBuilt("XoEngineEvalBackScripts");
 }
 
-void XoEngineEvalGlobalNames(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalGlobalNames");
-}
-
-void XoEngineEvalLocalNames(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalLocalNames");
-}
-
-void XoEngineEvalVariableNames(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalVariableNames");
-}
-
 void XoEngineEvalMachine(XoExecContext& context, XoStringRef&) {
     context.raiseNotBuilt("XoEngineEvalMachine");
-}
-
-void XoEngineEvalProcessor(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalProcessor");
 }
 
 void XoEngineEvalSystemVersion(XoExecContext& context, XoStringRef&) {
@@ -87,10 +47,6 @@ void XoEngineEvalSystemVersion(XoExecContext& context, XoStringRef&) {
 
 void XoEngineEvalMe(XoExecContext& context, XoStringRef&) {
     context.raiseNotBuilt("XoEngineEvalMe");
-}
-
-void XoEngineEvalParams(XoExecContext& context, XoStringRef&) {
-    context.raiseNotBuilt("XoEngineEvalParams");
 }
 
 void XoEngineEvalPendingMessages(XoExecContext& context, XoStringRef&) {
@@ -113,14 +69,6 @@ void XoEngineEvalEnvironment(XoExecContext& context, XoNameRef&) {
     context.raiseNotBuilt("XoEngineEvalEnvironment");
 }
 
-void XoEngineEvalVersion(XoExecContext& context, XoNameRef&) {
-    context.raiseNotBuilt("XoEngineEvalVersion");
-}
-
-void XoEngineEvalPlatform(XoExecContext& context, XoNameRef&) {
-    context.raiseNotBuilt("XoEngineEvalPlatform");
-}
-
 void XoEngineEvalInterrupt(XoExecContext& context, bool&) {
     context.raiseNotBuilt("XoEngineEvalInterrupt");
 }
@@ -139,10 +87,6 @@ void XoEngineEvalOwner(XoExecContext& context, XoObject*, uint32_t, XoValueRef&)
 
 void XoEngineEvalOwnerObject(XoExecContext& context, XoObject*, uint32_t, XoObjectPtr&) {
     context.raiseNotBuilt("XoEngineEvalOwnerObject");
-}
-
-void XoEngineEvalParam(XoExecContext& context, int32_t, XoValueRef&) {
-    context.raiseNotBuilt("XoEngineEvalParam");
 }
 
 void XoEngineEvalSysError(XoExecContext& context, uint32_t&) {
