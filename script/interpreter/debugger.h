@@ -14,6 +14,7 @@
 #include "foundation/values/value.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/object_services.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -21,7 +22,6 @@ class XoVariable;
 struct XoPropertyCustomType;
 
 enum : uint16_t {
-    kXoExecErrorDebuggerObject = 353, // the error reported to the debugger (hint: the object's long id)
     kXoDebugStackLimit = 100,
     kXoDebugContextNone = 0xFFFF,
 };

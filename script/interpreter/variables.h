@@ -8,6 +8,7 @@
 #include "foundation/values/value.h"
 #include "script/interpreter/exec_value.h"
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -19,14 +20,6 @@ enum XoPutMode : uint32_t {
     kXoPutModeInto = 0,
     kXoPutModeAfter = 1,
     kXoPutModeBefore = 2,
-};
-
-// Error codes of variables, containers and parameters.
-enum : uint16_t {
-    kXoParseErrorParameterExpression = 265, // a parameter's expression
-    kXoParseErrorSubscript = 442,           // a subscript expression, or one where none may be
-    kXoParseErrorSubscriptBracket = 443,    // missing "]"
-    kXoExecErrorSubscript = 620,            // a subscript value that gives no key
 };
 
 class XoVariable {

@@ -319,7 +319,7 @@ XoParseStatus XoProperty::parseByGroup(XoScriptPoint& point, bool the, const XoS
     if (group == Group::kGlobal) return kXoParseStatusNormal;
     if (group == Group::kKeyed) {
         if (SkipTokenType(point, kXoTokenTypeLeftBracket))
-            return ParseKey(point, key, kXoParseErrorPropertyArrayKey, kXoParseErrorPropertyArrayEnd);
+            return ParseKey(point, key, kXoParseErrorSubscript, kXoParseErrorSubscriptBracket);
         return kXoParseStatusNormal;
     }
     if (propertyId == kXoPropertyIdTool && SkipTokenType(point, kXoTokenTypeLeftParen)) {
@@ -354,9 +354,9 @@ XoParseStatus XoProperty::parseObject(XoScriptPoint& point, bool the, const XoSc
         // Undeclared words are refused while variables must be declared.
         if (found == kXoParseStatusNoMatch && !Xoexplicitvariables)
             found = point.findOrDeclareUnquoted(word.get(), reference);
-        if (found != kXoParseStatusNormal) return Fail(kXoParseErrorPropertyVariable, point);
+        if (found != kXoParseStatusNormal) return Fail(kXoParseErrorProperty, point);
         variable = reference;
-        if (variable->parse(point, false) != kXoParseStatusNormal) return Fail(kXoParseErrorPropertyVariable, point);
+        if (variable->parse(point, false) != kXoParseStatusNormal) return Fail(kXoParseErrorProperty, point);
         return kXoParseStatusNormal;
     }
     XoScriptPoint before_word;

@@ -45,11 +45,26 @@ XoParseStatus RefuseAsNotBuilt(XoScriptPoint& point, uint16_t& r_line, uint16_t&
     return kXoParseStatusError;
 }
 
-// Stands in for a statement class that comes with a later part: its parse always fails.
+// Stands in for a statement class that is not built yet: it passes over the rest of its
+// statement (up to the line end, or an "else" of a one-line if) so that the script loads, and
+// raises the not-built error naming the class when it runs.
 class XoPendingStatement final : public XoStatement {
   public:
     explicit XoPendingStatement(const char* class_name) : m_class_name(class_name) {}
-    XoParseStatus parse(XoScriptPoint& point) override { return RefuseAsNotBuilt(point, line, column, m_class_name); }
+    XoParseStatus parse(XoScriptPoint& point) override {
+        initPosition(point);
+        for (;;) {
+            uint32_t type = 0;
+            XoParseStatus read = point.nextToken(type);
+            if (read == kXoParseStatusError) return kXoParseStatusError;
+            if (read != kXoParseStatusNormal) return kXoParseStatusNormal;
+            if (point.tokenIsCString("else")) {
+                point.backUp();
+                return kXoParseStatusNormal;
+            }
+        }
+    }
+    void exec(XoExecContext& context) override { context.raiseNotBuilt(m_class_name); }
 
   private:
     const char* m_class_name;
