@@ -36,6 +36,21 @@ void XoEngineEvalIsNotStrictlyAReal(XoExecContext& context, XoValueRef value, bo
 void XoEngineEvalIsNotStrictlyAString(XoExecContext& context, XoValueRef value, bool& r_result);
 void XoEngineEvalIsNotStrictlyABinaryString(XoExecContext& context, XoValueRef value, bool& r_result);
 void XoEngineEvalIsNotStrictlyAnArray(XoExecContext& context, XoValueRef value, bool& r_result);
+// The engine's identity, the names it knows and the running handler's parameters.
+void XoEngineEvalVersion(XoExecContext& context, XoNameRef& r_name);
+void XoEngineEvalBuildNumber(XoExecContext& context, int32_t& r_integer);
+void XoEngineEvalPlatform(XoExecContext& context, XoNameRef& r_name);
+void XoEngineEvalProcessor(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalCommandNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalFunctionNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalPropertyNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalConstantNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalGlobalNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalLocalNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalVariableNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalParamCount(XoExecContext& context, int32_t& r_integer);
+void XoEngineEvalParam(XoExecContext& context, int32_t index, XoValueRef& r_value);
+void XoEngineEvalParams(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalResult(XoExecContext& context, XoValueRef& r_value);
 bool XoEngineEvaluateParameters(XoExecContext& context, XoParameter* parameters, XoContainer** containers,
                                 uint16_t line, uint16_t column, bool is_function);
