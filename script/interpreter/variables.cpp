@@ -712,7 +712,14 @@ XoParseStatus XoExpression::parseParameters(XoScriptPoint& point, XoParameter*& 
     }
     XoParameter* head = nullptr;
     XoParameter** tail = &head;
-    if (point.nextToken(type) == kXoParseStatusNormal && type == kXoTokenTypeRightParen) {
+    // A line end, a comment or the end of the text where a parameter or ")" belongs ends the
+    // list with error 125. Stepping back over it instead would step back over the "(" or ","
+    // before it and read that again, for ever.
+    if (point.nextToken(type) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kXoParseErrorArgumentCount, point);
+        return kXoParseStatusError;
+    }
+    if (type == kXoTokenTypeRightParen) {
         r_parameters = nullptr;
         return kXoParseStatusNormal;
     }
@@ -725,7 +732,12 @@ XoParseStatus XoExpression::parseParameters(XoScriptPoint& point, XoParameter*& 
         }
         *tail = parameter;
         tail = &parameter->next;
-        if (point.nextToken(type) == kXoParseStatusNormal && (type == kXoTokenTypeComma || type == kXoTokenTypeRightParen)) {
+        if (point.nextToken(type) != kXoParseStatusNormal) {
+            XoParameterListDelete(head);
+            Xoparseerrors.add(kXoParseErrorArgumentCount, point);
+            return kXoParseStatusError;
+        }
+        if (type == kXoTokenTypeComma || type == kXoTokenTypeRightParen) {
             // An empty parameter.
             point.getNodePosition(parameter->line, parameter->column);
         } else {

@@ -57,8 +57,9 @@ XoParseStatus XoKeysFunction::parse(XoScriptPoint& point, bool the) {
     bool parenthesised = false;
     if (!the) {
         uint32_t type = 0;
-        parenthesised = point.nextToken(type) == kXoParseStatusNormal && type == kXoTokenTypeLeftParen;
-        if (!parenthesised) point.backUp();
+        XoParseStatus read = point.nextToken(type);
+        parenthesised = read == kXoParseStatusNormal && type == kXoTokenTypeLeftParen;
+        if (read == kXoParseStatusNormal && !parenthesised) point.backUp();
     }
     XoExpression* argument = nullptr;
     if (parenthesised) {
