@@ -5,12 +5,11 @@
 #include <cstdint>
 
 enum : uint16_t {
-    kXoExecErrorDebugDoContext = 564, // no debugger context to run "debugdo" text in
     kXoExecErrorWaitAborted = 624,    // the abort key ended a wait
     kXoExecErrorWaitOperand = 625,    // a duration that is no number or a condition that is no boolean
-    kXoExecErrorIncludeFile = 732,    // "include": the file cannot be loaded
-    kXoExecErrorRequireFile = 735,    // "require": the file cannot be loaded
-    kXoExecErrorDoNoCaller = 778,     // "do ... in caller" with no script caller
+    kXoExecErrorIncludeFile = 732,    // "include": this engine runs no server scripts
+    kXoExecErrorRequireFile = 735,    // "require": likewise
+    kXoExecErrorDoNoCaller = 778,     // "do ... in caller" or "debugdo" with no caller
 };
 
 // Set by "quit": the run stops (the exit-all flag) and the program ends with the exit code.
