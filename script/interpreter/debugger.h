@@ -67,6 +67,7 @@ XoObject* XoDebuggerHandleGet(const XoObjectHandle& handle);
 // Whether the debugger is active: trace mode on or at least one breakpoint set.
 bool XoDebuggerIsActive();
 uint16_t XoDebuggerBreakpointCount();
+uint16_t XoDebuggerWatchCount();
 
 // The debug context stack. A push beyond the limit records nothing and answers false; pop only
 // what was pushed.

@@ -72,6 +72,7 @@ class XoVariable {
     explicit XoVariable(XoNameRef name_);
     // The value as a handle in place (see getValue); false when memory runs out.
     bool ensureValueHandle();
+    XoArrayRef arrayToChangeInPlace() const;
     bool appendInPlace(XoExecContext& context, XoValueRef addition, bool before);
     bool appendValue(XoExecContext& context, XoValueRef current, XoValueRef addition, bool before,
                      XoValueRef& r_value);
