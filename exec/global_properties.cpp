@@ -145,7 +145,9 @@ bool Fail(XoExecContext& context) {
 }
 
 template <typename Function> Function Accessor(const void* thunk) {
-    return reinterpret_cast<Function>(thunk);
+    // The row keeps every accessor as a pointer to const void; clang refuses to cast the
+    // qualifier away together with the kind of pointer.
+    return reinterpret_cast<Function>(const_cast<void*>(thunk));
 }
 
 } // namespace

@@ -57,8 +57,9 @@ XoParseStatus XoKeysFunction::parse(XoScriptPoint& point, bool the) {
     bool parenthesised = false;
     if (!the) {
         uint32_t type = 0;
-        parenthesised = point.nextToken(type) == kXoParseStatusNormal && type == kXoTokenTypeLeftParen;
-        if (!parenthesised) point.backUp();
+        XoParseStatus read = point.nextToken(type);
+        parenthesised = read == kXoParseStatusNormal && type == kXoTokenTypeLeftParen;
+        if (read == kXoParseStatusNormal && !parenthesised) point.backUp();
     }
     XoExpression* argument = nullptr;
     if (parenthesised) {
@@ -140,24 +141,24 @@ XoParseStatus XoTwoArrayFunction::parse(XoScriptPoint& point, bool) {
 }
 
 void XoMatrixMultiplyFunction::eval(XoExecContext& context, XoExecValue& r_value) {
-    XoAutoRef<XoArray> left;
-    XoAutoRef<XoArray> right;
-    if (!context.evalExprAsArray(first, kArgumentError, left.out()) ||
-        !context.evalExprAsArray(second, kArgumentError, right.out()))
+    XoAutoRef<XoArray> left_array;
+    XoAutoRef<XoArray> right_array;
+    if (!context.evalExprAsArray(first, kArgumentError, left_array.out()) ||
+        !context.evalExprAsArray(second, kArgumentError, right_array.out()))
         return;
     XoArrayRef result = nullptr;
-    XoArraysEvalMatrixMultiply(context, left.get(), right.get(), result);
+    XoArraysEvalMatrixMultiply(context, left_array.get(), right_array.get(), result);
     Store(r_value, result);
 }
 
 void XoVectorDotProductFunction::eval(XoExecContext& context, XoExecValue& r_value) {
-    XoAutoRef<XoArray> left;
-    XoAutoRef<XoArray> right;
-    if (!context.evalExprAsArray(first, kFirstError, left.out()) ||
-        !context.evalExprAsArray(second, kSecondError, right.out()))
+    XoAutoRef<XoArray> left_array;
+    XoAutoRef<XoArray> right_array;
+    if (!context.evalExprAsArray(first, kFirstError, left_array.out()) ||
+        !context.evalExprAsArray(second, kSecondError, right_array.out()))
         return;
     double result = 0;
-    XoArraysEvalVectorDotProduct(context, left.get(), right.get(), result);
+    XoArraysEvalVectorDotProduct(context, left_array.get(), right_array.get(), result);
     r_value.payload.real = result;
     r_value.type = kXoExecValueTypeReal;
 }

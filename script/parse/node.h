@@ -82,6 +82,10 @@ class XoExpression {
 
     // Evaluates and, unless the context then has an error, converts to the type.
     void evalAs(XoExecContext& context, uint32_t type, XoExecValue& r_value);
+    // The same for an argument that may have been left out ("f(1,,3)"): a null expression is
+    // the empty string converted to the type (type 0: left unconverted).
+    static void evalArgumentAs(XoExpression* expression, XoExecContext& context, uint32_t type,
+                               XoExecValue& r_value);
 
     // Argument lists. The parenthesised forms read "(" argument "," ... ")"; the forms with
     // `without_parentheses` set serve functions written with "the" and read an optional or
