@@ -95,3 +95,13 @@ void XoEngineExecWaitUntil(XoExecContext& context, XoExpression* condition, bool
 void XoEngineExecWaitWhile(XoExecContext& context, XoExpression* condition, bool messages);
 void XoEngineFindHandler(XoExecContext& context, XoNameRef name, bool is_function,
                          XoScriptHandler*& r_handler);
+
+// Built queries of this area.
+void XoEngineEvalRandomUuid(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalMd5Uuid(XoExecContext& context, XoStringRef namespace_id, XoStringRef name, XoStringRef& r_string);
+void XoEngineEvalSha1Uuid(XoExecContext& context, XoStringRef namespace_id, XoStringRef name, XoStringRef& r_string);
+void XoLegacyEvalHasMemory(XoExecContext& context, uint32_t size, bool& r_result);
+void XoLegacyEvalHeapSpace(XoExecContext& context, int32_t& r_integer);
+void XoLegacyEvalStackSpace(XoExecContext& context, int32_t& r_integer);
+void XoLegacyEvalIsNumber(XoExecContext& context, XoStringRef string, bool& r_result);
+void XoScriptingEvalAlternateLanguages(XoExecContext& context, XoStringRef& r_string);
