@@ -8,6 +8,7 @@
 #include "exec/library_services.h"
 #include "foundation/values/value.h"
 #include "script/interpreter/exec_value.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -20,15 +21,6 @@ enum XoGlobalPropertyType : uint32_t {
     kXoGlobalPropertyTypeInt32 = 3,
     kXoGlobalPropertyTypeString = 11,
     kXoGlobalPropertyTypeCustom = 24,
-};
-
-// Execution errors of global property access.
-enum : uint16_t {
-    kXoExecErrorPropertyKey = 422,       // the key (or the property name) could not be evaluated
-    kXoExecErrorPropertyNoSetter = 448,  // no such global property, or it cannot be set
-    kXoExecErrorPropertySetObject = 449, // setting an object's property failed
-    kXoExecErrorPropertyRange = 453,     // a number out of the property's range
-    kXoExecErrorPropertyNoGetter = 456,  // no such global property, or reading it failed
 };
 
 // A custom value type: a record of `size` bytes read from text and written as text. Parse and

@@ -1,6 +1,7 @@
 // Secure mode's mask, its raising checks and its plain tests.
 #include "runtime/secure_mode.h"
 
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 
 uint32_t Xosecuremode = 0;
@@ -11,18 +12,6 @@ const char* const kXoSecureModeCategoryNames[11] = {
 };
 
 namespace {
-
-// The execution error each raising check adds.
-enum : uint16_t {
-    kErrorDisk = 679,
-    kErrorNetwork = 680,
-    kErrorProcess = 681,
-    kErrorRegistry = 682,
-    kErrorPrinting = 684,
-    kErrorPrivacy = 685,
-    kErrorAppleScript = 696,
-    kErrorDoAlternate = 697,
-};
 
 bool Allowed(uint32_t category) {
     return (Xosecuremode & category) == 0;
@@ -41,31 +30,31 @@ void XoSecureModeForbid(uint32_t categories) {
 }
 
 bool XoSecureModeCheckDisk(uint16_t line, uint16_t column) {
-    return Check(kXoSecureModeDisk, kErrorDisk, line, column);
+    return Check(kXoSecureModeDisk, kXoExecErrorDiskForbidden, line, column);
 }
 bool XoSecureModeCheckNetwork(uint16_t line, uint16_t column) {
-    return Check(kXoSecureModeNetwork, kErrorNetwork, line, column);
+    return Check(kXoSecureModeNetwork, kXoExecErrorNetworkForbidden, line, column);
 }
 bool XoSecureModeCheckProcess(uint16_t line, uint16_t column) {
-    return Check(kXoSecureModeProcess, kErrorProcess, line, column);
+    return Check(kXoSecureModeProcess, kXoExecErrorProcessForbidden, line, column);
 }
 bool XoSecureModeCheckPrinting(uint16_t line, uint16_t column) {
-    return Check(kXoSecureModePrinting, kErrorPrinting, line, column);
+    return Check(kXoSecureModePrinting, kXoExecErrorPrintingForbidden, line, column);
 }
 bool XoSecureModeCheckPrivacy(uint16_t line, uint16_t column) {
-    return Check(kXoSecureModePrivacy, kErrorPrivacy, line, column);
+    return Check(kXoSecureModePrivacy, kXoExecErrorPrivacyForbidden, line, column);
 }
 bool XoSecureModeCheckAppleScript(uint16_t line, uint16_t column) {
-    return Check(kXoSecureModeAppleScript, kErrorAppleScript, line, column);
+    return Check(kXoSecureModeAppleScript, kXoExecErrorAppleScriptForbidden, line, column);
 }
 bool XoSecureModeCheckDoAlternate(uint16_t line, uint16_t column) {
-    return Check(kXoSecureModeDoAlternate, kErrorDoAlternate, line, column);
+    return Check(kXoSecureModeDoAlternate, kXoExecErrorDoAlternateForbidden, line, column);
 }
 bool XoSecureModeCheckRegistryRead(uint16_t line, uint16_t column) {
-    return Check(kXoSecureModeRegistryRead, kErrorRegistry, line, column);
+    return Check(kXoSecureModeRegistryRead, kXoExecErrorRegistryForbidden, line, column);
 }
 bool XoSecureModeCheckRegistryWrite(uint16_t line, uint16_t column) {
-    return Check(kXoSecureModeRegistryWrite, kErrorRegistry, line, column);
+    return Check(kXoSecureModeRegistryWrite, kXoExecErrorRegistryForbidden, line, column);
 }
 
 bool XoSecureModeCanAccessDisk() {
