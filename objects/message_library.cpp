@@ -1,6 +1,6 @@
 // The library operations of the message path that scripts call: "me", "the target", "the
-// owner", "param", "params", "the paramCount", "value", "send", "call", "send script",
-// "dispatch", "insert script", "remove script" and the front- and back-script lists.
+// owner", "value", "send", "call", "send script", "dispatch", "insert script", "remove script"
+// and the front- and back-script lists.
 #include "exec/library_engine.h"
 
 #include "foundation/text/string.h"
@@ -222,64 +222,6 @@ void XoEngineEvalOwnerObject(XoExecContext& context, XoObject* object, uint32_t 
         return;
     }
     r_owner = XoObjectPtr{owner, part};
-}
-
-void XoEngineEvalParamCount(XoExecContext& context, int32_t& r_integer) {
-    r_integer =
-        context.handler != nullptr ? static_cast<int32_t>(context.handler->getActualParameterCount()) : 0;
-}
-
-void XoEngineEvalParam(XoExecContext& context, int32_t index, XoValueRef& r_value) {
-    XoScriptHandler* handler = context.handler;
-    if (handler == nullptr || index < 0 ||
-        static_cast<uint32_t>(index) > handler->getActualParameterCount()) {
-        r_value = XoValueRetain(kXoEmptyString);
-        return;
-    }
-    if (index == 0) {
-        r_value = XoValueRetain(XoNameGetString(handler->getName()));
-        return;
-    }
-    XoContainer* container = handler->getParameterContainer(static_cast<uint32_t>(index - 1));
-    XoExecValue value = XoExecValueMakeNull();
-    if (container == nullptr) {
-        r_value = XoValueRetain(kXoEmptyString);
-        return;
-    }
-    if (!container->evalTyped(context, value) ||
-        !XoExecValueConvertInPlace(context, value, kXoExecValueTypeValue)) {
-        context.status = kXoExecStatusError;
-        return;
-    }
-    r_value = value.payload.value;
-}
-
-void XoEngineEvalParams(XoExecContext& context, XoStringRef& r_string) {
-    XoScriptHandler* handler = context.handler;
-    XoAutoRef<XoString> text;
-    if (!XoStringCreateMutable(0, text.out())) {
-        context.status = kXoExecStatusError;
-        return;
-    }
-    if (handler != nullptr) {
-        bool function = handler->getKind() == kXoHandlerKindFunction;
-        bool made = XoStringAppend(text.get(), XoNameGetString(handler->getName())) &&
-                    XoStringAppendNativeChar(text.get(), function ? '(' : ' ');
-        for (uint32_t i = 1; made && i <= handler->getActualParameterCount(); i++) {
-            XoAutoRef<XoValueHeader> value;
-            XoAutoRef<XoString> piece;
-            XoEngineEvalParam(context, static_cast<int32_t>(i), value.out());
-            made = !context.hasError() && context.convertToString(value.get(), piece.out()) &&
-                   (i == 1 || XoStringAppendNativeChar(text.get(), ',')) &&
-                   XoStringAppendFormat(text.get(), "\"%@\"", piece.get());
-        }
-        if (made && function) made = XoStringAppendNativeChar(text.get(), ')');
-        if (!made) {
-            context.status = kXoExecStatusError;
-            return;
-        }
-    }
-    r_string = text.take();
 }
 
 void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value) {

@@ -39,7 +39,6 @@ XoObjectHandle Xolockerrordialogsobject;
 uint32_t Xorecursionlimit = 400000;
 bool Xorecursioncheck = true;
 const void* Xostackbase = nullptr;
-bool Xonoui = false;
 const char* Xocommandname = "";
 XoObjectHandle Xomenuobject;
 XoScriptListNode* Xofrontscripts = nullptr;

@@ -197,7 +197,9 @@ TEST_F(MessagePathTest, RunawayRecursionEndsWithTheRecursionError) {
 TEST_F(MessagePathTest, WithAUserInterfaceAFailedMessagePostsOneErrorDialog) {
     XoHeadlessDisplay display;
     XoDisplay* saved = Xoscreen;
+    bool saved_noui = Xonoui;
     Xoscreen = &display;
+    Xonoui = false;
     first->script("on ping\n  put 1 + \"x\" into y\nend ping\n");
     EXPECT_EQ(first->send("ping"), kXoMessageStatusError);
     EXPECT_EQ(display.getPendingCount(), 1u);
@@ -208,6 +210,7 @@ TEST_F(MessagePathTest, WithAUserInterfaceAFailedMessagePostsOneErrorDialog) {
     EXPECT_EQ(first->send("ping", true), kXoMessageStatusError);
     EXPECT_EQ(display.getPendingCount(), 1u);
     Xoscreen = saved;
+    Xonoui = saved_noui;
 }
 
 TEST_F(MessagePathTest, ScriptTextRunsAsATemporaryHandler) {

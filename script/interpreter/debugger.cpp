@@ -174,6 +174,8 @@ bool XoDebuggerIsActive() { return Xotracing || s_breakpoint_count > 0; }
 
 uint16_t XoDebuggerBreakpointCount() { return s_breakpoint_count; }
 
+uint16_t XoDebuggerWatchCount() { return s_watch_count; }
+
 // Failures are offered to the debugger while it is active and no "try" is running.
 bool XoDebuggerCanBreakOnError() { return XoDebuggerIsActive() && Xotrydepth == 0; }
 
@@ -317,7 +319,8 @@ void XoDebuggerSetMessage(XoExecContext& context, XoStringRef text) {
         XoParameter** tail = &parameters;
         if (AppendParameter(tail, HandlerName(context)) && AppendNumber(tail, context.line)) {
             bool pushed = XoDebuggerPushContext(context);
-            status = context.object->sendMessage(message, parameters);
+            // Sent as the script command sends, so that the running handler's result stays.
+            status = context.object->sendMessage(message, parameters, true, true, false);
             if (pushed) XoDebuggerPopContext();
         }
         XoParameterListDelete(parameters);
