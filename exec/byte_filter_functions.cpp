@@ -7,16 +7,11 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
 namespace {
-
-enum : uint16_t {
-    kErrorCompressFailed = 115,
-    kErrorNotCompressed = 141,
-    kErrorDecompressFailed = 142,
-};
 
 // Hands a new value over, or marks the failure to make it.
 template <typename T> void Hand(XoExecContext& context, bool made, T* value, T*& r_value) {
@@ -32,7 +27,7 @@ template <typename T> void Hand(XoExecContext& context, bool made, T* value, T*&
 void XoFiltersEvalCompress(XoExecContext& context, XoDataRef data, XoDataRef& r_data) {
     XoDataRef member = nullptr;
     if (!XoGzipCompress(data, member)) {
-        context.raiseError(kErrorCompressFailed, nullptr);
+        context.raiseError(kXoExecErrorCompressFailed, nullptr);
         return;
     }
     r_data = member;
@@ -42,7 +37,7 @@ void XoFiltersEvalCompress(XoExecContext& context, XoDataRef data, XoDataRef& r_
 // with the recorded CRC-32 or length fails rather than handing back damaged bytes.
 void XoFiltersEvalDecompress(XoExecContext& context, XoDataRef data, XoDataRef& r_data) {
     if (!XoGzipIsCompressed(data)) {
-        context.raiseError(kErrorNotCompressed, nullptr);
+        context.raiseError(kXoExecErrorNotCompressed, nullptr);
         return;
     }
     XoDataRef bytes = nullptr;
@@ -51,7 +46,7 @@ void XoFiltersEvalDecompress(XoExecContext& context, XoDataRef data, XoDataRef& 
         // have included) is the decompression error.
         bool memory = XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo;
         XoErrorReset();
-        context.raiseError(memory ? uint16_t{kXoExecErrorOutOfMemory} : uint16_t{kErrorDecompressFailed}, nullptr);
+        context.raiseError(memory ? uint16_t{kXoExecErrorOutOfMemory} : uint16_t{kXoExecErrorDecompressFailed}, nullptr);
         return;
     }
     r_data = bytes;

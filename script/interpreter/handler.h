@@ -67,6 +67,15 @@ class XoScriptHandler {
 
     uint32_t countStatements() const;
 
+    // Listings, each a new comma-separated list of names: the parameters, the locals ("it"
+    // included) and the globals (the handler's, then the script's not already listed). The
+    // variable listing is their lines: parameters, locals, the script's locals and, when asked,
+    // the globals.
+    bool listParameters(XoStringRef& r_text) const;
+    bool listLocals(XoStringRef& r_text) const;
+    bool listGlobals(XoStringRef& r_text) const;
+    bool listVariableNames(bool globals, XoStringRef& r_text) const;
+
     XoNameRef getName() const { return m_name; }
     XoHandlerKind getKind() const { return m_kind; }
     bool isPrivate() const { return m_private; }

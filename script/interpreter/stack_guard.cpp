@@ -2,10 +2,9 @@
 // running stack.
 #include "script/interpreter/stack_guard.h"
 
-#include <pthread.h>
+#include "objects/message_path.h"
 
-uint32_t Xorecursionlimit = 400000;
-thread_local const void* Xostackbase = nullptr;
+#include <pthread.h>
 
 namespace {
 

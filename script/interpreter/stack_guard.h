@@ -8,11 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The bytes of machine stack that nested script runs may use, measured from Xostackbase: the
-// frame that drives the engine on this thread (null: the distance is not measured, only the
-// stack's own end is).
-extern uint32_t Xorecursionlimit;
-extern thread_local const void* Xostackbase;
+// The limit is the object model's Xorecursionlimit: the bytes of machine stack that nested
+// script runs may use, measured from Xostackbase, the frame that drives the engine (null: the
+// distance is not measured, only the room left on the running stack is).
 
 // The bytes kept free below the deepest frame the guard allows: what one more level of the
 // deepest recursive path, and a library call made from it, may take.

@@ -72,6 +72,7 @@ class XoVariable {
     explicit XoVariable(XoNameRef name_);
     // The value as a handle in place (see getValue); false when memory runs out.
     bool ensureValueHandle();
+    XoArrayRef arrayToChangeInPlace() const;
     bool appendInPlace(XoExecContext& context, XoValueRef addition, bool before);
     bool appendValue(XoExecContext& context, XoValueRef current, XoValueRef addition, bool before,
                      XoValueRef& r_value);
@@ -187,7 +188,7 @@ class XoParameter {
     void setValue(XoValueRef value);
     // Takes over the typed value.
     void setTypedValue(XoExecValue& x_value);
-    void setContainer(XoContainer* container) { this->container = container; }
+    void setContainer(XoContainer* new_container) { container = new_container; }
     XoContainer* getContainer() const { return container; }
     // Drops the container (not owned) and the value.
     void clear();

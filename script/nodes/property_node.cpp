@@ -411,7 +411,22 @@ XoParseStatus XoProperty::parseCount(XoScriptPoint& point, uint32_t plural) {
     }
     const XoKeywordRow* row = FactorRow(point);
     if (row != nullptr && (row->token_type == kXoFactorTypeOf || row->token_type == kXoFactorTypeIn)) {
+        // "the" belongs to the chunk before a chunk or object word; before anything else (the
+        // number of items of the monthNames) it stays with the expression that follows.
+        XoScriptPoint saved;
+        saved.assign(point);
         bool the = SkipFactor(point, kXoFactorTypeThe, 0);
+        if (the) {
+            uint32_t next = 0;
+            const XoKeywordRow* word = point.nextToken(next) == kXoParseStatusNormal ? FactorRow(point) : nullptr;
+            bool chunk_word = word != nullptr &&
+                              (word->token_type == kXoFactorTypeChunk || word->token_type == kXoFactorTypePlural);
+            point.assign(saved);
+            if (chunk_word)
+                SkipFactor(point, kXoFactorTypeThe, 0);
+            else
+                the = false;
+        }
         object = NewObjectReference();
         if (object == nullptr) return kXoParseStatusError;
         if (object->parse(point, the) != kXoParseStatusNormal) return Fail(kXoParseErrorPropertyObject, point);
