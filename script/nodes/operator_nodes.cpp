@@ -185,8 +185,24 @@ bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missi
         SetReal(r_value, 0);
         return true;
     }
-    XoExecValue value;
-    if (Missing(context, operand, code) || !context.evalExprToExecValue(operand, code, value)) return false;
+    if (Missing(context, operand, code)) return false;
+    // A numeral is the same number every time, and a number that an operand computed stays a
+    // number between nodes: neither needs a conversion.
+    if (operand->getConstantReal(r_value.payload.real)) {
+        r_value.type = kXoExecValueTypeReal;
+        return true;
+    }
+    XoExecValue value = XoExecValueMakeNull();
+    operand->eval(context, value);
+    if (context.hasError()) {
+        XoExecValueRelease(value);
+        context.raiseError(code, nullptr);
+        return false;
+    }
+    if (value.type == kXoExecValueTypeReal) {
+        r_value = value;
+        return true;
+    }
     if (!context.coerceToNumberOrArray(value)) {
         XoExecValueRelease(value);
         context.raiseError(code, nullptr);
