@@ -11,6 +11,7 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
+#include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
 #include "script/parse/script_errors.h"
@@ -311,22 +312,25 @@ bool XoVariable::clearAtPath(XoExecContext& context, const XoNameRef* path, uint
     return true;
 }
 
-void XoVariable::notifyChanged(XoExecContext& context, bool) {
-    if (!environment && !messageBox) return;
-    XoAutoRef<XoString> text;
-    if (!context.convertToString(getValue(), text.out())) return;
-    if (environment) {
-        std::string key = NameText(name);
-        if (MirrorsEnvironment(key)) {
-            char* bytes = nullptr;
-            uint32_t count = 0;
-            if (XoStringConvertToUTF8(text.get(), bytes, count)) {
-                setenv(key.c_str() + 1, std::string(bytes, count).c_str(), 1);
-                XoMemoryDeleteArray(bytes);
+void XoVariable::notifyChanged(XoExecContext& context, bool changed) {
+    if (environment || messageBox) {
+        XoAutoRef<XoString> text;
+        if (!context.convertToString(getValue(), text.out())) return;
+        if (environment) {
+            std::string key = NameText(name);
+            if (MirrorsEnvironment(key)) {
+                char* bytes = nullptr;
+                uint32_t count = 0;
+                if (XoStringConvertToUTF8(text.get(), bytes, count)) {
+                    setenv(key.c_str() + 1, std::string(bytes, count).c_str(), 1);
+                    XoMemoryDeleteArray(bytes);
+                }
             }
         }
+        // The debugger's hook sends "msgchanged" and shows the text when nobody handles it.
+        if (messageBox) XoDebuggerSetMessage(context, text.get());
     }
-    if (messageBox && XoMessageBoxShow != nullptr) XoMessageBoxShow(text.get());
+    if (changed && XoDebuggerWatchCount() > 0) XoDebuggerCheckWatchedVariables(context, *this);
 }
 
 // Globals.
@@ -735,7 +739,14 @@ XoParseStatus XoExpression::parseParameters(XoScriptPoint& point, XoParameter*& 
     }
     XoParameter* head = nullptr;
     XoParameter** tail = &head;
-    if (point.nextToken(type) == kXoParseStatusNormal && type == kXoTokenTypeRightParen) {
+    // A line end, a comment or the end of the text where a parameter or ")" belongs ends the
+    // list with error 125. Stepping back over it instead would step back over the "(" or ","
+    // before it and read that again, for ever.
+    if (point.nextToken(type) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kXoParseErrorArgumentCount, point);
+        return kXoParseStatusError;
+    }
+    if (type == kXoTokenTypeRightParen) {
         r_parameters = nullptr;
         return kXoParseStatusNormal;
     }
@@ -748,7 +759,12 @@ XoParseStatus XoExpression::parseParameters(XoScriptPoint& point, XoParameter*& 
         }
         *tail = parameter;
         tail = &parameter->next;
-        if (point.nextToken(type) == kXoParseStatusNormal && (type == kXoTokenTypeComma || type == kXoTokenTypeRightParen)) {
+        if (point.nextToken(type) != kXoParseStatusNormal) {
+            XoParameterListDelete(head);
+            Xoparseerrors.add(kXoParseErrorArgumentCount, point);
+            return kXoParseStatusError;
+        }
+        if (type == kXoTokenTypeComma || type == kXoTokenTypeRightParen) {
             // An empty parameter.
             point.getNodePosition(parameter->line, parameter->column);
         } else {
