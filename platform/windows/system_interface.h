@@ -144,6 +144,8 @@ extern bool Xonoui;
 
 bool XoSystemInitialize();
 void XoSystemFinalize();
+// The interface, made and started on first use when engine start-up has not made it yet.
+XoSystemInterface* XoSystemGet();
 
 // Engine paths in and out.
 bool XoSystemResolvePath(XoStringRef path, XoStringRef& r_resolved);

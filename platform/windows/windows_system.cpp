@@ -454,70 +454,70 @@ void XoWindowsSystemResetTime() {
 // --- engine-side forwarders ------------------------------------------------------------------
 
 double XoSystemGetCurrentTime() {
-    return Xosysteminterface->getCurrentTime();
+    return XoSystemGet()->getCurrentTime();
 }
 bool XoSystemGetEnv(XoStringRef name, XoStringRef& r_value) {
-    return Xosysteminterface->getEnv(name, r_value);
+    return XoSystemGet()->getEnv(name, r_value);
 }
 void XoSystemSetEnv(XoStringRef name, XoStringRef value) {
-    Xosysteminterface->setEnv(name, value);
+    XoSystemGet()->setEnv(name, value);
 }
 void XoSystemSetErrno(int value) {
-    if (Xosysteminterface != nullptr) Xosysteminterface->setErrno(value);
+    XoSystemGet()->setErrno(value);
 }
 int XoSystemGetErrno() {
-    return Xosysteminterface->getErrno();
+    return XoSystemGet()->getErrno();
 }
 bool XoSystemGetVersion(XoStringRef& r_version) {
-    return Xosysteminterface->getVersion(r_version);
+    return XoSystemGet()->getVersion(r_version);
 }
 bool XoSystemGetMachine(XoStringRef& r_machine) {
-    return Xosysteminterface->getMachine(r_machine);
+    return XoSystemGet()->getMachine(r_machine);
 }
 bool XoSystemGetAddress(XoStringRef& r_address) {
-    return Xosysteminterface->getAddress(r_address);
+    return XoSystemGet()->getAddress(r_address);
 }
 uint32_t XoSystemGetProcessId() {
-    return Xosysteminterface->getProcessId();
+    return XoSystemGet()->getProcessId();
 }
 void XoSystemSleep(double seconds) {
-    Xosysteminterface->sleep(seconds);
+    XoSystemGet()->sleep(seconds);
 }
 void XoSystemAlarm(double seconds) {
-    Xosysteminterface->alarm(seconds);
+    XoSystemGet()->alarm(seconds);
 }
 bool XoSystemPoll(double delay, int descriptor) {
-    return Xosysteminterface->poll(delay, descriptor);
+    return XoSystemGet()->poll(delay, descriptor);
 }
 double XoSystemGetFreeDiskSpace() {
-    return Xosysteminterface->getFreeDiskSpace();
+    return XoSystemGet()->getFreeDiskSpace();
 }
 bool XoSystemListDrives(XoStringRef& r_drives) {
-    return Xosysteminterface->listDrives(r_drives);
+    return XoSystemGet()->listDrives(r_drives);
 }
 bool XoSystemListVolumes(XoStringRef& r_volumes) {
-    return Xosysteminterface->listVolumes(r_volumes);
+    return XoSystemGet()->listVolumes(r_volumes);
 }
 bool XoSystemGetDnsServers(XoStringRef& r_servers) {
-    return Xosysteminterface->getDnsServers(r_servers);
+    return XoSystemGet()->getDnsServers(r_servers);
 }
 bool XoSystemShell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code) {
-    return Xosysteminterface->shell(command, r_output, r_exit_code);
+    return XoSystemGet()->shell(command, r_output, r_exit_code);
 }
 bool XoSystemConvertCodePageText(uint32_t code_page, const void* input, uint32_t input_length, void* output,
                                  uint32_t& x_size) {
-    return Xosysteminterface->convertCodePageText(code_page, input, input_length, output, x_size);
+    return XoSystemGet()->convertCodePageText(code_page, input, input_length, output, x_size);
 }
 uint32_t XoSystemConvertCharsetText(const void* input, uint32_t input_length, void* output,
                                     uint32_t output_size, uint32_t direction, uint32_t charset) {
-    return Xosysteminterface->convertCharsetText(input, input_length, output, output_size, direction,
+    return XoSystemGet()->convertCharsetText(input, input_length, output, output_size, direction,
                                                  charset);
 }
 
 namespace {
 
 XoSystemService* Service() {
-    return static_cast<XoSystemService*>(Xosysteminterface->getService(1));
+    return static_cast<XoSystemService*>(XoSystemGet()->getService(1));
 }
 
 void NotSupported(XoStringRef& r_error) {
