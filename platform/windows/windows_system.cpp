@@ -520,27 +520,27 @@ XoSystemService* Service() {
     return static_cast<XoSystemService*>(XoSystemGet()->getService(1));
 }
 
-void NotSupported(XoStringRef& r_error) {
-    XoStringCreateWithCString("not supported", r_error);
+bool NotSupported(XoStringRef& r_error) {
+    return XoStringCreateWithCString("not supported", r_error);
 }
 
 } // namespace
 
-void XoSystemQueryRegistry(XoStringRef key, XoValueRef& r_value, XoStringRef& r_type, XoStringRef& r_error) {
+bool XoSystemQueryRegistry(XoStringRef key, XoValueRef& r_value, XoStringRef& r_type, XoStringRef& r_error) {
     if (XoSystemService* service = Service()) return service->queryRegistry(key, r_value, r_type, r_error);
-    NotSupported(r_error);
+    return NotSupported(r_error);
 }
-void XoSystemSetRegistry(XoStringRef key, XoValueRef value, XoStringRef type, XoStringRef& r_error) {
+bool XoSystemSetRegistry(XoStringRef key, XoValueRef value, uint32_t type, XoStringRef& r_error) {
     if (XoSystemService* service = Service()) return service->setRegistry(key, value, type, r_error);
-    NotSupported(r_error);
+    return NotSupported(r_error);
 }
-void XoSystemDeleteRegistry(XoStringRef key, XoStringRef& r_error) {
+bool XoSystemDeleteRegistry(XoStringRef key, XoStringRef& r_error) {
     if (XoSystemService* service = Service()) return service->deleteRegistry(key, r_error);
-    NotSupported(r_error);
+    return NotSupported(r_error);
 }
-void XoSystemListRegistry(XoStringRef key, XoStringRef& r_list, XoStringRef& r_error) {
+bool XoSystemListRegistry(XoStringRef key, XoStringRef& r_list, XoStringRef& r_error) {
     if (XoSystemService* service = Service()) return service->listRegistry(key, r_list, r_error);
-    NotSupported(r_error);
+    return NotSupported(r_error);
 }
 bool XoSystemSendMciString(XoStringRef command, XoStringRef& r_result, bool& r_error) {
     if (XoSystemService* service = Service()) return service->sendMciString(command, r_result, r_error);
