@@ -179,7 +179,10 @@ Store* OpenStore(uint32_t root, bool create, bool& r_missing, long& r_error) {
     sqlite3_busy_timeout(database, kBusyTimeoutMilliseconds);
     bool writable = sqlite3_db_readonly(database, "main") == 0;
     bool ready = store->execute("PRAGMA foreign_keys = ON");
-    if (writable) ready = ready && store->execute("PRAGMA journal_mode = WAL") && store->execute(kSchema);
+    // In WAL mode a normal sync keeps the store sound on a crash; only the last changes may be lost.
+    if (writable)
+        ready = ready && store->execute("PRAGMA journal_mode = WAL") &&
+                store->execute("PRAGMA synchronous = NORMAL") && store->execute(kSchema);
     if (!ready) {
         r_error = kXoRegistryBadStore;
         return nullptr;
