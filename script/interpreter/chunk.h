@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+struct XoObjectPtr;
 struct XoTextChunkMark;
 struct XoVariableChunk;
 struct XoUrlChunkMark;
@@ -77,6 +78,10 @@ class XoChunk : public XoExpression {
     // Applies the text elements other than byte, outermost first, inside the mark's range; with
     // pad the missing lines and items are made (the mark's text must then be mutable).
     bool markText(XoExecContext& context, bool pad, bool include_delimiter, XoTextChunkMark& x_mark);
+
+    // The object the chunk names, with its part. Objects come with the object model: until then
+    // it raises the not-built error naming itself.
+    bool getObject(XoExecContext& context, XoObjectPtr& r_object);
 
     // What the text elements are taken from: the source expression, or the destination variable.
     XoExpression* textContainer() const { return source != nullptr ? source : destVariable; }

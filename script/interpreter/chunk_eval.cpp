@@ -122,6 +122,11 @@ bool XoTextChunkResolveByteRun(XoExecContext& context, const XoChunkRef* byte, u
     return true;
 }
 
+bool XoChunk::getObject(XoExecContext& context, XoObjectPtr&) {
+    context.raiseNotBuilt("XoChunk::getObject");
+    return false;
+}
+
 bool XoChunk::markText(XoExecContext& context, bool pad, bool include_delimiter, XoTextChunkMark& x_mark) {
     uint32_t innermost = innermostTextType();
     for (uint32_t type : kMarkOrder) {

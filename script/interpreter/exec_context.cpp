@@ -5,7 +5,8 @@
 #include "foundation/text/string.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
+#include "runtime/secure_mode.h"
 #include "script/parse/node.h"
 #include "script/parse/script_errors.h"
 
@@ -47,6 +48,8 @@ bool XoResultSetCString(const char* text) {
 void XoResultClear() {
     StoreResult(kXoEmptyString, kResultModePlain);
 }
+
+void XoResultStoreValue(XoValueRef value) { StoreResult(value, kResultModePlain); }
 
 void XoResultFinalize() {
     XoValueRelease(s_result);

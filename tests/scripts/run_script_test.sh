@@ -17,7 +17,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/run" "$work/home/.config" "$work/home/.local/share" "$work/home/.cache" "$work/tmp" "$work/system"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
   XDG_CACHE_HOME="$work/home/.cache" TMPDIR="$work/tmp" TARVISH_SYSTEM_ROOT="$work/system"
-(cd "$work/run" && "$tvrun" "$base.tvs") >"$work/out" 2>"$work/err"
+# The runner is started by its name, as a user would, so that the error line it writes names it
+# the same way wherever the build is.
+(cd "$work/run" && PATH="$(dirname "$tvrun"):$PATH" tvrun "$base.tvs") >"$work/out" 2>"$work/err"
 status=$?
 expected_status=0
 case "$name" in error_*) expected_status=1 ;; esac
