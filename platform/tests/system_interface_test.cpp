@@ -5,6 +5,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
 #include "foundation/values/memory.h"
+#include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "platform/win32api/code_pages.h"
 #include "platform/win32api/comm_ports.h"
@@ -261,17 +262,34 @@ TEST_F(SystemTest, EnvironmentAndFacts) {
 TEST_F(SystemTest, ShellRunsTheCommandAsOneArgument) {
     XoAutoRef<XoData> output;
     int32_t code = 0;
-    ASSERT_TRUE(XoSystemShell(S("printf 'a b'; echo err >&2; exit 3").get(), output.out(), code));
+    ASSERT_TRUE(XoSystemGet()->shell(S("printf 'a b'; echo err >&2; exit 3").get(), output.out(), code));
     EXPECT_EQ(code, 3);
     EXPECT_EQ(
         std::string(reinterpret_cast<char*>(XoDataGetBytePtr(output.get())), XoDataGetLength(output.get())),
         "a berr\n");
     // Quotes and separators in the command stay the shell's business: nothing is glued.
-    ASSERT_TRUE(XoSystemShell(S("echo \"$0\" '$1;'").get(), output.out(), code));
+    ASSERT_TRUE(XoSystemGet()->shell(S("echo \"$0\" '$1;'").get(), output.out(), code));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(
         std::string(reinterpret_cast<char*>(XoDataGetBytePtr(output.get())), XoDataGetLength(output.get())),
         T(Xoshellcommand) + " $1;\n");
+}
+
+TEST_F(SystemTest, ShellTextHasLineFeedsAndTheExitCodeInTheResult) {
+    XoAutoRef<XoString> text;
+    ASSERT_EQ(XoSystemShell(S("printf 'one\\r\\ntwo\\rthree'; exit 3").get(), text.out()), kXoIOStatusOk);
+    EXPECT_EQ(T(text.get()), "one\ntwo\nthree");
+    XoValueRef result = XoResultFetchValue();
+    ASSERT_EQ(XoValueGetTypeCode(result), kXoValueTypeCodeNumber);
+    EXPECT_EQ(XoNumberFetchAsInteger(static_cast<XoNumberRef>(result)), 3);
+    ASSERT_EQ(XoSystemShell(S("true").get(), text.out()), kXoIOStatusOk);
+    EXPECT_EQ(Result(), "");
+    // A shell command that cannot be started.
+    XoStringRef saved = Xoshellcommand;
+    Xoshellcommand = S("/nonexistent/shell").take();
+    EXPECT_EQ(XoSystemShell(S("true").get(), text.out()), kXoIOStatusError);
+    XoValueRelease(Xoshellcommand);
+    Xoshellcommand = saved;
 }
 
 TEST_F(SystemTest, CodePages) {

@@ -190,7 +190,10 @@ double XoSystemGetFreeDiskSpace();
 bool XoSystemListDrives(XoStringRef& r_drives);
 bool XoSystemListVolumes(XoStringRef& r_volumes);
 bool XoSystemGetDnsServers(XoStringRef& r_servers);
-bool XoSystemShell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code);
+// Runs the command through the shell: its output as native text with every line ending a line
+// feed; the result holds the exit code when it is not 0, else is emptied. Answers an IO status
+// (2 when the shell could not be run).
+uint32_t XoSystemShell(XoStringRef command, XoStringRef& r_output);
 // Code page below 1024, or empty input: 0 bytes, true. Below 0x10000 the engine's number is the
 // host code page less 8976; from 0x10000 on, the code page plus 0x10000. A buffer too small
 // answers the bytes needed in x_size and false.

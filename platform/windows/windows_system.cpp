@@ -7,12 +7,15 @@
 #include "foundation/io/system_process.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
+#include "foundation/text/string_edit.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
+#include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "platform/win32api/code_pages.h"
 #include "runtime/notify_queue.h"
+#include "script/interpreter/exec_context.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -501,8 +504,24 @@ bool XoSystemListVolumes(XoStringRef& r_volumes) {
 bool XoSystemGetDnsServers(XoStringRef& r_servers) {
     return XoSystemGet()->getDnsServers(r_servers);
 }
-bool XoSystemShell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code) {
-    return XoSystemGet()->shell(command, r_output, r_exit_code);
+uint32_t XoSystemShell(XoStringRef command, XoStringRef& r_output) {
+    XoAutoRef<XoData> output;
+    int32_t code = 0;
+    if (!XoSystemGet()->shell(command, output.out(), code)) return kXoIOStatusError;
+    XoAutoRef<XoString> text;
+    if (!XoStringCreateWithNativeChars(reinterpret_cast<const char*>(XoDataGetBytePtr(output.get())),
+                                       XoDataGetLength(output.get()), text.out()) ||
+        !XoStringNormalizeLineEndings(
+            text.get(), kXoLineEndingLF,
+            kXoLineEndingOptionParagraphSeparator | kXoLineEndingOptionLineSeparator, r_output, nullptr))
+        return kXoIOStatusError;
+    if (code == 0) {
+        XoResultClear();
+    } else {
+        XoAutoRef<XoNumber> number;
+        if (XoNumberCreateWithInteger(code, number.out())) XoResultStoreValue(number.get());
+    }
+    return kXoIOStatusOk;
 }
 bool XoSystemConvertCodePageText(uint32_t code_page, const void* input, uint32_t input_length, void* output,
                                  uint32_t& x_size) {
@@ -510,8 +529,7 @@ bool XoSystemConvertCodePageText(uint32_t code_page, const void* input, uint32_t
 }
 uint32_t XoSystemConvertCharsetText(const void* input, uint32_t input_length, void* output,
                                     uint32_t output_size, uint32_t direction, uint32_t charset) {
-    return XoSystemGet()->convertCharsetText(input, input_length, output, output_size, direction,
-                                                 charset);
+    return XoSystemGet()->convertCharsetText(input, input_length, output, output_size, direction, charset);
 }
 
 namespace {
