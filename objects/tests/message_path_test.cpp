@@ -168,14 +168,15 @@ TEST_F(MessagePathTest, AnObjectDeletedDuringItsOwnMessageIsFreedWhenTheWaitEnds
     holder->victim_destroyed = &destroyed;
     TestObject* victim = new TestObject("button", kXoObjectTypeButton, 2, holder);
     victim->destroyed = &destroyed;
+    // After its deletion the handler still reads "me": the object is queued, not freed.
     victim->script("on act\n  vanish\n  wait 0 with messages\n  tick\n  global gLog\n"
-                   "  put \"went on;\" after gLog\n  pass act\nend act\n");
+                   "  put me & \";\" after gLog\n  pass act\nend act\n");
     XoObjectHandle handle(victim);
 
     // Deleted while it ran: the passed message counts as handled and reaches no owner.
     EXPECT_EQ(victim->send("act"), kXoMessageStatusHandled);
     EXPECT_EQ(holder->ticks, "alive;");
-    EXPECT_EQ(Log(), "went on;");
+    EXPECT_EQ(Log(), "button id 2;");
     EXPECT_FALSE(handle.isValid());
     EXPECT_FALSE(destroyed);
 
