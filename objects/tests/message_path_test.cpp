@@ -4,6 +4,7 @@
 #include "objects/deletion_pool.h"
 #include "objects/tests/object_test_support.h"
 #include "runtime/display.h"
+#include "script/interpreter/debugger.h"
 
 #include <string>
 
@@ -193,6 +194,21 @@ TEST_F(MessagePathTest, RunawayRecursionEndsWithTheRecursionError) {
     EXPECT_EQ(first->send("deeper", true), kXoMessageStatusError);
     EXPECT_EQ(ExecErrors().substr(0, 2), "2,");
     Xostackbase = saved_base;
+}
+
+TEST_F(MessagePathTest, HandlersOfTheTracedStackRunInTraceModeAndEndWithTraceDone) {
+    TestObject stack("stack", kXoObjectTypeStack, 0, root);
+    first->setParent(&stack);
+    first->script(Logger("on", "ping", "ping") + Logger("on", "traceDone", "done") + "on trace\nend trace\n");
+    second->script(Logger("on", "ping", "untraced"));
+    Xotracestack.assign(&stack);
+    EXPECT_EQ(first->send("ping"), kXoMessageStatusHandled);
+    EXPECT_FALSE(Xotracing);
+    // Objects of other stacks run as usual.
+    EXPECT_EQ(second->send("ping"), kXoMessageStatusHandled);
+    EXPECT_EQ(Log(), "ping;done;untraced;");
+    Xotracestack.clear();
+    first->setParent(owner);
 }
 
 TEST_F(MessagePathTest, WithAUserInterfaceAFailedMessagePostsOneErrorDialog) {
