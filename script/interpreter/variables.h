@@ -50,6 +50,8 @@ class XoVariable {
     // Without a path the value is dropped (an environment global also unsets its environment
     // variable); with one the element is removed when the value is an array.
     void clear();
+    // Gives a variable that a finished run cleared the name of its next use.
+    void rename(XoNameRef new_name);
     bool clearAtPath(XoExecContext& context, const XoNameRef* path, uint32_t length);
 
     bool isUnset() const { return value.type == kXoExecValueTypeNull && !unquoted; }
