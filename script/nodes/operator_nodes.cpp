@@ -51,7 +51,8 @@ bool EvalOperand(XoExecContext& context, XoExpression* operand, uint16_t code, X
         return true;
     }
     r_value = XoExecValueMakeNull();
-    operand->eval(context, r_value);
+    // Through the argument evaluation, so that a deep operator chain meets the recursion limit.
+    XoExpression::evalArgumentAs(operand, context, kXoExecValueTypeNull, r_value);
     if (!context.hasError()) return true;
     XoExecValueRelease(r_value);
     context.raiseError(code, nullptr);
@@ -181,7 +182,7 @@ bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missi
         return true;
     }
     XoExecValue value = XoExecValueMakeNull();
-    operand->eval(context, value);
+    XoExpression::evalArgumentAs(operand, context, kXoExecValueTypeNull, value);
     if (context.hasError()) {
         XoExecValueRelease(value);
         context.raiseError(code, nullptr);
