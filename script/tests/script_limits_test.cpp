@@ -4,11 +4,11 @@
 // whose stack is small.
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
+#include "objects/message_path.h"
+#include "objects/script_object.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
 #include "script/interpreter/handler_list.h"
-#include "objects/message_path.h"
-#include "objects/script_object.h"
 #include "script/interpreter/stack_guard.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_error_codes.h"
@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,14 @@ std::string Repeat(const std::string& text, int count) {
     out.reserve(text.size() * count);
     for (int i = 0; i < count; i++)
         out += text;
+    return out;
+}
+
+// The pieces joined (appended one by one: the optimiser warns falsely about chained "+").
+std::string Join(std::initializer_list<std::string> pieces) {
+    std::string out;
+    for (const std::string& piece : pieces)
+        out.append(piece);
     return out;
 }
 
@@ -47,7 +57,9 @@ TEST_F(ScriptLimitsTest, TheNameAfterTheLastLocalSlotIsRefused) {
     uint32_t last_index = 0;
     for (; declared < kXoVariableSlotCount; declared++) {
         XoAutoRef<XoName> name;
-        ASSERT_TRUE(XoNameCreate(MakeNativeString("v" + std::to_string(declared)).get(), name.out()));
+        std::string text = "v";
+        text.append(std::to_string(declared));
+        ASSERT_TRUE(XoNameCreate(MakeNativeString(text).get(), name.out()));
         XoExpression* reference = nullptr;
         ASSERT_EQ(handler->declareLocal(name.get(), nullptr, reference), kXoParseStatusNormal) << declared;
         last_index = static_cast<XoVariableReference*>(reference)->index;
@@ -65,7 +77,7 @@ TEST_F(ScriptLimitsTest, ParenthesesNestUpToTheSixteenBitDepth) {
     // with the count error instead of wrapping the depth to 0.
     for (int depth : {65535, 65536}) {
         SCOPED_TRACE(depth);
-        std::string text = Repeat("(", depth) + "1" + Repeat(")", depth);
+        std::string text = Join({Repeat("(", depth), "1", Repeat(")", depth)});
         XoScriptPoint point;
         ASSERT_TRUE(point.initFromString(MakeNativeString(text).get()));
         XoExpression* expression = nullptr;
@@ -82,7 +94,7 @@ TEST_F(ScriptLimitsTest, ParenthesesNestUpToTheSixteenBitDepth) {
 }
 
 TEST_F(ScriptLimitsTest, AnOperatorChainFarDeeperThanTheStackIsDestroyed) {
-    std::string text = "1" + Repeat("&1", 300000);
+    std::string text = Join({"1", Repeat("&1", 300000)});
     XoScriptPoint point;
     ASSERT_TRUE(point.initFromString(MakeNativeString(text).get()));
     XoExpression* expression = nullptr;
@@ -108,11 +120,11 @@ std::vector<DeepScript> DeepScripts() {
         {"handler calls",
          "on startup\n  put deeper(1)\nend startup\nfunction deeper n\n  return deeper(n + 1)\nend deeper\n"},
         {"do text runs itself", "on startup\n  put \"do x\" into x\n  do x\nend startup\n"},
-        {"operator chain", "on startup\n  put " + ("1" + Repeat("+1", 40000)) + "\nend startup\n"},
-        {"nested repeat", "on startup\n" + Repeat("repeat 1 times\n", 38000) + Repeat("end repeat\n", 38000) +
-                              "end startup\n"},
+        {"operator chain", Join({"on startup\n  put 1", Repeat("+1", 40000), "\nend startup\n"})},
+        {"nested repeat", Join({"on startup\n", Repeat("repeat 1 times\n", 38000),
+                                Repeat("end repeat\n", 38000), "end startup\n"})},
         {"nested function arguments",
-         "on startup\n  put " + Repeat("abs(", 30000) + "1" + Repeat(")", 30000) + "\nend startup\n"},
+         Join({"on startup\n  put ", Repeat("abs(", 30000), "1", Repeat(")", 30000), "\nend startup\n"})},
     };
 }
 
