@@ -20,6 +20,7 @@
 #include "script/interpreter/handler_list.h"
 #include "script/interpreter/variables.h"
 #include "script/nodes/handler_call_nodes.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 
 #include <cstdio>
@@ -45,12 +46,6 @@ XoScriptListNode* Xofrontscripts = nullptr;
 XoScriptListNode* Xobackscripts = nullptr;
 
 namespace {
-
-enum : uint16_t {
-    // A handler failed (hint: the object's long id). Handlers carry no error number of their
-    // own in this script language, so the numbered form (728) is never raised.
-    kXoExecErrorHandlerFailed = 353,
-};
 
 // While a script list is being walked its nodes are only flagged, never freed, so that a
 // handler that removes a script cannot pull the node the walk stands on.
@@ -509,7 +504,7 @@ uint32_t XoObject::execHandler(XoScriptHandler* handler, XoParameter* parameters
     m_script_depth++;
     XoExecContext context(this, handler->getHandlerList(), handler);
     uint32_t status = RunTraced(this, context, handler, parameters);
-    if (status == kXoMessageStatusError) AddLongIdError(kXoExecErrorHandlerFailed, this);
+    if (status == kXoMessageStatusError) AddLongIdError(kXoExecErrorDebuggerObject, this);
     if (self.isValid()) m_script_depth--;
     return status;
 }
@@ -528,7 +523,7 @@ uint32_t XoObject::execBehaviorHandler(XoScriptHandler* handler, XoParameter* pa
     XoExecContext context(this, behavior->getHandlerList(), handler);
     context.parentScriptUse = use;
     uint32_t status = RunTraced(this, context, handler, parameters);
-    if (status == kXoMessageStatusError) AddLongIdError(kXoExecErrorHandlerFailed, behavior);
+    if (status == kXoMessageStatusError) AddLongIdError(kXoExecErrorDebuggerObject, behavior);
     if (held.isValid()) behavior->lowerScriptDepth();
     return status;
 }
