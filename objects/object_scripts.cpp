@@ -86,7 +86,7 @@ bool XoObject::parseScript(bool report, bool force) {
         if (report && getParent() != nullptr) {
             XoAutoRef<XoString> id;
             if (getNameProperty(kXoObjectNameLongId, 0, id.out()))
-                Xoparseerrors.addValue(kXoParseErrorObjectContext, 0, 0, id.get());
+                Xoparseerrors.addValue(kXoParseErrorCountLimit, 0, 0, id.get());
             XoAutoRef<XoString> text;
             if (Xoparseerrors.copyText(text.out()))
                 sendMessageWithValue(XoNAME("scriptParsingError"), text.get());
