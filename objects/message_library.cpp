@@ -322,3 +322,18 @@ void XoEngineEvalFrontScripts(XoExecContext& context, XoStringRef& r_string) {
 void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string) {
     if (!MakeFrontOrBackList(Xobackscripts, r_string)) context.status = kXoExecStatusError;
 }
+
+void XoEngineExecLockMessages(XoExecContext&) { Xolockmessages = true; }
+
+void XoEngineExecUnlockMessages(XoExecContext&) { Xolockmessages = false; }
+
+void XoEngineExecLockErrors(XoExecContext& context) {
+    // The running handler's object receives the "errorDialog" reports while the lock holds.
+    Xolockerrordialogs = true;
+    Xolockerrordialogsobject.assign(context.object);
+}
+
+void XoEngineExecUnlockErrors(XoExecContext&) {
+    Xolockerrordialogs = false;
+    Xolockerrordialogsobject.clear();
+}
