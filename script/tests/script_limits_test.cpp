@@ -4,11 +4,11 @@
 // whose stack is small.
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
-#include "objects/message_path.h"
-#include "objects/script_object.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
 #include "script/interpreter/handler_list.h"
+#include "objects/message_path.h"
+#include "objects/script_object.h"
 #include "script/interpreter/stack_guard.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_error_codes.h"
@@ -19,7 +19,6 @@
 
 #include <initializer_list>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -31,11 +30,12 @@ std::string Repeat(const std::string& text, int count) {
     return out;
 }
 
-// The pieces joined (appended one by one: the optimiser warns falsely about chained "+").
-std::string Join(std::initializer_list<std::string> pieces) {
+// The parts joined in order. Built by appending: g++ 12's optimiser reports a false overlap
+// (-Wrestrict) for a literal prepended to a temporary string.
+std::string Join(std::initializer_list<std::string> parts) {
     std::string out;
-    for (const std::string& piece : pieces)
-        out.append(piece);
+    for (const std::string& part : parts)
+        out += part;
     return out;
 }
 
@@ -57,9 +57,7 @@ TEST_F(ScriptLimitsTest, TheNameAfterTheLastLocalSlotIsRefused) {
     uint32_t last_index = 0;
     for (; declared < kXoVariableSlotCount; declared++) {
         XoAutoRef<XoName> name;
-        std::string text = "v";
-        text.append(std::to_string(declared));
-        ASSERT_TRUE(XoNameCreate(MakeNativeString(text).get(), name.out()));
+        ASSERT_TRUE(XoNameCreate(MakeNativeString(Join({"v", std::to_string(declared)})).get(), name.out()));
         XoExpression* reference = nullptr;
         ASSERT_EQ(handler->declareLocal(name.get(), nullptr, reference), kXoParseStatusNormal) << declared;
         last_index = static_cast<XoVariableReference*>(reference)->index;
@@ -121,8 +119,8 @@ std::vector<DeepScript> DeepScripts() {
          "on startup\n  put deeper(1)\nend startup\nfunction deeper n\n  return deeper(n + 1)\nend deeper\n"},
         {"do text runs itself", "on startup\n  put \"do x\" into x\n  do x\nend startup\n"},
         {"operator chain", Join({"on startup\n  put 1", Repeat("+1", 40000), "\nend startup\n"})},
-        {"nested repeat", Join({"on startup\n", Repeat("repeat 1 times\n", 38000),
-                                Repeat("end repeat\n", 38000), "end startup\n"})},
+        {"nested repeat", Join({"on startup\n", Repeat("repeat 1 times\n", 38000), Repeat("end repeat\n", 38000),
+                                "end startup\n"})},
         {"nested function arguments",
          Join({"on startup\n  put ", Repeat("abs(", 30000), "1", Repeat(")", 30000), "\nend startup\n"})},
     };
