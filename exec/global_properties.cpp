@@ -102,6 +102,8 @@ const XoPropertyTableRow kRows[] = {
 #undef XO_FIXED_UINT
 #undef XO_FIXED_EMPTY
     XO_ROW(UserModify, kXoPropertyIdUsermodify, kXoGlobalPropertyTypeBool, true)
+    XO_ROW(ExplicitVariables, kXoPropertyIdExplicitvariables, kXoGlobalPropertyTypeBool, true)
+    XO_ROW(PreserveVariables, kXoPropertyIdPreservevariables, kXoGlobalPropertyTypeBool, true)
     // The debugger's view of the running contexts.
     XO_ROW(TraceStack, kXoPropertyIdTracestack, kXoGlobalPropertyTypeString, true)
     XO_ROW(DebugContext, kXoPropertyIdDebugcontext, kXoGlobalPropertyTypeString, true)

@@ -127,6 +127,22 @@ void XoEngineSetUserModify(XoExecContext&, XoNameRef, bool) {
     s_user_modify = true;
 }
 
+// The parser's flags: undeclared variables are errors; a script parsed again keeps its script
+// locals' values.
+
+void XoEngineGetExplicitVariables(XoExecContext&, XoNameRef, bool& r_value) {
+    r_value = Xoexplicitvariables;
+}
+void XoEngineSetExplicitVariables(XoExecContext&, XoNameRef, bool value) {
+    Xoexplicitvariables = value;
+}
+void XoEngineGetPreserveVariables(XoExecContext&, XoNameRef, bool& r_value) {
+    r_value = Xopreservevariables;
+}
+void XoEngineSetPreserveVariables(XoExecContext&, XoNameRef, bool value) {
+    Xopreservevariables = value;
+}
+
 // traceStack: the name of the traced stack.
 
 void XoEngineGetTraceStack(XoExecContext&, XoNameRef, XoStringRef& r_value) {

@@ -35,6 +35,8 @@
 XO_ACCESSORS(UserModify, bool)        // any value sets it to true
 XO_ACCESSORS(TraceStack, XoStringRef) // empty clears it; a name must name a stack (454)
 XO_ACCESSORS(DebugContext, XoStringRef)
+XO_ACCESSORS(ExplicitVariables, bool) // the parser's flags
+XO_ACCESSORS(PreserveVariables, bool)
 #undef XO_ACCESSORS
 void XoEngineGetExecutionContexts(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
 void XoNetworkGetNetworkInterfaces(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
