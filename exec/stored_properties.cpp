@@ -157,13 +157,12 @@ void XoEngineGetTraceStack(XoExecContext&, XoNameRef, XoStringRef& r_value) {
 }
 
 void XoEngineSetTraceStack(XoExecContext& context, XoNameRef, XoStringRef value) {
-    constexpr uint16_t kNoSuchStack = 454;
     if (XoStringIsEmpty(value)) {
         XoDebuggerObjects.assign(Xotracestack, nullptr);
         return;
     }
     // Stacks come with the object model: no name finds one yet.
-    context.raiseError(kNoSuchStack, value);
+    context.raiseError(kXoExecErrorTraceStackName, value);
 }
 
 // The debugger's contexts.

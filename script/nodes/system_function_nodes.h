@@ -64,8 +64,6 @@ class XoTargetFunction final : public XoExpression {
 
 class XoMeFunction final : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = 242;
-
     XoParseStatus parse(XoScriptPoint& point, bool the) override;
     void eval(XoExecContext& context, XoExecValue& r_value) override;
 };
