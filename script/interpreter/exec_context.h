@@ -53,6 +53,10 @@ extern bool Xopreservevariables;
 // variable layer holds it in the global variable Xoresult; released at shutdown.
 XoValueRef XoResultFetchValue();
 void XoResultFinalize();
+// "the result" set by code that runs without an execution context (the system interface):
+// a fixed text, which false leaves unchanged when memory ran out; and emptied.
+bool XoResultSetCString(const char* text);
+void XoResultClear();
 
 // Built with the debugger hooks: whether a failure is offered to the debugger (tracing or a
 // breakpoint set, no "try" running, debugging not suspended), and the offer itself, which

@@ -9,8 +9,9 @@
 #include <cstdint>
 
 // The secure-mode mask: a set bit forbids its category (bit 0 disk, 1 network, 2 process, 5
-// printing, 6 privacy). The engine starts with none forbidden; the runtime sets it.
-extern uint32_t Xosecuremodemask;
+// printing, 6 privacy; the whole set is runtime/secure_mode.h). The engine starts with none
+// forbidden; the runtime sets it.
+extern uint32_t Xosecuremode;
 
 // Each answers false and adds its error (679 disk, 680 network, 681 process, 684 printing, 685
 // privacy) at the line and column when secure mode forbids the category.

@@ -70,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BudgetDisplay display;
     display.start();
     XoDisplay* saved_screen = Xoscreen;
-    uint32_t saved_mask = Xosecuremodemask;
+    uint32_t saved_mask = Xosecuremode;
     const void* saved_base = Xostackbase;
     Xoscreen = &display;
-    Xosecuremodemask = kForbidEverything;
+    Xosecuremode = kForbidEverything;
     // Recursion is measured from here when no driver frame set a base.
     if (Xostackbase == nullptr) Xostackbase = __builtin_frame_address(0);
 
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XoErrorReset();
 
     Xostackbase = saved_base;
-    Xosecuremodemask = saved_mask;
+    Xosecuremode = saved_mask;
     Xoscreen = saved_screen;
     Xoexitall = false;
     Xoquitrequested = false;
