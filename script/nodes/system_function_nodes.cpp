@@ -282,7 +282,7 @@ void XoHostNameToAddressFunction::eval(XoExecContext& context, XoExecValue& r_va
 }
 
 XoParseStatus XoHttpProxyForUrlFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 2, 3, kTheList, kXoParseErrorHttpProxyForUrl);
+    return parseArguments(point, the, 2, 3, kTheList, kXoParseErrorAliasReferenceOrProxy);
 }
 
 void XoHttpProxyForUrlFunction::eval(XoExecContext& context, XoExecValue& r_value) {
