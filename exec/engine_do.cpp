@@ -1,5 +1,5 @@
-// "do" and "debugdo" (text run as statements in the current, the calling or the debugger's
-// context), "include" and "require", "quit" and "wait". There is no event loop yet: a wait
+// "value" (text evaluated as an expression), "do" and "debugdo" (text run as statements in the
+// current, the calling or the debugger's context), "include" and "require", "quit" and "wait". There is no event loop yet: a wait
 // sleeps in short slices and polls the abort key between them, and "with messages" has no
 // pending messages to dispatch.
 #include "exec/engine_do.h"
@@ -7,6 +7,7 @@
 #include "exec/library_engine.h"
 #include "exec/library_security.h"
 #include "foundation/io/system_files.h"
+#include "foundation/text/string.h"
 #include "foundation/values/error.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
@@ -72,6 +73,15 @@ void WaitForCondition(XoExecContext& context, XoExpression* condition, bool stop
 }
 
 } // namespace
+
+void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value) {
+    // Empty text is empty; other text is one expression in the running handler's context.
+    if (XoStringIsEmpty(text)) {
+        r_value = XoValueRetain(kXoEmptyString);
+        return;
+    }
+    if (!context.evaluateText(text, r_value)) context.raiseError(kXoExecErrorValue, text);
+}
 
 void XoEngineExecDo(XoExecContext& context, XoStringRef text, uint16_t line, uint16_t column) {
     RunTextIn(context, context, text, line, column);

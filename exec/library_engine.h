@@ -51,6 +51,8 @@ void XoEngineEvalVariableNames(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalParamCount(XoExecContext& context, int32_t& r_integer);
 void XoEngineEvalParam(XoExecContext& context, int32_t index, XoValueRef& r_value);
 void XoEngineEvalParams(XoExecContext& context, XoStringRef& r_string);
+// The value of the text as one expression; empty text is empty.
+void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value);
 void XoEngineEvalResult(XoExecContext& context, XoValueRef& r_value);
 bool XoEngineEvaluateParameters(XoExecContext& context, XoParameter* parameters, XoContainer** containers,
                                 uint16_t line, uint16_t column, bool is_function);
