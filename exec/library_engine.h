@@ -51,6 +51,10 @@ void XoEngineEvalVariableNames(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalParamCount(XoExecContext& context, int32_t& r_integer);
 void XoEngineEvalParam(XoExecContext& context, int32_t index, XoValueRef& r_value);
 void XoEngineEvalParams(XoExecContext& context, XoStringRef& r_string);
+// "answer effect" and "answer record": there is no effect chooser or recording dialog, so both
+// empty the result ("answer effect" also empties it).
+void XoDialogExecAnswerEffect(XoExecContext& context);
+void XoDialogExecAnswerRecord(XoExecContext& context);
 // The value of the text as one expression; empty text is empty.
 void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value);
 void XoEngineEvalResult(XoExecContext& context, XoValueRef& r_value);
