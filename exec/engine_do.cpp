@@ -1,22 +1,18 @@
-// "value" (text evaluated as an expression), "do" and "debugdo" (text run as statements in the
-// current, the calling or the debugger's context), "include" and "require", "quit" and "wait". There is no event loop yet: a wait
-// sleeps in short slices and polls the abort key between them, and "with messages" has no
-// pending messages to dispatch.
+// "do" and "debugdo" (text run as statements in the current, the calling or the debugger's
+// context), "include" and "require", "quit" and "wait". A wait is the display's: it polls the
+// abort key and, "with messages", delivers the pending messages that fall due.
 #include "exec/engine_do.h"
 
 #include "exec/library_engine.h"
 #include "exec/library_security.h"
 #include "foundation/io/system_files.h"
-#include "foundation/text/string.h"
 #include "foundation/values/error.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
 #include "script/parse/function_ids.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 bool Xoquitrequested = false;
 int32_t Xoquitexitcode = 0;
@@ -38,20 +34,8 @@ void RunTextIn(XoExecContext& context, XoExecContext& target, XoStringRef text, 
     if (failed) context.status = kXoExecStatusError;
 }
 
-bool AbortPressed() { return Xoscreen != nullptr && Xoscreen->pollAbortKey(); }
-
-// Sleeps for up to `seconds` in slices, polling the abort key after each; false when aborted.
-bool SleepPolling(double seconds) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    for (;;) {
-        double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        double left = seconds - elapsed;
-        if (left <= 0) return true;
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::fmin(left, kXoWaitSliceSeconds)));
-        if (AbortPressed()) return false;
-    }
-}
+// Waits for up to `seconds`; false when the abort key cut it short.
+bool SleepPolling(double seconds, bool messages) { return !XoScreenWaitFor(seconds, messages, false); }
 
 double ToSeconds(double amount, uint32_t unit) {
     if (unit == kXoFunctionIdMillisec) return amount / 1000.0;
@@ -60,12 +44,12 @@ double ToSeconds(double amount, uint32_t unit) {
 }
 
 // Tests the condition until it equals `stop_when`, pausing between tests.
-void WaitForCondition(XoExecContext& context, XoExpression* condition, bool stop_when) {
+void WaitForCondition(XoExecContext& context, XoExpression* condition, bool stop_when, bool messages) {
     for (;;) {
         bool value = false;
         if (!context.evalExprAsBool(condition, kXoExecErrorWaitOperand, value)) return;
         if (value == stop_when) return;
-        if (!SleepPolling(kXoWaitConditionPause)) {
+        if (!SleepPolling(kXoWaitConditionPause, messages)) {
             context.raiseError(kXoExecErrorWaitAborted, nullptr);
             return;
         }
@@ -73,15 +57,6 @@ void WaitForCondition(XoExecContext& context, XoExpression* condition, bool stop
 }
 
 } // namespace
-
-void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value) {
-    // Empty text is empty; other text is one expression in the running handler's context.
-    if (XoStringIsEmpty(text)) {
-        r_value = XoValueRetain(kXoEmptyString);
-        return;
-    }
-    if (!context.evaluateText(text, r_value)) context.raiseError(kXoExecErrorValue, text);
-}
 
 void XoEngineExecDo(XoExecContext& context, XoStringRef text, uint16_t line, uint16_t column) {
     RunTextIn(context, context, text, line, column);
@@ -128,19 +103,19 @@ void XoEngineExecQuit(XoExecContext&, int32_t exit_code) {
     Xoexitall = true;
 }
 
-void XoEngineExecWaitFor(XoExecContext& context, double amount, uint32_t unit, bool) {
+void XoEngineExecWaitFor(XoExecContext& context, double amount, uint32_t unit, bool messages) {
     double seconds = ToSeconds(amount, unit);
     // A negative or undefined duration waits no time at all.
     if (!(seconds > 0)) seconds = 0;
-    if (!SleepPolling(seconds)) context.raiseError(kXoExecErrorWaitAborted, nullptr);
+    if (!SleepPolling(seconds, messages)) context.raiseError(kXoExecErrorWaitAborted, nullptr);
 }
 
-void XoEngineExecWaitUntil(XoExecContext& context, XoExpression* condition, bool) {
-    WaitForCondition(context, condition, true);
+void XoEngineExecWaitUntil(XoExecContext& context, XoExpression* condition, bool messages) {
+    WaitForCondition(context, condition, true, messages);
 }
 
-void XoEngineExecWaitWhile(XoExecContext& context, XoExpression* condition, bool) {
-    WaitForCondition(context, condition, false);
+void XoEngineExecWaitWhile(XoExecContext& context, XoExpression* condition, bool messages) {
+    WaitForCondition(context, condition, false, messages);
 }
 
 void XoServerExecInclude(XoExecContext& context, XoStringRef file, bool require) {

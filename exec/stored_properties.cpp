@@ -177,7 +177,7 @@ bool DescribeEntry(XoExecContext& context, XoExecContext& entry, XoStringRef tex
     bool named = false;
     {
         XoErrorLockGuard lock;
-        named = entry.object != nullptr && XoObject::GetLongId(entry.object, context, 0, id.out());
+        named = entry.object != nullptr && entry.object->getNameProperty(kXoObjectNameLongId, 0, id.out());
     }
     context.status = status;
     if (!named) return false;

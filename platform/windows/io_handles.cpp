@@ -5,7 +5,7 @@
 #include "foundation/io/system_errors.h"
 #include "foundation/values/memory.h"
 #include "platform/windows/system_interface.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
 
 #include <fcntl.h>
 #include <poll.h>

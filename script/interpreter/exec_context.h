@@ -53,9 +53,11 @@ extern bool Xopreservevariables;
 // variable layer holds it in the global variable Xoresult; released at shutdown.
 XoValueRef XoResultFetchValue();
 void XoResultFinalize();
-// "the result" set by code that runs without an execution context (the system interface):
-// a fixed text, which false leaves unchanged when memory ran out; and emptied.
+// "the result" set by code that runs without an execution context (the system interface and
+// the message path): a fixed text, which false leaves unchanged when memory ran out; a value
+// (mode 0); and emptied.
 bool XoResultSetCString(const char* text);
+void XoResultStoreValue(XoValueRef value);
 void XoResultClear();
 
 // Built with the debugger hooks: whether a failure is offered to the debugger (tracing or a

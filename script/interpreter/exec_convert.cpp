@@ -14,7 +14,8 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_numbers.h"
 #include "script/interpreter/property_enum.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
+#include "platform/windows/system_interface.h"
 #include "script/parse/script_errors.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "exec/library_types.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/object_services.h"
+#include "objects/object.h"
 #include "script/parse/script_errors.h"
 
 #include <algorithm>
