@@ -5,6 +5,7 @@
 #include "exec/library_engine.h"
 #include "exec/library_graphics.h"
 #include "exec/library_interface_query.h"
+#include "exec/library_types.h"
 #include "foundation/values/error.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
@@ -72,14 +73,18 @@ template <typename T> void Keep(XoExecContext& context, T result, XoExecValue& r
 
 } // namespace
 
-bool XoFunctionResolveObject(XoExecContext& context, XoChunk* chunk, uint16_t, XoObject*& r_object,
+bool XoFunctionResolveObject(XoExecContext& context, XoChunk* chunk, uint16_t code, XoObject*& r_object,
                              uint32_t& r_part) {
-    // Objects come with the object model: no chunk resolves to one in this build.
-    (void)chunk;
-    r_object = nullptr;
-    r_part = 0;
-    context.raiseNotBuilt("object chunks");
-    return false;
+    XoObjectPtr found{nullptr, 0};
+    if (chunk == nullptr || !chunk->getObject(context, found) || found.object == nullptr) {
+        // The lookup has set the error status; the function adds its own code when it has one.
+        context.status = kXoExecStatusError;
+        if (code != 0) context.raiseError(code, nullptr);
+        return false;
+    }
+    r_object = found.object;
+    r_part = found.part;
+    return true;
 }
 
 // The object reader.
