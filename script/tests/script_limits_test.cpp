@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -26,6 +27,15 @@ std::string Repeat(const std::string& text, int count) {
     out.reserve(text.size() * count);
     for (int i = 0; i < count; i++)
         out += text;
+    return out;
+}
+
+// The parts joined in order. Built by appending: g++ 12's optimiser reports a false overlap
+// (-Wrestrict) for a literal prepended to a temporary string.
+std::string Join(std::initializer_list<std::string> parts) {
+    std::string out;
+    for (const std::string& part : parts)
+        out += part;
     return out;
 }
 
@@ -47,7 +57,7 @@ TEST_F(ScriptLimitsTest, TheNameAfterTheLastLocalSlotIsRefused) {
     uint32_t last_index = 0;
     for (; declared < kXoVariableSlotCount; declared++) {
         XoAutoRef<XoName> name;
-        ASSERT_TRUE(XoNameCreate(MakeNativeString("v" + std::to_string(declared)).get(), name.out()));
+        ASSERT_TRUE(XoNameCreate(MakeNativeString(Join({"v", std::to_string(declared)})).get(), name.out()));
         XoExpression* reference = nullptr;
         ASSERT_EQ(handler->declareLocal(name.get(), nullptr, reference), kXoParseStatusNormal) << declared;
         last_index = static_cast<XoVariableReference*>(reference)->index;
@@ -65,7 +75,7 @@ TEST_F(ScriptLimitsTest, ParenthesesNestUpToTheSixteenBitDepth) {
     // with the count error instead of wrapping the depth to 0.
     for (int depth : {65535, 65536}) {
         SCOPED_TRACE(depth);
-        std::string text = Repeat("(", depth) + "1" + Repeat(")", depth);
+        std::string text = Join({Repeat("(", depth), "1", Repeat(")", depth)});
         XoScriptPoint point;
         ASSERT_TRUE(point.initFromString(MakeNativeString(text).get()));
         XoExpression* expression = nullptr;
@@ -82,7 +92,7 @@ TEST_F(ScriptLimitsTest, ParenthesesNestUpToTheSixteenBitDepth) {
 }
 
 TEST_F(ScriptLimitsTest, AnOperatorChainFarDeeperThanTheStackIsDestroyed) {
-    std::string text = "1" + Repeat("&1", 300000);
+    std::string text = Join({"1", Repeat("&1", 300000)});
     XoScriptPoint point;
     ASSERT_TRUE(point.initFromString(MakeNativeString(text).get()));
     XoExpression* expression = nullptr;
@@ -108,11 +118,11 @@ std::vector<DeepScript> DeepScripts() {
         {"handler calls",
          "on startup\n  put deeper(1)\nend startup\nfunction deeper n\n  return deeper(n + 1)\nend deeper\n"},
         {"do text runs itself", "on startup\n  put \"do x\" into x\n  do x\nend startup\n"},
-        {"operator chain", "on startup\n  put " + ("1" + Repeat("+1", 40000)) + "\nend startup\n"},
-        {"nested repeat", "on startup\n" + Repeat("repeat 1 times\n", 38000) + Repeat("end repeat\n", 38000) +
-                              "end startup\n"},
+        {"operator chain", Join({"on startup\n  put 1", Repeat("+1", 40000), "\nend startup\n"})},
+        {"nested repeat", Join({"on startup\n", Repeat("repeat 1 times\n", 38000), Repeat("end repeat\n", 38000),
+                                "end startup\n"})},
         {"nested function arguments",
-         "on startup\n  put " + Repeat("abs(", 30000) + "1" + Repeat(")", 30000) + "\nend startup\n"},
+         Join({"on startup\n  put ", Repeat("abs(", 30000), "1", Repeat(")", 30000), "\nend startup\n"})},
     };
 }
 
