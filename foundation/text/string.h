@@ -13,6 +13,9 @@ struct XoRange {
     uint32_t length;
 };
 inline constexpr uint32_t kXoRangeToEnd = 0xFFFFFFFFu;
+// The most code units a string may hold: an operation whose result would be longer fails with
+// the out-of-memory error before it allocates.
+inline constexpr uint32_t kXoStringMaxLength = 0x7FFFFFFEu;
 inline constexpr XoRange XoRangeMake(uint32_t offset, uint32_t length) {
     return {offset, length};
 }

@@ -32,7 +32,6 @@ struct XoStringRecord : XoString {
     XoStringChunkPosition* chunk_position;
 };
 
-inline constexpr uint32_t kXoStringMaxLength = 0x7FFFFFFEu;
 // Basic, trivial and can be native: what every native text is.
 inline constexpr uint32_t kXoStringFlagsNativeFacts =
     kXoStringFlagBasic | kXoStringFlagTrivial | kXoStringFlagCanBeNative;

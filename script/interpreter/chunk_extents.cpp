@@ -11,6 +11,7 @@
 #include "foundation/text/string_search.h"
 #include "foundation/text/unicode.h"
 #include "foundation/values/error.h"
+#include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/chunk_resolve.h"
@@ -390,10 +391,31 @@ bool XoTextChunkPad(XoExecContext& context, uint32_t chunk_type, uint32_t paddin
     if (padding == 0 || (chunk_type != kXoChunkTypeLine && chunk_type != kXoChunkTypeItem)) return true;
     XoStringRef delimiter = chunk_type == kXoChunkTypeItem ? context.itemDelimiter : context.lineDelimiter;
     uint32_t length = XoStringGetLength(delimiter);
-    for (uint32_t i = 0; i < padding; i++)
-        if (!XoStringInsert(x_mark.text, x_mark.finish, delimiter)) return false;
-    x_mark.start += padding * length;
-    x_mark.finish += padding * length;
+    // All the delimiters go in with one insertion, so the tail moves once; a result longer
+    // than a string can be fails at once.
+    uint64_t added = uint64_t{padding} * length;
+    if (added + XoStringGetLength(x_mark.text) > kXoStringMaxLength) {
+        context.raiseError(kXoExecErrorOutOfMemory, nullptr);
+        return false;
+    }
+    XoUnichar* units = nullptr;
+    if (!XoMemoryAllocateTyped(added, units)) {
+        XoErrorReset();
+        context.raiseError(kXoExecErrorOutOfMemory, nullptr);
+        return false;
+    }
+    for (uint32_t i = 0; i < length; i++)
+        units[i] = XoStringGetCharAtIndex(delimiter, i);
+    for (uint64_t filled = length; filled < added;) {
+        uint64_t step = std::min(filled, added - filled);
+        std::copy_n(units, step, units + filled);
+        filled += step;
+    }
+    bool inserted = XoStringInsertChars(x_mark.text, x_mark.finish, units, static_cast<uint32_t>(added));
+    XoMemoryDeallocate(units);
+    if (!inserted) return false;
+    x_mark.start += static_cast<uint32_t>(added);
+    x_mark.finish += static_cast<uint32_t>(added);
     x_mark.padding += padding;
     return true;
 }
@@ -411,5 +433,7 @@ bool XoTextChunkMarkRun(XoExecContext& context, uint32_t chunk_type, uint32_t sk
     x_mark.start = start;
     x_mark.finish = finish;
     if (pad) return XoTextChunkPad(context, chunk_type, padding, x_mark);
+    // Unpadded, the mark still tells that the chunk lies beyond the end.
+    x_mark.padding += padding;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "script/interpreter/debugger.h"
 #include "script/nodes/handler_call_nodes.h"
 #include "script/interpreter/handler_list.h"
+#include "script/interpreter/stack_guard.h"
 #include "script/interpreter/variables.h"
 #include "script/nodes/control_nodes.h"
 #include "script/nodes/literal_node.h"
@@ -51,6 +52,12 @@ bool NameIs(XoNameRef name, const char* text) {
 // The statement that the current token starts, made and parsed; null when it fails (the parse
 // errors say why) or when the token starts no statement.
 XoStatement* XoScriptParseStatement(XoScriptPoint& point, uint32_t type, uint16_t error_code) {
+    // Control structures parse their statements through here: each level of nesting counts
+    // against the recursion limit.
+    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
+        Xoparseerrors.add(kXoParseErrorRecursionLimit, point);
+        return nullptr;
+    }
     XoStatement* statement = nullptr;
     const XoKeywordRow* row = nullptr;
     if (type == kXoTokenTypeServerText) {
@@ -108,6 +115,10 @@ XoParseStatus XoScriptHandler::parseName(XoScriptPoint& point) {
 }
 
 bool XoScriptHandler::addParameter(XoScriptPoint& point, XoNameRef name, bool by_reference) {
+    if (m_parameter_declarations.size() >= kXoVariableSlotCount) {
+        Xoparseerrors.add(kXoParseErrorCountLimit, point);
+        return false;
+    }
     for (const Declaration& declaration : m_parameter_declarations)
         if (XoNameIsEqualToCaseless(declaration.name, name)) {
             Xoparseerrors.add(kXoParseErrorDuplicateParameter, point);
@@ -283,6 +294,10 @@ XoParseStatus XoScriptHandler::findVariable(XoNameRef name, XoExpression*& r_ref
 }
 
 XoParseStatus XoScriptHandler::declareLocal(XoNameRef name, XoValueRef initial_value, XoExpression*& r_reference) {
+    if (m_local_declarations.size() >= kXoVariableSlotCount) {
+        Xoparseerrors.addValue(kXoParseErrorCountLimit, 0, 0, name);
+        return kXoParseStatusError;
+    }
     XoVariableReference* reference =
         new (std::nothrow) XoVariableReference(this, static_cast<uint16_t>(m_local_declarations.size()), false);
     if (reference == nullptr) return kXoParseStatusError;
@@ -387,6 +402,8 @@ void XoScriptHandler::Frame::releaseLocals(std::vector<XoVariable*>& x_locals) {
 bool XoScriptHandler::bindParameters(XoExecContext& context, XoParameter* parameters, Frame& x_frame) {
     uint32_t actual = 0;
     for (XoParameter* parameter = parameters; parameter != nullptr; parameter = parameter->next) actual++;
+    // The count is kept in 16 bits: more parameters cannot be told apart.
+    if (actual >= kXoVariableSlotCount) return false;
     m_actual_parameter_count = static_cast<uint16_t>(actual);
     // A property handler without a key parameter does not bind the key.
     XoParameter* parameter = parameters;

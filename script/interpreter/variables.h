@@ -80,6 +80,11 @@ class XoVariable {
                      XoValueRef& r_value);
 };
 
+// Variable references keep their slot in 16 bits: a handler holds at most this many locals and
+// this many parameters, and a script this many script locals. The next name is refused (parse
+// error CountLimit), never given a slot that another name already has.
+inline constexpr uint32_t kXoVariableSlotCount = 65536;
+
 // The global variables, newest first, and their lookup. Names compare caselessly.
 extern XoVariable* Xoglobals;
 // The global of the name, created on first use (a new "$" name takes the value of the environment

@@ -3,6 +3,7 @@
 
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/stack_guard.h"
 #include "exec/library_logic.h"
 #include "exec/logic.h"
 #include "exec/library_math.h"
@@ -51,6 +52,10 @@ bool EvalOperand(XoExecContext& context, XoExpression* operand, uint16_t code, X
         return true;
     }
     r_value = XoExecValueMakeNull();
+    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
+        context.raiseError(kXoExecErrorRecursionLimit, nullptr);
+        return false;
+    }
     operand->eval(context, r_value);
     if (!context.hasError()) return true;
     XoExecValueRelease(r_value);
@@ -179,6 +184,12 @@ bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missi
     if (operand->getConstantReal(r_value.payload.real)) {
         r_value.type = kXoExecValueTypeReal;
         return true;
+    }
+    // Operands evaluated here bypass evalArgumentAs, so each level of a deep tree counts against
+    // the recursion limit here.
+    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
+        context.raiseError(kXoExecErrorRecursionLimit, nullptr);
+        return false;
     }
     XoExecValue value = XoExecValueMakeNull();
     operand->eval(context, value);
