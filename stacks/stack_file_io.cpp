@@ -367,6 +367,16 @@ uint32_t XoIOWriteStringRef(XoStringRef string, XoObjectOutputStream& stream, bo
     return stream.write(text.bytes, text.length);
 }
 
+uint32_t XoIOReadTextForVersion(XoStringRef& r_string, XoObjectInputStream& stream, uint32_t version) {
+    if (version >= 5500 && version < 7000) return XoIOReadLegacyUTF8CString(r_string, stream);
+    return XoIOReadStringRef(r_string, stream, version >= 7000);
+}
+
+uint32_t XoIOWriteTextForVersion(XoStringRef string, XoObjectOutputStream& stream, uint32_t version) {
+    if (version >= 5500 && version < 7000) return XoIOWriteLegacyUTF8CString(string, stream);
+    return XoIOWriteStringRef(string, stream, version >= 7000);
+}
+
 uint32_t XoIOReadNameRef(XoNameRef& r_name, XoObjectInputStream& stream, bool utf8, uint32_t width) {
     XoAutoRef<XoString> string;
     if (uint32_t status = XoIOReadStringRef(string.out(), stream, utf8, width); status != kXoIOStatusOk)

@@ -78,6 +78,11 @@ uint32_t XoIOSkipLegacyString(XoObjectInputStream& stream, uint32_t width = 2);
 // legacy native C-string form with translation and the given count width.
 uint32_t XoIOReadStringRef(XoStringRef& r_string, XoObjectInputStream& stream, bool utf8, uint32_t width = 2);
 uint32_t XoIOWriteStringRef(XoStringRef string, XoObjectOutputStream& stream, bool utf8, uint32_t width = 2);
+// Text that has known all three generations (a stack's title, an object's tooltip): below 5500
+// the legacy native C string, from 5500 to 6999 the legacy UTF-8 C string, from 7000 the current
+// form; 16-bit legacy counts.
+uint32_t XoIOReadTextForVersion(XoStringRef& r_string, XoObjectInputStream& stream, uint32_t version);
+uint32_t XoIOWriteTextForVersion(XoStringRef string, XoObjectOutputStream& stream, uint32_t version);
 // Names are stored as strings and interned after reading.
 uint32_t XoIOReadNameRef(XoNameRef& r_name, XoObjectInputStream& stream, bool utf8, uint32_t width = 2);
 uint32_t XoIOWriteNameRef(XoNameRef name, XoObjectOutputStream& stream, bool utf8, uint32_t width = 2);
