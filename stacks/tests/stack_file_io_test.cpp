@@ -8,6 +8,7 @@
 #include "foundation/values/proper_list.h"
 #include "foundation/values/typeinfo.h"
 #include "stacks/stack_file_io.h"
+#include "stacks/stored_arrays.h"
 #include "stacks/tests/stack_streams_test_support.h"
 
 #include <cstring>
@@ -452,3 +453,55 @@ TEST_F(StackFileIO, HostileCountsAreRefusedWithoutAllocating) {
 }
 
 } // namespace
+
+#ifdef TARVISH_FAULT_INJECTION
+namespace {
+
+using namespace stacks_test;
+
+// Every allocation of a read and of a write of nested stored values and arrays may fail: the
+// operation answers 2 and the sanitizer build sees no leak.
+TEST(StackFileIOFaults, AllocationFailuresAnswerAnErrorAndLeakNothing) {
+    XoAutoRef<XoArray> inner;
+    ASSERT_TRUE(XoArrayCreateMutable(inner.out()));
+    ASSERT_TRUE(XoArrayStoreValue(inner.get(), true, Name("text").get(), StrUTF8("caf\xC3\xA9").get()));
+    XoAutoRef<XoArray> outer;
+    ASSERT_TRUE(XoArrayCreateMutable(outer.out()));
+    ASSERT_TRUE(XoArrayStoreValue(outer.get(), true, Name("inner").get(), inner.get()));
+    ASSERT_TRUE(XoArrayStoreValue(outer.get(), true, Name("1").get(), kXoTrue));
+    Bytes bytes = Written([&](XoObjectOutputStream& s) { return XoIOWriteValueRef(outer.get(), s); });
+    for (long n = 0;; ++n) {
+        ASSERT_LT(n, 200);
+        Input in(bytes);
+        XoAutoRef<XoValueHeader> value;
+        XoMemoryFailAfter(n);
+        uint32_t status = XoIOReadValueRef(value.out(), *in);
+        XoMemoryFailAfter(-1);
+        XoErrorReset();
+        if (status == kXoIOStatusOk) {
+            EXPECT_TRUE(XoValueIsEqualTo(value.get(), outer.get()));
+            break;
+        }
+        EXPECT_EQ(status, kXoIOStatusError) << n;
+        EXPECT_FALSE(value);
+    }
+    for (long n = 0;; ++n) {
+        ASSERT_LT(n, 200);
+        XoIOHandle* handle = XoIOHandleCreateForWrite();
+        uint32_t status;
+        {
+            XoMemoryFailAfter(n);
+            XoObjectOutputStream stream(handle);
+            status = XoArraySaveToObjectStream(outer.get(), false, stream);
+            if (status == kXoIOStatusOk) status = stream.flush();
+            XoMemoryFailAfter(-1);
+        }
+        XoIOHandleClose(handle);
+        XoErrorReset();
+        if (status == kXoIOStatusOk) break;
+        EXPECT_EQ(status, kXoIOStatusError) << n;
+    }
+}
+
+} // namespace
+#endif
