@@ -26,7 +26,8 @@ inline constexpr uint32_t kXoObjectStreamBufferSize = 16384;
 class XoObjectInputStream {
   public:
     // Reads `length` bytes of the handle from its current position (not owned). The format
-    // flag is kept with the stream for the readers that ask for it.
+    // flag is kept with the stream for the readers that ask for it. The length bounds what a
+    // count may ask for: a whole file is read with its size less the position.
     XoObjectInputStream(XoIOHandle* file, uint64_t length, bool utf8);
     // Reads the next `length` bytes of an enclosing stream (an extended block inside a record);
     // a length beyond what the enclosing stream holds is cut to it, so reads beyond answer 3.
