@@ -18,6 +18,7 @@
 #include "script/nodes/is_operators.h"
 #include "script/nodes/math_function_nodes.h"
 #include "script/nodes/match_function_nodes.h"
+#include "script/nodes/message_nodes.h"
 #include "script/nodes/object_statements.h"
 #include "script/nodes/operator_nodes.h"
 #include "script/nodes/put_get_set_nodes.h"
@@ -88,6 +89,9 @@ template <typename T> XoExpression* MakeFunction(const XoFunctionFactoryRow& row
     else
         return new (std::nothrow) T();
 }
+XoStatement* MakeSendStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoSendStatement(row.value != 0);
+}
 XoStatement* MakeDeclareStatement(const XoStatementFactoryRow& row) {
     return new (std::nothrow) XoDeclareStatement(row.value != 0);
 }
@@ -104,13 +108,13 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {3, "XoAnswerStatement", 0, 0, MakeStatement<XoAnswerStatement>}, // answer
     {4, "XoAskStatement", 0, 0, MakeStatement<XoAskStatement>}, // ask
     {5, "XoAssertStatement", 0, 0}, // assert
-    {6, "XoBeepStatement", 0, 0}, // beep
+    {6, "XoBeepStatement", 0, 0, MakeStatement<XoBeepStatement>}, // beep
     {7, "XoBreakStatement", 0, 0, MakeStatement<XoBreakStatement>}, // break
-    {8, "XoBreakpointStatement", 0, 0}, // breakpoint
-    {9, "XoSendStatement", 0, 0}, // call
-    {10, "XoCancelStatement", 0, 0}, // cancel
+    {8, "XoBreakpointStatement", 0, 0, MakeStatement<XoBreakpointStatement>}, // breakpoint
+    {9, "XoSendStatement", 0, 0, MakeSendStatement}, // call
+    {10, "XoCancelStatement", 0, 0, MakeStatement<XoCancelStatement>}, // cancel
     {11, "XoChooseStatement", 0, 0}, // choose
-    {12, "XoClickStatement", 0, 0}, // click
+    {12, "XoClickStatement", 0, 0, MakeStatement<XoClickStatement>}, // click
     {13, "XoCloneStatement", 0, 0}, // clone
     {14, "XoCloseStatement", 0, 0}, // close
     {15, "XoCombineSplitStatement", 1, 0, MakeStatement<XoCombineStatement>}, // combine
@@ -127,11 +131,11 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {26, "XoDeleteStatement", 0, 0, MakeStatement<XoDeleteStatement>}, // clear, delete
     {27, "XoSetOperationStatement", 5, 0, MakeStatement<XoDifferenceStatement>}, // difference
     {28, "XoObjectFlagStatement", 261, 1}, // disable
-    {29, "XoDispatchStatement", 0, 0}, // dispatch
+    {29, "XoDispatchStatement", 0, 0, MakeStatement<XoDispatchStatement>}, // dispatch
     {30, "XoDivideStatement", 0, 0, MakeStatement<XoDivideStatement>}, // divide
     {31, "XoDoStatement", 0, 0, MakeStatement<XoDoStatement>}, // do
     {32, "XoDoMenuStatement", 0, 0, MakeStatement<XoDoMenuStatement>}, // domenu
-    {33, "XoDragStatement", 0, 0}, // drag
+    {33, "XoDragStatement", 0, 0, MakeStatement<XoDragStatement>}, // drag
     {34, "XoSubwindowStatement", 13, 0}, // drawer
     {35, "XoServerTextStatement", 0, 0, MakeStatement<XoServerTextStatement>}, // -
     {36, "XoEditStatement", 0, 0}, // edit
@@ -162,11 +166,11 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {61, "XoDeclareStatement", 0, 0, MakeDeclareStatement}, // local
     {62, "XoLoadStatement", 0, 0}, // load
     {63, "XoLockStatement", 0, 0}, // lock
-    {64, "XoLogStatement", 0, 0}, // log
+    {64, "XoLogStatement", 0, 0, MakeStatement<XoLogStatement>}, // log
     {65, "XoMarkStatement", 1, 0}, // mark
     {66, "XoSubwindowStatement", 5, 0}, // modal
     {67, "XoSubwindowStatement", 3, 0}, // modeless
-    {68, "XoMoveStatement", 0, 0}, // move
+    {68, "XoMoveStatement", 0, 0, MakeStatement<XoMoveStatement>}, // move
     {69, "XoMultiplyStatement", 0, 0, MakeStatement<XoMultiplyStatement>}, // multiply
     {70, "XoNextStatement", 0, 0, MakeStatement<XoNextStatement>}, // next
     {71, "XoOpenStatement", 0, 0}, // open
@@ -194,8 +198,8 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {93, "XoRenameStatement", 0, 0, MakeStatement<XoRenameStatement>}, // rename
     {94, "XoRepeatStatement", 0, 0, MakeStatement<XoRepeatStatement>}, // repeat
     {95, "XoReplaceStatement", 0, 0, MakeStatement<XoReplaceStatement>}, // replace
-    {96, "XoReplyStatement", 0, 0}, // reply
-    {97, "XoRequestStatement", 0, 0}, // request
+    {96, "XoReplyStatement", 0, 0, MakeStatement<XoReplyStatement>}, // reply
+    {97, "XoRequestStatement", 0, 0, MakeStatement<XoRequestStatement>}, // request
     {98, "XoIncludeStatement", 1, 0, MakeStatement<XoRequireStatement>}, // require
     {99, "XoResetStatement", 0, 0}, // reset
     {100, "XoResolveStatement", 0, 0}, // resolve
@@ -208,7 +212,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {107, "XoSecureStatement", 0, 0}, // secure
     {108, "XoSeekStatement", 0, 0}, // seek
     {109, "XoSelectStatement", 0, 0}, // select
-    {110, "XoSendStatement", 1, 0}, // send
+    {110, "XoSendStatement", 1, 0, MakeSendStatement}, // send
     {111, "XoSetStatement", 0, 0, MakeStatement<XoSetStatement>}, // set
     {112, "XoSubwindowStatement", 6, 0}, // sheet
     {113, "XoShowStatement", 0, 0}, // show
@@ -223,7 +227,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {122, "XoSubwindowStatement", 1, 0}, // toplevel
     {123, nullptr, 0, 0}, // -
     {124, "XoTryStatement", 0, 0, MakeStatement<XoTryStatement>}, // try
-    {125, "XoTypeStatement", 0, 0}, // type
+    {125, "XoTypeStatement", 0, 0, MakeStatement<XoTypeStatement>}, // type
     {126, "XoDefineStatement", 0, 0}, // undefine
     {127, "XoUndoStatement", 0, 0}, // undo
     {128, "XoUngroupStatement", 0, 0}, // ungroup
