@@ -1,5 +1,5 @@
-// The statements and the function of the file and folder vocabulary: "create folder" (and
-// "create alias"), "rename" and the "files" and "folders" listings.
+// The statement and the function of the file and folder vocabulary: "rename" and the "files" and
+// "folders" listings ("create folder" and "create alias" are forms of "create").
 #pragma once
 
 #include "script/parse/node.h"
@@ -7,14 +7,6 @@
 #include <cstdint>
 
 enum : uint16_t {
-    kXoParseErrorCreateAliasTarget = 66, // the target path of "create alias"
-    kXoParseErrorCreateObject = 67,      // a word that names nothing "create" makes
-    kXoParseErrorCreateAliasTo = 68,     // "create alias" without "to"
-    kXoParseErrorCreateName = 69,        // the path of "create folder" or "create alias"
-    kXoParseErrorCreateWord = 70,        // a word that is no keyword
-    kXoParseErrorCreateNothing = 71,     // "create" alone
-    kXoExecErrorCreatePath = 132,        // the folder path or the alias target is not a string
-    kXoExecErrorCreateAliasName = 133,   // the alias path is not a string
     kXoParseErrorRenamePath = 318,       // an old or new path expression
     kXoExecErrorRenameOld = 486,
     kXoExecErrorRenameNew = 487,
@@ -24,23 +16,6 @@ enum : uint16_t {
     kXoExecErrorFoldersFolder = 893,
     kXoExecErrorFilesKind = 905,
     kXoExecErrorFoldersKind = 906,
-};
-
-// "create folder PATH" (also "directory" and "defaultfolder") and "create alias PATH to
-// [file|folder|directory] TARGET". The forms that make objects come with the object model;
-// until then they are refused at parse time with the not-built error.
-class XoCreateStatement : public XoStatement {
-  public:
-    ~XoCreateStatement() override;
-    XoParseStatus parse(XoScriptPoint& point) override;
-    void exec(XoExecContext& context) override;
-
-  private:
-    enum : uint8_t { kFolder = 1, kVisible = 2, kAlias = 4 };
-
-    XoExpression* m_name = nullptr;
-    XoExpression* m_target = nullptr;
-    uint8_t m_flags = kVisible;
 };
 
 // "rename [file] [folder|directory] OLD [to] NEW".

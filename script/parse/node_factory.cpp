@@ -19,7 +19,7 @@
 #include "script/nodes/math_function_nodes.h"
 #include "script/nodes/match_function_nodes.h"
 #include "script/nodes/message_nodes.h"
-#include "script/nodes/object_statements.h"
+#include "script/nodes/object_creation_nodes.h"
 #include "script/nodes/operator_nodes.h"
 #include "script/nodes/put_get_set_nodes.h"
 #include "script/nodes/sort_statement.h"
@@ -92,6 +92,12 @@ template <typename T> XoExpression* MakeFunction(const XoFunctionFactoryRow& row
 XoStatement* MakeSendStatement(const XoStatementFactoryRow& row) {
     return new (std::nothrow) XoSendStatement(row.value != 0);
 }
+XoStatement* MakeCopyCutStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoCopyCutStatement(row.value != 0);
+}
+XoStatement* MakeDefineStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoDefineStatement(row.value != 0);
+}
 XoStatement* MakeDeclareStatement(const XoStatementFactoryRow& row) {
     return new (std::nothrow) XoDeclareStatement(row.value != 0);
 }
@@ -115,19 +121,19 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {10, "XoCancelStatement", 0, 0, MakeStatement<XoCancelStatement>}, // cancel
     {11, "XoChooseStatement", 0, 0}, // choose
     {12, "XoClickStatement", 0, 0, MakeStatement<XoClickStatement>}, // click
-    {13, "XoCloneStatement", 0, 0}, // clone
+    {13, "XoCloneStatement", 0, 0, MakeStatement<XoCloneStatement>}, // clone
     {14, "XoCloseStatement", 0, 0}, // close
     {15, "XoCombineSplitStatement", 1, 0, MakeStatement<XoCombineStatement>}, // combine
     {16, "XoCompactStatement", 0, 0}, // compact
     {17, "XoDeclareStatement", 1, 0, MakeDeclareStatement}, // constant
     {18, "XoConvertStatement", 0, 0, MakeStatement<XoConvertStatement>}, // convert
-    {19, "XoCopyCutStatement", 0, 0}, // copy
+    {19, "XoCopyCutStatement", 0, 0, MakeCopyCutStatement}, // copy
     {20, "XoCreateStatement", 0, 0, MakeStatement<XoCreateStatement>}, // create, new
     {21, "XoCropStatement", 0, 0}, // crop
-    {22, "XoCopyCutStatement", 1, 0}, // cut
+    {22, "XoCopyCutStatement", 1, 0, MakeCopyCutStatement}, // cut
     {23, "XoDoStatement", 1, 0, MakeStatement<XoDebugDoStatement>}, // debugdo
     {24, "XoCipherStatement", 1, 0, MakeStatement<XoDecryptStatement>}, // decrypt
-    {25, "XoDefineStatement", 1, 0}, // define
+    {25, "XoDefineStatement", 1, 0, MakeDefineStatement}, // define
     {26, "XoDeleteStatement", 0, 0, MakeStatement<XoDeleteStatement>}, // clear, delete
     {27, "XoSetOperationStatement", 5, 0, MakeStatement<XoDifferenceStatement>}, // difference
     {28, "XoObjectFlagStatement", 261, 1}, // disable
@@ -177,7 +183,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {72, "XoSubwindowStatement", 9, 0}, // option
     {73, "XoSubwindowStatement", 4, 0}, // palette
     {74, "XoPassStatement", 0, 0, MakeStatement<XoPassStatement>}, // pass
-    {75, "XoPasteStatement", 0, 0}, // paste
+    {75, "XoPasteStatement", 0, 0, MakeStatement<XoPasteStatement>}, // paste
     {76, "XoPlaceStatement", 0, 0}, // place
     {77, "XoPlayStatement", 0, 0}, // play
     {78, "XoPopStatement", 0, 0}, // pop
@@ -191,7 +197,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {86, "XoQuitStatement", 0, 0, MakeStatement<XoQuitStatement>}, // quit
     {87, "XoReadStatement", 0, 0}, // read
     {88, "XoRecordStatement", 0, 0}, // record
-    {89, "XoRedoStatement", 0, 0}, // redo
+    {89, "XoRedoStatement", 0, 0, MakeStatement<XoRedoStatement>}, // redo
     {90, "XoRelayerStatement", 0, 0}, // relayer
     {91, nullptr, 0, 0}, // -
     {92, "XoRemoveStatement", 0, 0}, // remove
@@ -228,8 +234,8 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {123, nullptr, 0, 0}, // -
     {124, "XoTryStatement", 0, 0, MakeStatement<XoTryStatement>}, // try
     {125, "XoTypeStatement", 0, 0, MakeStatement<XoTypeStatement>}, // type
-    {126, "XoDefineStatement", 0, 0}, // undefine
-    {127, "XoUndoStatement", 0, 0}, // undo
+    {126, "XoDefineStatement", 0, 0, MakeDefineStatement}, // undefine
+    {127, "XoUndoStatement", 0, 0, MakeStatement<XoUndoStatement>}, // undo
     {128, "XoUngroupStatement", 0, 0}, // ungroup
     {129, "XoObjectFlagStatement", 470, 0}, // dehilite, unhilite
     {130, "XoSetOperationStatement", 1, 0, MakeStatement<XoUnionStatement>}, // union
