@@ -17,6 +17,7 @@
 #include "script/nodes/function_nodes.h"
 #include "script/nodes/is_operators.h"
 #include "script/nodes/math_function_nodes.h"
+#include "script/nodes/object_arrangement_nodes.h"
 #include "script/nodes/match_function_nodes.h"
 #include "script/nodes/message_nodes.h"
 #include "script/nodes/object_creation_nodes.h"
@@ -98,6 +99,9 @@ XoStatement* MakeCopyCutStatement(const XoStatementFactoryRow& row) {
 XoStatement* MakeDefineStatement(const XoStatementFactoryRow& row) {
     return new (std::nothrow) XoDefineStatement(row.value != 0);
 }
+XoStatement* MakeObjectFlagStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoObjectFlagStatement(static_cast<uint32_t>(row.value), row.second_value != 0);
+}
 XoStatement* MakeDeclareStatement(const XoStatementFactoryRow& row) {
     return new (std::nothrow) XoDeclareStatement(row.value != 0);
 }
@@ -124,7 +128,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {13, "XoCloneStatement", 0, 0, MakeStatement<XoCloneStatement>}, // clone
     {14, "XoCloseStatement", 0, 0}, // close
     {15, "XoCombineSplitStatement", 1, 0, MakeStatement<XoCombineStatement>}, // combine
-    {16, "XoCompactStatement", 0, 0}, // compact
+    {16, "XoCompactStatement", 0, 0, MakeStatement<XoCompactStatement>}, // compact
     {17, "XoDeclareStatement", 1, 0, MakeDeclareStatement}, // constant
     {18, "XoConvertStatement", 0, 0, MakeStatement<XoConvertStatement>}, // convert
     {19, "XoCopyCutStatement", 0, 0, MakeCopyCutStatement}, // copy
@@ -136,7 +140,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {25, "XoDefineStatement", 1, 0, MakeDefineStatement}, // define
     {26, "XoDeleteStatement", 0, 0, MakeStatement<XoDeleteStatement>}, // clear, delete
     {27, "XoSetOperationStatement", 5, 0, MakeStatement<XoDifferenceStatement>}, // difference
-    {28, "XoObjectFlagStatement", 261, 1}, // disable
+    {28, "XoObjectFlagStatement", 261, 1, MakeObjectFlagStatement}, // disable
     {29, "XoDispatchStatement", 0, 0, MakeStatement<XoDispatchStatement>}, // dispatch
     {30, "XoDivideStatement", 0, 0, MakeStatement<XoDivideStatement>}, // divide
     {31, "XoDoStatement", 0, 0, MakeStatement<XoDoStatement>}, // do
@@ -145,25 +149,25 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {34, "XoSubwindowStatement", 13, 0}, // drawer
     {35, "XoServerTextStatement", 0, 0, MakeStatement<XoServerTextStatement>}, // -
     {36, "XoEditStatement", 0, 0}, // edit
-    {37, "XoObjectFlagStatement", 261, 0}, // enable
+    {37, "XoObjectFlagStatement", 261, 0, MakeObjectFlagStatement}, // enable
     {38, "XoCipherStatement", 0, 0, MakeStatement<XoEncryptStatement>}, // encrypt
     {39, "XoExitStatement", 0, 0, MakeStatement<XoExitStatement>}, // exit
     {40, "XoExportStatement", 0, 0}, // export
     {41, "XoFilterStatement", 0, 0, MakeStatement<XoFilterStatement>}, // filter
     {42, "XoFindStatement", 0, 0}, // find
     {43, "XoFlipStatement", 0, 0}, // flip
-    {44, "XoFocusStatement", 0, 0}, // focus
+    {44, "XoFocusStatement", 0, 0, MakeStatement<XoFocusStatement>}, // focus
     {45, "XoGetStatement", 0, 0, MakeStatement<XoGetStatement>}, // get
     {46, "XoGlobalStatement", 0, 0, MakeStatement<XoGlobalStatement>}, // global
     {47, "XoGoStatement", 0, 0}, // go
-    {48, "XoGrabStatement", 0, 0}, // grab
-    {49, "XoGroupStatement", 0, 0}, // group
+    {48, "XoGrabStatement", 0, 0, MakeStatement<XoGrabStatement>}, // grab
+    {49, "XoGroupStatement", 0, 0, MakeStatement<XoGroupStatement>}, // group
     {50, "XoHideStatement", 0, 0}, // hide
-    {51, "XoObjectFlagStatement", 470, 1}, // hilite
+    {51, "XoObjectFlagStatement", 470, 1, MakeObjectFlagStatement}, // hilite
     {52, "XoIfStatement", 0, 0, MakeStatement<XoIfStatement>}, // if
     {53, "XoImportStatement", 0, 0}, // import
     {54, "XoIncludeStatement", 0, 0, MakeStatement<XoIncludeStatement>}, // include
-    {55, "XoInsertStatement", 0, 0}, // insert
+    {55, "XoInsertStatement", 0, 0, MakeStatement<XoInsertStatement>}, // insert
     {56, "XoInternalStatement", 0, 0}, // _internal
     {57, "XoSetOperationStatement", 3, 0, MakeStatement<XoIntersectStatement>}, // intersect
     {58, "XoKillStatement", 0, 0}, // kill
@@ -184,7 +188,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {73, "XoSubwindowStatement", 4, 0}, // palette
     {74, "XoPassStatement", 0, 0, MakeStatement<XoPassStatement>}, // pass
     {75, "XoPasteStatement", 0, 0, MakeStatement<XoPasteStatement>}, // paste
-    {76, "XoPlaceStatement", 0, 0}, // place
+    {76, "XoPlaceStatement", 0, 0, MakeStatement<XoPlaceStatement>}, // place
     {77, "XoPlayStatement", 0, 0}, // play
     {78, "XoPopStatement", 0, 0}, // pop
     {79, "XoSubwindowStatement", 8, 0}, // popup
@@ -198,9 +202,9 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {87, "XoReadStatement", 0, 0}, // read
     {88, "XoRecordStatement", 0, 0}, // record
     {89, "XoRedoStatement", 0, 0, MakeStatement<XoRedoStatement>}, // redo
-    {90, "XoRelayerStatement", 0, 0}, // relayer
+    {90, "XoRelayerStatement", 0, 0, MakeStatement<XoRelayerStatement>}, // relayer
     {91, nullptr, 0, 0}, // -
-    {92, "XoRemoveStatement", 0, 0}, // remove
+    {92, "XoRemoveStatement", 0, 0, MakeStatement<XoRemoveStatement>}, // remove
     {93, "XoRenameStatement", 0, 0, MakeStatement<XoRenameStatement>}, // rename
     {94, "XoRepeatStatement", 0, 0, MakeStatement<XoRepeatStatement>}, // repeat
     {95, "XoReplaceStatement", 0, 0, MakeStatement<XoReplaceStatement>}, // replace
@@ -210,14 +214,14 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {99, "XoResetStatement", 0, 0}, // reset
     {100, "XoResolveStatement", 0, 0}, // resolve
     {101, "XoReturnStatement", 0, 0, MakeStatement<XoReturnStatement>}, // return
-    {102, "XoRevertStatement", 0, 0}, // revert
+    {102, "XoRevertStatement", 0, 0, MakeStatement<XoRevertStatement>}, // revert
     {103, nullptr, 0, 0}, // -
     {104, "XoRotateStatement", 0, 0}, // rotate
-    {105, "XoSaveStatement", 0, 0}, // save
+    {105, "XoSaveStatement", 0, 0, MakeStatement<XoSaveStatement>}, // save
     {106, "XoHandlerWordStatement", 0, 0, MakeStatement<XoHandlerWordStatement>}, // command, function, getprop, on, private, setprop
     {107, "XoSecureStatement", 0, 0}, // secure
     {108, "XoSeekStatement", 0, 0}, // seek
-    {109, "XoSelectStatement", 0, 0}, // select
+    {109, "XoSelectStatement", 0, 0, MakeStatement<XoSelectStatement>}, // select
     {110, "XoSendStatement", 1, 0, MakeSendStatement}, // send
     {111, "XoSetStatement", 0, 0, MakeStatement<XoSetStatement>}, // set
     {112, "XoSubwindowStatement", 6, 0}, // sheet
@@ -236,8 +240,8 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {125, "XoTypeStatement", 0, 0, MakeStatement<XoTypeStatement>}, // type
     {126, "XoDefineStatement", 0, 0, MakeDefineStatement}, // undefine
     {127, "XoUndoStatement", 0, 0, MakeStatement<XoUndoStatement>}, // undo
-    {128, "XoUngroupStatement", 0, 0}, // ungroup
-    {129, "XoObjectFlagStatement", 470, 0}, // dehilite, unhilite
+    {128, "XoUngroupStatement", 0, 0, MakeStatement<XoUngroupStatement>}, // ungroup
+    {129, "XoObjectFlagStatement", 470, 0, MakeObjectFlagStatement}, // dehilite, unhilite
     {130, "XoSetOperationStatement", 1, 0, MakeStatement<XoUnionStatement>}, // union
     {131, "XoUnloadStatement", 0, 0}, // unload
     {132, "XoUnlockStatement", 0, 0}, // unlock
