@@ -31,6 +31,16 @@ struct XoObjectPtr {
     uint32_t part;
 };
 
+// Where "go" goes: the card (or, for "go home", the home stack), or a move through the recent
+// cards by a count.
+struct XoGoSpec;
+struct XoInterfaceGoDestination {
+    XoObject* card = nullptr;
+    bool home = false;
+    bool relative = false;
+    double count = 1.0;
+};
+
 // One (name, value) argument of a visual effect.
 struct XoInterfaceVisualEffectArgument {
     XoStringRef name;

@@ -17,6 +17,7 @@
 #include "script/nodes/function_nodes.h"
 #include "script/nodes/is_operators.h"
 #include "script/nodes/math_function_nodes.h"
+#include "script/nodes/navigation_nodes.h"
 #include "script/nodes/object_arrangement_nodes.h"
 #include "script/nodes/match_function_nodes.h"
 #include "script/nodes/message_nodes.h"
@@ -102,6 +103,9 @@ XoStatement* MakeDefineStatement(const XoStatementFactoryRow& row) {
 XoStatement* MakeObjectFlagStatement(const XoStatementFactoryRow& row) {
     return new (std::nothrow) XoObjectFlagStatement(static_cast<uint32_t>(row.value), row.second_value != 0);
 }
+XoStatement* MakeSubwindowStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoSubwindowStatement(static_cast<uint32_t>(row.value));
+}
 XoStatement* MakeDeclareStatement(const XoStatementFactoryRow& row) {
     return new (std::nothrow) XoDeclareStatement(row.value != 0);
 }
@@ -146,7 +150,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {31, "XoDoStatement", 0, 0, MakeStatement<XoDoStatement>}, // do
     {32, "XoDoMenuStatement", 0, 0, MakeStatement<XoDoMenuStatement>}, // domenu
     {33, "XoDragStatement", 0, 0, MakeStatement<XoDragStatement>}, // drag
-    {34, "XoSubwindowStatement", 13, 0}, // drawer
+    {34, "XoSubwindowStatement", 13, 0, MakeSubwindowStatement}, // drawer
     {35, "XoServerTextStatement", 0, 0, MakeStatement<XoServerTextStatement>}, // -
     {36, "XoEditStatement", 0, 0}, // edit
     {37, "XoObjectFlagStatement", 261, 0, MakeObjectFlagStatement}, // enable
@@ -159,7 +163,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {44, "XoFocusStatement", 0, 0, MakeStatement<XoFocusStatement>}, // focus
     {45, "XoGetStatement", 0, 0, MakeStatement<XoGetStatement>}, // get
     {46, "XoGlobalStatement", 0, 0, MakeStatement<XoGlobalStatement>}, // global
-    {47, "XoGoStatement", 0, 0}, // go
+    {47, "XoGoStatement", 0, 0, MakeStatement<XoGoStatement>}, // go
     {48, "XoGrabStatement", 0, 0, MakeStatement<XoGrabStatement>}, // grab
     {49, "XoGroupStatement", 0, 0, MakeStatement<XoGroupStatement>}, // group
     {50, "XoHideStatement", 0, 0}, // hide
@@ -178,25 +182,25 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {63, "XoLockStatement", 0, 0}, // lock
     {64, "XoLogStatement", 0, 0, MakeStatement<XoLogStatement>}, // log
     {65, "XoMarkStatement", 1, 0}, // mark
-    {66, "XoSubwindowStatement", 5, 0}, // modal
-    {67, "XoSubwindowStatement", 3, 0}, // modeless
+    {66, "XoSubwindowStatement", 5, 0, MakeSubwindowStatement}, // modal
+    {67, "XoSubwindowStatement", 3, 0, MakeSubwindowStatement}, // modeless
     {68, "XoMoveStatement", 0, 0, MakeStatement<XoMoveStatement>}, // move
     {69, "XoMultiplyStatement", 0, 0, MakeStatement<XoMultiplyStatement>}, // multiply
     {70, "XoNextStatement", 0, 0, MakeStatement<XoNextStatement>}, // next
     {71, "XoOpenStatement", 0, 0}, // open
-    {72, "XoSubwindowStatement", 9, 0}, // option
-    {73, "XoSubwindowStatement", 4, 0}, // palette
+    {72, "XoSubwindowStatement", 9, 0, MakeSubwindowStatement}, // option
+    {73, "XoSubwindowStatement", 4, 0, MakeSubwindowStatement}, // palette
     {74, "XoPassStatement", 0, 0, MakeStatement<XoPassStatement>}, // pass
     {75, "XoPasteStatement", 0, 0, MakeStatement<XoPasteStatement>}, // paste
     {76, "XoPlaceStatement", 0, 0, MakeStatement<XoPlaceStatement>}, // place
     {77, "XoPlayStatement", 0, 0}, // play
-    {78, "XoPopStatement", 0, 0}, // pop
-    {79, "XoSubwindowStatement", 8, 0}, // popup
+    {78, "XoPopStatement", 0, 0, MakeStatement<XoPopStatement>}, // pop
+    {79, "XoSubwindowStatement", 8, 0, MakeSubwindowStatement}, // popup
     {80, "XoPostStatement", 0, 0}, // post
     {81, "XoPlayStatement", 1, 0}, // prepare
     {82, "XoPrintStatement", 0, 0}, // print
-    {83, "XoSubwindowStatement", 7, 0}, // pulldown
-    {84, "XoPushStatement", 0, 0}, // push
+    {83, "XoSubwindowStatement", 7, 0, MakeSubwindowStatement}, // pulldown
+    {84, "XoPushStatement", 0, 0, MakeStatement<XoPushStatement>}, // push
     {85, "XoPutStatement", 0, 0, MakeStatement<XoPutStatement>}, // put
     {86, "XoQuitStatement", 0, 0, MakeStatement<XoQuitStatement>}, // quit
     {87, "XoReadStatement", 0, 0}, // read
@@ -224,7 +228,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {109, "XoSelectStatement", 0, 0, MakeStatement<XoSelectStatement>}, // select
     {110, "XoSendStatement", 1, 0, MakeSendStatement}, // send
     {111, "XoSetStatement", 0, 0, MakeStatement<XoSetStatement>}, // set
-    {112, "XoSubwindowStatement", 6, 0}, // sheet
+    {112, "XoSubwindowStatement", 6, 0, MakeSubwindowStatement}, // sheet
     {113, "XoShowStatement", 0, 0}, // show
     {114, "XoSortStatement", 0, 0, MakeStatement<XoSortStatement>}, // sort
     {115, "XoCombineSplitStatement", 0, 0, MakeStatement<XoSplitStatement>}, // split
@@ -234,7 +238,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {119, "XoSetOperationStatement", 6, 0, MakeStatement<XoSymmetricDifferenceStatement>}, // symmetric
     {120, "XoSwitchStatement", 0, 0, MakeStatement<XoSwitchStatement>}, // switch
     {121, "XoThrowStatement", 0, 0, MakeStatement<XoThrowStatement>}, // throw
-    {122, "XoSubwindowStatement", 1, 0}, // toplevel
+    {122, "XoSubwindowStatement", 1, 0, MakeSubwindowStatement}, // toplevel
     {123, nullptr, 0, 0}, // -
     {124, "XoTryStatement", 0, 0, MakeStatement<XoTryStatement>}, // try
     {125, "XoTypeStatement", 0, 0, MakeStatement<XoTypeStatement>}, // type
