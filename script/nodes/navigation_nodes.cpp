@@ -423,10 +423,12 @@ XoParseStatus XoPopStatement::parse(XoScriptPoint& point) {
     uint32_t code = 0;
     if (!XoSyntaxSkipTableWord(point, kXoKeywordTableFactor, kXoFactorTypeChunk, code))
         return XoSyntaxFail(point, kXoParseErrorPopCard);
-    if (!XoSyntaxSkipTableWord(point, kXoKeywordTableFactor, kXoFactorTypePreposition, m_preposition))
-        return kXoParseStatusNormal;
-    if (!XoSyntaxIs(point, {"after", "before", "into"}))
+    if (XoSyntaxAtEnd(point)) return kXoParseStatusNormal;
+    if (!XoSyntaxSkipTableWord(point, kXoKeywordTableFactor, kXoFactorTypePreposition, m_preposition) ||
+        !XoSyntaxIs(point, {"after", "before", "into"})) {
+        XoSyntaxNext(point);
         return XoSyntaxFail(point, kXoParseErrorPopPreposition);
+    }
     return XoSyntaxChunk(point, kXoParseErrorPopDestination, m_destination, true);
 }
 
