@@ -24,6 +24,7 @@
 #include "script/nodes/object_creation_nodes.h"
 #include "script/nodes/operator_nodes.h"
 #include "script/nodes/put_get_set_nodes.h"
+#include "script/nodes/show_hide_nodes.h"
 #include "script/nodes/sort_statement.h"
 #include "script/nodes/text_function_nodes.h"
 #include "script/nodes/text_statements.h"
@@ -166,7 +167,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {47, "XoGoStatement", 0, 0, MakeStatement<XoGoStatement>}, // go
     {48, "XoGrabStatement", 0, 0, MakeStatement<XoGrabStatement>}, // grab
     {49, "XoGroupStatement", 0, 0, MakeStatement<XoGroupStatement>}, // group
-    {50, "XoHideStatement", 0, 0}, // hide
+    {50, "XoHideStatement", 0, 0, MakeStatement<XoHideStatement>}, // hide
     {51, "XoObjectFlagStatement", 470, 1, MakeObjectFlagStatement}, // hilite
     {52, "XoIfStatement", 0, 0, MakeStatement<XoIfStatement>}, // if
     {53, "XoImportStatement", 0, 0}, // import
@@ -179,7 +180,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {60, "XoStartStatement", 8, 0}, // library
     {61, "XoDeclareStatement", 0, 0, MakeDeclareStatement}, // local
     {62, "XoLoadStatement", 0, 0}, // load
-    {63, "XoLockStatement", 0, 0}, // lock
+    {63, "XoLockStatement", 0, 0, MakeStatement<XoLockStatement>}, // lock
     {64, "XoLogStatement", 0, 0, MakeStatement<XoLogStatement>}, // log
     {65, "XoMarkStatement", 1, 0}, // mark
     {66, "XoSubwindowStatement", 5, 0, MakeSubwindowStatement}, // modal
@@ -229,7 +230,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {110, "XoSendStatement", 1, 0, MakeSendStatement}, // send
     {111, "XoSetStatement", 0, 0, MakeStatement<XoSetStatement>}, // set
     {112, "XoSubwindowStatement", 6, 0, MakeSubwindowStatement}, // sheet
-    {113, "XoShowStatement", 0, 0}, // show
+    {113, "XoShowStatement", 0, 0, MakeStatement<XoShowStatement>}, // show
     {114, "XoSortStatement", 0, 0, MakeStatement<XoSortStatement>}, // sort
     {115, "XoCombineSplitStatement", 0, 0, MakeStatement<XoSplitStatement>}, // split
     {116, "XoStartStatement", 0, 0}, // start
@@ -248,9 +249,9 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {129, "XoObjectFlagStatement", 470, 0, MakeObjectFlagStatement}, // dehilite, unhilite
     {130, "XoSetOperationStatement", 1, 0, MakeStatement<XoUnionStatement>}, // union
     {131, "XoUnloadStatement", 0, 0}, // unload
-    {132, "XoUnlockStatement", 0, 0}, // unlock
+    {132, "XoUnlockStatement", 0, 0, MakeStatement<XoUnlockStatement>}, // unlock
     {133, "XoMarkStatement", 0, 0}, // unmark
-    {134, "XoVisualEffectStatement", 0, 0}, // visual
+    {134, "XoVisualEffectStatement", 0, 0, MakeStatement<XoVisualEffectStatement>}, // visual
     {135, "XoWaitStatement", 0, 0, MakeStatement<XoWaitStatement>}, // wait
     {136, "XoWriteStatement", 0, 0}, // write
 };
