@@ -41,6 +41,10 @@ struct XoInterfaceGoDestination {
     double count = 1.0;
 };
 
+// File positions of reads and writes beside a zero-based offset (negative: back from the end).
+inline constexpr int64_t kXoFilePositionEnd = INT64_MIN;
+inline constexpr int64_t kXoFilePositionCurrent = INT64_MIN + 1;
+
 // One (name, value) argument of a visual effect.
 struct XoInterfaceVisualEffectArgument {
     XoStringRef name;

@@ -3,7 +3,10 @@
 
 #include "exec/library_engine.h"
 #include "exec/library_interface_exec.h"
+#include "foundation/text/number_format.h"
 #include "foundation/text/string.h"
+#include "foundation/values/error.h"
+#include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/chunk.h"
@@ -14,8 +17,6 @@
 #include "script/parse/keyword_tables.h"
 #include "script/parse/script_errors.h"
 
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace {
@@ -43,39 +44,18 @@ bool SkipTargetWord(XoScriptPoint& point) {
     return false;
 }
 
-// A list of points "x,y" (one after the other, separated by commas or line ends).
+// A list of points "x,y" (pairs of numbers); a coordinate that is no number raises 329.
 bool ParsePoints(XoExecContext& context, XoStringRef text, std::vector<XoPoint>& r_points) {
-    // Coordinates are plain numbers: anything beyond ASCII makes the item no number.
-    std::string native;
-    for (uint32_t i = 0, length = XoStringGetLength(text); i < length; i++) {
-        XoUnichar unit = XoStringGetCharAtIndex(text, i);
-        native.push_back(unit < 128 ? static_cast<char>(unit) : '?');
-    }
-    std::vector<double> numbers;
-    size_t start = 0;
-    while (start <= native.size()) {
-        size_t end = native.find_first_of(",\n", start);
-        if (end == std::string::npos) end = native.size();
-        std::string item = native.substr(start, end - start);
-        size_t first = item.find_first_not_of(" \t\r");
-        if (first != std::string::npos) {
-            char* stop = nullptr;
-            double number = std::strtod(item.c_str() + first, &stop);
-            if (stop == item.c_str() + first ||
-                item.find_first_not_of(" \t\r", stop - item.c_str()) != std::string::npos) {
-                context.raiseError(kXoExecErrorMovePoint, nullptr);
-                return false;
-            }
-            numbers.push_back(number);
-        }
-        start = end + 1;
-    }
-    if (numbers.empty() || numbers.size() % 2 != 0) {
+    XoPoint* points = nullptr;
+    uint32_t count = 0;
+    bool read = XoStringToPointList(points, count, text);
+    if (read) r_points.assign(points, points + count);
+    XoMemoryDelete(points);
+    if (!read || r_points.empty()) {
+        XoErrorReset();
         context.raiseError(kXoExecErrorMovePoint, nullptr);
         return false;
     }
-    for (size_t i = 0; i < numbers.size(); i += 2)
-        r_points.push_back(XoPoint{static_cast<int16_t>(numbers[i]), static_cast<int16_t>(numbers[i + 1])});
     return true;
 }
 

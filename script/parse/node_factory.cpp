@@ -14,6 +14,7 @@
 #include "script/nodes/encoding_function_nodes.h"
 #include "script/nodes/engine_statements.h"
 #include "script/nodes/file_nodes.h"
+#include "script/nodes/file_process_nodes.h"
 #include "script/nodes/function_nodes.h"
 #include "script/nodes/is_operators.h"
 #include "script/nodes/math_function_nodes.h"
@@ -118,7 +119,7 @@ XoStatement* MakeDeclareStatement(const XoStatementFactoryRow& row) {
 // (toplevel 1, modeless 3, palette 4, modal 5, sheet 6, pulldown 7, popup 8, option 9,
 // drawer 13), require flag, start mode (start 0, library 8), mark value, prepare flag.
 constexpr XoStatementFactoryRow kStatementRows[] = {
-    {1, "XoAcceptStatement", 0, 0}, // accept
+    {1, "XoAcceptStatement", 0, 0, MakeStatement<XoAcceptStatement>}, // accept
     {2, "XoAddStatement", 0, 0, MakeStatement<XoAddStatement>}, // add
     {3, "XoAnswerStatement", 0, 0, MakeStatement<XoAnswerStatement>}, // answer
     {4, "XoAskStatement", 0, 0, MakeStatement<XoAskStatement>}, // ask
@@ -131,7 +132,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {11, "XoChooseStatement", 0, 0}, // choose
     {12, "XoClickStatement", 0, 0, MakeStatement<XoClickStatement>}, // click
     {13, "XoCloneStatement", 0, 0, MakeStatement<XoCloneStatement>}, // clone
-    {14, "XoCloseStatement", 0, 0}, // close
+    {14, "XoCloseStatement", 0, 0, MakeStatement<XoCloseStatement>}, // close
     {15, "XoCombineSplitStatement", 1, 0, MakeStatement<XoCombineStatement>}, // combine
     {16, "XoCompactStatement", 0, 0, MakeStatement<XoCompactStatement>}, // compact
     {17, "XoDeclareStatement", 1, 0, MakeDeclareStatement}, // constant
@@ -175,11 +176,11 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {55, "XoInsertStatement", 0, 0, MakeStatement<XoInsertStatement>}, // insert
     {56, "XoInternalStatement", 0, 0}, // _internal
     {57, "XoSetOperationStatement", 3, 0, MakeStatement<XoIntersectStatement>}, // intersect
-    {58, "XoKillStatement", 0, 0}, // kill
-    {59, "XoLaunchStatement", 0, 0}, // launch
+    {58, "XoKillStatement", 0, 0, MakeStatement<XoKillStatement>}, // kill
+    {59, "XoLaunchStatement", 0, 0, MakeStatement<XoLaunchStatement>}, // launch
     {60, "XoStartStatement", 8, 0}, // library
     {61, "XoDeclareStatement", 0, 0, MakeDeclareStatement}, // local
-    {62, "XoLoadStatement", 0, 0}, // load
+    {62, "XoLoadStatement", 0, 0, MakeStatement<XoLoadStatement>}, // load
     {63, "XoLockStatement", 0, 0, MakeStatement<XoLockStatement>}, // lock
     {64, "XoLogStatement", 0, 0, MakeStatement<XoLogStatement>}, // log
     {65, "XoMarkStatement", 1, 0}, // mark
@@ -188,7 +189,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {68, "XoMoveStatement", 0, 0, MakeStatement<XoMoveStatement>}, // move
     {69, "XoMultiplyStatement", 0, 0, MakeStatement<XoMultiplyStatement>}, // multiply
     {70, "XoNextStatement", 0, 0, MakeStatement<XoNextStatement>}, // next
-    {71, "XoOpenStatement", 0, 0}, // open
+    {71, "XoOpenStatement", 0, 0, MakeStatement<XoOpenStatement>}, // open
     {72, "XoSubwindowStatement", 9, 0, MakeSubwindowStatement}, // option
     {73, "XoSubwindowStatement", 4, 0, MakeSubwindowStatement}, // palette
     {74, "XoPassStatement", 0, 0, MakeStatement<XoPassStatement>}, // pass
@@ -197,14 +198,14 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {77, "XoPlayStatement", 0, 0}, // play
     {78, "XoPopStatement", 0, 0, MakeStatement<XoPopStatement>}, // pop
     {79, "XoSubwindowStatement", 8, 0, MakeSubwindowStatement}, // popup
-    {80, "XoPostStatement", 0, 0}, // post
+    {80, "XoPostStatement", 0, 0, MakeStatement<XoPostStatement>}, // post
     {81, "XoPlayStatement", 1, 0}, // prepare
     {82, "XoPrintStatement", 0, 0}, // print
     {83, "XoSubwindowStatement", 7, 0, MakeSubwindowStatement}, // pulldown
     {84, "XoPushStatement", 0, 0, MakeStatement<XoPushStatement>}, // push
     {85, "XoPutStatement", 0, 0, MakeStatement<XoPutStatement>}, // put
     {86, "XoQuitStatement", 0, 0, MakeStatement<XoQuitStatement>}, // quit
-    {87, "XoReadStatement", 0, 0}, // read
+    {87, "XoReadStatement", 0, 0, MakeStatement<XoReadStatement>}, // read
     {88, "XoRecordStatement", 0, 0}, // record
     {89, "XoRedoStatement", 0, 0, MakeStatement<XoRedoStatement>}, // redo
     {90, "XoRelayerStatement", 0, 0, MakeStatement<XoRelayerStatement>}, // relayer
@@ -224,8 +225,8 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {104, "XoRotateStatement", 0, 0}, // rotate
     {105, "XoSaveStatement", 0, 0, MakeStatement<XoSaveStatement>}, // save
     {106, "XoHandlerWordStatement", 0, 0, MakeStatement<XoHandlerWordStatement>}, // command, function, getprop, on, private, setprop
-    {107, "XoSecureStatement", 0, 0}, // secure
-    {108, "XoSeekStatement", 0, 0}, // seek
+    {107, "XoSecureStatement", 0, 0, MakeStatement<XoSecureStatement>}, // secure
+    {108, "XoSeekStatement", 0, 0, MakeStatement<XoSeekStatement>}, // seek
     {109, "XoSelectStatement", 0, 0, MakeStatement<XoSelectStatement>}, // select
     {110, "XoSendStatement", 1, 0, MakeSendStatement}, // send
     {111, "XoSetStatement", 0, 0, MakeStatement<XoSetStatement>}, // set
@@ -248,12 +249,12 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {128, "XoUngroupStatement", 0, 0, MakeStatement<XoUngroupStatement>}, // ungroup
     {129, "XoObjectFlagStatement", 470, 0, MakeObjectFlagStatement}, // dehilite, unhilite
     {130, "XoSetOperationStatement", 1, 0, MakeStatement<XoUnionStatement>}, // union
-    {131, "XoUnloadStatement", 0, 0}, // unload
+    {131, "XoUnloadStatement", 0, 0, MakeStatement<XoUnloadStatement>}, // unload
     {132, "XoUnlockStatement", 0, 0, MakeStatement<XoUnlockStatement>}, // unlock
     {133, "XoMarkStatement", 0, 0}, // unmark
     {134, "XoVisualEffectStatement", 0, 0, MakeStatement<XoVisualEffectStatement>}, // visual
     {135, "XoWaitStatement", 0, 0, MakeStatement<XoWaitStatement>}, // wait
-    {136, "XoWriteStatement", 0, 0}, // write
+    {136, "XoWriteStatement", 0, 0, MakeStatement<XoWriteStatement>}, // write
 };
 static_assert(std::size(kStatementRows) == kXoStatementIdLast);
 
