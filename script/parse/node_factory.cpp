@@ -21,6 +21,7 @@
 #include "script/nodes/navigation_nodes.h"
 #include "script/nodes/object_arrangement_nodes.h"
 #include "script/nodes/match_function_nodes.h"
+#include "script/nodes/media_nodes.h"
 #include "script/nodes/message_nodes.h"
 #include "script/nodes/object_creation_nodes.h"
 #include "script/nodes/operator_nodes.h"
@@ -108,6 +109,12 @@ XoStatement* MakeObjectFlagStatement(const XoStatementFactoryRow& row) {
 XoStatement* MakeSubwindowStatement(const XoStatementFactoryRow& row) {
     return new (std::nothrow) XoSubwindowStatement(static_cast<uint32_t>(row.value));
 }
+XoStatement* MakePlayStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoPlayStatement(row.value != 0);
+}
+XoStatement* MakeStartStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoStartStatement(static_cast<uint32_t>(row.value));
+}
 XoStatement* MakeDeclareStatement(const XoStatementFactoryRow& row) {
     return new (std::nothrow) XoDeclareStatement(row.value != 0);
 }
@@ -178,7 +185,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {57, "XoSetOperationStatement", 3, 0, MakeStatement<XoIntersectStatement>}, // intersect
     {58, "XoKillStatement", 0, 0, MakeStatement<XoKillStatement>}, // kill
     {59, "XoLaunchStatement", 0, 0, MakeStatement<XoLaunchStatement>}, // launch
-    {60, "XoStartStatement", 8, 0}, // library
+    {60, "XoStartStatement", 8, 0, MakeStartStatement}, // library
     {61, "XoDeclareStatement", 0, 0, MakeDeclareStatement}, // local
     {62, "XoLoadStatement", 0, 0, MakeStatement<XoLoadStatement>}, // load
     {63, "XoLockStatement", 0, 0, MakeStatement<XoLockStatement>}, // lock
@@ -195,18 +202,18 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {74, "XoPassStatement", 0, 0, MakeStatement<XoPassStatement>}, // pass
     {75, "XoPasteStatement", 0, 0, MakeStatement<XoPasteStatement>}, // paste
     {76, "XoPlaceStatement", 0, 0, MakeStatement<XoPlaceStatement>}, // place
-    {77, "XoPlayStatement", 0, 0}, // play
+    {77, "XoPlayStatement", 0, 0, MakePlayStatement}, // play
     {78, "XoPopStatement", 0, 0, MakeStatement<XoPopStatement>}, // pop
     {79, "XoSubwindowStatement", 8, 0, MakeSubwindowStatement}, // popup
     {80, "XoPostStatement", 0, 0, MakeStatement<XoPostStatement>}, // post
-    {81, "XoPlayStatement", 1, 0}, // prepare
+    {81, "XoPlayStatement", 1, 0, MakePlayStatement}, // prepare
     {82, "XoPrintStatement", 0, 0}, // print
     {83, "XoSubwindowStatement", 7, 0, MakeSubwindowStatement}, // pulldown
     {84, "XoPushStatement", 0, 0, MakeStatement<XoPushStatement>}, // push
     {85, "XoPutStatement", 0, 0, MakeStatement<XoPutStatement>}, // put
     {86, "XoQuitStatement", 0, 0, MakeStatement<XoQuitStatement>}, // quit
     {87, "XoReadStatement", 0, 0, MakeStatement<XoReadStatement>}, // read
-    {88, "XoRecordStatement", 0, 0}, // record
+    {88, "XoRecordStatement", 0, 0, MakeStatement<XoRecordStatement>}, // record
     {89, "XoRedoStatement", 0, 0, MakeStatement<XoRedoStatement>}, // redo
     {90, "XoRelayerStatement", 0, 0, MakeStatement<XoRelayerStatement>}, // relayer
     {91, nullptr, 0, 0}, // -
@@ -234,8 +241,8 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {113, "XoShowStatement", 0, 0, MakeStatement<XoShowStatement>}, // show
     {114, "XoSortStatement", 0, 0, MakeStatement<XoSortStatement>}, // sort
     {115, "XoCombineSplitStatement", 0, 0, MakeStatement<XoSplitStatement>}, // split
-    {116, "XoStartStatement", 0, 0}, // start
-    {117, "XoStopStatement", 0, 0}, // release, stop
+    {116, "XoStartStatement", 0, 0, MakeStartStatement}, // start
+    {117, "XoStopStatement", 0, 0, MakeStatement<XoStopStatement>}, // release, stop
     {118, "XoSubtractStatement", 0, 0, MakeStatement<XoSubtractStatement>}, // subtract
     {119, "XoSetOperationStatement", 6, 0, MakeStatement<XoSymmetricDifferenceStatement>}, // symmetric
     {120, "XoSwitchStatement", 0, 0, MakeStatement<XoSwitchStatement>}, // switch
