@@ -254,7 +254,10 @@ XoParseStatus XoStartStatement::parse(XoScriptPoint& point) {
     if (m_kind == kSession || (m_stop && m_kind == kRecording)) return kXoParseStatusNormal;
     if (!m_stop) return XoSyntaxChunk(point, kXoParseErrorStartTarget, m_target);
     XoSyntaxTryChunk(point, m_target);
-    if (m_target == nullptr && m_kind != kEditing) return XoSyntaxFail(point, kXoParseErrorStopTarget);
+    // "stop editing" and "stop playing" (or "stop player") also stand alone: the default stack's
+    // editing ends, the sound that plays stops.
+    if (m_target == nullptr && m_kind != kEditing && m_kind != kPlaying && m_kind != kPlayer)
+        return XoSyntaxFail(point, kXoParseErrorStopTarget);
     return kXoParseStatusNormal;
 }
 
