@@ -4,6 +4,7 @@
 #include "installer/mode_hooks.h"
 #include "script/interpreter/exec_context.h"
 #include "script/nodes/handler_call_nodes.h"
+#include "script/nodes/image_nodes.h"
 #include "script/nodes/arithmetic_statements.h"
 #include "script/nodes/array_function_nodes.h"
 #include "script/nodes/array_statements.h"
@@ -146,7 +147,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {18, "XoConvertStatement", 0, 0, MakeStatement<XoConvertStatement>}, // convert
     {19, "XoCopyCutStatement", 0, 0, MakeCopyCutStatement}, // copy
     {20, "XoCreateStatement", 0, 0, MakeStatement<XoCreateStatement>}, // create, new
-    {21, "XoCropStatement", 0, 0}, // crop
+    {21, "XoCropStatement", 0, 0, MakeStatement<XoCropStatement>}, // crop
     {22, "XoCopyCutStatement", 1, 0, MakeCopyCutStatement}, // cut
     {23, "XoDoStatement", 1, 0, MakeStatement<XoDebugDoStatement>}, // debugdo
     {24, "XoCipherStatement", 1, 0, MakeStatement<XoDecryptStatement>}, // decrypt
@@ -165,10 +166,10 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {37, "XoObjectFlagStatement", 261, 0, MakeObjectFlagStatement}, // enable
     {38, "XoCipherStatement", 0, 0, MakeStatement<XoEncryptStatement>}, // encrypt
     {39, "XoExitStatement", 0, 0, MakeStatement<XoExitStatement>}, // exit
-    {40, "XoExportStatement", 0, 0}, // export
+    {40, "XoExportStatement", 0, 0, MakeStatement<XoExportStatement>}, // export
     {41, "XoFilterStatement", 0, 0, MakeStatement<XoFilterStatement>}, // filter
     {42, "XoFindStatement", 0, 0}, // find
-    {43, "XoFlipStatement", 0, 0}, // flip
+    {43, "XoFlipStatement", 0, 0, MakeStatement<XoFlipStatement>}, // flip
     {44, "XoFocusStatement", 0, 0, MakeStatement<XoFocusStatement>}, // focus
     {45, "XoGetStatement", 0, 0, MakeStatement<XoGetStatement>}, // get
     {46, "XoGlobalStatement", 0, 0, MakeStatement<XoGlobalStatement>}, // global
@@ -178,7 +179,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {50, "XoHideStatement", 0, 0, MakeStatement<XoHideStatement>}, // hide
     {51, "XoObjectFlagStatement", 470, 1, MakeObjectFlagStatement}, // hilite
     {52, "XoIfStatement", 0, 0, MakeStatement<XoIfStatement>}, // if
-    {53, "XoImportStatement", 0, 0}, // import
+    {53, "XoImportStatement", 0, 0, MakeStatement<XoImportStatement>}, // import
     {54, "XoIncludeStatement", 0, 0, MakeStatement<XoIncludeStatement>}, // include
     {55, "XoInsertStatement", 0, 0, MakeStatement<XoInsertStatement>}, // insert
     {56, "XoInternalStatement", 0, 0}, // _internal
@@ -229,7 +230,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {101, "XoReturnStatement", 0, 0, MakeStatement<XoReturnStatement>}, // return
     {102, "XoRevertStatement", 0, 0, MakeStatement<XoRevertStatement>}, // revert
     {103, nullptr, 0, 0}, // -
-    {104, "XoRotateStatement", 0, 0}, // rotate
+    {104, "XoRotateStatement", 0, 0, MakeStatement<XoRotateStatement>}, // rotate
     {105, "XoSaveStatement", 0, 0, MakeStatement<XoSaveStatement>}, // save
     {106, "XoHandlerWordStatement", 0, 0, MakeStatement<XoHandlerWordStatement>}, // command, function, getprop, on, private, setprop
     {107, "XoSecureStatement", 0, 0, MakeStatement<XoSecureStatement>}, // secure
