@@ -26,6 +26,7 @@
 #include "script/nodes/message_nodes.h"
 #include "script/nodes/object_creation_nodes.h"
 #include "script/nodes/operator_nodes.h"
+#include "script/nodes/print_nodes.h"
 #include "script/nodes/put_get_set_nodes.h"
 #include "script/nodes/show_hide_nodes.h"
 #include "script/nodes/sort_statement.h"
@@ -208,7 +209,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {79, "XoSubwindowStatement", 8, 0, MakeSubwindowStatement}, // popup
     {80, "XoPostStatement", 0, 0, MakeStatement<XoPostStatement>}, // post
     {81, "XoPlayStatement", 1, 0, MakePlayStatement}, // prepare
-    {82, "XoPrintStatement", 0, 0}, // print
+    {82, "XoPrintStatement", 0, 0, MakeStatement<XoPrintStatement>}, // print
     {83, "XoSubwindowStatement", 7, 0, MakeSubwindowStatement}, // pulldown
     {84, "XoPushStatement", 0, 0, MakeStatement<XoPushStatement>}, // push
     {85, "XoPutStatement", 0, 0, MakeStatement<XoPutStatement>}, // put
