@@ -17,6 +17,7 @@
 #include "script/nodes/file_nodes.h"
 #include "script/nodes/file_process_nodes.h"
 #include "script/nodes/function_nodes.h"
+#include "script/nodes/interface_command_nodes.h"
 #include "script/nodes/is_operators.h"
 #include "script/nodes/math_function_nodes.h"
 #include "script/nodes/navigation_nodes.h"
@@ -117,6 +118,9 @@ XoStatement* MakePlayStatement(const XoStatementFactoryRow& row) {
 XoStatement* MakeStartStatement(const XoStatementFactoryRow& row) {
     return new (std::nothrow) XoStartStatement(static_cast<uint32_t>(row.value));
 }
+XoStatement* MakeMarkStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoMarkStatement(row.value != 0);
+}
 XoStatement* MakeDeclareStatement(const XoStatementFactoryRow& row) {
     return new (std::nothrow) XoDeclareStatement(row.value != 0);
 }
@@ -132,13 +136,13 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {2, "XoAddStatement", 0, 0, MakeStatement<XoAddStatement>}, // add
     {3, "XoAnswerStatement", 0, 0, MakeStatement<XoAnswerStatement>}, // answer
     {4, "XoAskStatement", 0, 0, MakeStatement<XoAskStatement>}, // ask
-    {5, "XoAssertStatement", 0, 0}, // assert
+    {5, "XoAssertStatement", 0, 0, MakeStatement<XoAssertStatement>}, // assert
     {6, "XoBeepStatement", 0, 0, MakeStatement<XoBeepStatement>}, // beep
     {7, "XoBreakStatement", 0, 0, MakeStatement<XoBreakStatement>}, // break
     {8, "XoBreakpointStatement", 0, 0, MakeStatement<XoBreakpointStatement>}, // breakpoint
     {9, "XoSendStatement", 0, 0, MakeSendStatement}, // call
     {10, "XoCancelStatement", 0, 0, MakeStatement<XoCancelStatement>}, // cancel
-    {11, "XoChooseStatement", 0, 0}, // choose
+    {11, "XoChooseStatement", 0, 0, MakeStatement<XoChooseStatement>}, // choose
     {12, "XoClickStatement", 0, 0, MakeStatement<XoClickStatement>}, // click
     {13, "XoCloneStatement", 0, 0, MakeStatement<XoCloneStatement>}, // clone
     {14, "XoCloseStatement", 0, 0, MakeStatement<XoCloseStatement>}, // close
@@ -163,13 +167,13 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {33, "XoDragStatement", 0, 0, MakeStatement<XoDragStatement>}, // drag
     {34, "XoSubwindowStatement", 13, 0, MakeSubwindowStatement}, // drawer
     {35, "XoServerTextStatement", 0, 0, MakeStatement<XoServerTextStatement>}, // -
-    {36, "XoEditStatement", 0, 0}, // edit
+    {36, "XoEditStatement", 0, 0, MakeStatement<XoEditStatement>}, // edit
     {37, "XoObjectFlagStatement", 261, 0, MakeObjectFlagStatement}, // enable
     {38, "XoCipherStatement", 0, 0, MakeStatement<XoEncryptStatement>}, // encrypt
     {39, "XoExitStatement", 0, 0, MakeStatement<XoExitStatement>}, // exit
     {40, "XoExportStatement", 0, 0, MakeStatement<XoExportStatement>}, // export
     {41, "XoFilterStatement", 0, 0, MakeStatement<XoFilterStatement>}, // filter
-    {42, "XoFindStatement", 0, 0}, // find
+    {42, "XoFindStatement", 0, 0, MakeStatement<XoFindStatement>}, // find
     {43, "XoFlipStatement", 0, 0, MakeStatement<XoFlipStatement>}, // flip
     {44, "XoFocusStatement", 0, 0, MakeStatement<XoFocusStatement>}, // focus
     {45, "XoGetStatement", 0, 0, MakeStatement<XoGetStatement>}, // get
@@ -192,7 +196,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {62, "XoLoadStatement", 0, 0, MakeStatement<XoLoadStatement>}, // load
     {63, "XoLockStatement", 0, 0, MakeStatement<XoLockStatement>}, // lock
     {64, "XoLogStatement", 0, 0, MakeStatement<XoLogStatement>}, // log
-    {65, "XoMarkStatement", 1, 0}, // mark
+    {65, "XoMarkStatement", 1, 0, MakeMarkStatement}, // mark
     {66, "XoSubwindowStatement", 5, 0, MakeSubwindowStatement}, // modal
     {67, "XoSubwindowStatement", 3, 0, MakeSubwindowStatement}, // modeless
     {68, "XoMoveStatement", 0, 0, MakeStatement<XoMoveStatement>}, // move
@@ -226,8 +230,8 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {96, "XoReplyStatement", 0, 0, MakeStatement<XoReplyStatement>}, // reply
     {97, "XoRequestStatement", 0, 0, MakeStatement<XoRequestStatement>}, // request
     {98, "XoIncludeStatement", 1, 0, MakeStatement<XoRequireStatement>}, // require
-    {99, "XoResetStatement", 0, 0}, // reset
-    {100, "XoResolveStatement", 0, 0}, // resolve
+    {99, "XoResetStatement", 0, 0, MakeStatement<XoResetStatement>}, // reset
+    {100, "XoResolveStatement", 0, 0, MakeStatement<XoResolveStatement>}, // resolve
     {101, "XoReturnStatement", 0, 0, MakeStatement<XoReturnStatement>}, // return
     {102, "XoRevertStatement", 0, 0, MakeStatement<XoRevertStatement>}, // revert
     {103, nullptr, 0, 0}, // -
@@ -260,7 +264,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {130, "XoSetOperationStatement", 1, 0, MakeStatement<XoUnionStatement>}, // union
     {131, "XoUnloadStatement", 0, 0, MakeStatement<XoUnloadStatement>}, // unload
     {132, "XoUnlockStatement", 0, 0, MakeStatement<XoUnlockStatement>}, // unlock
-    {133, "XoMarkStatement", 0, 0}, // unmark
+    {133, "XoMarkStatement", 0, 0, MakeMarkStatement}, // unmark
     {134, "XoVisualEffectStatement", 0, 0, MakeStatement<XoVisualEffectStatement>}, // visual
     {135, "XoWaitStatement", 0, 0, MakeStatement<XoWaitStatement>}, // wait
     {136, "XoWriteStatement", 0, 0, MakeStatement<XoWriteStatement>}, // write
