@@ -1,6 +1,8 @@
 // Shared parse and resolve steps of the statement nodes.
 #include "script/nodes/statement_syntax.h"
 
+#include "exec/library_types.h"
+
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/object_services.h"

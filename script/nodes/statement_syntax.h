@@ -3,11 +3,13 @@
 // lists; and, for exec, resolving a chunk to an object of the kinds a statement accepts.
 #pragma once
 
-#include "exec/library_types.h"
 #include "script/parse/node.h"
 
 #include <cstdint>
 #include <initializer_list>
+
+class XoChunk;
+struct XoObjectPtr;
 
 // Adds the parse error at the point (the current token as hint) and answers failure.
 XoParseStatus XoSyntaxFail(XoScriptPoint& point, uint16_t code);
