@@ -2,15 +2,9 @@
 // quit request that the program's entry point reads when the run ends.
 #pragma once
 
-#include <cstdint>
+#include "script/parse/script_error_codes.h"
 
-enum : uint16_t {
-    kXoExecErrorWaitAborted = 624,    // the abort key ended a wait
-    kXoExecErrorWaitOperand = 625,    // a duration that is no number or a condition that is no boolean
-    kXoExecErrorIncludeFile = 732,    // "include": this engine runs no server scripts
-    kXoExecErrorRequireFile = 735,    // "require": likewise
-    kXoExecErrorDoNoCaller = 778,     // "do ... in caller" or "debugdo" with no caller
-};
+#include <cstdint>
 
 // Set by "quit": the run stops (the exit-all flag) and the program ends with the exit code.
 extern bool Xoquitrequested;
@@ -18,7 +12,6 @@ extern int32_t Xoquitexitcode;
 
 // The longest slice a wait sleeps before it polls the abort key again, in seconds, and the pause
 // between tests of a "wait until" or "wait while" condition.
-inline constexpr double kXoWaitSliceSeconds = 0.01;
 inline constexpr double kXoWaitConditionPause = 0.25;
 // How long "wait" with no duration waits for messages, in seconds.
 inline constexpr double kXoWaitDefaultSeconds = 60.0;

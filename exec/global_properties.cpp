@@ -4,7 +4,9 @@
 #include "exec/library_datetime.h"
 #include "exec/file_commands.h"
 #include "exec/random_generator.h"
+#include "exec/stored_properties.h"
 #include "foundation/text/string.h"
+#include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
@@ -76,6 +78,39 @@ const XoPropertyTableRow kRows[] = {
     // The default folder ("directory" and "folder" share its id).
     Row(kXoPropertyIdDefaultfolder, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoFilesGetDefaultFolder),
         Thunk(&XoFilesSetDefaultFolder)),
+// The properties that keep a value or answer a fixed one: legacy, server-only and the
+// debugger's plain settings.
+#define XO_ROW(Name, id, type, settable)                                                                     \
+    Row(id, type, nullptr, Thunk(&XoEngineGet##Name), (settable) ? Thunk(&XoEngineSet##Name) : nullptr),
+#define XO_STORED_BOOL(Name, id, start) XO_ROW(Name, id, kXoGlobalPropertyTypeBool, true)
+#define XO_STORED_UINT16(Name, id, start) XO_ROW(Name, id, kXoGlobalPropertyTypeUInt16, true)
+#define XO_STORED_STRING(Name, id) XO_ROW(Name, id, kXoGlobalPropertyTypeString, true)
+#define XO_STORED_NAME(Name, id, start) XO_ROW(Name, id, kXoGlobalPropertyTypeName, true)
+#define XO_FIXED_BOOL(Name, id, value) XO_ROW(Name, id, kXoGlobalPropertyTypeBool, true)
+#define XO_FIXED_STRING(Name, id, text) XO_ROW(Name, id, kXoGlobalPropertyTypeString, true)
+#define XO_FIXED_NAME(Name, id, text) XO_ROW(Name, id, kXoGlobalPropertyTypeName, true)
+#define XO_FIXED_UINT(Name, id, value) XO_ROW(Name, id, kXoGlobalPropertyTypeUInt32, true)
+#define XO_FIXED_EMPTY(Name, id, settable) XO_ROW(Name, id, kXoGlobalPropertyTypeAny, settable)
+#include "exec/stored_properties.def"
+#undef XO_STORED_BOOL
+#undef XO_STORED_UINT16
+#undef XO_STORED_STRING
+#undef XO_STORED_NAME
+#undef XO_FIXED_BOOL
+#undef XO_FIXED_STRING
+#undef XO_FIXED_NAME
+#undef XO_FIXED_UINT
+#undef XO_FIXED_EMPTY
+    XO_ROW(UserModify, kXoPropertyIdUsermodify, kXoGlobalPropertyTypeBool, true)
+    // The debugger's view of the running contexts.
+    XO_ROW(TraceStack, kXoPropertyIdTracestack, kXoGlobalPropertyTypeString, true)
+    XO_ROW(DebugContext, kXoPropertyIdDebugcontext, kXoGlobalPropertyTypeString, true)
+#undef XO_ROW
+    Row(kXoPropertyIdExecutioncontexts, kXoGlobalPropertyTypeString, nullptr,
+        Thunk(&XoEngineGetExecutionContexts), nullptr),
+    // The IPv4 addresses of the network adapters.
+    Row(kXoPropertyIdNetworkinterfaces, kXoGlobalPropertyTypeString, nullptr,
+        Thunk(&XoNetworkGetNetworkInterfaces), nullptr),
 };
 
 // The global properties whose rows come with later parts of the engine, from the list of what
@@ -110,7 +145,9 @@ bool Fail(XoExecContext& context) {
 }
 
 template <typename Function> Function Accessor(const void* thunk) {
-    return reinterpret_cast<Function>(thunk);
+    // The row keeps every accessor as a pointer to const void; clang refuses to cast the
+    // qualifier away together with the kind of pointer.
+    return reinterpret_cast<Function>(const_cast<void*>(thunk));
 }
 
 } // namespace
@@ -156,6 +193,37 @@ bool XoGlobalPropertyInvokeGetter(XoExecContext& context, const XoPropertyTableR
         if (context.hasError()) return false;
         r_value.type = kXoExecValueTypeInteger;
         r_value.payload.integer = value;
+        return true;
+    }
+    case kXoGlobalPropertyTypeUInt16:
+    case kXoGlobalPropertyTypeUInt32: {
+        uint32_t value = 0;
+        Accessor<XoPropertyGetUInt>(row.getter)(context, key, value);
+        if (context.hasError()) return false;
+        r_value.type = kXoExecValueTypeUnsigned;
+        r_value.payload.unsignedValue = value;
+        return true;
+    }
+    case kXoGlobalPropertyTypeAny: {
+        XoValueRef value = nullptr;
+        Accessor<XoPropertyGetValue>(row.getter)(context, key, value);
+        if (context.hasError()) {
+            if (value != nullptr) XoValueRelease(value);
+            return false;
+        }
+        XoExecValueSetValue(r_value, value != nullptr ? value : XoValueRetain(kXoEmptyString));
+        return true;
+    }
+    case kXoGlobalPropertyTypeName: {
+        XoNameRef value = nullptr;
+        Accessor<XoPropertyGetName>(row.getter)(context, key, value);
+        if (context.hasError()) {
+            if (value != nullptr) XoValueRelease(value);
+            return false;
+        }
+        if (value == nullptr) value = XoValueRetainAs(kXoEmptyName);
+        r_value.type = kXoExecValueTypeName;
+        r_value.payload.name = value;
         return true;
     }
     case kXoGlobalPropertyTypeString: {
@@ -212,6 +280,27 @@ bool XoGlobalPropertyInvokeSetter(XoExecContext& context, const XoPropertyTableR
         int32_t native = 0;
         if (!context.convertToInteger(value, native)) return Fail(context);
         Accessor<XoPropertySetInt>(row.setter)(context, key, native);
+        break;
+    }
+    case kXoGlobalPropertyTypeUInt16:
+    case kXoGlobalPropertyTypeUInt32: {
+        uint32_t native = 0;
+        if (!context.convertToUnsigned(value, native)) {
+            context.raiseError(kXoExecErrorPropertyRange, value);
+            return false;
+        }
+        if (row.value_type == kXoGlobalPropertyTypeUInt16 && native > 65535) {
+            context.raiseError(kXoExecErrorPropertyRange, value);
+            return false;
+        }
+        Accessor<XoPropertySetUInt>(row.setter)(context, key, native);
+        break;
+    }
+    case kXoGlobalPropertyTypeAny: Accessor<XoPropertySetValue>(row.setter)(context, key, value); break;
+    case kXoGlobalPropertyTypeName: {
+        XoAutoRef<XoName> native;
+        if (!context.convertToName(value, native.out())) return Fail(context);
+        Accessor<XoPropertySetName>(row.setter)(context, key, native.get());
         break;
     }
     case kXoGlobalPropertyTypeString: {

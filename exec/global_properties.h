@@ -8,6 +8,7 @@
 #include "exec/library_services.h"
 #include "foundation/values/value.h"
 #include "script/interpreter/exec_value.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -15,20 +16,15 @@ class XoExecContext;
 
 // Value types of the global rows.
 enum XoGlobalPropertyType : uint32_t {
+    kXoGlobalPropertyTypeAny = 0,
     kXoGlobalPropertyTypeBool = 1,
     kXoGlobalPropertyTypeInt16 = 2,
     kXoGlobalPropertyTypeInt32 = 3,
+    kXoGlobalPropertyTypeUInt16 = 5,
+    kXoGlobalPropertyTypeUInt32 = 8,
     kXoGlobalPropertyTypeString = 11,
     kXoGlobalPropertyTypeCustom = 24,
-};
-
-// Execution errors of global property access.
-enum : uint16_t {
-    kXoExecErrorPropertyKey = 422,       // the key (or the property name) could not be evaluated
-    kXoExecErrorPropertyNoSetter = 448,  // no such global property, or it cannot be set
-    kXoExecErrorPropertySetObject = 449, // setting an object's property failed
-    kXoExecErrorPropertyRange = 453,     // a number out of the property's range
-    kXoExecErrorPropertyNoGetter = 456,  // no such global property, or reading it failed
+    kXoGlobalPropertyTypeName = 36,
 };
 
 // A custom value type: a record of `size` bytes read from text and written as text. Parse and
@@ -49,6 +45,12 @@ using XoPropertyGetBool = void (*)(XoExecContext& context, XoNameRef key, bool& 
 using XoPropertySetBool = void (*)(XoExecContext& context, XoNameRef key, bool value);
 using XoPropertyGetInt = void (*)(XoExecContext& context, XoNameRef key, int32_t& r_value);
 using XoPropertySetInt = void (*)(XoExecContext& context, XoNameRef key, int32_t value);
+using XoPropertyGetUInt = void (*)(XoExecContext& context, XoNameRef key, uint32_t& r_value);
+using XoPropertySetUInt = void (*)(XoExecContext& context, XoNameRef key, uint32_t value);
+using XoPropertyGetValue = void (*)(XoExecContext& context, XoNameRef key, XoValueRef& r_value);
+using XoPropertySetValue = void (*)(XoExecContext& context, XoNameRef key, XoValueRef value);
+using XoPropertyGetName = void (*)(XoExecContext& context, XoNameRef key, XoNameRef& r_value);
+using XoPropertySetName = void (*)(XoExecContext& context, XoNameRef key, XoNameRef value);
 using XoPropertyGetString = void (*)(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
 using XoPropertySetString = void (*)(XoExecContext& context, XoNameRef key, XoStringRef value);
 using XoPropertyGetCustom = void (*)(XoExecContext& context, XoNameRef key, void* r_storage);

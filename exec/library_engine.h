@@ -37,6 +37,21 @@ void XoEngineEvalIsNotStrictlyAReal(XoExecContext& context, XoValueRef value, bo
 void XoEngineEvalIsNotStrictlyAString(XoExecContext& context, XoValueRef value, bool& r_result);
 void XoEngineEvalIsNotStrictlyABinaryString(XoExecContext& context, XoValueRef value, bool& r_result);
 void XoEngineEvalIsNotStrictlyAnArray(XoExecContext& context, XoValueRef value, bool& r_result);
+// The engine's identity, the names it knows and the running handler's parameters.
+void XoEngineEvalVersion(XoExecContext& context, XoNameRef& r_name);
+void XoEngineEvalBuildNumber(XoExecContext& context, int32_t& r_integer);
+void XoEngineEvalPlatform(XoExecContext& context, XoNameRef& r_name);
+void XoEngineEvalProcessor(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalCommandNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalFunctionNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalPropertyNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalConstantNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalGlobalNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalLocalNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalVariableNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalParamCount(XoExecContext& context, int32_t& r_integer);
+void XoEngineEvalParam(XoExecContext& context, int32_t index, XoValueRef& r_value);
+void XoEngineEvalParams(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalResult(XoExecContext& context, XoValueRef& r_value);
 bool XoEngineEvaluateParameters(XoExecContext& context, XoParameter* parameters, XoContainer** containers,
                                 uint16_t line, uint16_t column, bool is_function);
@@ -81,3 +96,36 @@ void XoEngineExecWaitUntil(XoExecContext& context, XoExpression* condition, bool
 void XoEngineExecWaitWhile(XoExecContext& context, XoExpression* condition, bool messages);
 void XoEngineFindHandler(XoExecContext& context, XoNameRef name, bool is_function,
                          XoScriptHandler*& r_handler);
+
+// Built queries of this area.
+void XoEngineEvalRandomUuid(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalMd5Uuid(XoExecContext& context, XoStringRef namespace_id, XoStringRef name, XoStringRef& r_string);
+void XoEngineEvalSha1Uuid(XoExecContext& context, XoStringRef namespace_id, XoStringRef name, XoStringRef& r_string);
+void XoLegacyEvalHasMemory(XoExecContext& context, uint32_t size, bool& r_result);
+void XoLegacyEvalHeapSpace(XoExecContext& context, int32_t& r_integer);
+void XoLegacyEvalStackSpace(XoExecContext& context, int32_t& r_integer);
+void XoLegacyEvalIsNumber(XoExecContext& context, XoStringRef string, bool& r_result);
+void XoScriptingEvalAlternateLanguages(XoExecContext& context, XoStringRef& r_string);
+
+// The message path (objects/message_library.cpp): the running object, the target and owners by
+// name or as objects, text evaluated as an expression, and the deliveries of send, call, send
+// script, dispatch and the front- and back-script lists.
+void XoEngineEvalMe(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalTarget(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalTargetContents(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalTargetObject(XoExecContext& context, XoObjectPtr& r_target);
+void XoEngineEvalOwner(XoExecContext& context, XoObject* object, uint32_t part, XoValueRef& r_value);
+void XoEngineEvalOwnerObject(XoExecContext& context, XoObject* object, uint32_t part, XoObjectPtr& r_owner);
+void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value);
+void XoEngineEvalValueWithObject(XoExecContext& context, XoStringRef text, XoObject* object, uint32_t part,
+                                 XoValueRef& r_value);
+void XoEngineEvalFrontScripts(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string);
+void XoEngineExecSend(XoExecContext& context, XoStringRef message, XoObjectPtr* target);
+void XoEngineExecCall(XoExecContext& context, XoStringRef message, XoObjectPtr* target);
+void XoEngineExecSendScript(XoExecContext& context, XoStringRef script, XoObjectPtr* target);
+void XoEngineExecDispatch(XoExecContext& context, uint32_t handler_type, XoNameRef message, XoObjectPtr* target,
+                          XoParameter* parameters);
+void XoEngineExecInsertScriptOfObjectInto(XoExecContext& context, XoObject* object, bool front);
+void XoEngineExecRemoveScriptFrom(XoExecContext& context, XoObject* object, bool front);
+void XoEngineExecRemoveAllScriptsFrom(XoExecContext& context, bool front);

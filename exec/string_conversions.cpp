@@ -7,13 +7,11 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstring>
 
 namespace {
-
-// Raised by byteToNum for text of more than one character.
-constexpr uint16_t kXoExecErrorByteToNumTooLong = 667;
 
 // What charToNum gives for a single byte under useUnicode: no 16-bit unit can be read.
 constexpr uint32_t kNoUnicodeUnit = 0xFFFFFFFFu;
@@ -158,7 +156,7 @@ void XoStringsEvalByteToNum(XoExecContext& context, XoStringRef string, int32_t&
     }
     uint32_t code = 0;
     if (CharacterCount(string) != 1) {
-        context.raiseError(kXoExecErrorByteToNumTooLong, nullptr);
+        context.raiseError(kXoExecErrorByteToNum, nullptr);
         return;
     }
     if (!FirstNativeCode(string, code)) {

@@ -3,7 +3,7 @@
 // separated by the context's delimiters (of any length) compared under its string options;
 // words are runs of non-white-space or double-quoted phrases; characters are grapheme clusters;
 // sentences and true words come from the locale's break iterators.
-#include "foundation/io/system_process.h"
+#include "exec/random_generator.h"
 #include "foundation/text/string_edit.h"
 #include "foundation/text/string_index.h"
 #include "foundation/text/string_search.h"
@@ -202,11 +202,11 @@ void XoTextChunkExtent(XoExecContext& context, XoStringRef text, uint32_t region
         uint32_t index = 0;
         bool first = true;
         start = finish = end;
-        XoTextChunkWalkTokens(context, text, region_start, end - region_start, [&](uint32_t at, uint32_t length) {
+        XoTextChunkWalkTokens(context, text, region_start, end - region_start, [&](uint32_t at, uint32_t token_length) {
             if (index >= skip) {
                 if (first) start = at;
                 first = false;
-                finish = at + length;
+                finish = at + token_length;
             }
             return ++index < uint64_t{skip} + count;
         });
@@ -305,7 +305,8 @@ bool XoTextChunkResolveOrdinal(XoExecContext& context, uint32_t chunk_type, uint
     else if (ordinal == kXoChunkOrdinalMiddle)
         r_skip = n / 2;
     else
-        r_skip = std::min(n - 1, static_cast<uint32_t>(XoSRandomReal() * n));
+        // The engine generator, so that the randomSeed reproduces the choice.
+        r_skip = std::min(n - 1, static_cast<uint32_t>(XoRandomNext() * n));
     r_count = 1;
     return true;
 }

@@ -13,7 +13,8 @@
 
 #include "foundation/values/value.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/object_services.h"
+#include "objects/object.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -21,13 +22,10 @@ class XoVariable;
 struct XoPropertyCustomType;
 
 enum : uint16_t {
-    kXoExecErrorDebuggerObject = 353, // the error reported to the debugger (hint: the object's long id)
     kXoDebugStackLimit = 100,
     kXoDebugContextNone = 0xFFFF,
 };
 inline constexpr uint32_t kXoTraceUntilNone = 0xFFFF;
-// The name property code of an object's long id.
-inline constexpr uint32_t kXoObjectNameLongId = 224;
 
 // Trace mode, and the properties that steer it.
 extern bool Xotracing;
@@ -67,6 +65,7 @@ XoObject* XoDebuggerHandleGet(const XoObjectHandle& handle);
 // Whether the debugger is active: trace mode on or at least one breakpoint set.
 bool XoDebuggerIsActive();
 uint16_t XoDebuggerBreakpointCount();
+uint16_t XoDebuggerWatchCount();
 
 // The debug context stack. A push beyond the limit records nothing and answers false; pop only
 // what was pushed.

@@ -5,7 +5,8 @@
 #include "foundation/text/string.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
+#include "runtime/secure_mode.h"
 #include "script/parse/node.h"
 #include "script/parse/script_errors.h"
 
@@ -36,6 +37,19 @@ void DeleteFrom(XoStatement* first) {
 XoValueRef XoResultFetchValue() {
     return s_result != nullptr ? s_result : kXoEmptyString;
 }
+
+bool XoResultSetCString(const char* text) {
+    XoAutoRef<XoString> string;
+    if (!XoStringCreateWithCString(text, string.out())) return false;
+    StoreResult(string.get(), kResultModePlain);
+    return true;
+}
+
+void XoResultClear() {
+    StoreResult(kXoEmptyString, kResultModePlain);
+}
+
+void XoResultStoreValue(XoValueRef value) { StoreResult(value, kResultModePlain); }
 
 void XoResultFinalize() {
     XoValueRelease(s_result);
@@ -151,31 +165,31 @@ bool XoExecContext::failWith(uint16_t code) {
 // Secure mode.
 
 bool XoExecContext::ensureDiskAllowed() {
-    if (XoSecureModeCheckDisk(0, 0)) return true;
+    if (XoSecureModeCheckDisk(line, column)) return true;
     status = kXoExecStatusError;
     return false;
 }
 
 bool XoExecContext::ensureNetworkAllowed() {
-    if (XoSecureModeCheckNetwork(0, 0)) return true;
+    if (XoSecureModeCheckNetwork(line, column)) return true;
     status = kXoExecStatusError;
     return false;
 }
 
 bool XoExecContext::ensureProcessAllowed() {
-    if (XoSecureModeCheckProcess(0, 0)) return true;
+    if (XoSecureModeCheckProcess(line, column)) return true;
     status = kXoExecStatusError;
     return false;
 }
 
 bool XoExecContext::ensurePrintingAllowed() {
-    if (XoSecureModeCheckPrinting(0, 0)) return true;
+    if (XoSecureModeCheckPrinting(line, column)) return true;
     status = kXoExecStatusError;
     return false;
 }
 
 bool XoExecContext::ensurePrivacyAllowed() {
-    if (XoSecureModeCheckPrivacy(0, 0)) return true;
+    if (XoSecureModeCheckPrivacy(line, column)) return true;
     status = kXoExecStatusError;
     return false;
 }
@@ -236,7 +250,7 @@ bool XoExecContext::evalExprAsValueWithRetry(XoExpression* expression, uint16_t 
                                              uint16_t code, XoValueRef& r_value) {
     for (;;) {
         XoExecValue value;
-        expression->evalAs(*this, kXoExecValueTypeValue, value);
+        XoExpression::evalArgumentAs(expression, *this, kXoExecValueTypeValue, value);
         if (!hasError()) {
             r_value = value.payload.value;
             return true;
@@ -249,7 +263,7 @@ bool XoExecContext::evalExprAsRealWithRetry(XoExpression* expression, uint16_t a
                                             uint16_t code, double& r_value) {
     for (;;) {
         XoExecValue value = XoExecValueMakeNull();
-        expression->eval(*this, value);
+        XoExpression::evalArgumentAs(expression, *this, kXoExecValueTypeNull, value);
         if (!hasError()) {
             switch (value.type) {
             case kXoExecValueTypeUnsigned:
@@ -283,7 +297,7 @@ bool XoExecContext::evalExprIsTrueWithRetry(XoExpression* expression, uint16_t a
                                             uint16_t code, bool& r_value) {
     for (;;) {
         XoExecValue value;
-        expression->evalAs(*this, kXoExecValueTypeString, value);
+        XoExpression::evalArgumentAs(expression, *this, kXoExecValueTypeString, value);
         if (!hasError()) {
             r_value =
                 XoStringIsEqualTo(value.payload.string, kXoTrueString, kXoStringOptionsNormalizedCaseless);

@@ -12,6 +12,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/value.h"
 #include "script/interpreter/exec_value.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_point.h"
 
 #include <cstdint>
@@ -40,27 +41,6 @@ enum XoExecStatus : uint32_t {
     kXoExecStatusNotFound = 11,
 };
 
-// Execution error codes raised by the context itself.
-enum : uint16_t {
-    kXoExecErrorDoAbort = 160,       // abort key during "do"
-    kXoExecErrorDoParse = 161,       // a statement of "do" text failed to parse
-    kXoExecErrorDoExec = 162,        // a statement of "do" text failed to run
-    kXoExecErrorDoLineEnd = 165,     // bad line end in "do" text
-    kXoExecErrorDoNotAWord = 166,    // a "do" text line does not begin with a word
-    kXoExecErrorDoNotACommand = 167, // a "do" text line begins with a keyword that is no command
-    kXoExecErrorParameter = 380,     // a parameter failed to evaluate
-    kXoExecErrorDiskForbidden = 679,
-    kXoExecErrorNetworkForbidden = 680,
-    kXoExecErrorProcessForbidden = 681,
-    kXoExecErrorPrintingForbidden = 684,
-    kXoExecErrorPrivacyForbidden = 685,
-    kXoExecErrorEvaluateText = 831, // evaluation of text failed
-    kXoExecErrorEnumName = 855,     // text that names no enumeration value
-    // An operation of a part of the engine that this build does not have yet was called; the
-    // hint names the operation. Raised instead of pretending the operation succeeded.
-    kXoExecErrorNotBuilt = 999,
-};
-
 // "the result": its mode word (0 plain, 1 return for value, 2 return for error), the exit-all
 // flag that exit-to-top sets, and the flag that makes undeclared variables an error.
 extern uint32_t Xoresultmode;
@@ -71,6 +51,12 @@ extern bool Xoexplicitvariables;
 // variable layer holds it in the global variable Xoresult; released at shutdown.
 XoValueRef XoResultFetchValue();
 void XoResultFinalize();
+// "the result" set by code that runs without an execution context (the system interface and
+// the message path): a fixed text, which false leaves unchanged when memory ran out; a value
+// (mode 0); and emptied.
+bool XoResultSetCString(const char* text);
+void XoResultStoreValue(XoValueRef value);
+void XoResultClear();
 
 // Built with the debugger hooks: whether a failure is offered to the debugger (tracing or a
 // breakpoint set, no "try" running, debugging not suspended), and the offer itself, which

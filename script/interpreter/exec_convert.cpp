@@ -14,7 +14,8 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_numbers.h"
 #include "script/interpreter/property_enum.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
+#include "platform/windows/system_interface.h"
 #include "script/parse/script_errors.h"
 
 namespace {
@@ -514,11 +515,11 @@ bool XoExecContext::pathListOf(XoValueRef value, XoArrayRef& r_paths) {
     if (!XoArrayCreateMutable(paths.out())) return false;
     uint32_t count = XoArrayGetCount(lines.get());
     for (uint32_t index = 1; index <= count; index++) {
-        XoValueRef line = nullptr;
+        XoValueRef entry = nullptr;
         XoAutoRef<XoString> text;
         XoAutoRef<XoString> path;
-        if (!XoArrayFetchValueAtIndex(lines.get(), static_cast<int32_t>(index), line) ||
-            !convertToString(line, text.out()) || !XoSystemResolvePath(text.get(), path.out()) ||
+        if (!XoArrayFetchValueAtIndex(lines.get(), static_cast<int32_t>(index), entry) ||
+            !convertToString(entry, text.out()) || !XoSystemResolvePath(text.get(), path.out()) ||
             !XoArrayStoreValueAtIndex(paths.get(), static_cast<int32_t>(index), path.get()))
             return false;
     }

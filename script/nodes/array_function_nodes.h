@@ -11,18 +11,22 @@
 
 #include "script/nodes/function_nodes.h"
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
 class XoKeysFunction final : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = 209;
+    static constexpr uint16_t kParseError = kXoParseErrorKeys;
 
     ~XoKeysFunction() override;
     XoParseStatus parse(XoScriptPoint& point, bool the) override;
     void eval(XoExecContext& context, XoExecValue& r_value) override;
 
     XoExpression* array = nullptr;
+    // The property code of the clipboard or drag data whose keys "the keys of the clipboardData"
+    // lists, used when `array` is null.
+    uint32_t dataKind = 0;
 };
 
 // Two arrays in a parenthesised list of exactly two expressions.
@@ -41,8 +45,8 @@ class XoTwoArrayFunction : public XoExpression {
 
 class XoMatrixMultiplyFunction final : public XoTwoArrayFunction {
   public:
-    static constexpr uint16_t kParseError = 238;
-    static constexpr uint16_t kArgumentError = 304;
+    static constexpr uint16_t kParseError = kXoParseErrorMatrixMultiply;
+    static constexpr uint16_t kArgumentError = kXoExecErrorMatrixMultiplyArgument;
 
     XoMatrixMultiplyFunction() : XoTwoArrayFunction(kParseError) {}
     void eval(XoExecContext& context, XoExecValue& r_value) override;
@@ -50,9 +54,9 @@ class XoMatrixMultiplyFunction final : public XoTwoArrayFunction {
 
 class XoVectorDotProductFunction final : public XoTwoArrayFunction {
   public:
-    static constexpr uint16_t kParseError = 572;
-    static constexpr uint16_t kFirstError = 889;
-    static constexpr uint16_t kSecondError = 890;
+    static constexpr uint16_t kParseError = kXoParseErrorDotProduct;
+    static constexpr uint16_t kFirstError = kXoExecErrorDotProductFirst;
+    static constexpr uint16_t kSecondError = kXoExecErrorDotProductSecond;
 
     XoVectorDotProductFunction() : XoTwoArrayFunction(kParseError) {}
     void eval(XoExecContext& context, XoExecValue& r_value) override;
@@ -60,8 +64,8 @@ class XoVectorDotProductFunction final : public XoTwoArrayFunction {
 
 class XoArrayEncodeFunction final : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = 477;
-    static constexpr uint16_t kExecError = 669;
+    static constexpr uint16_t kParseError = kXoParseErrorArrayEncode;
+    static constexpr uint16_t kExecError = kXoExecErrorArrayEncode;
 
     ~XoArrayEncodeFunction() override;
     XoParseStatus parse(XoScriptPoint& point, bool the) override;

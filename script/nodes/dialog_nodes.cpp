@@ -6,7 +6,8 @@
 #include "foundation/text/string_search.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/runtime_services.h"
+#include "platform/windows/system_interface.h"
+#include "runtime/display.h"
 #include "script/nodes/statement_syntax.h"
 #include "script/parse/keyword_tables.h"
 

@@ -4,21 +4,10 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 #include <vector>
-
-enum : uint16_t {
-    kXoParseErrorAnswerPageSetup = 11, // "page" not followed by "setup"
-    kXoParseErrorAnswerOperand = 12,   // a prompt, default, filter, type or button; "as" without "sheet"
-    kXoParseErrorDialogTitle = 13,     // the title after "titled"
-    kXoParseErrorAskPrompt = 19,       // the question
-    kXoParseErrorAskOperand = 20,      // a default, filter or type
-    kXoExecErrorAnswerOperand = 20,    // a prompt, default, filter, type or colour
-    kXoExecErrorAnswerButton = 21,     // a prompt or button
-    kXoExecErrorDialogTitle = 22,      // the title
-    kXoExecErrorAskOperand = 29,       // a prompt or default answer
-};
 
 // The shared part of answer and ask: the dialog kind (the dialog word table's code), "titled"
 // and "as sheet".

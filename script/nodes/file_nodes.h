@@ -3,20 +3,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoParseErrorRenamePath = 318,       // an old or new path expression
-    kXoExecErrorRenameOld = 486,
-    kXoExecErrorRenameNew = 487,
-    kXoParseErrorFiles = 575,
-    kXoParseErrorFolders = 576,
-    kXoExecErrorFilesFolder = 892,
-    kXoExecErrorFoldersFolder = 893,
-    kXoExecErrorFilesKind = 905,
-    kXoExecErrorFoldersKind = 906,
-};
 
 // "rename [file] [folder|directory] OLD [to] NEW".
 class XoRenameStatement : public XoStatement {

@@ -240,7 +240,7 @@ void XoOpenStatement::execPrinting(XoExecContext& context) {
     if (m_destination != nullptr) {
         XoAutoRef<XoString> path;
         XoAutoRef<XoArray> options;
-        if (!context.evalExprAsString(m_name, kXoExecErrorOpenPrintingDestination, path.out()) ||
+        if (!context.evalExprAsString(m_name, kXoExecErrorCipherOperand, path.out()) ||
             !context.evalExprAsArrayOr(m_options, kXoEmptyArray, kXoExecErrorOpenPrintingOptions,
                                        options.out()))
             return;
@@ -263,7 +263,7 @@ void XoOpenStatement::exec(XoExecContext& context) {
     }
     context.clearResult();
     XoAutoRef<XoName> name;
-    if (!context.evalExprAsName(m_name, kXoExecErrorOpenName, name.out())) return;
+    if (!context.evalExprAsName(m_name, kXoExecErrorCipherOperand, name.out())) return;
     uint32_t encoding = (m_flags & kText) != 0 ? 0 : 9;
     if (m_encoding != nullptr) {
         XoAutoRef<XoString> text;
@@ -429,7 +429,7 @@ XoParseStatus XoReadStatement::parse(XoScriptPoint& point) {
             m_unit = unit;
     }
     if (parseOptionalTime(point, m_timeout, m_time_unit) != kXoParseStatusNormal)
-        return XoSyntaxFail(point, kXoParseErrorReadTime);
+        return XoSyntaxFail(point, kXoParseErrorWaitOperand);
     if (XoSyntaxSkip(point, {"with"})) {
         XoSyntaxSkip(point, {"message", "callback"});
         return XoSyntaxExpression(point, kXoParseErrorReadMessage, m_message);
@@ -442,14 +442,14 @@ void XoReadStatement::exec(XoExecContext& context) {
     if (!context.evalExprAsRealOr(m_timeout, timeout, kXoExecErrorReadTimeout, timeout)) return;
     context.clearResult();
     XoAutoRef<XoName> name;
-    if (m_kind != kStdin && !context.evalExprAsName(m_name, kXoExecErrorOpenName, name.out())) return;
+    if (m_kind != kStdin && !context.evalExprAsName(m_name, kXoExecErrorCipherOperand, name.out())) return;
     XoStringRef text = name.get() != nullptr ? XoNameGetString(name.get()) : nullptr;
     int64_t position = 0;
     bool positioned = false;
     XoAutoRef<XoName> message;
     if ((m_kind == kFile || m_kind == kDriver) && m_at != nullptr) {
         XoAutoRef<XoString> at;
-        if (!context.evalExprAsString(m_at, kXoExecErrorReadPosition, at.out())) return;
+        if (!context.evalExprAsString(m_at, kXoExecErrorCipherSource, at.out())) return;
         if (!FilePositionOfText(at.get(), position)) {
             context.setResultCString("error seeking in file");
             return;

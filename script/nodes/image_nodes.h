@@ -2,51 +2,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoParseErrorCropImage = 72,
-    kXoParseErrorCropRectangle = 73,
-    kXoParseErrorExportFile = 102,
-    kXoParseErrorExportMaskFile = 103,
-    kXoParseErrorExportSource = 104,
-    kXoParseErrorExportDestination = 105,
-    kXoParseErrorExportMask = 106,
-    kXoParseErrorExportTo = 107,
-    kXoParseErrorExportToken = 108,
-    kXoParseErrorFlipImage = 133,
-    kXoParseErrorFlipDirection = 134,
-    kXoExecErrorCropImage = 136,
-    kXoExecErrorCropRectangle = 137,
-    kXoExecErrorExportFile = 188,
-    kXoExecErrorExportPut = 190,
-    kXoParseErrorExportSnapshot = 191,
-    kXoExecErrorExportSource = 191,
-    kXoParseErrorImportMaskFile = 192,
-    kXoExecErrorExportNoSource = 192,
-    kXoParseErrorImportFormat = 193,
-    kXoParseErrorImportResource = 194,
-    kXoParseErrorImportFrom = 195,
-    kXoParseErrorImportMask = 196,
-    kXoParseErrorImportToken = 197,
-    kXoExecErrorFlipResolve = 210,
-    kXoExecErrorFlipNotImage = 211,
-    kXoExecErrorImport = 261,
-    kXoParseErrorRotateImage = 352,
-    kXoParseErrorRotateAngle = 353,
-    kXoParseErrorExportPalette = 482,
-    kXoExecErrorRotateImage = 514,
-    kXoExecErrorRotateAngle = 515,
-    kXoParseErrorImportArray = 565,
-    kXoParseErrorExportArray = 566,
-    kXoExecErrorExportColours = 705,
-    kXoExecErrorExportColourCount = 706,
-    kXoExecErrorImportSize = 812,
-    kXoExecErrorImportArray = 872,
-    kXoParseErrorImportContainer = 65,
-    kXoExecErrorImportContainer = 131,
-};
 
 class XoChunk;
 

@@ -240,7 +240,7 @@ void XoMarkStatement::exec(XoExecContext& context) {
 XoParseStatus XoResetStatement::parse(XoScriptPoint& point) {
     initPosition(point);
     XoSyntaxSkip(point, {"the"});
-    if (XoSyntaxAtEnd(point)) return XoSyntaxFail(point, kXoParseErrorResetToken);
+    if (XoSyntaxAtEnd(point)) return XoSyntaxFail(point, kXoParseErrorChooseToken);
     if (!XoSyntaxSkipTableWord(point, kXoKeywordTableReset, kXoSyntaxAnyType, m_what)) {
         XoSyntaxNext(point);
         return XoSyntaxFail(point, kXoParseErrorResetWord);

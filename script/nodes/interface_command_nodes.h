@@ -3,41 +3,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoParseErrorChooseTool = 32,
-    kXoParseErrorChooseToken = 33,
-    kXoParseErrorResetToken = 33,
-    kXoExecErrorChooseTool = 60,
-    kXoParseErrorEditOf = 93,
-    kXoParseErrorEditProperty = 94,
-    kXoParseErrorEditObject = 95,
-    kXoParseErrorFindField = 130,
-    kXoParseErrorFindText = 131,
-    kXoParseErrorFindToken = 132,
-    kXoExecErrorEditObject = 179,
-    kXoExecErrorFindText = 209,
-    kXoParseErrorMarkField = 228,
-    kXoParseErrorMarkText = 229,
-    kXoParseErrorMarkWhere = 230,
-    kXoParseErrorMarkNoWord = 231,
-    kXoParseErrorMarkToken = 232,
-    kXoParseErrorMarkCardsWord = 233,
-    kXoParseErrorMarkFinding = 234,
-    kXoParseErrorMarkAllCards = 235,
-    kXoParseErrorMarkCard = 236,
-    kXoExecErrorMarkCard = 297,
-    kXoExecErrorMarkText = 298,
-    kXoParseErrorResetWord = 349,
-    kXoParseErrorResolveImage = 534,
-    kXoParseErrorResolveRelative = 535,
-    kXoParseErrorEditAt = 536,
-    kXoParseErrorAssert = 538,
-    kXoExecErrorEditAt = 799,
-    kXoExecErrorResolveImage = 813,
-};
 
 class XoChunk;
 

@@ -7,7 +7,7 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/secure_mode.h"
 #include "script/nodes/statement_syntax.h"
 #include "script/parse/keyword_tables.h"
 #include "script/parse/property_ids.h"
@@ -297,7 +297,7 @@ void XoStartStatement::execUsing(XoExecContext& context) {
 
 void XoStartStatement::exec(XoExecContext& context) {
     if (m_kind == kSession) {
-        context.raiseError(kXoExecErrorSession, nullptr);
+        context.raiseError(kXoExecErrorDeleteSession, nullptr);
         return;
     }
     if (m_kind == kUsing) {

@@ -3,33 +3,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoParseErrorPlayClip = 274,
-    kXoParseErrorPlayLocation = 275,
-    kXoParseErrorPlayOptions = 276,
-    kXoParseErrorPlayTempo = 277,
-    kXoParseErrorPlayTarget = 278,
-    kXoParseErrorRecordPath = 314,
-    kXoParseErrorStartTarget = 388,
-    kXoParseErrorStartWord = 389,
-    kXoParseErrorStartToken = 390,
-    kXoExecErrorPlay = 391,
-    kXoExecErrorPlayLocation = 392,
-    kXoExecErrorPlayOptions = 393,
-    kXoParseErrorStopTarget = 401,
-    kXoParseErrorStopWord = 402,
-    kXoParseErrorStopToken = 403,
-    kXoExecErrorRecordPath = 480,
-    kXoExecErrorStartResolve = 568,
-    kXoExecErrorStartKind = 570,
-    kXoExecErrorStopResolve = 575,
-    kXoExecErrorStopNotGroup = 576,
-    kXoExecErrorSession = 749,
-    kXoExecErrorFontFile = 798,
-};
 
 class XoChunk;
 

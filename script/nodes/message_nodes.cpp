@@ -185,7 +185,7 @@ XoParseStatus XoLogStatement::parse(XoScriptPoint& point) {
     initPosition(point);
     if (XoSyntaxAtEnd(point)) return kXoParseStatusNormal;
     if (parseParameterList(point, m_parameters) != kXoParseStatusNormal)
-        return XoSyntaxFail(point, kXoParseErrorLogParameters);
+        return XoSyntaxFail(point, kXoParseErrorCommandParameters);
     return kXoParseStatusNormal;
 }
 

@@ -3,64 +3,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoParseErrorCancel = 30,
-    kXoExecErrorBeepCount = 44,
-    kXoParseErrorClickButton = 45,
-    kXoParseErrorClickPoint = 46,
-    kXoParseErrorClickAt = 47,
-    kXoExecErrorCancelId = 58,
-    kXoParseErrorDragButton = 86,
-    kXoParseErrorDragTo = 87,
-    kXoParseErrorDragFrom = 88,
-    kXoParseErrorDragFromWord = 89,
-    kXoParseErrorDragToWord = 90,
-    kXoExecErrorClickButton = 99,
-    kXoExecErrorClickPoint = 100,
-    kXoExecErrorDragButton = 172,
-    kXoExecErrorDragTo = 173,
-    kXoExecErrorDragFrom = 175,
-    kXoParseErrorMoveObject = 247,
-    kXoParseErrorMoveDestination = 248,
-    kXoParseErrorMoveFrom = 249,
-    kXoParseErrorMoveWithout = 250,
-    kXoParseErrorMoveTo = 251,
-    kXoExecErrorMoveObject = 325,
-    kXoExecErrorMoveDestination = 326,
-    kXoExecErrorMoveDuration = 327,
-    kXoExecErrorMovePoint = 329,
-    kXoExecErrorMoveStart = 330,
-    kXoParseErrorReplyText = 343,
-    kXoParseErrorReplyKeyword = 344,
-    kXoParseErrorRequestExpression = 345,
-    kXoParseErrorRequestProgram = 346,
-    kXoParseErrorRequestNoItem = 347,
-    kXoParseErrorRequestItem = 348,
-    kXoParseErrorSendMessage = 369,
-    kXoParseErrorSendType = 370,
-    kXoParseErrorSendTarget = 371,
-    kXoParseErrorLogParameters = 395,
-    kXoParseErrorTypeText = 429,
-    kXoParseErrorDispatchMessage = 478,
-    kXoParseErrorDispatchParameters = 479,
-    kXoParseErrorDispatchTarget = 480,
-    kXoExecErrorReplyKeyword = 503,
-    kXoExecErrorReplyText = 504,
-    kXoExecErrorRequestKeyword = 505,
-    kXoExecErrorRequestExpression = 506,
-    kXoExecErrorRequestProgram = 507,
-    kXoExecErrorSendMessage = 529,
-    kXoExecErrorSendDelay = 530,
-    kXoExecErrorSendProgram = 531,
-    kXoExecErrorSendTarget = 532,
-    kXoParseErrorSendScriptEnd = 582,
-    kXoExecErrorTypeText = 605,
-    kXoExecErrorDispatchMessage = 674,
-    kXoExecErrorDispatchTarget = 676,
-};
 
 class XoChunk;
 class XoParameter;

@@ -4,34 +4,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoParseErrorGoType = 150,
-    kXoParseErrorGoExpression = 151,
-    kXoParseErrorGoOrder = 152,
-    kXoParseErrorGoWord = 153,
-    kXoParseErrorGoPreposition = 156,
-    kXoParseErrorGoWindow = 157,
-    kXoParseErrorGoExtra = 159,
-    kXoParseErrorGoNothing = 160,
-    kXoParseErrorGoMode = 161,
-    kXoExecErrorGoWindow = 229,
-    kXoExecErrorGoNothing = 231,
-    kXoParseErrorPopDestination = 279,
-    kXoParseErrorPopPreposition = 280,
-    kXoParseErrorPopCard = 281,
-    kXoParseErrorPushCard = 299,
-    kXoExecErrorPopPut = 397,
-    kXoParseErrorSubwindow = 407,
-    kXoExecErrorPushNotCard = 463,
-    kXoExecErrorPushResolve = 464,
-    kXoParseErrorGoWidget = 567,
-    kXoExecErrorSubwindow = 582,
-    kXoExecErrorSubwindowButton = 583,
-    kXoExecErrorGoWidget = 879,
-};
 
 class XoChunk;
 

@@ -4,58 +4,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoExecErrorArrangeMemory = 1,
-    kXoParseErrorCompactStack = 53,
-    kXoExecErrorSelectNotText = 65,
-    kXoParseErrorObjectFlagTargets = 79,
-    kXoExecErrorCompactResolve = 110,
-    kXoExecErrorCompactNotStack = 111,
-    kXoParseErrorFocusTarget = 136,
-    kXoExecErrorObjectFlagTarget = 145,
-    kXoParseErrorGrabTarget = 162,
-    kXoParseErrorInsertObject = 198,
-    kXoParseErrorInsertInto = 199,
-    kXoParseErrorInsertFrontBack = 200,
-    kXoParseErrorInsertScript = 201,
-    kXoExecErrorFocusNotControl = 213,
-    kXoExecErrorGrabNotControl = 232,
-    kXoExecErrorInsertResolve = 265,
-    kXoParseErrorPlaceGroup = 272,
-    kXoParseErrorPlaceCard = 273,
-    kXoParseErrorRemoveTarget = 315,
-    kXoParseErrorRemoveFrom = 316,
-    kXoParseErrorRemoveFrontBack = 317,
-    kXoParseErrorSaveStack = 355,
-    kXoParseErrorSaveFile = 356,
-    kXoParseErrorSelectToken = 364,
-    kXoParseErrorSelectTargets = 366,
-    kXoExecErrorPlaceGroup = 387,
-    kXoExecErrorPlaceCard = 388,
-    kXoExecErrorPlaceNotGroup = 389,
-    kXoExecErrorPlaceNotCard = 390,
-    kXoExecErrorRemoveResolve = 483,
-    kXoExecErrorRemoveNotGroup = 484,
-    kXoExecErrorRemoveCard = 485,
-    kXoExecErrorSaveFile = 517,
-    kXoParseErrorRelayerControl = 519,
-    kXoExecErrorSaveResolve = 519,
-    kXoParseErrorRelayerTo = 520,
-    kXoExecErrorSaveNotStack = 520,
-    kXoParseErrorRelayerTarget = 521,
-    kXoExecErrorSelectResolve = 524,
-    kXoParseErrorSaveWith = 569,
-    kXoParseErrorRevertStack = 571,
-    kXoExecErrorUngroupResolve = 606,
-    kXoExecErrorUngroupNotGroup = 607,
-    kXoExecErrorRelayerTarget = 768,
-    kXoExecErrorRelayerControl = 769,
-    kXoExecErrorRelayerLayer = 773,
-    kXoExecErrorSaveVersion = 883,
-};
 
 class XoChunk;
 

@@ -168,7 +168,7 @@ void XoDeleteStatement::execVariableChunks(XoExecContext& context) {
         uint32_t count = records.count;
         if (!XoMemoryResizeArray(count + 1, sizeof(XoVariableChunk), grown, count)) {
             delete chunk.container;
-            context.raiseError(kXoExecErrorDeleteMemory, nullptr);
+            context.raiseError(kXoExecErrorOutOfMemory, nullptr);
             return;
         }
         records.chunks = static_cast<XoVariableChunk*>(grown);
@@ -239,7 +239,7 @@ XoParseStatus XoCreateStatement::parse(XoScriptPoint& point) {
         return XoSyntaxFail(point, kXoParseErrorCreateObject);
     if (XoSyntaxSkip(point, {"in"}) || (m_type == kStack && XoSyntaxSkip(point, {"with"}))) {
         uint16_t code =
-            (m_flags & kScriptOnly) != 0 ? kXoParseErrorCreateObject : kXoParseErrorCreateContainer;
+            (m_flags & kScriptOnly) != 0 ? kXoParseErrorCreateObject : kXoParseErrorImportContainer;
         if ((m_flags & kScriptOnly) != 0) return XoSyntaxFail(point, code);
         return XoSyntaxChunk(point, code, m_container);
     }
@@ -274,8 +274,8 @@ void XoCreateStatement::exec(XoExecContext& context) {
             XoInterfaceExecCreateStack(context, nullptr, name.get(), invisible);
             return;
         }
-        if (!XoStatementResolveObjectOfType(context, m_container, kXoExecErrorCreateContainer,
-                                            {kGroup, kStack}, kXoExecErrorCreateContainer, container))
+        if (!XoStatementResolveObjectOfType(context, m_container, kXoExecErrorImportContainer,
+                                            {kGroup, kStack}, kXoExecErrorImportContainer, container))
             return;
         if (XoStatementObjectType(container) == kGroup)
             XoInterfaceExecCreateStackWithGroup(context, container.object, name.get(), invisible);
@@ -285,8 +285,8 @@ void XoCreateStatement::exec(XoExecContext& context) {
     }
     if (m_type == kCard) {
         if (m_container != nullptr &&
-            !XoStatementResolveObjectOfType(context, m_container, kXoExecErrorCreateContainer, {kStack},
-                                            kXoExecErrorCreateContainer, container))
+            !XoStatementResolveObjectOfType(context, m_container, kXoExecErrorImportContainer, {kStack},
+                                            kXoExecErrorImportContainer, container))
             return;
         XoInterfaceExecCreateCard(context, name.get(), container.object, invisible);
         return;
@@ -294,8 +294,8 @@ void XoCreateStatement::exec(XoExecContext& context) {
     XoAutoRef<XoName> kind;
     if (m_type == kWidget && !context.evalExprAsName(m_kind, kXoExecErrorCreatePath, kind.out())) return;
     if (m_container != nullptr &&
-        !XoStatementResolveObjectOfType(context, m_container, kXoExecErrorCreateContainer, {kGroup, kCard},
-                                        kXoExecErrorCreateContainer, container))
+        !XoStatementResolveObjectOfType(context, m_container, kXoExecErrorImportContainer, {kGroup, kCard},
+                                        kXoExecErrorImportContainer, container))
         return;
     if (m_type == kWidget)
         XoInterfaceExecCreateWidget(context, name.get(), kind.get(), container.object, invisible);
@@ -365,7 +365,7 @@ void XoCopyCutStatement::exec(XoExecContext& context) {
         }
         XoAutoRef<XoValueHeader> held(range.value);
         if (XoStatementObjectType(first) != 60) {
-            context.raiseError(kXoExecErrorCopyNotField, nullptr);
+            context.raiseError(kXoExecErrorSelectNotText, nullptr);
             return;
         }
         if (m_cut)

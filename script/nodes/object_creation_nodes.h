@@ -5,38 +5,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoExecErrorDeleteMemory = 1, // the list of ranges could not grow
-    kXoParseErrorCloneTarget = 48,
-    kXoParseErrorCloneName = 49,
-    kXoParseErrorCopyDestination = 63,
-    kXoParseErrorCreateContainer = 65,   // the container after "in" (or a stack's "with")
-    kXoExecErrorCopyNotField = 65,       // a text chunk of something that is not a field
-    kXoParseErrorCreateAliasTarget = 66, // the target path of "create alias"
-    kXoParseErrorCreateObject = 67,      // a word that names nothing "create" makes
-    kXoParseErrorCreateAliasTo = 68,     // "create alias" without "to"
-    kXoParseErrorCreateName = 69,        // the path of "create folder" or "create alias"
-    kXoParseErrorCreateWord = 70,        // a word that is no keyword
-    kXoParseErrorCreateNothing = 71,     // "create" alone
-    kXoParseErrorDefineObject = 75,
-    kXoParseErrorDefineName = 76,
-    kXoExecErrorDeleteRefused = 76,
-    kXoExecErrorCloneName = 103,
-    kXoExecErrorCloneTarget = 106,
-    kXoExecErrorCopyTarget = 126,
-    kXoExecErrorCreateContainer = 131, // a container of the wrong kind
-    kXoExecErrorCreatePath = 132,      // the folder path, the alias target, the name or widget kind
-    kXoExecErrorCreateAliasName = 133, // the alias path is not a string
-    kXoExecErrorCopyRange = 641,
-    kXoParseErrorDeletePath = 77,     // a bad file, folder or url expression
-    kXoParseErrorDeleteVariable = 78, // "delete variable" without a variable
-    kXoExecErrorDeletePath = 143,     // the path is not a string
-    kXoExecErrorDeleteMixed = 640,    // targets of different kinds
-    kXoExecErrorDeleteSession = 749,  // sessions are not available
-};
 
 class XoChunk;
 class XoVariableReference;

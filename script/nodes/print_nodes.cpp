@@ -149,7 +149,7 @@ void XoPrintStatement::exec(XoExecContext& context) {
     case kAnchor: {
         XoAutoRef<XoString> name;
         XoPoint at{};
-        if (!context.evalExprAsString(m_first, kXoExecErrorPrintAnchorName, name.out()) ||
+        if (!context.evalExprAsString(m_first, kXoExecErrorDoScript, name.out()) ||
             !context.evalExprAsPoint(m_third, kXoExecErrorPrintAnchorPoint, at))
             return;
         XoPrintingExecPrintAnchor(context, name.get(), at);

@@ -3,42 +3,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoExecErrorPrintAnchorName = 163,
-    kXoParseErrorPrintTarget = 285,
-    kXoParseErrorPrintFrom = 286,
-    kXoParseErrorPrintInto = 287,
-    kXoParseErrorPrintToWord = 288,
-    kXoParseErrorPrintTo = 289,
-    kXoExecErrorPrintPoints = 403,
-    kXoExecErrorPrintCount = 404,
-    kXoExecErrorPrintRectangle = 405,
-    kXoExecErrorPrintNotCard = 410,
-    kXoExecErrorPrintResolve = 412,
-    kXoParseErrorPrintAnchorName = 486,
-    kXoParseErrorPrintAnchorAt = 487,
-    kXoParseErrorPrintAnchorPoint = 488,
-    kXoParseErrorPrintLinkTo = 489,
-    kXoParseErrorPrintLinkTarget = 490,
-    kXoParseErrorPrintLinkRect = 491,
-    kXoParseErrorPrintLinkRectangle = 492,
-    kXoParseErrorPrintBookmarkTitle = 499,
-    kXoParseErrorPrintBookmarkLevelWord = 500,
-    kXoParseErrorPrintBookmarkLevel = 501,
-    kXoParseErrorPrintBookmarkAt = 502,
-    kXoParseErrorPrintBookmark = 503,
-    kXoParseErrorPrintBookmarkInitially = 504,
-    kXoExecErrorPrintAnchorPoint = 712,
-    kXoExecErrorPrintLinkTarget = 714,
-    kXoExecErrorPrintLinkRectangle = 715,
-    kXoExecErrorPrintBookmarkTitle = 724,
-    kXoExecErrorPrintBookmarkLevel = 725,
-    kXoExecErrorPrintBookmarkPoint = 726,
-    kXoExecErrorPrintBookmarkInitially = 727,
-};
 
 class XoChunk;
 

@@ -2,33 +2,10 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 #include <vector>
-
-enum : uint16_t {
-    kXoParseErrorHideEffect = 178,
-    kXoParseErrorHideTarget = 179,
-    kXoParseErrorLockToken = 222,
-    kXoParseErrorLockWord = 223,
-    kXoExecErrorHideResolve = 246,
-    kXoParseErrorShowEffect = 379,
-    kXoParseErrorShowLocation = 380,
-    kXoParseErrorShowTarget = 381,
-    kXoParseErrorUnlockEffect = 434,
-    kXoParseErrorUnlockToken = 435,
-    kXoParseErrorUnlockWord = 436,
-    kXoParseErrorVisualEffectNoDirection = 444,
-    kXoParseErrorVisualEffect = 448,
-    kXoParseErrorVisualEffectOption = 471,
-    kXoParseErrorLockRectangle = 517,
-    kXoParseErrorLockRect = 518,
-    kXoExecErrorShowCount = 545,
-    kXoExecErrorShowLocation = 546,
-    kXoExecErrorShowResolve = 547,
-    kXoExecErrorVisualEffect = 623,
-    kXoExecErrorLockRectangle = 754,
-};
 
 class XoChunk;
 

@@ -2,10 +2,9 @@
 #include "script/nodes/statement_syntax.h"
 
 #include "exec/library_types.h"
-
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/object_services.h"
+#include "objects/object.h"
 #include "script/parse/script_errors.h"
 
 #include <algorithm>

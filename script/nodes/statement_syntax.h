@@ -9,7 +9,7 @@
 #include <initializer_list>
 
 class XoChunk;
-struct XoObjectPtr;
+struct XoObjectPtr; // an object with its part
 
 // Adds the parse error at the point (the current token as hint) and answers failure.
 XoParseStatus XoSyntaxFail(XoScriptPoint& point, uint16_t code);

@@ -9,7 +9,7 @@
 #include "foundation/values/number.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/property_enum.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
 #include "script_test_support.h"
 
 #include <cmath>
