@@ -230,43 +230,59 @@ XoParseStatus XoShowHideStatement::parseEffect(XoScriptPoint& point, uint16_t co
     return ParseEmbeddedEffect(point, code, m_effect);
 }
 
-XoParseStatus XoHideStatement::parse(XoScriptPoint& point) {
-    initPosition(point);
+XoParseStatus XoShowHideStatement::parseWord(XoScriptPoint& point, uint16_t code, bool show, Form& r_form) {
+    r_form = kFormObject;
     XoParseStatus read = XoSyntaxNext(point);
     if (read == kXoParseStatusError) return read;
-    if (read != kXoParseStatusNormal) return XoSyntaxFail(point, kXoParseErrorHideTarget);
+    if (read != kXoParseStatusNormal) return XoSyntaxFail(point, code);
     const XoKeywordRow* row = XoSyntaxRow(point, kXoKeywordTableWindowPart);
-    if (row != nullptr) {
-        uint32_t code = row->code;
-        if (code == kCards || code == kBackground) {
-            bool card = code == kCards;
-            if (XoSyntaxSkip(point, {"picture"})) {
-                m_kind = kPicture;
-                m_card = card;
-                return kXoParseStatusNormal;
-            }
-            if (XoSyntaxSkip(point, {"window"})) {
-                m_kind = kWindowPicture;
-                return kXoParseStatusNormal;
-            }
-            point.backUp();
-        } else if (code == kGroups) {
-            m_kind = kGroups;
-            return kXoParseStatusNormal;
-        } else if (code == kWindow) {
-            point.backUp();
-        } else if (code == kPicture) {
-            XoSyntaxSkip(point, {"of"});
-        } else {
-            m_kind = code;
-            uint32_t other = 0;
-            while (XoSyntaxSkipTableWord(point, kXoKeywordTableWindowPart, kXoSyntaxAnyType, other)) {
-            }
-            return kXoParseStatusNormal;
-        }
-    } else {
+    if (row == nullptr) {
         point.backUp();
+        return kXoParseStatusNormal;
     }
+    uint32_t word = row->code;
+    if (show && (word == kAll || word == kMarked)) {
+        if (!XoSyntaxSkip(point, {"cards", "cds", "card"})) return XoSyntaxFail(point, code);
+        m_kind = word;
+        r_form = kFormDone;
+        return kXoParseStatusNormal;
+    }
+    if (word == kCards || word == kBackground) {
+        // "card picture" and "card window" have no effect; "card 3" is an object.
+        bool card = word == kCards;
+        if (XoSyntaxSkip(point, {"picture"})) {
+            m_kind = kPicture;
+            m_card = card;
+            r_form = kFormDone;
+        } else if (XoSyntaxSkip(point, {"window"})) {
+            m_kind = kWindowPicture;
+            r_form = kFormDone;
+        } else {
+            point.backUp();
+        }
+    } else if (word == kGroups) {
+        m_kind = kGroups;
+        r_form = kFormDone;
+    } else if (word == kWindow) {
+        point.backUp();
+    } else if (word == kPicture) {
+        XoSyntaxSkip(point, {"of"});
+    } else {
+        m_kind = word;
+        uint32_t other = 0;
+        while (XoSyntaxSkipTableWord(point, kXoKeywordTableWindowPart, kXoSyntaxAnyType, other)) {
+        }
+        r_form = kFormWord;
+    }
+    return kXoParseStatusNormal;
+}
+
+XoParseStatus XoHideStatement::parse(XoScriptPoint& point) {
+    initPosition(point);
+    Form form;
+    if (parseWord(point, kXoParseErrorHideTarget, false, form) != kXoParseStatusNormal)
+        return kXoParseStatusError;
+    if (form != kFormObject) return kXoParseStatusNormal;
     if (XoSyntaxChunk(point, kXoParseErrorHideTarget, m_object) != kXoParseStatusNormal)
         return kXoParseStatusError;
     return parseEffect(point, kXoParseErrorHideEffect);
@@ -302,48 +318,14 @@ void XoHideStatement::exec(XoExecContext& context) {
 
 XoParseStatus XoShowStatement::parse(XoScriptPoint& point) {
     initPosition(point);
-    XoParseStatus read = XoSyntaxNext(point);
-    if (read == kXoParseStatusError) return read;
-    if (read != kXoParseStatusNormal) return XoSyntaxFail(point, kXoParseErrorShowTarget);
-    const XoKeywordRow* row = XoSyntaxRow(point, kXoKeywordTableWindowPart);
-    if (row != nullptr) {
-        uint32_t code = row->code;
-        if (code == kAll || code == kMarked) {
-            if (!XoSyntaxSkip(point, {"cards", "cds", "card"}))
-                return XoSyntaxFail(point, kXoParseErrorShowTarget);
-            m_kind = code;
-            return kXoParseStatusNormal;
-        }
-        if (code == kCards || code == kBackground) {
-            bool card = code == kCards;
-            if (XoSyntaxSkip(point, {"picture"})) {
-                m_kind = kPicture;
-                m_card = card;
-                return kXoParseStatusNormal;
-            }
-            if (XoSyntaxSkip(point, {"window"})) {
-                m_kind = kWindowPicture;
-                return kXoParseStatusNormal;
-            }
-            point.backUp();
-        } else if (code == kGroups) {
-            m_kind = kGroups;
-            return kXoParseStatusNormal;
-        } else if (code == kWindow) {
-            point.backUp();
-        } else if (code == kPicture) {
-            XoSyntaxSkip(point, {"of"});
-        } else {
-            m_kind = code;
-            uint32_t other = 0;
-            while (XoSyntaxSkipTableWord(point, kXoKeywordTableWindowPart, kXoSyntaxAnyType, other)) {
-            }
-            if (XoSyntaxSkip(point, {"at"}))
-                return XoSyntaxExpression(point, kXoParseErrorShowLocation, m_location, false, true);
-            return kXoParseStatusNormal;
-        }
-    } else {
-        point.backUp();
+    Form form;
+    if (parseWord(point, kXoParseErrorShowTarget, true, form) != kXoParseStatusNormal)
+        return kXoParseStatusError;
+    if (form == kFormDone) return kXoParseStatusNormal;
+    if (form == kFormWord) {
+        if (XoSyntaxSkip(point, {"at"}))
+            return XoSyntaxExpression(point, kXoParseErrorShowLocation, m_location, false, true);
+        return kXoParseStatusNormal;
     }
     if (XoSyntaxChunk(point, kXoParseErrorShowTarget, m_object) != kXoParseStatusNormal)
         return kXoParseStatusError;

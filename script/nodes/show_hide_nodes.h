@@ -40,6 +40,10 @@ class XoShowHideStatement : public XoStatement {
     ~XoShowHideStatement() override;
 
   protected:
+    // What the first word makes of the statement: an object follows, a screen part word that
+    // needs nothing more (show may add "at"), or a complete form.
+    enum Form { kFormObject, kFormWord, kFormDone };
+    XoParseStatus parseWord(XoScriptPoint& point, uint16_t code, bool show, Form& r_form);
     // After the chunk: "with visual effect ..." (the error code when the effect fails).
     XoParseStatus parseEffect(XoScriptPoint& point, uint16_t code);
 

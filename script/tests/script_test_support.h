@@ -58,6 +58,11 @@ inline std::string ErrorCodes(XoScriptErrorList& list, bool skip_not_built = fal
     return out;
 }
 
+// Whether one line of the error list has the code.
+inline bool ErrorListHasCode(XoScriptErrorList& list, const char* code) {
+    return ("," + ErrorCodes(list) + ",").find("," + std::string(code) + ",") != std::string::npos;
+}
+
 inline std::string ParseErrors() {
     return Utf8(Xoparseerrors.getText());
 }

@@ -160,13 +160,7 @@ class StatementFormErrorTest : public ScriptErrorsFixture,
 TEST_P(StatementFormErrorTest, AddsItsCode) {
     XoHandlerList list;
     EXPECT_FALSE(list.parseString(nullptr, MakeNativeString(Script(GetParam().body)).get()));
-    std::string codes = ",";
-    codes.append(ErrorCodes(Xoparseerrors));
-    codes.append(",");
-    std::string wanted = ",";
-    wanted.append(GetParam().code);
-    wanted.append(",");
-    EXPECT_NE(codes.find(wanted), std::string::npos) << GetParam().body << "\n" << ParseErrors();
+    EXPECT_TRUE(ErrorListHasCode(Xoparseerrors, GetParam().code)) << GetParam().body << "\n" << ParseErrors();
 }
 
 INSTANTIATE_TEST_SUITE_P(
