@@ -20,6 +20,7 @@
 #include "script/nodes/function_nodes.h"
 #include "script/nodes/interface_command_nodes.h"
 #include "script/nodes/interface_function_nodes.h"
+#include "script/nodes/internal_statement.h"
 #include "script/nodes/is_operators.h"
 #include "script/nodes/math_function_nodes.h"
 #include "script/nodes/navigation_nodes.h"
@@ -47,50 +48,6 @@
 #include <type_traits>
 
 namespace {
-
-// The not-built parse error at the node's position, with the missing class as hint.
-XoParseStatus RefuseAsNotBuilt(XoScriptPoint& point, uint16_t& r_line, uint16_t& r_column, const char* class_name) {
-    point.getNodePosition(r_line, r_column);
-    Xoparseerrors.addCString(kXoExecErrorNotBuilt, r_line, r_column, class_name);
-    return kXoParseStatusError;
-}
-
-// Stands in for a statement class that is not built yet: it passes over the rest of its
-// statement (up to the line end, or an "else" of a one-line if) so that the script loads, and
-// raises the not-built error naming the class when it runs.
-class XoPendingStatement final : public XoStatement {
-  public:
-    explicit XoPendingStatement(const char* class_name) : m_class_name(class_name) {}
-    XoParseStatus parse(XoScriptPoint& point) override {
-        initPosition(point);
-        for (;;) {
-            uint32_t type = 0;
-            XoParseStatus read = point.nextToken(type);
-            if (read == kXoParseStatusError) return kXoParseStatusError;
-            if (read != kXoParseStatusNormal) return kXoParseStatusNormal;
-            if (point.tokenIsCString("else")) {
-                point.backUp();
-                return kXoParseStatusNormal;
-            }
-        }
-    }
-    void exec(XoExecContext& context) override { context.raiseNotBuilt(m_class_name); }
-
-  private:
-    const char* m_class_name;
-};
-
-// Stands in for a function or operator class that comes with a later part.
-class XoPendingExpression final : public XoExpression {
-  public:
-    explicit XoPendingExpression(const char* class_name) : m_class_name(class_name) {}
-    XoParseStatus parse(XoScriptPoint& point, bool) override {
-        return RefuseAsNotBuilt(point, line, column, m_class_name);
-    }
-
-  private:
-    const char* m_class_name;
-};
 
 // Constructors of the built statement classes.
 template <typename T> XoStatement* MakeStatement(const XoStatementFactoryRow&) { return new (std::nothrow) T(); }
@@ -191,7 +148,7 @@ constexpr XoStatementFactoryRow kStatementRows[] = {
     {53, "XoImportStatement", 0, 0, MakeStatement<XoImportStatement>}, // import
     {54, "XoIncludeStatement", 0, 0, MakeStatement<XoIncludeStatement>}, // include
     {55, "XoInsertStatement", 0, 0, MakeStatement<XoInsertStatement>}, // insert
-    {56, "XoInternalStatement", 0, 0}, // _internal
+    {56, "XoInternalStatement", 0, 0, MakeStatement<XoInternalStatement>}, // _internal
     {57, "XoSetOperationStatement", 3, 0, MakeStatement<XoIntersectStatement>}, // intersect
     {58, "XoKillStatement", 0, 0, MakeStatement<XoKillStatement>}, // kill
     {59, "XoLaunchStatement", 0, 0, MakeStatement<XoLaunchStatement>}, // launch
@@ -568,6 +525,7 @@ template <typename Row> constexpr bool RowsAreInIdOrder(const Row* rows, size_t 
     return true;
 }
 static_assert(RowsAreInIdOrder(kStatementRows, std::size(kStatementRows)));
+
 static_assert(RowsAreInIdOrder(kFunctionRows, std::size(kFunctionRows)));
 
 // Operator ids 1-29 with their ranks.
@@ -629,7 +587,6 @@ const XoFunctionFactoryRow* XoFunctionFactoryLookup(int16_t id) { return RowOf(k
 XoStatement* NewStatementNode(int16_t id) {
     const XoStatementFactoryRow* row = XoStatementFactoryLookup(id);
     if (row != nullptr && row->create != nullptr) return row->create(*row);
-    if (row != nullptr && row->class_name != nullptr) return new (std::nothrow) XoPendingStatement(row->class_name);
     if (XoStatement* node = XoModeNewStatement(id)) return node;
     // The plain statement parses and, when run, reports that it has no exec of its own.
     return new (std::nothrow) XoStatement();
@@ -638,14 +595,13 @@ XoStatement* NewStatementNode(int16_t id) {
 XoExpression* NewFunctionNode(int16_t id) {
     const XoFunctionFactoryRow* row = XoFunctionFactoryLookup(id);
     if (row != nullptr && row->create != nullptr) return row->create(*row);
-    if (row != nullptr && row->class_name != nullptr) return new (std::nothrow) XoPendingExpression(row->class_name);
     return XoModeNewFunction(id);
 }
 
 XoExpression* NewOperatorNode(int16_t id) {
     const OperatorRow* row = RowOf(kOperatorRows, id);
     if (row == nullptr) return new (std::nothrow) XoExpression();
-    XoExpression* node = row->create != nullptr ? row->create() : new (std::nothrow) XoPendingExpression(row->class_name);
+    XoExpression* node = row->create();
     if (node != nullptr) node->rank = row->rank;
     return node;
 }
