@@ -59,6 +59,7 @@ enum : uint32_t {
     kFast = 33,
     kVeryFast = 34,
     kFirstImage = 37,
+    kCardImage = 38,
     kLastImage = 41,
     kWith = 42,
     kSound = 43,
@@ -189,6 +190,19 @@ void XoVisualEffectStatement::exec(XoExecContext& context) {
     if (!context.evalExprAsString(m_name, kXoExecErrorVisualEffect, name.out()) ||
         !context.evalExprAsStringOrNull(m_sound, kXoExecErrorVisualEffect, sound.out()))
         return;
+    // The name's text is read again as an effect ("visual effect tEffect" with tEffect holding
+    // "wipe left"): its effect, image and options count, and its direction and speed where the
+    // statement gives none. The node itself keeps what it parsed.
+    XoVisualEffectStatement text;
+    XoScriptPoint point;
+    if (point.initFromContextAndString(context, name.get())) {
+        XoErrorLockGuard quiet;
+        text.parse(point);
+    }
+    uint32_t type = text.m_type != 0 ? text.m_type : m_type;
+    uint32_t image = text.m_image != kCardImage ? text.m_image : m_image;
+    uint32_t direction = text.m_direction != 0 ? text.m_direction : m_direction;
+    uint32_t speed = text.m_speed != kNormal ? text.m_speed : m_speed;
     struct Arguments {
         std::vector<XoInterfaceVisualEffectArgument> list;
         ~Arguments() {
@@ -196,26 +210,27 @@ void XoVisualEffectStatement::exec(XoExecContext& context) {
                 XoValueRelease(argument.value);
         }
     } arguments;
-    for (const Option& option : m_options) {
-        XoStringRef text = nullptr;
-        if (!context.evalExprAsString(option.value, kXoExecErrorVisualEffect, text)) return;
-        if (option.id) {
-            XoStringRef with_id = nullptr;
-            bool made = XoStringCreateMutable(0, with_id) && XoStringAppendNativeChars(with_id, "id ", 3) &&
-                        XoStringAppend(with_id, text);
-            XoValueRelease(text);
-            if (!made) {
-                XoValueRelease(with_id);
-                context.raiseError(1, nullptr);
-                return;
+    for (const std::vector<Option>* options : {&m_options, &text.m_options})
+        for (const Option& option : *options) {
+            XoStringRef value = nullptr;
+            if (!context.evalExprAsString(option.value, kXoExecErrorVisualEffect, value)) return;
+            if (option.id) {
+                XoStringRef with_id = nullptr;
+                bool made = XoStringCreateMutable(0, with_id) &&
+                            XoStringAppendNativeChars(with_id, "id ", 3) && XoStringAppend(with_id, value);
+                XoValueRelease(value);
+                if (!made) {
+                    XoValueRelease(with_id);
+                    context.raiseError(kXoExecErrorOutOfMemory, nullptr);
+                    return;
+                }
+                value = with_id;
             }
-            text = with_id;
+            arguments.list.push_back(XoInterfaceVisualEffectArgument{XoNameGetString(option.name), value});
         }
-        arguments.list.push_back(XoInterfaceVisualEffectArgument{XoNameGetString(option.name), text});
-    }
     XoInterfaceExecVisualEffect(context, name.get(), sound.get() != nullptr ? sound.get() : kXoEmptyString,
-                                arguments.list.data(), static_cast<uint32_t>(arguments.list.size()), m_type,
-                                m_direction, m_speed, m_image);
+                                arguments.list.data(), static_cast<uint32_t>(arguments.list.size()), type,
+                                direction, speed, image);
 }
 
 // Hide and show.
