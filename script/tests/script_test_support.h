@@ -60,7 +60,13 @@ inline std::string ErrorCodes(XoScriptErrorList& list, bool skip_not_built = fal
 
 // Whether one line of the error list has the code.
 inline bool ErrorListHasCode(XoScriptErrorList& list, const char* code) {
-    return ("," + ErrorCodes(list) + ",").find("," + std::string(code) + ",") != std::string::npos;
+    std::string codes = ",";
+    codes.append(ErrorCodes(list));
+    codes.append(",");
+    std::string wanted = ",";
+    wanted.append(code);
+    wanted.append(",");
+    return codes.find(wanted) != std::string::npos;
 }
 
 inline std::string ParseErrors() {
