@@ -1,31 +1,27 @@
 // The file and folder commands of the script language: creating, deleting and renaming files
-// and folders, the existence tests, the listings of a folder and the default folder. Paths are
-// engine paths ("/" separators); relative ones are taken from the process's working folder,
-// which is the default folder. Every operation checks disk access first. A refused or
+// and folders, the existence tests, the listings of a folder, the default folder, special
+// folders, long and short paths, aliases, temporary names and disk facts. Paths are engine
+// paths ("/" separators); relative ones are taken from the process's working folder, which is
+// the default folder. Every operation but tempName and diskSpace checks disk access first. A
+// refused or
 // impossible call is an execution error; a failure the script can recover from is a text in
 // "the result", and success empties the result.
 #include "exec/file_commands.h"
 
 #include "exec/library_files.h"
-#include "foundation/io/byte_filters.h"
 #include "foundation/io/system_files.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
-#include "foundation/values/proper_list.h"
 #include "foundation/values/value_record.h"
+#include "platform/windows/system_interface.h"
 #include "script/interpreter/exec_context.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -41,7 +37,7 @@ void Fail(XoExecContext& context) {
 // After a failed call of the system layer: running out of memory stops the statement (true);
 // any other failure is one the caller reports softly, so its pending error is dropped.
 bool FailedHard(XoExecContext& context) {
-    if (XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo) {
+    if (XoErrorIsPendingOutOfMemory()) {
         Fail(context);
         return true;
     }
@@ -110,85 +106,15 @@ void EvalExists(XoExecContext& context, XoStringRef path, bool folder, bool nega
     r_result = exists != negated;
 }
 
-// "folder/name", without doubling a separator the folder ends with.
-bool JoinPath(XoStringRef folder, XoStringRef name, XoStringRef& r_path) {
-    uint32_t length = XoStringGetLength(folder);
-    if (length > 0 && XoStringGetCharAtIndex(folder, length - 1) == '/')
-        return XoStringCreateWithStrings(r_path, folder, name);
-    return XoStringCreateWithStringsAndSeparator(r_path, '/', folder, name);
-}
-
-// The fields of a detailed listing line after the name: the size, an empty field, the
-// creation (the host keeps the last status change), modification and access times in whole
-// seconds, three empty fields, the permission bits in three octal digits and an empty last
-// field. A folder's size is 0.
-bool AppendDetails(XoStringRef line, XoStringRef path, bool folder) {
-    std::string host;
-    struct stat info {};
-    if (!HostText(path, host)) return false;
-    if (stat(host.c_str(), &info) != 0) info = {};
-    char fields[128];
-    int written = std::snprintf(fields, sizeof fields, ",%lld,,%lld,%lld,%lld,,,,%03o,",
-                                folder ? 0LL : static_cast<long long>(info.st_size),
-                                static_cast<long long>(info.st_ctime), static_cast<long long>(info.st_mtime),
-                                static_cast<long long>(info.st_atime), static_cast<unsigned>(info.st_mode & 0777));
-    if (written < 0 || static_cast<size_t>(written) >= sizeof fields) return XoErrorThrowGeneric(nullptr);
-    return XoStringAppendNativeChars(line, fields, static_cast<uint32_t>(written));
-}
-
-// The listing of the folder (the default folder when it is null or empty): its files, or its
-// folders after a ".." line, one a line, sorted by name so that a listing reads the same on
-// every host. Detailed lines carry the name URL-encoded from its native or UTF-8 form. A folder
-// that cannot be listed (missing, or no folder) gives the empty listing, without the ".." line;
-// false only when memory runs out.
+// The listing of the folder (the default folder when it is null or empty) through the system
+// interface. A folder that cannot be listed (missing, or no folder) gives the empty listing,
+// without the ".." line; false only when memory runs out.
 bool ListFolder(XoStringRef folder, bool files, bool detailed, bool utf8, XoStringRef& r_listing) {
-    XoAutoRef<XoString> where;
-    if (folder != nullptr && !XoStringIsEmpty(folder)) {
-        if (!XoStringCopy(folder, where.out())) return false;
-    } else if (!XoStringCreateWithCString(".", where.out())) {
-        return false;
-    }
-    XoAutoRef<XoString> listing;
-    if (!XoStringCreateMutable(0, listing.out())) return false;
-    if (!files && !XoStringAppendNativeChars(listing.get(), "..", 2)) return false;
-
-    XoAutoRef<XoProperList> entries;
-    if (!XoSFileGetDirectoryEntries(where.get(), entries.out())) {
-        if (XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo) return false;
-        XoErrorReset();
-        return XoStringCopy(kXoEmptyString, r_listing);
-    }
-    std::vector<XoStringRef> names;
-    uint32_t count = XoProperListGetLength(entries.get());
-    names.reserve(count);
-    for (uint32_t i = 0; i < count; i++)
-        names.push_back(static_cast<XoStringRef>(XoProperListFetchElementAtIndex(entries.get(), i)));
-    std::sort(names.begin(), names.end(), [](XoStringRef a, XoStringRef b) {
-        return XoStringCompareTo(a, b, kXoStringOptionsExact) < 0;
-    });
-
-    for (XoStringRef name : names) {
-        XoAutoRef<XoString> path;
-        if (!JoinPath(where.get(), name, path.out())) return false;
-        // An entry whose type cannot be read (a dangling link) is listed as a file.
-        XoSFileType type = kXoSFileTypeFile;
-        if (!PathType(path.get(), true, type)) {
-            if (XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo) return false;
-            XoErrorReset();
-        }
-        bool is_folder = type == kXoSFileTypeDirectory;
-        if (is_folder == files) continue;
-        if (!XoStringIsEmpty(listing.get()) && !XoStringAppendChar(listing.get(), '\n')) return false;
-        if (!detailed) {
-            if (!XoStringAppend(listing.get(), name)) return false;
-            continue;
-        }
-        XoAutoRef<XoString> encoded;
-        if (!XoUrlEncode(name, utf8, encoded.out()) || !XoStringAppend(listing.get(), encoded.get()) ||
-            !AppendDetails(listing.get(), path.get(), is_folder))
-            return false;
-    }
-    return XoStringCopy(listing.get(), r_listing);
+    XoStringRef where = folder != nullptr && !XoStringIsEmpty(folder) ? folder : nullptr;
+    if (XoSystemListFolder(where, files, detailed, utf8, r_listing)) return true;
+    if (XoErrorIsPendingOutOfMemory()) return false;
+    XoErrorReset();
+    return XoStringCopy(kXoEmptyString, r_listing);
 }
 
 void EvalListing(XoExecContext& context, XoStringRef folder, bool files, bool detailed, bool utf8,
@@ -202,16 +128,19 @@ void EvalListing(XoExecContext& context, XoStringRef folder, bool files, bool de
     r_string = listing;
 }
 
-// Renames without replacing: a target that exists already is left alone and the rename fails.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-#ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-#endif
-    // A file system without the atomic form: test first, then rename.
-    struct stat info {};
-    if (lstat(to.c_str(), &info) == 0) return false;
-    return std::rename(from.c_str(), to.c_str()) == 0;
+using PathForm = bool (*)(XoStringRef, XoStringRef&);
+
+void EvalPathForm(XoExecContext& context, XoStringRef path, PathForm form, XoStringRef& r_string) {
+    if (!context.ensureDiskAllowed()) return;
+    XoStringRef found = nullptr;
+    if (!XoStringIsEmpty(path) && form(path, found)) {
+        context.clearResult();
+        r_string = found;
+        return;
+    }
+    if (FailedHard(context)) return;
+    if (!context.setResultCString("can't get")) return;
+    if (!XoStringCopy(kXoEmptyString, r_string)) Fail(context);
 }
 
 } // namespace
@@ -240,7 +169,8 @@ void XoFilesExecDeleteFile(XoExecContext& context, XoStringRef name) {
         SoftFailure(context, kCantDelete);
         return;
     }
-    bool deleted = type == kXoSFileTypeDirectory ? XoSFileDeleteDirectory(path.get()) : XoSFileDelete(path.get());
+    bool deleted =
+        type == kXoSFileTypeDirectory ? XoSFileDeleteDirectory(path.get()) : XoSFileDelete(path.get());
     if (deleted) {
         context.clearResult();
         return;
@@ -250,10 +180,9 @@ void XoFilesExecDeleteFile(XoExecContext& context, XoStringRef name) {
 
 void XoFilesExecRename(XoExecContext& context, XoStringRef old_path, XoStringRef new_path) {
     if (!context.ensureDiskAllowed()) return;
-    std::string from;
-    std::string to;
-    if (XoStringIsEmpty(old_path) || XoStringIsEmpty(new_path) || !HostText(old_path, from) ||
-        !HostText(new_path, to) || !RenameWithoutReplacing(from, to)) {
+    // A target that exists already is left alone and the rename fails; across file systems a
+    // file is copied and the original deleted.
+    if (XoStringIsEmpty(old_path) || XoStringIsEmpty(new_path) || !XoSystemRenameFile(old_path, new_path)) {
         SoftFailure(context, kCantRename);
         return;
     }
@@ -276,8 +205,8 @@ void XoFilesEvalThereIsNotAFolder(XoExecContext& context, XoStringRef path, bool
     EvalExists(context, path, true, true, r_result);
 }
 
-void XoFilesEvalFilesOrFolders(XoExecContext& context, XoStringRef folder, bool files, bool detailed, bool utf8,
-                               XoStringRef& r_string) {
+void XoFilesEvalFilesOrFolders(XoExecContext& context, XoStringRef folder, bool files, bool detailed,
+                               bool utf8, XoStringRef& r_string) {
     EvalListing(context, folder, files, detailed, utf8, r_string);
 }
 
@@ -321,4 +250,65 @@ void XoFilesSetDefaultFolder(XoExecContext& context, XoNameRef, XoStringRef valu
         return;
     }
     context.clearResult();
+}
+
+// Special folders, long and short paths, aliases, temporary names, free disk space and the
+// drive list.
+
+void XoFilesEvalSpecialFolderPath(XoExecContext& context, XoStringRef path, XoStringRef& r_string) {
+    if (!context.ensureDiskAllowed()) return;
+    XoStringRef folder = nullptr;
+    if (!XoSystemGetStandardFolder(path, folder)) {
+        FailedHard(context);
+        return Fail(context);
+    }
+    if (XoStringIsEmpty(folder))
+        context.setResultCString("folder not found");
+    else
+        context.clearResult();
+    r_string = folder;
+}
+
+void XoFilesEvalLongFilePath(XoExecContext& context, XoStringRef path, XoStringRef& r_string) {
+    EvalPathForm(context, path, XoSystemLongFilePath, r_string);
+}
+
+void XoFilesEvalShortFilePath(XoExecContext& context, XoStringRef path, XoStringRef& r_string) {
+    EvalPathForm(context, path, XoSystemShortFilePath, r_string);
+}
+
+// A failure leaves an empty answer and the result as it was.
+void XoFilesEvalAliasReference(XoExecContext& context, XoStringRef path, XoStringRef& r_string) {
+    if (!context.ensureDiskAllowed()) return;
+    XoAutoRef<XoValueHeader> saved(XoValueRetain(XoResultFetchValue()));
+    XoStringRef target = nullptr;
+    if (!XoStringIsEmpty(path) && XoSystemResolveAlias(path, target)) {
+        r_string = target;
+        return;
+    }
+    if (FailedHard(context)) return;
+    context.setResult(saved.get());
+    if (!XoStringCopy(kXoEmptyString, r_string)) Fail(context);
+}
+
+void XoFilesExecCreateAlias(XoExecContext& context, XoStringRef target, XoStringRef alias) {
+    if (!context.ensureDiskAllowed()) return;
+    if (!XoStringIsEmpty(target) && !XoStringIsEmpty(alias) && XoSystemCreateAlias(target, alias)) {
+        context.clearResult();
+        return;
+    }
+    if (!FailedHard(context)) context.setResultCString("can't create that alias");
+}
+
+void XoFilesEvalTempName(XoExecContext& context, XoStringRef& r_string) {
+    if (!XoSystemGetTemporaryFileName(r_string)) Fail(context);
+}
+
+void XoFilesEvalDiskSpace(XoExecContext&, double& r_number) {
+    r_number = XoSystemGetFreeDiskSpace();
+}
+
+void XoFilesEvalDrives(XoExecContext& context, XoStringRef& r_string) {
+    if (!context.ensureDiskAllowed()) return;
+    if (!XoSystemListDrives(r_string)) Fail(context);
 }

@@ -78,6 +78,13 @@ const XoPropertyTableRow kRows[] = {
     // The default folder ("directory" and "folder" share its id).
     Row(kXoPropertyIdDefaultfolder, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoFilesGetDefaultFolder),
         Thunk(&XoFilesSetDefaultFolder)),
+    Row(kXoPropertyIdUmask, kXoGlobalPropertyTypeUInt16, nullptr, Thunk(&XoFilesGetUMask), Thunk(&XoFilesSetUMask)),
+    Row(kXoPropertyIdShellcommand, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoFilesGetShellCommand),
+        Thunk(&XoFilesSetShellCommand)),
+    Row(kXoPropertyIdSerialcontrolstring, kXoGlobalPropertyTypeString, nullptr,
+        Thunk(&XoFilesGetSerialControlString), Thunk(&XoFilesSetSerialControlString)),
+    Row(kXoPropertyIdSecuremode, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetSecureMode),
+        Thunk(&XoEngineSetSecureMode)),
 // The properties that keep a value or answer a fixed one: legacy, server-only and the
 // debugger's plain settings.
 #define XO_ROW(Name, id, type, settable)                                                                     \

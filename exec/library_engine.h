@@ -111,7 +111,7 @@ void XoScriptingEvalAlternateLanguages(XoExecContext& context, XoStringRef& r_st
 
 // The message path (objects/message_library.cpp): the running object, the target and owners by
 // name or as objects, text evaluated as an expression, and the deliveries of send, call, send
-// script, dispatch and the front- and back-script lists.
+// script, dispatch, the front- and back-script lists and the message and error-dialog locks.
 void XoEngineEvalMe(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalTarget(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalTargetContents(XoExecContext& context, XoStringRef& r_string);
@@ -131,3 +131,7 @@ void XoEngineExecDispatch(XoExecContext& context, uint32_t handler_type, XoNameR
 void XoEngineExecInsertScriptOfObjectInto(XoExecContext& context, XoObject* object, bool front);
 void XoEngineExecRemoveScriptFrom(XoExecContext& context, XoObject* object, bool front);
 void XoEngineExecRemoveAllScriptsFrom(XoExecContext& context, bool front);
+void XoEngineExecLockMessages(XoExecContext& context);
+void XoEngineExecUnlockMessages(XoExecContext& context);
+void XoEngineExecLockErrors(XoExecContext& context);
+void XoEngineExecUnlockErrors(XoExecContext& context);

@@ -18,8 +18,10 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
 #include "script/interpreter/handler_list.h"
+#include "script/interpreter/stack_guard.h"
 #include "script/interpreter/variables.h"
 #include "script/nodes/handler_call_nodes.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 
 #include <cstdio>
@@ -46,12 +48,6 @@ XoScriptListNode* Xobackscripts = nullptr;
 
 namespace {
 
-enum : uint16_t {
-    // A handler failed (hint: the object's long id). Handlers carry no error number of their
-    // own in this script language, so the numbered form (728) is never raised.
-    kXoExecErrorHandlerFailed = 353,
-};
-
 // While a script list is being walked its nodes are only flagged, never freed, so that a
 // handler that removes a script cannot pull the node the walk stands on.
 uint32_t s_list_walks = 0;
@@ -60,21 +56,34 @@ bool IsPassOrNotHandled(uint32_t status) {
     return status == kXoMessageStatusPassed || status == kXoMessageStatusNotHandled;
 }
 
-// The bytes of machine stack between the engine's base and this frame.
-uintptr_t StackDepth() {
-    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    uintptr_t base = reinterpret_cast<uintptr_t>(Xostackbase);
-    return base > here ? base - here : here - base;
-}
-
-bool BeyondRecursionLimit() {
-    return Xorecursioncheck && Xostackbase != nullptr && StackDepth() > Xorecursionlimit;
-}
+// The recursion guard also keeps the room left on the running stack, which a fiber's smaller
+// stack may make the tighter bound.
+bool BeyondRecursionLimit() { return Xorecursioncheck && XoStackIsExhausted(); }
 
 void AddLongIdError(uint16_t code, XoObject* object) {
     XoAutoRef<XoString> id;
     if (!object->getNameProperty(kXoObjectNameLongId, 0, id.out())) id.reset(XoValueRetainAs(kXoEmptyString));
     Xoexecerrors.addValue(code, 0, 0, id.get());
+}
+
+// Runs the handler; a handler of an object of the stack the debugger traces runs in trace mode,
+// and the debugger hears "traceDone" when that mode began here and is still on at the end.
+uint32_t RunTraced(XoObject* object, XoExecContext& context, XoScriptHandler* handler,
+                   XoParameter* parameters) {
+    bool traced = false;
+    if (Xotracereturn && Xotracestack.isValid()) {
+        XoObjectHandle stack;
+        object->getStack(stack);
+        traced = stack.get() == Xotracestack.get();
+    }
+    bool was_tracing = Xotracing;
+    if (traced) Xotracing = true;
+    uint32_t status = handler->execute(context, parameters);
+    if (traced && !was_tracing && Xotracing) {
+        XoDebuggerDone(context);
+        Xotracing = false;
+    }
+    return status;
 }
 
 void NoteErrorObject(XoObject* object) {
@@ -488,8 +497,8 @@ uint32_t XoObject::execHandler(XoScriptHandler* handler, XoParameter* parameters
     XoObjectHandle self(this);
     m_script_depth++;
     XoExecContext context(this, handler->getHandlerList(), handler);
-    uint32_t status = handler->execute(context, parameters);
-    if (status == kXoMessageStatusError) AddLongIdError(kXoExecErrorHandlerFailed, this);
+    uint32_t status = RunTraced(this, context, handler, parameters);
+    if (status == kXoMessageStatusError) AddLongIdError(kXoExecErrorDebuggerObject, this);
     if (self.isValid()) m_script_depth--;
     return status;
 }
@@ -507,8 +516,8 @@ uint32_t XoObject::execBehaviorHandler(XoScriptHandler* handler, XoParameter* pa
     behavior->raiseScriptDepth();
     XoExecContext context(this, behavior->getHandlerList(), handler);
     context.parentScriptUse = use;
-    uint32_t status = handler->execute(context, parameters);
-    if (status == kXoMessageStatusError) AddLongIdError(kXoExecErrorHandlerFailed, behavior);
+    uint32_t status = RunTraced(this, context, handler, parameters);
+    if (status == kXoMessageStatusError) AddLongIdError(kXoExecErrorDebuggerObject, behavior);
     if (held.isValid()) behavior->lowerScriptDepth();
     return status;
 }

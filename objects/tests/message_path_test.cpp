@@ -4,6 +4,8 @@
 #include "objects/deletion_pool.h"
 #include "objects/tests/object_test_support.h"
 #include "runtime/display.h"
+#include "script/interpreter/debugger.h"
+#include "script/interpreter/handler.h"
 
 #include <string>
 
@@ -168,14 +170,15 @@ TEST_F(MessagePathTest, AnObjectDeletedDuringItsOwnMessageIsFreedWhenTheWaitEnds
     holder->victim_destroyed = &destroyed;
     TestObject* victim = new TestObject("button", kXoObjectTypeButton, 2, holder);
     victim->destroyed = &destroyed;
+    // After its deletion the handler still reads "me": the object is queued, not freed.
     victim->script("on act\n  vanish\n  wait 0 with messages\n  tick\n  global gLog\n"
-                   "  put \"went on;\" after gLog\n  pass act\nend act\n");
+                   "  put me & \";\" after gLog\n  pass act\nend act\n");
     XoObjectHandle handle(victim);
 
     // Deleted while it ran: the passed message counts as handled and reaches no owner.
     EXPECT_EQ(victim->send("act"), kXoMessageStatusHandled);
     EXPECT_EQ(holder->ticks, "alive;");
-    EXPECT_EQ(Log(), "went on;");
+    EXPECT_EQ(Log(), "button id 2;");
     EXPECT_FALSE(handle.isValid());
     EXPECT_FALSE(destroyed);
 
@@ -192,6 +195,21 @@ TEST_F(MessagePathTest, RunawayRecursionEndsWithTheRecursionError) {
     EXPECT_EQ(first->send("deeper", true), kXoMessageStatusError);
     EXPECT_EQ(ExecErrors().substr(0, 2), "2,");
     Xostackbase = saved_base;
+}
+
+TEST_F(MessagePathTest, HandlersOfTheTracedStackRunInTraceModeAndEndWithTraceDone) {
+    TestObject stack("stack", kXoObjectTypeStack, 0, root);
+    first->setParent(&stack);
+    first->script(Logger("on", "ping", "ping") + Logger("on", "traceDone", "done") + "on trace\nend trace\n");
+    second->script(Logger("on", "ping", "untraced"));
+    Xotracestack.assign(&stack);
+    EXPECT_EQ(first->send("ping"), kXoMessageStatusHandled);
+    EXPECT_FALSE(Xotracing);
+    // Objects of other stacks run as usual.
+    EXPECT_EQ(second->send("ping"), kXoMessageStatusHandled);
+    EXPECT_EQ(Log(), "ping;done;untraced;");
+    Xotracestack.clear();
+    first->setParent(owner);
 }
 
 TEST_F(MessagePathTest, WithAUserInterfaceAFailedMessagePostsOneErrorDialog) {
@@ -232,6 +250,27 @@ TEST_F(MessagePathTest, ScriptTextRunsAsATemporaryHandler) {
     EXPECT_EQ(context.status, kXoExecStatusError);
     ASSERT_TRUE(context.convertToString(value.get(), text.out()));
     EXPECT_EQ(Utf8(text.get()), "Error parsing expression\n");
+}
+
+TEST_F(MessagePathTest, TheScriptSummaryAndHandlerQueriesSeeTheBehaviorChain) {
+    useSecondAsBehavior();
+    first->script(Logger("on", "ping", "first"));
+    second->script(Logger("after", "openControl", "opened") + Logger("on", "idle", "idle"));
+    EXPECT_NE(second->getScriptFlags() & kXoScriptFlagOpenControl, 0);
+    EXPECT_NE(second->getScriptFlags() & kXoScriptFlagIdle, 0);
+    EXPECT_EQ(first->getScriptFlags() & kXoScriptFlagOpenControl, 0);
+    EXPECT_TRUE(first->hasHandler(XoNAME("openControl")));
+    EXPECT_FALSE(first->hasHandler(XoNAME("closeControl")));
+    EXPECT_NE(first->findHandler(kXoHandlerKindCommand, XoNAME("ping")), nullptr);
+    EXPECT_EQ(first->findHandler(kXoHandlerKindCommand, XoNAME("openControl")), nullptr);
+
+    // Sent only when someone on the chain handles it (an after handler leaves the status of the
+    // own turn, here not handled); otherwise answered as handled without sending.
+    EXPECT_EQ(first->sendIfScriptHandles(kXoScriptFlagOpenControl, XoNAME("openControl")),
+              kXoMessageStatusNotHandled);
+    EXPECT_EQ(first->sendIfScriptHandles(kXoScriptFlagCloseControl, XoNAME("closeControl")),
+              kXoMessageStatusHandled);
+    EXPECT_EQ(Log(), "opened;");
 }
 
 TEST_F(MessagePathTest, AScriptThatDoesNotParseIsReportedOnceAndNotParsedAgain) {

@@ -62,8 +62,11 @@ XoIOHandle* XoIOHandleCreateForData(const void* buffer, uint32_t length);
 // An empty memory handle that grows with each write, in steps of 4096 bytes.
 XoIOHandle* XoIOHandleCreateForWrite();
 XoIOHandle* XoIOHandleCreateForCallbacks(const XoIOCallbacks* callbacks, void* context);
-// A handle over an open host descriptor, which it owns; `pipe` makes reads never block.
+// A handle over an open host descriptor, which it owns (closing it with the handle); `pipe`
+// makes reads never block. A standard stream's handle reads like a pipe and never closes the
+// process's stream.
 XoIOHandle* XoIOHandleCreateForDescriptor(int descriptor, bool pipe);
+XoIOHandle* XoIOHandleCreateForStandardStream(int descriptor);
 // A read-only handle over a mapped view of a whole file (unmapped by close).
 XoIOHandle* XoIOHandleCreateForMapping(void* view, uint32_t length);
 
@@ -105,10 +108,16 @@ uint32_t XoIODetectByteOrderMark(const uint8_t* bytes, uint32_t length, uint32_t
 // The same for the first bytes of a handle, which returns to where it was.
 uint32_t XoIOHandleDetectEncoding(XoIOHandle* handle, uint32_t& r_mark_length);
 
+// The bytes of a text file as text: in the encoding its mark names (the mark dropped), else
+// native, every line ending made a line feed. And text as the bytes of a text file: native
+// characters, lines ending with a line feed.
+bool XoSystemDecodeTextFile(XoDataRef bytes, XoStringRef& r_text);
+bool XoSystemEncodeTextFile(XoStringRef text, XoDataRef& r_bytes);
+
 // Whole files behind the file URLs. Each checks disk access first; a failure sets the result to
-// "can't open file", "error reading file" or "error writing file", success empties it. Text is
-// read in the encoding its mark names with line ends made line feeds; it is written in the
-// native encoding, lines ending with a line feed.
+// "can't open file", "error reading file" or "error writing file", success empties it. Text goes
+// through the two functions above; a file is written beside its place and renamed over it, so
+// a failed save never leaves half a file.
 bool XoSystemLoadTextFile(XoStringRef path, XoStringRef& r_text);
 bool XoSystemLoadBinaryFile(XoStringRef path, XoDataRef& r_data);
 bool XoSystemSaveBinaryFile(XoStringRef path, XoDataRef data);

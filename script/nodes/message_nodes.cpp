@@ -107,15 +107,15 @@ XoParseStatus XoSendStatement::parse(XoScriptPoint& point) {
 void XoSendStatement::exec(XoExecContext& context) {
     if (m_program) {
         XoAutoRef<XoString> message, program, type;
-        if (!context.evalExprAsString(m_message, kXoExecErrorSendMessage, message.out()) ||
+        if (!context.evalExprAsString(m_message, kXoExecErrorSendFailed, message.out()) ||
             !context.evalExprAsString(m_delay, kXoExecErrorSendProgram, program.out()) ||
-            !context.evalExprAsStringOrNull(m_type, kXoExecErrorSendMessage, type.out()))
+            !context.evalExprAsStringOrNull(m_type, kXoExecErrorSendFailed, type.out()))
             return;
         XoEngineExecSendToProgram(context, message.get(), program.get(), type.get(), m_wait);
         return;
     }
     XoAutoRef<XoString> message;
-    if (!context.evalExprAsString(m_message, kXoExecErrorSendMessage, message.out())) return;
+    if (!context.evalExprAsString(m_message, kXoExecErrorSendFailed, message.out())) return;
     XoObjectPtr target{nullptr, 0};
     if (m_target != nullptr && !XoStatementResolveObject(context, m_target, kXoExecErrorSendTarget, target))
         return;

@@ -269,7 +269,7 @@ XoParseStatus XoInsertStatement::parse(XoScriptPoint& point) {
 
 void XoInsertStatement::exec(XoExecContext& context) {
     XoObjectPtr object{nullptr, 0};
-    if (!XoStatementResolveObject(context, m_object, kXoExecErrorInsertResolve, object)) return;
+    if (!XoStatementResolveObject(context, m_object, kXoExecErrorInsertScript, object)) return;
     XoEngineExecInsertScriptOfObjectInto(context, object.object, m_where == 1);
 }
 
