@@ -19,6 +19,9 @@ struct XoVariableChunk {
     uint32_t finish = 0;
 };
 
+void XoDebuggingExecBreakpoint(XoExecContext& context, uint16_t line, uint16_t column);
+// Sends "assertError" (handler name, line, column, long id) to the context's object.
+void XoEngineExecSendAssertError(XoExecContext& context, uint16_t line, uint16_t column);
 void XoEngineCallHandler(XoExecContext& context, XoScriptHandler* private_handler, XoParameter* parameters,
                          XoNameRef name, uint16_t line, uint16_t column, bool external, bool is_function);
 void XoEngineClearParameters(XoExecContext& context, XoParameter* parameters);

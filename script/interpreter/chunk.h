@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <functional>
 
+struct XoFieldTextRecord;
 struct XoObjectPtr;
 struct XoTextChunkMark;
 struct XoVariableChunk;
 struct XoUrlChunkMark;
 class XoExecContext;
+class XoObject;
 
 // How an element is given.
 enum XoChunkRefKind : uint32_t {
@@ -82,6 +84,10 @@ class XoChunk : public XoExpression {
     // The object the chunk names, with its part. Objects come with the object model: until then
     // it raises the not-built error naming itself.
     bool getObject(XoExecContext& context, XoObjectPtr& r_object);
+    // The text range of a field (or button) that a text chunk names, as "delete", "copy" and
+    // "cut" use it. Fields come with the object model: until then it raises the not-built
+    // error naming itself.
+    bool markFieldText(XoExecContext& context, XoFieldTextRecord& r_record);
 
     // What the text elements are taken from: the source expression, or the destination variable.
     XoExpression* textContainer() const { return source != nullptr ? source : destVariable; }
@@ -148,6 +154,17 @@ struct XoTextChunkMark {
     uint32_t start = 0;
     uint32_t finish = 0;
     uint32_t padding = 0;
+};
+
+// A text range of a field or button: the object, its part, the chunk type and the range, with
+// the value its evaluation retained (one reference the holder releases).
+struct XoFieldTextRecord {
+    XoObject* object = nullptr;
+    uint32_t part = 0;
+    uint32_t chunkType = 0;
+    uint32_t start = 0;
+    uint32_t finish = 0;
+    XoValueRef value = nullptr;
 };
 
 // A URL and the text of it that a chunk names: chunk type 0 for the whole URL (whose text is

@@ -127,6 +127,11 @@ bool XoChunk::getObject(XoExecContext& context, XoObjectPtr&) {
     return false;
 }
 
+bool XoChunk::markFieldText(XoExecContext& context, XoFieldTextRecord&) {
+    context.raiseNotBuilt("XoChunk::markFieldText");
+    return false;
+}
+
 bool XoChunk::markText(XoExecContext& context, bool pad, bool include_delimiter, XoTextChunkMark& x_mark) {
     uint32_t innermost = innermostTextType();
     for (uint32_t type : kMarkOrder) {

@@ -1,4 +1,4 @@
-// "create folder", "create alias", "rename" and the "files" and "folders" functions.
+// "rename" and the "files" and "folders" functions.
 #include "script/nodes/file_nodes.h"
 
 #include "exec/library_files.h"
@@ -21,80 +21,7 @@ XoParseStatus Fail(uint16_t code, XoScriptPoint& point) {
     return kXoParseStatusError;
 }
 
-// The object types "create" makes once the object model is there.
-constexpr uint32_t kObjectTypes[] = {41, 45, 46, 48, 50, 51, 52, 53, 54, 55, 56, 59, 60};
-
-// A path expression parsed quietly: its own errors are not recorded, only the caller's code.
-XoParseStatus ParsePath(XoScriptPoint& point, uint16_t code, XoExpression*& r_path) {
-    XoParseStatus parsed;
-    {
-        XoErrorLockGuard quiet;
-        parsed = point.parseExpression(false, false, r_path);
-    }
-    return parsed == kXoParseStatusNormal ? kXoParseStatusNormal : Fail(code, point);
-}
-
 } // namespace
-
-// Create.
-
-XoCreateStatement::~XoCreateStatement() {
-    delete m_name;
-    delete m_target;
-}
-
-XoParseStatus XoCreateStatement::parse(XoScriptPoint& point) {
-    initPosition(point);
-    bool hidden = false;
-    if (XoSkipOneOf(point, {"invisible", "hidden"}, hidden) != kXoParseStatusNormal) return kXoParseStatusError;
-    if (hidden) m_flags &= ~kVisible;
-    uint32_t type = 0;
-    XoParseStatus read = point.nextToken(type);
-    if (read == kXoParseStatusError) return kXoParseStatusError;
-    if (read != kXoParseStatusNormal) return Fail(kXoParseErrorCreateNothing, point);
-    const XoKeywordRow* row = nullptr;
-    if (point.lookupKeyword(kXoKeywordTableFactor, row) != kXoParseStatusNormal || row == nullptr)
-        return Fail(kXoParseErrorCreateWord, point);
-    if (row->token_type == kXoFactorTypeChunk && row->code == kXoChunkTypeAlias) {
-        m_flags |= kAlias;
-    } else if (row->token_type == kXoFactorTypeProperty && row->code == kXoPropertyIdDefaultfolder) {
-        m_flags |= kFolder;
-    } else if ((row->token_type == kXoFactorTypeChunk &&
-                std::find(std::begin(kObjectTypes), std::end(kObjectTypes), row->code) != std::end(kObjectTypes)) ||
-               (row->token_type == kXoFactorTypeProperty && row->code == kXoPropertyIdScript)) {
-        Xoparseerrors.addCString(kXoExecErrorNotBuilt, line, column, "creating objects");
-        return kXoParseStatusError;
-    } else {
-        return Fail(row->token_type == kXoFactorTypeChunk ? kXoParseErrorCreateObject : kXoParseErrorCreateWord,
-                    point);
-    }
-    if (ParsePath(point, kXoParseErrorCreateName, m_name) != kXoParseStatusNormal) return kXoParseStatusError;
-    if ((m_flags & kAlias) == 0) return kXoParseStatusNormal;
-    bool found = false;
-    if (XoSkipOneOf(point, {"to"}, found) != kXoParseStatusNormal) return kXoParseStatusError;
-    if (!found) return Fail(kXoParseErrorCreateAliasTo, point);
-    if (XoSkipOneOf(point, {"file"}, found) != kXoParseStatusNormal) return kXoParseStatusError;
-    if (!found && XoSkipOneOf(point, {"folder", "directory"}, found) != kXoParseStatusNormal)
-        return kXoParseStatusError;
-    if (point.parseExpression(false, false, m_target) != kXoParseStatusNormal)
-        return Fail(kXoParseErrorCreateAliasTarget, point);
-    return kXoParseStatusNormal;
-}
-
-void XoCreateStatement::exec(XoExecContext& context) {
-    if ((m_flags & kFolder) != 0) {
-        XoAutoRef<XoString> path;
-        if (!context.evalExprAsString(m_name, kXoExecErrorCreatePath, path.out())) return;
-        XoFilesExecCreateFolder(context, path.get());
-        return;
-    }
-    XoAutoRef<XoString> alias;
-    XoAutoRef<XoString> target;
-    if (!context.evalExprAsString(m_name, kXoExecErrorCreateAliasName, alias.out()) ||
-        !context.evalExprAsString(m_target, kXoExecErrorCreatePath, target.out()))
-        return;
-    XoFilesExecCreateAlias(context, target.get(), alias.get());
-}
 
 // Rename.
 

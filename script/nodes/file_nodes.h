@@ -1,28 +1,11 @@
-// The statements and the function of the file and folder vocabulary: "create folder" (and
-// "create alias"), "rename" and the "files" and "folders" listings.
+// The statement and the function of the file and folder vocabulary: "rename" and the "files" and
+// "folders" listings ("create folder" and "create alias" are forms of "create").
 #pragma once
 
 #include "script/parse/node.h"
 #include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-// "create folder PATH" (also "directory" and "defaultfolder") and "create alias PATH to
-// [file|folder|directory] TARGET". The forms that make objects come with the object model;
-// until then they are refused at parse time with the not-built error.
-class XoCreateStatement : public XoStatement {
-  public:
-    ~XoCreateStatement() override;
-    XoParseStatus parse(XoScriptPoint& point) override;
-    void exec(XoExecContext& context) override;
-
-  private:
-    enum : uint8_t { kFolder = 1, kVisible = 2, kAlias = 4 };
-
-    XoExpression* m_name = nullptr;
-    XoExpression* m_target = nullptr;
-    uint8_t m_flags = kVisible;
-};
 
 // "rename [file] [folder|directory] OLD [to] NEW".
 class XoRenameStatement : public XoStatement {

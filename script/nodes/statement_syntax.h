@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+class XoChunk;
 struct XoObjectPtr; // an object with its part
 
 // Adds the parse error at the point (the current token as hint) and answers failure.

@@ -4,6 +4,7 @@
 #include "installer/mode_hooks.h"
 #include "script/interpreter/exec_context.h"
 #include "script/nodes/handler_call_nodes.h"
+#include "script/nodes/image_nodes.h"
 #include "script/nodes/arithmetic_statements.h"
 #include "script/nodes/array_function_nodes.h"
 #include "script/nodes/array_statements.h"
@@ -15,15 +16,24 @@
 #include "script/nodes/engine_function_nodes.h"
 #include "script/nodes/engine_statements.h"
 #include "script/nodes/file_nodes.h"
+#include "script/nodes/file_process_nodes.h"
 #include "script/nodes/function_nodes.h"
+#include "script/nodes/interface_command_nodes.h"
 #include "script/nodes/interface_function_nodes.h"
+#include "script/nodes/internal_statement.h"
 #include "script/nodes/is_operators.h"
 #include "script/nodes/math_function_nodes.h"
+#include "script/nodes/navigation_nodes.h"
+#include "script/nodes/object_arrangement_nodes.h"
 #include "script/nodes/match_function_nodes.h"
-#include "script/nodes/object_statements.h"
+#include "script/nodes/media_nodes.h"
+#include "script/nodes/message_nodes.h"
+#include "script/nodes/object_creation_nodes.h"
 #include "script/nodes/object_function_nodes.h"
 #include "script/nodes/operator_nodes.h"
+#include "script/nodes/print_nodes.h"
 #include "script/nodes/put_get_set_nodes.h"
+#include "script/nodes/show_hide_nodes.h"
 #include "script/nodes/sort_statement.h"
 #include "script/nodes/system_function_nodes.h"
 #include "script/nodes/text_function_nodes.h"
@@ -39,31 +49,6 @@
 
 namespace {
 
-// Stands in for a statement class that is not built yet: it passes over the rest of its
-// statement (up to the line end, or an "else" of a one-line if) so that the script loads, and
-// raises the not-built error naming the class when it runs.
-class XoPendingStatement final : public XoStatement {
-  public:
-    explicit XoPendingStatement(const char* class_name) : m_class_name(class_name) {}
-    XoParseStatus parse(XoScriptPoint& point) override {
-        initPosition(point);
-        for (;;) {
-            uint32_t type = 0;
-            XoParseStatus read = point.nextToken(type);
-            if (read == kXoParseStatusError) return kXoParseStatusError;
-            if (read != kXoParseStatusNormal) return kXoParseStatusNormal;
-            if (point.tokenIsCString("else")) {
-                point.backUp();
-                return kXoParseStatusNormal;
-            }
-        }
-    }
-    void exec(XoExecContext& context) override { context.raiseNotBuilt(m_class_name); }
-
-  private:
-    const char* m_class_name;
-};
-
 // Constructors of the built statement classes.
 template <typename T> XoStatement* MakeStatement(const XoStatementFactoryRow&) { return new (std::nothrow) T(); }
 // A class that tells its words apart by the row's value takes it in its constructor.
@@ -72,6 +57,30 @@ template <typename T> XoExpression* MakeFunction(const XoFunctionFactoryRow& row
         return new (std::nothrow) T(row.value);
     else
         return new (std::nothrow) T();
+}
+XoStatement* MakeSendStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoSendStatement(row.value != 0);
+}
+XoStatement* MakeCopyCutStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoCopyCutStatement(row.value != 0);
+}
+XoStatement* MakeDefineStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoDefineStatement(row.value != 0);
+}
+XoStatement* MakeObjectFlagStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoObjectFlagStatement(static_cast<uint32_t>(row.value), row.second_value != 0);
+}
+XoStatement* MakeSubwindowStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoSubwindowStatement(static_cast<uint32_t>(row.value));
+}
+XoStatement* MakePlayStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoPlayStatement(row.value != 0);
+}
+XoStatement* MakeStartStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoStartStatement(static_cast<uint32_t>(row.value));
+}
+XoStatement* MakeMarkStatement(const XoStatementFactoryRow& row) {
+    return new (std::nothrow) XoMarkStatement(row.value != 0);
 }
 XoStatement* MakeDeclareStatement(const XoStatementFactoryRow& row) {
     return new (std::nothrow) XoDeclareStatement(row.value != 0);
@@ -84,142 +93,142 @@ XoStatement* MakeDeclareStatement(const XoStatementFactoryRow& row) {
 // (toplevel 1, modeless 3, palette 4, modal 5, sheet 6, pulldown 7, popup 8, option 9,
 // drawer 13), require flag, start mode (start 0, library 8), mark value, prepare flag.
 constexpr XoStatementFactoryRow kStatementRows[] = {
-    {1, "XoAcceptStatement", 0, 0}, // accept
+    {1, "XoAcceptStatement", 0, 0, MakeStatement<XoAcceptStatement>}, // accept
     {2, "XoAddStatement", 0, 0, MakeStatement<XoAddStatement>}, // add
     {3, "XoAnswerStatement", 0, 0, MakeStatement<XoAnswerStatement>}, // answer
     {4, "XoAskStatement", 0, 0, MakeStatement<XoAskStatement>}, // ask
-    {5, "XoAssertStatement", 0, 0}, // assert
-    {6, "XoBeepStatement", 0, 0}, // beep
+    {5, "XoAssertStatement", 0, 0, MakeStatement<XoAssertStatement>}, // assert
+    {6, "XoBeepStatement", 0, 0, MakeStatement<XoBeepStatement>}, // beep
     {7, "XoBreakStatement", 0, 0, MakeStatement<XoBreakStatement>}, // break
-    {8, "XoBreakpointStatement", 0, 0}, // breakpoint
-    {9, "XoSendStatement", 0, 0}, // call
-    {10, "XoCancelStatement", 0, 0}, // cancel
-    {11, "XoChooseStatement", 0, 0}, // choose
-    {12, "XoClickStatement", 0, 0}, // click
-    {13, "XoCloneStatement", 0, 0}, // clone
-    {14, "XoCloseStatement", 0, 0}, // close
+    {8, "XoBreakpointStatement", 0, 0, MakeStatement<XoBreakpointStatement>}, // breakpoint
+    {9, "XoSendStatement", 0, 0, MakeSendStatement}, // call
+    {10, "XoCancelStatement", 0, 0, MakeStatement<XoCancelStatement>}, // cancel
+    {11, "XoChooseStatement", 0, 0, MakeStatement<XoChooseStatement>}, // choose
+    {12, "XoClickStatement", 0, 0, MakeStatement<XoClickStatement>}, // click
+    {13, "XoCloneStatement", 0, 0, MakeStatement<XoCloneStatement>}, // clone
+    {14, "XoCloseStatement", 0, 0, MakeStatement<XoCloseStatement>}, // close
     {15, "XoCombineSplitStatement", 1, 0, MakeStatement<XoCombineStatement>}, // combine
-    {16, "XoCompactStatement", 0, 0}, // compact
+    {16, "XoCompactStatement", 0, 0, MakeStatement<XoCompactStatement>}, // compact
     {17, "XoDeclareStatement", 1, 0, MakeDeclareStatement}, // constant
     {18, "XoConvertStatement", 0, 0, MakeStatement<XoConvertStatement>}, // convert
-    {19, "XoCopyCutStatement", 0, 0}, // copy
+    {19, "XoCopyCutStatement", 0, 0, MakeCopyCutStatement}, // copy
     {20, "XoCreateStatement", 0, 0, MakeStatement<XoCreateStatement>}, // create, new
-    {21, "XoCropStatement", 0, 0}, // crop
-    {22, "XoCopyCutStatement", 1, 0}, // cut
+    {21, "XoCropStatement", 0, 0, MakeStatement<XoCropStatement>}, // crop
+    {22, "XoCopyCutStatement", 1, 0, MakeCopyCutStatement}, // cut
     {23, "XoDoStatement", 1, 0, MakeStatement<XoDebugDoStatement>}, // debugdo
     {24, "XoCipherStatement", 1, 0, MakeStatement<XoDecryptStatement>}, // decrypt
-    {25, "XoDefineStatement", 1, 0}, // define
+    {25, "XoDefineStatement", 1, 0, MakeDefineStatement}, // define
     {26, "XoDeleteStatement", 0, 0, MakeStatement<XoDeleteStatement>}, // clear, delete
     {27, "XoSetOperationStatement", 5, 0, MakeStatement<XoDifferenceStatement>}, // difference
-    {28, "XoObjectFlagStatement", 261, 1}, // disable
-    {29, "XoDispatchStatement", 0, 0}, // dispatch
+    {28, "XoObjectFlagStatement", 261, 1, MakeObjectFlagStatement}, // disable
+    {29, "XoDispatchStatement", 0, 0, MakeStatement<XoDispatchStatement>}, // dispatch
     {30, "XoDivideStatement", 0, 0, MakeStatement<XoDivideStatement>}, // divide
     {31, "XoDoStatement", 0, 0, MakeStatement<XoDoStatement>}, // do
     {32, "XoDoMenuStatement", 0, 0, MakeStatement<XoDoMenuStatement>}, // domenu
-    {33, "XoDragStatement", 0, 0}, // drag
-    {34, "XoSubwindowStatement", 13, 0}, // drawer
+    {33, "XoDragStatement", 0, 0, MakeStatement<XoDragStatement>}, // drag
+    {34, "XoSubwindowStatement", 13, 0, MakeSubwindowStatement}, // drawer
     {35, "XoServerTextStatement", 0, 0, MakeStatement<XoServerTextStatement>}, // -
-    {36, "XoEditStatement", 0, 0}, // edit
-    {37, "XoObjectFlagStatement", 261, 0}, // enable
+    {36, "XoEditStatement", 0, 0, MakeStatement<XoEditStatement>}, // edit
+    {37, "XoObjectFlagStatement", 261, 0, MakeObjectFlagStatement}, // enable
     {38, "XoCipherStatement", 0, 0, MakeStatement<XoEncryptStatement>}, // encrypt
     {39, "XoExitStatement", 0, 0, MakeStatement<XoExitStatement>}, // exit
-    {40, "XoExportStatement", 0, 0}, // export
+    {40, "XoExportStatement", 0, 0, MakeStatement<XoExportStatement>}, // export
     {41, "XoFilterStatement", 0, 0, MakeStatement<XoFilterStatement>}, // filter
-    {42, "XoFindStatement", 0, 0}, // find
-    {43, "XoFlipStatement", 0, 0}, // flip
-    {44, "XoFocusStatement", 0, 0}, // focus
+    {42, "XoFindStatement", 0, 0, MakeStatement<XoFindStatement>}, // find
+    {43, "XoFlipStatement", 0, 0, MakeStatement<XoFlipStatement>}, // flip
+    {44, "XoFocusStatement", 0, 0, MakeStatement<XoFocusStatement>}, // focus
     {45, "XoGetStatement", 0, 0, MakeStatement<XoGetStatement>}, // get
     {46, "XoGlobalStatement", 0, 0, MakeStatement<XoGlobalStatement>}, // global
-    {47, "XoGoStatement", 0, 0}, // go
-    {48, "XoGrabStatement", 0, 0}, // grab
-    {49, "XoGroupStatement", 0, 0}, // group
-    {50, "XoHideStatement", 0, 0}, // hide
-    {51, "XoObjectFlagStatement", 470, 1}, // hilite
+    {47, "XoGoStatement", 0, 0, MakeStatement<XoGoStatement>}, // go
+    {48, "XoGrabStatement", 0, 0, MakeStatement<XoGrabStatement>}, // grab
+    {49, "XoGroupStatement", 0, 0, MakeStatement<XoGroupStatement>}, // group
+    {50, "XoHideStatement", 0, 0, MakeStatement<XoHideStatement>}, // hide
+    {51, "XoObjectFlagStatement", 470, 1, MakeObjectFlagStatement}, // hilite
     {52, "XoIfStatement", 0, 0, MakeStatement<XoIfStatement>}, // if
-    {53, "XoImportStatement", 0, 0}, // import
+    {53, "XoImportStatement", 0, 0, MakeStatement<XoImportStatement>}, // import
     {54, "XoIncludeStatement", 0, 0, MakeStatement<XoIncludeStatement>}, // include
-    {55, "XoInsertStatement", 0, 0}, // insert
-    {56, "XoInternalStatement", 0, 0}, // _internal
+    {55, "XoInsertStatement", 0, 0, MakeStatement<XoInsertStatement>}, // insert
+    {56, "XoInternalStatement", 0, 0, MakeStatement<XoInternalStatement>}, // _internal
     {57, "XoSetOperationStatement", 3, 0, MakeStatement<XoIntersectStatement>}, // intersect
-    {58, "XoKillStatement", 0, 0}, // kill
-    {59, "XoLaunchStatement", 0, 0}, // launch
-    {60, "XoStartStatement", 8, 0}, // library
+    {58, "XoKillStatement", 0, 0, MakeStatement<XoKillStatement>}, // kill
+    {59, "XoLaunchStatement", 0, 0, MakeStatement<XoLaunchStatement>}, // launch
+    {60, "XoStartStatement", 8, 0, MakeStartStatement}, // library
     {61, "XoDeclareStatement", 0, 0, MakeDeclareStatement}, // local
-    {62, "XoLoadStatement", 0, 0}, // load
-    {63, "XoLockStatement", 0, 0}, // lock
-    {64, "XoLogStatement", 0, 0}, // log
-    {65, "XoMarkStatement", 1, 0}, // mark
-    {66, "XoSubwindowStatement", 5, 0}, // modal
-    {67, "XoSubwindowStatement", 3, 0}, // modeless
-    {68, "XoMoveStatement", 0, 0}, // move
+    {62, "XoLoadStatement", 0, 0, MakeStatement<XoLoadStatement>}, // load
+    {63, "XoLockStatement", 0, 0, MakeStatement<XoLockStatement>}, // lock
+    {64, "XoLogStatement", 0, 0, MakeStatement<XoLogStatement>}, // log
+    {65, "XoMarkStatement", 1, 0, MakeMarkStatement}, // mark
+    {66, "XoSubwindowStatement", 5, 0, MakeSubwindowStatement}, // modal
+    {67, "XoSubwindowStatement", 3, 0, MakeSubwindowStatement}, // modeless
+    {68, "XoMoveStatement", 0, 0, MakeStatement<XoMoveStatement>}, // move
     {69, "XoMultiplyStatement", 0, 0, MakeStatement<XoMultiplyStatement>}, // multiply
     {70, "XoNextStatement", 0, 0, MakeStatement<XoNextStatement>}, // next
-    {71, "XoOpenStatement", 0, 0}, // open
-    {72, "XoSubwindowStatement", 9, 0}, // option
-    {73, "XoSubwindowStatement", 4, 0}, // palette
+    {71, "XoOpenStatement", 0, 0, MakeStatement<XoOpenStatement>}, // open
+    {72, "XoSubwindowStatement", 9, 0, MakeSubwindowStatement}, // option
+    {73, "XoSubwindowStatement", 4, 0, MakeSubwindowStatement}, // palette
     {74, "XoPassStatement", 0, 0, MakeStatement<XoPassStatement>}, // pass
-    {75, "XoPasteStatement", 0, 0}, // paste
-    {76, "XoPlaceStatement", 0, 0}, // place
-    {77, "XoPlayStatement", 0, 0}, // play
-    {78, "XoPopStatement", 0, 0}, // pop
-    {79, "XoSubwindowStatement", 8, 0}, // popup
-    {80, "XoPostStatement", 0, 0}, // post
-    {81, "XoPlayStatement", 1, 0}, // prepare
-    {82, "XoPrintStatement", 0, 0}, // print
-    {83, "XoSubwindowStatement", 7, 0}, // pulldown
-    {84, "XoPushStatement", 0, 0}, // push
+    {75, "XoPasteStatement", 0, 0, MakeStatement<XoPasteStatement>}, // paste
+    {76, "XoPlaceStatement", 0, 0, MakeStatement<XoPlaceStatement>}, // place
+    {77, "XoPlayStatement", 0, 0, MakePlayStatement}, // play
+    {78, "XoPopStatement", 0, 0, MakeStatement<XoPopStatement>}, // pop
+    {79, "XoSubwindowStatement", 8, 0, MakeSubwindowStatement}, // popup
+    {80, "XoPostStatement", 0, 0, MakeStatement<XoPostStatement>}, // post
+    {81, "XoPlayStatement", 1, 0, MakePlayStatement}, // prepare
+    {82, "XoPrintStatement", 0, 0, MakeStatement<XoPrintStatement>}, // print
+    {83, "XoSubwindowStatement", 7, 0, MakeSubwindowStatement}, // pulldown
+    {84, "XoPushStatement", 0, 0, MakeStatement<XoPushStatement>}, // push
     {85, "XoPutStatement", 0, 0, MakeStatement<XoPutStatement>}, // put
     {86, "XoQuitStatement", 0, 0, MakeStatement<XoQuitStatement>}, // quit
-    {87, "XoReadStatement", 0, 0}, // read
-    {88, "XoRecordStatement", 0, 0}, // record
-    {89, "XoRedoStatement", 0, 0}, // redo
-    {90, "XoRelayerStatement", 0, 0}, // relayer
+    {87, "XoReadStatement", 0, 0, MakeStatement<XoReadStatement>}, // read
+    {88, "XoRecordStatement", 0, 0, MakeStatement<XoRecordStatement>}, // record
+    {89, "XoRedoStatement", 0, 0, MakeStatement<XoRedoStatement>}, // redo
+    {90, "XoRelayerStatement", 0, 0, MakeStatement<XoRelayerStatement>}, // relayer
     {91, nullptr, 0, 0}, // -
-    {92, "XoRemoveStatement", 0, 0}, // remove
+    {92, "XoRemoveStatement", 0, 0, MakeStatement<XoRemoveStatement>}, // remove
     {93, "XoRenameStatement", 0, 0, MakeStatement<XoRenameStatement>}, // rename
     {94, "XoRepeatStatement", 0, 0, MakeStatement<XoRepeatStatement>}, // repeat
     {95, "XoReplaceStatement", 0, 0, MakeStatement<XoReplaceStatement>}, // replace
-    {96, "XoReplyStatement", 0, 0}, // reply
-    {97, "XoRequestStatement", 0, 0}, // request
+    {96, "XoReplyStatement", 0, 0, MakeStatement<XoReplyStatement>}, // reply
+    {97, "XoRequestStatement", 0, 0, MakeStatement<XoRequestStatement>}, // request
     {98, "XoIncludeStatement", 1, 0, MakeStatement<XoRequireStatement>}, // require
-    {99, "XoResetStatement", 0, 0}, // reset
-    {100, "XoResolveStatement", 0, 0}, // resolve
+    {99, "XoResetStatement", 0, 0, MakeStatement<XoResetStatement>}, // reset
+    {100, "XoResolveStatement", 0, 0, MakeStatement<XoResolveStatement>}, // resolve
     {101, "XoReturnStatement", 0, 0, MakeStatement<XoReturnStatement>}, // return
-    {102, "XoRevertStatement", 0, 0}, // revert
+    {102, "XoRevertStatement", 0, 0, MakeStatement<XoRevertStatement>}, // revert
     {103, nullptr, 0, 0}, // -
-    {104, "XoRotateStatement", 0, 0}, // rotate
-    {105, "XoSaveStatement", 0, 0}, // save
+    {104, "XoRotateStatement", 0, 0, MakeStatement<XoRotateStatement>}, // rotate
+    {105, "XoSaveStatement", 0, 0, MakeStatement<XoSaveStatement>}, // save
     {106, "XoHandlerWordStatement", 0, 0, MakeStatement<XoHandlerWordStatement>}, // command, function, getprop, on, private, setprop
-    {107, "XoSecureStatement", 0, 0}, // secure
-    {108, "XoSeekStatement", 0, 0}, // seek
-    {109, "XoSelectStatement", 0, 0}, // select
-    {110, "XoSendStatement", 1, 0}, // send
+    {107, "XoSecureStatement", 0, 0, MakeStatement<XoSecureStatement>}, // secure
+    {108, "XoSeekStatement", 0, 0, MakeStatement<XoSeekStatement>}, // seek
+    {109, "XoSelectStatement", 0, 0, MakeStatement<XoSelectStatement>}, // select
+    {110, "XoSendStatement", 1, 0, MakeSendStatement}, // send
     {111, "XoSetStatement", 0, 0, MakeStatement<XoSetStatement>}, // set
-    {112, "XoSubwindowStatement", 6, 0}, // sheet
-    {113, "XoShowStatement", 0, 0}, // show
+    {112, "XoSubwindowStatement", 6, 0, MakeSubwindowStatement}, // sheet
+    {113, "XoShowStatement", 0, 0, MakeStatement<XoShowStatement>}, // show
     {114, "XoSortStatement", 0, 0, MakeStatement<XoSortStatement>}, // sort
     {115, "XoCombineSplitStatement", 0, 0, MakeStatement<XoSplitStatement>}, // split
-    {116, "XoStartStatement", 0, 0}, // start
-    {117, "XoStopStatement", 0, 0}, // release, stop
+    {116, "XoStartStatement", 0, 0, MakeStartStatement}, // start
+    {117, "XoStopStatement", 0, 0, MakeStatement<XoStopStatement>}, // release, stop
     {118, "XoSubtractStatement", 0, 0, MakeStatement<XoSubtractStatement>}, // subtract
     {119, "XoSetOperationStatement", 6, 0, MakeStatement<XoSymmetricDifferenceStatement>}, // symmetric
     {120, "XoSwitchStatement", 0, 0, MakeStatement<XoSwitchStatement>}, // switch
     {121, "XoThrowStatement", 0, 0, MakeStatement<XoThrowStatement>}, // throw
-    {122, "XoSubwindowStatement", 1, 0}, // toplevel
+    {122, "XoSubwindowStatement", 1, 0, MakeSubwindowStatement}, // toplevel
     {123, nullptr, 0, 0}, // -
     {124, "XoTryStatement", 0, 0, MakeStatement<XoTryStatement>}, // try
-    {125, "XoTypeStatement", 0, 0}, // type
-    {126, "XoDefineStatement", 0, 0}, // undefine
-    {127, "XoUndoStatement", 0, 0}, // undo
-    {128, "XoUngroupStatement", 0, 0}, // ungroup
-    {129, "XoObjectFlagStatement", 470, 0}, // dehilite, unhilite
+    {125, "XoTypeStatement", 0, 0, MakeStatement<XoTypeStatement>}, // type
+    {126, "XoDefineStatement", 0, 0, MakeDefineStatement}, // undefine
+    {127, "XoUndoStatement", 0, 0, MakeStatement<XoUndoStatement>}, // undo
+    {128, "XoUngroupStatement", 0, 0, MakeStatement<XoUngroupStatement>}, // ungroup
+    {129, "XoObjectFlagStatement", 470, 0, MakeObjectFlagStatement}, // dehilite, unhilite
     {130, "XoSetOperationStatement", 1, 0, MakeStatement<XoUnionStatement>}, // union
-    {131, "XoUnloadStatement", 0, 0}, // unload
-    {132, "XoUnlockStatement", 0, 0}, // unlock
-    {133, "XoMarkStatement", 0, 0}, // unmark
-    {134, "XoVisualEffectStatement", 0, 0}, // visual
+    {131, "XoUnloadStatement", 0, 0, MakeStatement<XoUnloadStatement>}, // unload
+    {132, "XoUnlockStatement", 0, 0, MakeStatement<XoUnlockStatement>}, // unlock
+    {133, "XoMarkStatement", 0, 0, MakeMarkStatement}, // unmark
+    {134, "XoVisualEffectStatement", 0, 0, MakeStatement<XoVisualEffectStatement>}, // visual
     {135, "XoWaitStatement", 0, 0, MakeStatement<XoWaitStatement>}, // wait
-    {136, "XoWriteStatement", 0, 0}, // write
+    {136, "XoWriteStatement", 0, 0, MakeStatement<XoWriteStatement>}, // write
 };
 static_assert(std::size(kStatementRows) == kXoStatementIdLast);
 
@@ -516,6 +525,7 @@ template <typename Row> constexpr bool RowsAreInIdOrder(const Row* rows, size_t 
     return true;
 }
 static_assert(RowsAreInIdOrder(kStatementRows, std::size(kStatementRows)));
+
 static_assert(RowsAreInIdOrder(kFunctionRows, std::size(kFunctionRows)));
 
 
@@ -578,7 +588,6 @@ const XoFunctionFactoryRow* XoFunctionFactoryLookup(int16_t id) { return RowOf(k
 XoStatement* NewStatementNode(int16_t id) {
     const XoStatementFactoryRow* row = XoStatementFactoryLookup(id);
     if (row != nullptr && row->create != nullptr) return row->create(*row);
-    if (row != nullptr && row->class_name != nullptr) return new (std::nothrow) XoPendingStatement(row->class_name);
     if (XoStatement* node = XoModeNewStatement(id)) return node;
     // The plain statement parses and, when run, reports that it has no exec of its own.
     return new (std::nothrow) XoStatement();

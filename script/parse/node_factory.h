@@ -3,11 +3,9 @@
 // (operator rows and "("). A factory only constructs: the caller asks the node to parse itself
 // and deletes it when that fails. Every factory answers null when memory runs out.
 //
-// A statement class that is not built yet is stood in for by a node that passes over the rest
-// of its statement, so that the script loads, and raises execution error 999 naming the class
-// when it runs. Every function and operator has its class; a function whose library operation
-// is not built parses and raises that error when it runs. NewStatementNode is declared with the
-// node bases (script/parse/node.h).
+// Every statement and function row constructs its class, checked at compile time: a node whose
+// library operation is not built parses its own syntax and raises execution error 999 only when
+// it runs. NewStatementNode is declared with the node bases (script/parse/node.h).
 #pragma once
 
 #include "script/parse/node.h"
@@ -40,8 +38,8 @@ XoExpression* NewOperatorNode(int16_t id);
 
 // The factory tables: for each id the class it makes (null: none, the mode hook is asked), the
 // values its constructor takes to tell the words of a shared class apart (a send byte, a window
-// mode, a chunk type, a property code and value ...), and the constructor, which is null while
-// the class is not built (a stand-in node takes its place).
+// mode, a chunk type, a property code and value ...), and and the constructor (null only
+// for the rows without a class, which go to the mode hook).
 struct XoStatementFactoryRow {
     uint16_t id;
     const char* class_name;

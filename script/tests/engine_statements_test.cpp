@@ -47,13 +47,7 @@ class EngineStatementErrorTest : public ScriptErrorsFixture, public testing::Wit
 TEST_P(EngineStatementErrorTest, AddsItsCode) {
     XoHandlerList list;
     EXPECT_FALSE(list.parseString(nullptr, MakeNativeString(Script(GetParam().body)).get()));
-    std::string codes = ",";
-    codes.append(ErrorCodes(Xoparseerrors));
-    codes.append(",");
-    std::string wanted = ",";
-    wanted.append(GetParam().code);
-    wanted.append(",");
-    EXPECT_NE(codes.find(wanted), std::string::npos)
+    EXPECT_TRUE(ErrorListHasCode(Xoparseerrors, GetParam().code))
         << GetParam().body << "\n" << ParseErrors();
 }
 

@@ -267,7 +267,20 @@ TEST(NodeFactoryTest, SharedClassesTellTheirWordsApart) {
 
 class NodeFactoryParseTest : public ScriptErrorsFixture {};
 
-TEST_F(NodeFactoryParseTest, AStatementThatIsNotBuiltLoadsAndRaisesWhenItRuns) {
+TEST_F(NodeFactoryParseTest, EveryRowThatNamesAClassConstructsIt) {
+    for (int16_t id = 1; id <= int16_t(kXoStatementIdLast); id++) {
+        const XoStatementFactoryRow* row = XoStatementFactoryLookup(id);
+        ASSERT_NE(row, nullptr) << id;
+        EXPECT_EQ(row->class_name == nullptr, row->create == nullptr) << id;
+    }
+    for (int16_t id = 1; id <= int16_t(kXoFunctionIdLast); id++) {
+        const XoFunctionFactoryRow* row = XoFunctionFactoryLookup(id);
+        ASSERT_NE(row, nullptr) << id;
+        EXPECT_EQ(row->class_name == nullptr, row->create == nullptr) << id;
+    }
+}
+
+TEST_F(NodeFactoryParseTest, AStatementWhoseOperationIsNotBuiltRaisesOnlyWhenItRuns) {
     XoScriptPoint point;
     ASSERT_TRUE(point.initFromString(MakeString(u"\"hello\" with \"OK\" else put 1").get()));
     std::unique_ptr<XoStatement> answer(NewStatementNode(int16_t(kXoStatementIdAnswer)));
@@ -281,7 +294,7 @@ TEST_F(NodeFactoryParseTest, AStatementThatIsNotBuiltLoadsAndRaisesWhenItRuns) {
     XoExecContext context;
     answer->exec(context);
     EXPECT_EQ(context.status, kXoExecStatusError);
-    EXPECT_NE(ExecErrors().find("999,"), std::string::npos) << ExecErrors();
+    EXPECT_EQ(ExecErrors(), "999,0,0,XoDialogExecAnswer");
 }
 
 TEST_F(NodeFactoryParseTest, IdsWithoutAClassFallBack) {

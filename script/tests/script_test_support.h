@@ -58,6 +58,17 @@ inline std::string ErrorCodes(XoScriptErrorList& list, bool skip_not_built = fal
     return out;
 }
 
+// Whether one line of the error list has the code.
+inline bool ErrorListHasCode(XoScriptErrorList& list, const char* code) {
+    std::string codes = ",";
+    codes.append(ErrorCodes(list));
+    codes.append(",");
+    std::string wanted = ",";
+    wanted.append(code);
+    wanted.append(",");
+    return codes.find(wanted) != std::string::npos;
+}
+
 inline std::string ParseErrors() {
     return Utf8(Xoparseerrors.getText());
 }
