@@ -10,6 +10,7 @@
 #include "runtime/display.h"
 #include "script/nodes/statement_syntax.h"
 #include "script/parse/keyword_tables.h"
+#include "script/parse/script_error_codes.h"
 
 #include <algorithm>
 
@@ -57,7 +58,7 @@ bool ResolveDefaultPath(XoExecContext& context, XoAutoRef<XoString>& x_path) {
     if (!XoStringFirstIndexOfChar(x_path.get(), '/', 0, kXoStringOptionsExact, found)) return true;
     XoStringRef resolved = nullptr;
     if (!XoSystemResolvePath(x_path.get(), resolved)) {
-        context.raiseError(1, nullptr);
+        context.raiseError(kXoExecErrorOutOfMemory, nullptr);
         return false;
     }
     x_path.reset(resolved);

@@ -13,6 +13,7 @@
 #include "script/nodes/statement_syntax.h"
 #include "script/parse/chunk_types.h"
 #include "script/parse/keyword_tables.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 #include "script/parse/statement_ids.h"
 
@@ -82,7 +83,7 @@ bool EvalDrawerPlacement(XoExecContext& context, XoExpression* position, XoExpre
         if (!XoStringCopySubstring(where.get(), XoRange{0, comma}, first) ||
             !XoStringCopySubstring(where.get(), XoRange{comma + 1, length - comma - 1}, rest)) {
             XoValueRelease(first);
-            context.raiseError(1, nullptr);
+            context.raiseError(kXoExecErrorOutOfMemory, nullptr);
             return false;
         }
         where.reset(first);
