@@ -39,6 +39,10 @@ enum class XoColourTextForm : uint8_t { kNone, kNumbers, kNamed };
 // Writes r_colour only on success.
 XoColourTextForm XoColourParseText(std::string_view text, XoColor& r_colour);
 
+// The display's parser of script texts (XoDisplay::parseColorString): 1 parsed, 0 failed; for
+// a name or "#" form r_name (when given) receives a new reference to the text, else null.
+int XoColourParseString(XoStringRef text, XoColor& r_colour, XoStringRef* r_name);
+
 // Entry n (1..256) of the single-number palette: the 6x6x6 cube from white down without black,
 // red, green, blue and grey ramps, then black. Out-of-range n is limited to 1..256.
 XoColor XoColourFromNumberPalette(int32_t n);

@@ -31,6 +31,10 @@ bool XoDisplay::parseColor(XoStringRef text, XoColor& r_colour) {
 }
 
 int XoDisplay::parseColorString(XoStringRef text, XoColor& r_colour, XoStringRef* r_name) {
+    return XoColourParseString(text, r_colour, r_name);
+}
+
+int XoColourParseString(XoStringRef text, XoColor& r_colour, XoStringRef* r_name) {
     std::string bytes;
     if (!ReadBytes(text, bytes)) return 0;
     XoColor colour;
