@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -19,7 +20,32 @@ namespace {
 struct Entry {
     XoNameRef key;
     XoValueRef value;
+    std::string_view native_key; // the key's bytes when every key is native text
+    uint64_t prefix;             // its first eight bytes, the first the most significant
 };
+
+// Orders native keys as their bytes do: most comparisons are settled by the eight-byte prefixes
+// held in the entries, without reading the keys.
+bool NativeKeyBefore(const Entry& a, const Entry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return a.native_key < b.native_key;
+}
+
+// Whether every key is native text, whose exact order is the order of its bytes; each entry
+// then holds a view of its key's bytes.
+bool ViewNativeKeys(std::vector<Entry>& x_entries) {
+    for (Entry& entry : x_entries) {
+        XoStringRef text = XoNameGetString(entry.key);
+        uint32_t length = 0;
+        const char* chars = XoStringIsNative(text) ? XoStringGetNativeCharPtrAndLength(text, length) : nullptr;
+        if (chars == nullptr) return false;
+        entry.native_key = std::string_view(chars, length);
+        entry.prefix = 0;
+        for (uint32_t i = 0; i < 8; i++)
+            entry.prefix = (entry.prefix << 8) | (i < length ? static_cast<uint8_t>(chars[i]) : 0u);
+    }
+    return true;
+}
 
 // The entries sorted by the text of their keys with exact comparison, as stored data and
 // scripts expect: "10" sorts before "2", so keys 1, 2 and 10 give the order 1, 10, 2.
@@ -27,7 +53,14 @@ bool CollectSorted(XoArrayRef array, std::vector<Entry>& r_entries) {
     uintptr_t position = 0;
     XoNameRef key = nullptr;
     XoValueRef value = nullptr;
-    while (XoArrayIterate(array, position, key, value)) r_entries.push_back({key, value});
+    while (XoArrayIterate(array, position, key, value)) r_entries.push_back({key, value, {}, 0});
+    // Native keys (the usual case: numbered elements, plain words) are sorted on views of their
+    // bytes, which compare as the strings do, instead of through the names and strings on every
+    // comparison of the sort.
+    if (ViewNativeKeys(r_entries)) {
+        std::stable_sort(r_entries.begin(), r_entries.end(), NativeKeyBefore);
+        return true;
+    }
     std::stable_sort(r_entries.begin(), r_entries.end(), [](const Entry& a, const Entry& b) {
         return XoStringCompareTo(XoNameGetString(a.key), XoNameGetString(b.key), kXoStringOptionsExact) < 0;
     });

@@ -143,7 +143,7 @@ class NameTableTest : public testing::Test {
     std::vector<XoAutoRef<XoName>> names_;
 };
 
-TEST_F(NameTableTest, GrowsWhenGroupsReachBucketsAndHalvesWhenFew) {
+TEST_F(NameTableTest, GrowsWhenGroupsReachBucketsAndShrinksWhenANewGroupFindsItSparse) {
     ASSERT_EQ(XoNameTableGetBucketCount(), 1024u);
     FillToBucketCount();
     EXPECT_EQ(XoNameTableGetBucketCount(), 1024u);
@@ -156,17 +156,33 @@ TEST_F(NameTableTest, GrowsWhenGroupsReachBucketsAndHalvesWhenFew) {
     EXPECT_EQ(XoNameGetCaselessSearchKey(variant.get()), names_[0].get());
     EXPECT_EQ(XoNameLookupCaseless(Text("TRUE").get()), kXoTrueName);
 
+    // Grow on until the groups that are not the test's fill less than a sixteenth of the table.
+    uint32_t others = XoNameTableGetGroupCount() - uint32_t(names_.size());
+    while (XoNameTableGetBucketCount() <= 16 * (others + 2))
+        AddGroup();
+    uint32_t grown = XoNameTableGetBucketCount();
     variant.reset();
-    // Halving waits until the groups fall below 5/16 of the buckets.
-    while (XoNameTableGetGroupCount() * 16 / 2048 >= 5) {
-        ASSERT_EQ(XoNameTableGetBucketCount(), 2048u);
+    // Releasing names never resizes the table.
+    while (names_.size() > 1) {
         names_.pop_back();
         texts_.pop_back();
+        ASSERT_EQ(XoNameTableGetBucketCount(), grown);
     }
-    EXPECT_EQ(XoNameTableGetBucketCount(), 1024u);
+    EXPECT_EQ(XoNameTableGetGroupCount(), others + 1);
+    // The next new group finds it sparse and shrinks it in one step to twice the groups.
+    AddGroup();
+    uint32_t expected = 1024;
+    while (expected < 2 * XoNameTableGetGroupCount())
+        expected *= 2;
+    EXPECT_EQ(XoNameTableGetBucketCount(), expected);
     ExpectAllFound();
     EXPECT_EQ(XoNameLookupCaseless(Text("TRUE").get()), kXoTrueName);
     EXPECT_EQ(XoNameLookupIndex(12), nullptr);
+    // A table that fits its groups keeps its size as names come and go.
+    names_.clear();
+    texts_.clear();
+    AddGroup();
+    EXPECT_EQ(XoNameTableGetBucketCount(), expected);
 }
 
 #ifdef TARVISH_FAULT_INJECTION

@@ -1,7 +1,8 @@
 // Names and the process-wide name table that keeps them unique.
 //
 // The table is an array of bucket chains; the bucket count is a power of two, never below
-// 1024. Within a chain the names of one caseless group are adjacent: the group's key first,
+// 1024. It doubles when the groups reach the buckets and shrinks, when a new group finds fewer
+// groups than a sixteenth of the buckets, to twice the groups. Within a chain the names of one caseless group are adjacent: the group's key first,
 // then its variants, the newest variant right after the key. All names of a group share the
 // caseless hash, so they share a bucket. The table holds no references: a name leaves it
 // when it is destroyed, and every variant holds a reference on its key.
@@ -82,11 +83,14 @@ void GrowTable() {
     Redistribute(0, old_count, old_count * 2 - 1);
 }
 
-// Halves the bucket array. The chains move to the lower half first, so when the smaller
-// block cannot be had the table goes on in the lower half of the larger one.
+// Shrinks the bucket array in one step to twice the groups (a power of two, never below the
+// minimum). The chains move to the lower part first, so when the smaller block cannot be had
+// the table goes on in the lower part of the larger one.
 void ShrinkTable() {
     uint32_t old_count = g_table.bucket_count;
-    uint32_t new_count = old_count / 2;
+    uint32_t new_count = kMinimumBucketCount;
+    while (new_count < old_count && new_count / 2 < g_table.group_count + 1) new_count *= 2;
+    if (new_count >= old_count) return;
     Redistribute(new_count, old_count, new_count - 1);
     g_table.bucket_count = new_count;
     void* block = g_table.buckets;
@@ -123,8 +127,14 @@ bool AddName(XoStringRef text, uint32_t hash, NameRecord* group_key, XoNameRef& 
         group_key->next = name;
     } else {
         // At least as many groups as buckets, not exactly: after a doubling that failed,
-        // the next new group tries again.
-        if (g_table.group_count >= g_table.bucket_count) GrowTable();
+        // the next new group tries again. The table shrinks only here too, when a new group
+        // finds fewer groups than a sixteenth of the buckets: releasing names never resizes
+        // it, so that many names going at once (a large array freed) cost no table work, and
+        // a table that empties and fills again does not shrink and grow on every step.
+        if (g_table.group_count >= g_table.bucket_count)
+            GrowTable();
+        else if (g_table.bucket_count > kMinimumBucketCount && g_table.group_count * 16 < g_table.bucket_count)
+            ShrinkTable();
         name->key = name;
         NameRecord*& bucket = BucketOf(hash);
         name->next = bucket;
@@ -149,9 +159,6 @@ void FinalizeName(XoValueRef value) {
     Unlink(name);
     if (IsKey(name)) {
         --g_table.group_count;
-        if (g_table.bucket_count > kMinimumBucketCount &&
-            (g_table.group_count * 16) / g_table.bucket_count < 5)
-            ShrinkTable();
     } else {
         XoValueRelease(name->key);
     }

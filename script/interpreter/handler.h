@@ -1,7 +1,8 @@
 // A handler: one "on", "command", "function", "getProp", "setProp", "before" or "after" block of
 // a script, with its name, formal parameters, local declarations, constants and statements. It
 // parses itself from the handler word to its "end" line, resolves the names its statements use,
-// and runs with the actual parameters of a call, binding them by value or by reference.
+// and runs with the actual parameters of a call, binding them by value or by reference, in a
+// frame it keeps per recursion depth.
 #pragma once
 
 #include "foundation/values/value.h"

@@ -497,33 +497,25 @@ XoContainer* XoVariableReference::getParameterContainer(XoExecContext& context) 
     return running != nullptr ? running->getParameterContainer(index) : nullptr;
 }
 
-bool XoVariableReference::evalContainer(XoExecContext& context, XoContainer*& r_container) {
+bool XoVariableReference::fillContainer(XoExecContext& context, XoContainer& x_container) {
     XoVariable* target = getVariable(context);
     if (target == nullptr) {
         context.raiseNotBuilt("variable outside a running handler");
         return false;
     }
-    XoContainer* container = new (std::nothrow) XoContainer();
-    if (container == nullptr) {
-        context.status = kXoExecStatusError;
-        return false;
-    }
+    XoContainer* container = &x_container;
     container->variable = target;
     // A parameter passed by reference starts from the caller's path.
     if (XoContainer* from = getParameterContainer(context)) {
         for (uint32_t i = 0; i < from->getLength(); i++)
             if (!container->appendKey(from->getPath()[i])) {
-                delete container;
                 context.status = kXoExecStatusError;
                 return false;
             }
     }
     for (uint32_t i = 0; i < subscriptCount; i++) {
         XoAutoRef<XoValueHeader> key;
-        if (!context.evalExprAsValue(subscripts[i], kXoExecErrorSubscript, key.out())) {
-            delete container;
-            return false;
-        }
+        if (!context.evalExprAsValue(subscripts[i], kXoExecErrorSubscript, key.out())) return false;
         bool appended = true;
         XoAutoRef<XoArray> as_array;
         if (XoValueGetTypeCode(key.get()) == kXoValueTypeCodeArray && !XoValueIsEmpty(key.get())) {
@@ -544,12 +536,24 @@ bool XoVariableReference::evalContainer(XoExecContext& context, XoContainer*& r_
                        container->appendKey(name.get());
         }
         if (!appended) {
-            delete container;
             context.line = line;
             context.column = column;
             context.raiseError(kXoExecErrorSubscript, nullptr);
             return false;
         }
+    }
+    return true;
+}
+
+bool XoVariableReference::evalContainer(XoExecContext& context, XoContainer*& r_container) {
+    XoContainer* container = new (std::nothrow) XoContainer();
+    if (container == nullptr) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    if (!fillContainer(context, *container)) {
+        delete container;
+        return false;
     }
     r_container = container;
     return true;
@@ -573,10 +577,10 @@ void XoVariableReference::eval(XoExecContext& context, XoExecValue& r_value) {
             return;
         }
     }
-    XoContainer* container;
-    if (!evalContainer(context, container)) return;
-    container->evalTyped(context, r_value);
-    delete container;
+    // The container lives only for this read: on the stack, not the heap.
+    XoContainer container;
+    if (!fillContainer(context, container)) return;
+    container.evalTyped(context, r_value);
 }
 
 bool XoExpressionPutTypedValue(XoExpression* expression, XoExecContext& context, XoExecValue& x_value, uint32_t mode) {
@@ -588,6 +592,15 @@ bool XoExpressionPutTypedValue(XoExpression* expression, XoExecContext& context,
             return false;
         }
         return target->putTypedValue(context, x_value, nullptr, 0, mode);
+    }
+    if (reference == expression) {
+        // A variable with subscripts: its container lives only for this put, on the stack.
+        XoContainer container;
+        if (!reference->fillContainer(context, container)) {
+            XoExecValueRelease(x_value);
+            return false;
+        }
+        return container.putTypedValue(context, x_value, mode);
     }
     XoContainer* container;
     if (!expression->evalContainer(context, container)) {

@@ -147,6 +147,9 @@ class XoVariableReference : public XoExpression {
     XoParseStatus parse(XoScriptPoint& point, bool flag) override;
     void eval(XoExecContext& context, XoExecValue& r_value) override;
     bool evalContainer(XoExecContext& context, XoContainer*& r_container) override;
+    // Sets the empty container to the variable and the evaluated path; false on failure (the
+    // container may then hold some of the keys, which its destruction releases).
+    bool fillContainer(XoExecContext& context, XoContainer& x_container);
     XoVariableReference* rootVariable() override { return this; }
 
     // The variable meant in the running context (null without one), and whether the reference
