@@ -148,10 +148,6 @@ bool XoDisplay::waitFor(double seconds, bool dispatch, bool any_event) {
     return interrupted;
 }
 
-bool XoHeadlessDisplay::parseColor(XoStringRef, XoColor&) {
-    return false;
-}
-
 bool XoHeadlessDisplay::pollAbortKey() {
     bool pressed = m_abort;
     m_abort = false;

@@ -2,7 +2,7 @@
 // call (display.h), secure mode (secure_mode.h) and the system paths (system_paths.h). These
 // headers include the foundation and the interfaces of the folders below the runtime.
 //
-// The display: colour parsing, the abort-key poll, the pending messages and the wait loop. A
+// The display: colour parsing and the colour names, the abort-key poll, the pending messages and the wait loop. A
 // display without windows (the headless display, this build's only one) keeps its pending
 // messages in a queue that its waits deliver; while a wait dispatches, the deletion pool has a
 // level of its own, so objects deleted during the wait are freed when it ends.
@@ -33,8 +33,13 @@ class XoDisplay {
     XoDisplay(const XoDisplay&) = delete;
     XoDisplay& operator=(const XoDisplay&) = delete;
 
-    // A colour name or three comma-separated channel values; true only for a complete parse.
-    virtual bool parseColor(XoStringRef text, XoColor& r_colour) = 0;
+    // A colour text (colour_parsing.h); true only for a complete parse.
+    virtual bool parseColor(XoStringRef text, XoColor& r_colour);
+    // 1 parsed, 0 failed. For a name or "#" form, r_name (when given) receives a new reference
+    // to the text given; for the numeric forms it is set to null.
+    int parseColorString(XoStringRef text, XoColor& r_colour, XoStringRef* r_name);
+    // The named colours, one per line in table order.
+    bool listColorNames(XoStringRef& r_text);
     // Whether the abort key combination was pressed since the last poll (consumed).
     virtual bool pollAbortKey() = 0;
     // Arms the abort poll before a message; a display with a user interface starts its timer.
@@ -60,11 +65,10 @@ class XoDisplay {
     std::vector<Pending*> m_pending;
 };
 
-// The display without windows: no colour names yet, and an abort flag that requestAbort sets
-// (the key combination of a terminal reaches it).
+// The display without windows: an abort flag that requestAbort sets (the key combination of a
+// terminal reaches it).
 class XoHeadlessDisplay : public XoDisplay {
   public:
-    bool parseColor(XoStringRef text, XoColor& r_colour) override;
     bool pollAbortKey() override;
     void requestAbort() { m_abort = true; }
 
