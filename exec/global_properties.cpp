@@ -1,4 +1,4 @@
-// The global property table, its lookup and the typed get and set of its rows.
+// The global property table and its lookup.
 #include "exec/global_properties.h"
 
 #include "exec/library_datetime.h"
@@ -17,65 +17,34 @@
 
 namespace {
 
-template <typename Accessor> const void* Thunk(Accessor accessor) {
-    return reinterpret_cast<const void*>(accessor);
-}
-
-constexpr XoPropertyTableRow Row(uint32_t id, uint32_t type, const void* info, const void* getter,
-                                 const void* setter) {
-    return XoPropertyTableRow{id, false, type, info, getter, setter, false, false, 0};
-}
-
 // The properties that belong to the running handler come first, then the read-only lists of
 // error texts. Rows for the other global properties are added here as they are built.
-const XoPropertyTableRow kRows[] = {
-    Row(kXoPropertyIdCasesensitive, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetCaseSensitive),
-        Thunk(&XoEngineSetCaseSensitive)),
-    Row(kXoPropertyIdFormsensitive, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetFormSensitive),
-        Thunk(&XoEngineSetFormSensitive)),
-    Row(kXoPropertyIdCenturycutoff, kXoGlobalPropertyTypeInt16, nullptr, Thunk(&XoEngineGetCenturyCutoff),
-        Thunk(&XoEngineSetCenturyCutoff)),
-    Row(kXoPropertyIdConvertoctals, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetConvertOctals),
-        Thunk(&XoEngineSetConvertOctals)),
-    Row(kXoPropertyIdItemdel, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetItemDelimiter),
-        Thunk(&XoEngineSetItemDelimiter)),
-    Row(kXoPropertyIdColumndel, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetColumnDelimiter),
-        Thunk(&XoEngineSetColumnDelimiter)),
-    Row(kXoPropertyIdRowdel, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetRowDelimiter),
-        Thunk(&XoEngineSetRowDelimiter)),
-    Row(kXoPropertyIdLinedel, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetLineDelimiter),
-        Thunk(&XoEngineSetLineDelimiter)),
-    Row(kXoPropertyIdWholematches, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetWholeMatches),
-        Thunk(&XoEngineSetWholeMatches)),
-    Row(kXoPropertyIdUsesystemdate, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetUseSystemDate),
-        Thunk(&XoEngineSetUseSystemDate)),
-    Row(kXoPropertyIdTwelvehourtime, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoDateGetTwelveHourTime),
-        Thunk(&XoDateSetTwelveHourTime)),
-    Row(kXoPropertyIdUseunicode, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetUseUnicode),
-        Thunk(&XoEngineSetUseUnicode)),
-    Row(kXoPropertyIdNumberformat, kXoGlobalPropertyTypeCustom, &kXoNumberFormatType,
-        Thunk(&XoEngineGetNumberFormat), Thunk(&XoEngineSetNumberFormat)),
-    Row(kXoPropertyIdScriptexecutionerrors, kXoGlobalPropertyTypeString, nullptr,
-        Thunk(&XoEngineGetScriptExecutionErrors), nullptr),
-    Row(kXoPropertyIdScriptparsingerrors, kXoGlobalPropertyTypeString, nullptr,
-        Thunk(&XoEngineGetScriptParsingErrors), nullptr),
+constexpr XoPropertyInfo kRows[] = {
+    XoPropertyRow<&XoEngineGetCaseSensitive, &XoEngineSetCaseSensitive>(kXoPropertyIdCasesensitive),
+    XoPropertyRow<&XoEngineGetFormSensitive, &XoEngineSetFormSensitive>(kXoPropertyIdFormsensitive),
+    XoPropertyRow<&XoEngineGetCenturyCutoff, &XoEngineSetCenturyCutoff>(kXoPropertyIdCenturycutoff),
+    XoPropertyRow<&XoEngineGetConvertOctals, &XoEngineSetConvertOctals>(kXoPropertyIdConvertoctals),
+    XoPropertyRow<&XoEngineGetItemDelimiter, &XoEngineSetItemDelimiter>(kXoPropertyIdItemdel),
+    XoPropertyRow<&XoEngineGetColumnDelimiter, &XoEngineSetColumnDelimiter>(kXoPropertyIdColumndel),
+    XoPropertyRow<&XoEngineGetRowDelimiter, &XoEngineSetRowDelimiter>(kXoPropertyIdRowdel),
+    XoPropertyRow<&XoEngineGetLineDelimiter, &XoEngineSetLineDelimiter>(kXoPropertyIdLinedel),
+    XoPropertyRow<&XoEngineGetWholeMatches, &XoEngineSetWholeMatches>(kXoPropertyIdWholematches),
+    XoPropertyRow<&XoEngineGetUseSystemDate, &XoEngineSetUseSystemDate>(kXoPropertyIdUsesystemdate),
+    XoPropertyRow<&XoDateGetTwelveHourTime, &XoDateSetTwelveHourTime>(kXoPropertyIdTwelvehourtime),
+    XoPropertyRow<&XoEngineGetUseUnicode, &XoEngineSetUseUnicode>(kXoPropertyIdUseunicode),
+    XoPropertyRow<&XoEngineGetNumberFormat, &XoEngineSetNumberFormat>(kXoPropertyIdNumberformat, kXoNumberFormatType),
+    XoPropertyRow<&XoEngineGetScriptExecutionErrors, nullptr>(kXoPropertyIdScriptexecutionerrors),
+    XoPropertyRow<&XoEngineGetScriptParsingErrors, nullptr>(kXoPropertyIdScriptparsingerrors),
     // The debugger's steering flags and lists.
-    Row(kXoPropertyIdTraceuntil, kXoGlobalPropertyTypeCustom, &kXoTraceDepthType, Thunk(&XoEngineGetTraceUntil),
-        Thunk(&XoEngineSetTraceUntil)),
-    Row(kXoPropertyIdTracereturn, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetTraceReturn),
-        Thunk(&XoEngineSetTraceReturn)),
-    Row(kXoPropertyIdTraceabort, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetTraceAbort),
-        Thunk(&XoEngineSetTraceAbort)),
-    Row(kXoPropertyIdBreakpoints, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetBreakpoints),
-        Thunk(&XoEngineSetBreakpoints)),
-    Row(kXoPropertyIdWatchedvariables, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetWatchedVariables),
-        Thunk(&XoEngineSetWatchedVariables)),
+    XoPropertyRow<&XoEngineGetTraceUntil, &XoEngineSetTraceUntil>(kXoPropertyIdTraceuntil, kXoTraceDepthType),
+    XoPropertyRow<&XoEngineGetTraceReturn, &XoEngineSetTraceReturn>(kXoPropertyIdTracereturn),
+    XoPropertyRow<&XoEngineGetTraceAbort, &XoEngineSetTraceAbort>(kXoPropertyIdTraceabort),
+    XoPropertyRow<&XoEngineGetBreakpoints, &XoEngineSetBreakpoints>(kXoPropertyIdBreakpoints),
+    XoPropertyRow<&XoEngineGetWatchedVariables, &XoEngineSetWatchedVariables>(kXoPropertyIdWatchedvariables),
     // The seed of the random generator.
-    Row(kXoPropertyIdRandomseed, kXoGlobalPropertyTypeInt32, nullptr, Thunk(&XoEngineGetRandomSeed),
-        Thunk(&XoEngineSetRandomSeed)),
+    XoPropertyRow<&XoEngineGetRandomSeed, &XoEngineSetRandomSeed>(kXoPropertyIdRandomseed),
     // The default folder ("directory" and "folder" share its id).
-    Row(kXoPropertyIdDefaultfolder, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoFilesGetDefaultFolder),
-        Thunk(&XoFilesSetDefaultFolder)),
+    XoPropertyRow<&XoFilesGetDefaultFolder, &XoFilesSetDefaultFolder>(kXoPropertyIdDefaultfolder),
 };
 
 // The global properties whose rows come with later parts of the engine (one word per id).
@@ -141,29 +110,13 @@ const std::array<uint32_t, kPendingCount>& PendingIds() {
     return ids;
 }
 
-bool Fail(XoExecContext& context) {
-    context.status = kXoExecStatusError;
-    return false;
-}
-
-template <typename Function> Function Accessor(const void* thunk) {
-    return reinterpret_cast<Function>(thunk);
-}
-
 } // namespace
 
-const XoPropertyTableRow* XoGlobalPropertyTable = kRows;
-uint32_t XoGlobalPropertyTableCount = static_cast<uint32_t>(std::size(kRows));
+const XoPropertyInfo* const XoGlobalPropertyTable = kRows;
+const uint32_t XoGlobalPropertyTableCount = static_cast<uint32_t>(std::size(kRows));
 
-const XoPropertyTableRow* XoGlobalPropertyFind(uint32_t property_id, bool effective, bool keyed) {
-    for (uint32_t i = 0; i < XoGlobalPropertyTableCount; i++) {
-        const XoPropertyTableRow& row = XoGlobalPropertyTable[i];
-        if (row.property_id != property_id) continue;
-        if (row.has_effective && row.effective != effective) continue;
-        if (row.array != keyed) continue;
-        return &row;
-    }
-    return nullptr;
+const XoPropertyInfo* XoGlobalPropertyFind(uint32_t property_id, bool effective, bool keyed) {
+    return XoPropertyRowsLookup(XoGlobalPropertyTable, XoGlobalPropertyTableCount, property_id, effective, keyed);
 }
 
 const char* XoGlobalPropertyPendingName(uint32_t property_id) {
@@ -172,103 +125,4 @@ const char* XoGlobalPropertyPendingName(uint32_t property_id) {
     for (size_t i = 0; i < kPendingCount; i++)
         if (ids[i] == property_id) return kPendingWords[i];
     return nullptr;
-}
-
-bool XoGlobalPropertyInvokeGetter(XoExecContext& context, const XoPropertyTableRow& row, XoNameRef key,
-                                  XoExecValue& r_value) {
-    if (row.getter == nullptr) return Fail(context);
-    switch (row.value_type) {
-    case kXoGlobalPropertyTypeBool: {
-        bool value = false;
-        Accessor<XoPropertyGetBool>(row.getter)(context, key, value);
-        if (context.hasError()) return false;
-        r_value.type = kXoExecValueTypeBool;
-        r_value.payload.boolValue = value ? 1 : 0;
-        return true;
-    }
-    case kXoGlobalPropertyTypeInt16:
-    case kXoGlobalPropertyTypeInt32: {
-        int32_t value = 0;
-        Accessor<XoPropertyGetInt>(row.getter)(context, key, value);
-        if (context.hasError()) return false;
-        r_value.type = kXoExecValueTypeInteger;
-        r_value.payload.integer = value;
-        return true;
-    }
-    case kXoGlobalPropertyTypeString: {
-        XoStringRef value = nullptr;
-        Accessor<XoPropertyGetString>(row.getter)(context, key, value);
-        if (context.hasError()) {
-            XoValueRelease(value);
-            return false;
-        }
-        r_value.type = kXoExecValueTypeString;
-        r_value.payload.string = value != nullptr ? value : XoValueRetainAs(kXoEmptyString);
-        return true;
-    }
-    case kXoGlobalPropertyTypeCustom: {
-        const auto* type = static_cast<const XoPropertyCustomType*>(row.type_info);
-        // Every custom record of the table fits here; a larger one is a fault of the table.
-        alignas(8) unsigned char storage[64] = {};
-        if (type == nullptr || type->size > sizeof storage) return Fail(context);
-        Accessor<XoPropertyGetCustom>(row.getter)(context, key, storage);
-        if (context.hasError()) return false;
-        XoStringRef text = nullptr;
-        bool formatted = type->format(context, storage, text);
-        type->free(context, storage);
-        if (!formatted) return Fail(context);
-        r_value.type = kXoExecValueTypeString;
-        r_value.payload.string = text;
-        return true;
-    }
-    default: return Fail(context);
-    }
-}
-
-bool XoGlobalPropertyInvokeSetter(XoExecContext& context, const XoPropertyTableRow& row, XoNameRef key,
-                                  XoValueRef value) {
-    if (row.setter == nullptr) return Fail(context);
-    switch (row.value_type) {
-    case kXoGlobalPropertyTypeBool: {
-        bool native = false;
-        if (!context.convertToBool(value, native)) return Fail(context);
-        Accessor<XoPropertySetBool>(row.setter)(context, key, native);
-        break;
-    }
-    case kXoGlobalPropertyTypeInt16: {
-        int32_t native = 0;
-        if (!context.convertToInteger(value, native)) return Fail(context);
-        if (native < -32768 || native > 32767) {
-            context.raiseError(kXoExecErrorPropertyRange, value);
-            return false;
-        }
-        Accessor<XoPropertySetInt>(row.setter)(context, key, native);
-        break;
-    }
-    case kXoGlobalPropertyTypeInt32: {
-        int32_t native = 0;
-        if (!context.convertToInteger(value, native)) return Fail(context);
-        Accessor<XoPropertySetInt>(row.setter)(context, key, native);
-        break;
-    }
-    case kXoGlobalPropertyTypeString: {
-        XoAutoRef<XoString> native;
-        if (!context.convertToString(value, native.out())) return Fail(context);
-        Accessor<XoPropertySetString>(row.setter)(context, key, native.get());
-        break;
-    }
-    case kXoGlobalPropertyTypeCustom: {
-        const auto* type = static_cast<const XoPropertyCustomType*>(row.type_info);
-        alignas(8) unsigned char storage[64] = {};
-        if (type == nullptr || type->size > sizeof storage) return Fail(context);
-        XoAutoRef<XoString> text;
-        if (!context.convertToString(value, text.out())) return Fail(context);
-        if (!type->parse(context, text.get(), storage)) return Fail(context);
-        Accessor<XoPropertySetCustom>(row.setter)(context, key, storage);
-        type->free(context, storage);
-        break;
-    }
-    default: return Fail(context);
-    }
-    return !context.hasError();
 }

@@ -78,6 +78,19 @@ struct XoPoint {
     int16_t x;
     int16_t y;
 };
+// Colours: three 16-bit channels. Rectangles of objects: a 16-bit origin and a 16-bit unsigned
+// size.
+struct XoColor {
+    uint16_t red;
+    uint16_t green;
+    uint16_t blue;
+};
+struct XoRectangle {
+    int16_t x;
+    int16_t y;
+    uint16_t width;
+    uint16_t height;
+};
 // The point that splits a point list into separate runs.
 inline constexpr XoPoint kXoPointSeparator = {-32768, -32768};
 

@@ -33,20 +33,7 @@ enum XoExecValueType : uint32_t {
 };
 inline constexpr uint32_t kXoExecValueTypeLast = kXoExecValueTypeRectangle;
 
-// XoPoint (x, y: 16-bit) comes with the number readers.
-
-struct XoColor {
-    uint16_t red;
-    uint16_t green;
-    uint16_t blue;
-};
-
-struct XoRectangle {
-    int16_t x;
-    int16_t y;
-    uint16_t width;
-    uint16_t height;
-};
+// XoPoint, XoColor and XoRectangle come with the number readers.
 
 // Eight bytes, aligned for a double, read according to the type.
 union XoExecValuePayload {

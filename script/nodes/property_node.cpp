@@ -455,7 +455,7 @@ void XoProperty::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoName> name;
     if (!evalKey(context, name.out())) return;
     bool keyed = name.get() != nullptr && !XoNameIsEmpty(name.get());
-    const XoPropertyTableRow* row = XoGlobalPropertyFind(propertyId, effective, keyed);
+    const XoPropertyInfo* row = XoGlobalPropertyFind(propertyId, effective, keyed);
     if (row == nullptr || row->getter == nullptr) {
         if (const char* pending = XoGlobalPropertyPendingName(propertyId)) {
             context.raiseNotBuilt(pending);
@@ -464,7 +464,9 @@ void XoProperty::eval(XoExecContext& context, XoExecValue& r_value) {
         context.raiseError(kXoExecErrorPropertyNoGetter, nullptr);
         return;
     }
-    XoGlobalPropertyInvokeGetter(context, *row, keyed ? name.get() : nullptr, r_value);
+    XoPropertyTarget target;
+    target.index = keyed ? name.get() : nullptr;
+    XoPropertyInvokeGetter(context, *row, target, r_value);
 }
 
 void XoProperty::evalFunction(XoExecContext& context, XoExecValue& r_value) {
@@ -572,7 +574,7 @@ void XoProperty::set(XoExecContext& context, XoValueRef value) {
     XoAutoRef<XoName> name;
     if (!evalKey(context, name.out())) return;
     bool keyed = name.get() != nullptr && !XoNameIsEmpty(name.get());
-    const XoPropertyTableRow* row = function != 0 ? nullptr : XoGlobalPropertyFind(propertyId, effective, keyed);
+    const XoPropertyInfo* row = function != 0 ? nullptr : XoGlobalPropertyFind(propertyId, effective, keyed);
     if (row == nullptr || row->setter == nullptr) {
         const char* pending = function != 0 ? nullptr : XoGlobalPropertyPendingName(propertyId);
         if (row == nullptr && pending != nullptr) {
@@ -582,5 +584,10 @@ void XoProperty::set(XoExecContext& context, XoValueRef value) {
         context.raiseError(kXoExecErrorPropertyNoSetter, nullptr);
         return;
     }
-    XoGlobalPropertyInvokeSetter(context, *row, keyed ? name.get() : nullptr, value);
+    XoPropertyTarget target;
+    target.index = keyed ? name.get() : nullptr;
+    XoExecValue incoming;
+    incoming.type = kXoExecValueTypeValue;
+    incoming.payload.value = XoValueRetain(value);
+    XoPropertyInvokeSetter(context, *row, target, incoming);
 }
