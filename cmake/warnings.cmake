@@ -1,5 +1,5 @@
 # Compiler settings shared by every target of the project.
-add_compile_options(-Wall -Wextra)
+add_compile_options(-Wall -Wextra -Wshadow -Wold-style-cast)
 if(TARVISH_WERROR)
   add_compile_options(-Werror)
 endif()

@@ -8,6 +8,7 @@
 #include "script/interpreter/exec_context.h"
 #include "exec/library_math.h"
 #include "script/parse/operator_ids.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cmath>
 
@@ -214,17 +215,6 @@ void XoMathEvalModArrayByNumber(XoExecContext& context, XoArrayRef array, double
 void XoMathEvalWrapArrayByNumber(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array) {
     XoMathArrayOpNumber(context, array, kXoOperatorIdWrap, number, r_array);
 }
-
-// Element errors of the array-by-array forms, one per operator.
-enum : uint16_t {
-    kXoExecErrorAddArrays = 8,
-    kXoExecErrorSubtractArrays = 311,
-    kXoExecErrorMultiplyArrays = 332,
-    kXoExecErrorOverArrays = 374,
-    kXoExecErrorDivArrays = 147,
-    kXoExecErrorModArrays = 593,
-    kXoExecErrorWrapArrays = 642,
-};
 
 void XoMathEvalAddArrayToArray(XoExecContext& context, XoArrayRef left, XoArrayRef right, XoArrayRef& r_array) {
     XoMathArrayOpArray(context, left, kXoOperatorIdPlus, right, kXoExecErrorAddArrays, r_array);

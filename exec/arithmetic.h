@@ -9,15 +9,9 @@
 #pragma once
 
 #include "exec/library_types.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-// Execution errors of the number forms: a result that is not finite although both operands are.
-enum : uint16_t {
-    kXoExecErrorNumberNotANumber = 7,  // the result is not a number
-    kXoExecErrorNumberOverflow = 152,  // the result is infinite
-    kXoExecErrorDivideByZero = 153,    // a zero divisor, or zero to a negative power
-};
 
 // The number forms. A non-finite result of finite operands raises 153, 7 or 152; an operand
 // that is already not finite passes its result through without an error.

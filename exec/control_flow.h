@@ -6,26 +6,9 @@
 #pragma once
 
 #include "exec/library_types.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-// Error codes of the control structures.
-enum : uint16_t {
-    kXoExecErrorIfCondition = 252,
-    kXoExecErrorIfBranch = 253,
-    kXoExecErrorLoopAborted = 488,
-    kXoExecErrorRepeatCount = 489,
-    kXoExecErrorLoopBody = 490,
-    kXoExecErrorLoopCondition = 491,
-    kXoExecErrorRepeatWithValue = 494,
-    kXoExecErrorRepeatWithStep = 495,
-    kXoExecErrorRepeatWithVariable = 496,
-    kXoExecErrorSwitchValue = 585,
-    kXoExecErrorCaseValue = 586,
-    kXoExecErrorSwitchBody = 587,
-    kXoExecErrorThrowValue = 592,
-    kXoExecErrorCatchPass = 603,
-};
 
 // The number of "try" statements being run.
 extern uint32_t Xotrydepth;

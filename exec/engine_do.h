@@ -2,16 +2,9 @@
 // quit request that the program's entry point reads when the run ends.
 #pragma once
 
-#include <cstdint>
+#include "script/parse/script_error_codes.h"
 
-enum : uint16_t {
-    kXoExecErrorDebugDoContext = 564, // no debugger context to run "debugdo" text in
-    kXoExecErrorWaitAborted = 624,    // the abort key ended a wait
-    kXoExecErrorWaitOperand = 625,    // a duration that is no number or a condition that is no boolean
-    kXoExecErrorIncludeFile = 732,    // "include": the file cannot be loaded
-    kXoExecErrorRequireFile = 735,    // "require": the file cannot be loaded
-    kXoExecErrorDoNoCaller = 778,     // "do ... in caller" with no script caller
-};
+#include <cstdint>
 
 // Set by "quit": the run stops (the exit-all flag) and the program ends with the exit code.
 extern bool Xoquitrequested;

@@ -5,6 +5,7 @@
 #include "foundation/text/string_index.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -12,9 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// Raised for a bad conversion letter and for a missing or unconvertible argument.
-constexpr uint16_t kXoExecErrorFormat = 218;
 
 // Widths and precisions saturate here rather than overflow.
 constexpr uint32_t kMaximumNumber = 0x7FFFFFFF;

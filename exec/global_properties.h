@@ -5,21 +5,14 @@
 // built yet answer the not-built error with their name.
 #pragma once
 
-#include "objects/property_table.h"
 #include "foundation/values/value.h"
+#include "objects/property_table.h"
 #include "script/interpreter/exec_value.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
 class XoExecContext;
-
-// Execution errors of global property access.
-enum : uint16_t {
-    kXoExecErrorPropertyKey = 422,       // the key (or the property name) could not be evaluated
-    kXoExecErrorPropertyNoSetter = 448,  // no such global property, or it cannot be set
-    kXoExecErrorPropertySetObject = 449, // setting an object's property failed
-    kXoExecErrorPropertyNoGetter = 456,  // no such global property, or reading it failed
-};
 
 // The engine's global properties, searched from the first row.
 extern const XoPropertyInfo* const XoGlobalPropertyTable;

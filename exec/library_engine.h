@@ -5,6 +5,7 @@
 // through the context's status and the execution error list.
 #pragma once
 
+#include "exec/library_not_built.h"
 #include "exec/library_types.h"
 
 class XoContainer;
@@ -18,39 +19,9 @@ struct XoVariableChunk {
     uint32_t finish = 0;
 };
 
-void XoDebuggingExecBreakpoint(XoExecContext& context, uint16_t line, uint16_t column);
-void XoDialogExecAnswerEffect(XoExecContext& context);
-void XoDialogExecAnswerRecord(XoExecContext& context);
 void XoEngineCallHandler(XoExecContext& context, XoScriptHandler* private_handler, XoParameter* parameters,
                          XoNameRef name, uint16_t line, uint16_t column, bool external, bool is_function);
 void XoEngineClearParameters(XoExecContext& context, XoParameter* parameters);
-void XoEngineEvalBuildNumber(XoExecContext& context, int32_t& r_integer);
-void XoEngineEvalParamCount(XoExecContext& context, int32_t& r_integer);
-void XoEngineEvalCommandArgumentAtIndex(XoExecContext& context, uint32_t index, XoStringRef& r_string);
-void XoEngineEvalCommandArguments(XoExecContext& context, XoArrayRef& r_array);
-void XoEngineEvalCommandName(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalCommandNames(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalFunctionNames(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalPropertyNames(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalConstantNames(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalFrontScripts(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalGlobalNames(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalLocalNames(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalVariableNames(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalMachine(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalProcessor(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalSystemVersion(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalMe(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalParams(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalPendingMessages(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalRandomUuid(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalTarget(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalTargetContents(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalEnvironment(XoExecContext& context, XoNameRef& r_name);
-void XoEngineEvalVersion(XoExecContext& context, XoNameRef& r_name);
-void XoEngineEvalPlatform(XoExecContext& context, XoNameRef& r_name);
-void XoEngineEvalInterrupt(XoExecContext& context, bool& r_result);
 void XoEngineEvalIsStrictlyNothing(XoExecContext& context, XoValueRef value, bool& r_result);
 void XoEngineEvalIsStrictlyABoolean(XoExecContext& context, XoValueRef value, bool& r_result);
 void XoEngineEvalIsStrictlyAnInteger(XoExecContext& context, XoValueRef value, bool& r_result);
@@ -65,44 +36,36 @@ void XoEngineEvalIsNotStrictlyAReal(XoExecContext& context, XoValueRef value, bo
 void XoEngineEvalIsNotStrictlyAString(XoExecContext& context, XoValueRef value, bool& r_result);
 void XoEngineEvalIsNotStrictlyABinaryString(XoExecContext& context, XoValueRef value, bool& r_result);
 void XoEngineEvalIsNotStrictlyAnArray(XoExecContext& context, XoValueRef value, bool& r_result);
-void XoEngineEvalMd5Uuid(XoExecContext& context, XoStringRef namespace_id, XoStringRef name,
-                         XoStringRef& r_string);
-void XoEngineEvalSha1Uuid(XoExecContext& context, XoStringRef namespace_id, XoStringRef name,
-                          XoStringRef& r_string);
-void XoEngineEvalOwner(XoExecContext& context, XoObject* object, uint32_t part, XoValueRef& r_value);
-void XoEngineEvalOwnerObject(XoExecContext& context, XoObject* object, uint32_t part, XoObjectPtr& r_owner);
+// The engine's identity, the names it knows and the running handler's parameters.
+void XoEngineEvalVersion(XoExecContext& context, XoNameRef& r_name);
+void XoEngineEvalBuildNumber(XoExecContext& context, int32_t& r_integer);
+void XoEngineEvalPlatform(XoExecContext& context, XoNameRef& r_name);
+void XoEngineEvalProcessor(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalCommandNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalFunctionNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalPropertyNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalConstantNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalGlobalNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalLocalNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalVariableNames(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalParamCount(XoExecContext& context, int32_t& r_integer);
 void XoEngineEvalParam(XoExecContext& context, int32_t index, XoValueRef& r_value);
+void XoEngineEvalParams(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalResult(XoExecContext& context, XoValueRef& r_value);
-void XoEngineEvalSysError(XoExecContext& context, uint32_t& r_code);
-void XoEngineEvalTargetObject(XoExecContext& context, XoObjectPtr& r_target);
 bool XoEngineEvaluateParameters(XoExecContext& context, XoParameter* parameters, XoContainer** containers,
                                 uint16_t line, uint16_t column, bool is_function);
-void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value);
-void XoEngineEvalValueWithObject(XoExecContext& context, XoStringRef text, XoObject* object, uint32_t part,
-                                 XoValueRef& r_value);
-void XoEngineExecAssert(XoExecContext& context, uint32_t mode, bool evaluated, XoValueRef value);
-void XoEngineExecCancelMessage(XoExecContext& context, uint32_t message_id);
 void XoEngineExecDebugDo(XoExecContext& context, XoStringRef text, uint16_t line, uint16_t column);
 void XoEngineExecDo(XoExecContext& context, XoStringRef text, uint16_t line, uint16_t column);
 void XoEngineExecDoInCaller(XoExecContext& context, XoStringRef text, uint16_t line, uint16_t column);
 void XoEngineExecDeleteVariable(XoExecContext& context, XoVariableReference* variable);
 void XoEngineExecDeleteVariableChunks(XoExecContext& context, XoVariableChunk* chunks, uint32_t count);
-void XoEngineExecDispatch(XoExecContext& context, uint32_t handler_type, XoNameRef message,
-                          XoObjectPtr* target, XoParameter* parameters);
-void XoEngineExecDoInLanguage(XoExecContext& context, XoStringRef text, XoStringRef language);
-void XoEngineExecEditScript(XoExecContext& context, XoObjectPtr object, XoValueRef at);
 void XoEngineExecGet(XoExecContext& context, XoExecValue& x_value);
 void XoEngineExecIf(XoExecContext& context, XoExpression* condition, XoStatement* then_list,
                     XoStatement* else_list, uint16_t line, uint16_t column);
-void XoEngineExecInsertScriptOfObjectInto(XoExecContext& context, XoObject* object, bool front);
 void XoEngineExecPutIntoMessage(XoExecContext& context, XoStringRef value);
 void XoEngineExecPutUnicodeIntoMessage(XoExecContext& context, XoDataRef value);
 void XoEngineExecPutIntoMessageWithMode(XoExecContext& context, XoStringRef value, uint32_t mode);
-void XoEngineExecPutIntoVariableMark(XoExecContext& context, XoValueRef value, uint32_t preposition,
-                                     XoExpression* variable, bool has_text_chunks, XoTextChunkMark& x_mark);
 void XoEngineExecQuit(XoExecContext& context, int32_t exit_code);
-void XoEngineExecRemoveAllScriptsFrom(XoExecContext& context, bool front);
-void XoEngineExecRemoveScriptFrom(XoExecContext& context, XoObject* object, bool front);
 void XoEngineExecRepeatCount(XoExecContext& context, XoStatement* body, XoExpression* count, uint16_t line,
                              uint16_t column);
 void XoEngineExecRepeatForEach(XoExecContext& context, XoStatement* body, XoExpression* list,
@@ -117,25 +80,9 @@ void XoEngineExecRepeatWhile(XoExecContext& context, XoStatement* body, XoExpres
 void XoEngineExecRepeatWith(XoExecContext& context, XoStatement* body, XoExpression* step_expression,
                             XoExpression* start, XoExpression* finish, XoVariableReference* variable,
                             double step, uint16_t line, uint16_t column);
-void XoEngineExecReply(XoExecContext& context, XoStringRef text, XoStringRef keyword);
-void XoEngineExecReplyError(XoExecContext& context, XoStringRef text, XoStringRef keyword);
-void XoEngineExecRequestAppleEventData(XoExecContext& context, uint32_t item, XoStringRef keyword);
-void XoEngineExecRequestFromProgram(XoExecContext& context, XoStringRef item, XoStringRef program);
 void XoEngineExecReturn(XoExecContext& context, XoValueRef value);
 void XoEngineExecReturnValue(XoExecContext& context, XoValueRef value);
 void XoEngineExecReturnError(XoExecContext& context, XoValueRef value);
-void XoEngineExecSend(XoExecContext& context, XoStringRef message, XoObjectPtr* target);
-void XoEngineExecCall(XoExecContext& context, XoStringRef message, XoObjectPtr* target);
-void XoEngineExecSendInTime(XoExecContext& context, XoStringRef message, XoObject* object, uint32_t part,
-                            double delay, uint32_t unit);
-void XoEngineExecSendScript(XoExecContext& context, XoStringRef script, XoObjectPtr* target);
-void XoEngineExecSendToProgram(XoExecContext& context, XoStringRef message, XoStringRef program,
-                               XoStringRef type, bool wait);
-void XoEngineExecSetProperty(XoExecContext& context, XoExpression* property, XoValueRef value);
-void XoEngineExecStartUsingStack(XoExecContext& context, XoObject* stack);
-void XoEngineExecStopUsingStack(XoExecContext& context, XoObject* stack);
-void XoEngineExecStartUsingStackByName(XoExecContext& context, XoStringRef name);
-void XoEngineExecStopUsingStackByName(XoExecContext& context, XoStringRef name);
 void XoEngineExecSwitch(XoExecContext& context, XoExpression* switch_expression, XoExpression** cases,
                         uint32_t case_count, int32_t default_index, const uint32_t* case_starts,
                         XoStatement* body, uint16_t line, uint16_t column);
@@ -148,10 +95,3 @@ void XoEngineExecWaitUntil(XoExecContext& context, XoExpression* condition, bool
 void XoEngineExecWaitWhile(XoExecContext& context, XoExpression* condition, bool messages);
 void XoEngineFindHandler(XoExecContext& context, XoNameRef name, bool is_function,
                          XoScriptHandler*& r_handler);
-void XoEngineMarkVariableText(XoExecContext& context, XoExpression* variable, bool as_data,
-                              XoTextChunkMark& r_mark);
-void XoScriptingEvalAlternateLanguages(XoExecContext& context, XoStringRef& r_string);
-void XoLegacyEvalHasMemory(XoExecContext& context, uint32_t size, bool& r_result);
-void XoLegacyEvalHeapSpace(XoExecContext& context, int32_t& r_integer);
-void XoLegacyEvalStackSpace(XoExecContext& context, int32_t& r_integer);
-void XoLegacyEvalIsNumber(XoExecContext& context, XoStringRef string, bool& r_result);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "exec/library_types.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -17,10 +18,6 @@ enum XoSortKind : uint32_t {
 enum XoSortDirection : uint32_t {
     kXoSortAscending = 12,
     kXoSortDescending = 13,
-};
-
-enum : uint16_t {
-    kXoExecErrorSortFailed = 551, // a sort failed (key conversion, empty delimiter, memory)
 };
 
 // The key of a numeric or dateTime item that gives no number: such items sort first ascending.

@@ -7,13 +7,11 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstring>
 
 namespace {
-
-// Raised by byteToNum for text of more than one character.
-constexpr uint16_t kXoExecErrorByteToNumTooLong = 667;
 
 // What charToNum gives for a single byte under useUnicode: no 16-bit unit can be read.
 constexpr uint32_t kNoUnicodeUnit = 0xFFFFFFFFu;

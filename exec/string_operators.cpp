@@ -8,11 +8,9 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/runtime_services.h"
 #include "exec/library_strings.h"
+#include "script/parse/script_error_codes.h"
 
 namespace {
-
-// Raised when a joined value cannot be made.
-constexpr uint16_t kXoExecErrorOutOfMemory = 1;
 
 void JoinFailed(XoExecContext& context) {
     context.raiseError(kXoExecErrorOutOfMemory, nullptr);

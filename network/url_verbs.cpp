@@ -187,6 +187,8 @@ bool XoUrlGet(XoExecContext& context, XoStringRef url, XoValueRef& r_value) {
     XoUrlLocalForm form = XoUrlGetLocalForm(url, path_start);
     XoAutoRef<XoValueHeader> value;
     if (form == kXoUrlLocalFormFile || form == kXoUrlLocalFormBinFile) {
+        // A file URL reads the disk: secure mode may forbid it.
+        if (!context.ensureDiskAllowed()) return false;
         XoAutoRef<XoString> path;
         XoAutoRef<XoData> bytes;
         if (!PathOf(context, url, path_start, path.out()) || !ReadFile(context, path.get(), bytes.out()))
@@ -223,6 +225,7 @@ bool XoUrlPut(XoExecContext& context, XoStringRef url, XoValueRef value) {
     uint32_t path_start = 0;
     XoUrlLocalForm form = XoUrlGetLocalForm(url, path_start);
     if (form == kXoUrlLocalFormFile || form == kXoUrlLocalFormBinFile) {
+        if (!context.ensureDiskAllowed()) return false;
         XoAutoRef<XoString> path;
         XoAutoRef<XoData> bytes;
         if (!PathOf(context, url, path_start, path.out())) return false;

@@ -16,6 +16,7 @@
 #include "foundation/values/value_utilities.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_value.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cinttypes>
 #include <string>
@@ -214,7 +215,7 @@ bool XoExecValueParseEnum(XoExecContext& context, const XoPropertyEnumType& type
             return true;
         }
     }
-    context.raiseError(kXoExecErrorPropertyEnum, text.get());
+    context.raiseError(kXoExecErrorEnumName, text.get());
     return false;
 }
 

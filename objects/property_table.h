@@ -96,17 +96,6 @@ enum XoPropertyType : uint32_t {
     kXoPropertyTypePointListLenient = 66,
 };
 
-// Execution errors of typed property access.
-enum : uint16_t {
-    kXoExecErrorPropertyNoRowGet = 348, // no such property, or it cannot be read
-    kXoExecErrorPropertyNoRowSet = 361, // no such property, or it is read-only
-    kXoExecErrorPropertyRange = 453,    // a number out of range, or a bad number list
-    kXoExecErrorPropertyList = 849,     // a bad list of strings or points
-    kXoExecErrorPropertyPoint = 853,    // text that is no point
-    kXoExecErrorPropertyQuad = 854,     // text that is no rectangle or four integers
-    kXoExecErrorPropertyEnum = 855,     // text that names no enumeration value
-};
-
 // Type information of enumeration, set and custom rows.
 struct XoPropertyEnumRow {
     const char* name;

@@ -8,6 +8,7 @@ packages=(
   libicu-dev zlib1g-dev libffi-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   unicode-data bzip2 python3
+  clang-format-14
 )
 
 missing=()

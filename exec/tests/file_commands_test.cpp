@@ -295,8 +295,8 @@ TEST_F(FileCommandsTest, TheDefaultFolderIsTheWorkingFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        EXPECT_EQ(Run([&](XoExecContext& context) {
-                      XoFilesSetDefaultFolder(context, nullptr, MakeNativeString(c.folder).get());
+        EXPECT_EQ(Run([&](XoExecContext& running) {
+                      XoFilesSetDefaultFolder(running, nullptr, MakeNativeString(c.folder).get());
                   }),
                   c.result);
         EXPECT_EQ(fs::current_path(), fs::canonical(m_folder / c.now_in));

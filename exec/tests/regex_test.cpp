@@ -87,7 +87,7 @@ TEST_F(RegexTest, CacheReusesEqualPatternsAndEvictsBeyondItsSize) {
         pattern += static_cast<char16_t>(u'0' + i % 10);
         EXPECT_EQ(Run(pattern, pattern, 0, 3), "0-3");
     }
-    EXPECT_EQ(XoRegexCacheGetCount(), kXoRegexCacheSize);
+    EXPECT_EQ(XoRegexCacheGetCount(), 20u);
     // The newest pattern is still there and still right after the evictions.
     EXPECT_EQ(Run(u"b+", u"abbbc", 0, 5), "1-4");
     XoRegexCacheFlush();
@@ -130,7 +130,7 @@ TEST_F(RegexTest, GroupsThatTakeNoPartAreReportedAsSuch) {
     EXPECT_FALSE(XoRegexGetGroup(match, 2, start, end));
     EXPECT_TRUE(XoRegexGetGroup(match, 3, start, end));
     EXPECT_EQ(end, 3u);
-    EXPECT_FALSE(XoRegexGetGroup(match, kXoRegexGroupLimit, start, end));
+    EXPECT_FALSE(XoRegexGetGroup(match, 50, start, end));
     XoRegexMatchDelete(match);
 }
 

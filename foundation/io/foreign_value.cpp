@@ -391,11 +391,13 @@ bool DescribeDatum(const XoForeignTypeDescriptor*, const void* contents, XoStrin
     case Kind::kDouble: return XoStringFormat(r_description, row.format, *static_cast<const double*>(contents));
     case Kind::kPointer: return XoStringFormat(r_description, row.format, *static_cast<void* const*>(contents));
     case Kind::kSigned:
-        if (row.size == 8) return XoStringFormat(r_description, row.format, (long long)LoadSigned<I>(contents));
+        if (row.size == 8)
+            return XoStringFormat(r_description, row.format, static_cast<long long>(LoadSigned<I>(contents)));
         return XoStringFormat(r_description, row.format, int(LoadSigned<I>(contents)));
     case Kind::kUnsigned:
         if (row.size == 8)
-            return XoStringFormat(r_description, row.format, (unsigned long long)LoadUnsigned<I>(contents));
+            return XoStringFormat(r_description, row.format,
+                                  static_cast<unsigned long long>(LoadUnsigned<I>(contents)));
         return XoStringFormat(r_description, row.format, unsigned(LoadUnsigned<I>(contents)));
     }
     return false;

@@ -57,13 +57,21 @@ std::string Describe(XoValueRef value) {
     return std::string(chars, length);
 }
 
-// The capacity an array of `count` entries has while growing: the first step whose
-// threshold holds it.
+// The capacity an array of `count` entries (1 to 1732) has while growing: the first step of
+// the capacity table whose threshold holds it. The steps are written out here, not taken from
+// the implementation's table, so that a wrong row there shows.
 uint32_t GrowthCapacity(uint32_t count) {
-    int index = 1;
-    while (kXoHashTableThresholds[index] < count)
-        ++index;
-    return kXoHashTableCapacities[index];
+    struct Step {
+        uint32_t threshold;
+        uint32_t capacity;
+    };
+    static constexpr Step kSteps[] = {{3, 3},     {6, 7},     {11, 13},   {19, 23},     {32, 41},
+                                      {52, 71},   {85, 127},  {118, 191}, {155, 251},   {237, 383},
+                                      {390, 631}, {672, 1087}, {1065, 1723}, {1732, 2803}};
+    for (const Step& step : kSteps)
+        if (count <= step.threshold) return step.capacity;
+    ADD_FAILURE() << "no step written for " << count;
+    return 0;
 }
 
 TEST(ArrayTest, CaselessAndExactLookups) {

@@ -324,7 +324,7 @@ uint64_t CallWithPointers(void* address, uint32_t count, ffi_type* return_type) 
     ffi_cif cif;
     EXPECT_EQ(ffi_prep_cif(&cif, FFI_DEFAULT_ABI, count, return_type, types.data()), FFI_OK);
     uint64_t slot = 0xA5A5A5A5A5A5A5A5u;
-    ffi_call(&cif, FFI_FN(address), &slot, arguments.data());
+    ffi_call(&cif, reinterpret_cast<void (*)()>(address), &slot, arguments.data());
     return slot;
 }
 

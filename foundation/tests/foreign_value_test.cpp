@@ -357,7 +357,7 @@ TEST(ForeignCalls, LibffiCallsNativeFunctionsThroughTheTypesLayouts) {
     void* values[] = {XoForeignValueGetContentsPtr(factor.get()), XoForeignValueGetContentsPtr(value.get()),
                       XoForeignValueGetContentsPtr(pointer.get())};
     double result = 0;
-    ffi_call(&cif, FFI_FN(ScaleAndOffset), &result, values);
+    ffi_call(&cif, reinterpret_cast<void (*)()>(ScaleAndOffset), &result, values);
     EXPECT_EQ(result, 4.75);
 
     Type mixed = Aggregate("cINr");
@@ -367,7 +367,7 @@ TEST(ForeignCalls, LibffiCallsNativeFunctionsThroughTheTypesLayouts) {
     EXPECT_EQ(structure->size, sizeof(Mixed));
     Mixed in = {1, 40, 0.75, &offset}, out = {};
     void* in_address = &in;
-    ffi_call(&by_value, FFI_FN(Reflect), &out, &in_address);
+    ffi_call(&by_value, reinterpret_cast<void (*)()>(Reflect), &out, &in_address);
     EXPECT_EQ(out.flag, 1);
     EXPECT_EQ(out.small, -40);
     EXPECT_EQ(out.real, 1.5);

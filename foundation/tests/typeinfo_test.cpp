@@ -600,7 +600,7 @@ TEST_F(TypeInfoLayout, CallsThroughAPreparedLayout) {
     int32_t factor = 3;
     double value = 2.5, result = 0;
     void* arguments[] = {&factor, &value};
-    ffi_call(layout, FFI_FN(Scale), &result, arguments);
+    ffi_call(layout, reinterpret_cast<void (*)()>(Scale), &result, arguments);
     EXPECT_EQ(result, 7.5);
 
     // Prepared once per ABI, then reused.
@@ -622,7 +622,7 @@ TEST_F(TypeInfoLayout, AggregatesTravelAsStructures) {
     Pair argument = {-5, 1000};
     ffi_arg result = 0;
     void* arguments[] = {&argument};
-    ffi_call(layout, FFI_FN(SumPair), &result, arguments);
+    ffi_call(layout, reinterpret_cast<void (*)()>(SumPair), &result, arguments);
     EXPECT_EQ(int32_t(result), 995);
 }
 
@@ -640,7 +640,7 @@ TEST_F(TypeInfoLayout, ValuesAndOutParametersTravelByAddress) {
     XoValueRef* length_slot = &length;
     void* arguments[] = {&text, &length_slot};
     ffi_arg result = 0;
-    ffi_call(layout, FFI_FN(MeasureInto), &result, arguments);
+    ffi_call(layout, reinterpret_cast<void (*)()>(MeasureInto), &result, arguments);
     EXPECT_EQ(int32_t(result), 4);
     EXPECT_EQ(length, kXoOne);
 

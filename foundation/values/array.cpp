@@ -262,6 +262,12 @@ bool Remove(ArrayRecord* array, bool case_sensitive, XoNameRef key) {
     return true;
 }
 
+// A nested array may be changed in place only when it is mutable and its slot is its only
+// holder: a value fetched from the array (into a variable, say) keeps it as it was.
+bool OwnedBySlot(const ArrayRecord* nested) {
+    return IsMutable(nested) && nested->references == 1;
+}
+
 // For each key before the last, the current array's value under it becomes a mutable
 // array held by the slot (descended into) or, when it is missing or not an array, a new
 // nested array that takes the rest of the path.
@@ -271,7 +277,7 @@ bool StoreOnPath(ArrayRecord* array, bool case_sensitive, std::span<const XoName
     Slot* slot = nullptr;
     if (Lookup(array, path[0], case_sensitive, slot) && IsArray(slot->value)) {
         ArrayRecord* nested = RecordOf(static_cast<XoArrayRef>(slot->value));
-        if (!IsMutable(nested)) {
+        if (!OwnedBySlot(nested)) {
             XoArrayRef copy = nullptr;
             if (!XoArrayMutableCopyAndRelease(nested, copy)) return false;
             slot->value = copy;
@@ -290,8 +296,8 @@ bool RemoveOnPath(ArrayRecord* array, bool case_sensitive, std::span<const XoNam
     if (!RequireMutable(array) || !MakeDirect(array)) return false;
     Slot* slot = nullptr;
     if (!Lookup(array, path[0], case_sensitive, slot) || !IsArray(slot->value)) return true;
-    ArrayRecord* nested = RecordOf(static_cast<XoArrayRef>(slot->value));
-    if (!IsMutable(nested)) {
+        ArrayRecord* nested = RecordOf(static_cast<XoArrayRef>(slot->value));
+        if (!OwnedBySlot(nested)) {
         XoArrayRef copy = nullptr;
         if (!XoArrayMutableCopyAndRelease(nested, copy)) return false;
         slot->value = copy;

@@ -252,6 +252,23 @@ XoParseStatus XoChunk::parseDestinationVariable(XoScriptPoint& point, bool the_s
     return kXoParseStatusNormal;
 }
 
+namespace {
+
+// Whether the next token is a built-in function word; the position is left as it was.
+bool FunctionFollows(XoScriptPoint& point) {
+    XoScriptPoint saved;
+    saved.assign(point);
+    uint32_t type = 0;
+    const XoKeywordRow* row = nullptr;
+    bool function = point.nextToken(type) == kXoParseStatusNormal && type == kXoTokenTypeIdentifier &&
+                    point.lookupKeyword(kXoKeywordTableFactor, row) == kXoParseStatusNormal &&
+                    row->token_type == kXoFactorTypeFunction;
+    point.assign(saved);
+    return function;
+}
+
+} // namespace
+
 XoParseStatus XoChunk::parse(XoScriptPoint& point, bool the) {
     initPosition(point);
     bool the_seen = the;
@@ -293,6 +310,9 @@ XoParseStatus XoChunk::parse(XoScriptPoint& point, bool the) {
         case kXoFactorTypeThe:
             // "char 1 of the selectedText": the rest is the text's expression, "the" included.
             if (containerKind != kXoChunkContainerDestination && hasTextElements() && !hasObjects())
+                return parseSource(point);
+            // "the monthNames" and other functions written with "the" are the text's expression.
+            if (containerKind != kXoChunkContainerDestination && !hasObjects() && FunctionFollows(point))
                 return parseSource(point);
             the_seen = true;
             continue;

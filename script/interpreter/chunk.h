@@ -7,36 +7,10 @@
 #include "foundation/text/string.h"
 #include "script/parse/chunk_types.h"
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 #include <functional>
-
-// Parse and execution errors of chunk expressions.
-enum : uint16_t {
-    kXoParseErrorChunkOrdinal = 34,      // an ordinal word that is no chunk
-    kXoParseErrorChunkDestination = 35,  // a destination that is not a container
-    kXoParseErrorChunkSource = 36,       // a bad source expression or function argument
-    kXoParseErrorChunkOrder = 37,        // chunk types out of order
-    kXoParseErrorChunkPreposition = 38,  // a preposition where a chunk is needed
-    kXoParseErrorChunkRangeKind = 39,    // "to" after an element that is not an expression
-    kXoParseErrorChunkIncomplete = 41,   // an incomplete chunk or a bad plural word
-    kXoParseErrorChunkRangeEnd = 42,     // a bad end of range
-    kXoParseErrorChunkElement = 43,      // a bad element expression
-    kXoParseErrorChunkNotVariable = 44,  // a destination word that is no variable
-    kXoParseErrorChunkOwner = 290,       // a bad chunk after "owner"
-    kXoParseErrorChunkOwnerOf = 297,     // "owner" without "of"
-    kXoExecErrorChunkUrl = 66,           // the url expression could not be evaluated
-    kXoExecErrorChunkRangeEnd = 70,      // the end of a text range is not a number
-    kXoExecErrorChunkRangeStart = 71,    // the start of a text position is not a number
-    kXoExecErrorChunkNoObject = 77,      // the chunk names no object (objects are not built yet)
-    kXoExecErrorChunkVariable = 79,      // the variable could not be evaluated
-    kXoExecErrorChunkSourceValue = 81,   // the source expression could not be evaluated
-    kXoExecErrorChunkMark = 83,          // marking failed
-    kXoExecErrorChunkPutValue = 85,      // the value is not convertible to text
-    kXoExecErrorChunkElements = 94,      // elements, or an object without text, evaluated
-    kXoExecErrorChunkPutTarget = 97,     // put into something that takes no text
-    kXoExecErrorChunkExtents = 810,      // a bad ordinal
-};
 
 struct XoTextChunkMark;
 struct XoVariableChunk;

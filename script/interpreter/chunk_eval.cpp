@@ -257,7 +257,7 @@ bool XoChunk::putIntoBytes(XoExecContext& context, XoValueRef value, uint32_t mo
     }
     XoAutoRef<XoData> added;
     if (!context.convertToData(value, added.out())) {
-        context.raiseError(kXoExecErrorChunkPutValue, nullptr);
+        context.raiseError(kXoExecErrorPutConvert, nullptr);
         return false;
     }
     // The container's current content.
@@ -328,7 +328,7 @@ bool XoChunk::putValue(XoExecContext& context, XoValueRef value, uint32_t mode) 
         if (hasTextChunks()) {
             XoAutoRef<XoString> text;
             if (!context.convertToString(value, text.out())) {
-                context.raiseError(kXoExecErrorChunkPutValue, nullptr);
+                context.raiseError(kXoExecErrorPutConvert, nullptr);
                 return false;
             }
         }
@@ -338,7 +338,7 @@ bool XoChunk::putValue(XoExecContext& context, XoValueRef value, uint32_t mode) 
     }
     XoAutoRef<XoString> text;
     if (!context.convertToString(value, text.out())) {
-        if (!context.hasError()) context.raiseError(kXoExecErrorChunkPutValue, nullptr);
+        if (!context.hasError()) context.raiseError(kXoExecErrorPutConvert, nullptr);
         return false;
     }
     XoTextChunkMark marked;
@@ -365,7 +365,7 @@ bool XoChunk::putExecValue(XoExecContext& context, XoExecValue& x_value, uint32_
     if (!converted) {
         // The conversion consumed the value and left the status at error without a line.
         x_value = XoExecValueMakeNull();
-        context.raiseError(kXoExecErrorChunkPutValue, nullptr);
+        context.raiseError(kXoExecErrorPutConvert, nullptr);
         return false;
     }
     x_value = XoExecValueMakeNull();

@@ -202,11 +202,11 @@ void XoTextChunkExtent(XoExecContext& context, XoStringRef text, uint32_t region
         uint32_t index = 0;
         bool first = true;
         start = finish = end;
-        XoTextChunkWalkTokens(context, text, region_start, end - region_start, [&](uint32_t at, uint32_t length) {
+        XoTextChunkWalkTokens(context, text, region_start, end - region_start, [&](uint32_t at, uint32_t token_length) {
             if (index >= skip) {
                 if (first) start = at;
                 first = false;
-                finish = at + length;
+                finish = at + token_length;
             }
             return ++index < uint64_t{skip} + count;
         });

@@ -180,6 +180,8 @@ bool XoDebuggerIsActive() { return Xotracing || s_breakpoint_count > 0; }
 
 uint16_t XoDebuggerBreakpointCount() { return s_breakpoint_count; }
 
+uint16_t XoDebuggerWatchCount() { return s_watch_count; }
+
 // Failures are offered to the debugger while it is active and no "try" is running.
 bool XoDebuggerCanBreakOnError() { return XoDebuggerIsActive() && Xotrydepth == 0; }
 

@@ -14,6 +14,7 @@
 #include "foundation/values/value.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/object_services.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -21,7 +22,6 @@ class XoVariable;
 struct XoPropertyCustomType;
 
 enum : uint16_t {
-    kXoExecErrorDebuggerObject = 353, // the error reported to the debugger (hint: the object's long id)
     kXoDebugStackLimit = 100,
     kXoDebugContextNone = 0xFFFF,
 };
@@ -67,6 +67,7 @@ XoObject* XoDebuggerHandleGet(const XoObjectHandle& handle);
 // Whether the debugger is active: trace mode on or at least one breakpoint set.
 bool XoDebuggerIsActive();
 uint16_t XoDebuggerBreakpointCount();
+uint16_t XoDebuggerWatchCount();
 
 // The debug context stack. A push beyond the limit records nothing and answers false; pop only
 // what was pushed.

@@ -236,7 +236,7 @@ bool XoExecContext::evalExprAsValueWithRetry(XoExpression* expression, uint16_t 
                                              uint16_t code, XoValueRef& r_value) {
     for (;;) {
         XoExecValue value;
-        expression->evalAs(*this, kXoExecValueTypeValue, value);
+        XoExpression::evalArgumentAs(expression, *this, kXoExecValueTypeValue, value);
         if (!hasError()) {
             r_value = value.payload.value;
             return true;
@@ -249,7 +249,7 @@ bool XoExecContext::evalExprAsRealWithRetry(XoExpression* expression, uint16_t a
                                             uint16_t code, double& r_value) {
     for (;;) {
         XoExecValue value = XoExecValueMakeNull();
-        expression->eval(*this, value);
+        XoExpression::evalArgumentAs(expression, *this, kXoExecValueTypeNull, value);
         if (!hasError()) {
             switch (value.type) {
             case kXoExecValueTypeUnsigned:
@@ -283,7 +283,7 @@ bool XoExecContext::evalExprIsTrueWithRetry(XoExpression* expression, uint16_t a
                                             uint16_t code, bool& r_value) {
     for (;;) {
         XoExecValue value;
-        expression->evalAs(*this, kXoExecValueTypeString, value);
+        XoExpression::evalArgumentAs(expression, *this, kXoExecValueTypeString, value);
         if (!hasError()) {
             r_value =
                 XoStringIsEqualTo(value.payload.string, kXoTrueString, kXoStringOptionsNormalizedCaseless);

@@ -12,6 +12,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/value.h"
 #include "script/interpreter/exec_value.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_point.h"
 
 #include <cstdint>
@@ -38,27 +39,6 @@ enum XoExecStatus : uint32_t {
     kXoExecStatusPassToTop = 9,
     kXoExecStatusNotHandled = 10,
     kXoExecStatusNotFound = 11,
-};
-
-// Execution error codes raised by the context itself.
-enum : uint16_t {
-    kXoExecErrorDoAbort = 160,       // abort key during "do"
-    kXoExecErrorDoParse = 161,       // a statement of "do" text failed to parse
-    kXoExecErrorDoExec = 162,        // a statement of "do" text failed to run
-    kXoExecErrorDoLineEnd = 165,     // bad line end in "do" text
-    kXoExecErrorDoNotAWord = 166,    // a "do" text line does not begin with a word
-    kXoExecErrorDoNotACommand = 167, // a "do" text line begins with a keyword that is no command
-    kXoExecErrorParameter = 380,     // a parameter failed to evaluate
-    kXoExecErrorDiskForbidden = 679,
-    kXoExecErrorNetworkForbidden = 680,
-    kXoExecErrorProcessForbidden = 681,
-    kXoExecErrorPrintingForbidden = 684,
-    kXoExecErrorPrivacyForbidden = 685,
-    kXoExecErrorEvaluateText = 831, // evaluation of text failed
-    kXoExecErrorEnumName = 855,     // text that names no enumeration value
-    // An operation of a part of the engine that this build does not have yet was called; the
-    // hint names the operation. Raised instead of pretending the operation succeeded.
-    kXoExecErrorNotBuilt = 999,
 };
 
 // "the result": its mode word (0 plain, 1 return for value, 2 return for error), the exit-all

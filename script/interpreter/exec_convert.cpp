@@ -514,11 +514,11 @@ bool XoExecContext::pathListOf(XoValueRef value, XoArrayRef& r_paths) {
     if (!XoArrayCreateMutable(paths.out())) return false;
     uint32_t count = XoArrayGetCount(lines.get());
     for (uint32_t index = 1; index <= count; index++) {
-        XoValueRef line = nullptr;
+        XoValueRef entry = nullptr;
         XoAutoRef<XoString> text;
         XoAutoRef<XoString> path;
-        if (!XoArrayFetchValueAtIndex(lines.get(), static_cast<int32_t>(index), line) ||
-            !convertToString(line, text.out()) || !XoSystemResolvePath(text.get(), path.out()) ||
+        if (!XoArrayFetchValueAtIndex(lines.get(), static_cast<int32_t>(index), entry) ||
+            !convertToString(entry, text.out()) || !XoSystemResolvePath(text.get(), path.out()) ||
             !XoArrayStoreValueAtIndex(paths.get(), static_cast<int32_t>(index), path.get()))
             return false;
     }

@@ -70,7 +70,7 @@ template <typename T> T* Hand(T* value) {
 template <typename T>
 bool XoExecContext::evalTyped(XoExpression* expression, uint32_t type, uint16_t code, T& r_value) {
     XoExecValue value;
-    expression->evalAs(*this, type, value);
+    XoExpression::evalArgumentAs(expression, *this, type, value);
     if (hasError()) return failWith(code);
     Take(value, r_value);
     return true;
@@ -152,7 +152,7 @@ XO_EVAL_POINTER(Rectangle, XoRectangle, kXoExecValueTypeRectangle)
 
 bool XoExecContext::evalExprToExecValue(XoExpression* expression, uint16_t code, XoExecValue& r_value) {
     XoExecValue value = XoExecValueMakeNull();
-    expression->eval(*this, value);
+    XoExpression::evalArgumentAs(expression, *this, kXoExecValueTypeNull, value);
     if (hasError()) {
         XoExecValueRelease(value);
         return failWith(code);
@@ -215,7 +215,7 @@ bool XoExecContext::evalExprAsNonEmptyInteger(XoExpression* expression, uint16_t
 
 bool XoExecContext::evalExprAsArrayOrEmpty(XoExpression* expression, uint16_t, XoArrayRef& r_value) {
     XoExecValue value;
-    expression->evalAs(*this, kXoExecValueTypeArray, value);
+    XoExpression::evalArgumentAs(expression, *this, kXoExecValueTypeArray, value);
     if (hasError()) {
         status = kXoExecStatusNormal;
         r_value = XoValueRetainAs(kXoEmptyArray);

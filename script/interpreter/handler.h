@@ -6,6 +6,7 @@
 
 #include "foundation/values/value.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_point.h"
 
 #include <cstdint>
@@ -28,27 +29,6 @@ enum XoHandlerKind : uint8_t {
     kXoHandlerKindPrivate = 7, // the word "private", before kinds 1 and 2
 };
 inline constexpr uint32_t kXoHandlerKindCount = 6;
-
-// Parse and execution errors of handlers and handler lists.
-enum : uint16_t {
-    kXoParseErrorScriptToken = 163,      // tokenizer error at script level
-    kXoParseErrorScriptLineEnd = 164,    // a line end that cannot be passed
-    kXoParseErrorHandler = 165,          // a handler failed, or a bad "private"
-    kXoParseErrorStatement = 166,        // a statement failed to parse
-    kXoParseErrorEndName = 167,          // "end" followed by another name
-    kXoParseErrorEndOfText = 168,        // the text ends inside a handler
-    kXoParseErrorHandlerName = 169,      // a name that may not name a handler
-    kXoParseErrorParameterList = 170,    // bad formal parameter
-    kXoParseErrorParameterLine = 171,    // the parameter line does not end
-    kXoParseErrorDeclaration = 172,      // a bad script-level declaration
-    kXoParseErrorUnexpectedToken = 173,  // a token that starts no statement
-    kXoParseErrorEndWithoutName = 174,   // "end" with nothing after it
-    kXoParseErrorHandlerWithoutName = 175,
-    kXoParseErrorStructureWord = 176,    // "then", "else", "case" ... where a statement starts
-    kXoParseErrorDuplicateParameter = 493,
-    kXoExecErrorStatement = 241,         // a statement failed (hint: the handler's name)
-    kXoExecErrorBinding = 242,           // the parameters failed to bind (hint: the handler's name)
-};
 
 // Makes and parses the statement that the current token (of the type) starts: server text, a
 // command keyword, or a handler call for any other word. Null when it fails or when the token
@@ -86,6 +66,15 @@ class XoScriptHandler {
     XoVariable* getItVariable(XoExecContext& context);
 
     uint32_t countStatements() const;
+
+    // Listings, each a new comma-separated list of names: the parameters, the locals ("it"
+    // included) and the globals (the handler's, then the script's not already listed). The
+    // variable listing is their lines: parameters, locals, the script's locals and, when asked,
+    // the globals.
+    bool listParameters(XoStringRef& r_text) const;
+    bool listLocals(XoStringRef& r_text) const;
+    bool listGlobals(XoStringRef& r_text) const;
+    bool listVariableNames(bool globals, XoStringRef& r_text) const;
 
     XoNameRef getName() const { return m_name; }
     XoHandlerKind getKind() const { return m_kind; }

@@ -43,6 +43,10 @@ class XoHandlerList {
     // Lines "%s%s %@ %d %d": private mark, kind letter, name, first line, end line.
     bool listHandlers(bool include_private, XoStringRef& r_text) const;
     uint32_t countStatements() const;
+    // The script locals and the script-level globals, each a new comma-separated list of names.
+    bool listScriptLocals(XoStringRef& r_text) const;
+    bool listScriptGlobals(XoStringRef& r_text) const;
+    const std::vector<XoVariable*>& getScriptGlobals() const { return m_globals; }
 
     uint32_t getCount(uint32_t kind) const { return kind >= 1 && kind <= kXoHandlerKindCount ? static_cast<uint32_t>(m_handlers[kind - 1].size()) : 0; }
     XoScriptHandler* getHandler(uint32_t kind, uint32_t index) const { return m_handlers[kind - 1][index]; }

@@ -4,28 +4,40 @@
 
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"
+#include "script/interpreter/exec_context.h"
+#include "script/parse/script_errors.h"
 
 XoDisplay* Xoscreen = nullptr;
 uint8_t Xoabort = 0;
 
 XoDisplay::~XoDisplay() = default;
 
-// The engine starts with secure mode off and this build has no way to switch it on, so no
-// category is forbidden.
-bool XoSecureModeCheckDisk(uint16_t, uint16_t) {
-    return true;
+uint32_t Xosecuremodemask = 0;
+
+namespace {
+
+bool SecureModeCheck(uint32_t bit, uint16_t code, uint16_t line, uint16_t column) {
+    if ((Xosecuremodemask & (1u << bit)) == 0) return true;
+    Xoexecerrors.addAt(code, line, column);
+    return false;
 }
-bool XoSecureModeCheckNetwork(uint16_t, uint16_t) {
-    return true;
+
+} // namespace
+
+bool XoSecureModeCheckDisk(uint16_t line, uint16_t column) {
+    return SecureModeCheck(0, kXoExecErrorDiskForbidden, line, column);
 }
-bool XoSecureModeCheckProcess(uint16_t, uint16_t) {
-    return true;
+bool XoSecureModeCheckNetwork(uint16_t line, uint16_t column) {
+    return SecureModeCheck(1, kXoExecErrorNetworkForbidden, line, column);
 }
-bool XoSecureModeCheckPrinting(uint16_t, uint16_t) {
-    return true;
+bool XoSecureModeCheckProcess(uint16_t line, uint16_t column) {
+    return SecureModeCheck(2, kXoExecErrorProcessForbidden, line, column);
 }
-bool XoSecureModeCheckPrivacy(uint16_t, uint16_t) {
-    return true;
+bool XoSecureModeCheckPrinting(uint16_t line, uint16_t column) {
+    return SecureModeCheck(5, kXoExecErrorPrintingForbidden, line, column);
+}
+bool XoSecureModeCheckPrivacy(uint16_t line, uint16_t column) {
+    return SecureModeCheck(6, kXoExecErrorPrivacyForbidden, line, column);
 }
 
 bool XoColorFormatRGB(const XoColor& colour, XoStringRef& r_string) {

@@ -11,6 +11,7 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
+#include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
 #include "script/parse/script_errors.h"
@@ -143,11 +144,22 @@ void XoVariable::setReal(double number) {
     value.type = kXoExecValueTypeReal;
 }
 
+// A mutable array that only this variable holds is changed in place, so that filling an array
+// key by key costs time in proportion to the keys added, not a copy of the whole array per key.
+// A shared array is copied first (the other holders keep theirs as it was): null then.
+XoArrayRef XoVariable::arrayToChangeInPlace() const {
+    if (!isArray()) return nullptr;
+    XoArrayRef array = reinterpret_cast<XoArrayRef>(value.payload.value);
+    return XoArrayIsMutable(array) && XoValueGetRetainCount(array) == 1 ? array : nullptr;
+}
+
 bool XoVariable::storeAtPath(const XoNameRef* path, uint32_t length, bool case_sensitive, XoValueRef new_value) {
     if (length == 0) {
         setValue(new_value);
         return true;
     }
+    if (XoArrayRef own = arrayToChangeInPlace())
+        return XoArrayStoreValueOnPath(own, case_sensitive, path, length, new_value);
     XoAutoRef<XoArray> array;
     if (isArray()) {
         if (!XoArrayMutableCopy(reinterpret_cast<XoArrayRef>(value.payload.value), array.out())) return false;
@@ -283,6 +295,8 @@ bool XoVariable::clearAtPath(XoExecContext& context, const XoNameRef* path, uint
         return true;
     }
     if (!isArray()) return true;
+    if (XoArrayRef own = arrayToChangeInPlace())
+        return XoArrayRemoveValueOnPath(own, context.getCaseSensitive(), path, length);
     XoAutoRef<XoArray> array;
     if (!XoArrayMutableCopy(reinterpret_cast<XoArrayRef>(value.payload.value), array.out()) ||
         !XoArrayRemoveValueOnPath(array.get(), context.getCaseSensitive(), path, length))
@@ -292,22 +306,25 @@ bool XoVariable::clearAtPath(XoExecContext& context, const XoNameRef* path, uint
     return true;
 }
 
-void XoVariable::notifyChanged(XoExecContext& context, bool) {
-    if (!environment && !messageBox) return;
-    XoAutoRef<XoString> text;
-    if (!context.convertToString(getValue(), text.out())) return;
-    if (environment) {
-        std::string key = NameText(name);
-        if (MirrorsEnvironment(key)) {
-            char* bytes = nullptr;
-            uint32_t count = 0;
-            if (XoStringConvertToUTF8(text.get(), bytes, count)) {
-                setenv(key.c_str() + 1, std::string(bytes, count).c_str(), 1);
-                XoMemoryDeleteArray(bytes);
+void XoVariable::notifyChanged(XoExecContext& context, bool changed) {
+    if (environment || messageBox) {
+        XoAutoRef<XoString> text;
+        if (!context.convertToString(getValue(), text.out())) return;
+        if (environment) {
+            std::string key = NameText(name);
+            if (MirrorsEnvironment(key)) {
+                char* bytes = nullptr;
+                uint32_t count = 0;
+                if (XoStringConvertToUTF8(text.get(), bytes, count)) {
+                    setenv(key.c_str() + 1, std::string(bytes, count).c_str(), 1);
+                    XoMemoryDeleteArray(bytes);
+                }
             }
         }
+        // The debugger's hook sends "msgchanged" and shows the text when nobody handles it.
+        if (messageBox) XoDebuggerSetMessage(context, text.get());
     }
-    if (messageBox && XoMessageBoxShow != nullptr) XoMessageBoxShow(text.get());
+    if (changed && XoDebuggerWatchCount() > 0) XoDebuggerCheckWatchedVariables(context, *this);
 }
 
 // Globals.
@@ -708,7 +725,14 @@ XoParseStatus XoExpression::parseParameters(XoScriptPoint& point, XoParameter*& 
     }
     XoParameter* head = nullptr;
     XoParameter** tail = &head;
-    if (point.nextToken(type) == kXoParseStatusNormal && type == kXoTokenTypeRightParen) {
+    // A line end, a comment or the end of the text where a parameter or ")" belongs ends the
+    // list with error 125. Stepping back over it instead would step back over the "(" or ","
+    // before it and read that again, for ever.
+    if (point.nextToken(type) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kXoParseErrorArgumentCount, point);
+        return kXoParseStatusError;
+    }
+    if (type == kXoTokenTypeRightParen) {
         r_parameters = nullptr;
         return kXoParseStatusNormal;
     }
@@ -721,7 +745,12 @@ XoParseStatus XoExpression::parseParameters(XoScriptPoint& point, XoParameter*& 
         }
         *tail = parameter;
         tail = &parameter->next;
-        if (point.nextToken(type) == kXoParseStatusNormal && (type == kXoTokenTypeComma || type == kXoTokenTypeRightParen)) {
+        if (point.nextToken(type) != kXoParseStatusNormal) {
+            XoParameterListDelete(head);
+            Xoparseerrors.add(kXoParseErrorArgumentCount, point);
+            return kXoParseStatusError;
+        }
+        if (type == kXoTokenTypeComma || type == kXoTokenTypeRightParen) {
             // An empty parameter.
             point.getNodePosition(parameter->line, parameter->column);
         } else {

@@ -8,6 +8,7 @@
 #include "foundation/values/value.h"
 #include "script/interpreter/exec_value.h"
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -19,14 +20,6 @@ enum XoPutMode : uint32_t {
     kXoPutModeInto = 0,
     kXoPutModeAfter = 1,
     kXoPutModeBefore = 2,
-};
-
-// Error codes of variables, containers and parameters.
-enum : uint16_t {
-    kXoParseErrorParameterExpression = 265, // a parameter's expression
-    kXoParseErrorSubscript = 442,           // a subscript expression, or one where none may be
-    kXoParseErrorSubscriptBracket = 443,    // missing "]"
-    kXoExecErrorSubscript = 620,            // a subscript value that gives no key
 };
 
 class XoVariable {
@@ -79,6 +72,7 @@ class XoVariable {
     explicit XoVariable(XoNameRef name_);
     // The value as a handle in place (see getValue); false when memory runs out.
     bool ensureValueHandle();
+    XoArrayRef arrayToChangeInPlace() const;
     bool appendInPlace(XoExecContext& context, XoValueRef addition, bool before);
     bool appendValue(XoExecContext& context, XoValueRef current, XoValueRef addition, bool before,
                      XoValueRef& r_value);
@@ -189,7 +183,7 @@ class XoParameter {
     void setValue(XoValueRef value);
     // Takes over the typed value.
     void setTypedValue(XoExecValue& x_value);
-    void setContainer(XoContainer* container) { this->container = container; }
+    void setContainer(XoContainer* new_container) { container = new_container; }
     XoContainer* getContainer() const { return container; }
     // Drops the container (not owned) and the value.
     void clear();

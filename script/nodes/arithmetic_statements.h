@@ -4,43 +4,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    // add
-    kXoParseErrorAddDestination = 6,
-    kXoParseErrorAddSource = 7,
-    kXoParseErrorAddTo = 8,
-    kXoExecErrorAddDestination = 9,
-    kXoExecErrorAddSource = 10,
-    kXoExecErrorAddStore = 11,
-    kXoExecErrorAddMismatch = 12,
-    // divide
-    kXoParseErrorDivideDestination = 80,
-    kXoParseErrorDivideSource = 81,
-    kXoParseErrorDivideBy = 82,
-    kXoExecErrorDivideDestination = 148,
-    kXoExecErrorDivideSource = 149,
-    kXoExecErrorDivideStore = 150,
-    kXoExecErrorDivideMismatch = 151,
-    // multiply
-    kXoParseErrorMultiplyDestination = 252,
-    kXoParseErrorMultiplySource = 253,
-    kXoParseErrorMultiplyBy = 254,
-    kXoExecErrorMultiplyDestination = 333,
-    kXoExecErrorMultiplySource = 334,
-    kXoExecErrorMultiplyStore = 335,
-    kXoExecErrorMultiplyMismatch = 336,
-    // subtract
-    kXoParseErrorSubtractDestination = 404,
-    kXoParseErrorSubtractSource = 405,
-    kXoParseErrorSubtractFrom = 406,
-    kXoExecErrorSubtractDestination = 578,
-    kXoExecErrorSubtractSource = 579,
-    kXoExecErrorSubtractStore = 580,
-    kXoExecErrorSubtractMismatch = 581,
-};
 
 class XoChunk;
 class XoVariableReference;

@@ -5,11 +5,13 @@
 #include "script/nodes/function_evaluation.h"
 
 #include "exec/library_arrays.h"
+#include "exec/library_pasteboard.h"
 #include "foundation/text/string.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/property_ids.h"
 #include "script/parse/script_errors.h"
 #include "script/parse/script_point.h"
 
@@ -29,6 +31,25 @@ XoTransposeFunction::XoTransposeFunction() : XoOneArgumentFunction(kTranspose) {
 
 // keys.
 
+namespace {
+
+using DataKeysOperationType = void (*)(XoExecContext&, XoStringRef&);
+
+// The operation that lists the keys of a clipboard or drag data property, or null.
+DataKeysOperationType DataKeysOperation(uint32_t property_code) {
+    switch (property_code) {
+    case kXoPropertyIdDragdata: return XoPasteboardEvalDragDataKeys;
+    case kXoPropertyIdClipboarddata: return XoPasteboardEvalClipboardDataKeys;
+    case kXoPropertyIdRawclipboarddata: return XoPasteboardEvalRawClipboardDataKeys;
+    case kXoPropertyIdRawdragdata: return XoPasteboardEvalRawDragDataKeys;
+    case kXoPropertyIdFullclipboarddata: return XoPasteboardEvalFullClipboardDataKeys;
+    case kXoPropertyIdFulldragdata: return XoPasteboardEvalFullDragDataKeys;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
 XoKeysFunction::~XoKeysFunction() { delete array; }
 
 XoParseStatus XoKeysFunction::parse(XoScriptPoint& point, bool the) {
@@ -36,8 +57,9 @@ XoParseStatus XoKeysFunction::parse(XoScriptPoint& point, bool the) {
     bool parenthesised = false;
     if (!the) {
         uint32_t type = 0;
-        parenthesised = point.nextToken(type) == kXoParseStatusNormal && type == kXoTokenTypeLeftParen;
-        if (!parenthesised) point.backUp();
+        XoParseStatus read = point.nextToken(type);
+        parenthesised = read == kXoParseStatusNormal && type == kXoTokenTypeLeftParen;
+        if (read == kXoParseStatusNormal && !parenthesised) point.backUp();
     }
     XoExpression* argument = nullptr;
     if (parenthesised) {
@@ -57,6 +79,21 @@ XoParseStatus XoKeysFunction::parse(XoScriptPoint& point, bool the) {
             Xoparseerrors.add(kXoParseErrorMissingOf, point);
             return kXoParseStatusError;
         }
+        // "the keys of the clipboardData" and the other clipboard and drag data properties.
+        status = point.skipKeyword(kXoKeywordTableFactor, kXoFactorTypeThe, 0);
+        if (status == kXoParseStatusError) return status;
+        if (status == kXoParseStatusNormal) {
+            const XoKeywordRow* row = nullptr;
+            uint32_t type = 0;
+            if (point.nextToken(type) != kXoParseStatusNormal ||
+                point.lookupKeyword(kXoKeywordTableFactor, row) != kXoParseStatusNormal || row == nullptr ||
+                row->token_type != kXoFactorTypeProperty || DataKeysOperation(row->code) == nullptr) {
+                Xoparseerrors.add(kParseError, point);
+                return kXoParseStatusError;
+            }
+            dataKind = row->code;
+            return kXoParseStatusNormal;
+        }
         if (point.parseExpression(true, false, argument) != kXoParseStatusNormal) {
             delete argument;
             Xoparseerrors.add(kParseError, point);
@@ -68,6 +105,16 @@ XoParseStatus XoKeysFunction::parse(XoScriptPoint& point, bool the) {
 }
 
 void XoKeysFunction::eval(XoExecContext& context, XoExecValue& r_value) {
+    if (array == nullptr) {
+        XoStringRef keys = nullptr;
+        DataKeysOperation(dataKind)(context, keys);
+        if (context.hasError()) {
+            XoValueRelease(keys);
+            return;
+        }
+        Store(r_value, keys != nullptr ? keys : XoValueRetainAs(kXoEmptyString));
+        return;
+    }
     XoAutoRef<XoArray> value;
     if (!context.evalExprAsArrayOrEmpty(array, 0, value.out())) return;
     XoStringRef result = nullptr;
@@ -94,24 +141,24 @@ XoParseStatus XoTwoArrayFunction::parse(XoScriptPoint& point, bool) {
 }
 
 void XoMatrixMultiplyFunction::eval(XoExecContext& context, XoExecValue& r_value) {
-    XoAutoRef<XoArray> left;
-    XoAutoRef<XoArray> right;
-    if (!context.evalExprAsArray(first, kArgumentError, left.out()) ||
-        !context.evalExprAsArray(second, kArgumentError, right.out()))
+    XoAutoRef<XoArray> left_array;
+    XoAutoRef<XoArray> right_array;
+    if (!context.evalExprAsArray(first, kArgumentError, left_array.out()) ||
+        !context.evalExprAsArray(second, kArgumentError, right_array.out()))
         return;
     XoArrayRef result = nullptr;
-    XoArraysEvalMatrixMultiply(context, left.get(), right.get(), result);
+    XoArraysEvalMatrixMultiply(context, left_array.get(), right_array.get(), result);
     Store(r_value, result);
 }
 
 void XoVectorDotProductFunction::eval(XoExecContext& context, XoExecValue& r_value) {
-    XoAutoRef<XoArray> left;
-    XoAutoRef<XoArray> right;
-    if (!context.evalExprAsArray(first, kFirstError, left.out()) ||
-        !context.evalExprAsArray(second, kSecondError, right.out()))
+    XoAutoRef<XoArray> left_array;
+    XoAutoRef<XoArray> right_array;
+    if (!context.evalExprAsArray(first, kFirstError, left_array.out()) ||
+        !context.evalExprAsArray(second, kSecondError, right_array.out()))
         return;
     double result = 0;
-    XoArraysEvalVectorDotProduct(context, left.get(), right.get(), result);
+    XoArraysEvalVectorDotProduct(context, left_array.get(), right_array.get(), result);
     r_value.payload.real = result;
     r_value.type = kXoExecValueTypeReal;
 }

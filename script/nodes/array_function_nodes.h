@@ -23,6 +23,9 @@ class XoKeysFunction final : public XoExpression {
     void eval(XoExecContext& context, XoExecValue& r_value) override;
 
     XoExpression* array = nullptr;
+    // The property code of the clipboard or drag data whose keys "the keys of the clipboardData"
+    // lists, used when `array` is null.
+    uint32_t dataKind = 0;
 };
 
 // Two arrays in a parenthesised list of exactly two expressions.

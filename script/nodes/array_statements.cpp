@@ -86,15 +86,15 @@ XoParseStatus XoCombineSplitStatement::parse(XoScriptPoint& point) {
         Xoparseerrors.add(kXoParseErrorArrayWith, point);
         return kXoParseStatusError;
     }
-    bool column = false;
-    bool row = false;
-    if (XoSkipOneOf(point, {"column"}, column) != kXoParseStatusNormal ||
-        (!column && XoSkipOneOf(point, {"row"}, row) != kXoParseStatusNormal)) {
+    bool by_column = false;
+    bool by_row = false;
+    if (XoSkipOneOf(point, {"column"}, by_column) != kXoParseStatusNormal ||
+        (!by_column && XoSkipOneOf(point, {"row"}, by_row) != kXoParseStatusNormal)) {
         Xoparseerrors.add(kXoParseErrorArrayOperand, point);
         return kXoParseStatusError;
     }
-    if (column || row) {
-        m_mode = column ? kDelimitersColumn : kDelimitersRow;
+    if (by_column || by_row) {
+        m_mode = by_column ? kDelimitersColumn : kDelimitersRow;
         return kXoParseStatusNormal;
     }
     // The first delimiter is one factor, so that "and" introduces the second.
@@ -244,8 +244,8 @@ XoParseStatus XoSetOperationStatement::parse(XoScriptPoint& point) {
 }
 
 void XoSetOperationStatement::exec(XoExecContext& context) {
-    using Operation = void (*)(XoExecContext&, XoValueRef, XoValueRef, XoValueRef&);
-    static constexpr Operation kOperations[] = {
+    using Apply = void (*)(XoExecContext&, XoValueRef, XoValueRef, XoValueRef&);
+    static constexpr Apply kOperations[] = {
         nullptr,
         XoArraysExecUnion,
         XoArraysExecUnionRecursively,

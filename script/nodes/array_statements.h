@@ -3,19 +3,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoParseErrorArrayVariable = 14,   // no variable, or a bad first operand
-    kXoParseErrorArrayWith = 15,       // the connecting word
-    kXoParseErrorArrayOperand = 16,    // a delimiter or the other operand
-    kXoExecErrorArrayOperand = 23,     // an operand or the container could not be evaluated
-    kXoParseErrorArrayAsSet = 523,     // "as" without "set", or "as set" with two delimiters
-    kXoParseErrorSetDifference = 579,  // the word after "symmetric"
-    kXoParseErrorSetRecursively = 580, // "recursively" for an operation without that form
-    kXoParseErrorSetTarget = 581,      // a first operand that is no variable and no "into"
-};
 
 class XoVariableReference;
 

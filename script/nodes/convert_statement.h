@@ -3,18 +3,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoParseErrorConvertAnd = 58,       // "and" before any "date" or "time"
-    kXoParseErrorConvertValue = 59,     // neither a container nor an expression
-    kXoParseErrorConvertNoFormat = 60,  // a format word is missing
-    kXoParseErrorConvertBadFormat = 61, // a word that is no format word
-    kXoParseErrorConvertTo = 62,        // "to" is missing
-    kXoExecErrorConvertValue = 122,     // the value is no string
-    kXoExecErrorConvertStore = 123,     // the output could not be put into the container
-};
 
 class XoChunk;
 

@@ -206,7 +206,7 @@ void XoQuitStatement::exec(XoExecContext& context) {
         bool converted = XoExecValueToValue(context, value.type, value.payload, boxed.out()) &&
                          context.convertToInteger(boxed.get(), exit_code);
         if (!converted) {
-            context.raiseError(kXoExecErrorQuitCode, boxed.get());
+            context.raiseError(kXoExecErrorWaitOperand, boxed.get());
             return;
         }
     }

@@ -3,27 +3,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoParseErrorDoScript = 83,      // the text to run
-    kXoParseErrorDoLanguage = 84,    // the language after "as"
-    kXoParseErrorDoMenuItem = 85,    // the menu item
-    kXoExecErrorDoScript = 163,      // the text is no string
-    kXoExecErrorDoLanguage = 164,    // the language is no string
-    kXoExecErrorDoMenuItem = 169,    // the menu item is no string
-    kXoParseErrorWaitOperand = 449,  // the duration or condition
-    kXoParseErrorWaitNothing = 450,  // "wait" with nothing after it
-    kXoParseErrorDoWidget = 481,     // the widget after "in"
-    kXoParseErrorIncludeFile = 514,  // the file name
-    kXoExecErrorDoInBrowser = 702,   // "do ... in browser": no browser to run it
-    kXoExecErrorIncludeName = 733,   // the file name is no string
-    kXoExecErrorDoWidget = 881,      // the "in" target is no widget
-    // "quit" with an exit code that is no integer: the operand error that "wait" gives a
-    // duration that is no number.
-    kXoExecErrorQuitCode = 625,
-};
 
 class XoChunk;
 

@@ -3,28 +3,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoParseErrorCreateAliasTarget = 66, // the target path of "create alias"
-    kXoParseErrorCreateObject = 67,      // a word that names nothing "create" makes
-    kXoParseErrorCreateAliasTo = 68,     // "create alias" without "to"
-    kXoParseErrorCreateName = 69,        // the path of "create folder" or "create alias"
-    kXoParseErrorCreateWord = 70,        // a word that is no keyword
-    kXoParseErrorCreateNothing = 71,     // "create" alone
-    kXoExecErrorCreatePath = 132,        // the folder path or the alias target is not a string
-    kXoExecErrorCreateAliasName = 133,   // the alias path is not a string
-    kXoParseErrorRenamePath = 318,       // an old or new path expression
-    kXoExecErrorRenameOld = 486,
-    kXoExecErrorRenameNew = 487,
-    kXoParseErrorFiles = 575,
-    kXoParseErrorFolders = 576,
-    kXoExecErrorFilesFolder = 892,
-    kXoExecErrorFoldersFolder = 893,
-    kXoExecErrorFilesKind = 905,
-    kXoExecErrorFoldersKind = 906,
-};
 
 // "create folder PATH" (also "directory" and "defaultfolder") and "create alias PATH to
 // [file|folder|directory] TARGET". The forms that make objects come with the object model;

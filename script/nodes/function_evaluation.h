@@ -126,3 +126,18 @@ constexpr XoOneArgumentForm OneArgument(uint16_t parse_error, uint16_t exec_erro
 }
 
 } // namespace XoFunctionEvaluation
+
+// Defines the form and the constructor of a function class built from the no-argument or the
+// one-argument shape.
+#define XO_NO_ARGUMENT(Name, Result, Operation)                                                              \
+    namespace {                                                                                              \
+    constexpr XoNoArgumentForm k##Name = XoFunctionEvaluation::NoArgument<Result, Operation>();              \
+    }                                                                                                        \
+    Name::Name() : XoNoArgumentFunction(k##Name) {}
+
+#define XO_ONE_ARGUMENT(Name, Argument, Result, Operation, parse_error, exec_error)                           \
+    namespace {                                                                                              \
+    constexpr XoOneArgumentForm k##Name =                                                                    \
+        XoFunctionEvaluation::OneArgument<Argument, Result, Operation>(parse_error, exec_error);             \
+    }                                                                                                        \
+    Name::Name() : XoOneArgumentFunction(k##Name) {}

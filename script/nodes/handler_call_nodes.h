@@ -7,26 +7,12 @@
 
 #include "foundation/values/value.h"
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
 class XoParameter;
 class XoScriptHandler;
-
-enum : uint16_t {
-    kXoParseErrorFunctionParameters = 143,
-    kXoParseErrorReturn = 351,             // the return value or the "with" form
-    kXoParseErrorCommandParameters = 395,
-    kXoParseErrorReturnFor = 573,          // "return ... for" outside a command or function handler
-    kXoParseErrorReturnForWord = 574,      // "for" followed by another word
-    kXoExecErrorCallHandlerFailed = 219,   // a function handler failed or was not found
-    kXoExecErrorFunctionParameter = 220,
-    kXoExecErrorCallAborted = 240,
-    kXoExecErrorReturnValue = 511,
-    kXoExecErrorCommandParameter = 572,
-    kXoExecErrorCommandFailed = 573,       // a command handler failed or was not found
-    kXoExecErrorRecursionLimit = 2,
-};
 
 class XoScriptCall {
   public:

@@ -8,31 +8,11 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
 class XoChunk;
-
-// Parse errors of the two operators.
-enum : uint16_t {
-    kXoParseErrorIsAmongWord = 203,         // "among" not followed by a plural chunk word or "keys"
-    kXoParseErrorIsTypeWord = 204,          // "a" followed by a word that is no type word
-    kXoParseErrorIsNothing = 205,           // nothing after "is"
-    kXoParseErrorIsIncomplete = 206,        // "a"/"among" at the end, or a type word without "a"
-    kXoParseErrorThereIsFactor = 416,       // the factor after "there is a file" (folder ...) fails
-    kXoParseErrorThereIsMissingIs = 417,    // "there" not followed by "is"
-    kXoParseErrorThereIsObject = 418,       // nothing after "there is", or no object chunk
-    kXoParseErrorStrictlyArticle = 562,     // neither "a"/"an" nor "nothing" after "strictly"
-    kXoParseErrorStrictlyBinary = 563,      // "binary" not followed by "string"
-    kXoParseErrorStrictlyTypeWord = 564,    // an unknown type word after "strictly a"
-};
-
-// Execution errors of their operands.
-enum : uint16_t {
-    kXoExecErrorIsFirstOperand = 268,
-    kXoExecErrorIsSecondOperand = 269,
-    kXoExecErrorThereIsOperand = 591,
-};
 
 class XoIsOperator : public XoExpression {
   public:

@@ -28,7 +28,8 @@ void AssignOutputs(XoExecContext& context, XoParameter* outputs, XoValueRef* slo
     uint32_t i = 0;
     for (XoParameter* parameter = outputs; parameter != nullptr; parameter = parameter->next, i++) {
         XoContainer* container = nullptr;
-        if (!parameter->expression->evalContainer(context, container)) {
+        // An output left out ("matchText(t, p, , x)") is no container either.
+        if (parameter->expression == nullptr || !parameter->expression->evalContainer(context, container)) {
             if (!context.hasError()) context.raiseError(XoMatchFunction::kContainerError, nullptr);
             return;
         }

@@ -129,7 +129,7 @@ void XoDeleteStatement::execTargets(XoExecContext& context) {
         uint32_t count = records.count;
         if (!XoMemoryResizeArray(count + 1, sizeof(XoVariableChunk), grown, count)) {
             delete chunk.container;
-            context.raiseError(kXoExecErrorDeleteMemory, nullptr);
+            context.raiseError(kXoExecErrorOutOfMemory, nullptr);
             return;
         }
         records.chunks = static_cast<XoVariableChunk*>(grown);

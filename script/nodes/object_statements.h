@@ -3,17 +3,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoExecErrorDeleteMemory = 1,     // the list of ranges could not grow
-    kXoParseErrorDeletePath = 77,     // a bad file, folder or url expression
-    kXoParseErrorDeleteVariable = 78, // "delete variable" without a variable
-    kXoExecErrorDeletePath = 143,     // the path is not a string
-    kXoExecErrorDeleteMixed = 640,    // targets of different kinds
-    kXoExecErrorDeleteSession = 749,  // sessions are not available
-};
 
 class XoChunk;
 class XoVariableReference;

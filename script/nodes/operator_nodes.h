@@ -10,6 +10,7 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 // "(" ... ")": the value of the parenthesised expression, unchanged.
 class XoGroupingOperator : public XoExpression {
@@ -149,8 +150,6 @@ class XoContainsOperator : public XoStringTestOperator {
     XoContainsOperator();
 };
 
-// "begins" and "ends" must be followed by "with" (parse error 473).
-inline constexpr uint16_t kXoParseErrorMissingWith = 473;
 class XoBeginsWithOperator : public XoStringTestOperator {
   public:
     XoBeginsWithOperator();

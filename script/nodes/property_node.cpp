@@ -319,7 +319,7 @@ XoParseStatus XoProperty::parseByGroup(XoScriptPoint& point, bool the, const XoS
     if (group == Group::kGlobal) return kXoParseStatusNormal;
     if (group == Group::kKeyed) {
         if (SkipTokenType(point, kXoTokenTypeLeftBracket))
-            return ParseKey(point, key, kXoParseErrorPropertyArrayKey, kXoParseErrorPropertyArrayEnd);
+            return ParseKey(point, key, kXoParseErrorSubscript, kXoParseErrorSubscriptBracket);
         return kXoParseStatusNormal;
     }
     if (propertyId == kXoPropertyIdTool && SkipTokenType(point, kXoTokenTypeLeftParen)) {
@@ -354,9 +354,9 @@ XoParseStatus XoProperty::parseObject(XoScriptPoint& point, bool the, const XoSc
         // Undeclared words are refused while variables must be declared.
         if (found == kXoParseStatusNoMatch && !Xoexplicitvariables)
             found = point.findOrDeclareUnquoted(word.get(), reference);
-        if (found != kXoParseStatusNormal) return Fail(kXoParseErrorPropertyVariable, point);
+        if (found != kXoParseStatusNormal) return Fail(kXoParseErrorProperty, point);
         variable = reference;
-        if (variable->parse(point, false) != kXoParseStatusNormal) return Fail(kXoParseErrorPropertyVariable, point);
+        if (variable->parse(point, false) != kXoParseStatusNormal) return Fail(kXoParseErrorProperty, point);
         return kXoParseStatusNormal;
     }
     XoScriptPoint before_word;
@@ -411,7 +411,22 @@ XoParseStatus XoProperty::parseCount(XoScriptPoint& point, uint32_t plural) {
     }
     const XoKeywordRow* row = FactorRow(point);
     if (row != nullptr && (row->token_type == kXoFactorTypeOf || row->token_type == kXoFactorTypeIn)) {
+        // "the" belongs to the chunk before a chunk or object word; before anything else (the
+        // number of items of the monthNames) it stays with the expression that follows.
+        XoScriptPoint saved;
+        saved.assign(point);
         bool the = SkipFactor(point, kXoFactorTypeThe, 0);
+        if (the) {
+            uint32_t next = 0;
+            const XoKeywordRow* word = point.nextToken(next) == kXoParseStatusNormal ? FactorRow(point) : nullptr;
+            bool chunk_word = word != nullptr &&
+                              (word->token_type == kXoFactorTypeChunk || word->token_type == kXoFactorTypePlural);
+            point.assign(saved);
+            if (chunk_word)
+                SkipFactor(point, kXoFactorTypeThe, 0);
+            else
+                the = false;
+        }
         object = NewObjectReference();
         if (object == nullptr) return kXoParseStatusError;
         if (object->parse(point, the) != kXoParseStatusNormal) return Fail(kXoParseErrorPropertyObject, point);

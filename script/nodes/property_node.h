@@ -8,28 +8,11 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
 class XoChunk;
-
-// Parse errors of property references.
-enum : uint16_t {
-    kXoParseErrorPropertyFunction = 144,     // a modifier before a function that takes none
-    kXoParseErrorPropertyModified = 145,     // a modifier or folder word before a wrong word
-    kXoParseErrorPropertyMissingWord = 146,  // a modifier or folder word with nothing after it
-    kXoParseErrorPropertyObject = 290,       // a bad object reference
-    kXoParseErrorPropertyKey = 291,          // a bad key or a missing "]"
-    kXoParseErrorPropertyModifiedName = 292, // a modifier before a property other than name or id
-    kXoParseErrorPropertyCountOf = 293,      // "the number of <chunks>" with nothing after it
-    kXoParseErrorPropertyNoObject = 294,     // nothing where the object should be
-    kXoParseErrorPropertyNoWord = 295,       // no property word
-    kXoParseErrorPropertyNotProperty = 296,  // a keyword that is no property
-    kXoParseErrorPropertyVariable = 297,     // the word could not be read as a variable
-    kXoParseErrorPropertyCountText = 298,    // "the number of <chunks>" without "of"
-    kXoParseErrorPropertyArrayKey = 442,     // a bad key of a keyed property
-    kXoParseErrorPropertyArrayEnd = 443,     // a keyed property's key without "]"
-};
 
 // Derived property ids that no factor-table row carries.
 enum : uint32_t {

@@ -4,25 +4,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoExecErrorPutConvert = 85,
-    kXoParseErrorGet = 147,
-    kXoExecErrorGet = 223,
-    kXoParseErrorPutDestination = 300,
-    kXoParseErrorPutValue = 301,
-    kXoParseErrorPut = 302,
-    kXoParseErrorSetValue = 372,
-    kXoParseErrorSetProperty = 373,
-    kXoParseErrorSetToken = 374,
-    kXoParseErrorSetTo = 375,
-    kXoExecErrorPutValue = 465,
-    kXoExecErrorPutMessage = 467,
-    kXoExecErrorSetValue = 534,
-    kXoExecErrorSetFailed = 535,
-};
 
 // The forms of "put": the preposition codes of the factor table and the server output words.
 enum XoPutForm : uint32_t {

@@ -4,15 +4,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoParseErrorSortKey = 383,     // the key expression after "by"
-    kXoParseErrorSortTarget = 384,  // the container to sort
-    kXoParseErrorSortNothing = 385, // neither a container nor a unit
-    kXoExecErrorSortTarget = 550,   // the container's text could not be read
-};
 
 class XoChunk;
 

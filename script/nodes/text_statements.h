@@ -4,36 +4,9 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
-
-enum : uint16_t {
-    kXoParseErrorFilterSource = 127,   // a bad source, a kind without "of", or a bad "into"
-    kXoParseErrorFilterPattern = 128,  // the pattern expression
-    kXoParseErrorFilterMatch = 129,    // none of "with", "without", "matching", "where"
-    kXoExecErrorFilterSource = 206,    // the source could not be evaluated or converted
-    kXoExecErrorFilterPattern = 207,   // the pattern is not a string
-    kXoExecErrorFilterStore = 208,     // filtering or storing the output failed
-    kXoParseErrorReplaceContainer = 340,
-    kXoParseErrorReplaceText = 341,    // the pattern or the replacement
-    kXoExecErrorCipherOperand = 368,   // a key, a name or a parameter of the cipher
-    kXoExecErrorReplacePattern = 498,  // the pattern is no string or empty
-    kXoExecErrorReplaceReplacement = 499,
-    kXoExecErrorReplaceContainer = 500,
-    kXoParseErrorReplaceStyles = 570,  // "replacing" or "preserving" without "styles"
-    kXoExecErrorReplaceNotField = 884, // a styles mode on something that is no field text
-    kXoParseErrorCipherUsing = 460,
-    kXoParseErrorCipherWith = 461,
-    kXoParseErrorCipherBit = 462,
-    kXoParseErrorCipherSource = 463,
-    kXoParseErrorCipherName = 464,
-    kXoParseErrorCipherKey = 465,
-    kXoParseErrorCipherSalt = 466,
-    kXoParseErrorCipherVector = 467,
-    kXoParseErrorCipherBits = 468,
-    kXoParseErrorCipherWord = 469,     // a missing or misplaced keyword
-    kXoExecErrorCipherSource = 471,
-};
 
 class XoChunk;
 

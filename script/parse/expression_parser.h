@@ -13,19 +13,6 @@
 // built so far; the caller deletes it.
 #pragma once
 
-#include <cstdint>
+#include "script/parse/script_error_codes.h"
 
-// Parse errors of the expression parser.
-enum : uint16_t {
-    kXoParseErrorChunk = 109,              // a chunk expression that does not parse
-    kXoParseErrorFunction = 110,           // a built-in function that does not parse, or has no node
-    kXoParseErrorOperandExpected = 112,    // an operator or comma where an operand is expected
-    kXoParseErrorUnaryAfterOperand = 113,  // a unary operator after a complete operand
-    kXoParseErrorMissingOperand = 114,     // nothing to read, a missing operand, empty parentheses
-    kXoParseErrorNoLeftOperand = 115,      // a binary operator with nothing on its left
-    kXoParseErrorUnclosedParenthesis = 116,
-    kXoParseErrorNotAnOperand = 117,       // a word that cannot start an operand
-    kXoParseErrorBadNumberOrName = 118,    // a number that does not convert; an undeclared name with explicit variables
-    kXoParseErrorOperandAfterOperand = 119, // inside parentheses
-    kXoParseErrorProperty = 297,           // a property after "the" that does not parse
-};
+#include <cstdint>

@@ -177,6 +177,25 @@ void XoExpression::evalAs(XoExecContext& context, uint32_t type, XoExecValue& r_
     r_value = value;
 }
 
+void XoExpression::evalArgumentAs(XoExpression* expression, XoExecContext& context, uint32_t type,
+                                  XoExecValue& r_value) {
+    if (expression != nullptr) {
+        if (type == kXoExecValueTypeNull)
+            expression->eval(context, r_value);
+        else
+            expression->evalAs(context, type, r_value);
+        return;
+    }
+    XoExecValue value = XoExecValueMakeNull();
+    XoExecValueSetValue(value, XoValueRetain(kXoEmptyString));
+    if (type != kXoExecValueTypeNull && !XoExecValueConvertInPlace(context, value, type)) {
+        if (!context.hasError()) context.status = kXoExecStatusError;
+        r_value = XoExecValueMakeNull();
+        return;
+    }
+    r_value = value;
+}
+
 XoParseStatus XoExpression::parseArgumentList(XoScriptPoint& point,
                                               XoExpression* r_arguments[kMaximumArguments],
                                               uint32_t& r_count) {
@@ -186,7 +205,13 @@ XoParseStatus XoExpression::parseArgumentList(XoScriptPoint& point,
         Xoparseerrors.add(kXoParseErrorMissingLeftParen, point);
         return kXoParseStatusError;
     }
-    if (point.nextToken(type) == kXoParseStatusNormal && type == kXoTokenTypeRightParen) {
+    // Stepping back is only sound over a token that was read: after a line end it would step
+    // back over the "(" too.
+    if (point.nextToken(type) != kXoParseStatusNormal) {
+        Xoparseerrors.add(kXoParseErrorArgumentCount, point);
+        return kXoParseStatusError;
+    }
+    if (type == kXoTokenTypeRightParen) {
         r_count = 0;
         return kXoParseStatusNormal;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "script/interpreter/exec_value.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_point.h"
 
 #include <cstdint>
@@ -15,23 +16,6 @@ class XoContainer;
 class XoExecContext;
 class XoParameter;
 class XoVariableReference;
-
-// Parse error codes of the shared routines.
-enum : uint16_t {
-    kXoParseErrorArgument = 122,          // an argument expression
-    kXoParseErrorMissingOf = 123,         // missing "of"
-    kXoParseErrorMissingLeftParen = 124,  // missing "("
-    kXoParseErrorArgumentCount = 125,     // too many arguments or missing ")"
-    kXoParseErrorArgumentSeparator = 126, // argument not followed by "," or ")"
-    kXoParseErrorTargetList = 391,        // bad target list
-    kXoParseErrorTime = 392,              // bad time expression
-    kXoParseErrorModifierKey = 393,       // a word that is no modifier key
-    kXoParseErrorParameter = 394,         // bad parameter
-    kXoParseErrorMissingComma = 396,      // missing "," between items
-    kXoParseErrorNoModifierKey = 397,     // no modifier key
-    kXoParseErrorTargetSeparator = 398,   // target followed by something other than "and"
-    kXoParseErrorParameterToken = 399,    // tokenizer error after a parameter
-};
 
 // Modifier key bits of parseModifierKeys.
 enum : uint16_t {
@@ -98,6 +82,10 @@ class XoExpression {
 
     // Evaluates and, unless the context then has an error, converts to the type.
     void evalAs(XoExecContext& context, uint32_t type, XoExecValue& r_value);
+    // The same for an argument that may have been left out ("f(1,,3)"): a null expression is
+    // the empty string converted to the type (type 0: left unconverted).
+    static void evalArgumentAs(XoExpression* expression, XoExecContext& context, uint32_t type,
+                               XoExecValue& r_value);
 
     // Argument lists. The parenthesised forms read "(" argument "," ... ")"; the forms with
     // `without_parentheses` set serve functions written with "the" and read an optional or

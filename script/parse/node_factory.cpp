@@ -11,16 +11,20 @@
 #include "script/nodes/convert_statement.h"
 #include "script/nodes/date_function_nodes.h"
 #include "script/nodes/encoding_function_nodes.h"
+#include "script/nodes/engine_function_nodes.h"
 #include "script/nodes/engine_statements.h"
 #include "script/nodes/file_nodes.h"
 #include "script/nodes/function_nodes.h"
+#include "script/nodes/interface_function_nodes.h"
 #include "script/nodes/is_operators.h"
 #include "script/nodes/math_function_nodes.h"
 #include "script/nodes/match_function_nodes.h"
 #include "script/nodes/object_statements.h"
+#include "script/nodes/object_function_nodes.h"
 #include "script/nodes/operator_nodes.h"
 #include "script/nodes/put_get_set_nodes.h"
 #include "script/nodes/sort_statement.h"
+#include "script/nodes/system_function_nodes.h"
 #include "script/nodes/text_function_nodes.h"
 #include "script/nodes/text_statements.h"
 #include "script/parse/operator_ids.h"
@@ -41,11 +45,26 @@ XoParseStatus RefuseAsNotBuilt(XoScriptPoint& point, uint16_t& r_line, uint16_t&
     return kXoParseStatusError;
 }
 
-// Stands in for a statement class that comes with a later part: its parse always fails.
+// Stands in for a statement class that is not built yet: it passes over the rest of its
+// statement (up to the line end, or an "else" of a one-line if) so that the script loads, and
+// raises the not-built error naming the class when it runs.
 class XoPendingStatement final : public XoStatement {
   public:
     explicit XoPendingStatement(const char* class_name) : m_class_name(class_name) {}
-    XoParseStatus parse(XoScriptPoint& point) override { return RefuseAsNotBuilt(point, line, column, m_class_name); }
+    XoParseStatus parse(XoScriptPoint& point) override {
+        initPosition(point);
+        for (;;) {
+            uint32_t type = 0;
+            XoParseStatus read = point.nextToken(type);
+            if (read == kXoParseStatusError) return kXoParseStatusError;
+            if (read != kXoParseStatusNormal) return kXoParseStatusNormal;
+            if (point.tokenIsCString("else")) {
+                point.backUp();
+                return kXoParseStatusNormal;
+            }
+        }
+    }
+    void exec(XoExecContext& context) override { context.raiseNotBuilt(m_class_name); }
 
   private:
     const char* m_class_name;
@@ -228,225 +247,225 @@ static_assert(std::size(kStatementRows) == kXoStatementIdLast);
 constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {1, "XoAbsFunction", 0, MakeFunction<XoAbsFunction>}, // abs
     {2, "XoAcosFunction", 0, MakeFunction<XoAcosFunction>}, // acos
-    {3, "XoAliasReferenceFunction", 0}, // aliasreference
-    {4, "XoAlternateLanguagesFunction", 0}, // alternatelanguages
+    {3, "XoAliasReferenceFunction", 0, MakeFunction<XoAliasReferenceFunction>}, // aliasreference
+    {4, "XoAlternateLanguagesFunction", 0, MakeFunction<XoAlternateLanguagesFunction>}, // alternatelanguages
     {5, "XoAnnuityFunction", 0, MakeFunction<XoAnnuityFunction>}, // annuity
     {6, "XoArithmeticMeanFunction", 0, MakeFunction<XoArithmeticMeanFunction>}, // arithmeticmean, average, avg, mean
     {7, "XoAsinFunction", 0, MakeFunction<XoAsinFunction>}, // asin
     {8, "XoAtanFunction", 0, MakeFunction<XoAtanFunction>}, // atan
     {9, "XoAtan2Function", 0, MakeFunction<XoAtan2Function>}, // atan2
     {10, "XoAverageDeviationFunction", 0, MakeFunction<XoAverageDeviationFunction>}, // averagedeviation, avgdev
-    {11, "XoScriptsFunction", 0}, // backscripts
-    {12, "XoBaseConvertFunction", 0}, // baseconvert
+    {11, "XoScriptsFunction", 0, MakeFunction<XoScriptsFunction>}, // backscripts
+    {12, "XoBaseConvertFunction", 0, MakeFunction<XoBaseConvertFunction>}, // baseconvert
     {13, "XoBase64DecodeFunction", 0, MakeFunction<XoBase64DecodeFunction>}, // base64decode
     {14, "XoBase64EncodeFunction", 0, MakeFunction<XoBase64EncodeFunction>}, // base64encode
     {15, "XoBidiDirectionFunction", 0, MakeFunction<XoBidiDirectionFunction>}, // bididirection
     {16, "XoBinaryDecodeFunction", 0, MakeFunction<XoBinaryDecodeFunction>}, // binarydecode
     {17, "XoBinaryEncodeFunction", 0, MakeFunction<XoBinaryEncodeFunction>}, // binaryencode
-    {18, "XoBuildNumberFunction", 0}, // buildnumber
+    {18, "XoBuildNumberFunction", 0, MakeFunction<XoBuildNumberFunction>}, // buildnumber
     {19, "XoOffsetFunction", 71, MakeFunction<XoOffsetFunction>}, // byteoffset
     {20, "XoCachedUrlsFunction", 0, MakeFunction<XoCachedUrlsFunction>}, // cachedurl, cachedurls
-    {21, "XoCapsLockKeyFunction", 0}, // capslockkey
+    {21, "XoCapsLockKeyFunction", 0, MakeFunction<XoCapsLockKeyFunction>}, // capslockkey
     {22, "XoByteToNumFunction", 0, MakeFunction<XoByteToNumFunction>}, // bytetonum
     {23, "XoCeilingFunction", 0, MakeFunction<XoCeilingFunction>}, // ceil, ceiling
     {24, "XoCharToNumFunction", 0, MakeFunction<XoCharToNumFunction>}, // chartonum
-    {25, "XoCipherNamesFunction", 0}, // ciphernames
-    {26, "XoClickCharFunction", 0}, // clickchar
-    {27, "XoClickCharChunkFunction", 0}, // clickcharchunk
-    {28, "XoClickChunkFunction", 0}, // clickchunk
-    {29, "XoClickFieldFunction", 0}, // clickfield
-    {30, "XoClickHFunction", 0}, // clickh
-    {31, "XoClickLineFunction", 0}, // clickline
-    {32, "XoClickLocFunction", 0}, // clickloc
-    {33, "XoClickStackFunction", 0}, // clickstack
-    {34, "XoClickTextFunction", 0}, // clicktext
-    {35, "XoClickVFunction", 0}, // clickv
-    {36, "XoClipboardFunction", 0}, // clipboard
+    {25, "XoCipherNamesFunction", 0, MakeFunction<XoCipherNamesFunction>}, // ciphernames
+    {26, "XoClickCharFunction", 0, MakeFunction<XoClickCharFunction>}, // clickchar
+    {27, "XoClickCharChunkFunction", 0, MakeFunction<XoClickCharChunkFunction>}, // clickcharchunk
+    {28, "XoClickChunkFunction", 0, MakeFunction<XoClickChunkFunction>}, // clickchunk
+    {29, "XoClickFieldFunction", 0, MakeFunction<XoClickFieldFunction>}, // clickfield
+    {30, "XoClickHFunction", 0, MakeFunction<XoClickHFunction>}, // clickh
+    {31, "XoClickLineFunction", 0, MakeFunction<XoClickLineFunction>}, // clickline
+    {32, "XoClickLocFunction", 0, MakeFunction<XoClickLocFunction>}, // clickloc
+    {33, "XoClickStackFunction", 0, MakeFunction<XoClickStackFunction>}, // clickstack
+    {34, "XoClickTextFunction", 0, MakeFunction<XoClickTextFunction>}, // clicktext
+    {35, "XoClickVFunction", 0, MakeFunction<XoClickVFunction>}, // clickv
+    {36, "XoClipboardFunction", 0, MakeFunction<XoClipboardFunction>}, // clipboard
     {37, "XoOffsetFunction", 69, MakeFunction<XoOffsetFunction>}, // codepointoffset
     {38, "XoOffsetFunction", 70, MakeFunction<XoOffsetFunction>}, // codeunitoffset
-    {39, "XoColorNamesFunction", 0}, // colornames
-    {40, "XoCommandArgumentsFunction", 0}, // cmdargs, commandarguments
-    {41, "XoCommandKeyFunction", 0}, // cmdkey, commandkey
-    {42, "XoCommandNameFunction", 0}, // cmdname, commandname
-    {43, "XoCommandNamesFunction", 0}, // commandnames
+    {39, "XoColorNamesFunction", 0, MakeFunction<XoColorNamesFunction>}, // colornames
+    {40, "XoCommandArgumentsFunction", 0, MakeFunction<XoCommandArgumentsFunction>}, // cmdargs, commandarguments
+    {41, "XoCommandKeyFunction", 0, MakeFunction<XoCommandKeyFunction>}, // cmdkey, commandkey
+    {42, "XoCommandNameFunction", 0, MakeFunction<XoCommandNameFunction>}, // cmdname, commandname
+    {43, "XoCommandNamesFunction", 0, MakeFunction<XoCommandNamesFunction>}, // commandnames
     {44, "XoCompoundFunction", 0, MakeFunction<XoCompoundFunction>}, // compound
     {45, "XoCompressFunction", 0, MakeFunction<XoCompressFunction>}, // compress
-    {46, "XoConstantNamesFunction", 0}, // constantnames
-    {47, "XoControlKeyFunction", 0}, // controlkey, ctrlkey
-    {48, "XoCopyResourceFunction", 0}, // copyresource
+    {46, "XoConstantNamesFunction", 0, MakeFunction<XoConstantNamesFunction>}, // constantnames
+    {47, "XoControlKeyFunction", 0, MakeFunction<XoControlKeyFunction>}, // controlkey, ctrlkey
+    {48, "XoCopyResourceFunction", 0, MakeFunction<XoCopyResourceFunction>}, // copyresource
     {49, "XoCosFunction", 0, MakeFunction<XoCosFunction>}, // cos
     {50, "XoDateFunction", 0, MakeFunction<XoDateFunction>}, // date
     {51, "XoDateFormatFunction", 0, MakeFunction<XoDateFormatFunction>}, // dateformat
     {52, "XoDecompressFunction", 0, MakeFunction<XoDecompressFunction>}, // decompress
-    {53, "XoDeleteResourceFunction", 0}, // deleteresource
+    {53, "XoDeleteResourceFunction", 0, MakeFunction<XoDeleteResourceFunction>}, // deleteresource
     {54, "XoFilesFunction", 0, MakeFunction<XoFilesFunction>}, // directories, folders
-    {55, "XoDiskSpaceFunction", 0}, // diskspace
+    {55, "XoDiskSpaceFunction", 0, MakeFunction<XoDiskSpaceFunction>}, // diskspace
     {56, "XoDnsServersFunction", 0, MakeFunction<XoDnsServersFunction>}, // dnsservers
-    {57, "XoDragDestinationFunction", 0}, // dragdestination
-    {58, "XoDragSourceFunction", 0}, // dragsource
-    {59, "XoDriverNamesFunction", 0}, // drivernames
-    {60, "XoDrivesFunction", 0}, // drives, volumes
-    {61, "XoDropChunkFunction", 0}, // dropchunk
-    {62, "XoEncryptFunction", 0}, // xoencrypt
-    {63, "XoEnvironmentFunction", 0}, // environment
-    {64, "XoExistsFunction", 0}, // existence, exists
+    {57, "XoDragDestinationFunction", 0, MakeFunction<XoDragDestinationFunction>}, // dragdestination
+    {58, "XoDragSourceFunction", 0, MakeFunction<XoDragSourceFunction>}, // dragsource
+    {59, "XoDriverNamesFunction", 0, MakeFunction<XoDriverNamesFunction>}, // drivernames
+    {60, "XoDrivesFunction", 0, MakeFunction<XoDrivesFunction>}, // drives, volumes
+    {61, "XoDropChunkFunction", 0, MakeFunction<XoDropChunkFunction>}, // dropchunk
+    {62, "XoEncryptFunction", 0, MakeFunction<XoEncryptFunction>}, // xoencrypt
+    {63, "XoEnvironmentFunction", 0, MakeFunction<XoEnvironmentFunction>}, // environment
+    {64, "XoExistsFunction", 0, MakeFunction<XoExistsFunction>}, // existence, exists
     {65, "XoExpFunction", 0, MakeFunction<XoExpFunction>}, // exp
     {66, "XoExp1Function", 0, MakeFunction<XoExp1Function>}, // exp1
     {67, "XoExp10Function", 0, MakeFunction<XoExp10Function>}, // exp10
     {68, "XoExp2Function", 0, MakeFunction<XoExp2Function>}, // exp2
     {69, "XoExtentsFunction", 0, MakeFunction<XoExtentsFunction>}, // extents
     {70, "XoFilesFunction", 1, MakeFunction<XoFilesFunction>}, // files
-    {71, "XoFlushEventsFunction", 0}, // flushevents
+    {71, "XoFlushEventsFunction", 0, MakeFunction<XoFlushEventsFunction>}, // flushevents
     {72, "XoFloorFunction", 0, MakeFunction<XoFloorFunction>}, // floor
-    {73, "XoFocusedObjectFunction", 0}, // focusedobject
-    {74, "XoFontLanguageFunction", 0}, // fontlanguage
-    {75, "XoFontNamesFunction", 0}, // fontnames
-    {76, "XoFontSizesFunction", 0}, // fontsizes
-    {77, "XoFontStylesFunction", 0}, // fontstyles
+    {73, "XoFocusedObjectFunction", 0, MakeFunction<XoFocusedObjectFunction>}, // focusedobject
+    {74, "XoFontLanguageFunction", 0, MakeFunction<XoFontLanguageFunction>}, // fontlanguage
+    {75, "XoFontNamesFunction", 0, MakeFunction<XoFontNamesFunction>}, // fontnames
+    {76, "XoFontSizesFunction", 0, MakeFunction<XoFontSizesFunction>}, // fontsizes
+    {77, "XoFontStylesFunction", 0, MakeFunction<XoFontStylesFunction>}, // fontstyles
     {78, "XoFormatFunction", 0, MakeFunction<XoFormatFunction>}, // format
-    {79, "XoFoundChunkFunction", 0}, // foundchunk
-    {80, "XoFoundFieldFunction", 0}, // foundfield
-    {81, "XoFoundLineFunction", 0}, // foundline
-    {82, "XoFoundLocFunction", 0}, // foundloc
-    {83, "XoFoundTextFunction", 0}, // foundtext
-    {84, "XoScriptsFunction", 1}, // frontscripts
-    {85, "XoFunctionNamesFunction", 0}, // functionnames
-    {86, "XoGetResourceFunction", 0}, // getresource
-    {87, "XoGetResourcesFunction", 0}, // getresources
+    {79, "XoFoundChunkFunction", 0, MakeFunction<XoFoundChunkFunction>}, // foundchunk
+    {80, "XoFoundFieldFunction", 0, MakeFunction<XoFoundFieldFunction>}, // foundfield
+    {81, "XoFoundLineFunction", 0, MakeFunction<XoFoundLineFunction>}, // foundline
+    {82, "XoFoundLocFunction", 0, MakeFunction<XoFoundLocFunction>}, // foundloc
+    {83, "XoFoundTextFunction", 0, MakeFunction<XoFoundTextFunction>}, // foundtext
+    {84, "XoScriptsFunction", 1, MakeFunction<XoScriptsFunction>}, // frontscripts
+    {85, "XoFunctionNamesFunction", 0, MakeFunction<XoFunctionNamesFunction>}, // functionnames
+    {86, "XoGetResourceFunction", 0, MakeFunction<XoGetResourceFunction>}, // getresource
+    {87, "XoGetResourcesFunction", 0, MakeFunction<XoGetResourcesFunction>}, // getresources
     {88, "XoGeometricMeanFunction", 0, MakeFunction<XoGeometricMeanFunction>}, // geometricmean
-    {89, "XoGlobalLocFunction", 0}, // globalloc
-    {90, "XoGlobalNamesFunction", 0}, // globalnames, globals
+    {89, "XoGlobalLocFunction", 0, MakeFunction<XoGlobalLocFunction>}, // globalloc
+    {90, "XoGlobalNamesFunction", 0, MakeFunction<XoGlobalNamesFunction>}, // globalnames, globals
     {91, "XoHarmonicMeanFunction", 0, MakeFunction<XoHarmonicMeanFunction>}, // harmonicmean
-    {92, "XoHasMemoryFunction", 0}, // hasmemory
-    {93, "XoHeapSpaceFunction", 0}, // heapspace
+    {92, "XoHasMemoryFunction", 0, MakeFunction<XoHasMemoryFunction>}, // hasmemory
+    {93, "XoHeapSpaceFunction", 0, MakeFunction<XoHeapSpaceFunction>}, // heapspace
     {94, "XoHostAddressFunction", 0, MakeFunction<XoHostAddressFunction>}, // hostaddress
     {95, "XoHostAddressToNameFunction", 0, MakeFunction<XoHostAddressToNameFunction>}, // hostaddresstoname
     {96, "XoHostNameFunction", 0, MakeFunction<XoHostNameFunction>}, // hostname
-    {97, "XoHostNameToAddressFunction", 0}, // hostnametoaddress
-    {98, "XoInterruptFunction", 0}, // interrupt
-    {99, "XoIntersectFunction", 0}, // intersect
-    {100, "XoIsNumberFunction", 0}, // isnumber
+    {97, "XoHostNameToAddressFunction", 0, MakeFunction<XoHostNameToAddressFunction>}, // hostnametoaddress
+    {98, "XoInterruptFunction", 0, MakeFunction<XoInterruptFunction>}, // interrupt
+    {99, "XoIntersectFunction", 0, MakeFunction<XoIntersectFunction>}, // intersect
+    {100, "XoIsNumberFunction", 0, MakeFunction<XoIsNumberFunction>}, // isnumber
     {101, "XoIsoToMacFunction", 0, MakeFunction<XoIsoToMacFunction>}, // isotomac
     {102, "XoOffsetFunction", 64, MakeFunction<XoOffsetFunction>}, // itemoffset
     {103, "XoKeysFunction", 0, MakeFunction<XoKeysFunction>}, // keys
-    {104, "XoKeysDownFunction", 0}, // keysdown
+    {104, "XoKeysDownFunction", 0, MakeFunction<XoKeysDownFunction>}, // keysdown
     {105, "XoLengthFunction", 0, MakeFunction<XoLengthFunction>}, // len, length
     {106, nullptr, 0}, // no word
     {107, "XoOffsetFunction", 61, MakeFunction<XoOffsetFunction>}, // lineoffset
     {108, "XoLnFunction", 0, MakeFunction<XoLnFunction>}, // ln
     {109, "XoLn1Function", 0, MakeFunction<XoLn1Function>}, // ln1
-    {110, "XoLocalLocFunction", 0}, // localloc
-    {111, "XoLocalNamesFunction", 0}, // localnames
+    {110, "XoLocalLocFunction", 0, MakeFunction<XoLocalLocFunction>}, // localloc
+    {111, "XoLocalNamesFunction", 0, MakeFunction<XoLocalNamesFunction>}, // localnames
     {112, "XoLog10Function", 0, MakeFunction<XoLog10Function>}, // log10
     {113, "XoLog2Function", 0, MakeFunction<XoLog2Function>}, // log2
-    {114, "XoLongFilePathFunction", 0}, // longfilepath
+    {114, "XoLongFilePathFunction", 0, MakeFunction<XoLongFilePathFunction>}, // longfilepath
     {115, "XoMacToIsoFunction", 0, MakeFunction<XoMacToIsoFunction>}, // mactoiso
-    {116, "XoMachineFunction", 0}, // machine
-    {117, "XoMainStacksFunction", 0}, // mainstacks
+    {116, "XoMachineFunction", 0, MakeFunction<XoMachineFunction>}, // machine
+    {117, "XoMainStacksFunction", 0, MakeFunction<XoMainStacksFunction>}, // mainstacks
     {118, "XoMatchFunction", 1, MakeFunction<XoMatchFunction>}, // matchchunk
     {119, "XoMatchFunction", 0, MakeFunction<XoMatchFunction>}, // matchtext
     {120, "XoMatrixMultiplyFunction", 0, MakeFunction<XoMatrixMultiplyFunction>}, // matrixmultiply
     {121, "XoMaxFunction", 0, MakeFunction<XoMaxFunction>}, // max
-    {122, "XoMciSendStringFunction", 0}, // mcisendstring
-    {123, "XoMd5DigestFunction", 0}, // md5digest
-    {124, "XoMeFunction", 0}, // me
+    {122, "XoMciSendStringFunction", 0, MakeFunction<XoMciSendStringFunction>}, // mcisendstring
+    {123, "XoMd5DigestFunction", 0, MakeFunction<XoMd5DigestFunction>}, // md5digest
+    {124, "XoMeFunction", 0, MakeFunction<XoMeFunction>}, // me
     {125, "XoMedianFunction", 0, MakeFunction<XoMedianFunction>}, // median
-    {126, "XoMenuObjectFunction", 0}, // menubutton, menuobject
-    {127, "XoMenusFunction", 0}, // menus
+    {126, "XoMenuObjectFunction", 0, MakeFunction<XoMenuObjectFunction>}, // menubutton, menuobject
+    {127, "XoMenusFunction", 0, MakeFunction<XoMenusFunction>}, // menus
     {128, "XoMergeFunction", 0, MakeFunction<XoMergeFunction>}, // merge
     {129, "XoMillisecondsFunction", 0, MakeFunction<XoMillisecondsFunction>}, // millisec, millisecond, milliseconds, millisecs
     {130, "XoMinFunction", 0, MakeFunction<XoMinFunction>}, // min
     {131, "XoMonthNamesFunction", 0, MakeFunction<XoMonthNamesFunction>}, // monthnames
-    {132, "XoMouseFunction", 0}, // mouse
-    {133, "XoMouseCharFunction", 0}, // mousechar
-    {134, "XoMouseCharChunkFunction", 0}, // mousecharchunk
-    {135, "XoMouseChunkFunction", 0}, // mousechunk
-    {136, "XoMouseClickFunction", 0}, // mouseclick
-    {137, "XoMouseColorFunction", 0}, // mousecolor
-    {138, "XoMouseControlFunction", 0}, // mousecontrol
-    {139, "XoMouseHFunction", 0}, // mouseh
-    {140, "XoMouseLineFunction", 0}, // mouseline
-    {141, "XoMouseLocFunction", 0}, // mouseloc
-    {142, "XoMouseStackFunction", 0}, // mousestack
-    {143, "XoMouseTextFunction", 0}, // mousetext
-    {144, "XoMouseVFunction", 0}, // mousev
-    {145, "XoMoviesFunction", 0}, // movie, movies
-    {146, "XoMovingControlsFunction", 0}, // movingcontrols
+    {132, "XoMouseFunction", 0, MakeFunction<XoMouseFunction>}, // mouse
+    {133, "XoMouseCharFunction", 0, MakeFunction<XoMouseCharFunction>}, // mousechar
+    {134, "XoMouseCharChunkFunction", 0, MakeFunction<XoMouseCharChunkFunction>}, // mousecharchunk
+    {135, "XoMouseChunkFunction", 0, MakeFunction<XoMouseChunkFunction>}, // mousechunk
+    {136, "XoMouseClickFunction", 0, MakeFunction<XoMouseClickFunction>}, // mouseclick
+    {137, "XoMouseColorFunction", 0, MakeFunction<XoMouseColorFunction>}, // mousecolor
+    {138, "XoMouseControlFunction", 0, MakeFunction<XoMouseControlFunction>}, // mousecontrol
+    {139, "XoMouseHFunction", 0, MakeFunction<XoMouseHFunction>}, // mouseh
+    {140, "XoMouseLineFunction", 0, MakeFunction<XoMouseLineFunction>}, // mouseline
+    {141, "XoMouseLocFunction", 0, MakeFunction<XoMouseLocFunction>}, // mouseloc
+    {142, "XoMouseStackFunction", 0, MakeFunction<XoMouseStackFunction>}, // mousestack
+    {143, "XoMouseTextFunction", 0, MakeFunction<XoMouseTextFunction>}, // mousetext
+    {144, "XoMouseVFunction", 0, MakeFunction<XoMouseVFunction>}, // mousev
+    {145, "XoMoviesFunction", 0, MakeFunction<XoMoviesFunction>}, // movie, movies
+    {146, "XoMovingControlsFunction", 0, MakeFunction<XoMovingControlsFunction>}, // movingcontrols
     {147, "XoNativeCharToNumFunction", 0, MakeFunction<XoNativeCharToNumFunction>}, // nativechartonum
     {148, "XoNumToCharFunction", 0, MakeFunction<XoNumToCharFunction>}, // numtochar
     {149, "XoNumToNativeCharFunction", 0, MakeFunction<XoNumToNativeCharFunction>}, // numtonativechar
     {150, "XoNumToCodepointFunction", 0, MakeFunction<XoNumToCodepointFunction>}, // numtocodepoint
     {151, "XoNumToByteFunction", 0, MakeFunction<XoNumToByteFunction>}, // numtobyte
     {152, "XoOffsetFunction", 68, MakeFunction<XoOffsetFunction>}, // offset
-    {153, "XoOpenFilesFunction", 0}, // openfiles
-    {154, "XoOpenProcessesFunction", 0}, // openprocesses
-    {155, "XoOpenProcessIdsFunction", 0}, // openprocessids
+    {153, "XoOpenFilesFunction", 0, MakeFunction<XoOpenFilesFunction>}, // openfiles
+    {154, "XoOpenProcessesFunction", 0, MakeFunction<XoOpenProcessesFunction>}, // openprocesses
+    {155, "XoOpenProcessIdsFunction", 0, MakeFunction<XoOpenProcessIdsFunction>}, // openprocessids
     {156, "XoOpenSocketsFunction", 0, MakeFunction<XoOpenSocketsFunction>}, // opensockets
-    {157, "XoOpenStacksFunction", 0}, // openstacks, windows
-    {158, "XoOptionKeyFunction", 0}, // altkey, optionkey
-    {159, "XoOwnerFunction", 0}, // owner
+    {157, "XoOpenStacksFunction", 0, MakeFunction<XoOpenStacksFunction>}, // openstacks, windows
+    {158, "XoOptionKeyFunction", 0, MakeFunction<XoOptionKeyFunction>}, // altkey, optionkey
+    {159, "XoOwnerFunction", 0, MakeFunction<XoOwnerFunction>}, // owner
     {160, "XoPeerAddressFunction", 0, MakeFunction<XoPeerAddressFunction>}, // peeraddress
     {161, "XoOffsetFunction", 62, MakeFunction<XoOffsetFunction>}, // paragraphoffset
-    {162, "XoParamFunction", 0}, // param
-    {163, "XoParamsFunction", 0}, // params
-    {164, "XoParamCountFunction", 0}, // paramcount
-    {165, "XoPendingMessagesFunction", 0}, // pendingmessages
-    {166, "XoPlatformFunction", 0}, // platform
+    {162, "XoParamFunction", 0, MakeFunction<XoParamFunction>}, // param
+    {163, "XoParamsFunction", 0, MakeFunction<XoParamsFunction>}, // params
+    {164, "XoParamCountFunction", 0, MakeFunction<XoParamCountFunction>}, // paramcount
+    {165, "XoPendingMessagesFunction", 0, MakeFunction<XoPendingMessagesFunction>}, // pendingmessages
+    {166, "XoPlatformFunction", 0, MakeFunction<XoPlatformFunction>}, // platform
     {167, "XoPopulationStandardDeviationFunction", 0, MakeFunction<XoPopulationStandardDeviationFunction>}, // popstddev, populationstandarddeviation
     {168, "XoPopulationVarianceFunction", 0, MakeFunction<XoPopulationVarianceFunction>}, // populationvariance, popvariance
-    {169, "XoProcessIdFunction", 0}, // processid
-    {170, "XoProcessorFunction", 0}, // processor
-    {171, "XoPropertyNamesFunction", 0}, // propertynames
-    {172, "XoQtEffectsFunction", 0}, // qteffects
-    {173, "XoQtVersionFunction", 0}, // qtversion
-    {174, "XoQueryRegistryFunction", 0}, // queryregistry
+    {169, "XoProcessIdFunction", 0, MakeFunction<XoProcessIdFunction>}, // processid
+    {170, "XoProcessorFunction", 0, MakeFunction<XoProcessorFunction>}, // processor
+    {171, "XoPropertyNamesFunction", 0, MakeFunction<XoPropertyNamesFunction>}, // propertynames
+    {172, "XoQtEffectsFunction", 0, MakeFunction<XoQtEffectsFunction>}, // qteffects
+    {173, "XoQtVersionFunction", 0, MakeFunction<XoQtVersionFunction>}, // qtversion
+    {174, "XoQueryRegistryFunction", 0, MakeFunction<XoQueryRegistryFunction>}, // queryregistry
     {175, "XoRandomFunction", 0, MakeFunction<XoRandomFunction>}, // random
-    {176, "XoRecordCompressionTypesFunction", 0}, // recordcompressiontypes
-    {177, "XoRecordFormatsFunction", 0}, // recordformats
-    {178, "XoRecordLoudnessFunction", 0}, // recordloudness
+    {176, "XoRecordCompressionTypesFunction", 0, MakeFunction<XoRecordCompressionTypesFunction>}, // recordcompressiontypes
+    {177, "XoRecordFormatsFunction", 0, MakeFunction<XoRecordFormatsFunction>}, // recordformats
+    {178, "XoRecordLoudnessFunction", 0, MakeFunction<XoRecordLoudnessFunction>}, // recordloudness
     {179, "XoReplaceTextFunction", 0, MakeFunction<XoReplaceTextFunction>}, // replacetext
     {180, "XoResultFunction", 0, MakeFunction<XoResultFunction>}, // result
     {181, "XoRoundFunction", 0, MakeFunction<XoRoundFunction>}, // round
     {182, nullptr, 0}, // no word
-    {183, "XoScreenColorsFunction", 0}, // screencolors
-    {184, "XoScreenDepthFunction", 0}, // screendepth
-    {185, "XoScreenLocFunction", 0}, // screenloc
-    {186, "XoScreenNameFunction", 0}, // screenname
-    {187, "XoScreenRectFunction", 0}, // screenrect
-    {188, "XoScreenRectFunction", 1}, // screenrects
-    {189, "XoScreenTypeFunction", 0}, // screentype
-    {190, "XoScreenVendorFunction", 0}, // screenvendor
+    {183, "XoScreenColorsFunction", 0, MakeFunction<XoScreenColorsFunction>}, // screencolors
+    {184, "XoScreenDepthFunction", 0, MakeFunction<XoScreenDepthFunction>}, // screendepth
+    {185, "XoScreenLocFunction", 0, MakeFunction<XoScreenLocFunction>}, // screenloc
+    {186, "XoScreenNameFunction", 0, MakeFunction<XoScreenNameFunction>}, // screenname
+    {187, "XoScreenRectFunction", 0, MakeFunction<XoScreenRectFunction>}, // screenrect
+    {188, "XoScreenRectFunction", 1, MakeFunction<XoScreenRectFunction>}, // screenrects
+    {189, "XoScreenTypeFunction", 0, MakeFunction<XoScreenTypeFunction>}, // screentype
+    {190, "XoScreenVendorFunction", 0, MakeFunction<XoScreenVendorFunction>}, // screenvendor
     {191, nullptr, 0}, // no word
     {192, "XoSecondsFunction", 0, MakeFunction<XoSecondsFunction>}, // sec, seconds, secs
-    {193, "XoSelectedButtonFunction", 0}, // selectedbutton
-    {194, "XoSelectedChunkFunction", 0}, // selectedchunk
-    {195, "XoSelectedFieldFunction", 0}, // selectedfield
-    {196, "XoSelectedImageFunction", 0}, // selectedimage
-    {197, "XoSelectedLineFunction", 0}, // selectedline, selectedlines
-    {198, "XoSelectedLocFunction", 0}, // selectedloc
-    {199, "XoSelectedTextFunction", 0}, // hilitedtext, selectedtext, selection
-    {200, "XoSelectedObjectFunction", 0}, // selectedgraphic, selectedobject, selectedobjects, selobj, selobjs
+    {193, "XoSelectedButtonFunction", 0, MakeFunction<XoSelectedButtonFunction>}, // selectedbutton
+    {194, "XoSelectedChunkFunction", 0, MakeFunction<XoSelectedChunkFunction>}, // selectedchunk
+    {195, "XoSelectedFieldFunction", 0, MakeFunction<XoSelectedFieldFunction>}, // selectedfield
+    {196, "XoSelectedImageFunction", 0, MakeFunction<XoSelectedImageFunction>}, // selectedimage
+    {197, "XoSelectedLineFunction", 0, MakeFunction<XoSelectedLineFunction>}, // selectedline, selectedlines
+    {198, "XoSelectedLocFunction", 0, MakeFunction<XoSelectedLocFunction>}, // selectedloc
+    {199, "XoSelectedTextFunction", 0, MakeFunction<XoSelectedTextFunction>}, // hilitedtext, selectedtext, selection
+    {200, "XoSelectedObjectFunction", 0, MakeFunction<XoSelectedObjectFunction>}, // selectedgraphic, selectedobject, selectedobjects, selobj, selobjs
     {201, "XoOffsetFunction", 63, MakeFunction<XoOffsetFunction>}, // sentenceoffset
-    {202, "XoSetRegistryFunction", 0}, // setregistry
-    {203, "XoSetResourceFunction", 0}, // setresource
-    {204, "XoShellFunction", 0}, // shell
-    {205, "XoShiftKeyFunction", 0}, // shiftkey
-    {206, "XoShortFilePathFunction", 0}, // shortfilepath
+    {202, "XoSetRegistryFunction", 0, MakeFunction<XoSetRegistryFunction>}, // setregistry
+    {203, "XoSetResourceFunction", 0, MakeFunction<XoSetResourceFunction>}, // setresource
+    {204, "XoShellFunction", 0, MakeFunction<XoShellFunction>}, // shell
+    {205, "XoShiftKeyFunction", 0, MakeFunction<XoShiftKeyFunction>}, // shiftkey
+    {206, "XoShortFilePathFunction", 0, MakeFunction<XoShortFilePathFunction>}, // shortfilepath
     {207, "XoSinFunction", 0, MakeFunction<XoSinFunction>}, // sin
     {208, "XoStandardDeviationFunction", 0, MakeFunction<XoStandardDeviationFunction>}, // samplestandarddeviation, sampstddev, standarddeviation, stddev
     {209, "XoVarianceFunction", 0, MakeFunction<XoVarianceFunction>}, // samplevariance, sampvariance, variance
-    {210, "XoSoundFunction", 0}, // sound
-    {211, "XoSpecialFolderPathFunction", 0}, // specialfolderpath
+    {210, "XoSoundFunction", 0, MakeFunction<XoSoundFunction>}, // sound
+    {211, "XoSpecialFolderPathFunction", 0, MakeFunction<XoSpecialFolderPathFunction>}, // specialfolderpath
     {212, "XoSqrtFunction", 0, MakeFunction<XoSqrtFunction>}, // sqrt
-    {213, "XoStacksFunction", 0}, // stacks
-    {214, "XoStackSpaceFunction", 0}, // stackspace
+    {213, "XoStacksFunction", 0, MakeFunction<XoStacksFunction>}, // stacks
+    {214, "XoStackSpaceFunction", 0, MakeFunction<XoStackSpaceFunction>}, // stackspace
     {215, "XoStatRoundFunction", 0, MakeFunction<XoStatRoundFunction>}, // statround
     {216, "XoSumFunction", 0, MakeFunction<XoSumFunction>}, // sum
-    {217, "XoSysErrorFunction", 0}, // syserror
-    {218, "XoSystemVersionFunction", 0}, // systemversion
+    {217, "XoSysErrorFunction", 0, MakeFunction<XoSysErrorFunction>}, // syserror
+    {218, "XoSystemVersionFunction", 0, MakeFunction<XoSystemVersionFunction>}, // systemversion
     {219, "XoTanFunction", 0, MakeFunction<XoTanFunction>}, // tan
-    {220, "XoTargetFunction", 0}, // target
-    {221, "XoTempNameFunction", 0}, // tempname
+    {220, "XoTargetFunction", 0, MakeFunction<XoTargetFunction>}, // target
+    {221, "XoTempNameFunction", 0, MakeFunction<XoTempNameFunction>}, // tempname
     {222, nullptr, 0}, // templatebutton
     {223, nullptr, 0}, // templatecard
     {224, nullptr, 0}, // templatefield
@@ -461,13 +480,13 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {233, nullptr, 0}, // templatestack
     {234, "XoTextDecodeFunction", 0, MakeFunction<XoTextDecodeFunction>}, // textdecode
     {235, "XoTextEncodeFunction", 0, MakeFunction<XoTextEncodeFunction>}, // textencode
-    {236, "XoTextHeightSumFunction", 0}, // textheightsum
+    {236, "XoTextHeightSumFunction", 0, MakeFunction<XoTextHeightSumFunction>}, // textheightsum
     {237, "XoTicksFunction", 0, MakeFunction<XoTicksFunction>}, // tick, ticks
     {238, "XoTimeFunction", 0, MakeFunction<XoTimeFunction>}, // time
     {239, "XoToLowerFunction", 0, MakeFunction<XoToLowerFunction>}, // lower, tolower
     {240, "XoToUpperFunction", 0, MakeFunction<XoToUpperFunction>}, // toupper, upper
     {241, "XoOffsetFunction", 67, MakeFunction<XoOffsetFunction>}, // tokenoffset
-    {242, "XoTopStackFunction", 0}, // currentwindow, topstack, topwindow
+    {242, "XoTopStackFunction", 0, MakeFunction<XoTopStackFunction>}, // currentwindow, topstack, topwindow
     {243, "XoTransposeFunction", 0, MakeFunction<XoTransposeFunction>}, // transpose
     {244, "XoOffsetFunction", 66, MakeFunction<XoOffsetFunction>}, // truewordoffset
     {245, "XoTruncFunction", 0, MakeFunction<XoTruncFunction>}, // trunc
@@ -477,35 +496,35 @@ constexpr XoFunctionFactoryRow kFunctionRows[] = {
     {249, "XoUrlDecodeFunction", 0, MakeFunction<XoUrlDecodeFunction>}, // urldecode
     {250, "XoUrlEncodeFunction", 0, MakeFunction<XoUrlEncodeFunction>}, // urlencode
     {251, "XoUrlStatusFunction", 0, MakeFunction<XoUrlStatusFunction>}, // urlstatus
-    {252, "XoValueFunction", 0}, // value
-    {253, "XoVariableNamesFunction", 0}, // variablenames
-    {254, "XoVersionFunction", 0}, // version
-    {255, "XoWaitDepthFunction", 0}, // waitdepth
+    {252, "XoValueFunction", 0, MakeFunction<XoValueFunction>}, // value
+    {253, "XoVariableNamesFunction", 0, MakeFunction<XoVariableNamesFunction>}, // variablenames
+    {254, "XoVersionFunction", 0, MakeFunction<XoVersionFunction>}, // version
+    {255, "XoWaitDepthFunction", 0, MakeFunction<XoWaitDepthFunction>}, // waitdepth
     {256, "XoWeekdayNamesFunction", 0, MakeFunction<XoWeekdayNamesFunction>}, // weekdaynames
     {257, nullptr, 0}, // no word
-    {258, "XoWithinFunction", 0}, // within
+    {258, "XoWithinFunction", 0, MakeFunction<XoWithinFunction>}, // within
     {259, "XoOffsetFunction", 65, MakeFunction<XoOffsetFunction>}, // segmentoffset, wordoffset
-    {260, "XoDeleteRegistryFunction", 0}, // deleteregistry
-    {261, "XoListRegistryFunction", 0}, // listregistry
-    {262, "XoHttpProxyForUrlFunction", 0}, // httpproxyforurl
+    {260, "XoDeleteRegistryFunction", 0, MakeFunction<XoDeleteRegistryFunction>}, // deleteregistry
+    {261, "XoListRegistryFunction", 0, MakeFunction<XoListRegistryFunction>}, // listregistry
+    {262, "XoHttpProxyForUrlFunction", 0, MakeFunction<XoHttpProxyForUrlFunction>}, // httpproxyforurl
     {263, "XoArrayEncodeFunction", 0, MakeFunction<XoArrayEncodeFunction>}, // arrayencode
     {264, "XoArrayDecodeFunction", 0, MakeFunction<XoArrayDecodeFunction>}, // arraydecode
-    {265, "XoRandomBytesFunction", 0}, // randombytes
-    {266, "XoSha1DigestFunction", 0}, // sha1digest
-    {267, "XoMessageDigestFunction", 0}, // messagedigest
-    {268, "XoControlAtLocFunction", 0}, // controlatloc
-    {269, "XoControlAtLocFunction", 1}, // controlatscreenloc
-    {270, "XoUuidFunction", 0}, // uuid
-    {271, "XoMeasureTextFunction", 0}, // measuretext
-    {272, "XoMeasureTextFunction", 1}, // measureunicodetext
+    {265, "XoRandomBytesFunction", 0, MakeFunction<XoRandomBytesFunction>}, // randombytes
+    {266, "XoSha1DigestFunction", 0, MakeFunction<XoSha1DigestFunction>}, // sha1digest
+    {267, "XoMessageDigestFunction", 0, MakeFunction<XoMessageDigestFunction>}, // messagedigest
+    {268, "XoControlAtLocFunction", 0, MakeFunction<XoControlAtLocFunction>}, // controlatloc
+    {269, "XoControlAtLocFunction", 1, MakeFunction<XoControlAtLocFunction>}, // controlatscreenloc
+    {270, "XoUuidFunction", 0, MakeFunction<XoUuidFunction>}, // uuid
+    {271, "XoMeasureTextFunction", 0, MakeFunction<XoMeasureTextFunction>}, // measuretext
+    {272, "XoMeasureTextFunction", 1, MakeFunction<XoMeasureTextFunction>}, // measureunicodetext
     {273, "XoNormalizeTextFunction", 0, MakeFunction<XoNormalizeTextFunction>}, // normalizetext
     {274, "XoCodepointPropertyFunction", 0, MakeFunction<XoCodepointPropertyFunction>}, // codepointproperty
     {275, "XoVectorDotProductFunction", 0, MakeFunction<XoVectorDotProductFunction>}, // vectordotproduct
-    {276, "XoEventCapsLockKeyFunction", 0}, // eventcapslockkey
-    {277, "XoEventCommandKeyFunction", 0}, // eventcommandkey
-    {278, "XoEventControlKeyFunction", 0}, // eventcontrolkey
-    {279, "XoEventOptionKeyFunction", 0}, // eventaltkey, eventoptionkey
-    {280, "XoEventShiftKeyFunction", 0}, // eventshiftkey
+    {276, "XoEventCapsLockKeyFunction", 0, MakeFunction<XoEventCapsLockKeyFunction>}, // eventcapslockkey
+    {277, "XoEventCommandKeyFunction", 0, MakeFunction<XoEventCommandKeyFunction>}, // eventcommandkey
+    {278, "XoEventControlKeyFunction", 0, MakeFunction<XoEventControlKeyFunction>}, // eventcontrolkey
+    {279, "XoEventOptionKeyFunction", 0, MakeFunction<XoEventOptionKeyFunction>}, // eventaltkey, eventoptionkey
+    {280, "XoEventShiftKeyFunction", 0, MakeFunction<XoEventShiftKeyFunction>}, // eventshiftkey
 };
 static_assert(std::size(kFunctionRows) == kXoFunctionIdLast);
 

@@ -3,9 +3,9 @@
 // (operator rows and "("). A factory only constructs: the caller asks the node to parse itself
 // and deletes it when that fails. Every factory answers null when memory runs out.
 //
-// Statement and function classes that come with later parts of the language are stood in for
-// by placeholder nodes whose parse fails with the not-built parse error naming the class, so
-// that a script using them is refused clearly rather than misread. NewStatementNode is declared
+// A statement class that is not built yet is stood in for by a node that passes over the rest
+// of its statement, so that the script loads, and raises execution error 999 naming the class
+// when it runs. A function class that is not built yet refuses to parse with that error. NewStatementNode is declared
 // with the node bases (script/parse/node.h).
 #pragma once
 
@@ -40,7 +40,7 @@ XoExpression* NewOperatorNode(int16_t id);
 // The factory tables: for each id the class it makes (null: none, the mode hook is asked), the
 // values its constructor takes to tell the words of a shared class apart (a send byte, a window
 // mode, a chunk type, a property code and value ...), and the constructor, which is null while
-// the class is not built (a placeholder stands in).
+// the class is not built (a stand-in node takes its place).
 struct XoStatementFactoryRow {
     uint16_t id;
     const char* class_name;

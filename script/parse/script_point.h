@@ -7,6 +7,7 @@
 
 #include "foundation/values/value.h"
 #include "script/parse/keyword_tables.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -50,10 +51,6 @@ enum XoTokenType : uint32_t {
     kXoTokenTypeServerText = 20, // token type only: server-page text outside the script tags
     kXoTokenTypeQuestionMark = 21,
 };
-
-// Parse error codes the tokenizer raises.
-inline constexpr uint16_t kXoParseErrorUnterminatedComment = 267;
-inline constexpr uint16_t kXoParseErrorUnterminatedLiteral = 268;
 
 // The code point at x_index of `units` (count units): a high surrogate followed, within the
 // count, by a low surrogate gives the combined code point and advances the index by 2; anything

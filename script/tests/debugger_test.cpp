@@ -42,7 +42,7 @@ class RecordingObject : public XoScriptObject {
     }
 
     bool getNamePropertyOfWhole(uint32_t property_code, XoStringRef& r_name) override {
-        EXPECT_EQ(property_code, kXoObjectNameLongId);
+        EXPECT_EQ(property_code, 224u); // the long id
         return XoStringCreateWithCString(m_id.c_str(), r_name);
     }
 
@@ -202,7 +202,7 @@ TEST_F(DebuggerTest, TraceResumesOnlyAtTheRequestedDepth) {
 }
 
 TEST_F(DebuggerTest, TheContextStackStopsRecordingAtItsLimitButMessagesAreStillSent) {
-    XoExecContext frames[kXoDebugStackLimit];
+    XoExecContext frames[100]; // the stack holds 100 contexts
     for (XoExecContext& frame : frames) ASSERT_TRUE(XoDebuggerPushContext(frame));
     XoExecContext extra;
     EXPECT_FALSE(XoDebuggerPushContext(extra));
@@ -210,8 +210,8 @@ TEST_F(DebuggerTest, TheContextStackStopsRecordingAtItsLimitButMessagesAreStillS
     button->answer = [](const std::string&) { return kXoExecStatusNotHandled; };
     EXPECT_EQ(XoDebuggerSendTrace(context, "traceBreak", 2, 1, 0, kXoEmptyString), kXoExecStatusNotHandled);
     EXPECT_EQ(button->log.size(), 1u);
-    EXPECT_EQ(Xoexeccontextdepth, kXoDebugStackLimit);
-    EXPECT_EQ(Xoexeccontexts[kXoDebugStackLimit - 1], &frames[kXoDebugStackLimit - 1]);
+    EXPECT_EQ(Xoexeccontextdepth, 100);
+    EXPECT_EQ(Xoexeccontexts[99], &frames[99]);
 }
 
 TEST_F(DebuggerTest, BreakpointsAreReadFromTextAndWrittenBack) {

@@ -291,8 +291,8 @@ TEST_F(ExpressionTest, ExecutionErrors) {
 TEST_F(ExpressionTest, ParseErrors) {
     const Case cases[] = {
         {u"line 1 of word 2 of x", "parse 37,109"},
-        {u"textHeightSum(1)", "parse 110"},
-        {u"the textHeightSum of 1", "parse 110"},
+        {u"textHeightSum", "parse 124,110"},
+        {u"the textHeightSum", "parse 124,110"},
         {u"templatebutton", "parse 110"},
         {u"* 2", "parse 112"},
         {u"1 + * 2", "parse 112"},
@@ -373,10 +373,11 @@ TEST_F(ExpressionTest, ErrorsCarryTheirPositionAndToken) {
     EXPECT_EQ(ParseErrors(), "119,2,6,2");
 }
 
-TEST_F(ExpressionTest, PlaceholdersNameTheMissingClass) {
-    EXPECT_EQ(Outcome(u"textHeightSum(1)"), "parse 110");
-    EXPECT_EQ(ParseErrors().substr(0, 4), "999,");
-    EXPECT_NE(ParseErrors().find("XoTextHeightSumFunction"), std::string::npos) << ParseErrors();
+TEST_F(ExpressionTest, AnOperationThatIsNotBuiltFailsOnlyWhenItRuns) {
+    // The object lookup comes with the object model: the function parses and refuses at run time.
+    EXPECT_EQ(Outcome(u"textHeightSum(1)"), "exec ");
+    EXPECT_EQ(ExecErrors().substr(0, 4), "999,");
+    EXPECT_NE(ExecErrors().find("object chunks"), std::string::npos) << ExecErrors();
 }
 
 // The constant declaration refuses names that would shadow a constant's value.

@@ -115,11 +115,10 @@ TEST_F(FunctionNodeTest, NoArgumentFormsAndTheirErrors) {
     });
 }
 
-TEST_F(FunctionNodeTest, FunctionsWhoseOperationsAreNotBuiltRefuseToParse) {
-    EXPECT_EQ(Evaluate(MakeString(u"textHeightSum(1)").get(), false), "parse 999,110");
-    EXPECT_NE(ParseErrors().find("XoTextHeightSumFunction"), std::string::npos) << ParseErrors();
-    EXPECT_EQ(Evaluate(MakeString(u"baseConvert(\"1\", 10, 2)").get(), false), "parse 999,110");
-    EXPECT_NE(ParseErrors().find("XoBaseConvertFunction"), std::string::npos) << ParseErrors();
+TEST_F(FunctionNodeTest, FunctionsWhoseOperationsAreNotBuiltParseAndFailWhenRun) {
+    EXPECT_EQ(Evaluate(MakeString(u"the mouseLoc").get(), false), "exec 999");
+    EXPECT_NE(ExecErrors().find("XoInterfaceEvalMouseLoc"), std::string::npos) << ExecErrors();
+    EXPECT_EQ(Evaluate(MakeString(u"mouseLoc(1)").get(), false), "parse 141,110");
 }
 
 TEST_F(FunctionNodeTest, OffsetFamily) {

@@ -117,50 +117,50 @@ struct LookupCase {
 TEST(KeywordTables, LookupChoosesTheRowOfTheNamedTable) {
     const LookupCase cases[] = {
         // Case does not matter, including the one row written with a capital.
-        {kXoKeywordTableCommand, "put", true, kXoFactorTypeCommand, kXoStatementIdPut},
-        {kXoKeywordTableCommand, "PUT", true, kXoFactorTypeCommand, kXoStatementIdPut},
-        {kXoKeywordTableCommand, "pUt", true, kXoFactorTypeCommand, kXoStatementIdPut},
+        {kXoKeywordTableCommand, "put", true, kXoFactorTypeCommand, 85},
+        {kXoKeywordTableCommand, "PUT", true, kXoFactorTypeCommand, 85},
+        {kXoKeywordTableCommand, "pUt", true, kXoFactorTypeCommand, 85},
         {kXoKeywordTableFactor, "cursormovement", true, kXoFactorTypeProperty, 644},
         {kXoKeywordTableFactor, "CURSORMOVEMENT", true, kXoFactorTypeProperty, 644},
         {kXoKeywordTableFactor, "cursorMoveMent", true, kXoFactorTypeProperty, 644},
         // One word, several tables, several meanings.
-        {kXoKeywordTableFactor, "abbrev", true, kXoFactorTypeProperty, kXoPropertyIdAbbr},
+        {kXoKeywordTableFactor, "abbrev", true, kXoFactorTypeProperty, 2},
         {kXoKeywordTableDateFormat, "abbrev", true, kXoFactorTypeChunk, 2},
         {kXoKeywordTableHandler, "on", true, kXoFactorTypeHandlerKind, 1},
         {kXoKeywordTableFactor, "on", true, kXoFactorTypeOf, 9},
         {kXoKeywordTableSocket, "on", true, kXoFactorTypePlain, 1},
-        {kXoKeywordTableCommand, "on", true, kXoFactorTypeCommand, kXoStatementIdCommand},
+        {kXoKeywordTableCommand, "on", true, kXoFactorTypeCommand, 106},
         // Prefixes are rows of their own, and a bare prefix matches nothing.
         {kXoKeywordTableFactor, "mark", true, kXoFactorTypeProperty, 403},
-        {kXoKeywordTableFactor, "marked", true, kXoFactorTypePlural, kXoChunkTypeMarked},
+        {kXoKeywordTableFactor, "marked", true, kXoFactorTypePlural, 47},
         {kXoKeywordTableFactor, "mar", false, 0, 0},
         {kXoKeywordTableFactor, "markedx", false, 0, 0},
-        {kXoKeywordTableFactor, "line", true, kXoFactorTypeChunk, kXoChunkTypeLine},
-        {kXoKeywordTableFactor, "lines", true, kXoFactorTypePlural, kXoChunkTypeLine},
+        {kXoKeywordTableFactor, "line", true, kXoFactorTypeChunk, 61},
+        {kXoKeywordTableFactor, "lines", true, kXoFactorTypePlural, 61},
         // The one-byte signs sort after the letters and stand for their two-character forms.
-        {kXoKeywordTableFactor, "\xB3", true, kXoFactorTypeBinaryOperator, kXoOperatorIdGreaterThanOrEqual},
-        {kXoKeywordTableFactor, ">=", true, kXoFactorTypeBinaryOperator, kXoOperatorIdGreaterThanOrEqual},
-        {kXoKeywordTableFactor, "\xAD", true, kXoFactorTypeBinaryOperator, kXoOperatorIdNotEqual},
-        {kXoKeywordTableFactor, "<>", true, kXoFactorTypeBinaryOperator, kXoOperatorIdNotEqual},
-        {kXoKeywordTableFactor, "\xB2", true, kXoFactorTypeBinaryOperator, kXoOperatorIdLessThanOrEqual},
+        {kXoKeywordTableFactor, "\xB3", true, kXoFactorTypeBinaryOperator, 16},
+        {kXoKeywordTableFactor, ">=", true, kXoFactorTypeBinaryOperator, 16},
+        {kXoKeywordTableFactor, "\xAD", true, kXoFactorTypeBinaryOperator, 19},
+        {kXoKeywordTableFactor, "<>", true, kXoFactorTypeBinaryOperator, 19},
+        {kXoKeywordTableFactor, "\xB2", true, kXoFactorTypeBinaryOperator, 15},
         {kXoKeywordTableFactor, "\xB3\xB3", false, 0, 0},
         // Bytes above 0x7F are not folded: 0xD0 is not a capital of anything.
         {kXoKeywordTableFactor, "\xD0", false, 0, 0},
         // Words the parsers look for in the factor table.
         {kXoKeywordTableFactor, "the", true, kXoFactorTypeThe, 0},
-        {kXoKeywordTableFactor, "this", true, kXoFactorTypeChunk, kXoChunkOrdinalCurrent},
-        {kXoKeywordTableFactor, "middle", true, kXoFactorTypeChunk, kXoChunkOrdinalMiddle},
-        {kXoKeywordTableFactor, "wd", true, kXoFactorTypeChunk, kXoChunkTypeStack},
-        {kXoKeywordTableFactor, "layers", true, kXoFactorTypePlural, kXoChunkTypeControl},
-        {kXoKeywordTableFactor, "(", true, kXoFactorTypeLeftParen, kXoOperatorIdGrouping},
+        {kXoKeywordTableFactor, "this", true, kXoFactorTypeChunk, 10},
+        {kXoKeywordTableFactor, "middle", true, kXoFactorTypeChunk, 24},
+        {kXoKeywordTableFactor, "wd", true, kXoFactorTypeChunk, 41},
+        {kXoKeywordTableFactor, "layers", true, kXoFactorTypePlural, 49},
+        {kXoKeywordTableFactor, "(", true, kXoFactorTypeLeftParen, 1},
         {kXoKeywordTableFactor, ")", true, kXoFactorTypeRightParen, 0},
-        {kXoKeywordTableFactor, "-", true, kXoFactorTypeSign, kXoOperatorIdMinus},
-        {kXoKeywordTableFactor, "bitnot", true, kXoFactorTypeUnaryOperator, kXoOperatorIdBitNot},
+        {kXoKeywordTableFactor, "-", true, kXoFactorTypeSign, 11},
+        {kXoKeywordTableFactor, "bitnot", true, kXoFactorTypeUnaryOperator, 3},
         {kXoKeywordTableFactor, "relative", true, kXoFactorTypeTo, 10},
         {kXoKeywordTableFactor, "newest", true, kXoFactorTypePreposition, 21},
         {kXoKeywordTableFactor, "from", true, kXoFactorTypeFrom, 5},
         {kXoKeywordTableFactor, "in", true, kXoFactorTypeIn, 6},
-        {kXoKeywordTableFactor, "lineoffset", true, kXoFactorTypeFunction, kXoFunctionIdLineoffset},
+        {kXoKeywordTableFactor, "lineoffset", true, kXoFactorTypeFunction, 107},
         {kXoKeywordTableFactor, "screenrects", true, kXoFactorTypeFunction, 188},
         {kXoKeywordTableFactor, "templatebutton", true, kXoFactorTypeFunction, 222},
         {kXoKeywordTableFactor, "textdata", true, kXoFactorTypeProperty, 572},
@@ -171,7 +171,7 @@ TEST(KeywordTables, LookupChoosesTheRowOfTheNamedTable) {
         {kXoKeywordTableSocket, "datagrams", true, kXoFactorTypePlain, 3},
         {kXoKeywordTableAppleEvent, "returnid", true, kXoFactorTypePlain, 6},
         {kXoKeywordTableDialog, "hint", true, kXoFactorTypePlain, 22},
-        {kXoKeywordTableCommand, "_internal", true, kXoFactorTypeCommand, kXoStatementIdInternal},
+        {kXoKeywordTableCommand, "_internal", true, kXoFactorTypeCommand, 56},
         {kXoKeywordTableCommand, "finally", true, kXoFactorTypeFinally, 0},
         {kXoKeywordTableDateFormat, "english", true, kXoFactorTypeChunk, 1000},
         {kXoKeywordTableCipher, "privatekey", true, kXoFactorTypePlain, 7},
@@ -180,7 +180,7 @@ TEST(KeywordTables, LookupChoosesTheRowOfTheNamedTable) {
         {kXoKeywordTableFindMode, "string", true, kXoFactorTypeChunk, 5},
         {kXoKeywordTableFlip, "vertical", true, kXoFactorTypePlain, 2},
         {kXoKeywordTableGoDestination, "recent", true, kXoFactorTypeChunk, 9},
-        {kXoKeywordTableHandler, "var", true, kXoFactorTypeDeclaration, kXoStatementIdLocal},
+        {kXoKeywordTableHandler, "var", true, kXoFactorTypeDeclaration, 61},
         {kXoKeywordTableLayer, "front", true, kXoFactorTypePlain, 1},
         {kXoKeywordTableLock, "clipboard", true, kXoFactorTypePlain, 10},
         {kXoKeywordTableFilterMark, "where", true, kXoFactorTypePlain, 5},
@@ -250,7 +250,7 @@ TEST(KeywordTables, CommandTableProducesEveryStatementIdWithAWord) {
     EXPECT_EQ(kXoStatementIdFirst, 1u);
     EXPECT_EQ(kXoStatementIdLast, 136u);
     for (const char* word : {"command", "function", "getprop", "on", "private", "setprop"})
-        EXPECT_EQ(Find(kXoKeywordTableCommand, word)->code, kXoStatementIdCommand) << word;
+        EXPECT_EQ(Find(kXoKeywordTableCommand, word)->code, 106u) << word; // the handler declaration
 }
 
 TEST(KeywordTables, FactorTableHoldsEachKindOfWord) {
@@ -297,7 +297,7 @@ TEST(KeywordTables, FactorTableHoldsEachKindOfWord) {
     EXPECT_EQ(function_ids.size(), 276u);
     EXPECT_EQ(kXoFunctionIdLast, 280u);
     EXPECT_EQ(property_ids.size(), 648u);
-    EXPECT_EQ(*property_ids.rbegin(), kXoPropertyIdLast);
+    EXPECT_EQ(*property_ids.rbegin(), 748u); // "systemappearance"
     for (uint32_t modifier = 1; modifier <= 8; modifier++) EXPECT_TRUE(property_ids.count(modifier));
     // Every operator id has a word; "(" is the grouping operator.
     EXPECT_EQ(operator_ids.size(), 29u);
@@ -332,13 +332,10 @@ TEST(KeywordTables, SmallTablesTagTheirWordsForTheReadingStatement) {
         if (row.token_type == kXoFactorTypeHandlerKind) handler_kinds++;
     }
     EXPECT_EQ(handler_kinds, 8);
-    EXPECT_EQ(declarations, (std::map<std::string, uint32_t>{{"constant", kXoStatementIdConstant},
-                                                               {"global", kXoStatementIdGlobal},
-                                                               {"local", kXoStatementIdLocal},
-                                                               {"var", kXoStatementIdLocal},
-                                                               {"variable", kXoStatementIdLocal}}));
-    EXPECT_EQ(Find(kXoKeywordTableCommand, "constant")->code, kXoStatementIdConstant);
-    EXPECT_EQ(Find(kXoKeywordTableCommand, "local")->code, kXoStatementIdLocal);
+    EXPECT_EQ(declarations, (std::map<std::string, uint32_t>{
+                                {"constant", 17}, {"global", 46}, {"local", 61}, {"var", 61}, {"variable", 61}}));
+    EXPECT_EQ(Find(kXoKeywordTableCommand, "constant")->code, 17u);
+    EXPECT_EQ(Find(kXoKeywordTableCommand, "local")->code, 61u);
 }
 
 TEST(ScriptConstants, TableIsSortedAndEveryNameIsFound) {

@@ -146,7 +146,7 @@ TEST_F(NodeTest, NodesRecordThePositionOfTheTokenBeforeTheCurrentOne) {
     point->nextToken(type);
     EXPECT_EQ(expression.parse(*point, false), kXoParseStatusNormal);
     EXPECT_EQ(expression.column, 6);
-    EXPECT_EQ(expression.rank, XoExpression::kFactorRank);
+    EXPECT_EQ(expression.rank, 14u); // an operand's rank
 }
 
 } // namespace

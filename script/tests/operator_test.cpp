@@ -267,14 +267,21 @@ TEST(NodeFactoryTest, SharedClassesTellTheirWordsApart) {
 
 class NodeFactoryParseTest : public ScriptErrorsFixture {};
 
-TEST_F(NodeFactoryParseTest, StatementsWithoutTheirClassRefuseToParse) {
+TEST_F(NodeFactoryParseTest, AStatementThatIsNotBuiltLoadsAndRaisesWhenItRuns) {
     XoScriptPoint point;
-    ASSERT_TRUE(point.initFromString(MakeString(u"\"hello\"").get()));
+    ASSERT_TRUE(point.initFromString(MakeString(u"\"hello\" with \"OK\" else put 1").get()));
     std::unique_ptr<XoStatement> answer(NewStatementNode(int16_t(kXoStatementIdAnswer)));
     ASSERT_NE(answer, nullptr);
-    EXPECT_EQ(answer->parse(point), kXoParseStatusError);
-    EXPECT_NE(ParseErrors().find("999,"), std::string::npos);
-    EXPECT_NE(ParseErrors().find("XoAnswerStatement"), std::string::npos) << ParseErrors();
+    EXPECT_EQ(answer->parse(point), kXoParseStatusNormal);
+    EXPECT_EQ(ParseErrors(), "");
+    // The "else" of a one-line if is left for the if.
+    uint32_t type = 0;
+    ASSERT_EQ(point.nextToken(type), kXoParseStatusNormal);
+    EXPECT_TRUE(point.tokenIsCString("else"));
+    XoExecContext context;
+    answer->exec(context);
+    EXPECT_EQ(context.status, kXoExecStatusError);
+    EXPECT_NE(ExecErrors().find("999,"), std::string::npos) << ExecErrors();
 }
 
 TEST_F(NodeFactoryParseTest, IdsWithoutAClassFallBack) {

@@ -46,7 +46,7 @@ TEST_F(ScriptErrorsTest, TheListStopsAt1025LinesAndKeepsTheFirstPositionWithALin
     Xoexecerrors.addAt(1, 0, 0);
     for (int i = 0; i < 1100; i++)
         Xoexecerrors.addAt(2, static_cast<uint16_t>(10 + i), 3);
-    EXPECT_EQ(Xoexecerrors.getCount(), XoScriptErrorList::kMaximumLines);
+    EXPECT_EQ(Xoexecerrors.getCount(), 1025);
     std::string text = ExecErrors();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1024);
     EXPECT_EQ(text.substr(text.rfind('\n') + 1), "2,1033,3"); // the 1025th line

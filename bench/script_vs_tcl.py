@@ -1,0 +1,494 @@
+#!/usr/bin/env python3
+"""Times the script interpreter (tvrun) against tclsh 8.6 and python3 on the same programs,
+side by side in one run.
+
+Every row is one program written three times (script, Tcl, Python) that prints one result, which
+all three must agree on. Each process is run --runs times (default 3); the figure is the median
+of its processor time (user + system, whole process, start-up included). The scaling rows run at
+N and at 2N: their "growth" column is tvrun's time at 2N over its time at N (about 2 when the
+work is linear in N, about 4 when it is quadratic).
+
+    bench/script_vs_tcl.py                  builds a release tvrun in build/bench-release first
+    TVRUN=path/to/tvrun bench/script_vs_tcl.py
+    bench/script_vs_tcl.py --only array,line --size array=20000 --runs 5
+"""
+import argparse
+import os
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def loop_row(n):
+    return dict(
+        tvs=f"""on startup
+  put 0 into total
+  repeat with i = 1 to {n}
+    put total + i into total
+  end repeat
+  put total
+end startup
+""",
+        tcl=f"""proc main {{}} {{
+  set total 0
+  for {{set i 1}} {{$i <= {n}}} {{incr i}} {{ set total [expr {{$total + $i}}] }}
+  puts $total
+}}
+main
+""",
+        py=f"""def main():
+    total = 0
+    for i in range(1, {n} + 1):
+        total = total + i
+    print(total)
+main()
+""",
+        expected=str(n * (n + 1) // 2),
+    )
+
+
+def fib_row(n):
+    def fib(k):
+        a, b = 0, 1
+        for _ in range(k):
+            a, b = b, a + b
+        return a
+
+    return dict(
+        tvs=f"""on startup
+  put fib({n})
+end startup
+
+function fib n
+  if n < 2 then return n
+  return fib(n - 1) + fib(n - 2)
+end fib
+""",
+        tcl=f"""proc fib {{n}} {{
+  if {{$n < 2}} {{ return $n }}
+  return [expr {{[fib [expr {{$n - 1}}]] + [fib [expr {{$n - 2}}]]}}]
+}}
+puts [fib {n}]
+""",
+        py=f"""def fib(n):
+    if n < 2:
+        return n
+    return fib(n - 1) + fib(n - 2)
+print(fib({n}))
+""",
+        expected=str(fib(n)),
+    )
+
+
+def array_row(n):
+    """N inserts keyed by text, then N lookups of the same keys."""
+    return dict(
+        tvs=f"""on startup
+  repeat with i = 1 to {n}
+    put i into a["k" & i]
+  end repeat
+  put 0 into total
+  repeat with i = 1 to {n}
+    put total + a["k" & i] into total
+  end repeat
+  put total
+end startup
+""",
+        tcl=f"""proc main {{}} {{
+  for {{set i 1}} {{$i <= {n}}} {{incr i}} {{ set a(k$i) $i }}
+  set total 0
+  for {{set i 1}} {{$i <= {n}}} {{incr i}} {{ set total [expr {{$total + $a(k$i)}}] }}
+  puts $total
+}}
+main
+""",
+        py=f"""def main():
+    a = {{}}
+    for i in range(1, {n} + 1):
+        a["k" + str(i)] = i
+    total = 0
+    for i in range(1, {n} + 1):
+        total = total + a["k" + str(i)]
+    print(total)
+main()
+""",
+        expected=str(n * (n + 1) // 2),
+    )
+
+
+def indexed_row(n, chunk, delimiter_tvs, delimiter_tcl, delimiter_py):
+    """Chunk i of an N-chunk text for every i in a counted loop; the peers index a list split
+    once from the same text (lindex, a Python list)."""
+    return dict(
+        tvs=f"""on startup
+  repeat with i = 1 to {n}
+    put i & {delimiter_tvs} after t
+  end repeat
+  put 0 into total
+  repeat with i = 1 to {n}
+    put total + {chunk} i of t into total
+  end repeat
+  put total
+end startup
+""",
+        tcl=f"""proc main {{}} {{
+  set t ""
+  for {{set i 1}} {{$i <= {n}}} {{incr i}} {{ append t $i "{delimiter_tcl}" }}
+  set l [split $t "{delimiter_tcl}"]
+  set total 0
+  for {{set i 0}} {{$i < {n}}} {{incr i}} {{ set total [expr {{$total + [lindex $l $i]}}] }}
+  puts $total
+}}
+main
+""",
+        py=f"""def main():
+    t = []
+    for i in range(1, {n} + 1):
+        t.append(str(i) + "{delimiter_py}")
+    t = "".join(t)
+    l = t.split("{delimiter_py}")
+    total = 0
+    for i in range({n}):
+        total = total + int(l[i])
+    print(total)
+main()
+""",
+        expected=str(n * (n + 1) // 2),
+    )
+
+
+def line_row(n):
+    return indexed_row(n, "line", "return", "\\n", "\\n")
+
+
+def item_row(n):
+    return indexed_row(n, "item", "comma", ",", ",")
+
+
+# (i*3+7)*2 - i mod 11 + i div 5 - (i+4)*2 + i mod 3 * 4 - 6 + i div 7 + 9 - i*2, added to a
+# running total: twenty operators per iteration.
+def expression_row(n):
+    total = 0
+    for i in range(1, n + 1):
+        total = total + (i * 3 + 7) * 2 - i % 11 + i // 5 - (i + 4) * 2 + i % 3 * 4 - 6 + i // 7 + 9 - i * 2
+    return dict(
+        tvs=f"""on startup
+  put 0 into total
+  repeat with i = 1 to {n}
+    put total + (i * 3 + 7) * 2 - i mod 11 + i div 5 - (i + 4) * 2 + i mod 3 * 4 - 6 + i div 7 + 9 - i * 2 into total
+  end repeat
+  put total
+end startup
+""",
+        tcl=f"""proc main {{}} {{
+  set total 0
+  for {{set i 1}} {{$i <= {n}}} {{incr i}} {{
+    set total [expr {{$total + ($i * 3 + 7) * 2 - $i % 11 + $i / 5 - ($i + 4) * 2 + $i % 3 * 4 - 6 + $i / 7 + 9 - $i * 2}}]
+  }}
+  puts $total
+}}
+main
+""",
+        py=f"""def main():
+    total = 0
+    for i in range(1, {n} + 1):
+        total = total + (i * 3 + 7) * 2 - i % 11 + i // 5 - (i + 4) * 2 + i % 3 * 4 - 6 + i // 7 + 9 - i * 2
+    print(total)
+main()
+""",
+        expected=str(total),
+    )
+
+
+def split_row(n):
+    """An N-line text split into an array numbered by line, then combined back."""
+    length = len("\n".join(str(i) for i in range(1, n + 1)))
+    return dict(
+        tvs=f"""on startup
+  put 1 into t
+  repeat with i = 2 to {n}
+    put return & i after t
+  end repeat
+  split t by return
+  combine t with return
+  put the length of t
+end startup
+""",
+        tcl=f"""proc main {{}} {{
+  set t 1
+  for {{set i 2}} {{$i <= {n}}} {{incr i}} {{ append t "\\n" $i }}
+  set i 0
+  foreach x [split $t "\\n"] {{ set a([incr i]) $x }}
+  set l {{}}
+  set count [array size a]
+  for {{set i 1}} {{$i <= $count}} {{incr i}} {{ lappend l $a($i) }}
+  set t [join $l "\\n"]
+  puts [string length $t]
+}}
+main
+""",
+        py=f"""def main():
+    t = ["1"]
+    for i in range(2, {n} + 1):
+        t.append(str(i))
+    t = "\\n".join(t)
+    a = {{}}
+    for i, x in enumerate(t.split("\\n")):
+        a[i + 1] = x
+    t = "\\n".join(a[i] for i in range(1, len(a) + 1))
+    print(len(t))
+main()
+""",
+        expected=str(length),
+    )
+
+
+def foreach_row(n):
+    return dict(
+        tvs=f"""on startup
+  repeat with i = 1 to {n}
+    put i & return after t
+  end repeat
+  put 0 into total
+  repeat for each line l in t
+    put total + l into total
+  end repeat
+  put total
+end startup
+""",
+        tcl=f"""proc main {{}} {{
+  set t ""
+  for {{set i 1}} {{$i <= {n}}} {{incr i}} {{ append t $i "\\n" }}
+  set total 0
+  foreach l [split [string trimright $t "\\n"] "\\n"] {{ set total [expr {{$total + $l}}] }}
+  puts $total
+}}
+main
+""",
+        py=f"""def main():
+    t = ""
+    for i in range(1, {n} + 1):
+        t += str(i) + "\\n"
+    total = 0
+    for l in t.rstrip("\\n").split("\\n"):
+        total = total + int(l)
+    print(total)
+main()
+""",
+        expected=str(n * (n + 1) // 2),
+    )
+
+
+def append_row(n):
+    length = sum(len(str(i)) + 1 for i in range(1, n + 1))
+    return dict(
+        tvs=f"""on startup
+  repeat with i = 1 to {n}
+    put i & return after t
+  end repeat
+  put the length of t
+end startup
+""",
+        tcl=f"""proc main {{}} {{
+  set t ""
+  for {{set i 1}} {{$i <= {n}}} {{incr i}} {{ append t $i "\\n" }}
+  puts [string length $t]
+}}
+main
+""",
+        py=f"""def main():
+    t = ""
+    for i in range(1, {n} + 1):
+        t += str(i) + "\\n"
+    print(len(t))
+main()
+""",
+        expected=str(length),
+    )
+
+
+def regex_row(n):
+    """Every run of digits of an N-line text replaced by one character."""
+    length = sum(len("line #\n") for _ in range(n))
+    return dict(
+        tvs=f"""on startup
+  repeat with i = 1 to {n}
+    put "line " & i & return after t
+  end repeat
+  put the length of replaceText(t, "[0-9]+", "#")
+end startup
+""",
+        tcl=f"""proc main {{}} {{
+  set t ""
+  for {{set i 1}} {{$i <= {n}}} {{incr i}} {{ append t "line " $i "\\n" }}
+  puts [string length [regsub -all {{[0-9]+}} $t "#"]]
+}}
+main
+""",
+        py=f"""import re
+def main():
+    t = ""
+    for i in range(1, {n} + 1):
+        t += "line " + str(i) + "\\n"
+    print(len(re.sub("[0-9]+", "#", t)))
+main()
+""",
+        expected=str(length),
+    )
+
+
+def sort_row(n):
+    """N numbers in a scrambled order sorted numerically; prints the first and the last."""
+    return dict(
+        tvs=f"""on startup
+  put 0 into t
+  repeat with i = 1 to {n - 1}
+    put return & (i * 7919) mod {n} after t
+  end repeat
+  sort lines of t numeric
+  put line 1 of t && line -1 of t
+end startup
+""",
+        tcl=f"""proc main {{}} {{
+  set l {{0}}
+  for {{set i 1}} {{$i < {n}}} {{incr i}} {{ lappend l [expr {{($i * 7919) % {n}}}] }}
+  set l [lsort -integer $l]
+  puts "[lindex $l 0] [lindex $l end]"
+}}
+main
+""",
+        py=f"""def main():
+    l = [0]
+    for i in range(1, {n}):
+        l.append((i * 7919) % {n})
+    l.sort()
+    print(l[0], l[-1])
+main()
+""",
+        expected=f"0 {n - 1}",
+    )
+
+
+def startup_row(_n):
+    return dict(
+        tvs="on startup\n  put 1\nend startup\n",
+        tcl="puts 1\n",
+        py="print(1)\n",
+        expected="1",
+    )
+
+
+# name, program maker, N, whether it also runs at 2N
+ROWS = [
+    ("array", array_row, 100000, True),
+    ("line", line_row, 100000, True),
+    ("item", item_row, 100000, True),
+    ("fib", fib_row, 25, False),
+    ("expression", expression_row, 100000, False),
+    ("split", split_row, 100000, True),
+    ("loop", loop_row, 1000000, False),
+    ("foreach", foreach_row, 200000, True),
+    ("append", append_row, 200000, True),
+    ("regex", regex_row, 200000, False),
+    ("sort", sort_row, 200000, False),
+    ("startup", startup_row, 0, False),
+]
+
+
+def cpu_seconds(command, expected, timeout):
+    """Processor time of one run of the command, or None when it ran out of time; its output
+    must be the expected text."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    try:
+        done = subprocess.run(command, capture_output=True, text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    output = done.stdout.strip()
+    if done.returncode != 0 or output != expected:
+        sys.exit(f"unexpected result from {' '.join(command)}: exit {done.returncode}, "
+                 f"output {output[:200]!r}, expected {expected!r}\n{done.stderr[:2000]}")
+    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+
+
+def median_seconds(command, expected, runs, timeout):
+    times = []
+    for _ in range(runs):
+        seconds = cpu_seconds(command, expected, timeout)
+        if seconds is None:
+            return None
+        times.append(seconds)
+    return statistics.median(times)
+
+
+def build_tvrun():
+    build = os.path.join(ROOT, "build", "bench-release")
+    subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                    "-DTARVISH_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build, "--target", "tvrun"], check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(build, "tools", "tvrun")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--only", help="comma-separated row names")
+    parser.add_argument("--size", action="append", default=[], metavar="ROW=N", help="N of a row")
+    parser.add_argument("--runs", type=int, default=3, help="runs per program (median)")
+    parser.add_argument("--timeout", type=float, default=120, help="seconds before a run is given up")
+    options = parser.parse_args()
+
+    sizes = {}
+    for pair in options.size:
+        name, _, value = pair.partition("=")
+        sizes[name] = int(value)
+    only = set(options.only.split(",")) if options.only else None
+
+    tclsh = shutil.which("tclsh8.6") or shutil.which("tclsh")
+    if not tclsh:
+        sys.exit("tclsh is not installed (apt-get install tcl8.6)")
+    python = sys.executable
+    tvrun = os.environ.get("TVRUN") or build_tvrun()
+
+    print(f"{'row':<18} {'tvrun':>9} {'tclsh':>9} {'ratio':>7} {'python3':>9} {'ratio':>7} {'growth':>7}")
+    with tempfile.TemporaryDirectory() as work:
+        for name, make, default_n, scales in ROWS:
+            if only and name not in only:
+                continue
+            n = sizes.get(name, default_n)
+            ours_at_n = None
+            for size in ([n, 2 * n] if scales else [n]):
+                program = make(size)
+                paths = {}
+                for language in ("tvs", "tcl", "py"):
+                    paths[language] = os.path.join(work, f"{name}{size}.{language}")
+                    with open(paths[language], "w") as f:
+                        f.write(program[language])
+                expected = program["expected"]
+                ours = median_seconds([tvrun, paths["tvs"]], expected, options.runs, options.timeout)
+                tcl = median_seconds([tclsh, paths["tcl"]], expected, options.runs, options.timeout)
+                py = median_seconds([python, paths["py"]], expected, options.runs, options.timeout)
+
+                def figure(seconds):
+                    return f"{seconds:8.3f}s" if seconds is not None else "  timeout"
+
+                def ratio(peer):
+                    if ours is None or peer is None or peer == 0:
+                        return "      -"
+                    return f"{ours / peer:6.2f}x"
+
+                growth = "      -"
+                if size != n and ours is not None and ours_at_n:
+                    growth = f"{ours / ours_at_n:6.2f}x"
+                ours_at_n = ours if size == n else ours_at_n
+                label = f"{name} {size}" if default_n else name
+                print(f"{label:<18} {figure(ours)} {figure(tcl)} {ratio(tcl)} {figure(py)} {ratio(py)} {growth}",
+                      flush=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,7 +1,0 @@
-// The library operations of library_filters.h that this build does not have yet: each raises
-// the not-built execution error naming itself. An operation moves out of this file when it is
-// built.
-#include "exec/library_filters.h"
-
-#include "script/interpreter/exec_context.h"
-
