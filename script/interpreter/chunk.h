@@ -16,6 +16,7 @@ struct XoTextChunkMark;
 struct XoVariableChunk;
 struct XoUrlChunkMark;
 class XoExecContext;
+class XoObject;
 
 // How an element is given.
 enum XoChunkRefKind : uint32_t {
@@ -31,6 +32,14 @@ enum XoChunkContainerKind : uint32_t {
     kXoChunkContainerVariable = 2,
     kXoChunkContainerExpression = 3,
     kXoChunkContainerMe = 4,
+    kXoChunkContainerMenuObject = 5,
+    kXoChunkContainerTarget = 6,
+    kXoChunkContainerTemplateButton = 7, // 7 to 18: the template objects, button to stack
+    kXoChunkContainerTemplateStack = 18,
+    kXoChunkContainerSelectedObject = 20,
+    kXoChunkContainerTopStack = 22,
+    kXoChunkContainerClickStack = 23,
+    kXoChunkContainerMouseStack = 24,
     kXoChunkContainerFunction = 25,
     kXoChunkContainerOwner = 26,
     kXoChunkContainerThisMe = 27,
@@ -112,7 +121,7 @@ class XoChunk : public XoExpression {
     XoChunkRef* trueWord = nullptr;
     XoExpression* source = nullptr;
     XoExpression* destVariable = nullptr;
-    void* meObject = nullptr;
+    XoObject* meObject = nullptr; // the object of the script the chunk was parsed in
     uint32_t containerKind = kXoChunkContainerPath;
     uint32_t function = 0;
     uint8_t flags = 0;
@@ -123,6 +132,7 @@ class XoChunk : public XoExpression {
     XoParseStatus parseElement(XoScriptPoint& point, uint32_t code, uint32_t& x_ordinal);
     XoParseStatus parseSource(XoScriptPoint& point);
     XoParseStatus parseDestinationVariable(XoScriptPoint& point, bool the_seen);
+    XoParseStatus parseObjectFunction(XoScriptPoint& point, uint32_t code, bool the_seen);
     // Puts the value's bytes into, after or before the byte chunk and stores the container back.
     bool putIntoBytes(XoExecContext& context, XoValueRef value, uint32_t mode);
     // Evaluates the source and marks the text elements; false with an error raised.
