@@ -171,20 +171,21 @@ bool XoCustomPropertySetsMakeCurrent(XoCustomPropertySet*& x_list, XoNameRef nam
     return true;
 }
 
-bool XoCustomPropertySetsGetNames(const XoCustomPropertySet* list, XoStringRef& r_names) {
-    XoAutoRef<XoString> text;
-    if (!XoStringCreateMutable(0, text.out())) return false;
-    bool first = true;
-    for (const XoCustomPropertySet* set = list; set != nullptr; set = set->getNext()) {
-        if (XoNameIsEmpty(set->getName())) continue;
-        if (!first && !XoStringAppendNativeChar(text.get(), '\n')) return false;
-        if (!XoStringAppend(text.get(), XoNameGetString(set->getName()))) return false;
-        first = false;
-    }
-    return XoStringCopyAndRelease(text.take(), r_names);
+bool XoCustomPropertySetsGetNames(const XoCustomPropertySet* list, XoPropertyList<XoStringRef>& r_names) {
+    uint32_t count = 0;
+    for (const XoCustomPropertySet* set = list; set != nullptr; set = set->getNext())
+        if (!XoNameIsEmpty(set->getName())) count++;
+    XoPropertyList<XoStringRef> names;
+    if (!XoPropertyListAllocate(count, names)) return false;
+    uint32_t i = 0;
+    for (const XoCustomPropertySet* set = list; set != nullptr; set = set->getNext())
+        if (!XoNameIsEmpty(set->getName()))
+            names.items[i++] = XoValueRetainAs(XoNameGetString(set->getName()));
+    r_names = names;
+    return true;
 }
 
-bool XoCustomPropertySetsSetNames(XoCustomPropertySet*& x_list, XoStringRef names) {
+bool XoCustomPropertySetsSetNames(XoCustomPropertySet*& x_list, const XoPropertyList<XoStringRef>& names) {
     XoCustomPropertySet* old = x_list;
     // Unlinks the old set of that name, or answers null.
     auto take = [&old](XoNameRef name) -> XoCustomPropertySet* {
@@ -210,8 +211,8 @@ bool XoCustomPropertySetsSetNames(XoCustomPropertySet*& x_list, XoStringRef name
         tail = set;
     };
     XoCustomPropertySet* default_set = take(kXoEmptyName);
-    bool ok = ForEachLine(names, [&](XoStringRef line) {
-        if (XoStringGetLength(line) == 0) return true;
+    auto place = [&](XoStringRef line) {
+        if (line == nullptr || XoStringGetLength(line) == 0) return true;
         XoAutoRef<XoName> name;
         if (!XoNameCreate(line, name.out())) return false;
         for (XoCustomPropertySet* set = built; set != nullptr; set = set->getNext())
@@ -220,7 +221,10 @@ bool XoCustomPropertySetsSetNames(XoCustomPropertySet*& x_list, XoStringRef name
         if (set == nullptr && (set = XoCustomPropertySet::Create(name.get())) == nullptr) return false;
         append(set);
         return true;
-    });
+    };
+    bool ok = true;
+    for (uint32_t i = 0; ok && i < names.count; i++)
+        ok = place(names.items[i]);
     bool made_default = false;
     if (ok && default_set == nullptr && built != nullptr) {
         ok = (default_set = XoCustomPropertySet::Create(kXoEmptyName)) != nullptr;

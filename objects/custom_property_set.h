@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/values/value.h"
+#include "objects/property_table.h"
 
 #include <cstdint>
 
@@ -62,12 +63,12 @@ bool XoCustomPropertySetsFindOrCreate(XoCustomPropertySet*& x_list, XoNameRef na
 // The set of that name moves to the front (a new empty one is made when missing); an empty list
 // first gets a default set.
 bool XoCustomPropertySetsMakeCurrent(XoCustomPropertySet*& x_list, XoNameRef name);
-// The names of every set but the default one, in list order, one a line.
-bool XoCustomPropertySetsGetNames(const XoCustomPropertySet* list, XoStringRef& r_names);
-// A new list in the order of the lines, each set reused by name (with its contents) or made
-// empty; the default set stays first (one is made when the list had none and the lines name
-// some set); every other set is freed.
-bool XoCustomPropertySetsSetNames(XoCustomPropertySet*& x_list, XoStringRef names);
+// The names of every set but the default one, in list order (the caller frees the list).
+bool XoCustomPropertySetsGetNames(const XoCustomPropertySet* list, XoPropertyList<XoStringRef>& r_names);
+// A new list in the order of the names, each set reused by name (with its contents) or made
+// empty; the default set stays first (one is made when the list had none and the names give
+// some set); every other set is freed. Empty names are skipped.
+bool XoCustomPropertySetsSetNames(XoCustomPropertySet*& x_list, const XoPropertyList<XoStringRef>& names);
 // A new list with one node per set, in order, each with a mutable copy of its array.
 bool XoCustomPropertySetsCopy(const XoCustomPropertySet* list, XoCustomPropertySet*& r_copy);
 // Frees every node.
