@@ -12,7 +12,7 @@
 #include "script/interpreter/chunk_iterator.h"
 #include "script/interpreter/exec_context.h"
 #include "exec/library_engine.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/node.h"
 #include "script/parse/script_errors.h"

@@ -1,7 +1,6 @@
 // "do" and "debugdo" (text run as statements in the current, the calling or the debugger's
-// context), "include" and "require", "quit" and "wait". There is no event loop yet: a wait
-// sleeps in short slices and polls the abort key between them, and "with messages" has no
-// pending messages to dispatch.
+// context), "include" and "require", "quit" and "wait". A wait is the display's: it polls the
+// abort key and, "with messages", delivers the pending messages that fall due.
 #include "exec/engine_do.h"
 
 #include "exec/library_engine.h"
@@ -10,12 +9,10 @@
 #include "foundation/values/error.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
 #include "script/parse/function_ids.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 bool Xoquitrequested = false;
 int32_t Xoquitexitcode = 0;
@@ -37,20 +34,8 @@ void RunTextIn(XoExecContext& context, XoExecContext& target, XoStringRef text, 
     if (failed) context.status = kXoExecStatusError;
 }
 
-bool AbortPressed() { return Xoscreen != nullptr && Xoscreen->pollAbortKey(); }
-
-// Sleeps for up to `seconds` in slices, polling the abort key after each; false when aborted.
-bool SleepPolling(double seconds) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    for (;;) {
-        double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        double left = seconds - elapsed;
-        if (left <= 0) return true;
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::fmin(left, kXoWaitSliceSeconds)));
-        if (AbortPressed()) return false;
-    }
-}
+// Waits for up to `seconds`; false when the abort key cut it short.
+bool SleepPolling(double seconds, bool messages) { return !XoScreenWaitFor(seconds, messages, false); }
 
 double ToSeconds(double amount, uint32_t unit) {
     if (unit == kXoFunctionIdMillisec) return amount / 1000.0;
@@ -59,12 +44,12 @@ double ToSeconds(double amount, uint32_t unit) {
 }
 
 // Tests the condition until it equals `stop_when`, pausing between tests.
-void WaitForCondition(XoExecContext& context, XoExpression* condition, bool stop_when) {
+void WaitForCondition(XoExecContext& context, XoExpression* condition, bool stop_when, bool messages) {
     for (;;) {
         bool value = false;
         if (!context.evalExprAsBool(condition, kXoExecErrorWaitOperand, value)) return;
         if (value == stop_when) return;
-        if (!SleepPolling(kXoWaitConditionPause)) {
+        if (!SleepPolling(kXoWaitConditionPause, messages)) {
             context.raiseError(kXoExecErrorWaitAborted, nullptr);
             return;
         }
@@ -116,19 +101,19 @@ void XoEngineExecQuit(XoExecContext&, int32_t exit_code) {
     Xoexitall = true;
 }
 
-void XoEngineExecWaitFor(XoExecContext& context, double amount, uint32_t unit, bool) {
+void XoEngineExecWaitFor(XoExecContext& context, double amount, uint32_t unit, bool messages) {
     double seconds = ToSeconds(amount, unit);
     // A negative or undefined duration waits no time at all.
     if (!(seconds > 0)) seconds = 0;
-    if (!SleepPolling(seconds)) context.raiseError(kXoExecErrorWaitAborted, nullptr);
+    if (!SleepPolling(seconds, messages)) context.raiseError(kXoExecErrorWaitAborted, nullptr);
 }
 
-void XoEngineExecWaitUntil(XoExecContext& context, XoExpression* condition, bool) {
-    WaitForCondition(context, condition, true);
+void XoEngineExecWaitUntil(XoExecContext& context, XoExpression* condition, bool messages) {
+    WaitForCondition(context, condition, true, messages);
 }
 
-void XoEngineExecWaitWhile(XoExecContext& context, XoExpression* condition, bool) {
-    WaitForCondition(context, condition, false);
+void XoEngineExecWaitWhile(XoExecContext& context, XoExpression* condition, bool messages) {
+    WaitForCondition(context, condition, false, messages);
 }
 
 void XoServerExecInclude(XoExecContext& context, XoStringRef file, bool require) {

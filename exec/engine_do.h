@@ -12,7 +12,6 @@ extern int32_t Xoquitexitcode;
 
 // The longest slice a wait sleeps before it polls the abort key again, in seconds, and the pause
 // between tests of a "wait until" or "wait while" condition.
-inline constexpr double kXoWaitSliceSeconds = 0.01;
 inline constexpr double kXoWaitConditionPause = 0.25;
 // How long "wait" with no duration waits for messages, in seconds.
 inline constexpr double kXoWaitDefaultSeconds = 60.0;

@@ -7,22 +7,30 @@
 #include "script/nodes/handler_call_nodes.h"
 #include "script/interpreter/handler_list.h"
 #include "exec/library_engine.h"
-#include "script/interpreter/runtime_services.h"
-#include "script/interpreter/script_object.h"
+#include "runtime/display.h"
+#include "objects/object.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 
 namespace {
 
-// The message path while the object model is not there: the context's object, or, without one,
-// the handler list the context runs.
+// A handler run without an object (text evaluated outside any script): a fresh context over the
+// handler's list.
+uint32_t RunWithoutObject(XoScriptHandler* handler, XoParameter* parameters) {
+    XoExecContext context(nullptr, handler->getHandlerList(), handler);
+    return handler->execute(context, parameters);
+}
+
+// A call of a handler that is not private travels the message path from the running object:
+// its own turn, its behaviors and its owners. Without an object only the running handler
+// list can answer.
 uint32_t SendMessage(XoExecContext& context, XoNameRef name, XoParameter* parameters, uint32_t kind) {
-    if (context.object != nullptr) return context.object->sendMessage(name, parameters, kind);
+    if (context.object != nullptr) return context.object->handleMessage(kind, name, parameters, context.object);
     XoScriptHandler* handler;
     if (context.handlerList == nullptr ||
         context.handlerList->findHandler(kind, name, handler) != kXoExecStatusNormal)
         return kXoExecStatusNotHandled;
-    return XoScriptRunHandler(nullptr, context.handlerList, handler, parameters);
+    return RunWithoutObject(handler, parameters);
 }
 
 } // namespace
@@ -78,7 +86,7 @@ void XoEngineCallHandler(XoExecContext& context, XoScriptHandler* private_handle
                          XoNameRef name, uint16_t line, uint16_t column, bool, bool is_function) {
     context.line = line;
     context.column = column;
-    if (Xoscreen != nullptr && Xoscreen->pollAbortKey()) {
+    if (XoScreenPollAbort()) {
         context.raiseError(kXoExecErrorCallAborted, nullptr);
         return;
     }
@@ -90,13 +98,13 @@ void XoEngineCallHandler(XoExecContext& context, XoScriptHandler* private_handle
     if (private_handler != nullptr) {
         status = context.object != nullptr
                      ? context.object->execHandler(private_handler, parameters)
-                     : XoScriptRunHandler(nullptr, private_handler->getHandlerList(), private_handler, parameters);
+                     : RunWithoutObject(private_handler, parameters);
         // A private handler is called directly: passing it on is a failure.
         if (status == kXoExecStatusError || status == kXoExecStatusPass) status = kXoExecStatusError;
     } else {
         status = SendMessage(context, name, parameters, is_function ? kXoHandlerKindFunction : kXoHandlerKindCommand);
         bool handled = status == kXoExecStatusNormal || status == kXoExecStatusExitHandler ||
-                       (status == kXoExecStatusPass && is_function) || status == kXoExecStatusExitToTop;
+                       status == kXoExecStatusPass || status == kXoExecStatusExitToTop;
         if (!handled) status = kXoExecStatusError;
     }
     if (pushed) XoDebuggerPopContext();

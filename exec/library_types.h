@@ -6,6 +6,7 @@
 
 #include "foundation/text/string.h"
 #include "foundation/values/value.h"
+#include "objects/object_handle.h"
 #include "script/interpreter/exec_value.h"
 
 #include <cstdint>
@@ -25,11 +26,6 @@ struct XoPaletteSettings;       // palette settings of image export
 struct XoTextChunkMark;         // a text with a marked range
 struct XoVariableChunk;         // a character range of a variable, for deletion
 
-// An object with its part (the card id when the object is reached through a card).
-struct XoObjectPtr {
-    XoObject* object;
-    uint32_t part;
-};
 
 // One (name, value) argument of a visual effect.
 struct XoInterfaceVisualEffectArgument {

@@ -6,7 +6,7 @@
 #include "foundation/text/string_search.h"
 #include "foundation/values/data.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
 #include "exec/library_strings.h"
 #include "script/parse/script_error_codes.h"
 

@@ -14,7 +14,7 @@
 #include "foundation/values/value_record.h"
 #include "network/url_verbs.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/object_services.h"
+#include "objects/object.h"
 #include "script/interpreter/variables.h"
 
 #include <arpa/inet.h>
@@ -132,8 +132,11 @@ bool XoNetworkSendMessage(XoExecContext& context, const char* message, const XoV
         *tail = parameter;
         tail = &parameter->next;
     }
+    // Sent as a script sends: the handlers answer through "the result", and a failure is the
+    // statement's to report.
     XoNameRef name = XoNAME(message);
-    uint32_t status = name != nullptr ? context.object->sendMessage(name, parameters, 1) : kXoExecStatusError;
+    uint32_t status = name != nullptr ? context.object->sendMessage(name, parameters, true, true, false)
+                                      : kXoExecStatusError;
     XoParameterListDelete(parameters);
     if (status == kXoExecStatusError) {
         Fail(context);

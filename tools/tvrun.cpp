@@ -1,8 +1,10 @@
-// The script runner: makes one object whose script is the text of a file (or of standard input
-// for "-"), sends it a message (default "startup") with the remaining arguments as parameters,
-// and exits 0. What the script puts into the message box goes to standard output. An
-// execution error that no handler catches prints the numbered error lines on standard error
-// and exits 1; a script that does not parse does the same with the parse error lines.
+// The script runner: makes one stand-alone object (named after the file, id 1, under the root of
+// stand-alone objects) whose script is the text of a file (or of standard input for "-"), sends
+// it a message (default "startup") with the remaining arguments as parameters, and exits 0. It
+// runs without a user interface: what the script puts into the message box goes to standard
+// output, and an execution error that no handler catches writes the engine's error line and
+// then the numbered error lines on standard error and exits 1; a script that does not parse
+// prints the parse error lines and exits 1.
 //
 //   tvrun FILE [MESSAGE [ARG...]]
 #include "exec/engine_do.h"
@@ -13,8 +15,10 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value.h"
 #include "foundation/values/value_record.h"
+#include "objects/message_path.h"
+#include "objects/objects_lifecycle.h"
+#include "objects/script_object.h"
 #include "script/interpreter/script_lifecycle.h"
-#include "script/interpreter/script_object.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 
@@ -70,6 +74,11 @@ int Run(int argc, char** argv) {
 
     XoScriptObject* object = new (std::nothrow) XoScriptObject();
     if (object == nullptr) return 2;
+    std::string name = std::strcmp(argv[1], "-") == 0 ? "stdin" : argv[1];
+    name = name.substr(name.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    object->setNameFromCString(name.c_str());
+    object->setIdValue(1);
     if (!object->setScript(script.get())) {
         PrintErrors(Xoparseerrors);
         delete object;
@@ -99,7 +108,7 @@ int Run(int argc, char** argv) {
         tail = &parameter->next;
     }
 
-    uint32_t status = object->sendMessage(message.get(), parameters, 1);
+    uint32_t status = object->sendMessage(message.get(), parameters);
     XoParameterListDelete(parameters);
     delete object;
     if (status == 0) {
@@ -120,11 +129,14 @@ int main(int argc, char** argv) {
     // Nested handler runs measure their depth from this frame.
     Xostackbase = __builtin_frame_address(0);
     // The system layer serves the files that scripts read and write ("file:" URLs).
-    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize()) {
+    Xonoui = true;
+    Xocommandname = argv[0];
+    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize() || !XoObjectsInitialize()) {
         std::fputs("tvrun: start-up failed\n", stderr);
         return 2;
     }
     int exit_code = Run(argc, argv);
+    XoObjectsFinalize();
     XoScriptFinalize();
     XoSFinalize();
     XoFoundationFinalize();

@@ -6,7 +6,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/number.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
 #include "script/tests/script_test_support.h"
 
 #include <algorithm>

@@ -8,7 +8,8 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/script_object.h"
+#include "objects/script_object.h"
+#include "script/interpreter/handler_list.h"
 #include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 

@@ -266,7 +266,7 @@ class UrlChunkTest : public NetworkTest {
         XoScriptObject object;
         if (!object.setScript(MakeNativeString(script).get())) return 0;
         XoScriptHandler* handler = nullptr;
-        if (object.getHandlerList().findHandler(kXoHandlerKindCommand, XoNAME("t"), handler) !=
+        if (object.getHandlerList()->findHandler(kXoHandlerKindCommand, XoNAME("t"), handler) !=
             kXoExecStatusNormal)
             return 0;
 #ifdef TARVISH_FAULT_INJECTION
@@ -306,7 +306,7 @@ TEST_F(UrlChunkTest, FailuresOfTheUrlLibraryStopThePut) {
             .get()));
     XoVariableEnsureGlobal(XoNAME("gOut"))->setValue(kXoEmptyString);
     XoScriptHandler* handler = nullptr;
-    ASSERT_EQ(object.getHandlerList().findHandler(kXoHandlerKindCommand, XoNAME("t"), handler),
+    ASSERT_EQ(object.getHandlerList()->findHandler(kXoHandlerKindCommand, XoNAME("t"), handler),
               kXoExecStatusNormal);
     EXPECT_EQ(object.execHandler(handler, nullptr), kXoExecStatusError);
     // The handler's thrown value is the error the caller sees.

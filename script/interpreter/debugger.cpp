@@ -1,5 +1,6 @@
 // The debugger hooks: the messages to the script debugger, the wait of a held engine, the debug
 // context stack and the breakpoint and watched-variable lists.
+#include "objects/deletion_pool.h"
 #include "script/interpreter/debugger.h"
 
 #include "exec/control_flow.h"
@@ -32,16 +33,9 @@ XoDebuggerWaitFunction XoDebuggerWait = nullptr;
 
 namespace {
 
-XoObject* FetchFromProxy(XoObjectProxy* proxy) { return XoObjectProxy::get(proxy); }
+XoObject* FetchFromProxy(XoObjectProxy* proxy) { return proxy->get(); }
 
-void AssignHandle(XoObjectHandle& x_handle, XoObject* object) {
-    if (object == nullptr) {
-        if (x_handle.proxy != nullptr) XoObjectProxy::release(x_handle.proxy);
-        x_handle.proxy = nullptr;
-        return;
-    }
-    x_handle.assign(object);
-}
+void AssignHandle(XoObjectHandle& x_handle, XoObject* object) { x_handle.assign(object); }
 
 // Object references are resolved with errors locked: a reference that names nothing is skipped,
 // not reported.
@@ -173,7 +167,7 @@ bool IsTrueText(XoExecContext& context, XoValueRef value) {
 XoDebuggerObjectServices XoDebuggerObjects = {FetchFromProxy, AssignHandle, ResolveReference};
 
 XoObject* XoDebuggerHandleGet(const XoObjectHandle& handle) {
-    return handle.proxy != nullptr ? XoDebuggerObjects.fetch(handle.proxy) : nullptr;
+    return handle.getProxy() != nullptr ? XoDebuggerObjects.fetch(handle.getProxy()) : nullptr;
 }
 
 bool XoDebuggerIsActive() { return Xotracing || s_breakpoint_count > 0; }
@@ -208,7 +202,7 @@ uint32_t XoDebuggerSendMessage(XoExecContext& context, XoNameRef message, XoPara
     Xotracereturn = false;
     Xotraceabort = false;
 
-    uint32_t status = context.object->sendMessage(message, parameters, kXoHandlerKindCommand);
+    uint32_t status = context.object->sendMessage(message, parameters);
     bool aborted = false;
     if (status == kXoExecStatusNormal) {
         // Held until the debugger lets the engine go on; without a display nothing could.
@@ -251,9 +245,9 @@ uint32_t XoDebuggerSendTrace(XoExecContext& context, const char* message, uint16
         built = AppendParameter(tail, text);
     }
     if (built) {
-        XoDeletedObjectPool::lock();
+        XoDeletedObjectPool::hold();
         status = XoDebuggerSendMessage(context, name, parameters);
-        XoDeletedObjectPool::unlock();
+        XoDeletedObjectPool::unhold();
     }
     XoParameterListDelete(parameters);
     if (error_code != 0) Xoexecerrors.clear();
@@ -324,9 +318,15 @@ void XoDebuggerSetMessage(XoExecContext& context, XoStringRef text) {
         XoParameter* parameters = nullptr;
         XoParameter** tail = &parameters;
         if (AppendParameter(tail, HandlerName(context)) && AppendNumber(tail, context.line)) {
+            // Showing text must not disturb the running script's result, which the message
+            // would otherwise empty.
+            XoAutoRef<XoValueHeader> saved_result(XoValueRetain(XoResultFetchValue()));
+            uint32_t saved_mode = Xoresultmode;
             bool pushed = XoDebuggerPushContext(context);
-            status = context.object->sendMessage(message, parameters, kXoHandlerKindCommand);
+            status = context.object->sendMessage(message, parameters);
             if (pushed) XoDebuggerPopContext();
+            XoResultStoreValue(saved_result.get());
+            Xoresultmode = saved_mode;
         }
         XoParameterListDelete(parameters);
     }
@@ -402,7 +402,7 @@ bool XoDebuggerSetBreakpoints(XoExecContext& context, XoStringRef text) {
         if (!XoDebuggerObjects.resolve(context, reference.get(), object)) return true;
         if (!Grow(s_breakpoints, s_breakpoint_count)) return false;
         Breakpoint& entry = s_breakpoints[s_breakpoint_count++];
-        entry.object = XoObjectHandle{};
+        new (&entry.object) XoObjectHandle(); // the array is raw memory
         XoDebuggerObjects.assign(entry.object, object);
         entry.line = static_cast<uint32_t>(line);
         entry.condition = condition.take();
@@ -463,7 +463,7 @@ bool XoDebuggerSetWatchedVariables(XoExecContext& context, XoStringRef text) {
         if (!XoNameCreate(fields[2].get(), variable.out())) return false;
         if (!Grow(s_watches, s_watch_count)) return false;
         WatchedVariable& entry = s_watches[s_watch_count++];
-        entry.object = XoObjectHandle{};
+        new (&entry.object) XoObjectHandle(); // the array is raw memory
         XoDebuggerObjects.assign(entry.object, object);
         entry.handler = handler.take();
         entry.variable = variable.take();

@@ -13,7 +13,7 @@
 
 #include "foundation/values/value.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/object_services.h"
+#include "objects/object.h"
 #include "script/parse/script_error_codes.h"
 
 #include <cstdint>
@@ -26,8 +26,6 @@ enum : uint16_t {
     kXoDebugContextNone = 0xFFFF,
 };
 inline constexpr uint32_t kXoTraceUntilNone = 0xFFFF;
-// The name property code of an object's long id.
-inline constexpr uint32_t kXoObjectNameLongId = 224;
 
 // Trace mode, and the properties that steer it.
 extern bool Xotracing;

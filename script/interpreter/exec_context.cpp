@@ -5,7 +5,8 @@
 #include "foundation/text/string.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
+#include "runtime/secure_mode.h"
 #include "script/parse/node.h"
 #include "script/parse/script_errors.h"
 
@@ -36,6 +37,10 @@ void DeleteFrom(XoStatement* first) {
 XoValueRef XoResultFetchValue() {
     return s_result != nullptr ? s_result : kXoEmptyString;
 }
+
+void XoResultClear() { StoreResult(kXoEmptyString, kResultModePlain); }
+
+void XoResultStoreValue(XoValueRef value) { StoreResult(value, kResultModePlain); }
 
 void XoResultFinalize() {
     XoValueRelease(s_result);

@@ -50,6 +50,9 @@ extern bool Xoexplicitvariables;
 // The value of "the result" (lent; the empty string when cleared). It is kept here until the
 // variable layer holds it in the global variable Xoresult; released at shutdown.
 XoValueRef XoResultFetchValue();
+// Empties "the result"; stores a value (mode 0) as it.
+void XoResultClear();
+void XoResultStoreValue(XoValueRef value);
 void XoResultFinalize();
 
 // Built with the debugger hooks: whether a failure is offered to the debugger (tracing or a

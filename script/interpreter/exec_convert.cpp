@@ -14,7 +14,8 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_numbers.h"
 #include "objects/property_table.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
+#include "runtime/system_paths.h"
 #include "script/parse/script_errors.h"
 
 namespace {

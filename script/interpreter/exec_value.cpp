@@ -7,7 +7,7 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_numbers.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
 
 #include <cstdio>
 #include <iterator>

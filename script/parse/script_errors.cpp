@@ -5,7 +5,6 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
-#include "script/interpreter/object_services.h"
 #include "script/parse/script_point.h"
 
 namespace {
@@ -24,7 +23,7 @@ bool CopyHintText(XoValueRef value, XoStringRef& r_text) {
 XoScriptErrorList Xoparseerrors;
 XoScriptErrorList Xoexecerrors;
 int32_t Xoerrorlock = 0;
-XoObjectProxy* Xoerrorobject = nullptr;
+XoObjectHandle Xoerrorobject;
 
 bool XoScriptErrorList::createText() {
     XoStringRef text = nullptr;
@@ -138,10 +137,7 @@ bool XoScriptErrorList::setText(XoStringRef text, bool locked) {
 
 bool XoScriptErrorList::clear() {
     if (!createText()) return false;
-    if (this == &Xoexecerrors && Xoerrorobject != nullptr) {
-        XoObjectProxy::release(Xoerrorobject);
-        Xoerrorobject = nullptr;
-    }
+    if (this == &Xoexecerrors) Xoerrorobject.clear();
     return true;
 }
 
@@ -158,8 +154,5 @@ bool XoScriptErrorsInitialize() {
 void XoScriptErrorsFinalize() {
     Xoparseerrors.releaseText();
     Xoexecerrors.releaseText();
-    if (Xoerrorobject != nullptr) {
-        XoObjectProxy::release(Xoerrorobject);
-        Xoerrorobject = nullptr;
-    }
+    Xoerrorobject.clear();
 }

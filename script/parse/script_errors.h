@@ -4,11 +4,11 @@
 #pragma once
 
 #include "foundation/values/value.h"
+#include "objects/object_handle.h"
 
 #include <cstdint>
 
 class XoScriptPoint;
-class XoObjectProxy;
 
 class XoScriptErrorList {
   public:
@@ -65,9 +65,9 @@ class XoScriptErrorList {
 extern XoScriptErrorList Xoparseerrors;
 extern XoScriptErrorList Xoexecerrors;
 extern int32_t Xoerrorlock;
-// The object whose script raised the last execution error (its shared proxy record, retained),
-// or null; clearing Xoexecerrors forgets it.
-extern XoObjectProxy* Xoerrorobject;
+// The object at which the current execution error occurred (a weak handle); clearing
+// Xoexecerrors forgets it.
+extern XoObjectHandle Xoerrorobject;
 
 // Start-up and shutdown of the script language's shared state (the two lists).
 bool XoScriptErrorsInitialize();

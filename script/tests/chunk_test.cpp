@@ -7,7 +7,7 @@
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler_list.h"
-#include "script/interpreter/script_object.h"
+#include "objects/script_object.h"
 #include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 
@@ -30,7 +30,7 @@ class ChunkTest : public ScriptErrorsFixture {
         SetGlobal(XoNAME("gValue"), value);
         SetGlobal(XoNAME("gOut"), u"");
         XoScriptHandler* handler = nullptr;
-        if (object.getHandlerList().findHandler(kXoHandlerKindCommand, XoNAME("t"), handler) != kXoExecStatusNormal)
+        if (object.getHandlerList()->findHandler(kXoHandlerKindCommand, XoNAME("t"), handler) != kXoExecStatusNormal)
             return "no handler";
         if (object.execHandler(handler, nullptr) != kXoExecStatusNormal) return "error " + ExecErrors();
         bool get = statement.find("into gOut") != std::string::npos;

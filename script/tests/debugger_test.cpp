@@ -7,7 +7,8 @@
 #include "foundation/values/number.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/handler_list.h"
-#include "script/interpreter/script_object.h"
+#include "objects/deletion_pool.h"
+#include "objects/script_object.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/property_ids.h"
 #include "script/tests/script_test_support.h"
@@ -25,9 +26,10 @@ namespace {
 // own script, or else the test's answer, handles it.
 class RecordingObject : public XoScriptObject {
   public:
-    explicit RecordingObject(std::string id) : m_id(std::move(id)) {}
+    RecordingObject(const char* type, uint32_t id) : m_type(type) { setIdValue(id); }
 
-    uint32_t sendMessage(XoNameRef message, XoParameter* parameters, uint32_t flags) override {
+    uint32_t handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
+                           XoObject* passed_from) override {
         std::string entry = Utf8(XoNameGetString(message)) + ":";
         XoExecContext context;
         for (XoParameter* parameter = parameters; parameter != nullptr; parameter = parameter->next) {
@@ -38,13 +40,10 @@ class RecordingObject : public XoScriptObject {
         }
         log.push_back(entry);
         if (answer) return answer(Utf8(XoNameGetString(message)));
-        return XoScriptObject::sendMessage(message, parameters, flags);
+        return XoScriptObject::handleMessage(kind, message, parameters, passed_from);
     }
 
-    bool getNamePropertyOfWhole(uint32_t property_code, XoStringRef& r_name) override {
-        EXPECT_EQ(property_code, 224u); // the long id
-        return XoStringCreateWithCString(m_id.c_str(), r_name);
-    }
+    const char* getTypeName() const override { return m_type; }
 
     bool setScriptText(const char* text) { return setScript(MakeNativeString(text).get()); }
 
@@ -52,19 +51,19 @@ class RecordingObject : public XoScriptObject {
     std::function<uint32_t(const std::string&)> answer;
 
   private:
-    std::string m_id;
+    const char* m_type;
 };
 
-// Weak handles over a set of live test objects: the proxy is the object itself, and a
-// reference text names an object by the test's table.
+// Weak handles over a set of test objects that count as live while they are in the set, and
+// reference texts that name objects by the test's table.
 std::set<XoObject*> s_live;
 std::map<std::string, XoObject*> s_references;
 
 XoObject* FakeFetch(XoObjectProxy* proxy) {
-    auto* object = reinterpret_cast<XoObject*>(proxy);
+    XoObject* object = proxy->get();
     return s_live.count(object) != 0 ? object : nullptr;
 }
-void FakeAssign(XoObjectHandle& x_handle, XoObject* object) { x_handle.proxy = reinterpret_cast<XoObjectProxy*>(object); }
+void FakeAssign(XoObjectHandle& x_handle, XoObject* object) { x_handle.assign(object); }
 bool FakeResolve(XoExecContext&, XoStringRef text, XoObject*& r_object) {
     auto found = s_references.find(Utf8(text));
     if (found == s_references.end()) return false;
@@ -88,8 +87,8 @@ class DebuggerTest : public ScriptErrorsFixture {
         ScriptErrorsFixture::SetUp();
         m_saved = XoDebuggerObjects;
         XoDebuggerObjects = {FakeFetch, FakeAssign, FakeResolve};
-        button.reset(new RecordingObject("button id 1"));
-        card.reset(new RecordingObject("card id 3"));
+        button.reset(new RecordingObject("button", 1));
+        card.reset(new RecordingObject("card", 3));
         for (RecordingObject* object : {button.get(), card.get()}) s_live.insert(object);
         s_references = {{"button 1", button.get()}, {"card 3", card.get()}, {"field \"a,b\"", card.get()}};
         s_waits = s_abort_at = s_return_at = 0;
@@ -126,10 +125,9 @@ class DebuggerTest : public ScriptErrorsFixture {
     // Runs the handler of the object's script in a fresh context.
     static uint32_t Run(RecordingObject& object, const char* name) {
         XoScriptHandler* handler = nullptr;
-        EXPECT_EQ(object.getHandlerList().findHandler(kXoHandlerKindCommand, XoNAME(name), handler),
+        EXPECT_EQ(object.getHandlerList()->findHandler(kXoHandlerKindCommand, XoNAME(name), handler),
                   kXoExecStatusNormal);
-        return handler != nullptr ? XoScriptRunHandler(&object, &object.getHandlerList(), handler, nullptr)
-                                  : kXoExecStatusError;
+        return handler != nullptr ? object.execHandler(handler, nullptr) : kXoExecStatusError;
     }
 
     std::unique_ptr<RecordingObject> button, card;
@@ -150,9 +148,9 @@ TEST_F(DebuggerTest, WithoutAnObjectNothingIsSentAndNothingChanges) {
     EXPECT_EQ(ExecErrors(), "");
 }
 
-TEST_F(DebuggerTest, AnObjectWhoseSendIsNotBuiltEndsTheHookWithItsFailure) {
-    class BareObject : public XoObject {} bare;
-    XoExecContext context(&bare, nullptr, nullptr);
+TEST_F(DebuggerTest, AFailingDebuggerMessageEndsTheHookWithItsFailure) {
+    button->answer = [](const std::string&) { return kXoExecStatusError; };
+    XoExecContext context(button.get(), nullptr, nullptr);
     Xotracing = true;
     ASSERT_TRUE(context.setResultCString("kept"));
     EXPECT_EQ(XoDebuggerSendTrace(context, "trace", 4, 2, 0, kXoEmptyString), kXoExecStatusError);
@@ -160,23 +158,22 @@ TEST_F(DebuggerTest, AnObjectWhoseSendIsNotBuiltEndsTheHookWithItsFailure) {
     EXPECT_FALSE(Xotracing);
     EXPECT_FALSE(Xoexitall);
     EXPECT_EQ(Utf8(static_cast<XoStringRef>(XoResultFetchValue())), "kept");
-    EXPECT_EQ(ErrorCodes(Xoexecerrors), "999");
 }
 
 TEST_F(DebuggerTest, TraceMessagesCarryHandlerLineColumnAndTextAndKeepTheResult) {
     ASSERT_TRUE(button->setScriptText("on mouseUp\n  put 1 into x\nend mouseUp\n"
                                       "on trace\n  return \"debugger's\"\nend trace\n"));
     XoScriptHandler* handler = nullptr;
-    ASSERT_EQ(button->getHandlerList().findHandler(kXoHandlerKindCommand, XoNAME("mouseUp"), handler),
+    ASSERT_EQ(button->getHandlerList()->findHandler(kXoHandlerKindCommand, XoNAME("mouseUp"), handler),
               kXoExecStatusNormal);
-    XoExecContext context(button.get(), &button->getHandlerList(), handler);
+    XoExecContext context(button.get(), button->getHandlerList(), handler);
     ASSERT_TRUE(context.setResultCString("script's"));
     EXPECT_EQ(XoDebuggerSendTrace(context, "trace", 7, 3, 0, MakeNativeString("note").get()), kXoExecStatusNormal);
     EXPECT_EQ(XoDebuggerSendTrace(context, "trace", 8, 1, 0, kXoEmptyString), kXoExecStatusNormal);
     EXPECT_EQ(button->log, (std::vector<std::string>{"trace:mouseUp,7,3,note", "trace:mouseUp,8,1"}));
     EXPECT_EQ(Utf8(static_cast<XoStringRef>(XoResultFetchValue())), "script's");
     EXPECT_EQ(Xoexeccontextdepth, 0);
-    EXPECT_EQ(XoDeletedObjectPool::getLockCount(), 0);
+    EXPECT_EQ(XoDeletedObjectPool::getHoldCount(), 0);
 }
 
 TEST_F(DebuggerTest, TraceResumesOnlyAtTheRequestedDepth) {
@@ -220,11 +217,11 @@ TEST_F(DebuggerTest, BreakpointsAreReadFromTextAndWrittenBack) {
         const char* expected;
     };
     const Case cases[] = {
-        {"button 1,12\ncard 3,5,x > 2", "button id 1,12\ncard id 3,5,x > 2"},
+        {"button 1,12\ncard 3,5,x > 2", "button id 1 of the templateControl,12\ncard id 3 of the templateControl,5,x > 2"},
         // Line 0, an unresolved reference and a line without a comma are dropped.
-        {"button 1,0\nnowhere,4\nbutton 1\ncard 3,9", "card id 3,9"},
+        {"button 1,0\nnowhere,4\nbutton 1\ncard 3,9", "card id 3 of the templateControl,9"},
         // A comma inside double quotes belongs to the reference; later commas stay in the condition.
-        {"field \"a,b\",7,a,b", "card id 3,7,a,b"},
+        {"field \"a,b\",7,a,b", "card id 3 of the templateControl,7,a,b"},
         {"card 3,-2\ncard 3,x", ""},
     };
     XoExecContext context(button.get(), nullptr, nullptr);
@@ -240,11 +237,11 @@ TEST_F(DebuggerTest, BreakpointsOfDeletedOrClearedObjectsAreLeftOut) {
     XoExecContext context(button.get(), nullptr, nullptr);
     ASSERT_TRUE(XoDebuggerSetBreakpoints(context, MakeNativeString("button 1,12\ncard 3,5\nbutton 1,14").get()));
     s_live.erase(button.get());
-    EXPECT_EQ(Breakpoints(), "card id 3,5");
+    EXPECT_EQ(Breakpoints(), "card id 3 of the templateControl,5");
     // Clearing one object's breakpoints empties those entries (and those of deleted objects) in place.
     s_live.insert(button.get());
     XoDebuggerClearBreakpoints(card.get());
-    EXPECT_EQ(Breakpoints(), "button id 1,12\nbutton id 1,14");
+    EXPECT_EQ(Breakpoints(), "button id 1 of the templateControl,12\nbutton id 1 of the templateControl,14");
     EXPECT_EQ(XoDebuggerBreakpointCount(), 3);
     XoDebuggerClearBreakpoints(nullptr);
     EXPECT_EQ(XoDebuggerBreakpointCount(), 0);
@@ -324,7 +321,7 @@ TEST_F(DebuggerTest, AFailedStatementIsRetriedAfterTheDebuggerHandledIt) {
     ASSERT_GE(button->log.size(), 3u);
     EXPECT_EQ(button->log[2].rfind("traceError:mouseUp,3,1,", 0), 0u) << button->log[2];
     EXPECT_NE(button->log[2].find("241,3,1"), std::string::npos) << button->log[2];
-    EXPECT_NE(button->log[2].find("353,3,1,button id 1"), std::string::npos) << button->log[2];
+    EXPECT_NE(button->log[2].find("353,3,1,button id 1 of the templateControl"), std::string::npos) << button->log[2];
     XoVariable* sum = XoVariableFindGlobal(XoNAME("gSum"));
     ASSERT_NE(sum, nullptr);
     XoExecContext context;
@@ -398,9 +395,9 @@ TEST_F(DebuggerTest, WatchedVariablesAreReadFromTextAndWrittenBack) {
         context,
         MakeNativeString("button 1,mouseUp,x,x > 2\n,,gTotal,\nnowhere,h,y,\n,handler,w,\ncard 3,h,z,a,b").get()));
     // A watch needs an object that resolves, unless it names neither object nor handler.
-    EXPECT_EQ(Watches(), "button id 1,mouseUp,x,x > 2\n,,gTotal,\ncard id 3,h,z,a,b");
+    EXPECT_EQ(Watches(), "button id 1 of the templateControl,mouseUp,x,x > 2\n,,gTotal,\ncard id 3 of the templateControl,h,z,a,b");
     s_live.erase(button.get());
-    EXPECT_EQ(Watches(), ",mouseUp,x,x > 2\n,,gTotal,\ncard id 3,h,z,a,b");
+    EXPECT_EQ(Watches(), ",mouseUp,x,x > 2\n,,gTotal,\ncard id 3 of the templateControl,h,z,a,b");
     XoDebuggerClearWatchedVariables();
     EXPECT_EQ(Watches(), "");
 }
@@ -408,9 +405,9 @@ TEST_F(DebuggerTest, WatchedVariablesAreReadFromTextAndWrittenBack) {
 TEST_F(DebuggerTest, TheFirstApplicableWatchReportsAChangeWhenItsConditionHolds) {
     ASSERT_TRUE(button->setScriptText("on mouseUp\nend mouseUp\n"));
     XoScriptHandler* handler = nullptr;
-    ASSERT_EQ(button->getHandlerList().findHandler(kXoHandlerKindCommand, XoNAME("mouseUp"), handler),
+    ASSERT_EQ(button->getHandlerList()->findHandler(kXoHandlerKindCommand, XoNAME("mouseUp"), handler),
               kXoExecStatusNormal);
-    XoExecContext context(button.get(), &button->getHandlerList(), handler);
+    XoExecContext context(button.get(), button->getHandlerList(), handler);
     context.line = 9;
     button->answer = [](const std::string&) { return kXoExecStatusNotHandled; };
     XoVariable* global = XoVariableEnsureGlobal(XoNAME("gWatched"));
@@ -469,7 +466,7 @@ TEST_F(DebuggerTest, TheSteeringPropertiesReadAndWriteTheirState) {
         {kXoPropertyIdTraceuntil, "-1", false, "65535"},
         {kXoPropertyIdTracereturn, "false", true, "false"},
         {kXoPropertyIdTraceabort, "true", true, "true"},
-        {kXoPropertyIdBreakpoints, "card 3,5,x > 2", true, "card id 3,5,x > 2"},
+        {kXoPropertyIdBreakpoints, "card 3,5,x > 2", true, "card id 3 of the templateControl,5,x > 2"},
         {kXoPropertyIdWatchedvariables, ",,gTotal,", true, ",,gTotal,"},
     };
     for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 #include "foundation/values/name.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler_list.h"
-#include "script/interpreter/runtime_services.h"
-#include "script/interpreter/script_object.h"
+#include "runtime/display.h"
+#include "objects/script_object.h"
 #include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 
@@ -28,7 +28,7 @@ class DoTextTest : public ScriptErrorsFixture {
             return kXoExecStatusError;
         }
         XoScriptHandler* handler = nullptr;
-        if (object.getHandlerList().findHandler(kXoHandlerKindCommand, XoNAME("t"), handler) !=
+        if (object.getHandlerList()->findHandler(kXoHandlerKindCommand, XoNAME("t"), handler) !=
             kXoExecStatusNormal) {
             ADD_FAILURE() << "no handler";
             return kXoExecStatusError;

@@ -7,8 +7,8 @@
 #include "foundation/values/number.h"
 #include "script/interpreter/exec_context.h"
 #include "exec/library_services.h"
-#include "script/interpreter/object_services.h"
-#include "script/interpreter/runtime_services.h"
+#include "objects/object.h"
+#include "runtime/display.h"
 #include "script/parse/node.h"
 #include "script_test_support.h"
 
@@ -328,33 +328,18 @@ TEST_F(ExecContextTest, OperationsNotYetBuiltFailWithTheirName) {
     context.raiseNotBuilt("XoSomeOperation");
     EXPECT_EQ(context.status, kXoExecStatusError);
 
-    // An object class that overrides nothing reports each operation it is asked for; without a
-    // context the unimplemented error is left pending as well.
-    class BareObject : public XoObject {};
-    BareObject object;
+    // An object whose property tables are not there yet reports the operation it is asked for.
+    XoObject object;
     XoExecValue value;
     context.status = kXoExecStatusNormal;
     EXPECT_FALSE(object.getProperty(context, 0, 1, nullptr, false, value));
     EXPECT_EQ(context.status, kXoExecStatusError);
-    XoStringRef name;
-    EXPECT_FALSE(object.getNamePropertyOfWhole(224, name));
-    EXPECT_TRUE(XoErrorIsPending());
-    XoErrorReset();
-    EXPECT_EQ(object.sendMessage(XoNAME("mouseUp"), nullptr, 0), kXoExecStatusError);
-    EXPECT_EQ(ExecErrors(), "999,5,9,XoSomeOperation\n999,5,9,XoObject::getProperty\n"
-                            "999,0,0,XoObject::getNamePropertyOfWhole\n999,0,0,XoObject::sendMessage");
+    EXPECT_EQ(ExecErrors(), "999,5,9,XoSomeOperation\n999,5,9,object properties");
     XoErrorReset();
 }
 
 TEST_F(ExecContextTest, ServicesThatArePlainData) {
     XoExecContext context;
-    XoAutoRef<XoString> font;
-    XoDispatch::GetTextFont(context, font.out());
-    EXPECT_EQ(Utf8(font.get()), "Helvetica");
-    uint32_t size = 0;
-    XoDispatch::GetTextSize(context, size);
-    EXPECT_EQ(size, 14u);
-
     uint32_t status = 0;
     XoEngineExecExit(context, status, kXoExecStatusExitRepeat);
     EXPECT_EQ(status, kXoExecStatusExitRepeat);

@@ -9,7 +9,7 @@
 #include "foundation/values/number.h"
 #include "script/interpreter/exec_context.h"
 #include "objects/property_table.h"
-#include "script/interpreter/runtime_services.h"
+#include "runtime/display.h"
 #include "script_test_support.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // script that fails to parse), duplicates, listings, and the binding of actual parameters.
 #include "foundation/values/name.h"
 #include "script/interpreter/handler_list.h"
-#include "script/interpreter/script_object.h"
+#include "objects/script_object.h"
 #include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 
@@ -115,7 +115,7 @@ class HandlerRunTest : public HandlerListTest {
     }
 
     uint32_t Run(const char* name, XoParameter* parameters) {
-        XoScriptHandler* handler = Find(object.getHandlerList(), kXoHandlerKindCommand, name);
+        XoScriptHandler* handler = Find(*object.getHandlerList(), kXoHandlerKindCommand, name);
         EXPECT_NE(handler, nullptr);
         return object.execHandler(handler, parameters);
     }
@@ -124,16 +124,16 @@ class HandlerRunTest : public HandlerListTest {
 };
 
 TEST_F(HandlerRunTest, ByReferenceWithoutAContainerFailsWith242) {
-    // Called without parameters.
+    // Called without parameters: the binding fails, and the failed handler names its object.
     EXPECT_EQ(Run("byref", nullptr), kXoExecStatusError);
-    EXPECT_EQ(ExecErrors(), "242,0,1,byref");
+    EXPECT_EQ(ExecErrors(), "242,0,1,byref\n353,0,0,control id 0 of the templateControl");
     ASSERT_TRUE(Xoexecerrors.clear());
 
     // Called with a value: there is no container to bind.
     XoParameter value;
     value.setValue(MakeNativeString("5").get());
     EXPECT_EQ(Run("byref", &value), kXoExecStatusError);
-    EXPECT_EQ(ExecErrors(), "242,0,1,byref");
+    EXPECT_EQ(ExecErrors(), "242,0,1,byref\n353,0,0,control id 0 of the templateControl");
 }
 
 TEST_F(HandlerRunTest, ByReferenceChangesTheCallersVariable) {

@@ -6,7 +6,7 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
-#include "script/interpreter/script_object.h"
+#include "objects/script_object.h"
 #include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 

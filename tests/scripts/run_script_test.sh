@@ -13,7 +13,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 mkdir "$work/run"
-(cd "$work/run" && "$tvrun" "$base.tvs") >"$work/out" 2>"$work/err"
+# The runner is started by its name, as a user would, so that the error line it writes names it
+# the same way wherever the build is.
+(cd "$work/run" && PATH="$(dirname "$tvrun"):$PATH" tvrun "$base.tvs") >"$work/out" 2>"$work/err"
 status=$?
 expected_status=0
 case "$name" in error_*) expected_status=1 ;; esac

@@ -13,9 +13,12 @@
 #include "foundation/values/value.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/runtime_services.h"
+#include "objects/message_path.h"
+#include "objects/objects_lifecycle.h"
+#include "objects/script_object.h"
+#include "runtime/display.h"
+#include "runtime/secure_mode.h"
 #include "script/interpreter/script_lifecycle.h"
-#include "script/interpreter/script_object.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 
@@ -55,7 +58,8 @@ class BudgetDisplay : public XoDisplay {
 // The stand-alone fuzzer starts the foundation, the system layer and the script state itself;
 // the seed test starts them as the script runner does.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize()) std::abort();
+    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize() || !XoObjectsInitialize())
+        std::abort();
     return 0;
 }
 #endif
@@ -82,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (object->setScript(text.get())) {
             XoAutoRef<XoName> message;
             if (XoNameCreateWithNativeChars("startup", 7, message.out()))
-                object->sendMessage(message.get(), nullptr, 1);
+                object->sendMessage(message.get(), nullptr);
         }
         delete object;
     }
@@ -93,8 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Xoscreen = saved_screen;
     Xoexitall = false;
     Xoquitrequested = false;
-    // Fresh script state for the next input.
+    // Fresh script and object state for the next input.
+    XoObjectsFinalize();
     XoScriptFinalize();
-    if (!XoScriptInitialize()) std::abort();
+    if (!XoScriptInitialize() || !XoObjectsInitialize()) std::abort();
     return 0;
 }

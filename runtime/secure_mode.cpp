@@ -1,16 +1,8 @@
-// The runtime services the script language calls: the colour text is built here; secure mode,
-// the display and path resolution come with the engine runtime.
-#include "script/interpreter/runtime_services.h"
+// Secure mode: the mask of forbidden categories and the checks of the guarded operations.
+#include "runtime/secure_mode.h"
 
-#include "foundation/text/string.h"
-#include "foundation/values/error.h"
-#include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
-
-XoDisplay* Xoscreen = nullptr;
-uint8_t Xoabort = 0;
-
-XoDisplay::~XoDisplay() = default;
 
 uint32_t Xosecuremodemask = 0;
 
@@ -38,12 +30,4 @@ bool XoSecureModeCheckPrinting(uint16_t line, uint16_t column) {
 }
 bool XoSecureModeCheckPrivacy(uint16_t line, uint16_t column) {
     return SecureModeCheck(6, kXoExecErrorPrivacyForbidden, line, column);
-}
-
-bool XoColorFormatRGB(const XoColor& colour, XoStringRef& r_string) {
-    return XoStringFormat(r_string, "%d,%d,%d", colour.red >> 8, colour.green >> 8, colour.blue >> 8);
-}
-
-bool XoSystemResolvePath(XoStringRef, XoStringRef&) {
-    return XoErrorThrowUnimplemented(XoSTR("XoSystemResolvePath"));
 }

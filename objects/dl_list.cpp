@@ -1,0 +1,56 @@
+// Ring-list nodes.
+#include "objects/dl_list.h"
+
+XoDLList::~XoDLList() {
+    unlink();
+}
+
+void XoDLList::forgetMenuStack(XoObject*) {}
+
+void XoDLList::unlink() {
+    m_previous->m_next = m_next;
+    m_next->m_previous = m_previous;
+    m_next = this;
+    m_previous = this;
+}
+
+void XoDLList::spliceRing(XoDLList* other) {
+    XoDLList* last = m_previous;
+    XoDLList* other_last = other->m_previous;
+    last->m_next = other;
+    other->m_previous = last;
+    other_last->m_next = this;
+    m_previous = other_last;
+}
+
+void XoDLList::appendToList(XoDLList*& x_list) {
+    if (x_list == nullptr)
+        x_list = this;
+    else
+        x_list->spliceRing(this);
+}
+
+void XoDLList::insertAsFirstOfList(XoDLList*& x_list) {
+    appendToList(x_list);
+    x_list = this;
+}
+
+void XoDLList::moveToFrontOfList(XoDLList*& x_list) {
+    if (x_list == this) return;
+    unlink();
+    insertAsFirstOfList(x_list);
+}
+
+void XoDLList::insertBefore(XoDLList* other) {
+    XoDLList* before = other->m_previous;
+    before->m_next = this;
+    m_previous = before;
+    m_next = other;
+    other->m_previous = this;
+}
+
+XoDLList* XoDLList::removeFromList(XoDLList*& x_list) {
+    if (x_list == this) x_list = m_next != this ? m_next : nullptr;
+    unlink();
+    return this;
+}

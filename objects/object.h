@@ -1,0 +1,428 @@
+// The object model's interface (objects/): the object base class, handles and proxies
+// (object_handle.h), the ring lists (dl_list.h), visitors (object_visitor.h), the deletion pool
+// (deletion_pool.h), behavior uses (parent_script.h) and the message path's globals and script
+// lists (message_path.h). These headers include only the foundation; the script language and
+// everything above call the object model through them.
+//
+// XoObject is the common base of everything that lives in a stack: the root at the top, stacks,
+// cards, groups, every control and the clips. It holds the state they share (identity, owner,
+// name, flags, rectangle, colours and patterns, script, custom properties, font attributes,
+// tooltip, behavior, theme) and one table of virtual operations through which the engine talks
+// to any object without knowing its class. Every class keeps the order of the operations below
+// and appends its own after them (the property setters of the base table come last).
+//
+// Objects form a tree: an owner owns its children, every object keeps a weak handle to its
+// owner. Objects deleted while scripts may run are queued on the deletion pool.
+#pragma once
+
+#include "foundation/text/number_format.h"
+#include "foundation/values/value.h"
+#include "objects/dl_list.h"
+#include "objects/object_handle.h"
+
+#include <cstdint>
+
+class XoCustomPropertySet;
+class XoExecContext;
+class XoHandlerList;
+class XoObjectInputStream;
+class XoObjectOutputStream;
+class XoObjectVisitor;
+class XoParameter;
+class XoParentScriptUse;
+class XoScriptHandler;
+struct XoDeletedObjectPoolNode;
+struct XoExecValue;
+struct XoFont;          // a resolved font (rendering)
+struct XoNativeLayer;   // the platform layer of an object (module runtime)
+struct XoParentScript;  // a behavior record (behavior registry)
+struct XoPropertyTable; // a class's property rows, chained to its parent class's
+struct XoStackWindow;   // the window record of a stack
+struct XoUndoRecord;    // an entry of the undo list
+
+// Object type codes. Codes of 48 and above are controls (groups included), of 50 and above
+// controls other than groups; 45 and above take part in the selectable chain.
+enum XoObjectType : uint32_t {
+    kXoObjectTypeBase = 0,
+    kXoObjectTypeStack = 41,
+    kXoObjectTypeAudioClip = 43,
+    kXoObjectTypeVideoClip = 44,
+    kXoObjectTypeBackground = 45, // lookups only
+    kXoObjectTypeCard = 46,
+    kXoObjectTypeGroup = 48,
+    kXoObjectTypeAnyControl = 49, // lookups only
+    kXoObjectTypeButton = 50,
+    kXoObjectTypeScrollbar = 52,
+    kXoObjectTypePlayer = 53,
+    kXoObjectTypeImage = 54,
+    kXoObjectTypeGraphic = 55,
+    kXoObjectTypeEps = 56,
+    kXoObjectTypeMagnify = 57,
+    kXoObjectTypeColors = 58,
+    kXoObjectTypeWidget = 59,
+    kXoObjectTypeField = 60,
+};
+
+// The persistent flags word (saved in stack files); every other bit belongs to a subclass.
+enum : uint32_t {
+    kXoObjectFlagFontInRecord = 0x8, // in a saved record only
+    kXoObjectFlagHasScript = 0x10,
+    kXoObjectFlagShowBorder = 0x20,
+    kXoObjectFlagOpaque = 0x40,
+    kXoObjectFlagShadow = 0x80,
+    kXoObjectFlagThreeD = 0x100,
+    kXoObjectFlagVisible = 0x800,
+    kXoObjectFlagDisabled = 0x1000,
+    kXoObjectFlagTraversalOn = 0x2000,
+    kXoObjectFlagLockLocation = 0x8000000,
+    kXoObjectFlagsDefault = 0x960, // visible, threeD, opaque, showBorder
+};
+
+// The run-time state word (never saved).
+enum : uint32_t {
+    kXoObjectStateEmbedded = 0x1, // part of another control: sent no messages
+    kXoObjectStateSelected = 0x8,
+    kXoObjectStateFocused = 0x10,
+    kXoObjectStatePressed = 0x20,
+    kXoObjectStateHilited = 0x40,
+    kXoObjectStateEditMask = 0xF80, // being moved or resized by the edit tools
+    kXoObjectStateDragging = 0x40000000,
+    kXoObjectStateMenuPopped = 0x80000000,
+};
+
+// scriptFlags: a summary of the parsed script for frequent messages.
+enum : uint8_t {
+    kXoScriptFlagIdle = 0x1,
+    kXoScriptFlagMouseWithin = 0x2,
+    kXoScriptFlagMouseStillDown = 0x4,
+    kXoScriptFlagParseFailed = 0x8,
+    kXoScriptFlagOpenControl = 0x10,
+    kXoScriptFlagPreOpenControl = 0x20,
+    kXoScriptFlagResizeControl = 0x40,
+    kXoScriptFlagCloseControl = 0x80,
+};
+
+// extraFlags, fontFlags, listenerFlags and internalFlags bits.
+enum : uint8_t {
+    kXoExtraFlagCantSelect = 0x1,
+    kXoExtraFlagFocusBorderHidden = 0x4,
+    kXoFontFlagTextFont = 0x1,
+    kXoFontFlagTextStyle = 0x2,
+    kXoFontFlagTextSize = 0x4,
+    kXoFontFlagUnicode = 0x40,
+    kXoFontFlagUnicodeInherited = 0x80,
+    kXoListenerFlagHasListeners = 0x1,
+    kXoListenerFlagPropertyChanged = 0x2,
+    kXoListenerFlagInIdCache = 0x80,
+    kXoInternalFlagReserved = 0x1,
+    kXoInternalFlagIsBehavior = 0x2,
+    kXoInternalFlagDeletionSuspended = 0x4,
+};
+
+// The name and id forms of getNameProperty (property ids of the base table).
+enum XoObjectNameForm : uint32_t {
+    kXoObjectNameName = 217,
+    kXoObjectNameShortName = 218,
+    kXoObjectNameAbbrevName = 219,
+    kXoObjectNameLongName = 220,
+    kXoObjectNameId = 221,
+    kXoObjectNameShortId = 222,
+    kXoObjectNameAbbrevId = 223,
+    kXoObjectNameLongId = 224,
+    kXoObjectNameLongNameByStackName = 743,
+};
+
+// Visitor flags of visit.
+enum : uint32_t {
+    kXoVisitRecursive = 0x1,
+    kXoVisitPostOrder = 0x2,
+    kXoVisitSubstacks = 0x4,
+};
+
+// A pattern slot: the image id and, while the object is open, its pattern.
+struct XoObjectPattern {
+    uint32_t imageId;
+    void* pattern;
+};
+
+// The font attributes set on an object.
+struct XoObjectFontAttributes {
+    XoNameRef textFont;
+    uint16_t textStyle;
+    uint16_t textSize;
+};
+
+// A shape for hit tests: kind 3 a rectangle; kind 2 a bitmap mask.
+struct XoObjectShape {
+    uint32_t kind;
+    XoRectangle rectangle;
+    XoPoint origin;
+    void* bitmap;
+    double scale;
+};
+
+class XoObject : public XoDLList {
+  public:
+    XoObject();
+    // The copy made by copy, paste, clone and templates.
+    XoObject(const XoObject& source);
+    XoObject& operator=(const XoObject&) = delete;
+
+    // Virtual operations, in the order of the table.
+    // Closes every open level first, then frees what the object owns; every handle reads empty
+    // afterwards.
+    ~XoObject() override;
+    void forgetMenuStack(XoObject* stack) override;
+    virtual uint32_t getTypeCode() const;
+    virtual const char* getTypeName() const;
+    virtual const XoPropertyTable* getPropertyTable() const;
+    virtual const XoPropertyTable* getModePropertyTable() const;
+    virtual bool visit(uint32_t flags, uint32_t part, XoObjectVisitor* visitor);
+    virtual bool visitSelf(XoObjectVisitor* visitor);
+    virtual bool visitChildren(uint32_t flags, uint32_t part, XoObjectVisitor* visitor);
+    // The stack-file records: an IO status (0 normal, 2 error, 3 end).
+    virtual uint32_t save(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version);
+    virtual uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version);
+    virtual uint32_t load(XoObjectInputStream& stream, uint32_t version);
+    virtual uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length);
+    // Counted: only the first open and the last close act. The first open assigns the id.
+    virtual void open();
+    virtual void close();
+    virtual void focusIn();
+    virtual bool focusNext();
+    virtual bool focusPrevious();
+    virtual void focusOut();
+    virtual bool handleKeyDown(XoStringRef text, uint32_t key);
+    virtual bool handleKeyUp(XoStringRef text, uint32_t key);
+    virtual bool handleMouseMove(int16_t x, int16_t y);
+    virtual bool moveMouseFocusTo(XoObject* control);
+    virtual void handleMouseLeave();
+    virtual bool handleDragStart();
+    virtual bool handleMouseDown(uint16_t button);
+    virtual bool handleMouseUp(uint16_t button, bool release);
+    virtual bool handleDoubleDown(uint16_t button);
+    virtual bool handleDoubleUp(uint16_t button);
+    virtual void handleTimer(XoNameRef message, XoParameter* parameters);
+    virtual uint16_t getTransientMargin() const;
+    virtual void setRect(const XoRectangle& rect);
+    virtual void select();
+    virtual void deselect();
+    virtual bool del(bool check_cant_delete);
+    virtual void paste();
+    virtual void undo(XoUndoRecord* record);
+    virtual void freeUndo(XoUndoRecord* record);
+    // Run before the object is deleted: it leaves the lists that name it and every handle to it
+    // reads empty from now on.
+    virtual void removeReferences();
+    // The owner's stack, or Xodefaultstack's object without a live owner.
+    virtual void getStack(XoObjectHandle& r_stack);
+    // The object's own part of the message path, then the owner's.
+    virtual uint32_t handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
+                                   XoObject* passed_from);
+    virtual void closeMenu(bool unfocus_menu, bool disarm);
+    virtual void textLayoutChanged();
+    virtual void layerToolChanged(uint32_t tool);
+    virtual void layerChanged();
+    virtual void layerVisibilityChanged(bool visible);
+    virtual void layerGeometryChanged(const XoRectangle& rect);
+    virtual void layerViewportChanged(const XoRectangle& rect);
+    virtual void layerScrollChanged();
+    virtual void layerOpen();
+    virtual void layerClose();
+    virtual void layerAttach();
+    virtual void layerDetach();
+    virtual bool getShape(XoObjectShape& r_shape);
+    virtual void releaseShape(XoObjectShape& x_shape);
+    virtual bool recomputeFont(XoFont* parent_font, bool force);
+    // Properties through the property tables: false, with the error raised, when the property
+    // does not exist or cannot be read (set).
+    virtual bool getProperty(XoExecContext& context, uint32_t part, uint32_t property_id, XoNameRef index,
+                             bool effective, XoExecValue& r_value);
+    virtual bool setProperty(XoExecContext& context, uint32_t part, uint32_t property_id, XoNameRef index,
+                             bool effective, const XoExecValue& value);
+    virtual bool getCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name,
+                                   XoProperListRef path, XoValueRef& r_value);
+    virtual bool setCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name,
+                                   XoProperListRef path, XoValueRef value);
+    // The rectangle; the effective form is shrunk by the transient margin on every side.
+    virtual XoRectangle getRectangle(bool effective) const;
+    virtual void relayerChild(XoObject* child, XoObject* before);
+    virtual void removeChild(XoObject* child);
+    virtual void addChild(XoObject* child, XoObject* before);
+    virtual XoRectangle mapRectToLayer(const XoRectangle& rect) const;
+    virtual bool resolveParentScript();
+    // Unless keep is set, queues the object on the deletion pool.
+    virtual void scheduleDelete(bool keep);
+    // True when the object has a live owner, runs no handler and shows no menu; otherwise error
+    // 347 with the long name and false.
+    virtual bool isDeletable(bool check_cant_delete);
+    virtual bool imageChanged(XoObject* image, bool deleted);
+    virtual uint32_t getMinimumStackFileVersion() const;
+    // (The property setters of the base table follow here, with the base properties.)
+
+    // Identity, owner and flags.
+    uint32_t getId() const { return m_id; }
+    // Sets the id as stored (no message, no check); for readers and the id assignment.
+    void setIdValue(uint32_t id) { m_id = id; }
+    XoNameRef getName() const { return m_name; }
+    XoObject* getParent() const { return m_parent.get(); }
+    void setParent(XoObject* parent) { m_parent.assign(parent); }
+    const XoRectangle& getRect() const { return m_rect; }
+    void setRectAndGeometry(const XoRectangle& rect);
+    uint32_t getFlags() const { return m_flags; }
+    uint32_t getState() const { return m_state; }
+    uint8_t getExtraFlags() const { return m_extra_flags; }
+    uint8_t getScriptFlags() const { return m_script_flags; }
+    uint8_t getInternalFlags() const { return m_internal_flags; }
+    void setInternalFlags(uint8_t flags) { m_internal_flags = flags; }
+    int32_t getScriptDepth() const { return m_script_depth; }
+    uint32_t getOpenCount() const { return m_open_count; }
+    XoObjectProxy* getProxy() const { return m_proxy; }
+    bool hasFlag(uint32_t mask) const { return (m_flags & mask) != 0; }
+    bool hasState(uint32_t mask) const { return (m_state & mask) != 0; }
+    // Set or clear bits; true only when some bit changed.
+    bool changeFlag(bool set, uint32_t mask) { return Change(m_flags, set, mask); }
+    bool changeState(bool set, uint32_t mask) { return Change(m_state, set, mask); }
+    bool changeExtraFlags(bool set, uint8_t mask);
+    void setFlag(bool set, uint32_t mask) { Change(m_flags, set, mask); }
+    void setState(bool set, uint32_t mask) { Change(m_state, set, mask); }
+    void setExtraFlags(bool set, uint8_t mask) { changeExtraFlags(set, mask); }
+    // False marks the object as an embedded part of another control.
+    void setIndependent(bool independent) { setState(!independent, kXoObjectStateEmbedded); }
+
+    // Names and ids.
+    bool hasName(XoNameRef name) const;
+    void setNameValue(XoNameRef name);
+    bool setNameFromCString(const char* text);
+    // The name or id text of the form (kXoObjectName...); false for any other form, with the
+    // output unset.
+    bool getNameProperty(uint32_t form, uint32_t part, XoStringRef& r_text);
+    bool getNamePropertyOfWhole(uint32_t form, XoStringRef& r_text) {
+        return getNameProperty(form, 0, r_text);
+    }
+
+    // Tree queries.
+    bool isVisible(bool effective) const;
+    bool isSelectable(bool own_only) const;
+    // The card of the object's stack with that id (the current card for 0); null without stacks.
+    XoObject* getCard(uint32_t id);
+    XoStackWindow* getStackWindow();
+    void signalObjectListeners(uint32_t property_id);
+    void signalObjectChange(uint32_t kinds);
+
+    // Script, behavior and tooltip.
+    XoStringRef getScript() const { return m_script; }
+    // Replaces the script text: no parse, no message.
+    void setScriptValue(XoStringRef script);
+    XoHandlerList* getHandlerList() const { return m_handlers; }
+    XoParentScriptUse* getBehaviorUse() const { return m_behavior; }
+    // Takes over the use (null removes the behavior).
+    void setBehaviorUse(XoParentScriptUse* use);
+    XoStringRef getTooltip() const { return m_tooltip; }
+    XoCustomPropertySet* getPropertySets() const { return m_property_sets; }
+    void setPropertySets(XoCustomPropertySet* sets) { m_property_sets = sets; }
+
+    // The message path.
+    // Sends the message: the engine's and scripts' way (send is true for the script command,
+    // force delivers to disabled objects in the browse tool). Answers 0 error, 1 handled, 6
+    // exit to top, 8 passed or 10 not handled.
+    uint32_t sendMessage(XoNameRef message, XoParameter* parameters, bool change_default = true,
+                         bool send = false, bool force = false);
+    uint32_t sendMessageWithValue(XoNameRef message, XoValueRef value);
+    uint32_t sendMessageWithTwoValues(XoNameRef message, XoValueRef first, XoValueRef second);
+    uint32_t sendMessageWithThreeValues(XoNameRef message, XoValueRef first, XoValueRef second,
+                                        XoValueRef third);
+    uint32_t sendMessageWithFourValues(XoNameRef message, XoValueRef first, XoValueRef second,
+                                       XoValueRef third, XoValueRef fourth);
+    uint32_t sendMessageWithInteger(XoNameRef message, int32_t first);
+    uint32_t sendMessageWithTwoIntegers(XoNameRef message, int32_t first, int32_t second);
+    uint32_t sendMessageWithThreeIntegers(XoNameRef message, int32_t first, int32_t second, int32_t third);
+    uint32_t sendMessageWithFourIntegers(XoNameRef message, int32_t first, int32_t second, int32_t third,
+                                         int32_t fourth);
+    // The module language's and externals' way: no lock is tested, no error reported.
+    uint32_t dispatch(uint32_t kind, XoNameRef message, XoParameter* parameters);
+    // Sends the message (no parameters) when the object or its behavior chain has a script flag
+    // of the mask; 1 without sending otherwise.
+    uint32_t sendIfScriptHandles(uint8_t mask, XoNameRef message);
+    uint32_t handleInSelf(uint32_t kind, XoNameRef message, XoParameter* parameters);
+    uint32_t handleInBehaviors(uint32_t kind, XoNameRef message, XoParameter* parameters);
+    // Runs a handler of this object's script (under the recursion limit).
+    uint32_t execHandler(XoScriptHandler* handler, XoParameter* parameters);
+    // Runs a behavior's handler for this object.
+    uint32_t execBehaviorHandler(XoScriptHandler* handler, XoParameter* parameters, XoParentScriptUse* use);
+    // Flags the first node of the list whose object is this object as removed.
+    void flagScriptNode(bool front);
+    void reportError();
+    void notifyMessageHandled(uint32_t kind, XoNameRef message, bool handled);
+    // Parses the script when needed; false when it does not parse.
+    bool parseScript(bool report, bool force);
+    bool hasHandler(XoNameRef message);
+    // The handler of this object's own script (parsed on demand without report), or null.
+    XoScriptHandler* findHandler(uint32_t kind, XoNameRef name);
+    bool hasHandlerOfKind(uint32_t kind, XoNameRef name) { return findHandler(kind, name) != nullptr; }
+    // Script text run as a temporary handler "message"; true when it ended normally.
+    bool doMessage(XoStringRef text, XoParameter* parameters, bool clear_errors);
+    // An expression evaluated as the temporary function "eval"; on failure out is "Error
+    // parsing expression\n" and the context's status error.
+    void evalExpression(XoExecContext& context, XoStringRef expression, XoValueRef& r_value);
+    // The script depth, raised while handlers of (or run for) this object run.
+    void raiseScriptDepth() { m_script_depth++; }
+    void lowerScriptDepth() { m_script_depth--; }
+
+    // The deletion pool's fields.
+    XoDeletedObjectPoolNode* getPoolNode() const { return m_pool_node; }
+    void setPoolNode(XoDeletedObjectPoolNode* node) { m_pool_node = node; }
+
+  protected:
+    static bool Change(uint32_t& x_word, bool set, uint32_t mask);
+
+    // Fields, in order.
+    uint32_t m_id = 0;
+    XoObjectHandle m_parent;
+    XoNameRef m_name;
+    uint32_t m_flags = kXoObjectFlagsDefault;
+    XoRectangle m_rect = {0, 0, 0, 0};
+    XoColor* m_colors = nullptr;
+    XoStringRef* m_color_names = nullptr;
+    XoStringRef m_script;
+    XoObjectPattern* m_patterns = nullptr;
+    XoHandlerList* m_handlers = nullptr;
+    XoCustomPropertySet* m_property_sets = nullptr;
+    uint32_t m_state = 0;
+    int32_t m_script_depth = 0;
+    uint16_t m_text_height = 0;
+    uint16_t m_color_flags = 0;
+    uint16_t m_color_count = 0;
+    uint16_t m_pattern_count = 0;
+    uint16_t m_alt_id = 0;
+    uint8_t m_script_flags = 0;
+    uint8_t m_border_width = 2;
+    int8_t m_shadow_offset = 4;
+    uint8_t m_ink = 3;
+    uint8_t m_extra_flags = 0;
+    uint8_t m_opacity = 100;
+    uint8_t m_font_flags = 0;
+    uint8_t m_listener_flags = 0;
+    uint8_t m_internal_flags = 0;
+    uint32_t m_theme = 0;
+    uint32_t m_theme_class = 0;
+    XoStringRef m_tooltip;
+    XoParentScriptUse* m_behavior = nullptr;
+    XoObjectProxy* m_proxy;
+    uint32_t m_open_count = 0;
+    XoFont* m_font = nullptr;
+    XoObjectFontAttributes* m_font_attributes = nullptr;
+    XoDeletedObjectPoolNode* m_pool_node = nullptr;
+    XoNativeLayer* m_native_layer = nullptr;
+
+  private:
+    void freeHandlerList();
+    bool collectLongName(uint32_t form, uint32_t part, XoStringRef& r_text);
+};
+
+// The next object id of a stack (its newId); 0 while there is no stack class to give one.
+uint32_t XoStackNewId(XoObject* stack);
+
+// Custom property sets, deep-copied with their object and freed with it.
+bool XoCustomPropertySetsCopy(const XoCustomPropertySet* sets, XoCustomPropertySet*& r_copy);
+void XoCustomPropertySetsDelete(XoCustomPropertySet* sets);

@@ -1,0 +1,63 @@
+// Names and ids of objects in every form: name, short, abbreviated and long name and id.
+#include "objects/object.h"
+
+#include "foundation/text/string.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+
+#include <cctype>
+#include <string>
+
+namespace {
+
+bool IsLongForm(uint32_t form) {
+    return form == kXoObjectNameLongName || form == kXoObjectNameLongId ||
+           form == kXoObjectNameLongNameByStackName;
+}
+
+} // namespace
+
+bool XoObject::getNameProperty(uint32_t form, uint32_t part, XoStringRef& r_text) {
+    if (form < kXoObjectNameName || (form > kXoObjectNameLongId && form != kXoObjectNameLongNameByStackName))
+        return false;
+    // The type word; a control other than a group in a stack with hcAddressing set is named
+    // "card button ..." or "bkgnd button ..." (that setting comes with the stack class).
+    std::string type = getTypeName();
+    bool named = !XoStringIsEmpty(XoNameGetString(m_name));
+    if (IsLongForm(form)) return collectLongName(form, part, r_text);
+    switch (form) {
+    case kXoObjectNameName:
+    case kXoObjectNameAbbrevName:
+        if (named) return XoStringFormat(r_text, "%s \"%@\"", type.c_str(), m_name);
+        break;
+    case kXoObjectNameShortName:
+        if (named) return XoStringCopy(XoNameGetString(m_name), r_text);
+        break;
+    case kXoObjectNameId:
+    case kXoObjectNameShortId:
+        return XoStringFormat(r_text, "%u", m_id);
+    default:
+        break;
+    }
+    return XoStringFormat(r_text, "%s id %d", type.c_str(), static_cast<int32_t>(m_id));
+}
+
+bool XoObject::collectLongName(uint32_t form, uint32_t part, XoStringRef& r_text) {
+    std::string type = getTypeName();
+    XoObject* owner = getParent();
+    if (owner == nullptr) {
+        // An object without an owner is a template object: "the templateButton".
+        if (!type.empty()) type[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+        return XoStringFormat(r_text, "the template%s", type.c_str());
+    }
+    bool named = !XoStringIsEmpty(XoNameGetString(m_name));
+    uint32_t own_form = form;
+    if (form != kXoObjectNameLongId && !named) own_form = kXoObjectNameLongId;
+    if (getTypeCode() == kXoObjectTypeGroup && owner->getTypeCode() == kXoObjectTypeStack) type = "bkgnd";
+    XoAutoRef<XoString> owner_text;
+    if (!owner->getNameProperty(form, part, owner_text.out())) return false;
+    if (own_form == kXoObjectNameLongId)
+        return XoStringFormat(r_text, "%s id %d of %@", type.c_str(), static_cast<int32_t>(m_id),
+                              owner_text.get());
+    return XoStringFormat(r_text, "%s \"%@\" of %@", type.c_str(), m_name, owner_text.get());
+}

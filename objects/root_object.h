@@ -1,0 +1,14 @@
+// The root of a tree of objects, at the end of every message path: it offers a message that
+// every object up the path passed or did not handle to the back scripts, and reports it as not
+// handled when messageMessages is set. It names itself "dispatch" and is not visible. (The
+// dispatcher class grows from it: stacks in memory, library stacks, module handlers.)
+#pragma once
+
+#include "objects/object.h"
+
+class XoRootObject : public XoObject {
+  public:
+    XoRootObject();
+    uint32_t handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
+                           XoObject* passed_from) override;
+};

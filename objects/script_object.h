@@ -1,0 +1,24 @@
+// A stand-alone object that runs a script: an object of the base class under a root of its
+// own (the shared root of stand-alone objects), so that messages sent to it travel the whole
+// path: front scripts, the object with its behaviors, the root with the back scripts. The
+// script runner and the tests of the script language use it until stacks hold their objects.
+#pragma once
+
+#include "objects/object.h"
+
+class XoRootObject;
+
+class XoScriptObject : public XoObject {
+  public:
+    XoScriptObject();
+    ~XoScriptObject() override;
+
+    // Replaces the script and parses it; on failure the parse errors say why and no handler
+    // is left.
+    bool setScript(XoStringRef script);
+};
+
+// The root that stand-alone objects hang from; made on first use, deleted by
+// XoObjectsFinalize.
+XoRootObject* XoStandaloneRoot();
+void XoStandaloneRootDelete();
