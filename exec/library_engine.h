@@ -59,6 +59,10 @@ void XoEngineEvalMe(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalTarget(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalTargetContents(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalOwner(XoExecContext& context, XoObject* object, uint32_t part, XoValueRef& r_value);
+// The owner's pair (error 92 without an owner, or for a main stack); the target's (error 92
+// without one).
+void XoEngineEvalOwnerObject(XoExecContext& context, XoObject* object, uint32_t part, XoObjectPtr& r_owner);
+void XoEngineEvalTargetObject(XoExecContext& context, XoObjectPtr& r_target);
 void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value);
 void XoEngineEvalValueWithObject(XoExecContext& context, XoStringRef text, XoObject* object, uint32_t part,
                                  XoValueRef& r_value);

@@ -602,8 +602,9 @@ constexpr uint32_t MixedCode(uint32_t code) {
     }
 }
 
-// The code whose set a code uses (a mixed code sets as its plain form); 0 for the codes that
-// cannot be set. The mixed integer list by lines shares the set of its comma form.
+// The code whose set a code uses (a mixed code sets as its plain form); kNotSettable for the
+// codes that cannot be set. The mixed integer list by lines shares the set of its comma form.
+inline constexpr uint32_t kNotSettable = UINT32_MAX;
 constexpr uint32_t SetCodeOf(uint32_t code) {
     switch (code) {
     case kXoPropertyTypeUInt8:
@@ -612,7 +613,7 @@ constexpr uint32_t SetCodeOf(uint32_t code) {
     case kXoPropertyTypeMixedUInt8:
     case kXoPropertyTypeMixedUInt32:
     case kXoPropertyTypeMixedOptionalInt32:
-        return 0;
+        return kNotSettable;
     case kXoPropertyTypeMixedIntegerListLines:
         return kXoPropertyTypeIntegerListLines;
     case kXoPropertyTypeMixedBool:
@@ -800,7 +801,7 @@ constexpr XoPropertyInfo Make(uint32_t id, XoPropertyTypeInfo type_info) {
     }
     if constexpr (has_setter) {
         uint32_t code = SetterCode<Setter>(info);
-        if (has_getter && SetCodeOf(row.type) == 0) Refuse("this type code cannot be set");
+        if (has_getter && SetCodeOf(row.type) == kNotSettable) Refuse("this type code cannot be set");
         if (has_getter && LinesFormOf(SetCodeOf(row.type)) != code)
             Refuse("the setter's type differs from the getter's");
         if (!has_getter) row.type = code;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/text/string.h"
+#include "objects/object_handle.h"
 #include "script/parse/chunk_types.h"
 #include "script/parse/node.h"
 #include "script/parse/script_error_codes.h"
@@ -87,6 +88,36 @@ class XoChunk : public XoExpression {
     // pad the missing lines and items are made (the mark's text must then be mutable).
     bool markText(XoExecContext& context, bool pad, bool include_delimiter, XoTextChunkMark& x_mark);
 
+    // Objects (chunk_objects.cpp). The pair {object, part} the chunk names: the part is the id of
+    // the card through which a control is addressed. Null when no object results (the status is
+    // then error when a lookup failed). Strict lets a variable's or expression's text be read as
+    // a chunk; its text elements are then taken over.
+    void resolveObject(XoExecContext& context, XoObjectPtr& r_pair, bool strict);
+    // False, with the status at error, when no object results.
+    bool getObject(XoExecContext& context, XoObject*& r_object, uint32_t& r_part, bool strict);
+    // The object for custom properties: none is error 77; text elements, or a container function
+    // that names no object, error 90.
+    bool resolveObjectOnly(XoExecContext& context, XoObject*& r_object, uint32_t& r_part);
+    // The number of elements of the type in the chunk: text chunks of its text, bytes, array
+    // elements, or objects of the object it names (the default stack without one).
+    bool count(XoExecContext& context, uint32_t chunk_type, uint32_t parent_type, uint32_t& r_count);
+    // Properties of the object (or of a field's or button's text chunk); the value is consumed
+    // by a set. After a set the object's listeners are told.
+    bool accessProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective, bool get,
+                        XoExecValue& x_value);
+    bool getProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,
+                     XoExecValue& r_value);
+    bool setProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,
+                     XoExecValue value);
+    // Custom properties: with a second name the first is the set, else the set is the object's
+    // current one. The elements chain gives the path inside the value.
+    bool accessCustomProperty(XoExecContext& context, XoNameRef name, XoNameRef second, bool get,
+                              XoValueRef& x_value);
+    bool getCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name, XoValueRef& r_value);
+    bool setCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name, XoValueRef value);
+    // The values of the elements chain as one proper list (arrays appended whole).
+    bool evalElementPath(XoExecContext& context, XoProperListRef& r_path);
+
     // What the text elements are taken from: the source expression, or the destination variable.
     XoExpression* textContainer() const { return source != nullptr ? source : destVariable; }
 
@@ -133,6 +164,10 @@ class XoChunk : public XoExpression {
     XoParseStatus parseSource(XoScriptPoint& point);
     XoParseStatus parseDestinationVariable(XoScriptPoint& point, bool the_seen);
     XoParseStatus parseObjectFunction(XoScriptPoint& point, uint32_t code, bool the_seen);
+    void resolveSpecial(XoExecContext& context, XoObjectPtr& r_pair);
+    void resolveText(XoExecContext& context, XoObjectPtr& r_pair);
+    void resolvePath(XoExecContext& context, XoObjectPtr& r_pair);
+    void takeTextElements(XoChunk& other);
     // Puts the value's bytes into, after or before the byte chunk and stores the container back.
     bool putIntoBytes(XoExecContext& context, XoValueRef value, uint32_t mode);
     // Evaluates the source and marks the text elements; false with an error raised.
