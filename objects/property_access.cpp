@@ -357,7 +357,8 @@ void DeliverEmpty(XoExecContext&, XoExecValue& r_value) {
 
 void DeliverMixed(XoExecContext& context, XoExecValue& r_value) {
     XoStringRef mixed = nullptr;
-    StoreString(context, XoStringCreateWithCString("mixed", mixed), mixed, r_value);
+    bool made = XoStringCreateWithCString("mixed", mixed);
+    StoreString(context, made, mixed, r_value);
 }
 
 bool TakeUnset(XoExecValue& x_value) {
@@ -404,7 +405,8 @@ void Deliver(XoExecContext& c, const XoPropertyInfo& row, uint16_t value, XoExec
 void Deliver(XoExecContext& c, const XoPropertyInfo& row, uint32_t value, XoExecValue& r) {
     if (row.type == kXoPropertyTypeSet) {
         XoStringRef text = nullptr;
-        StoreString(c, XoPropertySetFormat(c, *row.typeInfo.set, value, text), text, r);
+        bool made = XoPropertySetFormat(c, *row.typeInfo.set, value, text);
+        StoreString(c, made, text, r);
         return;
     }
     r.type = kXoExecValueTypeUnsigned;
@@ -455,7 +457,8 @@ void Deliver(XoExecContext& c, const XoPropertyInfo& row, XoProperListRef value,
             return Fail(c);
     }
     XoStringRef result = nullptr;
-    StoreString(c, XoStringCopyAndRelease(text.take(), result), result, r);
+    bool made = XoStringCopyAndRelease(text.take(), result);
+    StoreString(c, made, result, r);
 }
 
 void Deliver(XoExecContext&, const XoPropertyInfo&, const XoColor& value, XoExecValue& r) {
@@ -482,19 +485,22 @@ void Deliver(XoExecContext& c, const XoPropertyInfo&, const XoPropertyWideRect& 
 
 void Deliver(XoExecContext& c, const XoPropertyInfo&, const XoPropertyWidePoint& value, XoExecValue& r) {
     XoStringRef text = nullptr;
-    StoreString(c, XoStringFormat(text, "%d,%d", value.x, value.y), text, r);
+    bool made = XoStringFormat(text, "%d,%d", value.x, value.y);
+    StoreString(c, made, text, r);
 }
 
 void Deliver(XoExecContext& c, const XoPropertyInfo&, const XoPropertyShortQuad& value, XoExecValue& r) {
     XoStringRef text = nullptr;
     const int32_t* v = value.values;
-    StoreString(c, XoStringFormat(text, "%d,%d,%d,%d", v[0], v[1], v[2], v[3]), text, r);
+    bool made = XoStringFormat(text, "%d,%d,%d,%d", v[0], v[1], v[2], v[3]);
+    StoreString(c, made, text, r);
 }
 
 void Deliver(XoExecContext& c, const XoPropertyInfo&, const XoPropertyWideQuad& value, XoExecValue& r) {
     XoStringRef text = nullptr;
     const int32_t* v = value.values;
-    StoreString(c, XoStringFormat(text, "%d,%d,%d,%d", v[0], v[1], v[2], v[3]), text, r);
+    bool made = XoStringFormat(text, "%d,%d,%d,%d", v[0], v[1], v[2], v[3]);
+    StoreString(c, made, text, r);
 }
 
 void Deliver(XoExecContext&, const XoPropertyInfo&, XoExecValue& x_value, XoExecValue& r) {
