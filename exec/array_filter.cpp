@@ -6,13 +6,9 @@
 #include "foundation/values/error.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 namespace {
-
-enum : uint16_t {
-    kErrorFilterArray = 1,     // the filtered copy could not be made
-    kErrorFilterPattern = 301, // the regular expression does not compile or cannot run
-};
 
 // Starts from a copy of the array and removes, in table order, each entry whose key (or
 // element) does not match, or, with `without`, does.
@@ -21,7 +17,7 @@ void FilterArray(XoExecContext& context, XoPatternMatcher& matcher, XoArrayRef a
     XoAutoRef<XoArray> result;
     if (!XoArrayMutableCopy(array, result.out())) {
         XoErrorReset();
-        context.raiseError(kErrorFilterArray, nullptr);
+        context.raiseError(kXoExecErrorOutOfMemory, nullptr);
         return;
     }
     uintptr_t position = 0;
@@ -32,12 +28,12 @@ void FilterArray(XoExecContext& context, XoPatternMatcher& matcher, XoArrayRef a
         if (!matcher.matchKeyOrElement(context, array, key, !keys, matched)) {
             if (context.hasError()) return;
             if (XoErrorIsPending()) XoErrorReset();
-            context.raiseError(kErrorFilterPattern, nullptr);
+            context.raiseError(kXoExecErrorRegexPattern, nullptr);
             return;
         }
         if (matched == without && !XoArrayRemoveValue(result.get(), true, key)) {
             XoErrorReset();
-            context.raiseError(kErrorFilterArray, nullptr);
+            context.raiseError(kXoExecErrorOutOfMemory, nullptr);
             return;
         }
     }
@@ -57,7 +53,7 @@ void XoArraysExecFilterRegex(XoExecContext& context, XoArrayRef array, XoStringR
     XoRegexMatcher matcher(pattern, context.getStringOptions());
     if (!matcher.compile(context)) {
         if (XoErrorIsPending()) XoErrorReset();
-        context.raiseError(kErrorFilterPattern, nullptr);
+        context.raiseError(kXoExecErrorRegexPattern, nullptr);
         return;
     }
     FilterArray(context, matcher, array, without, keys, r_array);

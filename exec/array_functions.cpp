@@ -14,6 +14,7 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 #include <climits>
 #include <cmath>
@@ -22,14 +23,6 @@
 #include <vector>
 
 namespace {
-
-enum : uint16_t {
-    kErrorMatrixMultiply = 305, // an operand is not a full matrix, or the shapes do not agree
-    kErrorTranspose = 601,      // the array is not a full two-dimensional matrix
-    kErrorEncodeVersion = 669,  // the version asks for a form this build cannot write
-    kErrorDecode = 671,         // the data is not an encoded array
-    kErrorDotProduct = 891,     // a key of the first vector is missing or not a number
-};
 
 // First bytes of encoded arrays.
 constexpr uint8_t kEncodedEmpty = 2;
@@ -282,7 +275,7 @@ void XoArraysEvalExtents(XoExecContext& context, XoArrayRef array, XoStringRef& 
 void XoArraysEvalTranspose(XoExecContext& context, XoArrayRef array, XoArrayRef& r_array) {
     Matrix matrix;
     if (!ReadMatrix(context, array, false, matrix)) {
-        if (!context.hasError()) context.raiseError(kErrorTranspose, nullptr);
+        if (!context.hasError()) context.raiseError(kXoExecErrorTranspose, nullptr);
         return;
     }
     XoAutoRef<XoArray> result;
@@ -306,7 +299,7 @@ void XoArraysEvalMatrixMultiply(XoExecContext& context, XoArrayRef left, XoArray
     Matrix b;
     if (!ReadMatrix(context, left, true, a) || !ReadMatrix(context, right, true, b) || a.columns != b.rows ||
         a.first_row != b.first_row || a.first_column != b.first_column) {
-        if (!context.hasError()) context.raiseError(kErrorMatrixMultiply, nullptr);
+        if (!context.hasError()) context.raiseError(kXoExecErrorMatrixMultiply, nullptr);
         return;
     }
     XoAutoRef<XoArray> result;
@@ -333,7 +326,7 @@ void XoArraysEvalVectorDotProduct(XoExecContext& context, XoArrayRef left, XoArr
         double b = 0;
         if (!XoArrayFetchValue(right, case_sensitive, key, other) || !context.convertToReal(element, a) ||
             !context.convertToReal(other, b)) {
-            context.raiseError(kErrorDotProduct, nullptr);
+            context.raiseError(kXoExecErrorDotProductKey, nullptr);
             return;
         }
         sum += a * b;
@@ -348,7 +341,7 @@ void XoArraysEvalArrayEncode(XoExecContext& context, XoArrayRef array, XoStringR
         // The older nested form is not written by this build: such a version fails cleanly
         // rather than writing bytes an older reader would misread.
         if (valid && number < kValueFormVersion) {
-            context.raiseError(kErrorEncodeVersion, version);
+            context.raiseError(kXoExecErrorArrayEncode, version);
             return;
         }
     }
@@ -367,6 +360,6 @@ void XoArraysEvalArrayDecode(XoExecContext& context, XoDataRef data, XoArrayRef&
     // The nested object-stream form (first bytes below the value form) is not read by this build.
     if (size == 0 || bytes[0] < kEncodedValue || !DecodeValueForm(bytes + 1, size - 1, r_array)) {
         XoErrorReset();
-        context.raiseError(kErrorDecode, nullptr);
+        context.raiseError(kXoExecErrorArrayDecode, nullptr);
     }
 }

@@ -19,33 +19,16 @@ namespace {
 struct Entry {
     XoNameRef key;
     XoValueRef value;
-    int64_t index; // the key read as a decimal integer, or -1
 };
 
-// The decimal value of a key made only of digits (at most 18, no sign), or -1.
-int64_t KeyIndex(XoNameRef key) {
-    XoStringRef text = XoNameGetString(key);
-    uint32_t length = XoStringGetLength(text);
-    if (length == 0 || length > 18) return -1;
-    int64_t value = 0;
-    for (uint32_t i = 0; i < length; i++) {
-        XoUnichar unit = XoStringGetCharAtIndex(text, i);
-        if (unit < '0' || unit > '9') return -1;
-        value = value * 10 + (unit - '0');
-    }
-    return value;
-}
-
-// The entries in key order: keys that are decimal integers by value and before the others, the
-// others by exact text, so that split and combine give the elements back in their order.
+// The entries sorted by the text of their keys with exact comparison, as stored data and
+// scripts expect: "10" sorts before "2", so keys 1, 2 and 10 give the order 1, 10, 2.
 bool CollectSorted(XoArrayRef array, std::vector<Entry>& r_entries) {
     uintptr_t position = 0;
     XoNameRef key = nullptr;
     XoValueRef value = nullptr;
-    while (XoArrayIterate(array, position, key, value)) r_entries.push_back({key, value, KeyIndex(key)});
+    while (XoArrayIterate(array, position, key, value)) r_entries.push_back({key, value});
     std::stable_sort(r_entries.begin(), r_entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.index >= 0 && b.index >= 0) return a.index < b.index;
-        if ((a.index >= 0) != (b.index >= 0)) return a.index >= 0;
         return XoStringCompareTo(XoNameGetString(a.key), XoNameGetString(b.key), kXoStringOptionsExact) < 0;
     });
     return true;

@@ -9,20 +9,13 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 namespace {
-
-enum : uint16_t {
-    kErrorNoSlot = 45,
-    kErrorDecodeLetter = 46,
-    kErrorTooManyValues = 47,
-    kErrorEncodeValue = 49,
-    kErrorTooFewArguments = 50,
-};
 
 // The number letters: width in bytes, signedness, big-endian, floating.
 struct NumberLetter {
@@ -122,7 +115,7 @@ class Encoder {
         if (number == nullptr && !IsByteLetter(letter) && !IsTextLetter(letter)) {
             XoAutoRef<XoString> hint;
             XoStringCreateWithChars(&letter, 1, hint.out());
-            m_context.raiseError(kErrorEncodeValue, hint.get());
+            m_context.raiseError(kXoExecErrorBinaryEncodeValue, hint.get());
             return false;
         }
         if (count == 0) {
@@ -143,11 +136,11 @@ class Encoder {
         return false;
     }
     bool tooFew() {
-        m_context.raiseError(kErrorTooFewArguments, nullptr);
+        m_context.raiseError(kXoExecErrorBinaryEncodeArguments, nullptr);
         return false;
     }
     bool badValue(XoValueRef value) {
-        m_context.raiseError(kErrorEncodeValue, value);
+        m_context.raiseError(kXoExecErrorBinaryEncodeValue, value);
         return false;
     }
     bool append(const uint8_t* bytes, uint32_t count) {
@@ -284,7 +277,7 @@ class Decoder {
         if (number == nullptr && !IsByteLetter(letter) && !IsTextLetter(letter)) {
             XoAutoRef<XoString> hint;
             XoStringCreateWithChars(&letter, 1, hint.out());
-            m_context.raiseError(kErrorDecodeLetter, hint.get());
+            m_context.raiseError(kXoExecErrorBinaryDecodeLetter, hint.get());
             return false;
         }
         if (count == 0) return true;
@@ -296,7 +289,7 @@ class Decoder {
             return true;
         }
         if (m_next >= m_count) {
-            m_context.raiseError(kErrorNoSlot, nullptr);
+            m_context.raiseError(kXoExecErrorBinaryDecodeVariable, nullptr);
             return false;
         }
         if (number != nullptr) return numbers(*number, count == kXoBinaryCountAll ? 1 : count);
@@ -342,7 +335,7 @@ class Decoder {
                 return true;
             }
             if (m_next >= m_count) {
-                m_context.raiseError(kErrorTooManyValues, nullptr);
+                m_context.raiseError(kXoExecErrorBinaryDecodeData, nullptr);
                 return false;
             }
             XoNumberRef number = nullptr;
@@ -471,7 +464,7 @@ void XoFiltersEvalBinaryEncode(XoExecContext& context, XoStringRef format, const
         int32_t directive_count = 0;
         uint32_t encoding = 0;
         if (!XoBinaryParseDirective(format, position, letter, directive_count, encoding)) {
-            context.raiseError(kErrorEncodeValue, format);
+            context.raiseError(kXoExecErrorBinaryEncodeValue, format);
             return;
         }
         if (!encoder.directive(letter, directive_count, encoding)) return;
@@ -489,7 +482,7 @@ void XoFiltersEvalBinaryEncode(XoExecContext& context, XoStringRef format, const
 void XoFiltersEvalBinaryDecode(XoExecContext& context, XoStringRef format, XoDataRef data, XoValueRef* slots,
                                uint32_t count, int32_t& r_converted) {
     if (data == nullptr) {
-        context.raiseError(kErrorTooManyValues, nullptr);
+        context.raiseError(kXoExecErrorBinaryDecodeData, nullptr);
         return;
     }
     Decoder decoder(context, data, slots, count);
@@ -499,7 +492,7 @@ void XoFiltersEvalBinaryDecode(XoExecContext& context, XoStringRef format, XoDat
         int32_t directive_count = 0;
         uint32_t encoding = 0;
         if (!XoBinaryParseDirective(format, position, letter, directive_count, encoding)) {
-            context.raiseError(kErrorDecodeLetter, format);
+            context.raiseError(kXoExecErrorBinaryDecodeLetter, format);
             return;
         }
         if (!decoder.directive(letter, directive_count, encoding)) return;

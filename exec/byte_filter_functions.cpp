@@ -6,16 +6,11 @@
 #include "foundation/values/data.h"
 #include "foundation/values/memory.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
 namespace {
-
-enum : uint16_t {
-    kErrorCompressFailed = 115,
-    kErrorNotCompressed = 141,
-    kErrorDecompressFailed = 142,
-};
 
 // Hands a new value over, or marks the failure to make it.
 template <typename T> void Hand(XoExecContext& context, bool made, T* value, T*& r_value) {
@@ -31,7 +26,7 @@ template <typename T> void Hand(XoExecContext& context, bool made, T* value, T*&
 void XoFiltersEvalCompress(XoExecContext& context, XoDataRef data, XoDataRef& r_data) {
     XoDataRef member = nullptr;
     if (!XoGzipCompress(data, member)) {
-        context.raiseError(kErrorCompressFailed, nullptr);
+        context.raiseError(kXoExecErrorCompressFailed, nullptr);
         return;
     }
     r_data = member;
@@ -41,12 +36,12 @@ void XoFiltersEvalCompress(XoExecContext& context, XoDataRef data, XoDataRef& r_
 // with the recorded CRC-32 or length fails rather than handing back damaged bytes.
 void XoFiltersEvalDecompress(XoExecContext& context, XoDataRef data, XoDataRef& r_data) {
     if (!XoGzipIsCompressed(data)) {
-        context.raiseError(kErrorNotCompressed, nullptr);
+        context.raiseError(kXoExecErrorNotCompressed, nullptr);
         return;
     }
     XoDataRef bytes = nullptr;
     if (!XoGzipDecompress(data, bytes)) {
-        context.raiseError(kErrorDecompressFailed, nullptr);
+        context.raiseError(kXoExecErrorDecompressFailed, nullptr);
         return;
     }
     r_data = bytes;

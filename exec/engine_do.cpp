@@ -81,14 +81,16 @@ void XoEngineExecDoInCaller(XoExecContext& context, XoStringRef text, uint16_t l
 }
 
 void XoEngineExecDebugDo(XoExecContext& context, XoStringRef text, uint16_t line, uint16_t column) {
-    if (Xoexeccontextdepth == 0 || Xodebugcontext == kXoDebugContextNone) {
-        context.raiseError(kXoExecErrorDebugDoContext, nullptr);
-        return;
-    }
-    uint16_t index = Xodebugcontext < Xoexeccontextdepth ? Xodebugcontext : static_cast<uint16_t>(Xoexeccontextdepth - 1);
-    XoExecContext* selected = Xoexeccontexts[index];
-    if (selected == nullptr) {
-        context.raiseError(kXoExecErrorDebugDoContext, nullptr);
+    // The text runs in the context the debugger selected (the newest when it selected none or
+    // one that is gone), which is one below this handler's: a handler that no debugger called
+    // has none.
+    uint16_t depth = Xoexeccontextdepth;
+    uint16_t index = Xodebugcontext != kXoDebugContextNone && Xodebugcontext < depth
+                         ? Xodebugcontext
+                         : static_cast<uint16_t>(depth - 1);
+    XoExecContext* selected = depth > 0 ? Xoexeccontexts[index] : nullptr;
+    if (selected == nullptr || selected == &context) {
+        context.raiseError(kXoExecErrorDoNoCaller, nullptr);
         return;
     }
     RunTextIn(context, *selected, text, line, column);
@@ -117,13 +119,6 @@ void XoEngineExecWaitWhile(XoExecContext& context, XoExpression* condition, bool
 }
 
 void XoServerExecInclude(XoExecContext& context, XoStringRef file, bool require) {
-    XoSFileType type = kXoSFileTypeFile;
-    bool exists = XoSFileGetType(file, true, type) && type == kXoSFileTypeFile;
-    XoErrorReset();
-    if (!exists) {
-        context.raiseError(require ? kXoExecErrorRequireFile : kXoExecErrorIncludeFile, file);
-        return;
-    }
-    // Script files are not loadable yet: say so rather than pretend the file ran.
-    context.raiseError(kXoExecErrorNotBuilt, file);
+    // This engine runs no server scripts: every file is refused, whether it exists or not.
+    context.raiseError(require ? kXoExecErrorRequireFile : kXoExecErrorIncludeFile, file);
 }

@@ -1,10 +1,12 @@
 // The global property table and its lookup.
 #include "exec/global_properties.h"
 
-#include "exec/file_commands.h"
 #include "exec/library_datetime.h"
+#include "exec/file_commands.h"
 #include "exec/random_generator.h"
+#include "exec/stored_properties.h"
 #include "foundation/text/string.h"
+#include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
@@ -16,6 +18,12 @@
 #include <iterator>
 
 namespace {
+
+// A row whose setter is listed only when the property is settable.
+template <auto Getter, auto Setter, bool settable> constexpr XoPropertyInfo StoredRow(uint32_t id) {
+    if constexpr (settable) return XoPropertyRow<Getter, Setter>(id);
+    else return XoPropertyRow<Getter, nullptr>(id);
+}
 
 // The properties that belong to the running handler come first, then the read-only lists of
 // error texts. Rows for the other global properties are added here as they are built.
@@ -32,8 +40,7 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoEngineGetUseSystemDate, &XoEngineSetUseSystemDate>(kXoPropertyIdUsesystemdate),
     XoPropertyRow<&XoDateGetTwelveHourTime, &XoDateSetTwelveHourTime>(kXoPropertyIdTwelvehourtime),
     XoPropertyRow<&XoEngineGetUseUnicode, &XoEngineSetUseUnicode>(kXoPropertyIdUseunicode),
-    XoPropertyRow<&XoEngineGetNumberFormat, &XoEngineSetNumberFormat>(kXoPropertyIdNumberformat,
-                                                                      kXoNumberFormatType),
+    XoPropertyRow<&XoEngineGetNumberFormat, &XoEngineSetNumberFormat>(kXoPropertyIdNumberformat, kXoNumberFormatType),
     XoPropertyRow<&XoEngineGetScriptExecutionErrors, nullptr>(kXoPropertyIdScriptexecutionerrors),
     XoPropertyRow<&XoEngineGetScriptParsingErrors, nullptr>(kXoPropertyIdScriptparsingerrors),
     // The debugger's steering flags and lists.
@@ -46,6 +53,36 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoEngineGetRandomSeed, &XoEngineSetRandomSeed>(kXoPropertyIdRandomseed),
     // The default folder ("directory" and "folder" share its id).
     XoPropertyRow<&XoFilesGetDefaultFolder, &XoFilesSetDefaultFolder>(kXoPropertyIdDefaultfolder),
+// The properties that keep a value or answer a fixed one: legacy, server-only and the
+// debugger's plain settings.
+#define XO_ROW(Name, id, settable) StoredRow<&XoEngineGet##Name, &XoEngineSet##Name, settable>(id),
+#define XO_STORED_BOOL(Name, id, start) XO_ROW(Name, id, true)
+#define XO_STORED_UINT16(Name, id, start) XO_ROW(Name, id, true)
+#define XO_STORED_STRING(Name, id) XO_ROW(Name, id, true)
+#define XO_STORED_NAME(Name, id, start) XO_ROW(Name, id, true)
+#define XO_FIXED_BOOL(Name, id, value) XO_ROW(Name, id, true)
+#define XO_FIXED_STRING(Name, id, text) XO_ROW(Name, id, true)
+#define XO_FIXED_NAME(Name, id, text) XO_ROW(Name, id, true)
+#define XO_FIXED_UINT(Name, id, value) XO_ROW(Name, id, true)
+#define XO_FIXED_EMPTY(Name, id, settable) XO_ROW(Name, id, settable)
+#include "exec/stored_properties.def"
+#undef XO_STORED_BOOL
+#undef XO_STORED_UINT16
+#undef XO_STORED_STRING
+#undef XO_STORED_NAME
+#undef XO_FIXED_BOOL
+#undef XO_FIXED_STRING
+#undef XO_FIXED_NAME
+#undef XO_FIXED_UINT
+#undef XO_FIXED_EMPTY
+    XO_ROW(UserModify, kXoPropertyIdUsermodify, true)
+    // The debugger's view of the running contexts.
+    XO_ROW(TraceStack, kXoPropertyIdTracestack, true)
+    XO_ROW(DebugContext, kXoPropertyIdDebugcontext, true)
+#undef XO_ROW
+    XoPropertyRow<&XoEngineGetExecutionContexts, nullptr>(kXoPropertyIdExecutioncontexts),
+    // The IPv4 addresses of the network adapters.
+    XoPropertyRow<&XoNetworkGetNetworkInterfaces, nullptr>(kXoPropertyIdNetworkinterfaces),
 };
 
 // The global properties whose rows come with later parts of the engine, from the list of what
@@ -80,8 +117,7 @@ const XoPropertyInfo* const XoGlobalPropertyTable = kRows;
 const uint32_t XoGlobalPropertyTableCount = static_cast<uint32_t>(std::size(kRows));
 
 const XoPropertyInfo* XoGlobalPropertyFind(uint32_t property_id, bool effective, bool keyed) {
-    return XoPropertyRowsLookup(XoGlobalPropertyTable, XoGlobalPropertyTableCount, property_id, effective,
-                                keyed);
+    return XoPropertyRowsLookup(XoGlobalPropertyTable, XoGlobalPropertyTableCount, property_id, effective, keyed);
 }
 
 const char* XoGlobalPropertyPendingName(uint32_t property_id) {

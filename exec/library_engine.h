@@ -109,3 +109,40 @@ void XoEngineExecWaitUntil(XoExecContext& context, XoExpression* condition, bool
 void XoEngineExecWaitWhile(XoExecContext& context, XoExpression* condition, bool messages);
 void XoEngineFindHandler(XoExecContext& context, XoNameRef name, bool is_function,
                          XoScriptHandler*& r_handler);
+
+// Built queries of this area.
+void XoEngineEvalRandomUuid(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalMd5Uuid(XoExecContext& context, XoStringRef namespace_id, XoStringRef name, XoStringRef& r_string);
+void XoEngineEvalSha1Uuid(XoExecContext& context, XoStringRef namespace_id, XoStringRef name, XoStringRef& r_string);
+void XoLegacyEvalHasMemory(XoExecContext& context, uint32_t size, bool& r_result);
+void XoLegacyEvalHeapSpace(XoExecContext& context, int32_t& r_integer);
+void XoLegacyEvalStackSpace(XoExecContext& context, int32_t& r_integer);
+void XoLegacyEvalIsNumber(XoExecContext& context, XoStringRef string, bool& r_result);
+void XoScriptingEvalAlternateLanguages(XoExecContext& context, XoStringRef& r_string);
+
+// The message path (objects/message_library.cpp): the running object, the target and owners by
+// name or as objects, text evaluated as an expression, and the deliveries of send, call, send
+// script, dispatch, the front- and back-script lists and the message and error-dialog locks.
+void XoEngineEvalMe(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalTarget(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalTargetContents(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalTargetObject(XoExecContext& context, XoObjectPtr& r_target);
+void XoEngineEvalOwner(XoExecContext& context, XoObject* object, uint32_t part, XoValueRef& r_value);
+void XoEngineEvalOwnerObject(XoExecContext& context, XoObject* object, uint32_t part, XoObjectPtr& r_owner);
+void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value);
+void XoEngineEvalValueWithObject(XoExecContext& context, XoStringRef text, XoObject* object, uint32_t part,
+                                 XoValueRef& r_value);
+void XoEngineEvalFrontScripts(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string);
+void XoEngineExecSend(XoExecContext& context, XoStringRef message, XoObjectPtr* target);
+void XoEngineExecCall(XoExecContext& context, XoStringRef message, XoObjectPtr* target);
+void XoEngineExecSendScript(XoExecContext& context, XoStringRef script, XoObjectPtr* target);
+void XoEngineExecDispatch(XoExecContext& context, uint32_t handler_type, XoNameRef message, XoObjectPtr* target,
+                          XoParameter* parameters);
+void XoEngineExecInsertScriptOfObjectInto(XoExecContext& context, XoObject* object, bool front);
+void XoEngineExecRemoveScriptFrom(XoExecContext& context, XoObject* object, bool front);
+void XoEngineExecRemoveAllScriptsFrom(XoExecContext& context, bool front);
+void XoEngineExecLockMessages(XoExecContext& context);
+void XoEngineExecUnlockMessages(XoExecContext& context);
+void XoEngineExecLockErrors(XoExecContext& context);
+void XoEngineExecUnlockErrors(XoExecContext& context);

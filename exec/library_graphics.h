@@ -7,3 +7,10 @@
 #include "exec/library_not_built.h"
 #include "exec/library_types.h"
 
+// Built queries of this area.
+void XoMultimediaEvalSound(XoExecContext& context, XoStringRef& r_string);
+void XoMultimediaEvalMovies(XoExecContext& context, XoStringRef& r_string);
+void XoMultimediaEvalQtEffects(XoExecContext& context, XoStringRef& r_string);
+void XoMultimediaEvalRecordCompressionTypes(XoExecContext& context, XoStringRef& r_string);
+void XoMultimediaEvalRecordFormats(XoExecContext& context, XoStringRef& r_string);
+void XoMultimediaEvalRecordLoudness(XoExecContext& context, int32_t& r_integer);

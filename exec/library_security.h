@@ -9,3 +9,7 @@
 
 void XoNetworkExecSecureSocket(XoExecContext& context, XoNameRef socket, bool verify, XoNameRef host);
 void XoServerExecInclude(XoExecContext& context, XoStringRef file, bool require);
+
+// Built queries of this area.
+void XoSecurityEvalCipherNames(XoExecContext& context, XoStringRef& r_string);
+void XoSecurityEvalRandomBytes(XoExecContext& context, uint32_t count, XoDataRef& r_data);

@@ -8,18 +8,11 @@
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cmath>
 
 namespace {
-
-// Execution errors of the functions here (the result errors 7, 152 and 153 are arithmetic's).
-enum : uint16_t {
-    kErrorDestinationBase = 39, // baseconvert: the base to convert to is not 2..36
-    kErrorSourceBase = 41,      // baseconvert: the base to convert from is not 2..36
-    kErrorBadDigits = 42,       // baseconvert: the text is not an integer in the source base
-    kErrorRandomRange = 469,    // random: the bound is not 1..2^53
-};
 
 // Scaling by a power of the double just above ten (rather than ten itself) lifts products such
 // as 2.675 * 100, which fall just short of the half, over it.
@@ -179,7 +172,7 @@ void XoMathEvalCompound(XoExecContext& context, double rate, double periods, dou
 void XoMathEvalRandom(XoExecContext& context, double upper, double& r_number) {
     double bound = std::floor(upper + 0.5);
     if (!(bound >= 1 && bound <= kLargestRandomBound)) {
-        context.raiseError(kErrorRandomRange, nullptr);
+        context.raiseError(kXoExecErrorRandomOrRoundNumber, nullptr);
         return;
     }
     r_number = std::floor(XoRandomNext() * bound) + 1;
@@ -190,11 +183,11 @@ void XoMathEvalRandom(XoExecContext& context, double upper, double& r_number) {
 void XoMathEvalBaseConvert(XoExecContext& context, XoStringRef value, uint32_t source_base,
                            uint32_t destination_base, XoStringRef& r_string) {
     if (source_base < kLowestBase || source_base > kHighestBase) {
-        context.raiseError(kErrorSourceBase, nullptr);
+        context.raiseError(kXoExecErrorBaseConvertSource, nullptr);
         return;
     }
     if (destination_base < kLowestBase || destination_base > kHighestBase) {
-        context.raiseError(kErrorDestinationBase, nullptr);
+        context.raiseError(kXoExecErrorBaseConvertDestination, nullptr);
         return;
     }
     bool negative = false;
@@ -204,7 +197,7 @@ void XoMathEvalBaseConvert(XoExecContext& context, XoStringRef value, uint32_t s
     char first = length > 0 ? XoStringGetNativeCharAtIndex(value, 0) : 0;
     bool sign_only = length == 1 && (first == '+' || first == '-');
     if (sign_only || !XoMathParseInBase(value, source_base, negative, magnitude, invalid)) {
-        context.raiseError(kErrorBadDigits, value);
+        context.raiseError(kXoExecErrorBaseConvertDigits, value);
         return;
     }
     if (!XoMathFormatInBase(magnitude, negative, destination_base, r_string)) context.status = kXoExecStatusError;

@@ -8,6 +8,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -21,11 +22,6 @@ namespace {
 enum : uint32_t {
     kFlagCaseless = 1,
     kFlagMultiline = 2,
-};
-
-enum : uint16_t {
-    kErrorMatchPattern = 301,   // matchText, matchChunk: the pattern does not compile
-    kErrorReplacePattern = 501, // replaceText: the pattern does not compile
 };
 
 // One compiled pattern. The cache keeps its own copy of the pattern's text, so an entry never
@@ -284,7 +280,7 @@ void XoStringsEvalMatchText(XoExecContext& context, XoStringRef text, XoStringRe
                             uint32_t count, bool& r_result) {
     XoRegexMatch* match = nullptr;
     bool matched = false;
-    if (!CompileAndRun(context, text, pattern, kErrorMatchPattern, match, matched)) return;
+    if (!CompileAndRun(context, text, pattern, kXoExecErrorRegexPattern, match, matched)) return;
     ReleaseSlots(slots, count);
     if (!matched) FillEmpty(slots, count);
     for (uint32_t i = 0; matched && i < count; i++) {
@@ -302,7 +298,7 @@ void XoStringsEvalMatchChunk(XoExecContext& context, XoStringRef text, XoStringR
                              uint32_t count, bool& r_result) {
     XoRegexMatch* match = nullptr;
     bool matched = false;
-    if (!CompileAndRun(context, text, pattern, kErrorMatchPattern, match, matched)) return;
+    if (!CompileAndRun(context, text, pattern, kXoExecErrorRegexPattern, match, matched)) return;
     ReleaseSlots(slots, count);
     if (!matched) FillEmpty(slots, count);
     for (uint32_t i = 0; matched && i + 1 < count; i += 2) {
@@ -322,7 +318,7 @@ void XoStringsEvalReplaceText(XoExecContext& context, XoStringRef text, XoString
                               XoStringRef replacement, XoStringRef& r_string) {
     XoRegexMatch* compiled = nullptr;
     if (!XoRegexCompile(pattern, true, compiled)) {
-        context.raiseError(kErrorReplacePattern, nullptr);
+        context.raiseError(kXoExecErrorReplaceTextPattern, nullptr);
         return;
     }
     std::unique_ptr<XoRegexMatch, void (*)(XoRegexMatch*)> match(compiled, XoRegexMatchDelete);
@@ -338,7 +334,7 @@ void XoStringsEvalReplaceText(XoExecContext& context, XoStringRef text, XoString
     while (from < length) {
         bool matched = false;
         if (!XoRegexExecuteFrom(match.get(), from, matched)) {
-            context.raiseError(kErrorReplacePattern, nullptr);
+            context.raiseError(kXoExecErrorReplaceTextPattern, nullptr);
             return;
         }
         uint32_t start = 0, end = 0;

@@ -156,7 +156,7 @@ void XoStringsEvalByteToNum(XoExecContext& context, XoStringRef string, int32_t&
     }
     uint32_t code = 0;
     if (CharacterCount(string) != 1) {
-        context.raiseError(kXoExecErrorByteToNumTooLong, nullptr);
+        context.raiseError(kXoExecErrorByteToNum, nullptr);
         return;
     }
     if (!FirstNativeCode(string, code)) {

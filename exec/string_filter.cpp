@@ -10,17 +10,13 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 
 #include <memory>
 #include <new>
 
 namespace {
-
-enum : uint16_t {
-    kErrorAppend = 1,         // a kept piece could not be added to the result
-    kErrorFilterPattern = 301, // the regular expression does not compile or cannot run
-};
 
 enum : uint32_t {
     kOptionNormalize = 1,
@@ -246,7 +242,7 @@ void FilterText(XoExecContext& context, XoPatternMatcher& matcher, XoStringRef t
     XoStringOptions options = context.getStringOptions();
     XoAutoRef<XoString> result;
     if (!XoStringCreateMutable(0, result.out())) {
-        context.raiseError(kErrorAppend, nullptr);
+        context.raiseError(kXoExecErrorOutOfMemory, nullptr);
         return;
     }
     uint32_t length = XoStringGetLength(text);
@@ -261,14 +257,14 @@ void FilterText(XoExecContext& context, XoPatternMatcher& matcher, XoStringRef t
         bool matched = false;
         if (!matcher.matchRange(context, text, XoRangeMake(start, end - start), matched)) {
             if (XoErrorIsPending()) XoErrorReset();
-            context.raiseError(kErrorFilterPattern, nullptr);
+            context.raiseError(kXoExecErrorRegexPattern, nullptr);
             return;
         }
         if (matched != without) {
             if ((kept_any && !XoStringAppend(result.get(), delimiter)) ||
                 !XoStringAppendSubstring(result.get(), text, XoRangeMake(start, end - start))) {
                 XoErrorReset();
-                context.raiseError(kErrorAppend, nullptr);
+                context.raiseError(kXoExecErrorOutOfMemory, nullptr);
                 return;
             }
             kept_any = true;
@@ -292,7 +288,7 @@ void XoStringsExecFilterRegex(XoExecContext& context, XoStringRef text, XoString
     XoRegexMatcher matcher(pattern, context.getStringOptions());
     if (!matcher.compile(context)) {
         if (XoErrorIsPending()) XoErrorReset();
-        context.raiseError(kErrorFilterPattern, nullptr);
+        context.raiseError(kXoExecErrorRegexPattern, nullptr);
         return;
     }
     FilterText(context, matcher, text, without, lines, r_text);

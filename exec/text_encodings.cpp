@@ -15,6 +15,7 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
@@ -24,17 +25,6 @@
 #include <memory>
 
 namespace {
-
-// Execution errors of the text functions.
-enum : uint16_t {
-    kErrorDecodeUnknownEncoding = 833,
-    kErrorDecodeFailed = 834,
-    kErrorEncodeUnknownEncoding = 836,
-    kErrorEncodeFailed = 837,
-    kErrorUnknownNormalForm = 838,
-    kErrorNotOneCodepoint = 840,
-    kErrorUnknownProperty = 841,
-};
 
 struct EncodingNameRow {
     const char* name; // the reduced key
@@ -434,12 +424,12 @@ bool XoEncodingDecodeBytes(const uint8_t* bytes, uint32_t count, uint32_t encodi
 void XoStringsEvalTextDecode(XoExecContext& context, XoStringRef encoding, XoDataRef data, XoStringRef& r_string) {
     uint32_t id = 0;
     if (!XoEncodingLookupName(encoding, id)) {
-        context.raiseError(kErrorDecodeUnknownEncoding, encoding);
+        context.raiseError(kXoExecErrorTextDecodeEncoding, encoding);
         return;
     }
     XoStringRef string = nullptr;
     if (!XoEncodingDecodeBytes(XoDataGetBytePtr(data), XoDataGetLength(data), id, string)) {
-        context.raiseError(kErrorDecodeFailed, nullptr);
+        context.raiseError(kXoExecErrorTextDecodeFailed, nullptr);
         return;
     }
     r_string = string;
@@ -448,12 +438,12 @@ void XoStringsEvalTextDecode(XoExecContext& context, XoStringRef encoding, XoDat
 void XoStringsEvalTextEncode(XoExecContext& context, XoStringRef encoding, XoStringRef string, XoDataRef& r_data) {
     uint32_t id = 0;
     if (!XoEncodingLookupName(encoding, id)) {
-        context.raiseError(kErrorEncodeUnknownEncoding, encoding);
+        context.raiseError(kXoExecErrorTextEncodeEncoding, encoding);
         return;
     }
     XoDataRef data = nullptr;
     if (!XoEncodingEncodeString(string, id, data)) {
-        context.raiseError(kErrorEncodeFailed, nullptr);
+        context.raiseError(kXoExecErrorTextEncodeFailed, nullptr);
         return;
     }
     r_data = data;
@@ -532,14 +522,14 @@ void XoStringsEvalNormalizeText(XoExecContext& context, XoStringRef string, XoSt
         r_string = copy;
         return;
     }
-    context.raiseError(kErrorUnknownNormalForm, form);
+    context.raiseError(kXoExecErrorNormalForm, form);
 }
 
 void XoStringsEvalCodepointProperty(XoExecContext& context, XoStringRef character, XoStringRef property,
                                     XoValueRef& r_value) {
     uint32_t length = XoStringGetLength(character);
     if (!(length == 1 || (length == 2 && XoStringIsValidSurrogatePair(character, 0)))) {
-        context.raiseError(kErrorNotOneCodepoint, character);
+        context.raiseError(kXoExecErrorCodepointCharacter, character);
         return;
     }
     XoCodepoint codepoint = XoStringGetCodepointAtIndex(character, 0);
@@ -548,7 +538,7 @@ void XoStringsEvalCodepointProperty(XoExecContext& context, XoStringRef characte
         if (XoErrorIsPending())
             context.status = kXoExecStatusError;
         else
-            context.raiseError(kErrorUnknownProperty, property);
+            context.raiseError(kXoExecErrorCodepointProperty, property);
         return;
     }
     XoValueRef value = nullptr;

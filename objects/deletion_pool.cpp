@@ -99,19 +99,21 @@ void XoDeletedObjectPool::finalize() {
         return;
     }
     s_finalize_pending = false;
-    while (s_top->next != nullptr) {
-        drain();
-        XoDeletedObjectPoolNode* old_top = s_top;
-        s_top = old_top->next;
-        old_top->flags |= kPopped;
-        releaseChain(old_top);
-        drain();
+    // Every level is drained from the top down, then every node goes, also those that objects
+    // still alive refer to: they are forgotten, never followed (leave is a no-op from now on).
+    XoDeletedObjectPoolNode* first = s_top;
+    for (XoDeletedObjectPoolNode* node = first; node != nullptr; node = node->next) {
+        s_top = node;
+        drainNode(node);
     }
-    drainNode(s_base);
-    // Objects still alive keep pointers to their nodes: they are forgotten, never followed.
-    delete s_base;
+    s_top = nullptr;
+    for (XoDeletedObjectPoolNode* node = first; node != nullptr;) {
+        XoDeletedObjectPoolNode* below = node->next;
+        delete node;
+        node = below;
+    }
     delete s_spare;
-    s_base = s_top = s_spare = nullptr;
+    s_base = s_spare = nullptr;
 }
 
 uint32_t XoDeletedObjectPool::getDepth() {

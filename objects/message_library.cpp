@@ -1,6 +1,6 @@
 // The library operations of the message path that scripts call: "me", "the target", "the
-// owner", "param", "params", "the paramCount", "value", "send", "call", "send script",
-// "dispatch", "insert script", "remove script" and the front- and back-script lists.
+// owner", "value", "send", "call", "send script", "dispatch", "insert script", "remove script"
+// and the front- and back-script lists.
 #include "exec/library_engine.h"
 
 #include "foundation/text/string.h"
@@ -224,8 +224,6 @@ void XoEngineEvalOwnerObject(XoExecContext& context, XoObject* object, uint32_t 
     r_owner = XoObjectPtr{owner, part};
 }
 
-// The handler's parameters (paramCount, param, params) are the library's: exec/engine_queries.cpp.
-
 void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value) {
     if (text == nullptr || XoStringIsEmpty(text)) {
         r_value = XoValueRetain(kXoEmptyString);
@@ -323,4 +321,19 @@ void XoEngineEvalFrontScripts(XoExecContext& context, XoStringRef& r_string) {
 
 void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string) {
     if (!MakeFrontOrBackList(Xobackscripts, r_string)) context.status = kXoExecStatusError;
+}
+
+void XoEngineExecLockMessages(XoExecContext&) { Xolockmessages = true; }
+
+void XoEngineExecUnlockMessages(XoExecContext&) { Xolockmessages = false; }
+
+void XoEngineExecLockErrors(XoExecContext& context) {
+    // The running handler's object receives the "errorDialog" reports while the lock holds.
+    Xolockerrordialogs = true;
+    Xolockerrordialogsobject.assign(context.object);
+}
+
+void XoEngineExecUnlockErrors(XoExecContext&) {
+    Xolockerrordialogs = false;
+    Xolockerrordialogsobject.clear();
 }

@@ -39,7 +39,6 @@ XoObjectHandle Xolockerrordialogsobject;
 uint32_t Xorecursionlimit = 400000;
 bool Xorecursioncheck = true;
 const void* Xostackbase = nullptr;
-bool Xonoui = false;
 const char* Xocommandname = "";
 XoObjectHandle Xomenuobject;
 XoScriptListNode* Xofrontscripts = nullptr;
@@ -76,6 +75,26 @@ void AddLongIdError(uint16_t code, XoObject* object) {
     XoAutoRef<XoString> id;
     if (!object->getNameProperty(kXoObjectNameLongId, 0, id.out())) id.reset(XoValueRetainAs(kXoEmptyString));
     Xoexecerrors.addValue(code, 0, 0, id.get());
+}
+
+// Runs the handler; a handler of an object of the stack the debugger traces runs in trace mode,
+// and the debugger hears "traceDone" when that mode began here and is still on at the end.
+uint32_t RunTraced(XoObject* object, XoExecContext& context, XoScriptHandler* handler,
+                   XoParameter* parameters) {
+    bool traced = false;
+    if (Xotracereturn && Xotracestack.isValid()) {
+        XoObjectHandle stack;
+        object->getStack(stack);
+        traced = stack.get() == Xotracestack.get();
+    }
+    bool was_tracing = Xotracing;
+    if (traced) Xotracing = true;
+    uint32_t status = handler->execute(context, parameters);
+    if (traced && !was_tracing && Xotracing) {
+        XoDebuggerDone(context);
+        Xotracing = false;
+    }
+    return status;
 }
 
 void NoteErrorObject(XoObject* object) {
@@ -489,7 +508,7 @@ uint32_t XoObject::execHandler(XoScriptHandler* handler, XoParameter* parameters
     XoObjectHandle self(this);
     m_script_depth++;
     XoExecContext context(this, handler->getHandlerList(), handler);
-    uint32_t status = handler->execute(context, parameters);
+    uint32_t status = RunTraced(this, context, handler, parameters);
     if (status == kXoMessageStatusError) AddLongIdError(kXoExecErrorHandlerFailed, this);
     if (self.isValid()) m_script_depth--;
     return status;
@@ -508,7 +527,7 @@ uint32_t XoObject::execBehaviorHandler(XoScriptHandler* handler, XoParameter* pa
     behavior->raiseScriptDepth();
     XoExecContext context(this, behavior->getHandlerList(), handler);
     context.parentScriptUse = use;
-    uint32_t status = handler->execute(context, parameters);
+    uint32_t status = RunTraced(this, context, handler, parameters);
     if (status == kXoMessageStatusError) AddLongIdError(kXoExecErrorHandlerFailed, behavior);
     if (held.isValid()) behavior->lowerScriptDepth();
     return status;

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
         std::fputs("tarvish: start-up failed\n", stderr);
         return 1;
     }
-    bool version = argc > 1 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-version") == 0);
+    bool version =
+        argc > 1 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-version") == 0);
     std::printf("Tarvish %s\n", TARVISH_VERSION);
     if (!version) std::puts("foundation and system layer: started and stopped");
     XoSFinalize();

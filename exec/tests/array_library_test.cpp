@@ -80,8 +80,8 @@ TEST_F(ArrayLibraryTest, CombineOrdersByKey) {
         const char* expected;
     };
     const Case cases[] = {
-        // Decimal keys by value, so that split and combine give a list back in its order.
-        {{{"1", "a"}, {"2", "b"}, {"10", "c"}}, nullptr, "a,b,c"},
+        // Keys sort by their text with exact comparison, decimal keys too: "10" before "2".
+        {{{"1", "a"}, {"2", "b"}, {"10", "c"}}, nullptr, "a,c,b"},
         {{{"b", "2"}, {"a", "1"}, {"3", "x"}}, "=", "3=x,a=1,b=2"},
         {{{"B", "1"}, {"a", "2"}}, nullptr, "1,2"},
         {{}, nullptr, ""},

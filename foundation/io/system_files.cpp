@@ -340,6 +340,21 @@ bool XoSHostPath::set(XoStringRef path) {
     return true;
 }
 
+bool XoSFileCopyHostPath(XoStringRef path, char*& r_host) {
+    XoSHostPath host;
+    if (!host.set(path)) return false;
+    char* copy = nullptr;
+    size_t length = std::strlen(host.text());
+    if (!XoMemoryNewTyped(length + 1, copy)) return false;
+    std::memcpy(copy, host.text(), length + 1);
+    r_host = copy;
+    return true;
+}
+
+bool XoSFilePathFromHost(const char* host, XoStringRef& r_path) {
+    return EnginePathFromHost(host, r_path);
+}
+
 bool XoSThrowFileError(const char* message_template, XoStringRef path, int error_number, bool runtime) {
     return ThrowWithReport(kXoSFileIOErrorTypeInfo, message_template, path, error_number, runtime);
 }

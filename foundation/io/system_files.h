@@ -59,6 +59,11 @@ bool XoSFilePathIsAbsolute(XoStringRef path);
 // Engine form to native form, validating; native form to engine form.
 bool XoSFilePathToNative(XoStringRef path, XoStringRef& r_native);
 bool XoSFilePathFromNative(XoStringRef native, XoStringRef& r_path);
+// The host's NUL-terminated UTF-8 text of a validated engine path (a drive prefix names the
+// host's root), for the engine's own calls of the host; freed with XoMemoryDeleteArray.
+bool XoSFileCopyHostPath(XoStringRef path, char*& r_host);
+// A host path (UTF-8 bytes) as an engine path.
+bool XoSFilePathFromHost(const char* host, XoStringRef& r_path);
 
 // The process's standard streams, made on first request and cached; retained for the caller.
 // Releasing them never closes the process's streams.

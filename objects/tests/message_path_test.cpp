@@ -4,6 +4,7 @@
 #include "objects/deletion_pool.h"
 #include "objects/tests/object_test_support.h"
 #include "runtime/display.h"
+#include "script/interpreter/debugger.h"
 
 #include <string>
 
@@ -168,14 +169,15 @@ TEST_F(MessagePathTest, AnObjectDeletedDuringItsOwnMessageIsFreedWhenTheWaitEnds
     holder->victim_destroyed = &destroyed;
     TestObject* victim = new TestObject("button", kXoObjectTypeButton, 2, holder);
     victim->destroyed = &destroyed;
+    // After its deletion the handler still reads "me": the object is queued, not freed.
     victim->script("on act\n  vanish\n  wait 0 with messages\n  tick\n  global gLog\n"
-                   "  put \"went on;\" after gLog\n  pass act\nend act\n");
+                   "  put me & \";\" after gLog\n  pass act\nend act\n");
     XoObjectHandle handle(victim);
 
     // Deleted while it ran: the passed message counts as handled and reaches no owner.
     EXPECT_EQ(victim->send("act"), kXoMessageStatusHandled);
     EXPECT_EQ(holder->ticks, "alive;");
-    EXPECT_EQ(Log(), "went on;");
+    EXPECT_EQ(Log(), "button id 2;");
     EXPECT_FALSE(handle.isValid());
     EXPECT_FALSE(destroyed);
 
@@ -194,10 +196,27 @@ TEST_F(MessagePathTest, RunawayRecursionEndsWithTheRecursionError) {
     Xostackbase = saved_base;
 }
 
+TEST_F(MessagePathTest, HandlersOfTheTracedStackRunInTraceModeAndEndWithTraceDone) {
+    TestObject stack("stack", kXoObjectTypeStack, 0, root);
+    first->setParent(&stack);
+    first->script(Logger("on", "ping", "ping") + Logger("on", "traceDone", "done") + "on trace\nend trace\n");
+    second->script(Logger("on", "ping", "untraced"));
+    Xotracestack.assign(&stack);
+    EXPECT_EQ(first->send("ping"), kXoMessageStatusHandled);
+    EXPECT_FALSE(Xotracing);
+    // Objects of other stacks run as usual.
+    EXPECT_EQ(second->send("ping"), kXoMessageStatusHandled);
+    EXPECT_EQ(Log(), "ping;done;untraced;");
+    Xotracestack.clear();
+    first->setParent(owner);
+}
+
 TEST_F(MessagePathTest, WithAUserInterfaceAFailedMessagePostsOneErrorDialog) {
     XoHeadlessDisplay display;
     XoDisplay* saved = Xoscreen;
+    bool saved_noui = Xonoui;
     Xoscreen = &display;
+    Xonoui = false;
     first->script("on ping\n  put 1 + \"x\" into y\nend ping\n");
     EXPECT_EQ(first->send("ping"), kXoMessageStatusError);
     EXPECT_EQ(display.getPendingCount(), 1u);
@@ -208,6 +227,7 @@ TEST_F(MessagePathTest, WithAUserInterfaceAFailedMessagePostsOneErrorDialog) {
     EXPECT_EQ(first->send("ping", true), kXoMessageStatusError);
     EXPECT_EQ(display.getPendingCount(), 1u);
     Xoscreen = saved;
+    Xonoui = saved_noui;
 }
 
 TEST_F(MessagePathTest, ScriptTextRunsAsATemporaryHandler) {

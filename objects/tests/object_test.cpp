@@ -223,4 +223,20 @@ TEST_F(ObjectTest, DeletableOnlyWithAnOwnerAndNoHandlerRunning) {
     EXPECT_FALSE(lone.isDeletable(false));
 }
 
+TEST_F(ObjectTest, AShutdownWhileTheDebuggerHoldsThePoolWaitsForTheLastUnhold) {
+    // The stopped script may still use the queued object: it lives until the hold ends.
+    bool destroyed = false;
+    TestObject* object = new TestObject("button", kXoObjectTypeButton, 4, owner);
+    object->destroyed = &destroyed;
+    object->removeReferences();
+    object->scheduleDelete(false);
+    XoDeletedObjectPool::hold();
+    XoDeletedObjectPool::finalize();
+    EXPECT_FALSE(destroyed);
+    EXPECT_TRUE(XoDeletedObjectPool::isInitialized());
+    XoDeletedObjectPool::unhold();
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(XoDeletedObjectPool::isInitialized());
+}
+
 } // namespace

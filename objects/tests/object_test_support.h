@@ -27,6 +27,13 @@ class TestObject : public XoObject {
     const char* getTypeName() const override { return m_type; }
     uint32_t getTypeCode() const override { return m_code; }
     uint32_t getMinimumStackFileVersion() const override { return version; }
+    // An object of the stack's type is its own stack.
+    void getStack(XoObjectHandle& r_stack) override {
+        if (m_code == kXoObjectTypeStack)
+            r_stack.assign(this);
+        else
+            XoObject::getStack(r_stack);
+    }
     void layerOpen() override { opens++; }
     void layerClose() override { closes++; }
 

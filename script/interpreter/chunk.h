@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+struct XoObjectPtr;
 struct XoTextChunkMark;
 struct XoVariableChunk;
 struct XoUrlChunkMark;
@@ -93,8 +94,9 @@ class XoChunk : public XoExpression {
     // then error when a lookup failed). Strict lets a variable's or expression's text be read as
     // a chunk; its text elements are then taken over.
     void resolveObject(XoExecContext& context, XoObjectPtr& r_pair, bool strict);
-    // False, with the status at error, when no object results.
+    // False, with the status at error, when no object results; the pair form resolves strictly.
     bool getObject(XoExecContext& context, XoObject*& r_object, uint32_t& r_part, bool strict);
+    bool getObject(XoExecContext& context, XoObjectPtr& r_object);
     // The object for custom properties: none is error 77; text elements, or a container function
     // that names no object, error 90.
     bool resolveObjectOnly(XoExecContext& context, XoObject*& r_object, uint32_t& r_part);

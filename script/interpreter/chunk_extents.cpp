@@ -3,7 +3,7 @@
 // separated by the context's delimiters (of any length) compared under its string options;
 // words are runs of non-white-space or double-quoted phrases; characters are grapheme clusters;
 // sentences and true words come from the locale's break iterators.
-#include "foundation/io/system_process.h"
+#include "exec/random_generator.h"
 #include "foundation/text/string_edit.h"
 #include "foundation/text/string_index.h"
 #include "foundation/text/string_search.h"
@@ -305,7 +305,8 @@ bool XoTextChunkResolveOrdinal(XoExecContext& context, uint32_t chunk_type, uint
     else if (ordinal == kXoChunkOrdinalMiddle)
         r_skip = n / 2;
     else
-        r_skip = std::min(n - 1, static_cast<uint32_t>(XoSRandomReal() * n));
+        // The engine generator, so that the randomSeed reproduces the choice.
+        r_skip = std::min(n - 1, static_cast<uint32_t>(XoRandomNext() * n));
     r_count = 1;
     return true;
 }

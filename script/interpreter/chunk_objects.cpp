@@ -359,6 +359,14 @@ bool XoChunk::getObject(XoExecContext& context, XoObject*& r_object, uint32_t& r
     return true;
 }
 
+bool XoChunk::getObject(XoExecContext& context, XoObjectPtr& r_object) {
+    uint32_t part = 0;
+    XoObject* object = nullptr;
+    if (!getObject(context, object, part, true)) return false;
+    r_object = XoObjectPtr{object, part};
+    return true;
+}
+
 bool XoChunk::resolveObjectOnly(XoExecContext& context, XoObject*& r_object, uint32_t& r_part) {
     if (hasTextChunks() || (containerKind == kXoChunkContainerFunction && isTextChunk())) {
         Xoexecerrors.addAt(kXoExecErrorChunkTextNotObject, XoExpression::line, column);

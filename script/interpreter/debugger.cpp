@@ -323,7 +323,8 @@ void XoDebuggerSetMessage(XoExecContext& context, XoStringRef text) {
             XoAutoRef<XoValueHeader> saved_result(XoValueRetain(XoResultFetchValue()));
             uint32_t saved_mode = Xoresultmode;
             bool pushed = XoDebuggerPushContext(context);
-            status = context.object->sendMessage(message, parameters);
+            // Sent as the script command sends, so that the running handler's result stays.
+            status = context.object->sendMessage(message, parameters, true, true, false);
             if (pushed) XoDebuggerPopContext();
             XoResultStoreValue(saved_result.get());
             Xoresultmode = saved_mode;

@@ -38,7 +38,16 @@ XoValueRef XoResultFetchValue() {
     return s_result != nullptr ? s_result : kXoEmptyString;
 }
 
-void XoResultClear() { StoreResult(kXoEmptyString, kResultModePlain); }
+bool XoResultSetCString(const char* text) {
+    XoAutoRef<XoString> string;
+    if (!XoStringCreateWithCString(text, string.out())) return false;
+    StoreResult(string.get(), kResultModePlain);
+    return true;
+}
+
+void XoResultClear() {
+    StoreResult(kXoEmptyString, kResultModePlain);
+}
 
 void XoResultStoreValue(XoValueRef value) { StoreResult(value, kResultModePlain); }
 
@@ -156,31 +165,31 @@ bool XoExecContext::failWith(uint16_t code) {
 // Secure mode.
 
 bool XoExecContext::ensureDiskAllowed() {
-    if (XoSecureModeCheckDisk(0, 0)) return true;
+    if (XoSecureModeCheckDisk(line, column)) return true;
     status = kXoExecStatusError;
     return false;
 }
 
 bool XoExecContext::ensureNetworkAllowed() {
-    if (XoSecureModeCheckNetwork(0, 0)) return true;
+    if (XoSecureModeCheckNetwork(line, column)) return true;
     status = kXoExecStatusError;
     return false;
 }
 
 bool XoExecContext::ensureProcessAllowed() {
-    if (XoSecureModeCheckProcess(0, 0)) return true;
+    if (XoSecureModeCheckProcess(line, column)) return true;
     status = kXoExecStatusError;
     return false;
 }
 
 bool XoExecContext::ensurePrintingAllowed() {
-    if (XoSecureModeCheckPrinting(0, 0)) return true;
+    if (XoSecureModeCheckPrinting(line, column)) return true;
     status = kXoExecStatusError;
     return false;
 }
 
 bool XoExecContext::ensurePrivacyAllowed() {
-    if (XoSecureModeCheckPrivacy(0, 0)) return true;
+    if (XoSecureModeCheckPrivacy(line, column)) return true;
     status = kXoExecStatusError;
     return false;
 }

@@ -50,10 +50,13 @@ extern bool Xoexplicitvariables;
 // The value of "the result" (lent; the empty string when cleared). It is kept here until the
 // variable layer holds it in the global variable Xoresult; released at shutdown.
 XoValueRef XoResultFetchValue();
-// Empties "the result"; stores a value (mode 0) as it.
-void XoResultClear();
-void XoResultStoreValue(XoValueRef value);
 void XoResultFinalize();
+// "the result" set by code that runs without an execution context (the system interface and
+// the message path): a fixed text, which false leaves unchanged when memory ran out; a value
+// (mode 0); and emptied.
+bool XoResultSetCString(const char* text);
+void XoResultStoreValue(XoValueRef value);
+void XoResultClear();
 
 // Built with the debugger hooks: whether a failure is offered to the debugger (tracing or a
 // breakpoint set, no "try" running, debugging not suspended), and the offer itself, which

@@ -15,7 +15,7 @@
 #include "script/interpreter/exec_numbers.h"
 #include "objects/property_table.h"
 #include "runtime/display.h"
-#include "runtime/system_paths.h"
+#include "platform/windows/system_interface.h"
 #include "script/parse/script_errors.h"
 
 namespace {

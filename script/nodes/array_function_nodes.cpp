@@ -19,9 +19,12 @@ namespace {
 
 using namespace XoFunctionEvaluation;
 
-constexpr XoOneArgumentForm kArrayDecode = OneArgument<XoDataRef, XoArrayRef, XoArraysEvalArrayDecode>(476, 671);
-constexpr XoOneArgumentForm kExtents = OneArgument<XoArrayRef, XoStringRef, XoArraysEvalExtents>(121, 197);
-constexpr XoOneArgumentForm kTranspose = OneArgument<XoArrayRef, XoArrayRef, XoArraysEvalTranspose>(423, 600);
+constexpr XoOneArgumentForm kArrayDecode = OneArgument<XoDataRef, XoArrayRef, XoArraysEvalArrayDecode>(
+    kXoParseErrorArrayDecode, kXoExecErrorArrayDecode);
+constexpr XoOneArgumentForm kExtents =
+    OneArgument<XoArrayRef, XoStringRef, XoArraysEvalExtents>(kXoParseErrorExtents, kXoExecErrorExtents);
+constexpr XoOneArgumentForm kTranspose = OneArgument<XoArrayRef, XoArrayRef, XoArraysEvalTranspose>(
+    kXoParseErrorTranspose, kXoExecErrorTransposeArgument);
 
 } // namespace
 

@@ -11,12 +11,13 @@
 
 #include "script/nodes/function_nodes.h"
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
 class XoKeysFunction final : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = 209;
+    static constexpr uint16_t kParseError = kXoParseErrorKeys;
 
     ~XoKeysFunction() override;
     XoParseStatus parse(XoScriptPoint& point, bool the) override;
@@ -44,8 +45,8 @@ class XoTwoArrayFunction : public XoExpression {
 
 class XoMatrixMultiplyFunction final : public XoTwoArrayFunction {
   public:
-    static constexpr uint16_t kParseError = 238;
-    static constexpr uint16_t kArgumentError = 304;
+    static constexpr uint16_t kParseError = kXoParseErrorMatrixMultiply;
+    static constexpr uint16_t kArgumentError = kXoExecErrorMatrixMultiplyArgument;
 
     XoMatrixMultiplyFunction() : XoTwoArrayFunction(kParseError) {}
     void eval(XoExecContext& context, XoExecValue& r_value) override;
@@ -53,9 +54,9 @@ class XoMatrixMultiplyFunction final : public XoTwoArrayFunction {
 
 class XoVectorDotProductFunction final : public XoTwoArrayFunction {
   public:
-    static constexpr uint16_t kParseError = 572;
-    static constexpr uint16_t kFirstError = 889;
-    static constexpr uint16_t kSecondError = 890;
+    static constexpr uint16_t kParseError = kXoParseErrorDotProduct;
+    static constexpr uint16_t kFirstError = kXoExecErrorDotProductFirst;
+    static constexpr uint16_t kSecondError = kXoExecErrorDotProductSecond;
 
     XoVectorDotProductFunction() : XoTwoArrayFunction(kParseError) {}
     void eval(XoExecContext& context, XoExecValue& r_value) override;
@@ -63,8 +64,8 @@ class XoVectorDotProductFunction final : public XoTwoArrayFunction {
 
 class XoArrayEncodeFunction final : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = 477;
-    static constexpr uint16_t kExecError = 669;
+    static constexpr uint16_t kParseError = kXoParseErrorArrayEncode;
+    static constexpr uint16_t kExecError = kXoExecErrorArrayEncode;
 
     ~XoArrayEncodeFunction() override;
     XoParseStatus parse(XoScriptPoint& point, bool the) override;

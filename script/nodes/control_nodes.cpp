@@ -10,6 +10,7 @@
 #include "exec/library_engine.h"
 #include "exec/library_services.h"
 #include "script/interpreter/variables.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 #include "script/parse/statement_ids.h"
 
@@ -17,60 +18,6 @@
 #include <new>
 
 namespace {
-
-enum : uint16_t {
-    kErrorConstantValue = 56,
-    kErrorConstantWithoutValue = 57,
-    kErrorExitWord = 97,
-    kErrorExitNoWord = 98,
-    kErrorGlobalName = 148,
-    kErrorIfCondition = 184,
-    kErrorIfLineEnd = 185,
-    kErrorIfStatement = 186,
-    kErrorIfToken = 187,
-    kErrorIfNotStatement = 188,
-    kErrorIfNoThen = 189,
-    kErrorIfEnd = 190,
-    kErrorLocalValue = 218,
-    kErrorDeclarationName = 219,
-    kErrorDeclaredTwice = 220,
-    kErrorNextNoWord = 255,
-    kErrorNextWord = 256,
-    kErrorPassName = 269,
-    kErrorRepeatStatement = 319,
-    kErrorRepeatExpression = 320,
-    kErrorRepeatLineEnd = 321,
-    kErrorRepeatNoToken = 322,
-    kErrorRepeatForLineEnd = 323,
-    kErrorRepeatStructureWord = 325,
-    kErrorRepeatTokenizer = 326,
-    kErrorRepeatEndValue = 327,
-    kErrorRepeatStartValue = 328,
-    kErrorRepeatVariable = 330,
-    kErrorRepeatDownTo = 331,
-    kErrorRepeatEquals = 332,
-    kErrorRepeatIn = 333,
-    kErrorRepeatToken = 334,
-    kErrorRepeatNotEquals = 335,
-    kErrorRepeatToKeyword = 336,
-    kErrorRepeatTo = 337,
-    kErrorRepeatWithName = 338,
-    kErrorRepeatEnd = 339,
-    kErrorDeclarationEnd = 399,
-    kErrorSwitchCase = 409,
-    kErrorSwitchExpression = 410,
-    kErrorSwitchStatement = 411,
-    kErrorSwitchTokenizer = 412,
-    kErrorSwitchToken = 413,
-    kErrorSwitchEnd = 414,
-    kErrorThrowValue = 419,
-    kErrorTryStatement = 425,
-    kErrorTryTokenizer = 426,
-    kErrorTryToken = 427,
-    kErrorTryEnd = 428,
-    kErrorPassPrivate = 472,
-    kErrorGlobalExplicit = 555,
-};
 
 const XoKeywordRow* CommandRow(const XoScriptPoint& point, uint32_t type) {
     const XoKeywordRow* row = nullptr;
@@ -203,12 +150,12 @@ XoParseStatus XoGlobalStatement::parse(XoScriptPoint& point) {
         XoParseStatus read = point.nextToken(type);
         XoNameRef name = read == kXoParseStatusNormal && IsIdentifierName(point, type) ? point.getTokenName() : nullptr;
         if (name == nullptr) {
-            Xoparseerrors.add(kErrorGlobalName, point);
+            Xoparseerrors.add(kXoParseErrorGlobalName, point);
             return kXoParseStatusError;
         }
         XoScriptHandler* handler = point.getHandler();
         if (Xoexplicitvariables && handler != nullptr && handler->hasLocalOrParameter(name)) {
-            Xoparseerrors.add(kErrorGlobalExplicit, point);
+            Xoparseerrors.add(kXoParseErrorGlobalExplicit, point);
             return kXoParseStatusError;
         }
         if (handler != nullptr)
@@ -218,7 +165,7 @@ XoParseStatus XoGlobalStatement::parse(XoScriptPoint& point) {
         read = point.nextToken(type);
         if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) return kXoParseStatusNormal;
         if (read != kXoParseStatusNormal || type != kXoTokenTypeComma) {
-            Xoparseerrors.add(kErrorDeclarationEnd, point);
+            Xoparseerrors.add(kXoParseErrorParameterToken, point);
             return kXoParseStatusError;
         }
     }
@@ -235,7 +182,7 @@ XoParseStatus XoDeclareStatement::parse(XoScriptPoint& point) {
         XoNameRef token_name =
             read == kXoParseStatusNormal && IsIdentifierName(point, type) ? point.getTokenName() : nullptr;
         if (token_name == nullptr) {
-            Xoparseerrors.add(kErrorDeclarationName, point);
+            Xoparseerrors.add(kXoParseErrorDeclarationName, point);
             return kXoParseStatusError;
         }
         XoAutoRef<XoName> name(XoValueRetainAs(token_name));
@@ -250,7 +197,7 @@ XoParseStatus XoDeclareStatement::parse(XoScriptPoint& point) {
                 delete found;
             }
             if (exists) {
-                Xoparseerrors.add(kErrorDeclaredTwice, point);
+                Xoparseerrors.add(kXoParseErrorDeclaredTwice, point);
                 return kXoParseStatusError;
             }
         }
@@ -258,7 +205,7 @@ XoParseStatus XoDeclareStatement::parse(XoScriptPoint& point) {
         XoAutoRef<XoValueHeader> initial;
         read = point.nextToken(type);
         if (read == kXoParseStatusNormal && point.tokenIsCString("=")) {
-            uint16_t value_error = m_constant ? kErrorConstantValue : kErrorLocalValue;
+            uint16_t value_error = m_constant ? kXoParseErrorConstantValue : kXoParseErrorLocalValue;
             read = point.nextToken(type);
             if (read != kXoParseStatusNormal) {
                 Xoparseerrors.add(value_error, point);
@@ -283,7 +230,7 @@ XoParseStatus XoDeclareStatement::parse(XoScriptPoint& point) {
             initial.reset(value.take());
             read = point.nextToken(type);
         } else if (m_constant) {
-            Xoparseerrors.add(kErrorConstantWithoutValue, point);
+            Xoparseerrors.add(kXoParseErrorConstantWithoutValue, point);
             return kXoParseStatusError;
         } else if (handler != nullptr) {
             // A local declared without a value holds the null value, which reads as empty.
@@ -302,12 +249,12 @@ XoParseStatus XoDeclareStatement::parse(XoScriptPoint& point) {
                            kXoParseStatusNormal;
         delete reference;
         if (!declared) {
-            Xoparseerrors.add(kErrorDeclarationName, point);
+            Xoparseerrors.add(kXoParseErrorDeclarationName, point);
             return kXoParseStatusError;
         }
         if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) return kXoParseStatusNormal;
         if (read != kXoParseStatusNormal || type != kXoTokenTypeComma) {
-            Xoparseerrors.add(kErrorDeclarationEnd, point);
+            Xoparseerrors.add(kXoParseErrorParameterToken, point);
             return kXoParseStatusError;
         }
         read = point.nextToken(type);
@@ -328,7 +275,7 @@ uint32_t XoIfStatement::count() const { return XoStatementListCount(m_then) + Xo
 XoParseStatus XoIfStatement::parse(XoScriptPoint& point) {
     initPosition(point);
     if (point.parseExpression(false, true, m_condition) != kXoParseStatusNormal) {
-        Xoparseerrors.add(kErrorIfCondition, point);
+        Xoparseerrors.add(kXoParseErrorIfCondition, point);
         return kXoParseStatusError;
     }
     enum { kNone, kThen, kElse } seen = kNone;
@@ -352,14 +299,14 @@ XoParseStatus XoIfStatement::parse(XoScriptPoint& point) {
                 layout = seen == kElse ? 4 : 3;
             }
             if (point.skipToEndOfLine() == kXoParseStatusError) {
-                Xoparseerrors.add(kErrorIfLineEnd, point);
+                Xoparseerrors.add(kXoParseErrorIfLineEnd, point);
                 return kXoParseStatusError;
             }
             continue;
         }
         if (read == kXoParseStatusEndOfText) return kXoParseStatusNormal;
         if (read == kXoParseStatusError) {
-            Xoparseerrors.add(kErrorIfToken, point);
+            Xoparseerrors.add(kXoParseErrorIfToken, point);
             return kXoParseStatusError;
         }
         const XoKeywordRow* row = CommandRow(point, type);
@@ -379,7 +326,7 @@ XoParseStatus XoIfStatement::parse(XoScriptPoint& point) {
                 return kXoParseStatusNormal;
             }
             if (!EndsWith(point, "if")) {
-                Xoparseerrors.add(kErrorIfEnd, point);
+                Xoparseerrors.add(kXoParseErrorIfEnd, point);
                 return kXoParseStatusError;
             }
             return kXoParseStatusNormal;
@@ -387,7 +334,7 @@ XoParseStatus XoIfStatement::parse(XoScriptPoint& point) {
         bool statement_start = StartsStatement(row, type);
         bool structure_word = row != nullptr && !statement_start;
         if (!statement_start && !structure_word && allowed) {
-            Xoparseerrors.add(kErrorIfNotStatement, point);
+            Xoparseerrors.add(kXoParseErrorIfNotStatement, point);
             return kXoParseStatusError;
         }
         if (structure_word) {
@@ -395,7 +342,7 @@ XoParseStatus XoIfStatement::parse(XoScriptPoint& point) {
                 point.backUp();
                 return kXoParseStatusNormal;
             }
-            Xoparseerrors.add(kErrorIfEnd, point);
+            Xoparseerrors.add(kXoParseErrorIfEnd, point);
             return kXoParseStatusError;
         }
         if (!allowed) {
@@ -403,10 +350,10 @@ XoParseStatus XoIfStatement::parse(XoScriptPoint& point) {
                 point.backUp();
                 return kXoParseStatusNormal;
             }
-            Xoparseerrors.add(kErrorIfNoThen, point);
+            Xoparseerrors.add(kXoParseErrorIfNoThen, point);
             return kXoParseStatusError;
         }
-        XoStatement* statement = XoScriptParseStatement(point, type, kErrorIfStatement);
+        XoStatement* statement = XoScriptParseStatement(point, type, kXoParseErrorIfStatement);
         if (statement == nullptr) return kXoParseStatusError;
         if (seen == kThen) {
             *then_tail = statement;
@@ -447,7 +394,7 @@ XoParseStatus XoRepeatStatement::parseLoopVariable(XoScriptPoint& point, uint16_
     }
     m_variable = DeclaredVariable(point, type);
     if (m_variable == nullptr) {
-        Xoparseerrors.add(kErrorRepeatVariable, point);
+        Xoparseerrors.add(kXoParseErrorRepeatVariable, point);
         return kXoParseStatusError;
     }
     return kXoParseStatusNormal;
@@ -460,73 +407,73 @@ XoParseStatus XoRepeatStatement::parseFor(XoScriptPoint& point) {
         const XoKeywordRow* row = nullptr;
         if (point.nextToken(type) != kXoParseStatusNormal ||
             point.lookupKeyword(kXoKeywordTableReadUnit, row) != kXoParseStatusNormal) {
-            Xoparseerrors.add(kErrorRepeatExpression, point);
+            Xoparseerrors.add(kXoParseErrorRepeatExpression, point);
             return kXoParseStatusError;
         }
         m_chunk_type = row->code;
-        if (parseLoopVariable(point, kErrorRepeatVariable) != kXoParseStatusNormal) return kXoParseStatusError;
+        if (parseLoopVariable(point, kXoParseErrorRepeatVariable) != kXoParseStatusNormal) return kXoParseStatusError;
         if (point.nextToken(type) != kXoParseStatusNormal || !point.tokenIsCString("in")) {
-            Xoparseerrors.add(kErrorRepeatIn, point);
+            Xoparseerrors.add(kXoParseErrorRepeatIn, point);
             return kXoParseStatusError;
         }
     } else {
         m_form = kXoRepeatFormCount;
     }
     if (point.parseExpression(false, true, m_main) != kXoParseStatusNormal) {
-        Xoparseerrors.add(kErrorRepeatExpression, point);
+        Xoparseerrors.add(kXoParseErrorRepeatExpression, point);
         return kXoParseStatusError;
     }
     if (m_form == kXoRepeatFormCount) {
         SkipWord(point, "times");
     }
     if (!AtLineEnd(point)) {
-        Xoparseerrors.add(kErrorRepeatExpression, point);
+        Xoparseerrors.add(kXoParseErrorRepeatExpression, point);
         return kXoParseStatusError;
     }
     return kXoParseStatusNormal;
 }
 
 XoParseStatus XoRepeatStatement::parseWith(XoScriptPoint& point) {
-    if (parseLoopVariable(point, kErrorRepeatWithName) != kXoParseStatusNormal) return kXoParseStatusError;
+    if (parseLoopVariable(point, kXoParseErrorRepeatWithName) != kXoParseStatusNormal) return kXoParseStatusError;
     uint32_t type = 0;
     if (point.nextToken(type) != kXoParseStatusNormal) {
-        Xoparseerrors.add(kErrorRepeatEquals, point);
+        Xoparseerrors.add(kXoParseErrorRepeatEquals, point);
         return kXoParseStatusError;
     }
     if (!point.tokenIsCString("=")) {
-        Xoparseerrors.add(kErrorRepeatNotEquals, point);
+        Xoparseerrors.add(kXoParseErrorRepeatNotEquals, point);
         return kXoParseStatusError;
     }
     if (point.parseExpression(false, true, m_start) != kXoParseStatusNormal) {
-        Xoparseerrors.add(kErrorRepeatStartValue, point);
+        Xoparseerrors.add(kXoParseErrorRepeatStartValue, point);
         return kXoParseStatusError;
     }
     if (point.nextToken(type) != kXoParseStatusNormal) {
-        Xoparseerrors.add(kErrorRepeatTo, point);
+        Xoparseerrors.add(kXoParseErrorRepeatTo, point);
         return kXoParseStatusError;
     }
     if (point.tokenIsCString("down")) {
         m_step = -1.0;
         if (point.nextToken(type) != kXoParseStatusNormal || !point.tokenIsCString("to")) {
-            Xoparseerrors.add(kErrorRepeatDownTo, point);
+            Xoparseerrors.add(kXoParseErrorRepeatDownTo, point);
             return kXoParseStatusError;
         }
     } else if (!point.tokenIsCString("to")) {
         const XoKeywordRow* row = nullptr;
         bool factor_word = point.lookupKeyword(kXoKeywordTableFactor, row) == kXoParseStatusNormal;
-        Xoparseerrors.add(factor_word ? kErrorRepeatToKeyword : kErrorRepeatTo, point);
+        Xoparseerrors.add(factor_word ? kXoParseErrorRepeatToKeyword : kXoParseErrorRepeatTo, point);
         return kXoParseStatusError;
     }
     if (point.parseExpression(false, true, m_main) != kXoParseStatusNormal) {
-        Xoparseerrors.add(kErrorRepeatEndValue, point);
+        Xoparseerrors.add(kXoParseErrorRepeatEndValue, point);
         return kXoParseStatusError;
     }
     if (SkipWord(point, "step") && point.parseExpression(false, true, m_step_expression) != kXoParseStatusNormal) {
-        Xoparseerrors.add(kErrorRepeatStartValue, point);
+        Xoparseerrors.add(kXoParseErrorRepeatStartValue, point);
         return kXoParseStatusError;
     }
     if (!AtLineEnd(point)) {
-        Xoparseerrors.add(kErrorRepeatExpression, point);
+        Xoparseerrors.add(kXoParseErrorRepeatExpression, point);
         return kXoParseStatusError;
     }
     return kXoParseStatusNormal;
@@ -537,7 +484,7 @@ XoParseStatus XoRepeatStatement::parse(XoScriptPoint& point) {
     uint32_t type = 0;
     XoParseStatus read = point.nextToken(type);
     if (read == kXoParseStatusEndOfText || read == kXoParseStatusError) {
-        Xoparseerrors.add(kErrorRepeatNoToken, point);
+        Xoparseerrors.add(kXoParseErrorRepeatNoToken, point);
         return kXoParseStatusError;
     }
     if (read == kXoParseStatusNormal) {
@@ -549,7 +496,7 @@ XoParseStatus XoRepeatStatement::parse(XoScriptPoint& point) {
             point.backUp();
             m_form = kXoRepeatFormCount;
             if (point.parseExpression(false, true, m_main) != kXoParseStatusNormal) {
-                Xoparseerrors.add(kErrorRepeatExpression, point);
+                Xoparseerrors.add(kXoParseErrorRepeatExpression, point);
                 return kXoParseStatusError;
             }
             // The rest of the line ("times") is ignored.
@@ -560,7 +507,7 @@ XoParseStatus XoRepeatStatement::parse(XoScriptPoint& point) {
         case kXoRepeatFormWhile:
             m_form = word;
             if (point.parseExpression(false, true, m_main) != kXoParseStatusNormal || !AtLineEnd(point)) {
-                Xoparseerrors.add(kErrorRepeatExpression, point);
+                Xoparseerrors.add(kXoParseErrorRepeatExpression, point);
                 return kXoParseStatusError;
             }
             break;
@@ -579,18 +526,18 @@ XoParseStatus XoRepeatStatement::parse(XoScriptPoint& point) {
     XoStatement** tail = &m_body;
     const XoKeywordRow* row = nullptr;
     XoParseStatus block = ReadBlock(
-        point, tail, {kErrorRepeatStatement, kErrorRepeatToken, kErrorRepeatTokenizer, kErrorRepeatEnd}, row);
+        point, tail, {kXoParseErrorRepeatStatement, kXoParseErrorRepeatToken, kXoParseErrorRepeatTokenizer, kXoParseErrorRepeatEnd}, row);
     if (block == kXoParseStatusError) return kXoParseStatusError;
     if (block == kXoParseStatusEndOfText) {
-        Xoparseerrors.add(kErrorRepeatEnd, point);
+        Xoparseerrors.add(kXoParseErrorRepeatEnd, point);
         return kXoParseStatusError;
     }
     if (row->token_type != kXoFactorTypeEnd) {
-        Xoparseerrors.add(kErrorRepeatStructureWord, point);
+        Xoparseerrors.add(kXoParseErrorRepeatStructureWord, point);
         return kXoParseStatusError;
     }
     if (!EndsWith(point, "repeat")) {
-        Xoparseerrors.add(kErrorRepeatEnd, point);
+        Xoparseerrors.add(kXoParseErrorRepeatEnd, point);
         return kXoParseStatusError;
     }
     return kXoParseStatusNormal;
@@ -617,7 +564,7 @@ XoParseStatus XoExitStatement::parse(XoScriptPoint& point) {
     initPosition(point);
     uint32_t type = 0;
     if (point.nextToken(type) != kXoParseStatusNormal) {
-        Xoparseerrors.add(kErrorExitNoWord, point);
+        Xoparseerrors.add(kXoParseErrorExitNoWord, point);
         return kXoParseStatusError;
     }
     const XoKeywordRow* row = nullptr;
@@ -628,11 +575,11 @@ XoParseStatus XoExitStatement::parse(XoScriptPoint& point) {
         case 1: m_target = kXoExecStatusExitToTop; return kXoParseStatusNormal;
         default:
             if (point.nextToken(type) != kXoParseStatusNormal) {
-                Xoparseerrors.add(kErrorExitNoWord, point);
+                Xoparseerrors.add(kXoParseErrorExitNoWord, point);
                 return kXoParseStatusError;
             }
             if (point.lookupKeyword(kXoKeywordTableExit, row) != kXoParseStatusNormal || row->code != 1) {
-                Xoparseerrors.add(kErrorExitWord, point);
+                Xoparseerrors.add(kXoParseErrorExitWord, point);
                 return kXoParseStatusError;
             }
             m_target = kXoExecStatusExitToTop;
@@ -642,7 +589,7 @@ XoParseStatus XoExitStatement::parse(XoScriptPoint& point) {
     XoScriptHandler* handler = point.getHandler();
     XoNameRef name = point.getTokenName();
     if (handler == nullptr || name == nullptr || !XoNameIsEqualToCaseless(name, handler->getName())) {
-        Xoparseerrors.add(kErrorExitWord, point);
+        Xoparseerrors.add(kXoParseErrorExitWord, point);
         return kXoParseStatusError;
     }
     m_target = kXoExecStatusExitHandler;
@@ -659,12 +606,12 @@ XoParseStatus XoNextStatement::parse(XoScriptPoint& point) {
     initPosition(point);
     uint32_t type = 0;
     if (point.nextToken(type) != kXoParseStatusNormal) {
-        Xoparseerrors.add(kErrorNextNoWord, point);
+        Xoparseerrors.add(kXoParseErrorNextNoWord, point);
         return kXoParseStatusError;
     }
     const XoKeywordRow* row = nullptr;
     if (point.lookupKeyword(kXoKeywordTableExit, row) != kXoParseStatusNormal || row->code != 2) {
-        Xoparseerrors.add(kErrorNextWord, point);
+        Xoparseerrors.add(kXoParseErrorNextWord, point);
         return kXoParseStatusError;
     }
     return kXoParseStatusNormal;
@@ -682,18 +629,18 @@ XoParseStatus XoPassStatement::parse(XoScriptPoint& point) {
     XoScriptHandler* handler = point.getHandler();
     XoNameRef name = point.nextToken(type) == kXoParseStatusNormal ? point.getTokenName() : nullptr;
     if (handler == nullptr || name == nullptr || !XoNameIsEqualToCaseless(name, handler->getName())) {
-        Xoparseerrors.add(kErrorPassName, point);
+        Xoparseerrors.add(kXoParseErrorPassName, point);
         return kXoParseStatusError;
     }
     if (SkipWord(point, "to")) {
         if (point.nextToken(type) != kXoParseStatusNormal) {
-            Xoparseerrors.add(kErrorPassName, point);
+            Xoparseerrors.add(kXoParseErrorPassName, point);
             return kXoParseStatusError;
         }
         m_to_top = true;
     }
     if (handler->isPrivate()) {
-        Xoparseerrors.add(kErrorPassPrivate, point);
+        Xoparseerrors.add(kXoParseErrorPassPrivate, point);
         return kXoParseStatusError;
     }
     return kXoParseStatusNormal;
@@ -725,7 +672,7 @@ XoSwitchStatement::~XoSwitchStatement() {
 XoParseStatus XoSwitchStatement::parse(XoScriptPoint& point) {
     initPosition(point);
     if (!AtLineEnd(point) && point.parseExpression(false, true, m_value) != kXoParseStatusNormal) {
-        Xoparseerrors.add(kErrorSwitchExpression, point);
+        Xoparseerrors.add(kXoParseErrorSwitchExpression, point);
         return kXoParseStatusError;
     }
     XoStatement** tail = &m_body;
@@ -733,7 +680,7 @@ XoParseStatus XoSwitchStatement::parse(XoScriptPoint& point) {
     for (;;) {
         const XoKeywordRow* row = nullptr;
         XoParseStatus block = ReadBlock(
-            point, tail, {kErrorSwitchStatement, kErrorSwitchToken, kErrorSwitchTokenizer, kErrorSwitchTokenizer}, row,
+            point, tail, {kXoParseErrorSwitchStatement, kXoParseErrorSwitchToken, kXoParseErrorSwitchTokenizer, kXoParseErrorSwitchTokenizer}, row,
             &read_count);
         if (block == kXoParseStatusError) return kXoParseStatusError;
         if (block == kXoParseStatusEndOfText) return kXoParseStatusNormal;
@@ -741,7 +688,7 @@ XoParseStatus XoSwitchStatement::parse(XoScriptPoint& point) {
             XoExpression* value = nullptr;
             if (point.parseExpression(false, true, value) != kXoParseStatusNormal || !AtLineEnd(point)) {
                 delete value;
-                Xoparseerrors.add(kErrorSwitchCase, point);
+                Xoparseerrors.add(kXoParseErrorSwitchCase, point);
                 return kXoParseStatusError;
             }
             m_cases.push_back(value);
@@ -750,12 +697,12 @@ XoParseStatus XoSwitchStatement::parse(XoScriptPoint& point) {
             m_default = static_cast<int32_t>(read_count);
         } else if (row->token_type == kXoFactorTypeEnd) {
             if (!EndsWith(point, "switch")) {
-                Xoparseerrors.add(kErrorSwitchEnd, point);
+                Xoparseerrors.add(kXoParseErrorSwitchEnd, point);
                 return kXoParseStatusError;
             }
             return kXoParseStatusNormal;
         } else {
-            Xoparseerrors.add(kErrorSwitchCase, point);
+            Xoparseerrors.add(kXoParseErrorSwitchCase, point);
             return kXoParseStatusError;
         }
     }
@@ -773,7 +720,7 @@ XoThrowStatement::~XoThrowStatement() { delete m_value; }
 XoParseStatus XoThrowStatement::parse(XoScriptPoint& point) {
     initPosition(point);
     if (point.parseExpression(false, true, m_value) != kXoParseStatusNormal) {
-        Xoparseerrors.add(kErrorThrowValue, point);
+        Xoparseerrors.add(kXoParseErrorThrowValue, point);
         return kXoParseStatusError;
     }
     return kXoParseStatusNormal;
@@ -781,7 +728,7 @@ XoParseStatus XoThrowStatement::parse(XoScriptPoint& point) {
 
 void XoThrowStatement::exec(XoExecContext& context) {
     XoAutoRef<XoString> text;
-    if (!context.evalExprAsString(m_value, 592, text.out())) return;
+    if (!context.evalExprAsString(m_value, kXoExecErrorThrowValue, text.out())) return;
     XoEngineExecThrow(context, text.get());
 }
 
@@ -801,7 +748,7 @@ uint32_t XoTryStatement::count() const {
 XoParseStatus XoTryStatement::parse(XoScriptPoint& point) {
     initPosition(point);
     if (!AtLineEnd(point)) {
-        Xoparseerrors.add(kErrorTryEnd, point);
+        Xoparseerrors.add(kXoParseErrorTryEnd, point);
         return kXoParseStatusError;
     }
     XoStatement** tail = &m_try;
@@ -810,14 +757,14 @@ XoParseStatus XoTryStatement::parse(XoScriptPoint& point) {
     for (;;) {
         const XoKeywordRow* row = nullptr;
         XoParseStatus block =
-            ReadBlock(point, tail, {kErrorTryStatement, kErrorTryToken, kErrorTryTokenizer, kErrorTryTokenizer}, row);
+            ReadBlock(point, tail, {kXoParseErrorTryStatement, kXoParseErrorTryToken, kXoParseErrorTryTokenizer, kXoParseErrorTryTokenizer}, row);
         if (block == kXoParseStatusError) return kXoParseStatusError;
         if (block == kXoParseStatusEndOfText) return kXoParseStatusNormal;
         if (row->token_type == kXoFactorTypeCatch) {
             uint32_t type = 0;
             if (m_catch_variable != nullptr || point.nextToken(type) != kXoParseStatusNormal ||
                 (m_catch_variable = DeclaredVariable(point, type)) == nullptr) {
-                Xoparseerrors.add(kErrorDeclarationName, point);
+                Xoparseerrors.add(kXoParseErrorDeclarationName, point);
                 return kXoParseStatusError;
             }
             tail = catch_tail;
@@ -825,12 +772,12 @@ XoParseStatus XoTryStatement::parse(XoScriptPoint& point) {
             tail = finally_tail;
         } else if (row->token_type == kXoFactorTypeEnd) {
             if (!EndsWith(point, "try")) {
-                Xoparseerrors.add(kErrorTryEnd, point);
+                Xoparseerrors.add(kXoParseErrorTryEnd, point);
                 return kXoParseStatusError;
             }
             return kXoParseStatusNormal;
         } else {
-            Xoparseerrors.add(kErrorTryStatement, point);
+            Xoparseerrors.add(kXoParseErrorTryStatement, point);
             return kXoParseStatusError;
         }
     }

@@ -20,14 +20,22 @@ namespace {
 
 using namespace XoFunctionEvaluation;
 
-constexpr XoOneArgumentForm kBase64Decode = OneArgument<XoStringRef, XoDataRef, XoFiltersEvalBase64Decode>(25, 37);
-constexpr XoOneArgumentForm kBase64Encode = OneArgument<XoDataRef, XoStringRef, XoFiltersEvalBase64Encode>(26, 38);
-constexpr XoOneArgumentForm kCompress = OneArgument<XoDataRef, XoDataRef, XoFiltersEvalCompress>(54, 114);
-constexpr XoOneArgumentForm kDecompress = OneArgument<XoDataRef, XoDataRef, XoFiltersEvalDecompress>(74, 140);
-constexpr XoOneArgumentForm kIsoToMac = OneArgument<XoDataRef, XoDataRef, XoFiltersEvalIsoToMac>(208, 274);
-constexpr XoOneArgumentForm kMacToIso = OneArgument<XoDataRef, XoDataRef, XoFiltersEvalMacToIso>(227, 296);
-constexpr XoOneArgumentForm kUrlDecode = OneArgument<XoStringRef, XoStringRef, XoFiltersEvalUrlDecode>(437, 614);
-constexpr XoOneArgumentForm kUrlEncode = OneArgument<XoStringRef, XoStringRef, XoFiltersEvalUrlEncode>(438, 615);
+constexpr XoOneArgumentForm kBase64Decode = OneArgument<XoStringRef, XoDataRef, XoFiltersEvalBase64Decode>(
+    kXoParseErrorBase64Decode, kXoExecErrorBase64Decode);
+constexpr XoOneArgumentForm kBase64Encode = OneArgument<XoDataRef, XoStringRef, XoFiltersEvalBase64Encode>(
+    kXoParseErrorBase64Encode, kXoExecErrorBase64Encode);
+constexpr XoOneArgumentForm kCompress =
+    OneArgument<XoDataRef, XoDataRef, XoFiltersEvalCompress>(kXoParseErrorCompress, kXoExecErrorCompress);
+constexpr XoOneArgumentForm kDecompress = OneArgument<XoDataRef, XoDataRef, XoFiltersEvalDecompress>(
+    kXoParseErrorDecompress, kXoExecErrorDecompress);
+constexpr XoOneArgumentForm kIsoToMac =
+    OneArgument<XoDataRef, XoDataRef, XoFiltersEvalIsoToMac>(kXoParseErrorIsoToMac, kXoExecErrorIsoToMac);
+constexpr XoOneArgumentForm kMacToIso =
+    OneArgument<XoDataRef, XoDataRef, XoFiltersEvalMacToIso>(kXoParseErrorMacToIso, kXoExecErrorMacToIso);
+constexpr XoOneArgumentForm kUrlDecode = OneArgument<XoStringRef, XoStringRef, XoFiltersEvalUrlDecode>(
+    kXoParseErrorUrlDecode, kXoExecErrorUrlDecode);
+constexpr XoOneArgumentForm kUrlEncode = OneArgument<XoStringRef, XoStringRef, XoFiltersEvalUrlEncode>(
+    kXoParseErrorUrlEncode, kXoExecErrorUrlEncode);
 
 uint32_t CountParameters(XoParameter* parameter) {
     uint32_t count = 0;

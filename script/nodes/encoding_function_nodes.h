@@ -14,6 +14,7 @@
 
 #include "script/nodes/function_nodes.h"
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -21,9 +22,9 @@ class XoParameter;
 
 class XoBinaryEncodeFunction : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = 29;
-    static constexpr uint16_t kValueError = 50;
-    static constexpr uint16_t kFormatError = 51;
+    static constexpr uint16_t kParseError = kXoParseErrorBinaryEncode;
+    static constexpr uint16_t kValueError = kXoExecErrorBinaryEncodeArguments;
+    static constexpr uint16_t kFormatError = kXoExecErrorBinaryEncodeFormat;
 
     ~XoBinaryEncodeFunction() override;
     XoParseStatus parse(XoScriptPoint& point, bool the) override;
@@ -34,10 +35,10 @@ class XoBinaryEncodeFunction : public XoExpression {
 
 class XoBinaryDecodeFunction : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = 28;
-    static constexpr uint16_t kVariableError = 45;
-    static constexpr uint16_t kDataError = 47;
-    static constexpr uint16_t kFormatError = 48;
+    static constexpr uint16_t kParseError = kXoParseErrorBinaryDecode;
+    static constexpr uint16_t kVariableError = kXoExecErrorBinaryDecodeVariable;
+    static constexpr uint16_t kDataError = kXoExecErrorBinaryDecodeData;
+    static constexpr uint16_t kFormatError = kXoExecErrorBinaryDecodeFormat;
 
     ~XoBinaryDecodeFunction() override;
     XoParseStatus parse(XoScriptPoint& point, bool the) override;
@@ -62,9 +63,9 @@ class XoSourceEncodingFunction : public XoExpression {
 
 class XoTextDecodeFunction final : public XoSourceEncodingFunction {
   public:
-    static constexpr uint16_t kParseError = 542;
-    static constexpr uint16_t kSourceError = 832;
-    static constexpr uint16_t kEncodingError = 833;
+    static constexpr uint16_t kParseError = kXoParseErrorTextDecode;
+    static constexpr uint16_t kSourceError = kXoExecErrorTextDecodeSource;
+    static constexpr uint16_t kEncodingError = kXoExecErrorTextDecodeEncoding;
 
     XoTextDecodeFunction() : XoSourceEncodingFunction(kParseError) {}
     void eval(XoExecContext& context, XoExecValue& r_value) override;
@@ -72,9 +73,9 @@ class XoTextDecodeFunction final : public XoSourceEncodingFunction {
 
 class XoTextEncodeFunction final : public XoSourceEncodingFunction {
   public:
-    static constexpr uint16_t kParseError = 543;
-    static constexpr uint16_t kSourceError = 835;
-    static constexpr uint16_t kEncodingError = 836;
+    static constexpr uint16_t kParseError = kXoParseErrorTextEncode;
+    static constexpr uint16_t kSourceError = kXoExecErrorTextEncodeSource;
+    static constexpr uint16_t kEncodingError = kXoExecErrorTextEncodeEncoding;
 
     XoTextEncodeFunction() : XoSourceEncodingFunction(kParseError) {}
     void eval(XoExecContext& context, XoExecValue& r_value) override;
@@ -82,9 +83,9 @@ class XoTextEncodeFunction final : public XoSourceEncodingFunction {
 
 class XoUniDecodeFunction final : public XoSourceEncodingFunction {
   public:
-    static constexpr uint16_t kParseError = 432;
-    static constexpr uint16_t kLanguageError = 608;
-    static constexpr uint16_t kSourceError = 609;
+    static constexpr uint16_t kParseError = kXoParseErrorUniCoding;
+    static constexpr uint16_t kLanguageError = kXoExecErrorUniDecodeLanguage;
+    static constexpr uint16_t kSourceError = kXoExecErrorUniDecodeSource;
 
     XoUniDecodeFunction() : XoSourceEncodingFunction(kParseError) {}
     void eval(XoExecContext& context, XoExecValue& r_value) override;
@@ -92,9 +93,9 @@ class XoUniDecodeFunction final : public XoSourceEncodingFunction {
 
 class XoUniEncodeFunction final : public XoSourceEncodingFunction {
   public:
-    static constexpr uint16_t kParseError = 432;
-    static constexpr uint16_t kLanguageError = 610;
-    static constexpr uint16_t kSourceError = 611;
+    static constexpr uint16_t kParseError = kXoParseErrorUniCoding;
+    static constexpr uint16_t kLanguageError = kXoExecErrorUniEncodeLanguage;
+    static constexpr uint16_t kSourceError = kXoExecErrorUniEncodeSource;
 
     XoUniEncodeFunction() : XoSourceEncodingFunction(kParseError) {}
     void eval(XoExecContext& context, XoExecValue& r_value) override;
@@ -116,9 +117,9 @@ class XoTwoTextFunction : public XoExpression {
 
 class XoNormalizeTextFunction final : public XoTwoTextFunction {
   public:
-    static constexpr uint16_t kParseError = 544;
-    static constexpr uint16_t kTextError = 839;
-    static constexpr uint16_t kFormError = 838;
+    static constexpr uint16_t kParseError = kXoParseErrorNormalizeText;
+    static constexpr uint16_t kTextError = kXoExecErrorNormalizeText;
+    static constexpr uint16_t kFormError = kXoExecErrorNormalForm;
 
     XoNormalizeTextFunction() : XoTwoTextFunction(kParseError) {}
     void eval(XoExecContext& context, XoExecValue& r_value) override;
@@ -126,9 +127,9 @@ class XoNormalizeTextFunction final : public XoTwoTextFunction {
 
 class XoCodepointPropertyFunction final : public XoTwoTextFunction {
   public:
-    static constexpr uint16_t kParseError = 545;
-    static constexpr uint16_t kCharacterError = 840;
-    static constexpr uint16_t kPropertyError = 841;
+    static constexpr uint16_t kParseError = kXoParseErrorCodepointProperty;
+    static constexpr uint16_t kCharacterError = kXoExecErrorCodepointCharacter;
+    static constexpr uint16_t kPropertyError = kXoExecErrorCodepointProperty;
 
     XoCodepointPropertyFunction() : XoTwoTextFunction(kParseError) {}
     void eval(XoExecContext& context, XoExecValue& r_value) override;

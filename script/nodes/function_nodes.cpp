@@ -246,28 +246,44 @@ constexpr XoNoArgumentForm kDnsServers = NoArgument<XoStringRef, XoNetworkEvalDn
 constexpr XoNoArgumentForm kHostName = NoArgument<XoStringRef, XoNetworkEvalHostName>();
 constexpr XoNoArgumentForm kOpenSockets = NoArgument<XoStringRef, XoNetworkEvalOpenSockets>();
 
-constexpr XoOneArgumentForm kBidiDirection = OneArgument<XoStringRef, XoStringRef, XoStringsEvalBidiDirection>(552, 844);
-constexpr XoOneArgumentForm kByteToNum = OneArgument<XoStringRef, int32_t, XoStringsEvalByteToNum>(475, 667);
-constexpr XoOneArgumentForm kCharToNum = OneArgument<XoValueRef, XoValueRef, XoStringsEvalCharToNum>(31, 59);
-constexpr XoOneArgumentForm kCodepointToNum =
-    OneArgument<XoStringRef, uint32_t, XoStringsEvalCodepointToNum>(31, 59);
-constexpr XoOneArgumentForm kHostAddress = OneArgument<XoNameRef, XoStringRef, XoNetworkEvalHostAddress>(180, 247);
+constexpr XoOneArgumentForm kBidiDirection =
+    OneArgument<XoStringRef, XoStringRef, XoStringsEvalBidiDirection>(kXoParseErrorBidiDirection,
+                                                                      kXoExecErrorBidiDirection);
+constexpr XoOneArgumentForm kByteToNum =
+    OneArgument<XoStringRef, int32_t, XoStringsEvalByteToNum>(kXoParseErrorByteToNum, kXoExecErrorByteToNum);
+constexpr XoOneArgumentForm kCharToNum = OneArgument<XoValueRef, XoValueRef, XoStringsEvalCharToNum>(
+    kXoParseErrorCharToNum, kXoExecErrorCharToNum);
+constexpr XoOneArgumentForm kCodepointToNum = OneArgument<XoStringRef, uint32_t, XoStringsEvalCodepointToNum>(
+    kXoParseErrorCharToNum, kXoExecErrorCharToNum);
+constexpr XoOneArgumentForm kHostAddress = OneArgument<XoNameRef, XoStringRef, XoNetworkEvalHostAddress>(
+    kXoParseErrorHostAddress, kXoExecErrorHostAddress);
 constexpr XoOneArgumentForm kHostAddressToName =
-    OneArgument<XoStringRef, XoStringRef, XoNetworkEvalHostAddressToName>(181, 248);
-constexpr XoOneArgumentForm kLength = OneArgument<XoStringRef, int32_t, XoStringsEvalLength>(213, 281);
-constexpr XoOneArgumentForm kMerge = OneArgument<XoStringRef, XoStringRef, XoStringsEvalMerge>(244, 310);
+    OneArgument<XoStringRef, XoStringRef, XoNetworkEvalHostAddressToName>(kXoParseErrorHostAddressToName,
+                                                                          kXoExecErrorHostAddressToName);
+constexpr XoOneArgumentForm kLength =
+    OneArgument<XoStringRef, int32_t, XoStringsEvalLength>(kXoParseErrorLength, kXoExecErrorLength);
+constexpr XoOneArgumentForm kMerge =
+    OneArgument<XoStringRef, XoStringRef, XoStringsEvalMerge>(kXoParseErrorMerge, kXoExecErrorMerge);
 constexpr XoOneArgumentForm kNativeCharToNum =
-    OneArgument<XoStringRef, uint32_t, XoStringsEvalNativeCharToNum>(31, 59);
-constexpr XoOneArgumentForm kNumToByte = OneArgument<int32_t, XoDataRef, XoStringsEvalNumToByte>(474, 668);
-constexpr XoOneArgumentForm kNumToChar = OneArgument<uint32_t, XoValueRef, XoStringsEvalNumToChar>(257, 341);
-constexpr XoOneArgumentForm kNumToCodepoint =
-    OneArgument<uint32_t, XoStringRef, XoStringsEvalNumToCodepoint>(257, 341);
+    OneArgument<XoStringRef, uint32_t, XoStringsEvalNativeCharToNum>(kXoParseErrorCharToNum,
+                                                                     kXoExecErrorCharToNum);
+constexpr XoOneArgumentForm kNumToByte =
+    OneArgument<int32_t, XoDataRef, XoStringsEvalNumToByte>(kXoParseErrorNumToByte, kXoExecErrorNumToByte);
+constexpr XoOneArgumentForm kNumToChar =
+    OneArgument<uint32_t, XoValueRef, XoStringsEvalNumToChar>(kXoParseErrorNumToChar, kXoExecErrorNumToChar);
+constexpr XoOneArgumentForm kNumToCodepoint = OneArgument<uint32_t, XoStringRef, XoStringsEvalNumToCodepoint>(
+    kXoParseErrorNumToChar, kXoExecErrorNumToChar);
 constexpr XoOneArgumentForm kNumToNativeChar =
-    OneArgument<uint32_t, XoStringRef, XoStringsEvalNumToNativeChar>(257, 341);
-constexpr XoOneArgumentForm kPeerAddress = OneArgument<XoNameRef, XoStringRef, XoNetworkEvalPeerAddress>(271, 247);
-constexpr XoOneArgumentForm kToLower = OneArgument<XoStringRef, XoStringRef, XoStringsEvalToLower>(420, 597);
-constexpr XoOneArgumentForm kToUpper = OneArgument<XoStringRef, XoStringRef, XoStringsEvalToUpper>(422, 599);
-constexpr XoOneArgumentForm kUrlStatus = OneArgument<XoStringRef, XoStringRef, XoNetworkEvalUrlStatus>(439, 616);
+    OneArgument<uint32_t, XoStringRef, XoStringsEvalNumToNativeChar>(kXoParseErrorNumToChar,
+                                                                     kXoExecErrorNumToChar);
+constexpr XoOneArgumentForm kPeerAddress = OneArgument<XoNameRef, XoStringRef, XoNetworkEvalPeerAddress>(
+    kXoParseErrorPeerAddress, kXoExecErrorHostAddress);
+constexpr XoOneArgumentForm kToLower =
+    OneArgument<XoStringRef, XoStringRef, XoStringsEvalToLower>(kXoParseErrorToLower, kXoExecErrorToLower);
+constexpr XoOneArgumentForm kToUpper =
+    OneArgument<XoStringRef, XoStringRef, XoStringsEvalToUpper>(kXoParseErrorToUpper, kXoExecErrorToUpper);
+constexpr XoOneArgumentForm kUrlStatus = OneArgument<XoStringRef, XoStringRef, XoNetworkEvalUrlStatus>(
+    kXoParseErrorUrlStatus, kXoExecErrorUrlStatus);
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -60,7 +61,7 @@ struct XoRoundingForm {
 
 class XoNoArgumentFunction : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = 141;
+    static constexpr uint16_t kParseError = kXoParseErrorNoArgumentFunction;
 
     explicit XoNoArgumentFunction(const XoNoArgumentForm& form) : m_form(form) {}
     XoParseStatus parse(XoScriptPoint& point, bool the) override;
@@ -91,7 +92,7 @@ class XoOneArgumentFunction : public XoExpression {
 class XoNumberListFunction : public XoExpression {
   public:
     // The error of the collector when a number cannot be had.
-    static constexpr uint16_t kCollectError = 220;
+    static constexpr uint16_t kCollectError = kXoExecErrorFunctionParameter;
 
     explicit XoNumberListFunction(const XoNumberListForm& form) : m_form(form) {}
     ~XoNumberListFunction() override;
@@ -128,8 +129,8 @@ class XoTwoNumberFunction : public XoExpression {
 
 class XoRoundingFunction : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = 354;
-    static constexpr uint16_t kExecError = 469;
+    static constexpr uint16_t kParseError = kXoParseErrorRound;
+    static constexpr uint16_t kExecError = kXoExecErrorRandomOrRoundNumber;
 
     explicit XoRoundingFunction(const XoRoundingForm& form) : m_form(form) {}
     ~XoRoundingFunction() override;

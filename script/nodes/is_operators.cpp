@@ -18,6 +18,7 @@
 #include "script/parse/function_ids.h"
 #include "script/parse/keyword_tables.h"
 #include "script/parse/property_ids.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 
 #include <iterator>
@@ -330,11 +331,10 @@ void EvalValueTest(XoExecContext& context, XoExpression* operand, const ValueTes
 }
 
 void EvalEquality(XoExecContext& context, XoExpression* left, XoExpression* right, bool negated, bool& r_result) {
-    // The error codes of "=" and "<>".
-    constexpr uint16_t kLeftError = 198, kRightError = 199;
+    // The operand errors of "=" and "<>".
     XoAutoRef<XoValueHeader> left_value, right_value;
-    if (!EvalValue(context, left, kLeftError, left_value.out()) ||
-        !EvalValue(context, right, kRightError, right_value.out()))
+    if (!EvalValue(context, left, kXoExecErrorCompareLeft, left_value.out()) ||
+        !EvalValue(context, right, kXoExecErrorCompareRight, right_value.out()))
         return;
     (negated ? XoLogicEvalIsNotEqualTo : XoLogicEvalIsEqualTo)(context, left_value.get(), right_value.get(),
                                                                r_result);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -17,10 +18,10 @@ class XoParameter;
 
 class XoMatchFunction : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = 237;
-    static constexpr uint16_t kContainerError = 299;
-    static constexpr uint16_t kTextError = 300;
-    static constexpr uint16_t kPatternError = 301;
+    static constexpr uint16_t kParseError = kXoParseErrorMatch;
+    static constexpr uint16_t kContainerError = kXoExecErrorMatchContainer;
+    static constexpr uint16_t kTextError = kXoExecErrorMatchText;
+    static constexpr uint16_t kPatternError = kXoExecErrorRegexPattern;
 
     explicit XoMatchFunction(int32_t is_chunk) : isChunk(is_chunk != 0 ? 1 : 0) {}
     ~XoMatchFunction() override;
@@ -33,9 +34,9 @@ class XoMatchFunction : public XoExpression {
 
 class XoReplaceTextFunction : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = 342;
-    static constexpr uint16_t kPatternError = 501;
-    static constexpr uint16_t kTextError = 502;
+    static constexpr uint16_t kParseError = kXoParseErrorReplaceTextFunction;
+    static constexpr uint16_t kPatternError = kXoExecErrorReplaceTextPattern;
+    static constexpr uint16_t kTextError = kXoExecErrorReplaceTextText;
 
     ~XoReplaceTextFunction() override;
     XoParseStatus parse(XoScriptPoint& point, bool the) override;

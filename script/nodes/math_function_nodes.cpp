@@ -23,43 +23,56 @@ constexpr XoOneArgumentForm OneNumber(uint16_t parse_error, uint16_t exec_error)
     return {parse_error, exec_error, EvaluateNumber<Operation>};
 }
 
-constexpr XoOneArgumentForm kAbs = OneNumber<XoMathEvalAbs>(3, 3);
-constexpr XoOneArgumentForm kAcos = OneNumber<XoMathEvalAcos>(5, 6);
-constexpr XoOneArgumentForm kAsin = OneNumber<XoMathEvalAsin>(18, 26);
-constexpr XoOneArgumentForm kAtan = OneNumber<XoMathEvalAtan>(23, 34);
-constexpr XoOneArgumentForm kCeiling = OneNumber<XoMathEvalCeiling>(554, 861);
-constexpr XoOneArgumentForm kCos = OneNumber<XoMathEvalCos>(64, 129);
-constexpr XoOneArgumentForm kExp = OneNumber<XoMathEvalExp>(120, 195);
-constexpr XoOneArgumentForm kExp1 = OneNumber<XoMathEvalExp1>(100, 184);
-constexpr XoOneArgumentForm kExp10 = OneNumber<XoMathEvalExp10>(99, 182);
-constexpr XoOneArgumentForm kExp2 = OneNumber<XoMathEvalExp2>(101, 186);
-constexpr XoOneArgumentForm kFloor = OneNumber<XoMathEvalFloor>(553, 860);
-constexpr XoOneArgumentForm kLn = OneNumber<XoMathEvalLn>(215, 286);
-constexpr XoOneArgumentForm kLn1 = OneNumber<XoMathEvalLn1>(214, 284);
-constexpr XoOneArgumentForm kLog10 = OneNumber<XoMathEvalLog10>(224, 291);
-constexpr XoOneArgumentForm kLog2 = OneNumber<XoMathEvalLog2>(225, 293);
-constexpr XoOneArgumentForm kRandom = OneNumber<XoMathEvalRandom>(304, 469);
-constexpr XoOneArgumentForm kSin = OneNumber<XoMathEvalSin>(382, 548);
-constexpr XoOneArgumentForm kSqrt = OneNumber<XoMathEvalSqrt>(387, 554);
-constexpr XoOneArgumentForm kTan = OneNumber<XoMathEvalTan>(415, 588);
-constexpr XoOneArgumentForm kTrunc = OneNumber<XoMathEvalTrunc>(424, 602);
+constexpr XoOneArgumentForm kAbs = OneNumber<XoMathEvalAbs>(kXoParseErrorAbs, kXoExecErrorAbs);
+constexpr XoOneArgumentForm kAcos = OneNumber<XoMathEvalAcos>(kXoParseErrorAcos, kXoExecErrorAcos);
+constexpr XoOneArgumentForm kAsin = OneNumber<XoMathEvalAsin>(kXoParseErrorAsin, kXoExecErrorAsin);
+constexpr XoOneArgumentForm kAtan = OneNumber<XoMathEvalAtan>(kXoParseErrorAtan, kXoExecErrorAtan);
+constexpr XoOneArgumentForm kCeiling =
+    OneNumber<XoMathEvalCeiling>(kXoParseErrorCeiling, kXoExecErrorCeiling);
+constexpr XoOneArgumentForm kCos = OneNumber<XoMathEvalCos>(kXoParseErrorCos, kXoExecErrorCos);
+constexpr XoOneArgumentForm kExp = OneNumber<XoMathEvalExp>(kXoParseErrorExp, kXoExecErrorExp);
+constexpr XoOneArgumentForm kExp1 = OneNumber<XoMathEvalExp1>(kXoParseErrorExp1, kXoExecErrorExp1);
+constexpr XoOneArgumentForm kExp10 = OneNumber<XoMathEvalExp10>(kXoParseErrorExp10, kXoExecErrorExp10);
+constexpr XoOneArgumentForm kExp2 = OneNumber<XoMathEvalExp2>(kXoParseErrorExp2, kXoExecErrorExp2);
+constexpr XoOneArgumentForm kFloor = OneNumber<XoMathEvalFloor>(kXoParseErrorFloor, kXoExecErrorFloor);
+constexpr XoOneArgumentForm kLn = OneNumber<XoMathEvalLn>(kXoParseErrorLn, kXoExecErrorLn);
+constexpr XoOneArgumentForm kLn1 = OneNumber<XoMathEvalLn1>(kXoParseErrorLn1, kXoExecErrorLn1);
+constexpr XoOneArgumentForm kLog10 = OneNumber<XoMathEvalLog10>(kXoParseErrorLog10, kXoExecErrorLog10);
+constexpr XoOneArgumentForm kLog2 = OneNumber<XoMathEvalLog2>(kXoParseErrorLog2, kXoExecErrorLog2);
+constexpr XoOneArgumentForm kRandom =
+    OneNumber<XoMathEvalRandom>(kXoParseErrorRandom, kXoExecErrorRandomOrRoundNumber);
+constexpr XoOneArgumentForm kSin = OneNumber<XoMathEvalSin>(kXoParseErrorSin, kXoExecErrorSin);
+constexpr XoOneArgumentForm kSqrt = OneNumber<XoMathEvalSqrt>(kXoParseErrorSqrt, kXoExecErrorSqrt);
+constexpr XoOneArgumentForm kTan = OneNumber<XoMathEvalTan>(kXoParseErrorTan, kXoExecErrorTan);
+constexpr XoOneArgumentForm kTrunc = OneNumber<XoMathEvalTrunc>(kXoParseErrorTrunc, kXoExecErrorTrunc);
 
-constexpr XoNumberListForm kArithmeticMean = {24, 36, XoMathEvalArithmeticMean};
-constexpr XoNumberListForm kAverageDeviation = {24, 36, XoMathEvalAverageDeviation};
-constexpr XoNumberListForm kGeometricMean = {526, 791, XoMathEvalGeometricMean};
-constexpr XoNumberListForm kHarmonicMean = {527, 792, XoMathEvalHarmonicMean};
-constexpr XoNumberListForm kMax = {239, 306, XoMathEvalMax};
-constexpr XoNumberListForm kMedian = {243, 309, XoMathEvalMedian};
-constexpr XoNumberListForm kMin = {245, 316, XoMathEvalMin};
-constexpr XoNumberListForm kPopulationStandardDeviation = {528, 793, XoMathEvalPopulationStandardDeviation};
-constexpr XoNumberListForm kPopulationVariance = {529, 794, XoMathEvalPopulationVariance};
-constexpr XoNumberListForm kStandardDeviation = {400, 574, XoMathEvalStandardDeviation};
-constexpr XoNumberListForm kSum = {408, 584, XoMathEvalSum};
-constexpr XoNumberListForm kVariance = {530, 795, XoMathEvalVariance};
+constexpr XoNumberListForm kArithmeticMean = {kXoParseErrorArithmeticMean, kXoExecErrorArithmeticMean,
+                                              XoMathEvalArithmeticMean};
+constexpr XoNumberListForm kAverageDeviation = {kXoParseErrorArithmeticMean, kXoExecErrorArithmeticMean,
+                                                XoMathEvalAverageDeviation};
+constexpr XoNumberListForm kGeometricMean = {kXoParseErrorGeometricMean, kXoExecErrorGeometricMean,
+                                             XoMathEvalGeometricMean};
+constexpr XoNumberListForm kHarmonicMean = {kXoParseErrorHarmonicMean, kXoExecErrorHarmonicMean,
+                                            XoMathEvalHarmonicMean};
+constexpr XoNumberListForm kMax = {kXoParseErrorMax, kXoExecErrorMax, XoMathEvalMax};
+constexpr XoNumberListForm kMedian = {kXoParseErrorMedian, kXoExecErrorMedian, XoMathEvalMedian};
+constexpr XoNumberListForm kMin = {kXoParseErrorMin, kXoExecErrorMin, XoMathEvalMin};
+constexpr XoNumberListForm kPopulationStandardDeviation = {kXoParseErrorPopulationStandardDeviation,
+                                                           kXoExecErrorPopulationStandardDeviation,
+                                                           XoMathEvalPopulationStandardDeviation};
+constexpr XoNumberListForm kPopulationVariance = {
+    kXoParseErrorPopulationVariance, kXoExecErrorPopulationVariance, XoMathEvalPopulationVariance};
+constexpr XoNumberListForm kStandardDeviation = {kXoParseErrorStandardDeviation,
+                                                 kXoExecErrorStandardDeviation, XoMathEvalStandardDeviation};
+constexpr XoNumberListForm kSum = {kXoParseErrorSum, kXoExecErrorSum, XoMathEvalSum};
+constexpr XoNumberListForm kVariance = {kXoParseErrorVariance, kXoExecErrorVariance, XoMathEvalVariance};
 
-constexpr XoTwoNumberForm kAnnuity = {10, true, 19, 18, XoMathEvalAnnuity};
-constexpr XoTwoNumberForm kAtan2 = {22, true, 31, 32, XoMathEvalAtan2};
-constexpr XoTwoNumberForm kCompound = {55, true, 113, 113, XoMathEvalCompound};
+constexpr XoTwoNumberForm kAnnuity = {kXoParseErrorAnnuity, true, kXoExecErrorAnnuityRate,
+                                      kXoExecErrorAnnuityPeriods, XoMathEvalAnnuity};
+constexpr XoTwoNumberForm kAtan2 = {kXoParseErrorAtan2, true, kXoExecErrorAtan2Y, kXoExecErrorAtan2X,
+                                    XoMathEvalAtan2};
+constexpr XoTwoNumberForm kCompound = {kXoParseErrorCompound, true, kXoExecErrorCompound,
+                                       kXoExecErrorCompound, XoMathEvalCompound};
 
 constexpr XoRoundingForm kRound = {XoMathEvalRound, XoMathEvalRoundToPrecision};
 constexpr XoRoundingForm kStatRound = {XoMathEvalStatRound, XoMathEvalStatRoundToPrecision};

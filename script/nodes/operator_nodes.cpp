@@ -7,57 +7,10 @@
 #include "exec/library_math.h"
 #include "exec/library_strings.h"
 #include "script/parse/keyword_tables.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 
 namespace {
-
-// Execution errors of the operands, by operator.
-enum : uint16_t {
-    kErrorAndLeft = 14,
-    kErrorAndRight = 15,
-    kErrorBitAndLeft = 16,
-    kErrorBitAndRight = 17,
-    kErrorConcatSpaceLeft = 116,
-    kErrorConcatSpaceRight = 117,
-    kErrorConcatLeft = 118,
-    kErrorConcatRight = 119,
-    kErrorContainsLeft = 120,
-    kErrorContainsRight = 121,
-    kErrorDivLeft = 155,
-    kErrorDivRight = 156,
-    kErrorDivNumberByArray = 157,
-    kErrorCompareLeft = 198,
-    kErrorCompareRight = 199,
-    kErrorGrouping = 239,
-    kErrorMinusLeft = 312,
-    kErrorMinusRight = 313,
-    kErrorMinusNumberByArray = 314,
-    kErrorModLeft = 318,
-    kErrorModRight = 319,
-    kErrorModNumberByArray = 320,
-    kErrorNot = 339,
-    kErrorBitNot = 340,
-    kErrorOrLeft = 370,
-    kErrorOrRight = 371,
-    kErrorBitOrLeft = 372,
-    kErrorBitOrRight = 373,
-    kErrorOverLeft = 375,
-    kErrorOverRight = 376,
-    kErrorOverNumberByArray = 377,
-    kErrorPlusLeft = 394,
-    kErrorPlusRight = 395,
-    kErrorPowerLeft = 400,
-    kErrorPowerRight = 401,
-    kErrorTimesLeft = 594,
-    kErrorTimesRight = 595,
-    kErrorBitXorLeft = 630,
-    kErrorBitXorRight = 631,
-    kErrorWrapLeft = 643,
-    kErrorWrapRight = 644,
-    kErrorWrapNumberByArray = 645,
-    kErrorStringTestRight = 648,
-    kErrorStringTestLeft = 649,
-};
 
 // The code of "with" in the loop table.
 constexpr uint32_t kWithCode = 7;
@@ -110,13 +63,13 @@ bool EvalReal(XoExecContext& context, XoExpression* operand, uint16_t code, doub
 // Grouping and the unary operators.
 
 void XoGroupingOperator::eval(XoExecContext& context, XoExecValue& r_value) {
-    if (Missing(context, right, kErrorGrouping)) return;
-    context.evalExprToExecValue(right, kErrorGrouping, r_value);
+    if (Missing(context, right, kXoExecErrorGrouping)) return;
+    context.evalExprToExecValue(right, kXoExecErrorGrouping, r_value);
 }
 
 void XoNotOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     bool operand = false;
-    if (!EvalTruth(context, right, kErrorNot, operand)) return;
+    if (!EvalTruth(context, right, kXoExecErrorNot, operand)) return;
     bool result = false;
     XoLogicEvalNot(context, operand, result);
     if (!context.hasError()) SetBool(r_value, result);
@@ -124,7 +77,7 @@ void XoNotOperator::eval(XoExecContext& context, XoExecValue& r_value) {
 
 void XoBitNotOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     uint32_t operand = 0;
-    if (!EvalUnsigned(context, right, kErrorBitNot, operand)) return;
+    if (!EvalUnsigned(context, right, kXoExecErrorBitNot, operand)) return;
     uint32_t result = 0;
     XoMathEvalBitNot(context, operand, result);
     if (!context.hasError()) SetUnsigned(r_value, result);
@@ -132,7 +85,7 @@ void XoBitNotOperator::eval(XoExecContext& context, XoExecValue& r_value) {
 
 void XoPowerOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     double base, exponent;
-    if (!EvalReal(context, left, kErrorPowerLeft, base) || !EvalReal(context, right, kErrorPowerRight, exponent))
+    if (!EvalReal(context, left, kXoExecErrorPowerLeft, base) || !EvalReal(context, right, kXoExecErrorPowerRight, exponent))
         return;
     double result = 0;
     XoMathEvalPower(context, base, exponent, result);
@@ -157,25 +110,25 @@ struct XoArithmeticForms {
 namespace {
 
 constexpr XoArithmeticForms kPlusForms = {
-    kErrorPlusLeft,       kErrorPlusRight, 0, true, true, XoMathEvalAdd, XoMathEvalAddNumberToArray,
+    kXoExecErrorPlusLeft,       kXoExecErrorPlusRight, 0, true, true, XoMathEvalAdd, XoMathEvalAddNumberToArray,
     XoMathEvalAddArrayToArray};
 constexpr XoArithmeticForms kMinusForms = {
-    kErrorMinusLeft, kErrorMinusRight, kErrorMinusNumberByArray, true, false, XoMathEvalSubtract,
+    kXoExecErrorMinusLeft, kXoExecErrorMinusRight, kXoExecErrorMinusNumberByArray, true, false, XoMathEvalSubtract,
     XoMathEvalSubtractNumberFromArray, XoMathEvalSubtractArrayFromArray};
 constexpr XoArithmeticForms kTimesForms = {
-    kErrorTimesLeft, kErrorTimesRight, 0, false, true, XoMathEvalMultiply, XoMathEvalMultiplyArrayByNumber,
+    kXoExecErrorTimesLeft, kXoExecErrorTimesRight, 0, false, true, XoMathEvalMultiply, XoMathEvalMultiplyArrayByNumber,
     XoMathEvalMultiplyArrayByArray};
 constexpr XoArithmeticForms kOverForms = {
-    kErrorOverLeft, kErrorOverRight, kErrorOverNumberByArray, false, false, XoMathEvalOver,
+    kXoExecErrorOverLeft, kXoExecErrorOverRight, kXoExecErrorOverNumberByArray, false, false, XoMathEvalOver,
     XoMathEvalOverArrayByNumber, XoMathEvalOverArrayByArray};
 constexpr XoArithmeticForms kDivForms = {
-    kErrorDivLeft, kErrorDivRight, kErrorDivNumberByArray, false, false, XoMathEvalDiv, XoMathEvalDivArrayByNumber,
+    kXoExecErrorDivLeft, kXoExecErrorDivRight, kXoExecErrorDivNumberByArray, false, false, XoMathEvalDiv, XoMathEvalDivArrayByNumber,
     XoMathEvalDivArrayByArray};
 constexpr XoArithmeticForms kModForms = {
-    kErrorModLeft, kErrorModRight, kErrorModNumberByArray, false, false, XoMathEvalMod, XoMathEvalModArrayByNumber,
+    kXoExecErrorModLeft, kXoExecErrorModRight, kXoExecErrorModNumberByArray, false, false, XoMathEvalMod, XoMathEvalModArrayByNumber,
     XoMathEvalModArrayByArray};
 constexpr XoArithmeticForms kWrapForms = {
-    kErrorWrapLeft, kErrorWrapRight, kErrorWrapNumberByArray, false, false, XoMathEvalWrap,
+    kXoExecErrorWrapLeft, kXoExecErrorWrapRight, kXoExecErrorWrapNumberByArray, false, false, XoMathEvalWrap,
     XoMathEvalWrapArrayByNumber, XoMathEvalWrapArrayByArray};
 
 // An operand as a real or an array (one reference); a missing operand is 0 where allowed.
@@ -242,8 +195,8 @@ XoMinusOperator::XoMinusOperator() : XoArithmeticOperator(kMinusForms) {}
 
 void XoConcatOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoValueHeader> left_value, right_value;
-    if (!EvalValue(context, left, kErrorConcatLeft, left_value.out()) ||
-        !EvalValue(context, right, kErrorConcatRight, right_value.out()))
+    if (!EvalValue(context, left, kXoExecErrorConcatLeft, left_value.out()) ||
+        !EvalValue(context, right, kXoExecErrorConcatRight, right_value.out()))
         return;
     if (XoValueGetTypeCode(left_value.get()) == kXoValueTypeCodeData &&
         XoValueGetTypeCode(right_value.get()) == kXoValueTypeCodeData) {
@@ -258,11 +211,11 @@ void XoConcatOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     }
     XoAutoRef<XoString> left_string, right_string;
     if (!context.convertToString(left_value.get(), left_string.out())) {
-        context.raiseError(kErrorConcatLeft, nullptr);
+        context.raiseError(kXoExecErrorConcatLeft, nullptr);
         return;
     }
     if (!context.convertToString(right_value.get(), right_string.out())) {
-        context.raiseError(kErrorConcatRight, nullptr);
+        context.raiseError(kXoExecErrorConcatRight, nullptr);
         return;
     }
     XoStringRef string = nullptr;
@@ -294,20 +247,20 @@ void EvalJoin(XoExecContext& context, XoExpression* left, XoExpression* right, u
 } // namespace
 
 void XoConcatSpaceOperator::eval(XoExecContext& context, XoExecValue& r_value) {
-    EvalJoin(context, left, right, kErrorConcatSpaceLeft, kErrorConcatSpaceRight, XoStringsEvalConcatenateWithSpace,
+    EvalJoin(context, left, right, kXoExecErrorConcatSpaceLeft, kXoExecErrorConcatSpaceRight, XoStringsEvalConcatenateWithSpace,
              r_value);
 }
 
 void XoCommaOperator::eval(XoExecContext& context, XoExecValue& r_value) {
-    EvalJoin(context, left, right, kErrorConcatLeft, kErrorConcatRight, XoStringsEvalConcatenateWithComma, r_value);
+    EvalJoin(context, left, right, kXoExecErrorConcatLeft, kXoExecErrorConcatRight, XoStringsEvalConcatenateWithComma, r_value);
 }
 
 // Comparison.
 
 void XoComparisonOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoValueHeader> left_value, right_value;
-    if (!EvalValue(context, left, kErrorCompareLeft, left_value.out()) ||
-        !EvalValue(context, right, kErrorCompareRight, right_value.out()))
+    if (!EvalValue(context, left, kXoExecErrorCompareLeft, left_value.out()) ||
+        !EvalValue(context, right, kXoExecErrorCompareRight, right_value.out()))
         return;
     bool result = false;
     m_comparison(context, left_value.get(), right_value.get(), result);
@@ -334,7 +287,7 @@ void XoStringTestOperator::eval(XoExecContext& context, XoExecValue& r_value) {
 }
 
 XoContainsOperator::XoContainsOperator()
-    : XoStringTestOperator(XoStringsEvalContains, kErrorContainsLeft, kErrorContainsRight) {}
+    : XoStringTestOperator(XoStringsEvalContains, kXoExecErrorContainsLeft, kXoExecErrorContainsRight) {}
 
 namespace {
 
@@ -350,12 +303,12 @@ XoParseStatus ParseWith(XoExpression& node, XoScriptPoint& point) {
 } // namespace
 
 XoBeginsWithOperator::XoBeginsWithOperator()
-    : XoStringTestOperator(XoStringsEvalBeginsWith, kErrorStringTestLeft, kErrorStringTestRight) {}
+    : XoStringTestOperator(XoStringsEvalBeginsWith, kXoExecErrorStringTestLeft, kXoExecErrorStringTestRight) {}
 
 XoParseStatus XoBeginsWithOperator::parse(XoScriptPoint& point, bool) { return ParseWith(*this, point); }
 
 XoEndsWithOperator::XoEndsWithOperator()
-    : XoStringTestOperator(XoStringsEvalEndsWith, kErrorStringTestLeft, kErrorStringTestRight) {}
+    : XoStringTestOperator(XoStringsEvalEndsWith, kXoExecErrorStringTestLeft, kXoExecErrorStringTestRight) {}
 
 XoParseStatus XoEndsWithOperator::parse(XoScriptPoint& point, bool) { return ParseWith(*this, point); }
 
@@ -371,21 +324,21 @@ void XoBitOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     if (!context.hasError()) SetUnsigned(r_value, result);
 }
 
-XoBitAndOperator::XoBitAndOperator() : XoBitOperator(XoMathEvalBitAnd, kErrorBitAndLeft, kErrorBitAndRight) {}
-XoBitXorOperator::XoBitXorOperator() : XoBitOperator(XoMathEvalBitXor, kErrorBitXorLeft, kErrorBitXorRight) {}
-XoBitOrOperator::XoBitOrOperator() : XoBitOperator(XoMathEvalBitOr, kErrorBitOrLeft, kErrorBitOrRight) {}
+XoBitAndOperator::XoBitAndOperator() : XoBitOperator(XoMathEvalBitAnd, kXoExecErrorBitAndLeft, kXoExecErrorBitAndRight) {}
+XoBitXorOperator::XoBitXorOperator() : XoBitOperator(XoMathEvalBitXor, kXoExecErrorBitXorLeft, kXoExecErrorBitXorRight) {}
+XoBitOrOperator::XoBitOrOperator() : XoBitOperator(XoMathEvalBitOr, kXoExecErrorBitOrLeft, kXoExecErrorBitOrRight) {}
 
 // Short-circuit logic.
 
 void XoAndOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     bool left_truth = false;
-    if (!EvalTruth(context, left, kErrorAndLeft, left_truth)) return;
+    if (!EvalTruth(context, left, kXoExecErrorAndLeft, left_truth)) return;
     if (!left_truth) {
         SetBool(r_value, false);
         return;
     }
     bool right_truth = false;
-    if (!EvalTruth(context, right, kErrorAndRight, right_truth)) return;
+    if (!EvalTruth(context, right, kXoExecErrorAndRight, right_truth)) return;
     bool result = false;
     XoLogicEvalAnd(context, left_truth, right_truth, result);
     if (!context.hasError()) SetBool(r_value, result);
@@ -393,13 +346,13 @@ void XoAndOperator::eval(XoExecContext& context, XoExecValue& r_value) {
 
 void XoOrOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     bool left_truth = false;
-    if (!EvalTruth(context, left, kErrorOrLeft, left_truth)) return;
+    if (!EvalTruth(context, left, kXoExecErrorOrLeft, left_truth)) return;
     if (left_truth) {
         SetBool(r_value, true);
         return;
     }
     bool right_truth = false;
-    if (!EvalTruth(context, right, kErrorOrRight, right_truth)) return;
+    if (!EvalTruth(context, right, kXoExecErrorOrRight, right_truth)) return;
     bool result = false;
     XoLogicEvalOr(context, left_truth, right_truth, result);
     if (!context.hasError()) SetBool(r_value, result);

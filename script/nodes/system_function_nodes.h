@@ -15,6 +15,7 @@
 #pragma once
 
 #include "script/nodes/function_nodes.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -64,7 +65,7 @@ class XoTargetFunction final : public XoExpression {
 
 class XoMeFunction final : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = 242;
+    static constexpr uint16_t kParseError = kXoParseErrorMe;
 
     XoParseStatus parse(XoScriptPoint& point, bool the) override;
     void eval(XoExecContext& context, XoExecValue& r_value) override;

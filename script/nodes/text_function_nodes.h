@@ -11,6 +11,7 @@
 #pragma once
 
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -18,10 +19,10 @@ class XoParameter;
 
 class XoOffsetFunction : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = 258;
-    static constexpr uint16_t kSkipError = 364;
-    static constexpr uint16_t kNeedleError = 365;
-    static constexpr uint16_t kHaystackError = 366;
+    static constexpr uint16_t kParseError = kXoParseErrorOffset;
+    static constexpr uint16_t kSkipError = kXoExecErrorOffsetSkip;
+    static constexpr uint16_t kNeedleError = kXoExecErrorOffsetNeedle;
+    static constexpr uint16_t kHaystackError = kXoExecErrorOffsetHaystack;
 
     explicit XoOffsetFunction(int32_t chunk_type) : chunkType(static_cast<uint32_t>(chunk_type)) {}
     ~XoOffsetFunction() override;
@@ -36,8 +37,8 @@ class XoOffsetFunction : public XoExpression {
 
 class XoFormatFunction : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = 140;
-    static constexpr uint16_t kExecError = 218;
+    static constexpr uint16_t kParseError = kXoParseErrorFormat;
+    static constexpr uint16_t kExecError = kXoExecErrorFormat;
 
     ~XoFormatFunction() override;
     XoParseStatus parse(XoScriptPoint& point, bool the) override;

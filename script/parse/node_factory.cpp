@@ -10,6 +10,7 @@
 #include "script/nodes/control_nodes.h"
 #include "script/nodes/convert_statement.h"
 #include "script/nodes/date_function_nodes.h"
+#include "script/nodes/dialog_nodes.h"
 #include "script/nodes/encoding_function_nodes.h"
 #include "script/nodes/engine_function_nodes.h"
 #include "script/nodes/engine_statements.h"
@@ -104,8 +105,8 @@ XoStatement* MakeDeclareStatement(const XoStatementFactoryRow& row) {
 constexpr XoStatementFactoryRow kStatementRows[] = {
     {1, "XoAcceptStatement", 0, 0}, // accept
     {2, "XoAddStatement", 0, 0, MakeStatement<XoAddStatement>}, // add
-    {3, "XoAnswerStatement", 0, 0}, // answer
-    {4, "XoAskStatement", 0, 0}, // ask
+    {3, "XoAnswerStatement", 0, 0, MakeStatement<XoAnswerStatement>}, // answer
+    {4, "XoAskStatement", 0, 0, MakeStatement<XoAskStatement>}, // ask
     {5, "XoAssertStatement", 0, 0}, // assert
     {6, "XoBeepStatement", 0, 0}, // beep
     {7, "XoBreakStatement", 0, 0, MakeStatement<XoBreakStatement>}, // break

@@ -13,12 +13,12 @@
 #include "foundation/values/value.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
-#include "objects/message_path.h"
-#include "objects/objects_lifecycle.h"
-#include "objects/script_object.h"
 #include "runtime/display.h"
 #include "runtime/secure_mode.h"
 #include "script/interpreter/script_lifecycle.h"
+#include "objects/message_path.h"
+#include "objects/objects_lifecycle.h"
+#include "objects/script_object.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 
@@ -74,10 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BudgetDisplay display;
     display.start();
     XoDisplay* saved_screen = Xoscreen;
-    uint32_t saved_mask = Xosecuremodemask;
+    uint32_t saved_mask = Xosecuremode;
     const void* saved_base = Xostackbase;
     Xoscreen = &display;
-    Xosecuremodemask = kForbidEverything;
+    Xosecuremode = kForbidEverything;
     // Recursion is measured from here when no driver frame set a base.
     if (Xostackbase == nullptr) Xostackbase = __builtin_frame_address(0);
 
@@ -93,11 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XoErrorReset();
 
     Xostackbase = saved_base;
-    Xosecuremodemask = saved_mask;
+    Xosecuremode = saved_mask;
     Xoscreen = saved_screen;
     Xoexitall = false;
     Xoquitrequested = false;
-    // Fresh script and object state for the next input.
+    // Fresh script state for the next input.
     XoObjectsFinalize();
     XoScriptFinalize();
     if (!XoScriptInitialize() || !XoObjectsInitialize()) std::abort();

@@ -1,0 +1,78 @@
+// The small queries of old scripts and other areas: memory ("hasMemory", "heapSpace",
+// "stackSpace"), the number test ("isNumber"), the installed scripting languages, and the sound,
+// recording and movie functions, which answer as a desktop engine without a media layer does.
+#include "exec/library_engine.h"
+#include "exec/library_graphics.h"
+
+#include "foundation/text/string.h"
+#include "foundation/values/memory.h"
+#include "script/interpreter/exec_context.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kReportedSpace = 1000000;
+constexpr const char* kNotSupported = "not supported";
+
+void Text(XoExecContext& context, const char* text, XoStringRef& r_string) {
+    if (!XoStringCreateWithNativeChars(text, static_cast<uint32_t>(std::char_traits<char>::length(text)),
+                                       r_string))
+        context.status = kXoExecStatusError;
+}
+
+} // namespace
+
+void XoLegacyEvalHasMemory(XoExecContext&, uint32_t size, bool& r_result) {
+    // A block of that size can be had: it is freed at once.
+    void* block = std::malloc(size == 0 ? 1 : size);
+    r_result = block != nullptr;
+    std::free(block);
+}
+
+void XoLegacyEvalHeapSpace(XoExecContext&, int32_t& r_integer) {
+    r_integer = kReportedSpace;
+}
+
+void XoLegacyEvalStackSpace(XoExecContext&, int32_t& r_integer) {
+    r_integer = kReportedSpace;
+}
+
+void XoLegacyEvalIsNumber(XoExecContext& context, XoStringRef string, bool& r_result) {
+    double number = 0;
+    r_result = context.convertToReal(string, number);
+}
+
+void XoScriptingEvalAlternateLanguages(XoExecContext& context, XoStringRef& r_string) {
+    // No scripting host is installed on this platform: the list is empty.
+    Text(context, "", r_string);
+}
+
+void XoMultimediaEvalSound(XoExecContext& context, XoStringRef& r_string) {
+    // No audio clip plays without a media layer.
+    Text(context, "done", r_string);
+}
+
+void XoMultimediaEvalMovies(XoExecContext& context, XoStringRef& r_string) {
+    // No player control exists yet, so none plays.
+    Text(context, "done", r_string);
+}
+
+void XoMultimediaEvalQtEffects(XoExecContext& context, XoStringRef& r_string) {
+    Text(context, "", r_string);
+}
+
+void XoMultimediaEvalRecordCompressionTypes(XoExecContext& context, XoStringRef& r_string) {
+    context.setResultCString(kNotSupported);
+    Text(context, "", r_string);
+}
+
+void XoMultimediaEvalRecordFormats(XoExecContext& context, XoStringRef& r_string) {
+    context.setResultCString(kNotSupported);
+    Text(context, "", r_string);
+}
+
+void XoMultimediaEvalRecordLoudness(XoExecContext& context, int32_t& r_integer) {
+    context.setResultCString(kNotSupported);
+    r_integer = 0;
+}

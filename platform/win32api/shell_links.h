@@ -1,0 +1,12 @@
+// Shortcuts as freedesktop desktop entries: a file target becomes Type=Application with an Exec
+// line (and its folder as Path), a folder target Type=Link with a file URL.
+#pragma once
+
+#include <string>
+
+// The entry's file name: a trailing ".lnk" becomes ".desktop".
+std::string XoWin32ShellLinkFileName(const std::string& alias);
+// Writes the entry for the target (host paths) at the alias, replacing a file there.
+bool XoWin32CreateShellLink(const std::string& target, const std::string& alias);
+// The target of an entry written as above (the program of an Exec line, or a file URL's path).
+bool XoWin32ResolveShellLink(const std::string& alias, std::string& r_target);

@@ -1,0 +1,208 @@
+// The system interface: the one object through which the engine reaches the operating system
+// (time, alarm, environment, files and folders, paths, the shell, code pages, host facts). The
+// engine core and the command library call the engine-side XoSystem... functions below, which
+// turn engine paths into native ones and back; only they call the interface itself.
+//
+// On this host the native form of a path is the engine form ("/"); the host's own text is made
+// at the host call (a drive prefix such as "C:" names the host's root).
+#pragma once
+
+#include "foundation/values/value.h"
+#include "platform/windows/io_handle.h"
+
+#include <cstdint>
+
+// A folder entry handed to a listing callback.
+struct XoFolderEntry {
+    XoStringRef name;
+    uint64_t size;
+    // Seconds since 1 January 1970 UTC, truncated to 32 bits.
+    uint32_t creation_time;
+    uint32_t modification_time;
+    uint32_t access_time;
+    // 0555 for a read-only entry, else 0777.
+    uint32_t permissions;
+    bool folder;
+};
+using XoFolderEntryCallback = bool (*)(void* context, const XoFolderEntry& entry);
+
+// File open modes.
+enum XoFileOpenMode : uint32_t {
+    kXoFileOpenRead = 0,
+    kXoFileOpenWrite = 1,
+    kXoFileOpenUpdate = 2,
+    kXoFileOpenAppend = 3,
+    kXoFileOpenWriteWithRead = 4,
+};
+
+// Standard handle ids.
+enum : int32_t {
+    kXoStandardInput = -10,
+    kXoStandardOutput = -11,
+    kXoStandardError = -12,
+};
+
+class XoSystemService;
+
+// The operations in their slot order. The slots of processes (start, close, kill, check,
+// launch) and of other script languages join with their subsystems.
+class XoSystemInterface {
+  public:
+    virtual void* getService(uint32_t id) = 0;
+    virtual bool initialize() = 0;
+    virtual void finalize() = 0;
+    virtual void debugString(XoStringRef text) = 0;
+    virtual double getCurrentTime() = 0;
+    virtual bool getVersion(XoStringRef& r_version) = 0;
+    virtual bool getMachine(XoStringRef& r_machine) = 0;
+    virtual bool getAddress(XoStringRef& r_address) = 0;
+    virtual uint32_t getProcessId() = 0;
+    virtual void alarm(double seconds) = 0;
+    virtual void sleep(double seconds) = 0;
+    virtual void setEnv(XoStringRef name, XoStringRef value) = 0;
+    virtual bool getEnv(XoStringRef name, XoStringRef& r_value) = 0;
+    virtual bool createFolder(XoStringRef path) = 0;
+    virtual bool deleteFolder(XoStringRef path) = 0;
+    virtual bool deleteFile(XoStringRef path) = 0;
+    virtual bool renameFileOrFolder(XoStringRef old_path, XoStringRef new_path) = 0;
+    virtual bool backupFile(XoStringRef old_path, XoStringRef new_path) = 0;
+    virtual bool unbackupFile(XoStringRef old_path, XoStringRef new_path) = 0;
+    virtual bool createAlias(XoStringRef target, XoStringRef alias) = 0;
+    virtual bool resolveAlias(XoStringRef alias, XoStringRef& r_target) = 0;
+    virtual bool getCurrentFolder(XoStringRef& r_folder) = 0;
+    virtual bool setCurrentFolder(XoStringRef path) = 0;
+    virtual bool getStandardFolder(XoStringRef name, XoStringRef& r_folder) = 0;
+    virtual double getFreeDiskSpace() = 0;
+    virtual bool listVolumes(XoStringRef& r_volumes) = 0;
+    virtual bool listDrives(XoStringRef& r_drives) = 0;
+    virtual bool fileExists(XoStringRef path) = 0;
+    virtual bool folderExists(XoStringRef path) = 0;
+    virtual bool fileIsReadOnly(XoStringRef path) = 0;
+    virtual bool changePermissions(XoStringRef path, uint16_t mode) = 0;
+    virtual uint16_t umask(uint16_t mask) = 0;
+    virtual XoIOHandle* openFile(XoStringRef path, uint32_t mode) = 0;
+    virtual XoIOHandle* openFileEx(XoStringRef path, uint32_t mode, bool may_map) = 0;
+    virtual XoIOHandle* openStandardFile(int32_t id) = 0;
+    virtual XoIOHandle* openDevice(XoStringRef path, uint32_t mode) = 0;
+    virtual bool getTemporaryFileName(XoStringRef& r_path) = 0;
+    virtual bool listFolderEntries(XoStringRef folder, XoFolderEntryCallback callback, void* context) = 0;
+    virtual bool pathToNative(XoStringRef path, XoStringRef& r_native) = 0;
+    virtual bool pathFromNative(XoStringRef native, XoStringRef& r_path) = 0;
+    virtual bool resolveNativePath(XoStringRef path, XoStringRef& r_resolved) = 0;
+    virtual bool longFilePath(XoStringRef path, XoStringRef& r_long) = 0;
+    virtual bool shortFilePath(XoStringRef path, XoStringRef& r_short) = 0;
+    // Runs the command through the shell command (`/bin/sh -c COMMAND`), answering its output
+    // and exit code.
+    virtual bool shell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code) = 0;
+    // Direction 17: UTF-16 to the charset's code page; else that code page to UTF-16. Answers
+    // the bytes written.
+    virtual uint32_t convertCharsetText(const void* input, uint32_t input_length, void* output,
+                                        uint32_t output_size, uint32_t direction, uint32_t charset) = 0;
+    // Code-page text to UTF-16 (see XoSystemConvertCodePageText).
+    virtual bool convertCodePageText(uint32_t code_page, const void* input, uint32_t input_length,
+                                     void* output, uint32_t& x_size) = 0;
+    virtual uint32_t getSystemError() = 0;
+    // Waits up to `delay` seconds for the descriptor (and the sockets) to become readable.
+    virtual bool poll(double delay, int descriptor) = 0;
+    virtual bool isInteractiveConsole(int descriptor) = 0;
+    virtual int getErrno() = 0;
+    virtual void setErrno(int value) = 0;
+    virtual bool getDnsServers(XoStringRef& r_servers) = 0;
+    virtual void showMessageDialog(XoStringRef title, XoStringRef message) = 0;
+
+  protected:
+    virtual ~XoSystemInterface();
+};
+
+// The extension service (service id 1): media control strings, the registry and the clock's
+// rebase.
+class XoSystemService {
+  public:
+    virtual bool sendMciString(XoStringRef command, XoStringRef& r_result, bool& r_error) = 0;
+    virtual void queryRegistry(XoStringRef key, XoValueRef& r_value, XoStringRef& r_type,
+                               XoStringRef& r_error) = 0;
+    virtual void setRegistry(XoStringRef key, XoValueRef value, XoStringRef type, XoStringRef& r_error) = 0;
+    virtual void deleteRegistry(XoStringRef key, XoStringRef& r_error) = 0;
+    virtual void listRegistry(XoStringRef key, XoStringRef& r_list, XoStringRef& r_error) = 0;
+    virtual void resetTime() = 0;
+
+  protected:
+    virtual ~XoSystemService();
+};
+
+// The one interface, made by XoSystemInitialize and kept for the life of the process.
+extern XoSystemInterface* Xosysteminterface;
+// The command interpreter of `shell` (empty: /bin/sh) and the serial port settings.
+extern XoStringRef Xoshellcommand;
+extern XoStringRef Xoserialcontrolstring;
+// Set by the alarm's timer thread; the abort-key test reads and clears it.
+extern volatile uint8_t Xoabortpollflag;
+// The memory-mapping switch: read-only opens may map files when it is on.
+extern bool Xommap;
+// No user interface: the alarm does nothing and poll() waits on sockets only.
+extern bool Xonoui;
+
+bool XoSystemInitialize();
+void XoSystemFinalize();
+
+// Engine paths in and out.
+bool XoSystemResolvePath(XoStringRef path, XoStringRef& r_resolved);
+XoIOHandle* XoSystemOpenFile(XoStringRef path, uint32_t mode, bool may_map, bool device, int64_t offset);
+bool XoSystemDeleteFile(XoStringRef path);
+// A file (or folder, `file` false) is at the path; the empty path is false.
+bool XoSystemPathExists(XoStringRef path, bool file);
+bool XoSystemCreateFolder(XoStringRef path);
+bool XoSystemDeleteFolder(XoStringRef path);
+bool XoSystemSetCurrentFolder(XoStringRef path);
+bool XoSystemFileIsReadOnly(XoStringRef path);
+bool XoSystemChangePermissions(XoStringRef path, uint16_t mode);
+bool XoSystemResolveAlias(XoStringRef alias, XoStringRef& r_target);
+bool XoSystemLongFilePath(XoStringRef path, XoStringRef& r_long);
+bool XoSystemShortFilePath(XoStringRef path, XoStringRef& r_short);
+bool XoSystemCreateAlias(XoStringRef target, XoStringRef alias);
+bool XoSystemRenameFile(XoStringRef old_path, XoStringRef new_path);
+// The empty string on failure.
+bool XoSystemGetCurrentFolder(XoStringRef& r_folder);
+bool XoSystemGetStandardFolder(XoStringRef name, XoStringRef& r_folder);
+// The listing lines of a folder (the current one when null): ".." first when folders are
+// wanted; a detailed line is the URL-encoded name (from UTF-8 when `utf8`) and
+// ",size,,creation,modification,access,,,,mode,". False when the folder cannot be listed.
+bool XoSystemListFolder(XoStringRef folder, bool files, bool detailed, bool utf8, XoStringRef& r_listing);
+bool XoSystemGetTemporaryFileName(XoStringRef& r_path);
+uint16_t XoSystemGetUMask();
+uint16_t XoSystemSetUMask(uint16_t mask);
+
+double XoSystemGetCurrentTime();
+bool XoSystemGetEnv(XoStringRef name, XoStringRef& r_value);
+void XoSystemSetEnv(XoStringRef name, XoStringRef value);
+void XoSystemSetErrno(int value);
+int XoSystemGetErrno();
+bool XoSystemGetVersion(XoStringRef& r_version);
+bool XoSystemGetMachine(XoStringRef& r_machine);
+bool XoSystemGetAddress(XoStringRef& r_address);
+uint32_t XoSystemGetProcessId();
+void XoSystemSleep(double seconds);
+void XoSystemAlarm(double seconds);
+bool XoSystemPoll(double delay, int descriptor);
+double XoSystemGetFreeDiskSpace();
+bool XoSystemListDrives(XoStringRef& r_drives);
+bool XoSystemListVolumes(XoStringRef& r_volumes);
+bool XoSystemGetDnsServers(XoStringRef& r_servers);
+bool XoSystemShell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code);
+// Code page below 1024, or empty input: 0 bytes, true. Below 0x10000 the engine's number is the
+// host code page less 8976; from 0x10000 on, the code page plus 0x10000. A buffer too small
+// answers the bytes needed in x_size and false.
+bool XoSystemConvertCodePageText(uint32_t code_page, const void* input, uint32_t input_length, void* output,
+                                 uint32_t& x_size);
+uint32_t XoSystemConvertCharsetText(const void* input, uint32_t input_length, void* output,
+                                    uint32_t output_size, uint32_t direction, uint32_t charset);
+
+// The registry, through the extension service.
+void XoSystemQueryRegistry(XoStringRef key, XoValueRef& r_value, XoStringRef& r_type, XoStringRef& r_error);
+void XoSystemSetRegistry(XoStringRef key, XoValueRef value, XoStringRef type, XoStringRef& r_error);
+void XoSystemDeleteRegistry(XoStringRef key, XoStringRef& r_error);
+void XoSystemListRegistry(XoStringRef key, XoStringRef& r_list, XoStringRef& r_error);
+bool XoSystemSendMciString(XoStringRef command, XoStringRef& r_result, bool& r_error);
+
+bool XoDoubleIsNaN(double value);
+bool XoDoubleIsFinite(double value);
