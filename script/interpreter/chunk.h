@@ -1,7 +1,8 @@
 // Chunk expressions: "word 2 of line 3 of x", "char -3 to -1 of y", "last item of z". One node
 // holds the chain of elements, outermost object first and one element per text type; the text
-// comes from the source expression. Objects are parsed but cannot be resolved in this build:
-// a chunk that names one raises an execution error when it runs.
+// comes from the source expression. The objects a chunk names are resolved in
+// chunk_objects.cpp: "me", "this me", "the target" and "the owner of ..." directly, stacks,
+// cards and controls through the lookups of the interface library.
 #pragma once
 
 #include "foundation/text/string.h"
