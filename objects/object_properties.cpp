@@ -7,6 +7,7 @@
 #include "objects/property_table.h"
 
 #include "foundation/text/string.h"
+#include "foundation/values/data.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
@@ -194,17 +195,24 @@ uint32_t XoObject::sendPropertyMessage(XoExecContext& context, uint32_t kind, Xo
 
 namespace {
 
-bool GetConverted(XoObject& object, XoExecContext& context, uint32_t part, uint32_t property_id,
-                  bool effective, uint32_t type, XoExecValue& r_value) {
+// Reads the property as the execution type and hands the payload to `take`.
+template <typename Take>
+bool GetAs(XoObject& object, XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+           uint32_t type, Take take) {
     XoExecValue value = XoExecValueMakeNull();
     if (!object.getProperty(context, part, property_id, nullptr, effective, value)) return false;
     if (!XoExecValueConvertInPlace(context, value, type)) return false;
-    r_value = value;
+    take(value.payload);
     return true;
 }
 
-bool SetTyped(XoObject& object, XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
-              XoExecValue value) {
+// Sets the property from a value of the execution type that `fill` writes.
+template <typename Fill>
+bool SetAs(XoObject& object, XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+           uint32_t type, Fill fill) {
+    XoExecValue value;
+    value.type = type;
+    fill(value.payload);
     if (object.setProperty(context, part, property_id, nullptr, effective, value)) return true;
     context.status = kXoExecStatusError;
     return false;
@@ -214,137 +222,100 @@ bool SetTyped(XoObject& object, XoExecContext& context, uint32_t part, uint32_t 
 
 bool XoObject::getBooleanProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                                   bool& r_value) {
-    XoExecValue value;
-    if (!GetConverted(*this, context, part, property_id, effective, kXoExecValueTypeBool, value))
-        return false;
-    r_value = value.payload.boolValue != 0;
-    return true;
+    return GetAs(*this, context, part, property_id, effective, kXoExecValueTypeBool,
+                 [&](const XoExecValuePayload& p) { r_value = p.boolValue != 0; });
 }
 
 bool XoObject::getIntegerProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                                   int32_t& r_value) {
-    XoExecValue value;
-    if (!GetConverted(*this, context, part, property_id, effective, kXoExecValueTypeInteger, value))
-        return false;
-    r_value = value.payload.integer;
-    return true;
+    return GetAs(*this, context, part, property_id, effective, kXoExecValueTypeInteger,
+                 [&](const XoExecValuePayload& p) { r_value = p.integer; });
 }
 
 bool XoObject::getUnsignedProperty(XoExecContext& context, uint32_t part, uint32_t property_id,
                                    bool effective, uint32_t& r_value) {
-    XoExecValue value;
-    if (!GetConverted(*this, context, part, property_id, effective, kXoExecValueTypeUnsigned, value))
-        return false;
-    r_value = value.payload.unsignedValue;
-    return true;
+    return GetAs(*this, context, part, property_id, effective, kXoExecValueTypeUnsigned,
+                 [&](const XoExecValuePayload& p) { r_value = p.unsignedValue; });
 }
 
 bool XoObject::getDoubleProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                                  double& r_value) {
-    XoExecValue value;
-    if (!GetConverted(*this, context, part, property_id, effective, kXoExecValueTypeReal, value))
-        return false;
-    r_value = value.payload.real;
-    return true;
+    return GetAs(*this, context, part, property_id, effective, kXoExecValueTypeReal,
+                 [&](const XoExecValuePayload& p) { r_value = p.real; });
 }
 
 bool XoObject::getNumberProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                                  XoNumberRef& r_value) {
-    XoExecValue value;
-    if (!GetConverted(*this, context, part, property_id, effective, kXoExecValueTypeNumber, value))
-        return false;
-    r_value = value.payload.number;
-    return true;
+    return GetAs(*this, context, part, property_id, effective, kXoExecValueTypeNumber,
+                 [&](const XoExecValuePayload& p) { r_value = p.number; });
 }
 
 bool XoObject::getStringProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                                  XoStringRef& r_value) {
-    XoExecValue value;
-    if (!GetConverted(*this, context, part, property_id, effective, kXoExecValueTypeString, value))
-        return false;
-    r_value = value.payload.string;
-    return true;
+    return GetAs(*this, context, part, property_id, effective, kXoExecValueTypeString,
+                 [&](const XoExecValuePayload& p) { r_value = p.string; });
 }
 
 bool XoObject::getArrayProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                                 XoArrayRef& r_value) {
-    XoExecValue value;
-    if (!GetConverted(*this, context, part, property_id, effective, kXoExecValueTypeArray, value))
-        return false;
-    r_value = value.payload.array;
-    return true;
+    return GetAs(*this, context, part, property_id, effective, kXoExecValueTypeArray,
+                 [&](const XoExecValuePayload& p) { r_value = p.array; });
 }
 
 bool XoObject::getValueProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                                 XoValueRef& r_value) {
-    XoExecValue value;
-    if (!GetConverted(*this, context, part, property_id, effective, kXoExecValueTypeValue, value))
-        return false;
-    r_value = value.payload.value;
-    return true;
+    return GetAs(*this, context, part, property_id, effective, kXoExecValueTypeValue,
+                 [&](const XoExecValuePayload& p) { r_value = p.value; });
 }
 
 bool XoObject::getPointProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                                 XoPoint& r_value) {
-    XoExecValue value;
-    if (!GetConverted(*this, context, part, property_id, effective, kXoExecValueTypePoint, value))
-        return false;
-    r_value = value.payload.point;
-    return true;
+    return GetAs(*this, context, part, property_id, effective, kXoExecValueTypePoint,
+                 [&](const XoExecValuePayload& p) { r_value = p.point; });
 }
 
 bool XoObject::setBooleanProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                                   bool value) {
-    XoExecValue typed;
-    typed.type = kXoExecValueTypeBool;
-    typed.payload.boolValue = value ? 1 : 0;
-    return SetTyped(*this, context, part, property_id, effective, typed);
+    return SetAs(*this, context, part, property_id, effective, kXoExecValueTypeBool,
+                 [&](XoExecValuePayload& p) { p.boolValue = value ? 1 : 0; });
 }
 
 bool XoObject::setIntegerProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                                   int32_t value) {
-    XoExecValue typed;
-    typed.type = kXoExecValueTypeInteger;
-    typed.payload.integer = value;
-    return SetTyped(*this, context, part, property_id, effective, typed);
+    return SetAs(*this, context, part, property_id, effective, kXoExecValueTypeInteger,
+                 [&](XoExecValuePayload& p) { p.integer = value; });
 }
 
 bool XoObject::setUnsignedProperty(XoExecContext& context, uint32_t part, uint32_t property_id,
                                    bool effective, uint32_t value) {
-    XoExecValue typed;
-    typed.type = kXoExecValueTypeUnsigned;
-    typed.payload.unsignedValue = value;
-    return SetTyped(*this, context, part, property_id, effective, typed);
+    return SetAs(*this, context, part, property_id, effective, kXoExecValueTypeUnsigned,
+                 [&](XoExecValuePayload& p) { p.unsignedValue = value; });
 }
 
 bool XoObject::setStringProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                                  XoStringRef value) {
-    XoExecValue typed;
-    typed.type = kXoExecValueTypeString;
-    typed.payload.string = XoValueRetainAs(value != nullptr ? value : kXoEmptyString);
-    return SetTyped(*this, context, part, property_id, effective, typed);
+    return SetAs(*this, context, part, property_id, effective, kXoExecValueTypeString,
+                 [&](XoExecValuePayload& p) {
+                     p.string = XoValueRetainAs(value != nullptr ? value : kXoEmptyString);
+                 });
 }
 
 bool XoObject::setValueProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                                 XoValueRef value) {
-    XoExecValue typed;
-    typed.type = kXoExecValueTypeValue;
-    typed.payload.value = XoValueRetain(value != nullptr ? value : kXoEmptyString);
-    return SetTyped(*this, context, part, property_id, effective, typed);
+    return SetAs(
+        *this, context, part, property_id, effective, kXoExecValueTypeValue,
+        [&](XoExecValuePayload& p) { p.value = XoValueRetain(value != nullptr ? value : kXoEmptyString); });
 }
 
 bool XoObject::setDataProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                                XoDataRef value) {
-    XoExecValue typed;
-    typed.type = kXoExecValueTypeData;
-    typed.payload.data = XoValueRetainAs(value);
-    return SetTyped(*this, context, part, property_id, effective, typed);
+    return SetAs(
+        *this, context, part, property_id, effective, kXoExecValueTypeData,
+        [&](XoExecValuePayload& p) { p.data = XoValueRetainAs(value != nullptr ? value : kXoEmptyData); });
 }
 
 bool XoObject::setPointProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                                 XoPoint value) {
-    XoExecValue typed;
-    typed.type = kXoExecValueTypePoint;
-    typed.payload.point = value;
-    return SetTyped(*this, context, part, property_id, effective, typed);
+    return SetAs(*this, context, part, property_id, effective, kXoExecValueTypePoint,
+                 [&](XoExecValuePayload& p) { p.point = value; });
 }

@@ -150,6 +150,32 @@ bool FormatList(const T* items, uint32_t count, char delimiter, XoStringRef& r_s
     return XoStringCopyAndRelease(text.take(), r_string);
 }
 
+// The value converted to a handle type, its reference taken over.
+template <typename T>
+bool TakeHandle(XoExecContext& context, XoExecValue& x_value, uint32_t type, T*& r_handle) {
+    if (!ConvertTo(context, x_value, type)) return false;
+    r_handle = reinterpret_cast<T*>(x_value.payload.value);
+    x_value = XoExecValueMakeNull();
+    return true;
+}
+
+template <typename T> void ReleaseHandle(T*& x_handle) {
+    XoValueRelease(x_handle);
+    x_handle = nullptr;
+}
+
+// The value's text cut into a list by the row's delimiter; a text that does not parse raises the
+// error with the text as hint.
+template <typename T, typename Parse>
+bool AcceptList(XoExecContext& context, const XoPropertyInfo& row, XoExecValue& x_value,
+                XoPropertyList<T>& r_list, Parse parse, uint16_t error) {
+    XoAutoRef<XoString> text;
+    if (!TextOf(context, x_value, text.out())) return false;
+    if (parse(text.get(), DelimiterOf(row.type), r_list)) return true;
+    context.raiseError(error, text.get());
+    return false;
+}
+
 template <typename T> void FreeList(XoPropertyList<T>& x_list) {
     XoMemoryDeleteArray(x_list.items);
     x_list = {};
@@ -548,9 +574,7 @@ void DeliverCustom(XoExecContext& c, const XoPropertyInfo& row, void* x_storage,
 // Setters.
 
 bool Accept(XoExecContext& c, const XoPropertyInfo&, XoExecValue& x, XoValueRef& r_native) {
-    if (!ConvertTo(c, x, kXoExecValueTypeValue)) return false;
-    r_native = x.payload.value;
-    return true;
+    return TakeHandle(c, x, kXoExecValueTypeValue, r_native);
 }
 
 bool Accept(XoExecContext& c, const XoPropertyInfo&, XoExecValue& x, bool& r_native) {
@@ -619,24 +643,15 @@ bool Accept(XoExecContext& c, const XoPropertyInfo&, XoExecValue& x, XoStringRef
 }
 
 bool Accept(XoExecContext& c, const XoPropertyInfo&, XoExecValue& x, XoDataRef& r_native) {
-    if (!ConvertTo(c, x, kXoExecValueTypeData)) return false;
-    r_native = x.payload.data;
-    x = XoExecValueMakeNull();
-    return true;
+    return TakeHandle(c, x, kXoExecValueTypeData, r_native);
 }
 
 bool Accept(XoExecContext& c, const XoPropertyInfo&, XoExecValue& x, XoArrayRef& r_native) {
-    if (!ConvertTo(c, x, kXoExecValueTypeArray)) return false;
-    r_native = x.payload.array;
-    x = XoExecValueMakeNull();
-    return true;
+    return TakeHandle(c, x, kXoExecValueTypeArray, r_native);
 }
 
 bool Accept(XoExecContext& c, const XoPropertyInfo&, XoExecValue& x, XoNameRef& r_native) {
-    if (!ConvertTo(c, x, kXoExecValueTypeName)) return false;
-    r_native = x.payload.name;
-    x = XoExecValueMakeNull();
-    return true;
+    return TakeHandle(c, x, kXoExecValueTypeName, r_native);
 }
 
 bool Accept(XoExecContext& c, const XoPropertyInfo&, XoExecValue& x, XoColor& r_native) {
@@ -713,46 +728,31 @@ bool Accept(XoExecContext&, const XoPropertyInfo&, XoExecValue& x, XoExecValue& 
 
 bool Accept(XoExecContext& c, const XoPropertyInfo& row, XoExecValue& x,
             XoPropertyList<XoStringRef>& r_native) {
-    XoAutoRef<XoString> text;
-    if (!TextOf(c, x, text.out())) return false;
-    if (XoParseStringList(text.get(), DelimiterOf(row.type), r_native)) return true;
-    c.raiseError(kXoExecErrorPropertyList, nullptr);
-    return false;
+    return AcceptList(c, row, x, r_native, XoParseStringList, kXoExecErrorPropertyList);
 }
 
 bool Accept(XoExecContext& c, const XoPropertyInfo& row, XoExecValue& x, XoPropertyList<int32_t>& r_native) {
-    XoAutoRef<XoString> text;
-    if (!TextOf(c, x, text.out())) return false;
-    if (XoParseIntegerList(text.get(), DelimiterOf(row.type), r_native)) return true;
-    c.raiseError(kXoExecErrorPropertyRange, text.get());
-    return false;
+    return AcceptList(c, row, x, r_native, XoParseIntegerList, kXoExecErrorPropertyRange);
 }
 
 bool Accept(XoExecContext& c, const XoPropertyInfo& row, XoExecValue& x, XoPropertyList<double>& r_native) {
-    XoAutoRef<XoString> text;
-    if (!TextOf(c, x, text.out())) return false;
-    if (XoParseRealList(text.get(), DelimiterOf(row.type), r_native)) return true;
-    c.raiseError(kXoExecErrorPropertyRange, text.get());
-    return false;
+    return AcceptList(c, row, x, r_native, XoParseRealList, kXoExecErrorPropertyRange);
 }
 
 bool Accept(XoExecContext& c, const XoPropertyInfo& row, XoExecValue& x, XoPropertyList<XoPoint>& r_native) {
+    if (row.type != kXoPropertyTypePointListLenient)
+        return AcceptList(c, row, x, r_native, XoParsePointList, kXoExecErrorPropertyList);
+    // Pairs in any separation; what does not read becomes a separator, never an error.
     XoAutoRef<XoString> text;
     if (!TextOf(c, x, text.out())) return false;
-    if (row.type == kXoPropertyTypePointListLenient) {
-        // Pairs in any separation; what does not read becomes a separator, never an error.
-        XoPropertyList<XoPoint> list;
-        if (!XoStringToPointList(list.items, list.count, text.get()) && XoErrorIsPending()) {
-            Discard(list);
-            Fail(c);
-            return false;
-        }
-        r_native = list;
-        return true;
+    XoPropertyList<XoPoint> list;
+    if (!XoStringToPointList(list.items, list.count, text.get()) && XoErrorIsPending()) {
+        Discard(list);
+        Fail(c);
+        return false;
     }
-    if (XoParsePointList(text.get(), DelimiterOf(row.type), r_native)) return true;
-    c.raiseError(kXoExecErrorPropertyList, text.get());
-    return false;
+    r_native = list;
+    return true;
 }
 
 bool AcceptCustom(XoExecContext& c, const XoPropertyInfo& row, XoExecValue& x, void* r_storage) {
@@ -764,28 +764,22 @@ bool AcceptCustom(XoExecContext& c, const XoPropertyInfo& row, XoExecValue& x, v
 }
 
 void Discard(XoValueRef& x_value) {
-    XoValueRelease(x_value);
-    x_value = nullptr;
+    ReleaseHandle(x_value);
 }
 void Discard(XoStringRef& x_value) {
-    XoValueRelease(x_value);
-    x_value = nullptr;
+    ReleaseHandle(x_value);
 }
 void Discard(XoDataRef& x_value) {
-    XoValueRelease(x_value);
-    x_value = nullptr;
+    ReleaseHandle(x_value);
 }
 void Discard(XoArrayRef& x_value) {
-    XoValueRelease(x_value);
-    x_value = nullptr;
+    ReleaseHandle(x_value);
 }
 void Discard(XoNameRef& x_value) {
-    XoValueRelease(x_value);
-    x_value = nullptr;
+    ReleaseHandle(x_value);
 }
 void Discard(XoProperListRef& x_value) {
-    XoValueRelease(x_value);
-    x_value = nullptr;
+    ReleaseHandle(x_value);
 }
 void Discard(XoExecValue& x_value) {
     XoExecValueRelease(x_value);
