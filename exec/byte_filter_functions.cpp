@@ -4,6 +4,7 @@
 #include "foundation/io/byte_filters.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
+#include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
@@ -41,7 +42,11 @@ void XoFiltersEvalDecompress(XoExecContext& context, XoDataRef data, XoDataRef& 
     }
     XoDataRef bytes = nullptr;
     if (!XoGzipDecompress(data, bytes)) {
-        context.raiseError(kXoExecErrorDecompressFailed, nullptr);
+        // Memory running out is error 1; a bad container (a recorded size no data value can
+        // have included) is the decompression error.
+        bool memory = XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo;
+        XoErrorReset();
+        context.raiseError(memory ? uint16_t{kXoExecErrorOutOfMemory} : uint16_t{kXoExecErrorDecompressFailed}, nullptr);
         return;
     }
     r_data = bytes;

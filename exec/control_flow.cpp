@@ -13,6 +13,7 @@
 #include "script/interpreter/exec_context.h"
 #include "exec/library_engine.h"
 #include "runtime/display.h"
+#include "script/interpreter/stack_guard.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/node.h"
 #include "script/parse/script_errors.h"
@@ -96,6 +97,11 @@ bool CollectElements(XoArrayRef array, bool keys_only, std::vector<XoValueRef>& 
 } // namespace
 
 uint32_t XoExecStatementList(XoExecContext& context, XoStatement* first, uint16_t code) {
+    // The lists of control structures nest: each level counts against the recursion limit.
+    if (first != nullptr && XoStackIsExhausted(kXoStackNestingAllowance)) {
+        Xoexecerrors.addAt(kXoExecErrorRecursionLimit, first->line, first->column);
+        return kXoExecStatusError;
+    }
     for (XoStatement* statement = first; statement != nullptr; statement = statement->next) {
         context.line = statement->line;
         context.column = statement->column;

@@ -7,25 +7,19 @@
 #include "exec/file_commands.h"
 
 #include "exec/library_files.h"
-#include "foundation/io/byte_filters.h"
 #include "foundation/io/system_files.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
-#include "foundation/values/proper_list.h"
 #include "foundation/values/value_record.h"
+#include "platform/windows/system_interface.h"
 #include "script/interpreter/exec_context.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -110,85 +104,15 @@ void EvalExists(XoExecContext& context, XoStringRef path, bool folder, bool nega
     r_result = exists != negated;
 }
 
-// "folder/name", without doubling a separator the folder ends with.
-bool JoinPath(XoStringRef folder, XoStringRef name, XoStringRef& r_path) {
-    uint32_t length = XoStringGetLength(folder);
-    if (length > 0 && XoStringGetCharAtIndex(folder, length - 1) == '/')
-        return XoStringCreateWithStrings(r_path, folder, name);
-    return XoStringCreateWithStringsAndSeparator(r_path, '/', folder, name);
-}
-
-// The fields of a detailed listing line after the name: the size, an empty field, the
-// creation (the host keeps the last status change), modification and access times in whole
-// seconds, three empty fields, the permission bits in three octal digits and an empty last
-// field. A folder's size is 0.
-bool AppendDetails(XoStringRef line, XoStringRef path, bool folder) {
-    std::string host;
-    struct stat info {};
-    if (!HostText(path, host)) return false;
-    if (stat(host.c_str(), &info) != 0) info = {};
-    char fields[128];
-    int written = std::snprintf(fields, sizeof fields, ",%lld,,%lld,%lld,%lld,,,,%03o,",
-                                folder ? 0LL : static_cast<long long>(info.st_size),
-                                static_cast<long long>(info.st_ctime), static_cast<long long>(info.st_mtime),
-                                static_cast<long long>(info.st_atime), static_cast<unsigned>(info.st_mode & 0777));
-    if (written < 0 || static_cast<size_t>(written) >= sizeof fields) return XoErrorThrowGeneric(nullptr);
-    return XoStringAppendNativeChars(line, fields, static_cast<uint32_t>(written));
-}
-
-// The listing of the folder (the default folder when it is null or empty): its files, or its
-// folders after a ".." line, one a line, sorted by name so that a listing reads the same on
-// every host. Detailed lines carry the name URL-encoded from its native or UTF-8 form. A folder
-// that cannot be listed (missing, or no folder) gives the empty listing, without the ".." line;
-// false only when memory runs out.
+// The listing of the folder (the default folder when it is null or empty) through the system
+// interface. A folder that cannot be listed (missing, or no folder) gives the empty listing,
+// without the ".." line; false only when memory runs out.
 bool ListFolder(XoStringRef folder, bool files, bool detailed, bool utf8, XoStringRef& r_listing) {
-    XoAutoRef<XoString> where;
-    if (folder != nullptr && !XoStringIsEmpty(folder)) {
-        if (!XoStringCopy(folder, where.out())) return false;
-    } else if (!XoStringCreateWithCString(".", where.out())) {
-        return false;
-    }
-    XoAutoRef<XoString> listing;
-    if (!XoStringCreateMutable(0, listing.out())) return false;
-    if (!files && !XoStringAppendNativeChars(listing.get(), "..", 2)) return false;
-
-    XoAutoRef<XoProperList> entries;
-    if (!XoSFileGetDirectoryEntries(where.get(), entries.out())) {
-        if (XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo) return false;
-        XoErrorReset();
-        return XoStringCopy(kXoEmptyString, r_listing);
-    }
-    std::vector<XoStringRef> names;
-    uint32_t count = XoProperListGetLength(entries.get());
-    names.reserve(count);
-    for (uint32_t i = 0; i < count; i++)
-        names.push_back(static_cast<XoStringRef>(XoProperListFetchElementAtIndex(entries.get(), i)));
-    std::sort(names.begin(), names.end(), [](XoStringRef a, XoStringRef b) {
-        return XoStringCompareTo(a, b, kXoStringOptionsExact) < 0;
-    });
-
-    for (XoStringRef name : names) {
-        XoAutoRef<XoString> path;
-        if (!JoinPath(where.get(), name, path.out())) return false;
-        // An entry whose type cannot be read (a dangling link) is listed as a file.
-        XoSFileType type = kXoSFileTypeFile;
-        if (!PathType(path.get(), true, type)) {
-            if (XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo) return false;
-            XoErrorReset();
-        }
-        bool is_folder = type == kXoSFileTypeDirectory;
-        if (is_folder == files) continue;
-        if (!XoStringIsEmpty(listing.get()) && !XoStringAppendChar(listing.get(), '\n')) return false;
-        if (!detailed) {
-            if (!XoStringAppend(listing.get(), name)) return false;
-            continue;
-        }
-        XoAutoRef<XoString> encoded;
-        if (!XoUrlEncode(name, utf8, encoded.out()) || !XoStringAppend(listing.get(), encoded.get()) ||
-            !AppendDetails(listing.get(), path.get(), is_folder))
-            return false;
-    }
-    return XoStringCopy(listing.get(), r_listing);
+    XoStringRef where = folder != nullptr && !XoStringIsEmpty(folder) ? folder : nullptr;
+    if (XoSystemListFolder(where, files, detailed, utf8, r_listing)) return true;
+    if (XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo) return false;
+    XoErrorReset();
+    return XoStringCopy(kXoEmptyString, r_listing);
 }
 
 void EvalListing(XoExecContext& context, XoStringRef folder, bool files, bool detailed, bool utf8,
@@ -200,18 +124,6 @@ void EvalListing(XoExecContext& context, XoStringRef folder, bool files, bool de
         return;
     }
     r_string = listing;
-}
-
-// Renames without replacing: a target that exists already is left alone and the rename fails.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-#ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-#endif
-    // A file system without the atomic form: test first, then rename.
-    struct stat info {};
-    if (lstat(to.c_str(), &info) == 0) return false;
-    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 } // namespace
@@ -250,10 +162,9 @@ void XoFilesExecDeleteFile(XoExecContext& context, XoStringRef name) {
 
 void XoFilesExecRename(XoExecContext& context, XoStringRef old_path, XoStringRef new_path) {
     if (!context.ensureDiskAllowed()) return;
-    std::string from;
-    std::string to;
-    if (XoStringIsEmpty(old_path) || XoStringIsEmpty(new_path) || !HostText(old_path, from) ||
-        !HostText(new_path, to) || !RenameWithoutReplacing(from, to)) {
+    // A target that exists already is left alone and the rename fails; across file systems a
+    // file is copied and the original deleted.
+    if (XoStringIsEmpty(old_path) || XoStringIsEmpty(new_path) || !XoSystemRenameFile(old_path, new_path)) {
         SoftFailure(context, kCantRename);
         return;
     }

@@ -85,6 +85,19 @@ class Formatter {
         return false;
     }
 
+    // Whether `more` units still fit into the result: a conversion whose output could not be a
+    // string fails as memory running out, before anything is formatted or allocated.
+    bool fits(uint64_t more) const { return XoStringGetLength(m_result) + more <= kXoStringMaxLength; }
+
+    // The most units a number conversion writes: its width or precision, and the digits of the
+    // largest double beyond them.
+    static uint64_t NumberBound(const Conversion& conversion) {
+        constexpr uint64_t kDigits = 512;
+        uint64_t width = conversion.has_width && conversion.width > 0 ? uint64_t(conversion.width) : 0;
+        uint64_t precision = conversion.has_precision ? conversion.precision : 0;
+        return std::max(width, precision) + kDigits;
+    }
+
     bool fail(XoValueRef hint) {
         m_context.raiseError(kXoExecErrorFormat, hint);
         return false;
@@ -252,6 +265,7 @@ class Formatter {
             if (!XoStringAppend(m_result, string.get())) return outOfMemory();
             return true;
         }
+        if (!fits(uint64_t(padding) + XoStringGetLength(string.get()))) return outOfMemory();
         bool minus = (conversion.flags & kFlagMinus) != 0;
         if (conversion.last_flag == kFlagZero) {
             if (minus) {
@@ -287,6 +301,7 @@ class Formatter {
             int32_t integer = 0;
             if (!nextInteger(integer)) return false;
             if (conversion.is_short) integer = int16_t(integer);
+            if (!fits(NumberBound(conversion))) return outOfMemory();
             CFormat(conversion, conversion.is_short, letter == 'i' ? 'd' : char(letter), format);
             return appendFormatted(format, int(integer));
         }
@@ -297,6 +312,7 @@ class Formatter {
         case 'G': {
             double real = 0;
             if (!nextReal(real)) return false;
+            if (!fits(NumberBound(conversion))) return outOfMemory();
             CFormat(conversion, false, char(letter), format);
             return appendFormatted(format, real);
         }

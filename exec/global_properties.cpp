@@ -2,6 +2,7 @@
 #include "exec/global_properties.h"
 
 #include "exec/library_datetime.h"
+#include "exec/library_files.h"
 #include "exec/file_commands.h"
 #include "exec/random_generator.h"
 #include "exec/stored_properties.h"
@@ -53,6 +54,10 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoEngineGetRandomSeed, &XoEngineSetRandomSeed>(kXoPropertyIdRandomseed),
     // The default folder ("directory" and "folder" share its id).
     XoPropertyRow<&XoFilesGetDefaultFolder, &XoFilesSetDefaultFolder>(kXoPropertyIdDefaultfolder),
+    XoPropertyRow<&XoFilesGetUMask, &XoFilesSetUMask>(kXoPropertyIdUmask),
+    XoPropertyRow<&XoFilesGetShellCommand, &XoFilesSetShellCommand>(kXoPropertyIdShellcommand),
+    XoPropertyRow<&XoFilesGetSerialControlString, &XoFilesSetSerialControlString>(kXoPropertyIdSerialcontrolstring),
+    XoPropertyRow<&XoEngineGetSecureMode, &XoEngineSetSecureMode>(kXoPropertyIdSecuremode),
 // The properties that keep a value or answer a fixed one: legacy, server-only and the
 // debugger's plain settings.
 #define XO_ROW(Name, id, settable) StoredRow<&XoEngineGet##Name, &XoEngineSet##Name, settable>(id),

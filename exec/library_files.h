@@ -20,3 +20,31 @@ void XoFilesEvalThereIsNotAFolder(XoExecContext& context, XoStringRef path, bool
 void XoFilesExecCreateFolder(XoExecContext& context, XoStringRef name);
 void XoFilesExecDeleteFile(XoExecContext& context, XoStringRef name);
 void XoFilesExecRename(XoExecContext& context, XoStringRef old_path, XoStringRef new_path);
+// The registry (each checks registry reading or writing, error 682). A failure leaves the system
+// interface's text in the result and an empty or false answer.
+void XoFilesEvalQueryRegistry(XoExecContext& context, XoStringRef key, XoStringRef& r_string);
+void XoFilesEvalQueryRegistryWithType(XoExecContext& context, XoStringRef key, XoStringRef& r_type,
+                                      XoStringRef& r_string);
+void XoFilesEvalSetRegistry(XoExecContext& context, XoStringRef key, XoValueRef value, bool& r_result);
+void XoFilesEvalSetRegistryWithType(XoExecContext& context, XoStringRef key, XoValueRef value, XoStringRef type,
+                                    bool& r_result);
+void XoFilesEvalDeleteRegistry(XoExecContext& context, XoStringRef key, bool& r_result);
+void XoFilesEvalListRegistry(XoExecContext& context, XoStringRef key, XoStringRef& r_string);
+// Special folders, long and short paths, aliases, temporary names and disk facts.
+void XoFilesEvalSpecialFolderPath(XoExecContext& context, XoStringRef path, XoStringRef& r_string);
+void XoFilesEvalLongFilePath(XoExecContext& context, XoStringRef path, XoStringRef& r_string);
+void XoFilesEvalShortFilePath(XoExecContext& context, XoStringRef path, XoStringRef& r_string);
+void XoFilesEvalAliasReference(XoExecContext& context, XoStringRef path, XoStringRef& r_string);
+void XoFilesExecCreateAlias(XoExecContext& context, XoStringRef target, XoStringRef alias);
+void XoFilesEvalTempName(XoExecContext& context, XoStringRef& r_string);
+void XoFilesEvalDiskSpace(XoExecContext& context, double& r_number);
+void XoFilesEvalDrives(XoExecContext& context, XoStringRef& r_string);
+// The system settings' global properties and secure mode's.
+void XoFilesGetUMask(XoExecContext& context, XoNameRef key, uint16_t& r_value);
+void XoFilesSetUMask(XoExecContext& context, XoNameRef key, uint16_t value);
+void XoFilesGetShellCommand(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
+void XoFilesSetShellCommand(XoExecContext& context, XoNameRef key, XoStringRef value);
+void XoFilesGetSerialControlString(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
+void XoFilesSetSerialControlString(XoExecContext& context, XoNameRef key, XoStringRef value);
+void XoEngineGetSecureMode(XoExecContext& context, XoNameRef key, bool& r_value);
+void XoEngineSetSecureMode(XoExecContext& context, XoNameRef key, bool value);

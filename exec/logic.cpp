@@ -84,10 +84,14 @@ bool XoLogicNumbersAreEqual(double left, double right) {
     return test < kXoLogicNumericTolerance;
 }
 
+int32_t XoLogicOrderOfNumbers(double left, double right) {
+    return XoLogicNumbersAreEqual(left, right) ? 0 : left < right ? -1 : 1;
+}
+
 bool XoLogicCompareTo(XoExecContext& context, XoValueRef left, XoValueRef right, int32_t& r_order) {
     double left_number, right_number;
     if (context.convertToReal(left, left_number) && context.convertToReal(right, right_number)) {
-        r_order = XoLogicNumbersAreEqual(left_number, right_number) ? 0 : left_number < right_number ? -1 : 1;
+        r_order = XoLogicOrderOfNumbers(left_number, right_number);
         return true;
     }
     return CompareStrings(context, left, right, r_order);

@@ -18,6 +18,8 @@
 // magnitude is below it), are equal.
 inline constexpr double kXoLogicNumericTolerance = 2.220446049250313e-15;
 bool XoLogicNumbersAreEqual(double left, double right);
+// The order of two numbers, -1, 0 or 1, equal within the tolerance.
+int32_t XoLogicOrderOfNumbers(double left, double right);
 
 // The order of two values, -1, 0 or 1: as numbers when both read as numbers (empty text and
 // null read as 0), otherwise as strings. Fails only when a value has no text form.

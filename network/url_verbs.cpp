@@ -10,6 +10,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "network/network_services.h"
+#include "platform/windows/io_handle.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
@@ -28,22 +29,6 @@ constexpr LocalPrefix kLocalPrefixes[] = {
     {"file:", kXoUrlLocalFormFile},
     {"binfile:", kXoUrlLocalFormBinFile},
     {"resfile:", kXoUrlLocalFormResFile},
-};
-
-// The byte-order marks a text file may start with, longest first (the UTF-32 little-endian
-// mark begins with the UTF-16 one).
-struct ByteOrderMark {
-    uint8_t bytes[4];
-    uint32_t length;
-    XoStringEncoding encoding;
-};
-
-constexpr ByteOrderMark kByteOrderMarks[] = {
-    {{0xFF, 0xFE, 0x00, 0x00}, 4, kXoStringEncodingUTF32LE},
-    {{0x00, 0x00, 0xFE, 0xFF}, 4, kXoStringEncodingUTF32BE},
-    {{0xFE, 0xFF}, 2, kXoStringEncodingUTF16BE},
-    {{0xFF, 0xFE}, 2, kXoStringEncodingUTF16LE},
-    {{0xEF, 0xBB, 0xBF}, 3, kXoStringEncodingUTF8},
 };
 
 bool IsSchemeChar(XoUnichar unit, bool first) {
@@ -94,29 +79,11 @@ bool ReadFile(XoExecContext& context, XoStringRef path, XoDataRef& r_data) {
     return context.setResultCString(exists ? "error reading file" : "can't open file");
 }
 
-// Bytes of a text file to text: the encoding a byte-order mark names (the mark dropped), else
-// native; every line ending becomes a line feed.
+// Bytes of a text file to text (the mark's encoding, line feeds).
 bool DecodeText(XoExecContext& context, XoDataRef data, XoStringRef& r_text) {
-    const uint8_t* bytes = XoDataGetBytePtr(data);
-    uint32_t length = XoDataGetLength(data);
-    XoStringEncoding encoding = kXoStringEncodingNative;
-    uint32_t skip = 0;
-    for (const ByteOrderMark& mark : kByteOrderMarks) {
-        if (length >= mark.length && std::equal(mark.bytes, mark.bytes + mark.length, bytes)) {
-            encoding = mark.encoding;
-            skip = mark.length;
-            break;
-        }
-    }
-    XoAutoRef<XoString> decoded;
-    if (!XoStringCreateWithBytes(bytes + skip, length - skip, encoding, false, decoded.out()) ||
-        !XoStringNormalizeLineEndings(
-            decoded.get(), kXoLineEndingLF,
-            kXoLineEndingOptionParagraphSeparator | kXoLineEndingOptionLineSeparator, r_text, nullptr)) {
-        context.status = kXoExecStatusError;
-        return false;
-    }
-    return true;
+    if (XoSystemDecodeTextFile(data, r_text)) return true;
+    context.status = kXoExecStatusError;
+    return false;
 }
 
 bool WriteFile(XoExecContext& context, XoStringRef path, XoDataRef data) {
@@ -131,10 +98,7 @@ bool WriteFile(XoExecContext& context, XoStringRef path, XoDataRef data) {
 // Text to the bytes of a text file: line feeds as this host writes them, native characters.
 bool EncodeText(XoExecContext& context, XoValueRef value, XoDataRef& r_data) {
     XoAutoRef<XoString> text;
-    XoAutoRef<XoString> lines;
-    if (!context.convertToString(value, text.out()) ||
-        !XoStringNormalizeLineEndings(text.get(), kXoLineEndingLF, 0, lines.out(), nullptr) ||
-        !XoStringEncode(lines.get(), kXoStringEncodingNative, false, r_data)) {
+    if (!context.convertToString(value, text.out()) || !XoSystemEncodeTextFile(text.get(), r_data)) {
         context.status = kXoExecStatusError;
         return false;
     }

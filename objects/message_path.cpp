@@ -18,6 +18,7 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
 #include "script/interpreter/handler_list.h"
+#include "script/interpreter/stack_guard.h"
 #include "script/interpreter/variables.h"
 #include "script/nodes/handler_call_nodes.h"
 #include "script/parse/script_errors.h"
@@ -60,16 +61,9 @@ bool IsPassOrNotHandled(uint32_t status) {
     return status == kXoMessageStatusPassed || status == kXoMessageStatusNotHandled;
 }
 
-// The bytes of machine stack between the engine's base and this frame.
-uintptr_t StackDepth() {
-    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    uintptr_t base = reinterpret_cast<uintptr_t>(Xostackbase);
-    return base > here ? base - here : here - base;
-}
-
-bool BeyondRecursionLimit() {
-    return Xorecursioncheck && Xostackbase != nullptr && StackDepth() > Xorecursionlimit;
-}
+// The recursion guard also keeps the room left on the running stack, which a fiber's smaller
+// stack may make the tighter bound.
+bool BeyondRecursionLimit() { return Xorecursioncheck && XoStackIsExhausted(); }
 
 void AddLongIdError(uint16_t code, XoObject* object) {
     XoAutoRef<XoString> id;

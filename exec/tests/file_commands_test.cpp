@@ -243,7 +243,7 @@ TEST_F(FileCommandsTest, DetailedListingsEncodeTheNameAndGiveSizeTimesAndPermiss
     Write("a b.txt", "12345");
     Write("\xC3\xA9t\xC3\xA9.txt", "e");
     fs::create_directory("sub");
-    ASSERT_EQ(chmod("a b.txt", 0640), 0);
+    ASSERT_EQ(chmod("a b.txt", 0444), 0);
     utimbuf times{1000000000, 1200000000};
     ASSERT_EQ(utime("a b.txt", &times), 0);
 
@@ -260,7 +260,9 @@ TEST_F(FileCommandsTest, DetailedListingsEncodeTheNameAndGiveSizeTimesAndPermiss
     EXPECT_EQ(plain[4], "1200000000");
     EXPECT_EQ(plain[5], "1000000000");
     for (size_t i : {6, 7, 8, 10}) EXPECT_EQ(plain[i], "") << i;
-    EXPECT_EQ(plain[9], "640");
+    // The read-only attribute is all a listing tells of the permissions: 555 or 777.
+    EXPECT_EQ(plain[9], "555");
+    EXPECT_EQ(Fields(rows[1])[9], "777");
     // The name with accents: native bytes, or its UTF-8 form when asked.
     EXPECT_EQ(Fields(rows[1])[0], "%E9t%E9.txt");
     std::string utf8 = List(context, nullptr, true, true, true);

@@ -278,6 +278,9 @@ bool XoGzipDecompress(XoDataRef data, XoDataRef& r_data) {
     const uint8_t* trailer = bytes + length - kGzipTrailerSize;
     uint32_t recorded_crc = GetLittleEndian32(trailer);
     uint32_t recorded_size = GetLittleEndian32(trailer + 4);
+    // A recorded size that no data value can have (a decompression bomb, or a damaged
+    // trailer) is refused as a bad container before anything is inflated.
+    if (recorded_size > kXoDataMaxLength) return false;
 
     z_stream stream = NewZStream();
     if (inflateInit2(&stream, -15) != Z_OK) return false;

@@ -186,7 +186,9 @@ TEST(Gzip, CorruptContainersAreRejected) {
         {"bad CRC", changed([](Bytes& b) { b[b.size() - 8] ^= 1; })},
         {"bad length", changed([](Bytes& b) { b[b.size() - 4] ^= 1; })},
         {"length of zero", changed([](Bytes& b) { SetTrailerLength(b, 0); })},
-        {"huge length", changed([](Bytes& b) { SetTrailerLength(b, 0xFFFFFFFFu); })},
+        {"longest length", changed([](Bytes& b) { SetTrailerLength(b, kXoDataMaxLength); })},
+        // Longer than any data value: refused before anything is inflated (a bomb).
+        {"huge length", changed([](Bytes& b) { SetTrailerLength(b, kXoDataMaxLength + 1); })},
         {"truncated stream", changed([](Bytes& b) { b.erase(b.begin() + 40, b.begin() + 60); })},
         {"truncated trailer", changed([](Bytes& b) { b.erase(b.end() - 3, b.end()); })},
         {"trailing garbage", changed([](Bytes& b) { b.insert(b.end(), {1, 2, 3}); })},

@@ -195,6 +195,7 @@ void FinalizeString(XoValueRef value) {
     else
         XoMemoryDeallocate(record->chars);
     XoMemoryDeallocate(record->rendering);
+    XoStringRecordDropChunkPosition(record);
 }
 
 bool CopyString(XoValueRef value, bool release, XoValueRef& r_copy) {
@@ -368,6 +369,7 @@ void XoStringRecordEnsureFacts(XoStringRecord* record) {
 bool XoStringRecordPrepareChange(XoStringRecord* record) {
     if ((record->flags & kXoStringFlagMutable) == 0)
         return XoErrorThrowGeneric(XoSTR("an immutable string cannot be changed"));
+    XoStringRecordDropChunkPosition(record);
     return XoStringRecordMakeDirect(record);
 }
 
@@ -375,6 +377,14 @@ void XoStringRecordDidChange(XoStringRecord* record) {
     record->flags &= ~(kXoStringFlagFactsKnown | kXoStringFlagNumericCached);
     if (!XoStringRecordIsUnicode(record)) record->flags |= kXoStringFlagsNativeFacts;
     FreeRendering(record);
+    XoStringRecordDropChunkPosition(record);
+}
+
+void XoStringRecordDropChunkPosition(XoStringRecord* record) {
+    if (record->chunk_position == nullptr) return;
+    XoValueRelease(record->chunk_position->delimiter);
+    XoMemoryDeallocate(record->chunk_position);
+    record->chunk_position = nullptr;
 }
 
 // --- the native character set --------------------------------------------------------------
@@ -635,6 +645,7 @@ bool XoStringMutableCopyAndRelease(XoStringRef string, XoStringRef& r_copy) {
     if ((record->flags & kXoStringFlagMutable) == 0 && record->references == 1 &&
         (record->flags & kXoValueFlagInterned) == 0) {
         record->flags = (record->flags & ~kXoStringFlagNumericCached) | kXoStringFlagMutable;
+        XoStringRecordDropChunkPosition(record);
         record->capacity = record->length;
         r_copy = string;
         return true;
@@ -823,6 +834,28 @@ bool XoStringGetNumericValue(XoStringRef string, double& r_value) {
     if ((text->flags & kXoStringFlagNumericCached) == 0) return false;
     r_value = text->numeric;
     return true;
+}
+
+bool XoStringGetChunkPosition(XoStringRef string, XoStringChunkPosition& r_position) {
+    const XoStringRecord* text = XoStringRecordResolve(string);
+    if (text->chunk_position == nullptr) return false;
+    r_position = *text->chunk_position;
+    return true;
+}
+
+void XoStringSetChunkPosition(XoStringRef string, const XoStringChunkPosition& position) {
+    XoStringRecord* text = XoStringRecordResolve(string);
+    if (text->chunk_position == nullptr) {
+        void* block = nullptr;
+        if (!XoErrorAllocateQuietly(
+                [&] { return XoMemoryAllocate(sizeof(XoStringChunkPosition), block); }))
+            return;
+        text->chunk_position = static_cast<XoStringChunkPosition*>(block);
+        text->chunk_position->delimiter = nullptr;
+    }
+    if (position.delimiter != nullptr) XoValueRetain(position.delimiter);
+    if (text->chunk_position->delimiter != nullptr) XoValueRelease(text->chunk_position->delimiter);
+    *text->chunk_position = position;
 }
 
 // --- character access ------------------------------------------------------------------------

@@ -13,6 +13,9 @@ struct XoRange {
     uint32_t length;
 };
 inline constexpr uint32_t kXoRangeToEnd = 0xFFFFFFFFu;
+// The most code units a string may hold: an operation whose result would be longer fails with
+// the out-of-memory error before it allocates.
+inline constexpr uint32_t kXoStringMaxLength = 0x7FFFFFFEu;
 inline constexpr XoRange XoRangeMake(uint32_t offset, uint32_t length) {
     return {offset, length};
 }
@@ -101,6 +104,29 @@ bool XoStringCantBeEqualToNative(XoStringRef string, XoStringOptions options);
 bool XoStringIsInteger(XoStringRef string);
 bool XoStringSetNumericValue(XoStringRef string, double value);
 bool XoStringGetNumericValue(XoStringRef string, double& r_value);
+
+// A remembered place in a string's delimited chunks, so that reading chunk after chunk (line i
+// of a text for i = 1, 2, ...) walks the text once instead of searching from its start every
+// time: after `index` delimiters found from `region_start` in a region ending at `region_end`,
+// the text goes on at `offset`, and the last of those delimiters covered `last_length` units.
+// `kind` (the caller's chunk kind) and `delimiter` (compared by identity; the string holds a
+// reference on it) say what delimits, `options` how it matched. Every change of the text
+// drops it (each one first readies the string for the change), and it goes with the string.
+struct XoStringChunkPosition {
+    uint32_t kind;
+    XoStringRef delimiter;
+    XoStringOptions options;
+    uint32_t region_start;
+    uint32_t region_end;
+    uint32_t index;
+    uint32_t offset;
+    uint32_t last_length;
+};
+// The string's remembered place (an indirect string answers for its target); false when none.
+bool XoStringGetChunkPosition(XoStringRef string, XoStringChunkPosition& r_position);
+// Remembers the place instead of the last one. Running out of memory only means that nothing
+// is remembered: no error.
+void XoStringSetChunkPosition(XoStringRef string, const XoStringChunkPosition& position);
 
 // Character access.
 XoUnichar XoStringGetCharAtIndex(XoStringRef string, uint32_t index);

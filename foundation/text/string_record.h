@@ -27,9 +27,11 @@ struct XoStringRecord : XoString {
     // native accessors; dropped by every change of the text.
     char* rendering;
     uint32_t rendering_length;
+    // The last delimited-chunk place found in the text (see XoStringChunkPosition), or null;
+    // dropped by every change of the text.
+    XoStringChunkPosition* chunk_position;
 };
 
-inline constexpr uint32_t kXoStringMaxLength = 0x7FFFFFFEu;
 // Basic, trivial and can be native: what every native text is.
 inline constexpr uint32_t kXoStringFlagsNativeFacts =
     kXoStringFlagBasic | kXoStringFlagTrivial | kXoStringFlagCanBeNative;
@@ -147,10 +149,13 @@ bool XoStringRecordWiden(XoStringRecord* record);
 bool XoStringReadUnits(XoStringRef string, const XoUnichar*& r_units, XoUnichar*& r_copy);
 // Computes the basic, trivial and can-be-native bits of UTF-16 text if they are not known.
 void XoStringRecordEnsureFacts(XoStringRecord* record);
-// Readies a string for a change of its text: it must be mutable and is made direct.
+// Readies a string for a change of its text: it must be mutable and is made direct, and its
+// remembered chunk place is dropped.
 bool XoStringRecordPrepareChange(XoStringRecord* record);
 // Drops what the old text implied: facts, the cached number and the native rendering.
 void XoStringRecordDidChange(XoStringRecord* record);
+// Forgets the remembered chunk place, before a string may change.
+void XoStringRecordDropChunkPosition(XoStringRecord* record);
 
 // Growth (string_append.cpp): opens a gap of count units at index, in the record's storage.
 bool XoStringRecordOpenGap(XoStringRecord* record, uint32_t index, uint32_t count);

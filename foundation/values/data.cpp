@@ -85,6 +85,7 @@ bool CreateCopyOfBytes(const uint8_t* bytes, uint32_t count, XoDataRef& r_data) 
         r_data = XoValueRetainAs(kXoEmptyData);
         return true;
     }
+    if (count > kXoDataMaxLength) return XoErrorThrowOutOfMemory();
     void* block = nullptr;
     if (!XoMemoryAllocateCopy(bytes, count, block)) return false;
     if (!NewImmutable(static_cast<uint8_t*>(block), count, r_data)) {
@@ -171,10 +172,10 @@ bool PrepareEdit(XoDataRef data, DataRecord*& r_record) {
 bool MakeRoom(DataRecord* record, uint32_t at, uint32_t n) {
     if (n == 0) return true;
     uint64_t needed = uint64_t(record->length) + n;
-    if (needed > UINT32_MAX) return XoErrorThrowOutOfMemory();
+    if (needed > kXoDataMaxLength) return XoErrorThrowOutOfMemory();
     if (record->capacity == 0 || needed > record->capacity) {
         uint64_t capacity = (needed + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
-        if (capacity > UINT32_MAX) capacity = needed;
+        if (capacity > kXoDataMaxLength) capacity = needed;
         uint8_t* grown = nullptr;
         if (!XoMemoryReallocateTyped(record->bytes, size_t(capacity), grown)) return false;
         record->bytes = grown;
@@ -386,7 +387,7 @@ bool XoDataCreateWithData(XoDataRef& r_data, XoDataRef first, XoDataRef second) 
     const DataRecord* a = Contents(first);
     const DataRecord* b = Contents(second);
     uint64_t total = uint64_t(a->length) + b->length;
-    if (total > UINT32_MAX) return XoErrorThrowOutOfMemory();
+    if (total > kXoDataMaxLength) return XoErrorThrowOutOfMemory();
     if (total == 0) {
         r_data = XoValueRetainAs(kXoEmptyData);
         return true;
@@ -411,6 +412,7 @@ bool XoDataConvertStringToData(XoStringRef string, XoDataRef& r_data) {
 }
 
 bool XoDataCreateMutable(uint32_t count, XoDataRef& r_data) {
+    if (count > kXoDataMaxLength) return XoErrorThrowOutOfMemory();
     DataRecord* record = nullptr;
     if (!NewRecord(kFlagMutable, record)) return false;
     if (count != 0) {

@@ -10,6 +10,11 @@
 
 #include <cstdint>
 
+// The most bytes a data value may hold, the same as the units of the longest string, so that
+// any data value's bytes can become a string's characters: an operation whose result would be
+// longer fails with the out-of-memory error before it allocates.
+inline constexpr uint32_t kXoDataMaxLength = 0x7FFFFFFEu;
+
 // The empty immutable data value; creating empty immutable data gives it, retained.
 extern XoDataRef kXoEmptyData;
 

@@ -5,9 +5,11 @@
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
 #include "foundation/values/memory.h"
+#include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "platform/win32api/code_pages.h"
 #include "platform/win32api/comm_ports.h"
+#include "platform/win32api/shell_links.h"
 #include "platform/windows/system_interface.h"
 #include "runtime/secure_mode.h"
 #include "runtime/tests/isolated_machine.h"
@@ -260,17 +262,34 @@ TEST_F(SystemTest, EnvironmentAndFacts) {
 TEST_F(SystemTest, ShellRunsTheCommandAsOneArgument) {
     XoAutoRef<XoData> output;
     int32_t code = 0;
-    ASSERT_TRUE(XoSystemShell(S("printf 'a b'; echo err >&2; exit 3").get(), output.out(), code));
+    ASSERT_TRUE(XoSystemGet()->shell(S("printf 'a b'; echo err >&2; exit 3").get(), output.out(), code));
     EXPECT_EQ(code, 3);
     EXPECT_EQ(
         std::string(reinterpret_cast<char*>(XoDataGetBytePtr(output.get())), XoDataGetLength(output.get())),
         "a berr\n");
     // Quotes and separators in the command stay the shell's business: nothing is glued.
-    ASSERT_TRUE(XoSystemShell(S("echo \"$0\" '$1;'").get(), output.out(), code));
+    ASSERT_TRUE(XoSystemGet()->shell(S("echo \"$0\" '$1;'").get(), output.out(), code));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(
         std::string(reinterpret_cast<char*>(XoDataGetBytePtr(output.get())), XoDataGetLength(output.get())),
         T(Xoshellcommand) + " $1;\n");
+}
+
+TEST_F(SystemTest, ShellTextHasLineFeedsAndTheExitCodeInTheResult) {
+    XoAutoRef<XoString> text;
+    ASSERT_EQ(XoSystemShell(S("printf 'one\\r\\ntwo\\rthree'; exit 3").get(), text.out()), kXoIOStatusOk);
+    EXPECT_EQ(T(text.get()), "one\ntwo\nthree");
+    XoValueRef result = XoResultFetchValue();
+    ASSERT_EQ(XoValueGetTypeCode(result), kXoValueTypeCodeNumber);
+    EXPECT_EQ(XoNumberFetchAsInteger(static_cast<XoNumberRef>(result)), 3);
+    ASSERT_EQ(XoSystemShell(S("true").get(), text.out()), kXoIOStatusOk);
+    EXPECT_EQ(Result(), "");
+    // A shell command that cannot be started.
+    XoStringRef saved = Xoshellcommand;
+    Xoshellcommand = S("/nonexistent/shell").take();
+    EXPECT_EQ(XoSystemShell(S("true").get(), text.out()), kXoIOStatusError);
+    XoValueRelease(Xoshellcommand);
+    Xoshellcommand = saved;
 }
 
 TEST_F(SystemTest, CodePages) {
@@ -325,6 +344,45 @@ TEST(CommPorts, NamesAndControlStrings) {
     EXPECT_EQ(settings.parity, 'o');
     for (const char* bad : {"baud=fast", "parity=Q", "data=9", "stop=3", "speed=1", "1,2,3,4,5"})
         EXPECT_FALSE(XoWin32ParseCommSettings(bad, settings)) << bad;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+TEST(ShellLinkFuzzCorpus, EverySeedRunsThroughTheFuzzTarget) {
+    size_t seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TARVISH_SHELL_LINK_CORPUS)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0) << entry.path();
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 0u);
+}
+
+TEST(ShellLinks, EntriesReadBackTheirTargets) {
+    struct Case {
+        const char* text;
+        const char* target;
+    };
+    for (const Case& c : {
+             Case{"[Desktop Entry]\nType=Application\nExec=\"/opt/My App/run\" --flag\n", "/opt/My App/run"},
+             Case{"[Desktop Entry]\r\nType=Link\r\nURL=file:///home/a%20b\r\n", "/home/a b"},
+             Case{"[Desktop Entry]\nType=Application\nExec=\"/a\\\\\\\\$b\\\\\"c%%d\"\n", "/a\\$b\"c%d"},
+             Case{"[Desktop Entry]\nType=Application\nExec=/bin/true %f\n", "/bin/true"},
+         }) {
+        std::string target;
+        ASSERT_TRUE(XoWin32ParseShellLink(c.text, target)) << c.text;
+        EXPECT_EQ(target, c.target);
+    }
+    std::string target;
+    for (const char* refused :
+         {"[Desktop Entry]\nType=Application\nExec=\"/never closed\n", "[Other]\nType=Link\nURL=file:///x\n",
+          "[Desktop Entry]\nType=Link\nURL=http://x/\n", "[Desktop Entry]\nType=Link\nURL=file://relative\n"})
+        EXPECT_FALSE(XoWin32ParseShellLink(refused, target)) << refused;
 }
 
 } // namespace

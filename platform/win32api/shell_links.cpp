@@ -153,14 +153,21 @@ bool XoWin32CreateShellLink(const std::string& target, const std::string& alias)
 }
 
 bool XoWin32ResolveShellLink(const std::string& alias, std::string& r_target) {
-    std::ifstream entry(XoWin32ShellLinkFileName(alias));
+    std::ifstream entry(XoWin32ShellLinkFileName(alias), std::ios::binary);
     if (!entry) return false;
+    std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
+    return XoWin32ParseShellLink(text, r_target);
+}
+
+bool XoWin32ParseShellLink(const std::string& text, std::string& r_target) {
+    std::istringstream entry(text);
     std::string line;
     bool in_entry = false;
     std::string type;
     std::string exec;
     std::string url;
     while (std::getline(entry, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line[0] == '[') {
             in_entry = line == "[Desktop Entry]";
             continue;

@@ -105,10 +105,16 @@ uint32_t XoIODetectByteOrderMark(const uint8_t* bytes, uint32_t length, uint32_t
 // The same for the first bytes of a handle, which returns to where it was.
 uint32_t XoIOHandleDetectEncoding(XoIOHandle* handle, uint32_t& r_mark_length);
 
+// The bytes of a text file as text: in the encoding its mark names (the mark dropped), else
+// native, every line ending made a line feed. And text as the bytes of a text file: native
+// characters, lines ending with a line feed.
+bool XoSystemDecodeTextFile(XoDataRef bytes, XoStringRef& r_text);
+bool XoSystemEncodeTextFile(XoStringRef text, XoDataRef& r_bytes);
+
 // Whole files behind the file URLs. Each checks disk access first; a failure sets the result to
-// "can't open file", "error reading file" or "error writing file", success empties it. Text is
-// read in the encoding its mark names with line ends made line feeds; it is written in the
-// native encoding, lines ending with a line feed.
+// "can't open file", "error reading file" or "error writing file", success empties it. Text goes
+// through the two functions above; a file is written beside its place and renamed over it, so
+// a failed save never leaves half a file.
 bool XoSystemLoadTextFile(XoStringRef path, XoStringRef& r_text);
 bool XoSystemLoadBinaryFile(XoStringRef path, XoDataRef& r_data);
 bool XoSystemSaveBinaryFile(XoStringRef path, XoDataRef data);

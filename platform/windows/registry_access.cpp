@@ -1,24 +1,309 @@
-// Registry access by scripts, over the registry store of platform/win32api.
+// Registry access by scripts: registry paths split into a root, a key and a value name, values
+// made from the stored type and bytes, over the registry store of platform/win32api.
+#include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
+#include "foundation/values/data.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/value_record.h"
+#include "platform/win32api/registry_store.h"
 #include "platform/windows/windows_system_internal.h"
+#include "script/interpreter/exec_context.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
-void NotSupported(XoStringRef& r_error) {
-    XoStringCreateWithCString("not supported", r_error);
+enum : uint32_t {
+    kTypeNone = 0,
+    kTypeString = 1,
+    kTypeExpandString = 2,
+    kTypeBinary = 3,
+    kTypeLink = 6,
+    kTypeMultiString = 7,
+};
+
+struct RootRow {
+    const char* name;
+    uint32_t root;
+};
+// The 32- and 64-bit views of the machine root are one view on this host.
+constexpr RootRow kRoots[] = {
+    {"HKEY_CLASSES_ROOT", kXoRegistryClassesRoot},
+    {"HKEY_CURRENT_USER", kXoRegistryCurrentUser},
+    {"HKEY_LOCAL_MACHINE", kXoRegistryLocalMachine},
+    {"HKEY_LOCAL_MACHINE_32", kXoRegistryLocalMachine},
+    {"HKEY_LOCAL_MACHINE_64", kXoRegistryLocalMachine},
+    {"HKEY_USERS", kXoRegistryUsers},
+    {"HKEY_PERFORMANCE_DATA", kXoRegistryPerformanceData},
+    {"HKEY_CURRENT_CONFIG", kXoRegistryCurrentConfig},
+    {"HKEY_DYN_DATA", kXoRegistryDynData},
+};
+
+struct TypeRow {
+    const char* name;
+    uint32_t code;
+};
+constexpr TypeRow kTypes[] = {
+    {"binary", 3},
+    {"dword", 4},
+    {"dwordlittleendian", 4},
+    {"dwordbigendian", 5},
+    {"expandsz", 2},
+    {"link", 6},
+    {"multisz", 7},
+    {"none", 0},
+    {"resourcelist", 8},
+    {"string", 1},
+    {"sz", 1},
+    {"qword", 11},
+    {"qwordlittleendian", 11},
+};
+
+bool Error(XoStringRef& r_error, const char* text) {
+    return XoStringCreateWithCString(text, r_error);
+}
+
+std::u16string UnitsOf(XoStringRef string) {
+    uint32_t length = XoStringGetLength(string);
+    std::u16string units(length, u'\0');
+    for (uint32_t i = 0; i < length; i++)
+        units[i] = XoStringGetCharAtIndex(string, i);
+    return units;
+}
+
+std::string Utf8Of(const std::u16string& units) {
+    XoAutoRef<XoString> string;
+    char* text = nullptr;
+    if (!XoStringCreateWithChars(units.data(), uint32_t(units.size()), string.out()) ||
+        !XoStringConvertToUTF8String(string.get(), text))
+        return std::string();
+    std::string result(text);
+    XoMemoryDeleteArray(text);
+    return result;
+}
+
+bool FindRoot(const std::u16string& name, uint32_t& r_root) {
+    for (const RootRow& row : kRoots) {
+        std::u16string candidate(row.name, row.name + std::char_traits<char>::length(row.name));
+        if (candidate.size() != name.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < name.size() && same; i++) {
+            char16_t c = name[i] >= u'a' && name[i] <= u'z' ? char16_t(name[i] - 32) : name[i];
+            same = c == candidate[i];
+        }
+        if (same) {
+            r_root = row.root;
+            return true;
+        }
+    }
+    return false;
+}
+
+XoWin32RegistryPath KeyPathOf(const std::u16string& key) {
+    XoWin32RegistryPath path;
+    if (key.empty()) return path;
+    size_t start = 0;
+    for (;;) {
+        size_t end = key.find(u'\\', start);
+        path.push_back(
+            Utf8Of(key.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start)));
+        if (end == std::u16string::npos) break;
+        start = end + 1;
+    }
+    return path;
+}
+
+// Root, subkey and value name of a value path; false when it holds no backslash.
+struct ValuePath {
+    std::u16string root;
+    std::u16string subkey;
+    std::u16string name;
+    bool has_subkey;
+};
+bool SplitValuePath(XoStringRef path, ValuePath& r_path) {
+    std::u16string text = UnitsOf(path);
+    size_t first = text.find(u'\\');
+    if (first == std::u16string::npos) return false;
+    size_t last = text.rfind(u'\\');
+    r_path.root = text.substr(0, first);
+    r_path.name = text.substr(last + 1);
+    r_path.has_subkey = last > first;
+    r_path.subkey = r_path.has_subkey ? text.substr(first + 1, last - first - 1) : std::u16string();
+    return true;
+}
+
+// Root and key of a key path (the key is empty without a backslash).
+void SplitKeyPath(XoStringRef path, std::u16string& r_root, std::u16string& r_key) {
+    std::u16string text = UnitsOf(path);
+    size_t first = text.find(u'\\');
+    r_root = text.substr(0, first);
+    r_key = first == std::u16string::npos ? std::u16string() : text.substr(first + 1);
+}
+
+// UTF-16 units of stored bytes (little-endian), trailing NULs handled by type.
+bool StringOfBytes(const std::vector<uint8_t>& bytes, uint32_t type, XoStringRef& r_string) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); i++)
+        units[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    if (type != kTypeLink) {
+        size_t kept = units.size();
+        while (kept > 0 && units[kept - 1] == 0)
+            kept--;
+        // A multi-string keeps one final NUL after its last string.
+        if (type == kTypeMultiString && kept < units.size()) kept++;
+        units.resize(kept);
+    }
+    return XoStringCreateWithChars(units.data(), uint32_t(units.size()), r_string);
+}
+
+std::vector<uint8_t> BytesOfString(XoStringRef string) {
+    std::u16string units = UnitsOf(string);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(units.size() * 2 + 2);
+    for (char16_t unit : units) {
+        bytes.push_back(uint8_t(unit));
+        bytes.push_back(uint8_t(unit >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return bytes;
 }
 
 } // namespace
 
-void XoWindowsRegistryQuery(XoStringRef, XoValueRef&, XoStringRef&, XoStringRef& r_error) {
-    NotSupported(r_error);
+uint32_t XoRegistryTypeFromName(XoStringRef name) {
+    if (name == nullptr) return kTypeString;
+    for (const TypeRow& row : kTypes)
+        if (XoStringIsEqualToCString(name, row.name, kXoStringOptionsCaseless)) return row.code;
+    return kTypeString;
 }
-void XoWindowsRegistrySet(XoStringRef, XoValueRef, XoStringRef, XoStringRef& r_error) {
-    NotSupported(r_error);
+
+const char* XoRegistryTypeToName(uint32_t code) {
+    for (const TypeRow& row : kTypes)
+        if (row.code == code) return row.name;
+    return "";
 }
-void XoWindowsRegistryDelete(XoStringRef, XoStringRef& r_error) {
-    NotSupported(r_error);
+
+bool XoWindowsRegistryQuery(XoStringRef path, XoValueRef& r_value, XoStringRef& r_type,
+                            XoStringRef& r_error) {
+    r_value = nullptr;
+    r_type = nullptr;
+    r_error = nullptr;
+    ValuePath parts;
+    if (!SplitValuePath(path, parts)) {
+        r_value = XoValueRetain(kXoEmptyString);
+        return Error(r_error, "no key");
+    }
+    uint32_t root = 0;
+    XoWin32RegistryPath key = KeyPathOf(parts.subkey);
+    if (!FindRoot(parts.root, root) || XoWin32RegistryOpenKey(root, key) != kXoRegistryOk)
+        return Error(r_error, "bad key");
+    uint32_t type = 0;
+    std::vector<uint8_t> bytes;
+    long found = XoWin32RegistryQueryValue(root, key, Utf8Of(parts.name), type, bytes);
+    if (found == kXoRegistryNotFound) {
+        // The last part may name a key rather than a value.
+        XoWin32RegistryPath as_key = key;
+        if (!parts.name.empty()) as_key.push_back(Utf8Of(parts.name));
+        if (XoWin32RegistryOpenKey(root, as_key) == kXoRegistryOk) {
+            r_value = XoValueRetain(kXoEmptyString);
+            return XoStringCreateWithCString("none", r_type);
+        }
+    }
+    if (found != kXoRegistryOk) {
+        XoSystemSetErrno(int(found));
+        return Error(r_error, "can't find key");
+    }
+    if (bytes.empty()) return true;
+    if (!XoStringCreateWithCString(XoRegistryTypeToName(type), r_type)) return false;
+    if (type == kTypeNone) {
+        r_value = XoValueRetain(kXoEmptyString);
+        return true;
+    }
+    if (type == kTypeString || type == kTypeExpandString || type == kTypeMultiString || type == kTypeLink) {
+        XoStringRef text = nullptr;
+        if (!StringOfBytes(bytes, type, text)) return false;
+        r_value = text;
+        return true;
+    }
+    XoDataRef data = nullptr;
+    if (!XoDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data)) return false;
+    r_value = data;
+    return true;
 }
-void XoWindowsRegistryList(XoStringRef, XoStringRef&, XoStringRef& r_error) {
-    NotSupported(r_error);
+
+bool XoWindowsRegistrySet(XoStringRef path, XoValueRef value, uint32_t type, XoStringRef& r_error) {
+    r_error = nullptr;
+    ValuePath parts;
+    uint32_t root = 0;
+    if (!SplitValuePath(path, parts) || !FindRoot(parts.root, root)) return Error(r_error, "bad key");
+    if (!parts.has_subkey) return Error(r_error, "bad key specified");
+    XoWin32RegistryPath key = KeyPathOf(parts.subkey);
+    std::string name = Utf8Of(parts.name);
+    long created = XoWin32RegistryCreateKey(root, key);
+    if (created != kXoRegistryOk) {
+        XoSystemSetErrno(int(created));
+        return Error(r_error, "can't create key");
+    }
+    bool is_string = value != nullptr && XoValueGetTypeCode(value) == kXoValueTypeCodeString;
+    bool is_data = value != nullptr && XoValueGetTypeCode(value) == kXoValueTypeCodeData;
+    bool empty = value == nullptr || (is_string && XoStringIsEmpty(static_cast<XoStringRef>(value))) ||
+                 (is_data && XoDataIsEmpty(static_cast<XoDataRef>(value)));
+    if (empty && type != kTypeNone) {
+        long removed = XoWin32RegistryDeleteValue(root, key, name);
+        if (removed == kXoRegistryOk) return true;
+        XoSystemSetErrno(int(removed));
+        return Error(r_error, "can't delete value");
+    }
+    std::vector<uint8_t> bytes;
+    if (type == kTypeString || type == kTypeExpandString || type == kTypeLink || type == kTypeMultiString) {
+        if (!is_string) return false;
+        bytes = BytesOfString(static_cast<XoStringRef>(value));
+    } else if (type != kTypeNone) {
+        if (!is_data) return false;
+        auto data = static_cast<XoDataRef>(value);
+        const uint8_t* first = XoDataGetBytePtr(data);
+        bytes.assign(first, first + XoDataGetLength(data));
+    }
+    long written = XoWin32RegistrySetValue(root, key, name, type, bytes);
+    if (written == kXoRegistryOk) return true;
+    XoSystemSetErrno(int(written));
+    return Error(r_error, "can't set value");
+}
+
+bool XoWindowsRegistryDelete(XoStringRef path, XoStringRef& r_error) {
+    r_error = nullptr;
+    std::u16string root_name;
+    std::u16string key;
+    SplitKeyPath(path, root_name, key);
+    if (key.empty()) return Error(r_error, "no key");
+    uint32_t root = 0;
+    if (!FindRoot(root_name, root)) return Error(r_error, "bad key");
+    long removed = XoWin32RegistryDeleteKey(root, KeyPathOf(key));
+    if (removed != kXoRegistryOk) {
+        XoSystemSetErrno(int(removed));
+        return Error(r_error, "could not delete key");
+    }
+    XoResultClear();
+    return true;
+}
+
+bool XoWindowsRegistryList(XoStringRef path, XoStringRef& r_list, XoStringRef& r_error) {
+    r_error = nullptr;
+    std::u16string root_name;
+    std::u16string key;
+    SplitKeyPath(path, root_name, key);
+    uint32_t root = 0;
+    std::vector<std::string> names;
+    if (!FindRoot(root_name, root) ||
+        XoWin32RegistryListSubkeys(root, KeyPathOf(key), names) != kXoRegistryOk)
+        return Error(r_error, "bad key");
+    std::string lines;
+    for (const std::string& name : names) {
+        if (!lines.empty()) lines += '\n';
+        lines += name;
+    }
+    return XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(lines.data()), uint32_t(lines.size()),
+                                   kXoStringEncodingUTF8, false, r_list);
 }

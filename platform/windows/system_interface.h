@@ -119,11 +119,11 @@ class XoSystemInterface {
 class XoSystemService {
   public:
     virtual bool sendMciString(XoStringRef command, XoStringRef& r_result, bool& r_error) = 0;
-    virtual void queryRegistry(XoStringRef key, XoValueRef& r_value, XoStringRef& r_type,
+    virtual bool queryRegistry(XoStringRef key, XoValueRef& r_value, XoStringRef& r_type,
                                XoStringRef& r_error) = 0;
-    virtual void setRegistry(XoStringRef key, XoValueRef value, XoStringRef type, XoStringRef& r_error) = 0;
-    virtual void deleteRegistry(XoStringRef key, XoStringRef& r_error) = 0;
-    virtual void listRegistry(XoStringRef key, XoStringRef& r_list, XoStringRef& r_error) = 0;
+    virtual bool setRegistry(XoStringRef key, XoValueRef value, uint32_t type, XoStringRef& r_error) = 0;
+    virtual bool deleteRegistry(XoStringRef key, XoStringRef& r_error) = 0;
+    virtual bool listRegistry(XoStringRef key, XoStringRef& r_list, XoStringRef& r_error) = 0;
     virtual void resetTime() = 0;
 
   protected:
@@ -144,6 +144,8 @@ extern bool Xonoui;
 
 bool XoSystemInitialize();
 void XoSystemFinalize();
+// The interface, made and started on first use when engine start-up has not made it yet.
+XoSystemInterface* XoSystemGet();
 
 // Engine paths in and out.
 bool XoSystemResolvePath(XoStringRef path, XoStringRef& r_resolved);
@@ -188,7 +190,10 @@ double XoSystemGetFreeDiskSpace();
 bool XoSystemListDrives(XoStringRef& r_drives);
 bool XoSystemListVolumes(XoStringRef& r_volumes);
 bool XoSystemGetDnsServers(XoStringRef& r_servers);
-bool XoSystemShell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code);
+// Runs the command through the shell: its output as native text with every line ending a line
+// feed; the result holds the exit code when it is not 0, else is emptied. Answers an IO status
+// (2 when the shell could not be run).
+uint32_t XoSystemShell(XoStringRef command, XoStringRef& r_output);
 // Code page below 1024, or empty input: 0 bytes, true. Below 0x10000 the engine's number is the
 // host code page less 8976; from 0x10000 on, the code page plus 0x10000. A buffer too small
 // answers the bytes needed in x_size and false.
@@ -197,11 +202,19 @@ bool XoSystemConvertCodePageText(uint32_t code_page, const void* input, uint32_t
 uint32_t XoSystemConvertCharsetText(const void* input, uint32_t input_length, void* output,
                                     uint32_t output_size, uint32_t direction, uint32_t charset);
 
-// The registry, through the extension service.
-void XoSystemQueryRegistry(XoStringRef key, XoValueRef& r_value, XoStringRef& r_type, XoStringRef& r_error);
-void XoSystemSetRegistry(XoStringRef key, XoValueRef value, XoStringRef type, XoStringRef& r_error);
-void XoSystemDeleteRegistry(XoStringRef key, XoStringRef& r_error);
-void XoSystemListRegistry(XoStringRef key, XoStringRef& r_list, XoStringRef& r_error);
+// The registry, through the extension service. A path is a root name, a backslash, the subkey
+// path and, for values, a backslash and the value name. Each answers false only when memory ran
+// out or (set) the value is of the wrong kind for its type; the outcome for the script is the
+// error text, null on success ("no key", "bad key", "bad key specified", "can't find key",
+// "can't create key", "can't delete value", "can't set value", "could not delete key").
+bool XoSystemQueryRegistry(XoStringRef key, XoValueRef& r_value, XoStringRef& r_type, XoStringRef& r_error);
+bool XoSystemSetRegistry(XoStringRef key, XoValueRef value, uint32_t type, XoStringRef& r_error);
+bool XoSystemDeleteRegistry(XoStringRef key, XoStringRef& r_error);
+bool XoSystemListRegistry(XoStringRef key, XoStringRef& r_list, XoStringRef& r_error);
+// Registry type names: caseless, first match; a missing or unknown name is 1 (string). A code
+// gives the first name of its row, or the empty string.
+uint32_t XoRegistryTypeFromName(XoStringRef name);
+const char* XoRegistryTypeToName(uint32_t code);
 bool XoSystemSendMciString(XoStringRef command, XoStringRef& r_result, bool& r_error);
 
 bool XoDoubleIsNaN(double value);

@@ -1,4 +1,5 @@
 // Whole-file load and save behind the file URLs, over the IO handles.
+#include "foundation/io/system_files.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/text/string_edit.h"
@@ -43,40 +44,20 @@ bool ReadAll(XoIOHandle* handle, XoDataRef& r_data) {
     return XoDataCreateWithBytesAndRelease(bytes, uint32_t(size), r_data);
 }
 
-// A file's bytes as a string in the encoding its mark names (the mark dropped).
-bool DecodeText(XoDataRef data, uint32_t encoding, uint32_t mark, XoStringRef& r_text) {
-    static constexpr struct {
-        uint32_t file;
-        XoStringEncoding string;
-    } kEncodings[] = {
-        {kXoFileEncodingUTF8, kXoStringEncodingUTF8},
-        {kXoFileEncodingUTF16LE, kXoStringEncodingUTF16LE},
-        {kXoFileEncodingUTF16BE, kXoStringEncodingUTF16BE},
-        {kXoFileEncodingUTF32LE, kXoStringEncodingUTF32LE},
-        {kXoFileEncodingUTF32BE, kXoStringEncodingUTF32BE},
-    };
-    XoStringEncoding as = kXoStringEncodingNative;
-    for (const auto& row : kEncodings)
-        if (row.file == encoding) as = row.string;
-    const uint8_t* bytes = XoDataGetBytePtr(data);
-    uint32_t count = XoDataGetLength(data);
-    XoAutoRef<XoString> text;
-    if (!XoStringCreateWithBytes(bytes + mark, count - mark, as, false, text.out())) return false;
-    return XoStringNormalizeLineEndings(
-        text.get(), kXoLineEndingLF, kXoLineEndingOptionParagraphSeparator | kXoLineEndingOptionLineSeparator,
-        r_text, nullptr);
-}
-
-bool Save(XoStringRef path, const uint8_t* bytes, uint32_t count) {
-    XoIOHandle* handle = Open(path, kXoFileOpenWrite);
-    if (handle == nullptr) return false;
-    bool written = XoIOHandleWrite(bytes, count, 1, handle) == kXoIOStatusOk;
-    handle->close();
-    if (written) {
+// Writes beside the target and renames over it (the foundation's whole-file write).
+bool Save(XoStringRef path, XoDataRef data) {
+    if (!XoSecureModeCanAccessDisk()) {
+        XoResultSetCString(kCantOpen);
+        return false;
+    }
+    XoAutoRef<XoString> resolved;
+    if (XoSystemResolvePath(path, resolved.out()) && XoSFileSetContents(resolved.get(), data)) {
         XoResultClear();
         return true;
     }
-    XoResultSetCString(kCantWrite);
+    bool stream = XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoSStreamIOErrorTypeInfo;
+    XoErrorReset();
+    XoResultSetCString(stream ? kCantWrite : kCantOpen);
     return false;
 }
 
@@ -100,12 +81,9 @@ bool XoSystemLoadTextFile(XoStringRef path, XoStringRef& r_text) {
     XoIOHandle* handle = Open(path, kXoFileOpenRead);
     if (handle == nullptr) return false;
     XoAutoRef<XoData> data;
-    uint32_t mark = 0;
-    uint32_t encoding = kXoFileEncodingNative;
     bool read = ReadAll(handle, data.out());
-    if (read) encoding = XoIOHandleDetectEncoding(handle, mark);
     handle->close();
-    if (!read || !DecodeText(data.get(), encoding, mark, r_text)) {
+    if (!read || !XoSystemDecodeTextFile(data.get(), r_text)) {
         XoErrorReset();
         XoResultSetCString(kCantRead);
         return false;
@@ -115,18 +93,47 @@ bool XoSystemLoadTextFile(XoStringRef path, XoStringRef& r_text) {
 }
 
 bool XoSystemSaveBinaryFile(XoStringRef path, XoDataRef data) {
-    return Save(path, XoDataGetBytePtr(data), XoDataGetLength(data));
+    return Save(path, data);
 }
 
-// Text files the engine writes end their lines with a line feed.
 bool XoSystemSaveTextFile(XoStringRef path, XoStringRef text) {
-    XoAutoRef<XoString> lines;
     XoAutoRef<XoData> bytes;
-    if (!XoStringNormalizeLineEndings(text, kXoLineEndingLF, 0, lines.out(), nullptr) ||
-        !XoStringEncode(lines.get(), kXoStringEncodingNative, false, bytes.out())) {
+    if (!XoSystemEncodeTextFile(text, bytes.out())) {
         XoErrorReset();
         XoResultSetCString(kCantWrite);
         return false;
     }
-    return Save(path, XoDataGetBytePtr(bytes.get()), XoDataGetLength(bytes.get()));
+    return Save(path, bytes.get());
+}
+
+bool XoSystemDecodeTextFile(XoDataRef data, XoStringRef& r_text) {
+    static constexpr struct {
+        uint32_t file;
+        XoStringEncoding string;
+    } kEncodings[] = {
+        {kXoFileEncodingUTF8, kXoStringEncodingUTF8},
+        {kXoFileEncodingUTF16LE, kXoStringEncodingUTF16LE},
+        {kXoFileEncodingUTF16BE, kXoStringEncodingUTF16BE},
+        {kXoFileEncodingUTF32LE, kXoStringEncodingUTF32LE},
+        {kXoFileEncodingUTF32BE, kXoStringEncodingUTF32BE},
+    };
+    const uint8_t* bytes = XoDataGetBytePtr(data);
+    uint32_t count = XoDataGetLength(data);
+    uint32_t mark = 0;
+    uint32_t encoding = XoIODetectByteOrderMark(bytes, count, mark);
+    XoStringEncoding as = kXoStringEncodingNative;
+    for (const auto& row : kEncodings)
+        if (row.file == encoding) as = row.string;
+    XoAutoRef<XoString> text;
+    if (!XoStringCreateWithBytes(bytes + mark, count - mark, as, false, text.out())) return false;
+    return XoStringNormalizeLineEndings(
+        text.get(), kXoLineEndingLF, kXoLineEndingOptionParagraphSeparator | kXoLineEndingOptionLineSeparator,
+        r_text, nullptr);
+}
+
+// Text files the engine writes end their lines with a line feed.
+bool XoSystemEncodeTextFile(XoStringRef text, XoDataRef& r_bytes) {
+    XoAutoRef<XoString> lines;
+    return XoStringNormalizeLineEndings(text, kXoLineEndingLF, 0, lines.out(), nullptr) &&
+           XoStringEncode(lines.get(), kXoStringEncodingNative, false, r_bytes);
 }

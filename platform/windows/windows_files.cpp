@@ -36,7 +36,7 @@
 namespace {
 
 void StoreHostError(int error = errno) {
-    Xosysteminterface->setErrno(int(XoSErrorCodeFromErrno(error)));
+    XoSystemGet()->setErrno(int(XoSErrorCodeFromErrno(error)));
 }
 
 bool StringOfUtf8(const std::string& text, XoStringRef& r_string) {
@@ -593,7 +593,7 @@ namespace {
 bool NativeOf(XoStringRef path, XoStringRef& r_native) {
     XoAutoRef<XoString> resolved;
     if (!XoSystemResolvePath(path, resolved.out())) return false;
-    return Xosysteminterface->pathToNative(resolved.get(), r_native);
+    return XoSystemGet()->pathToNative(resolved.get(), r_native);
 }
 
 template <typename Operation> bool WithNative(XoStringRef path, Operation operation) {
@@ -605,7 +605,7 @@ template <typename Operation> bool WithNative(XoStringRef path, Operation operat
 // Turns a native answer into engine form in place.
 bool FromNative(XoStringRef native, XoStringRef& r_path) {
     XoAutoRef<XoString> held(native);
-    return Xosysteminterface->pathFromNative(held.get(), r_path);
+    return XoSystemGet()->pathFromNative(held.get(), r_path);
 }
 
 struct Listing {
@@ -613,6 +613,8 @@ struct Listing {
     bool detailed;
     bool utf8;
     std::vector<XoStringRef> names;
+    // The entry names as listed (the encoded names of a detailed listing sort by these).
+    std::vector<XoStringRef> keys;
     std::vector<std::string> details;
     bool failed = false;
 };
@@ -637,6 +639,7 @@ bool CollectEntry(void* context, const XoFolderEntry& entry) {
     } else {
         name.reset(XoValueRetainAs(entry.name));
     }
+    listing.keys.push_back(XoValueRetainAs(entry.name));
     listing.names.push_back(name.take());
     return true;
 }
@@ -650,6 +653,11 @@ bool XoSystemInitialize() {
     return true;
 }
 
+XoSystemInterface* XoSystemGet() {
+    if (Xosysteminterface == nullptr) XoSystemInitialize();
+    return Xosysteminterface;
+}
+
 void XoSystemFinalize() {
     if (Xosysteminterface != nullptr) Xosysteminterface->finalize();
 }
@@ -658,9 +666,9 @@ bool XoSystemResolvePath(XoStringRef path, XoStringRef& r_resolved) {
     XoAutoRef<XoString> native;
     XoAutoRef<XoString> absolute;
     XoAutoRef<XoString> engine;
-    if (!Xosysteminterface->pathToNative(path, native.out()) ||
-        !Xosysteminterface->resolveNativePath(native.get(), absolute.out()) ||
-        !Xosysteminterface->pathFromNative(absolute.get(), engine.out()))
+    if (!XoSystemGet()->pathToNative(path, native.out()) ||
+        !XoSystemGet()->resolveNativePath(native.get(), absolute.out()) ||
+        !XoSystemGet()->pathFromNative(absolute.get(), engine.out()))
         return false;
     return XoPathNormalize(engine.get(), r_resolved);
 }
@@ -668,8 +676,8 @@ bool XoSystemResolvePath(XoStringRef path, XoStringRef& r_resolved) {
 XoIOHandle* XoSystemOpenFile(XoStringRef path, uint32_t mode, bool may_map, bool device, int64_t offset) {
     XoAutoRef<XoString> native;
     if (!NativeOf(path, native.out())) return nullptr;
-    XoIOHandle* handle = device ? Xosysteminterface->openDevice(native.get(), mode)
-                                : Xosysteminterface->openFileEx(native.get(), mode, may_map && Xommap);
+    XoIOHandle* handle = device ? XoSystemGet()->openDevice(native.get(), mode)
+                                : XoSystemGet()->openFileEx(native.get(), mode, may_map && Xommap);
     if (handle == nullptr) return nullptr;
     if (mode == kXoFileOpenAppend)
         handle->seek(0, kXoIOOriginEnd);
@@ -679,55 +687,55 @@ XoIOHandle* XoSystemOpenFile(XoStringRef path, uint32_t mode, bool may_map, bool
 }
 
 bool XoSystemDeleteFile(XoStringRef path) {
-    return WithNative(path, [](XoStringRef native) { return Xosysteminterface->deleteFile(native); });
+    return WithNative(path, [](XoStringRef native) { return XoSystemGet()->deleteFile(native); });
 }
 
 bool XoSystemPathExists(XoStringRef path, bool file) {
     if (XoStringIsEmpty(path)) return false;
     return WithNative(path, [file](XoStringRef native) {
-        return file ? Xosysteminterface->fileExists(native) : Xosysteminterface->folderExists(native);
+        return file ? XoSystemGet()->fileExists(native) : XoSystemGet()->folderExists(native);
     });
 }
 
 bool XoSystemCreateFolder(XoStringRef path) {
-    return WithNative(path, [](XoStringRef native) { return Xosysteminterface->createFolder(native); });
+    return WithNative(path, [](XoStringRef native) { return XoSystemGet()->createFolder(native); });
 }
 
 bool XoSystemDeleteFolder(XoStringRef path) {
-    return WithNative(path, [](XoStringRef native) { return Xosysteminterface->deleteFolder(native); });
+    return WithNative(path, [](XoStringRef native) { return XoSystemGet()->deleteFolder(native); });
 }
 
 bool XoSystemSetCurrentFolder(XoStringRef path) {
-    return WithNative(path, [](XoStringRef native) { return Xosysteminterface->setCurrentFolder(native); });
+    return WithNative(path, [](XoStringRef native) { return XoSystemGet()->setCurrentFolder(native); });
 }
 
 bool XoSystemFileIsReadOnly(XoStringRef path) {
-    return WithNative(path, [](XoStringRef native) { return Xosysteminterface->fileIsReadOnly(native); });
+    return WithNative(path, [](XoStringRef native) { return XoSystemGet()->fileIsReadOnly(native); });
 }
 
 bool XoSystemChangePermissions(XoStringRef path, uint16_t mode) {
-    return WithNative(
-        path, [mode](XoStringRef native) { return Xosysteminterface->changePermissions(native, mode); });
+    return WithNative(path,
+                      [mode](XoStringRef native) { return XoSystemGet()->changePermissions(native, mode); });
 }
 
 bool XoSystemResolveAlias(XoStringRef alias, XoStringRef& r_target) {
     return WithNative(alias, [&r_target](XoStringRef native) {
         XoStringRef target = nullptr;
-        return Xosysteminterface->resolveAlias(native, target) && FromNative(target, r_target);
+        return XoSystemGet()->resolveAlias(native, target) && FromNative(target, r_target);
     });
 }
 
 bool XoSystemLongFilePath(XoStringRef path, XoStringRef& r_long) {
     return WithNative(path, [&r_long](XoStringRef native) {
         XoStringRef found = nullptr;
-        return Xosysteminterface->longFilePath(native, found) && FromNative(found, r_long);
+        return XoSystemGet()->longFilePath(native, found) && FromNative(found, r_long);
     });
 }
 
 bool XoSystemShortFilePath(XoStringRef path, XoStringRef& r_short) {
     return WithNative(path, [&r_short](XoStringRef native) {
         XoStringRef found = nullptr;
-        return Xosysteminterface->shortFilePath(native, found) && FromNative(found, r_short);
+        return XoSystemGet()->shortFilePath(native, found) && FromNative(found, r_short);
     });
 }
 
@@ -735,19 +743,19 @@ bool XoSystemCreateAlias(XoStringRef target, XoStringRef alias) {
     XoAutoRef<XoString> to;
     XoAutoRef<XoString> at;
     return NativeOf(target, to.out()) && NativeOf(alias, at.out()) &&
-           Xosysteminterface->createAlias(to.get(), at.get());
+           XoSystemGet()->createAlias(to.get(), at.get());
 }
 
 bool XoSystemRenameFile(XoStringRef old_path, XoStringRef new_path) {
     XoAutoRef<XoString> from;
     XoAutoRef<XoString> to;
     return NativeOf(old_path, from.out()) && NativeOf(new_path, to.out()) &&
-           Xosysteminterface->renameFileOrFolder(from.get(), to.get());
+           XoSystemGet()->renameFileOrFolder(from.get(), to.get());
 }
 
 bool XoSystemGetCurrentFolder(XoStringRef& r_folder) {
     XoStringRef native = nullptr;
-    if (!Xosysteminterface->getCurrentFolder(native)) {
+    if (!XoSystemGet()->getCurrentFolder(native)) {
         if (OutOfMemory()) return false;
         XoErrorReset();
         return XoStringCopy(kXoEmptyString, r_folder);
@@ -757,17 +765,19 @@ bool XoSystemGetCurrentFolder(XoStringRef& r_folder) {
 
 bool XoSystemGetStandardFolder(XoStringRef name, XoStringRef& r_folder) {
     XoStringRef native = nullptr;
-    return Xosysteminterface->getStandardFolder(name, native) && FromNative(native, r_folder);
+    return XoSystemGet()->getStandardFolder(name, native) && FromNative(native, r_folder);
 }
 
 bool XoSystemListFolder(XoStringRef folder, bool files, bool detailed, bool utf8, XoStringRef& r_listing) {
     XoAutoRef<XoString> native;
     if (folder != nullptr && !NativeOf(folder, native.out())) return false;
-    Listing listing{files, detailed, utf8, {}, {}};
-    bool listed = Xosysteminterface->listFolderEntries(native.get(), CollectEntry, &listing);
+    Listing listing{files, detailed, utf8, {}, {}, {}};
+    bool listed = XoSystemGet()->listFolderEntries(native.get(), CollectEntry, &listing);
     auto release = [&listing] {
         for (XoStringRef name : listing.names)
             XoValueRelease(name);
+        for (XoStringRef key : listing.keys)
+            XoValueRelease(key);
     };
     if (!listed || listing.failed) {
         release();
@@ -778,7 +788,7 @@ bool XoSystemListFolder(XoStringRef folder, bool files, bool detailed, bool utf8
     for (size_t i = 0; i < order.size(); i++)
         order[i] = i;
     std::sort(order.begin(), order.end(), [&listing](size_t a, size_t b) {
-        return XoStringCompareTo(listing.names[a], listing.names[b], kXoStringOptionsExact) < 0;
+        return XoStringCompareTo(listing.keys[a], listing.keys[b], kXoStringOptionsExact) < 0;
     });
     XoAutoRef<XoString> text;
     bool built = XoStringCreateMutable(0, text.out());
@@ -797,15 +807,15 @@ bool XoSystemListFolder(XoStringRef folder, bool files, bool detailed, bool utf8
 }
 
 bool XoSystemGetTemporaryFileName(XoStringRef& r_path) {
-    return Xosysteminterface->getTemporaryFileName(r_path);
+    return XoSystemGet()->getTemporaryFileName(r_path);
 }
 
 uint16_t XoSystemGetUMask() {
-    uint16_t mask = Xosysteminterface->umask(0);
-    Xosysteminterface->umask(mask);
+    uint16_t mask = XoSystemGet()->umask(0);
+    XoSystemGet()->umask(mask);
     return mask;
 }
 
 uint16_t XoSystemSetUMask(uint16_t mask) {
-    return Xosysteminterface->umask(mask);
+    return XoSystemGet()->umask(mask);
 }

@@ -12,18 +12,18 @@ class WindowsSystemService final : public XoSystemService {
         r_error = true;
         return XoStringCreateWithCString("not supported", r_result);
     }
-    void queryRegistry(XoStringRef key, XoValueRef& r_value, XoStringRef& r_type,
+    bool queryRegistry(XoStringRef key, XoValueRef& r_value, XoStringRef& r_type,
                        XoStringRef& r_error) override {
-        XoWindowsRegistryQuery(key, r_value, r_type, r_error);
+        return XoWindowsRegistryQuery(key, r_value, r_type, r_error);
     }
-    void setRegistry(XoStringRef key, XoValueRef value, XoStringRef type, XoStringRef& r_error) override {
-        XoWindowsRegistrySet(key, value, type, r_error);
+    bool setRegistry(XoStringRef key, XoValueRef value, uint32_t type, XoStringRef& r_error) override {
+        return XoWindowsRegistrySet(key, value, type, r_error);
     }
-    void deleteRegistry(XoStringRef key, XoStringRef& r_error) override {
-        XoWindowsRegistryDelete(key, r_error);
+    bool deleteRegistry(XoStringRef key, XoStringRef& r_error) override {
+        return XoWindowsRegistryDelete(key, r_error);
     }
-    void listRegistry(XoStringRef key, XoStringRef& r_list, XoStringRef& r_error) override {
-        XoWindowsRegistryList(key, r_list, r_error);
+    bool listRegistry(XoStringRef key, XoStringRef& r_list, XoStringRef& r_error) override {
+        return XoWindowsRegistryList(key, r_list, r_error);
     }
     void resetTime() override { XoWindowsSystemResetTime(); }
 };

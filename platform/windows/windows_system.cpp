@@ -7,12 +7,15 @@
 #include "foundation/io/system_process.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
+#include "foundation/text/string_edit.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
+#include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "platform/win32api/code_pages.h"
 #include "runtime/notify_queue.h"
+#include "script/interpreter/exec_context.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -454,93 +457,108 @@ void XoWindowsSystemResetTime() {
 // --- engine-side forwarders ------------------------------------------------------------------
 
 double XoSystemGetCurrentTime() {
-    return Xosysteminterface->getCurrentTime();
+    return XoSystemGet()->getCurrentTime();
 }
 bool XoSystemGetEnv(XoStringRef name, XoStringRef& r_value) {
-    return Xosysteminterface->getEnv(name, r_value);
+    return XoSystemGet()->getEnv(name, r_value);
 }
 void XoSystemSetEnv(XoStringRef name, XoStringRef value) {
-    Xosysteminterface->setEnv(name, value);
+    XoSystemGet()->setEnv(name, value);
 }
 void XoSystemSetErrno(int value) {
-    if (Xosysteminterface != nullptr) Xosysteminterface->setErrno(value);
+    XoSystemGet()->setErrno(value);
 }
 int XoSystemGetErrno() {
-    return Xosysteminterface->getErrno();
+    return XoSystemGet()->getErrno();
 }
 bool XoSystemGetVersion(XoStringRef& r_version) {
-    return Xosysteminterface->getVersion(r_version);
+    return XoSystemGet()->getVersion(r_version);
 }
 bool XoSystemGetMachine(XoStringRef& r_machine) {
-    return Xosysteminterface->getMachine(r_machine);
+    return XoSystemGet()->getMachine(r_machine);
 }
 bool XoSystemGetAddress(XoStringRef& r_address) {
-    return Xosysteminterface->getAddress(r_address);
+    return XoSystemGet()->getAddress(r_address);
 }
 uint32_t XoSystemGetProcessId() {
-    return Xosysteminterface->getProcessId();
+    return XoSystemGet()->getProcessId();
 }
 void XoSystemSleep(double seconds) {
-    Xosysteminterface->sleep(seconds);
+    XoSystemGet()->sleep(seconds);
 }
 void XoSystemAlarm(double seconds) {
-    Xosysteminterface->alarm(seconds);
+    XoSystemGet()->alarm(seconds);
 }
 bool XoSystemPoll(double delay, int descriptor) {
-    return Xosysteminterface->poll(delay, descriptor);
+    return XoSystemGet()->poll(delay, descriptor);
 }
 double XoSystemGetFreeDiskSpace() {
-    return Xosysteminterface->getFreeDiskSpace();
+    return XoSystemGet()->getFreeDiskSpace();
 }
 bool XoSystemListDrives(XoStringRef& r_drives) {
-    return Xosysteminterface->listDrives(r_drives);
+    return XoSystemGet()->listDrives(r_drives);
 }
 bool XoSystemListVolumes(XoStringRef& r_volumes) {
-    return Xosysteminterface->listVolumes(r_volumes);
+    return XoSystemGet()->listVolumes(r_volumes);
 }
 bool XoSystemGetDnsServers(XoStringRef& r_servers) {
-    return Xosysteminterface->getDnsServers(r_servers);
+    return XoSystemGet()->getDnsServers(r_servers);
 }
-bool XoSystemShell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code) {
-    return Xosysteminterface->shell(command, r_output, r_exit_code);
+uint32_t XoSystemShell(XoStringRef command, XoStringRef& r_output) {
+    XoAutoRef<XoData> output;
+    int32_t code = 0;
+    if (!XoSystemGet()->shell(command, output.out(), code)) return kXoIOStatusError;
+    XoAutoRef<XoString> text;
+    if (!XoStringCreateWithNativeChars(reinterpret_cast<const char*>(XoDataGetBytePtr(output.get())),
+                                       XoDataGetLength(output.get()), text.out()) ||
+        !XoStringNormalizeLineEndings(
+            text.get(), kXoLineEndingLF,
+            kXoLineEndingOptionParagraphSeparator | kXoLineEndingOptionLineSeparator, r_output, nullptr))
+        return kXoIOStatusError;
+    if (code == 0) {
+        XoResultClear();
+    } else {
+        XoAutoRef<XoNumber> number;
+        if (XoNumberCreateWithInteger(code, number.out())) XoResultStoreValue(number.get());
+    }
+    return kXoIOStatusOk;
 }
 bool XoSystemConvertCodePageText(uint32_t code_page, const void* input, uint32_t input_length, void* output,
                                  uint32_t& x_size) {
-    return Xosysteminterface->convertCodePageText(code_page, input, input_length, output, x_size);
+    return XoSystemGet()->convertCodePageText(code_page, input, input_length, output, x_size);
 }
 uint32_t XoSystemConvertCharsetText(const void* input, uint32_t input_length, void* output,
                                     uint32_t output_size, uint32_t direction, uint32_t charset) {
-    return Xosysteminterface->convertCharsetText(input, input_length, output, output_size, direction,
-                                                 charset);
+    return XoSystemGet()->convertCharsetText(input, input_length, output, output_size, direction, charset);
 }
 
 namespace {
 
 XoSystemService* Service() {
-    return static_cast<XoSystemService*>(Xosysteminterface->getService(1));
+    return static_cast<XoSystemService*>(XoSystemGet()->getService(1));
 }
 
-void NotSupported(XoStringRef& r_error) {
-    XoStringCreateWithCString("not supported", r_error);
+bool NotSupported(XoStringRef& r_error) {
+    return XoStringCreateWithCString("not supported", r_error);
 }
 
 } // namespace
 
-void XoSystemQueryRegistry(XoStringRef key, XoValueRef& r_value, XoStringRef& r_type, XoStringRef& r_error) {
+bool XoSystemQueryRegistry(XoStringRef key, XoValueRef& r_value, XoStringRef& r_type, XoStringRef& r_error) {
     if (XoSystemService* service = Service()) return service->queryRegistry(key, r_value, r_type, r_error);
-    NotSupported(r_error);
+    return NotSupported(r_error);
 }
-void XoSystemSetRegistry(XoStringRef key, XoValueRef value, XoStringRef type, XoStringRef& r_error) {
+bool XoSystemSetRegistry(XoStringRef key, XoValueRef value, uint32_t type, XoStringRef& r_error) {
     if (XoSystemService* service = Service()) return service->setRegistry(key, value, type, r_error);
-    NotSupported(r_error);
+    return NotSupported(r_error);
 }
-void XoSystemDeleteRegistry(XoStringRef key, XoStringRef& r_error) {
+bool XoSystemDeleteRegistry(XoStringRef key, XoStringRef& r_error) {
     if (XoSystemService* service = Service()) return service->deleteRegistry(key, r_error);
-    NotSupported(r_error);
+    return NotSupported(r_error);
 }
-void XoSystemListRegistry(XoStringRef key, XoStringRef& r_list, XoStringRef& r_error) {
+bool XoSystemListRegistry(XoStringRef key, XoStringRef& r_list, XoStringRef& r_error) {
     if (XoSystemService* service = Service()) return service->listRegistry(key, r_list, r_error);
-    NotSupported(r_error);
+    return NotSupported(r_error);
 }
 bool XoSystemSendMciString(XoStringRef command, XoStringRef& r_result, bool& r_error) {
     if (XoSystemService* service = Service()) return service->sendMciString(command, r_result, r_error);

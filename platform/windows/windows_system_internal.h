@@ -78,7 +78,7 @@ bool XoWindowsProgramPath(XoStringRef& r_path);
 // registry (registry_access.cpp).
 XoSystemService* XoWindowsSystemServiceGet();
 void XoWindowsSystemResetTime();
-void XoWindowsRegistryQuery(XoStringRef key, XoValueRef& r_value, XoStringRef& r_type, XoStringRef& r_error);
-void XoWindowsRegistrySet(XoStringRef key, XoValueRef value, XoStringRef type, XoStringRef& r_error);
-void XoWindowsRegistryDelete(XoStringRef key, XoStringRef& r_error);
-void XoWindowsRegistryList(XoStringRef key, XoStringRef& r_list, XoStringRef& r_error);
+bool XoWindowsRegistryQuery(XoStringRef key, XoValueRef& r_value, XoStringRef& r_type, XoStringRef& r_error);
+bool XoWindowsRegistrySet(XoStringRef key, XoValueRef value, uint32_t type, XoStringRef& r_error);
+bool XoWindowsRegistryDelete(XoStringRef key, XoStringRef& r_error);
+bool XoWindowsRegistryList(XoStringRef key, XoStringRef& r_list, XoStringRef& r_error);

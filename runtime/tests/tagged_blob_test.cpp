@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace {
 
@@ -72,6 +75,23 @@ TEST(TaggedBlob, RefusesMalformedForms) {
     for (int i = 0; i < 4; i++)
         long_entry[8 + i] = uint8_t(sum >> (24 - 8 * i));
     EXPECT_TRUE(refused(long_entry));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+TEST(TaggedBlobFuzzCorpus, EverySeedRunsThroughTheFuzzTarget) {
+    size_t seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TARVISH_TAGGED_BLOB_CORPUS)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0) << entry.path();
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 0u);
 }
 
 } // namespace

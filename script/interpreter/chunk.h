@@ -184,7 +184,8 @@ uint32_t XoChunkTypeToTextUnit(uint32_t chunk_type);
 uint32_t XoChunkRefKindCategory(uint32_t ref_kind);
 
 // A text and the code-unit range of it that a chunk names, with the number of delimiters that
-// padding added (lines and items only). The mark holds one reference to its text.
+// padding added (lines and items only), or, marked without padding, that it would have added
+// (non-zero: the chunk lies beyond the end). The mark holds one reference to its text.
 struct XoTextChunkMark {
     XoStringRef text = nullptr;
     uint32_t start = 0;
@@ -226,7 +227,8 @@ bool XoTextChunkResolveRange(XoExecContext& context, uint32_t chunk_type, int32_
 // item delimiters so that the chunk exists (the mark's text must then be mutable).
 bool XoTextChunkMarkRun(XoExecContext& context, uint32_t chunk_type, uint32_t skip, uint32_t count, bool pad,
                         bool include_delimiter, bool more_follow, XoTextChunkMark& x_mark);
-// Inserts `padding` line or item delimiters at the mark's finish and moves the mark past them.
+// Inserts `padding` line or item delimiters at the mark's finish, in one insertion, and moves
+// the mark past them; a text that would grow past the longest string fails with error 1.
 bool XoTextChunkPad(XoExecContext& context, uint32_t chunk_type, uint32_t padding, XoTextChunkMark& x_mark);
 // The word step: from the position, a word that starts with a double quote ends after its closing
 // quote (or after the line delimiter, or at the end); any other word at the next white space.

@@ -30,8 +30,9 @@ bool XoChunk::markVariableChunk(XoExecContext& context, XoVariableChunk& r_chunk
         finish = start + count;
     } else {
         XoTextChunkMark marked;
-        if (!mark(context, true, true, marked)) return false;
-        // A chunk beyond the end (reached only by padding) leaves the text as it is.
+        // A chunk beyond the end is not there to delete: it is marked without padding and
+        // leaves the text as it is.
+        if (!mark(context, false, true, marked)) return false;
         if (marked.padding == 0) {
             start = std::min(marked.start, marked.finish);
             finish = std::max(marked.start, marked.finish);

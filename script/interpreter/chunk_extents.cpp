@@ -9,6 +9,7 @@
 #include "foundation/text/string_search.h"
 #include "foundation/text/unicode.h"
 #include "foundation/values/error.h"
+#include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/chunk_resolve.h"
@@ -30,6 +31,12 @@ bool IsSpaceAt(XoStringRef text, uint32_t index) {
     return XoUnicodeIsWhitespace(XoStringGetCharAtIndex(text, index));
 }
 
+// The delimiter of lines or items; null for paragraphs, which a line feed ends.
+XoStringRef DelimiterOf(XoExecContext& context, uint32_t chunk_type) {
+    if (chunk_type == kXoChunkTypeParagraph) return nullptr;
+    return chunk_type == kXoChunkTypeItem ? context.itemDelimiter : context.lineDelimiter;
+}
+
 // The next separator in [from, end): the line or item delimiter, or for paragraphs a line feed
 // (and, when `paragraph_end`, also a paragraph separator).
 bool FindSeparator(XoExecContext& context, XoStringRef text, uint32_t chunk_type, uint32_t from, uint32_t end,
@@ -45,18 +52,52 @@ bool FindSeparator(XoExecContext& context, XoStringRef text, uint32_t chunk_type
         }
         return false;
     }
-    XoStringRef delimiter = chunk_type == kXoChunkTypeItem ? context.itemDelimiter : context.lineDelimiter;
+    XoStringRef delimiter = DelimiterOf(context, chunk_type);
     if (delimiter == nullptr || XoStringGetLength(delimiter) == 0) return false;
-    return XoStringFind(text, {from, end - from}, delimiter, context.getStringOptions(), r_found);
+    XoStringOptions options = context.getStringOptions();
+    // A one-unit delimiter that matches only itself (any unit below "A" does, as does every
+    // unit under exact comparison; a surrogate half never does) is a plain scan for that unit:
+    // the general search sets up its comparison anew on every call, which dominates when a
+    // text is walked delimiter by delimiter.
+    if (XoStringGetLength(delimiter) == 1) {
+        XoUnichar unit = XoStringGetCharAtIndex(delimiter, 0);
+        if ((unit < 0x41 || options == kXoStringOptionsExact) && (unit < 0xD800 || unit > 0xDFFF)) {
+            uint32_t at = 0;
+            if (!XoStringFirstIndexOfCharInRange(text, unit, {from, end - from}, kXoStringOptionsExact, at))
+                return false;
+            r_found = {at, 1};
+            return true;
+        }
+    }
+    return XoStringFind(text, {from, end - from}, delimiter, options, r_found);
+}
+
+// Where the walk over the first `skip` chunks of the region may begin: from the text's
+// remembered place when it was found for the same delimiting and region at or before chunk
+// `skip` (a counted loop over the lines of a text then walks it once), else from the start.
+void RecallChunkPlace(XoExecContext& context, XoStringRef text, uint32_t chunk_type, uint32_t region_start,
+                      uint32_t end, uint32_t skip, uint32_t& r_index, uint32_t& r_position, uint32_t& r_last_length) {
+    r_index = 0;
+    r_position = region_start;
+    r_last_length = 0;
+    XoStringChunkPosition known;
+    if (skip == 0 || !XoStringGetChunkPosition(text, known)) return;
+    if (known.kind != chunk_type || known.delimiter != DelimiterOf(context, chunk_type) ||
+        known.options != context.getStringOptions() || known.region_start != region_start ||
+        known.region_end != end || known.index > skip)
+        return;
+    r_index = known.index;
+    r_position = known.offset;
+    r_last_length = known.last_length;
 }
 
 void DelimitedExtent(XoExecContext& context, XoStringRef text, uint32_t chunk_type, uint32_t region_start,
                      uint32_t end, uint32_t skip, uint32_t count, bool include_delimiter, bool more_follow,
                      uint32_t& r_start, uint32_t& r_finish, uint32_t& r_padding) {
-    uint32_t position = region_start;
-    uint32_t last_length = 0;
+    uint32_t position, last_length, known;
+    RecallChunkPlace(context, text, chunk_type, region_start, end, skip, known, position, last_length);
     XoRange match{0, 0};
-    for (uint32_t i = 0; i < skip; i++) {
+    for (uint32_t i = known; i < skip; i++) {
         if (!FindSeparator(context, text, chunk_type, position, end, false, match)) {
             r_padding = skip - i;
             position = end;
@@ -65,6 +106,9 @@ void DelimitedExtent(XoExecContext& context, XoStringRef text, uint32_t chunk_ty
         position = match.offset + match.length;
         last_length = match.length;
     }
+    if (r_padding == 0 && skip > known)
+        XoStringSetChunkPosition(text, {chunk_type, DelimiterOf(context, chunk_type), context.getStringOptions(),
+                                        region_start, end, skip, position, last_length});
     uint32_t start = position;
     uint32_t finish = end;
     for (uint32_t k = 0; k < count; k++) {
@@ -345,10 +389,31 @@ bool XoTextChunkPad(XoExecContext& context, uint32_t chunk_type, uint32_t paddin
     if (padding == 0 || (chunk_type != kXoChunkTypeLine && chunk_type != kXoChunkTypeItem)) return true;
     XoStringRef delimiter = chunk_type == kXoChunkTypeItem ? context.itemDelimiter : context.lineDelimiter;
     uint32_t length = XoStringGetLength(delimiter);
-    for (uint32_t i = 0; i < padding; i++)
-        if (!XoStringInsert(x_mark.text, x_mark.finish, delimiter)) return false;
-    x_mark.start += padding * length;
-    x_mark.finish += padding * length;
+    // All the delimiters go in with one insertion, so the tail moves once; a result longer
+    // than a string can be fails at once.
+    uint64_t added = uint64_t{padding} * length;
+    if (added + XoStringGetLength(x_mark.text) > kXoStringMaxLength) {
+        context.raiseError(kXoExecErrorOutOfMemory, nullptr);
+        return false;
+    }
+    XoUnichar* units = nullptr;
+    if (!XoMemoryAllocateTyped(added, units)) {
+        XoErrorReset();
+        context.raiseError(kXoExecErrorOutOfMemory, nullptr);
+        return false;
+    }
+    for (uint32_t i = 0; i < length; i++)
+        units[i] = XoStringGetCharAtIndex(delimiter, i);
+    for (uint64_t filled = length; filled < added;) {
+        uint64_t step = std::min(filled, added - filled);
+        std::copy_n(units, step, units + filled);
+        filled += step;
+    }
+    bool inserted = XoStringInsertChars(x_mark.text, x_mark.finish, units, static_cast<uint32_t>(added));
+    XoMemoryDeallocate(units);
+    if (!inserted) return false;
+    x_mark.start += static_cast<uint32_t>(added);
+    x_mark.finish += static_cast<uint32_t>(added);
     x_mark.padding += padding;
     return true;
 }
@@ -366,5 +431,7 @@ bool XoTextChunkMarkRun(XoExecContext& context, uint32_t chunk_type, uint32_t sk
     x_mark.start = start;
     x_mark.finish = finish;
     if (pad) return XoTextChunkPad(context, chunk_type, padding, x_mark);
+    // Unpadded, the mark still tells that the chunk lies beyond the end.
+    x_mark.padding += padding;
     return true;
 }

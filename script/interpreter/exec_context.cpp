@@ -1,12 +1,15 @@
 // The execution context: life cycle, errors, secure mode, "the result" and evaluation of text.
 #include "script/interpreter/exec_context.h"
 
+#include "script/interpreter/stack_guard.h"
+
 #include "foundation/text/number_format.h"
 #include "foundation/text/string.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "runtime/display.h"
 #include "runtime/secure_mode.h"
+#include "script/interpreter/stack_guard.h"
 #include "script/parse/node.h"
 #include "script/parse/script_errors.h"
 
@@ -311,6 +314,12 @@ bool XoExecContext::evalExprIsTrueWithRetry(XoExpression* expression, uint16_t a
 // Evaluation of text.
 
 bool XoExecContext::evalTextExpression(XoStringRef text, XoExpression*& r_expression) {
+    // Text evaluated from text ("value", "merge") nests: each level counts against the
+    // recursion limit.
+    if (XoStackIsExhausted()) {
+        raiseError(kXoExecErrorRecursionLimit, nullptr);
+        return false;
+    }
     XoScriptPoint point;
     if (!point.initFromContextAndString(*this, text)) {
         status = kXoExecStatusError;
@@ -352,6 +361,14 @@ bool XoExecContext::evaluateTextToExecValue(XoStringRef text, XoExecValue& r_val
 }
 
 void XoExecContext::doScriptText(XoStringRef text, uint16_t at_line, uint16_t at_column) {
+    // "do" text that runs "do" text, directly or through handlers, nests: each level counts
+    // against the recursion limit, checked here before the nesting allowance that the text's
+    // own parse may use.
+    if (XoStackIsExhausted()) {
+        Xoexecerrors.addAt(kXoExecErrorRecursionLimit, at_line, at_column);
+        status = kXoExecStatusError;
+        return;
+    }
     XoScriptPoint point;
     if (!point.initFromContextAndString(*this, text)) {
         status = kXoExecStatusError;

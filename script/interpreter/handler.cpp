@@ -7,6 +7,7 @@
 #include "script/interpreter/debugger.h"
 #include "script/nodes/handler_call_nodes.h"
 #include "script/interpreter/handler_list.h"
+#include "script/interpreter/stack_guard.h"
 #include "script/interpreter/variables.h"
 #include "script/nodes/control_nodes.h"
 #include "script/nodes/literal_node.h"
@@ -51,6 +52,12 @@ bool NameIs(XoNameRef name, const char* text) {
 // The statement that the current token starts, made and parsed; null when it fails (the parse
 // errors say why) or when the token starts no statement.
 XoStatement* XoScriptParseStatement(XoScriptPoint& point, uint32_t type, uint16_t error_code) {
+    // Control structures parse their statements through here: each level of nesting counts
+    // against the recursion limit.
+    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
+        Xoparseerrors.add(kXoParseErrorRecursionLimit, point);
+        return nullptr;
+    }
     XoStatement* statement = nullptr;
     const XoKeywordRow* row = nullptr;
     if (type == kXoTokenTypeServerText) {
@@ -108,6 +115,10 @@ XoParseStatus XoScriptHandler::parseName(XoScriptPoint& point) {
 }
 
 bool XoScriptHandler::addParameter(XoScriptPoint& point, XoNameRef name, bool by_reference) {
+    if (m_parameter_declarations.size() >= kXoVariableSlotCount) {
+        Xoparseerrors.add(kXoParseErrorCountLimit, point);
+        return false;
+    }
     for (const Declaration& declaration : m_parameter_declarations)
         if (XoNameIsEqualToCaseless(declaration.name, name)) {
             Xoparseerrors.add(kXoParseErrorDuplicateParameter, point);
@@ -283,6 +294,10 @@ XoParseStatus XoScriptHandler::findVariable(XoNameRef name, XoExpression*& r_ref
 }
 
 XoParseStatus XoScriptHandler::declareLocal(XoNameRef name, XoValueRef initial_value, XoExpression*& r_reference) {
+    if (m_local_declarations.size() >= kXoVariableSlotCount) {
+        Xoparseerrors.addValue(kXoParseErrorCountLimit, 0, 0, name);
+        return kXoParseStatusError;
+    }
     XoVariableReference* reference =
         new (std::nothrow) XoVariableReference(this, static_cast<uint16_t>(m_local_declarations.size()), false);
     if (reference == nullptr) return kXoParseStatusError;
@@ -329,20 +344,66 @@ uint32_t XoScriptHandler::countStatements() const { return XoStatementListCount(
 
 // Running.
 
-void XoScriptHandler::FreeSlots(std::vector<XoContainer*>& x_slots, std::vector<uint8_t>& x_owned) {
-    for (size_t i = 0; i < x_slots.size(); i++)
-        if (x_owned[i] && x_slots[i] != nullptr) {
-            delete x_slots[i]->variable;
-            delete x_slots[i];
-        }
-    x_slots.clear();
-    x_owned.clear();
+XoScriptHandler::Frame::~Frame() {
+    releaseParameters();
+    releaseLocals(locals);
+    for (XoContainer* container : spareContainers) {
+        delete container->variable;
+        delete container;
+    }
+    for (XoVariable* variable : spareVariables) delete variable;
 }
 
-bool XoScriptHandler::bindParameters(XoExecContext& context, XoParameter* parameters, std::vector<XoContainer*>& r_slots,
-                                     std::vector<uint8_t>& r_owned) {
+XoContainer* XoScriptHandler::Frame::takeContainer(XoNameRef name) {
+    if (spareContainers.empty()) {
+        XoVariable* variable = XoVariable::Create(name);
+        XoContainer* container = variable != nullptr ? new (std::nothrow) XoContainer() : nullptr;
+        if (container == nullptr) {
+            delete variable;
+            return nullptr;
+        }
+        container->variable = variable;
+        return container;
+    }
+    XoContainer* container = spareContainers.back();
+    spareContainers.pop_back();
+    container->variable->rename(name);
+    return container;
+}
+
+XoVariable* XoScriptHandler::Frame::takeVariable(XoNameRef name) {
+    if (spareVariables.empty()) return XoVariable::Create(name);
+    XoVariable* variable = spareVariables.back();
+    spareVariables.pop_back();
+    variable->rename(name);
+    return variable;
+}
+
+void XoScriptHandler::Frame::releaseParameters() {
+    for (size_t i = 0; i < parameters.size(); i++)
+        if (owned[i] && parameters[i] != nullptr) {
+            // The value goes now: a caller's array must not stay shared with a finished run.
+            parameters[i]->variable->clear();
+            spareContainers.push_back(parameters[i]);
+        }
+    parameters.clear();
+    owned.clear();
+}
+
+void XoScriptHandler::Frame::releaseLocals(std::vector<XoVariable*>& x_locals) {
+    for (XoVariable* local : x_locals)
+        if (local != nullptr) {
+            local->clear();
+            spareVariables.push_back(local);
+        }
+    x_locals.clear();
+}
+
+bool XoScriptHandler::bindParameters(XoExecContext& context, XoParameter* parameters, Frame& x_frame) {
     uint32_t actual = 0;
     for (XoParameter* parameter = parameters; parameter != nullptr; parameter = parameter->next) actual++;
+    // The count is kept in 16 bits: more parameters cannot be told apart.
+    if (actual >= kXoVariableSlotCount) return false;
     m_actual_parameter_count = static_cast<uint16_t>(actual);
     // A property handler without a key parameter does not bind the key.
     XoParameter* parameter = parameters;
@@ -354,22 +415,17 @@ bool XoScriptHandler::bindParameters(XoExecContext& context, XoParameter* parame
         XoNameRef name = i < declared ? m_parameter_declarations[i].name : kXoEmptyName;
         if (by_reference) {
             if (parameter == nullptr || parameter->getContainer() == nullptr) return false;
-            r_slots.push_back(parameter->getContainer());
-            r_owned.push_back(0);
+            x_frame.parameters.push_back(parameter->getContainer());
+            x_frame.owned.push_back(0);
         } else {
-            XoVariable* variable = XoVariable::Create(name);
-            XoContainer* container = variable != nullptr ? new (std::nothrow) XoContainer() : nullptr;
-            if (container == nullptr) {
-                delete variable;
-                return false;
-            }
-            container->variable = variable;
-            r_slots.push_back(container);
-            r_owned.push_back(1);
+            XoContainer* container = x_frame.takeContainer(name);
+            if (container == nullptr) return false;
+            x_frame.parameters.push_back(container);
+            x_frame.owned.push_back(1);
             if (parameter != nullptr) {
                 XoExecValue value = XoExecValueMakeNull();
                 if (!parameter->evalTyped(context, value)) return false;
-                variable->putTypedValue(context, value, nullptr, 0, kXoPutModeInto);
+                container->variable->putTypedValue(context, value, nullptr, 0, kXoPutModeInto);
                 if (context.hasError()) return false;
             }
         }
@@ -379,26 +435,40 @@ bool XoScriptHandler::bindParameters(XoExecContext& context, XoParameter* parame
 }
 
 uint32_t XoScriptHandler::execute(XoExecContext& context, XoParameter* parameters) {
-    std::vector<XoContainer*> slots;
-    std::vector<uint8_t> owned;
-    if (!bindParameters(context, parameters, slots, owned)) {
-        FreeSlots(slots, owned);
+    // The frame of this depth, kept from an earlier run when there was one; beyond the pooled
+    // depths (or when memory runs out) a frame of this call's own.
+    std::unique_ptr<Frame> own_frame;
+    Frame* frame = nullptr;
+    if (m_depth >= 0 && m_depth < kPooledFrameDepth) {
+        if (m_frames.size() <= static_cast<size_t>(m_depth)) m_frames.resize(static_cast<size_t>(m_depth) + 1);
+        if (m_frames[static_cast<size_t>(m_depth)] == nullptr) m_frames[static_cast<size_t>(m_depth)].reset(new (std::nothrow) Frame());
+        frame = m_frames[static_cast<size_t>(m_depth)].get();
+    }
+    if (frame == nullptr) {
+        own_frame.reset(new (std::nothrow) Frame());
+        frame = own_frame.get();
+        if (frame == nullptr) {
+            Xoexecerrors.addValue(kXoExecErrorBinding, static_cast<uint16_t>(m_first_line - 1), 1, m_name);
+            return kXoExecStatusError;
+        }
+    }
+    uint16_t saved_actual = m_actual_parameter_count;
+    if (!bindParameters(context, parameters, *frame)) {
+        frame->releaseParameters();
+        m_actual_parameter_count = saved_actual;
         context.status = kXoExecStatusNormal;
         Xoexecerrors.addValue(kXoExecErrorBinding, static_cast<uint16_t>(m_first_line - 1), 1, m_name);
         return kXoExecStatusError;
     }
 
-    // A recursive run keeps its own parameters and locals.
-    std::vector<XoContainer*> saved_parameters;
-    std::vector<XoVariable*> saved_locals;
-    saved_parameters.swap(m_parameters);
-    saved_locals.swap(m_locals);
-    uint16_t saved_actual = m_actual_parameter_count;
+    // A recursive run keeps its own parameters and locals: the frame holds the outer run's
+    // while this one runs.
     size_t declared_locals = m_local_declarations.size();
-    m_parameters.swap(slots);
+    m_parameters.swap(frame->parameters);
+    m_locals.swap(frame->locals);
     m_locals.resize(declared_locals, nullptr);
     for (size_t i = declared_locals; i-- > 0;) {
-        XoVariable* variable = XoVariable::Create(m_local_declarations[i].name);
+        XoVariable* variable = frame->takeVariable(m_local_declarations[i].name);
         if (variable != nullptr) {
             if (m_local_declarations[i].value != nullptr)
                 variable->setValue(m_local_declarations[i].value);
@@ -464,17 +534,16 @@ uint32_t XoScriptHandler::execute(XoExecContext& context, XoParameter* parameter
     if (!out_of_memory && !Xoexitall && XoDebuggerIsActive()) XoDebuggerTrace(context, m_end_line, 0);
     m_depth--;
 
-    FreeSlots(m_parameters, owned);
-    for (XoVariable* local : m_locals) delete local;
-    m_locals.clear();
+    m_parameters.swap(frame->parameters);
+    frame->releaseParameters();
+    frame->releaseLocals(m_locals);
     // Declarations added while running ("local" in "do" text) end with the run.
     while (m_local_declarations.size() > declared_locals) {
         XoValueRelease(m_local_declarations.back().name);
         XoValueRelease(m_local_declarations.back().value);
         m_local_declarations.pop_back();
     }
-    m_parameters.swap(saved_parameters);
-    m_locals.swap(saved_locals);
+    m_locals.swap(frame->locals);
     m_actual_parameter_count = saved_actual;
     context.status = answer == kXoExecStatusError ? kXoExecStatusError : kXoExecStatusNormal;
     return answer;

@@ -10,6 +10,7 @@
 #include "script/parse/script_point.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class XoContainer;
@@ -95,9 +96,33 @@ class XoScriptHandler {
     XoParseStatus parseParameters(XoScriptPoint& point);
     bool addParameter(XoScriptPoint& point, XoNameRef name, bool by_reference);
     XoParseStatus parseBody(XoScriptPoint& point);
-    bool bindParameters(XoExecContext& context, XoParameter* parameters, std::vector<XoContainer*>& r_slots,
-                        std::vector<uint8_t>& r_owned);
-    static void FreeSlots(std::vector<XoContainer*>& x_slots, std::vector<uint8_t>& x_owned);
+
+    // What one run binds: its parameter slots (the caller's containers for parameters by
+    // reference, containers of the frame's own for the others) and its locals. A handler keeps
+    // a frame for each of its first recursion depths and reuses it, so that once a depth has
+    // been reached a call there allocates no slots, containers or variables.
+    struct Frame {
+        std::vector<XoContainer*> parameters;
+        std::vector<uint8_t> owned;
+        std::vector<XoVariable*> locals;
+        // Containers (each with its own variable) and variables a finished run gave back.
+        std::vector<XoContainer*> spareContainers;
+        std::vector<XoVariable*> spareVariables;
+
+        Frame() = default;
+        ~Frame();
+        Frame(const Frame&) = delete;
+        Frame& operator=(const Frame&) = delete;
+        // A container with a variable of the name and no value; null when memory runs out.
+        XoContainer* takeContainer(XoNameRef name);
+        XoVariable* takeVariable(XoNameRef name);
+        // Empties the parameter slots, keeping what the frame owns for the next run.
+        void releaseParameters();
+        void releaseLocals(std::vector<XoVariable*>& x_locals);
+    };
+    static constexpr int16_t kPooledFrameDepth = 64;
+
+    bool bindParameters(XoExecContext& context, XoParameter* parameters, Frame& x_frame);
 
     XoHandlerList* m_handler_list = nullptr;
     XoStatement* m_statements = nullptr;
@@ -117,4 +142,5 @@ class XoScriptHandler {
     bool m_private = false;
     XoHandlerKind m_kind;
     XoVariableReference* m_it = nullptr;
+    std::vector<std::unique_ptr<Frame>> m_frames;
 };

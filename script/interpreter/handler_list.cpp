@@ -199,6 +199,10 @@ XoParseStatus XoHandlerList::findVariable(XoNameRef name, bool skip_unquoted, Xo
 
 XoParseStatus XoHandlerList::declareLocal(XoNameRef name, XoValueRef initial_value, XoExpression*& r_reference,
                                           bool initialise_now) {
+    if (m_script_locals.size() >= kXoVariableSlotCount) {
+        Xoparseerrors.addValue(kXoParseErrorCountLimit, 0, 0, name);
+        return kXoParseStatusError;
+    }
     XoVariable* variable = XoVariable::Create(name);
     XoVariableReference* reference =
         variable != nullptr

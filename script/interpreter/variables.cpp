@@ -289,6 +289,12 @@ void XoVariable::clear() {
     }
 }
 
+void XoVariable::rename(XoNameRef new_name) {
+    XoValueRetain(new_name);
+    XoValueRelease(name);
+    name = new_name;
+}
+
 bool XoVariable::clearAtPath(XoExecContext& context, const XoNameRef* path, uint32_t length) {
     if (length == 0) {
         clear();
@@ -558,6 +564,14 @@ void XoVariableReference::eval(XoExecContext& context, XoExecValue& r_value) {
         }
         target->evalTyped(context, nullptr, 0, r_value);
         return;
+    }
+    // A parameter without subscripts reads its slot as it is (the caller's path for one passed
+    // by reference): no container needs to be made.
+    if (subscriptCount == 0) {
+        if (XoContainer* slot = getParameterContainer(context); slot != nullptr && slot->variable != nullptr) {
+            slot->evalTyped(context, r_value);
+            return;
+        }
     }
     XoContainer* container;
     if (!evalContainer(context, container)) return;

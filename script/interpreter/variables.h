@@ -50,6 +50,8 @@ class XoVariable {
     // Without a path the value is dropped (an environment global also unsets its environment
     // variable); with one the element is removed when the value is an array.
     void clear();
+    // Gives a variable that a finished run cleared the name of its next use.
+    void rename(XoNameRef new_name);
     bool clearAtPath(XoExecContext& context, const XoNameRef* path, uint32_t length);
 
     bool isUnset() const { return value.type == kXoExecValueTypeNull && !unquoted; }
@@ -77,6 +79,11 @@ class XoVariable {
     bool appendValue(XoExecContext& context, XoValueRef current, XoValueRef addition, bool before,
                      XoValueRef& r_value);
 };
+
+// Variable references keep their slot in 16 bits: a handler holds at most this many locals and
+// this many parameters, and a script this many script locals. The next name is refused (parse
+// error CountLimit), never given a slot that another name already has.
+inline constexpr uint32_t kXoVariableSlotCount = 65536;
 
 // The global variables, newest first, and their lookup. Names compare caselessly.
 extern XoVariable* Xoglobals;

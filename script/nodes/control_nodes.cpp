@@ -751,13 +751,16 @@ XoParseStatus XoTryStatement::parse(XoScriptPoint& point) {
         Xoparseerrors.add(kXoParseErrorTryEnd, point);
         return kXoParseStatusError;
     }
-    XoStatement** tail = &m_try;
-    XoStatement** catch_tail = &m_catch;
-    XoStatement** finally_tail = &m_finally;
+    // Each list keeps its own tail, so that a second "catch" or "finally" part appends to its
+    // list instead of dropping what the first one read.
+    XoStatement** tails[] = {&m_try, &m_catch, &m_finally};
+    size_t part = 0;
     for (;;) {
         const XoKeywordRow* row = nullptr;
-        XoParseStatus block =
-            ReadBlock(point, tail, {kXoParseErrorTryStatement, kXoParseErrorTryToken, kXoParseErrorTryTokenizer, kXoParseErrorTryTokenizer}, row);
+        XoParseStatus block = ReadBlock(point, tails[part],
+                                        {kXoParseErrorTryStatement, kXoParseErrorTryToken, kXoParseErrorTryTokenizer,
+                                         kXoParseErrorTryTokenizer},
+                                        row);
         if (block == kXoParseStatusError) return kXoParseStatusError;
         if (block == kXoParseStatusEndOfText) return kXoParseStatusNormal;
         if (row->token_type == kXoFactorTypeCatch) {
@@ -767,9 +770,9 @@ XoParseStatus XoTryStatement::parse(XoScriptPoint& point) {
                 Xoparseerrors.add(kXoParseErrorDeclarationName, point);
                 return kXoParseStatusError;
             }
-            tail = catch_tail;
+            part = 1;
         } else if (row->token_type == kXoFactorTypeFinally) {
-            tail = finally_tail;
+            part = 2;
         } else if (row->token_type == kXoFactorTypeEnd) {
             if (!EndsWith(point, "try")) {
                 Xoparseerrors.add(kXoParseErrorTryEnd, point);

@@ -1,6 +1,10 @@
 // The literal node.
 #include "script/nodes/literal_node.h"
 
+#include "foundation/values/error.h"
+#include "foundation/values/number.h"
+#include "foundation/values/value_utilities.h"
+
 XoLiteral::XoLiteral(XoValueRef value) : m_value(XoValueRetain(value)) {}
 
 XoLiteral::~XoLiteral() { XoValueRelease(m_value); }
@@ -13,4 +17,28 @@ XoParseStatus XoLiteral::parse(XoScriptPoint& point, bool) {
 void XoLiteral::eval(XoExecContext&, XoExecValue& r_value) {
     r_value.payload.value = XoValueRetain(m_value);
     r_value.type = kXoExecValueTypeValue;
+}
+
+bool XoLiteral::getConstantReal(double& r_real) {
+    if (m_constant == 0) {
+        m_constant = 2;
+        XoValueTypeCode code = XoValueGetTypeCode(m_value);
+        if (code == kXoValueTypeCodeNumber) {
+            m_real = XoNumberFetchAsReal(static_cast<XoNumberRef>(m_value));
+            m_constant = 1;
+        } else if (code == kXoValueTypeCodeString && !XoStringIsEmpty(static_cast<XoStringRef>(m_value))) {
+            XoStringRef text = static_cast<XoStringRef>(m_value);
+            double decimal = 0, octal = 0;
+            // A text with no native form may need memory to be read; failing that it is no constant.
+            bool read = XoErrorAllocateQuietly([&] {
+                return XoTypeConvertStringToReal(text, decimal, false) && XoTypeConvertStringToReal(text, octal, true);
+            });
+            if (read && (decimal == octal || (decimal != decimal && octal != octal))) {
+                m_real = decimal;
+                m_constant = 1;
+            }
+        }
+    }
+    r_real = m_real;
+    return m_constant == 1;
 }

@@ -17,7 +17,15 @@ class XoLiteral : public XoExpression {
 
     // The held value, lent.
     XoValueRef getValue() const { return m_value; }
+    // True with the number when the value is one whatever the context: a number value, or a
+    // text that reads as the same number with and without octal conversion (every numeral but
+    // those with leading zeros). Arithmetic then takes it without evaluating and converting the
+    // literal each time.
+    bool getConstantReal(double& r_real) override;
 
   private:
     XoValueRef m_value;
+    // Whether the constant number was worked out (0 not yet, 1 there is one, 2 there is none).
+    uint8_t m_constant = 0;
+    double m_real = 0;
 };

@@ -3,7 +3,9 @@
 
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/stack_guard.h"
 #include "exec/library_logic.h"
+#include "exec/logic.h"
 #include "exec/library_math.h"
 #include "exec/library_strings.h"
 #include "script/parse/keyword_tables.h"
@@ -36,6 +38,44 @@ void SetReal(XoExecValue& r_value, double number) {
 void SetUnsigned(XoExecValue& r_value, uint32_t number) {
     r_value.payload.unsignedValue = number;
     r_value.type = kXoExecValueTypeUnsigned;
+}
+
+// An operand as it evaluates, a numeral as its constant number (so that arithmetic and
+// comparison of numbers make no values); false, with the code added, when it fails.
+bool EvalOperand(XoExecContext& context, XoExpression* operand, uint16_t code, XoExecValue& r_value,
+                 bool* r_constant = nullptr) {
+    if (Missing(context, operand, code)) return false;
+    bool constant = operand->getConstantReal(r_value.payload.real);
+    if (r_constant != nullptr) *r_constant = constant;
+    if (constant) {
+        r_value.type = kXoExecValueTypeReal;
+        return true;
+    }
+    r_value = XoExecValueMakeNull();
+    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
+        context.raiseError(kXoExecErrorRecursionLimit, nullptr);
+        return false;
+    }
+    operand->eval(context, r_value);
+    if (!context.hasError()) return true;
+    XoExecValueRelease(r_value);
+    context.raiseError(code, nullptr);
+    return false;
+}
+
+// An evaluated operand made a value handle in place, as evaluating it as a value would (a
+// numeral evaluates again, to its text); on failure it is released and the code added.
+bool OperandToValue(XoExecContext& context, XoExpression* operand, bool constant, uint16_t code,
+                    XoExecValue& x_value) {
+    if (constant) {
+        x_value = XoExecValueMakeNull();
+        operand->eval(context, x_value);
+    }
+    XoExecValueConvertInPlace(context, x_value, kXoExecValueTypeValue);
+    if (!context.hasError()) return true;
+    XoExecValueRelease(x_value);
+    context.raiseError(code, nullptr);
+    return false;
 }
 
 bool EvalValue(XoExecContext& context, XoExpression* operand, uint16_t code, XoValueRef& r_value) {
@@ -138,8 +178,30 @@ bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missi
         SetReal(r_value, 0);
         return true;
     }
-    XoExecValue value;
-    if (Missing(context, operand, code) || !context.evalExprToExecValue(operand, code, value)) return false;
+    if (Missing(context, operand, code)) return false;
+    // A numeral is the same number every time, and a number that an operand computed stays a
+    // number between nodes: neither needs a conversion.
+    if (operand->getConstantReal(r_value.payload.real)) {
+        r_value.type = kXoExecValueTypeReal;
+        return true;
+    }
+    // Operands evaluated here bypass evalArgumentAs, so each level of a deep tree counts against
+    // the recursion limit here.
+    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
+        context.raiseError(kXoExecErrorRecursionLimit, nullptr);
+        return false;
+    }
+    XoExecValue value = XoExecValueMakeNull();
+    operand->eval(context, value);
+    if (context.hasError()) {
+        XoExecValueRelease(value);
+        context.raiseError(code, nullptr);
+        return false;
+    }
+    if (value.type == kXoExecValueTypeReal) {
+        r_value = value;
+        return true;
+    }
     if (!context.coerceToNumberOrArray(value)) {
         XoExecValueRelease(value);
         context.raiseError(code, nullptr);
@@ -258,22 +320,49 @@ void XoCommaOperator::eval(XoExecContext& context, XoExecValue& r_value) {
 // Comparison.
 
 void XoComparisonOperator::eval(XoExecContext& context, XoExecValue& r_value) {
-    XoAutoRef<XoValueHeader> left_value, right_value;
-    if (!EvalValue(context, left, kXoExecErrorCompareLeft, left_value.out()) ||
-        !EvalValue(context, right, kXoExecErrorCompareRight, right_value.out()))
+    XoExecValue left_typed, right_typed;
+    bool left_constant = false, right_constant = false;
+    if (!EvalOperand(context, left, kXoExecErrorCompareLeft, left_typed, &left_constant)) return;
+    // An operand that is no number becomes a value before the other is evaluated.
+    if (left_typed.type != kXoExecValueTypeReal &&
+        !OperandToValue(context, left, false, kXoExecErrorCompareLeft, left_typed))
         return;
+    if (!EvalOperand(context, right, kXoExecErrorCompareRight, right_typed, &right_constant)) {
+        XoExecValueRelease(left_typed);
+        return;
+    }
+    // Two numbers compare as numbers, as they would as number values, without making them.
+    if (left_typed.type == kXoExecValueTypeReal && right_typed.type == kXoExecValueTypeReal) {
+        SetBool(r_value, m_order_test(XoLogicOrderOfNumbers(left_typed.payload.real, right_typed.payload.real)));
+        return;
+    }
+    if (left_typed.type == kXoExecValueTypeReal &&
+        !OperandToValue(context, left, left_constant, kXoExecErrorCompareLeft, left_typed)) {
+        XoExecValueRelease(right_typed);
+        return;
+    }
+    XoAutoRef<XoValueHeader> left_value(left_typed.payload.value);
+    if (!OperandToValue(context, right, right_constant && right_typed.type == kXoExecValueTypeReal,
+                        kXoExecErrorCompareRight, right_typed))
+        return;
+    XoAutoRef<XoValueHeader> right_value(right_typed.payload.value);
     bool result = false;
     m_comparison(context, left_value.get(), right_value.get(), result);
     if (!context.hasError()) SetBool(r_value, result);
 }
 
-XoLessThanOperator::XoLessThanOperator() : XoComparisonOperator(XoLogicEvalIsLessThan) {}
-XoLessThanOrEqualOperator::XoLessThanOrEqualOperator() : XoComparisonOperator(XoLogicEvalIsLessThanOrEqualTo) {}
+XoLessThanOperator::XoLessThanOperator()
+    : XoComparisonOperator(XoLogicEvalIsLessThan, [](int32_t order) { return order < 0; }) {}
+XoLessThanOrEqualOperator::XoLessThanOrEqualOperator()
+    : XoComparisonOperator(XoLogicEvalIsLessThanOrEqualTo, [](int32_t order) { return order <= 0; }) {}
 XoGreaterThanOrEqualOperator::XoGreaterThanOrEqualOperator()
-    : XoComparisonOperator(XoLogicEvalIsGreaterThanOrEqualTo) {}
-XoGreaterThanOperator::XoGreaterThanOperator() : XoComparisonOperator(XoLogicEvalIsGreaterThan) {}
-XoNotEqualOperator::XoNotEqualOperator() : XoComparisonOperator(XoLogicEvalIsNotEqualTo) {}
-XoEqualOperator::XoEqualOperator() : XoComparisonOperator(XoLogicEvalIsEqualTo) {}
+    : XoComparisonOperator(XoLogicEvalIsGreaterThanOrEqualTo, [](int32_t order) { return order >= 0; }) {}
+XoGreaterThanOperator::XoGreaterThanOperator()
+    : XoComparisonOperator(XoLogicEvalIsGreaterThan, [](int32_t order) { return order > 0; }) {}
+XoNotEqualOperator::XoNotEqualOperator()
+    : XoComparisonOperator(XoLogicEvalIsNotEqualTo, [](int32_t order) { return order != 0; }) {}
+XoEqualOperator::XoEqualOperator()
+    : XoComparisonOperator(XoLogicEvalIsEqualTo, [](int32_t order) { return order == 0; }) {}
 
 // String tests.
 

@@ -99,11 +99,14 @@ class XoCommaOperator : public XoExpression {
 using XoComparison = void (*)(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result);
 class XoComparisonOperator : public XoExpression {
   public:
-    explicit XoComparisonOperator(XoComparison comparison) : m_comparison(comparison) {}
+    // `order_test` answers the comparison of two numbers from their order (-1, 0 or 1).
+    XoComparisonOperator(XoComparison comparison, bool (*order_test)(int32_t))
+        : m_comparison(comparison), m_order_test(order_test) {}
     void eval(XoExecContext& context, XoExecValue& r_value) override;
 
   private:
     XoComparison m_comparison;
+    bool (*m_order_test)(int32_t);
 };
 
 class XoLessThanOperator : public XoComparisonOperator {

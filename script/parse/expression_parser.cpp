@@ -13,6 +13,7 @@
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/stack_guard.h"
 #include "script/nodes/literal_node.h"
 #include "script/nodes/operator_nodes.h"
 #include "script/parse/chunk_types.h"
@@ -403,6 +404,8 @@ Step ExpressionParser::sign(const XoKeywordRow& row) {
 
 Step ExpressionParser::openParenthesis(const XoKeywordRow& row) {
     XoParseStatus status;
+    // The depth is kept in 16 bits: one more would wrap it.
+    if (m_depth == UINT16_MAX) return fail(kXoParseErrorCountLimit);
     XoExpression* node = newOperator(row.code, status);
     if (node == nullptr) return failed();
     node->rank = kXoRankOpenGrouping;
@@ -544,6 +547,13 @@ bool MakeConstantValue(const XoConstantRow& row, XoValueRef& r_value) {
 } // namespace
 
 XoParseStatus XoScriptPoint::parseExpression(bool single_factor, bool comma_is_operator, XoExpression*& r_root) {
+    // Function arguments, chunks and operators that read their own operand parse expressions
+    // within expressions: each level counts against the recursion limit.
+    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
+        Xoparseerrors.add(kXoParseErrorRecursionLimit, *this);
+        r_root = nullptr;
+        return kXoParseStatusError;
+    }
     ExpressionParser parser(*this, single_factor, comma_is_operator);
     XoParseStatus status = parser.run();
     r_root = parser.root();

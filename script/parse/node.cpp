@@ -2,10 +2,12 @@
 #include "script/parse/node.h"
 
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/stack_guard.h"
 #include "script/parse/function_ids.h"
 #include "script/parse/script_errors.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -146,8 +148,23 @@ XoParseStatus XoStatement::parseOptionalTime(XoScriptPoint& point, XoExpression*
 // Expressions.
 
 XoExpression::~XoExpression() {
-    delete left;
-    delete right;
+    // Operator trees can be far deeper than the stack (a long chain of "&" or "+", many
+    // parentheses): the operands are taken apart here, without recursion. Each node's own
+    // operands move to the list before it is deleted, so its destructor finds none.
+    if (left == nullptr && right == nullptr) return;
+    std::vector<XoExpression*> pending;
+    pending.reserve(2);
+    for (XoExpression* operand : {left, right})
+        if (operand != nullptr) pending.push_back(operand);
+    left = right = nullptr;
+    while (!pending.empty()) {
+        XoExpression* node = pending.back();
+        pending.pop_back();
+        for (XoExpression* operand : {node->left, node->right})
+            if (operand != nullptr) pending.push_back(operand);
+        node->left = node->right = nullptr;
+        delete node;
+    }
 }
 
 XoParseStatus XoExpression::parse(XoScriptPoint& point, bool) {
@@ -179,6 +196,13 @@ void XoExpression::evalAs(XoExecContext& context, uint32_t type, XoExecValue& r_
 
 void XoExpression::evalArgumentAs(XoExpression* expression, XoExecContext& context, uint32_t type,
                                   XoExecValue& r_value) {
+    // Operands and arguments are evaluated through here, so each level of a deep tree counts
+    // against the recursion limit.
+    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
+        r_value = XoExecValueMakeNull();
+        context.raiseError(kXoExecErrorRecursionLimit, nullptr);
+        return;
+    }
     if (expression != nullptr) {
         if (type == kXoExecValueTypeNull)
             expression->eval(context, r_value);

@@ -77,6 +77,9 @@ class XoExpression {
     virtual bool evalContainer(XoExecContext& context, XoContainer*& r_container);
     // The variable reference at the root of the expression, or null.
     virtual XoVariableReference* rootVariable() { return nullptr; }
+    // The number the node gives whatever the context, for arithmetic to take without evaluating
+    // the node (numerals); false for every other node.
+    virtual bool getConstantReal(double&) { return false; }
 
     void initPosition(const XoScriptPoint& point) { point.getNodePosition(line, column); }
 

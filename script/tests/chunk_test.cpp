@@ -1,6 +1,7 @@
 // Chunk expressions: getting and putting text chunks through running handlers, the extents and
 // counts under the context's delimiters and case sensitivity, the deletion rule, and the parse
 // errors of malformed chunks.
+#include "foundation/text/string_edit.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -197,6 +200,76 @@ TEST_F(ChunkExtentTest, SentencesAndTrueWordsFollowTheBreakRules) {
     EXPECT_EQ(Count(kXoChunkTypeSentence, u"One. Two? Three!"), 3u);
 }
 
+// A text remembers the last line or item place found in it, so that a counted loop walks it
+// once. On random texts, delimiters, case options and requests (mostly ascending, as a loop
+// makes them, some going back or into sub-regions), every extent from the remembering string
+// must equal the one a fresh copy of the same text gives, which starts from its beginning.
+TEST_F(ChunkExtentTest, RememberedChunkPlacesGiveTheExtentsOfAFreshWalk) {
+    static constexpr std::u16string_view kPieces[] = {u"a", u"B", u",", u"\n", u"x", u"Y", u"xY", u"\u00E9",
+                                                      u"e\u0301", u"\u20AC", u"\U0001F600", u"\u2029", u" "};
+    static constexpr std::u16string_view kDelimiters[] = {u",", u"\n", u"x", u"y", u"\u00E9", u"xY",
+                                                          u"\u20AC", u",,", u"\u00C9"};
+    static constexpr uint32_t kTypes[] = {kXoChunkTypeLine, kXoChunkTypeItem, kXoChunkTypeParagraph};
+    std::mt19937 random(20260601);
+    auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+    for (int round = 0; round < 400; round++) {
+        std::u16string text;
+        bool native_only = below(2) == 0;
+        for (uint32_t i = 0, pieces = below(40); i < pieces; i++) {
+            std::u16string_view piece = kPieces[below(native_only ? 8 : std::size(kPieces))];
+            text += piece;
+        }
+        XoAutoRef<XoString> remembering = MakeString(text);
+        uint32_t length = XoStringGetLength(remembering.get());
+        context.setCaseSensitive(below(2) == 0);
+        context.setLineDelimiter(MakeString(kDelimiters[below(std::size(kDelimiters))]).get());
+        context.setItemDelimiter(MakeString(kDelimiters[below(std::size(kDelimiters))]).get());
+        uint32_t skip = 0;
+        for (int request = 0; request < 30; request++) {
+            uint32_t type = kTypes[below(3)];
+            uint32_t region_start = 0, region_length = length;
+            if (below(5) == 0) {
+                region_start = below(length + 1);
+                region_length = below(length + 2);
+            }
+            // Mostly the next chunk, sometimes a jump forward or back.
+            uint32_t step = below(6);
+            skip = step == 0 ? below(12) : step == 1 ? skip + below(4) : skip + 1;
+            if (below(8) == 0) context.setItemDelimiter(MakeString(kDelimiters[below(std::size(kDelimiters))]).get());
+            uint32_t count = 1 + below(3);
+            bool include_delimiter = below(3) == 0, more_follow = below(4) == 0;
+            XoAutoRef<XoString> fresh = MakeString(text);
+            uint32_t start[2], finish[2], padding[2];
+            XoStringRef strings[2] = {remembering.get(), fresh.get()};
+            for (int k = 0; k < 2; k++)
+                XoTextChunkExtent(context, strings[k], region_start, region_length, type, skip, count, start[k],
+                                  finish[k], include_delimiter, more_follow, padding[k]);
+            ASSERT_EQ(start[0], start[1]) << "round " << round << " request " << request;
+            ASSERT_EQ(finish[0], finish[1]) << "round " << round << " request " << request;
+            ASSERT_EQ(padding[0], padding[1]) << "round " << round << " request " << request;
+        }
+    }
+}
+
+// A change of the text forgets the place remembered in it.
+TEST_F(ChunkExtentTest, AChangedTextForgetsItsChunkPlace) {
+    XoAutoRef<XoString> text;
+    ASSERT_TRUE(XoStringMutableCopy(MakeNativeString("a,b,c,d").get(), text.out()));
+    auto item = [&](uint32_t n) {
+        uint32_t start, finish, padding;
+        XoTextChunkExtent(context, text.get(), 0, XoStringGetLength(text.get()), kXoChunkTypeItem, n - 1, 1, start,
+                          finish, false, false, padding);
+        XoAutoRef<XoString> piece;
+        EXPECT_TRUE(XoStringCopySubstring(text.get(), {start, finish - start}, piece.out()));
+        return Utf8(piece.get());
+    };
+    EXPECT_EQ(item(3), "c");
+    ASSERT_TRUE(XoStringInsertNativeChars(text.get(), 0, "zz,", 3));
+    EXPECT_EQ(item(3), "b");
+    ASSERT_TRUE(XoStringRemove(text.get(), {0, 5}));
+    EXPECT_EQ(item(3), "d");
+}
+
 #ifdef TARVISH_FAULT_INJECTION
 // Every allocation of a run that gets, puts and walks chunks fails in turn: each run ends with an
 // error or copes, never crashing or leaking (the sanitizers check both).
@@ -206,6 +279,7 @@ TEST_F(ChunkTest, OutOfMemoryWhileChunkingFailsCleanly) {
                          "  put \"q\" before char 2 of word 2 of line 1 of gText\n"
                          "  put the last item of gText & item -2 of gText into gOut\n"
                          "  repeat for each word w in gText\n    put w after gOut\n  end repeat\n"
+                         "  repeat with i = 1 to 3\n    put item i of gText into gItem\n  end repeat\n"
                          "end t\n";
     auto run_once = [&](long fail_at) {
         auto object = std::make_unique<XoScriptObject>();

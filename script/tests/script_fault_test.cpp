@@ -40,11 +40,28 @@ constexpr const char* kScript = "global gTotal\n"
                                 "  return n * 2\n"
                                 "end twice\n";
 
+// The paths that reuse or keep state: array elements put in place, a text walked item by item
+// (its remembered place), recursion reusing its frames, numbers compared as numbers.
+constexpr const char* kReusingScript = "on startup\n"
+                                       "  repeat with i = 1 to 3\n"
+                                       "    put i into a[\"k\" & i]\n"
+                                       "  end repeat\n"
+                                       "  put \"x,y,z\" into t\n"
+                                       "  repeat with i = 1 to 3\n"
+                                       "    put item i of t after r\n"
+                                       "  end repeat\n"
+                                       "  put depth(3) & a[\"k2\"] & r\n"
+                                       "end startup\n"
+                                       "function depth n\n"
+                                       "  if n < 1 then return 0\n"
+                                       "  return depth(n - 1) + n\n"
+                                       "end depth\n";
+
 // One run of the script: its status (0 when compiling fails) and what it showed.
-uint32_t RunOnce(long fail_at) {
+uint32_t RunOnce(const char* text, long fail_at) {
     g_shown.clear();
     XoScriptObject* object = new XoScriptObject();
-    XoAutoRef<XoString> script = MakeNativeString(kScript);
+    XoAutoRef<XoString> script = MakeNativeString(text);
     XoNameRef message = XoNAME("startup");
     XoMemoryFailAfter(fail_at);
     uint32_t status = 0;
@@ -61,17 +78,23 @@ uint32_t RunOnce(long fail_at) {
 TEST_F(ScriptErrorsFixture, OutOfMemoryAnywhereFailsCleanly) {
     XoMessageBoxSink saved = XoMessageBoxShow;
     XoMessageBoxShow = Capture;
-    long before = XoMemoryAllocationCount();
-    ASSERT_EQ(RunOnce(-1), 1u);
-    EXPECT_EQ(g_shown, "12k\n");
-    long allocations = XoMemoryAllocationCount() - before;
-    ASSERT_GT(allocations, 0);
-    // Each allocation of the run in turn fails; the run ends with an error or copes, never
-    // crashing or leaking.
-    for (long n = 0; n < allocations; n++) {
-        SCOPED_TRACE(testing::Message() << "allocation " << n);
-        uint32_t status = RunOnce(n);
-        EXPECT_TRUE(status == 0 || status == 1) << status;
+    const struct {
+        const char* script;
+        const char* shown;
+    } kRuns[] = {{kScript, "12k\n"}, {kReusingScript, "62xyz\n"}};
+    for (const auto& run : kRuns) {
+        long before = XoMemoryAllocationCount();
+        ASSERT_EQ(RunOnce(run.script, -1), 1u);
+        EXPECT_EQ(g_shown, run.shown);
+        long allocations = XoMemoryAllocationCount() - before;
+        ASSERT_GT(allocations, 0);
+        // Each allocation of the run in turn fails; the run ends with an error or copes, never
+        // crashing or leaking.
+        for (long n = 0; n < allocations; n++) {
+            SCOPED_TRACE(testing::Message() << run.shown << " allocation " << n);
+            uint32_t status = RunOnce(run.script, n);
+            EXPECT_TRUE(status == 0 || status == 1) << status;
+        }
     }
     XoMessageBoxShow = saved;
 }

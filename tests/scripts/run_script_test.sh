@@ -4,7 +4,9 @@
 # for errors whose full list is long), and the exit status with 1 for scripts
 # named "error_..." and 0 for the others. Shows a diff on a mismatch. Each script runs in a
 # fresh, empty working folder of its own, so that files it makes by relative path ("file:x.txt")
-# never meet those of another test.
+# never meet those of another test. HOME, the XDG folders, TMPDIR and TARVISH_SYSTEM_ROOT point
+# into that folder too, so nothing a script does reaches the machine (the registry, the special
+# folders and temporary files all land there).
 set -u
 tvrun=$(realpath "$1")
 base=$(realpath -m "$2")
@@ -12,7 +14,9 @@ name=$(basename "$base")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir "$work/run"
+mkdir -p "$work/run" "$work/home/.config" "$work/home/.local/share" "$work/home/.cache" "$work/tmp" "$work/system"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+  XDG_CACHE_HOME="$work/home/.cache" TMPDIR="$work/tmp" TARVISH_SYSTEM_ROOT="$work/system"
 # The runner is started by its name, as a user would, so that the error line it writes names it
 # the same way wherever the build is.
 (cd "$work/run" && PATH="$(dirname "$tvrun"):$PATH" tvrun "$base.tvs") >"$work/out" 2>"$work/err"

@@ -1,0 +1,41 @@
+// The recursion limit: how much machine stack nested script runs may use. Every recursive path
+// of the language (handler calls, "do" text and text evaluation, nested statements and nested
+// expressions in the parser and the evaluator) asks the guard before it goes one level deeper,
+// and fails with the recursion error when the limit is reached, so that a hostile script ends
+// with an error and never with a stack overflow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The limit is the object model's Xorecursionlimit: the bytes of machine stack that nested
+// script runs may use, measured from Xostackbase, the frame that drives the engine (null: the
+// distance is not measured, only the room left on the running stack is).
+
+// The bytes kept free below the deepest frame the guard allows: what one more level of the
+// deepest recursive path, and a library call made from it, may take.
+inline constexpr size_t kXoStackReserve =
+#if defined(__SANITIZE_ADDRESS__)
+    512 * 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    512 * 1024;
+#else
+    128 * 1024;
+#endif
+#else
+    128 * 1024;
+#endif
+
+// How far beyond the recursion limit the nesting inside one handler (expressions, statements,
+// text) may go, so that a runaway handler recursion is stopped where the handler is called,
+// as the recursion error's position says, and not while it evaluates its arguments.
+inline constexpr size_t kXoStackNestingAllowance = 64 * 1024;
+
+// Whether going one level deeper would pass the recursion limit (plus the allowance), or come
+// closer to the end of the running stack than the reserve.
+bool XoStackIsExhausted(size_t allowance = 0);
+
+// The stack that the running code is on, for code that switches stacks (fibers): its lowest
+// usable address and its size. A null lowest address goes back to the thread's own stack.
+void XoStackSetBounds(const void* lowest, size_t size);
