@@ -274,4 +274,15 @@ TEST_F(PropertyTableTest, CustomPropertiesReadEmptyFromAMissingSetAndStoreWithou
     EXPECT_FALSE(gauge->getCustomProperty(context, kXoEmptyName, XoNAME("cFoo"), path.get(), value.out()));
 }
 
+TEST_F(PropertyTableTest, NoTableServesOneFormTwice) {
+    // Two rows for the same property, form and mode would leave the second unreachable.
+    for (const XoPropertyTable* table : {&kXoObjectPropertyTable, &kGaugeTable}) {
+        for (uint32_t i = 0; i < table->count; i++) {
+            const XoPropertyInfo& row = table->rows[i];
+            EXPECT_EQ(XoPropertyTableLookup(table, row.property, row.effective, row.isArray, row.mode), &row)
+                << "row " << i << " of property " << row.property;
+        }
+    }
+}
+
 } // namespace
