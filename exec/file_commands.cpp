@@ -1,7 +1,9 @@
 // The file and folder commands of the script language: creating, deleting and renaming files
-// and folders, the existence tests, the listings of a folder and the default folder. Paths are
-// engine paths ("/" separators); relative ones are taken from the process's working folder,
-// which is the default folder. Every operation checks disk access first. A refused or
+// and folders, the existence tests, the listings of a folder, the default folder, special
+// folders, long and short paths, aliases, temporary names and disk facts. Paths are engine
+// paths ("/" separators); relative ones are taken from the process's working folder, which is
+// the default folder. Every operation but tempName and diskSpace checks disk access first. A
+// refused or
 // impossible call is an execution error; a failure the script can recover from is a text in
 // "the result", and success empties the result.
 #include "exec/file_commands.h"
@@ -35,7 +37,7 @@ void Fail(XoExecContext& context) {
 // After a failed call of the system layer: running out of memory stops the statement (true);
 // any other failure is one the caller reports softly, so its pending error is dropped.
 bool FailedHard(XoExecContext& context) {
-    if (XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo) {
+    if (XoErrorIsPendingOutOfMemory()) {
         Fail(context);
         return true;
     }
@@ -110,7 +112,7 @@ void EvalExists(XoExecContext& context, XoStringRef path, bool folder, bool nega
 bool ListFolder(XoStringRef folder, bool files, bool detailed, bool utf8, XoStringRef& r_listing) {
     XoStringRef where = folder != nullptr && !XoStringIsEmpty(folder) ? folder : nullptr;
     if (XoSystemListFolder(where, files, detailed, utf8, r_listing)) return true;
-    if (XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo) return false;
+    if (XoErrorIsPendingOutOfMemory()) return false;
     XoErrorReset();
     return XoStringCopy(kXoEmptyString, r_listing);
 }
@@ -124,6 +126,21 @@ void EvalListing(XoExecContext& context, XoStringRef folder, bool files, bool de
         return;
     }
     r_string = listing;
+}
+
+using PathForm = bool (*)(XoStringRef, XoStringRef&);
+
+void EvalPathForm(XoExecContext& context, XoStringRef path, PathForm form, XoStringRef& r_string) {
+    if (!context.ensureDiskAllowed()) return;
+    XoStringRef found = nullptr;
+    if (!XoStringIsEmpty(path) && form(path, found)) {
+        context.clearResult();
+        r_string = found;
+        return;
+    }
+    if (FailedHard(context)) return;
+    if (!context.setResultCString("can't get")) return;
+    if (!XoStringCopy(kXoEmptyString, r_string)) Fail(context);
 }
 
 } // namespace
@@ -152,7 +169,8 @@ void XoFilesExecDeleteFile(XoExecContext& context, XoStringRef name) {
         SoftFailure(context, kCantDelete);
         return;
     }
-    bool deleted = type == kXoSFileTypeDirectory ? XoSFileDeleteDirectory(path.get()) : XoSFileDelete(path.get());
+    bool deleted =
+        type == kXoSFileTypeDirectory ? XoSFileDeleteDirectory(path.get()) : XoSFileDelete(path.get());
     if (deleted) {
         context.clearResult();
         return;
@@ -187,8 +205,8 @@ void XoFilesEvalThereIsNotAFolder(XoExecContext& context, XoStringRef path, bool
     EvalExists(context, path, true, true, r_result);
 }
 
-void XoFilesEvalFilesOrFolders(XoExecContext& context, XoStringRef folder, bool files, bool detailed, bool utf8,
-                               XoStringRef& r_string) {
+void XoFilesEvalFilesOrFolders(XoExecContext& context, XoStringRef folder, bool files, bool detailed,
+                               bool utf8, XoStringRef& r_string) {
     EvalListing(context, folder, files, detailed, utf8, r_string);
 }
 
@@ -232,4 +250,65 @@ void XoFilesSetDefaultFolder(XoExecContext& context, XoNameRef, XoStringRef valu
         return;
     }
     context.clearResult();
+}
+
+// Special folders, long and short paths, aliases, temporary names, free disk space and the
+// drive list.
+
+void XoFilesEvalSpecialFolderPath(XoExecContext& context, XoStringRef path, XoStringRef& r_string) {
+    if (!context.ensureDiskAllowed()) return;
+    XoStringRef folder = nullptr;
+    if (!XoSystemGetStandardFolder(path, folder)) {
+        FailedHard(context);
+        return Fail(context);
+    }
+    if (XoStringIsEmpty(folder))
+        context.setResultCString("folder not found");
+    else
+        context.clearResult();
+    r_string = folder;
+}
+
+void XoFilesEvalLongFilePath(XoExecContext& context, XoStringRef path, XoStringRef& r_string) {
+    EvalPathForm(context, path, XoSystemLongFilePath, r_string);
+}
+
+void XoFilesEvalShortFilePath(XoExecContext& context, XoStringRef path, XoStringRef& r_string) {
+    EvalPathForm(context, path, XoSystemShortFilePath, r_string);
+}
+
+// A failure leaves an empty answer and the result as it was.
+void XoFilesEvalAliasReference(XoExecContext& context, XoStringRef path, XoStringRef& r_string) {
+    if (!context.ensureDiskAllowed()) return;
+    XoAutoRef<XoValueHeader> saved(XoValueRetain(XoResultFetchValue()));
+    XoStringRef target = nullptr;
+    if (!XoStringIsEmpty(path) && XoSystemResolveAlias(path, target)) {
+        r_string = target;
+        return;
+    }
+    if (FailedHard(context)) return;
+    context.setResult(saved.get());
+    if (!XoStringCopy(kXoEmptyString, r_string)) Fail(context);
+}
+
+void XoFilesExecCreateAlias(XoExecContext& context, XoStringRef target, XoStringRef alias) {
+    if (!context.ensureDiskAllowed()) return;
+    if (!XoStringIsEmpty(target) && !XoStringIsEmpty(alias) && XoSystemCreateAlias(target, alias)) {
+        context.clearResult();
+        return;
+    }
+    if (!FailedHard(context)) context.setResultCString("can't create that alias");
+}
+
+void XoFilesEvalTempName(XoExecContext& context, XoStringRef& r_string) {
+    if (!XoSystemGetTemporaryFileName(r_string)) Fail(context);
+}
+
+void XoFilesEvalDiskSpace(XoExecContext&, double& r_number) {
+    r_number = XoSystemGetFreeDiskSpace();
+}
+
+void XoFilesEvalDrives(XoExecContext& context, XoStringRef& r_string) {
+    if (!context.ensureDiskAllowed()) return;
+    if (!XoSystemListDrives(r_string)) Fail(context);
 }

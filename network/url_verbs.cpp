@@ -37,15 +37,11 @@ bool IsSchemeChar(XoUnichar unit, bool first) {
     return letter || (unit >= '0' && unit <= '9') || unit == '+' || unit == '-' || unit == '.';
 }
 
-bool OutOfMemoryPending() {
-    return XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo;
-}
-
 // After a failed system-layer call: running out of memory stays pending and fails the
 // context; any other failure is dropped and reported as the text in the result. Answers
 // whether the caller may go on (with the result set).
 bool ReportSoftFailure(XoExecContext& context, const char* text) {
-    if (OutOfMemoryPending()) {
+    if (XoErrorIsPendingOutOfMemory()) {
         context.status = kXoExecStatusError;
         return false;
     }
@@ -62,7 +58,7 @@ bool PathOf(XoExecContext& context, XoStringRef url, uint32_t path_start, XoStri
 // The file's bytes, or null (with the result saying why) when it cannot be read.
 bool ReadFile(XoExecContext& context, XoStringRef path, XoDataRef& r_data) {
     if (XoSFileGetContents(path, r_data)) return true;
-    if (OutOfMemoryPending()) {
+    if (XoErrorIsPendingOutOfMemory()) {
         context.status = kXoExecStatusError;
         return false;
     }
@@ -70,7 +66,7 @@ bool ReadFile(XoExecContext& context, XoStringRef path, XoDataRef& r_data) {
     XoErrorReset();
     XoSFileType type = kXoSFileTypeFile;
     bool exists = XoSFileGetType(path, true, type) && type == kXoSFileTypeFile;
-    if (!exists && OutOfMemoryPending()) {
+    if (!exists && XoErrorIsPendingOutOfMemory()) {
         context.status = kXoExecStatusError;
         return false;
     }

@@ -13,20 +13,12 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
 #include "script/interpreter/variables.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 
 #include <new>
 
 namespace {
-
-enum : uint16_t {
-    kXoExecErrorNoObject = 92,         // no target, or an owner asked of an object without one
-    kXoExecErrorDispatchAborted = 240, // the abort key at dispatch
-    kXoExecErrorInsertScript = 265,    // the script to insert does not parse
-    kXoExecErrorSendFailed = 529,      // a send or call failed, or only a private handler answers
-    kXoExecErrorValueFailed = 618,     // value() of a text that does not evaluate
-    kXoExecErrorDispatchFailed = 675,  // the dispatched message failed
-};
 
 bool NameOf(XoObject* object, XoStringRef& r_text) {
     if (object == nullptr) return XoStringCopy(kXoEmptyString, r_text);
@@ -262,7 +254,7 @@ void XoEngineExecSendScript(XoExecContext& context, XoStringRef script, XoObject
 void XoEngineExecDispatch(XoExecContext& context, uint32_t handler_type, XoNameRef message,
                           XoObjectPtr* target, XoParameter* parameters) {
     if (XoScreenPollAbort()) {
-        context.raiseError(kXoExecErrorDispatchAborted, nullptr);
+        context.raiseError(kXoExecErrorCallAborted, nullptr);
         return;
     }
     XoObject* object = target != nullptr ? target->object : context.object;

@@ -21,6 +21,7 @@
 #include "script/interpreter/stack_guard.h"
 #include "script/interpreter/variables.h"
 #include "script/nodes/handler_call_nodes.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 
 #include <cstdio>
@@ -46,12 +47,6 @@ XoScriptListNode* Xofrontscripts = nullptr;
 XoScriptListNode* Xobackscripts = nullptr;
 
 namespace {
-
-enum : uint16_t {
-    // A handler failed (hint: the object's long id). Handlers carry no error number of their
-    // own in this script language, so the numbered form (728) is never raised.
-    kXoExecErrorHandlerFailed = 353,
-};
 
 // While a script list is being walked its nodes are only flagged, never freed, so that a
 // handler that removes a script cannot pull the node the walk stands on.
@@ -503,7 +498,7 @@ uint32_t XoObject::execHandler(XoScriptHandler* handler, XoParameter* parameters
     m_script_depth++;
     XoExecContext context(this, handler->getHandlerList(), handler);
     uint32_t status = RunTraced(this, context, handler, parameters);
-    if (status == kXoMessageStatusError) AddLongIdError(kXoExecErrorHandlerFailed, this);
+    if (status == kXoMessageStatusError) AddLongIdError(kXoExecErrorDebuggerObject, this);
     if (self.isValid()) m_script_depth--;
     return status;
 }
@@ -522,7 +517,7 @@ uint32_t XoObject::execBehaviorHandler(XoScriptHandler* handler, XoParameter* pa
     XoExecContext context(this, behavior->getHandlerList(), handler);
     context.parentScriptUse = use;
     uint32_t status = RunTraced(this, context, handler, parameters);
-    if (status == kXoMessageStatusError) AddLongIdError(kXoExecErrorHandlerFailed, behavior);
+    if (status == kXoMessageStatusError) AddLongIdError(kXoExecErrorDebuggerObject, behavior);
     if (held.isValid()) behavior->lowerScriptDepth();
     return status;
 }

@@ -17,6 +17,7 @@
 #include "runtime/display.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/handler_list.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 
 #include <algorithm>
@@ -24,10 +25,6 @@
 #include <string>
 
 namespace {
-
-enum : uint16_t {
-    kXoExecErrorObjectNotDeletable = 347, // hint: the object's long name
-};
 
 // The drag-and-drop handles that may point at an object (the clipboard's, once it exists).
 XoObjectHandle Xodragdest;

@@ -11,15 +11,12 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
 #include "script/interpreter/handler_list.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 
 #include <new>
 
 namespace {
-
-enum : uint16_t {
-    kXoErrorObjectContext = 1, // the object's long id, after the errors of its script
-};
 
 // The idle rate of the engine: "idle" is scheduled this long after a parse that finds it.
 constexpr double kIdleRateMilliseconds = 200;
@@ -89,7 +86,7 @@ bool XoObject::parseScript(bool report, bool force) {
         if (report && getParent() != nullptr) {
             XoAutoRef<XoString> id;
             if (getNameProperty(kXoObjectNameLongId, 0, id.out()))
-                Xoparseerrors.addValue(kXoErrorObjectContext, 0, 0, id.get());
+                Xoparseerrors.addValue(kXoParseErrorCountLimit, 0, 0, id.get());
             XoAutoRef<XoString> text;
             if (Xoparseerrors.copyText(text.out()))
                 sendMessageWithValue(XoNAME("scriptParsingError"), text.get());

@@ -10,10 +10,8 @@
 namespace {
 
 std::u16string UnitsOf(XoStringRef path) {
-    uint32_t length = XoStringGetLength(path);
-    std::u16string units(length, u'\0');
-    for (uint32_t i = 0; i < length; i++)
-        units[i] = XoStringGetCharAtIndex(path, i);
+    std::u16string units(XoStringGetLength(path), u'\0');
+    XoStringGetChars(path, {0, uint32_t(units.size())}, units.data());
     return units;
 }
 

@@ -107,6 +107,18 @@ bool XoNotificationQueue::push(XoNotifyCallback callback, void* context, bool bl
     return true;
 }
 
+// A record whose callback has run (or was cancelled): a blocked poster is woken and frees it
+// (and, once the queue is finalised, its waiter); any other record is freed here.
+void XoNotificationQueue::release(XoNotification* record) {
+    if (record->waiter == nullptr) {
+        delete record;
+        return;
+    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    record->waiter->done = true;
+    record->waiter->woken.notify_one();
+}
+
 bool XoNotificationQueue::runQueue(XoNotification*& x_head, XoNotification*& x_tail) {
     bool ran = false;
     for (;;) {
@@ -121,13 +133,7 @@ bool XoNotificationQueue::runQueue(XoNotification*& x_head, XoNotification*& x_t
         }
         record->callback(record->context, false);
         ran = true;
-        if (record->waiter != nullptr) {
-            std::lock_guard<std::mutex> hold(m_lock);
-            record->waiter->done = true;
-            record->waiter->woken.notify_one();
-        } else {
-            delete record;
-        }
+        release(record);
     }
     return ran;
 }
@@ -158,14 +164,7 @@ void XoNotificationQueue::finalize() {
         while (record != nullptr) {
             XoNotification* next = record->next;
             if (record->with_argument) record->callback(record->context, true);
-            if (record->waiter != nullptr) {
-                // The poster frees its record and, the queue being finalised, its waiter.
-                std::lock_guard<std::mutex> hold(m_lock);
-                record->waiter->done = true;
-                record->waiter->woken.notify_one();
-            } else {
-                delete record;
-            }
+            release(record);
             record = next;
         }
     }

@@ -47,6 +47,7 @@ class XoNotificationQueue {
 
   private:
     bool runQueue(XoNotification*& x_head, XoNotification*& x_tail);
+    void release(XoNotification* record);
     void resetEvent();
 
     std::mutex m_lock;

@@ -269,6 +269,9 @@ bool XoErrorThrowOutOfMemory() {
 }
 
 bool XoErrorIsPending() { return g_pending != nullptr; }
+bool XoErrorIsPendingOutOfMemory() {
+    return g_pending != nullptr && XoErrorGetType(g_pending) == kXoOutOfMemoryErrorTypeInfo;
+}
 XoErrorRef XoErrorPeek() { return g_pending; }
 
 bool XoErrorCatch(XoErrorRef& r_error) {

@@ -35,6 +35,8 @@ bool XoErrorThrowOutOfMemory();
 
 // The pending error.
 bool XoErrorIsPending();
+// Whether the pending error is the out-of-memory error (the failure callers never soften).
+bool XoErrorIsPendingOutOfMemory();
 XoErrorRef XoErrorPeek();
 bool XoErrorCatch(XoErrorRef& r_error);
 void XoErrorReset();

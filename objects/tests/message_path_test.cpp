@@ -5,6 +5,7 @@
 #include "objects/tests/object_test_support.h"
 #include "runtime/display.h"
 #include "script/interpreter/debugger.h"
+#include "script/interpreter/handler.h"
 
 #include <string>
 
@@ -249,6 +250,27 @@ TEST_F(MessagePathTest, ScriptTextRunsAsATemporaryHandler) {
     EXPECT_EQ(context.status, kXoExecStatusError);
     ASSERT_TRUE(context.convertToString(value.get(), text.out()));
     EXPECT_EQ(Utf8(text.get()), "Error parsing expression\n");
+}
+
+TEST_F(MessagePathTest, TheScriptSummaryAndHandlerQueriesSeeTheBehaviorChain) {
+    useSecondAsBehavior();
+    first->script(Logger("on", "ping", "first"));
+    second->script(Logger("after", "openControl", "opened") + Logger("on", "idle", "idle"));
+    EXPECT_NE(second->getScriptFlags() & kXoScriptFlagOpenControl, 0);
+    EXPECT_NE(second->getScriptFlags() & kXoScriptFlagIdle, 0);
+    EXPECT_EQ(first->getScriptFlags() & kXoScriptFlagOpenControl, 0);
+    EXPECT_TRUE(first->hasHandler(XoNAME("openControl")));
+    EXPECT_FALSE(first->hasHandler(XoNAME("closeControl")));
+    EXPECT_NE(first->findHandler(kXoHandlerKindCommand, XoNAME("ping")), nullptr);
+    EXPECT_EQ(first->findHandler(kXoHandlerKindCommand, XoNAME("openControl")), nullptr);
+
+    // Sent only when someone on the chain handles it (an after handler leaves the status of the
+    // own turn, here not handled); otherwise answered as handled without sending.
+    EXPECT_EQ(first->sendIfScriptHandles(kXoScriptFlagOpenControl, XoNAME("openControl")),
+              kXoMessageStatusNotHandled);
+    EXPECT_EQ(first->sendIfScriptHandles(kXoScriptFlagCloseControl, XoNAME("closeControl")),
+              kXoMessageStatusHandled);
+    EXPECT_EQ(Log(), "opened;");
 }
 
 TEST_F(MessagePathTest, AScriptThatDoesNotParseIsReportedOnceAndNotParsedAgain) {

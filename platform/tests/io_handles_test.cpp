@@ -222,6 +222,16 @@ TEST_F(FileHandleTest, DetectEncodingReturnsToWhereTheHandleWas) {
     EXPECT_EQ(handle->tell(), 5);
 }
 
+TEST_F(FileHandleTest, StandardStreamsStayOpenAndStandardInputTakesWritesSilently) {
+    Handle input(XoSystemGet()->openStandardFile(kXoStandardInput));
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(XoIOHandleWrite("ignored", 7, 1, input.get()), kXoIOStatusOk);
+    input.reset();
+    // Closing the handle left the process's stream open.
+    EXPECT_GE(fcntl(STDIN_FILENO, F_GETFD), 0);
+    EXPECT_EQ(XoSystemGet()->openStandardFile(-13), nullptr);
+}
+
 TEST_F(FileHandleTest, SerialPortNamesNeedTheirColon) {
     // COMX without a colon is an ordinary file name here.
     Handle handle(XoSystemOpenFile(Path("COMX").get(), kXoFileOpenWrite, false, false, 0));

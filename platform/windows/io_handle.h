@@ -62,8 +62,11 @@ XoIOHandle* XoIOHandleCreateForData(const void* buffer, uint32_t length);
 // An empty memory handle that grows with each write, in steps of 4096 bytes.
 XoIOHandle* XoIOHandleCreateForWrite();
 XoIOHandle* XoIOHandleCreateForCallbacks(const XoIOCallbacks* callbacks, void* context);
-// A handle over an open host descriptor, which it owns; `pipe` makes reads never block.
+// A handle over an open host descriptor, which it owns (closing it with the handle); `pipe`
+// makes reads never block. A standard stream's handle reads like a pipe and never closes the
+// process's stream.
 XoIOHandle* XoIOHandleCreateForDescriptor(int descriptor, bool pipe);
+XoIOHandle* XoIOHandleCreateForStandardStream(int descriptor);
 // A read-only handle over a mapped view of a whole file (unmapped by close).
 XoIOHandle* XoIOHandleCreateForMapping(void* view, uint32_t length);
 

@@ -157,7 +157,8 @@ class MappedHandle : public MemoryHandle {
 // A host descriptor: a file, a device, or a pipe (the standard streams among them).
 class DescriptorHandle : public XoIOHandle {
   public:
-    DescriptorHandle(int descriptor, bool pipe) : m_descriptor(descriptor), m_pipe(pipe) {}
+    DescriptorHandle(int descriptor, bool pipe, bool owned)
+        : m_descriptor(descriptor), m_pipe(pipe), m_owned(owned) {}
 
     void close() override { delete this; }
     bool isExhausted() override { return m_end; }
@@ -194,7 +195,7 @@ class DescriptorHandle : public XoIOHandle {
 
     bool write(const void* buffer, uint32_t size) override {
         if (m_descriptor < 0) return false;
-        if (m_descriptor == STDIN_FILENO && m_pipe) return true;
+        if (isStandardInput()) return true;
         const auto* bytes = static_cast<const uint8_t*>(buffer);
         uint32_t done = 0;
         while (done < size) {
@@ -257,6 +258,7 @@ class DescriptorHandle : public XoIOHandle {
     }
 
     void* getFilePointer() override { return reinterpret_cast<void*>(intptr_t(m_descriptor)); }
+    bool isStandardInput() const { return !m_owned && m_descriptor == STDIN_FILENO; }
 
     int64_t getFileSize() override {
         struct stat info {};
@@ -266,8 +268,7 @@ class DescriptorHandle : public XoIOHandle {
 
   protected:
     ~DescriptorHandle() override {
-        // The standard streams belong to the process.
-        if (m_descriptor > STDERR_FILENO) ::close(m_descriptor);
+        if (m_owned) ::close(m_descriptor);
     }
 
   private:
@@ -334,6 +335,8 @@ class DescriptorHandle : public XoIOHandle {
     int m_descriptor;
     int32_t m_put_back = -1;
     bool m_pipe;
+    // The standard streams belong to the process.
+    bool m_owned;
     bool m_end = false;
 };
 
@@ -387,8 +390,8 @@ uint32_t StatusOf(bool done) {
 }
 
 bool IsStandardInput(XoIOHandle* handle) {
-    return reinterpret_cast<intptr_t>(handle->getFilePointer()) == STDIN_FILENO &&
-           dynamic_cast<DescriptorHandle*>(handle) != nullptr;
+    auto* descriptor = dynamic_cast<DescriptorHandle*>(handle);
+    return descriptor != nullptr && descriptor->isStandardInput();
 }
 
 } // namespace
@@ -406,9 +409,13 @@ XoIOHandle* XoIOHandleCreateForCallbacks(const XoIOCallbacks* callbacks, void* c
 }
 
 XoIOHandle* XoIOHandleCreateForDescriptor(int descriptor, bool pipe) {
-    auto* handle = new (std::nothrow) DescriptorHandle(descriptor, pipe);
-    if (handle == nullptr && descriptor > STDERR_FILENO) close(descriptor);
+    auto* handle = new (std::nothrow) DescriptorHandle(descriptor, pipe, true);
+    if (handle == nullptr) close(descriptor);
     return handle;
+}
+
+XoIOHandle* XoIOHandleCreateForStandardStream(int descriptor) {
+    return new (std::nothrow) DescriptorHandle(descriptor, true, false);
 }
 
 XoIOHandle* XoIOHandleCreateForMapping(void* view, uint32_t length) {

@@ -65,10 +65,8 @@ bool Error(XoStringRef& r_error, const char* text) {
 }
 
 std::u16string UnitsOf(XoStringRef string) {
-    uint32_t length = XoStringGetLength(string);
-    std::u16string units(length, u'\0');
-    for (uint32_t i = 0; i < length; i++)
-        units[i] = XoStringGetCharAtIndex(string, i);
+    std::u16string units(XoStringGetLength(string), u'\0');
+    XoStringGetChars(string, {0, uint32_t(units.size())}, units.data());
     return units;
 }
 

@@ -188,11 +188,6 @@ bool IsDeviceName(XoStringRef path) {
     return length > 4;
 }
 
-// Whether the foundation failed for want of memory (then the failure is hard).
-bool OutOfMemory() {
-    return XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo;
-}
-
 // A folder name that is a number: decimal digits, or "0x" and hexadecimal digits.
 bool FolderNumber(XoStringRef name, uint32_t& r_number) {
     uint32_t length = XoStringGetLength(name);
@@ -224,7 +219,7 @@ bool FolderNumber(XoStringRef name, uint32_t& r_number) {
 bool XoWindowsHostPath(XoStringRef path, std::string& r_host) {
     char* host = nullptr;
     if (!XoSFileCopyHostPath(path, host)) {
-        if (!OutOfMemory()) XoErrorReset();
+        if (!XoErrorIsPendingOutOfMemory()) XoErrorReset();
         errno = ENOENT;
         return false;
     }
@@ -370,7 +365,7 @@ bool XoWindowsSystem::getStandardFolder(XoStringRef name, XoStringRef& r_folder)
         r_folder = long_form;
         return true;
     }
-    if (OutOfMemory()) return false;
+    if (XoErrorIsPendingOutOfMemory()) return false;
     r_folder = folder.take();
     return true;
 }
@@ -516,7 +511,7 @@ bool XoWindowsSystem::listFolderEntries(XoStringRef folder, XoFolderEntryCallbac
         if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0) info = {};
         XoAutoRef<XoString> name;
         if (!StringOfUtf8(entry->d_name, name.out())) {
-            if (OutOfMemory()) break;
+            if (XoErrorIsPendingOutOfMemory()) break;
             XoErrorReset();
             name.reset(XoValueRetainAs(kXoEmptyString));
         }
@@ -559,12 +554,7 @@ bool XoWindowsSystem::resolveNativePath(XoStringRef path, XoStringRef& r_resolve
 
 bool XoWindowsSystem::longFilePath(XoStringRef path, XoStringRef& r_long) {
     XoAutoRef<XoString> resolved;
-    if (!resolveNativePath(path, resolved.out())) return false;
-    struct stat info {};
-    if (!StatOf(resolved.get(), info)) {
-        StoreHostError();
-        return false;
-    }
+    if (!resolveExisting(path, resolved.out())) return false;
     uint32_t length = XoStringGetLength(resolved.get());
     if (length > 1 && XoStringGetCharAtIndex(resolved.get(), length - 1) == '/')
         return XoStringCopySubstring(resolved.get(), {0, length - 1}, r_long);
@@ -574,6 +564,11 @@ bool XoWindowsSystem::longFilePath(XoStringRef path, XoStringRef& r_long) {
 
 // Names have no short form here: the short path is the resolved path, which must exist.
 bool XoWindowsSystem::shortFilePath(XoStringRef path, XoStringRef& r_short) {
+    return resolveExisting(path, r_short);
+}
+
+// The absolute form of a path that names something; false (with the error stored) otherwise.
+bool XoWindowsSystem::resolveExisting(XoStringRef path, XoStringRef& r_resolved) {
     XoAutoRef<XoString> resolved;
     if (!resolveNativePath(path, resolved.out())) return false;
     struct stat info {};
@@ -581,7 +576,7 @@ bool XoWindowsSystem::shortFilePath(XoStringRef path, XoStringRef& r_short) {
         StoreHostError();
         return false;
     }
-    r_short = resolved.take();
+    r_resolved = resolved.take();
     return true;
 }
 
@@ -756,7 +751,7 @@ bool XoSystemRenameFile(XoStringRef old_path, XoStringRef new_path) {
 bool XoSystemGetCurrentFolder(XoStringRef& r_folder) {
     XoStringRef native = nullptr;
     if (!XoSystemGet()->getCurrentFolder(native)) {
-        if (OutOfMemory()) return false;
+        if (XoErrorIsPendingOutOfMemory()) return false;
         XoErrorReset();
         return XoStringCopy(kXoEmptyString, r_folder);
     }

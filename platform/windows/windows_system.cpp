@@ -305,7 +305,7 @@ XoIOHandle* XoWindowsSystem::openStandardFile(int32_t id) {
                      : id == kXoStandardError  ? STDERR_FILENO
                                                : -1;
     if (descriptor < 0 || fcntl(descriptor, F_GETFD) < 0) return nullptr;
-    return XoIOHandleCreateForDescriptor(descriptor, true);
+    return XoIOHandleCreateForStandardStream(descriptor);
 }
 
 bool XoWindowsSystem::shell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code) {

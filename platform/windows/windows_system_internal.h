@@ -63,6 +63,8 @@ class XoWindowsSystem final : public XoSystemInterface {
     bool getDnsServers(XoStringRef& r_servers) override;
     void showMessageDialog(XoStringRef title, XoStringRef message) override;
 
+    bool resolveExisting(XoStringRef path, XoStringRef& r_resolved);
+
     // The three standard handles made by initialize.
     XoIOHandle* standard_handles[3] = {};
 };

@@ -140,12 +140,12 @@ void XoChunk::resolveSpecial(XoExecContext& context, XoObjectPtr& r_pair) {
             XoInterfaceEvalSpecialObject(context, containerKind, function, pair);
             break;
         }
-        context.raiseError(kXoExecErrorNoSpecialObject, nullptr);
+        context.raiseError(kXoExecErrorNoObject, nullptr);
         return;
     }
     if (Fails(context)) return;
     if (pair.object == nullptr) {
-        context.raiseError(kXoExecErrorNoSpecialObject, nullptr);
+        context.raiseError(kXoExecErrorNoObject, nullptr);
         return;
     }
     // A control reached this way is addressed on its card.

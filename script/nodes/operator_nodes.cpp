@@ -3,7 +3,6 @@
 
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/stack_guard.h"
 #include "exec/library_logic.h"
 #include "exec/logic.h"
 #include "exec/library_math.h"
@@ -52,11 +51,8 @@ bool EvalOperand(XoExecContext& context, XoExpression* operand, uint16_t code, X
         return true;
     }
     r_value = XoExecValueMakeNull();
-    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
-        context.raiseError(kXoExecErrorRecursionLimit, nullptr);
-        return false;
-    }
-    operand->eval(context, r_value);
+    // Through the argument evaluation, so that a deep operator chain meets the recursion limit.
+    XoExpression::evalArgumentAs(operand, context, kXoExecValueTypeNull, r_value);
     if (!context.hasError()) return true;
     XoExecValueRelease(r_value);
     context.raiseError(code, nullptr);
@@ -185,14 +181,8 @@ bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missi
         r_value.type = kXoExecValueTypeReal;
         return true;
     }
-    // Operands evaluated here bypass evalArgumentAs, so each level of a deep tree counts against
-    // the recursion limit here.
-    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
-        context.raiseError(kXoExecErrorRecursionLimit, nullptr);
-        return false;
-    }
     XoExecValue value = XoExecValueMakeNull();
-    operand->eval(context, value);
+    XoExpression::evalArgumentAs(operand, context, kXoExecValueTypeNull, value);
     if (context.hasError()) {
         XoExecValueRelease(value);
         context.raiseError(code, nullptr);
