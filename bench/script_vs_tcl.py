@@ -384,6 +384,123 @@ def startup_row(_n):
 
 
 # name, program maker, N, whether it also runs at 2N
+def custom_row(n):
+    # A custom property of the running object read and set n times, against an element of a
+    # global array (Tcl) and an attribute of an object (Python).
+    return dict(
+        tvs=f"""on startup
+  set the cCount of me to 0
+  repeat with i = 1 to {n}
+    set the cCount of me to the cCount of me + 1
+  end repeat
+  put the cCount of me
+end startup
+""",
+        tcl=f"""proc main {{}} {{
+  global props
+  set props(count) 0
+  for {{set i 1}} {{$i <= {n}}} {{incr i}} {{ set props(count) [expr {{$props(count) + 1}}] }}
+  puts $props(count)
+}}
+main
+""",
+        py=f"""class Holder:
+    pass
+def main():
+    me = Holder()
+    me.count = 0
+    for i in range(1, {n} + 1):
+        me.count = me.count + 1
+    print(me.count)
+main()
+""",
+        expected=str(n),
+    )
+
+
+def handler_row(n):
+    # The baseline of the custom property rows: a plain function handler call n times.
+    return dict(
+        tvs=f"""on startup
+  put 0 into total
+  repeat with i = 1 to {n}
+    put bump(total) into total
+  end repeat
+  put total
+end startup
+
+function bump n
+  return n + 1
+end bump
+""",
+        tcl=f"""proc bump {{n}} {{ return [expr {{$n + 1}}] }}
+proc main {{}} {{
+  set total 0
+  for {{set i 1}} {{$i <= {n}}} {{incr i}} {{ set total [bump $total] }}
+  puts $total
+}}
+main
+""",
+        py=f"""def bump(n):
+    return n + 1
+def main():
+    total = 0
+    for i in range(1, {n} + 1):
+        total = bump(total)
+    print(total)
+main()
+""",
+        expected=str(n),
+    )
+
+
+def getprop_row(n):
+    # A custom property whose getProp and setProp handlers answer (each reaching the stored
+    # value of its own property), against accessor procedures (Tcl) and a Python property.
+    return dict(
+        tvs=f"""on startup
+  set the cCount of me to 0
+  repeat with i = 1 to {n}
+    set the cCount of me to the cCount of me + 1
+  end repeat
+  put the cCount of me
+end startup
+
+getProp cCount
+  return the cCount of me
+end cCount
+
+setProp cCount pValue
+  set the cCount of me to pValue
+end cCount
+""",
+        tcl=f"""proc getCount {{}} {{ global props; return $props(count) }}
+proc setCount {{v}} {{ global props; set props(count) $v }}
+proc main {{}} {{
+  setCount 0
+  for {{set i 1}} {{$i <= {n}}} {{incr i}} {{ setCount [expr {{[getCount] + 1}}] }}
+  puts [getCount]
+}}
+main
+""",
+        py=f"""class Holder:
+    def __init__(self):
+        self._count = 0
+    @property
+    def count(self):
+        return self._count
+    @count.setter
+    def count(self, value):
+        self._count = value
+def main():
+    me = Holder()
+    me.count = 0
+    for i in range(1, {n} + 1):
+        me.count = me.count + 1
+    print(me.count)
+main()
+""",
+        expected=str(n),
 def pad_row(n):
     """put into line n of a two-line text: the missing lines are padded with line delimiters
     (linear in n); the program prints the length and the number of lines."""
@@ -441,6 +558,9 @@ ROWS = [
     ("append", append_row, 200000, True),
     ("regex", regex_row, 200000, False),
     ("sort", sort_row, 200000, False),
+    ("custom", custom_row, 200000, False),
+    ("handler", handler_row, 200000, False),
+    ("getprop", getprop_row, 200000, False),
     ("pad", pad_row, 1000000, True),
     ("delete-missing", missing_delete_row, 2000000, False),
     ("startup", startup_row, 0, False),

@@ -50,11 +50,11 @@ void XoEngineSetFormSensitive(XoExecContext& context, XoNameRef, bool value) {
     context.setFormSensitive(value);
 }
 
-void XoEngineGetCenturyCutoff(XoExecContext& context, XoNameRef, int32_t& r_value) {
+void XoEngineGetCenturyCutoff(XoExecContext& context, XoNameRef, int16_t& r_value) {
     r_value = static_cast<int16_t>(context.centuryCutoff);
 }
-void XoEngineSetCenturyCutoff(XoExecContext& context, XoNameRef, int32_t value) {
-    context.centuryCutoff = static_cast<uint16_t>(static_cast<int16_t>(value));
+void XoEngineSetCenturyCutoff(XoExecContext& context, XoNameRef, int16_t value) {
+    context.centuryCutoff = static_cast<uint16_t>(value);
 }
 
 void XoEngineGetConvertOctals(XoExecContext& context, XoNameRef, bool& r_value) {

@@ -1,7 +1,8 @@
-// The global property table, its lookup and the typed get and set of its rows.
+// The global property table and its lookup.
 #include "exec/global_properties.h"
 
 #include "exec/library_datetime.h"
+#include "exec/library_files.h"
 #include "exec/file_commands.h"
 #include "exec/random_generator.h"
 #include "exec/stored_properties.h"
@@ -19,85 +20,56 @@
 
 namespace {
 
-template <typename Accessor> const void* Thunk(Accessor accessor) {
-    return reinterpret_cast<const void*>(accessor);
-}
-
-constexpr XoPropertyTableRow Row(uint32_t id, uint32_t type, const void* info, const void* getter,
-                                 const void* setter) {
-    return XoPropertyTableRow{id, false, type, info, getter, setter, false, false, 0};
+// A row whose setter is listed only when the property is settable.
+template <auto Getter, auto Setter, bool settable> constexpr XoPropertyInfo StoredRow(uint32_t id) {
+    if constexpr (settable) return XoPropertyRow<Getter, Setter>(id);
+    else return XoPropertyRow<Getter, nullptr>(id);
 }
 
 // The properties that belong to the running handler come first, then the read-only lists of
 // error texts. Rows for the other global properties are added here as they are built.
-const XoPropertyTableRow kRows[] = {
-    Row(kXoPropertyIdCasesensitive, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetCaseSensitive),
-        Thunk(&XoEngineSetCaseSensitive)),
-    Row(kXoPropertyIdFormsensitive, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetFormSensitive),
-        Thunk(&XoEngineSetFormSensitive)),
-    Row(kXoPropertyIdCenturycutoff, kXoGlobalPropertyTypeInt16, nullptr, Thunk(&XoEngineGetCenturyCutoff),
-        Thunk(&XoEngineSetCenturyCutoff)),
-    Row(kXoPropertyIdConvertoctals, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetConvertOctals),
-        Thunk(&XoEngineSetConvertOctals)),
-    Row(kXoPropertyIdItemdel, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetItemDelimiter),
-        Thunk(&XoEngineSetItemDelimiter)),
-    Row(kXoPropertyIdColumndel, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetColumnDelimiter),
-        Thunk(&XoEngineSetColumnDelimiter)),
-    Row(kXoPropertyIdRowdel, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetRowDelimiter),
-        Thunk(&XoEngineSetRowDelimiter)),
-    Row(kXoPropertyIdLinedel, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetLineDelimiter),
-        Thunk(&XoEngineSetLineDelimiter)),
-    Row(kXoPropertyIdWholematches, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetWholeMatches),
-        Thunk(&XoEngineSetWholeMatches)),
-    Row(kXoPropertyIdUsesystemdate, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetUseSystemDate),
-        Thunk(&XoEngineSetUseSystemDate)),
-    Row(kXoPropertyIdTwelvehourtime, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoDateGetTwelveHourTime),
-        Thunk(&XoDateSetTwelveHourTime)),
-    Row(kXoPropertyIdUseunicode, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetUseUnicode),
-        Thunk(&XoEngineSetUseUnicode)),
-    Row(kXoPropertyIdNumberformat, kXoGlobalPropertyTypeCustom, &kXoNumberFormatType,
-        Thunk(&XoEngineGetNumberFormat), Thunk(&XoEngineSetNumberFormat)),
-    Row(kXoPropertyIdScriptexecutionerrors, kXoGlobalPropertyTypeString, nullptr,
-        Thunk(&XoEngineGetScriptExecutionErrors), nullptr),
-    Row(kXoPropertyIdScriptparsingerrors, kXoGlobalPropertyTypeString, nullptr,
-        Thunk(&XoEngineGetScriptParsingErrors), nullptr),
+constexpr XoPropertyInfo kRows[] = {
+    XoPropertyRow<&XoEngineGetCaseSensitive, &XoEngineSetCaseSensitive>(kXoPropertyIdCasesensitive),
+    XoPropertyRow<&XoEngineGetFormSensitive, &XoEngineSetFormSensitive>(kXoPropertyIdFormsensitive),
+    XoPropertyRow<&XoEngineGetCenturyCutoff, &XoEngineSetCenturyCutoff>(kXoPropertyIdCenturycutoff),
+    XoPropertyRow<&XoEngineGetConvertOctals, &XoEngineSetConvertOctals>(kXoPropertyIdConvertoctals),
+    XoPropertyRow<&XoEngineGetItemDelimiter, &XoEngineSetItemDelimiter>(kXoPropertyIdItemdel),
+    XoPropertyRow<&XoEngineGetColumnDelimiter, &XoEngineSetColumnDelimiter>(kXoPropertyIdColumndel),
+    XoPropertyRow<&XoEngineGetRowDelimiter, &XoEngineSetRowDelimiter>(kXoPropertyIdRowdel),
+    XoPropertyRow<&XoEngineGetLineDelimiter, &XoEngineSetLineDelimiter>(kXoPropertyIdLinedel),
+    XoPropertyRow<&XoEngineGetWholeMatches, &XoEngineSetWholeMatches>(kXoPropertyIdWholematches),
+    XoPropertyRow<&XoEngineGetUseSystemDate, &XoEngineSetUseSystemDate>(kXoPropertyIdUsesystemdate),
+    XoPropertyRow<&XoDateGetTwelveHourTime, &XoDateSetTwelveHourTime>(kXoPropertyIdTwelvehourtime),
+    XoPropertyRow<&XoEngineGetUseUnicode, &XoEngineSetUseUnicode>(kXoPropertyIdUseunicode),
+    XoPropertyRow<&XoEngineGetNumberFormat, &XoEngineSetNumberFormat>(kXoPropertyIdNumberformat, kXoNumberFormatType),
+    XoPropertyRow<&XoEngineGetScriptExecutionErrors, nullptr>(kXoPropertyIdScriptexecutionerrors),
+    XoPropertyRow<&XoEngineGetScriptParsingErrors, nullptr>(kXoPropertyIdScriptparsingerrors),
     // The debugger's steering flags and lists.
-    Row(kXoPropertyIdTraceuntil, kXoGlobalPropertyTypeCustom, &kXoTraceDepthType, Thunk(&XoEngineGetTraceUntil),
-        Thunk(&XoEngineSetTraceUntil)),
-    Row(kXoPropertyIdTracereturn, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetTraceReturn),
-        Thunk(&XoEngineSetTraceReturn)),
-    Row(kXoPropertyIdTraceabort, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetTraceAbort),
-        Thunk(&XoEngineSetTraceAbort)),
-    Row(kXoPropertyIdBreakpoints, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetBreakpoints),
-        Thunk(&XoEngineSetBreakpoints)),
-    Row(kXoPropertyIdWatchedvariables, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoEngineGetWatchedVariables),
-        Thunk(&XoEngineSetWatchedVariables)),
+    XoPropertyRow<&XoEngineGetTraceUntil, &XoEngineSetTraceUntil>(kXoPropertyIdTraceuntil, kXoTraceDepthType),
+    XoPropertyRow<&XoEngineGetTraceReturn, &XoEngineSetTraceReturn>(kXoPropertyIdTracereturn),
+    XoPropertyRow<&XoEngineGetTraceAbort, &XoEngineSetTraceAbort>(kXoPropertyIdTraceabort),
+    XoPropertyRow<&XoEngineGetBreakpoints, &XoEngineSetBreakpoints>(kXoPropertyIdBreakpoints),
+    XoPropertyRow<&XoEngineGetWatchedVariables, &XoEngineSetWatchedVariables>(kXoPropertyIdWatchedvariables),
     // The seed of the random generator.
-    Row(kXoPropertyIdRandomseed, kXoGlobalPropertyTypeInt32, nullptr, Thunk(&XoEngineGetRandomSeed),
-        Thunk(&XoEngineSetRandomSeed)),
+    XoPropertyRow<&XoEngineGetRandomSeed, &XoEngineSetRandomSeed>(kXoPropertyIdRandomseed),
     // The default folder ("directory" and "folder" share its id).
-    Row(kXoPropertyIdDefaultfolder, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoFilesGetDefaultFolder),
-        Thunk(&XoFilesSetDefaultFolder)),
-    Row(kXoPropertyIdUmask, kXoGlobalPropertyTypeUInt16, nullptr, Thunk(&XoFilesGetUMask), Thunk(&XoFilesSetUMask)),
-    Row(kXoPropertyIdShellcommand, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoFilesGetShellCommand),
-        Thunk(&XoFilesSetShellCommand)),
-    Row(kXoPropertyIdSerialcontrolstring, kXoGlobalPropertyTypeString, nullptr,
-        Thunk(&XoFilesGetSerialControlString), Thunk(&XoFilesSetSerialControlString)),
-    Row(kXoPropertyIdSecuremode, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoEngineGetSecureMode),
-        Thunk(&XoEngineSetSecureMode)),
+    XoPropertyRow<&XoFilesGetDefaultFolder, &XoFilesSetDefaultFolder>(kXoPropertyIdDefaultfolder),
+    XoPropertyRow<&XoFilesGetUMask, &XoFilesSetUMask>(kXoPropertyIdUmask),
+    XoPropertyRow<&XoFilesGetShellCommand, &XoFilesSetShellCommand>(kXoPropertyIdShellcommand),
+    XoPropertyRow<&XoFilesGetSerialControlString, &XoFilesSetSerialControlString>(kXoPropertyIdSerialcontrolstring),
+    XoPropertyRow<&XoEngineGetSecureMode, &XoEngineSetSecureMode>(kXoPropertyIdSecuremode),
 // The properties that keep a value or answer a fixed one: legacy, server-only and the
 // debugger's plain settings.
-#define XO_ROW(Name, id, type, settable)                                                                     \
-    Row(id, type, nullptr, Thunk(&XoEngineGet##Name), (settable) ? Thunk(&XoEngineSet##Name) : nullptr),
-#define XO_STORED_BOOL(Name, id, start) XO_ROW(Name, id, kXoGlobalPropertyTypeBool, true)
-#define XO_STORED_UINT16(Name, id, start) XO_ROW(Name, id, kXoGlobalPropertyTypeUInt16, true)
-#define XO_STORED_STRING(Name, id) XO_ROW(Name, id, kXoGlobalPropertyTypeString, true)
-#define XO_STORED_NAME(Name, id, start) XO_ROW(Name, id, kXoGlobalPropertyTypeName, true)
-#define XO_FIXED_BOOL(Name, id, value) XO_ROW(Name, id, kXoGlobalPropertyTypeBool, true)
-#define XO_FIXED_STRING(Name, id, text) XO_ROW(Name, id, kXoGlobalPropertyTypeString, true)
-#define XO_FIXED_NAME(Name, id, text) XO_ROW(Name, id, kXoGlobalPropertyTypeName, true)
-#define XO_FIXED_UINT(Name, id, value) XO_ROW(Name, id, kXoGlobalPropertyTypeUInt32, true)
-#define XO_FIXED_EMPTY(Name, id, settable) XO_ROW(Name, id, kXoGlobalPropertyTypeAny, settable)
+#define XO_ROW(Name, id, settable) StoredRow<&XoEngineGet##Name, &XoEngineSet##Name, settable>(id),
+#define XO_STORED_BOOL(Name, id, start) XO_ROW(Name, id, true)
+#define XO_STORED_UINT16(Name, id, start) XO_ROW(Name, id, true)
+#define XO_STORED_STRING(Name, id) XO_ROW(Name, id, true)
+#define XO_STORED_NAME(Name, id, start) XO_ROW(Name, id, true)
+#define XO_FIXED_BOOL(Name, id, value) XO_ROW(Name, id, true)
+#define XO_FIXED_STRING(Name, id, text) XO_ROW(Name, id, true)
+#define XO_FIXED_NAME(Name, id, text) XO_ROW(Name, id, true)
+#define XO_FIXED_UINT(Name, id, value) XO_ROW(Name, id, true)
+#define XO_FIXED_EMPTY(Name, id, settable) XO_ROW(Name, id, settable)
 #include "exec/stored_properties.def"
 #undef XO_STORED_BOOL
 #undef XO_STORED_UINT16
@@ -108,39 +80,29 @@ const XoPropertyTableRow kRows[] = {
 #undef XO_FIXED_NAME
 #undef XO_FIXED_UINT
 #undef XO_FIXED_EMPTY
-    XO_ROW(UserModify, kXoPropertyIdUsermodify, kXoGlobalPropertyTypeBool, true)
-    XO_ROW(ExplicitVariables, kXoPropertyIdExplicitvariables, kXoGlobalPropertyTypeBool, true)
-    XO_ROW(PreserveVariables, kXoPropertyIdPreservevariables, kXoGlobalPropertyTypeBool, true)
+    XO_ROW(UserModify, kXoPropertyIdUsermodify, true)
+    XO_ROW(ExplicitVariables, kXoPropertyIdExplicitvariables, true)
+    XO_ROW(PreserveVariables, kXoPropertyIdPreservevariables, true)
     // The debugger's view of the running contexts.
-    XO_ROW(TraceStack, kXoPropertyIdTracestack, kXoGlobalPropertyTypeString, true)
-    XO_ROW(DebugContext, kXoPropertyIdDebugcontext, kXoGlobalPropertyTypeString, true)
+    XO_ROW(TraceStack, kXoPropertyIdTracestack, true)
+    XO_ROW(DebugContext, kXoPropertyIdDebugcontext, true)
 #undef XO_ROW
-    Row(kXoPropertyIdExecutioncontexts, kXoGlobalPropertyTypeString, nullptr,
-        Thunk(&XoEngineGetExecutionContexts), nullptr),
-    // The engine-wide recording and movie settings.
-    Row(kXoPropertyIdRecordsamplesize, kXoGlobalPropertyTypeUInt16, nullptr, Thunk(&XoMultimediaGetRecordSampleSize),
-        Thunk(&XoMultimediaSetRecordSampleSize)),
-    Row(kXoPropertyIdRecordrate, kXoGlobalPropertyTypeDouble, nullptr, Thunk(&XoMultimediaGetRecordRate),
-        Thunk(&XoMultimediaSetRecordRate)),
-    Row(kXoPropertyIdRecordchannels, kXoGlobalPropertyTypeUInt16, nullptr, Thunk(&XoMultimediaGetRecordChannels),
-        Thunk(&XoMultimediaSetRecordChannels)),
-    Row(kXoPropertyIdRecordformat, kXoGlobalPropertyTypeCustom, &kXoRecordFormatType,
-        Thunk(&XoMultimediaGetRecordFormat), Thunk(&XoMultimediaSetRecordFormat)),
-    Row(kXoPropertyIdRecordcompression, kXoGlobalPropertyTypeString, nullptr,
-        Thunk(&XoMultimediaGetRecordCompression), Thunk(&XoMultimediaSetRecordCompression)),
-    Row(kXoPropertyIdRecordinput, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoMultimediaGetRecordInput),
-        Thunk(&XoMultimediaSetRecordInput)),
-    Row(kXoPropertyIdQtidlerate, kXoGlobalPropertyTypeUInt16, nullptr, Thunk(&XoMultimediaGetQtIdleRate),
-        Thunk(&XoMultimediaSetQtIdleRate)),
-    Row(kXoPropertyIdDontuseqt, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoMultimediaGetDontUseQt),
-        Thunk(&XoMultimediaSetDontUseQt)),
-    Row(kXoPropertyIdDontuseqteffects, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoMultimediaGetDontUseQtEffects),
-        Thunk(&XoMultimediaSetDontUseQtEffects)),
-    Row(kXoPropertyIdRecording, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoMultimediaGetRecording),
-        Thunk(&XoMultimediaSetRecording)),
+    XoPropertyRow<&XoEngineGetExecutionContexts, nullptr>(kXoPropertyIdExecutioncontexts),
     // The IPv4 addresses of the network adapters.
-    Row(kXoPropertyIdNetworkinterfaces, kXoGlobalPropertyTypeString, nullptr,
-        Thunk(&XoNetworkGetNetworkInterfaces), nullptr),
+    XoPropertyRow<&XoNetworkGetNetworkInterfaces, nullptr>(kXoPropertyIdNetworkinterfaces),
+    // The recording and movie settings.
+    XoPropertyRow<&XoMultimediaGetRecordSampleSize, &XoMultimediaSetRecordSampleSize>(kXoPropertyIdRecordsamplesize),
+    XoPropertyRow<&XoMultimediaGetRecordRate, &XoMultimediaSetRecordRate>(kXoPropertyIdRecordrate),
+    XoPropertyRow<&XoMultimediaGetRecordChannels, &XoMultimediaSetRecordChannels>(kXoPropertyIdRecordchannels),
+    XoPropertyRow<&XoMultimediaGetRecordFormat, &XoMultimediaSetRecordFormat>(kXoPropertyIdRecordformat,
+                                                                             kXoRecordFormatType),
+    XoPropertyRow<&XoMultimediaGetRecordCompression, &XoMultimediaSetRecordCompression>(
+        kXoPropertyIdRecordcompression),
+    XoPropertyRow<&XoMultimediaGetRecordInput, &XoMultimediaSetRecordInput>(kXoPropertyIdRecordinput),
+    XoPropertyRow<&XoMultimediaGetQtIdleRate, &XoMultimediaSetQtIdleRate>(kXoPropertyIdQtidlerate),
+    XoPropertyRow<&XoMultimediaGetDontUseQt, &XoMultimediaSetDontUseQt>(kXoPropertyIdDontuseqt),
+    XoPropertyRow<&XoMultimediaGetDontUseQtEffects, &XoMultimediaSetDontUseQtEffects>(kXoPropertyIdDontuseqteffects),
+    XoPropertyRow<&XoMultimediaGetRecording, &XoMultimediaSetRecording>(kXoPropertyIdRecording),
 };
 
 // The global properties whose rows come with later parts of the engine, from the list of what
@@ -169,31 +131,13 @@ const std::array<uint32_t, kPendingCount>& PendingIds() {
     return ids;
 }
 
-bool Fail(XoExecContext& context) {
-    context.status = kXoExecStatusError;
-    return false;
-}
-
-template <typename Function> Function Accessor(const void* thunk) {
-    // The row keeps every accessor as a pointer to const void; clang refuses to cast the
-    // qualifier away together with the kind of pointer.
-    return reinterpret_cast<Function>(const_cast<void*>(thunk));
-}
-
 } // namespace
 
-const XoPropertyTableRow* XoGlobalPropertyTable = kRows;
-uint32_t XoGlobalPropertyTableCount = static_cast<uint32_t>(std::size(kRows));
+const XoPropertyInfo* const XoGlobalPropertyTable = kRows;
+const uint32_t XoGlobalPropertyTableCount = static_cast<uint32_t>(std::size(kRows));
 
-const XoPropertyTableRow* XoGlobalPropertyFind(uint32_t property_id, bool effective, bool keyed) {
-    for (uint32_t i = 0; i < XoGlobalPropertyTableCount; i++) {
-        const XoPropertyTableRow& row = XoGlobalPropertyTable[i];
-        if (row.property_id != property_id) continue;
-        if (row.has_effective && row.effective != effective) continue;
-        if (row.array != keyed) continue;
-        return &row;
-    }
-    return nullptr;
+const XoPropertyInfo* XoGlobalPropertyFind(uint32_t property_id, bool effective, bool keyed) {
+    return XoPropertyRowsLookup(XoGlobalPropertyTable, XoGlobalPropertyTableCount, property_id, effective, keyed);
 }
 
 const char* XoGlobalPropertyPendingName(uint32_t property_id) {
@@ -202,169 +146,4 @@ const char* XoGlobalPropertyPendingName(uint32_t property_id) {
     for (size_t i = 0; i < kPendingCount; i++)
         if (ids[i] == property_id) return kPendingWords[i];
     return nullptr;
-}
-
-bool XoGlobalPropertyInvokeGetter(XoExecContext& context, const XoPropertyTableRow& row, XoNameRef key,
-                                  XoExecValue& r_value) {
-    if (row.getter == nullptr) return Fail(context);
-    switch (row.value_type) {
-    case kXoGlobalPropertyTypeBool: {
-        bool value = false;
-        Accessor<XoPropertyGetBool>(row.getter)(context, key, value);
-        if (context.hasError()) return false;
-        r_value.type = kXoExecValueTypeBool;
-        r_value.payload.boolValue = value ? 1 : 0;
-        return true;
-    }
-    case kXoGlobalPropertyTypeInt16:
-    case kXoGlobalPropertyTypeInt32: {
-        int32_t value = 0;
-        Accessor<XoPropertyGetInt>(row.getter)(context, key, value);
-        if (context.hasError()) return false;
-        r_value.type = kXoExecValueTypeInteger;
-        r_value.payload.integer = value;
-        return true;
-    }
-    case kXoGlobalPropertyTypeUInt16:
-    case kXoGlobalPropertyTypeUInt32: {
-        uint32_t value = 0;
-        Accessor<XoPropertyGetUInt>(row.getter)(context, key, value);
-        if (context.hasError()) return false;
-        r_value.type = kXoExecValueTypeUnsigned;
-        r_value.payload.unsignedValue = value;
-        return true;
-    }
-    case kXoGlobalPropertyTypeDouble: {
-        double value = 0;
-        Accessor<XoPropertyGetDouble>(row.getter)(context, key, value);
-        if (context.hasError()) return false;
-        r_value.type = kXoExecValueTypeReal;
-        r_value.payload.real = value;
-        return true;
-    }
-    case kXoGlobalPropertyTypeAny: {
-        XoValueRef value = nullptr;
-        Accessor<XoPropertyGetValue>(row.getter)(context, key, value);
-        if (context.hasError()) {
-            if (value != nullptr) XoValueRelease(value);
-            return false;
-        }
-        XoExecValueSetValue(r_value, value != nullptr ? value : XoValueRetain(kXoEmptyString));
-        return true;
-    }
-    case kXoGlobalPropertyTypeName: {
-        XoNameRef value = nullptr;
-        Accessor<XoPropertyGetName>(row.getter)(context, key, value);
-        if (context.hasError()) {
-            if (value != nullptr) XoValueRelease(value);
-            return false;
-        }
-        if (value == nullptr) value = XoValueRetainAs(kXoEmptyName);
-        r_value.type = kXoExecValueTypeName;
-        r_value.payload.name = value;
-        return true;
-    }
-    case kXoGlobalPropertyTypeString: {
-        XoStringRef value = nullptr;
-        Accessor<XoPropertyGetString>(row.getter)(context, key, value);
-        if (context.hasError()) {
-            XoValueRelease(value);
-            return false;
-        }
-        r_value.type = kXoExecValueTypeString;
-        r_value.payload.string = value != nullptr ? value : XoValueRetainAs(kXoEmptyString);
-        return true;
-    }
-    case kXoGlobalPropertyTypeCustom: {
-        const auto* type = static_cast<const XoPropertyCustomType*>(row.type_info);
-        // Every custom record of the table fits here; a larger one is a fault of the table.
-        alignas(8) unsigned char storage[64] = {};
-        if (type == nullptr || type->size > sizeof storage) return Fail(context);
-        Accessor<XoPropertyGetCustom>(row.getter)(context, key, storage);
-        if (context.hasError()) return false;
-        XoStringRef text = nullptr;
-        bool formatted = type->format(context, storage, text);
-        type->free(context, storage);
-        if (!formatted) return Fail(context);
-        r_value.type = kXoExecValueTypeString;
-        r_value.payload.string = text;
-        return true;
-    }
-    default: return Fail(context);
-    }
-}
-
-bool XoGlobalPropertyInvokeSetter(XoExecContext& context, const XoPropertyTableRow& row, XoNameRef key,
-                                  XoValueRef value) {
-    if (row.setter == nullptr) return Fail(context);
-    switch (row.value_type) {
-    case kXoGlobalPropertyTypeBool: {
-        bool native = false;
-        if (!context.convertToBool(value, native)) return Fail(context);
-        Accessor<XoPropertySetBool>(row.setter)(context, key, native);
-        break;
-    }
-    case kXoGlobalPropertyTypeInt16: {
-        int32_t native = 0;
-        if (!context.convertToInteger(value, native)) return Fail(context);
-        if (native < -32768 || native > 32767) {
-            context.raiseError(kXoExecErrorPropertyRange, value);
-            return false;
-        }
-        Accessor<XoPropertySetInt>(row.setter)(context, key, native);
-        break;
-    }
-    case kXoGlobalPropertyTypeInt32: {
-        int32_t native = 0;
-        if (!context.convertToInteger(value, native)) return Fail(context);
-        Accessor<XoPropertySetInt>(row.setter)(context, key, native);
-        break;
-    }
-    case kXoGlobalPropertyTypeUInt16:
-    case kXoGlobalPropertyTypeUInt32: {
-        uint32_t native = 0;
-        if (!context.convertToUnsigned(value, native)) {
-            context.raiseError(kXoExecErrorPropertyRange, value);
-            return false;
-        }
-        if (row.value_type == kXoGlobalPropertyTypeUInt16 && native > 65535) {
-            context.raiseError(kXoExecErrorPropertyRange, value);
-            return false;
-        }
-        Accessor<XoPropertySetUInt>(row.setter)(context, key, native);
-        break;
-    }
-    case kXoGlobalPropertyTypeDouble: {
-        double native = 0;
-        if (!context.convertToReal(value, native)) return Fail(context);
-        Accessor<XoPropertySetDouble>(row.setter)(context, key, native);
-        break;
-    }
-    case kXoGlobalPropertyTypeAny: Accessor<XoPropertySetValue>(row.setter)(context, key, value); break;
-    case kXoGlobalPropertyTypeName: {
-        XoAutoRef<XoName> native;
-        if (!context.convertToName(value, native.out())) return Fail(context);
-        Accessor<XoPropertySetName>(row.setter)(context, key, native.get());
-        break;
-    }
-    case kXoGlobalPropertyTypeString: {
-        XoAutoRef<XoString> native;
-        if (!context.convertToString(value, native.out())) return Fail(context);
-        Accessor<XoPropertySetString>(row.setter)(context, key, native.get());
-        break;
-    }
-    case kXoGlobalPropertyTypeCustom: {
-        const auto* type = static_cast<const XoPropertyCustomType*>(row.type_info);
-        alignas(8) unsigned char storage[64] = {};
-        if (type == nullptr || type->size > sizeof storage) return Fail(context);
-        XoAutoRef<XoString> text;
-        if (!context.convertToString(value, text.out())) return Fail(context);
-        if (!type->parse(context, text.get(), storage)) return Fail(context);
-        Accessor<XoPropertySetCustom>(row.setter)(context, key, storage);
-        type->free(context, storage);
-        break;
-    }
-    default: return Fail(context);
-    }
-    return !context.hasError();
 }

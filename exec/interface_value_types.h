@@ -6,7 +6,7 @@
 
 #include "exec/global_properties.h"
 #include "foundation/text/number_format.h"
-#include "script/interpreter/property_enum.h"
+#include "objects/property_table.h"
 
 #include <cstdint>
 #include <span>

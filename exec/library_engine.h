@@ -59,6 +59,20 @@ void XoEngineEvalParams(XoExecContext& context, XoStringRef& r_string);
 void XoDialogExecAnswerEffect(XoExecContext& context);
 void XoDialogExecAnswerRecord(XoExecContext& context);
 void XoEngineEvalResult(XoExecContext& context, XoValueRef& r_value);
+// The object-model operations of messages and script lists (objects/message_library.cpp).
+void XoEngineEvalFrontScripts(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalMe(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalTarget(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalTargetContents(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalOwner(XoExecContext& context, XoObject* object, uint32_t part, XoValueRef& r_value);
+// The owner's pair (error 92 without an owner, or for a main stack); the target's (error 92
+// without one).
+void XoEngineEvalOwnerObject(XoExecContext& context, XoObject* object, uint32_t part, XoObjectPtr& r_owner);
+void XoEngineEvalTargetObject(XoExecContext& context, XoObjectPtr& r_target);
+void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value);
+void XoEngineEvalValueWithObject(XoExecContext& context, XoStringRef text, XoObject* object, uint32_t part,
+                                 XoValueRef& r_value);
 bool XoEngineEvaluateParameters(XoExecContext& context, XoParameter* parameters, XoContainer** containers,
                                 uint16_t line, uint16_t column, bool is_function);
 void XoEngineExecDebugDo(XoExecContext& context, XoStringRef text, uint16_t line, uint16_t column);

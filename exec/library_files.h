@@ -40,8 +40,8 @@ void XoFilesEvalTempName(XoExecContext& context, XoStringRef& r_string);
 void XoFilesEvalDiskSpace(XoExecContext& context, double& r_number);
 void XoFilesEvalDrives(XoExecContext& context, XoStringRef& r_string);
 // The system settings' global properties and secure mode's.
-void XoFilesGetUMask(XoExecContext& context, XoNameRef key, uint32_t& r_value);
-void XoFilesSetUMask(XoExecContext& context, XoNameRef key, uint32_t value);
+void XoFilesGetUMask(XoExecContext& context, XoNameRef key, uint16_t& r_value);
+void XoFilesSetUMask(XoExecContext& context, XoNameRef key, uint16_t value);
 void XoFilesGetShellCommand(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
 void XoFilesSetShellCommand(XoExecContext& context, XoNameRef key, XoStringRef value);
 void XoFilesGetSerialControlString(XoExecContext& context, XoNameRef key, XoStringRef& r_value);

@@ -40,22 +40,3 @@ void XoServerExecPutCookie(XoExecContext& context, XoStringRef name, XoStringRef
 inline uint64_t XoSwapUInt64(uint64_t value) {
     return __builtin_bswap64(value);
 }
-
-// A row of a property table: {property id, effective flag, value type code, type info, getter,
-// setter, has-effective flag, array flag, mode}. The accessors' signatures depend on the value
-// type; they are called through the typed property access.
-struct XoPropertyTableRow {
-    uint32_t property_id;
-    bool effective;
-    uint32_t value_type;
-    const void* type_info;
-    const void* getter;
-    const void* setter;
-    bool has_effective;
-    bool array;
-    uint32_t mode;
-};
-
-// The engine's global properties, searched from the first row (exec/global_properties.cpp).
-extern const XoPropertyTableRow* XoGlobalPropertyTable;
-extern uint32_t XoGlobalPropertyTableCount;

@@ -15,12 +15,12 @@ namespace {
 
 using FourCharCode = std::array<char, 4>;
 
-uint32_t s_sample_size = 8;
+uint16_t s_sample_size = 8;
 double s_rate = 22.05;
-uint32_t s_channels = 1;
+uint16_t s_channels = 1;
 FourCharCode s_compression = {'r', 'a', 'w', ' '};
 FourCharCode s_input = {'d', 'f', 'l', 't'};
-uint32_t s_idle_rate = 50;
+uint16_t s_idle_rate = 50;
 bool s_dont_use_qt = true;
 bool s_dont_use_qt_effects = true;
 
@@ -76,10 +76,10 @@ void FreeRecordFormat(XoExecContext&, void*) {}
 const XoPropertyCustomType kXoRecordFormatType = {"Multimedia.RecordFormat", sizeof(uint32_t),
                                                   ParseRecordFormat, FormatRecordFormat, FreeRecordFormat};
 
-void XoMultimediaGetRecordSampleSize(XoExecContext&, XoNameRef, uint32_t& r_value) {
+void XoMultimediaGetRecordSampleSize(XoExecContext&, XoNameRef, uint16_t& r_value) {
     r_value = s_sample_size;
 }
-void XoMultimediaSetRecordSampleSize(XoExecContext&, XoNameRef, uint32_t value) {
+void XoMultimediaSetRecordSampleSize(XoExecContext&, XoNameRef, uint16_t value) {
     s_sample_size = value > 8 ? 16 : 8;
 }
 
@@ -90,10 +90,10 @@ void XoMultimediaSetRecordRate(XoExecContext&, XoNameRef, double value) {
     s_rate = SnapRate(value);
 }
 
-void XoMultimediaGetRecordChannels(XoExecContext&, XoNameRef, uint32_t& r_value) {
+void XoMultimediaGetRecordChannels(XoExecContext&, XoNameRef, uint16_t& r_value) {
     r_value = s_channels;
 }
-void XoMultimediaSetRecordChannels(XoExecContext&, XoNameRef, uint32_t value) {
+void XoMultimediaSetRecordChannels(XoExecContext&, XoNameRef, uint16_t value) {
     s_channels = value > 1 ? 2 : 1;
 }
 
@@ -116,10 +116,10 @@ void XoMultimediaSetRecordInput(XoExecContext& context, XoNameRef, XoStringRef v
     SetCode(context, value, s_input);
 }
 
-void XoMultimediaGetQtIdleRate(XoExecContext&, XoNameRef, uint32_t& r_value) {
+void XoMultimediaGetQtIdleRate(XoExecContext&, XoNameRef, uint16_t& r_value) {
     r_value = s_idle_rate;
 }
-void XoMultimediaSetQtIdleRate(XoExecContext&, XoNameRef, uint32_t value) {
+void XoMultimediaSetQtIdleRate(XoExecContext&, XoNameRef, uint16_t value) {
     s_idle_rate = value < 1 ? 1 : value;
 }
 

@@ -46,12 +46,12 @@ template <typename T> void Keep(T*& x_slot, T* value) {
     }
 #define XO_STORED_UINT16(Name, id, start)                                                                    \
     namespace {                                                                                              \
-    uint32_t s_##Name = start;                                                                               \
+    uint16_t s_##Name = start;                                                                               \
     }                                                                                                        \
-    void XoEngineGet##Name(XoExecContext&, XoNameRef, uint32_t& r_value) {                                   \
+    void XoEngineGet##Name(XoExecContext&, XoNameRef, uint16_t& r_value) {                                   \
         r_value = s_##Name;                                                                                  \
     }                                                                                                        \
-    void XoEngineSet##Name(XoExecContext&, XoNameRef, uint32_t value) {                                      \
+    void XoEngineSet##Name(XoExecContext&, XoNameRef, uint16_t value) {                                      \
         s_##Name = value;                                                                                    \
     }
 #define XO_STORED_STRING(Name, id)                                                                           \

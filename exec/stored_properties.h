@@ -12,7 +12,7 @@
     void XoEngineGet##Name(XoExecContext& context, XoNameRef key, Type& r_value);                            \
     void XoEngineSet##Name(XoExecContext& context, XoNameRef key, Type value);
 #define XO_STORED_BOOL(Name, id, start) XO_ACCESSORS(Name, bool)
-#define XO_STORED_UINT16(Name, id, start) XO_ACCESSORS(Name, uint32_t)
+#define XO_STORED_UINT16(Name, id, start) XO_ACCESSORS(Name, uint16_t)
 #define XO_STORED_STRING(Name, id) XO_ACCESSORS(Name, XoStringRef)
 #define XO_STORED_NAME(Name, id, start) XO_ACCESSORS(Name, XoNameRef)
 #define XO_FIXED_BOOL(Name, id, value) XO_ACCESSORS(Name, bool)
@@ -47,20 +47,20 @@ void XoNetworkGetNetworkInterfaces(XoExecContext& context, XoNameRef key, XoStri
 // the custom type "Multimedia.RecordFormat", whose every text stands for format 0.
 struct XoPropertyCustomType;
 extern const XoPropertyCustomType kXoRecordFormatType;
-void XoMultimediaGetRecordSampleSize(XoExecContext& context, XoNameRef key, uint32_t& r_value);
-void XoMultimediaSetRecordSampleSize(XoExecContext& context, XoNameRef key, uint32_t value);
+void XoMultimediaGetRecordSampleSize(XoExecContext& context, XoNameRef key, uint16_t& r_value);
+void XoMultimediaSetRecordSampleSize(XoExecContext& context, XoNameRef key, uint16_t value);
 void XoMultimediaGetRecordRate(XoExecContext& context, XoNameRef key, double& r_value);
 void XoMultimediaSetRecordRate(XoExecContext& context, XoNameRef key, double value);
-void XoMultimediaGetRecordChannels(XoExecContext& context, XoNameRef key, uint32_t& r_value);
-void XoMultimediaSetRecordChannels(XoExecContext& context, XoNameRef key, uint32_t value);
+void XoMultimediaGetRecordChannels(XoExecContext& context, XoNameRef key, uint16_t& r_value);
+void XoMultimediaSetRecordChannels(XoExecContext& context, XoNameRef key, uint16_t value);
 void XoMultimediaGetRecordFormat(XoExecContext& context, XoNameRef key, void* r_format);
 void XoMultimediaSetRecordFormat(XoExecContext& context, XoNameRef key, const void* format);
 void XoMultimediaGetRecordCompression(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
 void XoMultimediaSetRecordCompression(XoExecContext& context, XoNameRef key, XoStringRef value);
 void XoMultimediaGetRecordInput(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
 void XoMultimediaSetRecordInput(XoExecContext& context, XoNameRef key, XoStringRef value);
-void XoMultimediaGetQtIdleRate(XoExecContext& context, XoNameRef key, uint32_t& r_value);
-void XoMultimediaSetQtIdleRate(XoExecContext& context, XoNameRef key, uint32_t value);
+void XoMultimediaGetQtIdleRate(XoExecContext& context, XoNameRef key, uint16_t& r_value);
+void XoMultimediaSetQtIdleRate(XoExecContext& context, XoNameRef key, uint16_t value);
 void XoMultimediaGetDontUseQt(XoExecContext& context, XoNameRef key, bool& r_value);
 void XoMultimediaSetDontUseQt(XoExecContext& context, XoNameRef key, bool value);
 void XoMultimediaGetDontUseQtEffects(XoExecContext& context, XoNameRef key, bool& r_value);

@@ -28,12 +28,12 @@ void SetString(XoExecContext& context, XoStringRef& x_stored, XoStringRef value)
 
 } // namespace
 
-void XoFilesGetUMask(XoExecContext&, XoNameRef, uint32_t& r_value) {
+void XoFilesGetUMask(XoExecContext&, XoNameRef, uint16_t& r_value) {
     r_value = XoSystemGetUMask();
 }
 
-void XoFilesSetUMask(XoExecContext&, XoNameRef, uint32_t value) {
-    XoSystemSetUMask(uint16_t(value));
+void XoFilesSetUMask(XoExecContext&, XoNameRef, uint16_t value) {
+    XoSystemSetUMask(value);
 }
 
 void XoFilesGetShellCommand(XoExecContext& context, XoNameRef, XoStringRef& r_value) {

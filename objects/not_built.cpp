@@ -8,8 +8,9 @@
 namespace {
 
 constexpr const char* kNames[] = {
-    "base object properties", "object properties", "custom properties",
-    "object records",         "object fonts",      "deleting objects",
+    "object records",
+    "object fonts",
+    "deleting objects",
 };
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == kXoNotBuiltDeleteObjects + 1);
 

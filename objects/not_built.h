@@ -8,9 +8,6 @@
 class XoExecContext;
 
 enum XoObjectsNotBuiltOperation : uint32_t {
-    kXoNotBuiltBasePropertyTable, // the base object's property rows
-    kXoNotBuiltObjectProperties,  // reading and setting properties of objects
-    kXoNotBuiltCustomProperties,  // custom properties of objects
     kXoNotBuiltObjectRecord,      // the object records of stack files
     kXoNotBuiltFonts,             // effective fonts of objects
     kXoNotBuiltDeleteObjects,     // deleting objects named by chunks

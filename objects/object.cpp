@@ -8,6 +8,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "objects/custom_property_set.h"
 #include "objects/deletion_pool.h"
 #include "objects/message_path.h"
 #include "objects/not_built.h"
@@ -182,12 +183,7 @@ const char* XoObject::getTypeName() const {
 }
 
 const XoPropertyTable* XoObject::getPropertyTable() const {
-    XoObjectsNotBuilt(kXoNotBuiltBasePropertyTable);
-    return nullptr;
-}
-
-const XoPropertyTable* XoObject::getModePropertyTable() const {
-    return nullptr;
+    return &kXoObjectPropertyTable;
 }
 
 bool XoObject::visit(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) {
@@ -358,21 +354,7 @@ bool XoObject::recomputeFont(XoFont*, bool) {
     return XoObjectsNotBuilt(kXoNotBuiltFonts);
 }
 
-bool XoObject::getProperty(XoExecContext& context, uint32_t, uint32_t, XoNameRef, bool, XoExecValue&) {
-    return XoObjectsRaiseNotBuilt(context, kXoNotBuiltObjectProperties);
-}
-
-bool XoObject::setProperty(XoExecContext& context, uint32_t, uint32_t, XoNameRef, bool, const XoExecValue&) {
-    return XoObjectsRaiseNotBuilt(context, kXoNotBuiltObjectProperties);
-}
-
-bool XoObject::getCustomProperty(XoExecContext& context, XoNameRef, XoNameRef, XoProperListRef, XoValueRef&) {
-    return XoObjectsRaiseNotBuilt(context, kXoNotBuiltCustomProperties);
-}
-
-bool XoObject::setCustomProperty(XoExecContext& context, XoNameRef, XoNameRef, XoProperListRef, XoValueRef) {
-    return XoObjectsRaiseNotBuilt(context, kXoNotBuiltCustomProperties);
-}
+// The property operations are in object_properties.cpp.
 
 XoRectangle XoObject::getRectangle(bool effective) const {
     if (!effective) return m_rect;

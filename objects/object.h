@@ -1,8 +1,9 @@
 // The object model's interface (objects/): the object base class, handles and proxies
 // (object_handle.h), the ring lists (dl_list.h), visitors (object_visitor.h), the deletion pool
-// (deletion_pool.h), behavior uses (parent_script.h) and the message path's globals and script
-// lists (message_path.h). These headers include only the foundation; the script language and
-// everything above call the object model through them.
+// (deletion_pool.h), behavior uses (parent_script.h), the message path's globals and script
+// lists (message_path.h), property tables and the typed property access (property_table.h) and
+// custom property sets (custom_property_set.h). These headers include only the foundation; the
+// script language and everything above call the object model through them.
 //
 // XoObject is the common base of everything that lives in a stack: the root at the top, stacks,
 // cards, groups, every control and the clips. It holds the state they share (identity, owner,
@@ -238,8 +239,13 @@ class XoObject : public XoDLList {
     // does not exist or cannot be read (set).
     virtual bool getProperty(XoExecContext& context, uint32_t part, uint32_t property_id, XoNameRef index,
                              bool effective, XoExecValue& r_value);
+    // The value is consumed.
     virtual bool setProperty(XoExecContext& context, uint32_t part, uint32_t property_id, XoNameRef index,
-                             bool effective, const XoExecValue& value);
+                             bool effective, XoExecValue value);
+    // Custom properties: getProp and setProp handlers named after the set (the property as
+    // parameter) or after the property answer first; otherwise the set's stored value (the
+    // current set for an empty set name). A read of a property that no set holds gives empty.
+    // An index path is not served (false).
     virtual bool getCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name,
                                    XoProperListRef path, XoValueRef& r_value);
     virtual bool setCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name,
@@ -258,7 +264,10 @@ class XoObject : public XoDLList {
     virtual bool isDeletable(bool check_cant_delete);
     virtual bool imageChanged(XoObject* image, bool deleted);
     virtual uint32_t getMinimumStackFileVersion() const;
-    // (The property setters of the base table follow here, with the base properties.)
+    // The property setters of the base table.
+    // The name (line feeds become "_"); "nameChanged" is sent with the old and the new name
+    // when it changed.
+    virtual void SetName(XoExecContext& context, XoStringRef name);
 
     // Identity, owner and flags.
     uint32_t getId() const { return m_id; }
@@ -321,6 +330,55 @@ class XoObject : public XoDLList {
     XoStringRef getTooltip() const { return m_tooltip; }
     XoCustomPropertySet* getPropertySets() const { return m_property_sets; }
     void setPropertySets(XoCustomPropertySet* sets) { m_property_sets = sets; }
+    // The list of sets itself, for the operations of custom_property_set.h.
+    XoCustomPropertySet*& propertySets() { return m_property_sets; }
+
+    // Custom properties (objects/object_properties.cpp).
+    // The name of the current set (the empty name without sets); lent.
+    XoNameRef getCurrentPropertySetName() const;
+    bool findPropertySet(XoNameRef name, bool current_when_empty, XoCustomPropertySet*& r_set) const;
+    bool findOrCreatePropertySet(XoNameRef name, bool current_when_empty, XoCustomPropertySet*& r_set);
+    // The getProp and setProp messages: 10 while messages are locked, or when the running
+    // handler of this object has the message's name (a handler reading or setting its own
+    // property reaches the stored value). getProp's value is what the handler left in the
+    // result.
+    uint32_t sendGetProp(XoExecContext& context, XoNameRef set_name, XoNameRef property_name, XoValueRef& r_value);
+    uint32_t sendSetProp(XoExecContext& context, XoNameRef set_name, XoNameRef property_name, XoValueRef value);
+
+    // Typed wrappers for engine code: a get writes its out value only on success; a set that
+    // fails leaves the context's status at error.
+    bool getBooleanProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                            bool& r_value);
+    bool getIntegerProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                            int32_t& r_value);
+    bool getUnsignedProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                             uint32_t& r_value);
+    bool getDoubleProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                           double& r_value);
+    bool getNumberProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                           XoNumberRef& r_value);
+    bool getStringProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                           XoStringRef& r_value);
+    bool getArrayProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                          XoArrayRef& r_value);
+    bool getValueProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                          XoValueRef& r_value);
+    bool getPointProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                          XoPoint& r_value);
+    bool setBooleanProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                            bool value);
+    bool setIntegerProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                            int32_t value);
+    bool setUnsignedProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                             uint32_t value);
+    bool setStringProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                           XoStringRef value);
+    bool setValueProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                          XoValueRef value);
+    bool setDataProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                         XoDataRef value);
+    bool setPointProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
+                          XoPoint value);
 
     // The message path.
     // Sends the message: the engine's and scripts' way (send is true for the script command,
@@ -418,11 +476,12 @@ class XoObject : public XoDLList {
   private:
     void freeHandlerList();
     bool collectLongName(uint32_t form, uint32_t part, XoStringRef& r_text);
+    uint32_t sendPropertyMessage(XoExecContext& context, uint32_t kind, XoNameRef set_name, XoNameRef property_name,
+                                 XoValueRef value);
 };
 
 // The next object id of a stack (its newId); 0 while there is no stack class to give one.
 uint32_t XoStackNewId(XoObject* stack);
 
-// Custom property sets, deep-copied with their object and freed with it.
-bool XoCustomPropertySetsCopy(const XoCustomPropertySet* sets, XoCustomPropertySet*& r_copy);
-void XoCustomPropertySetsDelete(XoCustomPropertySet* sets);
+// The base object's property table.
+extern const XoPropertyTable kXoObjectPropertyTable;

@@ -8,6 +8,7 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
+#include "script/parse/function_ids.h"
 #include "script/parse/keyword_tables.h"
 #include "script/parse/node_factory.h"
 #include "script/parse/script_errors.h"
@@ -140,7 +141,92 @@ bool IsControlType(uint32_t code) { return code >= kXoChunkTypeControl && code <
 
 bool IsTextType(uint32_t code) { return code >= kXoChunkTypeFirstText && code <= kXoChunkTypeLastText; }
 
+// Consumes "of" or "on" when it comes next.
+bool SkipOf(XoScriptPoint& point) {
+    return point.skipKeyword(kXoKeywordTableFactor, kXoFactorTypeOf, 0) == kXoParseStatusNormal;
+}
+
+// Consumes the function word "me" when it comes next.
+bool SkipMe(XoScriptPoint& point) {
+    return point.skipKeyword(kXoKeywordTableFactor, kXoFactorTypeFunction, kXoFunctionIdMe) == kXoParseStatusNormal;
+}
+
+// The container kind of a function word that names an object (or, for the container functions,
+// a field's text); 0 for every other function.
+uint32_t ObjectContainerKind(uint32_t function) {
+    switch (function) {
+    case kXoFunctionIdMe: return kXoChunkContainerMe;
+    case kXoFunctionIdMenubutton: return kXoChunkContainerMenuObject;
+    case kXoFunctionIdTarget: return kXoChunkContainerTarget;
+    case kXoFunctionIdSelectedgraphic: return kXoChunkContainerSelectedObject;
+    case kXoFunctionIdCurrentwindow: return kXoChunkContainerTopStack;
+    case kXoFunctionIdClickstack: return kXoChunkContainerClickStack;
+    case kXoFunctionIdMousestack: return kXoChunkContainerMouseStack;
+    case kXoFunctionIdOwner: return kXoChunkContainerOwner;
+    case kXoFunctionIdClickcharchunk:
+    case kXoFunctionIdClickchunk:
+    case kXoFunctionIdClickfield:
+    case kXoFunctionIdClickline:
+    case kXoFunctionIdClicktext:
+    case kXoFunctionIdDragdestination:
+    case kXoFunctionIdDragsource:
+    case kXoFunctionIdDropchunk:
+    case kXoFunctionIdFocusedobject:
+    case kXoFunctionIdFoundchunk:
+    case kXoFunctionIdFoundfield:
+    case kXoFunctionIdFoundline:
+    case kXoFunctionIdFoundtext:
+    case kXoFunctionIdMousecharchunk:
+    case kXoFunctionIdMousechunk:
+    case kXoFunctionIdMousecontrol:
+    case kXoFunctionIdMouseline:
+    case kXoFunctionIdMousetext:
+    case kXoFunctionIdSelectedchunk:
+    case kXoFunctionIdSelectedfield:
+    case kXoFunctionIdSelectedimage:
+    case kXoFunctionIdSelectedline:
+    case kXoFunctionIdHilitedtext: return kXoChunkContainerFunction;
+    default:
+        if (function >= kXoFunctionIdTemplatebutton && function <= kXoFunctionIdTemplatestack)
+            return kXoChunkContainerTemplateButton + (function - kXoFunctionIdTemplatebutton);
+        return 0;
+    }
+}
+
 } // namespace
+
+// A function word that names an object: "me", "the target", "the owner of ...", "the
+// templateButton", "the clickField" ... The word has been read.
+XoParseStatus XoChunk::parseObjectFunction(XoScriptPoint& point, uint32_t code, bool the_seen) {
+    uint32_t kind = ObjectContainerKind(code);
+    if (kind == kXoChunkContainerFunction) {
+        if (containerKind != kXoChunkContainerDestination && hasTextElements()) return parseSource(point);
+        function = code;
+    } else if (kind == kXoChunkContainerOwner) {
+        if (!SkipOf(point) && !the_seen) return Fail(kXoParseErrorProperty, point);
+        auto* inner = new (std::nothrow) XoChunk(false);
+        if (inner == nullptr) {
+            XoErrorThrowOutOfMemory();
+            return kXoParseStatusError;
+        }
+        source = inner;
+        if (inner->parse(point, false) != kXoParseStatusNormal) return Fail(kXoParseErrorPropertyObject, point);
+    } else if (kind == kXoChunkContainerMe) {
+        meObject = point.getObject();
+    }
+    containerKind = kind;
+    if (kind == kXoChunkContainerOwner) return kXoParseStatusNormal;
+    // An empty "()" may follow.
+    uint32_t type = 0;
+    if (point.nextToken(type) != kXoParseStatusNormal) return kXoParseStatusNormal;
+    if (type != kXoTokenTypeLeftParen) {
+        point.backUp();
+        return kXoParseStatusNormal;
+    }
+    if (point.nextToken(type) != kXoParseStatusNormal || type != kXoTokenTypeRightParen)
+        return Fail(kXoParseErrorChunkSource, point);
+    return kXoParseStatusNormal;
+}
 
 XoParseStatus XoChunk::parseSource(XoScriptPoint& point) {
     point.backUp();
@@ -254,7 +340,8 @@ XoParseStatus XoChunk::parseDestinationVariable(XoScriptPoint& point, bool the_s
 
 namespace {
 
-// Whether the next token is a built-in function word; the position is left as it was.
+// Whether the next token is a built-in function word that names no object; the position is left
+// as it was.
 bool FunctionFollows(XoScriptPoint& point) {
     XoScriptPoint saved;
     saved.assign(point);
@@ -262,7 +349,7 @@ bool FunctionFollows(XoScriptPoint& point) {
     const XoKeywordRow* row = nullptr;
     bool function = point.nextToken(type) == kXoParseStatusNormal && type == kXoTokenTypeIdentifier &&
                     point.lookupKeyword(kXoKeywordTableFactor, row) == kXoParseStatusNormal &&
-                    row->token_type == kXoFactorTypeFunction;
+                    row->token_type == kXoFactorTypeFunction && ObjectContainerKind(row->code) == 0;
     point.assign(saved);
     return function;
 }
@@ -318,6 +405,12 @@ XoParseStatus XoChunk::parse(XoScriptPoint& point, bool the) {
             continue;
         case kXoFactorTypeChunk: {
             uint32_t code = row->code;
+            if (code == kXoChunkOrdinalCurrent && need && !hasObjects() && SkipMe(point)) {
+                // "this me": the object whose script is running, not the one using it as behavior.
+                containerKind = kXoChunkContainerThisMe;
+                meObject = point.getObject();
+                return kXoParseStatusNormal;
+            }
             if (code <= 7 || code == 27 || code == 28) return Fail(kXoParseErrorChunkOrdinal, point);
             if (code >= 8 && code <= 25) {
                 ordinal = code;
@@ -358,6 +451,10 @@ XoParseStatus XoChunk::parse(XoScriptPoint& point, bool the) {
             if (row->code != kXoChunkTypeMarked) return Fail(kXoParseErrorChunkIncomplete, point);
             flags |= 1;
             continue;
+        case kXoFactorTypeFunction:
+            if (need && !hasObjects() && ObjectContainerKind(row->code) != 0)
+                return parseObjectFunction(point, row->code, the_seen);
+            [[fallthrough]];
         default:
             // Functions, operators and brackets: the end of the chunk, or the text it is taken from.
             if (!need) {

@@ -1,10 +1,12 @@
 // Chunk expressions: "word 2 of line 3 of x", "char -3 to -1 of y", "last item of z". One node
 // holds the chain of elements, outermost object first and one element per text type; the text
-// comes from the source expression. Objects are parsed but cannot be resolved in this build:
-// a chunk that names one raises an execution error when it runs.
+// comes from the source expression. The objects a chunk names are resolved in
+// chunk_objects.cpp: "me", "this me", "the target" and "the owner of ..." directly, stacks,
+// cards and controls through the lookups of the interface library.
 #pragma once
 
 #include "foundation/text/string.h"
+#include "objects/object_handle.h"
 #include "script/parse/chunk_types.h"
 #include "script/parse/node.h"
 #include "script/parse/script_error_codes.h"
@@ -34,6 +36,14 @@ enum XoChunkContainerKind : uint32_t {
     kXoChunkContainerVariable = 2,
     kXoChunkContainerExpression = 3,
     kXoChunkContainerMe = 4,
+    kXoChunkContainerMenuObject = 5,
+    kXoChunkContainerTarget = 6,
+    kXoChunkContainerTemplateButton = 7, // 7 to 18: the template objects, button to stack
+    kXoChunkContainerTemplateStack = 18,
+    kXoChunkContainerSelectedObject = 20,
+    kXoChunkContainerTopStack = 22,
+    kXoChunkContainerClickStack = 23,
+    kXoChunkContainerMouseStack = 24,
     kXoChunkContainerFunction = 25,
     kXoChunkContainerOwner = 26,
     kXoChunkContainerThisMe = 27,
@@ -81,13 +91,40 @@ class XoChunk : public XoExpression {
     // pad the missing lines and items are made (the mark's text must then be mutable).
     bool markText(XoExecContext& context, bool pad, bool include_delimiter, XoTextChunkMark& x_mark);
 
-    // The object the chunk names, with its part. Objects come with the object model: until then
-    // it raises the not-built error naming itself.
+    // Objects (chunk_objects.cpp). The pair {object, part} the chunk names: the part is the id of
+    // the card through which a control is addressed. Null when no object results (the status is
+    // then error when a lookup failed). Strict lets a variable's or expression's text be read as
+    // a chunk; its text elements are then taken over.
+    void resolveObject(XoExecContext& context, XoObjectPtr& r_pair, bool strict);
+    // False, with the status at error, when no object results; the pair form resolves strictly.
+    bool getObject(XoExecContext& context, XoObject*& r_object, uint32_t& r_part, bool strict);
     bool getObject(XoExecContext& context, XoObjectPtr& r_object);
     // The text range of a field (or button) that a text chunk names, as "delete", "copy" and
     // "cut" use it. Fields come with the object model: until then it raises the not-built
     // error naming itself.
     bool markFieldText(XoExecContext& context, XoFieldTextRecord& r_record);
+    // The object for custom properties: none is error 77; text elements, or a container function
+    // that names no object, error 90.
+    bool resolveObjectOnly(XoExecContext& context, XoObject*& r_object, uint32_t& r_part);
+    // The number of elements of the type in the chunk: text chunks of its text, bytes, array
+    // elements, or objects of the object it names (the default stack without one).
+    bool count(XoExecContext& context, uint32_t chunk_type, uint32_t parent_type, uint32_t& r_count);
+    // Properties of the object (or of a field's or button's text chunk); the value is consumed
+    // by a set. After a set the object's listeners are told.
+    bool accessProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective, bool get,
+                        XoExecValue& x_value);
+    bool getProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,
+                     XoExecValue& r_value);
+    bool setProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,
+                     XoExecValue value);
+    // Custom properties: with a second name the first is the set, else the set is the object's
+    // current one. The elements chain gives the path inside the value.
+    bool accessCustomProperty(XoExecContext& context, XoNameRef name, XoNameRef second, bool get,
+                              XoValueRef& x_value);
+    bool getCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name, XoValueRef& r_value);
+    bool setCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name, XoValueRef value);
+    // The values of the elements chain as one proper list (arrays appended whole).
+    bool evalElementPath(XoExecContext& context, XoProperListRef& r_path);
 
     // What the text elements are taken from: the source expression, or the destination variable.
     XoExpression* textContainer() const { return source != nullptr ? source : destVariable; }
@@ -123,7 +160,7 @@ class XoChunk : public XoExpression {
     XoChunkRef* trueWord = nullptr;
     XoExpression* source = nullptr;
     XoExpression* destVariable = nullptr;
-    void* meObject = nullptr;
+    XoObject* meObject = nullptr; // the object of the script the chunk was parsed in
     uint32_t containerKind = kXoChunkContainerPath;
     uint32_t function = 0;
     uint8_t flags = 0;
@@ -134,6 +171,11 @@ class XoChunk : public XoExpression {
     XoParseStatus parseElement(XoScriptPoint& point, uint32_t code, uint32_t& x_ordinal);
     XoParseStatus parseSource(XoScriptPoint& point);
     XoParseStatus parseDestinationVariable(XoScriptPoint& point, bool the_seen);
+    XoParseStatus parseObjectFunction(XoScriptPoint& point, uint32_t code, bool the_seen);
+    void resolveSpecial(XoExecContext& context, XoObjectPtr& r_pair);
+    void resolveText(XoExecContext& context, XoObjectPtr& r_pair);
+    void resolvePath(XoExecContext& context, XoObjectPtr& r_pair);
+    void takeTextElements(XoChunk& other);
     // Puts the value's bytes into, after or before the byte chunk and stores the container back.
     bool putIntoBytes(XoExecContext& context, XoValueRef value, uint32_t mode);
     // Evaluates the source and marks the text elements; false with an error raised.

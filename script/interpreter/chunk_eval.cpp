@@ -122,11 +122,6 @@ bool XoTextChunkResolveByteRun(XoExecContext& context, const XoChunkRef* byte, u
     return true;
 }
 
-bool XoChunk::getObject(XoExecContext& context, XoObjectPtr&) {
-    context.raiseNotBuilt("XoChunk::getObject");
-    return false;
-}
-
 bool XoChunk::markFieldText(XoExecContext& context, XoFieldTextRecord&) {
     context.raiseNotBuilt("XoChunk::markFieldText");
     return false;

@@ -318,10 +318,16 @@ void XoDebuggerSetMessage(XoExecContext& context, XoStringRef text) {
         XoParameter* parameters = nullptr;
         XoParameter** tail = &parameters;
         if (AppendParameter(tail, HandlerName(context)) && AppendNumber(tail, context.line)) {
+            // Showing text must not disturb the running script's result, which the message
+            // would otherwise empty.
+            XoAutoRef<XoValueHeader> saved_result(XoValueRetain(XoResultFetchValue()));
+            uint32_t saved_mode = Xoresultmode;
             bool pushed = XoDebuggerPushContext(context);
             // Sent as the script command sends, so that the running handler's result stays.
             status = context.object->sendMessage(message, parameters, true, true, false);
             if (pushed) XoDebuggerPopContext();
+            XoResultStoreValue(saved_result.get());
+            Xoresultmode = saved_mode;
         }
         XoParameterListDelete(parameters);
     }

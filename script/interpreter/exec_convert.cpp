@@ -13,7 +13,7 @@
 #include "foundation/values/value_utilities.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_numbers.h"
-#include "script/interpreter/property_enum.h"
+#include "objects/property_table.h"
 #include "runtime/display.h"
 #include "platform/windows/system_interface.h"
 #include "script/parse/script_errors.h"
@@ -547,38 +547,4 @@ bool XoExecContext::fetchElementAsEnum(XoArrayRef array, XoNameRef key, bool cas
     XoValueRef element = nullptr;
     return fetchElement(array, key, case_sensitive, element) &&
            XoExecValueParseEnum(*this, type, element, r_value);
-}
-
-// Enumerations.
-
-bool XoExecValueParseEnum(XoExecContext& context, const XoPropertyEnumType& type, XoValueRef value,
-                          int32_t& r_value) {
-    XoAutoRef<XoString> text;
-    if (!context.convertToString(value, text.out())) {
-        context.status = kXoExecStatusError;
-        return false;
-    }
-    for (uint32_t i = 0; i < type.count; i++) {
-        const XoPropertyEnumRow& row = type.rows[i];
-        if (row.output_only) continue;
-        if (XoStringIsEqualToCString(text.get(), row.name, kXoStringOptionsNormalizedCaseless)) {
-            r_value = row.value;
-            return true;
-        }
-    }
-    context.raiseError(kXoExecErrorEnumName, text.get());
-    return false;
-}
-
-bool XoExecValueFormatEnum(XoExecContext&, const XoPropertyEnumType& type, int32_t value,
-                           XoExecValue& r_value) {
-    for (uint32_t i = 0; i < type.count; i++) {
-        if (type.rows[i].value != value) continue;
-        XoStringRef name = nullptr;
-        if (!XoStringCreateWithCString(type.rows[i].name, name)) return false;
-        r_value.payload.string = name;
-        r_value.type = kXoExecValueTypeString;
-        return true;
-    }
-    return false;
 }

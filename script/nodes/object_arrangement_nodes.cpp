@@ -384,7 +384,7 @@ void XoSelectStatement::exec(XoExecContext& context) {
         else if (type == kButton)
             XoInterfaceExecSelectAllTextOfButton(context, first.object, first.part);
         else
-            context.raiseError(kXoExecErrorSelectNotText, nullptr);
+            context.raiseError(kXoExecErrorChunkTextOfObject, nullptr);
         return;
     }
     if (m_targets->nextTarget != nullptr && !m_text) {
@@ -407,7 +407,7 @@ void XoSelectStatement::exec(XoExecContext& context) {
         else if (XoStatementObjectType(XoObjectPtr{range.object, range.part}) == kButton)
             XoInterfaceExecSelectTextOfButton(context, m_preposition, range.object, range.part, selected);
         else
-            context.raiseError(kXoExecErrorSelectNotText, nullptr);
+            context.raiseError(kXoExecErrorChunkTextOfObject, nullptr);
         return;
     }
     if (!XoStatementResolveObject(context, m_targets, kXoExecErrorSelectResolve, first)) return;

@@ -365,7 +365,7 @@ void XoCopyCutStatement::exec(XoExecContext& context) {
         }
         XoAutoRef<XoValueHeader> held(range.value);
         if (XoStatementObjectType(first) != 60) {
-            context.raiseError(kXoExecErrorSelectNotText, nullptr);
+            context.raiseError(kXoExecErrorChunkTextOfObject, nullptr);
             return;
         }
         if (m_cut)

@@ -5,10 +5,13 @@
 #include "exec/library_datetime.h"
 #include "exec/library_files.h"
 #include "exec/library_interface_query.h"
+#include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
+#include "foundation/text/string_search.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
+#include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
@@ -464,13 +467,13 @@ void XoProperty::eval(XoExecContext& context, XoExecValue& r_value) {
         return;
     }
     if (object != nullptr) {
-        raiseObjectNotBuilt(context);
+        evalObjectProperty(context, r_value);
         return;
     }
     XoAutoRef<XoName> name;
     if (!evalKey(context, name.out())) return;
     bool keyed = name.get() != nullptr && !XoNameIsEmpty(name.get());
-    const XoPropertyTableRow* row = XoGlobalPropertyFind(propertyId, effective, keyed);
+    const XoPropertyInfo* row = XoGlobalPropertyFind(propertyId, effective, keyed);
     if (row == nullptr || row->getter == nullptr) {
         if (const char* pending = XoGlobalPropertyPendingName(propertyId)) {
             context.raiseNotBuilt(pending);
@@ -479,7 +482,9 @@ void XoProperty::eval(XoExecContext& context, XoExecValue& r_value) {
         context.raiseError(kXoExecErrorPropertyNoGetter, nullptr);
         return;
     }
-    XoGlobalPropertyInvokeGetter(context, *row, keyed ? name.get() : nullptr, r_value);
+    XoPropertyTarget target;
+    target.index = keyed ? name.get() : nullptr;
+    XoPropertyInvokeGetter(context, *row, target, r_value);
 }
 
 void XoProperty::evalFunction(XoExecContext& context, XoExecValue& r_value) {
@@ -556,8 +561,8 @@ void XoProperty::evalCount(XoExecContext& context, XoExecValue& r_value) {
             context.status = kXoExecStatusError;
             return;
         }
-    } else {
-        context.raiseNotBuilt("counts of objects");
+    } else if (!object->count(context, countType, countContainer, count)) {
+        if (!context.hasError()) context.status = kXoExecStatusError;
         return;
     }
     r_value.type = kXoExecValueTypeUnsigned;
@@ -566,11 +571,106 @@ void XoProperty::evalCount(XoExecContext& context, XoExecValue& r_value) {
 
 // Set.
 
-// Properties of objects and their custom properties need the object model.
-void XoProperty::raiseObjectNotBuilt(XoExecContext& context) const {
-    context.raiseNotBuilt(propertyId == kXoPropertyIdCustom || propertyId == kXoPropertyIdCustomVariable
-                              ? "custom properties"
-                              : "object properties");
+// The property an object reference names: a built-in id, or a custom name (set when the
+// property is custom), with the key (null without one). False with the status at error.
+bool XoProperty::resolveName(XoExecContext& context, uint32_t& r_id, XoNameRef& r_custom, XoNameRef& r_key) {
+    r_id = propertyId;
+    r_custom = nullptr;
+    r_key = nullptr;
+    if (propertyId == kXoPropertyIdCustomVariable) return resolveVariableName(context, r_id, r_custom, r_key);
+    if (!evalKey(context, r_key)) return false;
+    if (propertyId == kXoPropertyIdCustom) r_custom = XoValueRetainAs(customName);
+    return true;
+}
+
+// A variable whose text names the property: "width", "cFoo", "cFoo[a]" or "cFoo["a"]".
+bool XoProperty::resolveVariableName(XoExecContext& context, uint32_t& r_id, XoNameRef& r_custom,
+                                     XoNameRef& r_key) {
+    XoAutoRef<XoString> text;
+    if (!context.evalExprAsString(variable, kXoExecErrorPropertyKey, text.out())) return false;
+    uint32_t length = XoStringGetLength(text.get());
+    uint32_t bracket = 0;
+    XoRange name_range{0, length};
+    XoAutoRef<XoName> index;
+    if (length > 0 && XoStringGetCharAtIndex(text.get(), length - 1) == ']' &&
+        XoStringFirstIndexOfChar(text.get(), '[', 0, kXoStringOptionsExact, bracket)) {
+        name_range.length = bracket;
+        XoRange key_range{bracket + 1, length - bracket - 2};
+        if (key_range.length >= 2 && XoStringGetCharAtIndex(text.get(), key_range.offset) == '"' &&
+            XoStringGetCharAtIndex(text.get(), key_range.offset + key_range.length - 1) == '"')
+            key_range = XoRange{key_range.offset + 1, key_range.length - 2};
+        XoAutoRef<XoString> key_text;
+        if (!XoStringCopySubstring(text.get(), key_range, key_text.out()) ||
+            !XoNameCreate(key_text.get(), index.out())) {
+            context.status = kXoExecStatusError;
+            return false;
+        }
+    }
+    XoAutoRef<XoString> name;
+    if (!XoStringCopySubstring(text.get(), name_range, name.out())) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    // One word that is a property of the factor table names that property.
+    char* chars = nullptr;
+    uint32_t count = 0;
+    if (XoStringConvertToUTF8(name.get(), chars, count)) {
+        const XoKeywordRow* row = count > 0 ? XoKeywordTableLookup(kXoKeywordTableFactor, chars, count) : nullptr;
+        XoMemoryDeleteArray(chars);
+        if (row != nullptr && row->token_type == kXoFactorTypeProperty) {
+            r_id = row->code;
+            r_key = index.take();
+            return true;
+        }
+    }
+    XoNameRef custom = nullptr;
+    if (!XoNameCreate(name.get(), custom)) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    r_id = kXoPropertyIdCustom;
+    r_custom = custom;
+    r_key = index.take();
+    return true;
+}
+
+void XoProperty::evalObjectProperty(XoExecContext& context, XoExecValue& r_value) {
+    uint32_t id = 0;
+    XoAutoRef<XoName> custom, index;
+    bool read = false;
+    if (resolveName(context, id, custom.out(), index.out())) {
+        if (custom.get() != nullptr) {
+            XoValueRef value = nullptr;
+            read = object->getCustomProperty(context, index.get() != nullptr ? custom.get() : nullptr,
+                                             index.get() != nullptr ? index.get() : custom.get(), value);
+            if (read) XoExecValueSetValue(r_value, value);
+        } else {
+            read = object->getProperty(context, id, index.get() != nullptr ? index.get() : kXoEmptyName, effective,
+                                       r_value);
+        }
+    }
+    if (read) return;
+    Xoexecerrors.addAt(kXoExecErrorPropertyNoGetter, line, column);
+    context.status = kXoExecStatusError;
+}
+
+void XoProperty::setObjectProperty(XoExecContext& context, XoValueRef value) {
+    uint32_t id = 0;
+    XoAutoRef<XoName> custom, index;
+    if (!resolveName(context, id, custom.out(), index.out())) return;
+    bool done = false;
+    if (custom.get() != nullptr) {
+        done = object->setCustomProperty(context, index.get() != nullptr ? custom.get() : nullptr,
+                                         index.get() != nullptr ? index.get() : custom.get(), value);
+    } else {
+        XoExecValue incoming;
+        incoming.type = kXoExecValueTypeValue;
+        incoming.payload.value = XoValueRetain(value != nullptr ? value : kXoEmptyString);
+        done = object->setProperty(context, id, index.get() != nullptr ? index.get() : kXoEmptyName, effective, incoming);
+    }
+    if (done) return;
+    Xoexecerrors.addAt(kXoExecErrorPropertySetObject, line, column);
+    context.status = kXoExecStatusError;
 }
 
 void XoProperty::set(XoExecContext& context, XoValueRef value) {
@@ -581,13 +681,13 @@ void XoProperty::set(XoExecContext& context, XoValueRef value) {
         return;
     }
     if (object != nullptr) {
-        raiseObjectNotBuilt(context);
+        setObjectProperty(context, value);
         return;
     }
     XoAutoRef<XoName> name;
     if (!evalKey(context, name.out())) return;
     bool keyed = name.get() != nullptr && !XoNameIsEmpty(name.get());
-    const XoPropertyTableRow* row = function != 0 ? nullptr : XoGlobalPropertyFind(propertyId, effective, keyed);
+    const XoPropertyInfo* row = function != 0 ? nullptr : XoGlobalPropertyFind(propertyId, effective, keyed);
     if (row == nullptr || row->setter == nullptr) {
         const char* pending = function != 0 ? nullptr : XoGlobalPropertyPendingName(propertyId);
         if (row == nullptr && pending != nullptr) {
@@ -597,5 +697,10 @@ void XoProperty::set(XoExecContext& context, XoValueRef value) {
         context.raiseError(kXoExecErrorPropertyNoSetter, nullptr);
         return;
     }
-    XoGlobalPropertyInvokeSetter(context, *row, keyed ? name.get() : nullptr, value);
+    XoPropertyTarget target;
+    target.index = keyed ? name.get() : nullptr;
+    XoExecValue incoming;
+    incoming.type = kXoExecValueTypeValue;
+    incoming.payload.value = XoValueRetain(value);
+    XoPropertyInvokeSetter(context, *row, target, incoming);
 }

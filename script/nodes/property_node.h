@@ -3,8 +3,8 @@
 // modifier forms of dates, times and listings ("the long date", "the short system time", "the
 // long files", "the working screenRect") and the counts "the number of items of x". Reading goes
 // through eval, writing through set. A reference that names no object is a global property of
-// the global property table; object and custom properties and counts of objects need the object
-// model, which is not built yet: they raise the not-built error.
+// the global property table; one that names an object reads and sets it through its chunk
+// (the object's property tables, or its custom properties).
 #pragma once
 
 #include "script/parse/node.h"
@@ -44,7 +44,10 @@ class XoProperty : public XoExpression {
     XoExpression* key = nullptr;
 
   private:
-    void raiseObjectNotBuilt(XoExecContext& context) const;
+    bool resolveName(XoExecContext& context, uint32_t& r_id, XoNameRef& r_custom, XoNameRef& r_key);
+    bool resolveVariableName(XoExecContext& context, uint32_t& r_id, XoNameRef& r_custom, XoNameRef& r_key);
+    void evalObjectProperty(XoExecContext& context, XoExecValue& r_value);
+    void setObjectProperty(XoExecContext& context, XoValueRef value);
     XoParseStatus parseModified(XoScriptPoint& point);
     XoParseStatus parseByGroup(XoScriptPoint& point, bool the, const XoScriptPoint& after_word);
     XoParseStatus parseObject(XoScriptPoint& point, bool the, const XoScriptPoint& after_word);

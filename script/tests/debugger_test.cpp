@@ -470,14 +470,15 @@ TEST_F(DebuggerTest, TheSteeringPropertiesReadAndWriteTheirState) {
         {kXoPropertyIdWatchedvariables, ",,gTotal,", true, ",,gTotal,"},
     };
     for (const Case& c : cases) {
-        const XoPropertyTableRow* row = XoGlobalPropertyFind(c.property, false, false);
+        const XoPropertyInfo* row = XoGlobalPropertyFind(c.property, false, false);
         ASSERT_NE(row, nullptr) << c.value;
         context.status = kXoExecStatusNormal;
-        EXPECT_EQ(XoGlobalPropertyInvokeSetter(context, *row, nullptr, MakeNativeString(c.value).get()), c.accepted)
-            << c.value;
+        XoExecValue incoming;
+        XoExecValueSetValue(incoming, MakeNativeString(c.value).take());
+        EXPECT_EQ(XoPropertyInvokeSetter(context, *row, XoPropertyTarget{}, incoming), c.accepted) << c.value;
         context.status = kXoExecStatusNormal;
         XoExecValue value = XoExecValueMakeNull();
-        ASSERT_TRUE(XoGlobalPropertyInvokeGetter(context, *row, nullptr, value)) << c.value;
+        ASSERT_TRUE(XoPropertyInvokeGetter(context, *row, XoPropertyTarget{}, value)) << c.value;
         XoAutoRef<XoString> text;
         ASSERT_TRUE(XoExecValueConvertInPlace(context, value, kXoExecValueTypeString));
         text.reset(value.payload.string);

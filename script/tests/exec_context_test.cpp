@@ -328,13 +328,14 @@ TEST_F(ExecContextTest, OperationsNotYetBuiltFailWithTheirName) {
     context.raiseNotBuilt("XoSomeOperation");
     EXPECT_EQ(context.status, kXoExecStatusError);
 
-    // An object whose property tables are not there yet reports the operation it is asked for.
+    // A property without a row is no not-built operation: the object answers "no such property"
+    // (348 at line 0) and leaves the status to its caller.
     XoObject object;
     XoExecValue value;
     context.status = kXoExecStatusNormal;
     EXPECT_FALSE(object.getProperty(context, 0, 1, nullptr, false, value));
-    EXPECT_EQ(context.status, kXoExecStatusError);
-    EXPECT_EQ(ExecErrors(), "999,5,9,XoSomeOperation\n999,5,9,object properties");
+    EXPECT_EQ(context.status, kXoExecStatusNormal);
+    EXPECT_EQ(ExecErrors(), "999,5,9,XoSomeOperation\n348,0,0");
     XoErrorReset();
 }
 

@@ -8,7 +8,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/property_enum.h"
+#include "objects/property_table.h"
 #include "runtime/display.h"
 #include "script_test_support.h"
 
