@@ -4,6 +4,7 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/stack_guard.h"
+#include "script/interpreter/variables.h"
 #include "exec/library_logic.h"
 #include "exec/logic.h"
 #include "exec/library_math.h"
@@ -40,6 +41,14 @@ void SetUnsigned(XoExecValue& r_value, uint32_t number) {
     r_value.type = kXoExecValueTypeUnsigned;
 }
 
+// Whether evaluating the operand may go deeper: anything but a variable read without
+// subscripts (numerals never get this far). Those leaves, the commonest operands, skip the
+// recursion guard's measurement of the stack.
+bool MayNest(XoExpression* operand) {
+    XoVariableReference* reference = operand->rootVariable();
+    return reference != operand || reference->hasSubscripts();
+}
+
 // An operand as it evaluates, a numeral as its constant number (so that arithmetic and
 // comparison of numbers make no values); false, with the code added, when it fails.
 bool EvalOperand(XoExecContext& context, XoExpression* operand, uint16_t code, XoExecValue& r_value,
@@ -52,7 +61,7 @@ bool EvalOperand(XoExecContext& context, XoExpression* operand, uint16_t code, X
         return true;
     }
     r_value = XoExecValueMakeNull();
-    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
+    if (MayNest(operand) && XoStackIsExhausted(kXoStackNestingAllowance)) {
         context.raiseError(kXoExecErrorRecursionLimit, nullptr);
         return false;
     }
@@ -187,7 +196,7 @@ bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missi
     }
     // Operands evaluated here bypass evalArgumentAs, so each level of a deep tree counts against
     // the recursion limit here.
-    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
+    if (MayNest(operand) && XoStackIsExhausted(kXoStackNestingAllowance)) {
         context.raiseError(kXoExecErrorRecursionLimit, nullptr);
         return false;
     }
