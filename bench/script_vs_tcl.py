@@ -384,6 +384,51 @@ def startup_row(_n):
 
 
 # name, program maker, N, whether it also runs at 2N
+def pad_row(n):
+    """put into line n of a two-line text: the missing lines are padded with line delimiters
+    (linear in n); the program prints the length and the number of lines."""
+    return dict(
+        tvs=f"""on startup
+  put "a" & return & "b" into x
+  put "q" into line {n} of x
+  put the length of x && the number of lines of x
+end startup
+""",
+        tcl=f"""set x "a\\nb"
+append x [string repeat "\\n" [expr {{{n} - 2}}]] q
+puts "[string length $x] [expr {{[regexp -all {{\\n}} $x] + 1}}]"
+""",
+        py=f"""x = "a\\nb"
+x = x + "\\n" * ({n} - 2) + "q"
+print(len(x), x.count("\\n") + 1)
+""",
+        expected=f"{n + 2} {n}",
+    )
+
+
+def missing_delete_row(n):
+    """delete line n of a two-line text: the line is not there, so nothing is padded and the
+    text stays as it is."""
+    return dict(
+        tvs=f"""on startup
+  put "a" & return & "b" into x
+  delete line {n} of x
+  put the length of x && the number of lines of x
+end startup
+""",
+        tcl=f"""set lines [split "a\\nb" "\\n"]
+set x [join [lreplace $lines [expr {{{n} - 1}}] [expr {{{n} - 1}}]] "\\n"]
+puts "[string length $x] [llength [split $x "\\n"]]"
+""",
+        py=f"""lines = "a\\nb".split("\\n")
+del lines[{n} - 1:{n}]
+x = "\\n".join(lines)
+print(len(x), len(x.split("\\n")))
+""",
+        expected="3 2",
+    )
+
+
 ROWS = [
     ("array", array_row, 100000, True),
     ("line", line_row, 100000, True),
@@ -396,6 +441,8 @@ ROWS = [
     ("append", append_row, 200000, True),
     ("regex", regex_row, 200000, False),
     ("sort", sort_row, 200000, False),
+    ("pad", pad_row, 1000000, True),
+    ("delete-missing", missing_delete_row, 2000000, False),
     ("startup", startup_row, 0, False),
 ]
 

@@ -109,12 +109,35 @@ const XoPropertyTableRow kRows[] = {
 #undef XO_FIXED_UINT
 #undef XO_FIXED_EMPTY
     XO_ROW(UserModify, kXoPropertyIdUsermodify, kXoGlobalPropertyTypeBool, true)
+    XO_ROW(ExplicitVariables, kXoPropertyIdExplicitvariables, kXoGlobalPropertyTypeBool, true)
+    XO_ROW(PreserveVariables, kXoPropertyIdPreservevariables, kXoGlobalPropertyTypeBool, true)
     // The debugger's view of the running contexts.
     XO_ROW(TraceStack, kXoPropertyIdTracestack, kXoGlobalPropertyTypeString, true)
     XO_ROW(DebugContext, kXoPropertyIdDebugcontext, kXoGlobalPropertyTypeString, true)
 #undef XO_ROW
     Row(kXoPropertyIdExecutioncontexts, kXoGlobalPropertyTypeString, nullptr,
         Thunk(&XoEngineGetExecutionContexts), nullptr),
+    // The engine-wide recording and movie settings.
+    Row(kXoPropertyIdRecordsamplesize, kXoGlobalPropertyTypeUInt16, nullptr, Thunk(&XoMultimediaGetRecordSampleSize),
+        Thunk(&XoMultimediaSetRecordSampleSize)),
+    Row(kXoPropertyIdRecordrate, kXoGlobalPropertyTypeDouble, nullptr, Thunk(&XoMultimediaGetRecordRate),
+        Thunk(&XoMultimediaSetRecordRate)),
+    Row(kXoPropertyIdRecordchannels, kXoGlobalPropertyTypeUInt16, nullptr, Thunk(&XoMultimediaGetRecordChannels),
+        Thunk(&XoMultimediaSetRecordChannels)),
+    Row(kXoPropertyIdRecordformat, kXoGlobalPropertyTypeCustom, &kXoRecordFormatType,
+        Thunk(&XoMultimediaGetRecordFormat), Thunk(&XoMultimediaSetRecordFormat)),
+    Row(kXoPropertyIdRecordcompression, kXoGlobalPropertyTypeString, nullptr,
+        Thunk(&XoMultimediaGetRecordCompression), Thunk(&XoMultimediaSetRecordCompression)),
+    Row(kXoPropertyIdRecordinput, kXoGlobalPropertyTypeString, nullptr, Thunk(&XoMultimediaGetRecordInput),
+        Thunk(&XoMultimediaSetRecordInput)),
+    Row(kXoPropertyIdQtidlerate, kXoGlobalPropertyTypeUInt16, nullptr, Thunk(&XoMultimediaGetQtIdleRate),
+        Thunk(&XoMultimediaSetQtIdleRate)),
+    Row(kXoPropertyIdDontuseqt, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoMultimediaGetDontUseQt),
+        Thunk(&XoMultimediaSetDontUseQt)),
+    Row(kXoPropertyIdDontuseqteffects, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoMultimediaGetDontUseQtEffects),
+        Thunk(&XoMultimediaSetDontUseQtEffects)),
+    Row(kXoPropertyIdRecording, kXoGlobalPropertyTypeBool, nullptr, Thunk(&XoMultimediaGetRecording),
+        Thunk(&XoMultimediaSetRecording)),
     // The IPv4 addresses of the network adapters.
     Row(kXoPropertyIdNetworkinterfaces, kXoGlobalPropertyTypeString, nullptr,
         Thunk(&XoNetworkGetNetworkInterfaces), nullptr),
@@ -211,6 +234,14 @@ bool XoGlobalPropertyInvokeGetter(XoExecContext& context, const XoPropertyTableR
         r_value.payload.unsignedValue = value;
         return true;
     }
+    case kXoGlobalPropertyTypeDouble: {
+        double value = 0;
+        Accessor<XoPropertyGetDouble>(row.getter)(context, key, value);
+        if (context.hasError()) return false;
+        r_value.type = kXoExecValueTypeReal;
+        r_value.payload.real = value;
+        return true;
+    }
     case kXoGlobalPropertyTypeAny: {
         XoValueRef value = nullptr;
         Accessor<XoPropertyGetValue>(row.getter)(context, key, value);
@@ -301,6 +332,12 @@ bool XoGlobalPropertyInvokeSetter(XoExecContext& context, const XoPropertyTableR
             return false;
         }
         Accessor<XoPropertySetUInt>(row.setter)(context, key, native);
+        break;
+    }
+    case kXoGlobalPropertyTypeDouble: {
+        double native = 0;
+        if (!context.convertToReal(value, native)) return Fail(context);
+        Accessor<XoPropertySetDouble>(row.setter)(context, key, native);
         break;
     }
     case kXoGlobalPropertyTypeAny: Accessor<XoPropertySetValue>(row.setter)(context, key, value); break;

@@ -22,6 +22,7 @@ enum XoGlobalPropertyType : uint32_t {
     kXoGlobalPropertyTypeInt32 = 3,
     kXoGlobalPropertyTypeUInt16 = 5,
     kXoGlobalPropertyTypeUInt32 = 8,
+    kXoGlobalPropertyTypeDouble = 9,
     kXoGlobalPropertyTypeString = 11,
     kXoGlobalPropertyTypeCustom = 24,
     kXoGlobalPropertyTypeName = 36,
@@ -47,6 +48,8 @@ using XoPropertyGetInt = void (*)(XoExecContext& context, XoNameRef key, int32_t
 using XoPropertySetInt = void (*)(XoExecContext& context, XoNameRef key, int32_t value);
 using XoPropertyGetUInt = void (*)(XoExecContext& context, XoNameRef key, uint32_t& r_value);
 using XoPropertySetUInt = void (*)(XoExecContext& context, XoNameRef key, uint32_t value);
+using XoPropertyGetDouble = void (*)(XoExecContext& context, XoNameRef key, double& r_value);
+using XoPropertySetDouble = void (*)(XoExecContext& context, XoNameRef key, double value);
 using XoPropertyGetValue = void (*)(XoExecContext& context, XoNameRef key, XoValueRef& r_value);
 using XoPropertySetValue = void (*)(XoExecContext& context, XoNameRef key, XoValueRef value);
 using XoPropertyGetName = void (*)(XoExecContext& context, XoNameRef key, XoNameRef& r_value);

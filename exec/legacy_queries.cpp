@@ -1,6 +1,7 @@
 // The small queries of old scripts and other areas: memory ("hasMemory", "heapSpace",
 // "stackSpace"), the number test ("isNumber"), the installed scripting languages, and the sound,
-// recording and movie functions, which answer as a desktop engine without a media layer does.
+// recording and movie functions and the effect and record dialogs, which answer as a desktop
+// engine without a media layer does.
 #include "exec/library_engine.h"
 #include "exec/library_graphics.h"
 
@@ -76,3 +77,10 @@ void XoMultimediaEvalRecordLoudness(XoExecContext& context, int32_t& r_integer) 
     context.setResultCString(kNotSupported);
     r_integer = 0;
 }
+
+void XoDialogExecAnswerEffect(XoExecContext& context) {
+    context.clearResult();
+    context.setIt(kXoEmptyString);
+}
+
+void XoDialogExecAnswerRecord(XoExecContext& context) { context.clearResult(); }

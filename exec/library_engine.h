@@ -51,6 +51,10 @@ void XoEngineEvalVariableNames(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalParamCount(XoExecContext& context, int32_t& r_integer);
 void XoEngineEvalParam(XoExecContext& context, int32_t index, XoValueRef& r_value);
 void XoEngineEvalParams(XoExecContext& context, XoStringRef& r_string);
+// "answer effect" and "answer record": there is no effect chooser or recording dialog, so both
+// empty the result ("answer effect" also empties it).
+void XoDialogExecAnswerEffect(XoExecContext& context);
+void XoDialogExecAnswerRecord(XoExecContext& context);
 void XoEngineEvalResult(XoExecContext& context, XoValueRef& r_value);
 bool XoEngineEvaluateParameters(XoExecContext& context, XoParameter* parameters, XoContainer** containers,
                                 uint16_t line, uint16_t column, bool is_function);

@@ -127,6 +127,22 @@ void XoEngineSetUserModify(XoExecContext&, XoNameRef, bool) {
     s_user_modify = true;
 }
 
+// The parser's flags: undeclared variables are errors; a script parsed again keeps its script
+// locals' values.
+
+void XoEngineGetExplicitVariables(XoExecContext&, XoNameRef, bool& r_value) {
+    r_value = Xoexplicitvariables;
+}
+void XoEngineSetExplicitVariables(XoExecContext&, XoNameRef, bool value) {
+    Xoexplicitvariables = value;
+}
+void XoEngineGetPreserveVariables(XoExecContext&, XoNameRef, bool& r_value) {
+    r_value = Xopreservevariables;
+}
+void XoEngineSetPreserveVariables(XoExecContext&, XoNameRef, bool value) {
+    Xopreservevariables = value;
+}
+
 // traceStack: the name of the traced stack.
 
 void XoEngineGetTraceStack(XoExecContext&, XoNameRef, XoStringRef& r_value) {
@@ -141,13 +157,12 @@ void XoEngineGetTraceStack(XoExecContext&, XoNameRef, XoStringRef& r_value) {
 }
 
 void XoEngineSetTraceStack(XoExecContext& context, XoNameRef, XoStringRef value) {
-    constexpr uint16_t kNoSuchStack = 454;
     if (XoStringIsEmpty(value)) {
         XoDebuggerObjects.assign(Xotracestack, nullptr);
         return;
     }
     // Stacks come with the object model: no name finds one yet.
-    context.raiseError(kNoSuchStack, value);
+    context.raiseError(kXoExecErrorTraceStackName, value);
 }
 
 // The debugger's contexts.

@@ -35,6 +35,35 @@
 XO_ACCESSORS(UserModify, bool)        // any value sets it to true
 XO_ACCESSORS(TraceStack, XoStringRef) // empty clears it; a name must name a stack (454)
 XO_ACCESSORS(DebugContext, XoStringRef)
+XO_ACCESSORS(ExplicitVariables, bool) // the parser's flags
+XO_ACCESSORS(PreserveVariables, bool)
 #undef XO_ACCESSORS
 void XoEngineGetExecutionContexts(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
 void XoNetworkGetNetworkInterfaces(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
+
+// The engine-wide recording and movie settings: stored, with the rules of their rows (sample size
+// 8 or 16, one or two channels, the rate snapped to the rates a recorder takes, four-byte codes
+// for compression and input, an idle rate of at least 1). "recordFormat" reads as empty through
+// the custom type "Multimedia.RecordFormat", whose every text stands for format 0.
+struct XoPropertyCustomType;
+extern const XoPropertyCustomType kXoRecordFormatType;
+void XoMultimediaGetRecordSampleSize(XoExecContext& context, XoNameRef key, uint32_t& r_value);
+void XoMultimediaSetRecordSampleSize(XoExecContext& context, XoNameRef key, uint32_t value);
+void XoMultimediaGetRecordRate(XoExecContext& context, XoNameRef key, double& r_value);
+void XoMultimediaSetRecordRate(XoExecContext& context, XoNameRef key, double value);
+void XoMultimediaGetRecordChannels(XoExecContext& context, XoNameRef key, uint32_t& r_value);
+void XoMultimediaSetRecordChannels(XoExecContext& context, XoNameRef key, uint32_t value);
+void XoMultimediaGetRecordFormat(XoExecContext& context, XoNameRef key, void* r_format);
+void XoMultimediaSetRecordFormat(XoExecContext& context, XoNameRef key, const void* format);
+void XoMultimediaGetRecordCompression(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
+void XoMultimediaSetRecordCompression(XoExecContext& context, XoNameRef key, XoStringRef value);
+void XoMultimediaGetRecordInput(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
+void XoMultimediaSetRecordInput(XoExecContext& context, XoNameRef key, XoStringRef value);
+void XoMultimediaGetQtIdleRate(XoExecContext& context, XoNameRef key, uint32_t& r_value);
+void XoMultimediaSetQtIdleRate(XoExecContext& context, XoNameRef key, uint32_t value);
+void XoMultimediaGetDontUseQt(XoExecContext& context, XoNameRef key, bool& r_value);
+void XoMultimediaSetDontUseQt(XoExecContext& context, XoNameRef key, bool value);
+void XoMultimediaGetDontUseQtEffects(XoExecContext& context, XoNameRef key, bool& r_value);
+void XoMultimediaSetDontUseQtEffects(XoExecContext& context, XoNameRef key, bool value);
+void XoMultimediaGetRecording(XoExecContext& context, XoNameRef key, bool& r_value);
+void XoMultimediaSetRecording(XoExecContext& context, XoNameRef key, bool value);

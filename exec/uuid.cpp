@@ -9,6 +9,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 #include <openssl/evp.h>
 
@@ -17,9 +18,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr uint16_t kErrorRandomSource = 789;
-constexpr uint16_t kErrorNamespace = 787;
 
 // The 16 bytes in network order: time_low, time_mid and time_hi_and_version big-endian, then
 // the clock sequence and the node.
@@ -72,7 +70,7 @@ void NameBased(XoExecContext& context, const EVP_MD* digest, uint8_t version, Xo
                XoStringRef name, XoStringRef& r_string) {
     UuidBytes space{};
     if (!ParseNamespace(namespace_text, space)) {
-        context.raiseError(kErrorNamespace, nullptr);
+        context.raiseError(kXoExecErrorUuidNamespaceForm, nullptr);
         return;
     }
     char* chars = nullptr;
@@ -101,7 +99,7 @@ void NameBased(XoExecContext& context, const EVP_MD* digest, uint8_t version, Xo
 void XoEngineEvalRandomUuid(XoExecContext& context, XoStringRef& r_string) {
     XoAutoRef<XoData> random;
     if (!XoSRandomData(16, random.out()) || XoDataGetLength(random.get()) != 16) {
-        context.raiseError(kErrorRandomSource, nullptr);
+        context.raiseError(kXoExecErrorUuidRandomSource, nullptr);
         return;
     }
     UuidBytes uuid{};

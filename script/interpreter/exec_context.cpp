@@ -16,6 +16,7 @@
 uint32_t Xoresultmode = 0;
 bool Xoexitall = false;
 bool Xoexplicitvariables = false;
+bool Xopreservevariables = false;
 
 namespace {
 

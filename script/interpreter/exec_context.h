@@ -46,6 +46,8 @@ enum XoExecStatus : uint32_t {
 extern uint32_t Xoresultmode;
 extern bool Xoexitall;
 extern bool Xoexplicitvariables;
+// "the preserveVariables": a script that is parsed again keeps the values of its script locals.
+extern bool Xopreservevariables;
 
 // The value of "the result" (lent; the empty string when cleared). It is kept here until the
 // variable layer holds it in the global variable Xoresult; released at shutdown.

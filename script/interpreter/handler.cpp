@@ -435,6 +435,11 @@ bool XoScriptHandler::bindParameters(XoExecContext& context, XoParameter* parame
 }
 
 uint32_t XoScriptHandler::execute(XoExecContext& context, XoParameter* parameters) {
+    // The count of runs in progress is kept in 16 bits: one more is the recursion error.
+    if (m_depth == INT16_MAX) {
+        Xoexecerrors.addAt(kXoExecErrorRecursionLimit, m_first_line, 1);
+        return kXoExecStatusError;
+    }
     // The frame of this depth, kept from an earlier run when there was one; beyond the pooled
     // depths (or when memory runs out) a frame of this call's own.
     std::unique_ptr<Frame> own_frame;

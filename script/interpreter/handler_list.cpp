@@ -48,7 +48,16 @@ bool XoHandlerList::parseString(XoObject* object, XoStringRef script) {
 
 bool XoHandlerList::parse(XoObject* object, XoDataRef script) {
     if (!Xoparseerrors.isEmpty()) Xoparseerrors.clear();
+    if (Xopreservevariables) m_preserved.swap(m_script_locals);
     clear();
+    // The former script locals that no declaration took over are freed once parsing ends.
+    struct PreservedRelease {
+        std::vector<XoVariable*>& preserved;
+        ~PreservedRelease() {
+            for (XoVariable* variable : preserved) delete variable;
+            preserved.clear();
+        }
+    } release{m_preserved};
     m_object = object;
     XoScriptPoint point;
     if (!point.initFromData(script, object, this)) return false;
@@ -203,7 +212,15 @@ XoParseStatus XoHandlerList::declareLocal(XoNameRef name, XoValueRef initial_val
         Xoparseerrors.addValue(kXoParseErrorCountLimit, 0, 0, name);
         return kXoParseStatusError;
     }
-    XoVariable* variable = XoVariable::Create(name);
+    XoVariable* variable = nullptr;
+    if (!initialise_now)
+        for (XoVariable*& preserved : m_preserved)
+            if (preserved != nullptr && XoNameIsEqualToCaseless(preserved->name, name)) {
+                variable = preserved;
+                preserved = nullptr;
+                break;
+            }
+    if (variable == nullptr) variable = XoVariable::Create(name);
     XoVariableReference* reference =
         variable != nullptr
             ? new (std::nothrow) XoVariableReference(variable, static_cast<uint16_t>(m_script_locals.size()), true)

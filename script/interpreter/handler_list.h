@@ -60,6 +60,9 @@ class XoHandlerList {
     std::vector<XoScriptHandler*> m_handlers[kXoHandlerKindCount];
     XoObject* m_object = nullptr;
     std::vector<XoVariable*> m_script_locals;
+    // While a script is parsed again with preserveVariables set: its former script locals, which
+    // declarations of the same names take over with their values (taken slots are null).
+    std::vector<XoVariable*> m_preserved;
     std::vector<XoVariable*> m_globals;
     struct Constant {
         XoNameRef name;

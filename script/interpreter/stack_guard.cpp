@@ -38,7 +38,3 @@ bool XoStackIsExhausted(size_t allowance) {
     uintptr_t lowest = StackLowest();
     return here < lowest + kXoStackReserve;
 }
-
-void XoStackSetBounds(const void* lowest, size_t) {
-    t_stack_lowest = reinterpret_cast<uintptr_t>(lowest);
-}

@@ -33,9 +33,7 @@ inline constexpr size_t kXoStackReserve =
 inline constexpr size_t kXoStackNestingAllowance = 64 * 1024;
 
 // Whether going one level deeper would pass the recursion limit (plus the allowance), or come
-// closer to the end of the running stack than the reserve.
+// closer to the end of the running stack than the reserve. The running stack's end is the
+// thread's, asked once per thread; code that runs script on a stack of its own (a fiber) must
+// make the guard see that stack's end instead.
 bool XoStackIsExhausted(size_t allowance = 0);
-
-// The stack that the running code is on, for code that switches stacks (fibers): its lowest
-// usable address and its size. A null lowest address goes back to the thread's own stack.
-void XoStackSetBounds(const void* lowest, size_t size);

@@ -7,6 +7,7 @@
 #include "exec/library_graphics.h"
 #include "exec/library_security.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 XO_NO_ARGUMENT(XoAlternateLanguagesFunction, XoStringRef, XoScriptingEvalAlternateLanguages)
 XO_NO_ARGUMENT(XoBuildNumberFunction, int32_t, XoEngineEvalBuildNumber)
@@ -45,17 +46,31 @@ XO_NO_ARGUMENT(XoSystemVersionFunction, XoStringRef, XoEngineEvalSystemVersion)
 XO_NO_ARGUMENT(XoTempNameFunction, XoStringRef, XoFilesEvalTempName)
 XO_NO_ARGUMENT(XoVariableNamesFunction, XoStringRef, XoEngineEvalVariableNames)
 XO_NO_ARGUMENT(XoVersionFunction, XoNameRef, XoEngineEvalVersion)
-XO_ONE_ARGUMENT(XoAliasReferenceFunction, XoStringRef, XoStringRef, XoFilesEvalAliasReference, 9, 13)
-XO_ONE_ARGUMENT(XoDeleteRegistryFunction, XoStringRef, bool, XoFilesEvalDeleteRegistry, 376, 537)
-XO_ONE_ARGUMENT(XoHasMemoryFunction, uint32_t, bool, XoLegacyEvalHasMemory, 177, 244)
-XO_ONE_ARGUMENT(XoIsNumberFunction, XoStringRef, bool, XoLegacyEvalIsNumber, 207, 273)
-XO_ONE_ARGUMENT(XoListRegistryFunction, XoStringRef, XoStringRef, XoFilesEvalListRegistry, 376, 537)
-XO_ONE_ARGUMENT(XoLongFilePathFunction, XoStringRef, XoStringRef, XoFilesEvalLongFilePath, 226, 295)
-XO_ONE_ARGUMENT(XoEncryptFunction, XoStringRef, XoStringRef, XoSecurityEvalEncrypt, 96, 180)
-XO_ONE_ARGUMENT(XoMd5DigestFunction, XoDataRef, XoDataRef, XoSecurityEvalMd5Digest, 241, 308)
-XO_ONE_ARGUMENT(XoParamFunction, int32_t, XoValueRef, XoEngineEvalParam, 266, 381)
-XO_ONE_ARGUMENT(XoRandomBytesFunction, uint32_t, XoDataRef, XoSecurityEvalRandomBytes, 497, 717)
-XO_ONE_ARGUMENT(XoSha1DigestFunction, XoDataRef, XoDataRef, XoSecurityEvalSha1Digest, 498, 718)
-XO_ONE_ARGUMENT(XoShellFunction, XoStringRef, XoStringRef, XoFilesEvalShell, 377, 540)
-XO_ONE_ARGUMENT(XoShortFilePathFunction, XoStringRef, XoStringRef, XoFilesEvalShortFilePath, 378, 542)
-XO_ONE_ARGUMENT(XoSpecialFolderPathFunction, XoStringRef, XoStringRef, XoFilesEvalSpecialFolderPath, 386, 553)
+XO_ONE_ARGUMENT(XoAliasReferenceFunction, XoStringRef, XoStringRef, XoFilesEvalAliasReference,
+                kXoParseErrorAliasReferenceOrProxy, kXoExecErrorAliasReference)
+XO_ONE_ARGUMENT(XoDeleteRegistryFunction, XoStringRef, bool, XoFilesEvalDeleteRegistry, kXoParseErrorRegistry,
+                kXoExecErrorRegistry)
+XO_ONE_ARGUMENT(XoHasMemoryFunction, uint32_t, bool, XoLegacyEvalHasMemory, kXoParseErrorHasMemory,
+                kXoExecErrorHasMemory)
+XO_ONE_ARGUMENT(XoIsNumberFunction, XoStringRef, bool, XoLegacyEvalIsNumber, kXoParseErrorIsNumber,
+                kXoExecErrorIsNumber)
+XO_ONE_ARGUMENT(XoListRegistryFunction, XoStringRef, XoStringRef, XoFilesEvalListRegistry,
+                kXoParseErrorRegistry, kXoExecErrorRegistry)
+XO_ONE_ARGUMENT(XoLongFilePathFunction, XoStringRef, XoStringRef, XoFilesEvalLongFilePath,
+                kXoParseErrorLongFilePath, kXoExecErrorLongFilePath)
+XO_ONE_ARGUMENT(XoEncryptFunction, XoStringRef, XoStringRef, XoSecurityEvalEncrypt, kXoParseErrorEncrypt,
+                kXoExecErrorEncrypt)
+XO_ONE_ARGUMENT(XoMd5DigestFunction, XoDataRef, XoDataRef, XoSecurityEvalMd5Digest, kXoParseErrorMd5Digest,
+                kXoExecErrorMd5Digest)
+XO_ONE_ARGUMENT(XoParamFunction, int32_t, XoValueRef, XoEngineEvalParam, kXoParseErrorParam,
+                kXoExecErrorParam)
+XO_ONE_ARGUMENT(XoRandomBytesFunction, uint32_t, XoDataRef, XoSecurityEvalRandomBytes,
+                kXoParseErrorRandomBytes, kXoExecErrorRandomBytes)
+XO_ONE_ARGUMENT(XoSha1DigestFunction, XoDataRef, XoDataRef, XoSecurityEvalSha1Digest, kXoParseErrorSha1Digest,
+                kXoExecErrorSha1Digest)
+XO_ONE_ARGUMENT(XoShellFunction, XoStringRef, XoStringRef, XoFilesEvalShell, kXoParseErrorShell,
+                kXoExecErrorShell)
+XO_ONE_ARGUMENT(XoShortFilePathFunction, XoStringRef, XoStringRef, XoFilesEvalShortFilePath,
+                kXoParseErrorShortFilePath, kXoExecErrorShortFilePath)
+XO_ONE_ARGUMENT(XoSpecialFolderPathFunction, XoStringRef, XoStringRef, XoFilesEvalSpecialFolderPath,
+                kXoParseErrorSpecialFolderPath, kXoExecErrorSpecialFolderPath)

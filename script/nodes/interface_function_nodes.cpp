@@ -6,6 +6,7 @@
 #include "exec/library_interface_query.h"
 #include "exec/library_pasteboard.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 XO_NO_ARGUMENT(XoCapsLockKeyFunction, XoNameRef, XoInterfaceEvalCapsLockKey)
 XO_NO_ARGUMENT(XoClickCharFunction, XoStringRef, XoInterfaceEvalClickChar)
@@ -67,8 +68,13 @@ XO_NO_ARGUMENT(XoSelectedObjectFunction, XoStringRef, XoInterfaceEvalSelectedObj
 XO_NO_ARGUMENT(XoShiftKeyFunction, XoNameRef, XoInterfaceEvalShiftKey)
 XO_NO_ARGUMENT(XoStacksFunction, XoStringRef, XoInterfaceEvalStacks)
 XO_NO_ARGUMENT(XoWaitDepthFunction, int32_t, XoInterfaceEvalWaitDepth)
-XO_ONE_ARGUMENT(XoFlushEventsFunction, XoNameRef, XoStringRef, XoInterfaceEvalFlushEvents, 135, 212)
-XO_ONE_ARGUMENT(XoFontLanguageFunction, XoStringRef, XoNameRef, XoTextEvalFontLanguage, 583, 908)
-XO_ONE_ARGUMENT(XoFontSizesFunction, XoStringRef, XoStringRef, XoTextEvalFontSizes, 138, 215)
-XO_ONE_ARGUMENT(XoGlobalLocFunction, XoPoint, XoPoint, XoInterfaceEvalGlobalLoc, 149, 225)
-XO_ONE_ARGUMENT(XoLocalLocFunction, XoPoint, XoPoint, XoInterfaceEvalLocalLoc, 221, 290)
+XO_ONE_ARGUMENT(XoFlushEventsFunction, XoNameRef, XoStringRef, XoInterfaceEvalFlushEvents,
+                kXoParseErrorFlushEvents, kXoExecErrorFlushEvents)
+XO_ONE_ARGUMENT(XoFontLanguageFunction, XoStringRef, XoNameRef, XoTextEvalFontLanguage,
+                kXoParseErrorFontLanguage, kXoExecErrorFontLanguage)
+XO_ONE_ARGUMENT(XoFontSizesFunction, XoStringRef, XoStringRef, XoTextEvalFontSizes, kXoParseErrorFontSizes,
+                kXoExecErrorFontSizes)
+XO_ONE_ARGUMENT(XoGlobalLocFunction, XoPoint, XoPoint, XoInterfaceEvalGlobalLoc, kXoParseErrorGlobalLoc,
+                kXoExecErrorGlobalLoc)
+XO_ONE_ARGUMENT(XoLocalLocFunction, XoPoint, XoPoint, XoInterfaceEvalLocalLoc, kXoParseErrorLocalLoc,
+                kXoExecErrorLocalLoc)

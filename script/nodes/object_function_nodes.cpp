@@ -5,6 +5,7 @@
 #include "exec/library_engine.h"
 #include "exec/library_graphics.h"
 #include "exec/library_interface_query.h"
+#include "exec/library_types.h"
 #include "foundation/values/error.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
@@ -17,8 +18,6 @@
 namespace {
 
 using namespace XoFunctionEvaluation;
-
-constexpr uint16_t kParseErrorObject = 142;
 
 XoParseStatus Fail(uint16_t code, XoScriptPoint& point) {
     Xoparseerrors.add(code, point);
@@ -74,14 +73,18 @@ template <typename T> void Keep(XoExecContext& context, T result, XoExecValue& r
 
 } // namespace
 
-bool XoFunctionResolveObject(XoExecContext& context, XoChunk* chunk, uint16_t, XoObject*& r_object,
+bool XoFunctionResolveObject(XoExecContext& context, XoChunk* chunk, uint16_t code, XoObject*& r_object,
                              uint32_t& r_part) {
-    // Objects come with the object model: no chunk resolves to one in this build.
-    (void)chunk;
-    r_object = nullptr;
-    r_part = 0;
-    context.raiseNotBuilt("object chunks");
-    return false;
+    XoObjectPtr found{nullptr, 0};
+    if (chunk == nullptr || !chunk->getObject(context, found) || found.object == nullptr) {
+        // The lookup has set the error status; the function adds its own code when it has one.
+        context.status = kXoExecStatusError;
+        if (code != 0) context.raiseError(code, nullptr);
+        return false;
+    }
+    r_object = found.object;
+    r_part = found.part;
+    return true;
 }
 
 // The object reader.
@@ -94,12 +97,13 @@ XoParseStatus XoObjectArgumentFunction::parse(XoScriptPoint& point, bool the) {
     initPosition(point);
     XoParseStatus status = kXoParseStatusNormal;
     if (SkipOf(point, status))
-        return ParseObjectChunk(point, object) ? kXoParseStatusNormal : Fail(kParseErrorObject, point);
+        return ParseObjectChunk(point, object) ? kXoParseStatusNormal
+                                               : Fail(kXoParseErrorFunctionObject, point);
     if (status == kXoParseStatusError) return status;
     if (m_optional && the) return kXoParseStatusNormal;
     if (!SkipToken(point, kXoTokenTypeLeftParen)) return Fail(kXoParseErrorMissingLeftParen, point);
     if (m_optional && SkipToken(point, kXoTokenTypeRightParen)) return kXoParseStatusNormal;
-    if (!ParseObjectChunk(point, object)) return Fail(kParseErrorObject, point);
+    if (!ParseObjectChunk(point, object)) return Fail(kXoParseErrorFunctionObject, point);
     if (!SkipToken(point, kXoTokenTypeRightParen)) return Fail(kXoParseErrorArgumentCount, point);
     return kXoParseStatusNormal;
 }
@@ -122,7 +126,7 @@ void XoOwnerFunction::eval(XoExecContext& context, XoExecValue& r_value) {
 void XoTextHeightSumFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoObject* target = nullptr;
     uint32_t part = 0;
-    if (!XoFunctionResolveObject(context, object, 590, target, part)) return;
+    if (!XoFunctionResolveObject(context, object, kXoExecErrorTextHeightSumObject, target, part)) return;
     int32_t sum = 0;
     XoInterfaceEvalTextHeightSum(context, target, part, sum);
     Keep(context, sum, r_value);
@@ -136,12 +140,11 @@ using SelectionOfOperation = void (*)(XoExecContext&, XoObject*, uint32_t, XoStr
 // The selection functions: the operation with the object when one is given, else the plain one.
 void EvalSelection(XoExecContext& context, XoChunk* object, SelectionOperation plain, SelectionOfOperation of,
                    XoExecValue& r_value) {
-    constexpr uint16_t kObjectError = 525;
     XoStringRef result = nullptr;
     if (object != nullptr) {
         XoObject* target = nullptr;
         uint32_t part = 0;
-        if (!XoFunctionResolveObject(context, object, kObjectError, target, part)) return;
+        if (!XoFunctionResolveObject(context, object, kXoExecErrorSelectionObject, target, part)) return;
         of(context, target, part, result);
     } else {
         plain(context, result);
@@ -190,21 +193,23 @@ XoParseStatus XoSelectedButtonFunction::parse(XoScriptPoint& point, bool) {
         if (status == kXoParseStatusError) return status;
     }
     status = point.skipKeyword(kXoKeywordTableFactor, kXoFactorTypeProperty, kXoPropertyIdFamily);
-    if (status != kXoParseStatusNormal) return status == kXoParseStatusError ? status : Fail(367, point);
+    if (status != kXoParseStatusNormal)
+        return status == kXoParseStatusError ? status : Fail(kXoParseErrorSelectedButtonFamily, point);
     if (!ParseFactor(point, family)) return Fail(kXoParseErrorArgument, point);
     if (SkipOf(point, status))
-        return ParseObjectChunk(point, object) ? kXoParseStatusNormal : Fail(368, point);
+        return ParseObjectChunk(point, object) ? kXoParseStatusNormal
+                                               : Fail(kXoParseErrorSelectedButtonObject, point);
     return status == kXoParseStatusError ? status : kXoParseStatusNormal;
 }
 
 void XoSelectedButtonFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     int32_t number = 0;
-    if (!context.evalExprAsInteger(family, 526, number)) return;
+    if (!context.evalExprAsInteger(family, kXoExecErrorSelectedButtonFamily, number)) return;
     XoStringRef result = nullptr;
     if (object != nullptr) {
         XoObject* target = nullptr;
         uint32_t part = 0;
-        if (!XoFunctionResolveObject(context, object, 527, target, part)) return;
+        if (!XoFunctionResolveObject(context, object, kXoExecErrorSelectedButtonObject, target, part)) return;
         XoInterfaceEvalSelectedButtonOf(context, isBackground, number, target, part, result);
     } else {
         XoInterfaceEvalSelectedButton(context, isBackground, number, result);
@@ -221,32 +226,30 @@ XoIntersectFunction::~XoIntersectFunction() {
 }
 
 XoParseStatus XoIntersectFunction::parse(XoScriptPoint& point, bool) {
-    constexpr uint16_t kParseError = 202;
     initPosition(point);
     if (!SkipToken(point, kXoTokenTypeLeftParen)) return Fail(kXoParseErrorMissingLeftParen, point);
     if (!ParseObjectChunk(point, first) || !SkipToken(point, kXoTokenTypeComma) ||
         !ParseObjectChunk(point, second))
-        return Fail(kParseError, point);
+        return Fail(kXoParseErrorIntersect, point);
     if (SkipToken(point, kXoTokenTypeComma) &&
         point.parseExpression(false, false, threshold) != kXoParseStatusNormal)
-        return Fail(kParseError, point);
+        return Fail(kXoParseErrorIntersect, point);
     if (!SkipToken(point, kXoTokenTypeRightParen)) return Fail(kXoParseErrorArgumentCount, point);
     return kXoParseStatusNormal;
 }
 
 void XoIntersectFunction::eval(XoExecContext& context, XoExecValue& r_value) {
-    constexpr uint16_t kObjectError = 267;
     XoObject* a = nullptr;
     XoObject* b = nullptr;
     uint32_t a_part = 0;
     uint32_t b_part = 0;
-    if (!XoFunctionResolveObject(context, first, kObjectError, a, a_part) ||
-        !XoFunctionResolveObject(context, second, kObjectError, b, b_part))
+    if (!XoFunctionResolveObject(context, first, kXoExecErrorIntersectObject, a, a_part) ||
+        !XoFunctionResolveObject(context, second, kXoExecErrorIntersectObject, b, b_part))
         return;
     bool result = false;
     if (threshold != nullptr) {
         XoAutoRef<XoString> text;
-        if (!context.evalExprAsString(threshold, 747, text.out())) return;
+        if (!context.evalExprAsString(threshold, kXoExecErrorIntersectThreshold, text.out())) return;
         XoInterfaceEvalIntersectWithThreshold(context, a, a_part, b, b_part, text.get(), result);
     } else {
         XoInterfaceEvalIntersect(context, a, a_part, b, b_part, result);
@@ -262,8 +265,9 @@ XoWithinFunction::~XoWithinFunction() {
 XoParseStatus XoWithinFunction::parse(XoScriptPoint& point, bool) {
     initPosition(point);
     if (!SkipToken(point, kXoTokenTypeLeftParen)) return Fail(kXoParseErrorMissingLeftParen, point);
-    if (!ParseObjectChunk(point, object)) return Fail(451, point);
-    if (!SkipToken(point, kXoTokenTypeComma) || !ParseFactor(point, location)) return Fail(452, point);
+    if (!ParseObjectChunk(point, object)) return Fail(kXoParseErrorWithinObject, point);
+    if (!SkipToken(point, kXoTokenTypeComma) || !ParseFactor(point, location))
+        return Fail(kXoParseErrorWithinPoint, point);
     if (!SkipToken(point, kXoTokenTypeRightParen)) return Fail(kXoParseErrorArgumentCount, point);
     return kXoParseStatusNormal;
 }
@@ -271,9 +275,9 @@ XoParseStatus XoWithinFunction::parse(XoScriptPoint& point, bool) {
 void XoWithinFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoObject* target = nullptr;
     uint32_t part = 0;
-    if (!XoFunctionResolveObject(context, object, 627, target, part)) return;
+    if (!XoFunctionResolveObject(context, object, kXoExecErrorWithinObject, target, part)) return;
     XoPoint where{};
-    if (!context.evalExprAsPoint(location, 628, where)) return;
+    if (!context.evalExprAsPoint(location, kXoExecErrorWithinPoint, where)) return;
     bool result = false;
     XoInterfaceEvalWithin(context, target, part, where, result);
     Keep(context, result, r_value);
@@ -287,29 +291,29 @@ XoValueFunction::~XoValueFunction() {
 }
 
 XoParseStatus XoValueFunction::parse(XoScriptPoint& point, bool the) {
-    constexpr uint16_t kParseError = 440;
     initPosition(point);
     if (the) {
         if (XoOneArgumentFunction::parseSingleArgument(*this, point, true, text) == kXoParseStatusNormal)
             return kXoParseStatusNormal;
-        return Fail(kParseError, point);
+        return Fail(kXoParseErrorValue, point);
     }
     if (!SkipToken(point, kXoTokenTypeLeftParen)) return Fail(kXoParseErrorMissingLeftParen, point);
-    if (point.parseExpression(false, false, text) != kXoParseStatusNormal) return Fail(kParseError, point);
+    if (point.parseExpression(false, false, text) != kXoParseStatusNormal)
+        return Fail(kXoParseErrorValue, point);
     if (SkipToken(point, kXoTokenTypeRightParen)) return kXoParseStatusNormal;
     if (!SkipToken(point, kXoTokenTypeComma)) return Fail(kXoParseErrorArgumentCount, point);
-    if (!ParseObjectChunk(point, object)) return Fail(441, point);
+    if (!ParseObjectChunk(point, object)) return Fail(kXoParseErrorValueObject, point);
     return CloseList(point);
 }
 
 void XoValueFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoString> source;
-    if (!context.evalExprAsStringOrNull(text, 617, source.out())) return;
+    if (!context.evalExprAsStringOrNull(text, kXoExecErrorValueText, source.out())) return;
     XoValueRef result = nullptr;
     if (object != nullptr && source.get() != nullptr) {
         XoObject* target = nullptr;
         uint32_t part = 0;
-        if (!XoFunctionResolveObject(context, object, 619, target, part)) return;
+        if (!XoFunctionResolveObject(context, object, kXoExecErrorValueObject, target, part)) return;
         XoEngineEvalValueWithObject(context, source.get(), target, part, result);
     } else {
         XoEngineEvalValue(context, source.get() != nullptr ? source.get() : kXoEmptyString, result);
@@ -328,22 +332,23 @@ XoMeasureTextFunction::~XoMeasureTextFunction() {
 XoParseStatus XoMeasureTextFunction::parse(XoScriptPoint& point, bool) {
     initPosition(point);
     if (!SkipToken(point, kXoTokenTypeLeftParen)) return Fail(kXoParseErrorMissingLeftParen, point);
-    if (!ParseFactor(point, text)) return Fail(532, point);
-    if (!SkipToken(point, kXoTokenTypeComma) || !ParseObjectChunk(point, object)) return Fail(531, point);
+    if (!ParseFactor(point, text)) return Fail(kXoParseErrorMeasureTextText, point);
+    if (!SkipToken(point, kXoTokenTypeComma) || !ParseObjectChunk(point, object))
+        return Fail(kXoParseErrorMeasureTextObject, point);
     if (SkipToken(point, kXoTokenTypeRightParen)) return kXoParseStatusNormal;
     if (!SkipToken(point, kXoTokenTypeComma)) return Fail(kXoParseErrorArgumentCount, point);
-    if (!ParseFactor(point, mode)) return Fail(533, point);
+    if (!ParseFactor(point, mode)) return Fail(kXoParseErrorMeasureTextMode, point);
     return CloseList(point);
 }
 
 void XoMeasureTextFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoObject* target = nullptr;
     uint32_t part = 0;
-    if (!XoFunctionResolveObject(context, object, 797, target, part)) return;
+    if (!XoFunctionResolveObject(context, object, kXoExecErrorMeasureTextObject, target, part)) return;
     XoAutoRef<XoString> measured;
     XoAutoRef<XoString> how;
-    if (!context.evalExprAsString(text, 73, measured.out()) ||
-        !context.evalExprAsStringOrNull(mode, 73, how.out()))
+    if (!context.evalExprAsString(text, kXoExecErrorMeasureTextArgument, measured.out()) ||
+        !context.evalExprAsStringOrNull(mode, kXoExecErrorMeasureTextArgument, how.out()))
         return;
     XoStringRef result = nullptr;
     XoTextEvalMeasureText(context, target, measured.get(), how.get(), isUnicode != 0, result);

@@ -7,8 +7,7 @@
 // optional and "the" written, nothing; otherwise "(" (124), then ")" at once for no object when
 // it is optional, or an object chunk (142) and ")" (125).
 //
-// An object chunk resolves to an object and a part only once the object model exists; until then
-// resolving raises the not-built error when the function runs.
+// An object chunk resolves to an object and a part through the chunk's object lookup.
 #pragma once
 
 #include "script/parse/node.h"

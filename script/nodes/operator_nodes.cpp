@@ -3,8 +3,6 @@
 
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
-#include "script/interpreter/stack_guard.h"
-#include "script/interpreter/variables.h"
 #include "exec/library_logic.h"
 #include "exec/logic.h"
 #include "exec/library_math.h"
@@ -41,14 +39,6 @@ void SetUnsigned(XoExecValue& r_value, uint32_t number) {
     r_value.type = kXoExecValueTypeUnsigned;
 }
 
-// Whether evaluating the operand may go deeper: anything but a variable read without
-// subscripts (numerals never get this far). Those leaves, the commonest operands, skip the
-// recursion guard's measurement of the stack.
-bool MayNest(XoExpression* operand) {
-    XoVariableReference* reference = operand->rootVariable();
-    return reference != operand || reference->hasSubscripts();
-}
-
 // An operand as it evaluates, a numeral as its constant number (so that arithmetic and
 // comparison of numbers make no values); false, with the code added, when it fails.
 bool EvalOperand(XoExecContext& context, XoExpression* operand, uint16_t code, XoExecValue& r_value,
@@ -61,11 +51,8 @@ bool EvalOperand(XoExecContext& context, XoExpression* operand, uint16_t code, X
         return true;
     }
     r_value = XoExecValueMakeNull();
-    if (MayNest(operand) && XoStackIsExhausted(kXoStackNestingAllowance)) {
-        context.raiseError(kXoExecErrorRecursionLimit, nullptr);
-        return false;
-    }
-    operand->eval(context, r_value);
+    // Through the argument evaluation, so that a deep operator chain meets the recursion limit.
+    XoExpression::evalArgumentAs(operand, context, kXoExecValueTypeNull, r_value);
     if (!context.hasError()) return true;
     XoExecValueRelease(r_value);
     context.raiseError(code, nullptr);
@@ -194,14 +181,8 @@ bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missi
         r_value.type = kXoExecValueTypeReal;
         return true;
     }
-    // Operands evaluated here bypass evalArgumentAs, so each level of a deep tree counts against
-    // the recursion limit here.
-    if (MayNest(operand) && XoStackIsExhausted(kXoStackNestingAllowance)) {
-        context.raiseError(kXoExecErrorRecursionLimit, nullptr);
-        return false;
-    }
     XoExecValue value = XoExecValueMakeNull();
-    operand->eval(context, value);
+    XoExpression::evalArgumentAs(operand, context, kXoExecValueTypeNull, value);
     if (context.hasError()) {
         XoExecValueRelease(value);
         context.raiseError(code, nullptr);

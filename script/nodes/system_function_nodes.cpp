@@ -78,9 +78,8 @@ using ResourceOperation = void (*)(XoExecContext&, const XoStringRef*, uint32_t,
 // The resource functions: every argument a string (509), one operation for the count given.
 void EvalResource(XoExecContext& context, XoExpression* const* arguments, uint32_t count,
                   ResourceOperation operation, XoExecValue& r_value) {
-    constexpr uint16_t kResourceError = 509;
     XoStringRef strings[XoArgumentsFunction::kSlots] = {};
-    if (!EvalStrings(context, arguments, count, kResourceError, strings)) return;
+    if (!EvalStrings(context, arguments, count, kXoExecErrorResource, strings)) return;
     XoStringRef result = nullptr;
     operation(context, strings, count, result);
     ReleaseStrings(strings, count);
@@ -108,8 +107,8 @@ XoParseStatus XoDiskListFunction::parse(XoScriptPoint& point, bool the) {
     return Fail(m_parse_error, point);
 }
 
-XoDriverNamesFunction::XoDriverNamesFunction() : XoDiskListFunction(kDriverNames, 91) {}
-XoDrivesFunction::XoDrivesFunction() : XoDiskListFunction(kDrives, 92) {}
+XoDriverNamesFunction::XoDriverNamesFunction() : XoDiskListFunction(kDriverNames, kXoParseErrorDriverNames) {}
+XoDrivesFunction::XoDrivesFunction() : XoDiskListFunction(kDrives, kXoParseErrorDrives) {}
 
 // target and me.
 
@@ -136,7 +135,7 @@ void XoTargetFunction::eval(XoExecContext& context, XoExecValue& r_value) {
 
 XoParseStatus XoMeFunction::parse(XoScriptPoint& point, bool the) {
     initPosition(point);
-    if (the) return Fail(kParseError, point);
+    if (the) return Fail(kXoParseErrorMe, point);
     return kXoParseStatusNormal;
 }
 
@@ -181,12 +180,12 @@ XoParseStatus XoArgumentsFunction::parseArguments(XoScriptPoint& point, bool the
 }
 
 XoParseStatus XoControlAtLocFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 1, 1, kTheFactor, 522);
+    return parseArguments(point, the, 1, 1, kTheFactor, kXoParseErrorControlAtLoc);
 }
 
 void XoControlAtLocFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoPoint location{};
-    if (!context.evalExprAsPoint(arguments[0], 777, location)) return;
+    if (!context.evalExprAsPoint(arguments[0], kXoExecErrorControlAtLocPoint, location)) return;
     XoStringRef result = nullptr;
     (isScreenLoc != 0 ? XoInterfaceEvalControlAtScreenLoc : XoInterfaceEvalControlAtLoc)(context, location,
                                                                                          result);
@@ -194,26 +193,26 @@ void XoControlAtLocFunction::eval(XoExecContext& context, XoExecValue& r_value) 
 }
 
 XoParseStatus XoMouseFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 0, 1, kTheAlone, 246);
+    return parseArguments(point, the, 0, 1, kTheAlone, kXoParseErrorMouse);
 }
 
 void XoMouseFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     uint32_t button = 0;
-    if (!context.evalExprAsUnsignedOr(arguments[0], 0, 323, button)) return;
+    if (!context.evalExprAsUnsignedOr(arguments[0], 0, kXoExecErrorMouseButton, button)) return;
     XoNameRef state = nullptr;
     XoInterfaceEvalMouse(context, button, state);
     Keep(context, state, r_value);
 }
 
 XoParseStatus XoTopStackFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 0, 1, kTheOptional, 421);
+    return parseArguments(point, the, 0, 1, kTheOptional, kXoParseErrorTopStack);
 }
 
 void XoTopStackFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoStringRef result = nullptr;
     if (arguments[0] != nullptr) {
         uint32_t index = 0;
-        if (!context.evalExprAsUnsigned(arguments[0], 598, index)) return;
+        if (!context.evalExprAsUnsigned(arguments[0], kXoExecErrorTopStackIndex, index)) return;
         XoInterfaceEvalTopStackOf(context, index, result);
     } else {
         XoInterfaceEvalTopStack(context, result);
@@ -228,7 +227,7 @@ XoParseStatus XoCommandArgumentsFunction::parse(XoScriptPoint& point, bool the) 
 void XoCommandArgumentsFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     if (arguments[0] != nullptr) {
         uint32_t index = 0;
-        if (!context.evalExprAsUnsigned(arguments[0], 862, index)) return;
+        if (!context.evalExprAsUnsigned(arguments[0], kXoExecErrorCommandArgumentIndex, index)) return;
         XoStringRef argument = nullptr;
         XoEngineEvalCommandArgumentAtIndex(context, index, argument);
         Keep(context, argument, r_value);
@@ -240,47 +239,50 @@ void XoCommandArgumentsFunction::eval(XoExecContext& context, XoExecValue& r_val
 }
 
 XoParseStatus XoFontNamesFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 0, 1, kTheAlone, 137);
+    return parseArguments(point, the, 0, 1, kTheAlone, kXoParseErrorFontNames);
 }
 
 void XoFontNamesFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoString> kind;
-    if (!context.evalExprAsStringOr(arguments[0], kXoEmptyString, 214, kind.out())) return;
+    if (!context.evalExprAsStringOr(arguments[0], kXoEmptyString, kXoExecErrorFontNamesKind, kind.out()))
+        return;
     XoStringRef result = nullptr;
     XoTextEvalFontNames(context, kind.get(), result);
     Keep(context, result, r_value);
 }
 
 XoParseStatus XoFontStylesFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 2, 2, kTheList, 139);
+    return parseArguments(point, the, 2, 2, kTheList, kXoParseErrorFontStyles);
 }
 
 void XoFontStylesFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoString> font;
-    if (!context.evalExprAsString(arguments[0], 216, font.out())) return;
+    if (!context.evalExprAsString(arguments[0], kXoExecErrorFontStylesName, font.out())) return;
     uint32_t size = 0;
-    if (!context.evalExprAsNonEmptyUnsigned(arguments[1], 217, size)) return;
+    if (!context.evalExprAsNonEmptyUnsigned(arguments[1], kXoExecErrorFontStylesSize, size)) return;
     XoStringRef result = nullptr;
     XoTextEvalFontStyles(context, font.get(), size, result);
     Keep(context, result, r_value);
 }
 
 XoParseStatus XoHostNameToAddressFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 1, 2, kTheFactor, 183);
+    return parseArguments(point, the, 1, 2, kTheFactor, kXoParseErrorHostNameToAddress);
 }
 
 void XoHostNameToAddressFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoString> host;
-    if (!context.evalExprAsString(arguments[0], 250, host.out())) return;
+    if (!context.evalExprAsString(arguments[0], kXoExecErrorHostNameToAddressHost, host.out())) return;
     XoAutoRef<XoName> message;
-    if (!context.evalExprAsNameOr(arguments[1], kXoEmptyName, 367, message.out())) return;
+    if (!context.evalExprAsNameOr(arguments[1], kXoEmptyName, kXoExecErrorHostNameToAddressMessage,
+                                  message.out()))
+        return;
     XoStringRef result = nullptr;
     XoNetworkEvalHostNameToAddress(context, host.get(), message.get(), result);
     Keep(context, result, r_value);
 }
 
 XoParseStatus XoHttpProxyForUrlFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 2, 3, kTheList, 9);
+    return parseArguments(point, the, 2, 3, kTheList, kXoParseErrorAliasReferenceOrProxy);
 }
 
 void XoHttpProxyForUrlFunction::eval(XoExecContext& context, XoExecValue& r_value) {
@@ -304,25 +306,25 @@ XoParseStatus XoMciSendStringFunction::parse(XoScriptPoint& point, bool the) {
     if (next == kXoParseStatusNormal) point.backUp();
     if (next != kXoParseStatusNormal ||
         XoOneArgumentFunction::parseSingleArgument(*this, point, the, arguments[0]) != kXoParseStatusNormal)
-        return Fail(240, point);
+        return Fail(kXoParseErrorMciSendString, point);
     return kXoParseStatusNormal;
 }
 
 void XoMciSendStringFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoString> command;
-    if (!context.evalExprAsString(arguments[0], 307, command.out())) return;
+    if (!context.evalExprAsString(arguments[0], kXoExecErrorMciSendStringCommand, command.out())) return;
     XoStringRef result = nullptr;
     XoMultimediaEvalMciSendString(context, command.get(), result);
     Keep(context, result, r_value);
 }
 
 XoParseStatus XoQueryRegistryFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 1, 2, kTheFactor, 303);
+    return parseArguments(point, the, 1, 2, kTheFactor, kXoParseErrorQueryRegistry);
 }
 
 void XoQueryRegistryFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoString> key;
-    if (!context.evalExprAsString(arguments[0], 468, key.out())) return;
+    if (!context.evalExprAsString(arguments[0], kXoExecErrorQueryRegistryKey, key.out())) return;
     XoStringRef result = nullptr;
     if (arguments[1] == nullptr) {
         XoFilesEvalQueryRegistry(context, key.get(), result);
@@ -331,7 +333,7 @@ void XoQueryRegistryFunction::eval(XoExecContext& context, XoExecValue& r_value)
     }
     XoContainer* container = nullptr;
     if (!arguments[1]->evalContainer(context, container)) {
-        if (!context.hasError()) context.raiseError(677, nullptr);
+        if (!context.hasError()) context.raiseError(kXoExecErrorQueryRegistryType, nullptr);
         return;
     }
     XoAutoRef<XoString> type;
@@ -343,14 +345,13 @@ void XoQueryRegistryFunction::eval(XoExecContext& context, XoExecValue& r_value)
 }
 
 XoParseStatus XoSetRegistryFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 2, 3, kTheList, 376);
+    return parseArguments(point, the, 2, 3, kTheList, kXoParseErrorRegistry);
 }
 
 void XoSetRegistryFunction::eval(XoExecContext& context, XoExecValue& r_value) {
-    constexpr uint16_t kRegistryError = 537;
     XoStringRef strings[3] = {};
     uint32_t given = count();
-    if (!EvalStrings(context, arguments, given, kRegistryError, strings)) return;
+    if (!EvalStrings(context, arguments, given, kXoExecErrorRegistry, strings)) return;
     bool done = false;
     if (given == 3)
         XoFilesEvalSetRegistryWithType(context, strings[0], strings[1], strings[2], done);
@@ -361,7 +362,7 @@ void XoSetRegistryFunction::eval(XoExecContext& context, XoExecValue& r_value) {
 }
 
 XoParseStatus XoCopyResourceFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 4, 5, kTheList, 350);
+    return parseArguments(point, the, 4, 5, kTheList, kXoParseErrorResource);
 }
 
 void XoCopyResourceFunction::eval(XoExecContext& context, XoExecValue& r_value) {
@@ -371,7 +372,7 @@ void XoCopyResourceFunction::eval(XoExecContext& context, XoExecValue& r_value) 
 }
 
 XoParseStatus XoDeleteResourceFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 3, 3, kTheList, 350);
+    return parseArguments(point, the, 3, 3, kTheList, kXoParseErrorResource);
 }
 
 void XoDeleteResourceFunction::eval(XoExecContext& context, XoExecValue& r_value) {
@@ -379,7 +380,7 @@ void XoDeleteResourceFunction::eval(XoExecContext& context, XoExecValue& r_value
 }
 
 XoParseStatus XoGetResourceFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 3, 3, kTheList, 350);
+    return parseArguments(point, the, 3, 3, kTheList, kXoParseErrorResource);
 }
 
 void XoGetResourceFunction::eval(XoExecContext& context, XoExecValue& r_value) {
@@ -387,7 +388,7 @@ void XoGetResourceFunction::eval(XoExecContext& context, XoExecValue& r_value) {
 }
 
 XoParseStatus XoGetResourcesFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 1, 2, kTheFactor, 350);
+    return parseArguments(point, the, 1, 2, kTheFactor, kXoParseErrorResource);
 }
 
 void XoGetResourcesFunction::eval(XoExecContext& context, XoExecValue& r_value) {
@@ -397,17 +398,16 @@ void XoGetResourcesFunction::eval(XoExecContext& context, XoExecValue& r_value) 
 }
 
 XoParseStatus XoSetResourceFunction::parse(XoScriptPoint& point, bool the) {
-    return parseArguments(point, the, 6, 6, kTheList, 350);
+    return parseArguments(point, the, 6, 6, kTheList, kXoParseErrorResource);
 }
 
 void XoSetResourceFunction::eval(XoExecContext& context, XoExecValue& r_value) {
-    constexpr uint16_t kResourceError = 509;
     XoStringRef strings[kSlots] = {};
-    if (!EvalStrings(context, arguments, kSlots, kResourceError, strings)) return;
+    if (!EvalStrings(context, arguments, kSlots, kXoExecErrorResource, strings)) return;
     // The type and the name must be given.
     if (XoStringIsEmpty(strings[2]) || XoStringIsEmpty(strings[3])) {
         ReleaseStrings(strings, kSlots);
-        context.raiseError(kResourceError, nullptr);
+        context.raiseError(kXoExecErrorResource, nullptr);
         return;
     }
     XoStringRef result = nullptr;
@@ -422,16 +422,16 @@ XoParseStatus XoBaseConvertFunction::parse(XoScriptPoint& point, bool) {
     initPosition(point);
     if (parseThreeArguments(point, arguments[0], arguments[1], arguments[2]) == kXoParseStatusNormal)
         return kXoParseStatusNormal;
-    return Fail(27, point);
+    return Fail(kXoParseErrorBaseConvert, point);
 }
 
 void XoBaseConvertFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     uint32_t destination = 0;
     uint32_t source = 0;
     XoAutoRef<XoString> value;
-    if (!context.evalExprAsUnsigned(arguments[2], 39, destination) ||
-        !context.evalExprAsUnsigned(arguments[1], 41, source) ||
-        !context.evalExprAsString(arguments[0], 40, value.out()))
+    if (!context.evalExprAsUnsigned(arguments[2], kXoExecErrorBaseConvertDestination, destination) ||
+        !context.evalExprAsUnsigned(arguments[1], kXoExecErrorBaseConvertSource, source) ||
+        !context.evalExprAsString(arguments[0], kXoExecErrorBaseConvertValue, value.out()))
         return;
     XoStringRef result = nullptr;
     XoMathEvalBaseConvert(context, value.get(), source, destination, result);
@@ -442,14 +442,14 @@ XoParseStatus XoMessageDigestFunction::parse(XoScriptPoint& point, bool) {
     initPosition(point);
     if (parseTwoArguments(point, arguments[0], arguments[1]) == kXoParseStatusNormal)
         return kXoParseStatusNormal;
-    return Fail(578, point);
+    return Fail(kXoParseErrorMessageDigest, point);
 }
 
 void XoMessageDigestFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoName> type;
-    if (!context.evalExprAsName(arguments[1], 901, type.out())) return;
+    if (!context.evalExprAsName(arguments[1], kXoExecErrorMessageDigestType, type.out())) return;
     XoAutoRef<XoData> data;
-    if (!context.evalExprAsData(arguments[0], 902, data.out())) return;
+    if (!context.evalExprAsData(arguments[0], kXoExecErrorMessageDigestData, data.out())) return;
     XoDataRef digest = nullptr;
     XoSecurityEvalMessageDigest(context, data.get(), type.get(), digest);
     Keep(context, digest, r_value);
@@ -459,15 +459,10 @@ XoParseStatus XoUuidFunction::parse(XoScriptPoint& point, bool) {
     initPosition(point);
     if (parseVariadicArguments(point, 0, 3, arguments) == kXoParseStatusNormal && count() != 2)
         return kXoParseStatusNormal;
-    return Fail(524, point);
+    return Fail(kXoParseErrorUuid, point);
 }
 
 void XoUuidFunction::eval(XoExecContext& context, XoExecValue& r_value) {
-    constexpr uint16_t kKindError = 783;
-    constexpr uint16_t kArgumentsError = 784;
-    constexpr uint16_t kUnknownKindError = 785;
-    constexpr uint16_t kNamespaceError = 786;
-    constexpr uint16_t kNameError = 788;
     XoStringRef result = nullptr;
     if (arguments[0] == nullptr) {
         XoEngineEvalRandomUuid(context, result);
@@ -475,11 +470,11 @@ void XoUuidFunction::eval(XoExecContext& context, XoExecValue& r_value) {
         return;
     }
     XoAutoRef<XoString> kind;
-    if (!context.evalExprAsString(arguments[0], kKindError, kind.out())) return;
+    if (!context.evalExprAsString(arguments[0], kXoExecErrorUuidKind, kind.out())) return;
     bool more = arguments[1] != nullptr;
     if (XoStringIsEqualToCString(kind.get(), "random", kXoStringOptionsNormalizedCaseless)) {
         if (more) {
-            context.raiseError(kArgumentsError, nullptr);
+            context.raiseError(kXoExecErrorUuidArguments, nullptr);
             return;
         }
         XoEngineEvalRandomUuid(context, result);
@@ -488,17 +483,17 @@ void XoUuidFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     }
     bool md5 = XoStringIsEqualToCString(kind.get(), "md5", kXoStringOptionsNormalizedCaseless);
     if (!md5 && !XoStringIsEqualToCString(kind.get(), "sha1", kXoStringOptionsNormalizedCaseless)) {
-        context.raiseError(kUnknownKindError, nullptr);
+        context.raiseError(kXoExecErrorUuidKindUnknown, nullptr);
         return;
     }
     if (!more) {
-        context.raiseError(kArgumentsError, nullptr);
+        context.raiseError(kXoExecErrorUuidArguments, nullptr);
         return;
     }
     XoAutoRef<XoString> namespace_id;
     XoAutoRef<XoString> name;
-    if (!context.evalExprAsString(arguments[1], kNamespaceError, namespace_id.out()) ||
-        !context.evalExprAsString(arguments[2], kNameError, name.out()))
+    if (!context.evalExprAsString(arguments[1], kXoExecErrorUuidNamespace, namespace_id.out()) ||
+        !context.evalExprAsString(arguments[2], kXoExecErrorUuidName, name.out()))
         return;
     (md5 ? XoEngineEvalMd5Uuid : XoEngineEvalSha1Uuid)(context, namespace_id.get(), name.get(), result);
     Keep(context, result, r_value);

@@ -15,7 +15,6 @@
 #pragma once
 
 #include "script/nodes/function_nodes.h"
-#include "script/parse/script_error_codes.h"
 
 #include <cstdint>
 
@@ -65,8 +64,6 @@ class XoTargetFunction final : public XoExpression {
 
 class XoMeFunction final : public XoExpression {
   public:
-    static constexpr uint16_t kParseError = kXoParseErrorMe;
-
     XoParseStatus parse(XoScriptPoint& point, bool the) override;
     void eval(XoExecContext& context, XoExecValue& r_value) override;
 };

@@ -39,13 +39,6 @@
 
 namespace {
 
-// The not-built parse error at the node's position, with the missing class as hint.
-XoParseStatus RefuseAsNotBuilt(XoScriptPoint& point, uint16_t& r_line, uint16_t& r_column, const char* class_name) {
-    point.getNodePosition(r_line, r_column);
-    Xoparseerrors.addCString(kXoExecErrorNotBuilt, r_line, r_column, class_name);
-    return kXoParseStatusError;
-}
-
 // Stands in for a statement class that is not built yet: it passes over the rest of its
 // statement (up to the line end, or an "else" of a one-line if) so that the script loads, and
 // raises the not-built error naming the class when it runs.
@@ -66,18 +59,6 @@ class XoPendingStatement final : public XoStatement {
         }
     }
     void exec(XoExecContext& context) override { context.raiseNotBuilt(m_class_name); }
-
-  private:
-    const char* m_class_name;
-};
-
-// Stands in for a function or operator class that comes with a later part.
-class XoPendingExpression final : public XoExpression {
-  public:
-    explicit XoPendingExpression(const char* class_name) : m_class_name(class_name) {}
-    XoParseStatus parse(XoScriptPoint& point, bool) override {
-        return RefuseAsNotBuilt(point, line, column, m_class_name);
-    }
 
   private:
     const char* m_class_name;
@@ -537,6 +518,7 @@ template <typename Row> constexpr bool RowsAreInIdOrder(const Row* rows, size_t 
 static_assert(RowsAreInIdOrder(kStatementRows, std::size(kStatementRows)));
 static_assert(RowsAreInIdOrder(kFunctionRows, std::size(kFunctionRows)));
 
+
 // Operator ids 1-29 with their ranks.
 struct OperatorRow {
     uint16_t id;
@@ -605,14 +587,13 @@ XoStatement* NewStatementNode(int16_t id) {
 XoExpression* NewFunctionNode(int16_t id) {
     const XoFunctionFactoryRow* row = XoFunctionFactoryLookup(id);
     if (row != nullptr && row->create != nullptr) return row->create(*row);
-    if (row != nullptr && row->class_name != nullptr) return new (std::nothrow) XoPendingExpression(row->class_name);
     return XoModeNewFunction(id);
 }
 
 XoExpression* NewOperatorNode(int16_t id) {
     const OperatorRow* row = RowOf(kOperatorRows, id);
     if (row == nullptr) return new (std::nothrow) XoExpression();
-    XoExpression* node = row->create != nullptr ? row->create() : new (std::nothrow) XoPendingExpression(row->class_name);
+    XoExpression* node = row->create();
     if (node != nullptr) node->rank = row->rank;
     return node;
 }

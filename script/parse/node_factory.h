@@ -5,8 +5,9 @@
 //
 // A statement class that is not built yet is stood in for by a node that passes over the rest
 // of its statement, so that the script loads, and raises execution error 999 naming the class
-// when it runs. A function class that is not built yet refuses to parse with that error. NewStatementNode is declared
-// with the node bases (script/parse/node.h).
+// when it runs. Every function and operator has its class; a function whose library operation
+// is not built parses and raises that error when it runs. NewStatementNode is declared with the
+// node bases (script/parse/node.h).
 #pragma once
 
 #include "script/parse/node.h"

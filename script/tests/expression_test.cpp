@@ -374,10 +374,11 @@ TEST_F(ExpressionTest, ErrorsCarryTheirPositionAndToken) {
 }
 
 TEST_F(ExpressionTest, AnOperationThatIsNotBuiltFailsOnlyWhenItRuns) {
-    // The object lookup comes with the object model: the function parses and refuses at run time.
-    EXPECT_EQ(Outcome(u"textHeightSum(1)"), "exec ");
+    // The chunk's object lookup is not built: the function parses and refuses at run time, with
+    // its own code after the lookup's error.
+    EXPECT_EQ(Outcome(u"textHeightSum(1)"), "exec 590");
     EXPECT_EQ(ExecErrors().substr(0, 4), "999,");
-    EXPECT_NE(ExecErrors().find("object chunks"), std::string::npos) << ExecErrors();
+    EXPECT_NE(ExecErrors().find("XoChunk::getObject"), std::string::npos) << ExecErrors();
 }
 
 // The constant declaration refuses names that would shadow a constant's value.

@@ -1,7 +1,9 @@
 // The parse errors of the built-in functions with syntax of their own: one row per bad form,
 // the codes in the order the parse error list holds them (the expression parser adds 110 when a
 // factor fails). Good forms of the same functions parse and leave no error.
+#include "script/parse/function_ids.h"
 #include "script/parse/node.h"
+#include "script/parse/node_factory.h"
 #include "script/parse/script_errors.h"
 #include "script/parse/script_point.h"
 #include "script_test_support.h"
@@ -110,6 +112,16 @@ TEST_F(FunctionParseErrorTest, BadFormsGiveTheirErrors) {
     for (const Case& c : cases)
         EXPECT_EQ(Parse(c.text), c.expected) << std::string(c.text.begin(), c.text.end()) << "\n"
                                              << ParseErrors();
+}
+
+// Every function id that names a class makes its node, so a script mentioning any function loads.
+TEST_F(FunctionParseErrorTest, EveryFunctionClassMakesItsNode) {
+    for (int16_t id = 1; id <= static_cast<int16_t>(kXoFunctionIdLast); id++) {
+        const XoFunctionFactoryRow* row = XoFunctionFactoryLookup(id);
+        if (row == nullptr || row->class_name == nullptr) continue;
+        std::unique_ptr<XoExpression> node(NewFunctionNode(id));
+        EXPECT_NE(node, nullptr) << row->class_name;
+    }
 }
 
 } // namespace

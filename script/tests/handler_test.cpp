@@ -165,3 +165,33 @@ TEST_F(HandlerRunTest, MissingByValueParametersAreEmpty) {
 }
 
 } // namespace
+
+// With preserveVariables set, a script parsed again keeps the values of the script locals it
+// declares again; without it, or for a local declared with a value, they start afresh.
+TEST_F(HandlerRunTest, PreservedScriptLocalsKeepTheirValues) {
+    const char* script = "local sCount, sGone\nlocal sFresh = 1\n"
+                         "on bump\n  global gSeen\n  add 1 to sCount\n  add 1 to sFresh\n"
+                         "  put sCount & \",\" & sFresh into gSeen\nend bump\n";
+    const char* again = "local sCount\nlocal sFresh = 1\n"
+                        "on bump\n  global gSeen\n  add 1 to sCount\n  add 1 to sFresh\n"
+                        "  put sCount & \",\" & sFresh into gSeen\nend bump\n";
+    struct Case {
+        bool preserve;
+        const char* expected;
+    };
+    for (const Case& c : {Case{true, "2,2"}, Case{false, "1,2"}}) {
+        ASSERT_TRUE(object.setScript(MakeNativeString(script).get())) << ParseErrors();
+        EXPECT_EQ(Run("bump", nullptr), kXoExecStatusNormal) << ExecErrors();
+        Xopreservevariables = c.preserve;
+        bool parsed = object.setScript(MakeNativeString(again).get());
+        Xopreservevariables = false;
+        ASSERT_TRUE(parsed) << ParseErrors();
+        EXPECT_EQ(Run("bump", nullptr), kXoExecStatusNormal) << ExecErrors();
+        XoVariable* seen = XoVariableFindGlobal(XoNAME("gSeen"));
+        ASSERT_NE(seen, nullptr);
+        XoExecContext context;
+        XoAutoRef<XoString> text;
+        ASSERT_TRUE(context.convertToString(seen->getValue(), text.out()));
+        EXPECT_EQ(Utf8(text.get()), c.expected) << c.preserve;
+    }
+}

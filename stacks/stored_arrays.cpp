@@ -1,0 +1,304 @@
+// Arrays in stack files: the legacy flat form and the tagged object-stream form.
+#include "stacks/stored_arrays.h"
+
+#include "foundation/values/array.h"
+#include "foundation/values/data.h"
+#include "foundation/values/name.h"
+#include "foundation/values/number.h"
+#include "foundation/values/value_record.h"
+#include "foundation/values/value_utilities.h"
+#include "platform/windows/io_handle.h"
+#include "stacks/stack_file_io.h"
+
+namespace {
+
+constexpr uint32_t kLegacyCountMask = 0x3FFFFFFF;
+constexpr uint32_t kLegacyLongValues = 0x40000000;
+constexpr uint32_t kLegacyShortLimit = 65535;
+
+enum ElementType : uint8_t {
+    kElementEnd = 0,
+    kElementEmpty = 1,
+    kElementText = 2,
+    kElementNumber = 3,
+    kElementOldNumber = 4,
+    kElementArray = 5,
+};
+
+bool IsArray(XoValueRef value) {
+    return XoValueGetTypeCode(value) == kXoValueTypeCodeArray;
+}
+
+uint32_t NativeLength(XoStringRef string) {
+    uint32_t length = 0;
+    XoStringGetNativeCharPtrAndLength(string, length);
+    return length;
+}
+
+// --- the legacy form --------------------------------------------------------------------------
+
+struct LegacyPass {
+    uint32_t count = 0;
+    bool long_values = false;
+};
+
+bool MeasureLegacy(void* context, XoArrayRef, XoNameRef, XoValueRef value) {
+    auto& pass = *static_cast<LegacyPass*>(context);
+    if (IsArray(value)) return true;
+    ++pass.count;
+    XoAutoRef<XoString> text;
+    // A value without a text form is refused when it is written.
+    if (XoValueConvertToString(value, text.out()) && NativeLength(text.get()) > kLegacyShortLimit)
+        pass.long_values = true;
+    return true;
+}
+
+uint32_t WriteLegacyKey(XoNameRef key, XoObjectOutputStream& stream) {
+    XoStringRef text = XoNameGetString(key);
+    // The empty key keeps its terminator, so that it is not read as a missing string.
+    if (XoStringIsEmpty(text)) {
+        if (uint32_t status = XoIOWriteUInt8(1, stream); status != kXoIOStatusOk) return status;
+        return XoIOWriteUInt8(0, stream);
+    }
+    return XoIOWriteLegacyString(text, stream, 1, true);
+}
+
+// --- the object-stream form -------------------------------------------------------------------
+
+// The element's bytes after its type byte. (Empty arrays go as empty text here, which is why
+// the foundation's measure of the array form does not serve.)
+uint32_t MeasureElement(XoNameRef key, XoValueRef value);
+
+struct ElementSum {
+    uint32_t total = 0;
+};
+
+bool AddElement(void* context, XoArrayRef, XoNameRef key, XoValueRef value) {
+    static_cast<ElementSum*>(context)->total += 1 + MeasureElement(key, value);
+    return true;
+}
+
+uint32_t TextLength(XoValueRef value) {
+    switch (XoValueGetTypeCode(value)) {
+    case kXoValueTypeCodeBoolean:
+        return value == kXoTrue ? 4 : 5;
+    case kXoValueTypeCodeName:
+        return NativeLength(XoNameGetString(static_cast<XoNameRef>(value)));
+    case kXoValueTypeCodeString:
+        return NativeLength(static_cast<XoStringRef>(value));
+    case kXoValueTypeCodeData:
+        return XoDataGetLength(static_cast<XoDataRef>(value));
+    default:
+        return 0;
+    }
+}
+
+uint32_t MeasureElement(XoNameRef key, XoValueRef value) {
+    uint32_t k = NativeLength(XoNameGetString(key));
+    switch (XoValueGetTypeCode(value)) {
+    case kXoValueTypeCodeNull:
+        return 5 + k;
+    case kXoValueTypeCodeNumber:
+        return 13 + k;
+    case kXoValueTypeCodeArray: {
+        auto array = static_cast<XoArrayRef>(value);
+        if (XoArrayIsEmpty(array)) return 9 + k;
+        ElementSum sum;
+        XoArrayApply(array, AddElement, &sum);
+        return 10 + k + sum.total;
+    }
+    default:
+        return 9 + k + TextLength(value);
+    }
+}
+
+uint32_t WriteText(const void* chars, uint32_t length, XoObjectOutputStream& stream) {
+    if (uint32_t status = stream.writeUInt32(length); status != kXoIOStatusOk) return status;
+    return stream.write(chars, length);
+}
+
+uint32_t SaveToObjectStream(XoArrayRef array, bool nested_only, XoObjectOutputStream& stream, uint32_t depth);
+
+uint32_t WriteElement(XoNameRef key, XoValueRef value, XoObjectOutputStream& stream, uint32_t depth) {
+    XoValueTypeCode code = XoValueGetTypeCode(value);
+    bool nested = code == kXoValueTypeCodeArray && !XoArrayIsEmpty(static_cast<XoArrayRef>(value));
+    uint8_t type = kElementText;
+    if (code == kXoValueTypeCodeNull)
+        type = kElementEmpty;
+    else if (code == kXoValueTypeCodeNumber)
+        type = kElementNumber;
+    else if (nested)
+        type = kElementArray;
+    else if (code != kXoValueTypeCodeBoolean && code != kXoValueTypeCodeName &&
+             code != kXoValueTypeCodeString && code != kXoValueTypeCodeData && code != kXoValueTypeCodeArray)
+        return kXoIOStatusError;
+    if (nested && depth >= kXoStoredNestingLimit) return kXoIOStatusError;
+
+    if (uint32_t status = stream.writeUInt8(type); status != kXoIOStatusOk) return status;
+    if (uint32_t status = stream.writeUInt32(MeasureElement(key, value)); status != kXoIOStatusOk)
+        return status;
+    if (uint32_t status = stream.writeNameRef(key, false); status != kXoIOStatusOk) return status;
+    switch (type) {
+    case kElementEmpty:
+        return kXoIOStatusOk;
+    case kElementNumber:
+        return stream.writeFloat64(XoNumberFetchAsReal(static_cast<XoNumberRef>(value)));
+    case kElementArray:
+        return SaveToObjectStream(static_cast<XoArrayRef>(value), false, stream, depth + 1);
+    default:
+        break;
+    }
+    switch (code) {
+    case kXoValueTypeCodeBoolean:
+        return WriteText(value == kXoTrue ? "true" : "false", value == kXoTrue ? 4 : 5, stream);
+    case kXoValueTypeCodeData: {
+        auto data = static_cast<XoDataRef>(value);
+        return WriteText(XoDataGetBytePtr(data), XoDataGetLength(data), stream);
+    }
+    case kXoValueTypeCodeArray:
+        return WriteText("", 0, stream);
+    default: {
+        XoStringRef text = code == kXoValueTypeCodeName ? XoNameGetString(static_cast<XoNameRef>(value))
+                                                        : static_cast<XoStringRef>(value);
+        uint32_t length = 0;
+        const char* chars = XoStringGetNativeCharPtrAndLength(text, length);
+        if (chars == nullptr) return kXoIOStatusError;
+        return WriteText(chars, length, stream);
+    }
+    }
+}
+
+uint32_t SaveToObjectStream(XoArrayRef array, bool nested_only, XoObjectOutputStream& stream,
+                            uint32_t depth) {
+    if (uint32_t status = stream.writeUInt32(XoArrayGetCount(array)); status != kXoIOStatusOk) return status;
+    uintptr_t position = 0;
+    XoNameRef key = nullptr;
+    XoValueRef value = nullptr;
+    while (XoArrayIterate(array, position, key, value)) {
+        if (nested_only && !IsArray(value)) continue;
+        if (uint32_t status = WriteElement(key, value, stream, depth); status != kXoIOStatusOk) return status;
+    }
+    return stream.writeUInt8(kElementEnd);
+}
+
+uint32_t LoadFromObjectStream(XoArrayRef array, XoObjectInputStream& stream) {
+    if (uint32_t status = stream.enterNesting(); status != kXoIOStatusOk) return status;
+    struct Leave {
+        XoObjectInputStream& stream;
+        ~Leave() { stream.leaveNesting(); }
+    } leave{stream};
+
+    uint32_t count = 0;
+    if (uint32_t status = stream.readUInt32(count); status != kXoIOStatusOk) return status;
+    for (;;) {
+        uint8_t type = 0;
+        if (uint32_t status = stream.readUInt8(type); status != kXoIOStatusOk) return status;
+        if (type == kElementEnd) return kXoIOStatusOk;
+        if (type > kElementArray) return kXoIOStatusError;
+        uint32_t size = 0;
+        XoAutoRef<XoName> key;
+        if (uint32_t status = stream.readUInt32(size); status != kXoIOStatusOk) return status;
+        if (uint32_t status = stream.readNameRef(key.out(), false); status != kXoIOStatusOk) return status;
+        XoAutoRef<XoValueHeader> value;
+        switch (type) {
+        case kElementEmpty:
+            value.reset(XoValueRetain(kXoEmptyString));
+            break;
+        case kElementText: {
+            uint32_t length = 0;
+            if (uint32_t status = stream.readUInt32(length); status != kXoIOStatusOk) return status;
+            if (uint32_t status = stream.checkCount(length); status != kXoIOStatusOk) return status;
+            XoAutoRef<XoString> text;
+            if (!XoStringCreateMutable(0, text.out())) return kXoIOStatusError;
+            // Read in buffer-sized pieces, so that memory follows the bytes actually present.
+            char piece[4096];
+            while (length > 0) {
+                uint32_t taken = length < sizeof(piece) ? length : uint32_t(sizeof(piece));
+                if (uint32_t status = stream.read(piece, taken); status != kXoIOStatusOk) return status;
+                if (!XoStringAppendNativeChars(text.get(), piece, taken)) return kXoIOStatusError;
+                length -= taken;
+            }
+            XoStringRef copy = nullptr;
+            if (!XoStringCopyAndRelease(text.take(), copy)) return kXoIOStatusError;
+            value.reset(copy);
+            break;
+        }
+        case kElementNumber:
+        case kElementOldNumber: {
+            double real = 0;
+            if (uint32_t status = stream.readFloat64(real); status != kXoIOStatusOk) return status;
+            XoNumberRef number = nullptr;
+            if (!XoNumberCreateWithReal(real, number)) return kXoIOStatusError;
+            value.reset(number);
+            break;
+        }
+        default: {
+            XoAutoRef<XoArray> nested;
+            if (!XoArrayCreateMutable(nested.out())) return kXoIOStatusError;
+            if (uint32_t status = LoadFromObjectStream(nested.get(), stream); status != kXoIOStatusOk)
+                return status;
+            XoArrayRef copy = nullptr;
+            if (!XoArrayCopyAndRelease(nested.take(), copy)) return kXoIOStatusError;
+            value.reset(copy);
+            break;
+        }
+        }
+        if (!XoArrayStoreValue(array, true, key.get(), value.get())) return kXoIOStatusError;
+    }
+}
+
+} // namespace
+
+uint32_t XoArrayLoadFromLegacyStream(XoArrayRef array, XoObjectInputStream& stream) {
+    uint32_t word = 0;
+    if (uint32_t status = XoIOReadUInt32(word, stream); status != kXoIOStatusOk) return status;
+    uint32_t count = word & kLegacyCountMask;
+    uint32_t width = (word & kLegacyLongValues) != 0 ? 4 : 2;
+    // An element takes at least its key's count byte and its value's count.
+    if (uint32_t status = stream.checkCount(count, 1 + width); status != kXoIOStatusOk) return status;
+    for (uint32_t i = 0; i < count; ++i) {
+        XoAutoRef<XoString> key_text;
+        XoAutoRef<XoString> value;
+        XoAutoRef<XoName> key;
+        if (uint32_t status = XoIOReadLegacyString(key_text.out(), stream, 1, true, true);
+            status != kXoIOStatusOk)
+            return status;
+        if (uint32_t status = XoIOReadLegacyString(value.out(), stream, width, false, false);
+            status != kXoIOStatusOk)
+            return status;
+        if (!XoNameCreate(key_text.get(), key.out()) ||
+            !XoArrayStoreValue(array, true, key.get(), value.get()))
+            return kXoIOStatusError;
+    }
+    return kXoIOStatusOk;
+}
+
+uint32_t XoArraySaveToLegacyStream(XoArrayRef array, XoObjectOutputStream& stream) {
+    LegacyPass pass;
+    XoArrayApply(array, MeasureLegacy, &pass);
+    uint32_t width = pass.long_values ? 4 : 2;
+    if (uint32_t status = XoIOWriteUInt32(pass.count | (pass.long_values ? kLegacyLongValues : 0), stream);
+        status != kXoIOStatusOk)
+        return status;
+    uintptr_t position = 0;
+    XoNameRef key = nullptr;
+    XoValueRef value = nullptr;
+    while (XoArrayIterate(array, position, key, value)) {
+        if (IsArray(value)) continue;
+        XoAutoRef<XoString> text;
+        if (!XoValueConvertToString(value, text.out())) return kXoIOStatusError;
+        if (uint32_t status = WriteLegacyKey(key, stream); status != kXoIOStatusOk) return status;
+        if (uint32_t status = XoIOWriteLegacyString(text.get(), stream, width, false);
+            status != kXoIOStatusOk)
+            return status;
+    }
+    return kXoIOStatusOk;
+}
+
+uint32_t XoArrayLoadFromObjectStream(XoArrayRef array, XoObjectInputStream& stream) {
+    return LoadFromObjectStream(array, stream);
+}
+
+uint32_t XoArraySaveToObjectStream(XoArrayRef array, bool nested_only, XoObjectOutputStream& stream) {
+    return SaveToObjectStream(array, nested_only, stream, 1);
+}
