@@ -3,7 +3,7 @@
 // (operator rows and "("). A factory only constructs: the caller asks the node to parse itself
 // and deletes it when that fails. Every factory answers null when memory runs out.
 //
-// Every statement and function row constructs its class, checked at compile time: a node whose
+// Every statement and function row constructs its class (a test checks it): a node whose
 // library operation is not built parses its own syntax and raises execution error 999 only when
 // it runs. NewStatementNode is declared with the node bases (script/parse/node.h).
 #pragma once
