@@ -22,7 +22,8 @@ XoAutoRef<XoData> ScriptLikeBytes(size_t size) {
     std::string text;
     char line[96];
     for (int i = 0; text.size() < size; ++i) {
-        int length = std::snprintf(line, sizeof line, "on mouseUp\n  put field %d into card field \"total\"\nend mouseUp\n", i);
+        int length = std::snprintf(line, sizeof line,
+                                   "on mouseUp\n  put field %d into card field \"total\"\nend mouseUp\n", i);
         text.append(line, size_t(length));
     }
     text.resize(size);

@@ -1,12 +1,12 @@
 // Arithmetic on numbers and arrays, and the library entry points of the arithmetic operators.
 #include "exec/arithmetic.h"
 
+#include "exec/library_math.h"
 #include "foundation/text/number_format.h"
 #include "foundation/values/array.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
-#include "exec/library_math.h"
 #include "script/parse/operator_ids.h"
 #include "script/parse/script_error_codes.h"
 
@@ -23,8 +23,9 @@ enum class Blame {
 
 bool Finish(XoExecContext& context, double left, double right, double result, Blame blame, double& r_result) {
     if (!std::isfinite(result) && std::isfinite(left) && std::isfinite(right)) {
-        bool by_zero = (blame == Blame::kDivisor && right == 0) || (blame == Blame::kPower && left == 0 && right < 0);
-        uint16_t code = by_zero                ? kXoExecErrorDivideByZero
+        bool by_zero =
+            (blame == Blame::kDivisor && right == 0) || (blame == Blame::kPower && left == 0 && right < 0);
+        uint16_t code = by_zero              ? kXoExecErrorDivideByZero
                         : std::isnan(result) ? kXoExecErrorNumberNotANumber
                                              : kXoExecErrorNumberOverflow;
         context.raiseError(code, nullptr);
@@ -48,8 +49,9 @@ struct ElementOperation {
 };
 
 constexpr ElementOperation kElementOperations[] = {
-    {kXoOperatorIdTimes, XoMathMultiply}, {kXoOperatorIdOver, XoMathDivide}, {kXoOperatorIdDiv, XoMathDiv},
-    {kXoOperatorIdMod, XoMathMod},        {kXoOperatorIdPlus, XoMathAdd},    {kXoOperatorIdMinus, XoMathSubtract},
+    {kXoOperatorIdTimes, XoMathMultiply}, {kXoOperatorIdOver, XoMathDivide},
+    {kXoOperatorIdDiv, XoMathDiv},        {kXoOperatorIdMod, XoMathMod},
+    {kXoOperatorIdPlus, XoMathAdd},       {kXoOperatorIdMinus, XoMathSubtract},
     {kXoOperatorIdWrap, XoMathWrap},
 };
 
@@ -61,7 +63,8 @@ NumberForm FormOf(uint32_t operator_id) {
 
 bool StoreNumber(XoArrayRef array, bool case_sensitive, XoNameRef key, double number) {
     XoAutoRef<XoNumber> value;
-    return XoNumberCreateWithReal(number, value.out()) && XoArrayStoreValue(array, case_sensitive, key, value.get());
+    return XoNumberCreateWithReal(number, value.out()) &&
+           XoArrayStoreValue(array, case_sensitive, key, value.get());
 }
 
 } // namespace
@@ -143,7 +146,8 @@ bool XoMathArrayOpArray(XoExecContext& context, XoArrayRef left, uint32_t operat
         XoValueRef left_element = nullptr;
         double left_value, right_value, combined;
         if (!XoArrayFetchValue(left, case_sensitive, key, left_element) ||
-            !context.convertToReal(left_element, left_value) || !context.convertToReal(right_element, right_value) ||
+            !context.convertToReal(left_element, left_value) ||
+            !context.convertToReal(right_element, right_value) ||
             !form(context, left_value, right_value, combined)) {
             context.raiseError(error_code, nullptr);
             return false;
@@ -188,35 +192,43 @@ void XoMathEvalPower(XoExecContext& context, double left, double right, double& 
     XoMathPower(context, left, right, r_number);
 }
 
-void XoMathEvalAddNumberToArray(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array) {
+void XoMathEvalAddNumberToArray(XoExecContext& context, XoArrayRef array, double number,
+                                XoArrayRef& r_array) {
     XoMathArrayOpNumber(context, array, kXoOperatorIdPlus, number, r_array);
 }
 
-void XoMathEvalSubtractNumberFromArray(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array) {
+void XoMathEvalSubtractNumberFromArray(XoExecContext& context, XoArrayRef array, double number,
+                                       XoArrayRef& r_array) {
     XoMathArrayOpNumber(context, array, kXoOperatorIdMinus, number, r_array);
 }
 
-void XoMathEvalMultiplyArrayByNumber(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array) {
+void XoMathEvalMultiplyArrayByNumber(XoExecContext& context, XoArrayRef array, double number,
+                                     XoArrayRef& r_array) {
     XoMathArrayOpNumber(context, array, kXoOperatorIdTimes, number, r_array);
 }
 
-void XoMathEvalOverArrayByNumber(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array) {
+void XoMathEvalOverArrayByNumber(XoExecContext& context, XoArrayRef array, double number,
+                                 XoArrayRef& r_array) {
     XoMathArrayOpNumber(context, array, kXoOperatorIdOver, number, r_array);
 }
 
-void XoMathEvalDivArrayByNumber(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array) {
+void XoMathEvalDivArrayByNumber(XoExecContext& context, XoArrayRef array, double number,
+                                XoArrayRef& r_array) {
     XoMathArrayOpNumber(context, array, kXoOperatorIdDiv, number, r_array);
 }
 
-void XoMathEvalModArrayByNumber(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array) {
+void XoMathEvalModArrayByNumber(XoExecContext& context, XoArrayRef array, double number,
+                                XoArrayRef& r_array) {
     XoMathArrayOpNumber(context, array, kXoOperatorIdMod, number, r_array);
 }
 
-void XoMathEvalWrapArrayByNumber(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array) {
+void XoMathEvalWrapArrayByNumber(XoExecContext& context, XoArrayRef array, double number,
+                                 XoArrayRef& r_array) {
     XoMathArrayOpNumber(context, array, kXoOperatorIdWrap, number, r_array);
 }
 
-void XoMathEvalAddArrayToArray(XoExecContext& context, XoArrayRef left, XoArrayRef right, XoArrayRef& r_array) {
+void XoMathEvalAddArrayToArray(XoExecContext& context, XoArrayRef left, XoArrayRef right,
+                               XoArrayRef& r_array) {
     XoMathArrayOpArray(context, left, kXoOperatorIdPlus, right, kXoExecErrorAddArrays, r_array);
 }
 
@@ -225,32 +237,45 @@ void XoMathEvalSubtractArrayFromArray(XoExecContext& context, XoArrayRef left, X
     XoMathArrayOpArray(context, left, kXoOperatorIdMinus, right, kXoExecErrorSubtractArrays, r_array);
 }
 
-void XoMathEvalMultiplyArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right, XoArrayRef& r_array) {
+void XoMathEvalMultiplyArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right,
+                                    XoArrayRef& r_array) {
     XoMathArrayOpArray(context, left, kXoOperatorIdTimes, right, kXoExecErrorMultiplyArrays, r_array);
 }
 
-void XoMathEvalOverArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right, XoArrayRef& r_array) {
+void XoMathEvalOverArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right,
+                                XoArrayRef& r_array) {
     XoMathArrayOpArray(context, left, kXoOperatorIdOver, right, kXoExecErrorOverArrays, r_array);
 }
 
-void XoMathEvalDivArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right, XoArrayRef& r_array) {
+void XoMathEvalDivArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right,
+                               XoArrayRef& r_array) {
     XoMathArrayOpArray(context, left, kXoOperatorIdDiv, right, kXoExecErrorDivArrays, r_array);
 }
 
-void XoMathEvalModArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right, XoArrayRef& r_array) {
+void XoMathEvalModArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right,
+                               XoArrayRef& r_array) {
     XoMathArrayOpArray(context, left, kXoOperatorIdMod, right, kXoExecErrorModArrays, r_array);
 }
 
-void XoMathEvalWrapArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right, XoArrayRef& r_array) {
+void XoMathEvalWrapArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right,
+                                XoArrayRef& r_array) {
     XoMathArrayOpArray(context, left, kXoOperatorIdWrap, right, kXoExecErrorWrapArrays, r_array);
 }
 
 // The bitwise operators work on 32-bit unsigned integers and cannot fail.
 
-void XoMathEvalBitAnd(XoExecContext&, uint32_t left, uint32_t right, uint32_t& r_result) { r_result = left & right; }
+void XoMathEvalBitAnd(XoExecContext&, uint32_t left, uint32_t right, uint32_t& r_result) {
+    r_result = left & right;
+}
 
-void XoMathEvalBitOr(XoExecContext&, uint32_t left, uint32_t right, uint32_t& r_result) { r_result = left | right; }
+void XoMathEvalBitOr(XoExecContext&, uint32_t left, uint32_t right, uint32_t& r_result) {
+    r_result = left | right;
+}
 
-void XoMathEvalBitXor(XoExecContext&, uint32_t left, uint32_t right, uint32_t& r_result) { r_result = left ^ right; }
+void XoMathEvalBitXor(XoExecContext&, uint32_t left, uint32_t right, uint32_t& r_result) {
+    r_result = left ^ right;
+}
 
-void XoMathEvalBitNot(XoExecContext&, uint32_t operand, uint32_t& r_result) { r_result = ~operand; }
+void XoMathEvalBitNot(XoExecContext&, uint32_t operand, uint32_t& r_result) {
+    r_result = ~operand;
+}

@@ -47,7 +47,8 @@ Reading ReadPart(XoExecContext& context, XoStringRef key, uint32_t start, uint32
     XoAutoRef<XoString> part;
     if (!XoStringCopySubstring(key, XoRangeMake(start, end - start), part.out())) return Reading::kFailed;
     double real = 0;
-    if (!context.convertToReal(part.get(), real)) return OutOfMemory() ? Reading::kFailed : Reading::kNotNumbers;
+    if (!context.convertToReal(part.get(), real))
+        return OutOfMemory() ? Reading::kFailed : Reading::kNotNumbers;
     if (!std::isfinite(real)) return Reading::kNotNumbers;
     real = std::trunc(real);
     if (real < INT_MIN || real > INT_MAX) return Reading::kNotNumbers;
@@ -111,7 +112,8 @@ Reading ComputeExtents(XoExecContext& context, XoArrayRef array, std::vector<Ext
 
 bool MatrixKey(int64_t row, int64_t column, XoNameRef& r_key) {
     XoAutoRef<XoString> text;
-    return XoStringFormat(text.out(), "%lld,%lld", static_cast<long long>(row), static_cast<long long>(column)) &&
+    return XoStringFormat(text.out(), "%lld,%lld", static_cast<long long>(row),
+                          static_cast<long long>(column)) &&
            XoNameCreate(text.get(), r_key);
 }
 
@@ -196,7 +198,10 @@ struct EncodedValue {
     XoValueRef value;
 };
 constexpr XoPickleField kEncodedValueFields[] = {
-    {.kind = kXoPickleFieldKindValue, .name = "value", .offset = offsetof(EncodedValue, value), .count_offset = 0,
+    {.kind = kXoPickleFieldKindValue,
+     .name = "value",
+     .offset = offsetof(EncodedValue, value),
+     .count_offset = 0,
      .none = nullptr},
     {.kind = kXoPickleFieldKindEnd, .name = nullptr, .offset = 0, .count_offset = 0, .none = nullptr},
 };
@@ -206,7 +211,8 @@ bool EncodeValueForm(XoArrayRef array, XoDataRef& r_data) {
     XoAutoRef<XoCustomValue> stream;
     if (!XoMemoryOutputStreamCreate(stream.out())) return false;
     EncodedValue record = {array};
-    if (!XoStreamWriteUInt8(stream.get(), kEncodedValue) || !XoPickleWrite(stream.get(), &kEncodedValueInfo, &record))
+    if (!XoStreamWriteUInt8(stream.get(), kEncodedValue) ||
+        !XoPickleWrite(stream.get(), &kEncodedValueInfo, &record))
         return false;
     void* buffer = nullptr;
     uint32_t size = 0;
@@ -294,7 +300,8 @@ void XoArraysEvalTranspose(XoExecContext& context, XoArrayRef array, XoArrayRef&
     r_array = result.take();
 }
 
-void XoArraysEvalMatrixMultiply(XoExecContext& context, XoArrayRef left, XoArrayRef right, XoArrayRef& r_array) {
+void XoArraysEvalMatrixMultiply(XoExecContext& context, XoArrayRef left, XoArrayRef right,
+                                XoArrayRef& r_array) {
     Matrix a;
     Matrix b;
     if (!ReadMatrix(context, left, true, a) || !ReadMatrix(context, right, true, b) || a.columns != b.rows ||
@@ -314,7 +321,8 @@ void XoArraysEvalMatrixMultiply(XoExecContext& context, XoArrayRef left, XoArray
     r_array = result.take();
 }
 
-void XoArraysEvalVectorDotProduct(XoExecContext& context, XoArrayRef left, XoArrayRef right, double& r_number) {
+void XoArraysEvalVectorDotProduct(XoExecContext& context, XoArrayRef left, XoArrayRef right,
+                                  double& r_number) {
     bool case_sensitive = context.getCaseSensitive();
     double sum = 0;
     uintptr_t position = 0;
@@ -334,7 +342,8 @@ void XoArraysEvalVectorDotProduct(XoExecContext& context, XoArrayRef left, XoArr
     r_number = sum;
 }
 
-void XoArraysEvalArrayEncode(XoExecContext& context, XoArrayRef array, XoStringRef version, XoDataRef& r_data) {
+void XoArraysEvalArrayEncode(XoExecContext& context, XoArrayRef array, XoStringRef version,
+                             XoDataRef& r_data) {
     if (version != nullptr) {
         bool valid = false;
         uint32_t number = ReadVersion(context, version, valid);

@@ -8,7 +8,8 @@
 namespace {
 
 bool IsNonEmptyArray(XoValueRef value) {
-    return XoValueGetTypeCode(value) == kXoValueTypeCodeArray && !XoArrayIsEmpty(static_cast<XoArrayRef>(value));
+    return XoValueGetTypeCode(value) == kXoValueTypeCodeArray &&
+           !XoArrayIsEmpty(static_cast<XoArrayRef>(value));
 }
 
 bool HasKey(XoExecContext& context, XoNameRef key, XoArrayRef array) {
@@ -22,11 +23,14 @@ void XoArraysEvalIsAmongTheKeysOf(XoExecContext& context, XoNameRef key, XoArray
     r_result = HasKey(context, key, array);
 }
 
-void XoArraysEvalIsNotAmongTheKeysOf(XoExecContext& context, XoNameRef key, XoArrayRef array, bool& r_result) {
+void XoArraysEvalIsNotAmongTheKeysOf(XoExecContext& context, XoNameRef key, XoArrayRef array,
+                                     bool& r_result) {
     r_result = !HasKey(context, key, array);
 }
 
-void XoArraysEvalIsAnArray(XoExecContext&, XoValueRef value, bool& r_result) { r_result = IsNonEmptyArray(value); }
+void XoArraysEvalIsAnArray(XoExecContext&, XoValueRef value, bool& r_result) {
+    r_result = IsNonEmptyArray(value);
+}
 
 void XoArraysEvalIsNotAnArray(XoExecContext&, XoValueRef value, bool& r_result) {
     r_result = !IsNonEmptyArray(value);

@@ -64,7 +64,8 @@ bool Union(XoExecContext& context, XoValueRef left, XoValueRef right, bool recur
     return true;
 }
 
-bool Intersect(XoExecContext& context, XoValueRef left, XoValueRef right, bool recursive, XoValueRef& r_value) {
+bool Intersect(XoExecContext& context, XoValueRef left, XoValueRef right, bool recursive,
+               XoValueRef& r_value) {
     if (!IsArray(left)) {
         Keep(left, r_value);
         return true;

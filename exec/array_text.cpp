@@ -37,7 +37,8 @@ bool ViewNativeKeys(std::vector<Entry>& x_entries) {
     for (Entry& entry : x_entries) {
         XoStringRef text = XoNameGetString(entry.key);
         uint32_t length = 0;
-        const char* chars = XoStringIsNative(text) ? XoStringGetNativeCharPtrAndLength(text, length) : nullptr;
+        const char* chars =
+            XoStringIsNative(text) ? XoStringGetNativeCharPtrAndLength(text, length) : nullptr;
         if (chars == nullptr) return false;
         entry.native_key = std::string_view(chars, length);
         entry.prefix = 0;
@@ -53,7 +54,8 @@ bool CollectSorted(XoArrayRef array, std::vector<Entry>& r_entries) {
     uintptr_t position = 0;
     XoNameRef key = nullptr;
     XoValueRef value = nullptr;
-    while (XoArrayIterate(array, position, key, value)) r_entries.push_back({key, value, {}, 0});
+    while (XoArrayIterate(array, position, key, value))
+        r_entries.push_back({key, value, {}, 0});
     // Native keys (the usual case: numbered elements, plain words) are sorted on views of their
     // bytes, which compare as the strings do, instead of through the names and strings on every
     // comparison of the sort.
@@ -122,8 +124,7 @@ bool BuildColumns(XoExecContext& context, XoArrayRef array, std::vector<XoAutoRe
         if (!context.convertToInteger(key, number) || number <= 0) return false;
         keyed.emplace_back(number, value);
     }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     r_consecutive = true;
     for (size_t i = 1; i < keyed.size(); i++)
         if (keyed[i].first != keyed[i - 1].first + 1) r_consecutive = false;
@@ -158,7 +159,8 @@ void XoArraysExecCombineAsSet(XoExecContext& context, XoArrayRef array, XoString
     XoValueRef value = nullptr;
     bool first = true;
     while (built && XoArrayIterate(array, position, key, value)) {
-        built = (first || XoStringAppend(text.get(), delimiter)) && XoStringAppend(text.get(), XoNameGetString(key));
+        built = (first || XoStringAppend(text.get(), delimiter)) &&
+                XoStringAppend(text.get(), XoNameGetString(key));
         first = false;
     }
     Finish(context, built, text, r_text);
@@ -177,9 +179,11 @@ void XoArraysExecCombineByColumn(XoExecContext& context, XoArrayRef array, XoStr
         XoStringRef row_delimiter = context.rowDelimiter;
         XoStringOptions options = context.getStringOptions();
         std::vector<Column> columns(texts.size());
-        for (size_t i = 0; i < texts.size(); i++) columns[i].text = texts[i].get();
+        for (size_t i = 0; i < texts.size(); i++)
+            columns[i].text = texts[i].get();
         bool first_row = true;
-        while (built && !std::all_of(columns.begin(), columns.end(), [](const Column& c) { return c.used(); })) {
+        while (built &&
+               !std::all_of(columns.begin(), columns.end(), [](const Column& c) { return c.used(); })) {
             if (!first_row) built = XoStringAppend(text.get(), row_delimiter);
             first_row = false;
             for (size_t i = 0; built && i < columns.size(); i++) {
@@ -188,8 +192,10 @@ void XoArraysExecCombineByColumn(XoExecContext& context, XoArrayRef array, XoStr
                 if (!built || column.used()) continue;
                 uint32_t length = XoStringGetLength(column.text);
                 uint32_t found = length;
-                if (!XoStringFirstIndexOf(column.text, row_delimiter, column.next, options, found)) found = length;
-                built = XoStringAppendSubstring(text.get(), column.text, XoRangeMake(column.next, found - column.next));
+                if (!XoStringFirstIndexOf(column.text, row_delimiter, column.next, options, found))
+                    found = length;
+                built = XoStringAppendSubstring(text.get(), column.text,
+                                                XoRangeMake(column.next, found - column.next));
                 column.next = found == length ? length + 1 : found + XoStringGetLength(row_delimiter);
             }
         }
@@ -244,15 +250,15 @@ void XoStringsExecSplitByColumn(XoExecContext& context, XoStringRef text, XoArra
         size_t cell = 0;
         for (;; cell++) {
             uint32_t cell_end = row_end;
-            if (!XoStringFirstIndexOfStringInRange(text, column_delimiter,
-                                                   XoRangeMake(cell_start, row_end - cell_start), options,
-                                                   cell_end))
+            if (!XoStringFirstIndexOfStringInRange(
+                    text, column_delimiter, XoRangeMake(cell_start, row_end - cell_start), options, cell_end))
                 cell_end = row_end;
             if (cell == columns.size()) {
                 // A column first reached in this row starts with one empty cell per earlier row.
                 columns.emplace_back();
                 built = XoStringCreateMutable(0, columns.back().out());
-                for (uint32_t k = 0; built && k < row; k++) built = XoStringAppend(columns.back().get(), row_delimiter);
+                for (uint32_t k = 0; built && k < row; k++)
+                    built = XoStringAppend(columns.back().get(), row_delimiter);
             } else {
                 built = built && XoStringAppend(columns[cell].get(), row_delimiter);
             }

@@ -40,11 +40,13 @@ const NumberLetter* NumberLetterOf(char16_t letter) {
 }
 
 bool IsByteLetter(char16_t letter) {
-    return letter == 'a' || letter == 'A' || letter == 'b' || letter == 'B' || letter == 'h' || letter == 'H' ||
-           letter == 'x';
+    return letter == 'a' || letter == 'A' || letter == 'b' || letter == 'B' || letter == 'h' ||
+           letter == 'H' || letter == 'x';
 }
 
-bool IsTextLetter(char16_t letter) { return letter == 'u' || letter == 'U'; }
+bool IsTextLetter(char16_t letter) {
+    return letter == 'u' || letter == 'U';
+}
 
 // The low bits of a number truncated toward zero; NaN gives 0 and numbers beyond 64 bits
 // saturate, so no conversion is undefined.
@@ -90,7 +92,8 @@ double UnpackNumber(const NumberLetter& row, const uint8_t* bytes) {
         uint8_t byte = bytes[row.big_endian ? row.width - 1 - i : i];
         bits |= uint64_t(byte) << (8 * i);
     }
-    if (row.is_signed && (bits >> (8 * row.width - 1)) != 0) return double(int64_t(bits) - (int64_t(1) << (8 * row.width)));
+    if (row.is_signed && (bits >> (8 * row.width - 1)) != 0)
+        return double(int64_t(bits) - (int64_t(1) << (8 * row.width)));
     return double(bits);
 }
 
@@ -206,7 +209,8 @@ class Encoder {
                     halves[half] = HexDigitValue(in[i], valid);
                     if (!valid) return badValue(value);
                 }
-                uint8_t byte = letter == 'h' ? uint8_t(halves[1] << 4 | halves[0]) : uint8_t(halves[0] << 4 | halves[1]);
+                uint8_t byte =
+                    letter == 'h' ? uint8_t(halves[1] << 4 | halves[0]) : uint8_t(halves[0] << 4 | halves[1]);
                 if (!append(&byte, 1)) return false;
             }
             return true;
@@ -265,8 +269,8 @@ class Encoder {
 class Decoder {
   public:
     Decoder(XoExecContext& context, XoDataRef data, XoValueRef* slots, uint32_t count)
-        : m_context(context), m_bytes(XoDataGetBytePtr(data)), m_length(XoDataGetLength(data)), m_slots(slots),
-          m_count(count) {}
+        : m_context(context), m_bytes(XoDataGetBytePtr(data)), m_length(XoDataGetLength(data)),
+          m_slots(slots), m_count(count) {}
 
     bool hasData() const { return m_position < m_length; }
     uint32_t slotsUsed() const { return m_next; }
@@ -283,7 +287,8 @@ class Decoder {
         if (count == 0) return true;
         uint32_t remaining = m_length - m_position;
         if (letter == 'x') {
-            uint32_t skipped = count == kXoBinaryCountAll || uint32_t(count) > remaining ? remaining : uint32_t(count);
+            uint32_t skipped =
+                count == kXoBinaryCountAll || uint32_t(count) > remaining ? remaining : uint32_t(count);
             m_position += skipped;
             if (m_next < m_count) m_next++;
             return true;
@@ -351,7 +356,8 @@ class Decoder {
         uint32_t kept = size;
         XoStringRef string = nullptr;
         if (letter == 'A') {
-            while (kept > 0 && (start[kept - 1] == 0 || start[kept - 1] == ' ')) kept--;
+            while (kept > 0 && (start[kept - 1] == 0 || start[kept - 1] == ' '))
+                kept--;
         } else if (letter == 'U') {
             XoAutoRef<XoString> space;
             XoAutoRef<XoData> encoded;
@@ -360,11 +366,12 @@ class Decoder {
                 return fail();
             uint32_t width = XoDataGetLength(encoded.get());
             const uint8_t* pattern = XoDataGetBytePtr(encoded.get());
-            while (width > 0 && kept >= width && std::memcmp(start + kept - width, pattern, width) == 0) kept -= width;
+            while (width > 0 && kept >= width && std::memcmp(start + kept - width, pattern, width) == 0)
+                kept -= width;
         }
-        bool made = IsTextLetter(letter) ? XoEncodingDecodeBytes(start, kept, encoding, string)
-                                         : XoStringCreateWithNativeChars(reinterpret_cast<const char*>(start), kept,
-                                                                         string);
+        bool made = IsTextLetter(letter)
+                        ? XoEncodingDecodeBytes(start, kept, encoding, string)
+                        : XoStringCreateWithNativeChars(reinterpret_cast<const char*>(start), kept, string);
         if (!made) return fail();
         m_position += size;
         put(string);
@@ -420,7 +427,8 @@ bool XoBinaryParseDirective(XoStringRef format, uint32_t& x_position, char16_t& 
     uint32_t encoding = kXoTextEncodingNative;
     if (position < length && XoStringGetCharAtIndex(format, position) == '{') {
         uint32_t close = position + 1;
-        while (close < length && XoStringGetCharAtIndex(format, close) != '}') close++;
+        while (close < length && XoStringGetCharAtIndex(format, close) != '}')
+            close++;
         if (close >= length) return false;
         XoAutoRef<XoString> name;
         if (!XoStringCopySubstring(format, XoRangeMake(position + 1, close - position - 1), name.out()) ||
@@ -454,8 +462,8 @@ bool XoBinaryParseDirective(XoStringRef format, uint32_t& x_position, char16_t& 
     return true;
 }
 
-void XoFiltersEvalBinaryEncode(XoExecContext& context, XoStringRef format, const XoValueRef* values, uint32_t count,
-                               XoDataRef& r_data) {
+void XoFiltersEvalBinaryEncode(XoExecContext& context, XoStringRef format, const XoValueRef* values,
+                               uint32_t count, XoDataRef& r_data) {
     Encoder encoder(context, values, count);
     if (!encoder.begin()) return;
     uint32_t length = XoStringGetLength(format);

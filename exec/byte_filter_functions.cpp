@@ -46,7 +46,8 @@ void XoFiltersEvalDecompress(XoExecContext& context, XoDataRef data, XoDataRef& 
         // have included) is the decompression error.
         bool memory = XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo;
         XoErrorReset();
-        context.raiseError(memory ? uint16_t{kXoExecErrorOutOfMemory} : uint16_t{kXoExecErrorDecompressFailed}, nullptr);
+        context.raiseError(
+            memory ? uint16_t{kXoExecErrorOutOfMemory} : uint16_t{kXoExecErrorDecompressFailed}, nullptr);
         return;
     }
     r_data = bytes;

@@ -1,6 +1,7 @@
 // The statement-list executor and the control structures.
 #include "exec/control_flow.h"
 
+#include "exec/library_engine.h"
 #include "foundation/text/string.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
@@ -8,11 +9,10 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
+#include "runtime/display.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/chunk_iterator.h"
 #include "script/interpreter/exec_context.h"
-#include "exec/library_engine.h"
-#include "runtime/display.h"
 #include "script/interpreter/stack_guard.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/node.h"
@@ -41,7 +41,9 @@ enum : uint32_t {
     kEachKey = 23,
 };
 
-bool AbortKeyPressed() { return Xoscreen != nullptr && Xoscreen->pollAbortKey(); }
+bool AbortKeyPressed() {
+    return Xoscreen != nullptr && Xoscreen->pollAbortKey();
+}
 
 // The loop variable receives the value (consumed).
 bool SetLoopVariable(XoExecContext& context, XoVariableReference* variable, XoValueRef value) {
@@ -60,11 +62,16 @@ uint32_t ForEachChunkType(uint32_t kind) {
     static constexpr struct {
         uint32_t kind;
         uint32_t chunk_type;
-    } kChunkTypes[] = {{2, kXoChunkTypeChar},          {kEachCodepoint, kXoChunkTypeCodePoint},
-                       {kEachCodeunit, kXoChunkTypeCodeUnit}, {kEachItem, kXoChunkTypeItem},
-                       {kEachLine, kXoChunkTypeLine},         {kEachParagraph, kXoChunkTypeParagraph},
-                       {kEachToken, kXoChunkTypeToken},       {kEachSentence, kXoChunkTypeSentence},
-                       {kEachWord, kXoChunkTypeWord},         {kEachTrueWord, kXoChunkTypeTrueWord}};
+    } kChunkTypes[] = {{2, kXoChunkTypeChar},
+                       {kEachCodepoint, kXoChunkTypeCodePoint},
+                       {kEachCodeunit, kXoChunkTypeCodeUnit},
+                       {kEachItem, kXoChunkTypeItem},
+                       {kEachLine, kXoChunkTypeLine},
+                       {kEachParagraph, kXoChunkTypeParagraph},
+                       {kEachToken, kXoChunkTypeToken},
+                       {kEachSentence, kXoChunkTypeSentence},
+                       {kEachWord, kXoChunkTypeWord},
+                       {kEachTrueWord, kXoChunkTypeTrueWord}};
     for (const auto& row : kChunkTypes)
         if (row.kind == kind) return row.chunk_type;
     return kXoChunkTypeCodePoint;
@@ -90,7 +97,8 @@ bool CollectElements(XoArrayRef array, bool keys_only, std::vector<XoValueRef>& 
     std::sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (indexed.back().first - indexed.front().first + 1 != static_cast<int32_t>(indexed.size())) return true;
     r_values.clear();
-    for (const auto& entry : indexed) r_values.push_back(entry.second);
+    for (const auto& entry : indexed)
+        r_values.push_back(entry.second);
     return true;
 }
 
@@ -142,8 +150,8 @@ bool XoExecLoopBody(XoExecContext& context, XoStatement* body, uint16_t line, ui
     return false;
 }
 
-void XoEngineExecIf(XoExecContext& context, XoExpression* condition, XoStatement* then_list, XoStatement* else_list,
-                    uint16_t line, uint16_t column) {
+void XoEngineExecIf(XoExecContext& context, XoExpression* condition, XoStatement* then_list,
+                    XoStatement* else_list, uint16_t line, uint16_t column) {
     bool truth;
     if (!context.evalExprAsBool(condition, kXoExecErrorIfCondition, truth)) return;
     context.status = XoExecStatementList(context, truth ? then_list : else_list, kXoExecErrorIfBranch);
@@ -152,8 +160,8 @@ void XoEngineExecIf(XoExecContext& context, XoExpression* condition, XoStatement
 }
 
 void XoEngineExecSwitch(XoExecContext& context, XoExpression* switch_expression, XoExpression** cases,
-                        uint32_t case_count, int32_t default_index, const uint32_t* case_starts, XoStatement* body,
-                        uint16_t, uint16_t) {
+                        uint32_t case_count, int32_t default_index, const uint32_t* case_starts,
+                        XoStatement* body, uint16_t, uint16_t) {
     XoAutoRef<XoString> value;
     if (switch_expression == nullptr)
         value.reset(XoValueRetainAs(kXoTrueString));
@@ -170,7 +178,8 @@ void XoEngineExecSwitch(XoExecContext& context, XoExpression* switch_expression,
     }
     if (start < 0) return;
     XoStatement* first = body;
-    for (int32_t i = 0; i < start && first != nullptr; i++) first = first->next;
+    for (int32_t i = 0; i < start && first != nullptr; i++)
+        first = first->next;
     uint32_t status = XoExecStatementList(context, first, kXoExecErrorSwitchBody);
     context.status = status == kXoExecStatusExitSwitch ? kXoExecStatusNormal : status;
 }
@@ -238,8 +247,8 @@ void XoEngineExecRepeatForEach(XoExecContext& context, XoStatement* body, XoExpr
 }
 
 void XoEngineExecRepeatWith(XoExecContext& context, XoStatement* body, XoExpression* step_expression,
-                            XoExpression* start, XoExpression* finish, XoVariableReference* variable, double step,
-                            uint16_t line, uint16_t column) {
+                            XoExpression* start, XoExpression* finish, XoVariableReference* variable,
+                            double step, uint16_t line, uint16_t column) {
     if (step_expression != nullptr) {
         if (!context.evalExprAsReal(step_expression, kXoExecErrorRepeatWithStep, step)) return;
         if (step == 0.0) {
@@ -270,8 +279,8 @@ void XoEngineExecRepeatForever(XoExecContext& context, XoStatement* body, XoExpr
     }
 }
 
-void XoEngineExecRepeatUntil(XoExecContext& context, XoStatement* body, XoExpression* condition, uint16_t line,
-                             uint16_t column) {
+void XoEngineExecRepeatUntil(XoExecContext& context, XoStatement* body, XoExpression* condition,
+                             uint16_t line, uint16_t column) {
     for (;;) {
         bool truth;
         if (!context.evalExprAsBool(condition, kXoExecErrorLoopCondition, truth) || truth) return;
@@ -279,8 +288,8 @@ void XoEngineExecRepeatUntil(XoExecContext& context, XoStatement* body, XoExpres
     }
 }
 
-void XoEngineExecRepeatWhile(XoExecContext& context, XoStatement* body, XoExpression* condition, uint16_t line,
-                             uint16_t column) {
+void XoEngineExecRepeatWhile(XoExecContext& context, XoStatement* body, XoExpression* condition,
+                             uint16_t line, uint16_t column) {
     for (;;) {
         bool truth;
         if (!context.evalExprAsBool(condition, kXoExecErrorLoopCondition, truth) || !truth) return;
@@ -288,7 +297,9 @@ void XoEngineExecRepeatWhile(XoExecContext& context, XoStatement* body, XoExpres
     }
 }
 
-void XoEngineExecThrow(XoExecContext& context, XoStringRef text) { context.raiseErrorText(text); }
+void XoEngineExecThrow(XoExecContext& context, XoStringRef text) {
+    context.raiseErrorText(text);
+}
 
 void XoEngineExecTry(XoExecContext& context, XoStatement* try_list, XoStatement* catch_list,
                      XoStatement* finally_list, XoVariableReference* catch_variable, uint16_t line,
@@ -325,7 +336,8 @@ void XoEngineExecTry(XoExecContext& context, XoStatement* try_list, XoStatement*
             }
             if (catch_variable != nullptr) {
                 XoAutoRef<XoString> text;
-                if (!Xoexecerrors.copyText(text.out()) || !SetLoopVariable(context, catch_variable, text.get())) {
+                if (!Xoexecerrors.copyText(text.out()) ||
+                    !SetLoopVariable(context, catch_variable, text.get())) {
                     Xotrydepth--;
                     context.status = kXoExecStatusError;
                     return;

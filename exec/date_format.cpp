@@ -17,19 +17,59 @@ const std::u16string_view kXoDateItemsPicture = u"!%#Y,%#m,%#d,%#H,%#M,%#S,%#w";
 namespace {
 
 const char16_t* const kEnglishEntries[kXoDateNameCount] = {
-    u"Sunday", u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday",
-    u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat",
-    u"January", u"February", u"March", u"April", u"May", u"June", u"July", u"August", u"September",
-    u"October", u"November", u"December",
-    u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec",
-    u"^%#m/%#d/%y", u"%a, %b %#d, %#Y", u"%A, %B %#d, %#Y",
-    u"!%#I:%M %p", u"!%#I:%M:%S %p", u"!%H:%M", u"!%H:%M:%S",
-    u"AM", u"PM",
+    u"Sunday",
+    u"Monday",
+    u"Tuesday",
+    u"Wednesday",
+    u"Thursday",
+    u"Friday",
+    u"Saturday",
+    u"Sun",
+    u"Mon",
+    u"Tue",
+    u"Wed",
+    u"Thu",
+    u"Fri",
+    u"Sat",
+    u"January",
+    u"February",
+    u"March",
+    u"April",
+    u"May",
+    u"June",
+    u"July",
+    u"August",
+    u"September",
+    u"October",
+    u"November",
+    u"December",
+    u"Jan",
+    u"Feb",
+    u"Mar",
+    u"Apr",
+    u"May",
+    u"Jun",
+    u"Jul",
+    u"Aug",
+    u"Sep",
+    u"Oct",
+    u"Nov",
+    u"Dec",
+    u"^%#m/%#d/%y",
+    u"%a, %b %#d, %#Y",
+    u"%A, %B %#d, %#Y",
+    u"!%#I:%M %p",
+    u"!%#I:%M:%S %p",
+    u"!%H:%M",
+    u"!%H:%M:%S",
+    u"AM",
+    u"PM",
 };
 
 XoDateNames MakeEnglishNames() {
     XoDateNames names;
-    for (uint32_t i = 0; i < kXoDateNameCount; i++) names.entries[i] = kEnglishEntries[i];
+    for (uint32_t i = 0; i < kXoDateNameCount; i++)
+        names.entries[i] = kEnglishEntries[i];
     names.english = true;
     return names;
 }
@@ -58,12 +98,14 @@ XoDateNames MakeSystemNames() {
         using Symbols = icu::DateFormatSymbols;
         int32_t count = 0;
         const icu::UnicodeString* list = symbols.getWeekdays(count, Symbols::FORMAT, Symbols::WIDE);
-        for (int32_t i = 1; i < count && i <= 7; i++) names.entries[kXoDateWeekdayNames + i - 1] = FromIcu(list[i]);
+        for (int32_t i = 1; i < count && i <= 7; i++)
+            names.entries[kXoDateWeekdayNames + i - 1] = FromIcu(list[i]);
         list = symbols.getWeekdays(count, Symbols::FORMAT, Symbols::ABBREVIATED);
         for (int32_t i = 1; i < count && i <= 7; i++)
             names.entries[kXoDateAbbreviatedWeekdayNames + i - 1] = FromIcu(list[i]);
         list = symbols.getMonths(count, Symbols::FORMAT, Symbols::WIDE);
-        for (int32_t i = 0; i < count && i < 12; i++) names.entries[kXoDateMonthNames + i] = FromIcu(list[i]);
+        for (int32_t i = 0; i < count && i < 12; i++)
+            names.entries[kXoDateMonthNames + i] = FromIcu(list[i]);
         list = symbols.getMonths(count, Symbols::FORMAT, Symbols::ABBREVIATED);
         for (int32_t i = 0; i < count && i < 12; i++)
             names.entries[kXoDateAbbreviatedMonthNames + i] = FromIcu(list[i]);
@@ -83,8 +125,10 @@ XoDateNames MakeSystemNames() {
     }
     names.entries[kXoDateAbbreviatedDatePicture] = abbreviated;
     names.entries[kXoDateLongDatePicture] = long_date;
-    std::u16string short_time = PatternOf(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
-    std::u16string long_time = PatternOf(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, locale));
+    std::u16string short_time =
+        PatternOf(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
+    std::u16string long_time =
+        PatternOf(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, locale));
     names.entries[kXoDateShort12HourPicture] = u"!" + short_time;
     names.entries[kXoDateLong12HourPicture] = u"!" + long_time;
     names.entries[kXoDateShort24HourPicture] = u"!" + long_time;
@@ -99,7 +143,7 @@ struct PatternRun {
 };
 
 const PatternRun kPatternRuns[] = {
-    {u'M', {u"%#m", u"%m", u"%b", u"%B"}}, {u'L', {u"%#m", u"%m", u"%b", u"%B"}},
+    {u'M', {u"%#m", u"%m", u"%b", u"%B"}},     {u'L', {u"%#m", u"%m", u"%b", u"%B"}},
     {u'd', {u"%#d", u"%d", nullptr, nullptr}}, {u'E', {u"%a", u"%a", u"%a", u"%A"}},
     {u'c', {u"%a", u"%a", u"%a", u"%A"}},      {u'y', {u"%#Y", u"%y", nullptr, u"%Y"}},
     {u'H', {u"%#H", u"%H", nullptr, nullptr}}, {u'h', {u"%#I", u"%I", nullptr, nullptr}},
@@ -113,10 +157,13 @@ const PatternRun* RunFor(char16_t letter) {
     return nullptr;
 }
 
-bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 void AppendAscii(std::u16string& out, const char* text) {
-    for (; *text != 0; text++) out.push_back(static_cast<char16_t>(*text));
+    for (; *text != 0; text++)
+        out.push_back(static_cast<char16_t>(*text));
 }
 
 void AppendNumber(std::u16string& out, bool plain, int width, int32_t value) {
@@ -142,7 +189,8 @@ void CivilFromDays(int64_t days, int64_t& r_year, int64_t& r_month, int64_t& r_d
     days += 719468;
     const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
     const int64_t day_of_era = days - era * 146097;
-    const int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const int64_t year_of_era =
+        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
     const int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
     const int64_t mp = (5 * day_of_year + 2) / 153;
     r_day = day_of_year - (153 * mp + 2) / 5 + 1;
@@ -150,7 +198,9 @@ void CivilFromDays(int64_t days, int64_t& r_year, int64_t& r_month, int64_t& r_d
     r_year = year_of_era + era * 400 + (r_month <= 2 ? 1 : 0);
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
+}
 
 XoDateTime FromTm(const std::tm& t) {
     XoDateTime record;
@@ -214,9 +264,11 @@ std::u16string XoDateConvertLocalePattern(std::u16string_view pattern) {
         }
         if (IsAsciiLetter(c)) {
             size_t run = 1;
-            while (i + run < pattern.size() && pattern[i + run] == c) run++;
+            while (i + run < pattern.size() && pattern[i + run] == c)
+                run++;
             const PatternRun* row = RunFor(c);
-            if (row != nullptr && run <= 4 && row->by_length[run - 1] != nullptr) out += row->by_length[run - 1];
+            if (row != nullptr && run <= 4 && row->by_length[run - 1] != nullptr)
+                out += row->by_length[run - 1];
             i += run;
             continue;
         }
@@ -247,8 +299,9 @@ int32_t XoDateMonthLength(int32_t year, int32_t month) {
 
 bool XoDateIsValid(const XoDateTime& record) {
     return record.month >= 1 && record.month <= 12 && record.day >= 1 &&
-           record.day <= XoDateMonthLength(record.year, record.month) && record.hour >= 0 && record.hour <= 23 &&
-           record.minute >= 0 && record.minute <= 59 && record.second >= 0 && record.second <= 59;
+           record.day <= XoDateMonthLength(record.year, record.month) && record.hour >= 0 &&
+           record.hour <= 23 && record.minute >= 0 && record.minute <= 59 && record.second >= 0 &&
+           record.second <= 59;
 }
 
 bool XoDateNormalize(XoDateTime& x_record) {
@@ -256,8 +309,8 @@ bool XoDateNormalize(XoDateTime& x_record) {
     const int64_t year = x_record.year + FloorDiv(months, 12);
     const int64_t month = months - FloorDiv(months, 12) * 12 + 1;
     const int64_t seconds = (DaysFromCivil(year, month, 1) + x_record.day - 1) * 86400 +
-                            static_cast<int64_t>(x_record.hour) * 3600 + static_cast<int64_t>(x_record.minute) * 60 +
-                            x_record.second;
+                            static_cast<int64_t>(x_record.hour) * 3600 +
+                            static_cast<int64_t>(x_record.minute) * 60 + x_record.second;
     const int64_t days = FloorDiv(seconds, 86400);
     const int64_t rest = seconds - days * 86400;
     int64_t y = 0;
@@ -354,29 +407,62 @@ std::u16string XoDateFormat(const XoDateNames& names, std::u16string_view pictur
             if (++i >= picture.size()) break;
         }
         switch (picture[i]) {
-        case u'%': out.push_back(u'%'); break;
-        case u'A': out += Name(names, kXoDateWeekdayNames, weekday - 1, 7); break;
-        case u'a': out += Name(names, kXoDateAbbreviatedWeekdayNames, weekday - 1, 7); break;
-        case u'B': out += Name(names, kXoDateMonthNames, record.month - 1, 12); break;
-        case u'b': out += Name(names, kXoDateAbbreviatedMonthNames, record.month - 1, 12); break;
-        case u'd': AppendNumber(out, plain, 2, record.day); break;
-        case u'm': AppendNumber(out, plain, 2, record.month); break;
-        case u'Y': AppendNumber(out, plain, 4, record.year); break;
-        case u'y': AppendNumber(out, plain, 2, record.year % 100); break;
-        case u'H': AppendNumber(out, plain, 2, record.hour); break;
-        case u'I': AppendNumber(out, plain, 2, record.hour % 12 == 0 ? 12 : record.hour % 12); break;
-        case u'J': AppendNumber(out, plain, 2, record.hour % 12); break;
-        case u'M': AppendNumber(out, plain, 2, record.minute); break;
-        case u'S': AppendNumber(out, plain, 2, record.second); break;
-        case u'p': out += names.entries[record.hour > 11 ? kXoDateAfternoonMarker : kXoDateMorningMarker]; break;
-        case u'w': AppendNumber(out, plain, 1, weekday); break;
+        case u'%':
+            out.push_back(u'%');
+            break;
+        case u'A':
+            out += Name(names, kXoDateWeekdayNames, weekday - 1, 7);
+            break;
+        case u'a':
+            out += Name(names, kXoDateAbbreviatedWeekdayNames, weekday - 1, 7);
+            break;
+        case u'B':
+            out += Name(names, kXoDateMonthNames, record.month - 1, 12);
+            break;
+        case u'b':
+            out += Name(names, kXoDateAbbreviatedMonthNames, record.month - 1, 12);
+            break;
+        case u'd':
+            AppendNumber(out, plain, 2, record.day);
+            break;
+        case u'm':
+            AppendNumber(out, plain, 2, record.month);
+            break;
+        case u'Y':
+            AppendNumber(out, plain, 4, record.year);
+            break;
+        case u'y':
+            AppendNumber(out, plain, 2, record.year % 100);
+            break;
+        case u'H':
+            AppendNumber(out, plain, 2, record.hour);
+            break;
+        case u'I':
+            AppendNumber(out, plain, 2, record.hour % 12 == 0 ? 12 : record.hour % 12);
+            break;
+        case u'J':
+            AppendNumber(out, plain, 2, record.hour % 12);
+            break;
+        case u'M':
+            AppendNumber(out, plain, 2, record.minute);
+            break;
+        case u'S':
+            AppendNumber(out, plain, 2, record.second);
+            break;
+        case u'p':
+            out += names.entries[record.hour > 11 ? kXoDateAfternoonMarker : kXoDateMorningMarker];
+            break;
+        case u'w':
+            AppendNumber(out, plain, 1, weekday);
+            break;
         case u'z': {
             char buffer[32];
             std::snprintf(buffer, sizeof buffer, "%+05d", record.bias + (record.bias / 60) * 40);
             AppendAscii(out, buffer);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return out;
@@ -391,7 +477,8 @@ const XoDateNames& XoDateNamesForForm(const XoDateSettings& settings, uint32_t f
 namespace {
 
 // One output form of a local time.
-void WriteForm(const XoDateSettings& settings, const XoDateTime& local, uint32_t form, std::u16string& x_out) {
+void WriteForm(const XoDateSettings& settings, const XoDateTime& local, uint32_t form,
+               std::u16string& x_out) {
     const uint32_t base = form % 1000;
     const XoDateNames& names = XoDateNamesForForm(settings, form);
     if (base == kXoDateFormInternet || base == kXoDateFormInternetDate) {
@@ -404,8 +491,9 @@ void WriteForm(const XoDateSettings& settings, const XoDateTime& local, uint32_t
     }
     if (base >= kXoDateFormTime && base < kXoDateFormDate) {
         const bool is_long = base - kXoDateFormTime == kXoDateFormLong;
-        uint32_t entry = settings.twelve_hour_time ? (is_long ? kXoDateLong12HourPicture : kXoDateShort12HourPicture)
-                                                   : (is_long ? kXoDateLong24HourPicture : kXoDateShort24HourPicture);
+        uint32_t entry = settings.twelve_hour_time
+                             ? (is_long ? kXoDateLong12HourPicture : kXoDateShort12HourPicture)
+                             : (is_long ? kXoDateLong24HourPicture : kXoDateShort24HourPicture);
         x_out += XoDateFormat(names, names.entries[entry], local);
         return;
     }
@@ -433,7 +521,8 @@ bool XoDateWrite(const XoDateSettings& settings, const XoDateTime& universal, ui
     if (!XoDateUniversalToLocal(universal, local)) return false;
     std::u16string out;
     WriteForm(settings, local, to_primary, out);
-    const bool takes_second = base != kXoDateFormInternet && base != kXoDateFormInternetDate && base != kXoDateFormItems;
+    const bool takes_second =
+        base != kXoDateFormInternet && base != kXoDateFormInternetDate && base != kXoDateFormItems;
     if (to_secondary != 0 && takes_second) {
         out.push_back(u' ');
         if (to_secondary % 1000 == kXoDateFormSeconds) {

@@ -72,10 +72,18 @@ void EvalDate(XoExecContext& context, uint32_t form, XoStringRef& r_string) {
     const XoDateNames& names = XoDateNamesForForm(settings, form);
     std::u16string text;
     switch (form % 1000) {
-    case kXoDateFormAbbreviated: text = XoDateFormat(names, names.entries[kXoDateAbbreviatedDatePicture], local); break;
-    case kXoDateFormLong: text = XoDateFormat(names, names.entries[kXoDateLongDatePicture], local); break;
-    case kXoDateFormInternet: text = XoDateFormat(XoDateEnglishNames(), kXoDateInternetPicture, local); break;
-    default: text = XoDateFormat(names, names.entries[kXoDateShortDatePicture], local); break;
+    case kXoDateFormAbbreviated:
+        text = XoDateFormat(names, names.entries[kXoDateAbbreviatedDatePicture], local);
+        break;
+    case kXoDateFormLong:
+        text = XoDateFormat(names, names.entries[kXoDateLongDatePicture], local);
+        break;
+    case kXoDateFormInternet:
+        text = XoDateFormat(XoDateEnglishNames(), kXoDateInternetPicture, local);
+        break;
+    default:
+        text = XoDateFormat(names, names.entries[kXoDateShortDatePicture], local);
+        break;
     }
     MakeString(context, text, r_string);
 }
@@ -113,8 +121,12 @@ void EvalNames(XoExecContext& context, uint32_t form, uint32_t full, uint32_t ab
             if (i + 1 >= 10) text.push_back(u'1');
             text.push_back(static_cast<char16_t>(u'0' + (i + 1) % 10));
             break;
-        case kXoDateFormAbbreviated: text += names.entries[abbreviated + i]; break;
-        default: text += names.entries[full + i]; break;
+        case kXoDateFormAbbreviated:
+            text += names.entries[abbreviated + i];
+            break;
+        default:
+            text += names.entries[full + i];
+            break;
         }
     }
     MakeString(context, text, r_string);
@@ -167,8 +179,8 @@ bool ConvertOutput(XoExecContext& context, XoStringRef text, uint32_t from_prima
 
 } // namespace
 
-void XoDateExecConvert(XoExecContext& context, XoStringRef text, uint32_t from_primary, uint32_t from_secondary,
-                       uint32_t to_primary, uint32_t to_secondary) {
+void XoDateExecConvert(XoExecContext& context, XoStringRef text, uint32_t from_primary,
+                       uint32_t from_secondary, uint32_t to_primary, uint32_t to_secondary) {
     XoStringRef output = nullptr;
     if (!ConvertOutput(context, text, from_primary, from_secondary, to_primary, to_secondary, output)) return;
     context.setIt(output);
@@ -181,8 +193,12 @@ void XoDateExecConvertIntoChunk(XoExecContext& context, XoStringRef text, uint32
     ConvertOutput(context, text, from_primary, from_secondary, to_primary, to_secondary, r_text);
 }
 
-void XoDateTimeEvalDate(XoExecContext& context, XoStringRef& r_string) { EvalDate(context, 0, r_string); }
-void XoDateTimeEvalTime(XoExecContext& context, XoStringRef& r_string) { EvalTime(context, 0, r_string); }
+void XoDateTimeEvalDate(XoExecContext& context, XoStringRef& r_string) {
+    EvalDate(context, 0, r_string);
+}
+void XoDateTimeEvalTime(XoExecContext& context, XoStringRef& r_string) {
+    EvalTime(context, 0, r_string);
+}
 void XoDateTimeEvalDateFormat(XoExecContext& context, XoStringRef& r_string) {
     EvalDateFormat(context, 0, r_string);
 }
@@ -206,7 +222,8 @@ void XoPropertyEvalMonthNames(XoExecContext& context, uint32_t format, XoStringR
     EvalNames(context, FormOfProperty(format), kXoDateMonthNames, kXoDateAbbreviatedMonthNames, 12, r_string);
 }
 void XoPropertyEvalWeekdayNames(XoExecContext& context, uint32_t format, XoStringRef& r_string) {
-    EvalNames(context, FormOfProperty(format), kXoDateWeekdayNames, kXoDateAbbreviatedWeekdayNames, 7, r_string);
+    EvalNames(context, FormOfProperty(format), kXoDateWeekdayNames, kXoDateAbbreviatedWeekdayNames, 7,
+              r_string);
 }
 
 void XoDateTimeEvalIsADate(XoExecContext& context, XoValueRef value, bool& r_result) {
@@ -228,17 +245,37 @@ void XoDateTimeEvalIsNotADate(XoExecContext& context, XoValueRef value, bool& r_
     r_result = !is_date;
 }
 
-void XoDateTimeEvalSeconds(XoExecContext&, double& r_number) { r_number = std::floor(Now()); }
-void XoDateTimeEvalMilliseconds(XoExecContext&, double& r_number) { r_number = std::floor(Now() * 1000); }
-void XoDateTimeEvalTicks(XoExecContext&, double& r_number) { r_number = std::floor(Now() * 60); }
-void XoPropertyEvalSeconds(XoExecContext& context, double& r_number) { XoDateTimeEvalSeconds(context, r_number); }
+void XoDateTimeEvalSeconds(XoExecContext&, double& r_number) {
+    r_number = std::floor(Now());
+}
+void XoDateTimeEvalMilliseconds(XoExecContext&, double& r_number) {
+    r_number = std::floor(Now() * 1000);
+}
+void XoDateTimeEvalTicks(XoExecContext&, double& r_number) {
+    r_number = std::floor(Now() * 60);
+}
+void XoPropertyEvalSeconds(XoExecContext& context, double& r_number) {
+    XoDateTimeEvalSeconds(context, r_number);
+}
 void XoPropertyEvalMilliseconds(XoExecContext& context, double& r_number) {
     XoDateTimeEvalMilliseconds(context, r_number);
 }
-void XoPropertyEvalTicks(XoExecContext& context, double& r_number) { XoDateTimeEvalTicks(context, r_number); }
-void XoPropertyEvalLongSeconds(XoExecContext&, double& r_number) { r_number = Now(); }
-void XoPropertyEvalLongMilliseconds(XoExecContext&, double& r_number) { r_number = Now() * 1000; }
-void XoPropertyEvalLongTicks(XoExecContext&, double& r_number) { r_number = Now() * 60; }
+void XoPropertyEvalTicks(XoExecContext& context, double& r_number) {
+    XoDateTimeEvalTicks(context, r_number);
+}
+void XoPropertyEvalLongSeconds(XoExecContext&, double& r_number) {
+    r_number = Now();
+}
+void XoPropertyEvalLongMilliseconds(XoExecContext&, double& r_number) {
+    r_number = Now() * 1000;
+}
+void XoPropertyEvalLongTicks(XoExecContext&, double& r_number) {
+    r_number = Now() * 60;
+}
 
-void XoDateGetTwelveHourTime(XoExecContext&, XoNameRef, bool& r_value) { r_value = s_twelve_hour_time; }
-void XoDateSetTwelveHourTime(XoExecContext&, XoNameRef, bool value) { s_twelve_hour_time = value; }
+void XoDateGetTwelveHourTime(XoExecContext&, XoNameRef, bool& r_value) {
+    r_value = s_twelve_hour_time;
+}
+void XoDateSetTwelveHourTime(XoExecContext&, XoNameRef, bool value) {
+    s_twelve_hour_time = value;
+}

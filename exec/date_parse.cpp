@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool IsSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 // A caseless prefix test: does the text at `position` start with `name`? An empty name never
 // matches (a table entry the locale did not give).
@@ -22,8 +24,8 @@ bool MatchesAt(std::u16string_view text, size_t position, const std::u16string& 
 
 // The index of the first name of the list (of `count` entries from `first`) that starts the
 // text, or -1; r_length is the length of that name.
-int32_t FindName(const XoDateNames& names, uint32_t first, uint32_t count, std::u16string_view text, size_t position,
-                 size_t& r_length) {
+int32_t FindName(const XoDateNames& names, uint32_t first, uint32_t count, std::u16string_view text,
+                 size_t position, size_t& r_length) {
     for (uint32_t i = 0; i < count; i++) {
         if (MatchesAt(text, position, names.entries[first + i])) {
             r_length = names.entries[first + i].size();
@@ -58,7 +60,9 @@ bool ReadNumber(std::u16string_view text, size_t& x_position, int32_t& r_value, 
     return true;
 }
 
-bool Both(uint32_t found, uint32_t a, uint32_t b) { return ((found & a) != 0) == ((found & b) != 0); }
+bool Both(uint32_t found, uint32_t a, uint32_t b) {
+    return ((found & a) != 0) == ((found & b) != 0);
+}
 
 } // namespace
 
@@ -81,7 +85,8 @@ bool XoDateParsePicture(const XoDateNames& names, int32_t century_cutoff, bool l
     bool afternoon = false;
 
     auto skip_text_spaces = [&] {
-        while (t < text.size() && IsSpace(text[t])) t++;
+        while (t < text.size() && IsSpace(text[t]))
+            t++;
     };
     // The lenient step over an element that did not match: on to the picture's next "%".
     auto skip_to_next_element = [&] {
@@ -93,7 +98,8 @@ bool XoDateParsePicture(const XoDateNames& names, int32_t century_cutoff, bool l
     while (p < picture.size()) {
         const char16_t c = picture[p];
         if (c == u' ') {
-            while (p < picture.size() && picture[p] == u' ') p++;
+            while (p < picture.size() && picture[p] == u' ')
+                p++;
             skip_text_spaces();
             continue;
         }
@@ -187,19 +193,42 @@ bool XoDateParsePicture(const XoDateNames& names, int32_t century_cutoff, bool l
         case u'z': {
             if (!ReadNumber(text, t, number, length)) return false;
             switch (letter) {
-            case u'd': record.day = number; found |= kXoDateFoundDay; break;
-            case u'm': record.month = number; found |= kXoDateFoundMonth; break;
-            case u'I': record.hour = number == 12 ? 0 : number; found |= kXoDateFoundHour; break;
+            case u'd':
+                record.day = number;
+                found |= kXoDateFoundDay;
+                break;
+            case u'm':
+                record.month = number;
+                found |= kXoDateFoundMonth;
+                break;
+            case u'I':
+                record.hour = number == 12 ? 0 : number;
+                found |= kXoDateFoundHour;
+                break;
             case u'H':
-            case u'J': record.hour = number; found |= kXoDateFoundHour; break;
-            case u'M': record.minute = number; found |= kXoDateFoundMinute; break;
-            case u'S': record.second = number; found |= kXoDateFoundSecond; break;
-            case u'z': record.bias = number - (number / 100) * 40; found |= kXoDateFoundBias; break;
-            default: break; // the weekday number is read but not used
+            case u'J':
+                record.hour = number;
+                found |= kXoDateFoundHour;
+                break;
+            case u'M':
+                record.minute = number;
+                found |= kXoDateFoundMinute;
+                break;
+            case u'S':
+                record.second = number;
+                found |= kXoDateFoundSecond;
+                break;
+            case u'z':
+                record.bias = number - (number / 100) * 40;
+                found |= kXoDateFoundBias;
+                break;
+            default:
+                break; // the weekday number is read but not used
             }
             break;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     if ((found & kXoDateFoundYear) != 0 && (found & kXoDateFoundMonth) == 0) return false;
@@ -230,8 +259,8 @@ bool FromItems(const XoDateNames& names, const XoDateSettings& settings, std::u1
     size_t position = 0;
     uint32_t found = 0;
     XoDateTime record;
-    if (!XoDateParsePicture(names, settings.century_cutoff, false, kXoDateItemsPicture, text, position, record,
-                            found))
+    if (!XoDateParsePicture(names, settings.century_cutoff, false, kXoDateItemsPicture, text, position,
+                            record, found))
         return false;
     return XoDateNormalize(record) && XoDateLocalToUniversal(record, r_universal);
 }
@@ -240,8 +269,8 @@ bool FromInternet(const XoDateSettings& settings, std::u16string_view text, XoDa
     size_t position = 0;
     uint32_t found = 0;
     XoDateTime record;
-    if (!XoDateParsePicture(XoDateEnglishNames(), settings.century_cutoff, false, kXoDateInternetPicture, text,
-                            position, record, found) ||
+    if (!XoDateParsePicture(XoDateEnglishNames(), settings.century_cutoff, false, kXoDateInternetPicture,
+                            text, position, record, found) ||
         !XoDateIsValid(record))
         return false;
     record.minute -= record.bias;
@@ -254,8 +283,8 @@ bool FromInternet(const XoDateSettings& settings, std::u16string_view text, XoDa
 // another one, then the table's own.
 bool ParseTime(const XoDateNames& names, const XoDateSettings& settings, std::u16string_view text,
                size_t& x_position, XoDateTime& x_record, uint32_t& x_found) {
-    static const uint32_t kOrder[] = {kXoDateLong12HourPicture, kXoDateShort12HourPicture, kXoDateLong24HourPicture,
-                                      kXoDateShort24HourPicture};
+    static const uint32_t kOrder[] = {kXoDateLong12HourPicture, kXoDateShort12HourPicture,
+                                      kXoDateLong24HourPicture, kXoDateShort24HourPicture};
     if (!names.english) {
         for (uint32_t entry : kOrder)
             if (XoDateParsePicture(XoDateEnglishNames(), settings.century_cutoff, true,
@@ -270,11 +299,11 @@ bool ParseTime(const XoDateNames& names, const XoDateSettings& settings, std::u1
     return false;
 }
 
-bool ParseDate(const XoDateNames& names, const XoDateSettings& settings, uint32_t entry, std::u16string_view text,
-               size_t& x_position, XoDateTime& x_record, uint32_t& x_found) {
+bool ParseDate(const XoDateNames& names, const XoDateSettings& settings, uint32_t entry,
+               std::u16string_view text, size_t& x_position, XoDateTime& x_record, uint32_t& x_found) {
     return !names.entries[entry].empty() &&
-           XoDateParsePicture(names, settings.century_cutoff, true, names.entries[entry], text, x_position, x_record,
-                              x_found);
+           XoDateParsePicture(names, settings.century_cutoff, true, names.entries[entry], text, x_position,
+                              x_record, x_found);
 }
 
 // The free scan: dates and times in any order, until the text is used up.
@@ -297,8 +326,8 @@ bool ParseFree(const XoDateNames& names, const XoDateSettings& settings, std::u1
 }
 
 // One from form over the text at the position.
-bool ParseForm(const XoDateNames& names, const XoDateSettings& settings, uint32_t form, std::u16string_view text,
-               size_t& x_position, XoDateTime& x_record, uint32_t& x_found) {
+bool ParseForm(const XoDateNames& names, const XoDateSettings& settings, uint32_t form,
+               std::u16string_view text, size_t& x_position, XoDateTime& x_record, uint32_t& x_found) {
     const uint32_t base = form % 1000;
     if (base >= kXoDateFormTime && base < kXoDateFormDate)
         return ParseTime(names, settings, text, x_position, x_record, x_found);
@@ -353,9 +382,8 @@ bool XoDateParse(const XoDateSettings& settings, std::u16string_view text, const
     uint32_t found = 0;
     size_t position = 0;
     if (!ParseForm(names, settings, from_primary, text, position, record, found)) return false;
-    if (from_secondary != 0 &&
-        !ParseForm(XoDateNamesForForm(settings, from_secondary), settings, from_secondary, text, position, record,
-                   found))
+    if (from_secondary != 0 && !ParseForm(XoDateNamesForForm(settings, from_secondary), settings,
+                                          from_secondary, text, position, record, found))
         return false;
     if (position < text.size()) return false;
     return Complete(record, found, r_universal);

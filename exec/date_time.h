@@ -14,9 +14,9 @@
 // east (local = universal + bias).
 struct XoDateTime {
     int32_t year = 0;
-    int32_t month = 0;  // 1-12
-    int32_t day = 0;    // 1-31
-    int32_t hour = 0;   // 0-23
+    int32_t month = 0; // 1-12
+    int32_t day = 0;   // 1-31
+    int32_t hour = 0;  // 0-23
     int32_t minute = 0;
     int32_t second = 0;
     int32_t bias = 0;
@@ -24,10 +24,10 @@ struct XoDateTime {
 
 // The entries of a names table.
 enum : uint32_t {
-    kXoDateWeekdayNames = 0,             // 7 full weekday names, Sunday first
-    kXoDateAbbreviatedWeekdayNames = 7,  // 7 abbreviated weekday names
-    kXoDateMonthNames = 14,              // 12 full month names
-    kXoDateAbbreviatedMonthNames = 26,   // 12 abbreviated month names
+    kXoDateWeekdayNames = 0,            // 7 full weekday names, Sunday first
+    kXoDateAbbreviatedWeekdayNames = 7, // 7 abbreviated weekday names
+    kXoDateMonthNames = 14,             // 12 full month names
+    kXoDateAbbreviatedMonthNames = 26,  // 12 abbreviated month names
     kXoDateShortDatePicture = 38,
     kXoDateAbbreviatedDatePicture = 39,
     kXoDateLongDatePicture = 40,

@@ -7,9 +7,9 @@
 #include "exec/library_security.h"
 #include "foundation/io/system_files.h"
 #include "foundation/values/error.h"
+#include "runtime/display.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
-#include "runtime/display.h"
 #include "script/parse/function_ids.h"
 
 #include <cmath>
@@ -21,7 +21,8 @@ namespace {
 
 // Runs the text as statements in `target` while `context` (the one running the statement) is
 // on the debugger's context stack. A failure of the text fails the statement.
-void RunTextIn(XoExecContext& context, XoExecContext& target, XoStringRef text, uint16_t line, uint16_t column) {
+void RunTextIn(XoExecContext& context, XoExecContext& target, XoStringRef text, uint16_t line,
+               uint16_t column) {
     context.line = line;
     context.column = column;
     bool pushed = XoDebuggerPushContext(context);
@@ -35,7 +36,9 @@ void RunTextIn(XoExecContext& context, XoExecContext& target, XoStringRef text, 
 }
 
 // Waits for up to `seconds`; false when the abort key cut it short.
-bool SleepPolling(double seconds, bool messages) { return !XoScreenWaitFor(seconds, messages, false); }
+bool SleepPolling(double seconds, bool messages) {
+    return !XoScreenWaitFor(seconds, messages, false);
+}
 
 double ToSeconds(double amount, uint32_t unit) {
     if (unit == kXoFunctionIdMillisec) return amount / 1000.0;

@@ -1,9 +1,9 @@
 // The global property table and its lookup.
 #include "exec/global_properties.h"
 
+#include "exec/file_commands.h"
 #include "exec/library_datetime.h"
 #include "exec/library_files.h"
-#include "exec/file_commands.h"
 #include "exec/random_generator.h"
 #include "exec/stored_properties.h"
 #include "foundation/text/string.h"
@@ -22,8 +22,10 @@ namespace {
 
 // A row whose setter is listed only when the property is settable.
 template <auto Getter, auto Setter, bool settable> constexpr XoPropertyInfo StoredRow(uint32_t id) {
-    if constexpr (settable) return XoPropertyRow<Getter, Setter>(id);
-    else return XoPropertyRow<Getter, nullptr>(id);
+    if constexpr (settable)
+        return XoPropertyRow<Getter, Setter>(id);
+    else
+        return XoPropertyRow<Getter, nullptr>(id);
 }
 
 // The properties that belong to the running handler come first, then the read-only lists of
@@ -41,7 +43,8 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoEngineGetUseSystemDate, &XoEngineSetUseSystemDate>(kXoPropertyIdUsesystemdate),
     XoPropertyRow<&XoDateGetTwelveHourTime, &XoDateSetTwelveHourTime>(kXoPropertyIdTwelvehourtime),
     XoPropertyRow<&XoEngineGetUseUnicode, &XoEngineSetUseUnicode>(kXoPropertyIdUseunicode),
-    XoPropertyRow<&XoEngineGetNumberFormat, &XoEngineSetNumberFormat>(kXoPropertyIdNumberformat, kXoNumberFormatType),
+    XoPropertyRow<&XoEngineGetNumberFormat, &XoEngineSetNumberFormat>(kXoPropertyIdNumberformat,
+                                                                      kXoNumberFormatType),
     XoPropertyRow<&XoEngineGetScriptExecutionErrors, nullptr>(kXoPropertyIdScriptexecutionerrors),
     XoPropertyRow<&XoEngineGetScriptParsingErrors, nullptr>(kXoPropertyIdScriptparsingerrors),
     // The debugger's steering flags and lists.
@@ -56,7 +59,8 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoFilesGetDefaultFolder, &XoFilesSetDefaultFolder>(kXoPropertyIdDefaultfolder),
     XoPropertyRow<&XoFilesGetUMask, &XoFilesSetUMask>(kXoPropertyIdUmask),
     XoPropertyRow<&XoFilesGetShellCommand, &XoFilesSetShellCommand>(kXoPropertyIdShellcommand),
-    XoPropertyRow<&XoFilesGetSerialControlString, &XoFilesSetSerialControlString>(kXoPropertyIdSerialcontrolstring),
+    XoPropertyRow<&XoFilesGetSerialControlString, &XoFilesSetSerialControlString>(
+        kXoPropertyIdSerialcontrolstring),
     XoPropertyRow<&XoEngineGetSecureMode, &XoEngineSetSecureMode>(kXoPropertyIdSecuremode),
 // The properties that keep a value or answer a fixed one: legacy, server-only and the
 // debugger's plain settings.
@@ -81,27 +85,29 @@ constexpr XoPropertyInfo kRows[] = {
 #undef XO_FIXED_UINT
 #undef XO_FIXED_EMPTY
     XO_ROW(UserModify, kXoPropertyIdUsermodify, true)
-    XO_ROW(ExplicitVariables, kXoPropertyIdExplicitvariables, true)
-    XO_ROW(PreserveVariables, kXoPropertyIdPreservevariables, true)
+        XO_ROW(ExplicitVariables, kXoPropertyIdExplicitvariables, true)
+            XO_ROW(PreserveVariables, kXoPropertyIdPreservevariables, true)
     // The debugger's view of the running contexts.
-    XO_ROW(TraceStack, kXoPropertyIdTracestack, true)
-    XO_ROW(DebugContext, kXoPropertyIdDebugcontext, true)
+    XO_ROW(TraceStack, kXoPropertyIdTracestack, true) XO_ROW(DebugContext, kXoPropertyIdDebugcontext, true)
 #undef XO_ROW
-    XoPropertyRow<&XoEngineGetExecutionContexts, nullptr>(kXoPropertyIdExecutioncontexts),
+        XoPropertyRow<&XoEngineGetExecutionContexts, nullptr>(kXoPropertyIdExecutioncontexts),
     // The IPv4 addresses of the network adapters.
     XoPropertyRow<&XoNetworkGetNetworkInterfaces, nullptr>(kXoPropertyIdNetworkinterfaces),
     // The recording and movie settings.
-    XoPropertyRow<&XoMultimediaGetRecordSampleSize, &XoMultimediaSetRecordSampleSize>(kXoPropertyIdRecordsamplesize),
+    XoPropertyRow<&XoMultimediaGetRecordSampleSize, &XoMultimediaSetRecordSampleSize>(
+        kXoPropertyIdRecordsamplesize),
     XoPropertyRow<&XoMultimediaGetRecordRate, &XoMultimediaSetRecordRate>(kXoPropertyIdRecordrate),
-    XoPropertyRow<&XoMultimediaGetRecordChannels, &XoMultimediaSetRecordChannels>(kXoPropertyIdRecordchannels),
+    XoPropertyRow<&XoMultimediaGetRecordChannels, &XoMultimediaSetRecordChannels>(
+        kXoPropertyIdRecordchannels),
     XoPropertyRow<&XoMultimediaGetRecordFormat, &XoMultimediaSetRecordFormat>(kXoPropertyIdRecordformat,
-                                                                             kXoRecordFormatType),
+                                                                              kXoRecordFormatType),
     XoPropertyRow<&XoMultimediaGetRecordCompression, &XoMultimediaSetRecordCompression>(
         kXoPropertyIdRecordcompression),
     XoPropertyRow<&XoMultimediaGetRecordInput, &XoMultimediaSetRecordInput>(kXoPropertyIdRecordinput),
     XoPropertyRow<&XoMultimediaGetQtIdleRate, &XoMultimediaSetQtIdleRate>(kXoPropertyIdQtidlerate),
     XoPropertyRow<&XoMultimediaGetDontUseQt, &XoMultimediaSetDontUseQt>(kXoPropertyIdDontuseqt),
-    XoPropertyRow<&XoMultimediaGetDontUseQtEffects, &XoMultimediaSetDontUseQtEffects>(kXoPropertyIdDontuseqteffects),
+    XoPropertyRow<&XoMultimediaGetDontUseQtEffects, &XoMultimediaSetDontUseQtEffects>(
+        kXoPropertyIdDontuseqteffects),
     XoPropertyRow<&XoMultimediaGetRecording, &XoMultimediaSetRecording>(kXoPropertyIdRecording),
 };
 
@@ -137,7 +143,8 @@ const XoPropertyInfo* const XoGlobalPropertyTable = kRows;
 const uint32_t XoGlobalPropertyTableCount = static_cast<uint32_t>(std::size(kRows));
 
 const XoPropertyInfo* XoGlobalPropertyFind(uint32_t property_id, bool effective, bool keyed) {
-    return XoPropertyRowsLookup(XoGlobalPropertyTable, XoGlobalPropertyTableCount, property_id, effective, keyed);
+    return XoPropertyRowsLookup(XoGlobalPropertyTable, XoGlobalPropertyTableCount, property_id, effective,
+                                keyed);
 }
 
 const char* XoGlobalPropertyPendingName(uint32_t property_id) {

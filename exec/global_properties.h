@@ -5,8 +5,8 @@
 // built yet answer the not-built error with their name.
 #pragma once
 
-#include "objects/property_table.h"
 #include "foundation/values/value.h"
+#include "objects/property_table.h"
 #include "script/interpreter/exec_value.h"
 #include "script/parse/script_error_codes.h"
 

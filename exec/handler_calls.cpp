@@ -1,15 +1,15 @@
 // Handler calls: finding the private handler, binding the actual parameters and the call, to
 // the private handler directly or as a message along the message path.
+#include "exec/library_engine.h"
 #include "foundation/values/value_record.h"
+#include "objects/object.h"
+#include "runtime/display.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
-#include "script/nodes/handler_call_nodes.h"
 #include "script/interpreter/handler_list.h"
-#include "exec/library_engine.h"
-#include "runtime/display.h"
-#include "objects/object.h"
 #include "script/interpreter/variables.h"
+#include "script/nodes/handler_call_nodes.h"
 #include "script/parse/script_errors.h"
 
 namespace {
@@ -25,7 +25,8 @@ uint32_t RunWithoutObject(XoScriptHandler* handler, XoParameter* parameters) {
 // its own turn, its behaviors and its owners. Without an object only the running handler
 // list can answer.
 uint32_t SendMessage(XoExecContext& context, XoNameRef name, XoParameter* parameters, uint32_t kind) {
-    if (context.object != nullptr) return context.object->handleMessage(kind, name, parameters, context.object);
+    if (context.object != nullptr)
+        return context.object->handleMessage(kind, name, parameters, context.object);
     XoScriptHandler* handler;
     if (context.handlerList == nullptr ||
         context.handlerList->findHandler(kind, name, handler) != kXoExecStatusNormal)
@@ -35,7 +36,8 @@ uint32_t SendMessage(XoExecContext& context, XoNameRef name, XoParameter* parame
 
 } // namespace
 
-void XoEngineFindHandler(XoExecContext& context, XoNameRef name, bool is_function, XoScriptHandler*& r_handler) {
+void XoEngineFindHandler(XoExecContext& context, XoNameRef name, bool is_function,
+                         XoScriptHandler*& r_handler) {
     XoScriptHandler* handler = nullptr;
     if (context.handlerList != nullptr &&
         context.handlerList->findHandler(is_function ? kXoHandlerKindFunction : kXoHandlerKindCommand, name,
@@ -62,7 +64,8 @@ bool XoEngineEvaluateParameters(XoExecContext& context, XoParameter* parameters,
             if (context.hasError()) {
                 context.line = line;
                 context.column = column;
-                context.raiseError(is_function ? kXoExecErrorFunctionParameter : kXoExecErrorCommandParameter, nullptr);
+                context.raiseError(is_function ? kXoExecErrorFunctionParameter : kXoExecErrorCommandParameter,
+                                   nullptr);
                 return false;
             }
         }
@@ -70,7 +73,8 @@ bool XoEngineEvaluateParameters(XoExecContext& context, XoParameter* parameters,
         if (!parameter->evalExpressionTyped(context, value)) {
             context.line = line;
             context.column = column;
-            context.raiseError(is_function ? kXoExecErrorFunctionParameter : kXoExecErrorCommandParameter, nullptr);
+            context.raiseError(is_function ? kXoExecErrorFunctionParameter : kXoExecErrorCommandParameter,
+                               nullptr);
             return false;
         }
         parameter->setTypedValue(value);
@@ -79,7 +83,8 @@ bool XoEngineEvaluateParameters(XoExecContext& context, XoParameter* parameters,
 }
 
 void XoEngineClearParameters(XoExecContext&, XoParameter* parameters) {
-    for (XoParameter* parameter = parameters; parameter != nullptr; parameter = parameter->next) parameter->clear();
+    for (XoParameter* parameter = parameters; parameter != nullptr; parameter = parameter->next)
+        parameter->clear();
 }
 
 void XoEngineCallHandler(XoExecContext& context, XoScriptHandler* private_handler, XoParameter* parameters,
@@ -96,13 +101,13 @@ void XoEngineCallHandler(XoExecContext& context, XoScriptHandler* private_handle
     uint16_t failure = is_function ? kXoExecErrorCallHandlerFailed : kXoExecErrorCommandFailed;
     uint32_t status;
     if (private_handler != nullptr) {
-        status = context.object != nullptr
-                     ? context.object->execHandler(private_handler, parameters)
-                     : RunWithoutObject(private_handler, parameters);
+        status = context.object != nullptr ? context.object->execHandler(private_handler, parameters)
+                                           : RunWithoutObject(private_handler, parameters);
         // A private handler is called directly: passing it on is a failure.
         if (status == kXoExecStatusError || status == kXoExecStatusPass) status = kXoExecStatusError;
     } else {
-        status = SendMessage(context, name, parameters, is_function ? kXoHandlerKindFunction : kXoHandlerKindCommand);
+        status = SendMessage(context, name, parameters,
+                             is_function ? kXoHandlerKindFunction : kXoHandlerKindCommand);
         bool handled = status == kXoExecStatusNormal || status == kXoExecStatusExitHandler ||
                        status == kXoExecStatusPass || status == kXoExecStatusExitToTop;
         if (!handled) status = kXoExecStatusError;

@@ -83,4 +83,6 @@ void XoDialogExecAnswerEffect(XoExecContext& context) {
     context.setIt(kXoEmptyString);
 }
 
-void XoDialogExecAnswerRecord(XoExecContext& context) { context.clearResult(); }
+void XoDialogExecAnswerRecord(XoExecContext& context) {
+    context.clearResult();
+}

@@ -119,8 +119,10 @@ void XoEngineFindHandler(XoExecContext& context, XoNameRef name, bool is_functio
 
 // Built queries of this area.
 void XoEngineEvalRandomUuid(XoExecContext& context, XoStringRef& r_string);
-void XoEngineEvalMd5Uuid(XoExecContext& context, XoStringRef namespace_id, XoStringRef name, XoStringRef& r_string);
-void XoEngineEvalSha1Uuid(XoExecContext& context, XoStringRef namespace_id, XoStringRef name, XoStringRef& r_string);
+void XoEngineEvalMd5Uuid(XoExecContext& context, XoStringRef namespace_id, XoStringRef name,
+                         XoStringRef& r_string);
+void XoEngineEvalSha1Uuid(XoExecContext& context, XoStringRef namespace_id, XoStringRef name,
+                          XoStringRef& r_string);
 void XoLegacyEvalHasMemory(XoExecContext& context, uint32_t size, bool& r_result);
 void XoLegacyEvalHeapSpace(XoExecContext& context, int32_t& r_integer);
 void XoLegacyEvalStackSpace(XoExecContext& context, int32_t& r_integer);
@@ -144,8 +146,8 @@ void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string);
 void XoEngineExecSend(XoExecContext& context, XoStringRef message, XoObjectPtr* target);
 void XoEngineExecCall(XoExecContext& context, XoStringRef message, XoObjectPtr* target);
 void XoEngineExecSendScript(XoExecContext& context, XoStringRef script, XoObjectPtr* target);
-void XoEngineExecDispatch(XoExecContext& context, uint32_t handler_type, XoNameRef message, XoObjectPtr* target,
-                          XoParameter* parameters);
+void XoEngineExecDispatch(XoExecContext& context, uint32_t handler_type, XoNameRef message,
+                          XoObjectPtr* target, XoParameter* parameters);
 void XoEngineExecInsertScriptOfObjectInto(XoExecContext& context, XoObject* object, bool front);
 void XoEngineExecRemoveScriptFrom(XoExecContext& context, XoObject* object, bool front);
 void XoEngineExecRemoveAllScriptsFrom(XoExecContext& context, bool front);

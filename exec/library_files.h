@@ -26,8 +26,8 @@ void XoFilesEvalQueryRegistry(XoExecContext& context, XoStringRef key, XoStringR
 void XoFilesEvalQueryRegistryWithType(XoExecContext& context, XoStringRef key, XoStringRef& r_type,
                                       XoStringRef& r_string);
 void XoFilesEvalSetRegistry(XoExecContext& context, XoStringRef key, XoValueRef value, bool& r_result);
-void XoFilesEvalSetRegistryWithType(XoExecContext& context, XoStringRef key, XoValueRef value, XoStringRef type,
-                                    bool& r_result);
+void XoFilesEvalSetRegistryWithType(XoExecContext& context, XoStringRef key, XoValueRef value,
+                                    XoStringRef type, bool& r_result);
 void XoFilesEvalDeleteRegistry(XoExecContext& context, XoStringRef key, bool& r_result);
 void XoFilesEvalListRegistry(XoExecContext& context, XoStringRef key, XoStringRef& r_string);
 // Special folders, long and short paths, aliases, temporary names and disk facts.

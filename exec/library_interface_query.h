@@ -8,6 +8,5 @@
 #include "exec/library_not_built.h"
 #include "exec/library_types.h"
 
-
 // Built queries of this area.
 void XoInterfaceEvalColorNames(XoExecContext& context, XoStringRef& r_string);

@@ -42,32 +42,46 @@ void XoMathEvalRoundToPrecision(XoExecContext& context, double operand, double d
 void XoMathEvalStatRoundToPrecision(XoExecContext& context, double operand, double digits, double& r_number);
 // Every element of the array combined with the number (the element on the left).
 void XoMathEvalAddNumberToArray(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array);
-void XoMathEvalSubtractNumberFromArray(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array);
-void XoMathEvalMultiplyArrayByNumber(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array);
-void XoMathEvalOverArrayByNumber(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array);
+void XoMathEvalSubtractNumberFromArray(XoExecContext& context, XoArrayRef array, double number,
+                                       XoArrayRef& r_array);
+void XoMathEvalMultiplyArrayByNumber(XoExecContext& context, XoArrayRef array, double number,
+                                     XoArrayRef& r_array);
+void XoMathEvalOverArrayByNumber(XoExecContext& context, XoArrayRef array, double number,
+                                 XoArrayRef& r_array);
 void XoMathEvalDivArrayByNumber(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array);
 void XoMathEvalModArrayByNumber(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array);
-void XoMathEvalWrapArrayByNumber(XoExecContext& context, XoArrayRef array, double number, XoArrayRef& r_array);
-void XoMathEvalAddArrayToArray(XoExecContext& context, XoArrayRef left, XoArrayRef right, XoArrayRef& r_array);
+void XoMathEvalWrapArrayByNumber(XoExecContext& context, XoArrayRef array, double number,
+                                 XoArrayRef& r_array);
+void XoMathEvalAddArrayToArray(XoExecContext& context, XoArrayRef left, XoArrayRef right,
+                               XoArrayRef& r_array);
 void XoMathEvalSubtractArrayFromArray(XoExecContext& context, XoArrayRef left, XoArrayRef right,
                                       XoArrayRef& r_array);
-void XoMathEvalMultiplyArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right, XoArrayRef& r_array);
-void XoMathEvalOverArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right, XoArrayRef& r_array);
-void XoMathEvalDivArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right, XoArrayRef& r_array);
-void XoMathEvalModArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right, XoArrayRef& r_array);
-void XoMathEvalWrapArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right, XoArrayRef& r_array);
-void XoMathEvalArithmeticMean(XoExecContext& context, const double* numbers, uint32_t count, double& r_number);
-void XoMathEvalAverageDeviation(XoExecContext& context, const double* numbers, uint32_t count, double& r_number);
+void XoMathEvalMultiplyArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right,
+                                    XoArrayRef& r_array);
+void XoMathEvalOverArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right,
+                                XoArrayRef& r_array);
+void XoMathEvalDivArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right,
+                               XoArrayRef& r_array);
+void XoMathEvalModArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right,
+                               XoArrayRef& r_array);
+void XoMathEvalWrapArrayByArray(XoExecContext& context, XoArrayRef left, XoArrayRef right,
+                                XoArrayRef& r_array);
+void XoMathEvalArithmeticMean(XoExecContext& context, const double* numbers, uint32_t count,
+                              double& r_number);
+void XoMathEvalAverageDeviation(XoExecContext& context, const double* numbers, uint32_t count,
+                                double& r_number);
 void XoMathEvalGeometricMean(XoExecContext& context, const double* numbers, uint32_t count, double& r_number);
 void XoMathEvalHarmonicMean(XoExecContext& context, const double* numbers, uint32_t count, double& r_number);
 void XoMathEvalMedian(XoExecContext& context, const double* numbers, uint32_t count, double& r_number);
 void XoMathEvalMin(XoExecContext& context, const double* numbers, uint32_t count, double& r_number);
 void XoMathEvalMax(XoExecContext& context, const double* numbers, uint32_t count, double& r_number);
-void XoMathEvalStandardDeviation(XoExecContext& context, const double* numbers, uint32_t count, double& r_number);
+void XoMathEvalStandardDeviation(XoExecContext& context, const double* numbers, uint32_t count,
+                                 double& r_number);
 void XoMathEvalPopulationStandardDeviation(XoExecContext& context, const double* numbers, uint32_t count,
                                            double& r_number);
 void XoMathEvalVariance(XoExecContext& context, const double* numbers, uint32_t count, double& r_number);
-void XoMathEvalPopulationVariance(XoExecContext& context, const double* numbers, uint32_t count, double& r_number);
+void XoMathEvalPopulationVariance(XoExecContext& context, const double* numbers, uint32_t count,
+                                  double& r_number);
 void XoMathEvalSum(XoExecContext& context, const double* numbers, uint32_t count, double& r_number);
 void XoMathEvalBaseConvert(XoExecContext& context, XoStringRef value, uint32_t source_base,
                            uint32_t destination_base, XoStringRef& r_string);

@@ -6,4 +6,3 @@
 
 #include "exec/library_not_built.h"
 #include "exec/library_types.h"
-

@@ -26,7 +26,6 @@ struct XoPaletteSettings;       // palette settings of image export
 struct XoTextChunkMark;         // a text with a marked range
 struct XoVariableChunk;         // a character range of a variable, for deletion
 
-
 // Where "go" goes: the card (or, for "go home", the home stack), or a move through the recent
 // cards by a count.
 struct XoGoSpec;

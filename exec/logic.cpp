@@ -2,13 +2,13 @@
 // operators.
 #include "exec/logic.h"
 
+#include "exec/library_logic.h"
 #include "foundation/text/string.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
 #include "script/interpreter/exec_context.h"
-#include "exec/library_logic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,8 @@ bool Fail(XoExecContext& context) {
 
 // An array takes part in equality as an array only when it has elements.
 bool IsArrayWithElements(XoValueRef value) {
-    return XoValueGetTypeCode(value) == kXoValueTypeCodeArray && !XoArrayIsEmpty(static_cast<XoArrayRef>(value));
+    return XoValueGetTypeCode(value) == kXoValueTypeCodeArray &&
+           !XoArrayIsEmpty(static_cast<XoArrayRef>(value));
 }
 
 // For equality an empty value other than null is never a number; null reads as 0.
@@ -109,10 +110,12 @@ bool XoLogicCompareForEquality(XoExecContext& context, XoValueRef left, XoValueR
             r_equal = false;
             return true;
         }
-        return ArraysAreEqual(context, static_cast<XoArrayRef>(left), static_cast<XoArrayRef>(right), r_equal);
+        return ArraysAreEqual(context, static_cast<XoArrayRef>(left), static_cast<XoArrayRef>(right),
+                              r_equal);
     }
     double left_number, right_number;
-    if (ReadNumberForEquality(context, left, left_number) && ReadNumberForEquality(context, right, right_number)) {
+    if (ReadNumberForEquality(context, left, left_number) &&
+        ReadNumberForEquality(context, right, right_number)) {
         r_equal = XoLogicNumbersAreEqual(left_number, right_number);
         return true;
     }
@@ -121,7 +124,8 @@ bool XoLogicCompareForEquality(XoExecContext& context, XoValueRef left, XoValueR
         r_equal = false;
         return true;
     }
-    if (XoValueGetTypeCode(left) == kXoValueTypeCodeData && XoValueGetTypeCode(right) == kXoValueTypeCodeData) {
+    if (XoValueGetTypeCode(left) == kXoValueTypeCodeData &&
+        XoValueGetTypeCode(right) == kXoValueTypeCodeData) {
         r_equal = XoDataIsEqualTo(static_cast<XoDataRef>(left), static_cast<XoDataRef>(right));
         return true;
     }
@@ -152,19 +156,24 @@ bool Order(XoExecContext& context, XoValueRef left, XoValueRef right, Test test,
 } // namespace
 
 bool XoLogicIsLessThan(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
-    return Order(context, left, right, [](int32_t order) { return order < 0; }, r_result);
+    return Order(
+        context, left, right, [](int32_t order) { return order < 0; }, r_result);
 }
 
 bool XoLogicIsLessThanOrEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
-    return Order(context, left, right, [](int32_t order) { return order <= 0; }, r_result);
+    return Order(
+        context, left, right, [](int32_t order) { return order <= 0; }, r_result);
 }
 
 bool XoLogicIsGreaterThan(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
-    return Order(context, left, right, [](int32_t order) { return order > 0; }, r_result);
+    return Order(
+        context, left, right, [](int32_t order) { return order > 0; }, r_result);
 }
 
-bool XoLogicIsGreaterThanOrEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
-    return Order(context, left, right, [](int32_t order) { return order >= 0; }, r_result);
+bool XoLogicIsGreaterThanOrEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right,
+                                   bool& r_result) {
+    return Order(
+        context, left, right, [](int32_t order) { return order >= 0; }, r_result);
 }
 
 bool XoLogicAnd(XoExecContext&, bool left, bool right, bool& r_result) {
@@ -205,7 +214,9 @@ void XoLogicEvalOr(XoExecContext& context, bool left, bool right, bool& r_result
     XoLogicOr(context, left, right, r_result);
 }
 
-void XoLogicEvalNot(XoExecContext& context, bool operand, bool& r_result) { XoLogicNot(context, operand, r_result); }
+void XoLogicEvalNot(XoExecContext& context, bool operand, bool& r_result) {
+    XoLogicNot(context, operand, r_result);
+}
 
 void XoLogicEvalIsABoolean(XoExecContext& context, XoValueRef value, bool& r_result) {
     XoLogicIsBoolean(context, value, r_result);
@@ -227,7 +238,8 @@ void XoLogicEvalIsLessThan(XoExecContext& context, XoValueRef left, XoValueRef r
     XoLogicIsLessThan(context, left, right, r_result);
 }
 
-void XoLogicEvalIsLessThanOrEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
+void XoLogicEvalIsLessThanOrEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right,
+                                    bool& r_result) {
     XoLogicIsLessThanOrEqualTo(context, left, right, r_result);
 }
 
@@ -235,6 +247,7 @@ void XoLogicEvalIsGreaterThan(XoExecContext& context, XoValueRef left, XoValueRe
     XoLogicIsGreaterThan(context, left, right, r_result);
 }
 
-void XoLogicEvalIsGreaterThanOrEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_result) {
+void XoLogicEvalIsGreaterThanOrEqualTo(XoExecContext& context, XoValueRef left, XoValueRef right,
+                                       bool& r_result) {
     XoLogicIsGreaterThanOrEqualTo(context, left, right, r_result);
 }

@@ -25,7 +25,7 @@ constexpr uint32_t kHighestBase = 36;
 // for not-a-number and 152 for an infinity. Answers whether the result stands.
 bool Check(XoExecContext& context, bool operands_finite, double result, bool at_pole) {
     if (std::isfinite(result) || !operands_finite) return true;
-    uint16_t code = at_pole ? kXoExecErrorDivideByZero
+    uint16_t code = at_pole              ? kXoExecErrorDivideByZero
                     : std::isnan(result) ? kXoExecErrorNumberNotANumber
                                          : kXoExecErrorNumberOverflow;
     context.raiseError(code, nullptr);
@@ -36,11 +36,14 @@ void Finish(XoExecContext& context, double operand, double result, bool at_pole,
     if (Check(context, std::isfinite(operand), result, at_pole)) r_number = result;
 }
 
-void Finish2(XoExecContext& context, double first, double second, double result, bool at_pole, double& r_number) {
+void Finish2(XoExecContext& context, double first, double second, double result, bool at_pole,
+             double& r_number) {
     if (Check(context, std::isfinite(first) && std::isfinite(second), result, at_pole)) r_number = result;
 }
 
-double HalfAwayFromZero(double y) { return y < 0 ? std::ceil(y - 0.5) : std::floor(y + 0.5); }
+double HalfAwayFromZero(double y) {
+    return y < 0 ? std::ceil(y - 0.5) : std::floor(y + 0.5);
+}
 
 double HalfToEven(double y) {
     if (y >= 0) {
@@ -68,17 +71,29 @@ double RoundAt(double x, double digits, double (*rule)(double)) {
 
 // Rounding.
 
-void XoMathEvalAbs(XoExecContext&, double operand, double& r_number) { r_number = std::fabs(operand); }
+void XoMathEvalAbs(XoExecContext&, double operand, double& r_number) {
+    r_number = std::fabs(operand);
+}
 
-void XoMathEvalTrunc(XoExecContext&, double operand, double& r_number) { r_number = std::trunc(operand); }
+void XoMathEvalTrunc(XoExecContext&, double operand, double& r_number) {
+    r_number = std::trunc(operand);
+}
 
-void XoMathEvalFloor(XoExecContext&, double operand, double& r_number) { r_number = std::floor(operand); }
+void XoMathEvalFloor(XoExecContext&, double operand, double& r_number) {
+    r_number = std::floor(operand);
+}
 
-void XoMathEvalCeiling(XoExecContext&, double operand, double& r_number) { r_number = std::ceil(operand); }
+void XoMathEvalCeiling(XoExecContext&, double operand, double& r_number) {
+    r_number = std::ceil(operand);
+}
 
-void XoMathEvalRound(XoExecContext&, double operand, double& r_number) { r_number = HalfAwayFromZero(operand); }
+void XoMathEvalRound(XoExecContext&, double operand, double& r_number) {
+    r_number = HalfAwayFromZero(operand);
+}
 
-void XoMathEvalStatRound(XoExecContext&, double operand, double& r_number) { r_number = HalfToEven(operand); }
+void XoMathEvalStatRound(XoExecContext&, double operand, double& r_number) {
+    r_number = HalfToEven(operand);
+}
 
 void XoMathEvalRoundToPrecision(XoExecContext&, double operand, double digits, double& r_number) {
     r_number = RoundAt(operand, digits, HalfAwayFromZero);
@@ -200,5 +215,6 @@ void XoMathEvalBaseConvert(XoExecContext& context, XoStringRef value, uint32_t s
         context.raiseError(kXoExecErrorBaseConvertDigits, value);
         return;
     }
-    if (!XoMathFormatInBase(magnitude, negative, destination_base, r_string)) context.status = kXoExecStatusError;
+    if (!XoMathFormatInBase(magnitude, negative, destination_base, r_string))
+        context.status = kXoExecStatusError;
 }

@@ -1,13 +1,13 @@
 // The effects of "get", "put" into the message box, "return", "the result" and "delete" of
 // variables and of chunks of their text.
+#include "exec/library_engine.h"
 #include "foundation/text/string.h"
 #include "foundation/text/string_edit.h"
 #include "foundation/values/data.h"
 #include "foundation/values/name.h"
-#include "script/interpreter/chunk.h"
 #include "foundation/values/value_record.h"
+#include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
-#include "exec/library_engine.h"
 #include "script/interpreter/variables.h"
 #include "script/nodes/put_get_set_nodes.h"
 
@@ -22,7 +22,9 @@ enum : uint32_t { kMessageInto = 1, kMessageAfter = 2, kMessageBefore = 3, kMess
 
 } // namespace
 
-void XoEngineExecGet(XoExecContext& context, XoExecValue& x_value) { context.setItToExecValue(x_value); }
+void XoEngineExecGet(XoExecContext& context, XoExecValue& x_value) {
+    context.setItToExecValue(x_value);
+}
 
 void XoEngineExecPutIntoMessageWithMode(XoExecContext& context, XoStringRef value, uint32_t mode) {
     XoVariable* message_box = XoVariableGetMessageBox();
@@ -30,8 +32,11 @@ void XoEngineExecPutIntoMessageWithMode(XoExecContext& context, XoStringRef valu
         context.raiseError(kXoExecErrorPutMessage, nullptr);
         return;
     }
-    uint32_t put_mode = mode == kMessageAfter ? kXoPutModeAfter : mode == kMessageBefore ? kXoPutModeBefore : kXoPutModeInto;
-    if (!message_box->putValue(context, value, nullptr, 0, put_mode)) context.raiseError(kXoExecErrorPutMessage, nullptr);
+    uint32_t put_mode = mode == kMessageAfter    ? kXoPutModeAfter
+                        : mode == kMessageBefore ? kXoPutModeBefore
+                                                 : kXoPutModeInto;
+    if (!message_box->putValue(context, value, nullptr, 0, put_mode))
+        context.raiseError(kXoExecErrorPutMessage, nullptr);
 }
 
 void XoEngineExecPutIntoMessage(XoExecContext& context, XoStringRef value) {
@@ -71,7 +76,9 @@ void XoEngineExecReturnError(XoExecContext& context, XoValueRef value) {
     context.status = kXoExecStatusReturn;
 }
 
-void XoEngineEvalResult(XoExecContext&, XoValueRef& r_value) { r_value = XoValueRetain(XoResultFetchValue()); }
+void XoEngineEvalResult(XoExecContext&, XoValueRef& r_value) {
+    r_value = XoValueRetain(XoResultFetchValue());
+}
 
 void XoEngineExecDeleteVariable(XoExecContext& context, XoVariableReference* variable) {
     XoContainer* container = nullptr;
@@ -105,7 +112,8 @@ bool RemoveRange(XoExecContext& context, const XoVariableChunk& chunk) {
     if (!XoExecValueToValue(context, current.type, current.payload, value.out())) return false;
     if (chunk.chunkType == kXoChunkTypeByte) {
         XoAutoRef<XoData> data, bytes;
-        if (!context.convertToData(value.get(), data.out()) || !XoDataMutableCopy(data.get(), bytes.out())) return false;
+        if (!context.convertToData(value.get(), data.out()) || !XoDataMutableCopy(data.get(), bytes.out()))
+            return false;
         uint32_t length = XoDataGetLength(bytes.get());
         uint32_t start = std::min(chunk.start, length);
         if (!XoDataRemove(bytes.get(), start, std::min(chunk.finish, length) - start)) return false;

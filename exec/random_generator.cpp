@@ -36,7 +36,8 @@ bool SeedFromHost(int32_t& r_seed) {
     if (!XoErrorAllocateQuietly([&] { return XoSRandomData(4, data.out()); })) return false;
     if (XoDataGetLength(data.get()) != 4) return false;
     const uint8_t* bytes = XoDataGetBytePtr(data.get());
-    uint32_t value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    uint32_t value =
+        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
     r_seed = static_cast<int32_t>(value);
     return true;
 }
@@ -47,8 +48,8 @@ void XoRandomStartup() {
     if (TheGenerator().seeded) return;
     int32_t seed = 0;
     if (!SeedFromHost(seed))
-        seed = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr)) + static_cast<uint32_t>(getpid()) +
-                                    kFallbackOffset);
+        seed = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr)) +
+                                    static_cast<uint32_t>(getpid()) + kFallbackOffset);
     XoRandomSeed(seed);
 }
 
@@ -73,8 +74,14 @@ double XoRandomNext() {
     return static_cast<double>(generator.state) / static_cast<double>(uint64_t(1) << 48);
 }
 
-int32_t XoRandomInteger(int32_t n) { return static_cast<int32_t>(XoRandomNext() * n); }
+int32_t XoRandomInteger(int32_t n) {
+    return static_cast<int32_t>(XoRandomNext() * n);
+}
 
-void XoEngineGetRandomSeed(XoExecContext&, XoNameRef, int32_t& r_value) { r_value = XoRandomGetSeed(); }
+void XoEngineGetRandomSeed(XoExecContext&, XoNameRef, int32_t& r_value) {
+    r_value = XoRandomGetSeed();
+}
 
-void XoEngineSetRandomSeed(XoExecContext&, XoNameRef, int32_t value) { XoRandomSeed(value); }
+void XoEngineSetRandomSeed(XoExecContext&, XoNameRef, int32_t value) {
+    XoRandomSeed(value);
+}

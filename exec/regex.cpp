@@ -46,7 +46,8 @@ bool UnicodeStringOf(XoStringRef string, icu::UnicodeString& r_text) {
     int32_t length = static_cast<int32_t>(XoStringGetLength(string));
     char16_t* buffer = r_text.getBuffer(length);
     if (buffer == nullptr) return false;
-    XoStringGetChars(string, XoRangeMake(0, static_cast<uint32_t>(length)), reinterpret_cast<XoUnichar*>(buffer));
+    XoStringGetChars(string, XoRangeMake(0, static_cast<uint32_t>(length)),
+                     reinterpret_cast<XoUnichar*>(buffer));
     r_text.releaseBuffer(length);
     return true;
 }
@@ -69,7 +70,8 @@ std::shared_ptr<CacheEntry> FindOrCompile(const icu::UnicodeString& text, uint32
     UParseError parse_error;
     uint32_t icu_flags = ((flags & kFlagCaseless) != 0 ? UREGEX_CASE_INSENSITIVE : 0) |
                          ((flags & kFlagMultiline) != 0 ? UREGEX_MULTILINE : 0);
-    std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(text, icu_flags, parse_error, status));
+    std::unique_ptr<icu::RegexPattern> pattern(
+        icu::RegexPattern::compile(text, icu_flags, parse_error, status));
     if (U_FAILURE(status) || pattern == nullptr) return nullptr;
     std::shared_ptr<CacheEntry> entry(new (std::nothrow) CacheEntry, std::default_delete<CacheEntry>());
     if (entry == nullptr) return nullptr;
@@ -124,7 +126,9 @@ bool GroupPositions(const XoRegexMatch* match, XoStringRef text, uint32_t group,
 }
 
 // The group a slot of matchText receives: group 1 first, after group 49 the whole match.
-uint32_t GroupOfSlot(uint32_t slot) { return (slot + 1) % kXoRegexGroupLimit; }
+uint32_t GroupOfSlot(uint32_t slot) {
+    return (slot + 1) % kXoRegexGroupLimit;
+}
 
 // Compiles case-sensitively and runs over the whole text: true when the run completed, with
 // the record handed over in r_match. A pattern that does not compile, or a run that fails,
@@ -166,7 +170,8 @@ struct XoRegexMatch {
 bool XoRegexCompile(XoStringRef pattern, bool case_sensitive, XoRegexMatch*& r_match) {
     icu::UnicodeString text;
     if (!UnicodeStringOf(pattern, text)) return false;
-    std::shared_ptr<CacheEntry> entry = FindOrCompile(text, case_sensitive ? 0u : static_cast<uint32_t>(kFlagCaseless));
+    std::shared_ptr<CacheEntry> entry =
+        FindOrCompile(text, case_sensitive ? 0u : static_cast<uint32_t>(kFlagCaseless));
     if (entry == nullptr) return false;
     std::unique_ptr<XoRegexMatch> match(new (std::nothrow) XoRegexMatch);
     if (match == nullptr) return false;
@@ -182,9 +187,13 @@ bool XoRegexCompile(XoStringRef pattern, bool case_sensitive, XoRegexMatch*& r_m
     return true;
 }
 
-void XoRegexMatchDelete(XoRegexMatch* match) { delete match; }
+void XoRegexMatchDelete(XoRegexMatch* match) {
+    delete match;
+}
 
-uint32_t XoRegexGetGroupCount(const XoRegexMatch* match) { return match->entry->groups; }
+uint32_t XoRegexGetGroupCount(const XoRegexMatch* match) {
+    return match->entry->groups;
+}
 
 bool XoRegexGetGroup(const XoRegexMatch* match, uint32_t group, uint32_t& r_start, uint32_t& r_end) {
     if (group >= kXoRegexGroupLimit || match->pairs[2 * group] < 0) return false;
@@ -262,8 +271,9 @@ void XoRegexCacheFlush() {
 }
 
 uint32_t XoRegexCacheGetCount() {
-    return static_cast<uint32_t>(std::count_if(std::begin(s_cache), std::end(s_cache),
-                                               [](const std::shared_ptr<CacheEntry>& slot) { return slot != nullptr; }));
+    return static_cast<uint32_t>(
+        std::count_if(std::begin(s_cache), std::end(s_cache),
+                      [](const std::shared_ptr<CacheEntry>& slot) { return slot != nullptr; }));
 }
 
 namespace {
@@ -354,7 +364,8 @@ void XoStringsEvalReplaceText(XoExecContext& context, XoStringRef text, XoString
         offset = from = end;
         if (anchored) break;
     }
-    if (offset < length && !XoStringAppendSubstring(result.get(), text, XoRangeMake(offset, length - offset))) {
+    if (offset < length &&
+        !XoStringAppendSubstring(result.get(), text, XoRangeMake(offset, length - offset))) {
         context.status = kXoExecStatusError;
         return;
     }

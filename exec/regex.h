@@ -121,5 +121,5 @@ class XoExpressionMatcher final : public XoPatternMatcher {
 // The native wildcard matcher over bytes: "*" any run, "?" any one character, "[...]" a set
 // ("!" first negates, "]" first is a member, "a-c" a range, exact comparison), any other byte
 // itself, lowered by the ASCII rules first when caseless.
-bool XoWildcardMatchNative(const char* text, uint32_t text_length, const char* pattern, uint32_t pattern_length,
-                           bool caseless);
+bool XoWildcardMatchNative(const char* text, uint32_t text_length, const char* pattern,
+                           uint32_t pattern_length, bool caseless);

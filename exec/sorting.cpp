@@ -48,10 +48,11 @@ double LeadingNumber(XoExecContext& context, XoStringRef text) {
     uint32_t length = XoStringGetLength(text);
     if (units == nullptr) return kXoSortLowestKey;
     uint32_t start = 0;
-    while (start < length && IsWhiteSpace(units[start])) start++;
+    while (start < length && IsWhiteSpace(units[start]))
+        start++;
     uint32_t end = start;
-    while (end < length && ((units[end] >= '0' && units[end] <= '9') || units[end] == '+' || units[end] == '-' ||
-                            units[end] == '.'))
+    while (end < length && ((units[end] >= '0' && units[end] <= '9') || units[end] == '+' ||
+                            units[end] == '-' || units[end] == '.'))
         end++;
     if (end == start) return kXoSortLowestKey;
     XoAutoRef<XoString> run;
@@ -184,8 +185,8 @@ class CollatorHolder {
 
 } // namespace
 
-bool XoSortItems(XoExecContext& context, uint32_t direction, uint32_t kind, const XoValueRef* items, uint32_t count,
-                 XoExpression* key, uint32_t* r_order) {
+bool XoSortItems(XoExecContext& context, uint32_t direction, uint32_t kind, const XoValueRef* items,
+                 uint32_t count, XoExpression* key, uint32_t* r_order) {
     XoVariable* each = nullptr;
     if (key != nullptr) {
         each = XoVariableEnsureGlobal(XoNAME("each"));
@@ -261,7 +262,8 @@ bool SplitText(XoStringRef text, XoStringRef delimiter, std::vector<XoAutoRef<Xo
         bool more = XoStringFirstIndexOf(text, delimiter, offset, kXoStringOptionsExact, found);
         uint32_t end = more ? found : length;
         r_pieces.emplace_back();
-        if (!XoStringCopySubstring(text, XoRangeMake(offset, end - offset), r_pieces.back().out())) return false;
+        if (!XoStringCopySubstring(text, XoRangeMake(offset, end - offset), r_pieces.back().out()))
+            return false;
         if (!more) return true;
         offset = found + step;
     }
@@ -275,15 +277,17 @@ bool SortText(XoExecContext& context, XoStringRef text, uint32_t chunk_type, boo
     std::vector<XoAutoRef<XoString>> pieces;
     if (!SplitText(text, delimiter, pieces)) return false;
     // A text of lines that ends with the delimiter keeps it at the end, after the sorted lines.
-    bool trailing = chunk_type != kXoChunkTypeItem && pieces.size() > 1 && XoStringGetLength(pieces.back().get()) == 0;
+    bool trailing =
+        chunk_type != kXoChunkTypeItem && pieces.size() > 1 && XoStringGetLength(pieces.back().get()) == 0;
     if (trailing) pieces.pop_back();
 
     std::vector<XoValueRef> items(pieces.size());
-    for (size_t i = 0; i < pieces.size(); i++) items[i] = pieces[i].get();
+    for (size_t i = 0; i < pieces.size(); i++)
+        items[i] = pieces[i].get();
     std::vector<uint32_t> order(pieces.size());
     uint32_t count = static_cast<uint32_t>(pieces.size());
-    if (!XoSortItems(context, ascending ? kXoSortAscending : kXoSortDescending, kind, items.data(), count, key,
-                     order.data()))
+    if (!XoSortItems(context, ascending ? kXoSortAscending : kXoSortDescending, kind, items.data(), count,
+                     key, order.data()))
         return false;
 
     XoAutoRef<XoString> joined;

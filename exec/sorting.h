@@ -28,5 +28,5 @@ inline constexpr double kXoSortLowestKey = -1.7976931348623157e308;
 // (count entries, supplied by the caller) receives the indices of the items in sorted order;
 // equal keys keep their input order in both directions. False with a pending error or the
 // context's status on failure.
-bool XoSortItems(XoExecContext& context, uint32_t direction, uint32_t kind, const XoValueRef* items, uint32_t count,
-                 XoExpression* key, uint32_t* r_order);
+bool XoSortItems(XoExecContext& context, uint32_t direction, uint32_t kind, const XoValueRef* items,
+                 uint32_t count, XoExpression* key, uint32_t* r_order);

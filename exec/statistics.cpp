@@ -15,8 +15,10 @@ namespace {
 // A result that is not finite although every value is raises 7 or 152 and is not written; when
 // some value is already not finite the result passes through.
 void Finish(XoExecContext& context, const double* numbers, uint32_t count, double result, double& r_number) {
-    if (!std::isfinite(result) && std::all_of(numbers, numbers + count, [](double x) { return std::isfinite(x); })) {
-        context.raiseError(std::isnan(result) ? kXoExecErrorNumberNotANumber : kXoExecErrorNumberOverflow, nullptr);
+    if (!std::isfinite(result) &&
+        std::all_of(numbers, numbers + count, [](double x) { return std::isfinite(x); })) {
+        context.raiseError(std::isnan(result) ? kXoExecErrorNumberNotANumber : kXoExecErrorNumberOverflow,
+                           nullptr);
         return;
     }
     r_number = result;
@@ -24,7 +26,8 @@ void Finish(XoExecContext& context, const double* numbers, uint32_t count, doubl
 
 double Sum(const double* numbers, uint32_t count) {
     double sum = 0;
-    for (uint32_t i = 0; i < count; i++) sum += numbers[i];
+    for (uint32_t i = 0; i < count; i++)
+        sum += numbers[i];
     return sum;
 }
 
@@ -61,7 +64,8 @@ void EvalDeviation(XoExecContext& context, const double* numbers, uint32_t count
 // The first value, replaced by every later one that `better` prefers; a not-a-number compares
 // false and so is skipped unless it comes first.
 template <typename Better>
-void EvalExtreme(XoExecContext& context, const double* numbers, uint32_t count, Better better, double& r_number) {
+void EvalExtreme(XoExecContext& context, const double* numbers, uint32_t count, Better better,
+                 double& r_number) {
     if (count == 0) {
         r_number = 0;
         return;
@@ -78,7 +82,8 @@ void XoMathEvalSum(XoExecContext& context, const double* numbers, uint32_t count
     Finish(context, numbers, count, Sum(numbers, count), r_number);
 }
 
-void XoMathEvalArithmeticMean(XoExecContext& context, const double* numbers, uint32_t count, double& r_number) {
+void XoMathEvalArithmeticMean(XoExecContext& context, const double* numbers, uint32_t count,
+                              double& r_number) {
     if (count == 0) {
         r_number = 0;
         return;
@@ -86,14 +91,16 @@ void XoMathEvalArithmeticMean(XoExecContext& context, const double* numbers, uin
     Finish(context, numbers, count, Sum(numbers, count) / count, r_number);
 }
 
-void XoMathEvalGeometricMean(XoExecContext& context, const double* numbers, uint32_t count, double& r_number) {
+void XoMathEvalGeometricMean(XoExecContext& context, const double* numbers, uint32_t count,
+                             double& r_number) {
     if (count == 0) {
         r_number = 0;
         return;
     }
     double exponent = 1.0 / count;
     double product = 1;
-    for (uint32_t i = 0; i < count; i++) product *= std::pow(numbers[i], exponent);
+    for (uint32_t i = 0; i < count; i++)
+        product *= std::pow(numbers[i], exponent);
     Finish(context, numbers, count, product, r_number);
 }
 
@@ -103,7 +110,8 @@ void XoMathEvalHarmonicMean(XoExecContext& context, const double* numbers, uint3
         return;
     }
     double reciprocals = 0;
-    for (uint32_t i = 0; i < count; i++) reciprocals += 1 / numbers[i];
+    for (uint32_t i = 0; i < count; i++)
+        reciprocals += 1 / numbers[i];
     Finish(context, numbers, count, count / reciprocals, r_number);
 }
 
@@ -132,14 +140,17 @@ void XoMathEvalMedian(XoExecContext& context, const double* numbers, uint32_t co
 }
 
 void XoMathEvalMin(XoExecContext& context, const double* numbers, uint32_t count, double& r_number) {
-    EvalExtreme(context, numbers, count, [](double x, double best) { return x < best; }, r_number);
+    EvalExtreme(
+        context, numbers, count, [](double x, double best) { return x < best; }, r_number);
 }
 
 void XoMathEvalMax(XoExecContext& context, const double* numbers, uint32_t count, double& r_number) {
-    EvalExtreme(context, numbers, count, [](double x, double best) { return x > best; }, r_number);
+    EvalExtreme(
+        context, numbers, count, [](double x, double best) { return x > best; }, r_number);
 }
 
-void XoMathEvalAverageDeviation(XoExecContext& context, const double* numbers, uint32_t count, double& r_number) {
+void XoMathEvalAverageDeviation(XoExecContext& context, const double* numbers, uint32_t count,
+                                double& r_number) {
     EvalDeviation(context, numbers, count, kAverageDeviation, r_number);
 }
 
@@ -148,11 +159,13 @@ void XoMathEvalPopulationStandardDeviation(XoExecContext& context, const double*
     EvalDeviation(context, numbers, count, kPopulationStandardDeviation, r_number);
 }
 
-void XoMathEvalPopulationVariance(XoExecContext& context, const double* numbers, uint32_t count, double& r_number) {
+void XoMathEvalPopulationVariance(XoExecContext& context, const double* numbers, uint32_t count,
+                                  double& r_number) {
     EvalDeviation(context, numbers, count, kPopulationVariance, r_number);
 }
 
-void XoMathEvalStandardDeviation(XoExecContext& context, const double* numbers, uint32_t count, double& r_number) {
+void XoMathEvalStandardDeviation(XoExecContext& context, const double* numbers, uint32_t count,
+                                 double& r_number) {
     EvalDeviation(context, numbers, count, kSampleStandardDeviation, r_number);
 }
 

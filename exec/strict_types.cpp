@@ -7,10 +7,16 @@
 
 namespace {
 
-uint32_t TypeOf(XoValueRef value) { return XoValueGetTypeCode(value); }
+uint32_t TypeOf(XoValueRef value) {
+    return XoValueGetTypeCode(value);
+}
 
-bool IsNothing(XoValueRef value) { return TypeOf(value) == kXoValueTypeCodeNull; }
-bool IsBoolean(XoValueRef value) { return TypeOf(value) == kXoValueTypeCodeBoolean; }
+bool IsNothing(XoValueRef value) {
+    return TypeOf(value) == kXoValueTypeCodeNull;
+}
+bool IsBoolean(XoValueRef value) {
+    return TypeOf(value) == kXoValueTypeCodeBoolean;
+}
 bool IsInteger(XoValueRef value) {
     return TypeOf(value) == kXoValueTypeCodeNumber && XoNumberIsInteger(static_cast<XoNumberRef>(value));
 }
@@ -21,20 +27,36 @@ bool IsReal(XoValueRef value) {
 bool IsString(XoValueRef value) {
     return TypeOf(value) == kXoValueTypeCodeName || TypeOf(value) == kXoValueTypeCodeString;
 }
-bool IsBinaryString(XoValueRef value) { return TypeOf(value) == kXoValueTypeCodeData; }
-bool IsArray(XoValueRef value) { return TypeOf(value) == kXoValueTypeCodeArray; }
+bool IsBinaryString(XoValueRef value) {
+    return TypeOf(value) == kXoValueTypeCodeData;
+}
+bool IsArray(XoValueRef value) {
+    return TypeOf(value) == kXoValueTypeCodeArray;
+}
 
 } // namespace
 
-void XoEngineEvalIsStrictlyNothing(XoExecContext&, XoValueRef value, bool& r_result) { r_result = IsNothing(value); }
-void XoEngineEvalIsStrictlyABoolean(XoExecContext&, XoValueRef value, bool& r_result) { r_result = IsBoolean(value); }
-void XoEngineEvalIsStrictlyAnInteger(XoExecContext&, XoValueRef value, bool& r_result) { r_result = IsInteger(value); }
-void XoEngineEvalIsStrictlyAReal(XoExecContext&, XoValueRef value, bool& r_result) { r_result = IsReal(value); }
-void XoEngineEvalIsStrictlyAString(XoExecContext&, XoValueRef value, bool& r_result) { r_result = IsString(value); }
+void XoEngineEvalIsStrictlyNothing(XoExecContext&, XoValueRef value, bool& r_result) {
+    r_result = IsNothing(value);
+}
+void XoEngineEvalIsStrictlyABoolean(XoExecContext&, XoValueRef value, bool& r_result) {
+    r_result = IsBoolean(value);
+}
+void XoEngineEvalIsStrictlyAnInteger(XoExecContext&, XoValueRef value, bool& r_result) {
+    r_result = IsInteger(value);
+}
+void XoEngineEvalIsStrictlyAReal(XoExecContext&, XoValueRef value, bool& r_result) {
+    r_result = IsReal(value);
+}
+void XoEngineEvalIsStrictlyAString(XoExecContext&, XoValueRef value, bool& r_result) {
+    r_result = IsString(value);
+}
 void XoEngineEvalIsStrictlyABinaryString(XoExecContext&, XoValueRef value, bool& r_result) {
     r_result = IsBinaryString(value);
 }
-void XoEngineEvalIsStrictlyAnArray(XoExecContext&, XoValueRef value, bool& r_result) { r_result = IsArray(value); }
+void XoEngineEvalIsStrictlyAnArray(XoExecContext&, XoValueRef value, bool& r_result) {
+    r_result = IsArray(value);
+}
 
 void XoEngineEvalIsNotStrictlyNothing(XoExecContext&, XoValueRef value, bool& r_result) {
     r_result = !IsNothing(value);
@@ -45,7 +67,9 @@ void XoEngineEvalIsNotStrictlyABoolean(XoExecContext&, XoValueRef value, bool& r
 void XoEngineEvalIsNotStrictlyAnInteger(XoExecContext&, XoValueRef value, bool& r_result) {
     r_result = !IsInteger(value);
 }
-void XoEngineEvalIsNotStrictlyAReal(XoExecContext&, XoValueRef value, bool& r_result) { r_result = !IsReal(value); }
+void XoEngineEvalIsNotStrictlyAReal(XoExecContext&, XoValueRef value, bool& r_result) {
+    r_result = !IsReal(value);
+}
 void XoEngineEvalIsNotStrictlyAString(XoExecContext&, XoValueRef value, bool& r_result) {
     r_result = !IsString(value);
 }

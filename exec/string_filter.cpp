@@ -3,8 +3,8 @@
 #include "exec/library_strings.h"
 #include "exec/regex.h"
 #include "foundation/text/string_search.h"
-#include "foundation/values/array.h"
 #include "foundation/text/unicode.h"
+#include "foundation/values/array.h"
 #include "foundation/values/error.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
@@ -23,7 +23,9 @@ enum : uint32_t {
     kOptionCaseless = 2,
 };
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Whether the set at pattern[at] (just after its "[") holds the character; r_next receives the
 // position after the closing "]". False (no match) for a set with no closing "]".
@@ -53,7 +55,8 @@ bool MatchSet(const char* pattern, uint32_t length, uint32_t at, char c, bool& r
 
 // Matches one pattern element (not "*") against the character: true when it matches, with
 // r_next the position after the element.
-bool MatchElement(const char* pattern, uint32_t length, uint32_t at, char c, bool caseless, uint32_t& r_next) {
+bool MatchElement(const char* pattern, uint32_t length, uint32_t at, char c, bool caseless,
+                  uint32_t& r_next) {
     char p = pattern[at];
     if (p == '?') {
         r_next = at + 1;
@@ -77,8 +80,8 @@ uint32_t ToSize(XoRange range, uint32_t length) {
 // A backtracking matcher that only ever returns to the latest star: a star can absorb anything,
 // so the earlier stars never need to give back what they took. This keeps the work at most the
 // product of the two lengths and needs no recursion, whatever pattern a script passes.
-bool XoWildcardMatchNative(const char* text, uint32_t text_length, const char* pattern, uint32_t pattern_length,
-                           bool caseless) {
+bool XoWildcardMatchNative(const char* text, uint32_t text_length, const char* pattern,
+                           uint32_t pattern_length, bool caseless) {
     uint32_t t = 0, p = 0;
     bool have_star = false;
     uint32_t star_pattern = 0, star_text = 0;
@@ -110,14 +113,16 @@ bool XoWildcardMatchNative(const char* text, uint32_t text_length, const char* p
 XoPatternMatcher::XoPatternMatcher(XoStringRef pattern_, uint32_t options_)
     : pattern(XoValueRetainAs(pattern_)), options(options_) {}
 
-XoPatternMatcher::~XoPatternMatcher() { XoValueRelease(pattern); }
+XoPatternMatcher::~XoPatternMatcher() {
+    XoValueRelease(pattern);
+}
 
 bool XoPatternMatcher::matchText(XoExecContext& context, XoStringRef text, bool& r_matched) {
     return matchRange(context, text, XoRangeMake(0, XoStringGetLength(text)), r_matched);
 }
 
-bool XoPatternMatcher::matchKeyOrElement(XoExecContext& context, XoArrayRef array, XoNameRef key, bool elements,
-                                         bool& r_matched) {
+bool XoPatternMatcher::matchKeyOrElement(XoExecContext& context, XoArrayRef array, XoNameRef key,
+                                         bool elements, bool& r_matched) {
     if (!elements) return matchText(context, XoNameGetString(key), r_matched);
     // The key comes from the array itself, so it is fetched exactly: a caseless fetch could
     // answer the element of another key that differs only in case.
@@ -130,7 +135,9 @@ bool XoPatternMatcher::matchKeyOrElement(XoExecContext& context, XoArrayRef arra
     return matchText(context, text.get(), r_matched);
 }
 
-bool XoWildcardMatcher::compile(XoExecContext&) { return true; }
+bool XoWildcardMatcher::compile(XoExecContext&) {
+    return true;
+}
 
 bool XoWildcardMatcher::matchRange(XoExecContext&, XoStringRef source, XoRange range, bool& r_matched) {
     uint32_t length = XoStringGetLength(source);
@@ -150,7 +157,8 @@ bool XoWildcardMatcher::matchRange(XoExecContext&, XoStringRef source, XoRange r
     return true;
 }
 
-XoRegexMatcher::XoRegexMatcher(XoStringRef pattern_, uint32_t options_) : XoPatternMatcher(pattern_, options_) {}
+XoRegexMatcher::XoRegexMatcher(XoStringRef pattern_, uint32_t options_)
+    : XoPatternMatcher(pattern_, options_) {}
 
 XoRegexMatcher::~XoRegexMatcher() {
     if (match != nullptr) XoRegexMatchDelete(match);
@@ -206,14 +214,18 @@ bool XoRegexMatcher::matchText(XoExecContext&, XoStringRef text, bool& r_matched
 XoExpressionMatcher::XoExpressionMatcher(XoExpression* expression_)
     : XoPatternMatcher(kXoEmptyString, 0), expression(expression_) {}
 
-bool XoExpressionMatcher::compile(XoExecContext&) { return true; }
+bool XoExpressionMatcher::compile(XoExecContext&) {
+    return true;
+}
 
-bool XoExpressionMatcher::matchRange(XoExecContext& context, XoStringRef source, XoRange range, bool& r_matched) {
+bool XoExpressionMatcher::matchRange(XoExecContext& context, XoStringRef source, XoRange range,
+                                     bool& r_matched) {
     uint32_t length = XoStringGetLength(source);
     uint32_t offset = range.offset < length ? range.offset : length;
     XoAutoRef<XoString> piece;
     XoVariable* each = XoVariableEnsureGlobal(XoNAME("each"));
-    if (each == nullptr || !XoStringCopySubstring(source, XoRangeMake(offset, ToSize(range, length)), piece.out()))
+    if (each == nullptr ||
+        !XoStringCopySubstring(source, XoRangeMake(offset, ToSize(range, length)), piece.out()))
         return false;
     each->setValue(piece.get());
     XoErrorLockGuard lock;

@@ -1,13 +1,13 @@
 // The string operations behind the operators "&", "&&", ",", "contains", "begins with" and
 // "ends with". Matches compare under the context's string options and must begin and end on
 // grapheme-cluster boundaries, so that a base letter never matches without its accents.
+#include "exec/library_strings.h"
 #include "foundation/text/string.h"
 #include "foundation/text/string_index.h"
 #include "foundation/text/string_search.h"
 #include "foundation/values/data.h"
-#include "script/interpreter/exec_context.h"
 #include "runtime/display.h"
-#include "exec/library_strings.h"
+#include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
 
 namespace {
@@ -33,7 +33,8 @@ void JoinWithSeparator(XoExecContext& context, XoUnichar separator, XoStringRef 
 
 } // namespace
 
-void XoStringsEvalConcatenate(XoExecContext& context, XoStringRef left, XoStringRef right, XoStringRef& r_string) {
+void XoStringsEvalConcatenate(XoExecContext& context, XoStringRef left, XoStringRef right,
+                              XoStringRef& r_string) {
     XoStringRef joined = nullptr;
     if (!XoStringCreateWithStrings(joined, left, right)) {
         JoinFailed(context);
@@ -52,7 +53,8 @@ void XoStringsEvalConcatenateWithComma(XoExecContext& context, XoStringRef left,
     JoinWithSeparator(context, u',', left, right, r_string);
 }
 
-void XoStringsEvalConcatenateBytes(XoExecContext& context, XoDataRef left, XoDataRef right, XoDataRef& r_data) {
+void XoStringsEvalConcatenateBytes(XoExecContext& context, XoDataRef left, XoDataRef right,
+                                   XoDataRef& r_data) {
     XoDataRef joined = nullptr;
     if (!XoDataCreateWithData(joined, left, right)) {
         JoinFailed(context);
@@ -68,7 +70,8 @@ void XoStringsEvalContains(XoExecContext& context, XoStringRef whole, XoStringRe
     uint32_t length = XoStringGetLength(whole);
     uint32_t offset = 0;
     XoRange found;
-    while (offset < length && XoStringFind(whole, XoRangeMake(offset, length - offset), part, options, found)) {
+    while (offset < length &&
+           XoStringFind(whole, XoRangeMake(offset, length - offset), part, options, found)) {
         if (IsWholeClusters(whole, found.offset, found.offset + found.length)) {
             r_result = true;
             return;
@@ -89,7 +92,8 @@ void XoStringsEvalEndsWith(XoExecContext& context, XoStringRef whole, XoStringRe
                XoStringIsGraphemeClusterBoundary(whole, XoStringGetLength(whole) - matched);
 }
 
-void XoStringsEvalDoesNotContain(XoExecContext& context, XoStringRef whole, XoStringRef part, bool& r_result) {
+void XoStringsEvalDoesNotContain(XoExecContext& context, XoStringRef whole, XoStringRef part,
+                                 bool& r_result) {
     bool contains = false;
     XoStringsEvalContains(context, whole, part, contains);
     r_result = !contains;

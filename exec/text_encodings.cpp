@@ -32,8 +32,8 @@ struct EncodingNameRow {
 };
 
 constexpr EncodingNameRow kEncodingNames[] = {
-    {"ascii", 0},    {"iso88591", 3}, {"macroman", 2}, {"native", 1}, {"utf16", 9},  {"utf16be", 6},
-    {"utf16le", 5},  {"utf32", 10},   {"utf32be", 8},  {"utf32le", 7}, {"utf8", 4},  {"cp1252", 1},
+    {"ascii", 0},   {"iso88591", 3}, {"macroman", 2}, {"native", 1},  {"utf16", 9}, {"utf16be", 6},
+    {"utf16le", 5}, {"utf32", 10},   {"utf32be", 8},  {"utf32le", 7}, {"utf8", 4},  {"cp1252", 1},
 };
 
 // Mac OS Roman bytes 0x80-0xFF as Unicode (0x00-0x7F are ASCII).
@@ -50,7 +50,9 @@ constexpr char16_t kMacRomanHigh[128] = {
     0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
 
-constexpr char16_t MacRomanToUnicode(uint8_t byte) { return byte < 0x80 ? byte : kMacRomanHigh[byte - 0x80]; }
+constexpr char16_t MacRomanToUnicode(uint8_t byte) {
+    return byte < 0x80 ? byte : kMacRomanHigh[byte - 0x80];
+}
 
 // The Mac OS Roman byte of a character, or -1.
 constexpr int UnicodeToMacRoman(char16_t unit) {
@@ -67,25 +69,27 @@ struct BytePair {
 
 // Positions whose character one of the two sets lacks, and some control positions.
 constexpr BytePair kIsoToMacAssigned[] = {
-    {14, 173},  {15, 176},  {16, 178},  {17, 179},  {18, 182},  {19, 183},  {20, 184},  {21, 185},  {22, 186},
-    {23, 189},  {24, 195},  {25, 197},  {27, 198},  {28, 215},  {29, 218},  {30, 222},  {31, 223},  {128, 240},
-    {129, 245}, {130, 226}, {131, 196}, {132, 227}, {133, 201}, {134, 160}, {135, 224}, {136, 246}, {137, 228},
-    {138, 1},   {139, 220}, {140, 206}, {141, 249}, {142, 250}, {143, 251}, {144, 253}, {145, 212}, {146, 213},
-    {147, 210}, {148, 211}, {149, 165}, {150, 208}, {151, 209}, {152, 247}, {153, 170}, {154, 2},   {155, 221},
-    {156, 207}, {157, 254}, {158, 255}, {159, 217}, {164, 219}, {166, 3},   {173, 4},   {178, 5},   {179, 6},
-    {185, 7},   {188, 11},  {189, 12},  {190, 14},  {208, 15},  {215, 16},  {221, 17},  {222, 18},  {240, 19},
-    {253, 20},  {254, 21},
+    {14, 173},  {15, 176},  {16, 178},  {17, 179},  {18, 182},  {19, 183},  {20, 184},  {21, 185},
+    {22, 186},  {23, 189},  {24, 195},  {25, 197},  {27, 198},  {28, 215},  {29, 218},  {30, 222},
+    {31, 223},  {128, 240}, {129, 245}, {130, 226}, {131, 196}, {132, 227}, {133, 201}, {134, 160},
+    {135, 224}, {136, 246}, {137, 228}, {138, 1},   {139, 220}, {140, 206}, {141, 249}, {142, 250},
+    {143, 251}, {144, 253}, {145, 212}, {146, 213}, {147, 210}, {148, 211}, {149, 165}, {150, 208},
+    {151, 209}, {152, 247}, {153, 170}, {154, 2},   {155, 221}, {156, 207}, {157, 254}, {158, 255},
+    {159, 217}, {164, 219}, {166, 3},   {173, 4},   {178, 5},   {179, 6},   {185, 7},   {188, 11},
+    {189, 12},  {190, 14},  {208, 15},  {215, 16},  {221, 17},  {222, 18},  {240, 19},  {253, 20},
+    {254, 21},
 };
 
 constexpr BytePair kMacToIsoAssigned[] = {
-    {1, 138},   {2, 154},   {3, 166},   {4, 173},   {5, 178},   {6, 179},   {7, 185},   {11, 188},  {12, 189},
-    {14, 190},  {15, 208},  {16, 215},  {17, 221},  {18, 222},  {19, 240},  {20, 253},  {21, 254},  {160, 134},
-    {165, 149}, {170, 153}, {173, 14},  {176, 15},  {178, 16},  {179, 17},  {182, 18},  {183, 19},  {184, 20},
-    {185, 21},  {186, 22},  {189, 23},  {195, 24},  {196, 131}, {197, 25},  {198, 27},  {201, 133}, {206, 140},
-    {207, 156}, {208, 150}, {209, 151}, {210, 147}, {211, 148}, {212, 145}, {213, 146}, {215, 28},  {217, 159},
-    {218, 29},  {219, 164}, {220, 139}, {221, 155}, {222, 30},  {223, 31},  {224, 135}, {226, 130}, {227, 132},
-    {228, 137}, {240, 128}, {245, 129}, {246, 136}, {247, 152}, {249, 141}, {250, 142}, {251, 143}, {253, 144},
-    {254, 157}, {255, 158},
+    {1, 138},   {2, 154},   {3, 166},   {4, 173},   {5, 178},   {6, 179},   {7, 185},   {11, 188},
+    {12, 189},  {14, 190},  {15, 208},  {16, 215},  {17, 221},  {18, 222},  {19, 240},  {20, 253},
+    {21, 254},  {160, 134}, {165, 149}, {170, 153}, {173, 14},  {176, 15},  {178, 16},  {179, 17},
+    {182, 18},  {183, 19},  {184, 20},  {185, 21},  {186, 22},  {189, 23},  {195, 24},  {196, 131},
+    {197, 25},  {198, 27},  {201, 133}, {206, 140}, {207, 156}, {208, 150}, {209, 151}, {210, 147},
+    {211, 148}, {212, 145}, {213, 146}, {215, 28},  {217, 159}, {218, 29},  {219, 164}, {220, 139},
+    {221, 155}, {222, 30},  {223, 31},  {224, 135}, {226, 130}, {227, 132}, {228, 137}, {240, 128},
+    {245, 129}, {246, 136}, {247, 152}, {249, 141}, {250, 142}, {251, 143}, {253, 144}, {254, 157},
+    {255, 158},
 };
 
 // The standard mapping where the character exists in both sets, then the assigned positions.
@@ -95,7 +99,8 @@ constexpr std::array<uint8_t, 256> kIsoToMac = [] {
         int mac = UnicodeToMacRoman(char16_t(byte));
         table[byte] = uint8_t(mac >= 0 ? mac : byte);
     }
-    for (BytePair pair : kIsoToMacAssigned) table[pair.in] = pair.out;
+    for (BytePair pair : kIsoToMacAssigned)
+        table[pair.in] = pair.out;
     return table;
 }();
 
@@ -105,7 +110,8 @@ constexpr std::array<uint8_t, 256> kMacToIso = [] {
         char16_t unit = MacRomanToUnicode(uint8_t(byte));
         table[byte] = uint8_t(unit < 256 ? unit : byte);
     }
-    for (BytePair pair : kMacToIsoAssigned) table[pair.in] = pair.out;
+    for (BytePair pair : kMacToIsoAssigned)
+        table[pair.in] = pair.out;
     return table;
 }();
 
@@ -139,19 +145,29 @@ bool EncodeEightBit(XoStringRef string, int (*to_byte)(char16_t), XoDataRef& r_d
     return true;
 }
 
-bool DecodeEightBit(const uint8_t* bytes, uint32_t count, char16_t (*to_unit)(uint8_t), XoStringRef& r_string) {
+bool DecodeEightBit(const uint8_t* bytes, uint32_t count, char16_t (*to_unit)(uint8_t),
+                    XoStringRef& r_string) {
     XoUnichar* units = nullptr;
     if (!XoMemoryAllocateTyped(size_t(count) + 1, units)) return false;
-    for (uint32_t i = 0; i < count; i++) units[i] = to_unit(bytes[i]);
+    for (uint32_t i = 0; i < count; i++)
+        units[i] = to_unit(bytes[i]);
     bool made = XoStringCreateWithChars(units, count, r_string);
     XoMemoryDeallocate(units);
     return made;
 }
 
-int LatinByte(char16_t unit) { return unit < 256 ? int(unit) : -1; }
-char16_t LatinUnit(uint8_t byte) { return byte; }
-int MacRomanByte(char16_t unit) { return UnicodeToMacRoman(unit); }
-char16_t MacRomanUnit(uint8_t byte) { return MacRomanToUnicode(byte); }
+int LatinByte(char16_t unit) {
+    return unit < 256 ? int(unit) : -1;
+}
+char16_t LatinUnit(uint8_t byte) {
+    return byte;
+}
+int MacRomanByte(char16_t unit) {
+    return UnicodeToMacRoman(unit);
+}
+char16_t MacRomanUnit(uint8_t byte) {
+    return MacRomanToUnicode(byte);
+}
 
 // --- the languages of the legacy uniEncode and uniDecode forms --------------------------------
 
@@ -161,20 +177,21 @@ struct LanguageRow {
 };
 
 constexpr LanguageRow kLanguages[] = {
-    {"ansi", 0},      {"arabic", 5},  {"bulgarian", 9}, {"chinese", 3},       {"english", 0},    {"greek", 12},
-    {"hebrew", 6},    {"japanese", 2}, {"korean", 4},   {"lithuanian", 16},   {"polish", 11},    {"roman", 1},
-    {"russian", 7},   {"simpleChinese", 13}, {"thai", 14}, {"turkish", 8},    {"ukrainian", 10}, {"unicode", 17},
-    {"utf8", 18},     {"vietnamese", 15}, {"w", 17},    {"*", 0},
+    {"ansi", 0},    {"arabic", 5},     {"bulgarian", 9}, {"chinese", 3},        {"english", 0},
+    {"greek", 12},  {"hebrew", 6},     {"japanese", 2},  {"korean", 4},         {"lithuanian", 16},
+    {"polish", 11}, {"roman", 1},      {"russian", 7},   {"simpleChinese", 13}, {"thai", 14},
+    {"turkish", 8}, {"ukrainian", 10}, {"unicode", 17},  {"utf8", 18},          {"vietnamese", 15},
+    {"w", 17},      {"*", 0},
 };
 
 constexpr uint32_t kLanguageUnicode = 17;
 
 // The code page of each language code, by the converter name ICU knows it under.
 constexpr const char* kLanguageConverters[] = {
-    "windows-1252", "macintosh",    "windows-31j",  "windows-950",  "windows-949",  "windows-1256",
-    "windows-1255", "windows-1251", "windows-1254", "windows-1251", "windows-1251", "windows-1250",
-    "windows-1253", "windows-936",  "windows-874",  "windows-1258", "windows-1257", nullptr,
-    "UTF-8",
+    "windows-1252", "macintosh",    "windows-31j",  "windows-950",  "windows-949",
+    "windows-1256", "windows-1255", "windows-1251", "windows-1254", "windows-1251",
+    "windows-1251", "windows-1250", "windows-1253", "windows-936",  "windows-874",
+    "windows-1258", "windows-1257", nullptr,        "UTF-8",
 };
 
 uint32_t LanguageOfName(XoNameRef language) {
@@ -231,7 +248,8 @@ bool UnicodeToCodePage(const char* name, const uint8_t* bytes, uint32_t count, X
     if (made) {
         status = U_ZERO_ERROR;
         ucnv_fromUChars(converter.get(), out, needed + 1, units, int32_t(unit_count), &status);
-        made = U_SUCCESS(status) && XoDataCreateWithBytes(reinterpret_cast<const uint8_t*>(out), uint32_t(needed), r_data);
+        made = U_SUCCESS(status) &&
+               XoDataCreateWithBytes(reinterpret_cast<const uint8_t*>(out), uint32_t(needed), r_data);
     }
     XoMemoryDeallocate(out);
     XoMemoryDeallocate(units);
@@ -243,24 +261,100 @@ bool UnicodeToCodePage(const char* name, const uint8_t* bytes, uint32_t count, X
 // The property names by the foundation's property number (17 has none). 0-56 binary, 57-79
 // enumerated, 80 numeric, 81-86 code point valued, 87-94 string valued.
 constexpr const char* kPropertyNames[kXoUnicodePropertyCount] = {
-    "Alphabetic", "ASCII Hex Digit", "Bidi Control", "Bidi Mirrored", "Dash", "Default Ignorable Codepoint",
-    "Deprecated", "Diacritic", "Extender", "Full Composition Exclusion", "Grapheme Base", "Grapheme Extend",
-    "Grapheme Link", "Hex Digit", "Hyphen", "ID Continue", "ID Start", nullptr, "IDS Binary Operator",
-    "IDS Trinary Operator", "Join Control", "Logical Order Exception", "Lowercase", "Math",
-    "Noncharacter Codepoint", "Quotation Mark", "Radical", "Soft Dotted", "Terminal Punctuation",
-    "Unified Ideograph", "Uppercase", "White Space", "XID Continue", "XID Start", "CASE SENSITIVE", "STerm",
-    "Variation Selector", "NFD INERT", "NFKD INERT", "NFC INERT", "NFKC INERT", "SEGMENT STARTER",
-    "Pattern Syntax", "Pattern White Space", "POSIX ALNUM", "POSIX BLANK", "POSIX GRAPH", "POSIX PRINT",
-    "POSIX HEX DIGIT", "Cased", "Case Ignorable", "Changes When Lowercased", "Changes When Uppercased",
-    "Changes When Titlecased", "Changes When Casefolded", "Changes When Casemapped",
-    "Changes When NFKC Casefolded", "Bidi Class", "Block", "Canonical Combining Class", "Decomposition Type",
-    "East Asian Width", "General Category", "Joining Group", "Joining Type", "Line Break", "Numeric Type",
-    "Script", "Hangul Syllable Type", "NFD Quick Check", "NFKD Quick Check", "NFC Quick Check",
-    "NFKC Quick Check", "LEAD CANONICAL COMBINING CLASS", "TRAIL CANONICAL COMBINING CLASS",
-    "Grapheme Cluster Break", "Sentence Break", "Word Break", "Bidi Paired Bracket Type",
-    "GENERAL CATEGORY MASK", "Numeric Value", "Bidi Mirroring Glyph", "Simple Case Folding",
-    "Simple Lowercase Mapping", "Simple Titlecase Mapping", "Simple Uppercase Mapping", "Bidi Paired Bracket",
-    "Age", "Case Folding", "ISO Comment", "Lowercase Mapping", "Name", "Titlecase Mapping", "Unicode 1 Name",
+    "Alphabetic",
+    "ASCII Hex Digit",
+    "Bidi Control",
+    "Bidi Mirrored",
+    "Dash",
+    "Default Ignorable Codepoint",
+    "Deprecated",
+    "Diacritic",
+    "Extender",
+    "Full Composition Exclusion",
+    "Grapheme Base",
+    "Grapheme Extend",
+    "Grapheme Link",
+    "Hex Digit",
+    "Hyphen",
+    "ID Continue",
+    "ID Start",
+    nullptr,
+    "IDS Binary Operator",
+    "IDS Trinary Operator",
+    "Join Control",
+    "Logical Order Exception",
+    "Lowercase",
+    "Math",
+    "Noncharacter Codepoint",
+    "Quotation Mark",
+    "Radical",
+    "Soft Dotted",
+    "Terminal Punctuation",
+    "Unified Ideograph",
+    "Uppercase",
+    "White Space",
+    "XID Continue",
+    "XID Start",
+    "CASE SENSITIVE",
+    "STerm",
+    "Variation Selector",
+    "NFD INERT",
+    "NFKD INERT",
+    "NFC INERT",
+    "NFKC INERT",
+    "SEGMENT STARTER",
+    "Pattern Syntax",
+    "Pattern White Space",
+    "POSIX ALNUM",
+    "POSIX BLANK",
+    "POSIX GRAPH",
+    "POSIX PRINT",
+    "POSIX HEX DIGIT",
+    "Cased",
+    "Case Ignorable",
+    "Changes When Lowercased",
+    "Changes When Uppercased",
+    "Changes When Titlecased",
+    "Changes When Casefolded",
+    "Changes When Casemapped",
+    "Changes When NFKC Casefolded",
+    "Bidi Class",
+    "Block",
+    "Canonical Combining Class",
+    "Decomposition Type",
+    "East Asian Width",
+    "General Category",
+    "Joining Group",
+    "Joining Type",
+    "Line Break",
+    "Numeric Type",
+    "Script",
+    "Hangul Syllable Type",
+    "NFD Quick Check",
+    "NFKD Quick Check",
+    "NFC Quick Check",
+    "NFKC Quick Check",
+    "LEAD CANONICAL COMBINING CLASS",
+    "TRAIL CANONICAL COMBINING CLASS",
+    "Grapheme Cluster Break",
+    "Sentence Break",
+    "Word Break",
+    "Bidi Paired Bracket Type",
+    "GENERAL CATEGORY MASK",
+    "Numeric Value",
+    "Bidi Mirroring Glyph",
+    "Simple Case Folding",
+    "Simple Lowercase Mapping",
+    "Simple Titlecase Mapping",
+    "Simple Uppercase Mapping",
+    "Bidi Paired Bracket",
+    "Age",
+    "Case Folding",
+    "ISO Comment",
+    "Lowercase Mapping",
+    "Name",
+    "Titlecase Mapping",
+    "Unicode 1 Name",
     "Uppercase Mapping",
 };
 
@@ -283,7 +377,8 @@ bool LookupProperty(XoStringRef name, XoUnicodeProperty& r_property) {
     if (!made) return false;
     for (XoUnicodeProperty property = 0; property < kXoUnicodePropertyCount; property++) {
         const char* row = kPropertyNames[property];
-        if (row != nullptr && XoStringIsEqualToCString(spaced.get(), row, kXoStringOptionsNormalizedCaseless)) {
+        if (row != nullptr &&
+            XoStringIsEqualToCString(spaced.get(), row, kXoStringOptionsNormalizedCaseless)) {
             r_property = property;
             return true;
         }
@@ -328,7 +423,8 @@ bool StringProperty(XoCodepoint codepoint, XoUnicodeProperty property, XoValueRe
             string = XoValueRetainAs(kXoEmptyString);
         } else {
             uint32_t count = 0;
-            while (text[count] != 0) count++;
+            while (text[count] != 0)
+                count++;
             bool made = XoStringCreateWithChars(text, count, string);
             XoMemoryDeallocate(text);
             if (!made) return false;
@@ -421,7 +517,8 @@ bool XoEncodingDecodeBytes(const uint8_t* bytes, uint32_t count, uint32_t encodi
     return XoStringCreateWithBytes(bytes, count, XoStringEncoding(encoding), false, r_string);
 }
 
-void XoStringsEvalTextDecode(XoExecContext& context, XoStringRef encoding, XoDataRef data, XoStringRef& r_string) {
+void XoStringsEvalTextDecode(XoExecContext& context, XoStringRef encoding, XoDataRef data,
+                             XoStringRef& r_string) {
     uint32_t id = 0;
     if (!XoEncodingLookupName(encoding, id)) {
         context.raiseError(kXoExecErrorTextDecodeEncoding, encoding);
@@ -435,7 +532,8 @@ void XoStringsEvalTextDecode(XoExecContext& context, XoStringRef encoding, XoDat
     r_string = string;
 }
 
-void XoStringsEvalTextEncode(XoExecContext& context, XoStringRef encoding, XoStringRef string, XoDataRef& r_data) {
+void XoStringsEvalTextEncode(XoExecContext& context, XoStringRef encoding, XoStringRef string,
+                             XoDataRef& r_data) {
     uint32_t id = 0;
     if (!XoEncodingLookupName(encoding, id)) {
         context.raiseError(kXoExecErrorTextEncodeEncoding, encoding);
@@ -475,8 +573,8 @@ void XoFiltersEvalUniEncodeToEncoding(XoExecContext& context, XoDataRef data, Xo
     XoDataRef result = nullptr;
     bool made = code == kLanguageUnicode
                     ? XoDataCopy(data, result)
-                    : CodePageToUnicode(kLanguageConverters[code], XoDataGetBytePtr(data), XoDataGetLength(data),
-                                        result);
+                    : CodePageToUnicode(kLanguageConverters[code], XoDataGetBytePtr(data),
+                                        XoDataGetLength(data), result);
     if (!made) {
         context.status = kXoExecStatusError;
         return;
@@ -490,8 +588,8 @@ void XoFiltersEvalUniDecodeFromEncoding(XoExecContext& context, XoDataRef data, 
     XoDataRef result = nullptr;
     bool made = code == kLanguageUnicode
                     ? XoDataCopy(data, result)
-                    : UnicodeToCodePage(kLanguageConverters[code], XoDataGetBytePtr(data), XoDataGetLength(data),
-                                        result);
+                    : UnicodeToCodePage(kLanguageConverters[code], XoDataGetBytePtr(data),
+                                        XoDataGetLength(data), result);
     if (!made) {
         context.status = kXoExecStatusError;
         return;
@@ -501,7 +599,8 @@ void XoFiltersEvalUniDecodeFromEncoding(XoExecContext& context, XoDataRef data, 
 
 // --- normalisation and properties -----------------------------------------------------------------
 
-void XoStringsEvalNormalizeText(XoExecContext& context, XoStringRef string, XoStringRef form, XoStringRef& r_string) {
+void XoStringsEvalNormalizeText(XoExecContext& context, XoStringRef string, XoStringRef form,
+                                XoStringRef& r_string) {
     struct FormRow {
         const char* name;
         bool (*copy)(XoStringRef, XoStringRef&);
@@ -563,7 +662,8 @@ void TranslateBytes(XoExecContext& context, XoDataRef data, const std::array<uin
     }
     const uint8_t* in = XoDataGetBytePtr(data);
     uint8_t* out = XoDataGetBytePtr(result);
-    for (uint32_t i = 0; i < length; i++) out[i] = table[in[i]];
+    for (uint32_t i = 0; i < length; i++)
+        out[i] = table[in[i]];
     XoDataRef frozen = nullptr;
     if (!XoDataCopyAndRelease(result, frozen)) {
         XoValueRelease(result);

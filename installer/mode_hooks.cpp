@@ -2,6 +2,10 @@
 // the "_internal" statement.
 #include "installer/mode_hooks.h"
 
-XoStatement* XoModeNewStatement(int16_t) { return nullptr; }
+XoStatement* XoModeNewStatement(int16_t) {
+    return nullptr;
+}
 
-XoExpression* XoModeNewFunction(int16_t) { return nullptr; }
+XoExpression* XoModeNewFunction(int16_t) {
+    return nullptr;
+}

@@ -13,8 +13,8 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "network/url_verbs.h"
-#include "script/interpreter/exec_context.h"
 #include "objects/object.h"
+#include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
 
 #include <arpa/inet.h>

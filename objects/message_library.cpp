@@ -315,9 +315,13 @@ void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string) {
     if (!MakeFrontOrBackList(Xobackscripts, r_string)) context.status = kXoExecStatusError;
 }
 
-void XoEngineExecLockMessages(XoExecContext&) { Xolockmessages = true; }
+void XoEngineExecLockMessages(XoExecContext&) {
+    Xolockmessages = true;
+}
 
-void XoEngineExecUnlockMessages(XoExecContext&) { Xolockmessages = false; }
+void XoEngineExecUnlockMessages(XoExecContext&) {
+    Xolockmessages = false;
+}
 
 void XoEngineExecLockErrors(XoExecContext& context) {
     // The running handler's object receives the "errorDialog" reports while the lock holds.

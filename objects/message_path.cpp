@@ -58,7 +58,9 @@ bool IsPassOrNotHandled(uint32_t status) {
 
 // The recursion guard also keeps the room left on the running stack, which a fiber's smaller
 // stack may make the tighter bound.
-bool BeyondRecursionLimit() { return Xorecursioncheck && XoStackIsExhausted(); }
+bool BeyondRecursionLimit() {
+    return Xorecursioncheck && XoStackIsExhausted();
+}
 
 void AddLongIdError(uint16_t code, XoObject* object) {
     XoAutoRef<XoString> id;

@@ -8,9 +8,9 @@
 class XoExecContext;
 
 enum XoObjectsNotBuiltOperation : uint32_t {
-    kXoNotBuiltObjectRecord,      // the object records of stack files
-    kXoNotBuiltFonts,             // effective fonts of objects
-    kXoNotBuiltDeleteObjects,     // deleting objects named by chunks
+    kXoNotBuiltObjectRecord,  // the object records of stack files
+    kXoNotBuiltFonts,         // effective fonts of objects
+    kXoNotBuiltDeleteObjects, // deleting objects named by chunks
 };
 
 // The operation's name.

@@ -342,8 +342,10 @@ class XoObject : public XoDLList {
     // handler of this object has the message's name (a handler reading or setting its own
     // property reaches the stored value). getProp's value is what the handler left in the
     // result.
-    uint32_t sendGetProp(XoExecContext& context, XoNameRef set_name, XoNameRef property_name, XoValueRef& r_value);
-    uint32_t sendSetProp(XoExecContext& context, XoNameRef set_name, XoNameRef property_name, XoValueRef value);
+    uint32_t sendGetProp(XoExecContext& context, XoNameRef set_name, XoNameRef property_name,
+                         XoValueRef& r_value);
+    uint32_t sendSetProp(XoExecContext& context, XoNameRef set_name, XoNameRef property_name,
+                         XoValueRef value);
 
     // Typed wrappers for engine code: a get writes its out value only on success; a set that
     // fails leaves the context's status at error.
@@ -476,8 +478,8 @@ class XoObject : public XoDLList {
   private:
     void freeHandlerList();
     bool collectLongName(uint32_t form, uint32_t part, XoStringRef& r_text);
-    uint32_t sendPropertyMessage(XoExecContext& context, uint32_t kind, XoNameRef set_name, XoNameRef property_name,
-                                 XoValueRef value);
+    uint32_t sendPropertyMessage(XoExecContext& context, uint32_t kind, XoNameRef set_name,
+                                 XoNameRef property_name, XoValueRef value);
 };
 
 // The next object id of a stack (its newId); 0 while there is no stack class to give one.

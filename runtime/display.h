@@ -2,10 +2,10 @@
 // call (display.h), secure mode (secure_mode.h) and the system paths (system_paths.h). These
 // headers include the foundation and the interfaces of the folders below the runtime.
 //
-// The display: colour parsing and the colour names, the abort-key poll, the pending messages and the wait loop. A
-// display without windows (the headless display, this build's only one) keeps its pending
-// messages in a queue that its waits deliver; while a wait dispatches, the deletion pool has a
-// level of its own, so objects deleted during the wait are freed when it ends.
+// The display: colour parsing and the colour names, the abort-key poll, the pending messages and the wait
+// loop. A display without windows (the headless display, this build's only one) keeps its pending messages in
+// a queue that its waits deliver; while a wait dispatches, the deletion pool has a level of its own, so
+// objects deleted during the wait are freed when it ends.
 #pragma once
 
 #include "foundation/text/number_format.h"

@@ -6,6 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/setup.sh"
 python3 "$root/tools/check_layers.py" "$root"
+bash "$root/tools/check_format.sh"
 cmake -S "$root" -B "$root/build/optimised" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVISH_WERROR=ON -DTARVISH_BENCH=ON
 cmake --build "$root/build/optimised"
 build="$root/build/test"

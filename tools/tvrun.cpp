@@ -47,8 +47,9 @@ bool ReadScript(const char* path, std::string& r_text) {
 }
 
 bool MakeString(const std::string& text, XoStringRef& r_string) {
-    return XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()),
-                                   kXoStringEncodingUTF8, false, r_string);
+    return XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                   static_cast<uint32_t>(text.size()), kXoStringEncodingUTF8, false,
+                                   r_string);
 }
 
 // The list's lines on standard error, each ended by a line feed.

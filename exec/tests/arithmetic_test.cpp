@@ -82,10 +82,14 @@ TEST_F(ArithmeticTest, ResultsThatAreNotFiniteRaiseErrors) {
         const char* error;
     };
     const Case cases[] = {
-        {"divide", XoMathDivide, 1, 0, "153,0,0"},   {"divide", XoMathDivide, 0, 0, "153,0,0"},
-        {"div", XoMathDiv, 1, 0, "153,0,0"},         {"mod", XoMathMod, 1, 0, "153,0,0"},
-        {"wrap", XoMathWrap, 1, 0, "153,0,0"},       {"power", XoMathPower, 0, -1, "153,0,0"},
-        {"power", XoMathPower, 10, 400, "152,0,0"}, {"power", XoMathPower, -8, 1.0 / 3, "7,0,0"},
+        {"divide", XoMathDivide, 1, 0, "153,0,0"},
+        {"divide", XoMathDivide, 0, 0, "153,0,0"},
+        {"div", XoMathDiv, 1, 0, "153,0,0"},
+        {"mod", XoMathMod, 1, 0, "153,0,0"},
+        {"wrap", XoMathWrap, 1, 0, "153,0,0"},
+        {"power", XoMathPower, 0, -1, "153,0,0"},
+        {"power", XoMathPower, 10, 400, "152,0,0"},
+        {"power", XoMathPower, -8, 1.0 / 3, "7,0,0"},
         {"multiply", XoMathMultiply, 1e308, 10, "152,0,0"},
         {"subtract", XoMathSubtract, -1e308, 1e308, "152,0,0"},
     };
@@ -108,7 +112,8 @@ class ArrayArithmeticTest : public ScriptErrorsFixture {
         EXPECT_TRUE(XoArrayCreateMutable(array));
         for (const auto& [key, text] : pairs) {
             XoAutoRef<XoName> name;
-            EXPECT_TRUE(XoNameCreateWithNativeChars(key, uint32_t(std::char_traits<char>::length(key)), name.out()));
+            EXPECT_TRUE(
+                XoNameCreateWithNativeChars(key, uint32_t(std::char_traits<char>::length(key)), name.out()));
             EXPECT_TRUE(XoArrayStoreValue(array, true, name.get(), MakeNativeString(text).get()));
         }
         m_kept.emplace_back(array);
@@ -127,20 +132,23 @@ class ArrayArithmeticTest : public ScriptErrorsFixture {
         }
         std::sort(entries.begin(), entries.end());
         std::string out;
-        for (const std::string& entry : entries) out += (out.empty() ? "" : " ") + entry;
+        for (const std::string& entry : entries)
+            out += (out.empty() ? "" : " ") + entry;
         return out;
     }
 
     std::string WithNumber(XoArrayRef array, uint32_t operator_id, double number) {
         XoArrayRef result = nullptr;
-        if (!XoMathArrayOpNumber(context, array, operator_id, number, result)) return "failed " + ExecErrors();
+        if (!XoMathArrayOpNumber(context, array, operator_id, number, result))
+            return "failed " + ExecErrors();
         XoAutoRef<XoArray> owned(result);
         return Text(result);
     }
 
     std::string WithArray(XoArrayRef left, uint32_t operator_id, XoArrayRef right) {
         XoArrayRef result = nullptr;
-        if (!XoMathArrayOpArray(context, left, operator_id, right, 8, result)) return "failed " + ExecErrors();
+        if (!XoMathArrayOpArray(context, left, operator_id, right, 8, result))
+            return "failed " + ExecErrors();
         XoAutoRef<XoArray> owned(result);
         return Text(result);
     }
@@ -185,12 +193,14 @@ TEST_F(ArrayArithmeticTest, ArraysMeetKeyByKey) {
     EXPECT_EQ(WithArray(kXoEmptyArray, kXoOperatorIdPlus, ab), "");
     EXPECT_EQ(ExecErrors(), "");
     // A key of the right array missing on the left raises the caller's error.
-    EXPECT_EQ(WithArray(Array({{"a", "1"}}), kXoOperatorIdPlus, Array({{"a", "1"}, {"c", "5"}})), "failed 8,0,0");
+    EXPECT_EQ(WithArray(Array({{"a", "1"}}), kXoOperatorIdPlus, Array({{"a", "1"}, {"c", "5"}})),
+              "failed 8,0,0");
     ASSERT_TRUE(Xoexecerrors.clear());
     EXPECT_EQ(WithArray(Array({{"a", "x"}}), kXoOperatorIdPlus, Array({{"a", "1"}})), "failed 8,0,0");
     ASSERT_TRUE(Xoexecerrors.clear());
     // A failing element operation raises its own error and then the caller's.
-    EXPECT_EQ(WithArray(Array({{"a", "1"}}), kXoOperatorIdOver, Array({{"a", "0"}})), "failed 153,0,0\n8,0,0");
+    EXPECT_EQ(WithArray(Array({{"a", "1"}}), kXoOperatorIdOver, Array({{"a", "0"}})),
+              "failed 153,0,0\n8,0,0");
 }
 
 TEST_F(ArrayArithmeticTest, CaseSensitiveKeysMustMatchExactly) {
@@ -207,7 +217,8 @@ TEST_F(ArrayArithmeticTest, FailingAllocationsFailCleanly) {
         XoArrayRef by_number = nullptr, by_array = nullptr;
         XoMemoryFailAfter(n);
         bool number_done = XoMathArrayOpNumber(context, ab, kXoOperatorIdPlus, 1, by_number);
-        bool array_done = number_done && XoMathArrayOpArray(context, ab, kXoOperatorIdMinus, bc, 311, by_array);
+        bool array_done =
+            number_done && XoMathArrayOpArray(context, ab, kXoOperatorIdMinus, bc, 311, by_array);
         XoMemoryFailAfter(-1);
         XoErrorReset();
         XoAutoRef<XoArray> owned_number(number_done ? by_number : nullptr);

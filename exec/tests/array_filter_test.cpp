@@ -28,7 +28,8 @@ class ArrayFilterTest : public ScriptErrorsFixture {
         uintptr_t position = 0;
         XoNameRef key = nullptr;
         XoValueRef element = nullptr;
-        while (XoArrayIterate(filtered, position, key, element)) keys.push_back(Utf8(XoNameGetString(key)));
+        while (XoArrayIterate(filtered, position, key, element))
+            keys.push_back(Utf8(XoNameGetString(key)));
         std::sort(keys.begin(), keys.end());
         std::string out;
         for (const std::string& each : keys) {

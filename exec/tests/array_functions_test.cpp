@@ -28,7 +28,8 @@ class ArrayFunctionsTest : public ScriptErrorsFixture {
     XoAutoRef<XoArray> Make(const Pairs& pairs) {
         XoAutoRef<XoArray> array;
         EXPECT_TRUE(XoArrayCreateMutable(array.out()));
-        for (const auto& [key, value] : pairs) Store(array.get(), key, MakeNativeString(value).get());
+        for (const auto& [key, value] : pairs)
+            Store(array.get(), key, MakeNativeString(value).get());
         return array;
     }
 
@@ -106,16 +107,17 @@ TEST_F(ArrayFunctionsTest, ExtentsPerKeyPosition) {
     };
     const Case cases[] = {
         {{"1,1", "1,2", "3,5"}, "1,3\n1,5"},
-        {{"1,1", "1,2", "3,5", "x"}, ""},       // a part that is no number
-        {{"1,1", "2"}, ""},                     // different numbers of parts
+        {{"1,1", "1,2", "3,5", "x"}, ""}, // a part that is no number
+        {{"1,1", "2"}, ""},               // different numbers of parts
         {{}, ""},
         {{"2", "-4", "7"}, "-4,7"},
         {{"3.7,1,9", "1,1,2"}, "1,3\n1,1\n2,9"}, // parts taken as integers
-        {{"1,", "2,2"}, "1,2\n0,2"},           // an empty part reads as 0, as empty text does
+        {{"1,", "2,2"}, "1,2\n0,2"},             // an empty part reads as 0, as empty text does
     };
     for (const Case& test : cases) {
         Pairs pairs;
-        for (const std::string& key : test.keys) pairs.push_back({key, "v"});
+        for (const std::string& key : test.keys)
+            pairs.push_back({key, "v"});
         XoAutoRef<XoArray> array = Make(pairs);
         XoAutoRef<XoString> extents;
         XoArraysEvalExtents(context, array.get(), extents.out());
@@ -209,7 +211,9 @@ TEST_F(ArrayFunctionsTest, DotProduct) {
     };
     const double fails = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {{{"a", "2"}, {"b", "3"}}, {{"a", "4"}, {"b", "5"}, {"c", "100"}}, 23}, // keys only on the right ignored
+        {{{"a", "2"}, {"b", "3"}},
+         {{"a", "4"}, {"b", "5"}, {"c", "100"}},
+         23}, // keys only on the right ignored
         {{}, {{"a", "1"}}, 0},
         {{{"a", "2"}, {"b", "3"}}, {{"a", "4"}}, fails},
         {{{"a", "2"}}, {{"a", "x"}}, fails},
@@ -300,7 +304,8 @@ TEST_F(ArrayEncodingTest, DamagedDataFailsCleanly) {
     ASSERT_FALSE(context.hasError());
     // Every cut of the encoding, and the whole with a byte too many.
     for (size_t length = 0; length < bytes.size(); length++)
-        EXPECT_EQ(Decode(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(length))), "fails") << length;
+        EXPECT_EQ(Decode(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(length))), "fails")
+            << length;
     std::vector<uint8_t> longer = bytes;
     longer.push_back(0);
     EXPECT_EQ(Decode(longer), "fails");
@@ -311,12 +316,13 @@ TEST_F(ArrayEncodingTest, DamagedDataFailsCleanly) {
         Decode(flipped);
     }
     const std::vector<uint8_t> others[] = {
-        {5, 1, 2, 3},          // the nested object-stream form
+        {5, 1, 2, 3}, // the nested object-stream form
         {0},
-        {6, 13, 1, 'x'},       // a value that is no array
+        {6, 13, 1, 'x'},                       // a value that is no array
         {6, 15, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, // a count far beyond the data
     };
-    for (const auto& other : others) EXPECT_EQ(Decode(other), "fails") << int(other[0]);
+    for (const auto& other : others)
+        EXPECT_EQ(Decode(other), "fails") << int(other[0]);
 }
 
 #ifdef TARVISH_FAULT_INJECTION

@@ -29,8 +29,10 @@ class ArrayLibraryTest : public ScriptErrorsFixture {
         EXPECT_TRUE(XoArrayCreateMutable(array.out()));
         for (const auto& [key, value] : pairs) {
             XoAutoRef<XoName> name;
-            EXPECT_TRUE(XoNameCreateWithNativeChars(key.data(), static_cast<uint32_t>(key.size()), name.out()));
-            EXPECT_TRUE(XoArrayStoreValue(array.get(), case_sensitive, name.get(), MakeNativeString(value).get()));
+            EXPECT_TRUE(
+                XoNameCreateWithNativeChars(key.data(), static_cast<uint32_t>(key.size()), name.out()));
+            EXPECT_TRUE(
+                XoArrayStoreValue(array.get(), case_sensitive, name.get(), MakeNativeString(value).get()));
         }
         return array;
     }
@@ -144,7 +146,8 @@ TEST_F(ArrayLibraryTest, Splits) {
         if (kind == "column")
             XoStringsExecSplitByColumn(context, MakeNativeString(c.text).get(), array);
         else if (kind == "set")
-            XoStringsExecSplitAsSet(context, MakeNativeString(c.text).get(), MakeNativeString(",").get(), array);
+            XoStringsExecSplitAsSet(context, MakeNativeString(c.text).get(), MakeNativeString(",").get(),
+                                    array);
         else
             XoStringsExecSplit(context, MakeNativeString(c.text).get(), MakeNativeString(",").get(),
                                MakeNativeString("=").get(), array);

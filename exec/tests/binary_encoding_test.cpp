@@ -22,7 +22,8 @@ class BinaryEncodingTest : public ScriptErrorsFixture {
     }
 
     // Encodes the arguments (given as text) by the format.
-    static XoAutoRef<XoData> Encode(XoExecContext& context, const char* format, std::vector<std::u16string> arguments) {
+    static XoAutoRef<XoData> Encode(XoExecContext& context, const char* format,
+                                    std::vector<std::u16string> arguments) {
         std::vector<XoAutoRef<XoString>> held;
         std::vector<XoValueRef> values;
         for (const std::u16string& argument : arguments) {
@@ -30,14 +31,15 @@ class BinaryEncodingTest : public ScriptErrorsFixture {
             values.push_back(held.back().get());
         }
         XoAutoRef<XoData> data;
-        XoFiltersEvalBinaryEncode(context, MakeNativeString(format).get(), values.data(), uint32_t(values.size()),
-                                  data.out());
+        XoFiltersEvalBinaryEncode(context, MakeNativeString(format).get(), values.data(),
+                                  uint32_t(values.size()), data.out());
         return data;
     }
 
     // Decodes the bytes into `slots` slots; each slot's text, "-" for an empty one.
-    static std::vector<std::string> Decode(XoExecContext& context, const char* format, const std::vector<uint8_t>& bytes,
-                                           uint32_t slots, int32_t& r_converted) {
+    static std::vector<std::string> Decode(XoExecContext& context, const char* format,
+                                           const std::vector<uint8_t>& bytes, uint32_t slots,
+                                           int32_t& r_converted) {
         XoAutoRef<XoData> data;
         EXPECT_TRUE(XoDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data.out()));
         std::vector<XoValueRef> values(slots, nullptr);
@@ -115,15 +117,9 @@ TEST_F(BinaryEncodingTest, EncodeErrors) {
         std::vector<std::u16string> arguments;
         const char* codes;
     } cases[] = {
-        {"q", {u"1"}, "49"},
-        {"q", {}, "49"},
-        {"B4", {u"10x1"}, "49"},
-        {"H2", {u"1g"}, "49"},
-        {"n", {u"abc"}, "49"},
-        {"C", {}, "50"},
-        {"n2", {u"1"}, "50"},
-        {"aC", {u"a"}, "50"},
-        {"u{klingon}", {u"a"}, "49"},
+        {"q", {u"1"}, "49"},      {"q", {}, "49"},       {"B4", {u"10x1"}, "49"},
+        {"H2", {u"1g"}, "49"},    {"n", {u"abc"}, "49"}, {"C", {}, "50"},
+        {"n2", {u"1"}, "50"},     {"aC", {u"a"}, "50"},  {"u{klingon}", {u"a"}, "49"},
         {"u{utf8", {u"a"}, "49"},
     };
     for (const Case& c : cases) {
@@ -245,7 +241,8 @@ TEST_F(BinaryEncodingTest, Directives) {
 // Every failing allocation fails the call cleanly: an error status, nothing handed back, no leak.
 TEST_F(BinaryEncodingTest, AllocationFailuresFailCleanly) {
     XoAutoRef<XoString> format = MakeNativeString("a3nU{utf16le}4B*");
-    XoAutoRef<XoString> arguments[] = {MakeString(u"ab"), MakeString(u"7"), MakeString(u"x"), MakeString(u"101")};
+    XoAutoRef<XoString> arguments[] = {MakeString(u"ab"), MakeString(u"7"), MakeString(u"x"),
+                                       MakeString(u"101")};
     XoValueRef values[] = {arguments[0].get(), arguments[1].get(), arguments[2].get(), arguments[3].get()};
     const std::vector<uint8_t> expected = {'a', 'b', 0, 0, 7, 'x', 0, ' ', 0, 0xA0};
     XoAutoRef<XoData> encoded;
@@ -281,7 +278,8 @@ TEST_F(BinaryEncodingTest, AllocationFailuresFailCleanly) {
                 EXPECT_EQ(converted, 4);
                 decode_done = true;
             }
-            for (XoValueRef slot : slots) XoValueRelease(slot);
+            for (XoValueRef slot : slots)
+                XoValueRelease(slot);
         }
         ASSERT_TRUE(Xoexecerrors.clear());
     }

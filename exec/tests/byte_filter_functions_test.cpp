@@ -1,6 +1,6 @@
 // compress and decompress, base64Encode and base64Decode, urlEncode and urlDecode.
-#include "foundation/io/byte_filters.h"
 #include "exec/library_filters.h"
+#include "foundation/io/byte_filters.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
@@ -43,7 +43,8 @@ TEST_F(ByteFilterFunctionsTest, CompressWritesAGzipMember) {
 
 TEST_F(ByteFilterFunctionsTest, CompressRoundTrips) {
     std::vector<uint8_t> input;
-    for (int i = 0; i < 5000; i++) input.push_back(uint8_t(i * 7 % 251));
+    for (int i = 0; i < 5000; i++)
+        input.push_back(uint8_t(i * 7 % 251));
     XoAutoRef<XoData> member;
     XoFiltersEvalCompress(context, MakeData(input).get(), member.out());
     ASSERT_FALSE(context.hasError());
@@ -61,13 +62,15 @@ TEST_F(ByteFilterFunctionsTest, CompressRoundTrips) {
 TEST_F(ByteFilterFunctionsTest, DecompressRefusesDamagedMembers) {
     XoAutoRef<XoData> member;
     std::string input = "hello hello hello";
-    XoFiltersEvalCompress(context, MakeData(std::vector<uint8_t>(input.begin(), input.end())).get(), member.out());
+    XoFiltersEvalCompress(context, MakeData(std::vector<uint8_t>(input.begin(), input.end())).get(),
+                          member.out());
     ASSERT_FALSE(context.hasError());
     std::vector<uint8_t> good = Bytes(member.get());
     std::vector<uint8_t> bad_crc = good;
     bad_crc[good.size() - 8] ^= 1;
     std::vector<uint8_t> zero_length = good;
-    for (size_t i = good.size() - 4; i < good.size(); i++) zero_length[i] = 0;
+    for (size_t i = good.size() - 4; i < good.size(); i++)
+        zero_length[i] = 0;
     std::vector<uint8_t> truncated(good.begin(), good.begin() + 12);
     truncated.insert(truncated.end(), good.end() - 8, good.end());
     struct Case {
@@ -101,18 +104,15 @@ TEST_F(ByteFilterFunctionsTest, Base64Lines) {
         size_t characters;
         std::vector<size_t> line_ends;
     } cases[] = {
-        {0, 0, {}},
-        {1, 4, {}},
-        {51, 68, {}},
+        {0, 0, {}},     {1, 4, {}},     {51, 68, {}},
         {53, 73, {72}}, // a line feed follows a last line that is exactly full
-        {54, 73, {72}},
-        {55, 77, {72}},
-        {108, 146, {72, 145}},
+        {54, 73, {72}}, {55, 77, {72}}, {108, 146, {72, 145}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
         std::vector<uint8_t> input(c.length);
-        for (size_t i = 0; i < c.length; i++) input[i] = uint8_t(i * 37);
+        for (size_t i = 0; i < c.length; i++)
+            input[i] = uint8_t(i * 37);
         XoAutoRef<XoString> text;
         XoFiltersEvalBase64Encode(context, MakeData(input).get(), text.out());
         ASSERT_FALSE(context.hasError());
@@ -165,12 +165,14 @@ TEST_F(ByteFilterFunctionsTest, UrlCoders) {
         XoAutoRef<XoString> encoded;
         XoFiltersEvalUrlEncode(context, text.get(), encoded.out());
         ASSERT_FALSE(context.hasError());
-        EXPECT_TRUE(XoStringIsEqualTo(encoded.get(), MakeNativeString(c.encoded).get(), kXoStringOptionsExact))
+        EXPECT_TRUE(
+            XoStringIsEqualTo(encoded.get(), MakeNativeString(c.encoded).get(), kXoStringOptionsExact))
             << Utf8(encoded.get());
         XoAutoRef<XoString> decoded;
         XoFiltersEvalUrlDecode(context, encoded.get(), decoded.out());
         ASSERT_FALSE(context.hasError());
-        EXPECT_TRUE(XoStringIsEqualTo(decoded.get(), text.get(), kXoStringOptionsExact)) << Utf8(decoded.get());
+        EXPECT_TRUE(XoStringIsEqualTo(decoded.get(), text.get(), kXoStringOptionsExact))
+            << Utf8(decoded.get());
     }
     struct DecodeCase {
         std::string text;
@@ -188,7 +190,8 @@ TEST_F(ByteFilterFunctionsTest, UrlCoders) {
         XoAutoRef<XoString> decoded;
         XoFiltersEvalUrlDecode(context, MakeNativeString(c.text).get(), decoded.out());
         ASSERT_FALSE(context.hasError());
-        EXPECT_TRUE(XoStringIsEqualTo(decoded.get(), MakeNativeString(c.decoded).get(), kXoStringOptionsExact))
+        EXPECT_TRUE(
+            XoStringIsEqualTo(decoded.get(), MakeNativeString(c.decoded).get(), kXoStringOptionsExact))
             << Utf8(decoded.get());
     }
 }

@@ -21,11 +21,14 @@ namespace {
 
 std::string Narrow(const std::u16string& text) {
     std::string out;
-    for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+    for (char16_t c : text)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
     return out;
 }
 
-std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Widen(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
 
 std::string Items(const XoDateTime& d) {
     std::string out;
@@ -101,22 +104,22 @@ TEST_F(DateTest, PictureParserReadsOrRejects) {
     };
     const Case cases[] = {
         {u"^%#m/%#d/%y", true, "3/5/21", "2021,3,5,0,0,0 6"},
-        {u"^%#m/%#d/%y", true, "3/5", "0,3,5,0,0,0 3"},       // the year may be left out
+        {u"^%#m/%#d/%y", true, "3/5", "0,3,5,0,0,0 3"}, // the year may be left out
         {u"^%#m/%#d/%y", false, "3/5", "fails"},
-        {u"^%#m/%#d/%y", true, "3-5-21", "fails"},            // literals stay strict
+        {u"^%#m/%#d/%y", true, "3-5-21", "fails"}, // literals stay strict
         {u"%A, %B %#d, %#Y", true, "friday, MARCH 5, 2021", "2021,3,5,0,0,0 21"},
         {u"%A, %B %#d, %#Y", true, "Fri, Mar 5, 2021", "2021,3,5,0,0,0 16"},
         {u"%A, %B %#d, %#Y", true, "March 5, 2021", "2021,3,5,0,0,0 13"}, // weekday skipped
         {u"%A, %B %#d, %#Y", false, "March 5, 2021", "fails"},
-        {u"%A, %B %#d, %#Y", true, "Friday, Smarch 5, 2021", "fails"},    // a month must be read
+        {u"%A, %B %#d, %#Y", true, "Friday, Smarch 5, 2021", "fails"}, // a month must be read
         {u"!%#I:%M %p", true, "1:05 pm", "0,0,0,13,5,0 7"},
         {u"!%#I:%M %p", true, "12:30 AM", "0,0,0,0,30,0 8"},
         {u"!%#I:%M %p", true, "12:30 PM", "0,0,0,12,30,0 8"},
-        {u"!%#I:%M %p", true, "1:05", "fails"},                            // a marker is required
+        {u"!%#I:%M %p", true, "1:05", "fails"}, // a marker is required
         {u"!%H:%M", true, "  13:05 x", "0,0,0,13,5,0 7"},
-        {u"!%H", true, "13", "fails"},                                     // an hour without minutes
-        {u"!%#m/%#Y", true, "3/2021", "fails"},                            // a month without a day
-        {u"!%#S", true, "7", "fails"},                                     // seconds without minutes
+        {u"!%H", true, "13", "fails"},          // an hour without minutes
+        {u"!%#m/%#Y", true, "3/2021", "fails"}, // a month without a day
+        {u"!%#S", true, "7", "fails"},          // seconds without minutes
         {u"!%#d %B", true, "5 +", "fails"},
         {u"!%#d", true, "x", "fails"},
     };
@@ -125,7 +128,8 @@ TEST_F(DateTest, PictureParserReadsOrRejects) {
         uint32_t found = 0;
         size_t position = 0;
         std::string got = "fails";
-        if (XoDateParsePicture(XoDateEnglishNames(), 35, c.lenient, c.picture, Widen(c.text), position, record, found))
+        if (XoDateParsePicture(XoDateEnglishNames(), 35, c.lenient, c.picture, Widen(c.text), position,
+                               record, found))
             got = Items(record) + " " + std::to_string(position);
         EXPECT_EQ(got, c.expected) << Narrow(c.picture) << " on " << c.text;
     }
@@ -135,7 +139,8 @@ TEST_F(DateTest, FailedParseLeavesRecordAndPositionAlone) {
     XoDateTime record{1, 2, 3, 4, 5, 6, 7};
     uint32_t found = 0;
     size_t position = 0;
-    EXPECT_FALSE(XoDateParsePicture(XoDateEnglishNames(), 35, true, u"!%H:%M:%S", u"10:20", position, record, found));
+    EXPECT_FALSE(
+        XoDateParsePicture(XoDateEnglishNames(), 35, true, u"!%H:%M:%S", u"10:20", position, record, found));
     EXPECT_EQ(Items(record), "1,2,3,4,5,6");
     EXPECT_EQ(position, 0u);
     EXPECT_EQ(found, 0u);
@@ -148,7 +153,7 @@ TEST_F(DateTest, TwoDigitYearsFollowTheCenturyCutoff) {
         int32_t year;
     };
     const Case cases[] = {
-        {35, "1/2/34", 2034}, {35, "1/2/35", 1935}, {35, "1/2/00", 2000}, {35, "1/2/99", 1999},
+        {35, "1/2/34", 2034}, {35, "1/2/35", 1935},  {35, "1/2/00", 2000}, {35, "1/2/99", 1999},
         {0, "1/2/00", 1900},  {100, "1/2/99", 2099}, {35, "1/2/034", 34}, // three digits: the year as written
     };
     for (const Case& c : cases) {
@@ -172,7 +177,7 @@ TEST_F(DateTest, ReadsEveryForm) {
         {"13:05:09 1/2/2024", 0, 0, "2024,1,2,13,5,9"},
         {"Tuesday, January 2, 2024 13:05:09", 0, 0, "2024,1,2,13,5,9"},
         {"Jan 2, 2024", 0, 0, "2024,1,2,0,0,0"},
-        {"2021,2,29,0,0,0,1", 0, 0, "2021,3,1,0,0,0"},          // date items are normalised
+        {"2021,2,29,0,0,0,1", 0, 0, "2021,3,1,0,0,0"}, // date items are normalised
         {"2020,13,1,0,0,0,1", 0, 0, "2021,1,1,0,0,0"},
         {"2021,3,1,0,0,-1,1", 0, 0, "2021,2,28,23,59,59"},
         {"Fri, 5 Mar 2021 13:05:09 -0500", 0, 0, "2021,3,5,18,5,9"},
@@ -182,9 +187,11 @@ TEST_F(DateTest, ReadsEveryForm) {
         {"January 2, 2024", kXoDateFormDate + kXoDateFormLong, 0, "2024,1,2,0,0,0"},
         {"2024,1,2,3,4,5,6 and more", kXoDateFormItems, 0, "2024,1,2,3,4,5"},
         {"Fri, 5 Mar 2021 13:05:09 +0000", kXoDateFormInternet, 0, "2021,3,5,13,5,9"},
-        {"Fri, 5 Mar 2021 13:05:09 +0000", kXoDateFormInternetDate + kXoDateFormEnglish, 0, "2021,3,5,13,5,9"},
+        {"Fri, 5 Mar 2021 13:05:09 +0000", kXoDateFormInternetDate + kXoDateFormEnglish, 0,
+         "2021,3,5,13,5,9"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Read(c.text, c.from, c.from_second), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(c.text, c.from, c.from_second), c.expected) << c.text;
 }
 
 TEST_F(DateTest, RejectsWhatIsNoDate) {
@@ -193,12 +200,12 @@ TEST_F(DateTest, RejectsWhatIsNoDate) {
         uint32_t from;
     } cases[] = {
         {"", 0},
-        {"2/29/2021", 0},           // no such day
+        {"2/29/2021", 0}, // no such day
         {"2/30/2024", 0},
         {"13/1/2024", 0},
         {"1/2/2024 25:00", 0},
         {"1/2/2024 10:60", 0},
-        {"2021,2,29,0,0,0", 0},     // six items are no date items
+        {"2021,2,29,0,0,0", 0}, // six items are no date items
         {"1/2/2024 junk", 0},
         {"junk", 0},
         {"Fri, 5 Mar 2021 25:05:09 +0000", 0},
@@ -206,7 +213,8 @@ TEST_F(DateTest, RejectsWhatIsNoDate) {
         {"1/2/2024", kXoDateFormDate + kXoDateFormLong},
         {"13:05", kXoDateFormSeconds},
     };
-    for (const auto& c : cases) EXPECT_EQ(Read(c.text, c.from), "fails") << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(c.text, c.from), "fails") << c.text;
 }
 
 TEST_F(DateTest, SecondsMustLieInTheSupportedRange) {
@@ -214,15 +222,14 @@ TEST_F(DateTest, SecondsMustLieInTheSupportedRange) {
         double number;
         const char* expected;
     } cases[] = {
-        {0, "1970,1,1,0,0,0"},
-        {32535244799.0, "3001,1,1,7,59,59"},
+        {0, "1970,1,1,0,0,0"},       {32535244799.0, "3001,1,1,7,59,59"},
         {86399.6, "1970,1,2,0,0,0"}, // rounded to the nearest second
-        {32535244800.0, "fails"},
-        {-1, "fails"},
+        {32535244800.0, "fails"},    {-1, "fails"},
     };
     for (const auto& c : cases) {
         XoDateTime universal;
-        std::string got = XoDateParse(settings, u"x", &c.number, 0, 0, universal) ? Items(universal) : "fails";
+        std::string got =
+            XoDateParse(settings, u"x", &c.number, 0, 0, universal) ? Items(universal) : "fails";
         EXPECT_EQ(got, c.expected) << c.number;
     }
 }
@@ -272,7 +279,8 @@ TEST_F(DateTest, WritesEveryOutputForm) {
 TEST_F(DateTest, FormattedDatesReadBackUnchanged) {
     const uint32_t forms[] = {kXoDateFormDate + 1, kXoDateFormDate + 2, kXoDateFormDate + 3, kXoDateFormItems,
                               kXoDateFormInternet};
-    const XoDateTime moments[] = {{2024, 2, 29, 0, 0, 0, 0}, {1999, 12, 31, 0, 0, 0, 0}, {2035, 1, 1, 0, 0, 0, 0}};
+    const XoDateTime moments[] = {
+        {2024, 2, 29, 0, 0, 0, 0}, {1999, 12, 31, 0, 0, 0, 0}, {2035, 1, 1, 0, 0, 0, 0}};
     for (uint32_t form : forms) {
         for (const XoDateTime& moment : moments) {
             std::u16string text;
@@ -302,7 +310,8 @@ TEST_F(DateTest, LocalePatternsBecomePictures) {
         {u"d 'de' MMMM 'o''clock' %", "%#d de %B o'clock %%"},
         {u"yyyyy MMMMM", " "}, // runs of no known length write nothing
     };
-    for (const Case& c : cases) EXPECT_EQ(Narrow(XoDateConvertLocalePattern(c.pattern)), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(Narrow(XoDateConvertLocalePattern(c.pattern)), c.expected);
 }
 
 TEST_F(DateTest, SystemTableIsComplete) {
@@ -369,7 +378,8 @@ TEST_F(DateTest, NameListsAndPictures) {
     const Case cases[] = {
         {XoPropertyEvalMonthNames, 1, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12"},
         {XoPropertyEvalWeekdayNames, 2 + 1000, "Sun\nMon\nTue\nWed\nThu\nFri\nSat"},
-        {XoPropertyEvalWeekdayNames, 3 + 1000, "Sunday\nMonday\nTuesday\nWednesday\nThursday\nFriday\nSaturday"},
+        {XoPropertyEvalWeekdayNames, 3 + 1000,
+         "Sunday\nMonday\nTuesday\nWednesday\nThursday\nFriday\nSaturday"},
         {XoPropertyEvalDateFormat, 6 + 1000, "%#m/%#d/%y"}, // "the english dateFormat"
         {XoPropertyEvalDateFormat, 3 + 1000, "%A, %B %#d, %#Y"},
     };

@@ -100,28 +100,56 @@ TEST_F(FileCommandsTest, CommandsChangeTheDiskOrSayWhyNotInTheResult) {
     const Case cases[] = {
         {"create a folder", CreateFolder("new"), "", {"new/"}, {}},
         {"create an existing folder", CreateFolder("folder"), "can't create that directory", {"folder/"}, {}},
-        {"create inside a missing folder", CreateFolder("missing/new"), "can't create that directory", {}, {"missing"}},
-        {"create a path the engine refuses", CreateFolder("bad\\name"), "can't create that directory", {}, {"bad\\name"}},
+        {"create inside a missing folder",
+         CreateFolder("missing/new"),
+         "can't create that directory",
+         {},
+         {"missing"}},
+        {"create a path the engine refuses",
+         CreateFolder("bad\\name"),
+         "can't create that directory",
+         {},
+         {"bad\\name"}},
         {"delete a file", Delete("file.txt"), "", {}, {"file.txt"}},
         {"delete a folder through delete file", Delete("folder"), "", {}, {"folder"}},
         {"delete a folder named with a final slash", Delete("folder/"), "", {}, {"folder"}},
-        {"delete a folder that is not empty", Delete("full"), "can't delete that file", {"full/inside.txt=in"}, {}},
+        {"delete a folder that is not empty",
+         Delete("full"),
+         "can't delete that file",
+         {"full/inside.txt=in"},
+         {}},
         {"delete a missing file", Delete("none.txt"), "can't delete that file", {}, {}},
         {"delete the empty path", Delete(""), "can't delete that file", {"file.txt=one"}, {}},
-        {"delete a link to a folder removes the link only", Delete("link"), "", {"full/inside.txt=in"}, {"link"}},
+        {"delete a link to a folder removes the link only",
+         Delete("link"),
+         "",
+         {"full/inside.txt=in"},
+         {"link"}},
         {"rename a file", Rename("file.txt", "moved.txt"), "", {"moved.txt=one"}, {"file.txt"}},
         {"rename a folder", Rename("full", "renamed"), "", {"renamed/inside.txt=in"}, {"full"}},
-        {"rename into another folder", Rename("file.txt", "folder/file.txt"), "", {"folder/file.txt=one"}, {"file.txt"}},
+        {"rename into another folder",
+         Rename("file.txt", "folder/file.txt"),
+         "",
+         {"folder/file.txt=one"},
+         {"file.txt"}},
         {"rename a missing file", Rename("none.txt", "new.txt"), "can't rename file", {}, {"new.txt"}},
-        {"rename into a missing folder", Rename("file.txt", "none/file.txt"), "can't rename file", {"file.txt=one"}, {}},
+        {"rename into a missing folder",
+         Rename("file.txt", "none/file.txt"),
+         "can't rename file",
+         {"file.txt=one"},
+         {}},
         // Renaming never overwrites: both files keep their contents.
-        {"rename onto an existing file", Rename("file.txt", "other.txt"), "can't rename file",
-         {"file.txt=one", "other.txt=two"}, {}},
+        {"rename onto an existing file",
+         Rename("file.txt", "other.txt"),
+         "can't rename file",
+         {"file.txt=one", "other.txt=two"},
+         {}},
         {"rename from the empty path", Rename("", "other.txt"), "can't rename file", {"other.txt=two"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& entry : fs::directory_iterator(m_folder)) fs::remove_all(entry.path());
+        for (const auto& entry : fs::directory_iterator(m_folder))
+            fs::remove_all(entry.path());
         Write("file.txt", "one");
         Write("other.txt", "two");
         fs::create_directory("folder");
@@ -140,7 +168,8 @@ TEST_F(FileCommandsTest, CommandsChangeTheDiskOrSayWhyNotInTheResult) {
                 EXPECT_EQ(Read(path), entry.substr(equals + 1)) << path;
             }
         }
-        for (const std::string& path : c.absent) EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path;
+        for (const std::string& path : c.absent)
+            EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path;
     }
 }
 
@@ -156,9 +185,15 @@ TEST_F(FileCommandsTest, ThereIsAFileOrFolderTellsTheKindsApart) {
         bool folder;
     };
     const Case cases[] = {
-        {"file.txt", true, false},   {"folder", false, true},    {"folder/", false, true},
-        {"./folder", false, true},   {"", false, false},         {"missing", false, false},
-        {"folder-link", false, true}, {"file-link", true, false}, {"bad\\path", false, false},
+        {"file.txt", true, false},
+        {"folder", false, true},
+        {"folder/", false, true},
+        {"./folder", false, true},
+        {"", false, false},
+        {"missing", false, false},
+        {"folder-link", false, true},
+        {"file-link", true, false},
+        {"bad\\path", false, false},
         {"folder/missing", false, false},
         // A link that leads nowhere is still there as a file: it is listed and can be deleted.
         {"dangling", true, false},
@@ -181,10 +216,12 @@ TEST_F(FileCommandsTest, ThereIsAFileOrFolderTellsTheKindsApart) {
 }
 
 // The listing as text ("<none>" when the operation handed nothing back).
-std::string List(XoExecContext& context, const char* folder, bool files, bool detailed = false, bool utf8 = false) {
+std::string List(XoExecContext& context, const char* folder, bool files, bool detailed = false,
+                 bool utf8 = false) {
     XoStringRef listing = nullptr;
     auto path = MakeNativeString(folder != nullptr ? folder : "");
-    XoFilesEvalFilesOrFolders(context, folder != nullptr ? path.get() : nullptr, files, detailed, utf8, listing);
+    XoFilesEvalFilesOrFolders(context, folder != nullptr ? path.get() : nullptr, files, detailed, utf8,
+                              listing);
     XoAutoRef<XoString> owned(listing);
     return listing == nullptr ? "<none>" : Utf8(listing);
 }
@@ -235,7 +272,8 @@ std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;
     std::string field;
     std::istringstream in(line + ",");
-    while (std::getline(in, field, ',')) fields.push_back(field);
+    while (std::getline(in, field, ','))
+        fields.push_back(field);
     return fields;
 }
 
@@ -250,7 +288,8 @@ TEST_F(FileCommandsTest, DetailedListingsEncodeTheNameAndGiveSizeTimesAndPermiss
     std::istringstream lines(List(context, nullptr, true, true));
     std::string line;
     std::vector<std::string> rows;
-    while (std::getline(lines, line)) rows.push_back(line);
+    while (std::getline(lines, line))
+        rows.push_back(line);
     ASSERT_EQ(rows.size(), 2u);
     std::vector<std::string> plain = Fields(rows[0]);
     ASSERT_EQ(plain.size(), 11u) << rows[0];
@@ -259,7 +298,8 @@ TEST_F(FileCommandsTest, DetailedListingsEncodeTheNameAndGiveSizeTimesAndPermiss
     EXPECT_EQ(plain[2], "");
     EXPECT_EQ(plain[4], "1200000000");
     EXPECT_EQ(plain[5], "1000000000");
-    for (size_t i : {6, 7, 8, 10}) EXPECT_EQ(plain[i], "") << i;
+    for (size_t i : {6, 7, 8, 10})
+        EXPECT_EQ(plain[i], "") << i;
     // The read-only attribute is all a listing tells of the permissions: 555 or 777.
     EXPECT_EQ(plain[9], "555");
     EXPECT_EQ(Fields(rows[1])[9], "777");

@@ -31,7 +31,8 @@ class LogicTest : public ScriptErrorsFixture {
     }
     XoValueRef Data(std::string_view bytes) {
         XoDataRef data = nullptr;
-        EXPECT_TRUE(XoDataCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), data));
+        EXPECT_TRUE(XoDataCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                          uint32_t(bytes.size()), data));
         return Keep(data);
     }
     // An array of the (key, text) pairs, keys stored exactly as given.
@@ -40,7 +41,8 @@ class LogicTest : public ScriptErrorsFixture {
         EXPECT_TRUE(XoArrayCreateMutable(array));
         for (const auto& [key, value] : pairs) {
             XoAutoRef<XoName> name;
-            EXPECT_TRUE(XoNameCreateWithNativeChars(key, uint32_t(std::char_traits<char>::length(key)), name.out()));
+            EXPECT_TRUE(
+                XoNameCreateWithNativeChars(key, uint32_t(std::char_traits<char>::length(key)), name.out()));
             EXPECT_TRUE(XoArrayStoreValue(array, true, name.get(), value));
         }
         return Keep(array);
@@ -123,15 +125,9 @@ TEST_F(LogicTest, OrderIsNumericWhenBothAreNumbers) {
         int32_t order;
     };
     const Case cases[] = {
-        {Text(u"10"), Text(u"9"), 1},
-        {Text(u"10"), Text(u"9a"), -1},
-        {Text(u""), Number(1), -1},
-        {Text(u""), Number(-1), 1},
-        {kXoNull, Number(0), 0},
-        {Number(0.1 + 0.2), Number(0.3), 0},
-        {Text(u"abc"), Text(u"ABD"), -1},
-        {Text(u"b"), Text(u"A"), 1},
-        {kXoTrue, Text(u"true"), 0},
+        {Text(u"10"), Text(u"9"), 1},     {Text(u"10"), Text(u"9a"), -1}, {Text(u""), Number(1), -1},
+        {Text(u""), Number(-1), 1},       {kXoNull, Number(0), 0},        {Number(0.1 + 0.2), Number(0.3), 0},
+        {Text(u"abc"), Text(u"ABD"), -1}, {Text(u"b"), Text(u"A"), 1},    {kXoTrue, Text(u"true"), 0},
         {kXoEmptyArray, Text(u""), 0},
     };
     for (size_t i = 0; i < std::size(cases); i++)
@@ -167,9 +163,9 @@ TEST_F(LogicTest, OnlyBooleanTextsAreBooleans) {
         bool is_boolean;
     };
     const Case cases[] = {
-        {kXoTrue, true},          {Text(u"TRUE"), true}, {Text(u"False"), true}, {Data("true"), true},
-        {Text(u"yes"), false},    {Number(1), false},    {Text(u""), false},     {kXoEmptyArray, false},
-        {kXoNull, false},
+        {kXoTrue, true},      {Text(u"TRUE"), true},  {Text(u"False"), true},
+        {Data("true"), true}, {Text(u"yes"), false},  {Number(1), false},
+        {Text(u""), false},   {kXoEmptyArray, false}, {kXoNull, false},
     };
     for (size_t i = 0; i < std::size(cases); i++) {
         bool result = !cases[i].is_boolean;

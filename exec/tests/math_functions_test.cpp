@@ -94,22 +94,14 @@ TEST_F(MathFunctionsTest, DomainErrors) {
         const char* code;
     };
     const Case cases[] = {
-        {"sqrt", XoMathEvalSqrt, -1, "7"},
-        {"asin", XoMathEvalAsin, 2, "7"},
-        {"acos", XoMathEvalAcos, -2, "7"},
-        {"exp", XoMathEvalExp, 1000, "152"},
-        {"exp2", XoMathEvalExp2, 5000, "152"},
-        {"exp10", XoMathEvalExp10, 400, "152"},
-        {"exp1", XoMathEvalExp1, 1000, "152"},
-        {"ln", XoMathEvalLn, 0, "153"},
-        {"ln", XoMathEvalLn, -0.0, "153"},
-        {"ln", XoMathEvalLn, -1, "7"},
-        {"ln1", XoMathEvalLn1, -1, "153"},
-        {"ln1", XoMathEvalLn1, -2, "7"},
-        {"log2", XoMathEvalLog2, 0, "153"},
-        {"log2", XoMathEvalLog2, -8, "7"},
-        {"log10", XoMathEvalLog10, 0, "153"},
-        {"log10", XoMathEvalLog10, -10, "7"},
+        {"sqrt", XoMathEvalSqrt, -1, "7"},     {"asin", XoMathEvalAsin, 2, "7"},
+        {"acos", XoMathEvalAcos, -2, "7"},     {"exp", XoMathEvalExp, 1000, "152"},
+        {"exp2", XoMathEvalExp2, 5000, "152"}, {"exp10", XoMathEvalExp10, 400, "152"},
+        {"exp1", XoMathEvalExp1, 1000, "152"}, {"ln", XoMathEvalLn, 0, "153"},
+        {"ln", XoMathEvalLn, -0.0, "153"},     {"ln", XoMathEvalLn, -1, "7"},
+        {"ln1", XoMathEvalLn1, -1, "153"},     {"ln1", XoMathEvalLn1, -2, "7"},
+        {"log2", XoMathEvalLog2, 0, "153"},    {"log2", XoMathEvalLog2, -8, "7"},
+        {"log10", XoMathEvalLog10, 0, "153"},  {"log10", XoMathEvalLog10, -10, "7"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Xoexecerrors.clear());
@@ -202,8 +194,10 @@ TEST_F(MathFunctionsTest, Rounding) {
         EXPECT_EQ(std::signbit(result), std::signbit(c.result)) << c.name << " " << c.operand;
         EXPECT_EQ(context.status, kXoExecStatusNormal);
     };
-    for (const Case& c : round) run(c, XoMathEvalRound, XoMathEvalRoundToPrecision);
-    for (const Case& c : stat) run(c, XoMathEvalStatRound, XoMathEvalStatRoundToPrecision);
+    for (const Case& c : round)
+        run(c, XoMathEvalRound, XoMathEvalRoundToPrecision);
+    for (const Case& c : stat)
+        run(c, XoMathEvalStatRound, XoMathEvalStatRoundToPrecision);
     EXPECT_EQ(ExecErrors(), "");
 }
 
@@ -222,9 +216,11 @@ TEST_F(MathFunctionsTest, TheGeneratorFollowsItsSeed) {
             EXPECT_LT(x, 1);
         }
         XoRandomSeed(seed);
-        for (double x : first) EXPECT_EQ(XoRandomNext(), x);
+        for (double x : first)
+            EXPECT_EQ(XoRandomNext(), x);
     }
-    for (int i = 0; i < 20; i++) EXPECT_EQ(XoRandomInteger(1), 0);
+    for (int i = 0; i < 20; i++)
+        EXPECT_EQ(XoRandomInteger(1), 0);
 }
 
 TEST_F(MathFunctionsTest, RandomIntegersLieBetweenOneAndTheBound) {

@@ -102,14 +102,11 @@ TEST_F(RegexTest, RunsSeeTheirRangeAsTheWholeSubject) {
         uint32_t length;
         const char* expected;
     } cases[] = {
-        {u"^b", u"abc", 1, 2, "1-2"},  // "^" at the range start
-        {u"c$", u"abcd", 0, 3, "2-3"}, // "$" at the range end
-        {u"d", u"abcd", 0, 3, "none"}, // nothing beyond the range
-        {u"a", u"abcd", 1, 100, "none"},
-        {u"", u"abc", 5, 1, "3-3"},     // clamped to the subject
-        {u"\u00e9", u"caf\u00e9", 0, 4, "3-4"},
-        {u"(", u"abc", 0, 3, "bad"},
-        {u"[a-", u"abc", 0, 3, "bad"},
+        {u"^b", u"abc", 1, 2, "1-2"},                                       // "^" at the range start
+        {u"c$", u"abcd", 0, 3, "2-3"},                                      // "$" at the range end
+        {u"d", u"abcd", 0, 3, "none"},                                      // nothing beyond the range
+        {u"a", u"abcd", 1, 100, "none"},        {u"", u"abc", 5, 1, "3-3"}, // clamped to the subject
+        {u"\u00e9", u"caf\u00e9", 0, 4, "3-4"}, {u"(", u"abc", 0, 3, "bad"}, {u"[a-", u"abc", 0, 3, "bad"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(MakeString(c.pattern).get()));
@@ -164,7 +161,7 @@ TEST_F(RegexTest, MatchTextFillsTheVariablesWithTheGroups) {
         {u"xyz", u"(a)", 1, false, ""},
         {u"xyz", u"(a)(b)", 2, false, "|"},
         {u"ABC", u"(?i)(b)", 1, true, "B"},
-        {u"ABC", u"(b)", 1, false, ""}, // case-sensitive without "(?i)"
+        {u"ABC", u"(b)", 1, false, ""},  // case-sensitive without "(?i)"
         {u"ab", u"(a)", 3, true, "a||"}, // more variables than groups
         {u"a1", u"[0-9]", 0, true, ""},
         {u"caf\u00e9!", u"(\u00e9)", 1, true, "\u00e9"},
@@ -198,14 +195,12 @@ TEST_F(RegexTest, MatchChunkGivesCharacterPositions) {
         bool matched;
         const char* slots;
     } cases[] = {
-        {u"abbc", u"(b+)", 2, true, "2|3"},
-        {u"abbc", u"(b+)(c)", 4, true, "2|3|4|4"},
-        {u"abc", u"(x)?b", 2, true, "|"},   // the group took no part
-        {u"abc", u"a()", 2, true, "2|1"},   // an empty group ends before it starts
-        {u"abc", u"(b)", 3, true, "2|2|"},  // the odd last variable is emptied
+        {u"abbc", u"(b+)", 2, true, "2|3"},       {u"abbc", u"(b+)(c)", 4, true, "2|3|4|4"},
+        {u"abc", u"(x)?b", 2, true, "|"},       // the group took no part
+        {u"abc", u"a()", 2, true, "2|1"},       // an empty group ends before it starts
+        {u"abc", u"(b)", 3, true, "2|2|"},      // the odd last variable is emptied
         {u"e\u0301xb", u"(x)", 2, true, "2|2"}, // positions count characters, not code units
-        {u"\U0001F600b", u"(b)", 2, true, "2|2"},
-        {u"abc", u"(z)", 2, false, "|"},
+        {u"\U0001F600b", u"(b)", 2, true, "2|2"}, {u"abc", u"(z)", 2, false, "|"},
         {u"abc", u"[", 2, false, "error 301"},
     };
     for (const Case& c : cases) {
@@ -225,14 +220,14 @@ TEST_F(RegexTest, ReplaceTextReplacesNonEmptyMatchesLiterally) {
         const char* expected;
     } cases[] = {
         {u"abcabc", u"b", u"X", "aXcaXc"},
-        {u"aaa", u"^a", u"X", "Xaa"},        // anchored: at most once
-        {u"abc", u"x*", u"-", "abc"},       // empty matches replace nothing
-        {u"abbc", u"b*", u"-", "a-c"},      // ... but the non-empty ones after them are replaced
+        {u"aaa", u"^a", u"X", "Xaa"},  // anchored: at most once
+        {u"abc", u"x*", u"-", "abc"},  // empty matches replace nothing
+        {u"abbc", u"b*", u"-", "a-c"}, // ... but the non-empty ones after them are replaced
         {u"abc", u"^x*", u"-", "abc"},
-        {u"aaa", u"\\Aa", u"X", "Xaa"},    // later searches still see the start of the text
-        {u"aa a", u"\\ba", u"X", "Xa X"},  // and the text before them
+        {u"aaa", u"\\Aa", u"X", "Xaa"},   // later searches still see the start of the text
+        {u"aa a", u"\\ba", u"X", "Xa X"}, // and the text before them
         {u"\u00e9b", u"b?", u"-", "\xc3\xa9-"},
-        {u"abc", u"(b)", u"\\1", "a\\1c"},  // no group references in the replacement
+        {u"abc", u"(b)", u"\\1", "a\\1c"}, // no group references in the replacement
         {u"abc", u"c", u"", "ab"},
         {u"", u"a", u"X", ""},
         {u"a.b.c", u"\\.", u"::", "a::b::c"},

@@ -5,8 +5,8 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/number.h"
-#include "script/interpreter/exec_context.h"
 #include "runtime/display.h"
+#include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
 
 #include <algorithm>

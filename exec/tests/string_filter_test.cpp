@@ -42,7 +42,7 @@ TEST(WildcardNativeTest, MatchesStarsQuestionMarksAndSets) {
         {"a", "[]a]", false, true},
         {"-", "[a-]", false, true}, // a "-" before the "]" is a member
         {"b", "[a-]", false, false},
-        {"a", "[a", false, false},  // no closing "]": nothing matches
+        {"a", "[a", false, false}, // no closing "]": nothing matches
         {"ab", "[ab", false, false},
         {"ABC", "abc", true, true},
         {"ABC", "abc", false, false},
@@ -52,9 +52,9 @@ TEST(WildcardNativeTest, MatchesStarsQuestionMarksAndSets) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " / " + c.text);
-        EXPECT_EQ(XoWildcardMatchNative(c.text, static_cast<uint32_t>(std::char_traits<char>::length(c.text)),
-                                        c.pattern, static_cast<uint32_t>(std::char_traits<char>::length(c.pattern)),
-                                        c.caseless),
+        EXPECT_EQ(XoWildcardMatchNative(
+                      c.text, static_cast<uint32_t>(std::char_traits<char>::length(c.text)), c.pattern,
+                      static_cast<uint32_t>(std::char_traits<char>::length(c.pattern)), c.caseless),
                   c.expected);
     }
 }
@@ -94,7 +94,8 @@ class StringFilterTest : public ScriptErrorsFixture {
     enum Kind { kWildcard, kRegex, kCondition };
 
     // The filtered text, or "error <codes>".
-    std::string Filter(Kind kind, std::u16string_view text, std::u16string_view pattern, bool without, bool lines) {
+    std::string Filter(Kind kind, std::u16string_view text, std::u16string_view pattern, bool without,
+                       bool lines) {
         XoStringRef result = nullptr;
         XoAutoRef<XoString> source = MakeString(text);
         XoAutoRef<XoString> pattern_string = MakeString(pattern);

@@ -30,7 +30,8 @@ class TextEncodingsTest : public ScriptErrorsFixture {
     }
     static std::u16string Units(XoStringRef string) {
         std::u16string units;
-        for (uint32_t i = 0; i < XoStringGetLength(string); i++) units += XoStringGetCharAtIndex(string, i);
+        for (uint32_t i = 0; i < XoStringGetLength(string); i++)
+            units += XoStringGetCharAtIndex(string, i);
         return units;
     }
     XoExecContext context;
@@ -42,13 +43,28 @@ TEST_F(TextEncodingsTest, NamesReduceToTheirKey) {
         std::u16string name;
         int encoding;
     } cases[] = {
-        {u"UTF-8", 4},          {u"utf_8", 4},         {u"Utf 8", 4},      {u"UTF-08", 4},
-        {u"UTF 16 BE", 6},      {u"utf-16le", 5},      {u"UTF16", 9},      {u"UTF-32", 10},
-        {u"UTF32-BE", 8},       {u"utf32le", 7},       {u"ISO-8859-1", 3}, {u"Mac Roman", 2},
-        {u"CP1252", 1},         {u"Native", 1},        {u"ASCII", 0},      {u"utf8\u00E9", 4},
-        {u"windows-1252", kUnknown}, {u"latin1", kUnknown}, {u"", kUnknown},
+        {u"UTF-8", 4},
+        {u"utf_8", 4},
+        {u"Utf 8", 4},
+        {u"UTF-08", 4},
+        {u"UTF 16 BE", 6},
+        {u"utf-16le", 5},
+        {u"UTF16", 9},
+        {u"UTF-32", 10},
+        {u"UTF32-BE", 8},
+        {u"utf32le", 7},
+        {u"ISO-8859-1", 3},
+        {u"Mac Roman", 2},
+        {u"CP1252", 1},
+        {u"Native", 1},
+        {u"ASCII", 0},
+        {u"utf8\u00E9", 4},
+        {u"windows-1252", kUnknown},
+        {u"latin1", kUnknown},
+        {u"", kUnknown},
         // A character above U+0080 breaks a run of digits, so the "0" after it is dropped.
-        {u"utf1\u00E90", kUnknown}, {u"utf1\u00E96", 9},
+        {u"utf1\u00E90", kUnknown},
+        {u"utf1\u00E96", 9},
         {u"utf8utf8utf8utf8utf8", kUnknown},
     };
     for (const Case& c : cases) {
@@ -93,7 +109,8 @@ TEST_F(TextEncodingsTest, EncodeAndDecodeEachEncoding) {
 TEST_F(TextEncodingsTest, EightBitSetsReplaceWhatTheyCannotHold) {
     for (const char* encoding : {"macroman", "iso88591"}) {
         XoAutoRef<XoData> data;
-        XoStringsEvalTextEncode(context, MakeNativeString(encoding).get(), MakeString(u"a\u4E2Db").get(), data.out());
+        XoStringsEvalTextEncode(context, MakeNativeString(encoding).get(), MakeString(u"a\u4E2Db").get(),
+                                data.out());
         ASSERT_FALSE(context.hasError());
         EXPECT_EQ(Bytes(data.get()), (std::vector<uint8_t>{'a', '?', 'b'})) << encoding;
     }
@@ -203,12 +220,14 @@ TEST_F(TextEncodingsTest, NormalForms) {
     };
     for (const Case& c : cases) {
         XoAutoRef<XoString> result;
-        XoStringsEvalNormalizeText(context, MakeString(c.text).get(), MakeNativeString(c.form).get(), result.out());
+        XoStringsEvalNormalizeText(context, MakeString(c.text).get(), MakeNativeString(c.form).get(),
+                                   result.out());
         ASSERT_FALSE(context.hasError()) << c.form;
         EXPECT_EQ(Units(result.get()), c.expected) << c.form;
     }
     XoAutoRef<XoString> result;
-    XoStringsEvalNormalizeText(context, MakeNativeString("x").get(), MakeNativeString("NFX").get(), result.out());
+    XoStringsEvalNormalizeText(context, MakeNativeString("x").get(), MakeNativeString("NFX").get(),
+                               result.out());
     EXPECT_EQ(result.get(), nullptr);
     EXPECT_EQ(ErrorCodes(Xoexecerrors), "838");
 }
@@ -238,8 +257,8 @@ TEST_F(TextEncodingsTest, CodepointProperties) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.property);
         XoAutoRef<XoValueHeader> value;
-        XoStringsEvalCodepointProperty(context, MakeString(c.character).get(), MakeNativeString(c.property).get(),
-                                       value.out());
+        XoStringsEvalCodepointProperty(context, MakeString(c.character).get(),
+                                       MakeNativeString(c.property).get(), value.out());
         ASSERT_FALSE(context.hasError());
         XoAutoRef<XoString> text;
         ASSERT_TRUE(context.convertToString(value.get(), text.out()));
@@ -263,8 +282,8 @@ TEST_F(TextEncodingsTest, CodepointPropertyErrors) {
         SCOPED_TRACE(c.property);
         XoExecContext local;
         XoAutoRef<XoValueHeader> value;
-        XoStringsEvalCodepointProperty(local, MakeString(c.character).get(), MakeNativeString(c.property).get(),
-                                       value.out());
+        XoStringsEvalCodepointProperty(local, MakeString(c.character).get(),
+                                       MakeNativeString(c.property).get(), value.out());
         EXPECT_TRUE(local.hasError());
         EXPECT_EQ(value.get(), nullptr);
         EXPECT_EQ(ErrorCodes(Xoexecerrors), c.codes);

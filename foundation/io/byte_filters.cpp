@@ -1,7 +1,7 @@
 // Byte filters: base64, gzip and URL encoding over data and strings.
 #include "foundation/io/byte_filters.h"
-#include "foundation/text/string.h"
 #include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
@@ -33,7 +33,8 @@ class ByteBuffer {
         return true;
     }
     bool append(const void* bytes, size_t count) {
-        if (m_length + count > m_capacity && !reserve(std::max(m_capacity * 2, m_length + count))) return false;
+        if (m_length + count > m_capacity && !reserve(std::max(m_capacity * 2, m_length + count)))
+            return false;
         std::memcpy(m_bytes + m_length, bytes, count);
         m_length += count;
         return true;
@@ -65,7 +66,8 @@ class ByteBuffer {
     // Hands the bytes to a new native string.
     bool take_native_string(XoStringRef& r_string) {
         if (m_length == 0) return XoStringCreateWithNativeChars("", 0, r_string);
-        if (!XoStringCreateWithNativeCharsAndRelease(reinterpret_cast<char*>(m_bytes), uint32_t(m_length), r_string))
+        if (!XoStringCreateWithNativeCharsAndRelease(reinterpret_cast<char*>(m_bytes), uint32_t(m_length),
+                                                     r_string))
             return false;
         release();
         return true;
@@ -94,7 +96,8 @@ constexpr uint8_t kStop = 0xFE;
 constexpr auto kBase64Values = [] {
     std::array<uint8_t, 256> values{};
     values.fill(kSkip);
-    for (uint8_t i = 0; i < 64; ++i) values[uint8_t(kBase64Alphabet[i])] = i;
+    for (uint8_t i = 0; i < 64; ++i)
+        values[uint8_t(kBase64Alphabet[i])] = i;
     values['='] = kStop;
     values[0] = kStop;
     return values;
@@ -117,7 +120,8 @@ constexpr uint8_t kGzipFlagHeaderCrc = 2, kGzipFlagExtra = 4, kGzipFlagName = 8,
 constexpr uint32_t kGzipTrailerSize = 8;
 
 void PutLittleEndian32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = uint8_t(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        at[i] = uint8_t(value >> (8 * i));
 }
 uint32_t GetLittleEndian32(const uint8_t* at) {
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
@@ -129,7 +133,9 @@ voidpf ZAllocate(voidpf, uInt items, uInt size) {
     void* block = nullptr;
     return XoMemoryAllocate(size_t(items) * size, block) ? block : Z_NULL;
 }
-void ZFree(voidpf, voidpf block) { XoMemoryDeallocate(block); }
+void ZFree(voidpf, voidpf block) {
+    XoMemoryDeallocate(block);
+}
 
 z_stream NewZStream() {
     z_stream stream{};
@@ -141,7 +147,8 @@ z_stream NewZStream() {
 // The offset of the deflate stream after the header's optional fields; false when the
 // header runs past the end of the data.
 bool SkipGzipHeader(const uint8_t* bytes, size_t length, size_t& r_offset) {
-    if (length < sizeof(kGzipHeader) || bytes[0] != 0x1F || bytes[1] != 0x8B || bytes[2] != 0x08 || bytes[3] >= 32)
+    if (length < sizeof(kGzipHeader) || bytes[0] != 0x1F || bytes[1] != 0x8B || bytes[2] != 0x08 ||
+        bytes[3] >= 32)
         return false;
     uint8_t flags = bytes[3];
     size_t offset = sizeof(kGzipHeader);
@@ -194,7 +201,8 @@ bool XoBase64Encode(XoDataRef data, XoStringRef& r_string) {
         if (present > 1) group |= uint32_t(bytes[i + 1]) << 8;
         if (present > 2) group |= bytes[i + 2];
         char quad[4];
-        for (int k = 0; k < 4; ++k) quad[k] = kBase64Alphabet[(group >> (18 - 6 * k)) & 0x3F];
+        for (int k = 0; k < 4; ++k)
+            quad[k] = kBase64Alphabet[(group >> (18 - 6 * k)) & 0x3F];
         if (present < 3) quad[3] = '=';
         if (present < 2) quad[2] = '=';
         for (char c : quad) {
@@ -224,8 +232,10 @@ bool XoBase64Decode(XoStringRef string, XoDataRef& r_data) {
         if (value == kStop || filled == 4) {
             // A group of n characters carries n - 1 bytes; one character carries none.
             uint32_t packed = 0;
-            for (uint32_t k = 0; k < filled; ++k) packed |= uint32_t(group[k]) << (18 - 6 * k);
-            for (uint32_t k = 0; k + 1 < filled; ++k) bytes.append(uint8_t(packed >> (16 - 8 * k)));
+            for (uint32_t k = 0; k < filled; ++k)
+                packed |= uint32_t(group[k]) << (18 - 6 * k);
+            for (uint32_t k = 0; k + 1 < filled; ++k)
+                bytes.append(uint8_t(packed >> (16 - 8 * k)));
             filled = 0;
             stop = value == kStop;
         }
@@ -238,7 +248,8 @@ bool XoGzipCompress(XoDataRef data, XoDataRef& r_data) {
     const uint8_t* input = XoDataGetBytePtr(data);
     uint32_t length = XoDataGetLength(data);
     z_stream stream = NewZStream();
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
     // Room for the container: the allowance of the format, and never less than what zlib
     // says a raw stream of this input can take, so that compression always completes.
     size_t allowance = size_t(length) + 30 + (size_t(length) + 30) / 999;
@@ -266,7 +277,8 @@ bool XoGzipCompress(XoDataRef data, XoDataRef& r_data) {
 
 bool XoGzipIsCompressed(XoDataRef data) {
     const uint8_t* bytes = XoDataGetBytePtr(data);
-    return XoDataGetLength(data) >= 10 && bytes[0] == 0x1F && bytes[1] == 0x8B && bytes[2] == 0x08 && bytes[3] < 32;
+    return XoDataGetLength(data) >= 10 && bytes[0] == 0x1F && bytes[1] == 0x8B && bytes[2] == 0x08 &&
+           bytes[3] < 32;
 }
 
 bool XoGzipDecompress(XoDataRef data, XoDataRef& r_data) {
@@ -365,7 +377,8 @@ bool UrlDecodeChars(const char* chars, uint32_t length, ByteBuffer& bytes) {
 bool XoUrlEncode(XoStringRef string, bool utf8, XoStringRef& r_string) {
     char* chars = nullptr;
     uint32_t count = 0;
-    if (utf8 ? !XoStringConvertToUTF8(string, chars, count) : !CopyNativeChars(string, chars, count)) return false;
+    if (utf8 ? !XoStringConvertToUTF8(string, chars, count) : !CopyNativeChars(string, chars, count))
+        return false;
     ByteBuffer text;
     bool ok = UrlEncodeBytes(reinterpret_cast<const uint8_t*>(chars), count, text);
     if (utf8)
@@ -375,7 +388,9 @@ bool XoUrlEncode(XoStringRef string, bool utf8, XoStringRef& r_string) {
     return ok && text.take_native_string(r_string);
 }
 
-bool XoUrlEncode(XoStringRef string, XoStringRef& r_string) { return XoUrlEncode(string, true, r_string); }
+bool XoUrlEncode(XoStringRef string, XoStringRef& r_string) {
+    return XoUrlEncode(string, true, r_string);
+}
 
 bool XoUrlDecode(XoStringRef string, bool utf8, XoStringRef& r_string) {
     char* chars = nullptr;
@@ -386,7 +401,10 @@ bool XoUrlDecode(XoStringRef string, bool utf8, XoStringRef& r_string) {
     XoMemoryDeallocate(chars);
     if (!ok) return false;
     if (!utf8) return bytes.take_native_string(r_string);
-    return XoStringCreateWithBytes(bytes.bytes(), uint32_t(bytes.length()), kXoStringEncodingUTF8, false, r_string);
+    return XoStringCreateWithBytes(bytes.bytes(), uint32_t(bytes.length()), kXoStringEncodingUTF8, false,
+                                   r_string);
 }
 
-bool XoUrlDecode(XoStringRef string, XoStringRef& r_string) { return XoUrlDecode(string, true, r_string); }
+bool XoUrlDecode(XoStringRef string, XoStringRef& r_string) {
+    return XoUrlDecode(string, true, r_string);
+}

@@ -15,10 +15,12 @@ struct CustomRecord : XoCustomValue {
 };
 
 // The payload starts at the first suitably aligned offset after the record's words.
-constexpr size_t kPayloadOffset = (sizeof(CustomRecord) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                                  alignof(std::max_align_t);
+constexpr size_t kPayloadOffset = (sizeof(CustomRecord) + alignof(std::max_align_t) - 1) /
+                                  alignof(std::max_align_t) * alignof(std::max_align_t);
 
-CustomRecord* RecordOf(XoValueRef value) { return static_cast<CustomRecord*>(static_cast<XoCustomValueRef>(value)); }
+CustomRecord* RecordOf(XoValueRef value) {
+    return static_cast<CustomRecord*>(static_cast<XoCustomValueRef>(value));
+}
 
 // An all-absent table for a type whose table cannot be found.
 constexpr XoCustomTypeCallbacks kNoCallbacks = {};
@@ -70,9 +72,13 @@ bool DescribeCustom(XoValueRef value, XoStringRef& r_description) {
     return XoStringFormat(r_description, "<custom: %p>", static_cast<void*>(value));
 }
 
-XoTypeInfoRef TypeInfoOfCustom(XoValueRef value) { return RecordOf(value)->type; }
+XoTypeInfoRef TypeInfoOfCustom(XoValueRef value) {
+    return RecordOf(value)->type;
+}
 
-bool IsUniqueCustom(XoValueRef value) { return (CallbacksOf(value).flags & kXoCustomTypeFlagUnique) != 0; }
+bool IsUniqueCustom(XoValueRef value) {
+    return (CallbacksOf(value).flags & kXoCustomTypeFlagUnique) != 0;
+}
 
 const XoValueKindOperations kCustomOperations = {
     .finalize = FinalizeCustom,
@@ -88,7 +94,9 @@ const XoValueKindOperations kCustomOperations = {
 
 } // namespace
 
-void XoCustomValueRegisterKind() { XoValueRegisterKind(kXoValueTypeCodeCustom, &kCustomOperations); }
+void XoCustomValueRegisterKind() {
+    XoValueRegisterKind(kXoValueTypeCodeCustom, &kCustomOperations);
+}
 
 bool XoValueCreateCustom(XoTypeInfoRef type, size_t payload_size, XoCustomValueRef& r_value) {
     XoCustomValueRegisterKind();
@@ -99,6 +107,10 @@ bool XoValueCreateCustom(XoTypeInfoRef type, size_t payload_size, XoCustomValueR
     return true;
 }
 
-void* XoCustomValueGetPayloadPtr(XoCustomValueRef value) { return reinterpret_cast<char*>(value) + kPayloadOffset; }
+void* XoCustomValueGetPayloadPtr(XoCustomValueRef value) {
+    return reinterpret_cast<char*>(value) + kPayloadOffset;
+}
 
-XoTypeInfoRef XoCustomValueGetTypeInfo(XoCustomValueRef value) { return RecordOf(value)->type; }
+XoTypeInfoRef XoCustomValueGetTypeInfo(XoCustomValueRef value) {
+    return RecordOf(value)->type;
+}

@@ -70,7 +70,9 @@ constexpr size_t kContentsOffset = (sizeof(ForeignRecord) + 7) / 8 * 8;
 ForeignRecord* RecordOf(XoValueRef value) {
     return static_cast<ForeignRecord*>(static_cast<XoForeignValueRef>(value));
 }
-void* ContentsOf(XoValueRef value) { return reinterpret_cast<char*>(value) + kContentsOffset; }
+void* ContentsOf(XoValueRef value) {
+    return reinterpret_cast<char*>(value) + kContentsOffset;
+}
 
 const XoForeignTypeDescriptor* DescriptorOf(XoValueRef value) {
     return XoForeignTypeInfoGetDescriptor(RecordOf(value)->type);
@@ -86,8 +88,8 @@ bool EqualForeign(XoValueRef a, XoValueRef b) {
     if (RecordOf(a)->type != RecordOf(b)->type) return false;
     const XoForeignTypeDescriptor* descriptor = DescriptorOf(a);
     bool equal = false;
-    return descriptor->equal != nullptr && descriptor->equal(descriptor, ContentsOf(a), ContentsOf(b), equal) &&
-           equal;
+    return descriptor->equal != nullptr &&
+           descriptor->equal(descriptor, ContentsOf(a), ContentsOf(b), equal) && equal;
 }
 
 uint32_t HashForeign(XoValueRef value) {
@@ -99,11 +101,14 @@ uint32_t HashForeign(XoValueRef value) {
 
 bool DescribeForeign(XoValueRef value, XoStringRef& r_description) {
     const XoForeignTypeDescriptor* descriptor = DescriptorOf(value);
-    if (descriptor->describe != nullptr) return descriptor->describe(descriptor, ContentsOf(value), r_description);
+    if (descriptor->describe != nullptr)
+        return descriptor->describe(descriptor, ContentsOf(value), r_description);
     return XoStringFormat(r_description, "<foreign: %p>", static_cast<void*>(value));
 }
 
-XoTypeInfoRef TypeInfoOfForeign(XoValueRef value) { return RecordOf(value)->type; }
+XoTypeInfoRef TypeInfoOfForeign(XoValueRef value) {
+    return RecordOf(value)->type;
+}
 
 const XoValueKindOperations kForeignOperations = {
     .finalize = FinalizeForeign,
@@ -122,7 +127,8 @@ const XoValueKindOperations kForeignOperations = {
 template <typename Fill> bool CreateForeignValue(XoTypeInfoRef type, XoForeignValueRef& r_value, Fill fill) {
     const XoForeignTypeDescriptor* descriptor = XoForeignTypeInfoGetDescriptor(type);
     XoValueRef value = nullptr;
-    if (!XoValueAllocate(kXoValueTypeCodeForeignValue, kContentsOffset + descriptor->size, value)) return false;
+    if (!XoValueAllocate(kXoValueTypeCodeForeignValue, kContentsOffset + descriptor->size, value))
+        return false;
     RecordOf(value)->type = XoValueRetainAs(type);
     if (!fill(descriptor, ContentsOf(value))) {
         // Nothing was filled: the finaliser must not see the datum.
@@ -151,15 +157,21 @@ struct BuiltinRow {
 // Widths of the host: pointers, sizes, intptr, the natural types and C long are 8 bytes here.
 constexpr uint8_t kPointerWidth = sizeof(void*);
 constexpr uint8_t kLongWidth = sizeof(long);
-constexpr uint8_t kUnsignedLayout(uint8_t size) { return size == 8 ? 8 : size == 4 ? 6 : size == 2 ? 4 : 2; }
-constexpr uint8_t kSignedLayout(uint8_t size) { return uint8_t(kUnsignedLayout(size) + 1); }
+constexpr uint8_t kUnsignedLayout(uint8_t size) {
+    return size == 8 ? 8 : size == 4 ? 6 : size == 2 ? 4 : 2;
+}
+constexpr uint8_t kSignedLayout(uint8_t size) {
+    return uint8_t(kUnsignedLayout(size) + 1);
+}
 
 static_assert(sizeof(size_t) == kPointerWidth && sizeof(uintptr_t) == kPointerWidth);
 
 // In start-up order: the promotion targets first.
 constexpr BuiltinRow kBuiltins[] = {
-    {&kXoUInt32TypeInfo, "__builtin__.uint32", 4, 6, Kind::kUnsigned, nullptr, "<foreign 32-bit unsigned integer %u>"},
-    {&kXoSInt32TypeInfo, "__builtin__.sint32", 4, 7, Kind::kSigned, nullptr, "<foreign 32-bit signed integer %d>"},
+    {&kXoUInt32TypeInfo, "__builtin__.uint32", 4, 6, Kind::kUnsigned, nullptr,
+     "<foreign 32-bit unsigned integer %u>"},
+    {&kXoSInt32TypeInfo, "__builtin__.sint32", 4, 7, Kind::kSigned, nullptr,
+     "<foreign 32-bit signed integer %d>"},
     {&kXoDoubleTypeInfo, "__builtin__.double", 8, 11, Kind::kDouble, nullptr, "<foreign double %lg>"},
     {&kXoBoolTypeInfo, "__builtin__.bool", 1, 1, Kind::kBool, &kXoUInt32TypeInfo, "<foreign bool %s>"},
     {&kXoFloatTypeInfo, "__builtin__.float", 4, 10, Kind::kFloat, &kXoDoubleTypeInfo, "<foreign float %lg>"},
@@ -171,37 +183,42 @@ constexpr BuiltinRow kBuiltins[] = {
      "<foreign 16-bit unsigned integer %u>"},
     {&kXoSInt16TypeInfo, "__builtin__.sint16", 2, 5, Kind::kSigned, &kXoSInt32TypeInfo,
      "<foreign 16-bit signed integer %d>"},
-    {&kXoUInt64TypeInfo, "__builtin__.uint64", 8, 8, Kind::kUnsigned, nullptr, "<foreign 64-bit unsigned integer %llu>"},
-    {&kXoSInt64TypeInfo, "__builtin__.sint64", 8, 9, Kind::kSigned, nullptr, "<foreign 64-bit signed integer %lld>"},
-    {&kXoUIntSizeTypeInfo, "__builtin__.uintsize", kPointerWidth, kUnsignedLayout(kPointerWidth), Kind::kUnsigned,
-     nullptr, "<foreign unsigned size %zu>"},
-    {&kXoSIntSizeTypeInfo, "__builtin__.sintsize", kPointerWidth, kSignedLayout(kPointerWidth), Kind::kSigned, nullptr,
-     "<foreign signed size %zd>"},
-    {&kXoUIntPtrTypeInfo, "__builtin__.uintptr", kPointerWidth, kUnsignedLayout(kPointerWidth), Kind::kUnsigned,
-     nullptr, "<foreign unsigned intptr %zu>"},
-    {&kXoSIntPtrTypeInfo, "__builtin__.sintptr", kPointerWidth, kSignedLayout(kPointerWidth), Kind::kSigned, nullptr,
-     "<foreign signed intptr %zd>"},
-    {&kXoPointerTypeInfo, "__builtin__.pointer", kPointerWidth, 12, Kind::kPointer, nullptr, "<foreign pointer %p>"},
+    {&kXoUInt64TypeInfo, "__builtin__.uint64", 8, 8, Kind::kUnsigned, nullptr,
+     "<foreign 64-bit unsigned integer %llu>"},
+    {&kXoSInt64TypeInfo, "__builtin__.sint64", 8, 9, Kind::kSigned, nullptr,
+     "<foreign 64-bit signed integer %lld>"},
+    {&kXoUIntSizeTypeInfo, "__builtin__.uintsize", kPointerWidth, kUnsignedLayout(kPointerWidth),
+     Kind::kUnsigned, nullptr, "<foreign unsigned size %zu>"},
+    {&kXoSIntSizeTypeInfo, "__builtin__.sintsize", kPointerWidth, kSignedLayout(kPointerWidth), Kind::kSigned,
+     nullptr, "<foreign signed size %zd>"},
+    {&kXoUIntPtrTypeInfo, "__builtin__.uintptr", kPointerWidth, kUnsignedLayout(kPointerWidth),
+     Kind::kUnsigned, nullptr, "<foreign unsigned intptr %zu>"},
+    {&kXoSIntPtrTypeInfo, "__builtin__.sintptr", kPointerWidth, kSignedLayout(kPointerWidth), Kind::kSigned,
+     nullptr, "<foreign signed intptr %zd>"},
+    {&kXoPointerTypeInfo, "__builtin__.pointer", kPointerWidth, 12, Kind::kPointer, nullptr,
+     "<foreign pointer %p>"},
     {&kXoNaturalUIntTypeInfo, "__builtin__.naturaluint", kPointerWidth, kUnsignedLayout(kPointerWidth),
      Kind::kUnsigned, nullptr, "<foreign natural unsigned integer %zu>"},
-    {&kXoNaturalSIntTypeInfo, "__builtin__.naturalsint", kPointerWidth, kSignedLayout(kPointerWidth), Kind::kSigned,
-     nullptr, "<foreign natural signed integer %zd>"},
+    {&kXoNaturalSIntTypeInfo, "__builtin__.naturalsint", kPointerWidth, kSignedLayout(kPointerWidth),
+     Kind::kSigned, nullptr, "<foreign natural signed integer %zd>"},
     // The natural float of a 64-bit host is a double: nothing to promote.
     {&kXoNaturalFloatTypeInfo, "__builtin__.naturalfloat", 8, 11, Kind::kDouble, nullptr,
      "<foreign natural float %lg>"},
     {&kXoCBoolTypeInfo, "__builtin__.cbool", 1, 1, Kind::kBool, &kXoUInt32TypeInfo, "<foreign c bool %s>"},
     {&kXoCUCharTypeInfo, "__builtin__.cuchar", 1, 2, Kind::kUnsigned, &kXoUInt32TypeInfo,
      "<foreign c unsigned char %u>"},
-    {&kXoCSCharTypeInfo, "__builtin__.cschar", 1, 3, Kind::kSigned, &kXoSInt32TypeInfo, "<foreign c signed char %d>"},
-    {&kXoCCharTypeInfo, "__builtin__.cchar", 1, 3, Kind::kSigned, &kXoSInt32TypeInfo, "<foreign c char '%c'>"},
+    {&kXoCSCharTypeInfo, "__builtin__.cschar", 1, 3, Kind::kSigned, &kXoSInt32TypeInfo,
+     "<foreign c signed char %d>"},
+    {&kXoCCharTypeInfo, "__builtin__.cchar", 1, 3, Kind::kSigned, &kXoSInt32TypeInfo,
+     "<foreign c char '%c'>"},
     {&kXoCUShortTypeInfo, "__builtin__.cushort", 2, 4, Kind::kUnsigned, &kXoUInt32TypeInfo,
      "<foreign c unsigned short %u>"},
     {&kXoCSShortTypeInfo, "__builtin__.csshort", 2, 5, Kind::kSigned, &kXoSInt32TypeInfo,
      "<foreign c signed short %d>"},
     {&kXoCUIntTypeInfo, "__builtin__.cuint", 4, 6, Kind::kUnsigned, nullptr, "<foreign c unsigned int %u>"},
     {&kXoCSIntTypeInfo, "__builtin__.csint", 4, 7, Kind::kSigned, nullptr, "<foreign c signed int %d>"},
-    {&kXoCULongTypeInfo, "__builtin__.culong", kLongWidth, kUnsignedLayout(kLongWidth), Kind::kUnsigned, nullptr,
-     "<foreign c unsigned long %lu>"},
+    {&kXoCULongTypeInfo, "__builtin__.culong", kLongWidth, kUnsignedLayout(kLongWidth), Kind::kUnsigned,
+     nullptr, "<foreign c unsigned long %lu>"},
     {&kXoCSLongTypeInfo, "__builtin__.cslong", kLongWidth, kSignedLayout(kLongWidth), Kind::kSigned, nullptr,
      "<foreign c signed long %ld>"},
     {&kXoCULongLongTypeInfo, "__builtin__.culonglong", 8, 8, Kind::kUnsigned, nullptr,
@@ -216,31 +233,49 @@ constexpr size_t kBuiltinCount = std::size(kBuiltins);
 // Integers within +/-2^53 are exact as numbers.
 constexpr double kExactLimit = 9007199254740992.0;
 
-template <size_t I> constexpr const BuiltinRow& Row() { return kBuiltins[I]; }
+template <size_t I> constexpr const BuiltinRow& Row() {
+    return kBuiltins[I];
+}
 
 // The datum as the widest integer of its signedness.
 template <size_t I> int64_t LoadSigned(const void* contents) {
     switch (Row<I>().size) {
-    case 1: return *static_cast<const int8_t*>(contents);
-    case 2: return *static_cast<const int16_t*>(contents);
-    case 4: return *static_cast<const int32_t*>(contents);
-    default: return *static_cast<const int64_t*>(contents);
+    case 1:
+        return *static_cast<const int8_t*>(contents);
+    case 2:
+        return *static_cast<const int16_t*>(contents);
+    case 4:
+        return *static_cast<const int32_t*>(contents);
+    default:
+        return *static_cast<const int64_t*>(contents);
     }
 }
 template <size_t I> uint64_t LoadUnsigned(const void* contents) {
     switch (Row<I>().size) {
-    case 1: return *static_cast<const uint8_t*>(contents);
-    case 2: return *static_cast<const uint16_t*>(contents);
-    case 4: return *static_cast<const uint32_t*>(contents);
-    default: return *static_cast<const uint64_t*>(contents);
+    case 1:
+        return *static_cast<const uint8_t*>(contents);
+    case 2:
+        return *static_cast<const uint16_t*>(contents);
+    case 4:
+        return *static_cast<const uint32_t*>(contents);
+    default:
+        return *static_cast<const uint64_t*>(contents);
     }
 }
 template <size_t I> void StoreInteger(void* contents, uint64_t bits) {
     switch (Row<I>().size) {
-    case 1: *static_cast<uint8_t*>(contents) = uint8_t(bits); break;
-    case 2: *static_cast<uint16_t*>(contents) = uint16_t(bits); break;
-    case 4: *static_cast<uint32_t*>(contents) = uint32_t(bits); break;
-    default: *static_cast<uint64_t*>(contents) = bits; break;
+    case 1:
+        *static_cast<uint8_t*>(contents) = uint8_t(bits);
+        break;
+    case 2:
+        *static_cast<uint16_t*>(contents) = uint16_t(bits);
+        break;
+    case 4:
+        *static_cast<uint32_t*>(contents) = uint32_t(bits);
+        break;
+    default:
+        *static_cast<uint64_t*>(contents) = bits;
+        break;
     }
 }
 
@@ -255,7 +290,9 @@ template <size_t I> bool Initialize(void* contents) {
 
 void FinalizeNothing(void*) {}
 
-bool IsPointerSet(const void* contents) { return *static_cast<void* const*>(contents) != nullptr; }
+bool IsPointerSet(const void* contents) {
+    return *static_cast<void* const*>(contents) != nullptr;
+}
 
 template <size_t I> bool CopyDatum(const XoForeignTypeDescriptor*, const void* source, void* target) {
     std::memcpy(target, source, Row<I>().size);
@@ -265,28 +302,46 @@ template <size_t I> bool MoveDatum(const XoForeignTypeDescriptor* descriptor, vo
     return CopyDatum<I>(descriptor, source, target);
 }
 
-template <size_t I> bool EqualDatum(const XoForeignTypeDescriptor*, const void* a, const void* b, bool& r_equal) {
+template <size_t I>
+bool EqualDatum(const XoForeignTypeDescriptor*, const void* a, const void* b, bool& r_equal) {
     switch (Row<I>().kind) {
-    case Kind::kFloat: r_equal = *static_cast<const float*>(a) == *static_cast<const float*>(b); break;
-    case Kind::kDouble: r_equal = *static_cast<const double*>(a) == *static_cast<const double*>(b); break;
-    default: r_equal = std::memcmp(a, b, Row<I>().size) == 0; break;
+    case Kind::kFloat:
+        r_equal = *static_cast<const float*>(a) == *static_cast<const float*>(b);
+        break;
+    case Kind::kDouble:
+        r_equal = *static_cast<const double*>(a) == *static_cast<const double*>(b);
+        break;
+    default:
+        r_equal = std::memcmp(a, b, Row<I>().size) == 0;
+        break;
     }
     return true;
 }
 
 constexpr uint32_t kGoldenRatio = 0x9E3779B1u;
 
-uint32_t HashWide(uint64_t magnitude) { return uint32_t(magnitude) * kGoldenRatio + uint32_t(magnitude >> 32) * kGoldenRatio; }
+uint32_t HashWide(uint64_t magnitude) {
+    return uint32_t(magnitude) * kGoldenRatio + uint32_t(magnitude >> 32) * kGoldenRatio;
+}
 
 template <size_t I> bool HashDatum(const XoForeignTypeDescriptor*, const void* contents, uint32_t& r_hash) {
     constexpr const BuiltinRow& row = Row<I>();
     switch (row.kind) {
-    case Kind::kBool: r_hash = XoHashBool(*static_cast<const uint8_t*>(contents) != 0); break;
-    case Kind::kFloat: r_hash = XoHashDouble(*static_cast<const float*>(contents)); break;
-    case Kind::kDouble: r_hash = XoHashDouble(*static_cast<const double*>(contents)); break;
-    case Kind::kPointer: r_hash = XoHashPointer(*static_cast<void* const*>(contents)); break;
+    case Kind::kBool:
+        r_hash = XoHashBool(*static_cast<const uint8_t*>(contents) != 0);
+        break;
+    case Kind::kFloat:
+        r_hash = XoHashDouble(*static_cast<const float*>(contents));
+        break;
+    case Kind::kDouble:
+        r_hash = XoHashDouble(*static_cast<const double*>(contents));
+        break;
+    case Kind::kPointer:
+        r_hash = XoHashPointer(*static_cast<void* const*>(contents));
+        break;
     case Kind::kUnsigned:
-        r_hash = row.size == 8 ? HashWide(LoadUnsigned<I>(contents)) : uint32_t(LoadUnsigned<I>(contents)) * kGoldenRatio;
+        r_hash = row.size == 8 ? HashWide(LoadUnsigned<I>(contents))
+                               : uint32_t(LoadUnsigned<I>(contents)) * kGoldenRatio;
         break;
     case Kind::kSigned: {
         // The magnitude, taken in the type's own width.
@@ -371,7 +426,8 @@ bool ExportDatum(const XoForeignTypeDescriptor*, XoValueRef value, bool release,
             // Tested before truncation, and strictly inside +/-2^53 where every integer is
             // exact: 127.5 does not fit a signed byte, nor does 2^53 + 1 (which reads as
             // 2^53) an unsigned 64-bit integer. Not-a-number fails every test.
-            if (!(number > -kExactLimit && number < kExactLimit && number >= RangeLow<I>() && number <= RangeHigh<I>()))
+            if (!(number > -kExactLimit && number < kExactLimit && number >= RangeLow<I>() &&
+                  number <= RangeHigh<I>()))
                 return ThrowConversionError(kXoForeignExportErrorTypeInfo, *row.constant, "numeric overflow");
             double truncated = std::trunc(number);
             StoreInteger<I>(contents, truncated < 0 ? uint64_t(int64_t(truncated)) : uint64_t(truncated));
@@ -386,10 +442,14 @@ bool DescribeDatum(const XoForeignTypeDescriptor*, const void* contents, XoStrin
     constexpr const BuiltinRow& row = Row<I>();
     switch (row.kind) {
     case Kind::kBool:
-        return XoStringFormat(r_description, row.format, *static_cast<const uint8_t*>(contents) != 0 ? "true" : "false");
-    case Kind::kFloat: return XoStringFormat(r_description, row.format, double(*static_cast<const float*>(contents)));
-    case Kind::kDouble: return XoStringFormat(r_description, row.format, *static_cast<const double*>(contents));
-    case Kind::kPointer: return XoStringFormat(r_description, row.format, *static_cast<void* const*>(contents));
+        return XoStringFormat(r_description, row.format,
+                              *static_cast<const uint8_t*>(contents) != 0 ? "true" : "false");
+    case Kind::kFloat:
+        return XoStringFormat(r_description, row.format, double(*static_cast<const float*>(contents)));
+    case Kind::kDouble:
+        return XoStringFormat(r_description, row.format, *static_cast<const double*>(contents));
+    case Kind::kPointer:
+        return XoStringFormat(r_description, row.format, *static_cast<void* const*>(contents));
     case Kind::kSigned:
         if (row.size == 8)
             return XoStringFormat(r_description, row.format, static_cast<long long>(LoadSigned<I>(contents)));
@@ -417,7 +477,9 @@ template <size_t I> void PromoteDatum(void* contents) {
 template <size_t I> XoForeignTypeDescriptor BuiltinDescriptor() {
     constexpr const BuiltinRow& row = Row<I>();
     constexpr bool is_pointer = row.kind == Kind::kPointer;
-    XoTypeInfoRef bridge = row.kind == Kind::kBool ? kXoBooleanTypeInfo : is_pointer ? kXoNullTypeInfo : kXoNumberTypeInfo;
+    XoTypeInfoRef bridge = row.kind == Kind::kBool ? kXoBooleanTypeInfo
+                           : is_pointer            ? kXoNullTypeInfo
+                                                   : kXoNumberTypeInfo;
     return XoForeignTypeDescriptor{
         .size = row.size,
         .base = kXoNullTypeInfo,
@@ -469,9 +531,19 @@ const ErrorRow kErrorTypes[] = {
 // The builtin type that stands for each layout code of an aggregate field.
 XoTypeInfoRef FieldTypeOf(uint8_t code) {
     static XoTypeInfoRef* const kFieldTypes[] = {
-        nullptr,           &kXoBoolTypeInfo,   &kXoUInt8TypeInfo,  &kXoSInt8TypeInfo,  &kXoUInt16TypeInfo,
-        &kXoSInt16TypeInfo, &kXoUInt32TypeInfo, &kXoSInt32TypeInfo, &kXoUInt64TypeInfo, &kXoSInt64TypeInfo,
-        &kXoFloatTypeInfo, &kXoDoubleTypeInfo, &kXoPointerTypeInfo,
+        nullptr,
+        &kXoBoolTypeInfo,
+        &kXoUInt8TypeInfo,
+        &kXoSInt8TypeInfo,
+        &kXoUInt16TypeInfo,
+        &kXoSInt16TypeInfo,
+        &kXoUInt32TypeInfo,
+        &kXoSInt32TypeInfo,
+        &kXoUInt64TypeInfo,
+        &kXoSInt64TypeInfo,
+        &kXoFloatTypeInfo,
+        &kXoDoubleTypeInfo,
+        &kXoPointerTypeInfo,
     };
     return code < std::size(kFieldTypes) && kFieldTypes[code] != nullptr ? *kFieldTypes[code] : nullptr;
 }
@@ -487,17 +559,47 @@ struct LetterRow {
 // C long, size, natural and intptr letters take the host's 8-byte width.
 constexpr uint8_t kWideSigned = kSignedLayout(kPointerWidth), kWideUnsigned = kUnsignedLayout(kPointerWidth);
 constexpr LetterRow kLetters[] = {
-    {'a', 1},  {'C', 3},  {'H', 3},  {'b', 3},  {'c', 2},  {'h', 2},  {'D', 5},  {'I', 5},  {'d', 4},
-    {'i', 4},  {'E', 7},  {'J', 7},  {'L', 7},  {'e', 6},  {'j', 6},  {'l', 6},  {'F', kSignedLayout(kLongWidth)},
-    {'f', kUnsignedLayout(kLongWidth)}, {'M', kWideSigned}, {'O', kWideSigned}, {'P', kWideSigned},
-    {'m', kWideUnsigned}, {'o', kWideUnsigned}, {'p', kWideUnsigned}, {'G', 9},  {'K', 9},  {'g', 8},  {'k', 8},
-    {'N', 11}, {'n', 10}, {'q', 10}, {'r', 12},
+    {'a', 1},
+    {'C', 3},
+    {'H', 3},
+    {'b', 3},
+    {'c', 2},
+    {'h', 2},
+    {'D', 5},
+    {'I', 5},
+    {'d', 4},
+    {'i', 4},
+    {'E', 7},
+    {'J', 7},
+    {'L', 7},
+    {'e', 6},
+    {'j', 6},
+    {'l', 6},
+    {'F', kSignedLayout(kLongWidth)},
+    {'f', kUnsignedLayout(kLongWidth)},
+    {'M', kWideSigned},
+    {'O', kWideSigned},
+    {'P', kWideSigned},
+    {'m', kWideUnsigned},
+    {'o', kWideUnsigned},
+    {'p', kWideUnsigned},
+    {'G', 9},
+    {'K', 9},
+    {'g', 8},
+    {'k', 8},
+    {'N', 11},
+    {'n', 10},
+    {'q', 10},
+    {'r', 12},
 };
 
-size_t AlignUp(size_t offset, size_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
+size_t AlignUp(size_t offset, size_t alignment) {
+    return (offset + alignment - 1) / alignment * alignment;
+}
 
 // Calls visit(index, field type, field address) for each field of the aggregate in order.
-template <typename Visit> bool ForEachField(const XoForeignTypeDescriptor* descriptor, void* contents, Visit visit) {
+template <typename Visit>
+bool ForEachField(const XoForeignTypeDescriptor* descriptor, void* contents, Visit visit) {
     size_t offset = 0;
     for (size_t i = 0; i < descriptor->layout_size; ++i) {
         uint8_t code = descriptor->layout[i];
@@ -559,7 +661,8 @@ bool ExportField(XoTypeInfoRef field_type, XoValueRef element, void* field) {
     const XoForeignTypeDescriptor* descriptor = XoForeignTypeInfoGetDescriptor(field_type);
     XoTypeInfoRef element_type = XoValueGetTypeInfo(element);
     if (element_type == field_type) {
-        std::memcpy(field, XoForeignValueGetContentsPtr(static_cast<XoForeignValueRef>(element)), descriptor->size);
+        std::memcpy(field, XoForeignValueGetContentsPtr(static_cast<XoForeignValueRef>(element)),
+                    descriptor->size);
         return true;
     }
     if (element_type == descriptor->bridge) {
@@ -575,21 +678,23 @@ bool ExportField(XoTypeInfoRef field_type, XoValueRef element, void* field) {
             element_descriptor->import_value == nullptr)
             return false;
         XoAutoRef<XoValueHeader> bridged;
-        return element_descriptor->import_value(element_descriptor,
-                                                XoForeignValueGetContentsPtr(static_cast<XoForeignValueRef>(element)),
-                                                false, bridged.out()) &&
+        return element_descriptor->import_value(
+                   element_descriptor, XoForeignValueGetContentsPtr(static_cast<XoForeignValueRef>(element)),
+                   false, bridged.out()) &&
                descriptor->export_value(descriptor, bridged.get(), false, field);
     }
     return false;
 }
 
-bool ExportAggregate(const XoForeignTypeDescriptor* descriptor, XoValueRef value, bool release, void* contents) {
+bool ExportAggregate(const XoForeignTypeDescriptor* descriptor, XoValueRef value, bool release,
+                     void* contents) {
     if (XoValueGetTypeCode(value) != kXoValueTypeCodeProperList) return false;
     XoProperListRef list = static_cast<XoProperListRef>(value);
     if (XoProperListGetLength(list) != descriptor->layout_size) return false;
     bool ok = ForEachField(descriptor, contents, [&](size_t index, XoTypeInfoRef field_type, void* field) {
         XoErrorRef pending_before = XoErrorPeek();
-        if (ExportField(field_type, XoProperListFetchElementAtIndex(list, uint32_t(index)), field)) return true;
+        if (ExportField(field_type, XoProperListFetchElementAtIndex(list, uint32_t(index)), field))
+            return true;
         XoAutoRef<XoString> reason;
         XoErrorRef error = nullptr;
         if (XoErrorPeek() != pending_before && XoErrorCatch(error)) {
@@ -600,8 +705,8 @@ bool ExportAggregate(const XoForeignTypeDescriptor* descriptor, XoValueRef value
         }
         XoAutoRef<XoNumber> number;
         if (XoNumberCreateWithInteger(int32_t(index + 1), number.out()))
-            XoErrorCreateAndThrow(kXoForeignAggregateExportErrorTypeInfo, "field", number.get(), "reason", reason.get(),
-                                  nullptr);
+            XoErrorCreateAndThrow(kXoForeignAggregateExportErrorTypeInfo, "field", number.get(), "reason",
+                                  reason.get(), nullptr);
         return false;
     });
     if (ok && release) XoValueRelease(value);
@@ -612,36 +717,43 @@ bool ExportAggregate(const XoForeignTypeDescriptor* descriptor, XoValueRef value
 
 // --- foreign values --------------------------------------------------------------------------
 
-void XoForeignValueRegisterKind() { XoValueRegisterKind(kXoValueTypeCodeForeignValue, &kForeignOperations); }
+void XoForeignValueRegisterKind() {
+    XoValueRegisterKind(kXoValueTypeCodeForeignValue, &kForeignOperations);
+}
 
 bool XoForeignValueCreate(XoTypeInfoRef type, const void* contents, XoForeignValueRef& r_value) {
-    return CreateForeignValue(type, r_value, [contents](const XoForeignTypeDescriptor* descriptor, void* target) {
-        if (descriptor->copy == nullptr) {
-            std::memcpy(target, contents, descriptor->size);
-            return true;
-        }
-        return descriptor->copy(descriptor, contents, target);
-    });
+    return CreateForeignValue(type, r_value,
+                              [contents](const XoForeignTypeDescriptor* descriptor, void* target) {
+                                  if (descriptor->copy == nullptr) {
+                                      std::memcpy(target, contents, descriptor->size);
+                                      return true;
+                                  }
+                                  return descriptor->copy(descriptor, contents, target);
+                              });
 }
 
 bool XoForeignValueCreateAndRelease(XoTypeInfoRef type, void* contents, XoForeignValueRef& r_value) {
-    return CreateForeignValue(type, r_value, [contents](const XoForeignTypeDescriptor* descriptor, void* target) {
-        if (descriptor->move == nullptr) {
-            std::memcpy(target, contents, descriptor->size);
-            return true;
-        }
-        return descriptor->move(descriptor, contents, target);
-    });
+    return CreateForeignValue(type, r_value,
+                              [contents](const XoForeignTypeDescriptor* descriptor, void* target) {
+                                  if (descriptor->move == nullptr) {
+                                      std::memcpy(target, contents, descriptor->size);
+                                      return true;
+                                  }
+                                  return descriptor->move(descriptor, contents, target);
+                              });
 }
 
 bool XoForeignValueExport(XoTypeInfoRef type, XoValueRef value, XoForeignValueRef& r_value) {
     if (XoForeignTypeInfoGetDescriptor(type)->export_value == nullptr) return false;
-    return CreateForeignValue(type, r_value, [value](const XoForeignTypeDescriptor* descriptor, void* target) {
-        return descriptor->export_value(descriptor, value, false, target);
-    });
+    return CreateForeignValue(type, r_value,
+                              [value](const XoForeignTypeDescriptor* descriptor, void* target) {
+                                  return descriptor->export_value(descriptor, value, false, target);
+                              });
 }
 
-void* XoForeignValueGetContentsPtr(XoForeignValueRef value) { return ContentsOf(value); }
+void* XoForeignValueGetContentsPtr(XoForeignValueRef value) {
+    return ContentsOf(value);
+}
 
 bool XoAggregateTypeInfo(XoStringRef layout, XoTypeInfoRef& r_type) {
     uint32_t count = XoStringGetLength(layout);
@@ -650,8 +762,9 @@ bool XoAggregateTypeInfo(XoStringRef layout, XoTypeInfoRef& r_type) {
     size_t size = 0;
     for (uint32_t i = 0; i < count; ++i) {
         XoUnichar letter = XoStringGetCharAtIndex(layout, i);
-        const LetterRow* row = std::find_if(std::begin(kLetters), std::end(kLetters),
-                                            [letter](const LetterRow& candidate) { return candidate.letter == letter; });
+        const LetterRow* row =
+            std::find_if(std::begin(kLetters), std::end(kLetters),
+                         [letter](const LetterRow& candidate) { return candidate.letter == letter; });
         if (row == std::end(kLetters)) {
             XoMemoryDeallocate(codes);
             return false;
@@ -685,39 +798,105 @@ bool XoAggregateTypeInfo(XoStringRef layout, XoTypeInfoRef& r_type) {
 
 // --- accessors -------------------------------------------------------------------------------
 
-XoTypeInfoRef XoForeignBoolTypeInfo() { return kXoBoolTypeInfo; }
-XoTypeInfoRef XoForeignUInt8TypeInfo() { return kXoUInt8TypeInfo; }
-XoTypeInfoRef XoForeignSInt8TypeInfo() { return kXoSInt8TypeInfo; }
-XoTypeInfoRef XoForeignUInt16TypeInfo() { return kXoUInt16TypeInfo; }
-XoTypeInfoRef XoForeignSInt16TypeInfo() { return kXoSInt16TypeInfo; }
-XoTypeInfoRef XoForeignUInt32TypeInfo() { return kXoUInt32TypeInfo; }
-XoTypeInfoRef XoForeignSInt32TypeInfo() { return kXoSInt32TypeInfo; }
-XoTypeInfoRef XoForeignUInt64TypeInfo() { return kXoUInt64TypeInfo; }
-XoTypeInfoRef XoForeignSInt64TypeInfo() { return kXoSInt64TypeInfo; }
-XoTypeInfoRef XoForeignFloatTypeInfo() { return kXoFloatTypeInfo; }
-XoTypeInfoRef XoForeignDoubleTypeInfo() { return kXoDoubleTypeInfo; }
-XoTypeInfoRef XoForeignPointerTypeInfo() { return kXoPointerTypeInfo; }
-XoTypeInfoRef XoForeignUIntSizeTypeInfo() { return kXoUIntSizeTypeInfo; }
-XoTypeInfoRef XoForeignSIntSizeTypeInfo() { return kXoSIntSizeTypeInfo; }
-XoTypeInfoRef XoForeignUIntPtrTypeInfo() { return kXoUIntPtrTypeInfo; }
-XoTypeInfoRef XoForeignSIntPtrTypeInfo() { return kXoSIntPtrTypeInfo; }
-XoTypeInfoRef XoForeignNaturalUIntTypeInfo() { return kXoNaturalUIntTypeInfo; }
-XoTypeInfoRef XoForeignNaturalSIntTypeInfo() { return kXoNaturalSIntTypeInfo; }
-XoTypeInfoRef XoForeignNaturalFloatTypeInfo() { return kXoNaturalFloatTypeInfo; }
-XoTypeInfoRef XoForeignCBoolTypeInfo() { return kXoCBoolTypeInfo; }
-XoTypeInfoRef XoForeignCCharTypeInfo() { return kXoCSCharTypeInfo; }
-XoTypeInfoRef XoForeignCUCharTypeInfo() { return kXoCUCharTypeInfo; }
-XoTypeInfoRef XoForeignCSCharTypeInfo() { return kXoCSCharTypeInfo; }
-XoTypeInfoRef XoForeignCUShortTypeInfo() { return kXoCUShortTypeInfo; }
-XoTypeInfoRef XoForeignCSShortTypeInfo() { return kXoCSShortTypeInfo; }
-XoTypeInfoRef XoForeignCUIntTypeInfo() { return kXoCUIntTypeInfo; }
-XoTypeInfoRef XoForeignCSIntTypeInfo() { return kXoCSIntTypeInfo; }
-XoTypeInfoRef XoForeignCULongTypeInfo() { return kXoCULongTypeInfo; }
-XoTypeInfoRef XoForeignCSLongTypeInfo() { return kXoCSLongTypeInfo; }
-XoTypeInfoRef XoForeignCULongLongTypeInfo() { return kXoCULongLongTypeInfo; }
-XoTypeInfoRef XoForeignCSLongLongTypeInfo() { return kXoCSLongLongTypeInfo; }
-XoTypeInfoRef XoForeignUIntTypeInfo() { return kXoUIntTypeInfo; }
-XoTypeInfoRef XoForeignSIntTypeInfo() { return kXoSIntTypeInfo; }
+XoTypeInfoRef XoForeignBoolTypeInfo() {
+    return kXoBoolTypeInfo;
+}
+XoTypeInfoRef XoForeignUInt8TypeInfo() {
+    return kXoUInt8TypeInfo;
+}
+XoTypeInfoRef XoForeignSInt8TypeInfo() {
+    return kXoSInt8TypeInfo;
+}
+XoTypeInfoRef XoForeignUInt16TypeInfo() {
+    return kXoUInt16TypeInfo;
+}
+XoTypeInfoRef XoForeignSInt16TypeInfo() {
+    return kXoSInt16TypeInfo;
+}
+XoTypeInfoRef XoForeignUInt32TypeInfo() {
+    return kXoUInt32TypeInfo;
+}
+XoTypeInfoRef XoForeignSInt32TypeInfo() {
+    return kXoSInt32TypeInfo;
+}
+XoTypeInfoRef XoForeignUInt64TypeInfo() {
+    return kXoUInt64TypeInfo;
+}
+XoTypeInfoRef XoForeignSInt64TypeInfo() {
+    return kXoSInt64TypeInfo;
+}
+XoTypeInfoRef XoForeignFloatTypeInfo() {
+    return kXoFloatTypeInfo;
+}
+XoTypeInfoRef XoForeignDoubleTypeInfo() {
+    return kXoDoubleTypeInfo;
+}
+XoTypeInfoRef XoForeignPointerTypeInfo() {
+    return kXoPointerTypeInfo;
+}
+XoTypeInfoRef XoForeignUIntSizeTypeInfo() {
+    return kXoUIntSizeTypeInfo;
+}
+XoTypeInfoRef XoForeignSIntSizeTypeInfo() {
+    return kXoSIntSizeTypeInfo;
+}
+XoTypeInfoRef XoForeignUIntPtrTypeInfo() {
+    return kXoUIntPtrTypeInfo;
+}
+XoTypeInfoRef XoForeignSIntPtrTypeInfo() {
+    return kXoSIntPtrTypeInfo;
+}
+XoTypeInfoRef XoForeignNaturalUIntTypeInfo() {
+    return kXoNaturalUIntTypeInfo;
+}
+XoTypeInfoRef XoForeignNaturalSIntTypeInfo() {
+    return kXoNaturalSIntTypeInfo;
+}
+XoTypeInfoRef XoForeignNaturalFloatTypeInfo() {
+    return kXoNaturalFloatTypeInfo;
+}
+XoTypeInfoRef XoForeignCBoolTypeInfo() {
+    return kXoCBoolTypeInfo;
+}
+XoTypeInfoRef XoForeignCCharTypeInfo() {
+    return kXoCSCharTypeInfo;
+}
+XoTypeInfoRef XoForeignCUCharTypeInfo() {
+    return kXoCUCharTypeInfo;
+}
+XoTypeInfoRef XoForeignCSCharTypeInfo() {
+    return kXoCSCharTypeInfo;
+}
+XoTypeInfoRef XoForeignCUShortTypeInfo() {
+    return kXoCUShortTypeInfo;
+}
+XoTypeInfoRef XoForeignCSShortTypeInfo() {
+    return kXoCSShortTypeInfo;
+}
+XoTypeInfoRef XoForeignCUIntTypeInfo() {
+    return kXoCUIntTypeInfo;
+}
+XoTypeInfoRef XoForeignCSIntTypeInfo() {
+    return kXoCSIntTypeInfo;
+}
+XoTypeInfoRef XoForeignCULongTypeInfo() {
+    return kXoCULongTypeInfo;
+}
+XoTypeInfoRef XoForeignCSLongTypeInfo() {
+    return kXoCSLongTypeInfo;
+}
+XoTypeInfoRef XoForeignCULongLongTypeInfo() {
+    return kXoCULongLongTypeInfo;
+}
+XoTypeInfoRef XoForeignCSLongLongTypeInfo() {
+    return kXoCSLongLongTypeInfo;
+}
+XoTypeInfoRef XoForeignUIntTypeInfo() {
+    return kXoUIntTypeInfo;
+}
+XoTypeInfoRef XoForeignSIntTypeInfo() {
+    return kXoSIntTypeInfo;
+}
 
 // --- the foreign-types unit ------------------------------------------------------------------
 
@@ -734,7 +913,8 @@ bool XoForeignTypesInitialize() {
     if (!XoNameCreateWithNativeChars("runtime", 7, domain.out())) return false;
     for (const ErrorRow& row : kErrorTypes) {
         XoAutoRef<XoString> message;
-        if (!XoStringCreateWithCString(row.message, message.out()) || !CreateNamed(row.name, [&](XoNameRef name) {
+        if (!XoStringCreateWithCString(row.message, message.out()) ||
+            !CreateNamed(row.name, [&](XoNameRef name) {
                 return XoNamedErrorTypeInfoCreate(name, domain.get(), message.get(), *row.constant);
             }))
             return false;

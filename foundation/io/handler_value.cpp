@@ -41,9 +41,13 @@ constexpr size_t kContextOffset = (sizeof(HandlerRecord) + alignof(std::max_alig
 
 constexpr uint32_t kMaximumClosureParameters = 16;
 
-HandlerRecord* RecordOf(XoValueRef value) { return static_cast<HandlerRecord*>(static_cast<XoHandlerRef>(value)); }
+HandlerRecord* RecordOf(XoValueRef value) {
+    return static_cast<HandlerRecord*>(static_cast<XoHandlerRef>(value));
+}
 
-void* ContextOf(XoValueRef value) { return reinterpret_cast<char*>(value) + kContextOffset; }
+void* ContextOf(XoValueRef value) {
+    return reinterpret_cast<char*>(value) + kContextOffset;
+}
 
 void FinalizeHandler(XoValueRef value) {
     HandlerRecord* handler = RecordOf(value);
@@ -60,11 +64,14 @@ void FinalizeHandler(XoValueRef value) {
 
 bool DescribeHandler(XoValueRef value, XoStringRef& r_description) {
     HandlerRecord* handler = RecordOf(value);
-    if (handler->callbacks->describe != nullptr) return handler->callbacks->describe(ContextOf(value), r_description);
+    if (handler->callbacks->describe != nullptr)
+        return handler->callbacks->describe(ContextOf(value), r_description);
     return XoStringCreateWithCString("<handler>", r_description);
 }
 
-XoTypeInfoRef TypeInfoOfHandler(XoValueRef value) { return RecordOf(value)->type; }
+XoTypeInfoRef TypeInfoOfHandler(XoValueRef value) {
+    return RecordOf(value)->type;
+}
 
 // Equal only to itself, hashed by address: the value layer's defaults.
 const XoValueKindOperations kHandlerOperations = {
@@ -89,11 +96,14 @@ XoErrorRef InvokeWithList(XoHandlerRef handler, XoProperListRef& x_list, XoValue
         return error;
     }
     XoValueRef* arguments = static_cast<XoValueRef*>(block);
-    for (uint32_t i = 0; i < count; ++i) arguments[i] = XoValueRetain(XoProperListFetchElementAtIndex(x_list, i));
+    for (uint32_t i = 0; i < count; ++i)
+        arguments[i] = XoValueRetain(XoProperListFetchElementAtIndex(x_list, i));
     XoValueRef result = nullptr;
     XoProperListRef after = nullptr;
-    bool ok = XoHandlerInvoke(handler, arguments, count, result) && XoProperListCreate(arguments, count, after);
-    for (uint32_t i = 0; i < count; ++i) XoValueRelease(arguments[i]);
+    bool ok =
+        XoHandlerInvoke(handler, arguments, count, result) && XoProperListCreate(arguments, count, after);
+    for (uint32_t i = 0; i < count; ++i)
+        XoValueRelease(arguments[i]);
     XoMemoryDeleteArray(arguments);
     if (!ok) {
         XoValueRelease(result);
@@ -219,18 +229,22 @@ void ClosureEntryPoint(ffi_cif* layout, void* return_slot, void** arguments, voi
         }
     }
     XoValueRelease(result);
-    for (uint32_t i = 0; i < made; ++i) XoValueRelease(values[i]);
+    for (uint32_t i = 0; i < made; ++i)
+        XoValueRelease(values[i]);
 }
 
 } // namespace
 
-void XoHandlerRegisterKind() { XoValueRegisterKind(kXoValueTypeCodeHandler, &kHandlerOperations); }
+void XoHandlerRegisterKind() {
+    XoValueRegisterKind(kXoValueTypeCodeHandler, &kHandlerOperations);
+}
 
 bool XoHandlerCreate(XoTypeInfoRef type, const XoHandlerCallbacks* callbacks, const void* context,
                      XoHandlerRef& r_handler) {
     XoHandlerRegisterKind();
     XoValueRef value = nullptr;
-    if (!XoValueAllocate(kXoValueTypeCodeHandler, kContextOffset + callbacks->context_size, value)) return false;
+    if (!XoValueAllocate(kXoValueTypeCodeHandler, kContextOffset + callbacks->context_size, value))
+        return false;
     HandlerRecord* handler = RecordOf(value);
     handler->type = XoValueRetainAs(type);
     handler->callbacks = callbacks;
@@ -239,11 +253,18 @@ bool XoHandlerCreate(XoTypeInfoRef type, const XoHandlerCallbacks* callbacks, co
     return true;
 }
 
-void* XoHandlerGetContext(XoHandlerRef handler) { return ContextOf(handler); }
-const XoHandlerCallbacks* XoHandlerGetCallbacks(XoHandlerRef handler) { return RecordOf(handler)->callbacks; }
-XoTypeInfoRef XoHandlerGetTypeInfo(XoHandlerRef handler) { return RecordOf(handler)->type; }
+void* XoHandlerGetContext(XoHandlerRef handler) {
+    return ContextOf(handler);
+}
+const XoHandlerCallbacks* XoHandlerGetCallbacks(XoHandlerRef handler) {
+    return RecordOf(handler)->callbacks;
+}
+XoTypeInfoRef XoHandlerGetTypeInfo(XoHandlerRef handler) {
+    return RecordOf(handler)->type;
+}
 
-bool XoHandlerInvoke(XoHandlerRef handler, XoValueRef* arguments, uint32_t argument_count, XoValueRef& r_result) {
+bool XoHandlerInvoke(XoHandlerRef handler, XoValueRef* arguments, uint32_t argument_count,
+                     XoValueRef& r_result) {
     return RecordOf(handler)->callbacks->invoke(ContextOf(handler), arguments, argument_count, r_result);
 }
 

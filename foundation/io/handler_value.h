@@ -30,7 +30,8 @@ void* XoHandlerGetContext(XoHandlerRef handler);
 const XoHandlerCallbacks* XoHandlerGetCallbacks(XoHandlerRef handler);
 XoTypeInfoRef XoHandlerGetTypeInfo(XoHandlerRef handler);
 
-bool XoHandlerInvoke(XoHandlerRef handler, XoValueRef* arguments, uint32_t argument_count, XoValueRef& r_result);
+bool XoHandlerInvoke(XoHandlerRef handler, XoValueRef* arguments, uint32_t argument_count,
+                     XoValueRef& r_result);
 bool XoHandlerExternalInvoke(XoHandlerRef handler, XoValueRef* arguments, uint32_t argument_count,
                              XoValueRef& r_result);
 

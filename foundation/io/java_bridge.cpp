@@ -35,7 +35,9 @@ bool CopyJavaObject(XoValueRef value, bool release, XoValueRef& r_copy) {
     return true;
 }
 
-bool EqualJavaObjects(XoValueRef a, XoValueRef b) { return ReferenceOf(a) == ReferenceOf(b); }
+bool EqualJavaObjects(XoValueRef a, XoValueRef b) {
+    return ReferenceOf(a) == ReferenceOf(b);
+}
 
 uint32_t HashJavaObject(XoValueRef value) {
     void* reference = ReferenceOf(value);
@@ -109,8 +111,9 @@ struct LetterCode {
 };
 
 constexpr LetterCode kJniLetters[] = {
-    {'V', kJniVoid}, {'Z', kJniBoolean}, {'B', kJniByte},   {'C', kJniChar},   {'S', kJniShort},  {'I', kJniInt},
-    {'J', kJniLong}, {'F', kJniFloat},   {'D', kJniDouble}, {'[', kJniArray},  {'L', kJniObject},
+    {'V', kJniVoid},   {'Z', kJniBoolean}, {'B', kJniByte},   {'C', kJniChar},
+    {'S', kJniShort},  {'I', kJniInt},     {'J', kJniLong},   {'F', kJniFloat},
+    {'D', kJniDouble}, {'[', kJniArray},   {'L', kJniObject},
 };
 
 JniCode CodeOfLetter(XoUnichar letter) {
@@ -125,9 +128,9 @@ struct TypeCode {
 };
 
 const TypeCode kTypeCodes[] = {
-    {&kXoSInt8TypeInfo, kJniByte},     {&kXoSInt16TypeInfo, kJniShort}, {&kXoSInt32TypeInfo, kJniInt},
-    {&kXoSInt64TypeInfo, kJniLong},    {&kXoBoolTypeInfo, kJniBoolean}, {&kXoFloatTypeInfo, kJniFloat},
-    {&kXoDoubleTypeInfo, kJniDouble},  {&kXoNullTypeInfo, kJniVoid},
+    {&kXoSInt8TypeInfo, kJniByte},    {&kXoSInt16TypeInfo, kJniShort}, {&kXoSInt32TypeInfo, kJniInt},
+    {&kXoSInt64TypeInfo, kJniLong},   {&kXoBoolTypeInfo, kJniBoolean}, {&kXoFloatTypeInfo, kJniFloat},
+    {&kXoDoubleTypeInfo, kJniDouble}, {&kXoNullTypeInfo, kJniVoid},
 };
 
 JniCode LookupCode(XoTypeInfoRef type) {
@@ -157,13 +160,15 @@ JniCode NextSignatureType(XoStringRef signature, uint32_t end, uint32_t& x_curso
     uint32_t cursor = x_cursor;
     if (cursor >= end) return kJniNone;
     JniCode first = CodeOfLetter(XoStringGetCharAtIndex(signature, cursor));
-    while (cursor < end && XoStringGetCharAtIndex(signature, cursor) == '[') ++cursor;
+    while (cursor < end && XoStringGetCharAtIndex(signature, cursor) == '[')
+        ++cursor;
     if (cursor >= end) return kJniNone;
     JniCode letter = CodeOfLetter(XoStringGetCharAtIndex(signature, cursor));
     if (letter == kJniNone || letter == kJniArray) return kJniNone;
     ++cursor;
     if (letter == kJniObject) {
-        while (cursor < end && XoStringGetCharAtIndex(signature, cursor) != ';') ++cursor;
+        while (cursor < end && XoStringGetCharAtIndex(signature, cursor) != ';')
+            ++cursor;
         if (cursor >= end) return kJniNone;
         ++cursor;
     }
@@ -217,10 +222,13 @@ bool XoJavaCreateJavaObjectTypeInfo() {
     if (kXoJavaObjectTypeInfo != nullptr) return true;
     XoAutoRef<XoName> name;
     return XoNameCreateWithNativeChars("com.tarvish.java.JavaObject", 27, name.out()) &&
-           XoNamedCustomTypeInfoCreate(name.get(), kXoNullTypeInfo, &kJavaObjectCallbacks, kXoJavaObjectTypeInfo);
+           XoNamedCustomTypeInfoCreate(name.get(), kXoNullTypeInfo, &kJavaObjectCallbacks,
+                                       kXoJavaObjectTypeInfo);
 }
 
-XoTypeInfoRef XoJavaGetObjectTypeInfo() { return kXoJavaObjectTypeInfo; }
+XoTypeInfoRef XoJavaGetObjectTypeInfo() {
+    return kXoJavaObjectTypeInfo;
+}
 
 bool XoJavaObjectCreate(void* object, XoCustomValueRef& r_value) {
     XoCustomValueRef value = nullptr;
@@ -230,26 +238,40 @@ bool XoJavaObjectCreate(void* object, XoCustomValueRef& r_value) {
     return true;
 }
 
-void* XoJavaObjectGetObject(XoCustomValueRef value) { return ReferenceOf(value); }
+void* XoJavaObjectGetObject(XoCustomValueRef value) {
+    return ReferenceOf(value);
+}
 
-bool XoJavaCheckSignature(XoTypeInfoRef handler_type, XoStringRef parameter_signature, XoStringRef return_signature,
-                          XoJavaCallType call_type) {
+bool XoJavaCheckSignature(XoTypeInfoRef handler_type, XoStringRef parameter_signature,
+                          XoStringRef return_signature, XoJavaCallType call_type) {
     if (SignatureMatches(handler_type, parameter_signature, return_signature, call_type)) return true;
     return XoErrorCreateAndThrow(kXoJavaBindingStringSignatureErrorTypeInfo, nullptr);
 }
 
-bool XoJavaCallJNIMethod(XoStringRef, void*, XoJavaCallType, void*, void**, uint32_t) { return Unavailable(); }
+bool XoJavaCallJNIMethod(XoStringRef, void*, XoJavaCallType, void*, void**, uint32_t) {
+    return Unavailable();
+}
 
 void* XoJavaGetMethodId(XoStringRef, XoStringRef, XoStringRef, XoStringRef, XoJavaCallType) {
     Unavailable();
     return nullptr;
 }
 
-bool XoJavaGetJObjectClassName(void*, XoStringRef&) { return Unavailable(); }
-bool XoJavaConvertJStringToStringRef(void*, XoStringRef&) { return Unavailable(); }
-bool XoJavaConvertStringRefToJString(XoStringRef, void*&) { return Unavailable(); }
-bool XoJavaConvertJByteArrayToDataRef(void*, XoDataRef&) { return Unavailable(); }
-bool XoJavaConvertDataRefToJByteArray(XoDataRef, void*&) { return Unavailable(); }
+bool XoJavaGetJObjectClassName(void*, XoStringRef&) {
+    return Unavailable();
+}
+bool XoJavaConvertJStringToStringRef(void*, XoStringRef&) {
+    return Unavailable();
+}
+bool XoJavaConvertStringRefToJString(XoStringRef, void*&) {
+    return Unavailable();
+}
+bool XoJavaConvertJByteArrayToDataRef(void*, XoDataRef&) {
+    return Unavailable();
+}
+bool XoJavaConvertDataRefToJByteArray(XoDataRef, void*&) {
+    return Unavailable();
+}
 
 // --- the Java bridge unit --------------------------------------------------------------------
 

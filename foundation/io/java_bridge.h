@@ -43,13 +43,13 @@ void* XoJavaObjectGetObject(XoCustomValueRef value);
 
 // Whether the foreign handler type matches the JNI parameter signature ("(...)") and return
 // signature for the call type; otherwise raises the binding-string signature error.
-bool XoJavaCheckSignature(XoTypeInfoRef handler_type, XoStringRef parameter_signature, XoStringRef return_signature,
-                          XoJavaCallType call_type);
+bool XoJavaCheckSignature(XoTypeInfoRef handler_type, XoStringRef parameter_signature,
+                          XoStringRef return_signature, XoJavaCallType call_type);
 
 // The JNI operations. Before XoJavaVMInitialize each raises the JRE-not-supported error; after
 // it each fails without an error. XoJavaGetMethodId gives null.
-bool XoJavaCallJNIMethod(XoStringRef class_name, void* method_id, XoJavaCallType call_type, void* r_return_value,
-                         void** arguments, uint32_t argument_count);
+bool XoJavaCallJNIMethod(XoStringRef class_name, void* method_id, XoJavaCallType call_type,
+                         void* r_return_value, void** arguments, uint32_t argument_count);
 void* XoJavaGetMethodId(XoStringRef class_name, XoStringRef method_name, XoStringRef arguments,
                         XoStringRef return_type, XoJavaCallType call_type);
 bool XoJavaGetJObjectClassName(void* object, XoStringRef& r_name);

@@ -30,8 +30,12 @@ bool CopyObject(XoValueRef value, bool release, XoValueRef& r_copy) {
     return true;
 }
 
-bool EqualObjects(XoValueRef a, XoValueRef b) { return IdOf(a) == IdOf(b); }
-uint32_t HashObject(XoValueRef value) { return XoHashPointer(IdOf(value)); }
+bool EqualObjects(XoValueRef a, XoValueRef b) {
+    return IdOf(a) == IdOf(b);
+}
+uint32_t HashObject(XoValueRef value) {
+    return XoHashPointer(IdOf(value));
+}
 
 bool DescribeObject(XoValueRef value, XoStringRef& r_description) {
     return XoStringFormat(r_description, "<objc object %p>", IdOf(value));
@@ -83,7 +87,8 @@ bool ImportId(const XoForeignTypeDescriptor*, void*, bool, XoValueRef& r_value) 
 }
 
 // An Id stores the object's id; the retained and autoreleased forms give up nothing.
-template <bool kKeepsId> bool ExportId(const XoForeignTypeDescriptor*, XoValueRef value, bool release, void* contents) {
+template <bool kKeepsId>
+bool ExportId(const XoForeignTypeDescriptor*, XoValueRef value, bool release, void* contents) {
     void* id = nullptr;
     if (kKeepsId && XoValueGetTypeCode(value) == kXoValueTypeCodeCustom) id = IdOf(value);
     *static_cast<void**>(contents) = id;
@@ -109,7 +114,8 @@ struct IdTypeRow {
 
 const IdTypeRow kIdTypes[] = {
     {&kXoObjcIdTypeInfo, "com.tarvish.objc.Id", ExportId<true>, DescribeId<kIdFormat>},
-    {&kXoObjcRetainedIdTypeInfo, "com.tarvish.objc.RetainedId", ExportId<false>, DescribeId<kRetainedIdFormat>},
+    {&kXoObjcRetainedIdTypeInfo, "com.tarvish.objc.RetainedId", ExportId<false>,
+     DescribeId<kRetainedIdFormat>},
     {&kXoObjcAutoreleasedIdTypeInfo, "com.tarvish.objc.AutoreleasedId", ExportId<false>,
      DescribeId<kAutoreleasedIdFormat>},
 };
@@ -141,22 +147,48 @@ bool CreateIdType(const IdTypeRow& row) {
 
 } // namespace
 
-XoTypeInfoRef XoObjcObjectTypeInfo() { return kXoObjcObjectTypeInfo; }
-XoTypeInfoRef XoObjcIdTypeInfo() { return kXoObjcIdTypeInfo; }
-XoTypeInfoRef XoObjcRetainedIdTypeInfo() { return kXoObjcRetainedIdTypeInfo; }
-XoTypeInfoRef XoObjcAutoreleasedIdTypeInfo() { return kXoObjcAutoreleasedIdTypeInfo; }
+XoTypeInfoRef XoObjcObjectTypeInfo() {
+    return kXoObjcObjectTypeInfo;
+}
+XoTypeInfoRef XoObjcIdTypeInfo() {
+    return kXoObjcIdTypeInfo;
+}
+XoTypeInfoRef XoObjcRetainedIdTypeInfo() {
+    return kXoObjcRetainedIdTypeInfo;
+}
+XoTypeInfoRef XoObjcAutoreleasedIdTypeInfo() {
+    return kXoObjcAutoreleasedIdTypeInfo;
+}
 
-bool XoObjcObjectCreateWithId(void*, XoCustomValueRef& r_value) { return CreateObject(r_value); }
-bool XoObjcObjectCreateWithRetainedId(void*, XoCustomValueRef& r_value) { return CreateObject(r_value); }
-bool XoObjcObjectCreateWithAutoreleasedId(void*, XoCustomValueRef& r_value) { return CreateObject(r_value); }
+bool XoObjcObjectCreateWithId(void*, XoCustomValueRef& r_value) {
+    return CreateObject(r_value);
+}
+bool XoObjcObjectCreateWithRetainedId(void*, XoCustomValueRef& r_value) {
+    return CreateObject(r_value);
+}
+bool XoObjcObjectCreateWithAutoreleasedId(void*, XoCustomValueRef& r_value) {
+    return CreateObject(r_value);
+}
 
-void* XoObjcObjectGetId(XoCustomValueRef value) { return IdOf(value); }
-void* XoObjcObjectGetRetainedId(XoCustomValueRef) { return nullptr; }
-void* XoObjcObjectGetAutoreleasedId(XoCustomValueRef) { return nullptr; }
+void* XoObjcObjectGetId(XoCustomValueRef value) {
+    return IdOf(value);
+}
+void* XoObjcObjectGetRetainedId(XoCustomValueRef) {
+    return nullptr;
+}
+void* XoObjcObjectGetAutoreleasedId(XoCustomValueRef) {
+    return nullptr;
+}
 
-bool XoObjcCreateDelegate(XoStringRef, XoArrayRef, XoCustomValueRef&) { return false; }
-bool XoObjcCreateDelegateWithContext(XoStringRef, XoArrayRef, XoValueRef, XoCustomValueRef&) { return false; }
-bool XoObjcCreateInformalDelegate(XoProperListRef, XoArrayRef, XoCustomValueRef&) { return false; }
+bool XoObjcCreateDelegate(XoStringRef, XoArrayRef, XoCustomValueRef&) {
+    return false;
+}
+bool XoObjcCreateDelegateWithContext(XoStringRef, XoArrayRef, XoValueRef, XoCustomValueRef&) {
+    return false;
+}
+bool XoObjcCreateInformalDelegate(XoProperListRef, XoArrayRef, XoCustomValueRef&) {
+    return false;
+}
 bool XoObjcCreateInformalDelegateWithContext(XoProperListRef, XoArrayRef, XoValueRef, XoCustomValueRef&) {
     return false;
 }
@@ -166,7 +198,9 @@ XoCustomValueRef XoObjcObjectCreateActionProxy(XoHandlerRef, XoValueRef) {
     return CreateObject(object) ? object : nullptr;
 }
 
-void* XoObjcObjectGetActionProxySelector() { return nullptr; }
+void* XoObjcObjectGetActionProxySelector() {
+    return nullptr;
+}
 
 // --- the Objective-C bridge unit -------------------------------------------------------------
 

@@ -30,9 +30,10 @@ void* XoObjcObjectGetAutoreleasedId(XoCustomValueRef value);
 bool XoObjcCreateDelegate(XoStringRef protocol, XoArrayRef handlers, XoCustomValueRef& r_delegate);
 bool XoObjcCreateDelegateWithContext(XoStringRef protocol, XoArrayRef handlers, XoValueRef context,
                                      XoCustomValueRef& r_delegate);
-bool XoObjcCreateInformalDelegate(XoProperListRef protocols, XoArrayRef handlers, XoCustomValueRef& r_delegate);
-bool XoObjcCreateInformalDelegateWithContext(XoProperListRef protocols, XoArrayRef handlers, XoValueRef context,
-                                             XoCustomValueRef& r_delegate);
+bool XoObjcCreateInformalDelegate(XoProperListRef protocols, XoArrayRef handlers,
+                                  XoCustomValueRef& r_delegate);
+bool XoObjcCreateInformalDelegateWithContext(XoProperListRef protocols, XoArrayRef handlers,
+                                             XoValueRef context, XoCustomValueRef& r_delegate);
 
 // A new object value with a null id standing for an action proxy; null when memory runs out.
 XoCustomValueRef XoObjcObjectCreateActionProxy(XoHandlerRef handler, XoValueRef context);

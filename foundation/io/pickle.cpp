@@ -1,7 +1,7 @@
 // Pickle reading, writing and release, driven by the record tables.
 #include "foundation/io/pickle.h"
-#include "foundation/text/string.h"
 #include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
@@ -199,14 +199,16 @@ bool ReadHandlerTypeBody(XoStreamRef stream, XoTypeInfoRef& r_type) {
         XoHandlerTypeFieldInfo& parameter = static_cast<XoHandlerTypeFieldInfo*>(slots)[i];
         uint8_t mode = 0;
         // A type that reads back as nothing cannot stand in a handler type.
-        ok = XoStreamReadUInt8(stream, mode) && mode <= kModeVariadic && ReadTypeInfo(stream, parameter.type) &&
-             parameter.type != nullptr;
+        ok = XoStreamReadUInt8(stream, mode) && mode <= kModeVariadic &&
+             ReadTypeInfo(stream, parameter.type) && parameter.type != nullptr;
         if (ok) parameter.mode = XoHandlerTypeFieldMode(mode);
     }
     XoTypeInfoRef return_type = nullptr;
     ok = ok && ReadTypeInfo(stream, return_type) && return_type != nullptr &&
-         XoHandlerTypeInfoCreate(static_cast<XoHandlerTypeFieldInfo*>(slots), int32_t(count), return_type, r_type);
-    for (uint32_t i = 0; i < slot_count; ++i) XoValueRelease(static_cast<XoHandlerTypeFieldInfo*>(slots)[i].type);
+         XoHandlerTypeInfoCreate(static_cast<XoHandlerTypeFieldInfo*>(slots), int32_t(count), return_type,
+                                 r_type);
+    for (uint32_t i = 0; i < slot_count; ++i)
+        XoValueRelease(static_cast<XoHandlerTypeFieldInfo*>(slots)[i].type);
     XoValueRelease(return_type);
     XoMemoryDeleteArray(slots);
     return ok;
@@ -268,7 +270,8 @@ bool ReadProperListBody(XoStreamRef stream, XoValueRef& r_value) {
     if (!XoProperListCreateMutable(list.out())) return false;
     for (uint32_t i = 0; i < count; ++i) {
         XoAutoRef<XoValueHeader> value;
-        if (!ReadValue(stream, value.out()) || !XoProperListPushElementOntoBack(list.get(), value.get())) return false;
+        if (!ReadValue(stream, value.out()) || !XoProperListPushElementOntoBack(list.get(), value.get()))
+            return false;
     }
     r_value = list.take();
     return true;
@@ -280,7 +283,8 @@ bool ReadIntegerBody(XoStreamRef stream, bool negative, XoValueRef& r_value) {
     // The number is a signed 32-bit integer: 2147483647 up, 2147483648 down.
     if (magnitude > (negative ? 0x80000000u : 0x7FFFFFFFu)) return false;
     XoNumberRef number = nullptr;
-    if (!XoNumberCreateWithInteger(negative ? int32_t(0u - magnitude) : int32_t(magnitude), number)) return false;
+    if (!XoNumberCreateWithInteger(negative ? int32_t(0u - magnitude) : int32_t(magnitude), number))
+        return false;
     r_value = number;
     return true;
 }
@@ -362,7 +366,8 @@ bool ReadValueBody(XoStreamRef stream, uint8_t tag, XoValueRef& r_value) {
 // Reads the elements of an array field one by one into slots that grow as they arrive; the
 // count field always tells how many slots exist, so a release after a failure frees them.
 template <typename Read>
-bool ReadElements(XoStreamRef stream, void* record, const XoPickleField& field, size_t element_size, Read read) {
+bool ReadElements(XoStreamRef stream, void* record, const XoPickleField& field, size_t element_size,
+                  Read read) {
     uint32_t count = 0;
     if (!ReadCount(stream, count)) return false;
     void*& array = FieldAt<void*>(record, field.offset);
@@ -415,20 +420,25 @@ bool ReadField(XoStreamRef stream, const XoPickleField& field, void* record) {
         return true;
     }
     case kXoPickleFieldKindUInt32Array:
-        return ReadElements(stream, record, field, sizeof(uint32_t),
-                            [stream](void* slot) { return ReadVarint(stream, *static_cast<uint32_t*>(slot)); });
+        return ReadElements(stream, record, field, sizeof(uint32_t), [stream](void* slot) {
+            return ReadVarint(stream, *static_cast<uint32_t*>(slot));
+        });
     case kXoPickleFieldKindValueArray:
-        return ReadElements(stream, record, field, sizeof(XoValueRef),
-                            [stream](void* slot) { return ReadValue(stream, *static_cast<XoValueRef*>(slot)); });
+        return ReadElements(stream, record, field, sizeof(XoValueRef), [stream](void* slot) {
+            return ReadValue(stream, *static_cast<XoValueRef*>(slot));
+        });
     case kXoPickleFieldKindNameArray:
-        return ReadElements(stream, record, field, sizeof(XoNameRef),
-                            [stream](void* slot) { return ReadName(stream, *static_cast<XoNameRef*>(slot)); });
+        return ReadElements(stream, record, field, sizeof(XoNameRef), [stream](void* slot) {
+            return ReadName(stream, *static_cast<XoNameRef*>(slot));
+        });
     case kXoPickleFieldKindTypeInfoArray:
-        return ReadElements(stream, record, field, sizeof(XoTypeInfoRef),
-                            [stream](void* slot) { return ReadTypeInfo(stream, *static_cast<XoTypeInfoRef*>(slot)); });
+        return ReadElements(stream, record, field, sizeof(XoTypeInfoRef), [stream](void* slot) {
+            return ReadTypeInfo(stream, *static_cast<XoTypeInfoRef*>(slot));
+        });
     case kXoPickleFieldKindRecordArray:
-        return ReadElements(stream, record, field, field.element->record_size,
-                            [stream, &field](void* slot) { return XoPickleRead(stream, field.element, slot); });
+        return ReadElements(stream, record, field, field.element->record_size, [stream, &field](void* slot) {
+            return XoPickleRead(stream, field.element, slot);
+        });
     case kXoPickleFieldKindVariantArray:
         return ReadElements(stream, record, field, sizeof(void*), [stream, &field](void* slot) {
             return ReadVariantElement(stream, field.variant, *static_cast<void**>(slot));
@@ -470,7 +480,9 @@ bool WriteName(XoStreamRef stream, XoNameRef name) {
     return WriteString(stream, name != nullptr ? XoNameGetString(name) : nullptr);
 }
 
-bool WriteTag(XoStreamRef stream, uint8_t tag) { return XoStreamWriteUInt8(stream, tag); }
+bool WriteTag(XoStreamRef stream, uint8_t tag) {
+    return XoStreamWriteUInt8(stream, tag);
+}
 
 bool WriteTypeInfo(XoStreamRef stream, XoTypeInfoRef type, bool nested = false);
 
@@ -484,22 +496,28 @@ bool WriteHandlerType(XoStreamRef stream, XoTypeInfoRef type) {
             return false;
     // A variadic type ends with a parameter of the variadic mode, which reading turns back
     // into the variadic tail.
-    if (variadic && (!WriteTag(stream, kModeVariadic) || !WriteTypeInfo(stream, kXoAnyTypeInfo, true))) return false;
+    if (variadic && (!WriteTag(stream, kModeVariadic) || !WriteTypeInfo(stream, kXoAnyTypeInfo, true)))
+        return false;
     return WriteTypeInfo(stream, XoHandlerTypeInfoGetReturnType(type), true);
 }
 
-bool NoPickledForm(const char* what) { return XoErrorThrowGeneric(XoSTR(what)); }
+bool NoPickledForm(const char* what) {
+    return XoErrorThrowGeneric(XoSTR(what));
+}
 
 // `nested`: the type is part of another type, which cannot be read back with a hole in it.
 bool WriteTypeInfo(XoStreamRef stream, XoTypeInfoRef type, bool nested) {
     if (type == nullptr) return NoPickledForm("type info has no pickled form");
     if (XoTypeInfoIsAlias(type))
-        return WriteTag(stream, kTagAlias) && WriteString(stream, XoNameGetString(XoAliasTypeInfoGetName(type))) &&
+        return WriteTag(stream, kTagAlias) &&
+               WriteString(stream, XoNameGetString(XoAliasTypeInfoGetName(type))) &&
                WriteTypeInfo(stream, XoAliasTypeInfoGetTarget(type), true);
     if (XoTypeInfoIsNamed(type))
-        return WriteTag(stream, kTagNamed) && WriteString(stream, XoNameGetString(XoNamedTypeInfoGetName(type)));
+        return WriteTag(stream, kTagNamed) &&
+               WriteString(stream, XoNameGetString(XoNamedTypeInfoGetName(type)));
     if (XoTypeInfoIsOptional(type))
-        return WriteTag(stream, kTagOptional) && WriteTypeInfo(stream, XoOptionalTypeInfoGetBaseTypeInfo(type), true);
+        return WriteTag(stream, kTagOptional) &&
+               WriteTypeInfo(stream, XoOptionalTypeInfoGetBaseTypeInfo(type), true);
     if (XoTypeInfoIsHandler(type)) return WriteHandlerType(stream, type);
     // Record and error types are written without a body and read back as nothing.
     if (XoTypeInfoIsRecord(type) || XoTypeInfoIsError(type)) {
@@ -559,12 +577,14 @@ bool WriteValue(XoStreamRef stream, XoValueRef value) {
     case kXoValueTypeCodeNumber:
         return WriteNumber(stream, static_cast<XoNumberRef>(value));
     case kXoValueTypeCodeName:
-        return WriteTag(stream, kTagName) && WriteString(stream, XoNameGetString(static_cast<XoNameRef>(value)));
+        return WriteTag(stream, kTagName) &&
+               WriteString(stream, XoNameGetString(static_cast<XoNameRef>(value)));
     case kXoValueTypeCodeString:
         return WriteTag(stream, kTagString) && WriteString(stream, static_cast<XoStringRef>(value));
     case kXoValueTypeCodeData: {
         XoDataRef data = static_cast<XoDataRef>(value);
-        return WriteTag(stream, kTagData) && WriteByteForm(stream, XoDataGetBytePtr(data), XoDataGetLength(data));
+        return WriteTag(stream, kTagData) &&
+               WriteByteForm(stream, XoDataGetBytePtr(data), XoDataGetLength(data));
     }
     case kXoValueTypeCodeArray:
         return WriteArray(stream, static_cast<XoArrayRef>(value));
@@ -623,20 +643,23 @@ bool WriteField(XoStreamRef stream, const XoPickleField& field, const void* reco
         return WriteElements<XoNameRef>(stream, record, field, sizeof(XoNameRef),
                                         [stream](XoNameRef name) { return WriteName(stream, name); });
     case kXoPickleFieldKindTypeInfoArray:
-        return WriteElements<XoTypeInfoRef>(stream, record, field, sizeof(XoTypeInfoRef),
-                                            [stream](XoTypeInfoRef type) { return WriteTypeInfo(stream, type); });
+        return WriteElements<XoTypeInfoRef>(
+            stream, record, field, sizeof(XoTypeInfoRef),
+            [stream](XoTypeInfoRef type) { return WriteTypeInfo(stream, type); });
     case kXoPickleFieldKindRecordArray: {
         uint32_t count = FieldAt<uint32_t>(record, field.count_offset);
         const char* array = FieldAt<const char*>(record, field.offset);
         if (!WriteVarint(stream, count)) return false;
         for (uint32_t i = 0; i < count; ++i)
-            if (!XoPickleWrite(stream, field.element, array + size_t(i) * field.element->record_size)) return false;
+            if (!XoPickleWrite(stream, field.element, array + size_t(i) * field.element->record_size))
+                return false;
         return true;
     }
     case kXoPickleFieldKindVariantArray:
-        return WriteElements<const void*>(stream, record, field, sizeof(void*), [stream, &field](const void* element) {
-            return WriteVariantElement(stream, field.variant, element);
-        });
+        return WriteElements<const void*>(stream, record, field, sizeof(void*),
+                                          [stream, &field](const void* element) {
+                                              return WriteVariantElement(stream, field.variant, element);
+                                          });
     default:
         return true;
     }
@@ -648,7 +671,8 @@ template <typename T> void ReleaseReferenceArray(void* record, const XoPickleFie
     T*& array = FieldAt<T*>(record, field.offset);
     uint32_t& count = FieldAt<uint32_t>(record, field.count_offset);
     if (array == nullptr) return;
-    for (uint32_t i = 0; i < count; ++i) XoValueRelease(array[i]);
+    for (uint32_t i = 0; i < count; ++i)
+        XoValueRelease(array[i]);
     XoMemoryDeleteArray(array);
     array = nullptr;
     count = 0;

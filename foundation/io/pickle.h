@@ -14,21 +14,21 @@
 // count in a uint32_t field of the same record (count_offset). Any kind above 14 occupies no
 // bytes and owns nothing.
 enum XoPickleFieldKind : uint32_t {
-    kXoPickleFieldKindEnd = 0,          // end of the table
-    kXoPickleFieldKindUInt8 = 1,        // uint8_t: the byte
-    kXoPickleFieldKindUInt32 = 2,       // uint32_t: varint
-    kXoPickleFieldKindEnum = 3,         // 32-bit enumeration: varint
-    kXoPickleFieldKindValue = 4,        // XoValueRef (owned): tagged value
-    kXoPickleFieldKindString = 5,       // XoStringRef (owned): string form
-    kXoPickleFieldKindName = 6,         // XoNameRef (owned): string form of its text
-    kXoPickleFieldKindTypeInfo = 7,     // XoTypeInfoRef (owned): tag byte and body
-    kXoPickleFieldKindBytes = 8,        // uint8_t* (owned), count = bytes
-    kXoPickleFieldKindUInt32Array = 9,  // uint32_t* (owned)
-    kXoPickleFieldKindValueArray = 10,  // XoValueRef* (owned)
-    kXoPickleFieldKindNameArray = 11,   // XoNameRef* (owned)
+    kXoPickleFieldKindEnd = 0,            // end of the table
+    kXoPickleFieldKindUInt8 = 1,          // uint8_t: the byte
+    kXoPickleFieldKindUInt32 = 2,         // uint32_t: varint
+    kXoPickleFieldKindEnum = 3,           // 32-bit enumeration: varint
+    kXoPickleFieldKindValue = 4,          // XoValueRef (owned): tagged value
+    kXoPickleFieldKindString = 5,         // XoStringRef (owned): string form
+    kXoPickleFieldKindName = 6,           // XoNameRef (owned): string form of its text
+    kXoPickleFieldKindTypeInfo = 7,       // XoTypeInfoRef (owned): tag byte and body
+    kXoPickleFieldKindBytes = 8,          // uint8_t* (owned), count = bytes
+    kXoPickleFieldKindUInt32Array = 9,    // uint32_t* (owned)
+    kXoPickleFieldKindValueArray = 10,    // XoValueRef* (owned)
+    kXoPickleFieldKindNameArray = 11,     // XoNameRef* (owned)
     kXoPickleFieldKindTypeInfoArray = 12, // XoTypeInfoRef* (owned)
-    kXoPickleFieldKindRecordArray = 13, // records one after another (owned), by `element`
-    kXoPickleFieldKindVariantArray = 14, // void** to records allocated one by one, by `variant`
+    kXoPickleFieldKindRecordArray = 13,   // records one after another (owned), by `element`
+    kXoPickleFieldKindVariantArray = 14,  // void** to records allocated one by one, by `variant`
 };
 
 struct XoPickleField;
@@ -47,9 +47,9 @@ struct XoPickleField {
     size_t count_offset; // array kinds only
     union {
         const void* none;
-        const XoPickleInfo* element;     // kind 13
-        const XoPickleVariant* variant;  // kind 14
-        uintptr_t width;                 // kind 3: 4
+        const XoPickleInfo* element;    // kind 13
+        const XoPickleVariant* variant; // kind 14
+        uintptr_t width;                // kind 3: 4
     };
 };
 

@@ -41,7 +41,9 @@ bool CopyStream(XoValueRef value, bool release, XoValueRef& r_copy) {
 }
 
 // Streams have no description.
-bool DescribeStream(XoValueRef, XoStringRef&) { return false; }
+bool DescribeStream(XoValueRef, XoStringRef&) {
+    return false;
+}
 
 constexpr XoCustomTypeCallbacks kStreamTypeCallbacks = {
     .flags = kXoCustomTypeFlagUnique,
@@ -63,7 +65,9 @@ struct MemoryInputState {
     uint32_t mark;
 };
 
-MemoryInputState& InputOf(XoStreamRef stream) { return *static_cast<MemoryInputState*>(XoStreamGetExtraBytesPtr(stream)); }
+MemoryInputState& InputOf(XoStreamRef stream) {
+    return *static_cast<MemoryInputState*>(XoStreamGetExtraBytesPtr(stream));
+}
 
 // A seek may leave the position beyond the end: nothing lies there.
 uint32_t InputRemaining(const MemoryInputState& state) {
@@ -196,7 +200,8 @@ template <typename T> bool ReadBigEndian(XoStreamRef stream, T& r_value) {
     if (!XoStreamRead(stream, bytes, sizeof(T))) return false;
     using Unsigned = std::make_unsigned_t<T>;
     Unsigned value = 0;
-    for (uint8_t byte : bytes) value = Unsigned(value << 8 | byte);
+    for (uint8_t byte : bytes)
+        value = Unsigned(value << 8 | byte);
     r_value = T(value);
     return true;
 }
@@ -205,22 +210,25 @@ template <typename T> bool WriteBigEndian(XoStreamRef stream, T value) {
     using Unsigned = std::make_unsigned_t<T>;
     Unsigned bits = Unsigned(value);
     uint8_t bytes[sizeof(T)];
-    for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = uint8_t(bits >> (8 * (sizeof(T) - 1 - i)));
+    for (size_t i = 0; i < sizeof(T); ++i)
+        bytes[i] = uint8_t(bits >> (8 * (sizeof(T) - 1 - i)));
     return XoStreamWrite(stream, bytes, sizeof(T));
 }
 
 // Whether `bytes` more can be read, as far as the stream can tell.
 bool MayHold(XoStreamRef stream, uint64_t bytes) {
     uint32_t available = 0;
-    return CallbacksOf(stream).get_available_for_read == nullptr || !XoStreamGetAvailableForRead(stream, available) ||
-           bytes <= available;
+    return CallbacksOf(stream).get_available_for_read == nullptr ||
+           !XoStreamGetAvailableForRead(stream, available) || bytes <= available;
 }
 
 } // namespace
 
 // --- streams ---------------------------------------------------------------------------------
 
-XoTypeInfoRef XoStreamTypeInfo() { return kXoStreamTypeInfo; }
+XoTypeInfoRef XoStreamTypeInfo() {
+    return kXoStreamTypeInfo;
+}
 
 bool XoStreamCreate(const XoStreamCallbacks* callbacks, size_t extra_size, XoStreamRef& r_stream) {
     XoStreamRef stream = nullptr;
@@ -230,16 +238,26 @@ bool XoStreamCreate(const XoStreamCallbacks* callbacks, size_t extra_size, XoStr
     return true;
 }
 
-const XoStreamCallbacks* XoStreamGetCallbacks(XoStreamRef stream) { return &CallbacksOf(stream); }
+const XoStreamCallbacks* XoStreamGetCallbacks(XoStreamRef stream) {
+    return &CallbacksOf(stream);
+}
 
 void* XoStreamGetExtraBytesPtr(XoStreamRef stream) {
     return static_cast<StreamPayload*>(XoCustomValueGetPayloadPtr(stream)) + 1;
 }
 
-bool XoStreamIsReadable(XoStreamRef stream) { return CallbacksOf(stream).read != nullptr; }
-bool XoStreamIsWritable(XoStreamRef stream) { return CallbacksOf(stream).write != nullptr; }
-bool XoStreamIsMarkable(XoStreamRef stream) { return CallbacksOf(stream).mark != nullptr; }
-bool XoStreamIsSeekable(XoStreamRef stream) { return CallbacksOf(stream).seek != nullptr; }
+bool XoStreamIsReadable(XoStreamRef stream) {
+    return CallbacksOf(stream).read != nullptr;
+}
+bool XoStreamIsWritable(XoStreamRef stream) {
+    return CallbacksOf(stream).write != nullptr;
+}
+bool XoStreamIsMarkable(XoStreamRef stream) {
+    return CallbacksOf(stream).mark != nullptr;
+}
+bool XoStreamIsSeekable(XoStreamRef stream) {
+    return CallbacksOf(stream).seek != nullptr;
+}
 
 bool XoStreamIsFinished(XoStreamRef stream, bool& r_finished) {
     auto entry = CallbacksOf(stream).is_finished;
@@ -270,7 +288,8 @@ bool XoStreamSkip(XoStreamRef stream, uint32_t count) {
     const XoStreamCallbacks& callbacks = CallbacksOf(stream);
     if (callbacks.skip != nullptr) return callbacks.skip(stream, count);
     uint64_t position = 0;
-    if (callbacks.tell == nullptr || callbacks.seek == nullptr || !callbacks.tell(stream, position)) return false;
+    if (callbacks.tell == nullptr || callbacks.seek == nullptr || !callbacks.tell(stream, position))
+        return false;
     return callbacks.seek(stream, position + count);
 }
 
@@ -337,14 +356,30 @@ bool XoMemoryOutputStreamFinish(XoStreamRef stream, void*& r_buffer, uint32_t& r
 
 // --- typed reads and writes ------------------------------------------------------------------
 
-bool XoStreamReadUInt8(XoStreamRef stream, uint8_t& r_value) { return XoStreamRead(stream, &r_value, 1); }
-bool XoStreamReadInt8(XoStreamRef stream, int8_t& r_value) { return XoStreamRead(stream, &r_value, 1); }
-bool XoStreamReadUInt16(XoStreamRef stream, uint16_t& r_value) { return ReadBigEndian(stream, r_value); }
-bool XoStreamReadInt16(XoStreamRef stream, int16_t& r_value) { return ReadBigEndian(stream, r_value); }
-bool XoStreamReadUInt32(XoStreamRef stream, uint32_t& r_value) { return ReadBigEndian(stream, r_value); }
-bool XoStreamReadInt32(XoStreamRef stream, int32_t& r_value) { return ReadBigEndian(stream, r_value); }
-bool XoStreamReadUInt64(XoStreamRef stream, uint64_t& r_value) { return ReadBigEndian(stream, r_value); }
-bool XoStreamReadInt64(XoStreamRef stream, int64_t& r_value) { return ReadBigEndian(stream, r_value); }
+bool XoStreamReadUInt8(XoStreamRef stream, uint8_t& r_value) {
+    return XoStreamRead(stream, &r_value, 1);
+}
+bool XoStreamReadInt8(XoStreamRef stream, int8_t& r_value) {
+    return XoStreamRead(stream, &r_value, 1);
+}
+bool XoStreamReadUInt16(XoStreamRef stream, uint16_t& r_value) {
+    return ReadBigEndian(stream, r_value);
+}
+bool XoStreamReadInt16(XoStreamRef stream, int16_t& r_value) {
+    return ReadBigEndian(stream, r_value);
+}
+bool XoStreamReadUInt32(XoStreamRef stream, uint32_t& r_value) {
+    return ReadBigEndian(stream, r_value);
+}
+bool XoStreamReadInt32(XoStreamRef stream, int32_t& r_value) {
+    return ReadBigEndian(stream, r_value);
+}
+bool XoStreamReadUInt64(XoStreamRef stream, uint64_t& r_value) {
+    return ReadBigEndian(stream, r_value);
+}
+bool XoStreamReadInt64(XoStreamRef stream, int64_t& r_value) {
+    return ReadBigEndian(stream, r_value);
+}
 
 bool XoStreamReadDouble(XoStreamRef stream, double& r_value) {
     uint64_t bits = 0;
@@ -353,14 +388,30 @@ bool XoStreamReadDouble(XoStreamRef stream, double& r_value) {
     return true;
 }
 
-bool XoStreamWriteUInt8(XoStreamRef stream, uint8_t value) { return XoStreamWrite(stream, &value, 1); }
-bool XoStreamWriteInt8(XoStreamRef stream, int8_t value) { return XoStreamWrite(stream, &value, 1); }
-bool XoStreamWriteUInt16(XoStreamRef stream, uint16_t value) { return WriteBigEndian(stream, value); }
-bool XoStreamWriteInt16(XoStreamRef stream, int16_t value) { return WriteBigEndian(stream, value); }
-bool XoStreamWriteUInt32(XoStreamRef stream, uint32_t value) { return WriteBigEndian(stream, value); }
-bool XoStreamWriteInt32(XoStreamRef stream, int32_t value) { return WriteBigEndian(stream, value); }
-bool XoStreamWriteUInt64(XoStreamRef stream, uint64_t value) { return WriteBigEndian(stream, value); }
-bool XoStreamWriteInt64(XoStreamRef stream, int64_t value) { return WriteBigEndian(stream, value); }
+bool XoStreamWriteUInt8(XoStreamRef stream, uint8_t value) {
+    return XoStreamWrite(stream, &value, 1);
+}
+bool XoStreamWriteInt8(XoStreamRef stream, int8_t value) {
+    return XoStreamWrite(stream, &value, 1);
+}
+bool XoStreamWriteUInt16(XoStreamRef stream, uint16_t value) {
+    return WriteBigEndian(stream, value);
+}
+bool XoStreamWriteInt16(XoStreamRef stream, int16_t value) {
+    return WriteBigEndian(stream, value);
+}
+bool XoStreamWriteUInt32(XoStreamRef stream, uint32_t value) {
+    return WriteBigEndian(stream, value);
+}
+bool XoStreamWriteInt32(XoStreamRef stream, int32_t value) {
+    return WriteBigEndian(stream, value);
+}
+bool XoStreamWriteUInt64(XoStreamRef stream, uint64_t value) {
+    return WriteBigEndian(stream, value);
+}
+bool XoStreamWriteInt64(XoStreamRef stream, int64_t value) {
+    return WriteBigEndian(stream, value);
+}
 bool XoStreamWriteDouble(XoStreamRef stream, double value) {
     return WriteBigEndian(stream, std::bit_cast<uint64_t>(value));
 }
@@ -391,7 +442,8 @@ bool XoStreamReadString(XoStreamRef stream, XoStringRef& r_value) {
     if (!MayHold(stream, count)) return false;
     char* chars = nullptr;
     if (!XoMemoryAllocateTyped(count, chars)) return false;
-    if (!XoStreamRead(stream, chars, count) || !XoStringCreateWithNativeCharsAndRelease(chars, count, r_value)) {
+    if (!XoStreamRead(stream, chars, count) ||
+        !XoStringCreateWithNativeCharsAndRelease(chars, count, r_value)) {
         XoMemoryDeallocate(chars);
         return false;
     }

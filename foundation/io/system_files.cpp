@@ -2,8 +2,8 @@
 #include "foundation/io/system_files.h"
 #include "foundation/io/system_errors.h"
 #include "foundation/io/system_layer.h"
-#include "foundation/text/string.h"
 #include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
@@ -40,13 +40,16 @@ constexpr const char* kReservedDeviceNames[] = {
     "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9",
 };
 
-bool IsSeparator(XoUnichar unit) { return unit == '/' || unit == '\\'; }
+bool IsSeparator(XoUnichar unit) {
+    return unit == '/' || unit == '\\';
+}
 
 // Whether the component [start, end) of the string names a reserved device: its part before
 // the first "." (all of it without a dot), compared ignoring case.
 bool IsReservedDeviceName(XoStringRef path, uint32_t start, uint32_t end) {
     uint32_t stop = start;
-    while (stop < end && XoStringGetCharAtIndex(path, stop) != '.') ++stop;
+    while (stop < end && XoStringGetCharAtIndex(path, stop) != '.')
+        ++stop;
     uint32_t length = stop - start;
     if (length < 3 || length > 4) return false;
     char stem[5] = {};
@@ -64,10 +67,12 @@ bool IsReservedDeviceName(XoStringRef path, uint32_t start, uint32_t end) {
 // path (two leading separators) is the host's business.
 bool HasReservedLastComponent(XoStringRef path) {
     uint32_t length = XoStringGetLength(path);
-    if (length >= 2 && IsSeparator(XoStringGetCharAtIndex(path, 0)) && IsSeparator(XoStringGetCharAtIndex(path, 1)))
+    if (length >= 2 && IsSeparator(XoStringGetCharAtIndex(path, 0)) &&
+        IsSeparator(XoStringGetCharAtIndex(path, 1)))
         return false;
     uint32_t start = length;
-    while (start > 0 && !IsSeparator(XoStringGetCharAtIndex(path, start - 1))) --start;
+    while (start > 0 && !IsSeparator(XoStringGetCharAtIndex(path, start - 1)))
+        --start;
     return IsReservedDeviceName(path, start, length);
 }
 
@@ -75,7 +80,9 @@ bool ThrowInvalidPath(XoStringRef path) {
     return XoErrorCreateAndThrow(kXoSFileInvalidPathErrorTypeInfo, "path", path, nullptr);
 }
 
-bool IsDriveLetter(XoUnichar unit) { return (unit >= 'A' && unit <= 'Z') || (unit >= 'a' && unit <= 'z'); }
+bool IsDriveLetter(XoUnichar unit) {
+    return (unit >= 'A' && unit <= 'Z') || (unit >= 'a' && unit <= 'z');
+}
 
 // A host path given as UTF-8 bytes, as an engine path.
 bool EnginePathFromHost(const char* host, XoStringRef& r_path) {
@@ -90,8 +97,8 @@ bool EnginePathFromHost(const char* host, XoStringRef& r_path) {
 
 // Raises a file error of the type with the message and the given keys (null values are left
 // out of the information).
-bool ThrowWithReport(XoTypeInfoRef type, const char* message_template, XoStringRef path, int error_number, bool runtime,
-                     const char* extra_key = nullptr, XoValueRef extra_value = nullptr) {
+bool ThrowWithReport(XoTypeInfoRef type, const char* message_template, XoStringRef path, int error_number,
+                     bool runtime, const char* extra_key = nullptr, XoValueRef extra_value = nullptr) {
     XoStringRef description = nullptr;
     XoNumberRef code = nullptr;
     if (!XoSErrorCopyReport(error_number, runtime, description, code)) return false;
@@ -106,8 +113,8 @@ bool ThrowStreamError(XoTypeInfoRef type, const char* message_template, int erro
     XoStringRef description = nullptr;
     XoNumberRef code = nullptr;
     if (!XoSErrorCopyReport(error_number, true, description, code)) return false;
-    XoErrorCreateAndThrowWithMessage(type, XoSTR(message_template), "description", description, "error_code", code,
-                                     nullptr);
+    XoErrorCreateAndThrowWithMessage(type, XoSTR(message_template), "description", description, "error_code",
+                                     code, nullptr);
     XoValueRelease(description);
     XoValueRelease(code);
     return false;
@@ -119,7 +126,9 @@ struct FileStreamState {
     FILE* file;
 };
 
-FILE* FileOf(XoStreamRef stream) { return static_cast<FileStreamState*>(XoStreamGetExtraBytesPtr(stream))->file; }
+FILE* FileOf(XoStreamRef stream) {
+    return static_cast<FileStreamState*>(XoStreamGetExtraBytesPtr(stream))->file;
+}
 
 void DestroyFileStream(XoStreamRef stream) {
     FileStreamState* state = static_cast<FileStreamState*>(XoStreamGetExtraBytesPtr(stream));
@@ -191,7 +200,8 @@ bool FileStreamWrite(XoStreamRef stream, const void* buffer, uint32_t count) {
 bool FileStreamTell(XoStreamRef stream, uint64_t& r_position) {
     off_t position = ftello(FileOf(stream));
     if (position < 0)
-        return ThrowStreamError(kXoSStreamIOErrorTypeInfo, "Failed to get position in stream: %{description}", errno);
+        return ThrowStreamError(kXoSStreamIOErrorTypeInfo, "Failed to get position in stream: %{description}",
+                                errno);
     r_position = uint64_t(position);
     return true;
 }
@@ -278,7 +288,8 @@ const ErrorTypeRow kErrorTypes[] = {
     {&kXoSFileEndOfFileErrorTypeInfo, "tarvish.lang.EndOfFileError", "file", "End of file '%{path}'"},
     {&kXoSFileInvalidPathErrorTypeInfo, "tarvish.lang.InvalidFilenameError", "file",
      "No valid native path representation for path '%{path}'"},
-    {&kXoSStreamIOErrorTypeInfo, "com.tarvish.stream.IOError", "stdio", "Stream input/output error: %{description}"},
+    {&kXoSStreamIOErrorTypeInfo, "com.tarvish.stream.IOError", "stdio",
+     "Stream input/output error: %{description}"},
     {&kXoSStreamEndOfFileErrorTypeInfo, "com.tarvish.stream.EndOfFileError", "stdio",
      "Reached end of file while reading from stream"},
 };
@@ -321,7 +332,9 @@ class FileDescriptor {
 
 // --- shared helpers --------------------------------------------------------------------------
 
-XoSHostPath::~XoSHostPath() { XoMemoryDeleteArray(m_text); }
+XoSHostPath::~XoSHostPath() {
+    XoMemoryDeleteArray(m_text);
+}
 
 bool XoSHostPath::set(XoStringRef path) {
     XoAutoRef<XoString> native;
@@ -360,7 +373,8 @@ bool XoSThrowFileError(const char* message_template, XoStringRef path, int error
 }
 
 bool XoSFilesInitialize() {
-    for (StandardStreamSlot& slot : g_standard_streams) slot = {};
+    for (StandardStreamSlot& slot : g_standard_streams)
+        slot = {};
     for (const ErrorTypeRow& row : kErrorTypes)
         if (!CreateErrorType(row)) return false;
     return true;
@@ -395,7 +409,8 @@ bool XoSFilePathFromNative(XoStringRef native, XoStringRef& r_path) {
     uint32_t length = XoStringGetLength(native);
     if (length == 0) return XoStringCopy(kXoEmptyString, r_path);
     uint32_t end = 0;
-    while (end < length && XoStringGetCharAtIndex(native, end) != 0) ++end;
+    while (end < length && XoStringGetCharAtIndex(native, end) != 0)
+        ++end;
     XoAutoRef<XoString> text;
     if (!XoStringCopySubstring(native, XoRangeMake(0, end), text.out())) return false;
     if (HasReservedLastComponent(text.get())) return ThrowInvalidPath(native);
@@ -431,16 +446,18 @@ bool XoSFileGetContents(XoStringRef path, XoDataRef& r_data) {
     XoSHostPath host;
     if (!host.set(path)) return false;
     FileDescriptor file(open(host.text(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return XoSThrowFileError("Failed to open file '%{path}': %{description}", path, errno);
+    if (file.get() < 0)
+        return XoSThrowFileError("Failed to open file '%{path}': %{description}", path, errno);
     struct stat status;
     if (fstat(file.get(), &status) != 0)
-        return XoSThrowFileError("Failed to read from '%{path}'; GetFileSizeEx() failed: %{description}", path, errno);
+        return XoSThrowFileError("Failed to read from '%{path}'; GetFileSizeEx() failed: %{description}",
+                                 path, errno);
     // A folder cannot be opened as a file.
     if (S_ISDIR(status.st_mode))
         return XoSThrowFileError("Failed to open file '%{path}': %{description}", path, EISDIR);
     if (uint64_t(status.st_size) >= (uint64_t(1) << 32)) {
-        XoErrorCreateAndThrowWithMessage(kXoSFileIOErrorTypeInfo, XoSTR("File '%{path}' is too large"), "path", path,
-                                         "error_code", kXoZero, nullptr);
+        XoErrorCreateAndThrowWithMessage(kXoSFileIOErrorTypeInfo, XoSTR("File '%{path}' is too large"),
+                                         "path", path, "error_code", kXoZero, nullptr);
         return false;
     }
     uint32_t size = uint32_t(status.st_size);
@@ -453,7 +470,8 @@ bool XoSFileGetContents(XoStringRef path, XoDataRef& r_data) {
         if (got < 0) {
             int error_number = errno;
             XoMemoryDeallocate(bytes);
-            return XoSThrowFileError("Failed to read from file '%{path}': %{description}", path, error_number);
+            return XoSThrowFileError("Failed to read from file '%{path}': %{description}", path,
+                                     error_number);
         }
         if (got == 0) break;
         filled += uint32_t(got);
@@ -487,8 +505,8 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
     if (fd < 0) {
         int error_number = errno;
         XoMemoryDeallocate(temp);
-        return XoSThrowFileError("Failed to create temporary file; GetTempFileNameW() failed: %{description}", path,
-                                 error_number);
+        return XoSThrowFileError("Failed to create temporary file; GetTempFileNameW() failed: %{description}",
+                                 path, error_number);
     }
     // The new contents keep the target's permissions; a new file gets what creating it would.
     struct stat status;
@@ -515,8 +533,8 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
         close(fd);
         unlink(temp);
         XoMemoryDeallocate(temp);
-        return XoSThrowFileError("Failed to create temporary file; GetTempFileNameW() failed: %{description}", path,
-                                 error_number);
+        return XoSThrowFileError("Failed to create temporary file; GetTempFileNameW() failed: %{description}",
+                                 path, error_number);
     }
     XoStreamRef stream = nullptr;
     if (!CreateStreamWithFile(&kFileStreamCallbacks, file, stream)) {
@@ -534,8 +552,9 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
         error_number = errno;
         XoAutoRef<XoString> temp_path;
         if (EnginePathFromHost(temp, temp_path.out()))
-            ThrowWithReport(kXoSFileIOErrorTypeInfo, "Failed to rename file '%{temp_path}' to '%{path}': %{description}",
-                            path, error_number, false, "temp_path", temp_path.get());
+            ThrowWithReport(kXoSFileIOErrorTypeInfo,
+                            "Failed to rename file '%{temp_path}' to '%{path}': %{description}", path,
+                            error_number, false, "temp_path", temp_path.get());
         ok = false;
     }
     if (!ok) unlink(temp);
@@ -545,7 +564,8 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
 
 bool XoSFileCreateStream(XoStringRef path, uint32_t mode, XoStreamRef& r_stream) {
     bool read = (mode & kXoSFileOpenModeRead) != 0, write = (mode & kXoSFileOpenModeWrite) != 0;
-    bool append = (mode & kXoSFileOpenModeAppend) != 0, create_only = (mode & kXoSFileOpenModeCreateOnly) != 0;
+    bool append = (mode & kXoSFileOpenModeAppend) != 0,
+         create_only = (mode & kXoSFileOpenModeCreateOnly) != 0;
     if (!read && !write) return false;
     XoSHostPath host;
     if (!host.set(path)) return false;
@@ -569,7 +589,8 @@ bool XoSFileCreateStream(XoStringRef path, uint32_t mode, XoStreamRef& r_stream)
     FileDescriptor fd(open(host.text(), flags, 0666));
     if (fd.get() < 0) return XoSThrowFileError("Failed to open file '%{path}': %{description}", path, errno);
     FILE* file = fdopen(fd.get(), runtime_mode);
-    if (file == nullptr) return XoSThrowFileError("Failed to open file '%{path}': %{description}", path, errno, true);
+    if (file == nullptr)
+        return XoSThrowFileError("Failed to open file '%{path}': %{description}", path, errno, true);
     fd.release();
     if (!CreateStreamWithFile(&kFileStreamCallbacks, file, r_stream)) {
         std::fclose(file);
@@ -583,7 +604,8 @@ bool XoSFileCreateStream(XoStringRef path, uint32_t mode, XoStreamRef& r_stream)
 bool XoSFileDelete(XoStringRef path) {
     XoSHostPath host;
     if (!host.set(path)) return false;
-    if (unlink(host.text()) != 0) return XoSThrowFileError("Failed to delete file %{path}: %{description}", path, errno);
+    if (unlink(host.text()) != 0)
+        return XoSThrowFileError("Failed to delete file %{path}: %{description}", path, errno);
     return true;
 }
 
@@ -612,13 +634,15 @@ bool XoSFileGetDirectoryEntries(XoStringRef path, XoProperListRef& r_entries) {
         if (error_number == ENOTDIR) {
             XoAutoRef<XoNumber> code;
             if (!XoNumberCreateWithInteger(2, code.out())) return false;
-            XoErrorCreateAndThrowWithMessage(kXoSFileIOErrorTypeInfo,
-                                             XoSTR("Failed to get entries of directory %{path}: %{path} is not a "
-                                                   "directory"),
-                                             "path", path, "error_code", code.get(), nullptr);
+            XoErrorCreateAndThrowWithMessage(
+                kXoSFileIOErrorTypeInfo,
+                XoSTR("Failed to get entries of directory %{path}: %{path} is not a "
+                      "directory"),
+                "path", path, "error_code", code.get(), nullptr);
             return false;
         }
-        return XoSThrowFileError("Failed to get entries of directory %{path}: %{description}", path, error_number);
+        return XoSThrowFileError("Failed to get entries of directory %{path}: %{description}", path,
+                                 error_number);
     }
     XoAutoRef<XoProperList> entries;
     bool ok = XoProperListCreateMutable(entries.out());
@@ -627,7 +651,8 @@ bool XoSFileGetDirectoryEntries(XoStringRef path, XoProperListRef& r_entries) {
         const dirent* entry = readdir(folder);
         if (entry == nullptr) {
             if (errno != 0)
-                ok = XoSThrowFileError("Failed to get entries of directory %{path}: %{description}", path, errno);
+                ok = XoSThrowFileError("Failed to get entries of directory %{path}: %{description}", path,
+                                       errno);
             break;
         }
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
@@ -652,7 +677,8 @@ bool XoSFileGetType(XoStringRef path, bool follow_links, XoSFileType& r_type) {
         }
         // A link that leads nowhere is reported like a link to a file.
         struct stat target;
-        r_type = stat(host.text(), &target) == 0 && S_ISDIR(target.st_mode) ? kXoSFileTypeDirectory : kXoSFileTypeFile;
+        r_type = stat(host.text(), &target) == 0 && S_ISDIR(target.st_mode) ? kXoSFileTypeDirectory
+                                                                            : kXoSFileTypeFile;
         return true;
     }
     r_type = S_ISDIR(status.st_mode) ? kXoSFileTypeDirectory : kXoSFileTypeFile;
@@ -668,8 +694,9 @@ bool XoSFileGetCurrentDirectory(XoStringRef& r_path) {
         if (error_number == ERANGE && GrowBuffer(buffer, size)) continue;
         XoMemoryDeallocate(buffer);
         if (error_number == ERANGE) return false; // growing ran out of memory
-        return ThrowWithReport(kXoSFileIOErrorTypeInfo, "Failed to get current working directory: %{description}",
-                               kXoEmptyString, error_number, false);
+        return ThrowWithReport(kXoSFileIOErrorTypeInfo,
+                               "Failed to get current working directory: %{description}", kXoEmptyString,
+                               error_number, false);
     }
     bool ok = EnginePathFromHost(buffer, r_path);
     XoMemoryDeallocate(buffer);
@@ -678,6 +705,12 @@ bool XoSFileGetCurrentDirectory(XoStringRef& r_path) {
 
 // --- standard streams ------------------------------------------------------------------------
 
-bool XoSStreamGetStandardInput(XoStreamRef& r_stream) { return GetStandardStream(0, stdin, r_stream); }
-bool XoSStreamGetStandardOutput(XoStreamRef& r_stream) { return GetStandardStream(1, stdout, r_stream); }
-bool XoSStreamGetStandardError(XoStreamRef& r_stream) { return GetStandardStream(2, stderr, r_stream); }
+bool XoSStreamGetStandardInput(XoStreamRef& r_stream) {
+    return GetStandardStream(0, stdin, r_stream);
+}
+bool XoSStreamGetStandardOutput(XoStreamRef& r_stream) {
+    return GetStandardStream(1, stdout, r_stream);
+}
+bool XoSStreamGetStandardError(XoStreamRef& r_stream) {
+    return GetStandardStream(2, stderr, r_stream);
+}

@@ -30,4 +30,5 @@ class XoSHostPath {
 
 // Raises a file input/output error with the message template, "path" and the host's report
 // of the errno value (see XoSErrorCopyReport); always false.
-bool XoSThrowFileError(const char* message_template, XoStringRef path, int error_number, bool runtime = false);
+bool XoSThrowFileError(const char* message_template, XoStringRef path, int error_number,
+                       bool runtime = false);

@@ -44,15 +44,16 @@ template <typename T> void Replace(T*& x_slot, T* value) {
 }
 
 bool CreateFromUTF8(const char* text, size_t length, XoStringRef& r_string) {
-    return XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text), uint32_t(length), kXoStringEncodingUTF8,
-                                   false, r_string);
+    return XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text), uint32_t(length),
+                                   kXoStringEncodingUTF8, false, r_string);
 }
 
 // Stores the program name, then the arguments after it; the name stays stored when an argument
 // cannot be decoded.
 bool Capture(int count, const char* const* arguments) {
     XoStringRef name = nullptr;
-    if (!CreateFromUTF8(count > 0 ? arguments[0] : "", count > 0 ? std::strlen(arguments[0]) : 0, name)) return false;
+    if (!CreateFromUTF8(count > 0 ? arguments[0] : "", count > 0 ? std::strlen(arguments[0]) : 0, name))
+        return false;
     Replace(g_program_name, name);
     XoAutoRef<XoProperList> list;
     if (!XoProperListCreateMutable(list.out())) return false;
@@ -83,9 +84,15 @@ bool CopyLibrary(XoValueRef value, bool release, XoValueRef& r_copy) {
     return true;
 }
 
-bool EqualLibraries(XoValueRef a, XoValueRef b) { return HandleOf(a) == HandleOf(b); }
-uint32_t HashLibrary(XoValueRef library) { return XoHashPointer(HandleOf(library)); }
-bool DescribeLibrary(XoValueRef, XoStringRef&) { return false; }
+bool EqualLibraries(XoValueRef a, XoValueRef b) {
+    return HandleOf(a) == HandleOf(b);
+}
+uint32_t HashLibrary(XoValueRef library) {
+    return XoHashPointer(HandleOf(library));
+}
+bool DescribeLibrary(XoValueRef, XoStringRef&) {
+    return false;
+}
 
 constexpr XoCustomTypeCallbacks kLibraryCallbacks = {
     .flags = 0,
@@ -241,7 +248,8 @@ bool XoSLibraryCreateWithAddress(const void* address, XoCustomValueRef& r_librar
     if (dladdr1(address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) == 0 || module == nullptr)
         return false;
     // The program itself is listed without a name.
-    void* handle = module->l_name[0] == '\0' ? dlopen(nullptr, RTLD_NOW) : dlopen(module->l_name, RTLD_NOW | RTLD_NOLOAD);
+    void* handle = module->l_name[0] == '\0' ? dlopen(nullptr, RTLD_NOW)
+                                             : dlopen(module->l_name, RTLD_NOW | RTLD_NOLOAD);
     if (handle == nullptr) return false;
     return CreateLibrary(handle, r_library);
 }
@@ -334,7 +342,8 @@ bool XoMathFormatInBase(uint32_t magnitude, bool negative, uint32_t base, XoStri
     return XoStringCreateWithNativeChars(buffer + start, uint32_t(sizeof buffer - start), r_string);
 }
 
-bool XoMathParseInBase(XoStringRef string, uint32_t base, bool& r_negative, uint32_t& r_magnitude, bool& r_invalid) {
+bool XoMathParseInBase(XoStringRef string, uint32_t base, bool& r_negative, uint32_t& r_magnitude,
+                       bool& r_invalid) {
     uint32_t length = XoStringGetLength(string);
     if (length == 0) {
         r_invalid = true;

@@ -48,4 +48,5 @@ bool XoSInfoGetArchitecture(XoStringRef& r_architecture);
 // Integer text in a base; the caller checks the base (2 to 36). Digits above 9 are "A"
 // onwards; parsing takes them in either case and accumulates modulo 2^32.
 bool XoMathFormatInBase(uint32_t magnitude, bool negative, uint32_t base, XoStringRef& r_string);
-bool XoMathParseInBase(XoStringRef string, uint32_t base, bool& r_negative, uint32_t& r_magnitude, bool& r_invalid);
+bool XoMathParseInBase(XoStringRef string, uint32_t base, bool& r_negative, uint32_t& r_magnitude,
+                       bool& r_invalid);

@@ -65,8 +65,8 @@ uint32_t GrowthCapacity(uint32_t count) {
         uint32_t threshold;
         uint32_t capacity;
     };
-    static constexpr Step kSteps[] = {{3, 3},     {6, 7},     {11, 13},   {19, 23},     {32, 41},
-                                      {52, 71},   {85, 127},  {118, 191}, {155, 251},   {237, 383},
+    static constexpr Step kSteps[] = {{3, 3},     {6, 7},      {11, 13},     {19, 23},    {32, 41},
+                                      {52, 71},   {85, 127},   {118, 191},   {155, 251},  {237, 383},
                                       {390, 631}, {672, 1087}, {1065, 1723}, {1732, 2803}};
     for (const Step& step : kSteps)
         if (count <= step.threshold) return step.capacity;
@@ -574,7 +574,8 @@ TEST(ArrayProperList, ConvertsOnlyExactIndexKeys) {
             ASSERT_NE(list, nullptr);
             ASSERT_EQ(XoProperListGetLength(list), c.keys.size());
             for (uint32_t i = 0; i < c.keys.size(); ++i)
-                EXPECT_EQ(XoNumberFetchAsInteger(static_cast<XoNumberRef>(XoProperListFetchElementAtIndex(list, i))),
+                EXPECT_EQ(XoNumberFetchAsInteger(
+                              static_cast<XoNumberRef>(XoProperListFetchElementAtIndex(list, i))),
                           int32_t((i + 1) * 10));
             EXPECT_FALSE(XoProperListIsMutable(list));
         }

@@ -14,10 +14,12 @@ using Type = XoAutoRef<XoTypeInfo>;
 
 Type ForeignHandler(std::vector<XoTypeInfoRef> parameters, XoTypeInfoRef return_type, bool variadic = false) {
     std::vector<XoHandlerTypeFieldInfo> fields;
-    for (XoTypeInfoRef type : parameters) fields.push_back({type, kXoHandlerTypeFieldModeIn});
+    for (XoTypeInfoRef type : parameters)
+        fields.push_back({type, kXoHandlerTypeFieldModeIn});
     if (variadic) fields.push_back({kXoAnyTypeInfo, kXoHandlerTypeFieldModeVariadic});
     Type type;
-    EXPECT_TRUE(XoForeignHandlerTypeInfoCreate(fields.data(), int32_t(fields.size()), return_type, type.out()));
+    EXPECT_TRUE(
+        XoForeignHandlerTypeInfoCreate(fields.data(), int32_t(fields.size()), return_type, type.out()));
     return type;
 }
 
@@ -32,34 +34,110 @@ TEST(JavaBridge, BindingSignaturesAreCheckedExactly) {
         bool matches;
     };
     const Case cases[] = {
-        {"static (ID)J", {&kXoSInt32TypeInfo, &kXoDoubleTypeInfo}, &kXoSInt64TypeInfo, "(ID)", "J",
-         kXoJavaCallTypeStatic, true},
-        {"second parameter without a signature type", {&kXoSInt32TypeInfo, &kXoDoubleTypeInfo}, &kXoSInt64TypeInfo,
-         "(I)", "J", kXoJavaCallTypeStatic, false},
-        {"the instance is skipped", {&kXoJavaObjectTypeInfo, &kXoSInt32TypeInfo}, &kXoNullTypeInfo, "(I)", "V",
-         kXoJavaCallTypeInstance, true},
-        {"a type without a code", {&kXoUInt8TypeInfo}, &kXoNullTypeInfo, "(B)", "V", kXoJavaCallTypeStatic, false},
-        {"an array takes an object", {&kXoJavaObjectTypeInfo, &kXoBoolTypeInfo}, &kXoJavaObjectTypeInfo,
-         "([[ILjava/lang/String;Z)", "[B", kXoJavaCallTypeStatic, false},
-        {"arrays and classes", {&kXoJavaObjectTypeInfo, &kXoJavaObjectTypeInfo, &kXoBoolTypeInfo}, &kXoJavaObjectTypeInfo,
-         "([[ILjava/lang/String;Z)", "[B", kXoJavaCallTypeStatic, true},
-        {"letters outside the table", {&kXoSInt32TypeInfo}, &kXoNullTypeInfo, "(Q)", "V", kXoJavaCallTypeStatic, false},
-        {"an unterminated class", {&kXoJavaObjectTypeInfo}, &kXoNullTypeInfo, "(Ljava/lang/String)", "V",
-         kXoJavaCallTypeStatic, false},
-        {"surplus signature types", {&kXoSInt16TypeInfo}, &kXoFloatTypeInfo, "(SSS)", "F", kXoJavaCallTypeStatic, true},
-        {"a constructor returns an object", {}, &kXoJavaObjectTypeInfo, "()", "V", kXoJavaCallTypeConstructor, true},
-        {"a constructor returning an int", {}, &kXoSInt32TypeInfo, "()", "I", kXoJavaCallTypeConstructor, false},
-        {"a setter returns nothing", {&kXoJavaObjectTypeInfo, &kXoSInt8TypeInfo}, &kXoNullTypeInfo, "(B)", "B",
-         kXoJavaCallTypeSetter, true},
-        {"a static setter returning a value", {&kXoSInt8TypeInfo}, &kXoSInt8TypeInfo, "(B)", "B",
-         kXoJavaCallTypeStaticSetter, false},
-        {"an interface proxy is not checked", {&kXoUInt8TypeInfo}, &kXoUInt8TypeInfo, "(Q)", "Q",
-         kXoJavaCallTypeInterface, true},
+        {"static (ID)J",
+         {&kXoSInt32TypeInfo, &kXoDoubleTypeInfo},
+         &kXoSInt64TypeInfo,
+         "(ID)",
+         "J",
+         kXoJavaCallTypeStatic,
+         true},
+        {"second parameter without a signature type",
+         {&kXoSInt32TypeInfo, &kXoDoubleTypeInfo},
+         &kXoSInt64TypeInfo,
+         "(I)",
+         "J",
+         kXoJavaCallTypeStatic,
+         false},
+        {"the instance is skipped",
+         {&kXoJavaObjectTypeInfo, &kXoSInt32TypeInfo},
+         &kXoNullTypeInfo,
+         "(I)",
+         "V",
+         kXoJavaCallTypeInstance,
+         true},
+        {"a type without a code",
+         {&kXoUInt8TypeInfo},
+         &kXoNullTypeInfo,
+         "(B)",
+         "V",
+         kXoJavaCallTypeStatic,
+         false},
+        {"an array takes an object",
+         {&kXoJavaObjectTypeInfo, &kXoBoolTypeInfo},
+         &kXoJavaObjectTypeInfo,
+         "([[ILjava/lang/String;Z)",
+         "[B",
+         kXoJavaCallTypeStatic,
+         false},
+        {"arrays and classes",
+         {&kXoJavaObjectTypeInfo, &kXoJavaObjectTypeInfo, &kXoBoolTypeInfo},
+         &kXoJavaObjectTypeInfo,
+         "([[ILjava/lang/String;Z)",
+         "[B",
+         kXoJavaCallTypeStatic,
+         true},
+        {"letters outside the table",
+         {&kXoSInt32TypeInfo},
+         &kXoNullTypeInfo,
+         "(Q)",
+         "V",
+         kXoJavaCallTypeStatic,
+         false},
+        {"an unterminated class",
+         {&kXoJavaObjectTypeInfo},
+         &kXoNullTypeInfo,
+         "(Ljava/lang/String)",
+         "V",
+         kXoJavaCallTypeStatic,
+         false},
+        {"surplus signature types",
+         {&kXoSInt16TypeInfo},
+         &kXoFloatTypeInfo,
+         "(SSS)",
+         "F",
+         kXoJavaCallTypeStatic,
+         true},
+        {"a constructor returns an object",
+         {},
+         &kXoJavaObjectTypeInfo,
+         "()",
+         "V",
+         kXoJavaCallTypeConstructor,
+         true},
+        {"a constructor returning an int",
+         {},
+         &kXoSInt32TypeInfo,
+         "()",
+         "I",
+         kXoJavaCallTypeConstructor,
+         false},
+        {"a setter returns nothing",
+         {&kXoJavaObjectTypeInfo, &kXoSInt8TypeInfo},
+         &kXoNullTypeInfo,
+         "(B)",
+         "B",
+         kXoJavaCallTypeSetter,
+         true},
+        {"a static setter returning a value",
+         {&kXoSInt8TypeInfo},
+         &kXoSInt8TypeInfo,
+         "(B)",
+         "B",
+         kXoJavaCallTypeStaticSetter,
+         false},
+        {"an interface proxy is not checked",
+         {&kXoUInt8TypeInfo},
+         &kXoUInt8TypeInfo,
+         "(Q)",
+         "Q",
+         kXoJavaCallTypeInterface,
+         true},
         {"return codes differ", {}, &kXoDoubleTypeInfo, "()", "F", kXoJavaCallTypeStatic, false},
     };
     for (const Case& c : cases) {
         std::vector<XoTypeInfoRef> parameters;
-        for (XoTypeInfoRef* type : c.parameters) parameters.push_back(*type);
+        for (XoTypeInfoRef* type : c.parameters)
+            parameters.push_back(*type);
         Type type = ForeignHandler(parameters, *c.return_type);
         bool matches = XoJavaCheckSignature(type.get(), MakeString(c.parameter_signature).get(),
                                             MakeString(c.return_signature).get(), c.call_type);
@@ -73,7 +151,8 @@ TEST(JavaBridge, BindingSignaturesAreCheckedExactly) {
     Type variadic = ForeignHandler({kXoSInt32TypeInfo}, kXoNullTypeInfo, true);
     EXPECT_FALSE(XoJavaCheckSignature(variadic.get(), MakeString("(I)").get(), MakeString("V").get(),
                                       kXoJavaCallTypeInterface));
-    EXPECT_EQ(CatchMessage(), "Java binding string does not match foreign handler signature or signature not supported");
+    EXPECT_EQ(CatchMessage(),
+              "Java binding string does not match foreign handler signature or signature not supported");
 }
 
 // Runs before and after the virtual machine counts as started: the flag is process-wide and
@@ -87,7 +166,9 @@ TEST(JavaBridge, RuntimeOperationsFailInTheirDefinedWays) {
 
     XoAutoRef<XoString> name;
     const std::function<bool()> operations[] = {
-        [&] { return XoJavaCallJNIMethod(kXoEmptyString, nullptr, kXoJavaCallTypeStatic, nullptr, nullptr, 0); },
+        [&] {
+            return XoJavaCallJNIMethod(kXoEmptyString, nullptr, kXoJavaCallTypeStatic, nullptr, nullptr, 0);
+        },
         [&] {
             return XoJavaGetMethodId(kXoEmptyString, kXoEmptyString, kXoEmptyString, kXoEmptyString,
                                      kXoJavaCallTypeStatic) != nullptr;

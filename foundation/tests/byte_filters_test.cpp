@@ -31,7 +31,8 @@ Bytes RunCommand(const std::string& command) {
     }
     uint8_t buffer[4096];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.insert(output.end(), buffer, buffer + got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.insert(output.end(), buffer, buffer + got);
     int status = pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     return output;
@@ -40,7 +41,8 @@ Bytes RunCommand(const std::string& command) {
 Bytes RandomBytes(size_t count, uint32_t seed) {
     std::mt19937 generator(seed);
     Bytes bytes(count);
-    for (uint8_t& byte : bytes) byte = uint8_t(generator());
+    for (uint8_t& byte : bytes)
+        byte = uint8_t(generator());
     return bytes;
 }
 
@@ -49,7 +51,8 @@ Bytes TextBytes(size_t count, uint32_t seed) {
     static const char* const kWords[] = {"stack ", "card ", "field ", "button ", "script\n", "the ", "of "};
     std::mt19937 generator(seed);
     std::string text;
-    while (text.size() < count) text += kWords[generator() % std::size(kWords)];
+    while (text.size() < count)
+        text += kWords[generator() % std::size(kWords)];
     text.resize(count);
     return BytesOf(text);
 }
@@ -98,10 +101,11 @@ TEST(Base64, DecodingSkipsStrangersAndStopsAtPadding) {
         const char* bytes;
     };
     const Case cases[] = {
-        {"YW Jj", "abc"}, {"YQ==YQ==", "a"}, {"YWJ", "ab"}, {"Y", ""}, {"", ""},
-        {"Y\nW\r\nJ*j", "abc"}, {"YWJjYQ", "abca"}, {"YWJj=ZZZZ", "abc"},
+        {"YW Jj", "abc"}, {"YQ==YQ==", "a"},      {"YWJ", "ab"},      {"Y", ""},
+        {"", ""},         {"Y\nW\r\nJ*j", "abc"}, {"YWJjYQ", "abca"}, {"YWJj=ZZZZ", "abc"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Unbase64(c.text), BytesOf(c.bytes)) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Unbase64(c.text), BytesOf(c.bytes)) << c.text;
     // NUL ends the text like the padding character.
     EXPECT_EQ(Unbase64(std::string("YWJj\0YWJj", 9)), BytesOf("abc"));
 }
@@ -135,7 +139,8 @@ TEST(Gzip, CompressionWritesTheFixedHeaderAndTrailer) {
 TEST(Gzip, RoundTripsThroughTheSystemGzip) {
     ScratchFolder scratch;
     fs::path plain = scratch.file("plain.txt"), packed = scratch.file("packed.gz");
-    const Bytes inputs[] = {{}, BytesOf("x"), TextBytes(100000, 1), RandomBytes(70000, 2), Bytes(300000, 'a')};
+    const Bytes inputs[] = {
+        {}, BytesOf("x"), TextBytes(100000, 1), RandomBytes(70000, 2), Bytes(300000, 'a')};
     for (const Bytes& input : inputs) {
         // Ours, unpacked by gzip.
         WriteFile(packed, Gzip(input));
@@ -159,8 +164,9 @@ TEST(Gzip, OptionalHeaderFieldsAreSkipped) {
     Bytes deflated = Gzip(BytesOf("payload"));
     Bytes body(deflated.begin() + 10, deflated.end());
     // Extra field of 3 bytes, a name, a comment and a header CRC, in the order of the format.
-    Bytes container = {0x1F, 0x8B, 0x08, 4 | 8 | 16 | 2, 0, 0, 0, 0, 0, 3, 3, 0, 'x', 'y', 'z',
-                       'n', 'a', 'm', 'e', 0, 'c', 0, 0xAA, 0xBB};
+    Bytes container = {
+        0x1F, 0x8B, 0x08, 4 | 8 | 16 | 2, 0,   0, 0, 0, 0, 3, 3, 0, 'x', 'y', 'z', 'n', 'a', 'm', 'e',
+        0,    'c',  0,    0xAA,           0xBB};
     container.insert(container.end(), body.begin(), body.end());
     Bytes back;
     ASSERT_TRUE(Gunzip(container, back));
@@ -168,7 +174,8 @@ TEST(Gzip, OptionalHeaderFieldsAreSkipped) {
 }
 
 void SetTrailerLength(Bytes& container, uint32_t length) {
-    for (size_t i = 0; i < 4; ++i) container[container.size() - 4 + i] = uint8_t(length >> (8 * i));
+    for (size_t i = 0; i < 4; ++i)
+        container[container.size() - 4 + i] = uint8_t(length >> (8 * i));
 }
 
 TEST(Gzip, CorruptContainersAreRejected) {
@@ -191,7 +198,9 @@ TEST(Gzip, CorruptContainersAreRejected) {
         {"huge length", changed([](Bytes& b) { SetTrailerLength(b, kXoDataMaxLength + 1); })},
         {"truncated stream", changed([](Bytes& b) { b.erase(b.begin() + 40, b.begin() + 60); })},
         {"truncated trailer", changed([](Bytes& b) { b.erase(b.end() - 3, b.end()); })},
-        {"trailing garbage", changed([](Bytes& b) { b.insert(b.end(), {1, 2, 3}); })},
+        {"trailing garbage", changed([](Bytes& b) {
+             b.insert(b.end(), {1, 2, 3});
+         })},
         {"two members", changed([&](Bytes& b) { b.insert(b.end(), good.begin(), good.end()); })},
         {"damaged stream", changed([](Bytes& b) { b[12] ^= 0xFF; })},
         {"not gzip", changed([](Bytes& b) { b[0] = 0x1E; })},
@@ -234,12 +243,20 @@ TEST(UrlEncoding, DecodesEscapesPlusesAndLineEnds) {
         std::u16string decoded;
     };
     const Case cases[] = {
-        {"a%0D%0Ab", u"a\nb"}, {"a+b", u"a b"}, {"%C3%A9", u"\u00e9"}, {"%c3%a9", u"\u00e9"},
-        {"a\rb", u"a\nb"}, {"a\r\nb", u"a\nb"}, {"%zz", std::u16string(1, u'\0')},
+        {"a%0D%0Ab", u"a\nb"},
+        {"a+b", u"a b"},
+        {"%C3%A9", u"\u00e9"},
+        {"%c3%a9", u"\u00e9"},
+        {"a\rb", u"a\nb"},
+        {"a\r\nb", u"a\nb"},
+        {"%zz", std::u16string(1, u'\0')},
         // A "%" without two characters after it stays as it is.
-        {"100%", u"100%"}, {"1%4", u"1%4"}, {"", u""},
+        {"100%", u"100%"},
+        {"1%4", u"1%4"},
+        {"", u""},
     };
-    for (const Case& c : cases) EXPECT_EQ(UrlDecode(c.text), c.decoded) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(UrlDecode(c.text), c.decoded) << c.text;
 }
 
 #ifdef TARVISH_FAULT_INJECTION

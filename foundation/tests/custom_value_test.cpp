@@ -79,12 +79,17 @@ const XoCustomTypeCallbacks kCountedCallbacks = {
         },
     .hash =
         [](XoValueRef value) {
-            return uint32_t(static_cast<Counted*>(XoCustomValueGetPayloadPtr(static_cast<XoCustomValueRef>(value)))->key);
+            return uint32_t(
+                static_cast<Counted*>(XoCustomValueGetPayloadPtr(static_cast<XoCustomValueRef>(value)))->key);
         },
-    .describe = [](XoValueRef, XoStringRef& r_description) { return XoStringCreateWithCString("counted", r_description); },
+    .describe =
+        [](XoValueRef, XoStringRef& r_description) {
+            return XoStringCreateWithCString("counted", r_description);
+        },
     .is_mutable =
         [](XoValueRef value) {
-            return static_cast<Counted*>(XoCustomValueGetPayloadPtr(static_cast<XoCustomValueRef>(value)))->is_mutable;
+            return static_cast<Counted*>(XoCustomValueGetPayloadPtr(static_cast<XoCustomValueRef>(value)))
+                ->is_mutable;
         },
     .mutable_copy = nullptr,
 };
@@ -158,7 +163,8 @@ bool AdderInvoke(void* context, XoValueRef* arguments, uint32_t count, XoValueRe
     // The first argument is an in-out one: it comes back doubled.
     if (count > 0 && XoValueGetTypeCode(arguments[0]) == kXoValueTypeCodeNumber) {
         XoNumberRef doubled;
-        if (!XoNumberCreateWithReal(2 * XoNumberFetchAsReal(static_cast<XoNumberRef>(arguments[0])), doubled)) {
+        if (!XoNumberCreateWithReal(2 * XoNumberFetchAsReal(static_cast<XoNumberRef>(arguments[0])),
+                                    doubled)) {
             XoValueRelease(number);
             return false;
         }
@@ -178,7 +184,8 @@ const XoHandlerCallbacks kAdderCallbacks = {
 
 Type HandlerType(std::vector<XoHandlerTypeFieldInfo> parameters, XoTypeInfoRef return_type) {
     Type type;
-    EXPECT_TRUE(XoHandlerTypeInfoCreate(parameters.data(), int32_t(parameters.size()), return_type, type.out()));
+    EXPECT_TRUE(
+        XoHandlerTypeInfoCreate(parameters.data(), int32_t(parameters.size()), return_type, type.out()));
     return type;
 }
 
@@ -188,7 +195,9 @@ XoAutoRef<XoHandler> MakeAdder(XoTypeInfoRef type, AdderContext context) {
     return handler;
 }
 
-double NumberOf(XoValueRef value) { return XoNumberFetchAsReal(static_cast<XoNumberRef>(value)); }
+double NumberOf(XoValueRef value) {
+    return XoNumberFetchAsReal(static_cast<XoNumberRef>(value));
+}
 
 XoAutoRef<XoProperList> NumberList(std::vector<double> numbers) {
     XoAutoRef<XoProperList> list;
@@ -278,8 +287,9 @@ TEST(HandlerValue, FunctionAddressesAreMadeOncePerAbi) {
 
 TEST(HandlerValue, NativeCodeCallsTheHandlerWithValues) {
     int released = 0;
-    Type type = HandlerType({{kXoNumberTypeInfo, kXoHandlerTypeFieldModeIn}, {kXoAnyTypeInfo, kXoHandlerTypeFieldModeIn}},
-                            kXoNumberTypeInfo);
+    Type type = HandlerType(
+        {{kXoNumberTypeInfo, kXoHandlerTypeFieldModeIn}, {kXoAnyTypeInfo, kXoHandlerTypeFieldModeIn}},
+        kXoNumberTypeInfo);
     XoAutoRef<XoHandler> handler = MakeAdder(type.get(), {0.5, false, &released});
     void* address;
     ASSERT_TRUE(XoHandlerGetFunctionPtr(handler.get(), address));
@@ -296,8 +306,9 @@ TEST(HandlerValue, NativeCodeCallsTheHandlerWithValues) {
 // back as a C int.
 TEST(HandlerValue, ForeignArgumentsAndResultsCrossAsNativeData) {
     int released = 0;
-    Type type = HandlerType({{kXoSInt32TypeInfo, kXoHandlerTypeFieldModeIn}, {kXoDoubleTypeInfo, kXoHandlerTypeFieldModeIn}},
-                            kXoSInt32TypeInfo);
+    Type type = HandlerType(
+        {{kXoSInt32TypeInfo, kXoHandlerTypeFieldModeIn}, {kXoDoubleTypeInfo, kXoHandlerTypeFieldModeIn}},
+        kXoSInt32TypeInfo);
     XoAutoRef<XoHandler> adder = MakeAdder(type.get(), {-100, false, &released});
     void* address;
     ASSERT_TRUE(XoHandlerGetFunctionPtr(adder.get(), address));
@@ -320,7 +331,8 @@ uint64_t CallWithPointers(void* address, uint32_t count, ffi_type* return_type) 
     std::vector<ffi_type*> types(count, &ffi_type_pointer);
     std::vector<XoValueRef> values(count, kXoNull);
     std::vector<void*> arguments(count);
-    for (uint32_t i = 0; i < count; ++i) arguments[i] = &values[i];
+    for (uint32_t i = 0; i < count; ++i)
+        arguments[i] = &values[i];
     ffi_cif cif;
     EXPECT_EQ(ffi_prep_cif(&cif, FFI_DEFAULT_ABI, count, return_type, types.data()), FFI_OK);
     uint64_t slot = 0xA5A5A5A5A5A5A5A5u;
@@ -340,10 +352,14 @@ TEST(HandlerValue, ClosuresRefuseWhatTheyCannotCarryAndReturnZero) {
     const Case cases[] = {
         {"17 parameters", seventeen, kXoAnyTypeInfo,
          "closures only supported for handlers with at most 16 parameters"},
-        {"an out parameter", {{kXoAnyTypeInfo, kXoHandlerTypeFieldModeIn}, {kXoAnyTypeInfo, kXoHandlerTypeFieldModeOut}},
-         kXoAnyTypeInfo, "closures only support in arguments"},
+        {"an out parameter",
+         {{kXoAnyTypeInfo, kXoHandlerTypeFieldModeIn}, {kXoAnyTypeInfo, kXoHandlerTypeFieldModeOut}},
+         kXoAnyTypeInfo,
+         "closures only support in arguments"},
         {"a failing handler", {{kXoAnyTypeInfo, kXoHandlerTypeFieldModeIn}}, kXoAnyTypeInfo, "adder refused"},
-        {"a failing handler with a native result", {{kXoAnyTypeInfo, kXoHandlerTypeFieldModeIn}}, kXoSInt64TypeInfo,
+        {"a failing handler with a native result",
+         {{kXoAnyTypeInfo, kXoHandlerTypeFieldModeIn}},
+         kXoSInt64TypeInfo,
          "adder refused"},
     };
     for (const Case& c : cases) {

@@ -38,14 +38,16 @@ TEST_F(ErrorTest, BuiltinTypesHaveTheirIdsDomainAndTemplates) {
     } cases[] = {
         {kXoOutOfMemoryErrorTypeInfo, "tarvish.lang.OutOfMemoryError", "out of memory"},
         {kXoGenericErrorTypeInfo, "tarvish.lang.GenericError", "%{reason}"},
-        {kXoUnboundTypeErrorTypeInfo, "tarvish.lang.UnboundTypeError", "attempt to use unbound named type %{type}"},
+        {kXoUnboundTypeErrorTypeInfo, "tarvish.lang.UnboundTypeError",
+         "attempt to use unbound named type %{type}"},
         {kXoUnimplementedErrorTypeInfo, "tarvish.lang.UnimplementedError", "%{reason}"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(XoTypeInfoIsNamed(c.type));
         EXPECT_TRUE(XoStringIsEqualToCString(XoNameGetString(XoNamedTypeInfoGetName(c.type)), c.id,
                                              kXoStringOptionsExact));
-        EXPECT_TRUE(XoStringIsEqualToCString(XoErrorTypeInfoGetMessage(c.type), c.message, kXoStringOptionsExact));
+        EXPECT_TRUE(
+            XoStringIsEqualToCString(XoErrorTypeInfoGetMessage(c.type), c.message, kXoStringOptionsExact));
         EXPECT_TRUE(XoStringIsEqualToCString(XoNameGetString(XoErrorTypeInfoGetDomain(c.type)), "runtime",
                                              kXoStringOptionsExact));
     }
@@ -90,7 +92,7 @@ TEST_F(ErrorTest, TemplatesExpandNamedArguments) {
         const char* expected;
     } cases[] = {
         {"%{fruit}", "apple"},
-        {"have %{COUNT} of %{fruit}s", "have 7 of apples"},  // keys are fetched caselessly
+        {"have %{COUNT} of %{fruit}s", "have 7 of apples"}, // keys are fetched caselessly
         {"100%% sure", "100% sure"},
         {"missing: [%{nothing}]", "missing: []"},
         {"ends in %", "ends in %"},
@@ -101,8 +103,8 @@ TEST_F(ErrorTest, TemplatesExpandNamedArguments) {
     for (const Case& c : cases) {
         XoStringRef message_template = MakeString(c.message_template);
         XoErrorRef error;
-        ASSERT_TRUE(XoErrorCreateWithMessageS(error, kXoGenericErrorTypeInfo, message_template, "fruit", apple, "count",
-                                              seven, nullptr));
+        ASSERT_TRUE(XoErrorCreateWithMessageS(error, kXoGenericErrorTypeInfo, message_template, "fruit",
+                                              apple, "count", seven, nullptr));
         EXPECT_TRUE(MessageIs(error, c.expected)) << c.message_template;
         XoValueRelease(error);
         XoValueRelease(message_template);
@@ -126,7 +128,8 @@ TEST_F(ErrorTest, BacktraceFramesKeepTheirOrder) {
     XoErrorRef error;
     ASSERT_TRUE(XoErrorCreate(kXoGenericErrorTypeInfo, nullptr, error));
     XoStringRef targets[3] = {MakeString("inner"), MakeString("middle"), MakeString("outer")};
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(XoErrorUnwind(error, targets[i], 10 + i, 20 + i));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(XoErrorUnwind(error, targets[i], 10 + i, 20 + i));
     EXPECT_EQ(XoErrorGetDepth(error), 3u);
     EXPECT_EQ(XoErrorGetTargetAtLevel(error, 0), static_cast<XoValueRef>(targets[0]));
     EXPECT_EQ(XoErrorGetRowAtLevel(error, 2), 12);
@@ -134,7 +137,8 @@ TEST_F(ErrorTest, BacktraceFramesKeepTheirOrder) {
     EXPECT_EQ(XoErrorGetTargetAtLevel(error, 3), nullptr);
     EXPECT_EQ(XoErrorGetRowAtLevel(error, 3), 0);
     XoValueRelease(error);
-    for (XoStringRef target : targets) XoValueRelease(target);
+    for (XoStringRef target : targets)
+        XoValueRelease(target);
 }
 
 TEST_F(ErrorTest, ErrorsOfOneTypeAreEqualWhateverTheirMessages) {
@@ -151,8 +155,8 @@ TEST_F(ErrorTest, ErrorsOfOneTypeAreEqualWhateverTheirMessages) {
     ASSERT_TRUE(XoValueCopyDescription(ea, description));
     EXPECT_TRUE(XoStringIsEqualToCString(description, "a", kXoStringOptionsExact));
     XoValueRelease(description);
-    for (XoValueRef v : {static_cast<XoValueRef>(ea), static_cast<XoValueRef>(eb), static_cast<XoValueRef>(ec),
-                         static_cast<XoValueRef>(a), static_cast<XoValueRef>(b)})
+    for (XoValueRef v : {static_cast<XoValueRef>(ea), static_cast<XoValueRef>(eb),
+                         static_cast<XoValueRef>(ec), static_cast<XoValueRef>(a), static_cast<XoValueRef>(b)})
         XoValueRelease(v);
 }
 

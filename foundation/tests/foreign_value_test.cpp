@@ -16,7 +16,9 @@ namespace {
 using Type = XoAutoRef<XoTypeInfo>;
 using Foreign = XoAutoRef<XoForeignValue>;
 
-const XoForeignTypeDescriptor& Descriptor(XoTypeInfoRef type) { return *XoForeignTypeInfoGetDescriptor(type); }
+const XoForeignTypeDescriptor& Descriptor(XoTypeInfoRef type) {
+    return *XoForeignTypeInfoGetDescriptor(type);
+}
 
 std::string Describe(XoValueRef value) {
     XoAutoRef<XoString> description;
@@ -54,10 +56,14 @@ TEST(ForeignTypes, SizesFollowThisHost) {
         XoTypeInfoRef* bridge;
     };
     const Case cases[] = {
-        {XoForeignBoolTypeInfo, 1, &kXoBooleanTypeInfo},       {XoForeignCBoolTypeInfo, 1, &kXoBooleanTypeInfo},
-        {XoForeignUInt8TypeInfo, 1, &kXoNumberTypeInfo},       {XoForeignSInt16TypeInfo, 2, &kXoNumberTypeInfo},
-        {XoForeignUInt32TypeInfo, 4, &kXoNumberTypeInfo},      {XoForeignSInt64TypeInfo, 8, &kXoNumberTypeInfo},
-        {XoForeignFloatTypeInfo, 4, &kXoNumberTypeInfo},       {XoForeignDoubleTypeInfo, 8, &kXoNumberTypeInfo},
+        {XoForeignBoolTypeInfo, 1, &kXoBooleanTypeInfo},
+        {XoForeignCBoolTypeInfo, 1, &kXoBooleanTypeInfo},
+        {XoForeignUInt8TypeInfo, 1, &kXoNumberTypeInfo},
+        {XoForeignSInt16TypeInfo, 2, &kXoNumberTypeInfo},
+        {XoForeignUInt32TypeInfo, 4, &kXoNumberTypeInfo},
+        {XoForeignSInt64TypeInfo, 8, &kXoNumberTypeInfo},
+        {XoForeignFloatTypeInfo, 4, &kXoNumberTypeInfo},
+        {XoForeignDoubleTypeInfo, 8, &kXoNumberTypeInfo},
         {XoForeignPointerTypeInfo, sizeof(void*), &kXoNullTypeInfo},
         {XoForeignUIntSizeTypeInfo, sizeof(size_t), &kXoNumberTypeInfo},
         {XoForeignSIntPtrTypeInfo, sizeof(intptr_t), &kXoNumberTypeInfo},
@@ -65,7 +71,8 @@ TEST(ForeignTypes, SizesFollowThisHost) {
         {XoForeignNaturalFloatTypeInfo, sizeof(double), &kXoNumberTypeInfo},
         {XoForeignCULongTypeInfo, sizeof(unsigned long), &kXoNumberTypeInfo},
         {XoForeignCSLongLongTypeInfo, sizeof(long long), &kXoNumberTypeInfo},
-        {XoForeignUIntTypeInfo, 4, &kXoNumberTypeInfo},        {XoForeignCSIntTypeInfo, sizeof(int), &kXoNumberTypeInfo},
+        {XoForeignUIntTypeInfo, 4, &kXoNumberTypeInfo},
+        {XoForeignCSIntTypeInfo, sizeof(int), &kXoNumberTypeInfo},
     };
     for (const Case& c : cases) {
         XoTypeInfoRef type = c.type();
@@ -122,7 +129,8 @@ TEST(ForeignTypes, ExportChecksTheRangeThenTruncates) {
         }
         XoAutoRef<XoValueHeader> back;
         const XoForeignTypeDescriptor& descriptor = Descriptor(*c.type);
-        ASSERT_TRUE(descriptor.import_value(&descriptor, XoForeignValueGetContentsPtr(value.get()), false, back.out()));
+        ASSERT_TRUE(descriptor.import_value(&descriptor, XoForeignValueGetContentsPtr(value.get()), false,
+                                            back.out()));
         EXPECT_EQ(XoNumberFetchAsReal(static_cast<XoNumberRef>(back.get())), c.stored) << ShortName(*c.type);
     }
 }
@@ -193,11 +201,15 @@ TEST(ForeignTypes, DescriptionsUseEachTypesFormat) {
 }
 
 TEST(ForeignTypes, EqualityAndHashFollowTheDatum) {
-    EXPECT_FALSE(XoValueIsEqualTo(Make<double>(kXoDoubleTypeInfo, NAN).get(), Make<double>(kXoDoubleTypeInfo, NAN).get()));
-    EXPECT_TRUE(XoValueIsEqualTo(Make<double>(kXoDoubleTypeInfo, 0.0).get(), Make<double>(kXoDoubleTypeInfo, -0.0).get()));
-    EXPECT_TRUE(XoValueIsEqualTo(Make<int32_t>(kXoSInt32TypeInfo, 9).get(), Make<int32_t>(kXoSInt32TypeInfo, 9).get()));
+    EXPECT_FALSE(XoValueIsEqualTo(Make<double>(kXoDoubleTypeInfo, NAN).get(),
+                                  Make<double>(kXoDoubleTypeInfo, NAN).get()));
+    EXPECT_TRUE(XoValueIsEqualTo(Make<double>(kXoDoubleTypeInfo, 0.0).get(),
+                                 Make<double>(kXoDoubleTypeInfo, -0.0).get()));
+    EXPECT_TRUE(XoValueIsEqualTo(Make<int32_t>(kXoSInt32TypeInfo, 9).get(),
+                                 Make<int32_t>(kXoSInt32TypeInfo, 9).get()));
     // Same bits, different types: not equal.
-    EXPECT_FALSE(XoValueIsEqualTo(Make<int32_t>(kXoSInt32TypeInfo, 9).get(), Make<int32_t>(kXoCSIntTypeInfo, 9).get()));
+    EXPECT_FALSE(XoValueIsEqualTo(Make<int32_t>(kXoSInt32TypeInfo, 9).get(),
+                                  Make<int32_t>(kXoCSIntTypeInfo, 9).get()));
     EXPECT_EQ(XoValueHash(Make<uint16_t>(kXoUInt16TypeInfo, 3).get()), 3u * 0x9E3779B1u);
     EXPECT_EQ(XoValueHash(Make<int8_t>(kXoSInt8TypeInfo, -128).get()), 128u * 0x9E3779B1u);
     EXPECT_EQ(XoValueHash(Make<uint64_t>(kXoUInt64TypeInfo, 0x200000001u).get()), 3u * 0x9E3779B1u);
@@ -233,8 +245,16 @@ TEST(ForeignAggregates, FieldsAlignToTheirSizesWithoutTrailingPadding) {
         size_t size;
     };
     const Case cases[] = {
-        {"cI", 4}, {"Ic", 3}, {"a", 1}, {"cN", 16}, {"Nc", 9}, {"jkc", 17},
-        {"rc", sizeof(void*) + 1}, {"cP", 2 * sizeof(intptr_t)}, {"cL", 8}, {"nq", 8},
+        {"cI", 4},
+        {"Ic", 3},
+        {"a", 1},
+        {"cN", 16},
+        {"Nc", 9},
+        {"jkc", 17},
+        {"rc", sizeof(void*) + 1},
+        {"cP", 2 * sizeof(intptr_t)},
+        {"cL", 8},
+        {"nq", 8},
     };
     for (const Case& c : cases) {
         Type type = Aggregate(c.layout);
@@ -265,12 +285,16 @@ TEST(ForeignAggregates, ListsConvertFieldByField) {
     Foreign value = Make(type.get(), datum);
     XoAutoRef<XoValueHeader> list;
     const XoForeignTypeDescriptor& descriptor = Descriptor(type.get());
-    ASSERT_TRUE(descriptor.import_value(&descriptor, XoForeignValueGetContentsPtr(value.get()), false, list.out()));
+    ASSERT_TRUE(
+        descriptor.import_value(&descriptor, XoForeignValueGetContentsPtr(value.get()), false, list.out()));
     XoProperListRef elements = static_cast<XoProperListRef>(list.get());
     ASSERT_EQ(XoProperListGetLength(elements), 4u);
-    EXPECT_EQ(XoNumberFetchAsInteger(static_cast<XoNumberRef>(XoProperListFetchElementAtIndex(elements, 0))), 200);
-    EXPECT_EQ(XoNumberFetchAsInteger(static_cast<XoNumberRef>(XoProperListFetchElementAtIndex(elements, 1))), -300);
-    EXPECT_EQ(XoNumberFetchAsReal(static_cast<XoNumberRef>(XoProperListFetchElementAtIndex(elements, 2))), 2.5);
+    EXPECT_EQ(XoNumberFetchAsInteger(static_cast<XoNumberRef>(XoProperListFetchElementAtIndex(elements, 0))),
+              200);
+    EXPECT_EQ(XoNumberFetchAsInteger(static_cast<XoNumberRef>(XoProperListFetchElementAtIndex(elements, 1))),
+              -300);
+    EXPECT_EQ(XoNumberFetchAsReal(static_cast<XoNumberRef>(XoProperListFetchElementAtIndex(elements, 2))),
+              2.5);
     EXPECT_EQ(XoProperListFetchElementAtIndex(elements, 3), kXoNull);
 
     // Back again, with the first field given as a foreign value of the same bridge and the
@@ -345,8 +369,9 @@ TEST(ForeignCalls, LibffiCallsNativeFunctionsThroughTheTypesLayouts) {
                              XoForeignTypeInfoGetLayoutType(kXoDoubleTypeInfo),
                              XoForeignTypeInfoGetLayoutType(kXoPointerTypeInfo)};
     ffi_cif cif;
-    ASSERT_EQ(ffi_prep_cif(&cif, FFI_DEFAULT_ABI, 3, XoForeignTypeInfoGetLayoutType(kXoDoubleTypeInfo), arguments),
-              FFI_OK);
+    ASSERT_EQ(
+        ffi_prep_cif(&cif, FFI_DEFAULT_ABI, 3, XoForeignTypeInfoGetLayoutType(kXoDoubleTypeInfo), arguments),
+        FFI_OK);
     // The arguments are the contents of foreign values exported from engine numbers.
     Foreign factor, value;
     XoAutoRef<XoNumber> three = Number(3), one_and_a_half = Number(1.5);
@@ -387,8 +412,9 @@ TEST(ForeignFaults, CreationConversionAndAggregatesFailCleanly) {
         Type again;
         return XoAggregateTypeInfo(layout.get(), again.out()) &&
                XoForeignValueExport(type.get(), list.get(), value.out()) &&
-               Descriptor(type.get()).import_value(&Descriptor(type.get()), XoForeignValueGetContentsPtr(value.get()),
-                                                   false, back.out());
+               Descriptor(type.get())
+                   .import_value(&Descriptor(type.get()), XoForeignValueGetContentsPtr(value.get()), false,
+                                 back.out());
     });
 }
 #endif

@@ -67,7 +67,9 @@ inline Bytes BytesOf(XoDataRef data) {
     return Bytes(bytes, bytes + XoDataGetLength(data));
 }
 
-inline Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+inline Bytes BytesOf(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 // Everything written to a memory output stream so far (the stream is left empty).
 inline Bytes FinishOutput(XoStreamRef stream) {

@@ -23,7 +23,9 @@ using Stream = XoAutoRef<XoCustomValue>;
 using Type = XoAutoRef<XoTypeInfo>;
 using Value = XoAutoRef<XoValueHeader>;
 
-constexpr XoPickleField End() { return {.kind = kXoPickleFieldKindEnd, .name = nullptr, .offset = 0, .count_offset = 0, .none = nullptr}; }
+constexpr XoPickleField End() {
+    return {.kind = kXoPickleFieldKindEnd, .name = nullptr, .offset = 0, .count_offset = 0, .none = nullptr};
+}
 constexpr XoPickleField Field(XoPickleFieldKind kind, size_t offset) {
     return {.kind = kind, .name = "field", .offset = offset, .count_offset = 0, .none = nullptr};
 }
@@ -125,8 +127,13 @@ TEST(Pickle, VarintsTakeSevenBitsPerByte) {
         Bytes bytes;
     };
     const Case cases[] = {
-        {0, {0x00}},        {1, {0x01}},        {127, {0x7F}},        {128, {0x80, 0x01}},
-        {300, {0xAC, 0x02}}, {16384, {0x80, 0x80, 0x01}}, {0xFFFFFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
+        {0, {0x00}},
+        {1, {0x01}},
+        {127, {0x7F}},
+        {128, {0x80, 0x01}},
+        {300, {0xAC, 0x02}},
+        {16384, {0x80, 0x80, 0x01}},
+        {0xFFFFFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
     };
     for (const Case& c : cases) {
         NumberRecord record = {c.number};
@@ -189,10 +196,11 @@ TEST(Pickle, ValuesAreWrittenWithTheirTags) {
         {"data", data.get(), {0x0E, 0x02, 1, 2}},
         {"empty array", empty_array.get(), {0x0F, 0x00}},
         {"list", list.get(), {0x10, 0x02, 0x01, 0x00}},
-        {"number type", kXoNumberTypeInfo, {0x12, 19, 't', 'a', 'r', 'v', 'i', 's', 'h', '.', 'l', 'a', 'n', 'g', '.',
-                                            'n', 'u', 'm', 'b', 'e', 'r'}},
+        {"number type", kXoNumberTypeInfo, {0x12, 19,  't', 'a', 'r', 'v', 'i', 's', 'h', '.', 'l',
+                                            'a',  'n', 'g', '.', 'n', 'u', 'm', 'b', 'e', 'r'}},
     };
-    for (const Case& c : cases) EXPECT_EQ(WrittenValue(c.value), c.bytes) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(WrittenValue(c.value), c.bytes) << c.what;
 }
 
 TEST(Pickle, ConstantTagsReadBackAsTheConstants) {
@@ -204,7 +212,8 @@ TEST(Pickle, ConstantTagsReadBackAsTheConstants) {
     EXPECT_TRUE(XoArrayIsMutable(static_cast<XoArrayRef>(empty.get())));
     Value real = ReadValue({0x0B, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0});
     EXPECT_TRUE(std::isnan(XoNumberFetchAsReal(static_cast<XoNumberRef>(real.get()))));
-    EXPECT_EQ(XoNumberFetchAsInteger(static_cast<XoNumberRef>(ReadValue({0x07, 0x80, 0x80, 0x80, 0x80, 0x08}).get())),
+    EXPECT_EQ(XoNumberFetchAsInteger(
+                  static_cast<XoNumberRef>(ReadValue({0x07, 0x80, 0x80, 0x80, 0x80, 0x08}).get())),
               INT32_MIN);
 }
 
@@ -215,8 +224,9 @@ TEST(Pickle, EveryValueKindRoundTrips) {
     ASSERT_TRUE(XoArrayStoreValue(inner.get(), true, XoNAME("key"), Real(-2.75).get()));
     XoAutoRef<XoData> data = MakeData({0, 255, 7});
     Keeper keep;
-    XoValueRef elements[] = {kXoNull, kXoTrue, kXoFalse, keep(Integer(1000)), keep(Integer(-70000)),
-                             XoNAME("name"), data.get(), inner.get(), kXoEmptyString, keep(Real(1e300))};
+    XoValueRef elements[] = {
+        kXoNull,        kXoTrue,    kXoFalse,    keep(Integer(1000)), keep(Integer(-70000)),
+        XoNAME("name"), data.get(), inner.get(), kXoEmptyString,      keep(Real(1e300))};
     XoAutoRef<XoProperList> list;
     ASSERT_TRUE(XoProperListCreate(elements, uint32_t(std::size(elements)), list.out()));
     ASSERT_TRUE(XoArrayCreateMutable(outer.out()));
@@ -236,7 +246,8 @@ TEST(Pickle, EveryValueKindRoundTrips) {
 
 Type HandlerType(std::vector<XoHandlerTypeFieldInfo> parameters, XoTypeInfoRef return_type) {
     Type type;
-    EXPECT_TRUE(XoHandlerTypeInfoCreate(parameters.data(), int32_t(parameters.size()), return_type, type.out()));
+    EXPECT_TRUE(
+        XoHandlerTypeInfoCreate(parameters.data(), int32_t(parameters.size()), return_type, type.out()));
     return type;
 }
 
@@ -254,14 +265,16 @@ TEST(Pickle, TypeInfosRoundTrip) {
     ASSERT_TRUE(XoOptionalTypeInfoCreate(kXoStringTypeInfo, optional.out()));
     ASSERT_TRUE(XoAliasTypeInfoCreate(XoNAME("Text"), optional.get(), alias.out()));
     ASSERT_TRUE(XoNamedTypeInfoCreate(XoNAME("test.pickle.Later"), named.out()));
-    handler = HandlerType({{kXoNumberTypeInfo, kXoHandlerTypeFieldModeIn}, {alias.get(), kXoHandlerTypeFieldModeInOut},
+    handler = HandlerType({{kXoNumberTypeInfo, kXoHandlerTypeFieldModeIn},
+                           {alias.get(), kXoHandlerTypeFieldModeInOut},
                            {kXoAnyTypeInfo, kXoHandlerTypeFieldModeOut}},
                           kXoNullTypeInfo);
-    variadic = HandlerType({{kXoDataTypeInfo, kXoHandlerTypeFieldModeIn}, {kXoAnyTypeInfo, kXoHandlerTypeFieldModeVariadic}},
-                           kXoProperListTypeInfo);
+    variadic = HandlerType(
+        {{kXoDataTypeInfo, kXoHandlerTypeFieldModeIn}, {kXoAnyTypeInfo, kXoHandlerTypeFieldModeVariadic}},
+        kXoProperListTypeInfo);
     ASSERT_TRUE(XoHandlerTypeInfoIsVariadic(variadic.get()));
-    for (XoTypeInfoRef type : {kXoAnyTypeInfo, kXoNullTypeInfo, kXoNumberTypeInfo, optional.get(), alias.get(),
-                               named.get(), handler.get(), variadic.get()}) {
+    for (XoTypeInfoRef type : {kXoAnyTypeInfo, kXoNullTypeInfo, kXoNumberTypeInfo, optional.get(),
+                               alias.get(), named.get(), handler.get(), variadic.get()}) {
         Value holder;
         // Type infos are interned: an equal type reads back as the very same one.
         EXPECT_EQ(RoundTripType(type, holder), type);
@@ -275,10 +288,14 @@ TEST(Pickle, TypeInfosRoundTrip) {
         uint8_t tag;
     };
     const Raw raws[] = {
-        {kXoTypeInfoKindAny, &kXoAnyTypeInfo, 20},      {kXoTypeInfoKindNull, &kXoNullTypeInfo, 21},
-        {kXoTypeInfoKindBoolean, &kXoBooleanTypeInfo, 22}, {kXoTypeInfoKindNumber, &kXoNumberTypeInfo, 23},
-        {kXoTypeInfoKindName, &kXoNameTypeInfo, 24},    {kXoTypeInfoKindString, &kXoStringTypeInfo, 25},
-        {kXoTypeInfoKindData, &kXoDataTypeInfo, 26},    {kXoTypeInfoKindArray, &kXoArrayTypeInfo, 27},
+        {kXoTypeInfoKindAny, &kXoAnyTypeInfo, 20},
+        {kXoTypeInfoKindNull, &kXoNullTypeInfo, 21},
+        {kXoTypeInfoKindBoolean, &kXoBooleanTypeInfo, 22},
+        {kXoTypeInfoKindNumber, &kXoNumberTypeInfo, 23},
+        {kXoTypeInfoKindName, &kXoNameTypeInfo, 24},
+        {kXoTypeInfoKindString, &kXoStringTypeInfo, 25},
+        {kXoTypeInfoKindData, &kXoDataTypeInfo, 26},
+        {kXoTypeInfoKindArray, &kXoArrayTypeInfo, 27},
         {kXoTypeInfoKindProperList, &kXoProperListTypeInfo, 28},
     };
     for (const Raw& raw : raws) {
@@ -416,8 +433,11 @@ constexpr XoPickleInfo kPointInfo = {sizeof(Point), kPointFields};
 constexpr XoPickleField kLabelFields[] = {Field(kXoPickleFieldKindString, offsetof(Label, text)),
                                           Field(kXoPickleFieldKindUInt8, offsetof(Label, flag)), End()};
 constexpr XoPickleInfo kLabelInfo = {sizeof(Label), kLabelFields};
-constexpr XoPickleVariantCase kCases[] = {
-    {1, &kPointInfo}, {2, &kLabelInfo}, {3, nullptr}, {0x7FFFFFFF, &kPointInfo}, {kXoPickleVariantCaseEnd, nullptr}};
+constexpr XoPickleVariantCase kCases[] = {{1, &kPointInfo},
+                                          {2, &kLabelInfo},
+                                          {3, nullptr},
+                                          {0x7FFFFFFF, &kPointInfo},
+                                          {kXoPickleVariantCaseEnd, nullptr}};
 constexpr XoPickleVariant kVariant = {offsetof(Point, number), kCases};
 
 constexpr XoPickleField Array(XoPickleFieldKind kind, size_t offset, size_t count_offset) {
@@ -427,7 +447,10 @@ constexpr XoPickleField Array(XoPickleFieldKind kind, size_t offset, size_t coun
 constexpr XoPickleField kEverythingFields[] = {
     Field(kXoPickleFieldKindUInt8, offsetof(Everything, byte)),
     Field(kXoPickleFieldKindUInt32, offsetof(Everything, count)),
-    {.kind = kXoPickleFieldKindEnum, .name = "choice", .offset = offsetof(Everything, choice), .count_offset = 0,
+    {.kind = kXoPickleFieldKindEnum,
+     .name = "choice",
+     .offset = offsetof(Everything, choice),
+     .count_offset = 0,
      .width = 4},
     Field(kXoPickleFieldKindValue, offsetof(Everything, value)),
     Field(kXoPickleFieldKindString, offsetof(Everything, string)),
@@ -438,10 +461,16 @@ constexpr XoPickleField kEverythingFields[] = {
     Array(kXoPickleFieldKindValueArray, offsetof(Everything, values), offsetof(Everything, value_count)),
     Array(kXoPickleFieldKindNameArray, offsetof(Everything, names), offsetof(Everything, name_count)),
     Array(kXoPickleFieldKindTypeInfoArray, offsetof(Everything, types), offsetof(Everything, type_count)),
-    {.kind = kXoPickleFieldKindRecordArray, .name = "elements", .offset = offsetof(Everything, elements),
-     .count_offset = offsetof(Everything, element_count), .element = &kElementInfo},
-    {.kind = kXoPickleFieldKindVariantArray, .name = "variants", .offset = offsetof(Everything, variants),
-     .count_offset = offsetof(Everything, variant_count), .variant = &kVariant},
+    {.kind = kXoPickleFieldKindRecordArray,
+     .name = "elements",
+     .offset = offsetof(Everything, elements),
+     .count_offset = offsetof(Everything, element_count),
+     .element = &kElementInfo},
+    {.kind = kXoPickleFieldKindVariantArray,
+     .name = "variants",
+     .offset = offsetof(Everything, variants),
+     .count_offset = offsetof(Everything, variant_count),
+     .variant = &kVariant},
     {.kind = XoPickleFieldKind(15), .name = "skipped", .offset = 0, .count_offset = 0, .none = nullptr},
     End(),
 };
@@ -462,7 +491,8 @@ class Sample {
         Fill(record.numbers, record.number_count, std::vector<uint32_t>{0, 128, 0xFFFFFFFF});
         XoValueRef values[] = {XoValueRetain(kXoNull), Integer(-3).take()};
         Fill(record.values, record.value_count, std::vector<XoValueRef>(values, values + 2));
-        Fill(record.names, record.name_count, std::vector<XoNameRef>{XoValueRetainAs(XoNAME("a")), XoValueRetainAs(XoNAME("b"))});
+        Fill(record.names, record.name_count,
+             std::vector<XoNameRef>{XoValueRetainAs(XoNAME("a")), XoValueRetainAs(XoNAME("b"))});
         Fill(record.types, record.type_count, std::vector<XoTypeInfoRef>{XoValueRetainAs(kXoAnyTypeInfo)});
         Fill(record.elements, record.element_count,
              std::vector<Element>{{1, XoValueRetainAs(XoNAME("one"))}, {2, XoValueRetainAs(XoNAME("two"))}});
@@ -545,11 +575,11 @@ Bytes WithVariants(const Bytes& variants) {
 
 TEST(PickleRecords, BadVariantCasesFailAndLeaveTheRecordEmpty) {
     const Bytes cases[] = {
-        {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x00},  // case 0x7FFFFFFF
-        {0x01, 0x09, 0x00},                          // case absent from the table
-        {0x01, 0x03},                                // case without a table
-        {0x02, 0x01, 0x00, 0x02, 0x01, 'x'},         // second element short of its flag byte
-        {0x01, 0x02, 0x01},                          // label shorter than its text
+        {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x00}, // case 0x7FFFFFFF
+        {0x01, 0x09, 0x00},                         // case absent from the table
+        {0x01, 0x03},                               // case without a table
+        {0x02, 0x01, 0x00, 0x02, 0x01, 'x'},        // second element short of its flag byte
+        {0x01, 0x02, 0x01},                         // label shorter than its text
     };
     for (const Bytes& variants : cases) {
         Everything record = {};
@@ -585,7 +615,8 @@ TEST(PickleFaults, ReadingAndWritingFailCleanly) {
         if (!XoMemoryInputStreamCreate(bytes.data(), uint32_t(bytes.size()), input.out()) ||
             !XoPickleRead(input.get(), &kEverythingInfo, &back))
             return false;
-        bool written = XoMemoryOutputStreamCreate(output.out()) && XoPickleWrite(output.get(), &kEverythingInfo, &back);
+        bool written =
+            XoMemoryOutputStreamCreate(output.out()) && XoPickleWrite(output.get(), &kEverythingInfo, &back);
         XoPickleRelease(&kEverythingInfo, &back);
         return written;
     });

@@ -157,12 +157,17 @@ TEST(Stream, TypedWritesAreBigEndian) {
     const Case cases[] = {
         {"int32 -2", [](XoStreamRef s) { return XoStreamWriteInt32(s, -2); }, {0xFF, 0xFF, 0xFF, 0xFE}},
         {"uint16 0x1234", [](XoStreamRef s) { return XoStreamWriteUInt16(s, 0x1234); }, {0x12, 0x34}},
-        {"double 1.0", [](XoStreamRef s) { return XoStreamWriteDouble(s, 1.0); }, {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}},
+        {"double 1.0",
+         [](XoStreamRef s) { return XoStreamWriteDouble(s, 1.0); },
+         {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}},
         {"int8 -1", [](XoStreamRef s) { return XoStreamWriteInt8(s, -1); }, {0xFF}},
         {"int16 -256", [](XoStreamRef s) { return XoStreamWriteInt16(s, -256); }, {0xFF, 0x00}},
         {"uint32", [](XoStreamRef s) { return XoStreamWriteUInt32(s, 0x01020304); }, {1, 2, 3, 4}},
-        {"uint64", [](XoStreamRef s) { return XoStreamWriteUInt64(s, 0x0102030405060708); }, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"int64 -2", [](XoStreamRef s) { return XoStreamWriteInt64(s, -2); },
+        {"uint64",
+         [](XoStreamRef s) { return XoStreamWriteUInt64(s, 0x0102030405060708); },
+         {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"int64 -2",
+         [](XoStreamRef s) { return XoStreamWriteInt64(s, -2); },
          {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}},
     };
     for (const Case& c : cases) {
@@ -246,13 +251,13 @@ TEST(Stream, OutputGrowsInSteps64KiBAboveWhatItHolds) {
 
 TEST(Stream, CompositeReadsMakeEngineValues) {
     const Bytes bytes = {
-        1, 0,                                  // booleans
-        0, 0xFF, 0xFF, 0xFF, 0xFB,             // integer -5
-        1, 0x40, 0x04, 0, 0, 0, 0, 0, 0,       // real 2.5
-        0, 0, 0, 0,                            // empty string
-        0, 0, 0, 2, 'h', 'i',                  // name "hi"
-        0, 0, 0, 1, 0x05, 0x00, 0x00, 0x80,    // set {0, 2, 31}
-        0, 0, 0, 1, 0, 0, 0, 1, 'k', 3, 0, 0, 0, 9, // array {k: 9}
+        1, 0,                                                            // booleans
+        0, 0xFF, 0xFF, 0xFF, 0xFB,                                       // integer -5
+        1, 0x40, 0x04, 0,    0,    0,    0,    0,    0,                  // real 2.5
+        0, 0,    0,    0,                                                // empty string
+        0, 0,    0,    2,    'h',  'i',                                  // name "hi"
+        0, 0,    0,    1,    0x05, 0x00, 0x00, 0x80,                     // set {0, 2, 31}
+        0, 0,    0,    1,    0,    0,    0,    1,    'k', 3, 0, 0, 0, 9, // array {k: 9}
     };
     Stream stream = Input(bytes);
     XoAutoRef<XoBooleanValue> yes, no;
@@ -276,7 +281,8 @@ TEST(Stream, CompositeReadsMakeEngineValues) {
     ASSERT_TRUE(XoStreamReadSet(stream.get(), set.out()));
     std::vector<uint32_t> members;
     uint32_t position = 0, index;
-    while (XoSetIterate(set.get(), position, index)) members.push_back(index);
+    while (XoSetIterate(set.get(), position, index))
+        members.push_back(index);
     EXPECT_EQ(members, (std::vector<uint32_t>{0, 2, 31}));
     XoAutoRef<XoArray> array;
     ASSERT_TRUE(XoStreamReadArray(stream.get(), array.out()));
@@ -289,11 +295,11 @@ TEST(Stream, CompositeReadsMakeEngineValues) {
 
 TEST(Stream, ValueTagsBeyondTheTableAndShortInputFail) {
     const Bytes cases[] = {
-        {7},                      // no such tag
-        {4, 0, 0, 0, 5, 'a'},     // string shorter than its count
+        {7},                         // no such tag
+        {4, 0, 0, 0, 5, 'a'},        // string shorter than its count
         {4, 0xFF, 0xFF, 0xFF, 0xFF}, // a count the input cannot hold
-        {6, 0x40, 0, 0, 0},       // set of 2^30 limbs
-        {3, 0, 0},                // short integer
+        {6, 0x40, 0, 0, 0},          // set of 2^30 limbs
+        {3, 0, 0},                   // short integer
     };
     for (const Bytes& bytes : cases) {
         Stream stream = Input(bytes);

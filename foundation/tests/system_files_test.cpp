@@ -26,9 +26,13 @@ class SystemLayerEnvironment : public testing::Environment {
 };
 testing::Environment* const kSystemLayer = testing::AddGlobalTestEnvironment(new SystemLayerEnvironment);
 
-XoAutoRef<XoString> Path(const fs::path& path) { return MakeString(path.string()); }
+XoAutoRef<XoString> Path(const fs::path& path) {
+    return MakeString(path.string());
+}
 
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -60,11 +64,12 @@ TEST(SystemPaths, TheEnginesRulesDecideWhatIsValid) {
         bool valid;
     };
     const Case cases[] = {
-        {"a/b.txt", true},       {"a\\b.txt", false},      {"a\tb", false},          {"", false},
-        {"/dev/con.txt", false}, {"AUX", false},           {"lpt1.log", false},      {"confile.txt", true},
-        {"//server/share/CON", true}, {"com0", true},      {"x/COM9.tar.gz", false}, {"nul.", false},
-        {"x/.con", true},        {"a/CON/b", true},        {"Prn", false},           {"a/\x7f", true},
-        {"caf\xe9", true},
+        {"a/b.txt", true},   {"a\\b.txt", false},      {"a\tb", false},
+        {"", false},         {"/dev/con.txt", false},  {"AUX", false},
+        {"lpt1.log", false}, {"confile.txt", true},    {"//server/share/CON", true},
+        {"com0", true},      {"x/COM9.tar.gz", false}, {"nul.", false},
+        {"x/.con", true},    {"a/CON/b", true},        {"Prn", false},
+        {"a/\x7f", true},    {"caf\xe9", true},
     };
     for (const Case& c : cases) {
         XoAutoRef<XoString> native;
@@ -89,8 +94,8 @@ TEST(SystemPaths, AbsolutePathsAndTheNativeToEngineForm) {
         bool error;
     };
     const Absolute cases[] = {
-        {"/x", true, false},    {"C:/x", true, false}, {"z:/", true, false}, {"C:", false, false},
-        {"x/y", false, false},  {"c:\\x", false, true}, {"1:/x", false, false},
+        {"/x", true, false},   {"C:/x", true, false},  {"z:/", true, false},   {"C:", false, false},
+        {"x/y", false, false}, {"c:\\x", false, true}, {"1:/x", false, false},
     };
     for (const Absolute& c : cases) {
         EXPECT_EQ(XoSFilePathIsAbsolute(MakeString(c.path).get()), c.absolute) << c.path;
@@ -101,7 +106,10 @@ TEST(SystemPaths, AbsolutePathsAndTheNativeToEngineForm) {
         const char* engine;
     };
     const FromNative conversions[] = {
-        {"a\\b/c", "a/b/c"}, {"", ""}, {std::string("a\0b", 3), "a"}, {"\\\\server\\share\\nul", "//server/share/nul"},
+        {"a\\b/c", "a/b/c"},
+        {"", ""},
+        {std::string("a\0b", 3), "a"},
+        {"\\\\server\\share\\nul", "//server/share/nul"},
     };
     for (const FromNative& c : conversions) {
         XoAutoRef<XoString> engine;
@@ -146,8 +154,8 @@ TEST(SystemFiles, EachOperationReportsAMissingFileInItsOwnWords) {
          "Failed to open file '" + missing + "': No such file or directory", missing},
         {[&] { return XoSFileCreateStream(inner.get(), kXoSFileOpenModeWrite, stream.out()); },
          "Failed to open file '" + missing + "/inner': No such file or directory", missing + "/inner"},
-        {[&] { return XoSFileDelete(path.get()); }, "Failed to delete file " + missing + ": No such file or directory",
-         missing},
+        {[&] { return XoSFileDelete(path.get()); },
+         "Failed to delete file " + missing + ": No such file or directory", missing},
         {[&] { return XoSFileDeleteDirectory(path.get()); },
          "Failed to delete directory " + missing + ": No such file or directory", missing},
         {[&] { return XoSFileCreateDirectory(inner.get()); },
@@ -157,7 +165,8 @@ TEST(SystemFiles, EachOperationReportsAMissingFileInItsOwnWords) {
         {[&] { return XoSFileGetType(path.get(), true, type); },
          "Failed to get attributes from file '" + missing + "': No such file or directory", missing},
         {[&] { return XoSFileSetContents(inner.get(), kXoEmptyData); },
-         "Failed to create temporary file; GetTempFileNameW() failed: No such file or directory", missing + "/inner"},
+         "Failed to create temporary file; GetTempFileNameW() failed: No such file or directory",
+         missing + "/inner"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(c.operation()) << c.message;
@@ -171,7 +180,8 @@ TEST(SystemFiles, FoldersAndFilesAreNotMistakenForEachOther) {
     WriteFile(file, "x");
     XoAutoRef<XoProperList> entries;
     EXPECT_FALSE(XoSFileGetDirectoryEntries(MakeString(file).get(), entries.out()));
-    ExpectFileError("Failed to get entries of directory " + file + ": " + file + " is not a directory", file, 2, 0);
+    ExpectFileError("Failed to get entries of directory " + file + ": " + file + " is not a directory", file,
+                    2, 0);
     XoAutoRef<XoData> data;
     EXPECT_FALSE(XoSFileGetContents(MakeString(folder).get(), data.out()));
     ExpectFileError("Failed to open file '" + folder + "': Is a directory", folder, 5, EISDIR);
@@ -190,7 +200,8 @@ TEST(SystemFiles, FoldersAreMadeListedAndRemoved) {
     XoAutoRef<XoProperList> entries;
     ASSERT_TRUE(XoSFileGetDirectoryEntries(MakeString(folder).get(), entries.out()));
     EXPECT_EQ(XoProperListGetLength(entries.get()), 0u);
-    for (const char* name : {"b.txt", "a", "caf\xc3\xa9"}) WriteFile(fs::path(folder) / name, name);
+    for (const char* name : {"b.txt", "a", "caf\xc3\xa9"})
+        WriteFile(fs::path(folder) / name, name);
     ASSERT_TRUE(XoSFileGetDirectoryEntries(MakeString(folder + "/").get(), entries.out()));
     std::vector<std::string> names;
     for (uint32_t i = 0; i < XoProperListGetLength(entries.get()); ++i)
@@ -198,7 +209,8 @@ TEST(SystemFiles, FoldersAreMadeListedAndRemoved) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b.txt", "caf\xe9"}));
     // Engine paths are text: the host's UTF-8 name is the engine's "café".
-    for (const char* name : {"b.txt", "a", "caf\xe9"}) ASSERT_TRUE(XoSFileDelete(MakeString(folder + "/" + name).get()));
+    for (const char* name : {"b.txt", "a", "caf\xe9"})
+        ASSERT_TRUE(XoSFileDelete(MakeString(folder + "/" + name).get()));
     ASSERT_TRUE(XoSFileDeleteDirectory(MakeString(folder).get()));
     EXPECT_FALSE(fs::exists(folder));
 }
@@ -264,7 +276,8 @@ TEST(SystemFiles, ReplacingAFileOnAnotherFilesystemKeepsItsPermissions) {
     struct stat temporary, shared;
     if (stat(fs::temp_directory_path().c_str(), &temporary) != 0 || stat("/dev/shm", &shared) != 0 ||
         temporary.st_dev == shared.st_dev || access("/dev/shm", W_OK) != 0)
-        GTEST_SKIP() << "no writable filesystem apart from the temporary folder's (/dev/shm) to replace a file on";
+        GTEST_SKIP()
+            << "no writable filesystem apart from the temporary folder's (/dev/shm) to replace a file on";
     ScratchFolder scratch("/dev/shm");
     ASSERT_TRUE(scratch.made());
     fs::path target = scratch.file("settings.txt");
@@ -340,7 +353,8 @@ TEST(SystemFileStreams, ModesDecideCreationTruncationAndAppending) {
     }
     EXPECT_EQ(ReadFile(file), "one");
     Stream again;
-    EXPECT_FALSE(XoSFileCreateStream(Path(file).get(), kXoSFileOpenModeWrite | kXoSFileOpenModeCreateOnly, again.out()));
+    EXPECT_FALSE(XoSFileCreateStream(Path(file).get(), kXoSFileOpenModeWrite | kXoSFileOpenModeCreateOnly,
+                                     again.out()));
     ExpectFileError("Failed to open file '" + file.string() + "': File exists", file.string(), 183, EEXIST);
     {
         Stream stream = OpenStream(file, kXoSFileOpenModeWrite | kXoSFileOpenModeAppend);
@@ -382,7 +396,8 @@ TEST(SystemStandardStreams, AreCachedAndSurviveTheLayersShutdown) {
     input.reset();
     // Shutting the layer down lets go of the streams without closing the process's own.
     XoSFinalize();
-    for (int fd : {0, 1, 2}) EXPECT_NE(fcntl(fd, F_GETFD), -1) << fd;
+    for (int fd : {0, 1, 2})
+        EXPECT_NE(fcntl(fd, F_GETFD), -1) << fd;
     EXPECT_GE(std::fflush(stdout), 0);
     EXPECT_EQ(std::ferror(stdout), 0);
     ASSERT_TRUE(XoSInitialize());
@@ -398,8 +413,10 @@ TEST(SystemFileFaults, FileOperationsFailCleanly) {
         XoAutoRef<XoData> contents;
         XoAutoRef<XoProperList> entries;
         XoSFileType type;
-        return XoSFileGetContents(file.get(), contents.out()) && XoSFileSetContents(copy.get(), contents.get()) &&
-               XoSFileGetDirectoryEntries(folder.get(), entries.out()) && XoSFileGetType(copy.get(), true, type);
+        return XoSFileGetContents(file.get(), contents.out()) &&
+               XoSFileSetContents(copy.get(), contents.get()) &&
+               XoSFileGetDirectoryEntries(folder.get(), entries.out()) &&
+               XoSFileGetType(copy.get(), true, type);
     });
     EXPECT_EQ(ReadFile(scratch.file("b.txt")), "some contents");
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 2);

@@ -67,7 +67,8 @@ TEST(SystemLibraries, LoadByPathOrAddressAndLookUpSymbols) {
     EXPECT_TRUE(XoValueIsEqualTo(by_path.get(), by_address.get()));
     EXPECT_EQ(XoValueHash(by_path.get()), XoValueHash(by_address.get()));
     EXPECT_EQ(XoValueGetTypeInfo(by_path.get()), kXoSLibraryTypeInfo);
-    EXPECT_EQ(XoSLibraryLookupSymbol(by_path.get(), MakeString("crc32").get()), reinterpret_cast<void*>(&crc32));
+    EXPECT_EQ(XoSLibraryLookupSymbol(by_path.get(), MakeString("crc32").get()),
+              reinterpret_cast<void*>(&crc32));
     EXPECT_EQ(XoSLibraryLookupSymbol(by_path.get(), MakeString("no_such_symbol_here").get()), nullptr);
     EXPECT_FALSE(XoErrorIsPending());
     XoAutoRef<XoString> description;
@@ -110,8 +111,8 @@ TEST(SystemErrors, CodesFollowTheEnginesNumberingWithTheHostsTexts) {
         int error_number;
         uint32_t code;
     };
-    const Case cases[] = {{0, 0},        {ENOENT, 2},   {ENOTDIR, 3},    {EACCES, 5},  {EPERM, 5},
-                          {EEXIST, 183}, {ENOTEMPTY, 145}, {EXDEV, 17},   {ENOSPC, 112}, {EDOM, 31}};
+    const Case cases[] = {{0, 0},        {ENOENT, 2},      {ENOTDIR, 3}, {EACCES, 5},   {EPERM, 5},
+                          {EEXIST, 183}, {ENOTEMPTY, 145}, {EXDEV, 17},  {ENOSPC, 112}, {EDOM, 31}};
     for (const Case& c : cases) {
         errno = c.error_number;
         EXPECT_EQ(XoSErrorGetCode(), c.code) << c.error_number;
@@ -141,8 +142,12 @@ TEST(SystemMath, IntegersInABase) {
         const char* text;
     };
     const Format formats[] = {
-        {255, false, 16, "FF"}, {10, true, 2, "-1010"}, {0, true, 10, "-0"}, {0, false, 36, "0"},
-        {0xFFFFFFFF, false, 2, "11111111111111111111111111111111"}, {35, false, 36, "Z"},
+        {255, false, 16, "FF"},
+        {10, true, 2, "-1010"},
+        {0, true, 10, "-0"},
+        {0, false, 36, "0"},
+        {0xFFFFFFFF, false, 2, "11111111111111111111111111111111"},
+        {35, false, 36, "Z"},
     };
     for (const Format& f : formats) {
         XoAutoRef<XoString> text;
@@ -157,8 +162,8 @@ TEST(SystemMath, IntegersInABase) {
         uint32_t magnitude;
     };
     const Parse parses[] = {
-        {"ff", 16, true, false, 255}, {"-7", 8, true, true, 7},  {"8", 8, false, false, 0},
-        {"", 10, false, false, 0},    {"+", 10, true, false, 0}, {"zz", 36, true, false, 1295},
+        {"ff", 16, true, false, 255}, {"-7", 8, true, true, 7},           {"8", 8, false, false, 0},
+        {"", 10, false, false, 0},    {"+", 10, true, false, 0},          {"zz", 36, true, false, 1295},
         {"1 2", 10, false, false, 0}, {"4294967296", 10, true, false, 0}, {"[", 36, false, false, 0},
     };
     for (const Parse& p : parses) {

@@ -71,7 +71,8 @@ TEST(ValueCore, ConstantsAndTheirDescriptions) {
     for (const Case& c : cases) {
         XoStringRef description;
         ASSERT_TRUE(XoValueCopyDescription(c.value, description));
-        EXPECT_TRUE(XoStringIsEqualToCString(description, c.description, kXoStringOptionsExact)) << c.description;
+        EXPECT_TRUE(XoStringIsEqualToCString(description, c.description, kXoStringOptionsExact))
+            << c.description;
         XoValueRelease(description);
     }
 
@@ -109,8 +110,10 @@ TEST(ValueCore, ReleasedRecordReturnsToItsPoolAndIsReused) {
 
 TEST(ValueCore, PoolHoldsAtMostThirtyTwoRecords) {
     std::vector<XoNumberRef> numbers(40);
-    for (size_t i = 0; i < numbers.size(); ++i) ASSERT_TRUE(XoNumberCreateWithInteger(int32_t(1000 + i), numbers[i]));
-    for (XoNumberRef number : numbers) XoValueRelease(number);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        ASSERT_TRUE(XoNumberCreateWithInteger(int32_t(1000 + i), numbers[i]));
+    for (XoNumberRef number : numbers)
+        XoValueRelease(number);
     EXPECT_EQ(XoValuePoolCount(kXoValueTypeCodeNumber), 32u);
     // Kinds without pools report none.
     EXPECT_EQ(XoValuePoolCount(kXoValueTypeCodeError), 0u);
@@ -212,7 +215,8 @@ TEST(ValueUniquing, TableGrowsAndKeepsEveryEntry) {
         EXPECT_EQ(unique, entries[i]) << i;
         XoValueRelease(unique);
     }
-    for (XoValueRef entry : entries) XoValueRelease(entry);
+    for (XoValueRef entry : entries)
+        XoValueRelease(entry);
 }
 
 TEST(ValueUniquing, IntegerAndRealThreeAreEqualAndHashAlike) {
@@ -249,7 +253,8 @@ TEST(ValueMemory, AllocationFailureRaisesOutOfMemory) {
     EXPECT_EQ(block, nullptr);
     ASSERT_TRUE(XoErrorIsPending());
     EXPECT_EQ(XoErrorGetType(XoErrorPeek()), kXoOutOfMemoryErrorTypeInfo);
-    EXPECT_TRUE(XoStringIsEqualToCString(XoErrorGetMessage(XoErrorPeek()), "out of memory", kXoStringOptionsExact));
+    EXPECT_TRUE(
+        XoStringIsEqualToCString(XoErrorGetMessage(XoErrorPeek()), "out of memory", kXoStringOptionsExact));
     XoErrorReset();
     // The next allocation succeeds again.
     ASSERT_TRUE(XoMemoryAllocate(16, block));

@@ -847,8 +847,7 @@ void XoStringSetChunkPosition(XoStringRef string, const XoStringChunkPosition& p
     XoStringRecord* text = XoStringRecordResolve(string);
     if (text->chunk_position == nullptr) {
         void* block = nullptr;
-        if (!XoErrorAllocateQuietly(
-                [&] { return XoMemoryAllocate(sizeof(XoStringChunkPosition), block); }))
+        if (!XoErrorAllocateQuietly([&] { return XoMemoryAllocate(sizeof(XoStringChunkPosition), block); }))
             return;
         text->chunk_position = static_cast<XoStringChunkPosition*>(block);
         text->chunk_position->delimiter = nullptr;

@@ -25,7 +25,8 @@ bool StartsSegment(XoCodepoint cp) {
         if ((cp >= 0x09 && cp <= 0x0D) || cp == 0x85) return true;
         return !(cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0xAD);
     }
-    if (!u_hasBinaryProperty(UChar32(cp), UCHAR_GRAPHEME_BASE) && !u_hasBinaryProperty(UChar32(cp), UCHAR_WHITE_SPACE))
+    if (!u_hasBinaryProperty(UChar32(cp), UCHAR_GRAPHEME_BASE) &&
+        !u_hasBinaryProperty(UChar32(cp), UCHAR_WHITE_SPACE))
         return false;
     const UNormalizer2* nfc = NFCInstance();
     return nfc == nullptr || unorm2_hasBoundaryBefore(nfc, UChar32(cp));

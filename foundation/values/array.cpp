@@ -296,8 +296,8 @@ bool RemoveOnPath(ArrayRecord* array, bool case_sensitive, std::span<const XoNam
     if (!RequireMutable(array) || !MakeDirect(array)) return false;
     Slot* slot = nullptr;
     if (!Lookup(array, path[0], case_sensitive, slot) || !IsArray(slot->value)) return true;
-        ArrayRecord* nested = RecordOf(static_cast<XoArrayRef>(slot->value));
-        if (!OwnedBySlot(nested)) {
+    ArrayRecord* nested = RecordOf(static_cast<XoArrayRef>(slot->value));
+    if (!OwnedBySlot(nested)) {
         XoArrayRef copy = nullptr;
         if (!XoArrayMutableCopyAndRelease(nested, copy)) return false;
         slot->value = copy;

@@ -34,7 +34,9 @@ struct ErrorRecord : XoError {
     ErrorFrame* backtrace = nullptr;
 };
 
-ErrorRecord* RecordOf(XoErrorRef error) { return static_cast<ErrorRecord*>(error); }
+ErrorRecord* RecordOf(XoErrorRef error) {
+    return static_cast<ErrorRecord*>(error);
+}
 
 XoErrorRef g_pending = nullptr;
 XoErrorRef g_out_of_memory = nullptr;
@@ -54,21 +56,32 @@ void FinalizeError(XoValueRef value) {
 
 // Errors are equal when their types are: message and information are not compared.
 bool EqualErrors(XoValueRef a, XoValueRef b) {
-    return XoValueIsEqualTo(RecordOf(static_cast<XoErrorRef>(a))->type, RecordOf(static_cast<XoErrorRef>(b))->type);
+    return XoValueIsEqualTo(RecordOf(static_cast<XoErrorRef>(a))->type,
+                            RecordOf(static_cast<XoErrorRef>(b))->type);
 }
 
-uint32_t HashError(XoValueRef) { return 0; }
+uint32_t HashError(XoValueRef) {
+    return 0;
+}
 
 bool DescribeError(XoValueRef value, XoStringRef& r_description) {
     r_description = XoValueRetainAs(RecordOf(static_cast<XoErrorRef>(value))->message);
     return true;
 }
 
-XoTypeInfoRef ErrorTypeInfo(XoValueRef value) { return RecordOf(static_cast<XoErrorRef>(value))->type; }
+XoTypeInfoRef ErrorTypeInfo(XoValueRef value) {
+    return RecordOf(static_cast<XoErrorRef>(value))->type;
+}
 
 const XoValueKindOperations kErrorOperations = {
-    .finalize = FinalizeError, .copy = nullptr, .equal = EqualErrors, .hash = HashError,
-    .describe = DescribeError, .type_info = ErrorTypeInfo, .is_mutable = nullptr, .mutable_copy = nullptr,
+    .finalize = FinalizeError,
+    .copy = nullptr,
+    .equal = EqualErrors,
+    .hash = HashError,
+    .describe = DescribeError,
+    .type_info = ErrorTypeInfo,
+    .is_mutable = nullptr,
+    .mutable_copy = nullptr,
     .is_unique = nullptr,
 };
 
@@ -93,7 +106,8 @@ bool InfoFromPairs(va_list pairs, XoArrayRef& r_info) {
 
 // The text a value contributes to a message: a string is itself, anything else its description.
 bool AppendValueText(XoStringRef message, XoValueRef value) {
-    if (XoValueGetTypeCode(value) == kXoValueTypeCodeString) return XoStringAppend(message, static_cast<XoStringRef>(value));
+    if (XoValueGetTypeCode(value) == kXoValueTypeCodeString)
+        return XoStringAppend(message, static_cast<XoStringRef>(value));
     XoStringRef description = nullptr;
     XoErrorRef pending = XoErrorPeek();
     if (!XoValueCopyDescription(value, description)) {
@@ -107,8 +121,9 @@ bool AppendValueText(XoStringRef message, XoValueRef value) {
 
 bool RaiseNew(XoTypeInfoRef type, XoStringRef message_template, va_list pairs) {
     XoErrorRef error = nullptr;
-    bool created = message_template != nullptr ? XoErrorCreateWithMessageV(error, type, message_template, pairs)
-                                               : XoErrorCreateV(error, type, pairs);
+    bool created = message_template != nullptr
+                       ? XoErrorCreateWithMessageV(error, type, message_template, pairs)
+                       : XoErrorCreateV(error, type, pairs);
     if (!created) return false; // the failure left the out-of-memory error pending
     XoErrorThrow(error);
     XoValueRelease(error);
@@ -135,10 +150,12 @@ bool XoErrorFormatMessage(XoStringRef message_template, XoArrayRef info, XoStrin
         XoUnichar unit = XoStringGetCharAtIndex(message_template, i);
         if (unit == '%' && i + 2 < length && XoStringGetCharAtIndex(message_template, i + 1) == '{') {
             uint32_t start = i + 2, end = start;
-            while (end < length && XoStringGetCharAtIndex(message_template, end) != '}') ++end;
+            while (end < length && XoStringGetCharAtIndex(message_template, end) != '}')
+                ++end;
             if (end == length) {
                 // The template ended before the closing brace: the collected text stands as it is.
-                if (!XoStringAppendSubstring(message.get(), message_template, XoRangeMake(start, end - start)))
+                if (!XoStringAppendSubstring(message.get(), message_template,
+                                             XoRangeMake(start, end - start)))
                     return false;
                 break;
             }
@@ -256,7 +273,8 @@ bool XoErrorThrowUnimplemented(XoStringRef reason) {
 }
 
 bool XoErrorThrowUnboundType(XoTypeInfoRef named_type) {
-    return XoErrorCreateAndThrow(kXoUnboundTypeErrorTypeInfo, "type", XoNamedTypeInfoGetName(named_type), nullptr);
+    return XoErrorCreateAndThrow(kXoUnboundTypeErrorTypeInfo, "type", XoNamedTypeInfoGetName(named_type),
+                                 nullptr);
 }
 
 bool XoErrorThrowOutOfMemory() {
@@ -268,11 +286,15 @@ bool XoErrorThrowOutOfMemory() {
     return XoErrorThrow(g_out_of_memory);
 }
 
-bool XoErrorIsPending() { return g_pending != nullptr; }
+bool XoErrorIsPending() {
+    return g_pending != nullptr;
+}
 bool XoErrorIsPendingOutOfMemory() {
     return g_pending != nullptr && XoErrorGetType(g_pending) == kXoOutOfMemoryErrorTypeInfo;
 }
-XoErrorRef XoErrorPeek() { return g_pending; }
+XoErrorRef XoErrorPeek() {
+    return g_pending;
+}
 
 bool XoErrorCatch(XoErrorRef& r_error) {
     if (g_pending == nullptr) return false;
@@ -287,21 +309,31 @@ void XoErrorReset() {
     XoValueRelease(old);
 }
 
-XoTypeInfoRef XoErrorGetType(XoErrorRef error) { return RecordOf(error)->type; }
-XoNameRef XoErrorGetDomain(XoErrorRef error) { return XoErrorTypeInfoGetDomain(RecordOf(error)->type); }
-XoStringRef XoErrorGetMessage(XoErrorRef error) { return RecordOf(error)->message; }
-XoArrayRef XoErrorGetInfo(XoErrorRef error) { return RecordOf(error)->info; }
+XoTypeInfoRef XoErrorGetType(XoErrorRef error) {
+    return RecordOf(error)->type;
+}
+XoNameRef XoErrorGetDomain(XoErrorRef error) {
+    return XoErrorTypeInfoGetDomain(RecordOf(error)->type);
+}
+XoStringRef XoErrorGetMessage(XoErrorRef error) {
+    return RecordOf(error)->message;
+}
+XoArrayRef XoErrorGetInfo(XoErrorRef error) {
+    return RecordOf(error)->info;
+}
 
 uint32_t XoErrorGetDepth(XoErrorRef error) {
     uint32_t depth = 0;
-    for (ErrorFrame* frame = RecordOf(error)->backtrace; frame != nullptr; frame = frame->next) ++depth;
+    for (ErrorFrame* frame = RecordOf(error)->backtrace; frame != nullptr; frame = frame->next)
+        ++depth;
     return depth;
 }
 
 namespace {
 ErrorFrame* FrameAtLevel(XoErrorRef error, uint32_t level) {
     ErrorFrame* frame = RecordOf(error)->backtrace;
-    while (frame != nullptr && level-- > 0) frame = frame->next;
+    while (frame != nullptr && level-- > 0)
+        frame = frame->next;
     return frame;
 }
 } // namespace
@@ -327,7 +359,8 @@ bool XoErrorUnwind(XoErrorRef error, XoValueRef target, int32_t row, int32_t col
     ErrorFrame* frame = static_cast<ErrorFrame*>(block);
     *frame = ErrorFrame{nullptr, target != nullptr ? XoValueRetain(target) : nullptr, row, column};
     ErrorFrame** link = &RecordOf(error)->backtrace;
-    while (*link != nullptr) link = &(*link)->next;
+    while (*link != nullptr)
+        link = &(*link)->next;
     *link = frame;
     return true;
 }
@@ -351,8 +384,8 @@ void XoErrorsFinalize() {
     XoErrorReset();
     XoValueRelease(g_out_of_memory);
     g_out_of_memory = nullptr;
-    for (XoTypeInfoRef* type : {&kXoOutOfMemoryErrorTypeInfo, &kXoGenericErrorTypeInfo, &kXoUnboundTypeErrorTypeInfo,
-                                &kXoUnimplementedErrorTypeInfo}) {
+    for (XoTypeInfoRef* type : {&kXoOutOfMemoryErrorTypeInfo, &kXoGenericErrorTypeInfo,
+                                &kXoUnboundTypeErrorTypeInfo, &kXoUnimplementedErrorTypeInfo}) {
         XoValueRelease(*type);
         *type = nullptr;
     }

@@ -11,24 +11,32 @@ struct Unit {
 
 // Start-up order. The first unit that fails ends start-up; nothing is undone.
 constexpr Unit kStartup[] = {
-    {XoUnicodeInitialize, XoUnicodeFinalize},         {XoValuesInitialize, XoValuesFinalize},
-    {XoStringsInitialize, XoStringsFinalize},         {XoNamesInitialize, XoNamesFinalize},
-    {XoErrorsInitialize, XoErrorsFinalize},           {XoTypeInfosInitialize, XoTypeInfosFinalize},
-    {XoForeignTypesInitialize, XoForeignTypesFinalize}, {XoNumbersInitialize, XoNumbersFinalize},
-    {XoArraysInitialize, XoArraysFinalize},           {XoListsInitialize, XoListsFinalize},
-    {XoSetsInitialize, XoSetsFinalize},               {XoDataInitialize, XoDataFinalize},
-    {XoRecordsInitialize, XoRecordsFinalize},         {XoLocalesInitialize, XoLocalesFinalize},
-    {XoProperListsInitialize, XoProperListsFinalize}, {XoStreamsInitialize, XoStreamsFinalize},
-    {XoJavaBridgeInitialize, XoJavaBridgeFinalize},   {XoObjcBridgeInitialize, XoObjcBridgeFinalize},
+    {XoUnicodeInitialize, XoUnicodeFinalize},
+    {XoValuesInitialize, XoValuesFinalize},
+    {XoStringsInitialize, XoStringsFinalize},
+    {XoNamesInitialize, XoNamesFinalize},
+    {XoErrorsInitialize, XoErrorsFinalize},
+    {XoTypeInfosInitialize, XoTypeInfosFinalize},
+    {XoForeignTypesInitialize, XoForeignTypesFinalize},
+    {XoNumbersInitialize, XoNumbersFinalize},
+    {XoArraysInitialize, XoArraysFinalize},
+    {XoListsInitialize, XoListsFinalize},
+    {XoSetsInitialize, XoSetsFinalize},
+    {XoDataInitialize, XoDataFinalize},
+    {XoRecordsInitialize, XoRecordsFinalize},
+    {XoLocalesInitialize, XoLocalesFinalize},
+    {XoProperListsInitialize, XoProperListsFinalize},
+    {XoStreamsInitialize, XoStreamsFinalize},
+    {XoJavaBridgeInitialize, XoJavaBridgeFinalize},
+    {XoObjcBridgeInitialize, XoObjcBridgeFinalize},
 };
 
 // Shutdown order: the values unit comes last, after the bridges.
 constexpr void (*kShutdown[])() = {
-    XoStreamsFinalize,   XoProperListsFinalize, XoLocalesFinalize,      XoRecordsFinalize,
-    XoDataFinalize,      XoSetsFinalize,        XoListsFinalize,        XoArraysFinalize,
-    XoNumbersFinalize,   XoForeignTypesFinalize, XoTypeInfosFinalize,   XoErrorsFinalize,
-    XoNamesFinalize,     XoStringsFinalize,     XoUnicodeFinalize,      XoJavaBridgeFinalize,
-    XoObjcBridgeFinalize, XoValuesFinalize,
+    XoStreamsFinalize,    XoProperListsFinalize, XoLocalesFinalize, XoRecordsFinalize, XoDataFinalize,
+    XoSetsFinalize,       XoListsFinalize,       XoArraysFinalize,  XoNumbersFinalize, XoForeignTypesFinalize,
+    XoTypeInfosFinalize,  XoErrorsFinalize,      XoNamesFinalize,   XoStringsFinalize, XoUnicodeFinalize,
+    XoJavaBridgeFinalize, XoObjcBridgeFinalize,  XoValuesFinalize,
 };
 
 } // namespace
@@ -40,5 +48,6 @@ bool XoFoundationInitialize() {
 }
 
 void XoFoundationFinalize() {
-    for (auto finalize : kShutdown) finalize();
+    for (auto finalize : kShutdown)
+        finalize();
 }

@@ -24,11 +24,15 @@ bool InjectedFailure() {
     return false;
 }
 #else
-constexpr bool InjectedFailure() { return false; }
+constexpr bool InjectedFailure() {
+    return false;
+}
 #endif
 
 // A size of zero still allocates a small block, so every success hands out a real address.
-size_t EffectiveSize(size_t size) { return size == 0 ? 4 : size; }
+size_t EffectiveSize(size_t size) {
+    return size == 0 ? 4 : size;
+}
 
 bool ArrayBytes(uint32_t count, size_t element_size, size_t& r_bytes) {
     uint64_t bytes = uint64_t(count) * uint64_t(element_size);
@@ -41,8 +45,12 @@ bool ArrayBytes(uint32_t count, size_t element_size, size_t& r_bytes) {
 } // namespace
 
 #ifdef TARVISH_FAULT_INJECTION
-void XoMemoryFailAfter(long count) { g_fail_after = count; }
-long XoMemoryAllocationCount() { return g_allocation_count; }
+void XoMemoryFailAfter(long count) {
+    g_fail_after = count;
+}
+long XoMemoryAllocationCount() {
+    return g_allocation_count;
+}
 #endif
 
 bool XoMemoryAllocate(size_t size, void*& r_block) {
@@ -67,7 +75,9 @@ bool XoMemoryReallocate(void* block, size_t new_size, void*& r_block) {
     return true;
 }
 
-void XoMemoryDeallocate(void* block) { std::free(block); }
+void XoMemoryDeallocate(void* block) {
+    std::free(block);
+}
 
 bool XoMemoryNew(size_t size, void*& r_block) {
     void* block = InjectedFailure() ? nullptr : std::calloc(1, EffectiveSize(size));
@@ -76,12 +86,15 @@ bool XoMemoryNew(size_t size, void*& r_block) {
     return true;
 }
 
-void XoMemoryDelete(void* block) { std::free(block); }
+void XoMemoryDelete(void* block) {
+    std::free(block);
+}
 
 void XoMemoryClearSecure(void* buffer, size_t length) {
     // Writes through a volatile pointer are observable, so the optimiser keeps them.
     volatile unsigned char* bytes = static_cast<volatile unsigned char*>(buffer);
-    for (size_t i = 0; i < length; ++i) bytes[i] = 0;
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = 0;
 }
 
 bool XoMemoryNewArray(uint32_t count, size_t element_size, void*& r_array) {
@@ -109,9 +122,13 @@ bool XoMemoryResizeArray(uint32_t new_count, size_t element_size, void*& x_array
     return true;
 }
 
-void XoMemoryDeleteArray(void* array) { std::free(array); }
+void XoMemoryDeleteArray(void* array) {
+    std::free(array);
+}
 
-bool XoMemoryNewBytes(size_t size, void*& r_block) { return XoMemoryAllocate(size, r_block); }
+bool XoMemoryNewBytes(size_t size, void*& r_block) {
+    return XoMemoryAllocate(size, r_block);
+}
 
 // --- hashing ---------------------------------------------------------------------------------
 
@@ -123,19 +140,29 @@ constexpr uint32_t kFnvPrime = 0x01000193u;
 constexpr uint32_t kNaNHash = 0x7FF80000u * kGoldenRatio;
 } // namespace
 
-uint32_t XoHashBool(bool flag) { return flag ? 1 : 0; }
+uint32_t XoHashBool(bool flag) {
+    return flag ? 1 : 0;
+}
 
 uint32_t XoHashInteger(int32_t value) {
     uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
     return magnitude * kGoldenRatio;
 }
 
-uint32_t XoHashUInteger(uint32_t value) { return value * kGoldenRatio; }
+uint32_t XoHashUInteger(uint32_t value) {
+    return value * kGoldenRatio;
+}
 
-uint32_t XoHashSize(ptrdiff_t value) { return XoHashInteger(int32_t(value)); }
-uint32_t XoHashUSize(size_t value) { return XoHashUInteger(uint32_t(value)); }
+uint32_t XoHashSize(ptrdiff_t value) {
+    return XoHashInteger(int32_t(value));
+}
+uint32_t XoHashUSize(size_t value) {
+    return XoHashUInteger(uint32_t(value));
+}
 
-uint32_t XoHashUInt64(uint64_t value) { return (uint32_t(value) + uint32_t(value >> 32)) * kGoldenRatio; }
+uint32_t XoHashUInt64(uint64_t value) {
+    return (uint32_t(value) + uint32_t(value >> 32)) * kGoldenRatio;
+}
 
 uint32_t XoHashInt64(int64_t value) {
     uint64_t magnitude = value < 0 ? 0ull - uint64_t(value) : uint64_t(value);
@@ -154,7 +181,9 @@ uint32_t XoHashDouble(double value) {
     return i * kGoldenRatio + f;
 }
 
-uint32_t XoHashPointer(const void* address) { return uint32_t(uintptr_t(address)) * kGoldenRatio; }
+uint32_t XoHashPointer(const void* address) {
+    return uint32_t(uintptr_t(address)) * kGoldenRatio;
+}
 
 uint32_t XoHashBytesStream(uint32_t previous, const void* bytes, size_t length) {
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
@@ -170,7 +199,9 @@ uint32_t XoHashBytesStream(uint32_t previous, const void* bytes, size_t length) 
     return h;
 }
 
-uint32_t XoHashBytes(const void* bytes, size_t length) { return XoHashBytesStream(0, bytes, length); }
+uint32_t XoHashBytes(const void* bytes, size_t length) {
+    return XoHashBytesStream(0, bytes, length);
+}
 
 uint32_t XoHashNativeChars(const char* chars, size_t count) {
     uint32_t h = kFnvOffset;
@@ -190,25 +221,31 @@ uint32_t XoHashChars(const char16_t* units, size_t count) {
     return h;
 }
 
-uint32_t XoHashBytes(std::span<const uint8_t> bytes) { return XoHashBytes(bytes.data(), bytes.size()); }
+uint32_t XoHashBytes(std::span<const uint8_t> bytes) {
+    return XoHashBytes(bytes.data(), bytes.size());
+}
 uint32_t XoHashBytesStream(uint32_t previous, std::span<const uint8_t> bytes) {
     return XoHashBytesStream(previous, bytes.data(), bytes.size());
 }
-uint32_t XoHashNativeChars(std::span<const char> chars) { return XoHashNativeChars(chars.data(), chars.size()); }
-uint32_t XoHashChars(std::span<const char16_t> units) { return XoHashChars(units.data(), units.size()); }
+uint32_t XoHashNativeChars(std::span<const char> chars) {
+    return XoHashNativeChars(chars.data(), chars.size());
+}
+uint32_t XoHashChars(std::span<const char16_t> units) {
+    return XoHashChars(units.data(), units.size());
+}
 
 const uint32_t kXoHashTableCapacities[kXoHashTableCapacityCount] = {
-    0,        3,        7,        13,        23,        41,        71,        127,       191,
-    251,      383,      631,      1087,      1723,      2803,      4523,      7351,      11959,
-    19447,    31231,    50683,    81919,     132607,    214519,    346607,    561109,    907759,
-    1468927,  2376191,  3845119,  6221311,   10066421,  16287743,  26354171,  42641881,  68996069,
+    0,         3,         7,         13,        23,          41,       71,       127,      191,
+    251,       383,       631,       1087,      1723,        2803,     4523,     7351,     11959,
+    19447,     31231,     50683,     81919,     132607,      214519,   346607,   561109,   907759,
+    1468927,   2376191,   3845119,   6221311,   10066421,    16287743, 26354171, 42641881, 68996069,
     111638519, 180634607, 292272623, 472907251, 4294967295u,
 };
 
 const uint32_t kXoHashTableThresholds[kXoHashTableCapacityCount] = {
-    0,        3,        6,        11,        19,        32,        52,        85,        118,
-    155,      237,      390,      672,       1065,      1732,      2795,      4543,      7391,
-    12019,    19302,    31324,    50629,     81956,     132580,    214215,    346784,    561026,
-    907847,   1468567,  2376414,  3844982,   6221390,   10066379,  16287773,  26354132,  42641916,
+    0,        3,         6,         11,        19,          32,       52,       85,       118,
+    155,      237,       390,       672,       1065,        1732,     2795,     4543,     7391,
+    12019,    19302,     31324,     50629,     81956,       132580,   214215,   346784,   561026,
+    907847,   1468567,   2376414,   3844982,   6221390,     10066379, 16287773, 26354132, 42641916,
     68996399, 111638327, 180634415, 292272755, 4294967295u,
 };

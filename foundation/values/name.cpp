@@ -2,9 +2,9 @@
 //
 // The table is an array of bucket chains; the bucket count is a power of two, never below
 // 1024. It doubles when the groups reach the buckets and shrinks, when a new group finds fewer
-// groups than a sixteenth of the buckets, to twice the groups. Within a chain the names of one caseless group are adjacent: the group's key first,
-// then its variants, the newest variant right after the key. All names of a group share the
-// caseless hash, so they share a bucket. The table holds no references: a name leaves it
+// groups than a sixteenth of the buckets, to twice the groups. Within a chain the names of one caseless group
+// are adjacent: the group's key first, then its variants, the newest variant right after the key. All names
+// of a group share the caseless hash, so they share a bucket. The table holds no references: a name leaves it
 // when it is destroyed, and every variant holds a reference on its key.
 #include "foundation/values/name.h"
 #include "foundation/values/error.h"
@@ -89,7 +89,8 @@ void GrowTable() {
 void ShrinkTable() {
     uint32_t old_count = g_table.bucket_count;
     uint32_t new_count = kMinimumBucketCount;
-    while (new_count < old_count && new_count / 2 < g_table.group_count + 1) new_count *= 2;
+    while (new_count < old_count && new_count / 2 < g_table.group_count + 1)
+        new_count *= 2;
     if (new_count >= old_count) return;
     Redistribute(new_count, old_count, new_count - 1);
     g_table.bucket_count = new_count;
@@ -133,7 +134,8 @@ bool AddName(XoStringRef text, uint32_t hash, NameRecord* group_key, XoNameRef& 
         // a table that empties and fills again does not shrink and grow on every step.
         if (g_table.group_count >= g_table.bucket_count)
             GrowTable();
-        else if (g_table.bucket_count > kMinimumBucketCount && g_table.group_count * 16 < g_table.bucket_count)
+        else if (g_table.bucket_count > kMinimumBucketCount &&
+                 g_table.group_count * 16 < g_table.bucket_count)
             ShrinkTable();
         name->key = name;
         NameRecord*& bucket = BucketOf(hash);

@@ -56,7 +56,9 @@ UniqueTable g_unique;
 // XoSTR constants live until the process ends; keeping them listed keeps them reachable.
 std::unordered_set<XoStringRef>* g_string_constants = nullptr;
 
-const XoValueKindOperations* KindOf(XoValueRef value) { return g_kinds[XoValueTypeCodeOf(value)]; }
+const XoValueKindOperations* KindOf(XoValueRef value) {
+    return g_kinds[XoValueTypeCodeOf(value)];
+}
 
 // The slot for a value of hash h: a match, else the first tombstone met, else the empty slot
 // that ended the probe; null when the table is full of other live entries.
@@ -97,7 +99,8 @@ bool UniqueRehash(int change) {
             index = 0;
         } else {
             index = 1;
-            while (index < kXoHashTableCapacityCount - 1 && kXoHashTableThresholds[index] < needed) ++index;
+            while (index < kXoHashTableCapacityCount - 1 && kXoHashTableThresholds[index] < needed)
+                ++index;
         }
     }
     uint32_t capacity = kXoHashTableCapacities[index];
@@ -195,16 +198,34 @@ bool DescribeBoolean(XoValueRef value, XoStringRef& r_description) {
     return true;
 }
 
-uint32_t HashNull(XoValueRef) { return 0xDEADBEEFu; }
-uint32_t HashBoolean(XoValueRef value) { return value == kXoTrue ? 0xFEEDBEEFu : 0xDEADFEEDu; }
+uint32_t HashNull(XoValueRef) {
+    return 0xDEADBEEFu;
+}
+uint32_t HashBoolean(XoValueRef value) {
+    return value == kXoTrue ? 0xFEEDBEEFu : 0xDEADFEEDu;
+}
 
 const XoValueKindOperations kNullOperations = {
-    .finalize = nullptr, .copy = nullptr, .equal = nullptr, .hash = HashNull, .describe = DescribeNull,
-    .type_info = nullptr, .is_mutable = nullptr, .mutable_copy = nullptr, .is_unique = nullptr,
+    .finalize = nullptr,
+    .copy = nullptr,
+    .equal = nullptr,
+    .hash = HashNull,
+    .describe = DescribeNull,
+    .type_info = nullptr,
+    .is_mutable = nullptr,
+    .mutable_copy = nullptr,
+    .is_unique = nullptr,
 };
 const XoValueKindOperations kBooleanOperations = {
-    .finalize = nullptr, .copy = nullptr, .equal = nullptr, .hash = HashBoolean, .describe = DescribeBoolean,
-    .type_info = nullptr, .is_mutable = nullptr, .mutable_copy = nullptr, .is_unique = nullptr,
+    .finalize = nullptr,
+    .copy = nullptr,
+    .equal = nullptr,
+    .hash = HashBoolean,
+    .describe = DescribeBoolean,
+    .type_info = nullptr,
+    .is_mutable = nullptr,
+    .mutable_copy = nullptr,
+    .is_unique = nullptr,
 };
 
 void FreeRecord(XoValueRef value) {
@@ -256,7 +277,9 @@ void XoValueDestroy(XoValueRef value) {
     FreeRecord(value);
 }
 
-XoValueTypeCode XoValueGetTypeCode(XoValueRef value) { return XoValueTypeCodeOf(value); }
+XoValueTypeCode XoValueGetTypeCode(XoValueRef value) {
+    return XoValueTypeCodeOf(value);
+}
 
 XoTypeInfoRef XoValueGetTypeInfo(XoValueRef value) {
     const XoValueKindOperations* kind = KindOf(value);
@@ -267,7 +290,9 @@ XoTypeInfoRef XoValueGetTypeInfo(XoValueRef value) {
     return g_builtin_type_infos[code];
 }
 
-uint32_t XoValueGetRetainCount(XoValueRef value) { return value->references; }
+uint32_t XoValueGetRetainCount(XoValueRef value) {
+    return value->references;
+}
 
 XoValueRef XoValueRetain(XoValueRef value) {
     ++value->references;
@@ -290,8 +315,12 @@ bool XoValueCopyByKind(XoValueRef value, bool release, XoValueRef& r_copy) {
     return true;
 }
 
-bool XoValueCopy(XoValueRef value, XoValueRef& r_copy) { return XoValueCopyByKind(value, false, r_copy); }
-bool XoValueCopyAndRelease(XoValueRef value, XoValueRef& r_copy) { return XoValueCopyByKind(value, true, r_copy); }
+bool XoValueCopy(XoValueRef value, XoValueRef& r_copy) {
+    return XoValueCopyByKind(value, false, r_copy);
+}
+bool XoValueCopyAndRelease(XoValueRef value, XoValueRef& r_copy) {
+    return XoValueCopyByKind(value, true, r_copy);
+}
 
 bool XoValueMutableCopy(XoValueRef value, XoValueRef& r_copy) {
     const XoValueKindOperations* kind = KindOf(value);
@@ -338,8 +367,12 @@ bool XoValueIsUnique(XoValueRef value) {
     return kind != nullptr && kind->is_unique != nullptr && kind->is_unique(value);
 }
 
-bool XoValueInter(XoValueRef value, XoValueRef& r_unique) { return InterValue(value, false, r_unique); }
-bool XoValueInterAndRelease(XoValueRef value, XoValueRef& r_unique) { return InterValue(value, true, r_unique); }
+bool XoValueInter(XoValueRef value, XoValueRef& r_unique) {
+    return InterValue(value, false, r_unique);
+}
+bool XoValueInterAndRelease(XoValueRef value, XoValueRef& r_unique) {
+    return InterValue(value, true, r_unique);
+}
 
 bool XoValueCopyDescription(XoValueRef value, XoStringRef& r_description) {
     const XoValueKindOperations* kind = KindOf(value);
@@ -373,7 +406,8 @@ XoStringRef XoSTR(const char* text) {
 // --- the values unit -------------------------------------------------------------------------
 
 bool XoValuesInitialize() {
-    for (Pool& pool : g_pools) pool = Pool();
+    for (Pool& pool : g_pools)
+        pool = Pool();
     XoValueRegisterKind(kXoValueTypeCodeNull, &kNullOperations);
     XoValueRegisterKind(kXoValueTypeCodeBoolean, &kBooleanOperations);
     XoValueRef value = nullptr;
@@ -405,8 +439,12 @@ void XoValuesFinalize() {
         }
         pool.count = 0;
     }
-    for (auto& kind : g_kinds) kind = nullptr;
-    for (auto& type_info : g_builtin_type_infos) type_info = nullptr;
+    for (auto& kind : g_kinds)
+        kind = nullptr;
+    for (auto& type_info : g_builtin_type_infos)
+        type_info = nullptr;
 }
 
-uint32_t XoValuePoolCount(XoValueTypeCode code) { return code < kPooledKinds ? g_pools[code].count : 0; }
+uint32_t XoValuePoolCount(XoValueTypeCode code) {
+    return code < kPooledKinds ? g_pools[code].count : 0;
+}

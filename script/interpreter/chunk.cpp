@@ -25,11 +25,12 @@ XoChunkRef::~XoChunkRef() {
     delete next;
 }
 
-XoChunk::XoChunk(bool destination) : containerKind(destination ? kXoChunkContainerDestination : kXoChunkContainerPath) {}
+XoChunk::XoChunk(bool destination)
+    : containerKind(destination ? kXoChunkContainerDestination : kXoChunkContainerPath) {}
 
 XoChunk::~XoChunk() {
-    for (XoChunkRef* ref : {url, stacks, background, card, groups, controls, elements, line, token, item, word, char_,
-                            codePoint, codeUnit, byte, paragraph, sentence, trueWord})
+    for (XoChunkRef* ref : {url, stacks, background, card, groups, controls, elements, line, token, item,
+                            word, char_, codePoint, codeUnit, byte, paragraph, sentence, trueWord})
         delete ref;
     delete source;
     delete destVariable;
@@ -42,18 +43,30 @@ XoVariableReference* XoChunk::rootVariable() {
 
 XoChunkRef** XoChunk::textSlot(uint32_t chunk_type) {
     switch (chunk_type) {
-    case kXoChunkTypeLine: return &line;
-    case kXoChunkTypeParagraph: return &paragraph;
-    case kXoChunkTypeSentence: return &sentence;
-    case kXoChunkTypeItem: return &item;
-    case kXoChunkTypeWord: return &word;
-    case kXoChunkTypeTrueWord: return &trueWord;
-    case kXoChunkTypeToken: return &token;
-    case kXoChunkTypeChar: return &char_;
-    case kXoChunkTypeCodePoint: return &codePoint;
-    case kXoChunkTypeCodeUnit: return &codeUnit;
-    case kXoChunkTypeByte: return &byte;
-    default: return nullptr;
+    case kXoChunkTypeLine:
+        return &line;
+    case kXoChunkTypeParagraph:
+        return &paragraph;
+    case kXoChunkTypeSentence:
+        return &sentence;
+    case kXoChunkTypeItem:
+        return &item;
+    case kXoChunkTypeWord:
+        return &word;
+    case kXoChunkTypeTrueWord:
+        return &trueWord;
+    case kXoChunkTypeToken:
+        return &token;
+    case kXoChunkTypeChar:
+        return &char_;
+    case kXoChunkTypeCodePoint:
+        return &codePoint;
+    case kXoChunkTypeCodeUnit:
+        return &codeUnit;
+    case kXoChunkTypeByte:
+        return &byte;
+    default:
+        return nullptr;
     }
 }
 
@@ -63,9 +76,9 @@ XoChunkRef* XoChunk::textElement(uint32_t chunk_type) const {
 }
 
 uint32_t XoChunk::innermostTextType() const {
-    static constexpr uint32_t kOrder[] = {kXoChunkTypeByte,     kXoChunkTypeCodeUnit,  kXoChunkTypeCodePoint,
-                                          kXoChunkTypeChar,     kXoChunkTypeItem,      kXoChunkTypeTrueWord,
-                                          kXoChunkTypeWord,     kXoChunkTypeToken,     kXoChunkTypeSentence,
+    static constexpr uint32_t kOrder[] = {kXoChunkTypeByte,      kXoChunkTypeCodeUnit, kXoChunkTypeCodePoint,
+                                          kXoChunkTypeChar,      kXoChunkTypeItem,     kXoChunkTypeTrueWord,
+                                          kXoChunkTypeWord,      kXoChunkTypeToken,    kXoChunkTypeSentence,
                                           kXoChunkTypeParagraph, kXoChunkTypeLine};
     for (uint32_t type : kOrder)
         if (textElement(type) != nullptr) return type;
@@ -73,10 +86,13 @@ uint32_t XoChunk::innermostTextType() const {
 }
 
 bool XoChunk::hasObjects() const {
-    return stacks != nullptr || background != nullptr || card != nullptr || groups != nullptr || controls != nullptr;
+    return stacks != nullptr || background != nullptr || card != nullptr || groups != nullptr ||
+           controls != nullptr;
 }
 
-bool XoChunk::hasTextChunks() const { return hasTextElements() || byte != nullptr; }
+bool XoChunk::hasTextChunks() const {
+    return hasTextElements() || byte != nullptr;
+}
 
 bool XoChunk::hasTextElements() const {
     return line != nullptr || token != nullptr || item != nullptr || word != nullptr || char_ != nullptr ||
@@ -97,7 +113,8 @@ bool XoChunk::isTextChunk() const {
     case 175: // selectedfield
     case 176: // selectedimage
         return false;
-    default: return true;
+    default:
+        return true;
     }
 }
 
@@ -137,9 +154,13 @@ bool MayRepeat(uint32_t code) {
            code == kXoChunkTypeElement;
 }
 
-bool IsControlType(uint32_t code) { return code >= kXoChunkTypeControl && code <= kXoChunkTypeField; }
+bool IsControlType(uint32_t code) {
+    return code >= kXoChunkTypeControl && code <= kXoChunkTypeField;
+}
 
-bool IsTextType(uint32_t code) { return code >= kXoChunkTypeFirstText && code <= kXoChunkTypeLastText; }
+bool IsTextType(uint32_t code) {
+    return code >= kXoChunkTypeFirstText && code <= kXoChunkTypeLastText;
+}
 
 // Consumes "of" or "on" when it comes next.
 bool SkipOf(XoScriptPoint& point) {
@@ -148,21 +169,30 @@ bool SkipOf(XoScriptPoint& point) {
 
 // Consumes the function word "me" when it comes next.
 bool SkipMe(XoScriptPoint& point) {
-    return point.skipKeyword(kXoKeywordTableFactor, kXoFactorTypeFunction, kXoFunctionIdMe) == kXoParseStatusNormal;
+    return point.skipKeyword(kXoKeywordTableFactor, kXoFactorTypeFunction, kXoFunctionIdMe) ==
+           kXoParseStatusNormal;
 }
 
 // The container kind of a function word that names an object (or, for the container functions,
 // a field's text); 0 for every other function.
 uint32_t ObjectContainerKind(uint32_t function) {
     switch (function) {
-    case kXoFunctionIdMe: return kXoChunkContainerMe;
-    case kXoFunctionIdMenubutton: return kXoChunkContainerMenuObject;
-    case kXoFunctionIdTarget: return kXoChunkContainerTarget;
-    case kXoFunctionIdSelectedgraphic: return kXoChunkContainerSelectedObject;
-    case kXoFunctionIdCurrentwindow: return kXoChunkContainerTopStack;
-    case kXoFunctionIdClickstack: return kXoChunkContainerClickStack;
-    case kXoFunctionIdMousestack: return kXoChunkContainerMouseStack;
-    case kXoFunctionIdOwner: return kXoChunkContainerOwner;
+    case kXoFunctionIdMe:
+        return kXoChunkContainerMe;
+    case kXoFunctionIdMenubutton:
+        return kXoChunkContainerMenuObject;
+    case kXoFunctionIdTarget:
+        return kXoChunkContainerTarget;
+    case kXoFunctionIdSelectedgraphic:
+        return kXoChunkContainerSelectedObject;
+    case kXoFunctionIdCurrentwindow:
+        return kXoChunkContainerTopStack;
+    case kXoFunctionIdClickstack:
+        return kXoChunkContainerClickStack;
+    case kXoFunctionIdMousestack:
+        return kXoChunkContainerMouseStack;
+    case kXoFunctionIdOwner:
+        return kXoChunkContainerOwner;
     case kXoFunctionIdClickcharchunk:
     case kXoFunctionIdClickchunk:
     case kXoFunctionIdClickfield:
@@ -185,7 +215,8 @@ uint32_t ObjectContainerKind(uint32_t function) {
     case kXoFunctionIdSelectedfield:
     case kXoFunctionIdSelectedimage:
     case kXoFunctionIdSelectedline:
-    case kXoFunctionIdHilitedtext: return kXoChunkContainerFunction;
+    case kXoFunctionIdHilitedtext:
+        return kXoChunkContainerFunction;
     default:
         if (function >= kXoFunctionIdTemplatebutton && function <= kXoFunctionIdTemplatestack)
             return kXoChunkContainerTemplateButton + (function - kXoFunctionIdTemplatebutton);
@@ -210,7 +241,8 @@ XoParseStatus XoChunk::parseObjectFunction(XoScriptPoint& point, uint32_t code, 
             return kXoParseStatusError;
         }
         source = inner;
-        if (inner->parse(point, false) != kXoParseStatusNormal) return Fail(kXoParseErrorPropertyObject, point);
+        if (inner->parse(point, false) != kXoParseStatusNormal)
+            return Fail(kXoParseErrorPropertyObject, point);
     } else if (kind == kXoChunkContainerMe) {
         meObject = point.getObject();
     }
@@ -272,7 +304,8 @@ XoParseStatus XoChunk::parseElement(XoScriptPoint& point, uint32_t code, uint32_
             else
                 point.backUp();
         }
-        if (point.parseExpression(!IsTextType(element->chunkType), false, element->start) != kXoParseStatusNormal) {
+        if (point.parseExpression(!IsTextType(element->chunkType), false, element->start) !=
+            kXoParseStatusNormal) {
             delete element;
             return Fail(kXoParseErrorChunkElement, point);
         }
@@ -300,7 +333,8 @@ XoParseStatus XoChunk::parseElement(XoScriptPoint& point, uint32_t code, uint32_
         delete element;
         return kXoParseStatusNormal;
     }
-    if (MayRepeat(stored) && (stored != kXoChunkTypeControl || *slot == nullptr || (*slot)->chunkType == stored)) {
+    if (MayRepeat(stored) &&
+        (stored != kXoChunkTypeControl || *slot == nullptr || (*slot)->chunkType == stored)) {
         element->next = *slot;
     } else {
         delete *slot;
@@ -381,7 +415,8 @@ XoParseStatus XoChunk::parse(XoScriptPoint& point, bool the) {
                 return kXoParseStatusNormal;
             }
             if (hasObjects()) return Fail(kXoParseErrorChunkIncomplete, point);
-            if (containerKind == kXoChunkContainerDestination) return Fail(kXoParseErrorChunkDestination, point);
+            if (containerKind == kXoChunkContainerDestination)
+                return Fail(kXoParseErrorChunkDestination, point);
             return parseSource(point);
         }
         if (!found || row->token_type == kXoFactorTypeProperty) {
@@ -425,7 +460,9 @@ XoParseStatus XoChunk::parse(XoScriptPoint& point, bool the) {
             if (code < kXoChunkTypeFirstText) need = false;
             continue;
         }
-        case kXoFactorTypeOf: need = true; continue;
+        case kXoFactorTypeOf:
+            need = true;
+            continue;
         case kXoFactorTypeIn:
             if (need) continue;
             point.backUp();
@@ -462,7 +499,8 @@ XoParseStatus XoChunk::parse(XoScriptPoint& point, bool the) {
                 return kXoParseStatusNormal;
             }
             if (hasObjects()) return Fail(kXoParseErrorChunkIncomplete, point);
-            if (containerKind == kXoChunkContainerDestination) return Fail(kXoParseErrorChunkDestination, point);
+            if (containerKind == kXoChunkContainerDestination)
+                return Fail(kXoParseErrorChunkDestination, point);
             return parseSource(point);
         }
     }

@@ -86,7 +86,8 @@ class XoChunk : public XoExpression {
 
     // Evaluates the url expression and, unless the put goes into the whole URL, fetches the
     // URL's content and marks the text elements in it. False with an error raised.
-    bool markUrl(XoExecContext& context, bool pad, bool include_delimiter, uint32_t mode, XoUrlChunkMark& r_mark);
+    bool markUrl(XoExecContext& context, bool pad, bool include_delimiter, uint32_t mode,
+                 XoUrlChunkMark& r_mark);
     // Applies the text elements other than byte, outermost first, inside the mark's range; with
     // pad the missing lines and items are made (the mark's text must then be mutable).
     bool markText(XoExecContext& context, bool pad, bool include_delimiter, XoTextChunkMark& x_mark);
@@ -111,8 +112,8 @@ class XoChunk : public XoExpression {
     bool count(XoExecContext& context, uint32_t chunk_type, uint32_t parent_type, uint32_t& r_count);
     // Properties of the object (or of a field's or button's text chunk); the value is consumed
     // by a set. After a set the object's listeners are told.
-    bool accessProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective, bool get,
-                        XoExecValue& x_value);
+    bool accessProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,
+                        bool get, XoExecValue& x_value);
     bool getProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,
                      XoExecValue& r_value);
     bool setProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,
@@ -121,8 +122,10 @@ class XoChunk : public XoExpression {
     // current one. The elements chain gives the path inside the value.
     bool accessCustomProperty(XoExecContext& context, XoNameRef name, XoNameRef second, bool get,
                               XoValueRef& x_value);
-    bool getCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name, XoValueRef& r_value);
-    bool setCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name, XoValueRef value);
+    bool getCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name,
+                           XoValueRef& r_value);
+    bool setCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name,
+                           XoValueRef value);
     // The values of the elements chain as one proper list (arrays appended whole).
     bool evalElementPath(XoExecContext& context, XoProperListRef& r_path);
 
@@ -219,26 +222,28 @@ struct XoUrlChunkMark {
 
 // The run of bytes (skip, count) that a byte element names in data of the length: 1-based
 // positions, negative from the end, clamped to the data.
-bool XoTextChunkResolveByteRun(XoExecContext& context, const XoChunkRef* byte, uint32_t length, uint32_t& r_skip,
-                               uint32_t& r_count);
+bool XoTextChunkResolveByteRun(XoExecContext& context, const XoChunkRef* byte, uint32_t length,
+                               uint32_t& r_skip, uint32_t& r_count);
 
 // The code-unit extent of `count` chunks after skipping `skip` in the region of the text (see
 // chunk_extents.cpp). `include_delimiter` widens it by the delimiter a deletion removes, unless
 // `more_follow`. Padding counts the lines or items missing before the first chunk.
-void XoTextChunkExtent(XoExecContext& context, XoStringRef text, uint32_t region_start, uint32_t region_length,
-                       uint32_t chunk_type, uint32_t skip, uint32_t count, uint32_t& r_start, uint32_t& r_finish,
-                       bool include_delimiter, bool more_follow, uint32_t& r_padding);
+void XoTextChunkExtent(XoExecContext& context, XoStringRef text, uint32_t region_start,
+                       uint32_t region_length, uint32_t chunk_type, uint32_t skip, uint32_t count,
+                       uint32_t& r_start, uint32_t& r_finish, bool include_delimiter, bool more_follow,
+                       uint32_t& r_padding);
 // The number of chunks of the type in the region; false with an error pending when memory ran out.
 bool XoTextChunkCount(XoExecContext& context, uint32_t chunk_type, XoStringRef text, uint32_t region_start,
                       uint32_t region_length, uint32_t& r_count);
 // The run (skip, count) of an ordinal in the region; false with error 810 for a bad ordinal.
-bool XoTextChunkResolveOrdinal(XoExecContext& context, uint32_t chunk_type, uint32_t ordinal, XoStringRef text,
-                               uint32_t region_start, uint32_t region_length, uint32_t& r_skip, uint32_t& r_count);
+bool XoTextChunkResolveOrdinal(XoExecContext& context, uint32_t chunk_type, uint32_t ordinal,
+                               XoStringRef text, uint32_t region_start, uint32_t region_length,
+                               uint32_t& r_skip, uint32_t& r_count);
 // 1-based positions, negative from the end, to a run: zero, reversed and out-of-range positions
 // are not errors (an empty or shortened run).
 bool XoTextChunkResolveRange(XoExecContext& context, uint32_t chunk_type, int32_t first, int32_t last,
-                             XoStringRef text, uint32_t region_start, uint32_t region_length, uint32_t& r_skip,
-                             uint32_t& r_count);
+                             XoStringRef text, uint32_t region_start, uint32_t region_length,
+                             uint32_t& r_skip, uint32_t& r_count);
 // Marks the run of the chunk type inside the mark's range; with pad, inserts the missing line or
 // item delimiters so that the chunk exists (the mark's text must then be mutable).
 bool XoTextChunkMarkRun(XoExecContext& context, uint32_t chunk_type, uint32_t skip, uint32_t count, bool pad,
@@ -254,7 +259,8 @@ void XoTextWordStep(XoStringRef text, XoStringRef line_delimiter, XoStringOption
 // Calls `visit` with the code-unit start and length of each token of the region, read by the
 // script tokenizer (a literal without its quotes), until it answers false. False with the
 // status set to error when memory ran out.
-bool XoTextChunkWalkTokens(XoExecContext& context, XoStringRef text, uint32_t region_start, uint32_t region_length,
+bool XoTextChunkWalkTokens(XoExecContext& context, XoStringRef text, uint32_t region_start,
+                           uint32_t region_length,
                            const std::function<bool(uint32_t start, uint32_t length)>& visit);
 // Whether the needle equals one of the chunks of the type (under the context's options). An
 // empty needle is among the lines or items only when one of them is empty; for code units the

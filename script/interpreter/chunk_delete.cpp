@@ -24,9 +24,11 @@ bool XoChunk::markVariableChunk(XoExecContext& context, XoVariableChunk& r_chunk
         }
         // Bytes of the variable's data.
         XoAutoRef<XoData> data;
-        if (!context.evalExprAsData(container_expression, kXoExecErrorChunkVariable, data.out())) return false;
+        if (!context.evalExprAsData(container_expression, kXoExecErrorChunkVariable, data.out()))
+            return false;
         uint32_t count = 0;
-        if (!XoTextChunkResolveByteRun(context, byte, XoDataGetLength(data.get()), start, count)) return false;
+        if (!XoTextChunkResolveByteRun(context, byte, XoDataGetLength(data.get()), start, count))
+            return false;
         finish = start + count;
     } else {
         XoTextChunkMark marked;

@@ -21,9 +21,9 @@
 namespace {
 
 // The text types from the outside in; bytes are taken last, from the marked text's data.
-constexpr uint32_t kMarkOrder[] = {kXoChunkTypeLine,     kXoChunkTypeParagraph, kXoChunkTypeSentence,
-                                   kXoChunkTypeItem,     kXoChunkTypeWord,      kXoChunkTypeTrueWord,
-                                   kXoChunkTypeToken,    kXoChunkTypeChar,      kXoChunkTypeCodePoint,
+constexpr uint32_t kMarkOrder[] = {kXoChunkTypeLine,    kXoChunkTypeParagraph, kXoChunkTypeSentence,
+                                   kXoChunkTypeItem,    kXoChunkTypeWord,      kXoChunkTypeTrueWord,
+                                   kXoChunkTypeToken,   kXoChunkTypeChar,      kXoChunkTypeCodePoint,
                                    kXoChunkTypeCodeUnit};
 
 struct MarkHolder {
@@ -46,7 +46,8 @@ bool Failed(XoExecContext& context) {
 
 // The value of a marked range: the substring, or the bytes of its data that the byte element
 // names.
-void ValueOfMark(XoExecContext& context, const XoChunkRef* byte, const XoTextChunkMark& marked, XoExecValue& r_value) {
+void ValueOfMark(XoExecContext& context, const XoChunkRef* byte, const XoTextChunkMark& marked,
+                 XoExecValue& r_value) {
     XoAutoRef<XoString> piece;
     uint32_t start = std::min(marked.start, marked.finish);
     uint32_t finish = std::max(marked.start, marked.finish);
@@ -74,7 +75,8 @@ void ValueOfMark(XoExecContext& context, const XoChunkRef* byte, const XoTextChu
 }
 
 // Puts the bytes into, after or before the run the byte element names in the mutable data.
-bool EditBytes(XoExecContext& context, const XoChunkRef* byte, XoDataRef x_data, XoDataRef added, uint32_t mode) {
+bool EditBytes(XoExecContext& context, const XoChunkRef* byte, XoDataRef x_data, XoDataRef added,
+               uint32_t mode) {
     uint32_t skip = 0, count = 0;
     if (!XoTextChunkResolveByteRun(context, byte, XoDataGetLength(x_data), skip, count)) return false;
     bool done = mode == kXoPutModeInto    ? XoDataReplace(x_data, skip, count, added)
@@ -95,13 +97,14 @@ bool CountOfLength(void* data, const XoRange*, int32_t& r_count) {
 
 } // namespace
 
-bool XoTextChunkResolveByteRun(XoExecContext& context, const XoChunkRef* byte, uint32_t length, uint32_t& r_skip,
-                    uint32_t& r_count) {
+bool XoTextChunkResolveByteRun(XoExecContext& context, const XoChunkRef* byte, uint32_t length,
+                               uint32_t& r_skip, uint32_t& r_count) {
     int32_t first = 0, last = 0;
     if (byte->refKind == kXoChunkRefKindExpression || byte->refKind == kXoChunkRefKindRange) {
         if (!context.evalExprAsInteger(byte->start, kXoExecErrorChunkRangeStart, first)) return false;
         last = first;
-        if (byte->refKind == kXoChunkRefKindRange && !context.evalExprAsInteger(byte->end, kXoExecErrorChunkRangeEnd, last))
+        if (byte->refKind == kXoChunkRefKindRange &&
+            !context.evalExprAsInteger(byte->end, kXoExecErrorChunkRangeEnd, last))
             return false;
     } else if (byte->refKind >= kXoChunkOrdinalFirst && byte->refKind <= kXoChunkOrdinalTenth) {
         first = last = static_cast<int32_t>(byte->refKind - kXoChunkOrdinalFirst + 1);
@@ -144,20 +147,21 @@ bool XoChunk::markText(XoExecContext& context, bool pad, bool include_delimiter,
             if (element->refKind == kXoChunkRefKindRange &&
                 !context.evalExprAsInteger(element->end, kXoExecErrorChunkRangeEnd, last))
                 return false;
-            resolved = XoTextChunkResolveRange(context, type, first, last, x_mark.text, region_start, region_length,
-                                               skip, count);
+            resolved = XoTextChunkResolveRange(context, type, first, last, x_mark.text, region_start,
+                                               region_length, skip, count);
         } else if (element->refKind >= kXoChunkOrdinalFirst && element->refKind <= kXoChunkOrdinalLast) {
-            first = element->refKind == kXoChunkOrdinalLast ? -1
-                                                            : static_cast<int32_t>(element->refKind - kXoChunkOrdinalFirst + 1);
-            resolved = XoTextChunkResolveRange(context, type, first, first, x_mark.text, region_start, region_length,
-                                               skip, count);
+            first = element->refKind == kXoChunkOrdinalLast
+                        ? -1
+                        : static_cast<int32_t>(element->refKind - kXoChunkOrdinalFirst + 1);
+            resolved = XoTextChunkResolveRange(context, type, first, first, x_mark.text, region_start,
+                                               region_length, skip, count);
         } else {
             resolved = XoTextChunkResolveOrdinal(context, type, element->refKind, x_mark.text, region_start,
                                                  region_length, skip, count);
             if (!resolved && context.hasError()) return false;
         }
-        if (!resolved || !XoTextChunkMarkRun(context, type, skip, count, pad, include_delimiter && !more_follow,
-                                              more_follow, x_mark)) {
+        if (!resolved || !XoTextChunkMarkRun(context, type, skip, count, pad,
+                                             include_delimiter && !more_follow, more_follow, x_mark)) {
             if (!context.hasError()) context.raiseError(kXoExecErrorChunkMark, nullptr);
             return false;
         }
@@ -193,7 +197,8 @@ bool XoChunk::mark(XoExecContext& context, bool pad, bool include_delimiter, XoT
     return true;
 }
 
-bool XoChunk::markUrl(XoExecContext& context, bool pad, bool include_delimiter, uint32_t mode, XoUrlChunkMark& r_mark) {
+bool XoChunk::markUrl(XoExecContext& context, bool pad, bool include_delimiter, uint32_t mode,
+                      XoUrlChunkMark& r_mark) {
     UrlMarkHolder held;
     if (url->start == nullptr) {
         context.raiseError(kXoExecErrorChunkUrl, nullptr);
@@ -223,7 +228,8 @@ bool XoChunk::markUrl(XoExecContext& context, bool pad, bool include_delimiter, 
 void XoChunk::eval(XoExecContext& context, XoExecValue& r_value) {
     // Without text elements a variable or expression gives its value as it is (an array stays
     // an array).
-    if (url == nullptr && !hasObjects() && elements == nullptr && !hasTextChunks() && textContainer() != nullptr) {
+    if (url == nullptr && !hasObjects() && elements == nullptr && !hasTextChunks() &&
+        textContainer() != nullptr) {
         uint16_t code = source != nullptr ? kXoExecErrorChunkSourceValue : kXoExecErrorChunkVariable;
         context.evalExprToExecValue(textContainer(), code, r_value);
         return;
@@ -269,7 +275,8 @@ bool XoChunk::putIntoBytes(XoExecContext& context, XoValueRef value, uint32_t mo
     XoAutoRef<XoString> address;
     XoAutoRef<XoValueHeader> current;
     if (url != nullptr) {
-        if (url->start == nullptr || !context.evalExprAsString(url->start, kXoExecErrorChunkUrl, address.out())) {
+        if (url->start == nullptr ||
+            !context.evalExprAsString(url->start, kXoExecErrorChunkUrl, address.out())) {
             if (!context.hasError()) context.raiseError(kXoExecErrorChunkUrl, nullptr);
             return false;
         }
@@ -286,7 +293,8 @@ bool XoChunk::putIntoBytes(XoExecContext& context, XoValueRef value, uint32_t mo
         // The bytes of the marked text's data; the edited bytes go back as native characters.
         MarkHolder held;
         XoAutoRef<XoString> text;
-        if (!context.convertToString(current.get(), text.out()) || !XoStringMutableCopy(text.get(), held.mark.text))
+        if (!context.convertToString(current.get(), text.out()) ||
+            !XoStringMutableCopy(text.get(), held.mark.text))
             return Failed(context);
         held.mark.finish = XoStringGetLength(held.mark.text);
         if (!markText(context, true, false, held.mark)) return false;
@@ -307,7 +315,8 @@ bool XoChunk::putIntoBytes(XoExecContext& context, XoValueRef value, uint32_t mo
     } else {
         XoAutoRef<XoData> bytes;
         XoAutoRef<XoData> edited;
-        if (!context.convertToData(current.get(), bytes.out()) || !XoDataMutableCopy(bytes.get(), edited.out()))
+        if (!context.convertToData(current.get(), bytes.out()) ||
+            !XoDataMutableCopy(bytes.get(), edited.out()))
             return Failed(context);
         if (!EditBytes(context, byte, edited.get(), added.get(), mode)) return false;
         changed.reset(edited.take());
@@ -360,7 +369,8 @@ bool XoChunk::putValue(XoExecContext& context, XoValueRef value, uint32_t mode) 
 }
 
 bool XoChunk::putExecValue(XoExecContext& context, XoExecValue& x_value, uint32_t mode) {
-    if (isWholeVariable()) return XoExpressionPutTypedValue(destVariable, context, x_value, mode) || Failed(context);
+    if (isWholeVariable())
+        return XoExpressionPutTypedValue(destVariable, context, x_value, mode) || Failed(context);
     // URLs and bytes keep binary data as it is; text chunks take the value's string form.
     bool keep_type = url != nullptr || byte != nullptr;
     XoValueRef value = nullptr;

@@ -26,7 +26,8 @@ constexpr XoUnichar kLineFeed = 0x000A;
 constexpr XoUnichar kParagraphSeparator = 0x2029;
 
 bool IsDelimited(uint32_t chunk_type) {
-    return chunk_type == kXoChunkTypeLine || chunk_type == kXoChunkTypeItem || chunk_type == kXoChunkTypeParagraph;
+    return chunk_type == kXoChunkTypeLine || chunk_type == kXoChunkTypeItem ||
+           chunk_type == kXoChunkTypeParagraph;
 }
 
 bool IsSpaceAt(XoStringRef text, uint32_t index) {
@@ -78,7 +79,8 @@ bool FindSeparator(XoExecContext& context, XoStringRef text, uint32_t chunk_type
 // remembered place when it was found for the same delimiting and region at or before chunk
 // `skip` (a counted loop over the lines of a text then walks it once), else from the start.
 void RecallChunkPlace(XoExecContext& context, XoStringRef text, uint32_t chunk_type, uint32_t region_start,
-                      uint32_t end, uint32_t skip, uint32_t& r_index, uint32_t& r_position, uint32_t& r_last_length) {
+                      uint32_t end, uint32_t skip, uint32_t& r_index, uint32_t& r_position,
+                      uint32_t& r_last_length) {
     r_index = 0;
     r_position = region_start;
     r_last_length = 0;
@@ -109,8 +111,9 @@ void DelimitedExtent(XoExecContext& context, XoStringRef text, uint32_t chunk_ty
         last_length = match.length;
     }
     if (r_padding == 0 && skip > known)
-        XoStringSetChunkPosition(text, {chunk_type, DelimiterOf(context, chunk_type), context.getStringOptions(),
-                                        region_start, end, skip, position, last_length});
+        XoStringSetChunkPosition(text,
+                                 {chunk_type, DelimiterOf(context, chunk_type), context.getStringOptions(),
+                                  region_start, end, skip, position, last_length});
     uint32_t start = position;
     uint32_t finish = end;
     for (uint32_t k = 0; k < count; k++) {
@@ -136,10 +139,12 @@ void DelimitedExtent(XoExecContext& context, XoStringRef text, uint32_t chunk_ty
 }
 
 void WordExtent(XoExecContext& context, XoStringRef text, uint32_t region_start, uint32_t end, uint32_t skip,
-                uint32_t count, bool include_delimiter, bool more_follow, uint32_t& r_start, uint32_t& r_finish) {
+                uint32_t count, bool include_delimiter, bool more_follow, uint32_t& r_start,
+                uint32_t& r_finish) {
     XoStringOptions options = context.getStringOptions();
     uint32_t position = region_start;
-    while (position < end && IsSpaceAt(text, position)) position++;
+    while (position < end && IsSpaceAt(text, position))
+        position++;
     for (uint32_t i = 0; i < skip && position < end; i++)
         XoTextWordStep(text, context.lineDelimiter, options, end, true, position);
     uint32_t start = std::min(position, end);
@@ -147,15 +152,18 @@ void WordExtent(XoExecContext& context, XoStringRef text, uint32_t region_start,
         XoTextWordStep(text, context.lineDelimiter, options, end, k + 1 < count, position);
     uint32_t finish = std::min(position, end);
     if (!include_delimiter || more_follow) {
-        while (finish > start && IsSpaceAt(text, finish - 1)) finish--;
+        while (finish > start && IsSpaceAt(text, finish - 1))
+            finish--;
     } else {
         // A deleted word takes the white space after it, or the space before it when it ends the text.
         uint32_t after = finish;
-        while (after < end && IsSpaceAt(text, after)) after++;
+        while (after < end && IsSpaceAt(text, after))
+            after++;
         if (after > finish) {
             finish = after;
         } else {
-            while (start > region_start && IsSpaceAt(text, start - 1)) start--;
+            while (start > region_start && IsSpaceAt(text, start - 1))
+                start--;
         }
     }
     r_start = start;
@@ -179,12 +187,18 @@ bool UnitExtent(uint32_t chunk_type, XoStringRef text, uint32_t region_start, ui
     XoRange mapped{0, 0};
     bool mapped_ok;
     switch (chunk_type) {
-    case kXoChunkTypeSentence: mapped_ok = XoStringMapSentenceIndices(region.get(), nullptr, {skip, count}, mapped); break;
-    case kXoChunkTypeTrueWord: mapped_ok = XoStringMapTrueWordIndices(region.get(), nullptr, {skip, count}, mapped); break;
+    case kXoChunkTypeSentence:
+        mapped_ok = XoStringMapSentenceIndices(region.get(), nullptr, {skip, count}, mapped);
+        break;
+    case kXoChunkTypeTrueWord:
+        mapped_ok = XoStringMapTrueWordIndices(region.get(), nullptr, {skip, count}, mapped);
+        break;
     case kXoChunkTypeCodePoint:
         mapped_ok = XoStringMapIndices(region.get(), kXoStringUnitCodepoint, {skip, count}, mapped);
         break;
-    default: mapped_ok = XoStringMapIndices(region.get(), kXoStringUnitGrapheme, {skip, count}, mapped); break;
+    default:
+        mapped_ok = XoStringMapIndices(region.get(), kXoStringUnitGrapheme, {skip, count}, mapped);
+        break;
     }
     if (!mapped_ok) {
         r_start = r_finish = end;
@@ -202,26 +216,30 @@ void XoTextWordStep(XoStringRef text, XoStringRef line_delimiter, XoStringOption
     uint32_t position = x_position;
     if (position < end && XoStringGetCharAtIndex(text, position) == '"') {
         uint32_t quote = position + 1;
-        while (quote < end && XoStringGetCharAtIndex(text, quote) != '"') quote++;
+        while (quote < end && XoStringGetCharAtIndex(text, quote) != '"')
+            quote++;
         XoRange line_end{0, 0};
-        bool has_line_end = line_delimiter != nullptr && XoStringGetLength(line_delimiter) > 0 &&
-                            position + 1 < end &&
-                            XoStringFind(text, {position + 1, end - position - 1}, line_delimiter, options, line_end);
+        bool has_line_end =
+            line_delimiter != nullptr && XoStringGetLength(line_delimiter) > 0 && position + 1 < end &&
+            XoStringFind(text, {position + 1, end - position - 1}, line_delimiter, options, line_end);
         if (has_line_end && line_end.offset < quote)
             position = line_end.offset + line_end.length;
         else
             position = quote < end ? quote + 1 : end;
     } else {
-        while (position < end && !IsSpaceAt(text, position)) position++;
+        while (position < end && !IsSpaceAt(text, position))
+            position++;
     }
     if (skip_trailing_space)
-        while (position < end && IsSpaceAt(text, position)) position++;
+        while (position < end && IsSpaceAt(text, position))
+            position++;
     x_position = position;
 }
 
-void XoTextChunkExtent(XoExecContext& context, XoStringRef text, uint32_t region_start, uint32_t region_length,
-                       uint32_t chunk_type, uint32_t skip, uint32_t count, uint32_t& r_start, uint32_t& r_finish,
-                       bool include_delimiter, bool more_follow, uint32_t& r_padding) {
+void XoTextChunkExtent(XoExecContext& context, XoStringRef text, uint32_t region_start,
+                       uint32_t region_length, uint32_t chunk_type, uint32_t skip, uint32_t count,
+                       uint32_t& r_start, uint32_t& r_finish, bool include_delimiter, bool more_follow,
+                       uint32_t& r_padding) {
     r_padding = 0;
     r_start = r_finish = 0;
     if (count == 0 && chunk_type != kXoChunkTypeChar && chunk_type != kXoChunkTypeWord) return;
@@ -238,24 +256,26 @@ void XoTextChunkExtent(XoExecContext& context, XoStringRef text, uint32_t region
     case kXoChunkTypeLine:
     case kXoChunkTypeItem:
     case kXoChunkTypeParagraph:
-        DelimitedExtent(context, text, chunk_type, region_start, end, skip, count, include_delimiter, more_follow,
-                        start, finish, r_padding);
+        DelimitedExtent(context, text, chunk_type, region_start, end, skip, count, include_delimiter,
+                        more_follow, start, finish, r_padding);
         break;
     case kXoChunkTypeWord:
-        WordExtent(context, text, region_start, end, skip, count, include_delimiter, more_follow, start, finish);
+        WordExtent(context, text, region_start, end, skip, count, include_delimiter, more_follow, start,
+                   finish);
         break;
     case kXoChunkTypeToken: {
         uint32_t index = 0;
         bool first = true;
         start = finish = end;
-        XoTextChunkWalkTokens(context, text, region_start, end - region_start, [&](uint32_t at, uint32_t token_length) {
-            if (index >= skip) {
-                if (first) start = at;
-                first = false;
-                finish = at + token_length;
-            }
-            return ++index < uint64_t{skip} + count;
-        });
+        XoTextChunkWalkTokens(context, text, region_start, end - region_start,
+                              [&](uint32_t at, uint32_t token_length) {
+                                  if (index >= skip) {
+                                      if (first) start = at;
+                                      first = false;
+                                      finish = at + token_length;
+                                  }
+                                  return ++index < uint64_t{skip} + count;
+                              });
         break;
     }
     case kXoChunkTypeSentence:
@@ -296,7 +316,8 @@ bool XoTextChunkCount(XoExecContext& context, uint32_t chunk_type, XoStringRef t
     } else if (chunk_type == kXoChunkTypeWord) {
         uint32_t position = region_start;
         for (;;) {
-            while (position < end && IsSpaceAt(text, position)) position++;
+            while (position < end && IsSpaceAt(text, position))
+                position++;
             if (position >= end) break;
             XoTextWordStep(text, context.lineDelimiter, context.getStringOptions(), end, false, position);
             count++;
@@ -316,10 +337,18 @@ bool XoTextChunkCount(XoExecContext& context, uint32_t chunk_type, XoStringRef t
         XoRange units{0, 0};
         bool done;
         switch (chunk_type) {
-        case kXoChunkTypeSentence: done = XoStringUnmapSentenceIndices(region.get(), nullptr, whole, units); break;
-        case kXoChunkTypeTrueWord: done = XoStringUnmapTrueWordIndices(region.get(), nullptr, whole, units); break;
-        case kXoChunkTypeCodePoint: done = XoStringUnmapIndices(region.get(), kXoStringUnitCodepoint, whole, units); break;
-        default: done = XoStringUnmapIndices(region.get(), kXoStringUnitGrapheme, whole, units); break;
+        case kXoChunkTypeSentence:
+            done = XoStringUnmapSentenceIndices(region.get(), nullptr, whole, units);
+            break;
+        case kXoChunkTypeTrueWord:
+            done = XoStringUnmapTrueWordIndices(region.get(), nullptr, whole, units);
+            break;
+        case kXoChunkTypeCodePoint:
+            done = XoStringUnmapIndices(region.get(), kXoStringUnitCodepoint, whole, units);
+            break;
+        default:
+            done = XoStringUnmapIndices(region.get(), kXoStringUnitGrapheme, whole, units);
+            break;
         }
         if (!done && XoErrorIsPending()) return false;
         count = done ? units.length : 0;
@@ -328,8 +357,9 @@ bool XoTextChunkCount(XoExecContext& context, uint32_t chunk_type, XoStringRef t
     return true;
 }
 
-bool XoTextChunkResolveOrdinal(XoExecContext& context, uint32_t chunk_type, uint32_t ordinal, XoStringRef text,
-                               uint32_t region_start, uint32_t region_length, uint32_t& r_skip, uint32_t& r_count) {
+bool XoTextChunkResolveOrdinal(XoExecContext& context, uint32_t chunk_type, uint32_t ordinal,
+                               XoStringRef text, uint32_t region_start, uint32_t region_length,
+                               uint32_t& r_skip, uint32_t& r_count) {
     if (ordinal >= kXoChunkOrdinalFirst && ordinal <= kXoChunkOrdinalTenth) {
         r_skip = ordinal - kXoChunkOrdinalFirst;
         r_count = 1;
@@ -369,8 +399,8 @@ struct ChunkCounting {
 bool CountChunks(void* data, const XoRange* region, int32_t& r_count) {
     auto* counting = static_cast<ChunkCounting*>(data);
     uint32_t count = 0;
-    if (!XoTextChunkCount(counting->context, counting->chunk_type, counting->text, region->offset, region->length,
-                          count))
+    if (!XoTextChunkCount(counting->context, counting->chunk_type, counting->text, region->offset,
+                          region->length, count))
         return false;
     r_count = static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX));
     return true;
@@ -379,12 +409,13 @@ bool CountChunks(void* data, const XoRange* region, int32_t& r_count) {
 } // namespace
 
 bool XoTextChunkResolveRange(XoExecContext& context, uint32_t chunk_type, int32_t first, int32_t last,
-                             XoStringRef text, uint32_t region_start, uint32_t region_length, uint32_t& r_skip,
-                             uint32_t& r_count) {
+                             XoStringRef text, uint32_t region_start, uint32_t region_length,
+                             uint32_t& r_skip, uint32_t& r_count) {
     // The chunks are counted only when a negative position needs them.
     ChunkCounting counting{context, chunk_type, text};
     XoRange region{region_start, region_length};
-    return XoChunkResolveRange(false, false, false, first, last, CountChunks, &counting, &region, r_skip, r_count);
+    return XoChunkResolveRange(false, false, false, first, last, CountChunks, &counting, &region, r_skip,
+                               r_count);
 }
 
 bool XoTextChunkPad(XoExecContext& context, uint32_t chunk_type, uint32_t padding, XoTextChunkMark& x_mark) {
@@ -425,8 +456,8 @@ bool XoTextChunkMarkRun(XoExecContext& context, uint32_t chunk_type, uint32_t sk
     uint32_t region_start = std::min(x_mark.start, x_mark.finish);
     uint32_t region_finish = std::max(x_mark.start, x_mark.finish);
     uint32_t start, finish, padding;
-    XoTextChunkExtent(context, x_mark.text, region_start, region_finish - region_start, chunk_type, skip, count, start,
-                      finish, include_delimiter, more_follow, padding);
+    XoTextChunkExtent(context, x_mark.text, region_start, region_finish - region_start, chunk_type, skip,
+                      count, start, finish, include_delimiter, more_follow, padding);
     if (XoErrorIsPending()) return false;
     // An empty region keeps its place: padding goes where the region is.
     if (region_finish == region_start) start = finish = region_start;

@@ -1,7 +1,7 @@
 // The debugger hooks: the messages to the script debugger, the wait of a held engine, the debug
 // context stack and the breakpoint and watched-variable lists.
-#include "objects/deletion_pool.h"
 #include "script/interpreter/debugger.h"
+#include "objects/deletion_pool.h"
 
 #include "exec/control_flow.h"
 #include "exec/global_properties.h"
@@ -33,9 +33,13 @@ XoDebuggerWaitFunction XoDebuggerWait = nullptr;
 
 namespace {
 
-XoObject* FetchFromProxy(XoObjectProxy* proxy) { return proxy->get(); }
+XoObject* FetchFromProxy(XoObjectProxy* proxy) {
+    return proxy->get();
+}
 
-void AssignHandle(XoObjectHandle& x_handle, XoObject* object) { x_handle.assign(object); }
+void AssignHandle(XoObjectHandle& x_handle, XoObject* object) {
+    x_handle.assign(object);
+}
 
 // Object references are resolved with errors locked: a reference that names nothing is skipped,
 // not reported.
@@ -57,10 +61,10 @@ struct Breakpoint {
 };
 
 struct WatchedVariable {
-    XoObjectHandle object;   // empty for a watch on a global
-    XoNameRef handler;       // null when none
+    XoObjectHandle object; // empty for a watch on a global
+    XoNameRef handler;     // null when none
     XoNameRef variable;
-    XoStringRef condition;   // empty string when none
+    XoStringRef condition; // empty string when none
 };
 
 Breakpoint* s_breakpoints = nullptr;
@@ -134,7 +138,8 @@ template <typename Action> bool ForEachLine(XoStringRef text, Action line_action
     uint32_t start = 0;
     while (start < length) {
         uint32_t end = start;
-        while (end < length && XoStringGetCharAtIndex(text, end) != '\n') end++;
+        while (end < length && XoStringGetCharAtIndex(text, end) != '\n')
+            end++;
         if (end > start && !line_action(start, end)) return false;
         start = end + 1;
     }
@@ -170,14 +175,22 @@ XoObject* XoDebuggerHandleGet(const XoObjectHandle& handle) {
     return handle.getProxy() != nullptr ? XoDebuggerObjects.fetch(handle.getProxy()) : nullptr;
 }
 
-bool XoDebuggerIsActive() { return Xotracing || s_breakpoint_count > 0; }
+bool XoDebuggerIsActive() {
+    return Xotracing || s_breakpoint_count > 0;
+}
 
-uint16_t XoDebuggerBreakpointCount() { return s_breakpoint_count; }
+uint16_t XoDebuggerBreakpointCount() {
+    return s_breakpoint_count;
+}
 
-uint16_t XoDebuggerWatchCount() { return s_watch_count; }
+uint16_t XoDebuggerWatchCount() {
+    return s_watch_count;
+}
 
 // Failures are offered to the debugger while it is active and no "try" is running.
-bool XoDebuggerCanBreakOnError() { return XoDebuggerIsActive() && Xotrydepth == 0; }
+bool XoDebuggerCanBreakOnError() {
+    return XoDebuggerIsActive() && Xotrydepth == 0;
+}
 
 bool XoDebuggerPushContext(XoExecContext& context) {
     if (Xoexeccontextdepth >= kXoDebugStackLimit) return false;
@@ -206,8 +219,10 @@ uint32_t XoDebuggerSendMessage(XoExecContext& context, XoNameRef message, XoPara
     bool aborted = false;
     if (status == kXoExecStatusNormal) {
         // Held until the debugger lets the engine go on; without a display nothing could.
-        while (!Xotracereturn && XoDebuggerWait != nullptr) XoDebuggerWait(10.0);
-        if (XoDebuggerHandleGet(Xotracedobject) == nullptr) XoDebuggerObjects.assign(Xotracedobject, context.object);
+        while (!Xotracereturn && XoDebuggerWait != nullptr)
+            XoDebuggerWait(10.0);
+        if (XoDebuggerHandleGet(Xotracedobject) == nullptr)
+            XoDebuggerObjects.assign(Xotracedobject, context.object);
         if (Xotraceabort) {
             Xotraceabort = false;
             aborted = true;
@@ -258,7 +273,8 @@ uint32_t XoDebuggerSendTrace(XoExecContext& context, const char* message, uint16
 // The hooks.
 
 void XoDebuggerTrace(XoExecContext& context, uint16_t line, uint16_t column) {
-    if (XoStringIsEqualToCString(XoNameGetString(HandlerName(context)), "message", kXoStringOptionsCaseless)) return;
+    if (XoStringIsEqualToCString(XoNameGetString(HandlerName(context)), "message", kXoStringOptionsCaseless))
+        return;
     if (Xotracing && (Xotraceuntil == kXoTraceUntilNone || Xotraceuntil == Xoexeccontextdepth)) {
         Xotraceuntil = kXoTraceUntilNone;
         XoDebuggerSendTrace(context, "trace", line, column, 0, kXoEmptyString);
@@ -341,7 +357,8 @@ void XoDebuggerCheckWatchedVariables(XoExecContext& context, XoVariable& variabl
         XoObject* object = XoDebuggerHandleGet(entry.object);
         if (object != nullptr && object != context.object) continue;
         bool names_scope = object != nullptr || entry.handler != nullptr;
-        if (entry.handler != nullptr && !XoNameIsEqualToCaseless(entry.handler, HandlerName(context))) continue;
+        if (entry.handler != nullptr && !XoNameIsEqualToCaseless(entry.handler, HandlerName(context)))
+            continue;
         if (!XoNameIsEqualToCaseless(entry.variable, variable.name)) continue;
         if (!names_scope && !variable.global) continue;
         if (!XoStringIsEmpty(entry.condition)) {
@@ -353,7 +370,8 @@ void XoDebuggerCheckWatchedVariables(XoExecContext& context, XoVariable& variabl
             bool holds;
             {
                 XoErrorLockGuard lock;
-                holds = context.evaluateText(condition.get(), result.out()) && IsTrueText(context, result.get());
+                holds =
+                    context.evaluateText(condition.get(), result.out()) && IsTrueText(context, result.get());
             }
             context.status = saved_status;
             if (!holds) return;
@@ -391,7 +409,8 @@ bool XoDebuggerSetBreakpoints(XoExecContext& context, XoStringRef text) {
         uint32_t second = 0;
         bool has_condition = SplitAtComma(text, comma + 1, end, false, second);
         XoAutoRef<XoString> reference, number, condition;
-        if (!Substring(text, start, comma, reference.out()) || !Substring(text, comma + 1, second, number.out()))
+        if (!Substring(text, start, comma, reference.out()) ||
+            !Substring(text, comma + 1, second, number.out()))
             return false;
         if (!has_condition)
             condition.reset(XoValueRetainAs(kXoEmptyString));
@@ -419,10 +438,12 @@ bool XoDebuggerGetBreakpoints(XoStringRef& r_text) {
         XoObject* object = XoDebuggerHandleGet(entry.object);
         if (object == nullptr) continue;
         XoAutoRef<XoString> id, line;
-        if (!LongIdOf(object, id.out()) || !XoStringFormat(line.out(), "%d", static_cast<int32_t>(entry.line)))
+        if (!LongIdOf(object, id.out()) ||
+            !XoStringFormat(line.out(), "%d", static_cast<int32_t>(entry.line)))
             return false;
-        bool appended = XoStringIsEmpty(entry.condition) ? AppendLine(text.get(), {id.get(), line.get()})
-                                                         : AppendLine(text.get(), {id.get(), line.get(), entry.condition});
+        bool appended = XoStringIsEmpty(entry.condition)
+                            ? AppendLine(text.get(), {id.get(), line.get()})
+                            : AppendLine(text.get(), {id.get(), line.get(), entry.condition});
         if (!appended) return false;
     }
     r_text = text.take();
@@ -521,17 +542,27 @@ void FreeDepth(XoExecContext&, void*) {}
 
 } // namespace
 
-const XoPropertyCustomType kXoTraceDepthType = {"Engine.TraceDepth", sizeof(uint32_t), ParseDepth, FormatDepth,
-                                                FreeDepth};
+const XoPropertyCustomType kXoTraceDepthType = {"Engine.TraceDepth", sizeof(uint32_t), ParseDepth,
+                                                FormatDepth, FreeDepth};
 
-void XoEngineGetTraceUntil(XoExecContext&, XoNameRef, void* r_value) { *static_cast<uint32_t*>(r_value) = Xotraceuntil; }
+void XoEngineGetTraceUntil(XoExecContext&, XoNameRef, void* r_value) {
+    *static_cast<uint32_t*>(r_value) = Xotraceuntil;
+}
 void XoEngineSetTraceUntil(XoExecContext&, XoNameRef, const void* value) {
     Xotraceuntil = *static_cast<const uint32_t*>(value);
 }
-void XoEngineGetTraceReturn(XoExecContext&, XoNameRef, bool& r_value) { r_value = Xotracereturn; }
-void XoEngineSetTraceReturn(XoExecContext&, XoNameRef, bool value) { Xotracereturn = value; }
-void XoEngineGetTraceAbort(XoExecContext&, XoNameRef, bool& r_value) { r_value = Xotraceabort; }
-void XoEngineSetTraceAbort(XoExecContext&, XoNameRef, bool value) { Xotraceabort = value; }
+void XoEngineGetTraceReturn(XoExecContext&, XoNameRef, bool& r_value) {
+    r_value = Xotracereturn;
+}
+void XoEngineSetTraceReturn(XoExecContext&, XoNameRef, bool value) {
+    Xotracereturn = value;
+}
+void XoEngineGetTraceAbort(XoExecContext&, XoNameRef, bool& r_value) {
+    r_value = Xotraceabort;
+}
+void XoEngineSetTraceAbort(XoExecContext&, XoNameRef, bool value) {
+    Xotraceabort = value;
+}
 
 void XoEngineGetBreakpoints(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
     if (!XoDebuggerGetBreakpoints(r_value)) context.status = kXoExecStatusError;

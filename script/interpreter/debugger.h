@@ -12,8 +12,8 @@
 #pragma once
 
 #include "foundation/values/value.h"
-#include "script/interpreter/exec_context.h"
 #include "objects/object.h"
+#include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
 
 #include <cstdint>
@@ -29,10 +29,10 @@ inline constexpr uint32_t kXoTraceUntilNone = 0xFFFF;
 
 // Trace mode, and the properties that steer it.
 extern bool Xotracing;
-extern uint32_t Xotraceuntil;       // the debug-stack depth at which tracing resumes
-extern bool Xotracereturn;          // set by the debugger to let a held engine go on
-extern bool Xotraceabort;           // set by the debugger to stop the running script
-extern XoObjectHandle Xotracestack; // the stack whose handlers are traced
+extern uint32_t Xotraceuntil;         // the debug-stack depth at which tracing resumes
+extern bool Xotracereturn;            // set by the debugger to let a held engine go on
+extern bool Xotraceabort;             // set by the debugger to stop the running script
+extern XoObjectHandle Xotracestack;   // the stack whose handlers are traced
 extern XoObjectHandle Xotracedobject; // the object that last handled a trace message
 
 // The debug context stack: the contexts of the calls in progress that the hooks report about.

@@ -53,7 +53,9 @@ void XoResultClear() {
     StoreResult(kXoEmptyString, kResultModePlain);
 }
 
-void XoResultStoreValue(XoValueRef value) { StoreResult(value, kResultModePlain); }
+void XoResultStoreValue(XoValueRef value) {
+    StoreResult(value, kResultModePlain);
+}
 
 void XoResultFinalize() {
     XoValueRelease(s_result);

@@ -11,11 +11,11 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
+#include "objects/property_table.h"
+#include "platform/windows/system_interface.h"
+#include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_numbers.h"
-#include "objects/property_table.h"
-#include "runtime/display.h"
-#include "platform/windows/system_interface.h"
 #include "script/parse/script_errors.h"
 
 namespace {

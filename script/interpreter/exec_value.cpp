@@ -5,9 +5,9 @@
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
+#include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_numbers.h"
-#include "runtime/display.h"
 
 #include <cstdio>
 #include <iterator>

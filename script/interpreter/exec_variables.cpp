@@ -6,7 +6,9 @@
 #include "script/interpreter/handler_list.h"
 #include "script/interpreter/variables.h"
 
-XoVariable* XoExecContext::getItVariable() { return handler != nullptr ? handler->getItVariable(*this) : nullptr; }
+XoVariable* XoExecContext::getItVariable() {
+    return handler != nullptr ? handler->getItVariable(*this) : nullptr;
+}
 
 void XoExecContext::clearIt() {
     if (XoVariable* it = getItVariable()) {

@@ -5,11 +5,11 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/debugger.h"
-#include "script/nodes/handler_call_nodes.h"
 #include "script/interpreter/handler_list.h"
 #include "script/interpreter/stack_guard.h"
 #include "script/interpreter/variables.h"
 #include "script/nodes/control_nodes.h"
+#include "script/nodes/handler_call_nodes.h"
 #include "script/nodes/literal_node.h"
 #include "script/parse/script_errors.h"
 #include "script/parse/statement_ids.h"
@@ -18,7 +18,8 @@
 
 namespace {
 
-bool IsKeywordOfType(const XoScriptPoint& point, uint32_t table, uint32_t row_type, const XoKeywordRow** r_row = nullptr) {
+bool IsKeywordOfType(const XoScriptPoint& point, uint32_t table, uint32_t row_type,
+                     const XoKeywordRow** r_row = nullptr) {
     const XoKeywordRow* row;
     if (point.lookupKeyword(table, row) != kXoParseStatusNormal || row->token_type != row_type) return false;
     if (r_row != nullptr) *r_row = row;
@@ -40,7 +41,8 @@ bool IsFactorWord(const XoScriptPoint& point) {
 
 // Statuses that fail a statement at the handler level.
 bool IsFailure(uint32_t status) {
-    return status == kXoExecStatusError || status == kXoExecStatusNextRepeat || status == kXoExecStatusExitRepeat;
+    return status == kXoExecStatusError || status == kXoExecStatusNextRepeat ||
+           status == kXoExecStatusExitRepeat;
 }
 
 bool NameIs(XoNameRef name, const char* text) {
@@ -124,7 +126,8 @@ bool XoScriptHandler::addParameter(XoScriptPoint& point, XoNameRef name, bool by
             Xoparseerrors.add(kXoParseErrorDuplicateParameter, point);
             return false;
         }
-    m_parameter_declarations.push_back({XoValueRetainAs(name), nullptr, static_cast<uint8_t>(by_reference ? 1 : 0)});
+    m_parameter_declarations.push_back(
+        {XoValueRetainAs(name), nullptr, static_cast<uint8_t>(by_reference ? 1 : 0)});
     return true;
 }
 
@@ -154,7 +157,8 @@ XoParseStatus XoScriptHandler::parseParameters(XoScriptPoint& point) {
         }
         if (type == kXoTokenTypeComma) continue;
         XoStringRef text = point.getTokenString();
-        if (type != kXoTokenTypeIdentifier || text == nullptr || IsFactorWord(point) || IsConstantName(point)) {
+        if (type != kXoTokenTypeIdentifier || text == nullptr || IsFactorWord(point) ||
+            IsConstantName(point)) {
             Xoparseerrors.add(kXoParseErrorParameterList, point);
             return kXoParseStatusError;
         }
@@ -190,7 +194,8 @@ XoParseStatus XoScriptHandler::parse(XoScriptPoint& point, bool property_handler
     if (!it_is_parameter) {
         XoExpression* reference = nullptr;
         XoNameRef it = XoNAME("it");
-        if (it == nullptr || declareLocal(it, kXoEmptyName, reference) != kXoParseStatusNormal) return kXoParseStatusError;
+        if (it == nullptr || declareLocal(it, kXoEmptyName, reference) != kXoParseStatusNormal)
+            return kXoParseStatusError;
         m_it = static_cast<XoVariableReference*>(reference);
     }
     if (m_it == nullptr) return kXoParseStatusError;
@@ -282,9 +287,11 @@ XoParseStatus XoScriptHandler::findVariable(XoNameRef name, XoExpression*& r_ref
         r_reference = reference;
         return kXoParseStatusNormal;
     }
-    if (XoStringGetLength(XoNameGetString(name)) > 0 && XoStringGetCharAtIndex(XoNameGetString(name), 0) == '$') {
+    if (XoStringGetLength(XoNameGetString(name)) > 0 &&
+        XoStringGetCharAtIndex(XoNameGetString(name), 0) == '$') {
         XoVariable* global = XoVariableEnsureGlobal(name);
-        if (global == nullptr || (reference = new (std::nothrow) XoVariableReference(global, 0, false)) == nullptr)
+        if (global == nullptr ||
+            (reference = new (std::nothrow) XoVariableReference(global, 0, false)) == nullptr)
             return kXoParseStatusError;
         r_reference = reference;
         return kXoParseStatusNormal;
@@ -293,15 +300,17 @@ XoParseStatus XoScriptHandler::findVariable(XoNameRef name, XoExpression*& r_ref
     return m_handler_list->findVariable(name, true, r_reference);
 }
 
-XoParseStatus XoScriptHandler::declareLocal(XoNameRef name, XoValueRef initial_value, XoExpression*& r_reference) {
+XoParseStatus XoScriptHandler::declareLocal(XoNameRef name, XoValueRef initial_value,
+                                            XoExpression*& r_reference) {
     if (m_local_declarations.size() >= kXoVariableSlotCount) {
         Xoparseerrors.addValue(kXoParseErrorCountLimit, 0, 0, name);
         return kXoParseStatusError;
     }
-    XoVariableReference* reference =
-        new (std::nothrow) XoVariableReference(this, static_cast<uint16_t>(m_local_declarations.size()), false);
+    XoVariableReference* reference = new (std::nothrow)
+        XoVariableReference(this, static_cast<uint16_t>(m_local_declarations.size()), false);
     if (reference == nullptr) return kXoParseStatusError;
-    m_local_declarations.push_back({XoValueRetainAs(name), initial_value != nullptr ? XoValueRetain(initial_value) : nullptr, 0});
+    m_local_declarations.push_back(
+        {XoValueRetainAs(name), initial_value != nullptr ? XoValueRetain(initial_value) : nullptr, 0});
     // A declaration made while the handler runs ("do" text) gets its variable at once.
     if (m_depth > 0) {
         XoVariable* variable = XoVariable::Create(name);
@@ -340,7 +349,9 @@ XoVariable* XoScriptHandler::getItVariable(XoExecContext& context) {
     return m_it != nullptr ? m_it->getVariable(context) : nullptr;
 }
 
-uint32_t XoScriptHandler::countStatements() const { return XoStatementListCount(m_statements); }
+uint32_t XoScriptHandler::countStatements() const {
+    return XoStatementListCount(m_statements);
+}
 
 // Running.
 
@@ -351,7 +362,8 @@ XoScriptHandler::Frame::~Frame() {
         delete container->variable;
         delete container;
     }
-    for (XoVariable* variable : spareVariables) delete variable;
+    for (XoVariable* variable : spareVariables)
+        delete variable;
 }
 
 XoContainer* XoScriptHandler::Frame::takeContainer(XoNameRef name) {
@@ -401,7 +413,8 @@ void XoScriptHandler::Frame::releaseLocals(std::vector<XoVariable*>& x_locals) {
 
 bool XoScriptHandler::bindParameters(XoExecContext& context, XoParameter* parameters, Frame& x_frame) {
     uint32_t actual = 0;
-    for (XoParameter* parameter = parameters; parameter != nullptr; parameter = parameter->next) actual++;
+    for (XoParameter* parameter = parameters; parameter != nullptr; parameter = parameter->next)
+        actual++;
     // The count is kept in 16 bits: more parameters cannot be told apart.
     if (actual >= kXoVariableSlotCount) return false;
     m_actual_parameter_count = static_cast<uint16_t>(actual);
@@ -445,8 +458,10 @@ uint32_t XoScriptHandler::execute(XoExecContext& context, XoParameter* parameter
     std::unique_ptr<Frame> own_frame;
     Frame* frame = nullptr;
     if (m_depth >= 0 && m_depth < kPooledFrameDepth) {
-        if (m_frames.size() <= static_cast<size_t>(m_depth)) m_frames.resize(static_cast<size_t>(m_depth) + 1);
-        if (m_frames[static_cast<size_t>(m_depth)] == nullptr) m_frames[static_cast<size_t>(m_depth)].reset(new (std::nothrow) Frame());
+        if (m_frames.size() <= static_cast<size_t>(m_depth))
+            m_frames.resize(static_cast<size_t>(m_depth) + 1);
+        if (m_frames[static_cast<size_t>(m_depth)] == nullptr)
+            m_frames[static_cast<size_t>(m_depth)].reset(new (std::nothrow) Frame());
         frame = m_frames[static_cast<size_t>(m_depth)].get();
     }
     if (frame == nullptr) {
@@ -489,7 +504,8 @@ uint32_t XoScriptHandler::execute(XoExecContext& context, XoParameter* parameter
     context.clearResult();
     uint32_t answer = kXoExecStatusNormal;
     bool out_of_memory = false;
-    for (XoVariable* local : m_locals) out_of_memory = out_of_memory || local == nullptr;
+    for (XoVariable* local : m_locals)
+        out_of_memory = out_of_memory || local == nullptr;
     if (out_of_memory) {
         answer = kXoExecStatusError;
         Xoexecerrors.addValue(kXoExecErrorStatement, m_first_line, 1, m_name);
@@ -567,12 +583,14 @@ XoParseStatus XoScriptPoint::findOrDeclareVariable(XoNameRef name, XoValueRef in
     XoParseStatus found = findVariable(name, r_reference);
     if (found != kXoParseStatusNoMatch) return found;
     if (getHandler() != nullptr) return getHandler()->declareLocal(name, initial_value, r_reference);
-    if (getHandlerList() != nullptr) return getHandlerList()->declareLocal(name, initial_value, r_reference, true);
+    if (getHandlerList() != nullptr)
+        return getHandlerList()->declareLocal(name, initial_value, r_reference, true);
     return kXoParseStatusNoMatch;
 }
 
 XoParseStatus XoScriptPoint::findOrDeclareUnquoted(XoNameRef name, XoExpression*& r_reference) {
-    if (getHandler() != nullptr || getHandlerList() != nullptr) return findOrDeclareVariable(name, nullptr, r_reference);
+    if (getHandler() != nullptr || getHandlerList() != nullptr)
+        return findOrDeclareVariable(name, nullptr, r_reference);
     // Outside any script nothing can be declared: the word reads as itself.
     XoLiteral* literal = new (std::nothrow) XoLiteral(name);
     if (literal == nullptr) return kXoParseStatusError;

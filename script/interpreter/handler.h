@@ -84,7 +84,9 @@ class XoScriptHandler {
     uint16_t getFirstLine() const { return m_first_line; }
     uint16_t getEndLine() const { return m_end_line; }
     XoHandlerList* getHandlerList() const { return m_handler_list; }
-    uint32_t getDeclaredParameterCount() const { return static_cast<uint32_t>(m_parameter_declarations.size()); }
+    uint32_t getDeclaredParameterCount() const {
+        return static_cast<uint32_t>(m_parameter_declarations.size());
+    }
 
   private:
     struct Declaration {

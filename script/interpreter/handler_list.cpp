@@ -25,10 +25,12 @@ const char kKindLetters[] = "MFGSBA";
 
 void XoHandlerList::clear() {
     for (auto& handlers : m_handlers) {
-        for (XoScriptHandler* handler : handlers) delete handler;
+        for (XoScriptHandler* handler : handlers)
+            delete handler;
         handlers.clear();
     }
-    for (XoVariable* variable : m_script_locals) delete variable;
+    for (XoVariable* variable : m_script_locals)
+        delete variable;
     m_script_locals.clear();
     m_globals.clear();
     for (Constant& constant : m_constants) {
@@ -54,7 +56,8 @@ bool XoHandlerList::parse(XoObject* object, XoDataRef script) {
     struct PreservedRelease {
         std::vector<XoVariable*>& preserved;
         ~PreservedRelease() {
-            for (XoVariable* variable : preserved) delete variable;
+            for (XoVariable* variable : preserved)
+                delete variable;
             preserved.clear();
         }
     } release{m_preserved};
@@ -100,7 +103,8 @@ bool XoHandlerList::parse(XoObject* object, XoDataRef script) {
                 }
                 kind = row->code;
             }
-            XoScriptHandler* handler = new (std::nothrow) XoScriptHandler(static_cast<XoHandlerKind>(kind), is_private);
+            XoScriptHandler* handler =
+                new (std::nothrow) XoScriptHandler(static_cast<XoHandlerKind>(kind), is_private);
             if (handler == nullptr ||
                 handler->parse(point, kind == kXoHandlerKindGetProp || kind == kXoHandlerKindSetProp) !=
                     kXoParseStatusNormal) {
@@ -160,7 +164,8 @@ uint32_t XoHandlerList::findHandler(uint32_t kind, XoNameRef name, XoScriptHandl
     size_t high = handlers.size();
     while (low < high) {
         size_t middle = low + (high - low) / 2;
-        int32_t order = XoStringCompareTo(XoNameGetString(handlers[middle]->getName()), text, kXoStringOptionsCaseless);
+        int32_t order =
+            XoStringCompareTo(XoNameGetString(handlers[middle]->getName()), text, kXoStringOptionsCaseless);
         if (order == 0) {
             r_handler = handlers[middle];
             return kXoExecStatusNormal;
@@ -206,8 +211,8 @@ XoParseStatus XoHandlerList::findVariable(XoNameRef name, bool skip_unquoted, Xo
     return kXoParseStatusNormal;
 }
 
-XoParseStatus XoHandlerList::declareLocal(XoNameRef name, XoValueRef initial_value, XoExpression*& r_reference,
-                                          bool initialise_now) {
+XoParseStatus XoHandlerList::declareLocal(XoNameRef name, XoValueRef initial_value,
+                                          XoExpression*& r_reference, bool initialise_now) {
     if (m_script_locals.size() >= kXoVariableSlotCount) {
         Xoparseerrors.addValue(kXoParseErrorCountLimit, 0, 0, name);
         return kXoParseStatusError;
@@ -223,7 +228,8 @@ XoParseStatus XoHandlerList::declareLocal(XoNameRef name, XoValueRef initial_val
     if (variable == nullptr) variable = XoVariable::Create(name);
     XoVariableReference* reference =
         variable != nullptr
-            ? new (std::nothrow) XoVariableReference(variable, static_cast<uint16_t>(m_script_locals.size()), true)
+            ? new (std::nothrow)
+                  XoVariableReference(variable, static_cast<uint16_t>(m_script_locals.size()), true)
             : nullptr;
     if (reference == nullptr) {
         delete variable;
@@ -266,9 +272,9 @@ bool XoHandlerList::listHandlers(bool include_private, XoStringRef& r_text) cons
     for (uint32_t kind = 1; kind <= kXoHandlerKindCount; kind++)
         for (XoScriptHandler* handler : m_handlers[kind - 1]) {
             if (handler->isPrivate() && !include_private) continue;
-            if (!XoStringAppendFormat(text.get(), "%s%s%c %@ %d %d", first ? "" : "\n", handler->isPrivate() ? "P" : "",
-                                      kKindLetters[kind - 1], handler->getName(), handler->getFirstLine(),
-                                      handler->getEndLine()))
+            if (!XoStringAppendFormat(text.get(), "%s%s%c %@ %d %d", first ? "" : "\n",
+                                      handler->isPrivate() ? "P" : "", kKindLetters[kind - 1],
+                                      handler->getName(), handler->getFirstLine(), handler->getEndLine()))
                 return false;
             first = false;
         }
@@ -279,6 +285,7 @@ bool XoHandlerList::listHandlers(bool include_private, XoStringRef& r_text) cons
 uint32_t XoHandlerList::countStatements() const {
     uint32_t count = 0;
     for (const auto& handlers : m_handlers)
-        for (XoScriptHandler* handler : handlers) count += handler->countStatements();
+        for (XoScriptHandler* handler : handlers)
+            count += handler->countStatements();
     return count;
 }

@@ -48,7 +48,10 @@ class XoHandlerList {
     bool listScriptGlobals(XoStringRef& r_text) const;
     const std::vector<XoVariable*>& getScriptGlobals() const { return m_globals; }
 
-    uint32_t getCount(uint32_t kind) const { return kind >= 1 && kind <= kXoHandlerKindCount ? static_cast<uint32_t>(m_handlers[kind - 1].size()) : 0; }
+    uint32_t getCount(uint32_t kind) const {
+        return kind >= 1 && kind <= kXoHandlerKindCount ? static_cast<uint32_t>(m_handlers[kind - 1].size())
+                                                        : 0;
+    }
     XoScriptHandler* getHandler(uint32_t kind, uint32_t index) const { return m_handlers[kind - 1][index]; }
     XoObject* getObject() const { return m_object; }
     // Whether every kind's array is sorted by caseless search key (lookups rely on it).

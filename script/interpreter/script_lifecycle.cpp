@@ -5,7 +5,9 @@
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 
-bool XoScriptInitialize() { return XoScriptErrorsInitialize(); }
+bool XoScriptInitialize() {
+    return XoScriptErrorsInitialize();
+}
 
 void XoScriptFinalize() {
     XoDebuggerFinalize();

@@ -55,9 +55,15 @@ bool MirrorsEnvironment(const std::string& text) {
 // variable holds only handles or reals.
 bool NormalizeForStorage(XoExecContext& context, XoExecValue& x_value) {
     switch (x_value.type) {
-    case kXoExecValueTypeUnsigned: x_value.payload.real = x_value.payload.unsignedValue; break;
-    case kXoExecValueTypeInteger: x_value.payload.real = x_value.payload.integer; break;
-    case kXoExecValueTypeFloat: x_value.payload.real = x_value.payload.floatValue; break;
+    case kXoExecValueTypeUnsigned:
+        x_value.payload.real = x_value.payload.unsignedValue;
+        break;
+    case kXoExecValueTypeInteger:
+        x_value.payload.real = x_value.payload.integer;
+        break;
+    case kXoExecValueTypeFloat:
+        x_value.payload.real = x_value.payload.floatValue;
+        break;
     default:
         if (x_value.type == kXoExecValueTypeReal || x_value.type <= kXoExecValueTypeNumber) return true;
         return XoExecValueConvertInPlace(context, x_value, kXoExecValueTypeValue);
@@ -78,7 +84,9 @@ bool TakeValueHandle(XoExecContext& context, XoExecValue& x_value, XoValueRef& r
     return true;
 }
 
-void SetEmptyString(XoExecValue& r_value) { XoExecValueSetValue(r_value, XoValueRetain(kXoEmptyString)); }
+void SetEmptyString(XoExecValue& r_value) {
+    XoExecValueSetValue(r_value, XoValueRetain(kXoEmptyString));
+}
 
 } // namespace
 
@@ -88,7 +96,9 @@ XoMessageBoxSink XoMessageBoxShow = ShowOnStandardOutput;
 
 XoVariable::XoVariable(XoNameRef name_) : name(XoValueRetainAs(name_)) {}
 
-XoVariable* XoVariable::Create(XoNameRef name) { return new (std::nothrow) XoVariable(name); }
+XoVariable* XoVariable::Create(XoNameRef name) {
+    return new (std::nothrow) XoVariable(name);
+}
 
 XoVariable::~XoVariable() {
     XoExecValueRelease(value);
@@ -104,19 +114,23 @@ bool XoVariable::ensureValueHandle() {
 }
 
 XoValueRef XoVariable::getValue() {
-    if (value.type == kXoExecValueTypeNull) return unquoted ? static_cast<XoValueRef>(name) : static_cast<XoValueRef>(kXoEmptyString);
+    if (value.type == kXoExecValueTypeNull)
+        return unquoted ? static_cast<XoValueRef>(name) : static_cast<XoValueRef>(kXoEmptyString);
     if (!ensureValueHandle()) return kXoEmptyString;
     return value.payload.value;
 }
 
 bool XoVariable::isArray() const {
-    return XoExecValueIsValueHandle(value.type) && XoValueGetTypeCode(value.payload.value) == kXoValueTypeCodeArray;
+    return XoExecValueIsValueHandle(value.type) &&
+           XoValueGetTypeCode(value.payload.value) == kXoValueTypeCodeArray;
 }
 
-bool XoVariable::evalTyped(XoExecContext& context, const XoNameRef* path, uint32_t length, XoExecValue& r_value) {
+bool XoVariable::evalTyped(XoExecContext& context, const XoNameRef* path, uint32_t length,
+                           XoExecValue& r_value) {
     if (length == 0) {
         if (value.type == kXoExecValueTypeNull) {
-            XoExecValueSetValue(r_value, XoValueRetain(unquoted ? static_cast<XoValueRef>(name) : static_cast<XoValueRef>(kXoEmptyString)));
+            XoExecValueSetValue(r_value, XoValueRetain(unquoted ? static_cast<XoValueRef>(name)
+                                                                : static_cast<XoValueRef>(kXoEmptyString)));
             return true;
         }
         XoExecValueCopy(value, r_value);
@@ -153,7 +167,8 @@ XoArrayRef XoVariable::arrayToChangeInPlace() const {
     return XoArrayIsMutable(array) && XoValueGetRetainCount(array) == 1 ? array : nullptr;
 }
 
-bool XoVariable::storeAtPath(const XoNameRef* path, uint32_t length, bool case_sensitive, XoValueRef new_value) {
+bool XoVariable::storeAtPath(const XoNameRef* path, uint32_t length, bool case_sensitive,
+                             XoValueRef new_value) {
     if (length == 0) {
         setValue(new_value);
         return true;
@@ -195,9 +210,11 @@ bool XoVariable::appendValue(XoExecContext& context, XoValueRef current, XoValue
     }
     XoAutoRef<XoString> text;
     XoAutoRef<XoString> added;
-    if (!context.convertToMutableString(current, text.out()) || !context.convertToString(addition, added.out()))
+    if (!context.convertToMutableString(current, text.out()) ||
+        !context.convertToString(addition, added.out()))
         return false;
-    if (!(before ? XoStringPrepend(text.get(), added.get()) : XoStringAppend(text.get(), added.get()))) return false;
+    if (!(before ? XoStringPrepend(text.get(), added.get()) : XoStringAppend(text.get(), added.get())))
+        return false;
     r_value = text.take();
     return true;
 }
@@ -236,8 +253,8 @@ bool XoVariable::appendInPlace(XoExecContext& context, XoValueRef addition, bool
     return true;
 }
 
-bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, const XoNameRef* path, uint32_t length,
-                               uint32_t mode) {
+bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, const XoNameRef* path,
+                               uint32_t length, uint32_t mode) {
     clearUnquoted();
     if (!NormalizeForStorage(context, x_value)) return false;
     if (mode == kXoPutModeInto && length == 0) {
@@ -273,8 +290,8 @@ bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, con
     return true;
 }
 
-bool XoVariable::putValue(XoExecContext& context, XoValueRef new_value, const XoNameRef* path, uint32_t length,
-                          uint32_t mode) {
+bool XoVariable::putValue(XoExecContext& context, XoValueRef new_value, const XoNameRef* path,
+                          uint32_t length, uint32_t mode) {
     XoExecValue typed;
     XoExecValueSetValue(typed, XoValueRetain(new_value));
     return putTypedValue(context, typed, path, length, mode);
@@ -343,7 +360,8 @@ XoVariable* XoVariableFindGlobal(XoNameRef name) {
 
 XoVariable* XoVariableFindGlobalByCString(const char* text) {
     for (XoVariable* variable = Xoglobals; variable != nullptr; variable = variable->next)
-        if (XoStringIsEqualToCString(XoNameGetString(variable->name), text, kXoStringOptionsCaseless)) return variable;
+        if (XoStringIsEqualToCString(XoNameGetString(variable->name), text, kXoStringOptionsCaseless))
+            return variable;
     return nullptr;
 }
 
@@ -374,7 +392,9 @@ XoVariable* XoVariableEnsureGlobal(XoNameRef name) {
     return variable;
 }
 
-XoVariable* XoVariableGetMessageBox() { return XoVariableEnsureGlobal(XoNAME("msg")); }
+XoVariable* XoVariableGetMessageBox() {
+    return XoVariableEnsureGlobal(XoNAME("msg"));
+}
 
 void XoVariablesFinalize() {
     while (Xoglobals != nullptr) {
@@ -388,7 +408,8 @@ void XoVariablesFinalize() {
 
 void XoContainer::clearPath() {
     const XoNameRef* path = getPath();
-    for (uint32_t i = 0; i < length; i++) XoValueRelease(path[i]);
+    for (uint32_t i = 0; i < length; i++)
+        XoValueRelease(path[i]);
     if (extra != nullptr) XoMemoryDeleteArray(extra);
     extra = nullptr;
     length = 0;
@@ -406,7 +427,8 @@ bool XoContainer::appendKey(XoNameRef key) {
         if (!XoMemoryNewArray(new_capacity, sizeof(XoNameRef), block)) return false;
         XoNameRef* grown = static_cast<XoNameRef*>(block);
         const XoNameRef* old = getPath();
-        for (uint32_t i = 0; i < length; i++) grown[i] = old[i];
+        for (uint32_t i = 0; i < length; i++)
+            grown[i] = old[i];
         if (extra != nullptr) XoMemoryDeleteArray(extra);
         extra = grown;
         capacity = new_capacity;
@@ -427,7 +449,9 @@ bool XoContainer::putValue(XoExecContext& context, XoValueRef value, uint32_t mo
     return variable->putValue(context, value, getPath(), length, mode);
 }
 
-void XoContainer::clear(XoExecContext& context) { variable->clearAtPath(context, getPath(), length); }
+void XoContainer::clear(XoExecContext& context) {
+    variable->clearAtPath(context, getPath(), length);
+}
 
 // Variable references.
 
@@ -438,7 +462,8 @@ XoVariableReference::XoVariableReference(XoVariable* variable_, uint16_t index_,
     : variable(variable_), index(index_), scriptLocal(script_local ? 1 : 0) {}
 
 XoVariableReference::~XoVariableReference() {
-    for (uint32_t i = 0; i < subscriptCount; i++) delete subscripts[i];
+    for (uint32_t i = 0; i < subscriptCount; i++)
+        delete subscripts[i];
     delete[] subscripts;
 }
 
@@ -452,13 +477,15 @@ XoParseStatus XoVariableReference::parseSubscripts(XoScriptPoint& point) {
         uint32_t type;
         XoParseStatus read = point.nextToken(type);
         // A line end or the end of the text is not consumed by reading it.
-        if (read != kXoParseStatusNormal) return read == kXoParseStatusError ? kXoParseStatusError : kXoParseStatusNormal;
+        if (read != kXoParseStatusNormal)
+            return read == kXoParseStatusError ? kXoParseStatusError : kXoParseStatusNormal;
         if (type != kXoTokenTypeLeftBracket) {
             point.backUp();
             return kXoParseStatusNormal;
         }
         XoExpression* subscript = nullptr;
-        if (noSubscripts || subscriptCount == 255 || point.parseExpression(false, true, subscript) != kXoParseStatusNormal) {
+        if (noSubscripts || subscriptCount == 255 ||
+            point.parseExpression(false, true, subscript) != kXoParseStatusNormal) {
             delete subscript;
             Xoparseerrors.add(kXoParseErrorSubscript, point);
             return kXoParseStatusError;
@@ -468,7 +495,8 @@ XoParseStatus XoVariableReference::parseSubscripts(XoScriptPoint& point) {
             delete subscript;
             return kXoParseStatusError;
         }
-        for (uint32_t i = 0; i < subscriptCount; i++) grown[i] = subscripts[i];
+        for (uint32_t i = 0; i < subscriptCount; i++)
+            grown[i] = subscripts[i];
         grown[subscriptCount] = subscript;
         delete[] subscripts;
         subscripts = grown;
@@ -526,14 +554,14 @@ bool XoVariableReference::fillContainer(XoExecContext& context, XoContainer& x_c
                 XoAutoRef<XoString> text;
                 XoAutoRef<XoName> name;
                 appended = XoArrayFetchValueAtIndex(keys, static_cast<int32_t>(k), element) &&
-                           context.convertToString(element, text.out()) && XoNameCreate(text.get(), name.out()) &&
-                           container->appendKey(name.get());
+                           context.convertToString(element, text.out()) &&
+                           XoNameCreate(text.get(), name.out()) && container->appendKey(name.get());
             }
         } else {
             XoAutoRef<XoString> text;
             XoAutoRef<XoName> name;
-            appended = context.convertToString(key.get(), text.out()) && XoNameCreate(text.get(), name.out()) &&
-                       container->appendKey(name.get());
+            appended = context.convertToString(key.get(), text.out()) &&
+                       XoNameCreate(text.get(), name.out()) && container->appendKey(name.get());
         }
         if (!appended) {
             context.line = line;
@@ -572,7 +600,8 @@ void XoVariableReference::eval(XoExecContext& context, XoExecValue& r_value) {
     // A parameter without subscripts reads its slot as it is (the caller's path for one passed
     // by reference): no container needs to be made.
     if (subscriptCount == 0) {
-        if (XoContainer* slot = getParameterContainer(context); slot != nullptr && slot->variable != nullptr) {
+        if (XoContainer* slot = getParameterContainer(context);
+            slot != nullptr && slot->variable != nullptr) {
             slot->evalTyped(context, r_value);
             return;
         }
@@ -583,7 +612,8 @@ void XoVariableReference::eval(XoExecContext& context, XoExecValue& r_value) {
     container.evalTyped(context, r_value);
 }
 
-bool XoExpressionPutTypedValue(XoExpression* expression, XoExecContext& context, XoExecValue& x_value, uint32_t mode) {
+bool XoExpressionPutTypedValue(XoExpression* expression, XoExecContext& context, XoExecValue& x_value,
+                               uint32_t mode) {
     XoVariableReference* reference = expression->rootVariable();
     if (reference == expression && !reference->hasSubscripts() && !reference->parameter) {
         XoVariable* target = reference->getVariable(context);
@@ -729,7 +759,8 @@ XoParseStatus XoStatement::parseParameterList(XoScriptPoint& point, XoParameter*
         if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) break;
         // A structure word ("else" of a one-line "if") ends the list.
         const XoKeywordRow* structure;
-        if (read == kXoParseStatusNormal && point.lookupKeyword(kXoKeywordTableCommand, structure) == kXoParseStatusNormal &&
+        if (read == kXoParseStatusNormal &&
+            point.lookupKeyword(kXoKeywordTableCommand, structure) == kXoParseStatusNormal &&
             structure->token_type != kXoFactorTypeCommand) {
             point.backUp();
             break;

@@ -41,7 +41,8 @@ class XoVariable {
     // Replace, append or prepend; the typed value is consumed in every case. A change notifies.
     bool putTypedValue(XoExecContext& context, XoExecValue& x_value, const XoNameRef* path, uint32_t length,
                        uint32_t mode);
-    bool putValue(XoExecContext& context, XoValueRef value, const XoNameRef* path, uint32_t length, uint32_t mode);
+    bool putValue(XoExecContext& context, XoValueRef value, const XoNameRef* path, uint32_t length,
+                  uint32_t mode);
     // Without a path the whole value becomes the value; with one the value is first made a
     // mutable array (a value that is no array is replaced) and the value stored at the path.
     bool storeAtPath(const XoNameRef* path, uint32_t length, bool case_sensitive, XoValueRef value);
@@ -175,7 +176,8 @@ class XoVariableReference : public XoExpression {
 
 // Fills a container for the expression when it can yield one, acts on it and frees it; false when
 // the expression yields no container.
-bool XoExpressionPutTypedValue(XoExpression* expression, XoExecContext& context, XoExecValue& x_value, uint32_t mode);
+bool XoExpressionPutTypedValue(XoExpression* expression, XoExecContext& context, XoExecValue& x_value,
+                               uint32_t mode);
 bool XoExpressionPutValue(XoExpression* expression, XoExecContext& context, XoValueRef value, uint32_t mode);
 
 // An actual parameter of a call: an expression, a computed value, or a container when passed

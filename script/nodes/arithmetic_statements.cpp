@@ -186,8 +186,8 @@ void XoArithmeticStatement::exec(XoExecContext& context) {
     ScopedExecValue destination;
     bool evaluated = false;
     if (m_variable != nullptr) {
-        evaluated = m_variable->evalContainer(context, container) &&
-                    container->evalTyped(context, destination.value);
+        evaluated =
+            m_variable->evalContainer(context, container) && container->evalTyped(context, destination.value);
     } else {
         m_destination->eval(context, destination.value);
         evaluated = !context.hasError();
@@ -207,8 +207,10 @@ void XoArithmeticStatement::exec(XoExecContext& context) {
     if (source_array || destination_array) {
         XoArrayRef array = nullptr;
         if (source_array) {
-            XoArrayRef left = m_form.source_left ? source.value.payload.array : destination.value.payload.array;
-            XoArrayRef right = m_form.source_left ? destination.value.payload.array : source.value.payload.array;
+            XoArrayRef left =
+                m_form.source_left ? source.value.payload.array : destination.value.payload.array;
+            XoArrayRef right =
+                m_form.source_left ? destination.value.payload.array : source.value.payload.array;
             m_form.array_array(context, left, right, array);
         } else {
             m_form.array_number(context, destination.value.payload.array, source.value.payload.real, array);

@@ -41,19 +41,28 @@ using DataKeysOperationType = void (*)(XoExecContext&, XoStringRef&);
 // The operation that lists the keys of a clipboard or drag data property, or null.
 DataKeysOperationType DataKeysOperation(uint32_t property_code) {
     switch (property_code) {
-    case kXoPropertyIdDragdata: return XoPasteboardEvalDragDataKeys;
-    case kXoPropertyIdClipboarddata: return XoPasteboardEvalClipboardDataKeys;
-    case kXoPropertyIdRawclipboarddata: return XoPasteboardEvalRawClipboardDataKeys;
-    case kXoPropertyIdRawdragdata: return XoPasteboardEvalRawDragDataKeys;
-    case kXoPropertyIdFullclipboarddata: return XoPasteboardEvalFullClipboardDataKeys;
-    case kXoPropertyIdFulldragdata: return XoPasteboardEvalFullDragDataKeys;
-    default: return nullptr;
+    case kXoPropertyIdDragdata:
+        return XoPasteboardEvalDragDataKeys;
+    case kXoPropertyIdClipboarddata:
+        return XoPasteboardEvalClipboardDataKeys;
+    case kXoPropertyIdRawclipboarddata:
+        return XoPasteboardEvalRawClipboardDataKeys;
+    case kXoPropertyIdRawdragdata:
+        return XoPasteboardEvalRawDragDataKeys;
+    case kXoPropertyIdFullclipboarddata:
+        return XoPasteboardEvalFullClipboardDataKeys;
+    case kXoPropertyIdFulldragdata:
+        return XoPasteboardEvalFullDragDataKeys;
+    default:
+        return nullptr;
     }
 }
 
 } // namespace
 
-XoKeysFunction::~XoKeysFunction() { delete array; }
+XoKeysFunction::~XoKeysFunction() {
+    delete array;
+}
 
 XoParseStatus XoKeysFunction::parse(XoScriptPoint& point, bool the) {
     initPosition(point);
@@ -175,7 +184,8 @@ XoArrayEncodeFunction::~XoArrayEncodeFunction() {
 
 XoParseStatus XoArrayEncodeFunction::parse(XoScriptPoint& point, bool the) {
     initPosition(point);
-    if (parseOneOrTwoArguments(point, source, encoding, the) == kXoParseStatusNormal) return kXoParseStatusNormal;
+    if (parseOneOrTwoArguments(point, source, encoding, the) == kXoParseStatusNormal)
+        return kXoParseStatusNormal;
     Xoparseerrors.add(kParseError, point);
     return kXoParseStatusError;
 }

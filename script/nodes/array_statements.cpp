@@ -131,8 +131,8 @@ void XoCombineSplitStatement::exec(XoExecContext& context) {
             !context.evalExprAsStringOrNull(m_second, kXoExecErrorArrayOperand, second.out()))
             return;
     } else {
-        XoStringRef delimiters[] = {nullptr, context.rowDelimiter, context.columnDelimiter, context.lineDelimiter,
-                                    context.itemDelimiter};
+        XoStringRef delimiters[] = {nullptr, context.rowDelimiter, context.columnDelimiter,
+                                    context.lineDelimiter, context.itemDelimiter};
         if (source < std::size(delimiters)) first.reset(XoValueRetainAs(delimiters[source]));
     }
     ContainerOwner owner;
@@ -187,7 +187,8 @@ XoSetOperationStatement::~XoSetOperationStatement() {
 XoParseStatus XoSetOperationStatement::parse(XoScriptPoint& point) {
     initPosition(point);
     bool found = false;
-    if (m_operation == kSymmetricDifference && XoSkipOneOf(point, {"difference"}, found) != kXoParseStatusNormal) {
+    if (m_operation == kSymmetricDifference &&
+        XoSkipOneOf(point, {"difference"}, found) != kXoParseStatusNormal) {
         Xoparseerrors.add(kXoParseErrorSetDifference, point);
         return kXoParseStatusError;
     }

@@ -1,14 +1,14 @@
 // Control structures and declarations: their parsing; the execution is the command library's.
 #include "script/nodes/control_nodes.h"
 
+#include "exec/library_engine.h"
+#include "exec/library_services.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
 #include "script/interpreter/handler_list.h"
-#include "exec/library_engine.h"
-#include "exec/library_services.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
@@ -21,7 +21,8 @@ namespace {
 
 const XoKeywordRow* CommandRow(const XoScriptPoint& point, uint32_t type) {
     const XoKeywordRow* row = nullptr;
-    if (type == kXoTokenTypeServerText || point.lookupKeyword(kXoKeywordTableCommand, row) != kXoParseStatusNormal)
+    if (type == kXoTokenTypeServerText ||
+        point.lookupKeyword(kXoKeywordTableCommand, row) != kXoParseStatusNormal)
         return nullptr;
     return row;
 }
@@ -43,17 +44,17 @@ bool IsIdentifierName(XoScriptPoint& point, uint32_t type) {
 }
 
 struct BlockCodes {
-    uint16_t statement;  // a statement failed to parse
-    uint16_t token;      // a token that is neither keyword nor identifier
-    uint16_t tokenizer;  // a tokenizer error
-    uint16_t line_end;   // a line end that cannot be passed
+    uint16_t statement; // a statement failed to parse
+    uint16_t token;     // a token that is neither keyword nor identifier
+    uint16_t tokenizer; // a tokenizer error
+    uint16_t line_end;  // a line end that cannot be passed
 };
 
 // The block reader: statements into the list at x_tail until a structure word of the command
 // table (answer 1, the word is the current token and its row in r_row) or the end of the text
 // (answer 3). r_count counts the statements read into this list.
-XoParseStatus ReadBlock(XoScriptPoint& point, XoStatement**& x_tail, const BlockCodes& codes, const XoKeywordRow*& r_row,
-                        uint32_t* r_count = nullptr) {
+XoParseStatus ReadBlock(XoScriptPoint& point, XoStatement**& x_tail, const BlockCodes& codes,
+                        const XoKeywordRow*& r_row, uint32_t* r_count = nullptr) {
     for (;;) {
         uint32_t type = 0;
         XoParseStatus read = point.nextToken(type);
@@ -136,10 +137,14 @@ XoVariableReference* DeclaredVariable(XoScriptPoint& point, uint32_t type) {
 
 XoStatement* XoNewDeclarationStatement(uint32_t statement_id) {
     switch (statement_id) {
-    case kXoStatementIdGlobal: return new (std::nothrow) XoGlobalStatement();
-    case kXoStatementIdLocal: return new (std::nothrow) XoDeclareStatement(false);
-    case kXoStatementIdConstant: return new (std::nothrow) XoDeclareStatement(true);
-    default: return nullptr;
+    case kXoStatementIdGlobal:
+        return new (std::nothrow) XoGlobalStatement();
+    case kXoStatementIdLocal:
+        return new (std::nothrow) XoDeclareStatement(false);
+    case kXoStatementIdConstant:
+        return new (std::nothrow) XoDeclareStatement(true);
+    default:
+        return nullptr;
     }
 }
 
@@ -148,7 +153,8 @@ XoParseStatus XoGlobalStatement::parse(XoScriptPoint& point) {
     for (;;) {
         uint32_t type = 0;
         XoParseStatus read = point.nextToken(type);
-        XoNameRef name = read == kXoParseStatusNormal && IsIdentifierName(point, type) ? point.getTokenName() : nullptr;
+        XoNameRef name =
+            read == kXoParseStatusNormal && IsIdentifierName(point, type) ? point.getTokenName() : nullptr;
         if (name == nullptr) {
             Xoparseerrors.add(kXoParseErrorGlobalName, point);
             return kXoParseStatusError;
@@ -225,7 +231,8 @@ XoParseStatus XoDeclareStatement::parse(XoScriptPoint& point) {
             }
             XoStringRef text = point.getTokenString();
             XoAutoRef<XoString> value;
-            if (text == nullptr || !(negative ? XoStringFormat(value.out(), "-%@", text) : XoStringCopy(text, value.out())))
+            if (text == nullptr ||
+                !(negative ? XoStringFormat(value.out(), "-%@", text) : XoStringCopy(text, value.out())))
                 return kXoParseStatusError;
             initial.reset(value.take());
             read = point.nextToken(type);
@@ -239,8 +246,9 @@ XoParseStatus XoDeclareStatement::parse(XoScriptPoint& point) {
         bool declared = false;
         XoExpression* reference = nullptr;
         if (m_constant)
-            declared = handler != nullptr ? handler->declareConstant(name.get(), initial.get())
-                                          : list != nullptr && list->declareConstant(name.get(), initial.get());
+            declared = handler != nullptr
+                           ? handler->declareConstant(name.get(), initial.get())
+                           : list != nullptr && list->declareConstant(name.get(), initial.get());
         else if (handler != nullptr)
             declared = handler->declareLocal(name.get(), initial.get(), reference) == kXoParseStatusNormal;
         else
@@ -270,7 +278,9 @@ XoIfStatement::~XoIfStatement() {
     XoStatementListDelete(m_else);
 }
 
-uint32_t XoIfStatement::count() const { return XoStatementListCount(m_then) + XoStatementListCount(m_else); }
+uint32_t XoIfStatement::count() const {
+    return XoStatementListCount(m_then) + XoStatementListCount(m_else);
+}
 
 XoParseStatus XoIfStatement::parse(XoScriptPoint& point) {
     initPosition(point);
@@ -374,7 +384,9 @@ XoParseStatus XoIfStatement::parse(XoScriptPoint& point) {
     }
 }
 
-void XoIfStatement::exec(XoExecContext& context) { XoEngineExecIf(context, m_condition, m_then, m_else, line, column); }
+void XoIfStatement::exec(XoExecContext& context) {
+    XoEngineExecIf(context, m_condition, m_then, m_else, line, column);
+}
 
 // Repeat.
 
@@ -411,7 +423,8 @@ XoParseStatus XoRepeatStatement::parseFor(XoScriptPoint& point) {
             return kXoParseStatusError;
         }
         m_chunk_type = row->code;
-        if (parseLoopVariable(point, kXoParseErrorRepeatVariable) != kXoParseStatusNormal) return kXoParseStatusError;
+        if (parseLoopVariable(point, kXoParseErrorRepeatVariable) != kXoParseStatusNormal)
+            return kXoParseStatusError;
         if (point.nextToken(type) != kXoParseStatusNormal || !point.tokenIsCString("in")) {
             Xoparseerrors.add(kXoParseErrorRepeatIn, point);
             return kXoParseStatusError;
@@ -434,7 +447,8 @@ XoParseStatus XoRepeatStatement::parseFor(XoScriptPoint& point) {
 }
 
 XoParseStatus XoRepeatStatement::parseWith(XoScriptPoint& point) {
-    if (parseLoopVariable(point, kXoParseErrorRepeatWithName) != kXoParseStatusNormal) return kXoParseStatusError;
+    if (parseLoopVariable(point, kXoParseErrorRepeatWithName) != kXoParseStatusNormal)
+        return kXoParseStatusError;
     uint32_t type = 0;
     if (point.nextToken(type) != kXoParseStatusNormal) {
         Xoparseerrors.add(kXoParseErrorRepeatEquals, point);
@@ -468,7 +482,8 @@ XoParseStatus XoRepeatStatement::parseWith(XoScriptPoint& point) {
         Xoparseerrors.add(kXoParseErrorRepeatEndValue, point);
         return kXoParseStatusError;
     }
-    if (SkipWord(point, "step") && point.parseExpression(false, true, m_step_expression) != kXoParseStatusNormal) {
+    if (SkipWord(point, "step") &&
+        point.parseExpression(false, true, m_step_expression) != kXoParseStatusNormal) {
         Xoparseerrors.add(kXoParseErrorRepeatStartValue, point);
         return kXoParseStatusError;
     }
@@ -502,7 +517,9 @@ XoParseStatus XoRepeatStatement::parse(XoScriptPoint& point) {
             // The rest of the line ("times") is ignored.
             point.skipToEndOfLine();
             break;
-        case kXoRepeatFormFor: status = parseFor(point); break;
+        case kXoRepeatFormFor:
+            status = parseFor(point);
+            break;
         case kXoRepeatFormUntil:
         case kXoRepeatFormWhile:
             m_form = word;
@@ -515,7 +532,9 @@ XoParseStatus XoRepeatStatement::parse(XoScriptPoint& point) {
             m_form = kXoRepeatFormWith;
             status = parseWith(point);
             break;
-        case kXoRepeatFormForever: point.skipToEndOfLine(); break;
+        case kXoRepeatFormForever:
+            point.skipToEndOfLine();
+            break;
         default:
             // "step", "times" or "each" cannot start the loop.
             std::fputs("Repeat: ERROR bad control form\n", stderr);
@@ -525,8 +544,10 @@ XoParseStatus XoRepeatStatement::parse(XoScriptPoint& point) {
     }
     XoStatement** tail = &m_body;
     const XoKeywordRow* row = nullptr;
-    XoParseStatus block = ReadBlock(
-        point, tail, {kXoParseErrorRepeatStatement, kXoParseErrorRepeatToken, kXoParseErrorRepeatTokenizer, kXoParseErrorRepeatEnd}, row);
+    XoParseStatus block = ReadBlock(point, tail,
+                                    {kXoParseErrorRepeatStatement, kXoParseErrorRepeatToken,
+                                     kXoParseErrorRepeatTokenizer, kXoParseErrorRepeatEnd},
+                                    row);
     if (block == kXoParseStatusError) return kXoParseStatusError;
     if (block == kXoParseStatusEndOfText) {
         Xoparseerrors.add(kXoParseErrorRepeatEnd, point);
@@ -545,16 +566,25 @@ XoParseStatus XoRepeatStatement::parse(XoScriptPoint& point) {
 
 void XoRepeatStatement::exec(XoExecContext& context) {
     switch (m_form) {
-    case kXoRepeatFormCount: XoEngineExecRepeatCount(context, m_body, m_main, line, column); break;
+    case kXoRepeatFormCount:
+        XoEngineExecRepeatCount(context, m_body, m_main, line, column);
+        break;
     case kXoRepeatFormEach:
         XoEngineExecRepeatForEach(context, m_body, m_main, m_variable, m_chunk_type, line, column);
         break;
     case kXoRepeatFormWith:
-        XoEngineExecRepeatWith(context, m_body, m_step_expression, m_start, m_main, m_variable, m_step, line, column);
+        XoEngineExecRepeatWith(context, m_body, m_step_expression, m_start, m_main, m_variable, m_step, line,
+                               column);
         break;
-    case kXoRepeatFormUntil: XoEngineExecRepeatUntil(context, m_body, m_main, line, column); break;
-    case kXoRepeatFormWhile: XoEngineExecRepeatWhile(context, m_body, m_main, line, column); break;
-    default: XoEngineExecRepeatForever(context, m_body, nullptr, line, column); break;
+    case kXoRepeatFormUntil:
+        XoEngineExecRepeatUntil(context, m_body, m_main, line, column);
+        break;
+    case kXoRepeatFormWhile:
+        XoEngineExecRepeatWhile(context, m_body, m_main, line, column);
+        break;
+    default:
+        XoEngineExecRepeatForever(context, m_body, nullptr, line, column);
+        break;
     }
 }
 
@@ -570,9 +600,15 @@ XoParseStatus XoExitStatement::parse(XoScriptPoint& point) {
     const XoKeywordRow* row = nullptr;
     if (point.lookupKeyword(kXoKeywordTableExit, row) == kXoParseStatusNormal) {
         switch (row->code) {
-        case 2: m_target = kXoExecStatusExitRepeat; return kXoParseStatusNormal;
-        case 3: m_target = kXoExecStatusExitSwitch; return kXoParseStatusNormal;
-        case 1: m_target = kXoExecStatusExitToTop; return kXoParseStatusNormal;
+        case 2:
+            m_target = kXoExecStatusExitRepeat;
+            return kXoParseStatusNormal;
+        case 3:
+            m_target = kXoExecStatusExitSwitch;
+            return kXoParseStatusNormal;
+        case 1:
+            m_target = kXoExecStatusExitToTop;
+            return kXoParseStatusNormal;
         default:
             if (point.nextToken(type) != kXoParseStatusNormal) {
                 Xoparseerrors.add(kXoParseErrorExitNoWord, point);
@@ -665,7 +701,8 @@ void XoBreakStatement::exec(XoExecContext& context) {
 
 XoSwitchStatement::~XoSwitchStatement() {
     delete m_value;
-    for (XoExpression* expression : m_cases) delete expression;
+    for (XoExpression* expression : m_cases)
+        delete expression;
     XoStatementListDelete(m_body);
 }
 
@@ -679,9 +716,10 @@ XoParseStatus XoSwitchStatement::parse(XoScriptPoint& point) {
     uint32_t read_count = 0;
     for (;;) {
         const XoKeywordRow* row = nullptr;
-        XoParseStatus block = ReadBlock(
-            point, tail, {kXoParseErrorSwitchStatement, kXoParseErrorSwitchToken, kXoParseErrorSwitchTokenizer, kXoParseErrorSwitchTokenizer}, row,
-            &read_count);
+        XoParseStatus block = ReadBlock(point, tail,
+                                        {kXoParseErrorSwitchStatement, kXoParseErrorSwitchToken,
+                                         kXoParseErrorSwitchTokenizer, kXoParseErrorSwitchTokenizer},
+                                        row, &read_count);
         if (block == kXoParseStatusError) return kXoParseStatusError;
         if (block == kXoParseStatusEndOfText) return kXoParseStatusNormal;
         if (row->token_type == kXoFactorTypeCase) {
@@ -715,7 +753,9 @@ void XoSwitchStatement::exec(XoExecContext& context) {
 
 // Throw.
 
-XoThrowStatement::~XoThrowStatement() { delete m_value; }
+XoThrowStatement::~XoThrowStatement() {
+    delete m_value;
+}
 
 XoParseStatus XoThrowStatement::parse(XoScriptPoint& point) {
     initPosition(point);
@@ -758,8 +798,8 @@ XoParseStatus XoTryStatement::parse(XoScriptPoint& point) {
     for (;;) {
         const XoKeywordRow* row = nullptr;
         XoParseStatus block = ReadBlock(point, tails[part],
-                                        {kXoParseErrorTryStatement, kXoParseErrorTryToken, kXoParseErrorTryTokenizer,
-                                         kXoParseErrorTryTokenizer},
+                                        {kXoParseErrorTryStatement, kXoParseErrorTryToken,
+                                         kXoParseErrorTryTokenizer, kXoParseErrorTryTokenizer},
                                         row);
         if (block == kXoParseStatusError) return kXoParseStatusError;
         if (block == kXoParseStatusEndOfText) return kXoParseStatusNormal;

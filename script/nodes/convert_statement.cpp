@@ -32,7 +32,9 @@ enum : uint32_t {
     kSystem = 2000,
 };
 
-bool IsLength(uint32_t code) { return code >= 1 && code <= kLastLength; }
+bool IsLength(uint32_t code) {
+    return code >= 1 && code <= kLastLength;
+}
 
 } // namespace
 
@@ -45,7 +47,8 @@ XoConvertStatement::~XoConvertStatement() {
 // for a kind ("date", "time"), which takes the stored length (1 when none) and the locale into
 // its code; "seconds" and "dateitems" are whole formats and end the list. Two kinds are joined
 // by "and"; after a kind the list ends at the first word that is no format word.
-XoParseStatus XoConvertStatement::parseFormats(XoScriptPoint& point, uint32_t& r_primary, uint32_t& r_secondary) {
+XoParseStatus XoConvertStatement::parseFormats(XoScriptPoint& point, uint32_t& r_primary,
+                                               uint32_t& r_secondary) {
     uint32_t primary = 0;
     uint32_t secondary = 0;
     uint32_t locale = 0;
@@ -147,12 +150,13 @@ void XoConvertStatement::exec(XoExecContext& context) {
         return;
     }
     if (m_target == nullptr) {
-        XoDateExecConvert(context, text.get(), m_from_primary, m_from_secondary, m_to_primary, m_to_secondary);
+        XoDateExecConvert(context, text.get(), m_from_primary, m_from_secondary, m_to_primary,
+                          m_to_secondary);
         return;
     }
     XoAutoRef<XoString> output;
-    XoDateExecConvertIntoChunk(context, text.get(), m_from_primary, m_from_secondary, m_to_primary, m_to_secondary,
-                               output.out());
+    XoDateExecConvertIntoChunk(context, text.get(), m_from_primary, m_from_secondary, m_to_primary,
+                               m_to_secondary, output.out());
     if (context.hasError() || output.get() == nullptr) return;
     if (!m_target->putValue(context, output.get(), kXoPutModeInto))
         context.raiseError(kXoExecErrorConvertStore, output.get());

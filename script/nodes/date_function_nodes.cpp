@@ -7,7 +7,8 @@
 
 namespace {
 
-template <void (*Operation)(XoExecContext&, XoStringRef&)> void EvalText(XoExecContext& context, XoExecValue& r_value) {
+template <void (*Operation)(XoExecContext&, XoStringRef&)>
+void EvalText(XoExecContext& context, XoExecValue& r_value) {
     XoStringRef text = nullptr;
     Operation(context, text);
     if (context.hasError()) {
@@ -18,7 +19,8 @@ template <void (*Operation)(XoExecContext&, XoStringRef&)> void EvalText(XoExecC
     r_value.type = kXoExecValueTypeString;
 }
 
-template <void (*Operation)(XoExecContext&, double&)> void EvalNumber(XoExecContext& context, XoExecValue& r_value) {
+template <void (*Operation)(XoExecContext&, double&)>
+void EvalNumber(XoExecContext& context, XoExecValue& r_value) {
     double number = 0;
     Operation(context, number);
     if (context.hasError()) return;

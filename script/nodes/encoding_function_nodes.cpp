@@ -39,7 +39,8 @@ constexpr XoOneArgumentForm kUrlEncode = OneArgument<XoStringRef, XoStringRef, X
 
 uint32_t CountParameters(XoParameter* parameter) {
     uint32_t count = 0;
-    for (; parameter != nullptr; parameter = parameter->next) count++;
+    for (; parameter != nullptr; parameter = parameter->next)
+        count++;
     return count;
 }
 
@@ -49,13 +50,15 @@ bool NewSlots(uint32_t count, XoValueRef*& r_slots) {
     if (count == 0) return true;
     XoValueRef* slots = nullptr;
     if (!XoMemoryNewTyped(count, slots)) return false;
-    for (uint32_t i = 0; i < count; i++) slots[i] = nullptr;
+    for (uint32_t i = 0; i < count; i++)
+        slots[i] = nullptr;
     r_slots = slots;
     return true;
 }
 
 void DeleteSlots(XoValueRef* slots, uint32_t count) {
-    for (uint32_t i = 0; i < count; i++) XoValueRelease(slots[i]);
+    for (uint32_t i = 0; i < count; i++)
+        XoValueRelease(slots[i]);
     XoMemoryDelete(slots);
 }
 
@@ -78,7 +81,9 @@ XoUrlEncodeFunction::XoUrlEncodeFunction() : XoOneArgumentFunction(kUrlEncode) {
 
 // binaryEncode.
 
-XoBinaryEncodeFunction::~XoBinaryEncodeFunction() { XoParameterListDelete(parameters); }
+XoBinaryEncodeFunction::~XoBinaryEncodeFunction() {
+    XoParameterListDelete(parameters);
+}
 
 XoParseStatus XoBinaryEncodeFunction::parse(XoScriptPoint& point, bool) {
     initPosition(point);
@@ -90,7 +95,8 @@ XoParseStatus XoBinaryEncodeFunction::parse(XoScriptPoint& point, bool) {
 
 void XoBinaryEncodeFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoString> format;
-    if (!context.evalExprAsStringOr(parameters->expression, kXoEmptyString, kFormatError, format.out())) return;
+    if (!context.evalExprAsStringOr(parameters->expression, kXoEmptyString, kFormatError, format.out()))
+        return;
     uint32_t count = CountParameters(parameters->next);
     XoValueRef* values = nullptr;
     if (!NewSlots(count, values)) {
@@ -99,7 +105,8 @@ void XoBinaryEncodeFunction::eval(XoExecContext& context, XoExecValue& r_value) 
     }
     uint32_t evaluated = 0;
     for (XoParameter* parameter = parameters->next; parameter != nullptr; parameter = parameter->next) {
-        if (!context.evalExprAsValueOr(parameter->expression, kXoEmptyString, kValueError, values[evaluated])) break;
+        if (!context.evalExprAsValueOr(parameter->expression, kXoEmptyString, kValueError, values[evaluated]))
+            break;
         evaluated++;
     }
     if (evaluated == count) {
@@ -112,7 +119,9 @@ void XoBinaryEncodeFunction::eval(XoExecContext& context, XoExecValue& r_value) 
 
 // binaryDecode.
 
-XoBinaryDecodeFunction::~XoBinaryDecodeFunction() { XoParameterListDelete(parameters); }
+XoBinaryDecodeFunction::~XoBinaryDecodeFunction() {
+    XoParameterListDelete(parameters);
+}
 
 XoParseStatus XoBinaryDecodeFunction::parse(XoScriptPoint& point, bool) {
     initPosition(point);
@@ -124,11 +133,13 @@ XoParseStatus XoBinaryDecodeFunction::parse(XoScriptPoint& point, bool) {
 
 void XoBinaryDecodeFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoString> format;
-    if (!context.evalExprAsStringOr(parameters->expression, kXoEmptyString, kFormatError, format.out())) return;
+    if (!context.evalExprAsStringOr(parameters->expression, kXoEmptyString, kFormatError, format.out()))
+        return;
     XoAutoRef<XoData> data;
     XoParameter* outputs = nullptr;
     if (parameters->next != nullptr) {
-        if (!context.evalExprAsDataOr(parameters->next->expression, kXoEmptyData, kDataError, data.out())) return;
+        if (!context.evalExprAsDataOr(parameters->next->expression, kXoEmptyData, kDataError, data.out()))
+            return;
         outputs = parameters->next->next;
     }
     uint32_t count = CountParameters(outputs);
@@ -175,7 +186,8 @@ XoSourceEncodingFunction::~XoSourceEncodingFunction() {
 
 XoParseStatus XoSourceEncodingFunction::parse(XoScriptPoint& point, bool the) {
     initPosition(point);
-    if (parseOneOrTwoArguments(point, source, encoding, the) == kXoParseStatusNormal) return kXoParseStatusNormal;
+    if (parseOneOrTwoArguments(point, source, encoding, the) == kXoParseStatusNormal)
+        return kXoParseStatusNormal;
     Xoparseerrors.add(m_parse_error, point);
     return kXoParseStatusError;
 }

@@ -26,7 +26,8 @@ XoParseStatus Fail(uint16_t code, XoScriptPoint& point) {
 // The code of the current token in a small table, or 0 when it is not one of its words.
 uint32_t PlainCode(const XoScriptPoint& point, uint32_t table) {
     const XoKeywordRow* row = nullptr;
-    if (point.lookupKeyword(table, row) != kXoParseStatusNormal || row->token_type != kXoFactorTypePlain) return 0;
+    if (point.lookupKeyword(table, row) != kXoParseStatusNormal || row->token_type != kXoFactorTypePlain)
+        return 0;
     return row->code;
 }
 
@@ -76,7 +77,8 @@ XoDoStatement::~XoDoStatement() {
 
 XoParseStatus XoDoStatement::parse(XoScriptPoint& point) {
     initPosition(point);
-    if (point.parseExpression(false, true, m_script) != kXoParseStatusNormal) return Fail(kXoParseErrorDoScript, point);
+    if (point.parseExpression(false, true, m_script) != kXoParseStatusNormal)
+        return Fail(kXoParseErrorDoScript, point);
     uint32_t type = 0;
     XoParseStatus read = point.nextToken(type);
     if (read == kXoParseStatusError) return read;
@@ -138,11 +140,14 @@ void XoDoStatement::exec(XoExecContext& context) {
 
 // Domenu.
 
-XoDoMenuStatement::~XoDoMenuStatement() { delete m_item; }
+XoDoMenuStatement::~XoDoMenuStatement() {
+    delete m_item;
+}
 
 XoParseStatus XoDoMenuStatement::parse(XoScriptPoint& point) {
     initPosition(point);
-    if (point.parseExpression(false, false, m_item) != kXoParseStatusNormal) return Fail(kXoParseErrorDoMenuItem, point);
+    if (point.parseExpression(false, false, m_item) != kXoParseStatusNormal)
+        return Fail(kXoParseErrorDoMenuItem, point);
     return kXoParseStatusNormal;
 }
 
@@ -154,11 +159,14 @@ void XoDoMenuStatement::exec(XoExecContext& context) {
 
 // Include and require.
 
-XoIncludeStatement::~XoIncludeStatement() { delete m_file; }
+XoIncludeStatement::~XoIncludeStatement() {
+    delete m_file;
+}
 
 XoParseStatus XoIncludeStatement::parse(XoScriptPoint& point) {
     initPosition(point);
-    if (point.parseExpression(false, true, m_file) != kXoParseStatusNormal) return Fail(kXoParseErrorIncludeFile, point);
+    if (point.parseExpression(false, true, m_file) != kXoParseStatusNormal)
+        return Fail(kXoParseErrorIncludeFile, point);
     return kXoParseStatusNormal;
 }
 
@@ -170,7 +178,9 @@ void XoIncludeStatement::exec(XoExecContext& context) {
 
 // Quit.
 
-XoQuitStatement::~XoQuitStatement() { delete m_exit_code; }
+XoQuitStatement::~XoQuitStatement() {
+    delete m_exit_code;
+}
 
 XoParseStatus XoQuitStatement::parse(XoScriptPoint& point) {
     initPosition(point);
@@ -215,7 +225,9 @@ void XoQuitStatement::exec(XoExecContext& context) {
 
 // Wait.
 
-XoWaitStatement::~XoWaitStatement() { delete m_operand; }
+XoWaitStatement::~XoWaitStatement() {
+    delete m_operand;
+}
 
 XoParseStatus XoWaitStatement::parse(XoScriptPoint& point) {
     initPosition(point);

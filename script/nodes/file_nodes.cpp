@@ -85,7 +85,8 @@ void XoFilesFunction::eval(XoExecContext& context, XoExecValue& r_value) {
         if (!context.evalExprAsString(m_kind, code, kind.out())) return;
         if (XoStringIsEqualToCString(kind.get(), "detailed", kXoStringOptionsNormalizedCaseless)) {
             detailed = true;
-        } else if (XoStringIsEqualToCString(kind.get(), "detailed-utf8", kXoStringOptionsNormalizedCaseless)) {
+        } else if (XoStringIsEqualToCString(kind.get(), "detailed-utf8",
+                                            kXoStringOptionsNormalizedCaseless)) {
             detailed = true;
             utf8 = true;
         } else if (!XoStringIsEmpty(kind.get())) {

@@ -19,7 +19,8 @@ inline bool EvalArgument(XoExecContext& context, XoExpression* argument, uint16_
 inline bool EvalArgument(XoExecContext& context, XoExpression* argument, uint16_t code, int32_t& r_value) {
     return context.evalExprAsInteger(argument, code, r_value);
 }
-inline bool EvalArgument(XoExecContext& context, XoExpression* argument, uint16_t code, XoStringRef& r_value) {
+inline bool EvalArgument(XoExecContext& context, XoExpression* argument, uint16_t code,
+                         XoStringRef& r_value) {
     return context.evalExprAsString(argument, code, r_value);
 }
 inline bool EvalArgument(XoExecContext& context, XoExpression* argument, uint16_t code, XoNameRef& r_value) {
@@ -62,7 +63,9 @@ inline void Store(XoExecValue& r_value, XoArrayRef array) {
     r_value.payload.array = array;
     r_value.type = kXoExecValueTypeArray;
 }
-inline void Store(XoExecValue& r_value, XoValueRef value) { XoExecValueSetValue(r_value, value); }
+inline void Store(XoExecValue& r_value, XoValueRef value) {
+    XoExecValueSetValue(r_value, value);
+}
 inline void Store(XoExecValue& r_value, uint32_t number) {
     r_value.payload.unsignedValue = number;
     r_value.type = kXoExecValueTypeUnsigned;
@@ -116,7 +119,8 @@ void EvaluateOne(XoExecContext& context, XoExpression* argument, uint16_t code, 
     Store(r_value, result);
 }
 
-template <typename Result, void (*Operation)(XoExecContext&, Result&)> constexpr XoNoArgumentForm NoArgument() {
+template <typename Result, void (*Operation)(XoExecContext&, Result&)>
+constexpr XoNoArgumentForm NoArgument() {
     return {EvaluateNone<Result, Operation>};
 }
 
@@ -135,7 +139,7 @@ constexpr XoOneArgumentForm OneArgument(uint16_t parse_error, uint16_t exec_erro
     }                                                                                                        \
     Name::Name() : XoNoArgumentFunction(k##Name) {}
 
-#define XO_ONE_ARGUMENT(Name, Argument, Result, Operation, parse_error, exec_error)                           \
+#define XO_ONE_ARGUMENT(Name, Argument, Result, Operation, parse_error, exec_error)                          \
     namespace {                                                                                              \
     constexpr XoOneArgumentForm k##Name =                                                                    \
         XoFunctionEvaluation::OneArgument<Argument, Result, Operation>(parse_error, exec_error);             \

@@ -63,7 +63,8 @@ bool AppendNumbersOfValue(XoExecContext& context, XoValueRef value, double*& x_n
         XoValueRef element = nullptr;
         while (XoArrayIterate(array, position, key, element)) {
             double number = 0;
-            if (!context.convertToReal(element, number) || !AppendNumber(number, x_numbers, x_count)) return false;
+            if (!context.convertToReal(element, number) || !AppendNumber(number, x_numbers, x_count))
+                return false;
         }
         return true;
     }
@@ -77,7 +78,8 @@ bool AppendNumbersOfValue(XoExecContext& context, XoValueRef value, double*& x_n
         double number = 0;
         if (comma > start) {
             XoAutoRef<XoString> item;
-            if (!XoStringCopySubstring(text.get(), XoRangeMake(start, comma - start), item.out())) return false;
+            if (!XoStringCopySubstring(text.get(), XoRangeMake(start, comma - start), item.out()))
+                return false;
             if (!context.convertToReal(item.get(), number)) return false;
         }
         if (!AppendNumber(number, x_numbers, x_count)) return false;
@@ -98,11 +100,15 @@ XoParseStatus XoNoArgumentFunction::parse(XoScriptPoint& point, bool the) {
     return kXoParseStatusError;
 }
 
-void XoNoArgumentFunction::eval(XoExecContext& context, XoExecValue& r_value) { m_form.evaluate(context, r_value); }
+void XoNoArgumentFunction::eval(XoExecContext& context, XoExecValue& r_value) {
+    m_form.evaluate(context, r_value);
+}
 
 // One argument.
 
-XoOneArgumentFunction::~XoOneArgumentFunction() { delete argument; }
+XoOneArgumentFunction::~XoOneArgumentFunction() {
+    delete argument;
+}
 
 XoParseStatus XoOneArgumentFunction::parseSingleArgument(XoExpression& node, XoScriptPoint& point, bool the,
                                                          XoExpression*& r_argument) {
@@ -127,7 +133,9 @@ void XoOneArgumentFunction::eval(XoExecContext& context, XoExecValue& r_value) {
 
 // List of numbers.
 
-XoNumberListFunction::~XoNumberListFunction() { XoParameterListDelete(parameters); }
+XoNumberListFunction::~XoNumberListFunction() {
+    XoParameterListDelete(parameters);
+}
 
 XoParseStatus XoNumberListFunction::parse(XoScriptPoint& point, bool) {
     initPosition(point);
@@ -150,7 +158,8 @@ bool XoNumberListFunction::collectNumbers(XoExecContext& context, XoParameter* p
             if (!collected) context.raiseError(kCollectError, nullptr);
         }
     } else {
-        for (XoParameter* parameter = parameters; collected && parameter != nullptr; parameter = parameter->next) {
+        for (XoParameter* parameter = parameters; collected && parameter != nullptr;
+             parameter = parameter->next) {
             double number = 0;
             collected = context.evalExprAsRealOr(parameter->expression, 0, kCollectError, number);
             if (collected && !AppendNumber(number, numbers, count)) {
@@ -217,7 +226,8 @@ XoRoundingFunction::~XoRoundingFunction() {
 
 XoParseStatus XoRoundingFunction::parse(XoScriptPoint& point, bool the) {
     initPosition(point);
-    XoParseStatus status = the ? ParseOfFactor(point, first) : parseOneOrTwoArguments(point, first, second, false);
+    XoParseStatus status =
+        the ? ParseOfFactor(point, first) : parseOneOrTwoArguments(point, first, second, false);
     if (status == kXoParseStatusNormal) return kXoParseStatusNormal;
     Xoparseerrors.addAt(kParseError, line, column);
     return kXoParseStatusError;

@@ -32,7 +32,8 @@ struct XoNoArgumentForm {
 struct XoOneArgumentForm {
     uint16_t parse_error;
     uint16_t exec_error;
-    void (*evaluate)(XoExecContext& context, XoExpression* argument, uint16_t exec_error, XoExecValue& r_value);
+    void (*evaluate)(XoExecContext& context, XoExpression* argument, uint16_t exec_error,
+                     XoExecValue& r_value);
 };
 
 // A list of numbers given to one statistics operation.

@@ -1,11 +1,11 @@
 // Handler calls, function calls and "return".
 #include "script/nodes/handler_call_nodes.h"
 
+#include "exec/library_engine.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
-#include "exec/library_engine.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 
@@ -36,10 +36,14 @@ void XoScriptCall::exec(XoExecContext& context, uint16_t line, uint16_t column, 
         resolved = 1;
     }
     std::vector<XoContainer*> containers(referenceCandidates, nullptr);
-    bool bound = XoEngineEvaluateParameters(context, parameters, containers.data(), line, column, is_function);
-    if (bound) XoEngineCallHandler(context, privateHandler, parameters, name, line, column, external != 0, is_function);
+    bool bound =
+        XoEngineEvaluateParameters(context, parameters, containers.data(), line, column, is_function);
+    if (bound)
+        XoEngineCallHandler(context, privateHandler, parameters, name, line, column, external != 0,
+                            is_function);
     XoEngineClearParameters(context, parameters);
-    for (XoContainer* container : containers) delete container;
+    for (XoContainer* container : containers)
+        delete container;
 }
 
 // The handler-call statement.
@@ -103,9 +107,13 @@ void XoResultFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoExecValueSetValue(r_value, value);
 }
 
-XoExpression* NewScriptFunctionCallNode(XoNameRef name) { return new (std::nothrow) XoScriptFunctionCall(name); }
+XoExpression* NewScriptFunctionCallNode(XoNameRef name) {
+    return new (std::nothrow) XoScriptFunctionCall(name);
+}
 
-XoStatement* NewHandlerCallNode(XoNameRef name) { return new (std::nothrow) XoHandlerCallStatement(name); }
+XoStatement* NewHandlerCallNode(XoNameRef name) {
+    return new (std::nothrow) XoHandlerCallStatement(name);
+}
 
 // Return.
 
@@ -168,8 +176,12 @@ void XoReturnStatement::exec(XoExecContext& context) {
     else if (!context.evalExprAsValue(m_value, kXoExecErrorReturnValue, value.out()))
         return;
     switch (m_form) {
-    case 1: XoEngineExecReturnValue(context, value.get()); break;
-    case 2: XoEngineExecReturnError(context, value.get()); break;
+    case 1:
+        XoEngineExecReturnValue(context, value.get());
+        break;
+    case 2:
+        XoEngineExecReturnError(context, value.get());
+        break;
     case 3: {
         XoAutoRef<XoValueHeader> url_result;
         if (!context.evalExprAsValue(m_url_result, kXoExecErrorReturnValue, url_result.out())) return;
@@ -183,6 +195,8 @@ void XoReturnStatement::exec(XoExecContext& context) {
         variable->setValue(url_result.get());
         break;
     }
-    default: XoEngineExecReturn(context, value.get()); break;
+    default:
+        XoEngineExecReturn(context, value.get());
+        break;
     }
 }

@@ -27,21 +27,21 @@
 namespace {
 
 // Codes of the words the two operators read, by table.
-constexpr uint32_t kNotCode = 2;            // factor table, unary operator: "not", "no"
-constexpr uint32_t kIsCode = 21;            // factor table, binary operator: "is"
-constexpr uint32_t kArticleCode = 0;        // type words: "a", "an"
-constexpr uint32_t kAmongCode = 1;          // type words: "among"
-constexpr uint32_t kFirstTypeCode = 2;      // type words: "color" ...
-constexpr uint32_t kLastTypeCode = 10;      // ... "ascii"
-constexpr uint32_t kAsciiCode = 10;         // type words: "ascii"
-constexpr uint32_t kBooleanCode = 5;        // type words: "boolean", "logical"
-constexpr uint32_t kIntegerCode = 4;        // type words: "integer"
-constexpr uint32_t kArrayCode = 9;          // type words: "array"
-constexpr uint32_t kNothingCode = 1;        // option words: "nothing"
-constexpr uint32_t kStringCode = 19;        // option words: "string"
-constexpr uint32_t kStrictlyCode = 38;      // option words: "strictly"
-constexpr uint32_t kRealCode = 39;          // option words: "real"
-constexpr uint32_t kBinaryCode = 8;         // sort words: "binary"
+constexpr uint32_t kNotCode = 2;       // factor table, unary operator: "not", "no"
+constexpr uint32_t kIsCode = 21;       // factor table, binary operator: "is"
+constexpr uint32_t kArticleCode = 0;   // type words: "a", "an"
+constexpr uint32_t kAmongCode = 1;     // type words: "among"
+constexpr uint32_t kFirstTypeCode = 2; // type words: "color" ...
+constexpr uint32_t kLastTypeCode = 10; // ... "ascii"
+constexpr uint32_t kAsciiCode = 10;    // type words: "ascii"
+constexpr uint32_t kBooleanCode = 5;   // type words: "boolean", "logical"
+constexpr uint32_t kIntegerCode = 4;   // type words: "integer"
+constexpr uint32_t kArrayCode = 9;     // type words: "array"
+constexpr uint32_t kNothingCode = 1;   // option words: "nothing"
+constexpr uint32_t kStringCode = 19;   // option words: "string"
+constexpr uint32_t kStrictlyCode = 38; // option words: "strictly"
+constexpr uint32_t kRealCode = 39;     // option words: "real"
+constexpr uint32_t kBinaryCode = 8;    // sort words: "binary"
 
 // Strict types.
 constexpr uint32_t kStrictNothing = 0;
@@ -163,7 +163,8 @@ XoParseStatus XoIsOperator::parseAmong(XoScriptPoint& point) {
         const XoKeywordRow* of = Lookup(point, kXoKeywordTableFactor);
         if (of == nullptr || of->token_type != kXoFactorTypeOf) point.backUp();
     }
-    if (chunk != kKeys || !Skip(point, kXoKeywordTableFactor, kXoFactorTypeThe, 0)) return kXoParseStatusNormal;
+    if (chunk != kKeys || !Skip(point, kXoKeywordTableFactor, kXoFactorTypeThe, 0))
+        return kXoParseStatusNormal;
     if (ReadToken(point)) {
         const XoKeywordRow* property = Lookup(point, kXoKeywordTableFactor);
         if (property != nullptr && property->token_type == kXoFactorTypeProperty) {
@@ -292,7 +293,8 @@ constexpr KeyTestRow kDataKeyTests[] = {
      XoPasteboardEvalIsNotAmongTheKeysOfTheFullDragData},
 };
 
-template <typename Row, size_t count> const Row* Find(const Row (&rows)[count], uint32_t key, uint32_t Row::*field) {
+template <typename Row, size_t count>
+const Row* Find(const Row (&rows)[count], uint32_t key, uint32_t Row::*field) {
     for (const Row& row : rows)
         if (row.*field == key) return &row;
     return nullptr;
@@ -330,7 +332,8 @@ void EvalValueTest(XoExecContext& context, XoExpression* operand, const ValueTes
     (negated ? row->negative : row->positive)(context, value.get(), r_result);
 }
 
-void EvalEquality(XoExecContext& context, XoExpression* left, XoExpression* right, bool negated, bool& r_result) {
+void EvalEquality(XoExecContext& context, XoExpression* left, XoExpression* right, bool negated,
+                  bool& r_result) {
     // The operand errors of "=" and "<>".
     XoAutoRef<XoValueHeader> left_value, right_value;
     if (!EvalValue(context, left, kXoExecErrorCompareLeft, left_value.out()) ||
@@ -349,8 +352,8 @@ void EvalAmongKeys(XoExecContext& context, XoExpression* left, XoExpression* rig
     if (!Present(context, right, kXoExecErrorIsSecondOperand) ||
         !context.evalExprAsArrayOrEmpty(right, kXoExecErrorIsSecondOperand, array.out()))
         return;
-    (negated ? XoArraysEvalIsNotAmongTheKeysOf : XoArraysEvalIsAmongTheKeysOf)(context, key.get(), array.get(),
-                                                                               r_result);
+    (negated ? XoArraysEvalIsNotAmongTheKeysOf : XoArraysEvalIsAmongTheKeysOf)(context, key.get(),
+                                                                               array.get(), r_result);
 }
 
 void EvalAmongBytes(XoExecContext& context, XoExpression* left, XoExpression* right, bool negated,
@@ -364,8 +367,8 @@ void EvalAmongBytes(XoExecContext& context, XoExpression* left, XoExpression* ri
 }
 
 // Both operands as strings; `exchange` hands the right one to the test first (as the whole).
-void EvalTextTest(XoExecContext& context, XoExpression* left, XoExpression* right, TextTest test, bool exchange,
-                  bool& r_result) {
+void EvalTextTest(XoExecContext& context, XoExpression* left, XoExpression* right, TextTest test,
+                  bool exchange, bool& r_result) {
     XoAutoRef<XoString> left_string, right_string;
     if (!EvalString(context, left, kXoExecErrorIsFirstOperand, left_string.out()) ||
         !EvalString(context, right, kXoExecErrorIsSecondOperand, right_string.out()))
@@ -376,7 +379,8 @@ void EvalTextTest(XoExecContext& context, XoExpression* left, XoExpression* righ
         test(context, left_string.get(), right_string.get(), r_result);
 }
 
-void EvalWithin(XoExecContext& context, XoExpression* left, XoExpression* right, bool negated, bool& r_result) {
+void EvalWithin(XoExecContext& context, XoExpression* left, XoExpression* right, bool negated,
+                bool& r_result) {
     XoPoint point{};
     XoRectangle rectangle{};
     if (!Present(context, left, kXoExecErrorIsFirstOperand) ||
@@ -427,13 +431,14 @@ void XoIsOperator::eval(XoExecContext& context, XoExecValue& r_value) {
         else if (chunk == kXoChunkTypeByte)
             EvalAmongBytes(context, left, right, kind == kNotAmong, result);
         else if (const TextTestRow* row = Find(kAmongTests, chunk, &TextTestRow::chunk))
-            EvalTextTest(context, left, right, kind == kNotAmong ? row->negative : row->positive, false, result);
+            EvalTextTest(context, left, right, kind == kNotAmong ? row->negative : row->positive, false,
+                         result);
         // Object plurals ("cards", "buttons", "marked") test nothing: the result is false.
         break;
     case kIn:
     case kNotIn:
-        EvalTextTest(context, left, right, kind == kNotIn ? XoStringsEvalDoesNotContain : XoStringsEvalContains,
-                     true, result);
+        EvalTextTest(context, left, right,
+                     kind == kNotIn ? XoStringsEvalDoesNotContain : XoStringsEvalContains, true, result);
         break;
     case kWithin:
     case kNotWithin:
@@ -451,7 +456,9 @@ void XoIsOperator::eval(XoExecContext& context, XoExecValue& r_value) {
 
 // "there is".
 
-XoThereIsOperator::~XoThereIsOperator() { delete object; }
+XoThereIsOperator::~XoThereIsOperator() {
+    delete object;
+}
 
 XoParseStatus XoThereIsOperator::parse(XoScriptPoint& point, bool) {
     initPosition(point);
@@ -485,7 +492,8 @@ void XoThereIsOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     bool result = false;
     bool negated = kind == kThereIsNot;
     if (object != nullptr) {
-        (negated ? XoInterfaceEvalThereIsNotAnObject : XoInterfaceEvalThereIsAnObject)(context, object, result);
+        (negated ? XoInterfaceEvalThereIsNotAnObject : XoInterfaceEvalThereIsAnObject)(context, object,
+                                                                                       result);
     } else {
         XoAutoRef<XoString> text;
         if (!EvalString(context, right, kXoExecErrorThereIsOperand, text.out())) return;
@@ -493,7 +501,8 @@ void XoThereIsOperator::eval(XoExecContext& context, XoExecValue& r_value) {
         if (form == kFile)
             (negated ? XoFilesEvalThereIsNotAFile : XoFilesEvalThereIsAFile)(context, text.get(), result);
         else if (form == kProcess)
-            (negated ? XoFilesEvalThereIsNotAProcess : XoFilesEvalThereIsAProcess)(context, text.get(), result);
+            (negated ? XoFilesEvalThereIsNotAProcess : XoFilesEvalThereIsAProcess)(context, text.get(),
+                                                                                   result);
         else
             (negated ? XoFilesEvalThereIsNotAFolder : XoFilesEvalThereIsAFolder)(context, text.get(), result);
     }

@@ -7,7 +7,9 @@
 
 XoLiteral::XoLiteral(XoValueRef value) : m_value(XoValueRetain(value)) {}
 
-XoLiteral::~XoLiteral() { XoValueRelease(m_value); }
+XoLiteral::~XoLiteral() {
+    XoValueRelease(m_value);
+}
 
 XoParseStatus XoLiteral::parse(XoScriptPoint& point, bool) {
     initPosition(point);
@@ -31,7 +33,8 @@ bool XoLiteral::getConstantReal(double& r_real) {
             double decimal = 0, octal = 0;
             // A text with no native form may need memory to be read; failing that it is no constant.
             bool read = XoErrorAllocateQuietly([&] {
-                return XoTypeConvertStringToReal(text, decimal, false) && XoTypeConvertStringToReal(text, octal, true);
+                return XoTypeConvertStringToReal(text, decimal, false) &&
+                       XoTypeConvertStringToReal(text, octal, true);
             });
             if (read && (decimal == octal || (decimal != decimal && octal != octal))) {
                 m_real = decimal;

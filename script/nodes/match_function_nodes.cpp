@@ -33,7 +33,8 @@ void AssignOutputs(XoExecContext& context, XoParameter* outputs, XoValueRef* slo
             if (!context.hasError()) context.raiseError(XoMatchFunction::kContainerError, nullptr);
             return;
         }
-        bool stored = container->putValue(context, slots[i] != nullptr ? slots[i] : kXoEmptyString, kXoPutModeInto);
+        bool stored =
+            container->putValue(context, slots[i] != nullptr ? slots[i] : kXoEmptyString, kXoPutModeInto);
         delete container;
         if (!stored) {
             if (!context.hasError()) context.raiseError(XoMatchFunction::kContainerError, nullptr);
@@ -46,7 +47,9 @@ void AssignOutputs(XoExecContext& context, XoParameter* outputs, XoValueRef* slo
 
 // Match functions.
 
-XoMatchFunction::~XoMatchFunction() { XoParameterListDelete(parameters); }
+XoMatchFunction::~XoMatchFunction() {
+    XoParameterListDelete(parameters);
+}
 
 XoParseStatus XoMatchFunction::parse(XoScriptPoint& point, bool) {
     initPosition(point);
@@ -99,7 +102,8 @@ XoReplaceTextFunction::~XoReplaceTextFunction() {
 
 XoParseStatus XoReplaceTextFunction::parse(XoScriptPoint& point, bool) {
     initPosition(point);
-    if (parseThreeArguments(point, text, pattern, replacement) == kXoParseStatusNormal) return kXoParseStatusNormal;
+    if (parseThreeArguments(point, text, pattern, replacement) == kXoParseStatusNormal)
+        return kXoParseStatusNormal;
     Xoparseerrors.add(kParseError, point);
     return kXoParseStatusError;
 }

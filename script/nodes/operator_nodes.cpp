@@ -1,12 +1,12 @@
 // The operator nodes.
 #include "script/nodes/operator_nodes.h"
 
-#include "foundation/values/value_record.h"
-#include "script/interpreter/exec_context.h"
 #include "exec/library_logic.h"
-#include "exec/logic.h"
 #include "exec/library_math.h"
 #include "exec/library_strings.h"
+#include "exec/logic.h"
+#include "foundation/values/value_record.h"
+#include "script/interpreter/exec_context.h"
 #include "script/parse/keyword_tables.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
@@ -121,7 +121,8 @@ void XoBitNotOperator::eval(XoExecContext& context, XoExecValue& r_value) {
 
 void XoPowerOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     double base, exponent;
-    if (!EvalReal(context, left, kXoExecErrorPowerLeft, base) || !EvalReal(context, right, kXoExecErrorPowerRight, exponent))
+    if (!EvalReal(context, left, kXoExecErrorPowerLeft, base) ||
+        !EvalReal(context, right, kXoExecErrorPowerRight, exponent))
         return;
     double result = 0;
     XoMathEvalPower(context, base, exponent, result);
@@ -146,26 +147,31 @@ struct XoArithmeticForms {
 namespace {
 
 constexpr XoArithmeticForms kPlusForms = {
-    kXoExecErrorPlusLeft,       kXoExecErrorPlusRight, 0, true, true, XoMathEvalAdd, XoMathEvalAddNumberToArray,
-    XoMathEvalAddArrayToArray};
-constexpr XoArithmeticForms kMinusForms = {
-    kXoExecErrorMinusLeft, kXoExecErrorMinusRight, kXoExecErrorMinusNumberByArray, true, false, XoMathEvalSubtract,
-    XoMathEvalSubtractNumberFromArray, XoMathEvalSubtractArrayFromArray};
+    kXoExecErrorPlusLeft,       kXoExecErrorPlusRight,    0, true, true, XoMathEvalAdd,
+    XoMathEvalAddNumberToArray, XoMathEvalAddArrayToArray};
+constexpr XoArithmeticForms kMinusForms = {kXoExecErrorMinusLeft,
+                                           kXoExecErrorMinusRight,
+                                           kXoExecErrorMinusNumberByArray,
+                                           true,
+                                           false,
+                                           XoMathEvalSubtract,
+                                           XoMathEvalSubtractNumberFromArray,
+                                           XoMathEvalSubtractArrayFromArray};
 constexpr XoArithmeticForms kTimesForms = {
-    kXoExecErrorTimesLeft, kXoExecErrorTimesRight, 0, false, true, XoMathEvalMultiply, XoMathEvalMultiplyArrayByNumber,
-    XoMathEvalMultiplyArrayByArray};
+    kXoExecErrorTimesLeft,           kXoExecErrorTimesRight,        0, false, true, XoMathEvalMultiply,
+    XoMathEvalMultiplyArrayByNumber, XoMathEvalMultiplyArrayByArray};
 constexpr XoArithmeticForms kOverForms = {
-    kXoExecErrorOverLeft, kXoExecErrorOverRight, kXoExecErrorOverNumberByArray, false, false, XoMathEvalOver,
-    XoMathEvalOverArrayByNumber, XoMathEvalOverArrayByArray};
+    kXoExecErrorOverLeft, kXoExecErrorOverRight,       kXoExecErrorOverNumberByArray, false, false,
+    XoMathEvalOver,       XoMathEvalOverArrayByNumber, XoMathEvalOverArrayByArray};
 constexpr XoArithmeticForms kDivForms = {
-    kXoExecErrorDivLeft, kXoExecErrorDivRight, kXoExecErrorDivNumberByArray, false, false, XoMathEvalDiv, XoMathEvalDivArrayByNumber,
-    XoMathEvalDivArrayByArray};
+    kXoExecErrorDivLeft, kXoExecErrorDivRight,       kXoExecErrorDivNumberByArray, false, false,
+    XoMathEvalDiv,       XoMathEvalDivArrayByNumber, XoMathEvalDivArrayByArray};
 constexpr XoArithmeticForms kModForms = {
-    kXoExecErrorModLeft, kXoExecErrorModRight, kXoExecErrorModNumberByArray, false, false, XoMathEvalMod, XoMathEvalModArrayByNumber,
-    XoMathEvalModArrayByArray};
+    kXoExecErrorModLeft, kXoExecErrorModRight,       kXoExecErrorModNumberByArray, false, false,
+    XoMathEvalMod,       XoMathEvalModArrayByNumber, XoMathEvalModArrayByArray};
 constexpr XoArithmeticForms kWrapForms = {
-    kXoExecErrorWrapLeft, kXoExecErrorWrapRight, kXoExecErrorWrapNumberByArray, false, false, XoMathEvalWrap,
-    XoMathEvalWrapArrayByNumber, XoMathEvalWrapArrayByArray};
+    kXoExecErrorWrapLeft, kXoExecErrorWrapRight,       kXoExecErrorWrapNumberByArray, false, false,
+    XoMathEvalWrap,       XoMathEvalWrapArrayByNumber, XoMathEvalWrapArrayByArray};
 
 // An operand as a real or an array (one reference); a missing operand is 0 where allowed.
 bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missing_is_zero, uint16_t code,
@@ -205,7 +211,8 @@ bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missi
 
 void XoArithmeticOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     XoExecValue left_value, right_value;
-    if (!EvalNumberOrArray(context, left, m_forms.missing_left_is_zero, m_forms.left_error, left_value)) return;
+    if (!EvalNumberOrArray(context, left, m_forms.missing_left_is_zero, m_forms.left_error, left_value))
+        return;
     if (!EvalNumberOrArray(context, right, m_forms.missing_right_is_zero, m_forms.right_error, right_value)) {
         XoExecValueRelease(left_value);
         return;
@@ -299,12 +306,13 @@ void EvalJoin(XoExecContext& context, XoExpression* left, XoExpression* right, u
 } // namespace
 
 void XoConcatSpaceOperator::eval(XoExecContext& context, XoExecValue& r_value) {
-    EvalJoin(context, left, right, kXoExecErrorConcatSpaceLeft, kXoExecErrorConcatSpaceRight, XoStringsEvalConcatenateWithSpace,
-             r_value);
+    EvalJoin(context, left, right, kXoExecErrorConcatSpaceLeft, kXoExecErrorConcatSpaceRight,
+             XoStringsEvalConcatenateWithSpace, r_value);
 }
 
 void XoCommaOperator::eval(XoExecContext& context, XoExecValue& r_value) {
-    EvalJoin(context, left, right, kXoExecErrorConcatLeft, kXoExecErrorConcatRight, XoStringsEvalConcatenateWithComma, r_value);
+    EvalJoin(context, left, right, kXoExecErrorConcatLeft, kXoExecErrorConcatRight,
+             XoStringsEvalConcatenateWithComma, r_value);
 }
 
 // Comparison.
@@ -323,7 +331,8 @@ void XoComparisonOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     }
     // Two numbers compare as numbers, as they would as number values, without making them.
     if (left_typed.type == kXoExecValueTypeReal && right_typed.type == kXoExecValueTypeReal) {
-        SetBool(r_value, m_order_test(XoLogicOrderOfNumbers(left_typed.payload.real, right_typed.payload.real)));
+        SetBool(r_value,
+                m_order_test(XoLogicOrderOfNumbers(left_typed.payload.real, right_typed.payload.real)));
         return;
     }
     if (left_typed.type == kXoExecValueTypeReal &&
@@ -358,7 +367,8 @@ XoEqualOperator::XoEqualOperator()
 
 void XoStringTestOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoString> whole, part;
-    if (!EvalString(context, left, m_left_error, whole.out()) || !EvalString(context, right, m_right_error, part.out()))
+    if (!EvalString(context, left, m_left_error, whole.out()) ||
+        !EvalString(context, right, m_right_error, part.out()))
         return;
     bool result = false;
     m_test(context, whole.get(), part.get(), result);
@@ -382,14 +392,19 @@ XoParseStatus ParseWith(XoExpression& node, XoScriptPoint& point) {
 } // namespace
 
 XoBeginsWithOperator::XoBeginsWithOperator()
-    : XoStringTestOperator(XoStringsEvalBeginsWith, kXoExecErrorStringTestLeft, kXoExecErrorStringTestRight) {}
+    : XoStringTestOperator(XoStringsEvalBeginsWith, kXoExecErrorStringTestLeft, kXoExecErrorStringTestRight) {
+}
 
-XoParseStatus XoBeginsWithOperator::parse(XoScriptPoint& point, bool) { return ParseWith(*this, point); }
+XoParseStatus XoBeginsWithOperator::parse(XoScriptPoint& point, bool) {
+    return ParseWith(*this, point);
+}
 
 XoEndsWithOperator::XoEndsWithOperator()
     : XoStringTestOperator(XoStringsEvalEndsWith, kXoExecErrorStringTestLeft, kXoExecErrorStringTestRight) {}
 
-XoParseStatus XoEndsWithOperator::parse(XoScriptPoint& point, bool) { return ParseWith(*this, point); }
+XoParseStatus XoEndsWithOperator::parse(XoScriptPoint& point, bool) {
+    return ParseWith(*this, point);
+}
 
 // Bitwise operators.
 
@@ -403,9 +418,12 @@ void XoBitOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     if (!context.hasError()) SetUnsigned(r_value, result);
 }
 
-XoBitAndOperator::XoBitAndOperator() : XoBitOperator(XoMathEvalBitAnd, kXoExecErrorBitAndLeft, kXoExecErrorBitAndRight) {}
-XoBitXorOperator::XoBitXorOperator() : XoBitOperator(XoMathEvalBitXor, kXoExecErrorBitXorLeft, kXoExecErrorBitXorRight) {}
-XoBitOrOperator::XoBitOrOperator() : XoBitOperator(XoMathEvalBitOr, kXoExecErrorBitOrLeft, kXoExecErrorBitOrRight) {}
+XoBitAndOperator::XoBitAndOperator()
+    : XoBitOperator(XoMathEvalBitAnd, kXoExecErrorBitAndLeft, kXoExecErrorBitAndRight) {}
+XoBitXorOperator::XoBitXorOperator()
+    : XoBitOperator(XoMathEvalBitXor, kXoExecErrorBitXorLeft, kXoExecErrorBitXorRight) {}
+XoBitOrOperator::XoBitOrOperator()
+    : XoBitOperator(XoMathEvalBitOr, kXoExecErrorBitOrLeft, kXoExecErrorBitOrRight) {}
 
 // Short-circuit logic.
 

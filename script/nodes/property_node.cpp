@@ -40,62 +40,300 @@ constexpr uint32_t kOwnerOffset = 357; // short, abbreviated and long owner: 358
 
 // The properties that are always global: no object part is read after them.
 const char* const kGlobalOnlyWords[] = {
-    "acceptdrop", "activatepalettes", "address", "allowabledragactions", "allowdatagrambroadcasts",
-    "allowfieldredraw", "allowinlineinput", "allowinterrupts", "allowkeyinfield", "availableprinters",
-    "backdrop", "beepduration", "beeploudness", "beeppitch", "beepsound", "blindtyping", "blinkrate",
-    "breakpoints", "brush", "bufferhiddenimages", "buffermode", "casesensitive", "centered", "centurycutoff",
-    "colordialogcolors", "colormap", "colorworld", "columndel", "columndelimiter", "convertoctals", "cursor",
-    "debugcontext", "defaultcursor", "defaultfolder", "defaultmenubar", "defaultnetworkinterface",
-    "defaultstack", "desktop", "dialogdata", "directory", "documents", "dontusens", "dontuseqteffects",
-    "doubleclickdelta", "doubleclickinterval", "dragaction", "dragdelta", "dragimage", "dragimageoffset",
-    "dragspeed", "editscripts", "effectrate", "emacskeybindings", "engine", "eraser", "errormode",
-    "executioncontexts", "explicitvariables", "explicitvars", "extendkey", "filetype", "folder",
-    "fontfilesinuse", "formsensitive", "ftpproxy", "grid", "gridsize", "hcimportstat", "hidebackdrop",
-    "hideconsolewindows", "hidepalettes", "home", "httpheaders", "httpproxy", "iconmenu", "idlerate",
-    "idleticks", "imagecachelimit", "imagecacheusage", "itemdel", "itemdelimiter", "jpegquality", "libraries",
-    "linedel", "linedelimiter", "loadedextensions", "lockcolormap", "lockcursor", "lockerrordialogs",
-    "lockmenus", "lockmessages", "lockmoves", "lockrecent", "logmessage", "longwindowtitles", "lookandfeel",
-    "lowresolutiontimers", "lzwkey", "messagemessages", "movespeed", "multieffect", "multiple", "multispace",
-    "navigationarrows", "networkinterfaces", "outputlineendings", "outputtextencoding", "pixelscale",
-    "pointerfocus", "powerkeys", "preservevariables", "preservevars", "printcardborders", "printcollate",
-    "printcolors", "printcommand", "printcopies", "printduplex", "printerfeatures", "printername",
-    "printeroutput", "printersettings", "printfonttable", "printgutters", "printmargins", "printpagenumber",
-    "printpaperorientation", "printpaperrect", "printpaperrectangle", "printpaperscale", "printpapersize",
-    "printranges", "printrect", "printrectangle", "printrotated", "printrowsfirst", "printscale",
-    "printtextalign", "printtextfont", "printtextheight", "printtextsize", "printtextstyle", "printtitle",
-    "privatecolors", "processtype", "proportionalthumbs", "qelruntimebehaviour", "qtidlerate", "raisemenus",
-    "raisepalettes", "raisewindows", "randomseed", "recordchannels", "recordcompression", "recordformat",
-    "recording", "recordinput", "recordrate", "recordsamplesize", "recursionlimit", "relayergroupedcontrols",
-    "remapcolor", "repeatdelay", "repeatrate", "rowdel", "rowdelimiter", "screengamma", "screenmouseloc",
-    "screennopixmaps", "screenpixelscale", "screenpixelscales", "screensharedmemory", "screenvcsharedmemory",
-    "scriptexecutionerrors", "scriptparsingerrors", "scripttextfont", "scripttextsize", "securemode",
-    "securitycategories", "securitypermissions", "selectionhandlecolor", "selectionmode",
-    "serialcontrolstring", "sessioncookiename", "sessionid", "sessionlifetime", "sessionsavepath",
-    "shellcommand", "slices", "sockettimeoutinterval", "soundchannel", "spray", "sslcertificates",
-    "stackfiletype", "stackfileversion", "stacklimit", "stacksinuse", "statusicon", "statusiconmenu",
-    "statusicontooltip", "syncrate", "systemappearance", "systemcolorselector", "systemfileselector",
-    "systempixelscale", "systemprintselector", "temporary", "textarrows", "tooltipdelay", "traceabort",
-    "tracedelay", "tracereturn", "tracestack", "traceuntil", "twelvehourtime", "typingrate", "umask",
-    "urlresponse", "usepixelscaling", "userlevel", "usermodify", "usesystemdate", "useunicode", "vcplayer",
-    "videoclipplayer", "watchedvariables", "wholematches", "windowboundingrect",
+    "acceptdrop",
+    "activatepalettes",
+    "address",
+    "allowabledragactions",
+    "allowdatagrambroadcasts",
+    "allowfieldredraw",
+    "allowinlineinput",
+    "allowinterrupts",
+    "allowkeyinfield",
+    "availableprinters",
+    "backdrop",
+    "beepduration",
+    "beeploudness",
+    "beeppitch",
+    "beepsound",
+    "blindtyping",
+    "blinkrate",
+    "breakpoints",
+    "brush",
+    "bufferhiddenimages",
+    "buffermode",
+    "casesensitive",
+    "centered",
+    "centurycutoff",
+    "colordialogcolors",
+    "colormap",
+    "colorworld",
+    "columndel",
+    "columndelimiter",
+    "convertoctals",
+    "cursor",
+    "debugcontext",
+    "defaultcursor",
+    "defaultfolder",
+    "defaultmenubar",
+    "defaultnetworkinterface",
+    "defaultstack",
+    "desktop",
+    "dialogdata",
+    "directory",
+    "documents",
+    "dontusens",
+    "dontuseqteffects",
+    "doubleclickdelta",
+    "doubleclickinterval",
+    "dragaction",
+    "dragdelta",
+    "dragimage",
+    "dragimageoffset",
+    "dragspeed",
+    "editscripts",
+    "effectrate",
+    "emacskeybindings",
+    "engine",
+    "eraser",
+    "errormode",
+    "executioncontexts",
+    "explicitvariables",
+    "explicitvars",
+    "extendkey",
+    "filetype",
+    "folder",
+    "fontfilesinuse",
+    "formsensitive",
+    "ftpproxy",
+    "grid",
+    "gridsize",
+    "hcimportstat",
+    "hidebackdrop",
+    "hideconsolewindows",
+    "hidepalettes",
+    "home",
+    "httpheaders",
+    "httpproxy",
+    "iconmenu",
+    "idlerate",
+    "idleticks",
+    "imagecachelimit",
+    "imagecacheusage",
+    "itemdel",
+    "itemdelimiter",
+    "jpegquality",
+    "libraries",
+    "linedel",
+    "linedelimiter",
+    "loadedextensions",
+    "lockcolormap",
+    "lockcursor",
+    "lockerrordialogs",
+    "lockmenus",
+    "lockmessages",
+    "lockmoves",
+    "lockrecent",
+    "logmessage",
+    "longwindowtitles",
+    "lookandfeel",
+    "lowresolutiontimers",
+    "lzwkey",
+    "messagemessages",
+    "movespeed",
+    "multieffect",
+    "multiple",
+    "multispace",
+    "navigationarrows",
+    "networkinterfaces",
+    "outputlineendings",
+    "outputtextencoding",
+    "pixelscale",
+    "pointerfocus",
+    "powerkeys",
+    "preservevariables",
+    "preservevars",
+    "printcardborders",
+    "printcollate",
+    "printcolors",
+    "printcommand",
+    "printcopies",
+    "printduplex",
+    "printerfeatures",
+    "printername",
+    "printeroutput",
+    "printersettings",
+    "printfonttable",
+    "printgutters",
+    "printmargins",
+    "printpagenumber",
+    "printpaperorientation",
+    "printpaperrect",
+    "printpaperrectangle",
+    "printpaperscale",
+    "printpapersize",
+    "printranges",
+    "printrect",
+    "printrectangle",
+    "printrotated",
+    "printrowsfirst",
+    "printscale",
+    "printtextalign",
+    "printtextfont",
+    "printtextheight",
+    "printtextsize",
+    "printtextstyle",
+    "printtitle",
+    "privatecolors",
+    "processtype",
+    "proportionalthumbs",
+    "qelruntimebehaviour",
+    "qtidlerate",
+    "raisemenus",
+    "raisepalettes",
+    "raisewindows",
+    "randomseed",
+    "recordchannels",
+    "recordcompression",
+    "recordformat",
+    "recording",
+    "recordinput",
+    "recordrate",
+    "recordsamplesize",
+    "recursionlimit",
+    "relayergroupedcontrols",
+    "remapcolor",
+    "repeatdelay",
+    "repeatrate",
+    "rowdel",
+    "rowdelimiter",
+    "screengamma",
+    "screenmouseloc",
+    "screennopixmaps",
+    "screenpixelscale",
+    "screenpixelscales",
+    "screensharedmemory",
+    "screenvcsharedmemory",
+    "scriptexecutionerrors",
+    "scriptparsingerrors",
+    "scripttextfont",
+    "scripttextsize",
+    "securemode",
+    "securitycategories",
+    "securitypermissions",
+    "selectionhandlecolor",
+    "selectionmode",
+    "serialcontrolstring",
+    "sessioncookiename",
+    "sessionid",
+    "sessionlifetime",
+    "sessionsavepath",
+    "shellcommand",
+    "slices",
+    "sockettimeoutinterval",
+    "soundchannel",
+    "spray",
+    "sslcertificates",
+    "stackfiletype",
+    "stackfileversion",
+    "stacklimit",
+    "stacksinuse",
+    "statusicon",
+    "statusiconmenu",
+    "statusicontooltip",
+    "syncrate",
+    "systemappearance",
+    "systemcolorselector",
+    "systemfileselector",
+    "systempixelscale",
+    "systemprintselector",
+    "temporary",
+    "textarrows",
+    "tooltipdelay",
+    "traceabort",
+    "tracedelay",
+    "tracereturn",
+    "tracestack",
+    "traceuntil",
+    "twelvehourtime",
+    "typingrate",
+    "umask",
+    "urlresponse",
+    "usepixelscaling",
+    "userlevel",
+    "usermodify",
+    "usesystemdate",
+    "useunicode",
+    "vcplayer",
+    "videoclipplayer",
+    "watchedvariables",
+    "wholematches",
+    "windowboundingrect",
 };
 
 // The properties that take an optional key in brackets and never an object.
 const char* const kKeyedWords[] = {
-    "clipboarddata", "dragdata", "fullclipboarddata", "fulldragdata", "rawclipboarddata", "rawdragdata",
-    "qellibrarymapping",
+    "clipboarddata",    "dragdata",    "fullclipboarddata", "fulldragdata",
+    "rawclipboarddata", "rawdragdata", "qellibrarymapping",
 };
 
 // The properties that are global unless an object part follows them.
 const char* const kGlobalOrObjectWords[] = {
-    "accentcolor", "arcangle", "backlist", "brushcolor", "brushpattern", "dashes", "dontuseqt",
-    "editbackground", "editbg", "editbkgnd", "editmenus", "fillback", "filled", "fillfore", "fillpat",
-    "hilitecolor", "icon", "linesize", "linkcolor", "linkhilitecolor", "linkvisitedcolor", "lockscreen",
-    "markercolor", "menubar", "numberformat", "paintcompression", "pattern", "penback", "pencolor", "penfore",
-    "penheight", "penpat", "penpattern", "penwidth", "playdestination", "playloudness", "polysides",
-    "recentcards", "recentnames", "roundends", "roundheight", "roundradius", "roundwidth",
-    "selectgroupedcontrols", "showfill", "showgroups", "showinvisibles", "stackfiles", "startangle", "textalign",
-    "textfont", "textheight", "textsize", "textstyle", "thirdcolor", "underlinelinks",
+    "accentcolor",
+    "arcangle",
+    "backlist",
+    "brushcolor",
+    "brushpattern",
+    "dashes",
+    "dontuseqt",
+    "editbackground",
+    "editbg",
+    "editbkgnd",
+    "editmenus",
+    "fillback",
+    "filled",
+    "fillfore",
+    "fillpat",
+    "hilitecolor",
+    "icon",
+    "linesize",
+    "linkcolor",
+    "linkhilitecolor",
+    "linkvisitedcolor",
+    "lockscreen",
+    "markercolor",
+    "menubar",
+    "numberformat",
+    "paintcompression",
+    "pattern",
+    "penback",
+    "pencolor",
+    "penfore",
+    "penheight",
+    "penpat",
+    "penpattern",
+    "penwidth",
+    "playdestination",
+    "playloudness",
+    "polysides",
+    "recentcards",
+    "recentnames",
+    "roundends",
+    "roundheight",
+    "roundradius",
+    "roundwidth",
+    "selectgroupedcontrols",
+    "showfill",
+    "showgroups",
+    "showinvisibles",
+    "stackfiles",
+    "startangle",
+    "textalign",
+    "textfont",
+    "textheight",
+    "textsize",
+    "textstyle",
+    "thirdcolor",
+    "underlinelinks",
 };
 
 using IdSet = std::bitset<kXoPropertyIdLast + 1>;
@@ -135,8 +373,10 @@ bool IsModifiedFunction(uint32_t code) {
     case kXoFunctionIdSec:
     case kXoFunctionIdTick:
     case kXoFunctionIdTime:
-    case kXoFunctionIdWeekdaynames: return true;
-    default: return false;
+    case kXoFunctionIdWeekdaynames:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -240,7 +480,8 @@ XoParseStatus XoProperty::parse(XoScriptPoint& point, bool the) {
             propertyId = kXoPropertyIdCustom;
             customName = word.take();
             if (SkipTokenType(point, kXoTokenTypeLeftBracket) &&
-                ParseKey(point, key, kXoParseErrorPropertyKey, kXoParseErrorPropertyKey) != kXoParseStatusNormal)
+                ParseKey(point, key, kXoParseErrorPropertyKey, kXoParseErrorPropertyKey) !=
+                    kXoParseStatusNormal)
                 return kXoParseStatusError;
         }
         // Without "of" or "the" the word is something else: the caller decides what.
@@ -259,9 +500,11 @@ XoParseStatus XoProperty::parse(XoScriptPoint& point, bool the) {
 
     if (propertyId >= kXoPropertyIdEngine && propertyId <= kXoPropertyIdHome) {
         // "the engine folder", "the home folder" ...
-        if (point.nextToken(type) != kXoParseStatusNormal) return Fail(kXoParseErrorPropertyMissingWord, point);
+        if (point.nextToken(type) != kXoParseStatusNormal)
+            return Fail(kXoParseErrorPropertyMissingWord, point);
         const XoKeywordRow* folder = FactorRow(point);
-        if (folder == nullptr || folder->code != kFolderCode) return Fail(kXoParseErrorPropertyModified, point);
+        if (folder == nullptr || folder->code != kFolderCode)
+            return Fail(kXoParseErrorPropertyModified, point);
     } else if (propertyId >= kXoPropertyIdShort && propertyId <= kXoPropertyIdWorking &&
                propertyId != kXoPropertyIdEffective) {
         XoParseStatus status = parseModified(point);
@@ -300,7 +543,8 @@ XoParseStatus XoProperty::parseModified(XoScriptPoint& point) {
             return kXoParseStatusComplete;
         }
         if (row->code == kXoFunctionIdScreenrect || row->code == kXoFunctionIdScreenrects) {
-            if (propertyId != kXoPropertyIdWorking + kEnglishOrWorking) return Fail(kXoParseErrorArgument, point);
+            if (propertyId != kXoPropertyIdWorking + kEnglishOrWorking)
+                return Fail(kXoParseErrorArgument, point);
             function = kXoFunctionIdScreenrect;
             if (row->code == kXoFunctionIdScreenrects) propertyId = kXoPropertyIdDetailed + kEnglishOrWorking;
             return kXoParseStatusNormal;
@@ -396,7 +640,8 @@ XoParseStatus XoProperty::parseObject(XoScriptPoint& point, bool the, const XoSc
         point.assign(before_word);
         object = NewObjectReference();
         if (object == nullptr) return kXoParseStatusError;
-        if (object->parse(point, false) != kXoParseStatusNormal) return Fail(kXoParseErrorPropertyObject, point);
+        if (object->parse(point, false) != kXoParseStatusNormal)
+            return Fail(kXoParseErrorPropertyObject, point);
     }
     if (parenthesis) SkipTokenType(point, kXoTokenTypeRightParen);
     return kXoParseStatusNormal;
@@ -421,9 +666,10 @@ XoParseStatus XoProperty::parseCount(XoScriptPoint& point, uint32_t plural) {
         bool the = SkipFactor(point, kXoFactorTypeThe, 0);
         if (the) {
             uint32_t next = 0;
-            const XoKeywordRow* word = point.nextToken(next) == kXoParseStatusNormal ? FactorRow(point) : nullptr;
-            bool chunk_word = word != nullptr &&
-                              (word->token_type == kXoFactorTypeChunk || word->token_type == kXoFactorTypePlural);
+            const XoKeywordRow* word =
+                point.nextToken(next) == kXoParseStatusNormal ? FactorRow(point) : nullptr;
+            bool chunk_word = word != nullptr && (word->token_type == kXoFactorTypeChunk ||
+                                                  word->token_type == kXoFactorTypePlural);
             point.assign(saved);
             if (chunk_word)
                 SkipFactor(point, kXoFactorTypeThe, 0);
@@ -432,7 +678,8 @@ XoParseStatus XoProperty::parseCount(XoScriptPoint& point, uint32_t plural) {
         }
         object = NewObjectReference();
         if (object == nullptr) return kXoParseStatusError;
-        if (object->parse(point, the) != kXoParseStatusNormal) return Fail(kXoParseErrorPropertyObject, point);
+        if (object->parse(point, the) != kXoParseStatusNormal)
+            return Fail(kXoParseErrorPropertyObject, point);
         return kXoParseStatusNormal;
     }
     if (!object_type) return Fail(kXoParseErrorPropertyCountText, point);
@@ -493,11 +740,21 @@ void XoProperty::evalFunction(XoExecContext& context, XoExecValue& r_value) {
     double number = 0;
     bool numeric = false;
     switch (function) {
-    case kXoFunctionIdDate: XoPropertyEvalDate(context, propertyId, text); break;
-    case kXoFunctionIdTime: XoPropertyEvalTime(context, propertyId, text); break;
-    case kXoFunctionIdDateformat: XoPropertyEvalDateFormat(context, propertyId, text); break;
-    case kXoFunctionIdMonthnames: XoPropertyEvalMonthNames(context, propertyId, text); break;
-    case kXoFunctionIdWeekdaynames: XoPropertyEvalWeekdayNames(context, propertyId, text); break;
+    case kXoFunctionIdDate:
+        XoPropertyEvalDate(context, propertyId, text);
+        break;
+    case kXoFunctionIdTime:
+        XoPropertyEvalTime(context, propertyId, text);
+        break;
+    case kXoFunctionIdDateformat:
+        XoPropertyEvalDateFormat(context, propertyId, text);
+        break;
+    case kXoFunctionIdMonthnames:
+        XoPropertyEvalMonthNames(context, propertyId, text);
+        break;
+    case kXoFunctionIdWeekdaynames:
+        XoPropertyEvalWeekdayNames(context, propertyId, text);
+        break;
     case kXoFunctionIdDirectories:
         detailed ? XoPropertyEvalLongFolders(context, text) : XoPropertyEvalFolders(context, text);
         break;
@@ -506,7 +763,8 @@ void XoProperty::evalFunction(XoExecContext& context, XoExecValue& r_value) {
         break;
     case kXoFunctionIdMillisec:
         numeric = true;
-        detailed ? XoPropertyEvalLongMilliseconds(context, number) : XoPropertyEvalMilliseconds(context, number);
+        detailed ? XoPropertyEvalLongMilliseconds(context, number)
+                 : XoPropertyEvalMilliseconds(context, number);
         break;
     case kXoFunctionIdSec:
         numeric = true;
@@ -529,7 +787,9 @@ void XoProperty::evalFunction(XoExecContext& context, XoExecValue& r_value) {
         r_value.payload.rectangle = rectangle;
         return;
     }
-    default: context.raiseNotBuilt("property functions"); return;
+    default:
+        context.raiseNotBuilt("property functions");
+        return;
     }
     if (context.hasError()) {
         XoValueRelease(text);
@@ -615,7 +875,8 @@ bool XoProperty::resolveVariableName(XoExecContext& context, uint32_t& r_id, XoN
     char* chars = nullptr;
     uint32_t count = 0;
     if (XoStringConvertToUTF8(name.get(), chars, count)) {
-        const XoKeywordRow* row = count > 0 ? XoKeywordTableLookup(kXoKeywordTableFactor, chars, count) : nullptr;
+        const XoKeywordRow* row =
+            count > 0 ? XoKeywordTableLookup(kXoKeywordTableFactor, chars, count) : nullptr;
         XoMemoryDeleteArray(chars);
         if (row != nullptr && row->token_type == kXoFactorTypeProperty) {
             r_id = row->code;
@@ -645,8 +906,8 @@ void XoProperty::evalObjectProperty(XoExecContext& context, XoExecValue& r_value
                                              index.get() != nullptr ? index.get() : custom.get(), value);
             if (read) XoExecValueSetValue(r_value, value);
         } else {
-            read = object->getProperty(context, id, index.get() != nullptr ? index.get() : kXoEmptyName, effective,
-                                       r_value);
+            read = object->getProperty(context, id, index.get() != nullptr ? index.get() : kXoEmptyName,
+                                       effective, r_value);
         }
     }
     if (read) return;
@@ -666,7 +927,8 @@ void XoProperty::setObjectProperty(XoExecContext& context, XoValueRef value) {
         XoExecValue incoming;
         incoming.type = kXoExecValueTypeValue;
         incoming.payload.value = XoValueRetain(value != nullptr ? value : kXoEmptyString);
-        done = object->setProperty(context, id, index.get() != nullptr ? index.get() : kXoEmptyName, effective, incoming);
+        done = object->setProperty(context, id, index.get() != nullptr ? index.get() : kXoEmptyName,
+                                   effective, incoming);
     }
     if (done) return;
     Xoexecerrors.addAt(kXoExecErrorPropertySetObject, line, column);
@@ -677,7 +939,8 @@ void XoProperty::set(XoExecContext& context, XoValueRef value) {
     context.line = line;
     context.column = column;
     if (variable != nullptr && propertyId != kXoPropertyIdCustomVariable) {
-        if (!XoExpressionPutValue(variable, context, value, kXoPutModeInto)) context.status = kXoExecStatusError;
+        if (!XoExpressionPutValue(variable, context, value, kXoPutModeInto))
+            context.status = kXoExecStatusError;
         return;
     }
     if (object != nullptr) {

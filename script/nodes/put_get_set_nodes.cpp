@@ -1,15 +1,15 @@
 // "put", "get", "set" and server text.
 #include "script/nodes/put_get_set_nodes.h"
 
+#include "exec/library_engine.h"
+#include "exec/library_security.h"
+#include "exec/library_services.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
-#include "exec/library_engine.h"
-#include "exec/library_security.h"
-#include "exec/library_services.h"
 #include "script/interpreter/variables.h"
 #include "script/nodes/property_node.h"
 #include "script/parse/script_errors.h"
@@ -145,13 +145,15 @@ XoParseStatus XoPutStatement::parse(XoScriptPoint& point) {
     if (read == kXoParseStatusEndOfLine || read == kXoParseStatusEndOfText) return kXoParseStatusNormal;
     // A structure word ("else" of a one-line "if") ends the statement.
     const XoKeywordRow* structure;
-    if (read == kXoParseStatusNormal && point.lookupKeyword(kXoKeywordTableCommand, structure) == kXoParseStatusNormal &&
+    if (read == kXoParseStatusNormal &&
+        point.lookupKeyword(kXoKeywordTableCommand, structure) == kXoParseStatusNormal &&
         structure->token_type != kXoFactorTypeCommand) {
         point.backUp();
         return kXoParseStatusNormal;
     }
     const XoKeywordRow* preposition;
-    if (read != kXoParseStatusNormal || point.lookupKeyword(kXoKeywordTableFactor, preposition) != kXoParseStatusNormal ||
+    if (read != kXoParseStatusNormal ||
+        point.lookupKeyword(kXoKeywordTableFactor, preposition) != kXoParseStatusNormal ||
         preposition->token_type != kXoFactorTypePreposition ||
         (preposition->code != kXoPutFormAfter && preposition->code != kXoPutFormBefore &&
          preposition->code != kXoPutFormInto)) {
@@ -162,8 +164,9 @@ XoParseStatus XoPutStatement::parse(XoScriptPoint& point) {
     // "message", "msg" or "message box" is the message box itself.
     const XoKeywordRow* part;
     read = point.nextToken(type);
-    if (read == kXoParseStatusNormal && point.lookupKeyword(kXoKeywordTableWindowPart, part) == kXoParseStatusNormal &&
-        part->code == 9 && !point.tokenIsCString("box")) {
+    if (read == kXoParseStatusNormal &&
+        point.lookupKeyword(kXoKeywordTableWindowPart, part) == kXoParseStatusNormal && part->code == 9 &&
+        !point.tokenIsCString("box")) {
         SkipWord(point, "box");
         // The message box: no destination, the form stays the preposition.
         return kXoParseStatusNormal;
@@ -189,7 +192,8 @@ void XoPutStatement::execCookie(XoExecContext& context) {
     uint32_t expiry = 0;
     if (!context.evalExprAsString(m_cookie_name, kXoExecErrorPutMessage, name.out()) ||
         !context.evalExprAsString(m_value, kXoExecErrorPutMessage, value.out()) ||
-        (m_cookie_expiry != nullptr && !context.evalExprAsUnsigned(m_cookie_expiry, kXoExecErrorPutMessage, expiry)) ||
+        (m_cookie_expiry != nullptr &&
+         !context.evalExprAsUnsigned(m_cookie_expiry, kXoExecErrorPutMessage, expiry)) ||
         !context.evalExprAsStringOr(m_cookie_path, kXoEmptyString, kXoExecErrorPutMessage, path.out()) ||
         !context.evalExprAsStringOr(m_cookie_domain, kXoEmptyString, kXoExecErrorPutMessage, domain.out()))
         return;
@@ -210,14 +214,16 @@ void XoPutStatement::exec(XoExecContext& context) {
         // A whole variable (or an element of one) takes the typed value; anything else is a
         // chunk's put.
         if (m_destination->isWholeVariable()) {
-            if (!XoExpressionPutTypedValue(m_destination->destVariable, context, value, mode) && !context.hasError())
+            if (!XoExpressionPutTypedValue(m_destination->destVariable, context, value, mode) &&
+                !context.hasError())
                 context.raiseError(kXoExecErrorPutValue, nullptr);
             return;
         }
         m_destination->putExecValue(context, value, mode);
         return;
     }
-    bool as_data = m_unicode && (m_form == kXoPutFormMessage || m_form == kXoPutFormContent || m_form == kXoPutFormMarkup);
+    bool as_data = m_unicode &&
+                   (m_form == kXoPutFormMessage || m_form == kXoPutFormContent || m_form == kXoPutFormMarkup);
     if (!XoExecValueConvertInPlace(context, value, as_data ? kXoExecValueTypeData : kXoExecValueTypeString)) {
         context.raiseError(kXoExecErrorPutConvert, nullptr);
         return;
@@ -237,7 +243,8 @@ void XoPutStatement::exec(XoExecContext& context) {
         XoEngineExecPutIntoMessageWithMode(context, reinterpret_cast<XoStringRef>(held.get()), kMessageAfter);
         break;
     case kXoPutFormBefore:
-        XoEngineExecPutIntoMessageWithMode(context, reinterpret_cast<XoStringRef>(held.get()), kMessageBefore);
+        XoEngineExecPutIntoMessageWithMode(context, reinterpret_cast<XoStringRef>(held.get()),
+                                           kMessageBefore);
         break;
     default:
         // Headers, content, markup and binary output belong to a server, which this engine is not.
@@ -248,7 +255,9 @@ void XoPutStatement::exec(XoExecContext& context) {
 
 // Get.
 
-XoGetStatement::~XoGetStatement() { delete m_value; }
+XoGetStatement::~XoGetStatement() {
+    delete m_value;
+}
 
 XoParseStatus XoGetStatement::parse(XoScriptPoint& point) {
     initPosition(point);
@@ -313,7 +322,9 @@ void XoSetStatement::exec(XoExecContext& context) {
 
 // Server text.
 
-XoServerTextStatement::~XoServerTextStatement() { XoValueRelease(m_text); }
+XoServerTextStatement::~XoServerTextStatement() {
+    XoValueRelease(m_text);
+}
 
 XoParseStatus XoServerTextStatement::parse(XoScriptPoint& point) {
     initPosition(point);

@@ -79,7 +79,8 @@ XoParseStatus XoSortStatement::parse(XoScriptPoint& point) {
                 XoErrorThrowOutOfMemory();
                 return kXoParseStatusError;
             }
-            if (m_target->parse(point, false) != kXoParseStatusNormal) return Fail(kXoParseErrorSortTarget, point);
+            if (m_target->parse(point, false) != kXoParseStatusNormal)
+                return Fail(kXoParseErrorSortTarget, point);
         }
     }
     if (m_target == nullptr && m_unit == kNone) return Fail(kXoParseErrorSortNothing, point);

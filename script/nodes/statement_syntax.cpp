@@ -2,9 +2,9 @@
 #include "script/nodes/statement_syntax.h"
 
 #include "exec/library_types.h"
+#include "objects/object.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
-#include "objects/object.h"
 #include "script/parse/script_errors.h"
 
 #include <algorithm>

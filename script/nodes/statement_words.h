@@ -7,7 +7,8 @@
 
 // Reads the next token and consumes it when it is one of the words (r_found); otherwise the
 // position is left as it was. kXoParseStatusError only when the tokenizer fails.
-inline XoParseStatus XoSkipOneOf(XoScriptPoint& point, std::initializer_list<const char*> words, bool& r_found) {
+inline XoParseStatus XoSkipOneOf(XoScriptPoint& point, std::initializer_list<const char*> words,
+                                 bool& r_found) {
     r_found = false;
     uint32_t type = 0;
     XoParseStatus read = point.nextToken(type);

@@ -273,8 +273,7 @@ void XoHostNameToAddressFunction::eval(XoExecContext& context, XoExecValue& r_va
     XoAutoRef<XoString> host;
     if (!context.evalExprAsString(arguments[0], kXoExecErrorHostNameToAddressHost, host.out())) return;
     XoAutoRef<XoName> message;
-    if (!context.evalExprAsNameOr(arguments[1], kXoEmptyName, kXoExecErrorCallbackMessage,
-                                  message.out()))
+    if (!context.evalExprAsNameOr(arguments[1], kXoEmptyName, kXoExecErrorCallbackMessage, message.out()))
         return;
     XoStringRef result = nullptr;
     XoNetworkEvalHostNameToAddress(context, host.get(), message.get(), result);

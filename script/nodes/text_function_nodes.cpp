@@ -87,7 +87,8 @@ XoOffsetFunction::~XoOffsetFunction() {
 
 XoParseStatus XoOffsetFunction::parse(XoScriptPoint& point, bool) {
     initPosition(point);
-    if (parseTwoOrThreeArguments(point, needle, haystack, skip) == kXoParseStatusNormal) return kXoParseStatusNormal;
+    if (parseTwoOrThreeArguments(point, needle, haystack, skip) == kXoParseStatusNormal)
+        return kXoParseStatusNormal;
     Xoparseerrors.add(kParseError, point);
     return kXoParseStatusError;
 }
@@ -106,7 +107,9 @@ void XoOffsetFunction::eval(XoExecContext& context, XoExecValue& r_value) {
 
 // Format.
 
-XoFormatFunction::~XoFormatFunction() { XoParameterListDelete(parameters); }
+XoFormatFunction::~XoFormatFunction() {
+    XoParameterListDelete(parameters);
+}
 
 XoParseStatus XoFormatFunction::parse(XoScriptPoint& point, bool) {
     initPosition(point);
@@ -130,7 +133,8 @@ void XoFormatFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     }
     uint32_t evaluated = 0;
     for (XoParameter* parameter = parameters->next; parameter != nullptr; parameter = parameter->next) {
-        if (!context.evalExprAsValueOr(parameter->expression, kXoEmptyString, kExecError, values[evaluated])) break;
+        if (!context.evalExprAsValueOr(parameter->expression, kXoEmptyString, kExecError, values[evaluated]))
+            break;
         evaluated++;
     }
     if (evaluated == count) {

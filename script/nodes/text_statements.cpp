@@ -12,8 +12,8 @@
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
-#include "script/parse/keyword_tables.h"
 #include "script/nodes/statement_words.h"
+#include "script/parse/keyword_tables.h"
 #include "script/parse/script_errors.h"
 
 #include <new>
@@ -115,7 +115,8 @@ XoParseStatus XoFilterStatement::parse(XoScriptPoint& point) {
     if (point.tokenIsCString("without")) {
         m_without = 1;
     } else if (point.tokenIsCString("not")) {
-        if (Require(point, {"matching"}, kXoParseErrorFilterMatch) != kXoParseStatusNormal) return kXoParseStatusError;
+        if (Require(point, {"matching"}, kXoParseErrorFilterMatch) != kXoParseStatusNormal)
+            return kXoParseStatusError;
         m_without = 1;
     } else if (point.tokenIsCString("where")) {
         m_match = kWhere;
@@ -135,7 +136,8 @@ XoParseStatus XoFilterStatement::parse(XoScriptPoint& point) {
     if (point.parseExpression(false, false, m_pattern) != kXoParseStatusNormal)
         return Fail(kXoParseErrorFilterPattern, point);
     bool into = false;
-    if (XoSkipOneOf(point, {"into"}, into) != kXoParseStatusNormal) return Fail(kXoParseErrorFilterSource, point);
+    if (XoSkipOneOf(point, {"into"}, into) != kXoParseStatusNormal)
+        return Fail(kXoParseErrorFilterSource, point);
     if (into) return ParseDestination(point, kXoParseErrorFilterSource, m_into);
     return kXoParseStatusNormal;
 }
@@ -146,7 +148,8 @@ void XoFilterStatement::store(XoExecContext& context, XoValueRef output) {
         context.setIt(output);
         return;
     }
-    if (!destination->putValue(context, output, kXoPutModeInto)) context.raiseError(kXoExecErrorFilterStore, nullptr);
+    if (!destination->putValue(context, output, kXoPutModeInto))
+        context.raiseError(kXoExecErrorFilterStore, nullptr);
 }
 
 void XoFilterStatement::exec(XoExecContext& context) {
@@ -162,7 +165,8 @@ void XoFilterStatement::exec(XoExecContext& context) {
         return;
     }
     XoAutoRef<XoString> pattern;
-    if (m_match != kWhere && !context.evalExprAsString(m_pattern, kXoExecErrorFilterPattern, pattern.out())) return;
+    if (m_match != kWhere && !context.evalExprAsString(m_pattern, kXoExecErrorFilterPattern, pattern.out()))
+        return;
 
     bool without = m_without != 0;
     XoAutoRef<XoValueHeader> output;
@@ -222,7 +226,8 @@ XoParseStatus XoReplaceStatement::parse(XoScriptPoint& point) {
         XoSkipOneOf(point, {"with"}, found) != kXoParseStatusNormal ||
         point.parseExpression(false, false, m_replacement) != kXoParseStatusNormal)
         return Fail(kXoParseErrorReplaceText, point);
-    if (XoSkipOneOf(point, {"in"}, found) != kXoParseStatusNormal) return Fail(kXoParseErrorReplaceContainer, point);
+    if (XoSkipOneOf(point, {"in"}, found) != kXoParseStatusNormal)
+        return Fail(kXoParseErrorReplaceContainer, point);
     if (ParseDestination(point, kXoParseErrorReplaceContainer, m_container) != kXoParseStatusNormal)
         return kXoParseStatusError;
     bool replacing = false;
@@ -231,7 +236,8 @@ XoParseStatus XoReplaceStatement::parse(XoScriptPoint& point) {
         (!replacing && XoSkipOneOf(point, {"preserving"}, preserving) != kXoParseStatusNormal))
         return Fail(kXoParseErrorReplaceStyles, point);
     if (replacing || preserving) {
-        if (Require(point, {"styles"}, kXoParseErrorReplaceStyles) != kXoParseStatusNormal) return kXoParseStatusError;
+        if (Require(point, {"styles"}, kXoParseErrorReplaceStyles) != kXoParseStatusNormal)
+            return kXoParseStatusError;
         m_styles = replacing ? kStylesReplacing : kStylesPreserving;
     }
     return kXoParseStatusNormal;
@@ -280,7 +286,8 @@ XoParseStatus XoCipherStatement::parse(XoScriptPoint& point) {
     initPosition(point);
     if (point.parseExpression(false, false, m_source) != kXoParseStatusNormal)
         return Fail(kXoParseErrorCipherSource, point);
-    if (Require(point, {"using"}, kXoParseErrorCipherUsing) != kXoParseStatusNormal) return kXoParseStatusError;
+    if (Require(point, {"using"}, kXoParseErrorCipherUsing) != kXoParseStatusNormal)
+        return kXoParseStatusError;
     bool rsa = false;
     if (XoSkipOneOf(point, {"rsa"}, rsa) != kXoParseStatusNormal) return Fail(kXoParseErrorCipherName, point);
     m_rsa = rsa ? 1 : 0;
@@ -301,7 +308,8 @@ XoParseStatus XoCipherStatement::parseRsa(XoScriptPoint& point) {
     bool more = false;
     if (XoSkipOneOf(point, {"and"}, more) != kXoParseStatusNormal) return Fail(kXoParseErrorCipherKey, point);
     if (!more) return kXoParseStatusNormal;
-    if (Require(point, {"passphrase"}, kXoParseErrorCipherKey) != kXoParseStatusNormal) return kXoParseStatusError;
+    if (Require(point, {"passphrase"}, kXoParseErrorCipherKey) != kXoParseStatusNormal)
+        return kXoParseStatusError;
     if (point.parseExpression(true, false, m_passphrase) != kXoParseStatusNormal)
         return Fail(kXoParseErrorCipherKey, point);
     return kXoParseStatusNormal;
@@ -317,7 +325,8 @@ XoParseStatus XoCipherStatement::parseSymmetric(XoScriptPoint& point) {
     if (point.parseExpression(true, false, m_secret) != kXoParseStatusNormal)
         return Fail(kXoParseErrorCipherKey, point);
     bool more = false;
-    if (XoSkipOneOf(point, {"and"}, more) != kXoParseStatusNormal) return Fail(kXoParseErrorCipherWord, point);
+    if (XoSkipOneOf(point, {"and"}, more) != kXoParseStatusNormal)
+        return Fail(kXoParseErrorCipherWord, point);
     if (more) {
         bool salt = false;
         if (Require(point, {"salt", "iv"}, kXoParseErrorCipherWord, &salt) != kXoParseStatusNormal)
@@ -328,7 +337,8 @@ XoParseStatus XoCipherStatement::parseSymmetric(XoScriptPoint& point) {
             if (m_password == 0) return Fail(kXoParseErrorCipherWord, point);
             if (point.parseExpression(true, false, m_salt) != kXoParseStatusNormal)
                 return Fail(kXoParseErrorCipherSalt, point);
-            if (XoSkipOneOf(point, {"and"}, vector) != kXoParseStatusNormal) return Fail(kXoParseErrorCipherWord, point);
+            if (XoSkipOneOf(point, {"and"}, vector) != kXoParseStatusNormal)
+                return Fail(kXoParseErrorCipherWord, point);
             if (vector && Require(point, {"iv"}, kXoParseErrorCipherWord) != kXoParseStatusNormal)
                 return kXoParseStatusError;
         }
@@ -338,7 +348,8 @@ XoParseStatus XoCipherStatement::parseSymmetric(XoScriptPoint& point) {
     bool at = false;
     if (XoSkipOneOf(point, {"at"}, at) != kXoParseStatusNormal) return Fail(kXoParseErrorCipherBits, point);
     if (!at) return kXoParseStatusNormal;
-    if (point.parseExpression(true, false, m_bits) != kXoParseStatusNormal) return Fail(kXoParseErrorCipherBits, point);
+    if (point.parseExpression(true, false, m_bits) != kXoParseStatusNormal)
+        return Fail(kXoParseErrorCipherBits, point);
     uint32_t type = 0;
     const XoKeywordRow* row = nullptr;
     if (point.nextToken(type) != kXoParseStatusNormal ||
@@ -360,7 +371,8 @@ void XoCipherStatement::execRsa(XoExecContext& context) {
     XoAutoRef<XoString> passphrase;
     XoAutoRef<XoData> source;
     if (!context.evalExprAsData(m_rsa_key, kXoExecErrorCipherOperand, key.out()) ||
-        !context.evalExprAsStringOr(m_passphrase, kXoEmptyString, kXoExecErrorCipherOperand, passphrase.out()) ||
+        !context.evalExprAsStringOr(m_passphrase, kXoEmptyString, kXoExecErrorCipherOperand,
+                                    passphrase.out()) ||
         !context.evalExprAsData(m_source, kXoExecErrorCipherOperand, source.out()))
         return;
     bool is_public = m_rsa_kind == 0;
@@ -388,7 +400,8 @@ void XoCipherStatement::execSymmetric(XoExecContext& context) {
         !context.evalExprAsData(m_source, kXoExecErrorCipherSource, source.out()))
         return;
     if (m_password != 0) {
-        auto operation = m_decrypt != 0 ? XoSecurityExecDecryptWithPassword : XoSecurityExecEncryptWithPassword;
+        auto operation =
+            m_decrypt != 0 ? XoSecurityExecDecryptWithPassword : XoSecurityExecEncryptWithPassword;
         operation(context, source.get(), cipher.get(), secret.get(), salt.get(), vector.get(), bits);
     } else {
         auto operation = m_decrypt != 0 ? XoSecurityExecDecryptWithKey : XoSecurityExecEncryptWithKey;

@@ -117,7 +117,8 @@ XoParseStatus ExpressionParser::run() {
         return kXoParseStatusError;
     }
     for (;;) {
-        Step step = m_expect_operand || IsOperatorToken(type) ? pieceWhileOperandExpected(type) : pieceAfterOperand(type);
+        Step step = m_expect_operand || IsOperatorToken(type) ? pieceWhileOperandExpected(type)
+                                                              : pieceAfterOperand(type);
         if (step == Step::kFailed) return kXoParseStatusError;
         if (step == Step::kDone) return kXoParseStatusNormal;
         if (m_single_factor && !m_expect_operand && m_depth == 0) return kXoParseStatusNormal;
@@ -133,15 +134,18 @@ XoParseStatus ExpressionParser::run() {
 Step ExpressionParser::pieceWhileOperandExpected(uint32_t type) {
     if (m_expect_operand) {
         switch (type) {
-        case kXoTokenTypeNumber: return number();
-        case kXoTokenTypeLiteral: return quotedLiteral();
+        case kXoTokenTypeNumber:
+            return number();
+        case kXoTokenTypeLiteral:
+            return quotedLiteral();
         case kXoTokenTypeComma:
             if (m_comma) return fail(kXoParseErrorOperandExpected);
             // An argument left out before a comma is empty; the comma is the caller's.
             if (placeLiteral(kXoEmptyString) == Step::kFailed) return Step::kFailed;
             m_point.backUp();
             return Step::kDone;
-        default: break;
+        default:
+            break;
         }
     }
     return word(type);
@@ -152,8 +156,8 @@ Step ExpressionParser::pieceAfterOperand(uint32_t type) {
     if (type == kXoTokenTypeIdentifier) {
         const XoKeywordRow* row = nullptr;
         if (m_point.lookupKeyword(kXoKeywordTableFactor, row) == kXoParseStatusNormal &&
-            (row->token_type == kXoFactorTypeUnaryOperator || row->token_type == kXoFactorTypeBinaryOperator ||
-             row->token_type == kXoFactorTypeSign))
+            (row->token_type == kXoFactorTypeUnaryOperator ||
+             row->token_type == kXoFactorTypeBinaryOperator || row->token_type == kXoFactorTypeSign))
             return word(type);
     }
     if (m_depth > 0) return fail(kXoParseErrorOperandAfterOperand);
@@ -163,21 +167,31 @@ Step ExpressionParser::pieceAfterOperand(uint32_t type) {
 
 Step ExpressionParser::word(uint32_t type) {
     const XoKeywordRow* row = nullptr;
-    if (m_point.lookupKeyword(kXoKeywordTableFactor, row) != kXoParseStatusNormal) return wordNotInTable(type);
+    if (m_point.lookupKeyword(kXoKeywordTableFactor, row) != kXoParseStatusNormal)
+        return wordNotInTable(type);
     // "url" after "the" names the url property, not the url chunk.
     if (m_the && row->token_type == kXoFactorTypeChunk && row->code == kXoChunkTypeUrl) return property();
     switch (row->token_type) {
-    case kXoFactorTypeThe: m_the = true; return Step::kContinue;
-    case kXoFactorTypeChunk: return chunk();
-    case kXoFactorTypeFunction: return builtinFunction(*row);
-    case kXoFactorTypeUnaryOperator: return unaryOperator(*row);
+    case kXoFactorTypeThe:
+        m_the = true;
+        return Step::kContinue;
+    case kXoFactorTypeChunk:
+        return chunk();
+    case kXoFactorTypeFunction:
+        return builtinFunction(*row);
+    case kXoFactorTypeUnaryOperator:
+        return unaryOperator(*row);
     case kXoFactorTypeBinaryOperator:
         if (m_expect_operand) return fail(kXoParseErrorOperandExpected);
         return binaryOperator(row->code);
-    case kXoFactorTypeSign: return sign(*row);
-    case kXoFactorTypeLeftParen: return openParenthesis(*row);
-    case kXoFactorTypeRightParen: return closeParenthesis();
-    case kXoFactorTypeProperty: return property();
+    case kXoFactorTypeSign:
+        return sign(*row);
+    case kXoFactorTypeLeftParen:
+        return openParenthesis(*row);
+    case kXoFactorTypeRightParen:
+        return closeParenthesis();
+    case kXoFactorTypeProperty:
+        return property();
     default: {
         Step step = fail(kXoParseErrorNotAnOperand);
         m_point.backUp();
@@ -203,7 +217,8 @@ Step ExpressionParser::wordNotInTable(uint32_t type) {
 
 Step ExpressionParser::number() {
     XoAutoRef<XoString> text;
-    if (!XoStringCreateWithChars(m_point.getTokenText(), static_cast<uint32_t>(m_point.getTokenLength()), text.out()))
+    if (!XoStringCreateWithChars(m_point.getTokenText(), static_cast<uint32_t>(m_point.getTokenLength()),
+                                 text.out()))
         return failed();
     double real = 0;
     if (!XoTypeConvertStringToReal(text.get(), real, false)) return fail(kXoParseErrorBadNumberOrName);
@@ -214,7 +229,8 @@ Step ExpressionParser::number() {
 
 Step ExpressionParser::quotedLiteral() {
     XoAutoRef<XoString> text;
-    if (!XoStringCreateWithChars(m_point.getTokenText(), static_cast<uint32_t>(m_point.getTokenLength()), text.out()))
+    if (!XoStringCreateWithChars(m_point.getTokenText(), static_cast<uint32_t>(m_point.getTokenLength()),
+                                 text.out()))
         return failed();
     return placeLiteral(text.get());
 }
@@ -307,8 +323,9 @@ Step ExpressionParser::name() {
     XoParseStatus status = m_point.findVariable(word.get(), node);
     if (status == kXoParseStatusNoMatch) {
         if (Xoexplicitvariables) return failNamed(kXoParseErrorBadNumberOrName, word.get());
-        status = next == kXoTokenTypeLeftBracket ? m_point.findOrDeclareVariable(word.get(), kXoEmptyName, node)
-                                                  : m_point.findOrDeclareUnquoted(word.get(), node);
+        status = next == kXoTokenTypeLeftBracket
+                     ? m_point.findOrDeclareVariable(word.get(), kXoEmptyName, node)
+                     : m_point.findOrDeclareUnquoted(word.get(), node);
     }
     if (status != kXoParseStatusNormal) return failNamed(kXoParseErrorNotAnOperand, word.get());
     if (node->parse(m_point, m_the) != kXoParseStatusNormal) {
@@ -426,7 +443,8 @@ Step ExpressionParser::closeParenthesis() {
     }
     if (m_current == nullptr || m_current->right == nullptr) return fail(kXoParseErrorMissingOperand);
     XoExpression* grouping = m_current;
-    while (grouping != nullptr && grouping->rank != kXoRankOpenGrouping) grouping = grouping->root;
+    while (grouping != nullptr && grouping->rank != kXoRankOpenGrouping)
+        grouping = grouping->root;
     if (grouping == nullptr) return fail(kXoParseErrorMissingOperand);
     grouping->rank = XoExpression::kFactorRank;
     if (--m_depth == 0) m_comma = m_caller_comma;
@@ -481,7 +499,8 @@ bool ExpressionParser::insertBinary(XoExpression* node) {
         node->root = m_current;
     } else {
         XoExpression* reached = m_current;
-        while (reached->root != nullptr && reached->root->rank >= node->rank) reached = reached->root;
+        while (reached->root != nullptr && reached->root->rank >= node->rank)
+            reached = reached->root;
         if (reached->rank == kXoRankPower && node->rank == kXoRankPower) {
             node->left = reached->right;
             if (node->left != nullptr) node->left->root = node;
@@ -537,16 +556,24 @@ bool MakeConstantValue(const XoConstantRow& row, XoValueRef& r_value) {
         r_value = name;
         return true;
     }
-    case kXoConstantKindEmpty: r_value = XoValueRetain(kXoEmptyString); return true;
-    case kXoConstantKindTrue: r_value = XoValueRetain(kXoTrue); return true;
-    case kXoConstantKindFalse: r_value = XoValueRetain(kXoFalse); return true;
-    default: return false;
+    case kXoConstantKindEmpty:
+        r_value = XoValueRetain(kXoEmptyString);
+        return true;
+    case kXoConstantKindTrue:
+        r_value = XoValueRetain(kXoTrue);
+        return true;
+    case kXoConstantKindFalse:
+        r_value = XoValueRetain(kXoFalse);
+        return true;
+    default:
+        return false;
     }
 }
 
 } // namespace
 
-XoParseStatus XoScriptPoint::parseExpression(bool single_factor, bool comma_is_operator, XoExpression*& r_root) {
+XoParseStatus XoScriptPoint::parseExpression(bool single_factor, bool comma_is_operator,
+                                             XoExpression*& r_root) {
     // Function arguments, chunks and operators that read their own operand parse expressions
     // within expressions: each level counts against the recursion limit.
     if (XoStackIsExhausted(kXoStackNestingAllowance)) {
@@ -605,14 +632,16 @@ bool XoScriptPoint::tokenMatchesConstant() {
     for (const XoConstantRow& row : XoConstantTable) {
         switch (row.kind) {
         case kXoConstantKindName:
-            if (XoStringIsEqualToNativeChars(token, row.text, row.text_length, kXoStringOptionsExact)) return true;
+            if (XoStringIsEqualToNativeChars(token, row.text, row.text_length, kXoStringOptionsExact))
+                return true;
             break;
         case kXoConstantKindTrue:
         case kXoConstantKindFalse:
         case kXoConstantKindInfinity:
             if (XoStringIsEqualToCString(token, row.name, kXoStringOptionsExact)) return true;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return false;

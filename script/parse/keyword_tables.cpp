@@ -8,8 +8,7 @@
 
 namespace {
 
-template <size_t N>
-constexpr XoKeywordTable Entry(const XoKeywordRow (&rows)[N]) {
+template <size_t N> constexpr XoKeywordTable Entry(const XoKeywordRow (&rows)[N]) {
     static_assert(N <= 0xFFFF, "row counts are 16-bit");
     return XoKeywordTable{rows, static_cast<uint16_t>(N)};
 }
@@ -17,17 +16,17 @@ constexpr XoKeywordTable Entry(const XoKeywordRow (&rows)[N]) {
 } // namespace
 
 constinit const XoKeywordTable kXoKeywordTables[kXoKeywordTableCount] = {
-    Entry(kXoKeywordRowsSocket),       Entry(kXoKeywordRowsAppleEvent),    Entry(kXoKeywordRowsDialog),
-    Entry(kXoKeywordRowsCommand),      Entry(kXoKeywordRowsDateFormat),    Entry(kXoKeywordRowsCipher),
-    Entry(kXoKeywordRowsExit),         Entry(kXoKeywordRowsExportFormat),  Entry(kXoKeywordRowsFactor),
-    Entry(kXoKeywordRowsFindMode),     Entry(kXoKeywordRowsFlip),          Entry(kXoKeywordRowsGoDestination),
-    Entry(kXoKeywordRowsHandler),      Entry(kXoKeywordRowsLayer),         Entry(kXoKeywordRowsLock),
-    Entry(kXoKeywordRowsFilterMark),   Entry(kXoKeywordRowsOpenMode),      Entry(kXoKeywordRowsWait),
-    Entry(kXoKeywordRowsInputOutput),  Entry(kXoKeywordRowsPlayer),        Entry(kXoKeywordRowsRecord),
-    Entry(kXoKeywordRowsLoop),         Entry(kXoKeywordRowsReset),         Entry(kXoKeywordRowsWindowPart),
-    Entry(kXoKeywordRowsSort),         Entry(kXoKeywordRowsVerification),  Entry(kXoKeywordRowsStartStop),
-    Entry(kXoKeywordRowsOption),       Entry(kXoKeywordRowsFileSystem),    Entry(kXoKeywordRowsTool),
-    Entry(kXoKeywordRowsReadUnit),     Entry(kXoKeywordRowsTypeWord),      Entry(kXoKeywordRowsVisualEffect),
+    Entry(kXoKeywordRowsSocket),       Entry(kXoKeywordRowsAppleEvent),   Entry(kXoKeywordRowsDialog),
+    Entry(kXoKeywordRowsCommand),      Entry(kXoKeywordRowsDateFormat),   Entry(kXoKeywordRowsCipher),
+    Entry(kXoKeywordRowsExit),         Entry(kXoKeywordRowsExportFormat), Entry(kXoKeywordRowsFactor),
+    Entry(kXoKeywordRowsFindMode),     Entry(kXoKeywordRowsFlip),         Entry(kXoKeywordRowsGoDestination),
+    Entry(kXoKeywordRowsHandler),      Entry(kXoKeywordRowsLayer),        Entry(kXoKeywordRowsLock),
+    Entry(kXoKeywordRowsFilterMark),   Entry(kXoKeywordRowsOpenMode),     Entry(kXoKeywordRowsWait),
+    Entry(kXoKeywordRowsInputOutput),  Entry(kXoKeywordRowsPlayer),       Entry(kXoKeywordRowsRecord),
+    Entry(kXoKeywordRowsLoop),         Entry(kXoKeywordRowsReset),        Entry(kXoKeywordRowsWindowPart),
+    Entry(kXoKeywordRowsSort),         Entry(kXoKeywordRowsVerification), Entry(kXoKeywordRowsStartStop),
+    Entry(kXoKeywordRowsOption),       Entry(kXoKeywordRowsFileSystem),   Entry(kXoKeywordRowsTool),
+    Entry(kXoKeywordRowsReadUnit),     Entry(kXoKeywordRowsTypeWord),     Entry(kXoKeywordRowsVisualEffect),
     Entry(kXoKeywordRowsServerOutput),
 };
 

@@ -107,14 +107,14 @@ const XoKeywordRow* XoKeywordTableLookup(uint32_t table_id, const char* word, si
 
 // The named constants ("empty", "quote", "pi" ...), sorted by name in the keyword order.
 enum XoConstantKind : uint32_t {
-    kXoConstantKindReal = 0,     // a number: `number`
-    kXoConstantKindInteger = 1,  // a number: `number` holds a 32-bit integer exactly
-    kXoConstantKindName = 2,     // a name made of `text` (`text_length` bytes)
-    kXoConstantKindNul = 3,      // a name of one character of code 0 (`text` holds it, length 1)
-    kXoConstantKindEmpty = 4,    // the empty string
-    kXoConstantKindTrue = 5,     // true
-    kXoConstantKindFalse = 6,    // false
-    kXoConstantKindInfinity = 7  // a number holding positive infinity (also in `number`)
+    kXoConstantKindReal = 0,    // a number: `number`
+    kXoConstantKindInteger = 1, // a number: `number` holds a 32-bit integer exactly
+    kXoConstantKindName = 2,    // a name made of `text` (`text_length` bytes)
+    kXoConstantKindNul = 3,     // a name of one character of code 0 (`text` holds it, length 1)
+    kXoConstantKindEmpty = 4,   // the empty string
+    kXoConstantKindTrue = 5,    // true
+    kXoConstantKindFalse = 6,   // false
+    kXoConstantKindInfinity = 7 // a number holding positive infinity (also in `number`)
 };
 
 struct XoConstantRow {

@@ -5,10 +5,10 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
+#include "objects/script_object.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler_list.h"
-#include "objects/script_object.h"
 #include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 
@@ -33,7 +33,8 @@ class ChunkTest : public ScriptErrorsFixture {
         SetGlobal(XoNAME("gValue"), value);
         SetGlobal(XoNAME("gOut"), u"");
         XoScriptHandler* handler = nullptr;
-        if (object.getHandlerList()->findHandler(kXoHandlerKindCommand, XoNAME("t"), handler) != kXoExecStatusNormal)
+        if (object.getHandlerList()->findHandler(kXoHandlerKindCommand, XoNAME("t"), handler) !=
+            kXoExecStatusNormal)
             return "no handler";
         if (object.execHandler(handler, nullptr) != kXoExecStatusNormal) return "error " + ExecErrors();
         bool get = statement.find("into gOut") != std::string::npos;
@@ -140,14 +141,14 @@ class ChunkExtentTest : public ScriptErrorsFixture {
     std::string Chunk(uint32_t type, std::u16string_view text, uint32_t n, bool remove = false) {
         XoAutoRef<XoString> string = MakeString(text);
         uint32_t start, finish, padding;
-        XoTextChunkExtent(context, string.get(), 0, XoStringGetLength(string.get()), type, n - 1, 1, start, finish,
-                          remove, false, padding);
+        XoTextChunkExtent(context, string.get(), 0, XoStringGetLength(string.get()), type, n - 1, 1, start,
+                          finish, remove, false, padding);
         XoAutoRef<XoString> result;
         if (remove) {
             XoAutoRef<XoString> before, after;
             EXPECT_TRUE(XoStringCopySubstring(string.get(), {0, start}, before.out()));
-            EXPECT_TRUE(XoStringCopySubstring(string.get(), {finish, XoStringGetLength(string.get()) - finish},
-                                              after.out()));
+            EXPECT_TRUE(XoStringCopySubstring(
+                string.get(), {finish, XoStringGetLength(string.get()) - finish}, after.out()));
             return Utf8(before.get()) + Utf8(after.get());
         }
         EXPECT_TRUE(XoStringCopySubstring(string.get(), {start, finish - start}, result.out()));
@@ -190,7 +191,8 @@ TEST_F(ChunkExtentTest, ParagraphsEndAtAParagraphSeparatorButOnlyLineFeedsSepara
     EXPECT_EQ(Chunk(kXoChunkTypeParagraph, u"one\u2029two", 1), "one");
     XoAutoRef<XoString> text = MakeString(u"one\u2029two");
     uint32_t start, finish, padding;
-    XoTextChunkExtent(context, text.get(), 0, 7, kXoChunkTypeParagraph, 1, 1, start, finish, false, false, padding);
+    XoTextChunkExtent(context, text.get(), 0, 7, kXoChunkTypeParagraph, 1, 1, start, finish, false, false,
+                      padding);
     EXPECT_EQ(padding, 1u);
 }
 
@@ -205,10 +207,11 @@ TEST_F(ChunkExtentTest, SentencesAndTrueWordsFollowTheBreakRules) {
 // makes them, some going back or into sub-regions), every extent from the remembering string
 // must equal the one a fresh copy of the same text gives, which starts from its beginning.
 TEST_F(ChunkExtentTest, RememberedChunkPlacesGiveTheExtentsOfAFreshWalk) {
-    static constexpr std::u16string_view kPieces[] = {u"a", u"B", u",", u"\n", u"x", u"Y", u"xY", u"\u00E9",
-                                                      u"e\u0301", u"\u20AC", u"\U0001F600", u"\u2029", u" "};
-    static constexpr std::u16string_view kDelimiters[] = {u",", u"\n", u"x", u"y", u"\u00E9", u"xY",
-                                                          u"\u20AC", u",,", u"\u00C9"};
+    static constexpr std::u16string_view kPieces[] = {
+        u"a",      u"B",       u",",      u"\n",         u"x",      u"Y", u"xY",
+        u"\u00E9", u"e\u0301", u"\u20AC", u"\U0001F600", u"\u2029", u" "};
+    static constexpr std::u16string_view kDelimiters[] = {u",",  u"\n",     u"x",  u"y",     u"\u00E9",
+                                                          u"xY", u"\u20AC", u",,", u"\u00C9"};
     static constexpr uint32_t kTypes[] = {kXoChunkTypeLine, kXoChunkTypeItem, kXoChunkTypeParagraph};
     std::mt19937 random(20260601);
     auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
@@ -235,15 +238,16 @@ TEST_F(ChunkExtentTest, RememberedChunkPlacesGiveTheExtentsOfAFreshWalk) {
             // Mostly the next chunk, sometimes a jump forward or back.
             uint32_t step = below(6);
             skip = step == 0 ? below(12) : step == 1 ? skip + below(4) : skip + 1;
-            if (below(8) == 0) context.setItemDelimiter(MakeString(kDelimiters[below(std::size(kDelimiters))]).get());
+            if (below(8) == 0)
+                context.setItemDelimiter(MakeString(kDelimiters[below(std::size(kDelimiters))]).get());
             uint32_t count = 1 + below(3);
             bool include_delimiter = below(3) == 0, more_follow = below(4) == 0;
             XoAutoRef<XoString> fresh = MakeString(text);
             uint32_t start[2], finish[2], padding[2];
             XoStringRef strings[2] = {remembering.get(), fresh.get()};
             for (int k = 0; k < 2; k++)
-                XoTextChunkExtent(context, strings[k], region_start, region_length, type, skip, count, start[k],
-                                  finish[k], include_delimiter, more_follow, padding[k]);
+                XoTextChunkExtent(context, strings[k], region_start, region_length, type, skip, count,
+                                  start[k], finish[k], include_delimiter, more_follow, padding[k]);
             ASSERT_EQ(start[0], start[1]) << "round " << round << " request " << request;
             ASSERT_EQ(finish[0], finish[1]) << "round " << round << " request " << request;
             ASSERT_EQ(padding[0], padding[1]) << "round " << round << " request " << request;
@@ -257,8 +261,8 @@ TEST_F(ChunkExtentTest, AChangedTextForgetsItsChunkPlace) {
     ASSERT_TRUE(XoStringMutableCopy(MakeNativeString("a,b,c,d").get(), text.out()));
     auto item = [&](uint32_t n) {
         uint32_t start, finish, padding;
-        XoTextChunkExtent(context, text.get(), 0, XoStringGetLength(text.get()), kXoChunkTypeItem, n - 1, 1, start,
-                          finish, false, false, padding);
+        XoTextChunkExtent(context, text.get(), 0, XoStringGetLength(text.get()), kXoChunkTypeItem, n - 1, 1,
+                          start, finish, false, false, padding);
         XoAutoRef<XoString> piece;
         EXPECT_TRUE(XoStringCopySubstring(text.get(), {start, finish - start}, piece.out()));
         return Utf8(piece.get());

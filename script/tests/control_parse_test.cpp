@@ -23,7 +23,8 @@ TEST_P(ControlParseErrorTest, AddsItsCodeAtTheStatement) {
     EXPECT_FALSE(list.parseString(nullptr, MakeNativeString(script).get()));
     std::istringstream lines(ParseErrors());
     bool found = false;
-    for (std::string line; std::getline(lines, line);) found = found || line == GetParam().expected;
+    for (std::string line; std::getline(lines, line);)
+        found = found || line == GetParam().expected;
     EXPECT_TRUE(found) << ParseErrors();
     EXPECT_EQ(list.getCount(1), 0u);
 }
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadStatement{"  exit to nowhere", "97,2,8,nowhere"}, BadStatement{"  next", "255,2,1"},
         BadStatement{"  next loop", "256,2,3,loop"}, BadStatement{"  pass b", "269,2,3,b"},
         BadStatement{"  repeat with", "338,2,3"}, BadStatement{"  repeat with 5 = 1 to 2", "330,2,10,5"},
-        BadStatement{"  repeat with i 1", "335,2,15,1"}, BadStatement{"  repeat with i = 1 up 3", "337,2,19,up"},
+        BadStatement{"  repeat with i 1", "335,2,15,1"},
+        BadStatement{"  repeat with i = 1 up 3", "337,2,19,up"},
         BadStatement{"  repeat with i = 1 down 3", "331,2,21,3"},
         BadStatement{"  repeat for each item w of x", "333,2,24,of"},
         BadStatement{"  repeat 2\n    put 1\n  end if", "339,4,3,if"},
@@ -62,7 +64,8 @@ TEST_F(ScriptErrorsFixture, PassAndReturnForDependOnTheHandler) {
     XoHandlerList list;
     EXPECT_FALSE(list.parseString(nullptr, MakeNativeString("private on a\n  pass a\nend a\n").get()));
     EXPECT_NE(ParseErrors().find("472,"), std::string::npos) << ParseErrors();
-    EXPECT_FALSE(list.parseString(nullptr, MakeNativeString("setprop p v\n  return 1 for error\nend p\n").get()));
+    EXPECT_FALSE(
+        list.parseString(nullptr, MakeNativeString("setprop p v\n  return 1 for error\nend p\n").get()));
     EXPECT_NE(ParseErrors().find("573,"), std::string::npos) << ParseErrors();
 }
 

@@ -5,10 +5,10 @@
 #include "foundation/values/error.h"
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
-#include "script/interpreter/debugger.h"
-#include "script/interpreter/handler_list.h"
 #include "objects/deletion_pool.h"
 #include "objects/script_object.h"
+#include "script/interpreter/debugger.h"
+#include "script/interpreter/handler_list.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/property_ids.h"
 #include "script/tests/script_test_support.h"
@@ -63,7 +63,9 @@ XoObject* FakeFetch(XoObjectProxy* proxy) {
     XoObject* object = proxy->get();
     return s_live.count(object) != 0 ? object : nullptr;
 }
-void FakeAssign(XoObjectHandle& x_handle, XoObject* object) { x_handle.assign(object); }
+void FakeAssign(XoObjectHandle& x_handle, XoObject* object) {
+    x_handle.assign(object);
+}
 bool FakeResolve(XoExecContext&, XoStringRef text, XoObject*& r_object) {
     auto found = s_references.find(Utf8(text));
     if (found == s_references.end()) return false;
@@ -89,7 +91,8 @@ class DebuggerTest : public ScriptErrorsFixture {
         XoDebuggerObjects = {FakeFetch, FakeAssign, FakeResolve};
         button.reset(new RecordingObject("button", 1));
         card.reset(new RecordingObject("card", 3));
-        for (RecordingObject* object : {button.get(), card.get()}) s_live.insert(object);
+        for (RecordingObject* object : {button.get(), card.get()})
+            s_live.insert(object);
         s_references = {{"button 1", button.get()}, {"card 3", card.get()}, {"field \"a,b\"", card.get()}};
         s_waits = s_abort_at = s_return_at = 0;
     }
@@ -103,7 +106,8 @@ class DebuggerTest : public ScriptErrorsFixture {
         Xotraceabort = false;
         Xoexitall = false;
         Xotrydepth = 0;
-        while (Xoexeccontextdepth > 0) XoDebuggerPopContext();
+        while (Xoexeccontextdepth > 0)
+            XoDebuggerPopContext();
         s_live.clear();
         s_references.clear();
         button.reset();
@@ -168,7 +172,8 @@ TEST_F(DebuggerTest, TraceMessagesCarryHandlerLineColumnAndTextAndKeepTheResult)
               kXoExecStatusNormal);
     XoExecContext context(button.get(), button->getHandlerList(), handler);
     ASSERT_TRUE(context.setResultCString("script's"));
-    EXPECT_EQ(XoDebuggerSendTrace(context, "trace", 7, 3, 0, MakeNativeString("note").get()), kXoExecStatusNormal);
+    EXPECT_EQ(XoDebuggerSendTrace(context, "trace", 7, 3, 0, MakeNativeString("note").get()),
+              kXoExecStatusNormal);
     EXPECT_EQ(XoDebuggerSendTrace(context, "trace", 8, 1, 0, kXoEmptyString), kXoExecStatusNormal);
     EXPECT_EQ(button->log, (std::vector<std::string>{"trace:mouseUp,7,3,note", "trace:mouseUp,8,1"}));
     EXPECT_EQ(Utf8(static_cast<XoStringRef>(XoResultFetchValue())), "script's");
@@ -188,8 +193,10 @@ TEST_F(DebuggerTest, TraceResumesOnlyAtTheRequestedDepth) {
     };
     const Case cases[] = {{1, 0, 2}, {3, 0, 2}, {2, 1, kXoTraceUntilNone}};
     for (const Case& c : cases) {
-        while (Xoexeccontextdepth > 0) XoDebuggerPopContext();
-        for (uint16_t i = 0; i < c.depth; i++) ASSERT_TRUE(XoDebuggerPushContext(frames[i]));
+        while (Xoexeccontextdepth > 0)
+            XoDebuggerPopContext();
+        for (uint16_t i = 0; i < c.depth; i++)
+            ASSERT_TRUE(XoDebuggerPushContext(frames[i]));
         Xotracing = true;
         button->log.clear();
         XoDebuggerTrace(context, 5, 1);
@@ -200,7 +207,8 @@ TEST_F(DebuggerTest, TraceResumesOnlyAtTheRequestedDepth) {
 
 TEST_F(DebuggerTest, TheContextStackStopsRecordingAtItsLimitButMessagesAreStillSent) {
     XoExecContext frames[100]; // the stack holds 100 contexts
-    for (XoExecContext& frame : frames) ASSERT_TRUE(XoDebuggerPushContext(frame));
+    for (XoExecContext& frame : frames)
+        ASSERT_TRUE(XoDebuggerPushContext(frame));
     XoExecContext extra;
     EXPECT_FALSE(XoDebuggerPushContext(extra));
     XoExecContext context(button.get(), nullptr, nullptr);
@@ -217,7 +225,8 @@ TEST_F(DebuggerTest, BreakpointsAreReadFromTextAndWrittenBack) {
         const char* expected;
     };
     const Case cases[] = {
-        {"button 1,12\ncard 3,5,x > 2", "button id 1 of the templateControl,12\ncard id 3 of the templateControl,5,x > 2"},
+        {"button 1,12\ncard 3,5,x > 2",
+         "button id 1 of the templateControl,12\ncard id 3 of the templateControl,5,x > 2"},
         // Line 0, an unresolved reference and a line without a comma are dropped.
         {"button 1,0\nnowhere,4\nbutton 1\ncard 3,9", "card id 3 of the templateControl,9"},
         // A comma inside double quotes belongs to the reference; later commas stay in the condition.
@@ -235,7 +244,8 @@ TEST_F(DebuggerTest, BreakpointsAreReadFromTextAndWrittenBack) {
 
 TEST_F(DebuggerTest, BreakpointsOfDeletedOrClearedObjectsAreLeftOut) {
     XoExecContext context(button.get(), nullptr, nullptr);
-    ASSERT_TRUE(XoDebuggerSetBreakpoints(context, MakeNativeString("button 1,12\ncard 3,5\nbutton 1,14").get()));
+    ASSERT_TRUE(
+        XoDebuggerSetBreakpoints(context, MakeNativeString("button 1,12\ncard 3,5\nbutton 1,14").get()));
     s_live.erase(button.get());
     EXPECT_EQ(Breakpoints(), "card id 3 of the templateControl,5");
     // Clearing one object's breakpoints empties those entries (and those of deleted objects) in place.
@@ -249,8 +259,8 @@ TEST_F(DebuggerTest, BreakpointsOfDeletedOrClearedObjectsAreLeftOut) {
 
 TEST_F(DebuggerTest, EveryMatchingBreakpointOfTheRunningObjectSendsItsCondition) {
     XoExecContext context(button.get(), nullptr, nullptr);
-    ASSERT_TRUE(XoDebuggerSetBreakpoints(context,
-                                         MakeNativeString("button 1,12,a\ncard 3,12,b\nbutton 1,13,c\nbutton 1,12").get()));
+    ASSERT_TRUE(XoDebuggerSetBreakpoints(
+        context, MakeNativeString("button 1,12,a\ncard 3,12,b\nbutton 1,13,c\nbutton 1,12").get()));
     button->answer = [](const std::string&) { return kXoExecStatusNotHandled; };
     XoDebuggerTrace(context, 12, 4);
     EXPECT_EQ(button->log, (std::vector<std::string>{"traceBreak:,12,4,a", "traceBreak:,12,4"}));
@@ -273,8 +283,8 @@ TEST_F(DebuggerTest, ATracedHandlerReportsFirstLineStatementsAndEndLine) {
     button->answer = [](const std::string&) { return kXoExecStatusNormal; };
     Xotracing = true;
     EXPECT_EQ(Run(*button, "mouseUp"), kXoExecStatusNormal);
-    EXPECT_EQ(button->log, (std::vector<std::string>{"trace:mouseUp,1,0", "trace:mouseUp,2,1", "trace:mouseUp,3,1",
-                                                     "trace:mouseUp,4,0"}));
+    EXPECT_EQ(button->log, (std::vector<std::string>{"trace:mouseUp,1,0", "trace:mouseUp,2,1",
+                                                     "trace:mouseUp,3,1", "trace:mouseUp,4,0"}));
     EXPECT_TRUE(Xotracing);
 }
 
@@ -302,7 +312,8 @@ TEST_F(DebuggerTest, AnAbortDuringAHeldTraceWaitsForReturnThenStopsTheScript) {
 }
 
 TEST_F(DebuggerTest, AFailedStatementIsRetriedAfterTheDebuggerHandledIt) {
-    ASSERT_TRUE(button->setScriptText("global gAddend, gSum\non mouseUp\n  put gAddend + 1 into gSum\nend mouseUp\n"));
+    ASSERT_TRUE(button->setScriptText(
+        "global gAddend, gSum\non mouseUp\n  put gAddend + 1 into gSum\nend mouseUp\n"));
     XoVariable* addend = XoVariableEnsureGlobal(XoNAME("gAddend"));
     ASSERT_NE(addend, nullptr);
     addend->setValue(MakeNativeString("not a number").get());
@@ -321,7 +332,8 @@ TEST_F(DebuggerTest, AFailedStatementIsRetriedAfterTheDebuggerHandledIt) {
     ASSERT_GE(button->log.size(), 3u);
     EXPECT_EQ(button->log[2].rfind("traceError:mouseUp,3,1,", 0), 0u) << button->log[2];
     EXPECT_NE(button->log[2].find("241,3,1"), std::string::npos) << button->log[2];
-    EXPECT_NE(button->log[2].find("353,3,1,button id 1 of the templateControl"), std::string::npos) << button->log[2];
+    EXPECT_NE(button->log[2].find("353,3,1,button id 1 of the templateControl"), std::string::npos)
+        << button->log[2];
     XoVariable* sum = XoVariableFindGlobal(XoNAME("gSum"));
     ASSERT_NE(sum, nullptr);
     XoExecContext context;
@@ -355,7 +367,8 @@ TEST_F(DebuggerTest, AnErrorWhileTraceErrorIsHandledSendsNoSecondTraceError) {
     ASSERT_TRUE(XoDebuggerSetBreakpoints(context, MakeNativeString("button 1,90").get()));
     EXPECT_EQ(Run(*button, "mouseUp"), kXoExecStatusError);
     size_t reports = 0;
-    for (const std::string& entry : button->log) reports += entry.rfind("traceError:", 0) == 0 ? 1 : 0;
+    for (const std::string& entry : button->log)
+        reports += entry.rfind("traceError:", 0) == 0 ? 1 : 0;
     EXPECT_EQ(reports, 1u);
     EXPECT_EQ(button->log.size(), 1u);
 }
@@ -393,9 +406,11 @@ TEST_F(DebuggerTest, WatchedVariablesAreReadFromTextAndWrittenBack) {
     XoExecContext context(button.get(), nullptr, nullptr);
     ASSERT_TRUE(XoDebuggerSetWatchedVariables(
         context,
-        MakeNativeString("button 1,mouseUp,x,x > 2\n,,gTotal,\nnowhere,h,y,\n,handler,w,\ncard 3,h,z,a,b").get()));
+        MakeNativeString("button 1,mouseUp,x,x > 2\n,,gTotal,\nnowhere,h,y,\n,handler,w,\ncard 3,h,z,a,b")
+            .get()));
     // A watch needs an object that resolves, unless it names neither object nor handler.
-    EXPECT_EQ(Watches(), "button id 1 of the templateControl,mouseUp,x,x > 2\n,,gTotal,\ncard id 3 of the templateControl,h,z,a,b");
+    EXPECT_EQ(Watches(), "button id 1 of the templateControl,mouseUp,x,x > 2\n,,gTotal,\ncard id 3 of the "
+                         "templateControl,h,z,a,b");
     s_live.erase(button.get());
     EXPECT_EQ(Watches(), ",mouseUp,x,x > 2\n,,gTotal,\ncard id 3 of the templateControl,h,z,a,b");
     XoDebuggerClearWatchedVariables();

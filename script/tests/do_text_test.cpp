@@ -3,10 +3,10 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
+#include "objects/script_object.h"
+#include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler_list.h"
-#include "runtime/display.h"
-#include "objects/script_object.h"
 #include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 
@@ -62,8 +62,8 @@ class DoTextTest : public ScriptErrorsFixture {
 struct RunCase {
     const char* name;
     const char* body;
-    const char* out;         // gOut afterwards
-    const char* exec_codes;  // codes of the execution error list, in order
+    const char* out;        // gOut afterwards
+    const char* exec_codes; // codes of the execution error list, in order
 };
 
 TEST_F(DoTextTest, DeclarationsAndSeveralLinesRunInTheHandler) {
@@ -79,13 +79,15 @@ TEST_F(DoTextTest, DeclarationsAndSeveralLinesRunInTheHandler) {
         {"handler local seen", "  local tA = \"a\"\n  do \"put tA & x into gOut\"", "ap", ""},
         {"text changes handler local", "  local tB = 1\n  do \"add 4 to tB\"\n  put tB into gOut", "5", ""},
         {"declaration lasts for the run", "  do \"local w = 2\"\n  do \"put w * 3 into gOut\"", "6", ""},
-        {"blank lines and comments", R"(  do return & "  -- note" & return & "local c = 1 -- why" & return & return & "put c into gOut")",
+        {"blank lines and comments",
+         R"(  do return & "  -- note" & return & "local c = 1 -- why" & return & return & "put c into gOut")",
          "1", ""},
         // A name the handler already resolves cannot be declared again.
         {"parameter declared", R"(  do "local x")", "", "161,241"},
         {"declared twice", "  do \"local w\"\n  do \"local w\"", "", "161,241"},
         {"constant without value", R"(  do "constant k")", "", "161,241"},
-        {"second line fails to run", R"(  do "put 1 into gOut" & return & "put 1 / into gOut")", "", "161,241"},
+        {"second line fails to run", R"(  do "put 1 into gOut" & return & "put 1 / into gOut")", "",
+         "161,241"},
         {"second statement fails", R"(  do "put 2 into gOut" & return & "put item 1 of (1 / 0) into gOut")",
          "2", "162,241"},
     };
@@ -121,12 +123,13 @@ TEST_F(DoTextTest, DeclarationsEndWithTheRun) {
 
 // "exit repeat" inside the text ends the text only: the loop around the "do" goes on.
 TEST_F(DoTextTest, FlowOfControlEndsTheTextOnly) {
-    EXPECT_EQ(RunHandler("  repeat with i = 1 to 3\n"
-                         "    do \"put i after gOut\" & return & \"exit repeat\" & return & \"put 0 after gOut\"\n"
-                         "  end repeat\n"
-                         "  do \"exit t\"\n"
-                         "  put \"!\" after gOut"),
-              kXoExecStatusNormal)
+    EXPECT_EQ(
+        RunHandler("  repeat with i = 1 to 3\n"
+                   "    do \"put i after gOut\" & return & \"exit repeat\" & return & \"put 0 after gOut\"\n"
+                   "  end repeat\n"
+                   "  do \"exit t\"\n"
+                   "  put \"!\" after gOut"),
+        kXoExecStatusNormal)
         << ExecErrors();
     EXPECT_EQ(Global("gOut"), "123!");
 }
@@ -138,11 +141,8 @@ TEST_F(DoTextTest, ErrorsCarryTheCallersPositionAndTheText) {
         const char* first_error;
     };
     const PositionCase cases[] = {
-        {"put 1 /", "161,7,2,put 1 /"},
-        {"local 5", "161,7,2,local 5"},
-        {"put 1\n2", "166,7,2,2"},
-        {"put 1\nelse", "167,7,2,else"},
-        {"put item 1 of (1 / 0)", ""},
+        {"put 1 /", "161,7,2,put 1 /"},  {"local 5", "161,7,2,local 5"}, {"put 1\n2", "166,7,2,2"},
+        {"put 1\nelse", "167,7,2,else"}, {"put item 1 of (1 / 0)", ""},
     };
     XoHandlerList list;
     for (const PositionCase& c : cases) {

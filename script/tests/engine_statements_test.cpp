@@ -17,7 +17,8 @@ std::string Script(const char* body) {
     return script;
 }
 
-class EngineStatementParseTest : public ScriptErrorsFixture, public testing::WithParamInterface<const char*> {};
+class EngineStatementParseTest : public ScriptErrorsFixture,
+                                 public testing::WithParamInterface<const char*> {};
 
 TEST_P(EngineStatementParseTest, Parses) {
     XoHandlerList list;
@@ -30,11 +31,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values("  do x", "  do \"put 1\", \"2\"", "  do x in caller", "  do x in browser",
                     "  do x as \"appleScript\"", "  do x \"appleScript\"", "  debugdo x", "  domenu \"copy\"",
                     "  include \"a.tvs\"", "  require x & \".tvs\"", "  quit", "  quit 3", "  quit (1 + 1)",
-                    "  wait 10 milliseconds", "  wait 2 seconds with messages", "  wait for 30", "  wait 1 tick",
-                    "  wait until x is empty", "  wait while x is empty with messages", "  wait messages",
-                    "  wait with messages", "  sort x", "  sort lines of x", "  sort items of x descending numeric",
-                    "  sort x ascending text", "  sort x international", "  sort items of x datetime",
-                    "  sort x binary", "  sort items of x by item 2 of each", "  sort cards by x",
+                    "  wait 10 milliseconds", "  wait 2 seconds with messages", "  wait for 30",
+                    "  wait 1 tick", "  wait until x is empty", "  wait while x is empty with messages",
+                    "  wait messages", "  wait with messages", "  sort x", "  sort lines of x",
+                    "  sort items of x descending numeric", "  sort x ascending text",
+                    "  sort x international", "  sort items of x datetime", "  sort x binary",
+                    "  sort items of x by item 2 of each", "  sort cards by x",
                     "  sort marked cards descending by x", "  sort by x", "  sort descending items in x"));
 
 struct BadStatement {
@@ -42,13 +44,13 @@ struct BadStatement {
     const char* code; // the code of one line of the parse error list
 };
 
-class EngineStatementErrorTest : public ScriptErrorsFixture, public testing::WithParamInterface<BadStatement> {};
+class EngineStatementErrorTest : public ScriptErrorsFixture,
+                                 public testing::WithParamInterface<BadStatement> {};
 
 TEST_P(EngineStatementErrorTest, AddsItsCode) {
     XoHandlerList list;
     EXPECT_FALSE(list.parseString(nullptr, MakeNativeString(Script(GetParam().body)).get()));
-    EXPECT_TRUE(ErrorListHasCode(Xoparseerrors, GetParam().code))
-        << GetParam().body << "\n" << ParseErrors();
+    EXPECT_TRUE(ErrorListHasCode(Xoparseerrors, GetParam().code)) << GetParam().body << "\n" << ParseErrors();
 }
 
 INSTANTIATE_TEST_SUITE_P(

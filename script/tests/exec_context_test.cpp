@@ -1,14 +1,14 @@
 // The execution context: defaults and local properties, errors with line and column, the typed
 // evaluation family, "the result" and its modes, evaluation of text, and the operations of the
 // neighbouring subsystems that fail clearly until they are built.
+#include "exec/library_services.h"
 #include "foundation/values/array.h"
 #include "foundation/values/error.h"
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
-#include "script/interpreter/exec_context.h"
-#include "exec/library_services.h"
 #include "objects/object.h"
 #include "runtime/display.h"
+#include "script/interpreter/exec_context.h"
 #include "script/parse/node.h"
 #include "script_test_support.h"
 

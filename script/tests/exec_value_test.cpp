@@ -7,9 +7,9 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
-#include "script/interpreter/exec_context.h"
 #include "objects/property_table.h"
 #include "runtime/display.h"
+#include "script/interpreter/exec_context.h"
 #include "script_test_support.h"
 
 #include <cmath>

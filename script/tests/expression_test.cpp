@@ -2,8 +2,8 @@
 // value's text or the error codes out. Covers precedence and associativity, literals that keep
 // their text, constants and unquoted words, comparison and arithmetic rules, short-circuit
 // logic, and every parse and execution error these operators raise.
-#include "foundation/values/memory.h"
 #include "foundation/values/error.h"
+#include "foundation/values/memory.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/node.h"
 #include "script/parse/script_errors.h"
@@ -77,10 +77,13 @@ struct Case {
 
 void RunCases(const Case* cases, size_t count, Options options = {}) {
     for (size_t i = 0; i < count; i++)
-        EXPECT_EQ(Outcome(cases[i].text, options), cases[i].expected) << Utf8(MakeString(cases[i].text).get());
+        EXPECT_EQ(Outcome(cases[i].text, options), cases[i].expected)
+            << Utf8(MakeString(cases[i].text).get());
 }
 
-template <size_t N> void RunCases(const Case (&cases)[N], Options options = {}) { RunCases(cases, N, options); }
+template <size_t N> void RunCases(const Case (&cases)[N], Options options = {}) {
+    RunCases(cases, N, options);
+}
 
 TEST_F(ExpressionTest, PrecedenceAndAssociativity) {
     const Case cases[] = {
@@ -222,10 +225,8 @@ TEST_F(ExpressionTest, StringOperators) {
 
 TEST_F(ExpressionTest, AndOrStopAtTheDecidingOperand) {
     const Case cases[] = {
-        {u"false and (1/0)", "false"},
-        {u"true or (1/0)", "true"},
-        {u"\"x\" and (1/0)", "false"},
-        {u"true and (1/0)", "exec 153,239,15"},
+        {u"false and (1/0)", "false"},           {u"true or (1/0)", "true"},
+        {u"\"x\" and (1/0)", "false"},           {u"true and (1/0)", "exec 153,239,15"},
         {u"false or (1/0)", "exec 153,239,371"},
     };
     RunCases(cases);
@@ -322,21 +323,16 @@ TEST_F(ExpressionTest, ParseErrors) {
 TEST_F(ExpressionTest, ExplicitVariablesRefuseUndeclaredNames) {
     Xoexplicitvariables = true;
     const Case cases[] = {
-        {u"foo", "parse 118"},
-        {u"1 + foo", "parse 118"},
-        {u"name", "parse 297"},
-        {u"pi", "3.141593"},
-        {u"\"foo\"", "foo"},
+        {u"foo", "parse 118"}, {u"1 + foo", "parse 118"}, {u"name", "parse 297"},
+        {u"pi", "3.141593"},   {u"\"foo\"", "foo"},
     };
     RunCases(cases);
 }
 
 TEST_F(ExpressionTest, TheExpressionEndsAtATokenThatCannotContinueIt) {
     const Case cases[] = {
-        {u"1 )", "1 | rest )"},
-        {u"1 + 2 into x", "3 | rest into"},
-        {u"1 2", "1 | rest 2"},
-        {u"x then", "x | rest then"},
+        {u"1 )", "1 | rest )"}, {u"1 + 2 into x", "3 | rest into"},
+        {u"1 2", "1 | rest 2"}, {u"x then", "x | rest then"},
         {u"1\n+ 2", "1"},
     };
     RunCases(cases);
@@ -384,7 +380,8 @@ TEST_F(ExpressionTest, AnOperationThatIsNotBuiltFailsOnlyWhenItRuns) {
 // The constant declaration refuses names that would shadow a constant's value.
 TEST_F(ExpressionTest, TokensThatMatchAConstant) {
     const std::pair<std::u16string_view, bool> cases[] = {
-        {u"down", true}, {u"true", true}, {u"infinity", true}, {u"Down", false}, {u"pi", false}, {u"foo", false},
+        {u"down", true},  {u"true", true}, {u"infinity", true},
+        {u"Down", false}, {u"pi", false},  {u"foo", false},
     };
     for (const auto& [text, matches] : cases) {
         XoScriptPoint point;

@@ -97,8 +97,7 @@ TEST_F(FunctionNodeTest, OneArgumentFormsAndTheirErrors) {
         {u"the lower of \"ABC\"", "abc"},
         {u"toLower(\"AbC\") & toUpper(\"AbC\")", "abcABC"},
         {u"numToCodepoint(65) & numToNativeChar(66) & numToChar(67)", "ABC"},
-        {u"codepointToNum(\"A\") + nativeCharToNum(\"B\") + charToNum(\"C\") + byteToNum(\"D\")",
-         "266"},
+        {u"codepointToNum(\"A\") + nativeCharToNum(\"B\") + charToNum(\"C\") + byteToNum(\"D\")", "266"},
         {u"merge(\"[[2*3]]!\")", "6!"},
         {u"bidiDirection(\"abc\")", "ltr"},
     });
@@ -178,9 +177,15 @@ void RecordSum(XoExecContext&, const double* numbers, uint32_t count, double& r_
     for (uint32_t i = 0; i < count; i++)
         r_number += numbers[i];
 }
-void Subtract(XoExecContext&, double a, double b, double& r_number) { r_number = a - b; }
-void Plain(XoExecContext&, double operand, double& r_number) { r_number = operand + 1000; }
-void Precise(XoExecContext&, double operand, double digits, double& r_number) { r_number = operand * digits; }
+void Subtract(XoExecContext&, double a, double b, double& r_number) {
+    r_number = a - b;
+}
+void Plain(XoExecContext&, double operand, double& r_number) {
+    r_number = operand + 1000;
+}
+void Precise(XoExecContext&, double operand, double digits, double& r_number) {
+    r_number = operand * digits;
+}
 
 constexpr XoNumberListForm kSumForm = {408, 584, RecordSum};
 constexpr XoTwoNumberForm kSubtractForm = {10, true, 19, 18, Subtract};
@@ -260,20 +265,13 @@ TEST_F(FunctionNodeTest, TwoNumbersAndRounding) {
         const char* expected;
     };
     const ShapeCase cases[] = {
-        {false, false, u"(5, 2)", "3"},
-        {false, true, u"(5, 2)", "3"},
-        {false, false, u"(5)", "parse 10"},
-        {false, false, u"(5, 2, 1)", "parse 10"},
-        {false, false, u"(\"x\", 2)", "exec 19"},
-        {false, false, u"(5, \"x\")", "exec 18"},
-        {true, false, u"(2.5)", "1002.5"},
-        {true, false, u"(2.5, 2)", "5"},
-        {true, true, u"of 2.5", "1002.5"},
-        {true, true, u"2.5", "parse 123,354"},
-        {true, false, u"()", "parse 354"},
-        {true, false, u"(1, 2, 3)", "parse 354"},
-        {true, false, u"(\"x\")", "exec 469"},
-        {true, false, u"(1, \"x\")", "exec 469"},
+        {false, false, u"(5, 2)", "3"},           {false, true, u"(5, 2)", "3"},
+        {false, false, u"(5)", "parse 10"},       {false, false, u"(5, 2, 1)", "parse 10"},
+        {false, false, u"(\"x\", 2)", "exec 19"}, {false, false, u"(5, \"x\")", "exec 18"},
+        {true, false, u"(2.5)", "1002.5"},        {true, false, u"(2.5, 2)", "5"},
+        {true, true, u"of 2.5", "1002.5"},        {true, true, u"2.5", "parse 123,354"},
+        {true, false, u"()", "parse 354"},        {true, false, u"(1, 2, 3)", "parse 354"},
+        {true, false, u"(\"x\")", "exec 469"},    {true, false, u"(1, \"x\")", "exec 469"},
     };
     for (const ShapeCase& c : cases) {
         ASSERT_TRUE(Xoparseerrors.clear() && Xoexecerrors.clear());
@@ -282,7 +280,8 @@ TEST_F(FunctionNodeTest, TwoNumbersAndRounding) {
             node.reset(new XoRoundingFunction(kRoundForm));
         else
             node.reset(new XoTwoNumberFunction(kSubtractForm));
-        EXPECT_EQ(ParseAndEvaluate(*node, c.text, c.the), c.expected) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(ParseAndEvaluate(*node, c.text, c.the), c.expected)
+            << std::string(c.text.begin(), c.text.end());
     }
 }
 

@@ -1,8 +1,8 @@
 // Handler lists and handler runs: the sorted arrays that lookups binary-search (also after a
 // script that fails to parse), duplicates, listings, and the binding of actual parameters.
 #include "foundation/values/name.h"
-#include "script/interpreter/handler_list.h"
 #include "objects/script_object.h"
+#include "script/interpreter/handler_list.h"
 #include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 
@@ -15,7 +15,9 @@ namespace {
 
 class HandlerListTest : public ScriptErrorsFixture {
   protected:
-    bool Parse(XoHandlerList& list, const char* text) { return list.parseString(nullptr, MakeNativeString(text).get()); }
+    bool Parse(XoHandlerList& list, const char* text) {
+        return list.parseString(nullptr, MakeNativeString(text).get());
+    }
 
     static XoScriptHandler* Find(const XoHandlerList& list, uint32_t kind, const char* name) {
         XoScriptHandler* handler = nullptr;
@@ -34,7 +36,8 @@ TEST_F(HandlerListTest, HandlersAreSortedAndFoundCaselessly) {
         << ParseErrors();
     EXPECT_TRUE(list.isSorted());
     EXPECT_EQ(list.getCount(kXoHandlerKindCommand), 4u) << "the second alpha is dropped";
-    for (const char* name : {"zeta", "ALPHA", "Mu", "beta"}) EXPECT_NE(Find(list, kXoHandlerKindCommand, name), nullptr) << name;
+    for (const char* name : {"zeta", "ALPHA", "Mu", "beta"})
+        EXPECT_NE(Find(list, kXoHandlerKindCommand, name), nullptr) << name;
     // The first of two handlers whose names differ only in case stays.
     EXPECT_EQ(Find(list, kXoHandlerKindCommand, "alpha")->getFirstLine(), 3);
     // Kinds are apart: "mid" is a function, not a command.
@@ -58,9 +61,11 @@ TEST_F(HandlerListTest, FailedParseLeavesTheListEmptyAndSorted) {
                              "on beta\nend beta\n"));
     EXPECT_NE(ParseErrors().find("176,"), std::string::npos) << ParseErrors();
     EXPECT_NE(ParseErrors().find("165,"), std::string::npos) << ParseErrors();
-    for (uint32_t kind = 1; kind <= kXoHandlerKindCount; kind++) EXPECT_EQ(list.getCount(kind), 0u);
+    for (uint32_t kind = 1; kind <= kXoHandlerKindCount; kind++)
+        EXPECT_EQ(list.getCount(kind), 0u);
     EXPECT_TRUE(list.isSorted());
-    for (const char* name : {"zeta", "alpha", "old", "beta"}) EXPECT_EQ(Find(list, kXoHandlerKindCommand, name), nullptr);
+    for (const char* name : {"zeta", "alpha", "old", "beta"})
+        EXPECT_EQ(Find(list, kXoHandlerKindCommand, name), nullptr);
 
     ASSERT_TRUE(Parse(list, "on b\nend b\non a\nend a\n"));
     EXPECT_TRUE(list.isSorted());
@@ -82,19 +87,18 @@ TEST_P(HandlerParseErrorTest, ReportsCodeLineAndColumn) {
     EXPECT_EQ(errors.substr(0, errors.find('\n')), GetParam().first_error) << errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HandlerParseErrorTest,
-    testing::Values(BadScript{"private getprop x\nend x\n", "165,1,1,getprop"},
-                    BadScript{"private local x\n", "165,1,1,local"},
-                    BadScript{"on put\nend put\n", "169,1,1,put"},
-                    BadScript{"on abs\nend abs\n", "169,1,1,abs"},
-                    BadScript{"on\n", "175,1,1"},
-                    BadScript{"on a x, x\nend a\n", "493,1,7,x"},
-                    BadScript{"on a\n  put 1\nend b\n", "167,3,1,b"},
-                    BadScript{"on a\n  put 1\nend\n", "174,3,1"},
-                    BadScript{"on a\n  put 1\n", "168,3,1"},
-                    BadScript{"on a\n  else\nend a\n", "176,2,1,else"},
-                    BadScript{"on a\n  on b\nend a\n", "166,2,1,on"}));
+INSTANTIATE_TEST_SUITE_P(Cases, HandlerParseErrorTest,
+                         testing::Values(BadScript{"private getprop x\nend x\n", "165,1,1,getprop"},
+                                         BadScript{"private local x\n", "165,1,1,local"},
+                                         BadScript{"on put\nend put\n", "169,1,1,put"},
+                                         BadScript{"on abs\nend abs\n", "169,1,1,abs"},
+                                         BadScript{"on\n", "175,1,1"},
+                                         BadScript{"on a x, x\nend a\n", "493,1,7,x"},
+                                         BadScript{"on a\n  put 1\nend b\n", "167,3,1,b"},
+                                         BadScript{"on a\n  put 1\nend\n", "174,3,1"},
+                                         BadScript{"on a\n  put 1\n", "168,3,1"},
+                                         BadScript{"on a\n  else\nend a\n", "176,2,1,else"},
+                                         BadScript{"on a\n  on b\nend a\n", "166,2,1,on"}));
 
 // Handlers named "log" are allowed although "log" is a command word.
 TEST_F(HandlerListTest, LogMayNameAHandler) {

@@ -29,7 +29,8 @@ std::unique_ptr<XoExpression> Parse(std::u16string_view text, std::string& r_err
     XoScriptPoint point;
     XoAutoRef<XoString> string;
     if (!Xoparseerrors.clear() ||
-        !XoStringCreateWithChars(text.data(), uint32_t(text.size()), string.out()) || !point.initFromString(string.get()))
+        !XoStringCreateWithChars(text.data(), uint32_t(text.size()), string.out()) ||
+        !point.initFromString(string.get()))
         return nullptr;
     XoExpression* root = nullptr;
     XoParseStatus status = point.parseExpression(false, true, root);
@@ -53,13 +54,14 @@ std::string Form(std::u16string_view text) {
     if (root == nullptr) return errors;
     if (auto* is = dynamic_cast<XoIsOperator*>(root.get())) {
         std::ostringstream out;
-        out << "is " << is->kind << " " << is->form << " " << is->chunk << " " << is->rank << " " << Operands(*is);
+        out << "is " << is->kind << " " << is->form << " " << is->chunk << " " << is->rank << " "
+            << Operands(*is);
         return out.str();
     }
     if (auto* there = dynamic_cast<XoThereIsOperator*>(root.get())) {
         std::ostringstream out;
-        out << "there " << there->kind << " " << there->form << " " << (there->object ? "object" : "no-object") << " "
-            << Operands(*there);
+        out << "there " << there->kind << " " << there->form << " "
+            << (there->object ? "object" : "no-object") << " " << Operands(*there);
         return out.str();
     }
     return "other root";
@@ -162,7 +164,8 @@ TEST_F(IsOperatorTest, ParseChoosesTheForm) {
         {u"there is a button 1", "there 3 0 object -R"},
         {u"there is not a field \"f\"", "there 5 0 object -R"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Form(c.text), c.expected) << Utf8(MakeString(c.text).get());
+    for (const Case& c : cases)
+        EXPECT_EQ(Form(c.text), c.expected) << Utf8(MakeString(c.text).get());
 }
 
 TEST_F(IsOperatorTest, ParseErrors) {
@@ -194,7 +197,8 @@ TEST_F(IsOperatorTest, ParseErrors) {
         // The factor parser reports the missing operand first.
         {u"there is a file", "parse 114,416"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Form(c.text), c.expected) << Utf8(MakeString(c.text).get());
+    for (const Case& c : cases)
+        EXPECT_EQ(Form(c.text), c.expected) << Utf8(MakeString(c.text).get());
 }
 
 TEST_F(IsOperatorTest, Evaluation) {
@@ -259,7 +263,8 @@ TEST_F(IsOperatorTest, Evaluation) {
         {u"\"1\" is a number and \"x\" is not a number", "true"},
         {u"not (\"1\" is a number)", "false"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Outcome(c.text), c.expected) << Utf8(MakeString(c.text).get());
+    for (const Case& c : cases)
+        EXPECT_EQ(Outcome(c.text), c.expected) << Utf8(MakeString(c.text).get());
 }
 
 // Operand nodes over values that script text cannot write.
@@ -269,7 +274,8 @@ XoAutoRef<XoArray> MakeArray(std::initializer_list<const char*> keys) {
     EXPECT_TRUE(XoArrayCreateMutable(array.out()));
     for (const char* key : keys) {
         XoAutoRef<XoName> name;
-        EXPECT_TRUE(XoNameCreateWithNativeChars(key, uint32_t(std::char_traits<char>::length(key)), name.out()));
+        EXPECT_TRUE(
+            XoNameCreateWithNativeChars(key, uint32_t(std::char_traits<char>::length(key)), name.out()));
         EXPECT_TRUE(XoArrayStoreValue(array.get(), true, name.get(), kXoTrue));
     }
     return array;
@@ -326,11 +332,11 @@ TEST_F(IsOperatorTest, StrictTypesOfEveryStorageType) {
         const char* expected;
     };
     const StrictCase cases[] = {
-        {0, kXoNull, "true"},          {0, kXoEmptyName, "false"},    {4, one.get(), "true"},
-        {4, half.get(), "false"},      {13, half.get(), "true"},      {13, one.get(), "false"},
-        {5, kXoTrue, "true"},          {5, text.get(), "false"},      {11, text.get(), "true"},
-        {11, kXoEmptyName, "true"},    {11, bytes.get(), "false"},    {12, bytes.get(), "true"},
-        {12, text.get(), "false"},     {9, array.get(), "true"},      {9, text.get(), "false"},
+        {0, kXoNull, "true"},       {0, kXoEmptyName, "false"}, {4, one.get(), "true"},
+        {4, half.get(), "false"},   {13, half.get(), "true"},   {13, one.get(), "false"},
+        {5, kXoTrue, "true"},       {5, text.get(), "false"},   {11, text.get(), "true"},
+        {11, kXoEmptyName, "true"}, {11, bytes.get(), "false"}, {12, bytes.get(), "true"},
+        {12, text.get(), "false"},  {9, array.get(), "true"},   {9, text.get(), "false"},
     };
     for (const StrictCase& c : cases) {
         EXPECT_EQ(EvaluateForm(XoIsOperator::kStrictly, c.form, 0, nullptr, c.value), c.expected) << c.form;
@@ -391,7 +397,8 @@ TEST_F(IsOperatorTest, MissingOperandsRaiseTheOperandErrors) {
         {XoIsOperator::kClipboardData, 0, XoIsOperator::kKeys, true, false, "exec 268"},
     };
     for (const MissingCase& c : cases)
-        EXPECT_EQ(EvaluateForm(c.kind, c.form, c.chunk, c.left ? text.get() : nullptr, c.right ? text.get() : nullptr),
+        EXPECT_EQ(EvaluateForm(c.kind, c.form, c.chunk, c.left ? text.get() : nullptr,
+                               c.right ? text.get() : nullptr),
                   c.expected)
             << c.kind << " " << c.chunk;
 

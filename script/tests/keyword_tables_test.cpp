@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 #include <map>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -53,9 +53,9 @@ std::span<const XoKeywordRow> Rows(uint32_t table) {
 } // namespace
 
 TEST(KeywordTables, DirectoryHoldsTheRowCountOfEveryTable) {
-    const uint16_t expected[kXoKeywordTableCount] = {6,  7,  25, 148, 14, 13, 7, 30, 1233, 7,  6,  9,
-                                                     13, 2,  11, 6,   11, 2,  13, 15, 7,  8,  15, 22,
-                                                     15, 2,  10, 50,  5,  32, 48, 14, 45, 9};
+    const uint16_t expected[kXoKeywordTableCount] = {6,  7, 25, 148, 14, 13, 7,  30, 1233, 7, 6,  9,
+                                                     13, 2, 11, 6,   11, 2,  13, 15, 7,    8, 15, 22,
+                                                     15, 2, 10, 50,  5,  32, 48, 14, 45,   9};
     for (uint32_t table = 0; table < kXoKeywordTableCount; table++) {
         SCOPED_TRACE(table);
         ASSERT_NE(kXoKeywordTables[table].rows, nullptr);
@@ -225,8 +225,8 @@ TEST(KeywordTables, LookupChoosesTheRowOfTheNamedTable) {
 
 TEST(KeywordTables, CommandTableProducesEveryStatementIdWithAWord) {
     const std::map<std::string, uint32_t> structure_words = {
-        {"case", kXoFactorTypeCase}, {"catch", kXoFactorTypeCatch}, {"default", kXoFactorTypeDefault},
-        {"then", kXoFactorTypeThen}, {"else", kXoFactorTypeElse},   {"end", kXoFactorTypeEnd},
+        {"case", kXoFactorTypeCase},      {"catch", kXoFactorTypeCatch}, {"default", kXoFactorTypeDefault},
+        {"then", kXoFactorTypeThen},      {"else", kXoFactorTypeElse},   {"end", kXoFactorTypeEnd},
         {"finally", kXoFactorTypeFinally}};
     std::set<uint32_t> ids;
     int commands = 0;
@@ -278,8 +278,8 @@ TEST(KeywordTables, FactorTableHoldsEachKindOfWord) {
         case kXoFactorTypeChunk:
             // Ordinals, then url to document, then the object and text types.
             EXPECT_TRUE((row.code >= 9 && row.code <= 25) || (row.code >= 30 && row.code <= 33) ||
-                        (row.code >= kXoChunkTypeStack && row.code <= kXoChunkTypeElement &&
-                         row.code != 42 && row.code != kXoChunkTypeMarked));
+                        (row.code >= kXoChunkTypeStack && row.code <= kXoChunkTypeElement && row.code != 42 &&
+                         row.code != kXoChunkTypeMarked));
             singular_codes.insert(row.code);
             break;
         case kXoFactorTypePlural:
@@ -287,18 +287,28 @@ TEST(KeywordTables, FactorTableHoldsEachKindOfWord) {
             break;
         }
     }
-    const std::map<uint32_t, int> expected = {
-        {kXoFactorTypeThe, 1},           {kXoFactorTypeChunk, 73},         {kXoFactorTypePlural, 43},
-        {kXoFactorTypeUnaryOperator, 4}, {kXoFactorTypeBinaryOperator, 26}, {kXoFactorTypeSign, 2},
-        {kXoFactorTypeLeftParen, 1},     {kXoFactorTypeRightParen, 1},     {kXoFactorTypePreposition, 9},
-        {kXoFactorTypeOf, 2},            {kXoFactorTypeIn, 1},             {kXoFactorTypeTo, 3},
-        {kXoFactorTypeFrom, 1},          {kXoFactorTypeFunction, 321},     {kXoFactorTypeProperty, 745}};
+    const std::map<uint32_t, int> expected = {{kXoFactorTypeThe, 1},
+                                              {kXoFactorTypeChunk, 73},
+                                              {kXoFactorTypePlural, 43},
+                                              {kXoFactorTypeUnaryOperator, 4},
+                                              {kXoFactorTypeBinaryOperator, 26},
+                                              {kXoFactorTypeSign, 2},
+                                              {kXoFactorTypeLeftParen, 1},
+                                              {kXoFactorTypeRightParen, 1},
+                                              {kXoFactorTypePreposition, 9},
+                                              {kXoFactorTypeOf, 2},
+                                              {kXoFactorTypeIn, 1},
+                                              {kXoFactorTypeTo, 3},
+                                              {kXoFactorTypeFrom, 1},
+                                              {kXoFactorTypeFunction, 321},
+                                              {kXoFactorTypeProperty, 745}};
     EXPECT_EQ(rows_by_type, expected);
     EXPECT_EQ(function_ids.size(), 276u);
     EXPECT_EQ(kXoFunctionIdLast, 280u);
     EXPECT_EQ(property_ids.size(), 648u);
     EXPECT_EQ(*property_ids.rbegin(), 748u); // "systemappearance"
-    for (uint32_t modifier = 1; modifier <= 8; modifier++) EXPECT_TRUE(property_ids.count(modifier));
+    for (uint32_t modifier = 1; modifier <= 8; modifier++)
+        EXPECT_TRUE(property_ids.count(modifier));
     // Every operator id has a word; "(" is the grouping operator.
     EXPECT_EQ(operator_ids.size(), 29u);
     // A plural has the code of its singular, except "marked"; stacks, menus, magnifiers and
@@ -308,17 +318,20 @@ TEST(KeywordTables, FactorTableHoldsEachKindOfWord) {
             EXPECT_TRUE(singular_codes.count(code)) << code;
         }
     EXPECT_TRUE(plural_codes.count(kXoChunkTypeMarked));
-    for (uint32_t code : {kXoChunkTypeStack, kXoChunkTypeMenu, kXoChunkTypeMagnifier, kXoChunkTypeColorPalette})
+    for (uint32_t code :
+         {kXoChunkTypeStack, kXoChunkTypeMenu, kXoChunkTypeMagnifier, kXoChunkTypeColorPalette})
         EXPECT_FALSE(plural_codes.count(code)) << code;
 }
 
 TEST(KeywordTables, SmallTablesTagTheirWordsForTheReadingStatement) {
     for (uint32_t table : {kXoKeywordTableDateFormat, kXoKeywordTableFindMode, kXoKeywordTableGoDestination})
-        for (const XoKeywordRow& row : Rows(table)) EXPECT_EQ(row.token_type, kXoFactorTypeChunk) << row.name;
+        for (const XoKeywordRow& row : Rows(table))
+            EXPECT_EQ(row.token_type, kXoFactorTypeChunk) << row.name;
     for (const XoKeywordRow& row : Rows(kXoKeywordTableVisualEffect))
         EXPECT_EQ(row.token_type, kXoFactorTypeVisualEffect) << row.name;
     for (const XoKeywordRow& row : Rows(kXoKeywordTableTool))
-        EXPECT_EQ(row.token_type, std::string_view(row.name) == "tool" ? kXoFactorTypeEnd : kXoFactorTypeTool);
+        EXPECT_EQ(row.token_type,
+                  std::string_view(row.name) == "tool" ? kXoFactorTypeEnd : kXoFactorTypeTool);
     // The nouns a statement accepts where it expects a message or callback.
     std::set<std::string> nouns;
     for (const XoKeywordRow& row : Rows(kXoKeywordTableOption))
@@ -332,8 +345,9 @@ TEST(KeywordTables, SmallTablesTagTheirWordsForTheReadingStatement) {
         if (row.token_type == kXoFactorTypeHandlerKind) handler_kinds++;
     }
     EXPECT_EQ(handler_kinds, 8);
-    EXPECT_EQ(declarations, (std::map<std::string, uint32_t>{
-                                {"constant", 17}, {"global", 46}, {"local", 61}, {"var", 61}, {"variable", 61}}));
+    EXPECT_EQ(declarations,
+              (std::map<std::string, uint32_t>{
+                  {"constant", 17}, {"global", 46}, {"local", 61}, {"var", 61}, {"variable", 61}}));
     EXPECT_EQ(Find(kXoKeywordTableCommand, "constant")->code, 17u);
     EXPECT_EQ(Find(kXoKeywordTableCommand, "local")->code, 61u);
 }
@@ -369,26 +383,16 @@ struct ConstantCase {
 TEST(ScriptConstants, LookupYieldsTheValueOfTheConstant) {
     using namespace std::string_view_literals;
     const ConstantCase cases[] = {
-        {"cr", kXoConstantKindName, 0, "\n"},
-        {"RETURN", kXoConstantKindName, 0, "\n"},
-        {"lf", kXoConstantKindName, 0, "\n"},
-        {"crlf", kXoConstantKindName, 0, "\r\n"},
-        {"null", kXoConstantKindNul, 0, "\0"sv},
-        {"eof", kXoConstantKindName, 0, "\x04"},
-        {"backslash", kXoConstantKindName, 0, "\\"},
-        {"quote", kXoConstantKindName, 0, "\""},
-        {"space", kXoConstantKindName, 0, " "},
-        {"tab", kXoConstantKindName, 0, "\t"},
-        {"formfeed", kXoConstantKindName, 0, "\f"},
-        {"right", kXoConstantKindName, 0, "right"},
-        {"empty", kXoConstantKindEmpty, 0, ""},
-        {"true", kXoConstantKindTrue, 0, ""},
-        {"False", kXoConstantKindFalse, 0, ""},
-        {"pi", kXoConstantKindReal, 3.141592653589793, ""},
-        {"clock", kXoConstantKindInteger, 14, ""},
-        {"watch", kXoConstantKindInteger, 14, ""},
-        {"none", kXoConstantKindInteger, 0, ""},
-        {"scrollbarfactor", kXoConstantKindInteger, 65535, ""},
+        {"cr", kXoConstantKindName, 0, "\n"},        {"RETURN", kXoConstantKindName, 0, "\n"},
+        {"lf", kXoConstantKindName, 0, "\n"},        {"crlf", kXoConstantKindName, 0, "\r\n"},
+        {"null", kXoConstantKindNul, 0, "\0"sv},     {"eof", kXoConstantKindName, 0, "\x04"},
+        {"backslash", kXoConstantKindName, 0, "\\"}, {"quote", kXoConstantKindName, 0, "\""},
+        {"space", kXoConstantKindName, 0, " "},      {"tab", kXoConstantKindName, 0, "\t"},
+        {"formfeed", kXoConstantKindName, 0, "\f"},  {"right", kXoConstantKindName, 0, "right"},
+        {"empty", kXoConstantKindEmpty, 0, ""},      {"true", kXoConstantKindTrue, 0, ""},
+        {"False", kXoConstantKindFalse, 0, ""},      {"pi", kXoConstantKindReal, 3.141592653589793, ""},
+        {"clock", kXoConstantKindInteger, 14, ""},   {"watch", kXoConstantKindInteger, 14, ""},
+        {"none", kXoConstantKindInteger, 0, ""},     {"scrollbarfactor", kXoConstantKindInteger, 65535, ""},
         {"ten", kXoConstantKindInteger, 10, ""},
     };
     for (const ConstantCase& c : cases) {
@@ -407,5 +411,6 @@ TEST(ScriptConstants, LookupYieldsTheValueOfTheConstant) {
     ASSERT_NE(infinity, nullptr);
     EXPECT_EQ(infinity->kind, kXoConstantKindInfinity);
     EXPECT_GT(infinity->number, std::numeric_limits<double>::max());
-    for (std::string_view missing : {"nothing", "c", "crlfx", "", "pie"}) EXPECT_EQ(FindConstant(missing), nullptr);
+    for (std::string_view missing : {"nothing", "c", "crlfx", "", "pie"})
+        EXPECT_EQ(FindConstant(missing), nullptr);
 }

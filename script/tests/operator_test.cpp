@@ -44,7 +44,9 @@ XoAutoRef<XoData> MakeData(std::string_view bytes) {
     return data;
 }
 
-XoExpression* Literal(XoValueRef value) { return new XoLiteral(value); }
+XoExpression* Literal(XoValueRef value) {
+    return new XoLiteral(value);
+}
 
 // A binary (or, with a null left, unary) operator node over the operands, which it then owns.
 std::unique_ptr<XoExpression> Operator(uint32_t id, XoExpression* left, XoExpression* right) {
@@ -87,12 +89,14 @@ std::string Evaluate(XoExpression& node) {
         }
         std::sort(entries.begin(), entries.end());
         out = "array";
-        for (const std::string& entry : entries) out += " " + entry;
+        for (const std::string& entry : entries)
+            out += " " + entry;
         return out;
     }
     if (XoValueGetTypeCode(handle) == kXoValueTypeCodeData) {
         XoDataRef data = static_cast<XoDataRef>(handle);
-        return "data:" + std::string(reinterpret_cast<const char*>(XoDataGetBytePtr(data)), XoDataGetLength(data));
+        return "data:" +
+               std::string(reinterpret_cast<const char*>(XoDataGetBytePtr(data)), XoDataGetLength(data));
     }
     XoAutoRef<XoString> text;
     EXPECT_TRUE(context.convertToString(handle, text.out()));
@@ -196,11 +200,24 @@ TEST(NodeFactoryTest, OperatorsGetTheirRanks) {
         uint32_t rank;
     };
     const Case cases[] = {
-        {kXoOperatorIdGrouping, 1}, {kXoOperatorIdNot, 13}, {kXoOperatorIdPower, 12}, {kXoOperatorIdWrap, 11},
-        {kXoOperatorIdTimes, 11},   {kXoOperatorIdPlus, 10}, {kXoOperatorIdConcat, 9}, {kXoOperatorIdContains, 8},
-        {kXoOperatorIdEqual, 7},    {kXoOperatorIdIs, 7},    {kXoOperatorIdThereIs, 13}, {kXoOperatorIdBitAnd, 6},
-        {kXoOperatorIdBitXor, 5},   {kXoOperatorIdBitOr, 4}, {kXoOperatorIdAnd, 3},   {kXoOperatorIdOr, 2},
-        {0, 14},                    {30, 14},
+        {kXoOperatorIdGrouping, 1},
+        {kXoOperatorIdNot, 13},
+        {kXoOperatorIdPower, 12},
+        {kXoOperatorIdWrap, 11},
+        {kXoOperatorIdTimes, 11},
+        {kXoOperatorIdPlus, 10},
+        {kXoOperatorIdConcat, 9},
+        {kXoOperatorIdContains, 8},
+        {kXoOperatorIdEqual, 7},
+        {kXoOperatorIdIs, 7},
+        {kXoOperatorIdThereIs, 13},
+        {kXoOperatorIdBitAnd, 6},
+        {kXoOperatorIdBitXor, 5},
+        {kXoOperatorIdBitOr, 4},
+        {kXoOperatorIdAnd, 3},
+        {kXoOperatorIdOr, 2},
+        {0, 14},
+        {30, 14},
     };
     for (const Case& c : cases) {
         std::unique_ptr<XoExpression> node(NewOperatorNode(int16_t(c.id)));
@@ -307,8 +324,8 @@ TEST_F(NodeFactoryParseTest, IdsWithoutAClassFallBack) {
         EXPECT_EQ(node->parse(point), kXoParseStatusNormal) << id;
     }
     // Functions: the template words and the ids without a row make no node.
-    for (int16_t id : {int16_t(kXoFunctionIdTemplatebutton), int16_t(kXoFunctionIdTemplatestack), int16_t(106),
-                       int16_t(182), int16_t(0), int16_t(281)})
+    for (int16_t id : {int16_t(kXoFunctionIdTemplatebutton), int16_t(kXoFunctionIdTemplatestack),
+                       int16_t(106), int16_t(182), int16_t(0), int16_t(281)})
         EXPECT_EQ(NewFunctionNode(id), nullptr) << id;
     EXPECT_EQ(ParseErrors(), "");
 }

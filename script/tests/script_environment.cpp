@@ -1,5 +1,6 @@
 // The script tests run with the script language's shared state started (the error lists and
-// "the result") and the object model's (the deletion pool, the script lists), after the foundation has started and before it stops.
+// "the result") and the object model's (the deletion pool, the script lists), after the foundation has
+// started and before it stops.
 #include "objects/objects_lifecycle.h"
 #include "script/interpreter/script_lifecycle.h"
 

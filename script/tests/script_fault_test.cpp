@@ -18,7 +18,9 @@ namespace {
 
 std::string g_shown;
 
-void Capture(XoStringRef text) { g_shown += Utf8(text) + "\n"; }
+void Capture(XoStringRef text) {
+    g_shown += Utf8(text) + "\n";
+}
 
 constexpr const char* kScript = "global gTotal\n"
                                 "on startup\n"

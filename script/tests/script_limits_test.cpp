@@ -4,11 +4,11 @@
 // whose stack is small.
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
+#include "objects/message_path.h"
+#include "objects/script_object.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
 #include "script/interpreter/handler_list.h"
-#include "objects/message_path.h"
-#include "objects/script_object.h"
 #include "script/interpreter/stack_guard.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_error_codes.h"
@@ -119,8 +119,8 @@ std::vector<DeepScript> DeepScripts() {
          "on startup\n  put deeper(1)\nend startup\nfunction deeper n\n  return deeper(n + 1)\nend deeper\n"},
         {"do text runs itself", "on startup\n  put \"do x\" into x\n  do x\nend startup\n"},
         {"operator chain", Join({"on startup\n  put 1", Repeat("+1", 40000), "\nend startup\n"})},
-        {"nested repeat", Join({"on startup\n", Repeat("repeat 1 times\n", 38000), Repeat("end repeat\n", 38000),
-                                "end startup\n"})},
+        {"nested repeat", Join({"on startup\n", Repeat("repeat 1 times\n", 38000),
+                                Repeat("end repeat\n", 38000), "end startup\n"})},
         {"nested function arguments",
          Join({"on startup\n  put ", Repeat("abs(", 30000), "1", Repeat(")", 30000), "\nend startup\n"})},
     };

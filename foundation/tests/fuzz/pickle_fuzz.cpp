@@ -56,43 +56,68 @@ struct Record {
 };
 
 constexpr XoPickleField kElementFields[] = {
-    {.kind = kXoPickleFieldKindUInt32, .name = "id", .offset = offsetof(Element, id), .count_offset = 0, .none = nullptr},
-    {.kind = kXoPickleFieldKindName, .name = "label", .offset = offsetof(Element, label), .count_offset = 0,
+    {.kind = kXoPickleFieldKindUInt32,
+     .name = "id",
+     .offset = offsetof(Element, id),
+     .count_offset = 0,
+     .none = nullptr},
+    {.kind = kXoPickleFieldKindName,
+     .name = "label",
+     .offset = offsetof(Element, label),
+     .count_offset = 0,
      .none = nullptr},
     {.kind = kXoPickleFieldKindEnd, .name = nullptr, .offset = 0, .count_offset = 0, .none = nullptr},
 };
 constexpr XoPickleInfo kElementInfo = {sizeof(Element), kElementFields};
 
 constexpr XoPickleField kPointFields[] = {
-    {.kind = kXoPickleFieldKindUInt32, .name = "x", .offset = offsetof(Point, x), .count_offset = 0, .none = nullptr},
-    {.kind = kXoPickleFieldKindValue, .name = "value", .offset = offsetof(Point, value), .count_offset = 0,
+    {.kind = kXoPickleFieldKindUInt32,
+     .name = "x",
+     .offset = offsetof(Point, x),
+     .count_offset = 0,
+     .none = nullptr},
+    {.kind = kXoPickleFieldKindValue,
+     .name = "value",
+     .offset = offsetof(Point, value),
+     .count_offset = 0,
      .none = nullptr},
     {.kind = kXoPickleFieldKindEnd, .name = nullptr, .offset = 0, .count_offset = 0, .none = nullptr},
 };
 constexpr XoPickleInfo kPointInfo = {sizeof(Point), kPointFields};
 
 constexpr XoPickleField kLabelFields[] = {
-    {.kind = kXoPickleFieldKindString, .name = "text", .offset = offsetof(Label, text), .count_offset = 0,
+    {.kind = kXoPickleFieldKindString,
+     .name = "text",
+     .offset = offsetof(Label, text),
+     .count_offset = 0,
      .none = nullptr},
     {.kind = kXoPickleFieldKindEnd, .name = nullptr, .offset = 0, .count_offset = 0, .none = nullptr},
 };
 constexpr XoPickleInfo kLabelInfo = {sizeof(Label), kLabelFields};
 
-constexpr XoPickleVariantCase kCases[] = {{1, &kPointInfo}, {2, &kLabelInfo}, {3, nullptr}, {kXoPickleVariantCaseEnd, nullptr}};
+constexpr XoPickleVariantCase kCases[] = {
+    {1, &kPointInfo}, {2, &kLabelInfo}, {3, nullptr}, {kXoPickleVariantCaseEnd, nullptr}};
 constexpr XoPickleVariant kVariant = {offsetof(Point, number), kCases};
 
-#define FIELD(kind_, member_)                                                                                          \
-    { .kind = kind_, .name = #member_, .offset = offsetof(Record, member_), .count_offset = 0, .none = nullptr }
-#define ARRAY(kind_, member_, count_)                                                                                  \
-    {                                                                                                                  \
-        .kind = kind_, .name = #member_, .offset = offsetof(Record, member_), .count_offset = offsetof(Record, count_), \
-        .none = nullptr                                                                                                \
+#define FIELD(kind_, member_)                                                                                \
+    {                                                                                                        \
+        .kind = kind_, .name = #member_, .offset = offsetof(Record, member_), .count_offset = 0,             \
+        .none = nullptr                                                                                      \
+    }
+#define ARRAY(kind_, member_, count_)                                                                        \
+    {                                                                                                        \
+        .kind = kind_, .name = #member_, .offset = offsetof(Record, member_),                                \
+        .count_offset = offsetof(Record, count_), .none = nullptr                                            \
     }
 
 constexpr XoPickleField kRecordFields[] = {
     FIELD(kXoPickleFieldKindUInt8, byte),
     FIELD(kXoPickleFieldKindUInt32, count),
-    {.kind = kXoPickleFieldKindEnum, .name = "choice", .offset = offsetof(Record, choice), .count_offset = 0, .width = 4},
+    {.kind = kXoPickleFieldKindEnum,
+     .name = "choice",
+     .offset = offsetof(Record, choice),
+     .count_offset = 0,
+     .width = 4},
     FIELD(kXoPickleFieldKindValue, value),
     FIELD(kXoPickleFieldKindString, string),
     FIELD(kXoPickleFieldKindName, name),
@@ -102,10 +127,16 @@ constexpr XoPickleField kRecordFields[] = {
     ARRAY(kXoPickleFieldKindValueArray, values, value_count),
     ARRAY(kXoPickleFieldKindNameArray, names, name_count),
     ARRAY(kXoPickleFieldKindTypeInfoArray, types, type_count),
-    {.kind = kXoPickleFieldKindRecordArray, .name = "elements", .offset = offsetof(Record, elements),
-     .count_offset = offsetof(Record, element_count), .element = &kElementInfo},
-    {.kind = kXoPickleFieldKindVariantArray, .name = "variants", .offset = offsetof(Record, variants),
-     .count_offset = offsetof(Record, variant_count), .variant = &kVariant},
+    {.kind = kXoPickleFieldKindRecordArray,
+     .name = "elements",
+     .offset = offsetof(Record, elements),
+     .count_offset = offsetof(Record, element_count),
+     .element = &kElementInfo},
+    {.kind = kXoPickleFieldKindVariantArray,
+     .name = "variants",
+     .offset = offsetof(Record, variants),
+     .count_offset = offsetof(Record, variant_count),
+     .variant = &kVariant},
     // A kind beyond the table takes no bytes.
     {.kind = XoPickleFieldKind(99), .name = "ignored", .offset = 0, .count_offset = 0, .none = nullptr},
     {.kind = kXoPickleFieldKindEnd, .name = nullptr, .offset = 0, .count_offset = 0, .none = nullptr},
@@ -129,7 +160,9 @@ bool ReadRecord(const uint8_t* data, size_t size, Record& r_record) {
 } // namespace
 
 // The table the target reads with, for the tests that make its seeds.
-const XoPickleInfo* XoPickleFuzzRecordInfo() { return &kRecordInfo; }
+const XoPickleInfo* XoPickleFuzzRecordInfo() {
+    return &kRecordInfo;
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!XoFoundationInitialize()) std::abort();
