@@ -169,10 +169,20 @@ void XoDispatchStatement::exec(XoExecContext& context) {
     if (m_target != nullptr &&
         !XoStatementResolveObject(context, m_target, kXoExecErrorDispatchTarget, target))
         return;
+    // The parameters are handed over evaluated, by value.
+    for (XoParameter* parameter = m_parameters; parameter != nullptr; parameter = parameter->next) {
+        XoExecValue value = XoExecValueMakeNull();
+        if (!parameter->evalExpressionTyped(context, value)) {
+            XoEngineClearParameters(context, m_parameters);
+            return;
+        }
+        parameter->setTypedValue(value);
+    }
     context.line = line;
     context.column = column;
     XoEngineExecDispatch(context, m_function ? 2 : 1, message.get(), m_target != nullptr ? &target : nullptr,
                          m_parameters);
+    XoEngineClearParameters(context, m_parameters);
 }
 
 // Log.
