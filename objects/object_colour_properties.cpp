@@ -284,17 +284,23 @@ void XoObjectProperties::GetEffectivePatterns(XoExecContext& context, const XoPr
 void XoObjectProperties::SetPatterns(XoExecContext& context, const XoPropertyTarget& target,
                                      XoStringRef text) {
     XoObject& object = *target.object;
-    bool last_bad = false;
+    XoAutoRef<XoString> last_bad;
     bool made = ForEachLine(text, [&](XoStringRef line, uint32_t kind) {
         if (XoStringIsEmpty(line)) return true;
         int32_t number = 0;
-        last_bad = !XoStringToInt32Strict(line, number) || number < 0;
-        if (last_bad) return true;
+        if (!XoStringToInt32Strict(line, number) || number < 0) {
+            last_bad.reset(XoValueRetainAs(line));
+            return true;
+        }
+        last_bad.reset(nullptr);
         uint32_t value = static_cast<uint32_t>(number);
         SetPatternBase(object, context, kind, &value);
         return !context.hasError();
     });
-    if (!made || last_bad) Fail(context);
+    // A line that is no number is skipped; when the last one processed was not, the set fails
+    // with the pattern error naming it.
+    if (!made) Fail(context);
+    if (last_bad.get() != nullptr) context.raiseError(kXoExecErrorPatternNumber, last_bad.get());
     RedrawIfOpenControl(object);
 }
 

@@ -110,7 +110,7 @@ void XoObjectProperties::GetLayer(XoExecContext& context, const XoPropertyTarget
     }
     XoObject* card = object.getCard(target.part);
     if (card == nullptr) {
-        context.raiseErrorWithNumber(kXoExecErrorNoCard, target.part);
+        context.raiseError(kXoExecErrorNoCard, nullptr);
         return;
     }
     layer = XoCardGetLayerOf(card, &object);
