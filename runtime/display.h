@@ -40,6 +40,10 @@ class XoDisplay {
     int parseColorString(XoStringRef text, XoColor& r_colour, XoStringRef* r_name);
     // The named colours, one per line in table order.
     bool listColorNames(XoStringRef& r_text);
+    // The colour of the screen pixel at (x, y), relative to the stack's window when a stack is
+    // given. False, with the display's black, when no snapshot of the screen can be taken (the
+    // headless display has no screen).
+    virtual bool pickScreenColor(XoObject* stack, int16_t x, int16_t y, XoColor& r_colour);
     // Whether the abort key combination was pressed since the last poll (consumed).
     virtual bool pollAbortKey() = 0;
     // Arms the abort poll before a message; a display with a user interface starts its timer.
