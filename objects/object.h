@@ -283,6 +283,7 @@ class XoObject : public XoDLList {
     uint8_t getExtraFlags() const { return m_extra_flags; }
     uint8_t getScriptFlags() const { return m_script_flags; }
     uint8_t getInternalFlags() const { return m_internal_flags; }
+    uint8_t getFontFlags() const { return m_font_flags; }
     void setInternalFlags(uint8_t flags) { m_internal_flags = flags; }
     int32_t getScriptDepth() const { return m_script_depth; }
     uint32_t getOpenCount() const { return m_open_count; }
