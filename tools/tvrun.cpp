@@ -1,6 +1,6 @@
-// The script runner: makes one stand-alone object (named after the file, id 1, under the root of
-// stand-alone objects) whose script is the text of a file (or of standard input for "-"), sends
-// it a message (default "startup") with the remaining arguments as parameters, and exits 0. It
+// The script runner: makes the text of a file (or of standard input for "-") the script of a new
+// invisible main stack with one card (named after the file, the home stack), sends the stack a
+// message (default "startup") with the remaining arguments as parameters, and exits 0. It
 // runs without a user interface: what the script puts into the message box goes to standard
 // output, and an execution error that no handler catches writes the engine's error line and
 // then the numbered error lines on standard error and exits 1; a script that does not parse
@@ -17,10 +17,10 @@
 #include "foundation/values/value_record.h"
 #include "objects/message_path.h"
 #include "objects/objects_lifecycle.h"
-#include "objects/script_object.h"
 #include "script/interpreter/script_lifecycle.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
+#include "stacks/stack.h"
 
 #include <cstdio>
 #include <cstring>
@@ -73,26 +73,22 @@ int Run(int argc, char** argv) {
     XoAutoRef<XoString> script;
     if (!MakeString(source, script.out())) return 2;
 
-    XoScriptObject* object = new (std::nothrow) XoScriptObject();
-    if (object == nullptr) return 2;
     std::string name = std::strcmp(argv[1], "-") == 0 ? "stdin" : argv[1];
     name = name.substr(name.find_last_of('/') + 1);
     name = name.substr(0, name.find('.'));
-    object->setNameFromCString(name.c_str());
-    object->setIdValue(1);
-    if (!object->setScript(script.get())) {
+    XoAutoRef<XoString> stack_name;
+    if (!MakeString(name, stack_name.out())) return 2;
+    XoStack* object = nullptr;
+    if (!XoStackCreateFromScript(stack_name.get(), script.get(), object)) {
         PrintErrors(Xoparseerrors);
-        delete object;
         return 1;
     }
 
     XoAutoRef<XoName> message;
     XoAutoRef<XoString> message_text;
     if (!MakeString(argc > 2 ? argv[2] : "startup", message_text.out()) ||
-        !XoNameCreate(message_text.get(), message.out())) {
-        delete object;
+        !XoNameCreate(message_text.get(), message.out()))
         return 2;
-    }
     XoParameter* parameters = nullptr;
     XoParameter** tail = &parameters;
     for (int i = 3; i < argc; i++) {
@@ -101,7 +97,6 @@ int Run(int argc, char** argv) {
         if (parameter == nullptr || !MakeString(argv[i], argument.out())) {
             delete parameter;
             XoParameterListDelete(parameters);
-            delete object;
             return 2;
         }
         parameter->setValue(argument.get());
@@ -110,8 +105,9 @@ int Run(int argc, char** argv) {
     }
 
     uint32_t status = object->sendMessage(message.get(), parameters);
+    // The stack stays with the dispatcher, which deletes it at shutdown (a script may have
+    // deleted it already).
     XoParameterListDelete(parameters);
-    delete object;
     if (status == 0) {
         PrintErrors(Xoexecerrors);
         return 1;
