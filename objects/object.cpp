@@ -40,11 +40,6 @@ template <typename T> bool CopyArray(const T* source, uint16_t count, T*& r_copy
 
 } // namespace
 
-uint32_t XoStackNewId(XoObject*) {
-    // Stacks number their objects; without the stack class there is no number to give.
-    return 0;
-}
-
 XoObject::XoObject()
     : m_name(XoValueRetainAs(kXoEmptyName)), m_script(XoValueRetainAs(kXoEmptyString)),
       m_tooltip(XoValueRetainAs(kXoEmptyString)), m_proxy(new XoObjectProxy(this)) {
@@ -200,19 +195,6 @@ bool XoObject::visitSelf(XoObjectVisitor* visitor) {
 }
 bool XoObject::visitChildren(uint32_t, uint32_t, XoObjectVisitor*) {
     return true;
-}
-
-uint32_t XoObject::save(XoObjectOutputStream&, uint32_t, bool, uint32_t) {
-    return XoObjectsNotBuiltStatus(kXoNotBuiltObjectRecord);
-}
-uint32_t XoObject::saveExtended(XoObjectOutputStream&, uint32_t, uint32_t) {
-    return XoObjectsNotBuiltStatus(kXoNotBuiltObjectRecord);
-}
-uint32_t XoObject::load(XoObjectInputStream&, uint32_t) {
-    return XoObjectsNotBuiltStatus(kXoNotBuiltObjectRecord);
-}
-uint32_t XoObject::loadExtended(XoObjectInputStream&, uint32_t, uint32_t) {
-    return XoObjectsNotBuiltStatus(kXoNotBuiltObjectRecord);
 }
 
 void XoObject::open() {

@@ -348,6 +348,7 @@ class XoObject : public XoDLList {
     uint8_t getExtraFlags() const { return m_extra_flags; }
     uint8_t getScriptFlags() const { return m_script_flags; }
     uint8_t getInternalFlags() const { return m_internal_flags; }
+    uint8_t getFontFlags() const { return m_font_flags; }
     void setInternalFlags(uint8_t flags) { m_internal_flags = flags; }
     bool isRoot() const { return (m_internal_flags & kXoInternalFlagRoot) != 0; }
     int32_t getScriptDepth() const { return m_script_depth; }
@@ -458,6 +459,33 @@ class XoObject : public XoDLList {
     uint32_t getEffectiveTheme() const;
     // Moves this object's rectangle next to `to`: horizontal modes 1-5 and vertical modes 6-10.
     void alignRect(const XoRectangle& to, uint32_t horizontal_mode, uint32_t vertical_mode);
+
+    // The stack-file base record (objects/object_record.cpp). Classes without extended data of
+    // their own put an empty class tag before the base extended data and skip one on reading.
+    uint32_t saveExtendedWithHeader(XoObjectOutputStream& stream, uint32_t part, uint32_t version);
+    uint32_t loadExtendedWithHeader(XoObjectInputStream& stream, uint32_t version, uint32_t length);
+    // Whether the record carries font data (index and text height), also asked when the font
+    // table is collected.
+    bool needsFontData() const;
+    // The attributes the record's font index stands for: the object's own where it sets them,
+    // else its owners', else "Helvetica" 14 plain (lent name).
+    void getRecordFontAttributes(XoNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
+    // The font-table entry of a record's index becomes the object's font attributes.
+    void applyRecordFontIndex(uint16_t index);
+    // A behavior given by reference (a stack file's): used at once when the object is found
+    // among the loaded stacks, else kept as a reference; raises Xobehaviorspending.
+    bool setBehaviorReference(uint32_t object_id, XoNameRef stack_name);
+
+    // Custom property sets in stack files (objects/property_set_records.cpp): the sets' records
+    // in the class records, and for files older than 7000 the default set's flat array and the
+    // nested arrays of the base record's extended block.
+    uint32_t savePropertySets(XoObjectOutputStream& stream, uint32_t version) const;
+    uint32_t loadPropertySets(XoObjectInputStream& stream, uint32_t version);
+    uint32_t saveDefaultPropertySetLegacy(XoObjectOutputStream& stream) const;
+    uint32_t loadDefaultPropertySetLegacy(XoObjectInputStream& stream);
+    uint32_t saveNestedArrays(XoObjectOutputStream& stream) const;
+    uint32_t loadNestedArrays(XoObjectInputStream& stream);
+    bool propertySetsHaveNestedArrays() const;
 
     // Custom properties (objects/object_properties.cpp).
     // The name of the current set (the empty name without sets); lent.
@@ -610,8 +638,12 @@ class XoObject : public XoDLList {
                                  XoNameRef property_name, XoValueRef value);
 };
 
-// The next object id of a stack (its newId); 0 while there is no stack class to give one.
+// The stack's id counter (stacks/stack.cpp): the stack's own id is the highest id in use in it.
+// The next object id of a stack (its newId); 0 when the object is no stack.
 uint32_t XoStackNewId(XoObject* stack);
+// The card or control (any kind) of the stack with the id, or null (also when the object is no
+// stack): the id setter's check that a new id is unused.
+XoObject* XoStackFindCardOrControlById(XoObject* stack, uint32_t id);
 
 // What the id, layer and number rows ask of stacks and cards (objects/stack_services.cpp; the
 // stack and card classes serve them). Ids: whether the stack edits a group in place, the
