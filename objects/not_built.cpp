@@ -8,7 +8,6 @@
 namespace {
 
 constexpr const char* kNames[] = {
-    "object records",
     "object fonts",
     "deleting objects",
 };

@@ -197,19 +197,6 @@ bool XoObject::visitChildren(uint32_t, uint32_t, XoObjectVisitor*) {
     return true;
 }
 
-uint32_t XoObject::save(XoObjectOutputStream&, uint32_t, bool, uint32_t) {
-    return XoObjectsNotBuiltStatus(kXoNotBuiltObjectRecord);
-}
-uint32_t XoObject::saveExtended(XoObjectOutputStream&, uint32_t, uint32_t) {
-    return XoObjectsNotBuiltStatus(kXoNotBuiltObjectRecord);
-}
-uint32_t XoObject::load(XoObjectInputStream&, uint32_t) {
-    return XoObjectsNotBuiltStatus(kXoNotBuiltObjectRecord);
-}
-uint32_t XoObject::loadExtended(XoObjectInputStream&, uint32_t, uint32_t) {
-    return XoObjectsNotBuiltStatus(kXoNotBuiltObjectRecord);
-}
-
 void XoObject::open() {
     if (m_open_count++ != 0) return;
     if (m_id == 0 && getParent() != nullptr) {

@@ -283,6 +283,7 @@ class XoObject : public XoDLList {
     uint8_t getExtraFlags() const { return m_extra_flags; }
     uint8_t getScriptFlags() const { return m_script_flags; }
     uint8_t getInternalFlags() const { return m_internal_flags; }
+    uint8_t getFontFlags() const { return m_font_flags; }
     void setInternalFlags(uint8_t flags) { m_internal_flags = flags; }
     int32_t getScriptDepth() const { return m_script_depth; }
     uint32_t getOpenCount() const { return m_open_count; }
@@ -332,6 +333,33 @@ class XoObject : public XoDLList {
     void setPropertySets(XoCustomPropertySet* sets) { m_property_sets = sets; }
     // The list of sets itself, for the operations of custom_property_set.h.
     XoCustomPropertySet*& propertySets() { return m_property_sets; }
+
+    // The stack-file base record (objects/object_record.cpp). Classes without extended data of
+    // their own put an empty class tag before the base extended data and skip one on reading.
+    uint32_t saveExtendedWithHeader(XoObjectOutputStream& stream, uint32_t part, uint32_t version);
+    uint32_t loadExtendedWithHeader(XoObjectInputStream& stream, uint32_t version, uint32_t length);
+    // Whether the record carries font data (index and text height), also asked when the font
+    // table is collected.
+    bool needsFontData() const;
+    // The attributes the record's font index stands for: the object's own where it sets them,
+    // else its owners', else "Helvetica" 14 plain (lent name).
+    void getRecordFontAttributes(XoNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
+    // The font-table entry of a record's index becomes the object's font attributes.
+    void applyRecordFontIndex(uint16_t index);
+    // A behavior given by reference (a stack file's): used at once when the object is found
+    // among the loaded stacks, else kept as a reference; raises Xobehaviorspending.
+    bool setBehaviorReference(uint32_t object_id, XoNameRef stack_name);
+
+    // Custom property sets in stack files (objects/property_set_records.cpp): the sets' records
+    // in the class records, and for files older than 7000 the default set's flat array and the
+    // nested arrays of the base record's extended block.
+    uint32_t savePropertySets(XoObjectOutputStream& stream, uint32_t version) const;
+    uint32_t loadPropertySets(XoObjectInputStream& stream, uint32_t version);
+    uint32_t saveDefaultPropertySetLegacy(XoObjectOutputStream& stream) const;
+    uint32_t loadDefaultPropertySetLegacy(XoObjectInputStream& stream);
+    uint32_t saveNestedArrays(XoObjectOutputStream& stream) const;
+    uint32_t loadNestedArrays(XoObjectInputStream& stream);
+    bool propertySetsHaveNestedArrays() const;
 
     // Custom properties (objects/object_properties.cpp).
     // The name of the current set (the empty name without sets); lent.
