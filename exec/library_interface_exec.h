@@ -10,3 +10,7 @@
 
 void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32_t chunk_type, bool ascending,
                                 uint32_t kind, XoExpression* key, XoStringRef& r_text);
+
+// Creating a card, deleting objects (interface_object_changes.cpp).
+void XoInterfaceExecCreateCard(XoExecContext& context, XoStringRef name, XoObject* stack, bool invisible);
+void XoInterfaceExecDeleteObjects(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);
