@@ -1,5 +1,6 @@
-// The script runner: makes the text of a file (or of standard input for "-") the script of a new
-// invisible main stack with one card (named after the file, the home stack), sends the stack a
+// The script runner: opens a file (or standard input for "-") as a script-only stack, or, when
+// its text is a plain script, makes that text the script of a new invisible main stack with one
+// card (named after the file, the home stack); sends the stack a
 // message (default "startup") with the remaining arguments as parameters, and exits 0. It
 // runs without a user interface: what the script puts into the message box goes to standard
 // output, and an execution error that no handler catches writes the engine's error line and
@@ -15,11 +16,14 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value.h"
 #include "foundation/values/value_record.h"
+#include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "objects/objects_lifecycle.h"
 #include "script/interpreter/script_lifecycle.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
+#include "stacks/script_only_stack.h"
+#include "stacks/script_only_text.h"
 #include "stacks/stack.h"
 
 #include <cstdio>
@@ -64,6 +68,27 @@ void PrintErrors(const XoScriptErrorList& list) {
     XoMemoryDeleteArray(bytes);
 }
 
+// The file's text as a script-only stack joined to the dispatcher's main stacks, or null when
+// the text is not one.
+XoStack* OpenScriptOnlyStack(const char* path, const std::string& source) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(source.data());
+    uint32_t length = static_cast<uint32_t>(source.size());
+    XoStringEncoding encoding = kXoStringEncodingNative;
+    uint32_t mark = 0;
+    XoScriptOnlyTextSniffMark(bytes, length, encoding, mark);
+    XoStack* stack = XoScriptOnlyStackParse(bytes + mark, length - mark, encoding);
+    if (stack == nullptr || Xodispatcher == nullptr) {
+        delete stack;
+        return nullptr;
+    }
+    Xodispatcher->appendStack(stack);
+    if (std::strcmp(path, "-") != 0) {
+        XoAutoRef<XoString> file_name;
+        if (MakeString(path, file_name.out())) stack->setFilename(file_name.get());
+    }
+    return stack;
+}
+
 int Run(int argc, char** argv) {
     std::string source;
     if (!ReadScript(argv[1], source)) {
@@ -78,8 +103,15 @@ int Run(int argc, char** argv) {
     name = name.substr(0, name.find('.'));
     XoAutoRef<XoString> stack_name;
     if (!MakeString(name, stack_name.out())) return 2;
-    XoStack* object = nullptr;
-    if (!XoStackCreateFromScript(stack_name.get(), script.get(), object)) {
+    // A script-only stack opens as itself; any other text is a plain script that becomes the
+    // script of a new stack.
+    XoStack* object = OpenScriptOnlyStack(argv[1], source);
+    if (object != nullptr) {
+        if (!object->parseScript(false, true)) {
+            PrintErrors(Xoparseerrors);
+            return 1;
+        }
+    } else if (!XoStackCreateFromScript(stack_name.get(), script.get(), object)) {
         PrintErrors(Xoparseerrors);
         return 1;
     }
