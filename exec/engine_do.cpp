@@ -11,6 +11,7 @@
 #include "objects/message_path.h"
 #include "objects/object.h"
 #include "runtime/display.h"
+#include "runtime/main_loop.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/function_ids.h"
@@ -105,8 +106,7 @@ void XoEngineExecDebugDo(XoExecContext& context, XoStringRef text, uint16_t line
 
 void XoEngineExecQuit(XoExecContext&, int32_t exit_code) {
     // The default stack's current card may refuse: a "shutDownRequest" handled and not passed.
-    XoObject* stack = Xodefaultstack.get();
-    XoObject* card = stack != nullptr ? stack->getCard(0) : nullptr;
+    XoObject* card = XoDefaultStackCurrentCard();
     if (card != nullptr) {
         XoObjectHandle held(card);
         uint32_t status = card->sendMessage(XoNAME("shutDownRequest"), nullptr);

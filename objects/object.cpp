@@ -40,11 +40,6 @@ template <typename T> bool CopyArray(const T* source, uint16_t count, T*& r_copy
 
 } // namespace
 
-uint32_t XoStackNewId(XoObject*) {
-    // Stacks number their objects; without the stack class there is no number to give.
-    return 0;
-}
-
 XoObject::XoObject()
     : m_name(XoValueRetainAs(kXoEmptyName)), m_script(XoValueRetainAs(kXoEmptyString)),
       m_tooltip(XoValueRetainAs(kXoEmptyString)), m_proxy(new XoObjectProxy(this)) {

@@ -482,8 +482,12 @@ class XoObject : public XoDLList {
                                  XoNameRef property_name, XoValueRef value);
 };
 
-// The next object id of a stack (its newId); 0 while there is no stack class to give one.
+// The stack's id counter (stacks/stack.cpp): the stack's own id is the highest id in use in it.
+// The next object id of a stack (its newId); 0 when the object is no stack.
 uint32_t XoStackNewId(XoObject* stack);
+// The card or control (any kind) of the stack with the id, or null (also when the object is no
+// stack): the id setter's check that a new id is unused.
+XoObject* XoStackFindCardOrControlById(XoObject* stack, uint32_t id);
 
 // The base object's property table.
 extern const XoPropertyTable kXoObjectPropertyTable;

@@ -1,7 +1,8 @@
 // The root of a tree of objects, at the end of every message path: it offers a message that
 // every object up the path passed or did not handle to the back scripts, and reports it as not
-// handled when messageMessages is set. It names itself "dispatch" and is not visible. (The
-// dispatcher class grows from it: stacks in memory, library stacks, module handlers.)
+// handled when messageMessages is set. It names itself "dispatch" and is not visible. The
+// dispatcher (dispatch.h) derives from it and takes over the end of the path: library stacks,
+// back scripts, module handlers.
 #pragma once
 
 #include "objects/object.h"

@@ -4,8 +4,9 @@
 //   tvrun [OPTION...] FILE [MESSAGE [ARG...]]
 //
 // The options are the engine's; "$0" is the runner's path, "$1" FILE, and so on. The first
-// non-option argument is the file whose text is the main script (or "-" for standard input); the
-// object that holds it (named after the file, id 1) is sent MESSAGE (default "startup") in
+// non-option argument is the file whose text is the script of a new invisible main stack with
+// one card (named after the file; "-" reads standard input), which is sent MESSAGE (default
+// "startup") in
 // place of the engine's own start-up message, with the remaining arguments as parameters. Then
 // the main loop runs until the quit test ends it, so timed messages fire and "quit N" sets the
 // exit code. What a script puts into the message box goes to standard output. An error in the
@@ -19,11 +20,12 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value.h"
 #include "foundation/values/value_record.h"
+#include "objects/dispatch.h"
 #include "objects/message_path.h"
-#include "objects/script_object.h"
 #include "runtime/engine_startup.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
+#include "stacks/stack.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,7 +40,8 @@
 namespace {
 
 struct Run {
-    XoScriptObject* object = nullptr;
+    // The main stack; the dispatcher owns it (a script may delete it).
+    XoObjectHandle stack;
 };
 
 bool ReadScript(const std::string& path, std::string& r_text) {
@@ -104,17 +107,23 @@ uint32_t Load(void* data) {
                                  script.out()))
         return 2;
 
-    run.object = new (std::nothrow) XoScriptObject();
-    if (run.object == nullptr) return 2;
     std::string name = path == "-" ? "stdin" : path;
     name = name.substr(name.find_last_of('/') + 1);
     name = name.substr(0, name.find('.'));
-    run.object->setNameFromCString(name.c_str());
-    run.object->setIdValue(1);
-    if (!run.object->setScript(script.get())) {
+    XoAutoRef<XoString> stack_name;
+    if (!XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(name.data()),
+                                 static_cast<uint32_t>(name.size()), kXoStringEncodingUTF8, false,
+                                 stack_name.out()))
+        return 2;
+    XoStack* stack = nullptr;
+    if (!XoStackCreateFromScript(stack_name.get(), script.get(), stack)) {
         PrintErrors(Xoparseerrors);
         return Stop(1);
     }
+    run.stack.assign(stack);
+    // The main stack is the default stack, to which each turn of the main loop returns.
+    Xostaticdefaultstack.assign(stack);
+    Xodefaultstack.assign(stack);
 
     XoAutoRef<XoName> message;
     if (Xoarguments.size() > 2) {
@@ -134,7 +143,7 @@ uint32_t Load(void* data) {
         *tail = parameter;
         tail = &parameter->next;
     }
-    uint32_t status = run.object->sendMessage(message.get(), parameters);
+    uint32_t status = stack->sendMessage(message.get(), parameters);
     XoParameterListDelete(parameters);
     if (status == 0 && !Xoquit) {
         PrintErrors(Xoexecerrors);
@@ -145,13 +154,12 @@ uint32_t Load(void* data) {
 
 void Close(void* data) {
     Run& run = *static_cast<Run*>(data);
+    run.stack.clear();
     // An error of a later message that nothing caught.
     if (Xoexecerrors.getText() != nullptr && !XoStringIsEmpty(Xoexecerrors.getText())) {
         PrintErrors(Xoexecerrors);
         if (Xoexitcode == 0) Xoexitcode = 1;
     }
-    delete run.object;
-    run.object = nullptr;
 }
 
 } // namespace
