@@ -56,7 +56,8 @@ void WaitForCondition(XoExecContext& context, XoExpression* condition, bool stop
         bool value = false;
         if (!context.evalExprAsBool(condition, kXoExecErrorWaitOperand, value)) return;
         if (value == stop_when) return;
-        if (!SleepPolling(kXoWaitConditionPause, messages)) {
+        // Each pause returns early at the first event, so that the condition is tested again.
+        if (XoScreenWaitFor(kXoWaitConditionPause, messages, true)) {
             context.raiseError(kXoExecErrorWaitAborted, nullptr);
             return;
         }
@@ -123,6 +124,11 @@ void XoEngineExecWaitFor(XoExecContext& context, double amount, uint32_t unit, b
     // A negative or undefined duration waits no time at all.
     if (!(seconds > 0)) seconds = 0;
     if (!SleepPolling(seconds, messages)) context.raiseError(kXoExecErrorWaitAborted, nullptr);
+}
+
+void XoEngineExecWaitForMessages(XoExecContext& context) {
+    if (XoScreenWaitFor(kXoWaitDefaultSeconds, true, true) || Xoabort != 0)
+        context.raiseError(kXoExecErrorWaitAborted, nullptr);
 }
 
 void XoEngineExecWaitUntil(XoExecContext& context, XoExpression* condition, bool messages) {

@@ -10,3 +10,7 @@
 
 // Built queries of this area.
 void XoInterfaceEvalColorNames(XoExecContext& context, XoStringRef& r_string);
+// Discards the queued input of the named kind ("all", "mouseDown", "mouseUp", "keyDown", "keyUp",
+// "autokey", "disk", "activate", "highlevel", "system", caselessly); any other name does nothing.
+// The result is empty.
+void XoInterfaceEvalFlushEvents(XoExecContext& context, XoNameRef kind, XoStringRef& r_string);

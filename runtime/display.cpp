@@ -326,12 +326,13 @@ bool XoDisplay::waitFor(double seconds, bool dispatch, bool any_event) {
             aborted = true;
             break;
         }
-        bool woken = false;
+        // The sleep ends early when another thread posts (or the engine is interrupted): the
+        // next pass runs what was posted. Sockets, once the engine has them, end it too.
         if (next > now) {
-            woken = XoSystemPoll(handled ? 0 : next - now, -1);
+            XoSystemPoll(handled ? 0 : next - now, -1);
             now = Now();
         }
-        if (!(deadline > now) || (any_event && (woken || handled))) break;
+        if (!(deadline > now)) break;
     }
     Xowaitdepth--;
     XoDeletedObjectPool::pop(dispatch);
