@@ -43,7 +43,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=3)
     arguments = parser.parse_args()
-    tvrun = os.environ.get("TVRUN", os.path.join(ROOT, "build", "rel", "tools", "tvrun"))
+    tvrun = os.path.abspath(os.environ.get("TVRUN", os.path.join(ROOT, "build", "rel", "tools", "tvrun")))
     generator = random.Random(1)
     with tempfile.TemporaryDirectory() as work:
         product = os.path.join(work, "product")
