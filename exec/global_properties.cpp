@@ -61,6 +61,9 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoFilesGetShellCommand, &XoFilesSetShellCommand>(kXoPropertyIdShellcommand),
     XoPropertyRow<&XoFilesGetSerialControlString, &XoFilesSetSerialControlString>(
         kXoPropertyIdSerialcontrolstring),
+    XoPropertyRow<&XoFilesGetFileType, &XoFilesSetFileType>(kXoPropertyIdFiletype),
+    XoPropertyRow<&XoFilesGetHideConsoleWindows, &XoFilesSetHideConsoleWindows>(
+        kXoPropertyIdHideconsolewindows),
     XoPropertyRow<&XoEngineGetSecureMode, &XoEngineSetSecureMode>(kXoPropertyIdSecuremode),
 // The properties that keep a value or answer a fixed one: legacy, server-only and the
 // debugger's plain settings.

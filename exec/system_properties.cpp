@@ -1,6 +1,7 @@
 // The global properties of the system settings and of secure mode: the file-creation mask
 // through the system interface, the command interpreter of the shell, the serial ports' control
-// string, and secure mode, which a script can only switch on.
+// string, the file type, the hiding of console windows, and secure mode, which a script can only
+// switch on.
 #include "exec/library_files.h"
 #include "foundation/text/string.h"
 #include "platform/windows/system_interface.h"
@@ -8,6 +9,8 @@
 #include "script/interpreter/exec_context.h"
 
 namespace {
+
+XoStringRef g_file_type = nullptr;
 
 void Fail(XoExecContext& context) {
     context.status = kXoExecStatusError;
@@ -52,6 +55,23 @@ void XoFilesGetSerialControlString(XoExecContext& context, XoNameRef, XoStringRe
 
 void XoFilesSetSerialControlString(XoExecContext& context, XoNameRef, XoStringRef value) {
     SetString(context, Xoserialcontrolstring, value);
+}
+
+// The type the engine gives the files it creates (kept for scripts; this host has no file types).
+void XoFilesGetFileType(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
+    GetString(context, g_file_type, "", r_value);
+}
+
+void XoFilesSetFileType(XoExecContext& context, XoNameRef, XoStringRef value) {
+    SetString(context, g_file_type, value);
+}
+
+void XoFilesGetHideConsoleWindows(XoExecContext&, XoNameRef, bool& r_value) {
+    r_value = Xohideconsolewindows;
+}
+
+void XoFilesSetHideConsoleWindows(XoExecContext&, XoNameRef, bool value) {
+    Xohideconsolewindows = value;
 }
 
 // True exactly when every category is denied.
