@@ -121,7 +121,16 @@ void XoFilesGetSerialControlString(XoExecContext& context, XoNameRef key, XoStri
 void XoFilesSetSerialControlString(XoExecContext& context, XoNameRef key, XoStringRef value);
 void XoFilesGetFileType(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
 void XoFilesSetFileType(XoExecContext& context, XoNameRef key, XoStringRef value);
+// Whether processes the engine starts get their console windows hidden (false at start).
+bool XoFilesHideConsoleWindows();
 void XoFilesGetHideConsoleWindows(XoExecContext& context, XoNameRef key, bool& r_value);
 void XoFilesSetHideConsoleWindows(XoExecContext& context, XoNameRef key, bool value);
+// The special folders "engine", "home", "documents", "desktop" and "temporary" as engine paths
+// (empty when unknown), read only; each empties the result.
+void XoFilesGetEngineFolder(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
+void XoFilesGetHomeFolder(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
+void XoFilesGetDocumentsFolder(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
+void XoFilesGetDesktopFolder(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
+void XoFilesGetTemporaryFolder(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
 void XoEngineGetSecureMode(XoExecContext& context, XoNameRef key, bool& r_value);
 void XoEngineSetSecureMode(XoExecContext& context, XoNameRef key, bool value);

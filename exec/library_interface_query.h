@@ -10,3 +10,6 @@
 
 // Built queries of this area.
 void XoInterfaceEvalColorNames(XoExecContext& context, XoStringRef& r_string);
+// The colour of the screen pixel under the mouse: black with "not supported" in the result
+// when the display has no screen to read.
+void XoInterfaceEvalMouseColor(XoExecContext& context, XoColor& r_colour);

@@ -1,0 +1,203 @@
+// The stack: the document object of the engine. A stack owns its cards (one of them current), a
+// ring of controls and groups that its cards show, its audio and video clips and, for a main
+// stack, its substacks. Main stacks belong to the dispatcher (objects/dispatch.h); a main stack's
+// owner is the home stack (the first main stack), the home stack's owner is the dispatcher, a
+// substack's owner is its main stack.
+//
+// The stack's id doubles as its id counter: a new stack starts at 1001 and every object created
+// in it takes the next number (XoStackNewId, objects/object.h).
+#pragma once
+
+#include "foundation/values/value.h"
+#include "objects/object.h"
+
+#include <cstdint>
+
+class XoCard;
+
+// Stack meanings of the persistent flags word.
+enum : uint32_t {
+    kXoStackFlagStyleMask = 0x7,
+    kXoStackFlagCantDelete = 0x4000,
+    kXoStackFlagAlwaysBuffer = 0x8000,
+    kXoStackFlagCantAbort = 0x10000,
+    kXoStackFlagCantModify = 0x40000,
+    kXoStackFlagDynamicPaths = 0x80000,
+    kXoStackFlagWindowManagerPlace = 0x100000,
+    kXoStackFlagDecorations = 0x200000,
+    kXoStackFlagHcAddressing = 0x400000,
+    kXoStackFlagHcStack = 0x800000,
+    kXoStackFlagResizable = 0x1000000,
+    kXoStackFlagStartUpIconic = 0x4000000,
+    kXoStackFlagFormatForPrinting = 0x8000000,
+    kXoStackFlagDestroyWindow = 0x10000000,
+    kXoStackFlagDestroyStack = 0x20000000,
+    kXoStackFlagHasStackFiles = 0x80000000,
+};
+
+// Stack meanings of the run-time state word.
+enum : uint32_t {
+    kXoStackStatePositionSet = 0x2000,
+    kXoStackStateOpening = 0x8000,
+    kXoStackStateSuspended = 0x10000,
+    kXoStackStateMarkedOnly = 0x20000,
+    kXoStackStateIconified = 0x40000,
+    kXoStackStateClosing = 0x400000,
+    kXoStackStateBeingDeleted = 0x1000000,
+};
+
+// stackFlags bits.
+enum : uint32_t {
+    kXoStackFlagsIgnoreMouseEvents = 0x20000,
+    kXoStackFlagsBehaviorsPending = 0x40000,
+    kXoStackFlagsModalBlocked = 0x100000,
+    kXoStackFlagsModifiedMark = 0x200000,
+    kXoStackFlagsSubstackHold = 0x400000,
+    kXoStackFlagsBehaviorsRegistered = 0x800000,
+    kXoStackFlagsFullscreen = 0x1000000,
+};
+
+// stackBits bits.
+enum : uint8_t {
+    kXoStackBitsScrollingMenu = 0x1,
+    kXoStackBitsScriptOnly = 0x2,
+};
+
+class XoStack : public XoObject {
+  public:
+    // A fresh stack: id 1001, 256 by 256 at 0,0, visible, opaque and resizable.
+    XoStack();
+    // The copy: see the copy rules in stack.cpp (name, copied settings, cards and controls with
+    // their ids).
+    XoStack(const XoStack& source);
+    ~XoStack() override;
+
+    uint32_t getTypeCode() const override;
+    const char* getTypeName() const override;
+    bool visitSelf(XoObjectVisitor* visitor) override;
+    bool visitChildren(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) override;
+    uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
+    bool del(bool check_cant_delete) override;
+    void paste() override;
+    void removeReferences() override;
+    void getStack(XoObjectHandle& r_stack) override;
+    uint32_t handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
+                           XoObject* passed_from) override;
+    bool isDeletable(bool check_cant_delete) override;
+    bool imageChanged(XoObject* image, bool deleted) override;
+
+    // The stack from an object or null when it is none.
+    static XoStack* From(XoObject* object);
+
+    // The id counter.
+    uint32_t newId() { return ++m_id; }
+    uint32_t getAltIdValue() const { return m_alt_id; }
+    // The card or control (any kind) of this stack with the id, or null.
+    XoObject* findCardOrControlById(uint32_t id) const;
+
+    // Cards: a ring in stack order, one of them current.
+    XoCard* getCards() const { return m_cards; }
+    XoCard* getCurrentCard() const { return m_current_card; }
+    void setCurrentCard(XoCard* card) { m_current_card = card; }
+    // Takes over the card: appended after the last (or after `after`), owned by this stack.
+    void appendCard(XoCard* card, XoCard* after = nullptr);
+    // Unlinks the card (the current card moves to its neighbour); the caller owns it.
+    void removeCard(XoCard* card);
+    uint32_t countCards() const;
+
+    // The ring of controls and groups that the cards show, owned.
+    XoObject* getControls() const { return m_controls; }
+    void appendControl(XoObject* control);
+    void removeControl(XoObject* control);
+
+    // Substacks of a main stack, owned.
+    XoStack* getSubstacks() const { return m_substacks; }
+    void appendSubstack(XoStack* substack);
+    void removeSubstack(XoStack* substack);
+    // A main stack is one the dispatcher holds in its ring of main stacks.
+    bool isMainStack() const;
+    // This stack when it is a main stack, else its owner stack.
+    XoStack* getMainStack();
+    // The family search by name: the main stack of this family, then its substacks, matched by
+    // name (or by file name).
+    XoStack* findSubstackByName(XoNameRef name);
+    // The stack when it answers to the name: its name, or its file name made into a name.
+    XoStack* matchesName(uint32_t type, XoNameRef name);
+
+    // The file the stack was read from or is saved to (empty for none).
+    XoStringRef getFileName() const { return m_file_name; }
+    void setFilename(XoStringRef path);
+
+    // Stack files: "name,file" lines.
+    bool getStackFiles(XoStringRef& r_text) const;
+    bool setStackFiles(XoStringRef text);
+    // The file registered for the stack name (relative files are placed in the folder of this
+    // stack's file); empty when none is.
+    bool getStackFileFor(XoStringRef stack_name, XoStringRef& r_path) const;
+
+    XoStringRef getExternals() const { return m_externals; }
+    void setExternals(XoStringRef externals);
+
+    // Script-only stacks: sets the script (parsed on demand), marks the stack script-only and
+    // gives it a first card when it has none.
+    bool makeScriptOnly(XoStringRef script);
+    bool isScriptOnly() const { return (m_stack_bits & kXoStackBitsScriptOnly) != 0; }
+
+    uint32_t getStackFlags() const { return m_stack_flags; }
+    // Sets or clears the bits; true when something changed.
+    bool changeStackFlags(bool set, uint32_t bits);
+    bool getCantModify() const { return hasFlag(kXoStackFlagCantModify); }
+    bool getHcAddressing() const { return hasFlag(kXoStackFlagHcAddressing); }
+    bool getHcStack() const { return hasFlag(kXoStackFlagHcStack); }
+    // 0 while the stack is not open, 12 while iconified, else the mode it was opened in.
+    uint32_t getMode() const;
+    bool isEditingGroup() const { return m_edited_group != nullptr; }
+
+  private:
+    void deleteChildren();
+    void leaveOwnerRing();
+
+    // Fields, in order (those of later subsystems join them as they are built).
+    XoStackWindow* m_window = nullptr;
+    XoStack* m_substacks = nullptr;
+    XoCard* m_cards = nullptr;
+    XoCard* m_current_card = nullptr;
+    XoObject* m_controls = nullptr;
+    XoObject* m_edited_group = nullptr;
+    XoObject* m_audio_clips = nullptr;
+    XoObject* m_video_clips = nullptr;
+    uint32_t m_background_filter = 0;
+    uint32_t m_mode = 0;
+    XoStringRef m_title;
+    uint16_t m_min_width = 32;
+    uint16_t m_min_height = 32;
+    uint16_t m_max_width = 65535;
+    uint16_t m_max_height = 65535;
+    uint16_t m_decorations = 0x21F;
+    int16_t m_menu_item_offset = 0;
+    struct StackFile {
+        XoStringRef stackName;
+        XoStringRef file;
+    };
+    StackFile* m_stack_files = nullptr;
+    uint16_t m_stack_file_count = 0;
+    uint8_t m_window_blend_level = 100;
+    XoStringRef m_externals;
+    XoStringRef m_file_name;
+    XoNameRef m_menubar;
+    uint32_t m_stack_flags = 0;
+    XoObjectHandle m_owner_stack;
+    int32_t m_scroll = 0;
+    uint8_t m_stack_bits = 0;
+    uint8_t m_line_endings = 0;
+    uint32_t m_show_invisibles = 0;
+    uint8_t m_is_menu_stack = 0;
+
+    void freeStackFiles();
+};
+
+// A new invisible main stack with one card whose script is the text (the engine's way to run a
+// plain script file): named after the name, appended to the dispatcher's main stacks. The script
+// is parsed: on failure the stack is deleted again, the parse errors say why and the answer is
+// false.
+bool XoStackCreateFromScript(XoStringRef name, XoStringRef script, XoStack*& r_stack);
