@@ -111,6 +111,10 @@ void XoEngineEvalOwner(XoExecContext& context, XoObject* object, uint32_t part, 
 // The owner's pair (error 92 without an owner, or for a main stack); the target's (error 92
 // without one).
 void XoEngineEvalOwnerObject(XoExecContext& context, XoObject* object, uint32_t part, XoObjectPtr& r_owner);
+// The object a text names when read as an object reference ("me", "the owner of me", a long
+// id) in the running context; false when it does not parse as one or names none (its errors
+// are added unless the error lists are locked).
+bool XoObjectResolveFromText(XoExecContext& context, XoStringRef text, XoObjectPtr& r_object);
 void XoEngineEvalTargetObject(XoExecContext& context, XoObjectPtr& r_target);
 void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value);
 void XoEngineEvalValueWithObject(XoExecContext& context, XoStringRef text, XoObject* object, uint32_t part,
