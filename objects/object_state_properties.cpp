@@ -76,27 +76,31 @@ void XoObjectProperties::GetAltId(XoExecContext&, const XoPropertyTarget& target
 }
 
 void XoObjectProperties::SetAltId(XoExecContext&, const XoPropertyTarget& target, uint32_t id) {
-    target.object->m_alt_id = id;
+    // Stored with no check; the object record keeps 16 bits of it.
+    target.object->m_alt_id = static_cast<uint16_t>(id);
 }
 
 void XoObject::SetId(XoExecContext& context, uint32_t id) {
     if (id == 0 || id == m_id || getParent() == nullptr) return;
+    uint32_t old = m_id;
     XoObject* stack = StackOf(*this);
     if (stack != nullptr) {
         if (XoStackIsEditingGroup(stack)) {
             context.raiseError(kXoExecErrorIdEditingGroup, nullptr);
             return;
         }
+        // A stack's id is the counter its new objects are numbered from: it may only rise, or
+        // objects made later would take ids already in use.
+        bool lowers_counter = stack == this && id < XoStackGetIdCounter(stack);
         if (id > XoStackGetIdCounter(stack)) {
             XoStackSetIdCounter(stack, id);
-        } else if (XoStackHasObjectWithId(stack, id)) {
+        } else if (lowers_counter || XoStackHasObjectWithId(stack, id)) {
             context.raiseErrorWithNumber(kXoExecErrorIdInUse, id);
             return;
         }
         XoStackRenumberObject(stack, this, id);
         XoStackUncacheObject(stack, this);
     }
-    uint32_t old = m_id;
     m_id = id;
     sendMessageWithTwoIntegers(XoNAME("idChanged"), static_cast<int32_t>(old), static_cast<int32_t>(id));
 }

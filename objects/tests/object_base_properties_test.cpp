@@ -7,6 +7,8 @@
 #include "objects/tests/object_test_support.h"
 #include "script/interpreter/exec_value.h"
 #include "script/parse/property_ids.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
 
 #include <string>
 #include <vector>
@@ -127,6 +129,49 @@ TEST_F(BasePropertiesTest, AnIdInUseInTheStackIsRefusedAndAHigherOneIsTaken) {
     EXPECT_EQ(set(&button, kXoPropertyIdId, "3"), "");
     EXPECT_EQ(button.getId(), 3u);
     EXPECT_EQ(Log(), "1005>9000;9000>3;");
+}
+
+TEST_F(BasePropertiesTest, AStackNumbersFromItsIdWhichOnlyRises) {
+    auto* stack = new XoStack();
+    stack->setParent(root);
+    auto* card = new XoCard();
+    card->setIdValue(XoStackNewId(stack));
+    stack->appendCard(card);
+    auto* button = new TestObject("button", kXoObjectTypeButton, XoStackNewId(stack), card);
+    stack->appendControl(button);
+    ASSERT_EQ(button->getId(), 1003u);
+    EXPECT_EQ(set(button, kXoPropertyIdId, "1002"), "257") << "the card's id";
+    EXPECT_EQ(set(button, kXoPropertyIdId, "1500"), "");
+    EXPECT_EQ(stack->getId(), 1500u) << "the counter follows a higher id";
+    EXPECT_EQ(set(button, kXoPropertyIdId, "1200"), "");
+    EXPECT_EQ(button->getId(), 1200u);
+    EXPECT_EQ(stack->getId(), 1500u);
+    EXPECT_EQ(set(stack, kXoPropertyIdId, "1400"), "257") << "a lower stack id would number objects again";
+    EXPECT_EQ(set(stack, kXoPropertyIdId, "2000"), "");
+    EXPECT_EQ(XoStackNewId(stack), 2001u);
+    stack->removeControl(button);
+    delete button;
+    delete stack;
+}
+
+TEST_F(BasePropertiesTest, TheRootAnswersTheEngineDefaults) {
+    struct Case {
+        uint32_t id;
+        const char* value;
+    } cases[] = {
+        {kXoPropertyIdTextfont, "Helvetica"},  {kXoPropertyIdTextsize, "14"},
+        {kXoPropertyIdTextheight, "18"},       {kXoPropertyIdTextstyle, "plain"},
+        {kXoPropertyIdTextalign, "left"},      {kXoPropertyIdFirstcolor, "black"},
+        {kXoPropertyIdBackcolor, "white"},     {kXoPropertyIdHilitecolor, "white"},
+        {kXoPropertyIdEighthcolor, "black"},   {kXoPropertyIdBackgroundpixel, "12632256"},
+        {kXoPropertyIdFifthpixel, "16777215"}, {kXoPropertyIdFirstpixel, "0"},
+        {kXoPropertyIdBackgroundpattern, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(get(root, c.id), c.value) << c.id;
+        EXPECT_EQ(get(root, c.id, true), c.value) << c.id;
+    }
+    EXPECT_EQ(set(root, kXoPropertyIdBackcolor, "red"), "361") << "read only";
 }
 
 TEST_F(BasePropertiesTest, DrawingColoursFollowTheOwnersAndTheLook) {
