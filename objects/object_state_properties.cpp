@@ -8,6 +8,7 @@
 #include "foundation/text/string_search.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "objects/message_path_list.h"
 #include "objects/object_value_types.h"
 #include "objects/parent_script.h"
 #include "script/interpreter/chunk.h"
@@ -315,6 +316,25 @@ void XoObjectProperties::GetAvailableHandlers(XoExecContext& context, const XoPr
     Xoerrorlock--;
     if (object.m_handlers == nullptr) return;
     if (!object.m_handlers->listHandlers(true, r_text)) Fail(context);
+}
+
+void XoObjectProperties::GetEffectiveAvailableHandlers(XoExecContext& context, const XoPropertyTarget& target,
+                                                       XoStringRef& r_text) {
+    XoMessagePathList path;
+    if (!XoMessagePathList::Build(target.object, path)) return Fail(context);
+    XoAutoRef<XoString> text;
+    if (!XoStringCreateMutable(0, text.out())) return Fail(context);
+    for (const XoMessagePathList::Node& node : path.getNodes()) {
+        XoObject* object = node.object.get();
+        if (object == nullptr || object->m_handlers == nullptr) continue;
+        XoAutoRef<XoString> handlers;
+        if (!object->m_handlers->listHandlers(object == target.object, handlers.out())) return Fail(context);
+        if (XoStringIsEmpty(handlers.get())) continue;
+        if ((!XoStringIsEmpty(text.get()) && !XoStringAppendNativeChar(text.get(), '\n')) ||
+            !XoStringAppend(text.get(), handlers.get()))
+            return Fail(context);
+    }
+    if (!XoStringCopyAndRelease(text.take(), r_text)) Fail(context);
 }
 
 void XoObjectProperties::GetAvailableVariables(XoExecContext& context, const XoPropertyTarget& target,

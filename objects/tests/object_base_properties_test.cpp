@@ -2,6 +2,7 @@
 // attributes from the owners to the root's defaults, the behavior's checks and text form, the id
 // setter against the ids of a stack, the colour lookup that drawing uses, the drawing helpers'
 // geometry and the value types' text forms.
+#include "objects/message_path_list.h"
 #include "objects/object_drawing.h"
 #include "objects/object_value_types.h"
 #include "objects/tests/object_test_support.h"
@@ -152,6 +153,23 @@ TEST_F(BasePropertiesTest, AStackNumbersFromItsIdWhichOnlyRises) {
     stack->removeControl(button);
     delete button;
     delete stack;
+}
+
+TEST_F(BasePropertiesTest, TheMessagePathListsEachObjectOnceInPathOrder) {
+    TestObject front("button", kXoObjectTypeButton, 2001, owner);
+    TestObject back("button", kXoObjectTypeButton, 2002, owner);
+    useSecondAsBehavior();
+    ASSERT_TRUE(XoScriptListInsert(Xofrontscripts, &front));
+    ASSERT_TRUE(XoScriptListInsert(Xobackscripts, &back));
+    ASSERT_TRUE(XoScriptListInsert(Xobackscripts, first)); // already on the path
+    XoMessagePathList path;
+    ASSERT_TRUE(XoMessagePathList::Build(first, path));
+    std::vector<XoObject*> objects;
+    for (const XoMessagePathList::Node& node : path.getNodes())
+        objects.push_back(node.object.get());
+    std::vector<XoObject*> expected = {&front, first, second, owner, root, &back};
+    EXPECT_EQ(objects, expected);
+    XoScriptListsClear();
 }
 
 TEST_F(BasePropertiesTest, TheRootAnswersTheEngineDefaults) {
