@@ -20,3 +20,6 @@ void XoInterfaceEvalThereIsNotAnObject(XoExecContext& context, XoChunk* chunk, b
 void XoInterfaceGetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef& r_name);
 void XoInterfaceSetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef name);
 void XoInterfaceEvalColorNames(XoExecContext& context, XoStringRef& r_string);
+// The colour of the screen pixel under the mouse: black with "not supported" in the result
+// when the display has no screen to read.
+void XoInterfaceEvalMouseColor(XoExecContext& context, XoColor& r_colour);
