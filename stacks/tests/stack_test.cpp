@@ -95,10 +95,10 @@ TEST_F(StackTest, TheDispatcherAnswersTheRootDefaults) {
         const char* value;
     };
     const Case cases[] = {
-        {kXoPropertyIdTextfont, "Helvetica"},         {kXoPropertyIdTextsize, "14"},
-        {kXoPropertyIdTextheight, "18"},              {kXoPropertyIdTextalign, "left"},
-        {kXoPropertyIdTextstyle, "plain"},            {kXoPropertyIdBackcolor, "white"},
-        {kXoPropertyIdFirstcolor, "black"},           {kXoPropertyIdBackgroundpixel, "12632256"},
+        {kXoPropertyIdTextfont, "Helvetica"}, {kXoPropertyIdTextsize, "14"},
+        {kXoPropertyIdTextheight, "18"},      {kXoPropertyIdTextalign, "left"},
+        {kXoPropertyIdTextstyle, "plain"},    {kXoPropertyIdBackcolor, "white"},
+        {kXoPropertyIdFirstcolor, "black"},   {kXoPropertyIdBackgroundpixel, "12632256"},
         {kXoPropertyIdForegroundpattern, ""},
     };
     for (const Case& c : cases) {
