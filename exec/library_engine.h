@@ -85,6 +85,17 @@ void XoEngineEvalParams(XoExecContext& context, XoStringRef& r_string);
 void XoDialogExecAnswerEffect(XoExecContext& context);
 void XoDialogExecAnswerRecord(XoExecContext& context);
 void XoEngineEvalResult(XoExecContext& context, XoValueRef& r_value);
+// Library stacks (exec/interface_stacks.cpp): "start using" finds a stack by name from the
+// default stack (error 568 when there is none, 845 when its script does not parse), moves it to
+// the end of the library stacks and sends it "libraryStack"; "stop using" takes it out (568
+// for a name that finds nothing, 575 for an object that is no stack) and sends "releaseStack".
+void XoEngineExecStartUsingStack(XoExecContext& context, XoObject* stack);
+void XoEngineExecStartUsingStackByName(XoExecContext& context, XoStringRef name);
+void XoEngineExecStopUsingStack(XoExecContext& context, XoObject* stack);
+void XoEngineExecStopUsingStackByName(XoExecContext& context, XoStringRef name);
+// The stacksInUse (libraries) property: the short names of the library stacks, the last started
+// first.
+void XoEngineGetStacksInUse(XoExecContext& context, XoNameRef key, XoStringRef& r_names);
 // The object-model operations of messages and script lists (objects/message_library.cpp).
 void XoEngineEvalFrontScripts(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string);
