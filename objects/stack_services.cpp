@@ -2,8 +2,9 @@
 // its own state: its id is its id counter, its cards and controls the ids in use, and it knows
 // when it edits a group. Any other object standing for a stack is known through its object tree
 // only: its highest id is the highest found by walking it, and an id is in use when a card or
-// control of the walk has it. Per-card data, card layer entries and the stack's id cache do not
-// exist yet, so there is nothing to renumber or uncache, and cards hold no layers.
+// control of the walk has it. A stack's id cache gives up objects that leave it. Per-card data
+// and card layer entries do not exist yet, so there is nothing to renumber, and cards hold no
+// layers.
 #include "objects/object.h"
 #include "objects/object_visitor.h"
 #include "stacks/stack.h"
@@ -66,7 +67,9 @@ bool XoStackHasObjectWithId(XoObject* stack, uint32_t id) {
 
 void XoStackRenumberObject(XoObject*, XoObject*, uint32_t) {}
 
-void XoStackUncacheObject(XoObject*, XoObject*) {}
+void XoStackUncacheObject(XoObject* stack, XoObject* object) {
+    if (XoStack* real = XoStack::From(stack); real != nullptr) real->uncacheObject(object);
+}
 
 uint32_t XoCardGetLayerOf(XoObject*, XoObject*) {
     return 0;

@@ -172,6 +172,32 @@ TEST_F(BasePropertiesTest, TheMessagePathListsEachObjectOnceInPathOrder) {
     XoScriptListsClear();
 }
 
+TEST_F(BasePropertiesTest, AStackCachesWhatItsLookupsFindAndForgetsChangedIds) {
+    auto* stack = new XoStack();
+    stack->setParent(root);
+    auto* card = new XoCard();
+    card->setIdValue(XoStackNewId(stack));
+    stack->appendCard(card);
+    auto* button = new TestObject("button", kXoObjectTypeButton, XoStackNewId(stack), card);
+    stack->appendControl(button);
+    EXPECT_EQ(stack->findCachedObject(1003), nullptr);
+    EXPECT_EQ(stack->findCardOrControlById(1003), button);
+    EXPECT_TRUE(button->isInIdCache());
+    EXPECT_EQ(stack->findCachedObject(1003), button);
+    // A new id leaves the cache; the next lookup caches it under the new one.
+    EXPECT_EQ(set(button, kXoPropertyIdId, "1600"), "");
+    EXPECT_FALSE(button->isInIdCache());
+    EXPECT_EQ(stack->findCachedObject(1003), nullptr);
+    EXPECT_EQ(stack->findCardOrControlById(1600), button);
+    // An object on its way to deletion leaves it too.
+    stack->removeControl(button);
+    button->removeReferences();
+    EXPECT_EQ(stack->findCachedObject(1600), nullptr);
+    delete button;
+    EXPECT_EQ(stack->findCardOrControlById(1002), card);
+    delete stack;
+}
+
 TEST_F(BasePropertiesTest, TheRootAnswersTheEngineDefaults) {
     struct Case {
         uint32_t id;
