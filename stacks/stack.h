@@ -196,7 +196,40 @@ class XoStack : public XoObject {
     uint32_t getMode() const;
     bool isEditingGroup() const { return m_edited_group != nullptr; }
 
+    // The cards of the stack (stack_cards.cpp). The filters: only marked cards count, and
+    // only cards that show a group (a background) count.
+    void setMark();
+    void clearMark();
+    void setBackgroundFilter(XoObject* group);
+    void clearBackgroundFilter();
+    bool cardPassesFilters(const XoCard* card) const;
+    // The cards that pass the filters, up to and including `stop` (all of them without one).
+    uint32_t countPassingCards(const XoObject* stop) const;
+    // A card reference: the form (this 10, first to tenth 11-20, last 21, next 22, previous 23,
+    // middle 24, any 25, by id 27, by expression 28) and the text of the id and expression
+    // forms. A stack without cards first gets one. Null when no card answers.
+    XoCard* findCard(uint32_t form, XoStringRef text);
+    // The id form: the current card when it has the id (filters or not), else the first card
+    // of the ring with the id (or alternate id) that passes the filters.
+    XoCard* findCardById(uint32_t id) const;
+    // The expression form: "window" is the current card; a whole number n (rounded) the n-th
+    // passing card; any other text the first passing card of that name.
+    XoCard* findCardByNameOrNumber(XoStringRef text) const;
+    // The card leaves the ring and is linked at the position (1 or less: first; beyond the
+    // end: last).
+    void moveCardTo(XoCard* card, uint32_t position);
+    // The top-level control or group of the type (49 any) with the id, not looking inside
+    // groups; null when none.
+    XoObject* findControlById(uint32_t type, uint32_t id, bool deep) const;
+    // The line ends of the text a script-only stack was read from (XoLineEndingStyle), used
+    // again when it is saved.
+    uint32_t getLineEndings() const { return m_line_endings; }
+    void setLineEndings(uint32_t style) { m_line_endings = uint8_t(style & 0x7); }
+
   private:
+    XoCard* findCardAtPosition(uint32_t position) const;
+    bool ensureCard();
+
     void deleteChildren();
     void leaveOwnerRing();
 
