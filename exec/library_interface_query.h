@@ -9,6 +9,16 @@
 #include "exec/library_types.h"
 
 // Built queries of this area.
+// The short names of the main stacks, one per line; the open stacks (none without windows).
+void XoInterfaceEvalMainStacks(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalOpenStacks(XoExecContext& context, XoStringRef& r_string);
+// "there is a" object: the reference is resolved with errors locked; never fails.
+void XoInterfaceEvalThereIsAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result);
+void XoInterfaceEvalThereIsNotAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result);
+// The defaultStack property: the default stack's short name; setting it finds the stack by name
+// (error 91 when there is none) and makes it the default stack and the one it returns to.
+void XoInterfaceGetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef& r_name);
+void XoInterfaceSetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef name);
 void XoInterfaceEvalColorNames(XoExecContext& context, XoStringRef& r_string);
 
 // Object references to stacks, cards and the controls of a card (interface_object_references.cpp).
@@ -43,3 +53,7 @@ void XoInterfaceEvalControlByName(XoExecContext& context, XoObjectPtr parent, ui
                                   uint32_t parent_type, XoNameRef name, XoObjectPtr& r_control);
 void XoInterfaceCountObjects(XoExecContext& context, XoObjectPtr object, uint32_t type, uint32_t parent_type,
                              bool marked, uint32_t& r_count);
+
+// The colour of the screen pixel under the mouse: black with "not supported" in the result
+// when the display has no screen to read.
+void XoInterfaceEvalMouseColor(XoExecContext& context, XoColor& r_colour);
