@@ -7,6 +7,9 @@
 #include "exec/library_security.h"
 #include "foundation/io/system_files.h"
 #include "foundation/values/error.h"
+#include "foundation/values/name.h"
+#include "objects/message_path.h"
+#include "objects/object.h"
 #include "runtime/display.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
@@ -14,8 +17,8 @@
 
 #include <cmath>
 
-bool Xoquitrequested = false;
-int32_t Xoquitexitcode = 0;
+bool Xoquit = false;
+int32_t Xoexitcode = 0;
 
 namespace {
 
@@ -101,8 +104,17 @@ void XoEngineExecDebugDo(XoExecContext& context, XoStringRef text, uint16_t line
 }
 
 void XoEngineExecQuit(XoExecContext&, int32_t exit_code) {
-    Xoquitexitcode = exit_code;
-    Xoquitrequested = true;
+    // The default stack's current card may refuse: a "shutDownRequest" handled and not passed.
+    XoObject* stack = Xodefaultstack.get();
+    XoObject* card = stack != nullptr ? stack->getCard(0) : nullptr;
+    if (card != nullptr) {
+        XoObjectHandle held(card);
+        uint32_t status = card->sendMessage(XoNAME("shutDownRequest"), nullptr);
+        if (status == kXoMessageStatusHandled) return;
+        if (held.isValid()) card->sendMessage(XoNAME("shutDown"), nullptr);
+    }
+    Xoexitcode = exit_code;
+    Xoquit = true;
     Xoexitall = true;
 }
 

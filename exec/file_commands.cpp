@@ -169,6 +169,8 @@ void XoFilesExecDeleteFile(XoExecContext& context, XoStringRef name) {
         SoftFailure(context, kCantDelete);
         return;
     }
+    // A file the script forgot to close is closed first (the name as it was opened).
+    if (type != kXoSFileTypeDirectory) XoFilesCloseOpenFile(name);
     bool deleted =
         type == kXoSFileTypeDirectory ? XoSFileDeleteDirectory(path.get()) : XoSFileDelete(path.get());
     if (deleted) {

@@ -3,12 +3,18 @@
 
 #include "exec/file_commands.h"
 #include "exec/library_datetime.h"
+#include "exec/library_engine.h"
 #include "exec/library_files.h"
+#include "exec/library_interface_query.h"
+#include "exec/library_mapping.h"
+#include "exec/library_pasteboard.h"
+#include "exec/printer_settings.h"
 #include "exec/random_generator.h"
 #include "exec/stored_properties.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "network/network_properties.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/keyword_tables.h"
@@ -62,6 +68,12 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoFilesGetSerialControlString, &XoFilesSetSerialControlString>(
         kXoPropertyIdSerialcontrolstring),
     XoPropertyRow<&XoEngineGetSecureMode, &XoEngineSetSecureMode>(kXoPropertyIdSecuremode),
+    // The library stacks in use and the default stack.
+    XoPropertyRow<&XoEngineGetStacksInUse, nullptr>(kXoPropertyIdLibraries),
+    XoPropertyRow<&XoInterfaceGetDefaultStack, &XoInterfaceSetDefaultStack>(kXoPropertyIdDefaultstack),
+    XoPropertyRow<&XoEngineGetStackLimit, &XoEngineSetStackLimit>(kXoPropertyIdStacklimit).plainForm(),
+    XoPropertyRow<&XoEngineGetEffectiveStackLimit>(kXoPropertyIdStacklimit).effectiveForm(),
+    XoPropertyRow<&XoEngineGetRecursionLimit, &XoEngineSetRecursionLimit>(kXoPropertyIdRecursionlimit),
 // The properties that keep a value or answer a fixed one: legacy, server-only and the
 // debugger's plain settings.
 #define XO_ROW(Name, id, settable) StoredRow<&XoEngineGet##Name, &XoEngineSet##Name, settable>(id),
@@ -109,6 +121,105 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoMultimediaGetDontUseQtEffects, &XoMultimediaSetDontUseQtEffects>(
         kXoPropertyIdDontuseqteffects),
     XoPropertyRow<&XoMultimediaGetRecording, &XoMultimediaSetRecording>(kXoPropertyIdRecording),
+    XoPropertyRow<&XoMultimediaGetPlayDestination, &XoMultimediaSetPlayDestination>(
+        kXoPropertyIdPlaydestination, kXoPlayDestinationType),
+    XoPropertyRow<&XoMultimediaGetPlayLoudness, &XoMultimediaSetPlayLoudness>(kXoPropertyIdPlayloudness),
+    // The library mapping has only the keyed form.
+    XoPropertyRow<&XoEngineGetLibraryMapping, &XoEngineSetLibraryMapping>(kXoPropertyIdQellibrarymapping)
+        .keyed(),
+    // The system settings and the special folders.
+    XoPropertyRow<&XoFilesGetFileType, &XoFilesSetFileType>(kXoPropertyIdFiletype),
+    XoPropertyRow<&XoFilesGetHideConsoleWindows, &XoFilesSetHideConsoleWindows>(
+        kXoPropertyIdHideconsolewindows),
+    XoPropertyRow<&XoFilesGetEngineFolder, nullptr>(kXoPropertyIdEngine),
+    XoPropertyRow<&XoFilesGetHomeFolder, nullptr>(kXoPropertyIdHome),
+    XoPropertyRow<&XoFilesGetDocumentsFolder, nullptr>(kXoPropertyIdDocuments),
+    XoPropertyRow<&XoFilesGetDesktopFolder, nullptr>(kXoPropertyIdDesktop),
+    XoPropertyRow<&XoFilesGetTemporaryFolder, nullptr>(kXoPropertyIdTemporary),
+    // The engine resources of later parts: the image cache, fonts and module extensions.
+    XoPropertyRow<&XoEngineGetImageCacheLimit, &XoEngineSetImageCacheLimit>(kXoPropertyIdImagecachelimit),
+    XoPropertyRow<&XoEngineGetImageCacheUsage, nullptr>(kXoPropertyIdImagecacheusage),
+    XoPropertyRow<&XoFontsGetFilesInUse, nullptr>(kXoPropertyIdFontfilesinuse),
+    XoPropertyRow<&XoEngineGetLoadedExtensions, nullptr>(kXoPropertyIdLoadedextensions),
+    // The network layer's settings.
+    XoPropertyRow<&XoNetworkGetAllowDatagramBroadcasts, &XoNetworkSetAllowDatagramBroadcasts>(
+        kXoPropertyIdAllowdatagrambroadcasts),
+    XoPropertyRow<&XoNetworkGetUrlResponse, nullptr>(kXoPropertyIdUrlresponse),
+    XoPropertyRow<&XoNetworkGetFtpProxy, &XoNetworkSetFtpProxy>(kXoPropertyIdFtpproxy),
+    XoPropertyRow<&XoNetworkGetHttpProxy, &XoNetworkSetHttpProxy>(kXoPropertyIdHttpproxy),
+    XoPropertyRow<&XoNetworkGetHttpHeaders, &XoNetworkSetHttpHeaders>(kXoPropertyIdHttpheaders),
+    XoPropertyRow<&XoNetworkGetSocketTimeoutInterval, &XoNetworkSetSocketTimeoutInterval>(
+        kXoPropertyIdSockettimeoutinterval),
+    XoPropertyRow<&XoNetworkGetDefaultNetworkInterface, &XoNetworkSetDefaultNetworkInterface>(
+        kXoPropertyIdDefaultnetworkinterface),
+    // The clipboard and drag data (a keyed row for one format, an unkeyed one for the whole),
+    // the drag state and the colour chooser's custom colours.
+    XoPropertyRow<&XoPasteboardGetClipboardData, &XoPasteboardSetClipboardData>(kXoPropertyIdClipboarddata)
+        .keyed(),
+    XoPropertyRow<&XoPasteboardGetClipboardData, &XoPasteboardSetClipboardData>(kXoPropertyIdClipboarddata),
+    XoPropertyRow<&XoPasteboardGetClipboardData, &XoPasteboardSetClipboardData>(kXoPropertyIdDragdata)
+        .keyed(),
+    XoPropertyRow<&XoPasteboardGetClipboardData, &XoPasteboardSetClipboardData>(kXoPropertyIdDragdata),
+    XoPropertyRow<&XoPasteboardGetRawClipboardData, &XoPasteboardSetRawClipboardData>(
+        kXoPropertyIdRawclipboarddata)
+        .keyed(),
+    XoPropertyRow<&XoPasteboardGetRawClipboardData, &XoPasteboardSetRawClipboardData>(
+        kXoPropertyIdRawclipboarddata),
+    XoPropertyRow<&XoPasteboardGetRawClipboardData, &XoPasteboardSetRawClipboardData>(
+        kXoPropertyIdRawdragdata)
+        .keyed(),
+    XoPropertyRow<&XoPasteboardGetRawClipboardData, &XoPasteboardSetRawClipboardData>(
+        kXoPropertyIdRawdragdata),
+    XoPropertyRow<&XoPasteboardGetFullClipboardData, &XoPasteboardSetFullClipboardData>(
+        kXoPropertyIdFullclipboarddata)
+        .keyed(),
+    XoPropertyRow<&XoPasteboardGetFullClipboardData, &XoPasteboardSetFullClipboardData>(
+        kXoPropertyIdFullclipboarddata),
+    XoPropertyRow<&XoPasteboardGetFullClipboardData, &XoPasteboardSetFullClipboardData>(
+        kXoPropertyIdFulldragdata)
+        .keyed(),
+    XoPropertyRow<&XoPasteboardGetFullClipboardData, &XoPasteboardSetFullClipboardData>(
+        kXoPropertyIdFulldragdata),
+    XoPropertyRow<&XoPasteboardGetDragAction, &XoPasteboardSetDragAction>(kXoPropertyIdDragaction,
+                                                                          kXoDragActionType),
+    XoPropertyRow<&XoPasteboardGetAcceptDrop, &XoPasteboardSetAcceptDrop>(kXoPropertyIdAcceptdrop),
+    XoPropertyRow<&XoPasteboardGetAllowableDragActions, &XoPasteboardSetAllowableDragActions>(
+        kXoPropertyIdAllowabledragactions, kXoAllowableDragActionsType),
+    XoPropertyRow<&XoPasteboardGetDragImage, &XoPasteboardSetDragImage>(kXoPropertyIdDragimage),
+    XoPropertyRow<&XoPasteboardGetDragImageOffset, &XoPasteboardSetDragImageOffset>(
+        kXoPropertyIdDragimageoffset),
+    XoPropertyRow<&XoDialogGetColorDialogColors, &XoDialogSetColorDialogColors>(
+        kXoPropertyIdColordialogcolors),
+    // The printer's settings.
+    XoPropertyRow<&XoPrintingGetFeatures, nullptr>(kXoPropertyIdPrinterfeatures, kXoPrinterFeaturesType),
+    XoPropertyRow<&XoPrintingGetOutput, &XoPrintingSetOutput>(kXoPropertyIdPrinteroutput,
+                                                              kXoPrintDeviceOutputType),
+    XoPropertyRow<&XoPrintingGetPaperOrientation, &XoPrintingSetPaperOrientation>(
+        kXoPropertyIdPrintpaperorientation, kXoPrinterOrientationType),
+    XoPropertyRow<&XoPrintingGetPageRanges, &XoPrintingSetPageRanges>(kXoPropertyIdPrintranges,
+                                                                      kXoPrinterPageRangeType),
+    XoPropertyRow<&XoPrintingGetPaperSize, &XoPrintingSetPaperSize>(kXoPropertyIdPrintpapersize),
+    XoPropertyRow<&XoPrintingGetPaperScale, &XoPrintingSetPaperScale>(kXoPropertyIdPrintpaperscale),
+    XoPropertyRow<&XoPrintingGetPaperRect, nullptr>(kXoPropertyIdPrintpaperrect),
+    XoPropertyRow<&XoPrintingGetTitle, &XoPrintingSetTitle>(kXoPropertyIdPrinttitle),
+    XoPropertyRow<&XoPrintingGetCopies, &XoPrintingSetCopies>(kXoPropertyIdPrintcopies),
+    XoPropertyRow<&XoPrintingGetCollate, &XoPrintingSetCollate>(kXoPropertyIdPrintcollate),
+    XoPropertyRow<&XoPrintingGetColors, &XoPrintingSetColors>(kXoPropertyIdPrintcolors),
+    XoPropertyRow<&XoPrintingGetDuplex, &XoPrintingSetDuplex>(kXoPropertyIdPrintduplex,
+                                                              kXoPrintJobDuplexType),
+    XoPropertyRow<&XoPrintingGetPageNumber, nullptr>(kXoPropertyIdPrintpagenumber),
+    XoPropertyRow<&XoPrintingGetPageRect, nullptr>(kXoPropertyIdPrintrect),
+    XoPropertyRow<&XoPrintingGetPrinterSettings, &XoPrintingSetPrinterSettings>(kXoPropertyIdPrintersettings),
+    XoPropertyRow<&XoPrintingGetPrinterName, &XoPrintingSetPrinterName>(kXoPropertyIdPrintername),
+    XoPropertyRow<&XoPrintingGetFontTable, &XoPrintingSetFontTable>(kXoPropertyIdPrintfonttable),
+    XoPropertyRow<&XoPrintingGetGutters, &XoPrintingSetGutters>(kXoPropertyIdPrintgutters),
+    XoPropertyRow<&XoPrintingGetMargins, &XoPrintingSetMargins>(kXoPropertyIdPrintmargins),
+    XoPropertyRow<&XoPrintingGetRowsFirst, &XoPrintingSetRowsFirst>(kXoPropertyIdPrintrowsfirst),
+    XoPropertyRow<&XoPrintingGetScale, &XoPrintingSetScale>(kXoPropertyIdPrintscale),
+    XoPropertyRow<&XoPrintingGetCommand, &XoPrintingSetCommand>(kXoPropertyIdPrintcommand),
+    XoPropertyRow<&XoPrintingGetRotated, &XoPrintingSetRotated>(kXoPropertyIdPrintrotated),
+    XoPropertyRow<&XoPrintingGetCardBorders, &XoPrintingSetCardBorders>(kXoPropertyIdPrintcardborders),
+    XoPropertyRow<&XoPrintingGetAvailablePrinters, nullptr>(kXoPropertyIdAvailableprinters),
 };
 
 // The global properties whose rows come with later parts of the engine, from the list of what

@@ -1,12 +1,13 @@
 // The small queries of old scripts and other areas: memory ("hasMemory", "heapSpace",
 // "stackSpace"), the number test ("isNumber"), the installed scripting languages, and the sound,
-// recording and movie functions and the effect and record dialogs, which answer as a desktop
-// engine without a media layer does.
+// recording and movie functions, the media control interface and the effect and record dialogs,
+// which answer as a desktop engine without a media layer does.
 #include "exec/library_engine.h"
 #include "exec/library_graphics.h"
 
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
+#include "platform/windows/system_interface.h"
 #include "script/interpreter/exec_context.h"
 
 #include <cstdlib>
@@ -57,6 +58,33 @@ void XoMultimediaEvalSound(XoExecContext& context, XoStringRef& r_string) {
 void XoMultimediaEvalMovies(XoExecContext& context, XoStringRef& r_string) {
     // No player control exists yet, so none plays.
     Text(context, "done", r_string);
+}
+
+// The media control interface of the system: its reply, or empty with its error text in the
+// result (this host has none, so every command fails).
+void XoMultimediaEvalMciSendString(XoExecContext& context, XoStringRef command, XoStringRef& r_string) {
+    XoStringRef reply = nullptr;
+    bool failed = false;
+    if (!XoSystemSendMciString(command, reply, failed)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    if (!failed) {
+        context.clearResult();
+        r_string = reply;
+        return;
+    }
+    bool stored = context.setResult(reply);
+    XoValueRelease(reply);
+    if (stored)
+        Text(context, "", r_string);
+    else
+        context.status = kXoExecStatusError;
+}
+
+// The version of the video support, as the players of an engine without one answer it.
+void XoMultimediaEvalQtVersion(XoExecContext& context, XoStringRef& r_string) {
+    Text(context, "0.0", r_string);
 }
 
 void XoMultimediaEvalQtEffects(XoExecContext& context, XoStringRef& r_string) {

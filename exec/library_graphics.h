@@ -10,6 +10,8 @@
 // Built queries of this area.
 void XoMultimediaEvalSound(XoExecContext& context, XoStringRef& r_string);
 void XoMultimediaEvalMovies(XoExecContext& context, XoStringRef& r_string);
+void XoMultimediaEvalMciSendString(XoExecContext& context, XoStringRef command, XoStringRef& r_string);
+void XoMultimediaEvalQtVersion(XoExecContext& context, XoStringRef& r_string);
 void XoMultimediaEvalQtEffects(XoExecContext& context, XoStringRef& r_string);
 void XoMultimediaEvalRecordCompressionTypes(XoExecContext& context, XoStringRef& r_string);
 void XoMultimediaEvalRecordFormats(XoExecContext& context, XoStringRef& r_string);

@@ -1,5 +1,7 @@
-// The engine-wide recording and movie settings. Nothing records in this engine, so they are
-// stored and answered with the rules of their rows; "recording" is always false.
+// The engine-wide recording, playing and movie settings. Nothing records or plays in this
+// engine, so they are stored and answered with the rules of their rows; "recording" is always
+// false. The play settings belong to the template audio clip once there is one; without a sound
+// device the loudness is only kept.
 #include "exec/global_properties.h"
 #include "exec/stored_properties.h"
 
@@ -23,6 +25,10 @@ FourCharCode s_input = {'d', 'f', 'l', 't'};
 uint16_t s_idle_rate = 50;
 bool s_dont_use_qt = true;
 bool s_dont_use_qt_effects = true;
+int32_t s_play_destination = 1; // internal
+uint16_t s_play_loudness = 100;
+
+constexpr XoPropertyEnumRow kPlayDestinationRows[] = {{"external", 0, false}, {"internal", 1, false}};
 
 // The rate a recorder takes for the value: each bound closes the range of one rate.
 double SnapRate(double value) {
@@ -72,6 +78,8 @@ bool FormatRecordFormat(XoExecContext&, const void*, XoStringRef& r_text) {
 void FreeRecordFormat(XoExecContext&, void*) {}
 
 } // namespace
+
+const XoPropertyEnumType kXoPlayDestinationType = {"Interface.PlayDestination", 2, kPlayDestinationRows};
 
 const XoPropertyCustomType kXoRecordFormatType = {"Multimedia.RecordFormat", sizeof(uint32_t),
                                                   ParseRecordFormat, FormatRecordFormat, FreeRecordFormat};
@@ -141,3 +149,18 @@ void XoMultimediaGetRecording(XoExecContext&, XoNameRef, bool& r_value) {
     r_value = false;
 }
 void XoMultimediaSetRecording(XoExecContext&, XoNameRef, bool) {}
+
+void XoMultimediaGetPlayDestination(XoExecContext&, XoNameRef, int32_t& r_value) {
+    r_value = s_play_destination;
+}
+void XoMultimediaSetPlayDestination(XoExecContext&, XoNameRef, int32_t value) {
+    s_play_destination = value;
+}
+
+void XoMultimediaGetPlayLoudness(XoExecContext&, XoNameRef, uint16_t& r_value) {
+    r_value = s_play_loudness;
+}
+// At most 100.
+void XoMultimediaSetPlayLoudness(XoExecContext&, XoNameRef, uint16_t value) {
+    s_play_loudness = value < 100 ? value : 100;
+}

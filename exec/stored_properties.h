@@ -67,3 +67,20 @@ void XoMultimediaGetDontUseQtEffects(XoExecContext& context, XoNameRef key, bool
 void XoMultimediaSetDontUseQtEffects(XoExecContext& context, XoNameRef key, bool value);
 void XoMultimediaGetRecording(XoExecContext& context, XoNameRef key, bool& r_value);
 void XoMultimediaSetRecording(XoExecContext& context, XoNameRef key, bool value);
+// The play destination ("Interface.PlayDestination": external 0, internal 1; internal at
+// start) and the loudness (at most 100).
+struct XoPropertyEnumType;
+extern const XoPropertyEnumType kXoPlayDestinationType;
+void XoMultimediaGetPlayDestination(XoExecContext& context, XoNameRef key, int32_t& r_value);
+void XoMultimediaSetPlayDestination(XoExecContext& context, XoNameRef key, int32_t value);
+void XoMultimediaGetPlayLoudness(XoExecContext& context, XoNameRef key, uint16_t& r_value);
+void XoMultimediaSetPlayLoudness(XoExecContext& context, XoNameRef key, uint16_t value);
+
+// The engine resources that later parts of the engine fill: the image cache's byte limit
+// (268,435,456 at start; kept, not enforced) and bytes in use (read only), the font files
+// scripts loaded (one per line) and the loaded module extensions (newest first), both read only.
+void XoEngineGetImageCacheLimit(XoExecContext& context, XoNameRef key, uint32_t& r_value);
+void XoEngineSetImageCacheLimit(XoExecContext& context, XoNameRef key, uint32_t value);
+void XoEngineGetImageCacheUsage(XoExecContext& context, XoNameRef key, uint32_t& r_value);
+void XoFontsGetFilesInUse(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
+void XoEngineGetLoadedExtensions(XoExecContext& context, XoNameRef key, XoProperListRef& r_value);

@@ -1,6 +1,7 @@
 // The global properties of the system settings and of secure mode: the file-creation mask
 // through the system interface, the command interpreter of the shell, the serial ports' control
-// string, and secure mode, which a script can only switch on.
+// string, the file type of created files, the hiding of console windows, the special folders
+// by property, and secure mode, which a script can only switch on.
 #include "exec/library_files.h"
 #include "foundation/text/string.h"
 #include "platform/windows/system_interface.h"
@@ -24,6 +25,21 @@ void SetString(XoExecContext& context, XoStringRef& x_stored, XoStringRef value)
     if (!XoStringCopy(value, copy)) return Fail(context);
     XoValueRelease(x_stored);
     x_stored = copy;
+}
+
+XoStringRef s_file_type = nullptr;
+bool s_hide_console_windows = false;
+
+// The special folder of the name as an engine path; nothing is checked in secure mode.
+void GetFolder(XoExecContext& context, const char* name, XoStringRef& r_value) {
+    XoStringRef text = nullptr;
+    if (!XoStringCreateWithCString(name, text)) return Fail(context);
+    XoStringRef folder = nullptr;
+    bool found = XoSystemGetStandardFolder(text, folder);
+    XoValueRelease(text);
+    if (!found) return Fail(context);
+    context.clearResult();
+    r_value = folder;
 }
 
 } // namespace
@@ -62,4 +78,44 @@ void XoEngineGetSecureMode(XoExecContext&, XoNameRef, bool& r_value) {
 // Any value turns secure mode on: nothing turns it off again.
 void XoEngineSetSecureMode(XoExecContext&, XoNameRef, bool) {
     XoSecureModeForbid(kXoSecureModeAll);
+}
+
+void XoFilesGetFileType(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
+    GetString(context, s_file_type, "ttxtTEXT", r_value);
+}
+
+void XoFilesSetFileType(XoExecContext& context, XoNameRef, XoStringRef value) {
+    SetString(context, s_file_type, value);
+}
+
+bool XoFilesHideConsoleWindows() {
+    return s_hide_console_windows;
+}
+
+void XoFilesGetHideConsoleWindows(XoExecContext&, XoNameRef, bool& r_value) {
+    r_value = s_hide_console_windows;
+}
+
+void XoFilesSetHideConsoleWindows(XoExecContext&, XoNameRef, bool value) {
+    s_hide_console_windows = value;
+}
+
+void XoFilesGetEngineFolder(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
+    GetFolder(context, "engine", r_value);
+}
+
+void XoFilesGetHomeFolder(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
+    GetFolder(context, "home", r_value);
+}
+
+void XoFilesGetDocumentsFolder(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
+    GetFolder(context, "documents", r_value);
+}
+
+void XoFilesGetDesktopFolder(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
+    GetFolder(context, "desktop", r_value);
+}
+
+void XoFilesGetTemporaryFolder(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
+    GetFolder(context, "temporary", r_value);
 }

@@ -2,6 +2,10 @@
 // the "_internal" statement.
 #include "installer/mode_hooks.h"
 
+#include "stacks/stack.h"
+
+#include <new>
+
 XoStatement* XoModeNewStatement(int16_t) {
     return nullptr;
 }
@@ -9,3 +13,19 @@ XoStatement* XoModeNewStatement(int16_t) {
 XoExpression* XoModeNewFunction(int16_t) {
     return nullptr;
 }
+
+bool XoModeCreateStack(XoStack*& r_stack) {
+    r_stack = new (std::nothrow) XoStack();
+    return r_stack != nullptr;
+}
+
+bool XoModeCreateStackCopy(const XoStack& source, XoStack*& r_stack) {
+    r_stack = new (std::nothrow) XoStack(source);
+    return r_stack != nullptr;
+}
+
+bool XoModeRoutesStackMessagesToParent() {
+    return false;
+}
+
+void XoModeHandleInternalMessage() {}

@@ -8,7 +8,6 @@
 class XoExecContext;
 
 enum XoObjectsNotBuiltOperation : uint32_t {
-    kXoNotBuiltFonts,         // effective fonts of objects
     kXoNotBuiltDeleteObjects, // deleting objects named by chunks
 };
 

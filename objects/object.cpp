@@ -332,8 +332,14 @@ bool XoObject::getShape(XoObjectShape& r_shape) {
 
 void XoObject::releaseShape(XoObjectShape&) {}
 
-bool XoObject::recomputeFont(XoFont*, bool) {
-    return XoObjectsNotBuilt(kXoNotBuiltFonts);
+bool XoObject::recomputeFont(XoFont* parent_font, bool force) {
+    // Engine fonts come with the rendering layer; until then every object holds the font it
+    // inherits (none), so a font only "changes" when forced.
+    if (parent_font != nullptr && m_font != parent_font) {
+        m_font = parent_font;
+        return true;
+    }
+    return force;
 }
 
 // The property operations are in object_properties.cpp.

@@ -291,7 +291,7 @@ uint32_t XoObject::save(XoObjectOutputStream& stream, uint32_t part, bool force_
     if ((additional & kAddBorderWidth) != 0) XO_TRY(XoIOWriteUInt8(m_border_width, stream));
     if ((additional & kAddShadowOffset) != 0) XO_TRY(XoIOWriteInt8(m_shadow_offset, stream));
     if ((additional & kAddTooltip) != 0) XO_TRY(XoIOWriteTextForVersion(m_tooltip, stream, version));
-    if ((additional & kAddAltId) != 0) XO_TRY(XoIOWriteUInt16(m_alt_id, stream));
+    if ((additional & kAddAltId) != 0) XO_TRY(XoIOWriteUInt16(static_cast<uint16_t>(m_alt_id), stream));
     if ((additional & kAddInk) != 0)
         XO_TRY(XoIOWriteUInt8(version < kVersionCheckByte && m_ink >= 25 ? uint8_t(3) : m_ink, stream));
 
@@ -502,7 +502,12 @@ uint32_t XoObject::load(XoObjectInputStream& stream, uint32_t version) {
         XoValueRelease(m_tooltip);
         m_tooltip = tooltip.take();
     }
-    if ((additional & kAddAltId) != 0) XO_TRY(XoIOReadUInt16(m_alt_id, stream));
+    if ((additional & kAddAltId) != 0) {
+        // The record keeps the alternative id in 16 bits.
+        uint16_t alt_id = 0;
+        XO_TRY(XoIOReadUInt16(alt_id, stream));
+        m_alt_id = alt_id;
+    }
     if ((additional & kAddInk) != 0) XO_TRY(XoIOReadUInt8(m_ink, stream));
     setExtraFlags((additional & kAddCantSelect) != 0, kXoExtraFlagCantSelect);
     setExtraFlags((additional & kAddFocusBorderHidden) != 0, kXoExtraFlagFocusBorderHidden);

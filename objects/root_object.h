@@ -12,8 +12,9 @@ class XoRootObject : public XoObject {
     XoRootObject();
     uint32_t handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
                            XoObject* passed_from) override;
-    // Its own rows over the base table: the engine's default textFont ("Helvetica") and
-    // textSize (14), read only and the same in the effective form.
+    // Its own rows over the base table, read only and the same in the effective form: the
+    // engine's defaults of the text attributes (Helvetica, 14, left, plain, height 18), the
+    // colours and pixels of every kind and no patterns.
     const XoPropertyTable* getPropertyTable() const override;
     static void GetTextFont(XoExecContext& context, XoStringRef& r_font);
     static void GetTextSize(XoExecContext& context, uint32_t& r_size);

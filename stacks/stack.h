@@ -74,11 +74,10 @@ class XoStack : public XoObject {
 
     uint32_t getTypeCode() const override;
     const char* getTypeName() const override;
+    const XoPropertyTable* getPropertyTable() const override;
     bool visitSelf(XoObjectVisitor* visitor) override;
     bool visitChildren(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) override;
     uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
-    bool del(bool check_cant_delete) override;
-    void paste() override;
     void removeReferences() override;
     void getStack(XoObjectHandle& r_stack) override;
     uint32_t handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
@@ -118,9 +117,15 @@ class XoStack : public XoObject {
     bool isMainStack() const;
     // This stack when it is a main stack, else its owner stack.
     XoStack* getMainStack();
-    // The family search by name: the main stack of this family, then its substacks, matched by
-    // name (or by file name).
+    // This stack when the name matches; from a substack the search moves to its main stack; a
+    // number n gives the n-th substack, any other name the first substack it matches.
     XoStack* findSubstackByName(XoNameRef name);
+    // The family first, then every stack the dispatcher finds by that name.
+    XoStack* findStackByName(XoNameRef name);
+    XoStack* findStackByString(XoStringRef name);
+    // The stack named in this stack's stack files, loaded from its file: the loaded stack's
+    // substack of that name, else the loaded stack.
+    XoStack* findStackInStackFiles(XoNameRef name);
     // The stack when it answers to the name: its name, or its file name made into a name.
     XoStack* matchesName(uint32_t type, XoNameRef name);
 
@@ -134,6 +139,22 @@ class XoStack : public XoObject {
     // The file registered for the stack name (relative files are placed in the folder of this
     // stack's file); empty when none is.
     bool getStackFileFor(XoStringRef stack_name, XoStringRef& r_path) const;
+    // The path placed in the folder of this stack's file (or its owner's): false for an empty
+    // path or when that file name holds no "/". A leading "./" is dropped.
+    bool resolveRelativePath(XoStringRef path, XoStringRef& r_resolved) const;
+
+    // Copying and pasting.
+    // A new main stack copied from this one, hanging from the home stack, placed off the
+    // default stack and sent "newStack".
+    XoStack* newStackFrom();
+    // Pasting: a stack whose name the dispatcher already knows is renamed "Copy of NAME", then
+    // "Copy (2) of NAME" and so on ("Unnamed" for an empty name); it becomes a main stack
+    // centred on the default stack and is opened.
+    void paste() override;
+
+    // Deletion: a stack that can be deleted leaves the window system, is sent "deleteStack"
+    // and drops every reference to it; its substacks go first.
+    bool del(bool check_cant_delete) override;
 
     XoStringRef getExternals() const { return m_externals; }
     void setExternals(XoStringRef externals);
@@ -183,10 +204,22 @@ class XoStack : public XoObject {
     uint32_t getLineEndings() const { return m_line_endings; }
     void setLineEndings(uint32_t style) { m_line_endings = uint8_t(style & 0x7); }
 
+    // The stack's own property rows (the substacks, the main stack, stack files, externals, the
+    // file name).
+    void GetMainStack(XoExecContext& context, XoStringRef& r_name);
+    void SetMainStack(XoExecContext& context, XoStringRef name);
+    void GetSubstackNames(XoExecContext& context, XoStringRef& r_names);
+    void GetStackFilesProperty(XoExecContext& context, XoStringRef& r_text);
+    void SetStackFilesProperty(XoExecContext& context, XoStringRef text);
+    void GetExternalsProperty(XoExecContext& context, XoStringRef& r_text);
+    void SetExternalsProperty(XoExecContext& context, XoStringRef text);
+    void GetFileNameProperty(XoExecContext& context, XoStringRef& r_path);
+
   private:
     XoCard* findCardAtPosition(uint32_t position) const;
     bool ensureCard();
-
+    // "Stack T" for the first stack named in the second T, then "Stack T.2", "Stack T.3" ...
+    void nameFromClock();
     void deleteChildren();
     void leaveOwnerRing();
 
@@ -234,3 +267,8 @@ class XoStack : public XoObject {
 // is parsed: on failure the stack is deleted again, the parse errors say why and the answer is
 // false.
 bool XoStackCreateFromScript(XoStringRef name, XoStringRef script, XoStack*& r_stack);
+
+// The template stack that "create stack" copies: made on first use, freed by
+// XoStackFreeTemplate (the object model's shutdown).
+XoStack* XoStackGetTemplate();
+void XoStackFreeTemplate();

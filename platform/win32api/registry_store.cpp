@@ -317,6 +317,13 @@ long XoWin32RegistryOpenKey(uint32_t root, const XoWin32RegistryPath& key) {
     return ReadKey(root, key, [](Store&, int64_t) { return kXoRegistryOk; });
 }
 
+long XoWin32RegistryOpenKeyForDelete(uint32_t root, const XoWin32RegistryPath& key) {
+    if (!IsMachineRoot(root) && root != kXoRegistryCurrentUser) return kXoRegistryBadKey;
+    return ReadKey(root, key, [](Store& store, int64_t) {
+        return sqlite3_db_readonly(store.database(), "main") == 1 ? kXoRegistryAccessDenied : kXoRegistryOk;
+    });
+}
+
 long XoWin32RegistryQueryValue(uint32_t root, const XoWin32RegistryPath& key, const std::string& name,
                                uint32_t& r_type, std::vector<uint8_t>& r_data) {
     std::string folded;

@@ -10,8 +10,11 @@ namespace {
 
 // The lowest usable address of the running stack; 0 until asked.
 thread_local uintptr_t t_stack_lowest = 0;
+// The lowest usable address of the fiber that runs, when one was set.
+thread_local uintptr_t t_fiber_lowest = 0;
 
 uintptr_t StackLowest() {
+    if (t_fiber_lowest != 0) return t_fiber_lowest;
     if (t_stack_lowest == 0) {
         pthread_attr_t attributes;
         void* lowest = nullptr;
@@ -37,4 +40,8 @@ bool XoStackIsExhausted(size_t allowance) {
     }
     uintptr_t lowest = StackLowest();
     return here < lowest + kXoStackReserve;
+}
+
+void XoStackGuardSetStack(uintptr_t lowest) {
+    t_fiber_lowest = lowest;
 }

@@ -5,6 +5,7 @@
 #include "exec/library_files.h"
 #include "exec/library_interface_exec.h"
 #include "exec/library_security.h"
+#include "exec/printer_settings.h"
 #include "foundation/text/number_format.h"
 #include "foundation/text/string.h"
 #include "foundation/values/array.h"

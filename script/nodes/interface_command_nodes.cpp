@@ -3,6 +3,7 @@
 
 #include "exec/library_engine.h"
 #include "exec/library_interface_exec.h"
+#include "exec/printer_settings.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/chunk.h"

@@ -3,6 +3,7 @@
 
 #include "exec/library_engine.h"
 #include "exec/library_interface_exec.h"
+#include "exec/printer_settings.h"
 #include "foundation/text/number_format.h"
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"

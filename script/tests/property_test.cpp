@@ -275,14 +275,26 @@ TEST_F(PropertyTest, RefusedValuesLeaveThePropertyAsItWas) {
 
 TEST_F(PropertyTest, KeysSelectTheRowAndAnEmptyKeyIsNoKey) {
     XoExecContext context;
-    // The empty key finds the plain row (not built yet, so it names the property).
-    XoProperty node;
-    auto point = PointOver("clipboardData[\"\"]");
-    ASSERT_EQ(node.parse(*point, true), kXoParseStatusNormal);
-    XoExecValue value = XoExecValueMakeNull();
-    node.eval(context, value);
-    EXPECT_EQ(ExecErrors(), "999,0,1,clipboarddata");
-    XoExecValueRelease(value);
+    // The library mapping has only a keyed row: an empty key looks for the plain row, which
+    // does not exist (456); a key reaches the keyed row, which knows no such library (907).
+    struct KeyCase {
+        const char* reference;
+        const char* errors;
+    };
+    const KeyCase keys[] = {{"qelLibraryMapping[\"\"]", "456,0,1"},
+                            {"qelLibraryMapping[\"x\"]", "907,0,1,x"}};
+    for (const KeyCase& key : keys) {
+        SCOPED_TRACE(key.reference);
+        XoProperty node;
+        auto point = PointOver(key.reference);
+        ASSERT_EQ(node.parse(*point, true), kXoParseStatusNormal);
+        XoExecValue value = XoExecValueMakeNull();
+        node.eval(context, value);
+        EXPECT_EQ(ExecErrors(), key.errors);
+        XoExecValueRelease(value);
+        ASSERT_TRUE(Xoexecerrors.clear());
+        context.status = kXoExecStatusNormal;
+    }
     EXPECT_EQ(XoGlobalPropertyFind(kXoPropertyIdItemdel, true, false),
               XoGlobalPropertyFind(kXoPropertyIdItemdel, false, false));
     EXPECT_EQ(XoGlobalPropertyFind(kXoPropertyIdItemdel, false, true), nullptr);

@@ -1,0 +1,34 @@
+// The global properties of engine resources whose owners come with later parts of the engine:
+// the image cache (its limit is kept and answered; nothing is cached yet, so nothing is in use),
+// the font files scripts loaded and the loaded module extensions (none can be loaded yet).
+#include "exec/stored_properties.h"
+
+#include "foundation/text/string.h"
+#include "foundation/values/proper_list.h"
+#include "script/interpreter/exec_context.h"
+
+namespace {
+
+uint32_t s_image_cache_limit = 268435456;
+
+} // namespace
+
+void XoEngineGetImageCacheLimit(XoExecContext&, XoNameRef, uint32_t& r_value) {
+    r_value = s_image_cache_limit;
+}
+
+void XoEngineSetImageCacheLimit(XoExecContext&, XoNameRef, uint32_t value) {
+    s_image_cache_limit = value;
+}
+
+void XoEngineGetImageCacheUsage(XoExecContext&, XoNameRef, uint32_t& r_value) {
+    r_value = 0;
+}
+
+void XoFontsGetFilesInUse(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
+    if (!XoStringCopy(kXoEmptyString, r_value)) context.status = kXoExecStatusError;
+}
+
+void XoEngineGetLoadedExtensions(XoExecContext& context, XoNameRef, XoProperListRef& r_value) {
+    if (!XoProperListCreate(nullptr, 0, r_value)) context.status = kXoExecStatusError;
+}

@@ -1,0 +1,148 @@
+// The clipboard and drag properties without a system clipboard or drag board, the drag state,
+// and the custom colours of the colour chooser.
+#include "exec/library_pasteboard.h"
+
+#include "foundation/values/data.h"
+#include "foundation/values/value_record.h"
+#include "runtime/colour_parsing.h"
+#include "script/interpreter/exec_context.h"
+#include "script/parse/script_errors.h"
+
+#include <array>
+
+namespace {
+
+constexpr int32_t kDragActionNone = 0;
+constexpr int32_t kDragActionCopy = 2;
+
+constexpr XoPropertyEnumRow kDragActionRows[] = {
+    {"none", 0, false}, {"move", 1, false}, {"copy", 2, false}, {"link", 4, false}};
+constexpr XoPropertySetRow kAllowableDragActionRows[] = {{"move", 0}, {"copy", 1}, {"link", 2}};
+
+int32_t s_drag_action = kDragActionNone;
+uint32_t s_allowable_drag_actions = 0;
+uint32_t s_drag_image = 0;
+XoPoint s_drag_image_offset = {0, 0};
+
+struct ChooserColour {
+    uint8_t red, green, blue;
+};
+std::array<ChooserColour, 16> s_chooser_colours = {};
+
+void Fail(XoExecContext& context) {
+    context.status = kXoExecStatusError;
+}
+
+// Neither board can be opened: no data, and the result says so.
+void AnswerUnavailable(XoExecContext& context, XoValueRef& r_value) {
+    XoDataRef empty = nullptr;
+    if (!XoDataCreateWithBytes(nullptr, 0, empty)) return Fail(context);
+    context.setResultCString("unable to query clipboard");
+    r_value = empty;
+}
+
+} // namespace
+
+const XoPropertyEnumType kXoDragActionType = {"Pasteboard.DragAction", 4, kDragActionRows};
+const XoPropertySetType kXoAllowableDragActionsType = {"Pasteboard.AllowableDragActions", 3,
+                                                       kAllowableDragActionRows};
+
+void XoPasteboardGetClipboardData(XoExecContext& context, XoNameRef, XoValueRef& r_value) {
+    AnswerUnavailable(context, r_value);
+}
+
+// The lock fails: the status becomes error without an error line.
+void XoPasteboardSetClipboardData(XoExecContext& context, XoNameRef, XoValueRef) {
+    Fail(context);
+}
+
+// Raw data is read and written only while a script holds the clipboard locked, which it cannot.
+void XoPasteboardGetRawClipboardData(XoExecContext& context, XoNameRef key, XoValueRef&) {
+    context.raiseError(kXoExecErrorPasteboardNotLocked, key);
+}
+
+void XoPasteboardSetRawClipboardData(XoExecContext& context, XoNameRef key, XoValueRef) {
+    context.raiseError(kXoExecErrorPasteboardNotLocked, key);
+}
+
+void XoPasteboardGetFullClipboardData(XoExecContext& context, XoNameRef key, XoValueRef&) {
+    context.raiseError(kXoExecErrorPasteboardData, key);
+}
+
+void XoPasteboardSetFullClipboardData(XoExecContext& context, XoNameRef key, XoValueRef) {
+    context.raiseError(kXoExecErrorPasteboardData, key);
+}
+
+void XoPasteboardGetDragAction(XoExecContext&, XoNameRef, int32_t& r_value) {
+    r_value = s_drag_action;
+}
+
+void XoPasteboardSetDragAction(XoExecContext&, XoNameRef, int32_t value) {
+    s_drag_action = value;
+}
+
+void XoPasteboardGetAcceptDrop(XoExecContext&, XoNameRef, bool& r_value) {
+    r_value = s_drag_action != kDragActionNone;
+}
+
+void XoPasteboardSetAcceptDrop(XoExecContext&, XoNameRef, bool value) {
+    s_drag_action = value ? kDragActionCopy : kDragActionNone;
+}
+
+void XoPasteboardGetAllowableDragActions(XoExecContext&, XoNameRef, uint32_t& r_value) {
+    r_value = s_allowable_drag_actions;
+}
+
+void XoPasteboardSetAllowableDragActions(XoExecContext&, XoNameRef, uint32_t value) {
+    s_allowable_drag_actions = value;
+}
+
+void XoPasteboardGetDragImage(XoExecContext&, XoNameRef, uint32_t& r_value) {
+    r_value = s_drag_image;
+}
+
+void XoPasteboardSetDragImage(XoExecContext&, XoNameRef, uint32_t value) {
+    s_drag_image = value;
+}
+
+void XoPasteboardGetDragImageOffset(XoExecContext&, XoNameRef, XoPoint*& r_value) {
+    if (s_drag_image == 0)
+        r_value = nullptr;
+    else
+        *r_value = s_drag_image_offset;
+}
+
+void XoPasteboardSetDragImageOffset(XoExecContext&, XoNameRef, const XoPoint* value) {
+    if (value != nullptr) s_drag_image_offset = *value;
+}
+
+void XoDialogGetColorDialogColors(XoExecContext& context, XoNameRef, XoPropertyList<XoStringRef>& r_value) {
+    XoPropertyList<XoStringRef> lines;
+    if (!XoPropertyListAllocate(static_cast<uint32_t>(s_chooser_colours.size()), lines)) return Fail(context);
+    for (uint32_t i = 0; i < lines.count; i++) {
+        const ChooserColour& colour = s_chooser_colours[i];
+        bool made = colour.red == 0 && colour.green == 0 && colour.blue == 0
+                        ? XoStringCopy(kXoEmptyString, lines.items[i])
+                        : XoStringFormat(lines.items[i], "%d,%d,%d", colour.red, colour.green, colour.blue);
+        if (!made) {
+            XoPropertyConvert::Discard(lines);
+            return Fail(context);
+        }
+    }
+    r_value = lines;
+}
+
+// Lines after the sixteenth are ignored; a line that is no colour leaves its colour as it was.
+void XoDialogSetColorDialogColors(XoExecContext&, XoNameRef, XoPropertyList<XoStringRef> value) {
+    for (uint32_t i = 0; i < s_chooser_colours.size(); i++) {
+        ChooserColour& colour = s_chooser_colours[i];
+        if (i >= value.count || XoStringIsEmpty(value.items[i])) {
+            colour = {0, 0, 0};
+            continue;
+        }
+        XoColor parsed{};
+        if (XoColourParseString(value.items[i], parsed, nullptr) != 1) continue;
+        colour = {static_cast<uint8_t>(parsed.red >> 8), static_cast<uint8_t>(parsed.green >> 8),
+                  static_cast<uint8_t>(parsed.blue >> 8)};
+    }
+}
