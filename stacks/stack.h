@@ -44,6 +44,27 @@ enum : uint32_t {
     kXoStackStateIconified = 0x40000,
     kXoStackStateClosing = 0x400000,
     kXoStackStateBeingDeleted = 0x1000000,
+    kXoStackStateMacCharset = 0x10000000, // read from a file in the Mac OS Roman set
+};
+
+// Stack meanings of flags bits that the stack record reads and writes.
+enum : uint32_t {
+    kXoStackFlagLinkColors = 0x20,
+    kXoStackFlagOldFormat = 0x40, // set while a file older than 2700 is written or read
+    kXoStackFlagMenubar = 0x20000,
+    kXoStackFlagTitle = 0x2000000,
+    kXoStackFlagRuntime = 0x40000000, // never saved
+};
+
+// The link colours of a stack's fields: each a colour and a name (none when null).
+struct XoStackLinkColors {
+    XoColor color;
+    XoStringRef colorName;
+    XoColor hiliteColor;
+    XoStringRef hiliteColorName;
+    XoColor visitedColor;
+    XoStringRef visitedColorName;
+    bool underline;
 };
 
 // stackFlags bits.
@@ -84,6 +105,28 @@ class XoStack : public XoObject {
                            XoObject* passed_from) override;
     bool isDeletable(bool check_cant_delete) override;
     bool imageChanged(XoObject* image, bool deleted) override;
+
+    uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
+    uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
+
+    // The stack record of stack files (stacks/stack_record.cpp): the kind byte 3, the base record
+    // and the stack's own fields, its cards, controls and clips and, for a main stack, its
+    // substacks. `part` is the card whose per-card data travel (0 in a stack file).
+    uint32_t saveObject(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version);
+    uint32_t saveFields(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version);
+    // Read after the kind byte (any kind but 3 is 2).
+    uint32_t loadObject(XoObjectInputStream& stream, uint32_t version, uint8_t kind);
+    uint32_t loadFields(XoObjectInputStream& stream, uint32_t version);
+    uint32_t loadSubstacks(XoObjectInputStream& stream, uint32_t version);
+    // What the stack needs beside its rectangle for the record.
+    uint32_t getIcon() const { return m_icon; }
+    void setIcon(uint32_t icon) { m_icon = icon; }
+    XoStringRef getTitle() const { return m_title; }
+    void setTitle(XoStringRef title);
+    const XoStackLinkColors* getLinkColors() const { return m_link_colors; }
+    // Takes over the record (null removes it).
+    void setLinkColors(XoStackLinkColors* colors);
+    const XoRectangle& getViewRequestedRect() const { return m_view_requested_rect; }
 
     // The stack from an object or null when it is none.
     static XoStack* From(XoObject* object);
@@ -258,6 +301,11 @@ class XoStack : public XoObject {
     uint8_t m_line_endings = 0;
     uint32_t m_show_invisibles = 0;
     uint8_t m_is_menu_stack = 0;
+    uint32_t m_icon = 0;
+    uint32_t m_window_shape = 0;
+    XoStackLinkColors* m_link_colors = nullptr;
+    // The rectangle a full-screen stack returns to (the view's requested rectangle).
+    XoRectangle m_view_requested_rect = {0, 0, 0, 0};
 
     void freeStackFiles();
 };
