@@ -20,6 +20,7 @@
 #include <csignal>
 #include <new>
 #include <unistd.h>
+#include <vector>
 
 XoDisplay* Xoscreen = nullptr;
 uint8_t Xoabort = 0;
@@ -195,21 +196,32 @@ void XoDisplay::cancelMessageById(uint32_t id) {
 }
 
 bool XoDisplay::listPendingMessages(XoExecContext& context, XoStringRef& r_list) {
-    XoAutoRef<XoString> list;
-    if (!XoStringCreateMutable(0, list.out())) return false;
-    bool first = true;
+    // The lines are made first and joined into a string of the whole length at once.
+    std::vector<XoAutoRef<XoString>> lines;
+    uint32_t length = 0;
     for (const XoPendingMessage& entry : m_pending) {
         XoObject* target = entry.target.get();
         if (entry.id == 0 || target == nullptr) continue;
         XoAutoRef<XoString> time;
         XoAutoRef<XoString> id;
+        XoAutoRef<XoString> line;
         if (!context.formatReal(entry.time, time.out()) ||
             !target->getNameProperty(kXoObjectNameLongId, 0, id.out()) ||
-            !XoStringAppendFormat(list.get(), first ? "%u,%@,%@,%@" : "\n%u,%@,%@,%@", entry.id, time.get(),
-                                  entry.name, id.get()))
+            !XoStringFormat(line.out(), "%u,%@,%@,%@", entry.id, time.get(), entry.name, id.get()))
             return false;
-        first = false;
+        length += XoStringGetLength(line.get()) + 1;
+        try {
+            lines.push_back(std::move(line));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
+    XoAutoRef<XoString> list;
+    if (!XoStringCreateMutable(length, list.out())) return false;
+    for (size_t i = 0; i < lines.size(); i++)
+        if ((i > 0 && !XoStringAppendNativeChar(list.get(), '\n')) ||
+            !XoStringAppend(list.get(), lines[i].get()))
+            return false;
     r_list = list.take();
     return true;
 }

@@ -17,7 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 class XoExecContext;
 class XoObject;
@@ -72,7 +72,8 @@ class XoDisplay {
     // Arms the abort poll before a message; a display with a user interface starts its timer.
     virtual void armAbortPoll(double period);
 
-    // Pending messages, kept sorted by time (a message goes after those of the same time).
+    // Pending messages, kept sorted by time (a message goes after those of the same time); a
+    // double-ended queue, since they are mostly added at the end and taken from the front.
     // addMessage posts one due now with id 0 and up to two parameter values (retained).
     virtual bool addMessage(XoObject* object, XoNameRef message, XoValueRef first, XoValueRef second);
     // Inserts a message with the next id, taking over the parameters (freed on failure);
@@ -96,7 +97,7 @@ class XoDisplay {
     // the first message it may deliver. True when it delivered one.
     bool handlePendingMessages(double& x_now, double& x_next, bool dispatch);
     uint32_t getPendingCount() const { return static_cast<uint32_t>(m_pending.size()); }
-    const std::vector<XoPendingMessage>& getPendingMessages() const { return m_pending; }
+    const std::deque<XoPendingMessage>& getPendingMessages() const { return m_pending; }
 
     // Run-loop actions: called on every pass of a wait. Adding the same callback and data again
     // counts a reference; removing lowers it and frees the action at 0.
@@ -124,7 +125,7 @@ class XoDisplay {
     // Inserts after every message of the same or an earlier time; false when memory ran out.
     bool insertMessage(XoPendingMessage&& message);
 
-    std::vector<XoPendingMessage> m_pending;
+    std::deque<XoPendingMessage> m_pending;
     uint32_t m_message_id = 0;
     XoRunloopAction* m_actions = nullptr;
     uint32_t m_signals[2] = {0, 0};
