@@ -74,10 +74,6 @@ void XoModeShutdown() {
     XoInstallerClosePayload();
 }
 
-const char* XoModeGetEnvironment() {
-    return Xonoui ? "installer command line" : "installer";
-}
-
 bool XoModeCompileScriptNow(uint32_t id) {
     return id != 0;
 }

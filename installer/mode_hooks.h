@@ -40,8 +40,6 @@ bool XoModeOpensCommandLineStacks();
 bool XoModeGetStartupError(XoStringRef& r_title, XoStringRef& r_message);
 // Engine shutdown: closes the payload.
 void XoModeShutdown();
-// "installer", or "installer command line" without a user interface.
-const char* XoModeGetEnvironment();
 bool XoModeCompileScriptNow(uint32_t id);
 bool XoModeMarksLegacyArrays();
 bool XoModeLegacyArrayFlag();
