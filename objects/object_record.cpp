@@ -291,7 +291,7 @@ uint32_t XoObject::save(XoObjectOutputStream& stream, uint32_t part, bool force_
     if ((additional & kAddBorderWidth) != 0) XO_TRY(XoIOWriteUInt8(m_border_width, stream));
     if ((additional & kAddShadowOffset) != 0) XO_TRY(XoIOWriteInt8(m_shadow_offset, stream));
     if ((additional & kAddTooltip) != 0) XO_TRY(XoIOWriteTextForVersion(m_tooltip, stream, version));
-    if ((additional & kAddAltId) != 0) XO_TRY(XoIOWriteUInt16(m_alt_id, stream));
+    if ((additional & kAddAltId) != 0) XO_TRY(XoIOWriteUInt16(static_cast<uint16_t>(m_alt_id), stream));
     if ((additional & kAddInk) != 0)
         XO_TRY(XoIOWriteUInt8(version < kVersionCheckByte && m_ink >= 25 ? uint8_t(3) : m_ink, stream));
 

@@ -6,6 +6,7 @@
 #include "objects/message_path.h"
 #include "objects/script_object.h"
 #include "script/parse/script_errors.h"
+#include "stacks/stack.h"
 
 bool XoObjectsInitialize() {
     return XoDeletedObjectPool::initialize() && XoStandaloneRoot() != nullptr;
@@ -14,6 +15,7 @@ bool XoObjectsInitialize() {
 void XoObjectsFinalize() {
     // The dispatcher goes first: the stacks it deletes still find the engine-wide handles.
     XoStandaloneRootDelete();
+    XoStackFreeTemplate();
     XoScriptListsClear();
     Xotarget.clear();
     Xodefaultstack.clear();

@@ -66,6 +66,7 @@ XoStack::XoStack(const XoStack& source)
       m_externals(XoValueRetainAs(source.m_externals)), m_file_name(XoValueRetainAs(kXoEmptyString)),
       m_menubar(XoValueRetainAs(source.m_menubar)) {
     m_id = source.m_id;
+    if (XoNameIsEmpty(m_name)) nameFromClock();
     m_min_width = source.m_min_width;
     m_min_height = source.m_min_height;
     m_max_width = source.m_max_width;
@@ -106,6 +107,7 @@ XoStack::~XoStack() {
     if (Xostaticdefaultstack.refersTo(this)) Xostaticdefaultstack.clear();
     if (Xodefaultstack.refersTo(this)) Xodefaultstack = Xostaticdefaultstack;
     freeStackFiles();
+    setLinkColors(nullptr);
     XoValueRelease(m_title);
     XoValueRelease(m_externals);
     XoValueRelease(m_file_name);
@@ -185,12 +187,6 @@ uint32_t XoStack::load(XoObjectInputStream&, uint32_t) {
     // Stacks are read through the stack record, never through the object load.
     return 2;
 }
-
-bool XoStack::del(bool check_cant_delete) {
-    return isDeletable(check_cant_delete);
-}
-
-void XoStack::paste() {}
 
 void XoStack::removeReferences() {
     leaveOwnerRing();
@@ -330,18 +326,6 @@ XoStack* XoStack::matchesName(uint32_t type, XoNameRef name) {
     return XoStringIsEqualTo(m_file_name, XoNameGetString(name), kXoStringOptionsCaseless) ? this : nullptr;
 }
 
-XoStack* XoStack::findSubstackByName(XoNameRef name) {
-    XoStack* main = getMainStack();
-    if (XoStack* found = main->matchesName(kXoObjectTypeStack, name)) return found;
-    if (main->m_substacks == nullptr) return nullptr;
-    XoStack* substack = main->m_substacks;
-    do {
-        if (XoStack* found = substack->matchesName(kXoObjectTypeStack, name)) return found;
-        substack = static_cast<XoStack*>(substack->next());
-    } while (substack != main->m_substacks);
-    return nullptr;
-}
-
 void XoStack::setFilename(XoStringRef path) {
     XoStringRef held = XoValueRetainAs(path != nullptr ? path : kXoEmptyString);
     XoValueRelease(m_file_name);
@@ -359,7 +343,7 @@ void XoStack::freeStackFiles() {
         XoValueRelease(m_stack_files[i].stackName);
         XoValueRelease(m_stack_files[i].file);
     }
-    XoMemoryDeleteArray(m_stack_files);
+    XoMemoryDeallocate(m_stack_files);
     m_stack_files = nullptr;
     m_stack_file_count = 0;
     setFlag(false, kXoStackFlagHasStackFiles);
@@ -373,15 +357,6 @@ bool XoStack::getStackFiles(XoStringRef& r_text) const {
                                   m_stack_files[i].file))
             return false;
     return XoStringCopy(text.get(), r_text);
-}
-
-bool XoStack::setStackFiles(XoStringRef) {
-    freeStackFiles();
-    return true;
-}
-
-bool XoStack::getStackFileFor(XoStringRef, XoStringRef& r_path) const {
-    return XoStringCopy(kXoEmptyString, r_path);
 }
 
 bool XoStack::makeScriptOnly(XoStringRef script) {
@@ -406,6 +381,22 @@ uint32_t XoStack::getMode() const {
     if (getOpenCount() == 0 && m_window == nullptr) return 0;
     if (hasState(kXoStackStateIconified)) return 12;
     return m_mode;
+}
+
+namespace {
+
+XoStack* s_template_stack = nullptr;
+
+} // namespace
+
+XoStack* XoStackGetTemplate() {
+    if (s_template_stack == nullptr) s_template_stack = new (std::nothrow) XoStack();
+    return s_template_stack;
+}
+
+void XoStackFreeTemplate() {
+    delete s_template_stack;
+    s_template_stack = nullptr;
 }
 
 bool XoStackCreateFromScript(XoStringRef name, XoStringRef script, XoStack*& r_stack) {

@@ -44,6 +44,27 @@ enum : uint32_t {
     kXoStackStateIconified = 0x40000,
     kXoStackStateClosing = 0x400000,
     kXoStackStateBeingDeleted = 0x1000000,
+    kXoStackStateMacCharset = 0x10000000, // read from a file in the Mac OS Roman set
+};
+
+// Stack meanings of flags bits that the stack record reads and writes.
+enum : uint32_t {
+    kXoStackFlagLinkColors = 0x20,
+    kXoStackFlagOldFormat = 0x40, // set while a file older than 2700 is written or read
+    kXoStackFlagMenubar = 0x20000,
+    kXoStackFlagTitle = 0x2000000,
+    kXoStackFlagRuntime = 0x40000000, // never saved
+};
+
+// The link colours of a stack's fields: each a colour and a name (none when null).
+struct XoStackLinkColors {
+    XoColor color;
+    XoStringRef colorName;
+    XoColor hiliteColor;
+    XoStringRef hiliteColorName;
+    XoColor visitedColor;
+    XoStringRef visitedColorName;
+    bool underline;
 };
 
 // stackFlags bits.
@@ -74,17 +95,38 @@ class XoStack : public XoObject {
 
     uint32_t getTypeCode() const override;
     const char* getTypeName() const override;
+    const XoPropertyTable* getPropertyTable() const override;
     bool visitSelf(XoObjectVisitor* visitor) override;
     bool visitChildren(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) override;
     uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
-    bool del(bool check_cant_delete) override;
-    void paste() override;
     void removeReferences() override;
     void getStack(XoObjectHandle& r_stack) override;
     uint32_t handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
                            XoObject* passed_from) override;
     bool isDeletable(bool check_cant_delete) override;
     bool imageChanged(XoObject* image, bool deleted) override;
+
+    uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
+    uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
+
+    // The stack record of stack files (stacks/stack_record.cpp): the kind byte 3, the base record
+    // and the stack's own fields, its cards, controls and clips and, for a main stack, its
+    // substacks. `part` is the card whose per-card data travel (0 in a stack file).
+    uint32_t saveObject(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version);
+    uint32_t saveFields(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version);
+    // Read after the kind byte (any kind but 3 is 2).
+    uint32_t loadObject(XoObjectInputStream& stream, uint32_t version, uint8_t kind);
+    uint32_t loadFields(XoObjectInputStream& stream, uint32_t version);
+    uint32_t loadSubstacks(XoObjectInputStream& stream, uint32_t version);
+    // What the stack needs beside its rectangle for the record.
+    uint32_t getIcon() const { return m_icon; }
+    void setIcon(uint32_t icon) { m_icon = icon; }
+    XoStringRef getTitle() const { return m_title; }
+    void setTitle(XoStringRef title);
+    const XoStackLinkColors* getLinkColors() const { return m_link_colors; }
+    // Takes over the record (null removes it).
+    void setLinkColors(XoStackLinkColors* colors);
+    const XoRectangle& getViewRequestedRect() const { return m_view_requested_rect; }
 
     // The stack from an object or null when it is none.
     static XoStack* From(XoObject* object);
@@ -118,9 +160,15 @@ class XoStack : public XoObject {
     bool isMainStack() const;
     // This stack when it is a main stack, else its owner stack.
     XoStack* getMainStack();
-    // The family search by name: the main stack of this family, then its substacks, matched by
-    // name (or by file name).
+    // This stack when the name matches; from a substack the search moves to its main stack; a
+    // number n gives the n-th substack, any other name the first substack it matches.
     XoStack* findSubstackByName(XoNameRef name);
+    // The family first, then every stack the dispatcher finds by that name.
+    XoStack* findStackByName(XoNameRef name);
+    XoStack* findStackByString(XoStringRef name);
+    // The stack named in this stack's stack files, loaded from its file: the loaded stack's
+    // substack of that name, else the loaded stack.
+    XoStack* findStackInStackFiles(XoNameRef name);
     // The stack when it answers to the name: its name, or its file name made into a name.
     XoStack* matchesName(uint32_t type, XoNameRef name);
 
@@ -134,6 +182,22 @@ class XoStack : public XoObject {
     // The file registered for the stack name (relative files are placed in the folder of this
     // stack's file); empty when none is.
     bool getStackFileFor(XoStringRef stack_name, XoStringRef& r_path) const;
+    // The path placed in the folder of this stack's file (or its owner's): false for an empty
+    // path or when that file name holds no "/". A leading "./" is dropped.
+    bool resolveRelativePath(XoStringRef path, XoStringRef& r_resolved) const;
+
+    // Copying and pasting.
+    // A new main stack copied from this one, hanging from the home stack, placed off the
+    // default stack and sent "newStack".
+    XoStack* newStackFrom();
+    // Pasting: a stack whose name the dispatcher already knows is renamed "Copy of NAME", then
+    // "Copy (2) of NAME" and so on ("Unnamed" for an empty name); it becomes a main stack
+    // centred on the default stack and is opened.
+    void paste() override;
+
+    // Deletion: a stack that can be deleted leaves the window system, is sent "deleteStack"
+    // and drops every reference to it; its substacks go first.
+    bool del(bool check_cant_delete) override;
 
     XoStringRef getExternals() const { return m_externals; }
     void setExternals(XoStringRef externals);
@@ -153,7 +217,53 @@ class XoStack : public XoObject {
     uint32_t getMode() const;
     bool isEditingGroup() const { return m_edited_group != nullptr; }
 
+    // The cards of the stack (stack_cards.cpp). The filters: only marked cards count, and
+    // only cards that show a group (a background) count.
+    void setMark();
+    void clearMark();
+    void setBackgroundFilter(XoObject* group);
+    void clearBackgroundFilter();
+    bool cardPassesFilters(const XoCard* card) const;
+    // The cards that pass the filters, up to and including `stop` (all of them without one).
+    uint32_t countPassingCards(const XoObject* stop) const;
+    // A card reference: the form (this 10, first to tenth 11-20, last 21, next 22, previous 23,
+    // middle 24, any 25, by id 27, by expression 28) and the text of the id and expression
+    // forms. A stack without cards first gets one. Null when no card answers.
+    XoCard* findCard(uint32_t form, XoStringRef text);
+    // The id form: the current card when it has the id (filters or not), else the first card
+    // of the ring with the id (or alternate id) that passes the filters.
+    XoCard* findCardById(uint32_t id) const;
+    // The expression form: "window" is the current card; a whole number n (rounded) the n-th
+    // passing card; any other text the first passing card of that name.
+    XoCard* findCardByNameOrNumber(XoStringRef text) const;
+    // The card leaves the ring and is linked at the position (1 or less: first; beyond the
+    // end: last).
+    void moveCardTo(XoCard* card, uint32_t position);
+    // The top-level control or group of the type (49 any) with the id, not looking inside
+    // groups; null when none.
+    XoObject* findControlById(uint32_t type, uint32_t id, bool deep) const;
+    // The line ends of the text a script-only stack was read from (XoLineEndingStyle), used
+    // again when it is saved.
+    uint32_t getLineEndings() const { return m_line_endings; }
+    void setLineEndings(uint32_t style) { m_line_endings = uint8_t(style & 0x7); }
+
+    // The stack's own property rows (the substacks, the main stack, stack files, externals, the
+    // file name).
+    void GetMainStack(XoExecContext& context, XoStringRef& r_name);
+    void SetMainStack(XoExecContext& context, XoStringRef name);
+    void GetSubstackNames(XoExecContext& context, XoStringRef& r_names);
+    void GetStackFilesProperty(XoExecContext& context, XoStringRef& r_text);
+    void SetStackFilesProperty(XoExecContext& context, XoStringRef text);
+    void GetExternalsProperty(XoExecContext& context, XoStringRef& r_text);
+    void SetExternalsProperty(XoExecContext& context, XoStringRef text);
+    void GetFileNameProperty(XoExecContext& context, XoStringRef& r_path);
+
   private:
+    // "Stack T" for the first stack named in the second T, then "Stack T.2", "Stack T.3" ...
+    void nameFromClock();
+    XoCard* findCardAtPosition(uint32_t position) const;
+    bool ensureCard();
+
     void deleteChildren();
     void leaveOwnerRing();
 
@@ -192,6 +302,11 @@ class XoStack : public XoObject {
     uint8_t m_line_endings = 0;
     uint32_t m_show_invisibles = 0;
     uint8_t m_is_menu_stack = 0;
+    uint32_t m_icon = 0;
+    uint32_t m_window_shape = 0;
+    XoStackLinkColors* m_link_colors = nullptr;
+    // The rectangle a full-screen stack returns to (the view's requested rectangle).
+    XoRectangle m_view_requested_rect = {0, 0, 0, 0};
 
     void freeStackFiles();
 };
@@ -201,3 +316,8 @@ class XoStack : public XoObject {
 // is parsed: on failure the stack is deleted again, the parse errors say why and the answer is
 // false.
 bool XoStackCreateFromScript(XoStringRef name, XoStringRef script, XoStack*& r_stack);
+
+// The template stack that "create stack" copies: made on first use, freed by
+// XoStackFreeTemplate (the object model's shutdown).
+XoStack* XoStackGetTemplate();
+void XoStackFreeTemplate();
