@@ -7,15 +7,19 @@
 #include "exec/library_security.h"
 #include "foundation/io/system_files.h"
 #include "foundation/values/error.h"
+#include "foundation/values/name.h"
+#include "objects/message_path.h"
+#include "objects/object.h"
 #include "runtime/display.h"
+#include "runtime/main_loop.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/function_ids.h"
 
 #include <cmath>
 
-bool Xoquitrequested = false;
-int32_t Xoquitexitcode = 0;
+bool Xoquit = false;
+int32_t Xoexitcode = 0;
 
 namespace {
 
@@ -52,7 +56,8 @@ void WaitForCondition(XoExecContext& context, XoExpression* condition, bool stop
         bool value = false;
         if (!context.evalExprAsBool(condition, kXoExecErrorWaitOperand, value)) return;
         if (value == stop_when) return;
-        if (!SleepPolling(kXoWaitConditionPause, messages)) {
+        // Each pause returns early at the first event, so that the condition is tested again.
+        if (XoScreenWaitFor(kXoWaitConditionPause, messages, true)) {
             context.raiseError(kXoExecErrorWaitAborted, nullptr);
             return;
         }
@@ -101,8 +106,16 @@ void XoEngineExecDebugDo(XoExecContext& context, XoStringRef text, uint16_t line
 }
 
 void XoEngineExecQuit(XoExecContext&, int32_t exit_code) {
-    Xoquitexitcode = exit_code;
-    Xoquitrequested = true;
+    // The default stack's current card may refuse: a "shutDownRequest" handled and not passed.
+    XoObject* card = XoDefaultStackCurrentCard();
+    if (card != nullptr) {
+        XoObjectHandle held(card);
+        uint32_t status = card->sendMessage(XoNAME("shutDownRequest"), nullptr);
+        if (status == kXoMessageStatusHandled) return;
+        if (held.isValid()) card->sendMessage(XoNAME("shutDown"), nullptr);
+    }
+    Xoexitcode = exit_code;
+    Xoquit = true;
     Xoexitall = true;
 }
 
@@ -111,6 +124,11 @@ void XoEngineExecWaitFor(XoExecContext& context, double amount, uint32_t unit, b
     // A negative or undefined duration waits no time at all.
     if (!(seconds > 0)) seconds = 0;
     if (!SleepPolling(seconds, messages)) context.raiseError(kXoExecErrorWaitAborted, nullptr);
+}
+
+void XoEngineExecWaitForMessages(XoExecContext& context) {
+    if (XoScreenWaitFor(kXoWaitDefaultSeconds, true, true) || Xoabort != 0)
+        context.raiseError(kXoExecErrorWaitAborted, nullptr);
 }
 
 void XoEngineExecWaitUntil(XoExecContext& context, XoExpression* condition, bool messages) {

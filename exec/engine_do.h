@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // Set by "quit": the run stops (the exit-all flag) and the program ends with the exit code.
-extern bool Xoquitrequested;
-extern int32_t Xoquitexitcode;
+extern bool Xoquit;
+extern int32_t Xoexitcode;
 
 // The longest slice a wait sleeps before it polls the abort key again, in seconds, and the pause
 // between tests of a "wait until" or "wait while" condition.

@@ -3,7 +3,9 @@
 
 #include "exec/file_commands.h"
 #include "exec/library_datetime.h"
+#include "exec/library_engine.h"
 #include "exec/library_files.h"
+#include "exec/library_interface_query.h"
 #include "exec/library_mapping.h"
 #include "exec/library_pasteboard.h"
 #include "exec/printer_settings.h"
@@ -66,6 +68,13 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoFilesGetSerialControlString, &XoFilesSetSerialControlString>(
         kXoPropertyIdSerialcontrolstring),
     XoPropertyRow<&XoEngineGetSecureMode, &XoEngineSetSecureMode>(kXoPropertyIdSecuremode),
+    XoPropertyRow<&XoEngineGetAllowInterrupts, &XoEngineSetAllowInterrupts>(kXoPropertyIdAllowinterrupts),
+    XoPropertyRow<&XoEngineGetStackLimit, &XoEngineSetStackLimit>(kXoPropertyIdStacklimit).plainForm(),
+    XoPropertyRow<&XoEngineGetEffectiveStackLimit>(kXoPropertyIdStacklimit).effectiveForm(),
+    XoPropertyRow<&XoEngineGetRecursionLimit, &XoEngineSetRecursionLimit>(kXoPropertyIdRecursionlimit),
+    // The library stacks in use and the default stack.
+    XoPropertyRow<&XoEngineGetStacksInUse, nullptr>(kXoPropertyIdLibraries),
+    XoPropertyRow<&XoInterfaceGetDefaultStack, &XoInterfaceSetDefaultStack>(kXoPropertyIdDefaultstack),
 // The properties that keep a value or answer a fixed one: legacy, server-only and the
 // debugger's plain settings.
 #define XO_ROW(Name, id, settable) StoredRow<&XoEngineGet##Name, &XoEngineSet##Name, settable>(id),

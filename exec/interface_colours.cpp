@@ -1,4 +1,5 @@
-// The colour queries of the interface: the names the colour parser knows.
+// The colour queries of the interface: the names the colour parser knows and the colour of the
+// screen pixel under the mouse.
 #include "exec/library_interface_query.h"
 
 #include "runtime/colour_parsing.h"
@@ -13,4 +14,17 @@ void XoInterfaceEvalColorNames(XoExecContext& context, XoStringRef& r_string) {
         return;
     }
     r_string = names;
+}
+
+void XoInterfaceEvalMouseColor(XoExecContext& context, XoColor& r_colour) {
+    // The point under the mouse comes with windows; without a screen to read the picker answers
+    // black with "not supported" in the result.
+    XoColor colour = {0, 0, 0};
+    if (Xoscreen != nullptr && Xoscreen->pickScreenColor(nullptr, 0, 0, colour)) {
+        context.clearResult();
+    } else if (!XoResultSetCString("not supported")) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    r_colour = colour;
 }

@@ -25,6 +25,9 @@ void XoEngineExecSendAssertError(XoExecContext& context, uint16_t line, uint16_t
 void XoEngineCallHandler(XoExecContext& context, XoScriptHandler* private_handler, XoParameter* parameters,
                          XoNameRef name, uint16_t line, uint16_t column, bool external, bool is_function);
 void XoEngineClearParameters(XoExecContext& context, XoParameter* parameters);
+// "the environment": what the mode answers ("installer", or "installer command line" without a
+// user interface).
+void XoEngineEvalEnvironment(XoExecContext& context, XoNameRef& r_name);
 void XoEngineEvalIsStrictlyNothing(XoExecContext& context, XoValueRef value, bool& r_result);
 void XoEngineEvalIsStrictlyABoolean(XoExecContext& context, XoValueRef value, bool& r_result);
 void XoEngineEvalIsStrictlyAnInteger(XoExecContext& context, XoValueRef value, bool& r_result);
@@ -44,6 +47,34 @@ void XoEngineEvalVersion(XoExecContext& context, XoNameRef& r_name);
 void XoEngineEvalBuildNumber(XoExecContext& context, int32_t& r_integer);
 void XoEngineEvalPlatform(XoExecContext& context, XoNameRef& r_name);
 void XoEngineEvalProcessor(XoExecContext& context, XoStringRef& r_string);
+// The running mode's name ("installer", or "installer command line" without a user interface).
+void XoEngineEvalEnvironment(XoExecContext& context, XoNameRef& r_name);
+void XoEngineEvalMachine(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalSystemVersion(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalSysError(XoExecContext& context, uint32_t& r_code);
+// The recorded command name and arguments (an array under the keys 1, 2, ...); an index of 0 is
+// error 862, one past the last the empty string.
+void XoEngineEvalCommandName(XoExecContext& context, XoStringRef& r_string);
+void XoEngineEvalCommandArguments(XoExecContext& context, XoArrayRef& r_array);
+void XoEngineEvalCommandArgumentAtIndex(XoExecContext& context, uint32_t index, XoStringRef& r_string);
+// Whether the abort key was pressed while interrupts were not allowed.
+void XoEngineEvalInterrupt(XoExecContext& context, bool& r_result);
+// The timed send (the result is the new message's id; error 807 when the display refuses), the
+// cancel of one by its id, and the list of those waiting.
+void XoEngineExecSendInTime(XoExecContext& context, XoStringRef message, XoObject* object, uint32_t part,
+                            double delay, uint32_t unit);
+void XoEngineExecCancelMessage(XoExecContext& context, uint32_t message_id);
+void XoEngineEvalPendingMessages(XoExecContext& context, XoStringRef& r_string);
+// The stack size of the main-loop fiber asked for (settable) and in force, and the recursion
+// limit (a setting is raised to at least three times the stack in use and 65536, and kept
+// 65536 below the stack size in force).
+void XoEngineGetAllowInterrupts(XoExecContext& context, bool& r_value);
+void XoEngineSetAllowInterrupts(XoExecContext& context, bool value);
+void XoEngineGetStackLimit(XoExecContext& context, uint32_t& r_value);
+void XoEngineSetStackLimit(XoExecContext& context, uint32_t value);
+void XoEngineGetEffectiveStackLimit(XoExecContext& context, uint32_t& r_value);
+void XoEngineGetRecursionLimit(XoExecContext& context, uint32_t& r_value);
+void XoEngineSetRecursionLimit(XoExecContext& context, uint32_t value);
 void XoEngineEvalCommandNames(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalFunctionNames(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalPropertyNames(XoExecContext& context, XoStringRef& r_string);
@@ -59,6 +90,17 @@ void XoEngineEvalParams(XoExecContext& context, XoStringRef& r_string);
 void XoDialogExecAnswerEffect(XoExecContext& context);
 void XoDialogExecAnswerRecord(XoExecContext& context);
 void XoEngineEvalResult(XoExecContext& context, XoValueRef& r_value);
+// Library stacks (exec/interface_stacks.cpp): "start using" finds a stack by name from the
+// default stack (error 568 when there is none, 845 when its script does not parse), moves it to
+// the end of the library stacks and sends it "libraryStack"; "stop using" takes it out (568
+// for a name that finds nothing, 575 for an object that is no stack) and sends "releaseStack".
+void XoEngineExecStartUsingStack(XoExecContext& context, XoObject* stack);
+void XoEngineExecStartUsingStackByName(XoExecContext& context, XoStringRef name);
+void XoEngineExecStopUsingStack(XoExecContext& context, XoObject* stack);
+void XoEngineExecStopUsingStackByName(XoExecContext& context, XoStringRef name);
+// The stacksInUse (libraries) property: the short names of the library stacks, the last started
+// first.
+void XoEngineGetStacksInUse(XoExecContext& context, XoNameRef key, XoStringRef& r_names);
 // The object-model operations of messages and script lists (objects/message_library.cpp).
 void XoEngineEvalFrontScripts(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string);
@@ -116,6 +158,8 @@ void XoEngineExecTry(XoExecContext& context, XoStatement* try_list, XoStatement*
                      XoStatement* finally_list, XoVariableReference* catch_variable, uint16_t line,
                      uint16_t column);
 void XoEngineExecWaitFor(XoExecContext& context, double amount, uint32_t unit, bool messages);
+// "wait with messages": up to 60 seconds, returning at the first message or event.
+void XoEngineExecWaitForMessages(XoExecContext& context);
 void XoEngineExecWaitUntil(XoExecContext& context, XoExpression* condition, bool messages);
 void XoEngineExecWaitWhile(XoExecContext& context, XoExpression* condition, bool messages);
 void XoEngineFindHandler(XoExecContext& context, XoNameRef name, bool is_function,

@@ -13,6 +13,11 @@ void XoServerExecInclude(XoExecContext& context, XoStringRef file, bool require)
 // Built queries of this area.
 void XoSecurityEvalCipherNames(XoExecContext& context, XoStringRef& r_string);
 void XoSecurityEvalRandomBytes(XoExecContext& context, uint32_t count, XoDataRef& r_data);
+// The binary digests: md5Digest, sha1Digest and messageDigest (by a name of the digest table,
+// compared lower-cased; an unknown name fails through the status alone).
+void XoSecurityEvalMd5Digest(XoExecContext& context, XoDataRef data, XoDataRef& r_data);
+void XoSecurityEvalSha1Digest(XoExecContext& context, XoDataRef data, XoDataRef& r_data);
+void XoSecurityEvalMessageDigest(XoExecContext& context, XoDataRef data, XoNameRef type, XoDataRef& r_data);
 
 // Encrypt and decrypt: a symmetric cipher by name with a raw key (of the cipher's key length,
 // or `key_bits` / 8 when given) and optional vector, or with a password and optional salt in

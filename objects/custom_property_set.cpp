@@ -121,6 +121,23 @@ bool XoCustomPropertySet::storeElement(XoExecContext& context, XoNameRef key, Xo
     return XoArrayStoreValue(m_properties, context.getCaseSensitive(), key, value);
 }
 
+bool XoCustomPropertySet::ensureArray(XoArrayRef& r_array) {
+    if (m_properties == nullptr && !XoArrayCreateMutable(m_properties)) return false;
+    r_array = m_properties;
+    return true;
+}
+
+void XoCustomPropertySet::adoptArray(XoArrayRef array) {
+    XoValueRelease(m_properties);
+    m_properties = array;
+}
+
+void XoCustomPropertySet::setName(XoNameRef name) {
+    XoNameRef held = XoValueRetainAs(name != nullptr ? name : kXoEmptyName);
+    XoValueRelease(m_name);
+    m_name = held;
+}
+
 // The list.
 
 XoNameRef XoCustomPropertySetsCurrentName(const XoCustomPropertySet* list) {

@@ -40,6 +40,13 @@ class XoCustomPropertySet {
     bool fetchElement(XoExecContext& context, XoNameRef key, XoValueRef& r_value) const;
     // Creates the array when absent, then stores by key (the value is retained).
     bool storeElement(XoExecContext& context, XoNameRef key, XoValueRef value);
+    // The array itself (lent; null when the set is empty), and the array made when absent: how
+    // the stack-file readers and writers reach the elements.
+    XoArrayRef getArray() const { return m_properties; }
+    bool ensureArray(XoArrayRef& r_array);
+    // Takes over the mutable array (null empties the set).
+    void adoptArray(XoArrayRef array);
+    void setName(XoNameRef name);
 
   private:
     explicit XoCustomPropertySet(XoNameRef name);

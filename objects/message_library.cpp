@@ -1,6 +1,6 @@
 // The library operations of the message path that scripts call: "me", "the target", "the
-// owner", "value", "send", "call", "send script", "dispatch", "insert script", "remove script"
-// and the front- and back-script lists.
+// owner", "value", "send", "call", "send script", "send ... in time", "dispatch", "insert
+// script", "remove script" and the front- and back-script lists.
 #include "exec/library_engine.h"
 
 #include "foundation/text/string.h"
@@ -8,11 +8,13 @@
 #include "foundation/values/value_record.h"
 #include "objects/message_path.h"
 #include "objects/object.h"
+#include "platform/windows/system_interface.h"
 #include "runtime/display.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
 #include "script/interpreter/variables.h"
+#include "script/parse/function_ids.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 
@@ -243,6 +245,30 @@ void XoEngineExecSend(XoExecContext& context, XoStringRef message, XoObjectPtr* 
 
 void XoEngineExecCall(XoExecContext& context, XoStringRef message, XoObjectPtr* target) {
     SendOrCall(context, message, target, false);
+}
+
+void XoEngineExecSendInTime(XoExecContext& context, XoStringRef text, XoObject* object, uint32_t,
+                            double delay, uint32_t unit) {
+    MessageText message;
+    if (!message.parse(context, text)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    double seconds = unit == kXoFunctionIdMillisec ? delay / 1000.0
+                     : unit == kXoFunctionIdSec    ? delay
+                                                   : delay / 60.0;
+    XoObject* target = object != nullptr ? object : context.object;
+    uint32_t id = 0;
+    if (target != nullptr && Xoscreen != nullptr) {
+        XoParameter* parameters = message.parameters;
+        message.parameters = nullptr;
+        id = Xoscreen->sendInTime(target, message.name, XoSystemGetCurrentTime() + seconds, parameters);
+    }
+    if (id == 0) {
+        context.raiseError(kXoExecErrorSendInTimeRefused, message.name);
+        return;
+    }
+    context.setResultNumber(id);
 }
 
 void XoEngineExecSendScript(XoExecContext& context, XoStringRef script, XoObjectPtr* target) {

@@ -8,8 +8,6 @@
 namespace {
 
 constexpr const char* kNames[] = {
-    "object records",
-    "object fonts",
     "deleting objects",
 };
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == kXoNotBuiltDeleteObjects + 1);

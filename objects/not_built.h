@@ -8,8 +8,6 @@
 class XoExecContext;
 
 enum XoObjectsNotBuiltOperation : uint32_t {
-    kXoNotBuiltObjectRecord,  // the object records of stack files
-    kXoNotBuiltFonts,         // effective fonts of objects
     kXoNotBuiltDeleteObjects, // deleting objects named by chunks
 };
 

@@ -40,11 +40,6 @@ template <typename T> bool CopyArray(const T* source, uint16_t count, T*& r_copy
 
 } // namespace
 
-uint32_t XoStackNewId(XoObject*) {
-    // Stacks number their objects; without the stack class there is no number to give.
-    return 0;
-}
-
 XoObject::XoObject()
     : m_name(XoValueRetainAs(kXoEmptyName)), m_script(XoValueRetainAs(kXoEmptyString)),
       m_tooltip(XoValueRetainAs(kXoEmptyString)), m_proxy(new XoObjectProxy(this)) {
@@ -202,19 +197,6 @@ bool XoObject::visitChildren(uint32_t, uint32_t, XoObjectVisitor*) {
     return true;
 }
 
-uint32_t XoObject::save(XoObjectOutputStream&, uint32_t, bool, uint32_t) {
-    return XoObjectsNotBuiltStatus(kXoNotBuiltObjectRecord);
-}
-uint32_t XoObject::saveExtended(XoObjectOutputStream&, uint32_t, uint32_t) {
-    return XoObjectsNotBuiltStatus(kXoNotBuiltObjectRecord);
-}
-uint32_t XoObject::load(XoObjectInputStream&, uint32_t) {
-    return XoObjectsNotBuiltStatus(kXoNotBuiltObjectRecord);
-}
-uint32_t XoObject::loadExtended(XoObjectInputStream&, uint32_t, uint32_t) {
-    return XoObjectsNotBuiltStatus(kXoNotBuiltObjectRecord);
-}
-
 void XoObject::open() {
     if (m_open_count++ != 0) return;
     if (m_id == 0 && getParent() != nullptr) {
@@ -350,8 +332,14 @@ bool XoObject::getShape(XoObjectShape& r_shape) {
 
 void XoObject::releaseShape(XoObjectShape&) {}
 
-bool XoObject::recomputeFont(XoFont*, bool) {
-    return XoObjectsNotBuilt(kXoNotBuiltFonts);
+bool XoObject::recomputeFont(XoFont* parent_font, bool force) {
+    // Engine fonts come with the rendering layer; until then every object holds the font it
+    // inherits (none), so a font only "changes" when forced.
+    if (parent_font != nullptr && m_font != parent_font) {
+        m_font = parent_font;
+        return true;
+    }
+    return force;
 }
 
 // The property operations are in object_properties.cpp.

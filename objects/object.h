@@ -118,6 +118,7 @@ enum : uint8_t {
     kXoInternalFlagReserved = 0x1,
     kXoInternalFlagIsBehavior = 0x2,
     kXoInternalFlagDeletionSuspended = 0x4,
+    kXoInternalFlagRoot = 0x8, // the root of the object tree (the dispatcher)
 };
 
 // The name and id forms of getNameProperty (property ids of the base table).
@@ -268,6 +269,70 @@ class XoObject : public XoDLList {
     // The name (line feeds become "_"); "nameChanged" is sent with the old and the new name
     // when it changed.
     virtual void SetName(XoExecContext& context, XoStringRef name);
+    // The id: nothing for 0, the same id or an object without owner; refused while the stack
+    // edits a group (710) or when a card or control of the stack has it (257); otherwise the
+    // stack's id counter follows, per-card data and layer entries are renumbered, the object
+    // leaves the id cache and "idChanged" is sent with the old and the new id.
+    virtual void SetId(XoExecContext& context, uint32_t id);
+    // Colours of a kind as a pixel 0xRRGGBB (null changes nothing; the name is dropped).
+    virtual void SetForePixel(XoExecContext& context, const uint32_t* pixel);
+    virtual void SetBackPixel(XoExecContext& context, const uint32_t* pixel);
+    virtual void SetHilitePixel(XoExecContext& context, const uint32_t* pixel);
+    virtual void SetBorderPixel(XoExecContext& context, const uint32_t* pixel);
+    virtual void SetTopPixel(XoExecContext& context, const uint32_t* pixel);
+    virtual void SetBottomPixel(XoExecContext& context, const uint32_t* pixel);
+    virtual void SetShadowPixel(XoExecContext& context, const uint32_t* pixel);
+    virtual void SetFocusPixel(XoExecContext& context, const uint32_t* pixel);
+    // Colours of a kind with their name (null colour removes the slot); the pattern of the kind
+    // goes.
+    virtual void SetForeColor(XoExecContext& context, const XoColor* colour, XoStringRef name);
+    virtual void SetBackColor(XoExecContext& context, const XoColor* colour, XoStringRef name);
+    virtual void SetHiliteColor(XoExecContext& context, const XoColor* colour, XoStringRef name);
+    virtual void SetBorderColor(XoExecContext& context, const XoColor* colour, XoStringRef name);
+    virtual void SetTopColor(XoExecContext& context, const XoColor* colour, XoStringRef name);
+    virtual void SetBottomColor(XoExecContext& context, const XoColor* colour, XoStringRef name);
+    virtual void SetShadowColor(XoExecContext& context, const XoColor* colour, XoStringRef name);
+    virtual void SetFocusColor(XoExecContext& context, const XoColor* colour, XoStringRef name);
+    // Patterns of a kind (null or 0 removes the slot; 1..164 are the built-in patterns); the
+    // colour of the kind goes.
+    virtual void SetForePattern(XoExecContext& context, const uint32_t* pattern);
+    virtual void SetBackPattern(XoExecContext& context, const uint32_t* pattern);
+    virtual void SetHilitePattern(XoExecContext& context, const uint32_t* pattern);
+    virtual void SetBorderPattern(XoExecContext& context, const uint32_t* pattern);
+    virtual void SetTopPattern(XoExecContext& context, const uint32_t* pattern);
+    virtual void SetBottomPattern(XoExecContext& context, const uint32_t* pattern);
+    virtual void SetShadowPattern(XoExecContext& context, const uint32_t* pattern);
+    virtual void SetFocusPattern(XoExecContext& context, const uint32_t* pattern);
+    // Text attributes (null or 0 clears the own attribute).
+    virtual void SetTextHeight(XoExecContext& context, const uint16_t* height);
+    virtual void SetTextFont(XoExecContext& context, XoStringRef font);
+    virtual void SetTextSize(XoExecContext& context, const uint16_t* size);
+    virtual void SetTextStyle(XoExecContext& context, uint16_t style);
+    // Flags, bytes and geometry.
+    virtual void SetShowBorder(XoExecContext& context, bool show);
+    virtual void SetShowFocusBorder(XoExecContext& context, bool show);
+    virtual void SetBorderWidth(XoExecContext& context, uint16_t width);
+    virtual void SetOpaque(XoExecContext& context, bool opaque);
+    virtual void SetShadow(XoExecContext& context, bool is_boolean, int16_t value);
+    virtual void SetThreeD(XoExecContext& context, bool three_d);
+    virtual void SetVisible(XoExecContext& context, uint32_t part, bool visible);
+    virtual void SetInvisible(XoExecContext& context, uint32_t part, bool invisible);
+    virtual void SetEnabled(XoExecContext& context, uint32_t part, bool enabled);
+    virtual void SetDisabled(XoExecContext& context, uint32_t part, bool disabled);
+    virtual void SetInk(XoExecContext& context, int32_t ink);
+    virtual void SetCantSelect(XoExecContext& context, bool cant_select);
+    virtual void SetBlendLevel(XoExecContext& context, uint16_t level);
+    virtual void SetWidth(XoExecContext& context, uint16_t width);
+    virtual void SetEffectiveWidth(XoExecContext& context, uint16_t width);
+    virtual void SetHeight(XoExecContext& context, uint16_t height);
+    virtual void SetEffectiveHeight(XoExecContext& context, uint16_t height);
+    virtual void SetRect(XoExecContext& context, const XoRectangle& rect);
+    virtual void SetEffectiveRect(XoExecContext& context, const XoRectangle& rect);
+    virtual void SetTheme(XoExecContext& context, int32_t theme);
+    // The theme class, part and state the native theme is asked with.
+    virtual uint32_t getThemeClass() const;
+    virtual uint32_t getThemePart() const;
+    virtual uint32_t getThemeState();
 
     // Identity, owner and flags.
     uint32_t getId() const { return m_id; }
@@ -283,9 +348,17 @@ class XoObject : public XoDLList {
     uint8_t getExtraFlags() const { return m_extra_flags; }
     uint8_t getScriptFlags() const { return m_script_flags; }
     uint8_t getInternalFlags() const { return m_internal_flags; }
+    uint8_t getFontFlags() const { return m_font_flags; }
     void setInternalFlags(uint8_t flags) { m_internal_flags = flags; }
+    bool isRoot() const { return (m_internal_flags & kXoInternalFlagRoot) != 0; }
     int32_t getScriptDepth() const { return m_script_depth; }
     uint32_t getOpenCount() const { return m_open_count; }
+    // The mark of an object held by its stack's id cache.
+    bool isInIdCache() const { return (m_listener_flags & kXoListenerFlagInIdCache) != 0; }
+    void setInIdCache(bool cached) {
+        m_listener_flags = static_cast<uint8_t>(cached ? m_listener_flags | kXoListenerFlagInIdCache
+                                                       : m_listener_flags & ~kXoListenerFlagInIdCache);
+    }
     XoObjectProxy* getProxy() const { return m_proxy; }
     bool hasFlag(uint32_t mask) const { return (m_flags & mask) != 0; }
     bool hasState(uint32_t mask) const { return (m_state & mask) != 0; }
@@ -332,6 +405,87 @@ class XoObject : public XoDLList {
     void setPropertySets(XoCustomPropertySet* sets) { m_property_sets = sets; }
     // The list of sets itself, for the operations of custom_property_set.h.
     XoCustomPropertySet*& propertySets() { return m_property_sets; }
+
+    // Colour and pattern slots (objects/object_colours.cpp): slot k is kind k (0 fore, 1 back,
+    // 2 hilite, 3 border, 4 top, 5 bottom, 6 shadow, 7 focus); a slot holds a colour or a
+    // pattern, never both. Positions count the set slots below.
+    bool getColorIndex(uint32_t slot, uint32_t& r_position) const;
+    bool getPatternIndex(uint32_t slot, uint32_t& r_position) const;
+    // The own colour and its name (lent, null for a colour given by value); false when unset.
+    bool getOwnColor(uint32_t slot, XoColor& r_colour, XoStringRef& r_name) const;
+    // Sets the own colour (the name retained, may be null) and removes the pattern of the slot;
+    // false when memory runs out.
+    bool setOwnColor(uint32_t slot, const XoColor& colour, XoStringRef name);
+    void removeOwnColor(uint32_t slot);
+    // The own pattern as stored (built-in patterns 1..164 held as 137..300); false when unset.
+    bool getOwnPattern(uint32_t slot, uint32_t& r_stored) const;
+    bool setOwnPattern(uint32_t slot, uint32_t stored);
+    void removeOwnPattern(uint32_t slot);
+    // A pattern from text: empty removes it, an integer sets it (below 136 a built-in one);
+    // otherwise error 359 with the text. Lines 1 to 8 of the text set slots 0 to 7 in turn,
+    // the first failure ending it.
+    bool setPatternFromText(XoExecContext& context, uint32_t slot, XoStringRef text);
+    bool setPatternsFromLines(XoExecContext& context, XoStringRef text);
+    // The first colour of the slot on this object or an owner (the root excluded) as
+    // 0xFFRRGGBB; without one light gray (slot 1), the default highlight colour (slot 2), the
+    // system highlight colour (slot 7), else 0.
+    uint32_t getEffectivePixel(uint32_t slot) const;
+    // The drawing colour or pattern of a colour index (0-14; 8-14 share slots 0-2): true with
+    // the colour, false with the stored pattern (0 for nothing) and its origin.
+    bool getColorOrPattern(uint32_t index, bool reversed, bool allow_theme, XoColor& r_colour,
+                           uint32_t& r_pattern, int16_t& r_origin_x, int16_t& r_origin_y,
+                           XoObject* theme_object, bool highlighted);
+
+    // Font attributes (objects/object_fonts.cpp).
+    // The own attributes: the font name (lent, null when unset), the size and the style, 0 when
+    // unset.
+    XoNameRef getOwnTextFont() const;
+    uint16_t getOwnTextSize() const;
+    uint16_t getOwnTextStyle() const;
+    uint16_t getOwnTextHeight() const { return m_text_height; }
+    // Sets the attributes of the mask (1 font, 2 style, 4 size); a null name, a 0 size or a 0
+    // style clears its attribute. False when memory runs out.
+    bool setFontAttributes(uint32_t mask, XoNameRef name, uint16_t size, uint16_t style);
+    bool hasFontAttributes() const;
+    void freeFontAttributes();
+    // The attributes found on the object and its owners (mask 1 font, 2 style, 4 size), with
+    // the engine's defaults (Helvetica, 14, plain) for what none sets. The name is lent.
+    uint32_t getFontAttributes(XoNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
+    uint16_t getEffectiveTextSize() const;
+    uint16_t getEffectiveTextStyle() const;
+    // The own text height, else four thirds of the effective size.
+    uint16_t getEffectiveTextHeight() const;
+    // The nearest non-zero theme of the object and its owners, else 1 (native).
+    uint32_t getEffectiveTheme() const;
+    // Moves this object's rectangle next to `to`: horizontal modes 1-5 and vertical modes 6-10.
+    void alignRect(const XoRectangle& to, uint32_t horizontal_mode, uint32_t vertical_mode);
+
+    // The stack-file base record (objects/object_record.cpp). Classes without extended data of
+    // their own put an empty class tag before the base extended data and skip one on reading.
+    uint32_t saveExtendedWithHeader(XoObjectOutputStream& stream, uint32_t part, uint32_t version);
+    uint32_t loadExtendedWithHeader(XoObjectInputStream& stream, uint32_t version, uint32_t length);
+    // Whether the record carries font data (index and text height), also asked when the font
+    // table is collected.
+    bool needsFontData() const;
+    // The attributes the record's font index stands for: the object's own where it sets them,
+    // else its owners', else "Helvetica" 14 plain (lent name).
+    void getRecordFontAttributes(XoNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
+    // The font-table entry of a record's index becomes the object's font attributes.
+    void applyRecordFontIndex(uint16_t index);
+    // A behavior given by reference (a stack file's): used at once when the object is found
+    // among the loaded stacks, else kept as a reference; raises Xobehaviorspending.
+    bool setBehaviorReference(uint32_t object_id, XoNameRef stack_name);
+
+    // Custom property sets in stack files (objects/property_set_records.cpp): the sets' records
+    // in the class records, and for files older than 7000 the default set's flat array and the
+    // nested arrays of the base record's extended block.
+    uint32_t savePropertySets(XoObjectOutputStream& stream, uint32_t version) const;
+    uint32_t loadPropertySets(XoObjectInputStream& stream, uint32_t version);
+    uint32_t saveDefaultPropertySetLegacy(XoObjectOutputStream& stream) const;
+    uint32_t loadDefaultPropertySetLegacy(XoObjectInputStream& stream);
+    uint32_t saveNestedArrays(XoObjectOutputStream& stream) const;
+    uint32_t loadNestedArrays(XoObjectInputStream& stream);
+    bool propertySetsHaveNestedArrays() const;
 
     // Custom properties (objects/object_properties.cpp).
     // The name of the current set (the empty name without sets); lent.
@@ -434,6 +588,8 @@ class XoObject : public XoDLList {
     void setPoolNode(XoDeletedObjectPoolNode* node) { m_pool_node = node; }
 
   protected:
+    // The accessors of the base property rows (objects/object_property_accessors.h).
+    friend struct XoObjectProperties;
     static bool Change(uint32_t& x_word, bool set, uint32_t mask);
 
     // Fields, in order.
@@ -454,7 +610,7 @@ class XoObject : public XoDLList {
     uint16_t m_color_flags = 0;
     uint16_t m_color_count = 0;
     uint16_t m_pattern_count = 0;
-    uint16_t m_alt_id = 0;
+    uint32_t m_alt_id = 0;
     uint8_t m_script_flags = 0;
     uint8_t m_border_width = 2;
     int8_t m_shadow_offset = 4;
@@ -482,8 +638,29 @@ class XoObject : public XoDLList {
                                  XoNameRef property_name, XoValueRef value);
 };
 
-// The next object id of a stack (its newId); 0 while there is no stack class to give one.
+// The stack's id counter (stacks/stack.cpp): the stack's own id is the highest id in use in it.
+// The next object id of a stack (its newId); 0 when the object is no stack.
 uint32_t XoStackNewId(XoObject* stack);
+// The card or control (any kind) of the stack with the id, or null (also when the object is no
+// stack): the id setter's check that a new id is unused.
+XoObject* XoStackFindCardOrControlById(XoObject* stack, uint32_t id);
+
+// What the id, layer and number rows ask of stacks and cards (objects/stack_services.cpp; the
+// stack and card classes serve them). Ids: whether the stack edits a group in place, the
+// highest id in use and raising it, whether a card or control of the stack has an id, the
+// renumbering of an object's per-card data and layer entries to its new id, and leaving the
+// stack's id cache. Cards: an object's layer among all the card's controls (counted from 1),
+// moving it to a layer (false when the card refuses), its number among the card's objects of
+// its own type.
+bool XoStackIsEditingGroup(XoObject* stack);
+uint32_t XoStackGetIdCounter(XoObject* stack);
+void XoStackSetIdCounter(XoObject* stack, uint32_t id);
+bool XoStackHasObjectWithId(XoObject* stack, uint32_t id);
+void XoStackRenumberObject(XoObject* stack, XoObject* object, uint32_t new_id);
+void XoStackUncacheObject(XoObject* stack, XoObject* object);
+uint32_t XoCardGetLayerOf(XoObject* card, XoObject* object);
+bool XoCardSetLayerOf(XoObject* card, XoObject* object, uint32_t layer);
+uint32_t XoCardGetNumberOf(XoObject* card, XoObject* object);
 
 // The base object's property table.
 extern const XoPropertyTable kXoObjectPropertyTable;

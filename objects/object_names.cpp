@@ -4,6 +4,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "stacks/stack.h"
 
 #include <cctype>
 #include <string>
@@ -51,6 +52,15 @@ bool XoObject::collectLongName(uint32_t form, uint32_t part, XoStringRef& r_text
         return XoStringFormat(r_text, "the template%s", type.c_str());
     }
     bool named = !XoStringIsEmpty(XoNameGetString(m_name));
+    // A stack is named by its file, else a named main stack by its name; a named substack goes
+    // on below with the long name form; any other stack has no long form.
+    if (XoStack* stack = XoStack::From(this)) {
+        if (!XoStringIsEmpty(stack->getFileName()) && form != kXoObjectNameLongNameByStackName)
+            return XoStringFormat(r_text, "stack \"%@\"", stack->getFileName());
+        if (!named) return XoStringCopy(kXoEmptyString, r_text);
+        if (stack->isMainStack()) return XoStringFormat(r_text, "stack \"%@\"", m_name);
+        form = kXoObjectNameLongName;
+    }
     uint32_t own_form = form;
     if (form != kXoObjectNameLongId && !named) own_form = kXoObjectNameLongId;
     if (getTypeCode() == kXoObjectTypeGroup && owner->getTypeCode() == kXoObjectTypeStack) type = "bkgnd";

@@ -2,15 +2,20 @@
 #include "objects/objects_lifecycle.h"
 
 #include "objects/deletion_pool.h"
+#include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "objects/script_object.h"
 #include "script/parse/script_errors.h"
+#include "stacks/stack.h"
 
 bool XoObjectsInitialize() {
-    return XoDeletedObjectPool::initialize();
+    return XoDeletedObjectPool::initialize() && XoStandaloneRoot() != nullptr;
 }
 
 void XoObjectsFinalize() {
+    // The dispatcher goes first: the stacks it deletes still find the engine-wide handles.
+    XoStandaloneRootDelete();
+    XoStackFreeTemplate();
     XoScriptListsClear();
     Xotarget.clear();
     Xodefaultstack.clear();
@@ -18,6 +23,6 @@ void XoObjectsFinalize() {
     Xolockerrordialogsobject.clear();
     Xomenuobject.clear();
     Xoerrorobject.clear();
-    XoStandaloneRootDelete();
+    Xostaticdefaultstack.clear();
     XoDeletedObjectPool::finalize();
 }

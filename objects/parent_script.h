@@ -6,11 +6,17 @@
 // builds on this record.)
 #pragma once
 
+#include "foundation/values/value.h"
 #include "objects/object_handle.h"
+
+#include <cstdint>
 
 class XoParentScriptUse {
   public:
     XoParentScriptUse(XoObject* user, XoObject* behavior);
+    // A use known only by reference, as a stack file stores it: the behavior object's id (0 for
+    // a stack) and its stack's name. It serves no message until it is resolved (setParentObject).
+    XoParentScriptUse(XoObject* user, uint32_t object_id, XoNameRef stack_name);
     XoParentScriptUse(const XoParentScriptUse&) = delete;
     XoParentScriptUse& operator=(const XoParentScriptUse&) = delete;
     virtual ~XoParentScriptUse();
@@ -22,8 +28,14 @@ class XoParentScriptUse {
     void setParentObject(XoObject* behavior) { m_behavior.assign(behavior); }
     // The next use of the chain: the behavior object's own behavior use, or null.
     XoParentScriptUse* getNext() const;
+    // The reference as stored: the id and stack name given, or those of the behavior object
+    // while it lives (the stack name lent; null when there is none).
+    uint32_t getObjectId() const;
+    XoNameRef getStackName() const;
 
   private:
     XoObject* m_user;
     XoObjectHandle m_behavior;
+    uint32_t m_object_id = 0;
+    XoNameRef m_stack_name = nullptr;
 };

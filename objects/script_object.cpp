@@ -1,24 +1,18 @@
 // Stand-alone script objects and their root.
 #include "objects/script_object.h"
 
-#include "objects/root_object.h"
+#include "objects/dispatch.h"
 
 #include <new>
 
-namespace {
-
-XoRootObject* s_root = nullptr;
-
-} // namespace
-
 XoRootObject* XoStandaloneRoot() {
-    if (s_root == nullptr) s_root = new (std::nothrow) XoRootObject();
-    return s_root;
+    if (Xodispatcher == nullptr) Xodispatcher = new (std::nothrow) XoDispatch();
+    return Xodispatcher;
 }
 
 void XoStandaloneRootDelete() {
-    delete s_root;
-    s_root = nullptr;
+    delete Xodispatcher;
+    Xodispatcher = nullptr;
 }
 
 XoScriptObject::XoScriptObject() {

@@ -1,5 +1,5 @@
-// A stand-alone object that runs a script: an object of the base class under a root of its
-// own (the shared root of stand-alone objects), so that messages sent to it travel the whole
+// A stand-alone object that runs a script: an object of the base class under the dispatcher
+// (the root of stand-alone objects), so that messages sent to it travel the whole
 // path: front scripts, the object with its behaviors, the root with the back scripts. The
 // script runner and the tests of the script language use it until stacks hold their objects.
 #pragma once
@@ -18,7 +18,7 @@ class XoScriptObject : public XoObject {
     bool setScript(XoStringRef script);
 };
 
-// The root that stand-alone objects hang from; made on first use, deleted by
-// XoObjectsFinalize.
+// The root that stand-alone objects hang from: the dispatcher, made on first use (or by
+// XoObjectsInitialize), deleted by XoObjectsFinalize.
 XoRootObject* XoStandaloneRoot();
 void XoStandaloneRootDelete();

@@ -1,46 +1,89 @@
-// The display base class without windows: pending messages in a queue, waits that deliver them
-// and give the deletion pool a level of their own, and the pending updates.
+// The display base class without windows: pending messages sorted by time, run-loop actions,
+// counted signals, the abort key of a terminal and the wait loop, and the pending updates.
 #include "runtime/display.h"
 
+#include "exec/engine_do.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
 #include "objects/deletion_pool.h"
 #include "objects/message_path.h"
 #include "objects/object.h"
+#include "platform/windows/system_interface.h"
+#include "runtime/main_loop.h"
+#include "runtime/notify_queue.h"
+#include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <new>
-#include <thread>
+#include <unistd.h>
 
 XoDisplay* Xoscreen = nullptr;
 uint8_t Xoabort = 0;
+uint8_t Xointerruptrequest = 0;
+bool Xoallowinterrupts = true;
+uint32_t Xowaitdepth = 0;
+uint32_t Xoidlerate = 200;
+
+struct XoRunloopAction {
+    XoRunloopCallback callback;
+    void* data;
+    uint32_t references;
+    XoRunloopAction* next;
+};
 
 namespace {
 
 uint32_t s_pending_updates = 0;
 
-XoValueRef RetainOrNull(XoValueRef value) {
-    return value != nullptr ? XoValueRetain(value) : nullptr;
+// Interrupts counted by the signal handler and not yet looked at.
+std::atomic<uint32_t> s_interrupts{0};
+bool s_interrupt_installed = false;
+struct sigaction s_previous_interrupt = {};
+
+void OnInterrupt(int) {
+    // A second interrupt that the engine has not looked at yet means it is stuck where it does
+    // not test the abort key: the interrupt ends the process as it would without the engine.
+    if (s_interrupts.fetch_add(1) > 0) {
+        std::signal(SIGINT, SIG_DFL);
+        raise(SIGINT);
+        return;
+    }
+    // Wakes a sleeping wait (writing to the eventfd is safe in a signal handler).
+    int descriptor = XoNotifyWaitDescriptor();
+    if (descriptor >= 0) {
+        uint64_t one = 1;
+        ssize_t written = write(descriptor, &one, sizeof one);
+        (void)written;
+    }
 }
-
-using Clock = std::chrono::steady_clock;
-
-// The slice of a wait between two polls of the abort key and the queue.
-constexpr double kSliceSeconds = 0.01;
 
 double Now() {
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    return XoSystemGetCurrentTime();
 }
 
-bool MakeParameter(XoValueRef value, XoParameter*& x_tail_link) {
+bool AppendParameter(XoValueRef value, XoParameter**& x_tail) {
     XoParameter* parameter = new (std::nothrow) XoParameter();
     if (parameter == nullptr) return false;
     parameter->setValue(value);
-    x_tail_link = parameter;
+    *x_tail = parameter;
+    x_tail = &parameter->next;
     return true;
+}
+
+void FreeMessage(XoPendingMessage& message) {
+    XoValueRelease(message.name);
+    message.name = nullptr;
+    XoParameterListDelete(message.parameters);
+    message.parameters = nullptr;
+}
+
+bool FirstParameterHolds(const XoPendingMessage& message, XoValueRef value) {
+    return message.parameters != nullptr && message.parameters->value.type != kXoExecValueTypeNull &&
+           message.parameters->value.payload.value == value;
 }
 
 } // namespace
@@ -60,110 +103,292 @@ void XoPendingUpdatesFlush(uint32_t mask) {
     if ((due & kXoPendingUpdateScripts) != 0) XoScriptListsDropFlagged();
 }
 
-struct XoDisplay::Pending {
-    XoObjectHandle target;
-    XoNameRef message;
-    XoValueRef first;
-    XoValueRef second;
-    double due;
-    ~Pending() {
-        XoValueRelease(message);
-        XoValueRelease(first);
-        XoValueRelease(second);
-    }
-};
-
-XoDisplay::XoDisplay() = default;
+XoDisplay::XoDisplay() {
+    // The queue other threads post to wakes this display's waits.
+    XoNotifyInitialize();
+}
 
 XoDisplay::~XoDisplay() {
-    for (Pending* pending : m_pending)
-        delete pending;
+    for (XoPendingMessage& message : m_pending)
+        FreeMessage(message);
+    m_pending.clear();
+    while (m_actions != nullptr) {
+        XoRunloopAction* next = m_actions->next;
+        delete m_actions;
+        m_actions = next;
+    }
 }
 
 void XoDisplay::armAbortPoll(double) {}
 
-bool XoDisplay::addMessage(XoObject* object, XoNameRef message, XoValueRef first, XoValueRef second) {
-    Pending* pending = new (std::nothrow) Pending{XoObjectHandle(object), XoValueRetainAs(message),
-                                                  RetainOrNull(first), RetainOrNull(second), Now()};
-    if (pending == nullptr) return false;
-    m_pending.push_back(pending);
+bool XoDisplay::pollAbortKey() {
+    if (Xoabort != 0) return true;
+    if (s_interrupts.load(std::memory_order_relaxed) == 0) return false;
+    s_interrupts.store(0);
+    if (Xoallowinterrupts) return true;
+    Xointerruptrequest = 1;
+    return false;
+}
+
+bool XoDisplay::insertMessage(XoPendingMessage&& message) {
+    auto at = std::upper_bound(m_pending.begin(), m_pending.end(), message.time,
+                               [](double time, const XoPendingMessage& entry) { return time < entry.time; });
+    try {
+        m_pending.insert(at, std::move(message));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
+}
+
+bool XoDisplay::addMessage(XoObject* object, XoNameRef message, XoValueRef first, XoValueRef second) {
+    XoParameter* parameters = nullptr;
+    XoParameter** tail = &parameters;
+    if ((first != nullptr && !AppendParameter(first, tail)) ||
+        (first != nullptr && second != nullptr && !AppendParameter(second, tail))) {
+        XoParameterListDelete(parameters);
+        return false;
+    }
+    XoPendingMessage entry{XoObjectHandle(object), XoValueRetainAs(message), Now(), parameters, 0};
+    if (insertMessage(std::move(entry))) return true;
+    FreeMessage(entry);
+    return false;
+}
+
+uint32_t XoDisplay::addMessageWithId(XoObject* object, XoNameRef message, double time,
+                                     XoParameter* parameters) {
+    uint32_t id = ++m_message_id;
+    XoPendingMessage entry{XoObjectHandle(object), XoValueRetainAs(message), time, parameters, id};
+    if (insertMessage(std::move(entry))) return id;
+    FreeMessage(entry);
+    return 0;
 }
 
 bool XoDisplay::delayMessage(XoObject* object, XoNameRef message, double delay_ms) {
     cancelMessages(object, message);
-    if (!addMessage(object, message, nullptr, nullptr)) return false;
-    m_pending.back()->due += delay_ms / 1000.0;
+    XoPendingMessage entry{XoObjectHandle(object), XoValueRetainAs(message), Now() + delay_ms / 1000.0,
+                           nullptr, 0};
+    if (insertMessage(std::move(entry))) return true;
+    FreeMessage(entry);
+    return false;
+}
+
+void XoDisplay::cancelMessages(XoObject* object, XoNameRef message, XoValueRef value) {
+    for (size_t i = m_pending.size(); i-- > 0;) {
+        XoPendingMessage& entry = m_pending[i];
+        bool gone = !entry.target.isValid();
+        bool match = entry.target.refersTo(object) &&
+                     (message == nullptr || XoNameIsEqualToCaseless(entry.name, message)) &&
+                     (value == nullptr || FirstParameterHolds(entry, value));
+        if (!gone && !match) continue;
+        FreeMessage(entry);
+        m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void XoDisplay::cancelMessageById(uint32_t id) {
+    auto found = std::find_if(m_pending.begin(), m_pending.end(),
+                              [id](const XoPendingMessage& entry) { return entry.id == id; });
+    if (found == m_pending.end()) return;
+    FreeMessage(*found);
+    m_pending.erase(found);
+}
+
+bool XoDisplay::listPendingMessages(XoExecContext& context, XoStringRef& r_list) {
+    XoAutoRef<XoString> list;
+    if (!XoStringCreateMutable(0, list.out())) return false;
+    bool first = true;
+    for (const XoPendingMessage& entry : m_pending) {
+        XoObject* target = entry.target.get();
+        if (entry.id == 0 || target == nullptr) continue;
+        XoAutoRef<XoString> time;
+        XoAutoRef<XoString> id;
+        if (!context.formatReal(entry.time, time.out()) ||
+            !target->getNameProperty(kXoObjectNameLongId, 0, id.out()) ||
+            !XoStringAppendFormat(list.get(), first ? "%u,%@,%@,%@" : "\n%u,%@,%@,%@", entry.id, time.get(),
+                                  entry.name, id.get()))
+            return false;
+        first = false;
+    }
+    r_list = list.take();
     return true;
 }
 
-void XoDisplay::cancelMessages(XoObject* object, XoNameRef message) {
-    std::erase_if(m_pending, [&](Pending* pending) {
-        bool match = pending->target.refersTo(object) &&
-                     (message == nullptr || XoNameIsEqualToCaseless(pending->message, message));
-        if (match) delete pending;
-        return match;
-    });
+uint32_t XoDisplay::sendInTime(XoObject* object, XoNameRef message, double time, XoParameter* parameters) {
+    if (m_pending.size() >= kXoPendingMessagesLimit) {
+        XoParameterListDelete(parameters);
+        return 0;
+    }
+    return addMessageWithId(object, message, time, parameters);
 }
 
-uint32_t XoDisplay::deliverDueMessages() {
-    uint32_t sent = 0;
-    double now = Now();
-    // A message delivered may post or cancel others: take one due entry at a time.
-    for (;;) {
-        auto due =
-            std::find_if(m_pending.begin(), m_pending.end(), [now](Pending* p) { return p->due <= now; });
-        if (due == m_pending.end()) return sent;
-        Pending* pending = *due;
-        m_pending.erase(due);
-        XoObject* target = pending->target.get();
-        if (target != nullptr) {
-            XoParameter* parameters = nullptr;
-            bool made = pending->first == nullptr || MakeParameter(pending->first, parameters);
-            if (made && pending->second != nullptr && parameters != nullptr)
-                made = MakeParameter(pending->second, parameters->next);
-            if (made) target->sendMessage(pending->message, parameters, true, false, false);
-            XoParameterListDelete(parameters);
-            sent++;
+bool XoDisplay::handlePendingMessages(double& x_now, double& x_next, bool dispatch) {
+    bool delivered = false;
+    for (size_t i = 0; i < m_pending.size();) {
+        XoPendingMessage& entry = m_pending[i];
+        if (entry.time > x_now) break;
+        bool idle = XoNameIsEqualToCaseless(entry.name, XoNAME("idle"));
+        if (!dispatch && idle) {
+            // Moves on by the idle rate, keeping the list sorted; the scan goes on after it.
+            XoPendingMessage moved = std::move(entry);
+            m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
+            moved.time = x_now + Xoidlerate / 1000.0;
+            if (!insertMessage(std::move(moved))) FreeMessage(moved);
+            continue;
         }
-        delete pending;
+        if (!dispatch && entry.id != 0) {
+            i++;
+            continue;
+        }
+        XoPendingMessage message = std::move(entry);
+        m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
+        XoObject* target = message.target.get();
+        if (target != nullptr) {
+            bool saved_lock = Xolockmessages;
+            Xolockmessages = false;
+            target->handleTimer(message.name, message.parameters);
+            Xolockmessages = saved_lock;
+        }
+        FreeMessage(message);
+        x_now = Now();
+        delivered = true;
+        break;
     }
+    if (!m_pending.empty() && (dispatch || m_pending.front().id == 0) && m_pending.front().time < x_next)
+        x_next = m_pending.front().time;
+    return delivered;
+}
+
+bool XoDisplay::addRunloopAction(XoRunloopCallback callback, void* data, XoRunloopAction*& r_action) {
+    for (XoRunloopAction* action = m_actions; action != nullptr; action = action->next)
+        if (action->callback == callback && action->data == data) {
+            action->references++;
+            r_action = action;
+            return true;
+        }
+    XoRunloopAction* action = new (std::nothrow) XoRunloopAction{callback, data, 1, m_actions};
+    if (action == nullptr) return false;
+    m_actions = action;
+    r_action = action;
+    return true;
+}
+
+void XoDisplay::removeRunloopAction(XoRunloopAction* action) {
+    if (action == nullptr || --action->references > 0) return;
+    for (XoRunloopAction** link = &m_actions; *link != nullptr; link = &(*link)->next)
+        if (*link == action) {
+            *link = action->next;
+            delete action;
+            return;
+        }
+}
+
+void XoDisplay::runRunloopActions() {
+    // The next action is taken before the call, so that an action may remove itself.
+    for (XoRunloopAction* action = m_actions; action != nullptr;) {
+        XoRunloopAction* next = action->next;
+        action->callback(action->data);
+        action = next;
+    }
+}
+
+void XoDisplay::raiseSignal(uint32_t which) {
+    if (which == 1 || which == 2) m_signals[which - 1]++;
+}
+
+void XoDisplay::deliverSignals() {
+    static const char* const kParameters[2] = {"1", "2"};
+    for (uint32_t i = 0; i < 2; i++)
+        while (m_signals[i] > 0) {
+            m_signals[i]--;
+            XoObject* card = XoDefaultStackCurrentCard();
+            XoAutoRef<XoString> parameter;
+            if (card != nullptr && XoStringCreateWithCString(kParameters[i], parameter.out()))
+                card->sendMessageWithValue(XoNAME("signal"), parameter.get());
+        }
 }
 
 bool XoDisplay::waitFor(double seconds, bool dispatch, bool any_event) {
     XoDeletedObjectPool::push(dispatch);
-    const double start = Now();
-    bool interrupted = false;
+    Xowaitdepth++;
+    double now = Now();
+    const double deadline = now + std::fmax(0.0, std::isnan(seconds) ? 0.0 : seconds);
+    bool aborted = false;
     for (;;) {
-        if (dispatch && deliverDueMessages() > 0 && any_event) break;
+        runRunloopActions();
+        double next = deadline;
+        bool handled = handlePendingMessages(now, next, dispatch);
+        deliverSignals();
+        bool notified = XoNotifyDispatch(dispatch);
+        if ((notified || handled) && any_event) break;
+        if (Xoquit) break;
         if (pollAbortKey()) {
-            interrupted = true;
+            aborted = true;
             break;
         }
-        double left = seconds - (Now() - start);
-        if (!(left > 0)) break;
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::fmin(left, kSliceSeconds)));
+        // The sleep ends early when another thread posts (or the engine is interrupted): the
+        // next pass runs what was posted. Sockets, once the engine has them, end it too.
+        if (next > now) {
+            XoSystemPoll(handled ? 0 : next - now, -1);
+            now = Now();
+        }
+        if (!(deadline > now)) break;
     }
+    Xowaitdepth--;
     XoDeletedObjectPool::pop(dispatch);
-    return interrupted;
+    return Xoquit || aborted;
 }
 
+void XoDisplay::breakWait() {
+    XoNotifyWake();
+}
+
+void XoDisplay::flushEvents(uint32_t) {}
+
 bool XoHeadlessDisplay::pollAbortKey() {
-    bool pressed = m_abort;
-    m_abort = false;
-    return pressed;
+    if (m_abort) {
+        m_abort = false;
+        return true;
+    }
+    return XoDisplay::pollAbortKey();
 }
 
 bool XoScreenWaitFor(double seconds, bool dispatch, bool any_event) {
     if (Xoscreen != nullptr) return Xoscreen->waitFor(seconds, dispatch, any_event);
     XoDeletedObjectPool::push(dispatch);
-    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    if (seconds > 0) XoSystemSleep(seconds);
     XoDeletedObjectPool::pop(dispatch);
     return false;
 }
 
+void XoScreenBreakWait() {
+    if (Xoscreen != nullptr) Xoscreen->breakWait();
+}
+
 bool XoScreenPollAbort() {
     return Xoscreen != nullptr && Xoscreen->pollAbortKey();
+}
+
+void XoInterruptHandlerInstall() {
+    if (s_interrupt_installed) return;
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a sleeping poll() returns at once.
+    action.sa_flags = 0;
+    if (sigaction(SIGINT, &action, &s_previous_interrupt) == 0) s_interrupt_installed = true;
+}
+
+void XoInterruptHandlerRemove() {
+    if (!s_interrupt_installed) return;
+    sigaction(SIGINT, &s_previous_interrupt, nullptr);
+    s_interrupt_installed = false;
+    s_interrupts.store(0);
+}
+
+void XoInterruptRaise() {
+    s_interrupts.fetch_add(1);
+    XoNotifyWake();
 }
 
 bool XoColorFormatRGB(const XoColor& colour, XoStringRef& r_string) {

@@ -1,20 +1,27 @@
 // The runtime's interface (runtime/): the display the script language and the object model
-// call (display.h), secure mode (secure_mode.h) and the system paths (system_paths.h). These
-// headers include the foundation and the interfaces of the folders below the runtime.
+// call (display.h), secure mode (secure_mode.h), the engine's start-up and main loop
+// (engine_startup.h, main_loop.h) and the system paths (engine_paths.h). These headers include
+// the foundation and the interfaces of the folders below the runtime.
 //
-// The display: colour parsing and the colour names, the abort-key poll, the pending messages and the wait
-// loop. A display without windows (the headless display, this build's only one) keeps its pending messages in
-// a queue that its waits deliver; while a wait dispatches, the deletion pool has a level of its own, so
-// objects deleted during the wait are freed when it ends.
+// The display: colour parsing and the colour names, the abort key, the pending messages, the
+// run-loop actions and the wait loop. This build's display has no windows: its waits sleep in
+// the system interface's poll() on the notification queue's descriptor, deliver the pending
+// messages that fall due and run what other threads posted. While a wait dispatches, the
+// deletion pool has a level of its own, so objects deleted during the wait are freed when it
+// ends.
 #pragma once
 
 #include "foundation/text/number_format.h"
 #include "foundation/values/value.h"
+#include "objects/object_handle.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
+class XoExecContext;
 class XoObject;
+class XoParameter;
 
 // Kinds of pending screen updates run between turns of the main loop (and by waits).
 enum : uint32_t {
@@ -25,6 +32,22 @@ enum : uint32_t {
 void XoPendingUpdatesRequest(uint32_t mask);
 uint32_t XoPendingUpdatesGet();
 void XoPendingUpdatesFlush(uint32_t mask);
+
+// A message waiting for its time: id 0 for those the engine schedules for itself (and "idle"),
+// else the id a script's timed send was given. The parameters are owned.
+struct XoPendingMessage {
+    XoObjectHandle target;
+    XoNameRef name = nullptr;
+    double time = 0;
+    XoParameter* parameters = nullptr;
+    uint32_t id = 0;
+};
+
+// The most messages that may wait at once: a timed send beyond it is refused.
+inline constexpr uint32_t kXoPendingMessagesLimit = 65535;
+
+using XoRunloopCallback = void (*)(void* data);
+struct XoRunloopAction;
 
 class XoDisplay {
   public:
@@ -40,33 +63,79 @@ class XoDisplay {
     int parseColorString(XoStringRef text, XoColor& r_colour, XoStringRef* r_name);
     // The named colours, one per line in table order.
     bool listColorNames(XoStringRef& r_text);
-    // Whether the abort key combination was pressed since the last poll (consumed).
-    virtual bool pollAbortKey() = 0;
+    // The colour of the screen pixel at (x, y), relative to the stack's window when a stack is
+    // given. False, with the display's black, when no snapshot of the screen can be taken (the
+    // headless display has no screen).
+    virtual bool pickScreenColor(XoObject* stack, int16_t x, int16_t y, XoColor& r_colour);
+
+    // The abort key: true while Xoabort is set, or when an interrupt reached the engine since
+    // the last test and interrupts are allowed; an interrupt while they are not sets
+    // Xointerruptrequest instead. In a terminal the interrupt is the interrupt character
+    // (Control-C, SIGINT) once the engine has started.
+    virtual bool pollAbortKey();
     // Arms the abort poll before a message; a display with a user interface starts its timer.
     virtual void armAbortPoll(double period);
 
-    // Pending messages. addMessage posts a message due at once; delayMessage first cancels the
-    // object's pending messages of that name; cancelMessages removes the object's messages
-    // (of that name, ignoring case, when one is given). Values are retained by the queue.
+    // Pending messages, kept sorted by time (a message goes after those of the same time).
+    // addMessage posts one due now with id 0 and up to two parameter values (retained).
     virtual bool addMessage(XoObject* object, XoNameRef message, XoValueRef first, XoValueRef second);
+    // Inserts a message with the next id, taking over the parameters (freed on failure);
+    // answers the id, 0 when memory ran out.
+    uint32_t addMessageWithId(XoObject* object, XoNameRef message, double time, XoParameter* parameters);
+    // Cancels the object's messages of that name, then posts one `delay_ms` from now, id 0.
     virtual bool delayMessage(XoObject* object, XoNameRef message, double delay_ms);
-    virtual void cancelMessages(XoObject* object, XoNameRef message);
+    // Removes the object's messages (of that name, ignoring case, when one is given; whose first
+    // parameter holds that very value when one is given) and those whose object is gone.
+    virtual void cancelMessages(XoObject* object, XoNameRef message, XoValueRef value = nullptr);
+    // Removes the first message with the id.
+    void cancelMessageById(uint32_t id);
+    // One line per message that has an id and a live object: id, time (as the context formats
+    // numbers), name, the object's long id, separated by commas; lines joined by line feeds.
+    bool listPendingMessages(XoExecContext& context, XoStringRef& r_list);
+    // The timed send: refused (0) when kXoPendingMessagesLimit messages wait; otherwise the
+    // new message's id. Takes over the parameters in either case.
+    uint32_t sendInTime(XoObject* object, XoNameRef message, double time, XoParameter* parameters);
+    // Delivers the first due message (at most one): with dispatch any, without only those of
+    // id 0 other than "idle" (a due "idle" moves on by the idleRate). Lowers next to the time of
+    // the first message it may deliver. True when it delivered one.
+    bool handlePendingMessages(double& x_now, double& x_next, bool dispatch);
     uint32_t getPendingCount() const { return static_cast<uint32_t>(m_pending.size()); }
+    const std::vector<XoPendingMessage>& getPendingMessages() const { return m_pending; }
 
-    // Waits up to `seconds`; with dispatch, delivers the due pending messages and gives the
-    // deletion pool a level of its own; with any_event it returns after the first delivery.
-    // Answers true when the wait was interrupted by the abort key.
+    // Run-loop actions: called on every pass of a wait. Adding the same callback and data again
+    // counts a reference; removing lowers it and frees the action at 0.
+    bool addRunloopAction(XoRunloopCallback callback, void* data, XoRunloopAction*& r_action);
+    void removeRunloopAction(XoRunloopAction* action);
+    void runRunloopActions();
+
+    // Counted user signals (1 and 2): each is "signal" with "1" or "2" to the current card of
+    // the default stack.
+    void raiseSignal(uint32_t which);
+    void deliverSignals();
+
+    // The wait: up to `seconds` (a negative duration is 0); with dispatch it delivers every due
+    // message and the safe notifications and gives the deletion pool a level of its own; with
+    // any_event it returns after the first thing it handled. True when the engine is quitting
+    // or the abort key cut the wait short.
     virtual bool waitFor(double seconds, bool dispatch, bool any_event);
-    // Delivers the pending messages that are due; answers how many were sent.
-    uint32_t deliverDueMessages();
+    // Wakes a sleeping wait (from any thread).
+    virtual void breakWait();
+    // Drops queued input of a kind (0 all, 1 mouse presses, 2 mouse releases, 3 key presses,
+    // 4 key releases); a display without windows queues none.
+    virtual void flushEvents(uint32_t kind);
 
   protected:
-    struct Pending;
-    std::vector<Pending*> m_pending;
+    // Inserts after every message of the same or an earlier time; false when memory ran out.
+    bool insertMessage(XoPendingMessage&& message);
+
+    std::vector<XoPendingMessage> m_pending;
+    uint32_t m_message_id = 0;
+    XoRunloopAction* m_actions = nullptr;
+    uint32_t m_signals[2] = {0, 0};
 };
 
-// The display without windows: an abort flag that requestAbort sets (the key combination of a
-// terminal reaches it).
+// The display without windows, with a test hook: requestAbort makes the next abort-key test
+// answer true.
 class XoHeadlessDisplay : public XoDisplay {
   public:
     bool pollAbortKey() override;
@@ -82,12 +151,29 @@ extern XoDisplay* Xoscreen;
 // The wait of the running engine: through Xoscreen, or a plain sleep with the deletion pool's
 // levels when there is none. True when interrupted.
 bool XoScreenWaitFor(double seconds, bool dispatch, bool any_event);
+void XoScreenBreakWait();
 // The abort poll of the running engine (false without a display).
 bool XoScreenPollAbort();
 
 // Set when a joined text could not be made (memory ran out): the engine is then stopping what
-// it does, and input handles refuse to read.
+// it does, and input handles refuse to read. Each main-loop turn clears it.
 extern uint8_t Xoabort;
+// The abort key was seen while interrupts were not allowed (the `interrupt` function); the
+// lock-state reset of each turn clears it.
+extern uint8_t Xointerruptrequest;
+// `allowinterrupts`: whether the abort key aborts the running handler.
+extern bool Xoallowinterrupts;
+// How many waits run (nested).
+extern uint32_t Xowaitdepth;
+// The `idlerate` in milliseconds: how far a due "idle" moves while a wait does not dispatch.
+extern uint32_t Xoidlerate;
+
+// The terminal's interrupt: installed by engine start-up. The first interrupt is taken to the
+// abort key; a second one before the engine looked at the first ends the process as usual.
+void XoInterruptHandlerInstall();
+void XoInterruptHandlerRemove();
+// Raises an interrupt as the terminal would (tests, and the handler itself).
+void XoInterruptRaise();
 
 // "%d,%d,%d" of the high bytes of the three channels.
 bool XoColorFormatRGB(const XoColor& colour, XoStringRef& r_string);

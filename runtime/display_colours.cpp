@@ -1,5 +1,5 @@
-// The display's colour operations: script texts through the colour parser, and the list of
-// colour names.
+// The display's colour operations: script texts through the colour parser, the list of colour
+// names and the screen colour picker (no screen without windows).
 #include "runtime/colour_parsing.h"
 #include "runtime/display.h"
 
@@ -25,6 +25,11 @@ bool ReadBytes(XoStringRef text, std::string& r_bytes) {
 }
 
 } // namespace
+
+bool XoDisplay::pickScreenColor(XoObject*, int16_t, int16_t, XoColor& r_colour) {
+    r_colour = XoColor{0, 0, 0};
+    return false;
+}
 
 bool XoDisplay::parseColor(XoStringRef text, XoColor& r_colour) {
     return parseColorString(text, r_colour, nullptr) == 1;

@@ -140,6 +140,12 @@ bool XoNotificationQueue::runQueue(XoNotification*& x_head, XoNotification*& x_t
 
 bool XoNotificationQueue::dispatch(bool dispatch) {
     if (!m_initialized) return false;
+    // A wake with nothing queued (breakWait, an interrupt) leaves the descriptor readable:
+    // reset it, so that the next sleep sleeps. A post after this sets it again.
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        resetEvent();
+    }
     bool ran = runQueue(m_normal_head, m_normal_tail);
     if (dispatch && runQueue(m_safe_head, m_safe_tail)) ran = true;
     return ran;

@@ -5,6 +5,8 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "objects/object.h"
+#include "objects/object_visitor.h"
 #include "platform/windows/io_handle.h"
 #include "stacks/stack_file_io.h"
 
@@ -129,4 +131,27 @@ uint32_t XoLogicalFontTableLoad(XoObjectInputStream& stream, uint32_t version) {
             return kXoIOStatusError;
     }
     return kXoIOStatusOk;
+}
+
+namespace {
+
+class FontTableVisitor : public XoObjectVisitor {
+  public:
+    bool onObject(XoObject* object) override {
+        if (!object->needsFontData()) return true;
+        XoNameRef name = nullptr;
+        uint16_t size = 0, style = 0;
+        object->getRecordFontAttributes(name, size, style);
+        XoLogicalFontTableFindOrAdd(name, style, size, (object->getFontFlags() & kXoFontFlagUnicode) != 0,
+                                    true);
+        return true;
+    }
+};
+
+} // namespace
+
+void XoLogicalFontTableBuild(XoObject* object, uint32_t part) {
+    XoLogicalFontTableFinish();
+    FontTableVisitor visitor;
+    object->visit(kXoVisitRecursive, part, &visitor);
 }

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+class XoObject;
+
 struct XoLogicalFont {
     XoNameRef name; // retained by the table
     uint16_t style;
@@ -40,6 +42,11 @@ uint16_t XoLogicalFontTableLookup(XoNameRef name, uint16_t style, uint16_t size,
 XoLogicalFont XoLogicalFontTableGetEntry(uint16_t index);
 uint16_t XoLogicalFontTableGetCount();
 uint32_t XoLogicalFontTableGetCapacity();
+
+// Empties the table, then adds the font of every object of the tree (the object first, then its
+// children, recursively) whose record carries font data: its effective font name, size and
+// style, with its Unicode font flag.
+void XoLogicalFontTableBuild(XoObject* object, uint32_t part);
 
 uint32_t XoLogicalFontTableSave(XoObjectOutputStream& stream, uint32_t version);
 // Empties the table first; entries read before a failure stay until the next emptying.

@@ -15,6 +15,9 @@
 
 bool Xoswapbytes = true;
 bool Xotranslatemac = false;
+XoPoint Xosaveoffset = {0, 0};
+bool Xobehaviorspending = false;
+int32_t Xostackfontindex = -1;
 
 namespace {
 

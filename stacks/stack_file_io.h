@@ -29,6 +29,15 @@ extern bool Xoswapbytes;
 // read with translation are mapped to native.
 extern bool Xotranslatemac;
 
+// Added to every rectangle a record writes: (0, 0) but while a group writes its controls.
+extern XoPoint Xosaveoffset;
+// Set whenever a record being read gave an object a behavior by reference; cleared at the start
+// of every binary read, so the reader knows to resolve behaviors once the stacks are loaded.
+extern bool Xobehaviorspending;
+// The font index of the stack record being read (-1 for none): a stack's base record comes
+// before its font table, so the stack record applies the index once the table is read.
+extern int32_t Xostackfontindex;
+
 // A 16-bit value in the file's order when Xoswapbytes is set.
 uint16_t XoSwapUInt16(uint16_t& x_value);
 

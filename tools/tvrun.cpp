@@ -1,41 +1,54 @@
-// The script runner: makes one stand-alone object (named after the file, id 1, under the root of
-// stand-alone objects) whose script is the text of a file (or of standard input for "-"), sends
-// it a message (default "startup") with the remaining arguments as parameters, and exits 0. It
-// runs without a user interface: what the script puts into the message box goes to standard
-// output, and an execution error that no handler catches writes the engine's error line and
-// then the numbered error lines on standard error and exits 1; a script that does not parse
-// prints the parse error lines and exits 1.
+// The script runner: a front end to the engine's own start-up. Its command line is the engine's
+// with "-ui" put first (no user interface):
 //
-//   tvrun FILE [MESSAGE [ARG...]]
+//   tvrun [OPTION...] FILE [MESSAGE [ARG...]]
+//
+// The options are the engine's; "$0" is the runner's path, "$1" FILE, and so on. The first
+// non-option argument is the file (or "-" for standard input) that opens as a script-only stack,
+// or, when its text is a plain script, becomes the script of a new invisible main stack with one
+// card (named after the file). That main stack is sent MESSAGE
+// (default "startup") in place of the engine's own start-up message, with the remaining arguments as
+// parameters. Then the main loop runs until the quit test ends it, so timed messages fire and "quit N" sets
+// the exit code. What a script puts into the message box goes to standard output. An error in the first
+// message that no handler catches writes the engine's error line and the numbered error lines on standard
+// error and ends the run with status 1, as does a script that does not parse; a later uncaught error is
+// written the same way and makes the status 1 unless "quit" set one.
 #include "exec/engine_do.h"
-#include "foundation/io/system_process.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value.h"
 #include "foundation/values/value_record.h"
+#include "objects/dispatch.h"
 #include "objects/message_path.h"
-#include "objects/objects_lifecycle.h"
-#include "objects/script_object.h"
-#include "script/interpreter/script_lifecycle.h"
+#include "runtime/engine_startup.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
+#include "stacks/script_only_stack.h"
+#include "stacks/script_only_text.h"
+#include "stacks/stack.h"
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <new>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-bool ReadScript(const char* path, std::string& r_text) {
+struct Run {
+    // The main stack; the dispatcher owns it (a script may delete it).
+    XoObjectHandle stack;
+};
+
+bool ReadScript(const std::string& path, std::string& r_text) {
     std::ostringstream text;
-    if (std::strcmp(path, "-") == 0) {
+    if (path == "-") {
         text << std::cin.rdbuf();
     } else {
         std::ifstream file(path, std::ios::binary);
@@ -52,94 +65,152 @@ bool MakeString(const std::string& text, XoStringRef& r_string) {
                                    r_string);
 }
 
-// The list's lines on standard error, each ended by a line feed.
-void PrintErrors(const XoScriptErrorList& list) {
-    XoStringRef text = list.getText();
-    if (text == nullptr) return;
-    char* bytes = nullptr;
-    uint32_t count = 0;
-    if (!XoStringConvertToUTF8(text, bytes, count)) return;
-    std::fwrite(bytes, 1, count, stderr);
-    if (count > 0 && bytes[count - 1] != '\n') std::fputc('\n', stderr);
-    XoMemoryDeleteArray(bytes);
+// The file's text as a script-only stack joined to the dispatcher's main stacks, or null when
+// the text is not one.
+XoStack* OpenScriptOnlyStack(const char* path, const std::string& source) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(source.data());
+    uint32_t length = static_cast<uint32_t>(source.size());
+    XoStringEncoding encoding = kXoStringEncodingNative;
+    uint32_t mark = 0;
+    XoScriptOnlyTextSniffMark(bytes, length, encoding, mark);
+    XoStack* stack = XoScriptOnlyStackParse(bytes + mark, length - mark, encoding);
+    if (stack == nullptr || Xodispatcher == nullptr) {
+        delete stack;
+        return nullptr;
+    }
+    Xodispatcher->appendStack(stack);
+    if (std::strcmp(path, "-") != 0) {
+        XoAutoRef<XoString> file_name;
+        if (MakeString(path, file_name.out())) stack->setFilename(file_name.get());
+    }
+    return stack;
 }
 
-int Run(int argc, char** argv) {
-    std::string source;
-    if (!ReadScript(argv[1], source)) {
-        std::fprintf(stderr, "tvrun: cannot read %s\n", argv[1]);
+bool ToUtf8(XoStringRef string, std::string& r_text) {
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    if (!XoStringConvertToUTF8(string, bytes, count)) return false;
+    r_text.assign(bytes, count);
+    XoMemoryDeleteArray(bytes);
+    return true;
+}
+
+// The list's lines on standard error, each ended by a line feed; the list is emptied.
+void PrintErrors(XoScriptErrorList& list) {
+    XoStringRef text = list.getText();
+    std::string bytes;
+    if (text != nullptr && ToUtf8(text, bytes) && !bytes.empty()) {
+        std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+        if (bytes.back() != '\n') std::fputc('\n', stderr);
+    }
+    std::fflush(stderr);
+    list.clear();
+}
+
+// Ends the run before the main loop with the status.
+uint32_t Stop(int32_t status) {
+    Xoexitcode = status;
+    Xoquit = true;
+    return 0;
+}
+
+uint32_t Load(void* data) {
+    Run& run = *static_cast<Run*>(data);
+    // Entry 0 is "$0", the runner itself.
+    if (Xoarguments.size() < 2) {
+        std::string program;
+        if (!Xoarguments.empty()) ToUtf8(Xoarguments[0], program);
+        XoEngineWriteUsage(program.c_str());
         return 2;
     }
+    std::string path;
+    if (!ToUtf8(Xoarguments[1], path)) return 2;
+    std::string source;
+    if (!ReadScript(path, source)) {
+        std::fprintf(stderr, "%s: cannot read %s\n", Xocommandname, path.c_str());
+        return Stop(2);
+    }
     XoAutoRef<XoString> script;
-    if (!MakeString(source, script.out())) return 2;
+    if (!XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(source.data()),
+                                 static_cast<uint32_t>(source.size()), kXoStringEncodingUTF8, false,
+                                 script.out()))
+        return 2;
 
-    XoScriptObject* object = new (std::nothrow) XoScriptObject();
-    if (object == nullptr) return 2;
-    std::string name = std::strcmp(argv[1], "-") == 0 ? "stdin" : argv[1];
+    std::string name = path == "-" ? "stdin" : path;
     name = name.substr(name.find_last_of('/') + 1);
     name = name.substr(0, name.find('.'));
-    object->setNameFromCString(name.c_str());
-    object->setIdValue(1);
-    if (!object->setScript(script.get())) {
+    XoAutoRef<XoString> stack_name;
+    if (!XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(name.data()),
+                                 static_cast<uint32_t>(name.size()), kXoStringEncodingUTF8, false,
+                                 stack_name.out()))
+        return 2;
+    // A script-only stack opens as itself; any other text is a plain script that becomes the
+    // script of a new stack.
+    XoStack* stack = OpenScriptOnlyStack(path.c_str(), source);
+    if (stack != nullptr) {
+        if (!stack->parseScript(false, true)) {
+            PrintErrors(Xoparseerrors);
+            return Stop(1);
+        }
+    } else if (!XoStackCreateFromScript(stack_name.get(), script.get(), stack)) {
         PrintErrors(Xoparseerrors);
-        delete object;
-        return 1;
+        return Stop(1);
     }
+    run.stack.assign(stack);
+    // The main stack is the default stack, to which each turn of the main loop returns.
+    Xostaticdefaultstack.assign(stack);
+    Xodefaultstack.assign(stack);
 
     XoAutoRef<XoName> message;
-    XoAutoRef<XoString> message_text;
-    if (!MakeString(argc > 2 ? argv[2] : "startup", message_text.out()) ||
-        !XoNameCreate(message_text.get(), message.out())) {
-        delete object;
+    if (Xoarguments.size() > 2) {
+        if (!XoNameCreate(Xoarguments[2], message.out())) return 2;
+    } else if (!XoNameCreateWithNativeChars("startup", 7, message.out())) {
         return 2;
     }
     XoParameter* parameters = nullptr;
     XoParameter** tail = &parameters;
-    for (int i = 3; i < argc; i++) {
-        XoAutoRef<XoString> argument;
+    for (size_t i = 3; i < Xoarguments.size(); i++) {
         XoParameter* parameter = new (std::nothrow) XoParameter();
-        if (parameter == nullptr || !MakeString(argv[i], argument.out())) {
-            delete parameter;
+        if (parameter == nullptr) {
             XoParameterListDelete(parameters);
-            delete object;
             return 2;
         }
-        parameter->setValue(argument.get());
+        parameter->setValue(Xoarguments[i]);
         *tail = parameter;
         tail = &parameter->next;
     }
-
-    uint32_t status = object->sendMessage(message.get(), parameters);
+    uint32_t status = stack->sendMessage(message.get(), parameters);
     XoParameterListDelete(parameters);
-    delete object;
-    if (status == 0) {
+    if (status == 0 && !Xoquit) {
         PrintErrors(Xoexecerrors);
-        return 1;
+        return Stop(1);
     }
-    // "quit" ends the run with its exit code.
-    return Xoquitrequested ? Xoquitexitcode : 0;
+    return 0;
+}
+
+void Close(void* data) {
+    Run& run = *static_cast<Run*>(data);
+    run.stack.clear();
+    // An error of a later message that nothing caught.
+    if (Xoexecerrors.getText() != nullptr && !XoStringIsEmpty(Xoexecerrors.getText())) {
+        PrintErrors(Xoexecerrors);
+        if (Xoexitcode == 0) Xoexitcode = 1;
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fputs("usage: tvrun FILE [MESSAGE [ARG...]]\n", stderr);
-        return 2;
-    }
-    // Nested handler runs measure their depth from this frame.
-    Xostackbase = __builtin_frame_address(0);
-    // The system layer serves the files that scripts read and write ("file:" URLs).
-    Xonoui = true;
-    Xocommandname = argv[0];
-    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize() || !XoObjectsInitialize()) {
-        std::fputs("tvrun: start-up failed\n", stderr);
-        return 2;
-    }
-    int exit_code = Run(argc, argv);
-    XoObjectsFinalize();
-    XoScriptFinalize();
-    XoSFinalize();
-    XoFoundationFinalize();
-    return exit_code;
+    // Errors name the runner as it was started.
+    Xocommandname = argc > 0 ? argv[0] : "tvrun";
+    std::vector<char*> arguments;
+    arguments.push_back(argc > 0 ? argv[0] : const_cast<char*>("tvrun"));
+    static char no_ui[] = "-ui";
+    arguments.push_back(no_ui);
+    for (int i = 1; i < argc; i++)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    Run run;
+    XoEngineFrontEnd front_end{Load, Close, &run};
+    return XoEngineMain(static_cast<int>(arguments.size() - 1), arguments.data(), environ, &front_end);
 }

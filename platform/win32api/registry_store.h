@@ -37,6 +37,9 @@ using XoWin32RegistryPath = std::vector<std::string>;
 
 // Whether the key exists (0) or not (2).
 long XoWin32RegistryOpenKey(uint32_t root, const XoWin32RegistryPath& key);
+// Whether the key could be opened to be deleted: 0 when it exists in a store this user may
+// change, 5 when the store is read-only to this user, 2 when the key is missing.
+long XoWin32RegistryOpenKeyForDelete(uint32_t root, const XoWin32RegistryPath& key);
 // A value of an existing key; 2 when the key or the value is missing. The empty name is the
 // key's default value.
 long XoWin32RegistryQueryValue(uint32_t root, const XoWin32RegistryPath& key, const std::string& name,

@@ -44,8 +44,8 @@ enum : int32_t {
 
 class XoSystemService;
 
-// The operations in their slot order. The slots of processes (start, close, kill, check,
-// launch) and of other script languages join with their subsystems.
+// The operations in their slot order. The slots of other script languages join with their
+// subsystem.
 class XoSystemInterface {
   public:
     virtual void* getService(uint32_t id) = 0;
@@ -94,6 +94,14 @@ class XoSystemInterface {
     // Runs the command through the shell command (`/bin/sh -c COMMAND`), answering its output
     // and exit code.
     virtual bool shell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code) = 0;
+    // The processes of the process table (process_table.h).
+    virtual bool startProcess(XoNameRef name, XoStringRef document, uint32_t mode, bool elevated) = 0;
+    virtual void checkProcesses() = 0;
+    virtual void closeProcess(uint32_t index) = 0;
+    virtual void killProcess(uint32_t pid, int32_t signal) = 0;
+    virtual void killAllProcesses() = 0;
+    virtual void launchDocument(XoStringRef document) = 0;
+    virtual void launchUrl(XoStringRef url) = 0;
     // Direction 17: UTF-16 to the charset's code page; else that code page to UTF-16. Answers
     // the bytes written.
     virtual uint32_t convertCharsetText(const void* input, uint32_t input_length, void* output,
@@ -141,6 +149,8 @@ extern volatile uint8_t Xoabortpollflag;
 extern bool Xommap;
 // No user interface: the alarm does nothing and poll() waits on sockets only.
 extern bool Xonoui;
+// Read by the process starter; on this host programs have no console windows to hide.
+extern bool Xohideconsolewindows;
 
 bool XoSystemInitialize();
 void XoSystemFinalize();

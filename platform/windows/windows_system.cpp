@@ -14,15 +14,14 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "platform/win32api/code_pages.h"
+#include "platform/windows/process_table.h"
 #include "runtime/notify_queue.h"
 #include "script/interpreter/exec_context.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/select.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -153,18 +152,6 @@ uint32_t LanguageOfCharset(uint32_t charset) {
     return 0;
 }
 
-// Reads the pipe until its writing end closes, appending to r_output.
-bool DrainPipe(int descriptor, std::vector<uint8_t>& r_output) {
-    uint8_t buffer[16384];
-    for (;;) {
-        ssize_t got = read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) return true;
-        r_output.insert(r_output.end(), buffer, buffer + got);
-    }
-}
-
 } // namespace
 
 void* XoWindowsSystem::getService(uint32_t id) {
@@ -198,8 +185,10 @@ bool XoWindowsSystem::initialize() {
         Xoshellcommand = interpreter.take();
     }
     XoErrorReset();
-    // A floating-point trap never ends the engine.
+    // A floating-point trap never ends the engine, nor does a write to a pipe whose reader has
+    // gone (the write fails instead).
     std::signal(SIGFPE, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     return true;
 }
 
@@ -309,45 +298,28 @@ XoIOHandle* XoWindowsSystem::openStandardFile(int32_t id) {
 }
 
 bool XoWindowsSystem::shell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code) {
-    std::string program = "/bin/sh";
-    std::string text;
-    if (Xoshellcommand != nullptr && !XoStringIsEmpty(Xoshellcommand) && !Utf8Of(Xoshellcommand, program))
-        return false;
-    if (!Utf8Of(command, text)) return false;
-
-    int pipe_ends[2];
-    if (pipe2(pipe_ends, O_CLOEXEC) != 0) {
-        setErrno(int(XoSErrorCodeFromErrno(errno)));
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDERR_FILENO);
-    // The command's standard input is empty, never the engine's own.
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    // The argument vector: the shell, "-c" and the command as one argument.
-    std::string dash_c = "-c";
-    char* arguments[] = {program.data(), dash_c.data(), text.data(), nullptr};
-    pid_t child = 0;
-    int failed = program.find('/') != std::string::npos
-                     ? posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ)
-                     : posix_spawnp(&child, program.c_str(), &actions, nullptr, arguments, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_ends[1]);
-    if (failed != 0) {
-        close(pipe_ends[0]);
-        setErrno(int(XoSErrorCodeFromErrno(failed)));
-        return false;
-    }
-    std::vector<uint8_t> output;
-    DrainPipe(pipe_ends[0], output);
-    close(pipe_ends[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    r_exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-    return XoDataCreateWithBytes(output.data(), uint32_t(output.size()), r_output);
+    return XoProcessShell(command, r_output, r_exit_code);
+}
+bool XoWindowsSystem::startProcess(XoNameRef name, XoStringRef document, uint32_t mode, bool elevated) {
+    return XoProcessStart(name, document, mode, elevated);
+}
+void XoWindowsSystem::checkProcesses() {
+    XoProcessCheckAll();
+}
+void XoWindowsSystem::closeProcess(uint32_t index) {
+    XoProcessClose(index);
+}
+void XoWindowsSystem::killProcess(uint32_t pid, int32_t signal) {
+    XoProcessKill(pid, signal);
+}
+void XoWindowsSystem::killAllProcesses() {
+    XoProcessKillAll();
+}
+void XoWindowsSystem::launchDocument(XoStringRef document) {
+    XoProcessLaunchDocument(document, false);
+}
+void XoWindowsSystem::launchUrl(XoStringRef url) {
+    XoProcessLaunchDocument(url, true);
 }
 
 uint32_t XoWindowsSystem::convertCharsetText(const void* input, uint32_t input_length, void* output,

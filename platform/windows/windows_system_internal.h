@@ -51,6 +51,13 @@ class XoWindowsSystem final : public XoSystemInterface {
     bool longFilePath(XoStringRef path, XoStringRef& r_long) override;
     bool shortFilePath(XoStringRef path, XoStringRef& r_short) override;
     bool shell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code) override;
+    bool startProcess(XoNameRef name, XoStringRef document, uint32_t mode, bool elevated) override;
+    void checkProcesses() override;
+    void closeProcess(uint32_t index) override;
+    void killProcess(uint32_t pid, int32_t signal) override;
+    void killAllProcesses() override;
+    void launchDocument(XoStringRef document) override;
+    void launchUrl(XoStringRef url) override;
     uint32_t convertCharsetText(const void* input, uint32_t input_length, void* output, uint32_t output_size,
                                 uint32_t direction, uint32_t charset) override;
     bool convertCodePageText(uint32_t code_page, const void* input, uint32_t input_length, void* output,

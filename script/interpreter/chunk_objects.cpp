@@ -6,6 +6,7 @@
 #include "script/interpreter/chunk.h"
 
 #include "exec/library_engine.h"
+#include "exec/library_interface_query.h"
 #include "exec/library_not_built.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"

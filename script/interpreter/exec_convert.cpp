@@ -13,6 +13,7 @@
 #include "foundation/values/value_utilities.h"
 #include "objects/property_table.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/colour_parsing.h"
 #include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_numbers.h"
@@ -293,11 +294,14 @@ bool XoExecContext::convertToRectangle(XoValueRef value, XoRectangle& r_rectangl
 }
 
 bool XoExecContext::convertToColour(XoValueRef value, XoColor& r_colour) {
-    if (Xoscreen == nullptr) return false;
     XoAutoRef<XoString> string;
     if (!convertToString(value, string.out())) return false;
+    // The colour parser is the display's; without a display (no user interface) the same parser
+    // serves directly.
     XoColor colour;
-    if (!Xoscreen->parseColor(string.get(), colour)) return false;
+    bool parsed = Xoscreen != nullptr ? Xoscreen->parseColor(string.get(), colour)
+                                      : XoColourParseString(string.get(), colour, nullptr) == 1;
+    if (!parsed) return false;
     r_colour = colour;
     return true;
 }

@@ -10,8 +10,11 @@ namespace {
 
 // The lowest usable address of the running stack; 0 until asked.
 thread_local uintptr_t t_stack_lowest = 0;
+// The lowest usable address of the fiber that runs, when one was set.
+thread_local uintptr_t t_fiber_lowest = 0;
 
 uintptr_t StackLowest() {
+    if (t_fiber_lowest != 0) return t_fiber_lowest;
     if (t_stack_lowest == 0) {
         pthread_attr_t attributes;
         void* lowest = nullptr;
@@ -61,4 +64,10 @@ bool XoStackIsExhausted(size_t allowance) {
     if (here < lowest + kXoStackReserve) return true;
     if (allowance == kXoStackNestingAllowance) KnowNestingRoom(here, lowest);
     return false;
+}
+
+void XoStackGuardSetStack(uintptr_t lowest) {
+    t_fiber_lowest = lowest;
+    // The known room was measured on the stack that ran before.
+    XoStackNestingRoomKnown = XoStackNestingRoom{};
 }

@@ -39,6 +39,9 @@ inline constexpr size_t kXoStackNestingAllowance = 64 * 1024;
 // thread's, asked once per thread; code that runs script on a stack of its own (a fiber) must
 // make the guard see that stack's end instead.
 bool XoStackIsExhausted(size_t allowance = 0);
+// Makes the guard measure the room left on a stack of the running thread's own choosing: the
+// lowest usable address of the fiber that now runs (0: the thread's own stack again).
+void XoStackGuardSetStack(uintptr_t lowest);
 
 // The frames that the full check last found with room for the nesting allowance: every frame
 // from `floor` up to `ceiling` of the stack it ran on, while the driving frame and the limit

@@ -1,17 +1,19 @@
 // "_internal VERB ...".
 #include "script/nodes/internal_statement.h"
 
-#include "exec/library_engine.h"
-#include "script/nodes/statement_syntax.h"
+#include "installer/internal_verbs.h"
+#include "script/interpreter/exec_context.h"
+
+XoInternalStatement::~XoInternalStatement() {
+    delete m_verb;
+}
 
 XoParseStatus XoInternalStatement::parse(XoScriptPoint& point) {
     initPosition(point);
-    // The rest of the statement: up to the line end, or the "else" of a one-line if.
-    while (!XoSyntaxAtEnd(point))
-        if (XoSyntaxNext(point) == kXoParseStatusError) return kXoParseStatusError;
-    return kXoParseStatusNormal;
+    return XoInternalParseVerb(point, m_verb);
 }
 
 void XoInternalStatement::exec(XoExecContext& context) {
-    XoInstallerExecInternal(context);
+    m_verb->exec(context);
+    if (context.status != kXoExecStatusNormal) context.status = kXoExecStatusError;
 }

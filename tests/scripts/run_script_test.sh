@@ -19,10 +19,24 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
   XDG_CACHE_HOME="$work/home/.cache" TMPDIR="$work/tmp" TARVISH_SYSTEM_ROOT="$work/system"
 # The runner is started by its name, as a user would, so that the error line it writes names it
 # the same way wherever the build is.
-(cd "$work/run" && PATH="$(dirname "$tvrun"):$PATH" tvrun "$base.tvs") >"$work/out" 2>"$work/err"
+arguments=("$base.tvs")
+if [ -f "$base.args" ]; then
+  arguments=()
+  while IFS= read -r line || [ -n "$line" ]; do
+    if [ "$line" = "{}" ]; then arguments+=("$base.tvs"); else arguments+=("$line"); fi
+  done <"$base.args"
+fi
+environment=()
+if [ -f "$base.env" ]; then
+  while IFS= read -r line || [ -n "$line" ]; do environment+=("$line"); done <"$base.env"
+fi
+(cd "$work/run" && env ${environment[@]+"${environment[@]}"} PATH="$(dirname "$tvrun"):$PATH" \
+  tvrun ${arguments[@]+"${arguments[@]}"}) >"$work/out" 2>"$work/raw_err"
 status=$?
+sed "s|$tvrun|tvrun|g" "$work/raw_err" >"$work/err"
 expected_status=0
 case "$name" in error_*) expected_status=1 ;; esac
+if [ -f "$base.status" ]; then expected_status=$(cat "$base.status"); fi
 
 failed=0
 if [ "$status" -ne "$expected_status" ]; then

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Xosecuremode = saved_mask;
     Xoscreen = saved_screen;
     Xoexitall = false;
-    Xoquitrequested = false;
+    Xoquit = false;
     // Fresh script state for the next input.
     XoObjectsFinalize();
     XoScriptFinalize();

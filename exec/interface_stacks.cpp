@@ -1,0 +1,239 @@
+// The library operations on stacks: library stacks in use, the default stack, the lists of main
+// and open stacks, "there is a", creating and cloning stacks.
+#include "exec/library_engine.h"
+#include "exec/library_interface_exec.h"
+#include "exec/library_interface_query.h"
+
+#include "foundation/text/string.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "installer/mode_hooks.h"
+#include "objects/dispatch.h"
+#include "objects/message_path.h"
+#include "script/interpreter/chunk.h"
+#include "script/interpreter/exec_context.h"
+#include "script/parse/property_ids.h"
+#include "script/parse/script_error_codes.h"
+#include "script/parse/script_errors.h"
+#include "stacks/stack.h"
+
+namespace {
+
+// A stack named by text: from the default stack's family, then every stack the dispatcher
+// finds.
+XoStack* FindStack(XoStringRef name) {
+    if (XoStack* base = XoStack::From(Xodefaultstack.get())) return base->findStackByString(name);
+    XoAutoRef<XoName> as_name;
+    if (Xodispatcher == nullptr || !XoNameCreate(name, as_name.out())) return nullptr;
+    return Xodispatcher->findStackByName(as_name.get());
+}
+
+void SetItToLongId(XoExecContext& context, XoObject* object) {
+    XoAutoRef<XoString> id;
+    if (!object->getNameProperty(kXoObjectNameLongId, 0, id.out())) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    context.setIt(id.get());
+}
+
+bool SetName(XoExecContext& context, XoObject* object, XoStringRef name) {
+    if (name == nullptr) return true;
+    object->SetName(context, name);
+    return !context.hasError();
+}
+
+// Puts the default stack back when it still exists.
+void RestoreDefault(const XoObjectHandle& saved) {
+    if (saved.getProxy() == nullptr || saved.isValid()) Xodefaultstack = saved;
+}
+
+} // namespace
+
+// Library stacks.
+
+void XoEngineExecStartUsingStack(XoExecContext& context, XoObject* object) {
+    XoStack* stack = XoStack::From(object);
+    if (stack == nullptr) return context.raiseError(kXoExecErrorStartResolve, nullptr);
+    if (!stack->parseScript(false, false)) return context.raiseError(kXoExecErrorStartScriptParse, nullptr);
+    if (!XoUsingAppend(stack)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    if (stack->sendMessage(XoNAME("libraryStack"), nullptr, true, false, false) == kXoMessageStatusError)
+        context.status = kXoExecStatusError;
+}
+
+void XoEngineExecStartUsingStackByName(XoExecContext& context, XoStringRef name) {
+    XoStack* stack = FindStack(name);
+    if (stack == nullptr) return context.raiseError(kXoExecErrorStartResolve, name);
+    XoEngineExecStartUsingStack(context, stack);
+}
+
+void XoEngineExecStopUsingStack(XoExecContext& context, XoObject* object) {
+    XoStack* stack = XoStack::From(object);
+    if (stack == nullptr) return context.raiseError(kXoExecErrorStopResolve, nullptr);
+    XoUsingRemove(stack);
+    stack->sendMessage(XoNAME("releaseStack"), nullptr, true, false, false);
+}
+
+void XoEngineExecStopUsingStackByName(XoExecContext& context, XoStringRef name) {
+    XoStack* stack = FindStack(name);
+    if (stack == nullptr) return context.raiseError(kXoExecErrorStartResolve, name);
+    XoEngineExecStopUsingStack(context, stack);
+}
+
+void XoEngineGetStacksInUse(XoExecContext& context, XoNameRef, XoStringRef& r_names) {
+    XoAutoRef<XoString> names;
+    if (!XoStringCreateMutable(0, names.out())) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    for (uint32_t i = XoUsingCount(); i > 0; i--) {
+        XoAutoRef<XoString> name;
+        if (!XoUsingAt(i - 1)->getNameProperty(kXoObjectNameShortName, 0, name.out()) ||
+            (i != XoUsingCount() && !XoStringAppendChar(names.get(), '\n')) ||
+            !XoStringAppend(names.get(), name.get())) {
+            context.status = kXoExecStatusError;
+            return;
+        }
+    }
+    if (!XoStringCopy(names.get(), r_names)) context.status = kXoExecStatusError;
+}
+
+// The default stack and the stack lists.
+
+void XoInterfaceGetDefaultStack(XoExecContext& context, XoNameRef, XoStringRef& r_name) {
+    XoObject* stack = Xodefaultstack.get();
+    bool made = stack != nullptr ? stack->getNameProperty(kXoObjectNameShortName, 0, r_name)
+                                 : XoStringCopy(kXoEmptyString, r_name);
+    if (!made) context.status = kXoExecStatusError;
+}
+
+void XoInterfaceSetDefaultStack(XoExecContext& context, XoNameRef, XoStringRef name) {
+    XoStack* stack = FindStack(name);
+    if (stack == nullptr) return context.raiseError(kXoExecErrorNoStack, name);
+    Xostaticdefaultstack.assign(stack);
+    Xodefaultstack.assign(stack);
+}
+
+void XoInterfaceEvalMainStacks(XoExecContext& context, XoStringRef& r_string) {
+    bool made = Xodispatcher != nullptr ? Xodispatcher->getMainStackNames(r_string)
+                                        : XoStringCopy(kXoEmptyString, r_string);
+    if (!made) context.status = kXoExecStatusError;
+}
+
+void XoInterfaceEvalOpenStacks(XoExecContext& context, XoStringRef& r_string) {
+    // Stacks open in windows; there are no windows yet.
+    if (!XoStringCopy(kXoEmptyString, r_string)) context.status = kXoExecStatusError;
+}
+
+void XoInterfaceEvalThereIsAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result) {
+    XoObjectPtr found{nullptr, 0};
+    {
+        XoErrorLockGuard lock;
+        chunk->resolveObject(context, found, true);
+    }
+    context.status = kXoExecStatusNormal;
+    r_result = found.object != nullptr;
+}
+
+void XoInterfaceEvalThereIsNotAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result) {
+    XoInterfaceEvalThereIsAnObject(context, chunk, r_result);
+    r_result = !r_result;
+}
+
+// Creating and cloning.
+
+void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStringRef name, bool invisible) {
+    XoStack* templ = XoStackGetTemplate();
+    if (templ == nullptr) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    XoObjectHandle saved_default = Xodefaultstack;
+    bool template_visible = templ->hasFlag(kXoObjectFlagVisible);
+    XoAutoRef<XoString> owner_name;
+    if (owner != nullptr && !owner->getNameProperty(kXoObjectNameShortName, 0, owner_name.out())) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    if (invisible) templ->setFlag(false, kXoObjectFlagVisible);
+    XoStack* stack = templ->newStackFrom();
+    templ->setFlag(template_visible, kXoObjectFlagVisible);
+    if (stack == nullptr) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    XoObjectHandle made(stack);
+    Xodefaultstack.assign(stack);
+    stack->open();
+    if (owner != nullptr && made.isValid()) {
+        stack->SetMainStack(context, owner_name.get());
+        if (context.hasError()) {
+            stack->removeReferences();
+            delete stack;
+            RestoreDefault(saved_default);
+            return context.raiseError(kXoExecErrorImportContainer, nullptr);
+        }
+    }
+    RestoreDefault(saved_default);
+    if (!made.isValid()) return;
+    if (SetName(context, stack, name)) SetItToLongId(context, stack);
+}
+
+void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef name) {
+    XoStack* stack = nullptr;
+    if (Xodispatcher == nullptr || !XoModeCreateStack(stack)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    Xodispatcher->appendStack(stack);
+    XoObjectHandle made(stack);
+    stack->sendMessage(XoNAME("newStack"), nullptr, true, false, false);
+    if (!made.isValid()) return;
+    stack->setFlag(false, kXoObjectFlagVisible);
+    if (!stack->makeScriptOnly(kXoEmptyString)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    if (!SetName(context, stack, name)) return;
+    stack->open();
+    SetItToLongId(context, stack);
+}
+
+void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef name, bool invisible) {
+    XoStack* source = XoStack::From(object);
+    if (source == nullptr) {
+        // Cards and controls are cloned by their own classes; clips cannot be.
+        uint32_t type = object != nullptr ? object->getTypeCode() : 0;
+        if (type == kXoObjectTypeAudioClip || type == kXoObjectTypeVideoClip)
+            return context.raiseError(kXoExecErrorCloneRefused, nullptr);
+        return context.raiseNotBuilt("cloning cards and controls");
+    }
+    XoObjectHandle saved_default = Xodefaultstack;
+    XoStack* copy = source->newStackFrom();
+    if (copy == nullptr) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    XoObjectHandle made(copy);
+    if (name == nullptr) {
+        XoAutoRef<XoString> short_name;
+        XoAutoRef<XoString> copy_name;
+        XoAutoRef<XoName> as_name;
+        if (!source->getNameProperty(kXoObjectNameShortName, 0, short_name.out()) ||
+            !XoStringFormat(copy_name.out(), "Copy of %@", short_name.get()) ||
+            !XoNameCreate(copy_name.get(), as_name.out())) {
+            context.status = kXoExecStatusError;
+            return;
+        }
+        copy->setNameValue(as_name.get());
+    }
+    Xodefaultstack.assign(copy);
+    if (invisible) copy->setFlag(false, kXoObjectFlagVisible);
+    copy->open();
+    if (!made.isValid()) return;
+    if (SetName(context, copy, name)) SetItToLongId(context, copy);
+    RestoreDefault(saved_default);
+}

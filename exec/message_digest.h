@@ -1,0 +1,77 @@
+// Message digests: MD5, SHA-1, SHA-2 and SHA-3 engines over the security library's digest
+// interface, each a context with init, update and final (which spends it), and the table of
+// names that the script function "messageDigest" searches.
+#pragma once
+
+#include "foundation/values/value.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct evp_md_ctx_st;
+struct evp_md_st;
+
+// The common engine: a digest state that is made by init and spent by final.
+class XoDigestContext {
+  public:
+    XoDigestContext() = default;
+    XoDigestContext(const XoDigestContext&) = delete;
+    XoDigestContext& operator=(const XoDigestContext&) = delete;
+    ~XoDigestContext();
+
+    bool update(const void* bytes, size_t length);
+    // Pads, writes the digest (digestLength() bytes) and spends the context.
+    bool final(uint8_t* r_digest);
+    // Writes the digest of the bytes so far from a copy of the state; the context goes on.
+    bool finalCopy(uint8_t* r_digest) const;
+    uint32_t digestLength() const { return m_length; }
+
+  protected:
+    bool start(const evp_md_st* algorithm);
+
+  private:
+    evp_md_ctx_st* m_state = nullptr;
+    uint32_t m_length = 0;
+};
+
+class XoMD5Context : public XoDigestContext {
+  public:
+    bool init();
+};
+
+class XoSHA1Context : public XoDigestContext {
+  public:
+    bool init();
+};
+
+// SHA-224 (digest_bits 224) or SHA-256.
+class XoSHA256Context : public XoDigestContext {
+  public:
+    bool init(uint32_t digest_bits);
+};
+
+// SHA-384 (digest_bits 384) or SHA-512.
+class XoSHA512Context : public XoDigestContext {
+  public:
+    bool init(uint32_t digest_bits);
+};
+
+// SHA3-224, SHA3-256, SHA3-384 or SHA3-512 by digest_bits.
+class XoSHA3Context : public XoDigestContext {
+  public:
+    bool init(uint32_t digest_bits);
+};
+
+// The MD5 of a buffer in one call.
+bool XoMD5Buffer(const void* bytes, size_t length, uint8_t r_digest[16]);
+
+// A row of the "messageDigest" table: its lower-case name and the function that digests data
+// into a new data value.
+struct XoDigestRow {
+    const char* name;
+    bool (*digest)(XoDataRef data, XoDataRef& r_digest);
+};
+// The ten rows in their search order.
+extern const XoDigestRow kXoDigestTable[10];
+// The row whose name equals the text exactly, or null.
+const XoDigestRow* XoDigestFindRow(const char* name, size_t length);

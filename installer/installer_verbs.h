@@ -1,0 +1,39 @@
+// The verb classes of the two tables: the payload verbs (payload_verbs.cpp) and the machine
+// verbs (machine_verbs.cpp).
+#pragma once
+
+#include "installer/internal_verbs.h"
+
+#define XO_INTERNAL_VERB(Name)                                                                               \
+    class Name final : public XoInternalVerb {                                                               \
+      public:                                                                                                \
+        XoParseStatus parse(XoScriptPoint& point) override;                                                  \
+        void exec(XoExecContext& context) override;                                                          \
+    };
+
+// _internal payload open [path]
+XO_INTERNAL_VERB(XoPayloadOpenVerb)
+// _internal payload close
+XO_INTERNAL_VERB(XoPayloadCloseVerb)
+// _internal payload list
+XO_INTERNAL_VERB(XoPayloadListVerb)
+// _internal payload describe item
+XO_INTERNAL_VERB(XoPayloadDescribeVerb)
+// _internal payload extract item [to file]
+XO_INTERNAL_VERB(XoPayloadExtractVerb)
+// _internal payload patch item to base into file
+XO_INTERNAL_VERB(XoPayloadPatchVerb)
+// _internal listTasksWithModule path
+XO_INTERNAL_VERB(XoListTasksWithModuleVerb)
+// _internal canDeleteKey key
+XO_INTERNAL_VERB(XoCanDeleteKeyVerb)
+// _internal canDeleteFile path
+XO_INTERNAL_VERB(XoCanDeleteFileVerb)
+// _internal bounce, _internal bounceCancel: nothing to do here.
+XO_INTERNAL_VERB(XoBounceVerb)
+// _internal showBalloon title message
+XO_INTERNAL_VERB(XoShowBalloonVerb)
+// _internal vectorpath getbbox instructions
+XO_INTERNAL_VERB(XoVectorPathBoundsVerb)
+
+#undef XO_INTERNAL_VERB

@@ -1,0 +1,199 @@
+// The machine verbs of "_internal": the running tasks that have a module loaded, whether a
+// registry key or a file could be deleted, the notification balloon, and the verbs that do
+// nothing here (bounce, bounceCancel) or wait for the graphics layer (vectorpath getbbox).
+#include "exec/library_not_built.h"
+#include "foundation/io/system_files.h"
+#include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
+#include "foundation/values/error.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/value_record.h"
+#include "installer/installer_verbs.h"
+#include "platform/win32api/file_replacement.h"
+#include "platform/win32api/notifications.h"
+#include "platform/win32api/process_modules.h"
+#include "platform/win32api/registry_store.h"
+#include "platform/windows/system_interface.h"
+#include "script/interpreter/exec_context.h"
+#include "script/nodes/statement_syntax.h"
+#include "script/parse/script_error_codes.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Engine text to UTF-8.
+bool Utf8(XoStringRef string, std::string& r_text) {
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    if (!XoStringConvertToUTF8(string, bytes, count)) return false;
+    r_text.assign(bytes, count);
+    XoMemoryDeleteArray(bytes);
+    return true;
+}
+
+XoParseStatus ParseOne(XoScriptPoint& point, XoExpression*& r_expression) {
+    return XoSyntaxExpression(point, kXoParseErrorPutValue, r_expression);
+}
+
+void SetBoolResult(XoExecContext& context, bool value) {
+    context.setResult(value ? kXoTrueString : kXoFalseString);
+}
+
+// The engine path of a host path (the host text when it cannot be converted).
+bool EnginePath(const std::string& host, XoStringRef& r_path) {
+    if (XoSFilePathFromHost(host.c_str(), r_path)) return true;
+    XoErrorReset();
+    return XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(host.data()),
+                                   static_cast<uint32_t>(host.size()), kXoStringEncodingUTF8, false, r_path);
+}
+
+bool CanDeleteKey(XoStringRef key) {
+    struct Hive {
+        const char* prefix;
+        uint32_t root;
+    };
+    static constexpr Hive kHives[] = {
+        {"HKCU\\", kXoRegistryCurrentUser},
+        {"HKCR\\", kXoRegistryClassesRoot},
+        {"HKLM\\", kXoRegistryLocalMachine},
+    };
+    std::string text;
+    if (!Utf8(key, text) || text.size() < 5) return false;
+    XoAutoRef<XoString> prefix;
+    if (!XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), 5, kXoStringEncodingUTF8,
+                                 false, prefix.out()))
+        return false;
+    for (const Hive& hive : kHives) {
+        if (!XoStringIsEqualToCString(prefix.get(), hive.prefix, kXoStringOptionsNormalizedCaseless))
+            continue;
+        XoWin32RegistryPath path;
+        std::string rest = text.substr(5);
+        size_t start = 0;
+        while (start < rest.size()) {
+            size_t end = rest.find('\\', start);
+            if (end == std::string::npos) end = rest.size();
+            if (end > start) path.push_back(rest.substr(start, end - start));
+            start = end + 1;
+        }
+        long opened = XoWin32RegistryOpenKeyForDelete(hive.root, path);
+        return opened == kXoRegistryOk || opened == kXoRegistryNotFound;
+    }
+    return false;
+}
+
+} // namespace
+
+XoParseStatus XoListTasksWithModuleVerb::parse(XoScriptPoint& point) {
+    return ParseOne(point, m_expressions[0]);
+}
+
+void XoListTasksWithModuleVerb::exec(XoExecContext& context) {
+    XoAutoRef<XoString> module;
+    if (!context.evalExprAsString(m_expressions[0], kXoExecErrorListTasksModule, module.out())) return;
+    XoAutoRef<XoString> list;
+    std::vector<uint32_t> ids;
+    if (!XoStringCreateMutable(0, list.out())) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    if (XoWin32ListProcessIds(ids)) {
+        for (uint32_t id : ids) {
+            std::vector<std::string> modules;
+            if (!XoWin32ListProcessModules(id, modules)) continue;
+            for (const std::string& path : modules) {
+                XoAutoRef<XoString> engine_path;
+                if (!EnginePath(path, engine_path.out())) continue;
+                if (!XoStringIsEqualTo(engine_path.get(), module.get(), kXoStringOptionsNormalizedCaseless))
+                    continue;
+                // The image and its file description (executables here carry none).
+                XoAutoRef<XoString> image;
+                if (!EnginePath(modules.front(), image.out()) ||
+                    !XoStringAppendFormat(list.get(), XoStringIsEmpty(list.get()) ? "%@,%@" : "\n%@,%@",
+                                          image.get(), kXoEmptyString)) {
+                    context.status = kXoExecStatusError;
+                    return;
+                }
+                break;
+            }
+        }
+    }
+    context.setResult(list.get());
+}
+
+XoParseStatus XoCanDeleteKeyVerb::parse(XoScriptPoint& point) {
+    return ParseOne(point, m_expressions[0]);
+}
+
+void XoCanDeleteKeyVerb::exec(XoExecContext& context) {
+    XoAutoRef<XoString> key;
+    if (!context.evalExprAsString(m_expressions[0], kXoExecErrorCanDeleteKey, key.out())) return;
+    SetBoolResult(context, CanDeleteKey(key.get()));
+}
+
+XoParseStatus XoCanDeleteFileVerb::parse(XoScriptPoint& point) {
+    return ParseOne(point, m_expressions[0]);
+}
+
+void XoCanDeleteFileVerb::exec(XoExecContext& context) {
+    XoAutoRef<XoString> path;
+    if (!context.evalExprAsString(m_expressions[0], kXoExecErrorCanDeleteFile, path.out())) return;
+    XoAutoRef<XoString> resolved;
+    char* host = nullptr;
+    bool deletable = false;
+    if (XoSystemResolvePath(path.get(), resolved.out()) && XoSFileCopyHostPath(resolved.get(), host)) {
+        deletable = XoWin32CanDeleteFile(host);
+        XoMemoryDeleteArray(host);
+    } else {
+        XoErrorReset();
+    }
+    SetBoolResult(context, deletable);
+}
+
+XoParseStatus XoBounceVerb::parse(XoScriptPoint&) {
+    return kXoParseStatusNormal;
+}
+
+void XoBounceVerb::exec(XoExecContext&) {}
+
+XoParseStatus XoShowBalloonVerb::parse(XoScriptPoint& point) {
+    if (ParseOne(point, m_expressions[0]) != kXoParseStatusNormal) return kXoParseStatusError;
+    return ParseOne(point, m_expressions[1]);
+}
+
+void XoShowBalloonVerb::exec(XoExecContext& context) {
+    XoAutoRef<XoString> title;
+    XoAutoRef<XoString> message;
+    if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPutValue, title.out()) ||
+        !context.evalExprAsString(m_expressions[1], kXoExecErrorPutValue, message.out()))
+        return;
+    // Only a program with a user interface has a status icon to show a balloon on.
+    if (Xonoui) return;
+    XoAutoRef<XoString> short_title;
+    XoAutoRef<XoString> short_message;
+    std::string title_text;
+    std::string message_text;
+    uint32_t title_length = XoStringGetLength(title.get());
+    uint32_t message_length = XoStringGetLength(message.get());
+    if (!XoStringCopySubstring(title.get(), XoRange{0, title_length < 63 ? title_length : 63},
+                               short_title.out()) ||
+        !XoStringCopySubstring(message.get(), XoRange{0, message_length < 255 ? message_length : 255},
+                               short_message.out()) ||
+        !Utf8(short_title.get(), title_text) || !Utf8(short_message.get(), message_text))
+        return;
+    XoWin32ShowNotification(title_text, message_text);
+}
+
+XoParseStatus XoVectorPathBoundsVerb::parse(XoScriptPoint& point) {
+    return ParseOne(point, m_expressions[0]);
+}
+
+void XoVectorPathBoundsVerb::exec(XoExecContext& context) {
+    XoAutoRef<XoString> instructions;
+    if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPropertyList, instructions.out())) return;
+    XoAutoRef<XoString> bounds;
+    XoGraphicsEvalPathBounds(context, instructions.get(), bounds.out());
+    if (context.hasError()) return;
+    context.setResult(bounds.get());
+}

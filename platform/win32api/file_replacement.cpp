@@ -1,0 +1,90 @@
+// Replacement files over mkstemp and rename; the delete test over lstat and access.
+#include "platform/win32api/file_replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+mode_t CurrentUmask() {
+    mode_t mask = umask(022);
+    umask(mask);
+    return mask;
+}
+
+} // namespace
+
+bool XoWin32CreateReplacementFile(const std::string& target, int& r_descriptor, std::string& r_path) {
+    size_t slash = target.find_last_of('/');
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) return false;
+    std::string folder = FolderOf(target);
+    std::string pattern = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
+    std::vector<char> text(pattern.begin(), pattern.end());
+    text.push_back(0);
+    int descriptor = mkostemp(text.data(), O_CLOEXEC);
+    if (descriptor < 0) return false;
+    r_descriptor = descriptor;
+    r_path.assign(text.data());
+    return true;
+}
+
+bool XoWin32CommitReplacementFile(int descriptor, const std::string& path, const std::string& target) {
+    struct stat info;
+    mode_t mode = stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : (0666 & ~CurrentUmask());
+    return fchmod(descriptor, mode) == 0 && rename(path.c_str(), target.c_str()) == 0;
+}
+
+bool XoWin32CanDeleteFile(const std::string& path) {
+    struct stat info;
+    if (path.empty() || lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    std::string folder = FolderOf(path);
+    struct stat folder_info;
+    if (access(folder.c_str(), W_OK | X_OK) != 0 || stat(folder.c_str(), &folder_info) != 0) return false;
+    // In a sticky folder only the owners of the file or the folder (or root) may remove it.
+    uid_t user = geteuid();
+    if ((folder_info.st_mode & S_ISVTX) != 0 && user != 0 && info.st_uid != user &&
+        folder_info.st_uid != user)
+        return false;
+    return true;
+}
+
+bool XoWin32JoinBelowFolder(const std::string& folder, const std::string& relative, std::string& r_target) {
+    if (folder.empty() || relative.empty() || relative[0] == '/') return false;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos) end = relative.size();
+        std::string part = relative.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        parts.push_back(part);
+        start = end + 1;
+    }
+    struct stat info;
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    std::string path = folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+    for (size_t i = 0; i + 1 < parts.size(); i++) {
+        path += "/" + parts[i];
+        if (lstat(path.c_str(), &info) != 0) {
+            if (errno != ENOENT || mkdir(path.c_str(), 0777) != 0) return false;
+            if (lstat(path.c_str(), &info) != 0) return false;
+        }
+        if (!S_ISDIR(info.st_mode)) return false;
+    }
+    path += "/" + parts.back();
+    // The last name may not be a folder or a link either: the rename would land through it.
+    if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+    r_target = path;
+    return true;
+}

@@ -1,0 +1,169 @@
+// The program entry: the libraries, the argument and environment arrays, the initialisation
+// fiber, the main-loop fibers (made again whenever a script changes the stack size) and, once
+// the program quits, the ordered shutdown and the finalisers.
+#include "runtime/engine_startup.h"
+
+#include "exec/engine_do.h"
+#include "foundation/io/system_process.h"
+#include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
+#include "foundation/values/memory.h"
+#include "objects/message_path.h"
+#include "objects/objects_lifecycle.h"
+#include "platform/windows/system_interface.h"
+#include "runtime/display.h"
+#include "runtime/engine_fiber.h"
+#include "runtime/main_loop.h"
+#include "runtime/notify_queue.h"
+#include "runtime/predefined_names.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/script_lifecycle.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+struct InitRun {
+    XoInitOptions* options;
+    const XoEngineFrontEnd* front_end;
+};
+
+XoFiber* s_main_fiber = nullptr;
+
+void InitFiberMain(void* argument) {
+    InitRun* run = static_cast<InitRun*>(argument);
+    run->options->success = XoEngineInitialize(*run->options, run->front_end);
+    XoFiber::SwitchTo(s_main_fiber, true);
+}
+
+void MainLoopFiberMain(void*) {
+    int base_marker = 0;
+    Xostackbase = &base_marker;
+    // A script that changes the stackLimit ends this fiber after the turn.
+    while (!Xoquit && XoMainLoopTurn())
+        if (Xopendingstacklimit != Xostacklimit) break;
+    XoFiber::SwitchTo(s_main_fiber, true);
+}
+
+std::string ExecutablePath(const char* fallback) {
+    char buffer[4096];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return fallback != nullptr ? fallback : "";
+    return std::string(buffer, static_cast<size_t>(length));
+}
+
+void ReleaseString(XoStringRef& x_string) {
+    XoValueRelease(x_string);
+    x_string = nullptr;
+}
+
+} // namespace
+
+[[noreturn]] void XoStartupFatalError() {
+    const char* title = "Initialization Error";
+    std::string message = "unknown reason";
+    XoValueRef result = XoResultFetchValue();
+    if (result != nullptr && XoValueGetTypeCode(result) == kXoValueTypeCodeString &&
+        XoStringGetLength(reinterpret_cast<XoStringRef>(result)) > 0) {
+        char* bytes = nullptr;
+        uint32_t count = 0;
+        if (XoStringConvertToUTF8(reinterpret_cast<XoStringRef>(result), bytes, count))
+            message.assign(bytes, count);
+        XoMemoryDeleteArray(bytes);
+    }
+    // Without windows on this host the message goes to standard error in either case.
+    std::fprintf(stderr, "ERROR: %s: %s\n", title, message.c_str());
+    std::fflush(stderr);
+    std::fflush(stdout);
+    std::_Exit(255);
+}
+
+int32_t XoEngineShutdown(const XoEngineFrontEnd* front_end) {
+    if (front_end != nullptr && front_end->close != nullptr) front_end->close(front_end->data);
+    // Stacks, the run-loop actions and messages: nothing below sends one.
+    if (Xoscreen != nullptr) Xoscreen->runRunloopActions();
+    XoScriptListsClear();
+    Xolockmessages = true;
+    XoInterruptHandlerRemove();
+    // The display and its pending messages; the notification queue ends with it.
+    delete Xoscreen;
+    Xoscreen = nullptr;
+    XoNotifyFinalize();
+    // The object model's state and the deletion pool.
+    XoObjectsFinalize();
+    XoSystemFinalize();
+    ReleaseString(Xocmd);
+    XoValueRelease(Xoenvironment);
+    Xoenvironment = nullptr;
+    XoValueRelease(Xocommandarguments);
+    Xocommandarguments = nullptr;
+    ReleaseString(Xocommandnametext);
+    for (XoStringRef argument : Xoarguments)
+        XoValueRelease(argument);
+    Xoarguments.clear();
+    ReleaseString(Xodisplayname);
+    ReleaseString(Xostackfiletype);
+    ReleaseString(Xofiletype);
+    ReleaseString(Xoappcodepath);
+    XoPredefinedNamesRelease();
+    return Xoexitcode;
+}
+
+int XoEngineMain(int argc, char** argv, char** envp, const XoEngineFrontEnd* front_end) {
+    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize()) return 255;
+    if (!XoSCommandLineCapture(argc, argv)) return 255;
+
+    XoInitOptions options;
+    try {
+        options.arguments.push_back(ExecutablePath(argc > 0 ? argv[0] : nullptr));
+        for (int i = 1; i < argc; i++)
+            options.arguments.emplace_back(argv[i]);
+        for (char** entry = envp; entry != nullptr && *entry != nullptr; entry++)
+            options.environment.emplace_back(*entry);
+    } catch (const std::bad_alloc&) {
+        return 255;
+    }
+
+    s_main_fiber = XoFiber::ConvertThread();
+    if (s_main_fiber == nullptr) return 255;
+    InitRun run{&options, front_end};
+    XoFiber* init = XoFiber::Create(Xostacklimit, InitFiberMain, &run);
+    if (init == nullptr) return 255;
+    XoFiber::SwitchTo(init);
+    delete init;
+    if (!options.success) XoStartupFatalError();
+
+    XoInterruptHandlerInstall();
+    while (!Xoquit) {
+        uint32_t size = std::max(Xopendingstacklimit, kXoFiberMinimumSize);
+        Xopendingstacklimit = size;
+        XoFiber* fiber = nullptr;
+        for (;;) {
+            fiber = XoFiber::Create(size, MainLoopFiberMain, nullptr);
+            if (fiber != nullptr) break;
+            if (size < kXoFiberShrinkStep) return 255;
+            size -= kXoFiberShrinkStep;
+            Xopendingstacklimit = size;
+            if (size < kXoFiberMinimumSize) return 255;
+        }
+        Xostacklimit = size;
+        if (Xorecursionlimit > Xostacklimit - kXoFiberMinimumSize)
+            Xorecursionlimit = Xostacklimit - kXoFiberMinimumSize;
+        XoFiber::SwitchTo(fiber);
+        delete fiber;
+    }
+
+    int base_marker = 0;
+    Xostackbase = &base_marker;
+    int32_t exit_code = XoEngineShutdown(front_end);
+    Xostackbase = nullptr;
+    delete s_main_fiber;
+    s_main_fiber = nullptr;
+    XoScriptFinalize();
+    XoSFinalize();
+    XoFoundationFinalize();
+    return exit_code & 0xFF;
+}

@@ -1,0 +1,64 @@
+// One turn of the main loop.
+//
+// The quit test asks whether any stack is open or iconified. A stack counts as open from the
+// moment it is opened in a window mode until it is closed (its mode is not 0); one that was only
+// loaded (the main stack of a script run, a library stack) keeps nothing running by itself. This
+// build has no windows and opens no stack by itself, so what keeps a headless run alive are the
+// pending messages (and, once they exist, open sockets): it ends when the last timed message has
+// been delivered and nothing new was scheduled, or when a script quits.
+#include "runtime/main_loop.h"
+
+#include "exec/engine_do.h"
+#include "foundation/values/name.h"
+#include "objects/dispatch.h"
+#include "objects/message_path.h"
+#include "objects/object.h"
+#include "platform/windows/system_interface.h"
+#include "runtime/display.h"
+#include "runtime/engine_startup.h"
+#include "script/interpreter/debugger.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
+
+bool XoMainLoopHasOpenStacks() {
+    if (Xodispatcher == nullptr) return false;
+    return !Xodispatcher->foreachStack([](XoStack* stack, void*) { return stack->getMode() == 0; }, nullptr);
+}
+
+XoObject* XoDefaultStackCurrentCard() {
+    XoObject* object = Xodefaultstack.get();
+    if (object == nullptr || object->getTypeCode() != kXoObjectTypeStack) return nullptr;
+    return static_cast<XoStack*>(object)->getCurrentCard();
+}
+
+bool XoMainLoopTurn() {
+    int base_marker = 0;
+    Xostackbase = &base_marker;
+
+    // The quit test.
+    if (!XoMainLoopHasOpenStacks() && (Xoscreen == nullptr || Xoscreen->getPendingCount() == 0)) {
+        if (XoObject* card = XoDefaultStackCurrentCard()) card->sendMessage(XoNAME("shutDown"), nullptr);
+        Xoquit = true;
+        return false;
+    }
+
+    if (Xoscreen != nullptr) Xoscreen->waitFor(Xomaxwait, true, true);
+
+    // Between turns: the lock state, the updates, the abort flag, the trace stack, the script
+    // lists, the signals and the default stack (a change made by sending messages does not
+    // outlive the turn).
+    Xolockmessages = false;
+    Xointerruptrequest = 0;
+    XoPendingUpdatesFlush(~0u);
+    Xoabort = 0;
+    XoObject* traced = Xotracestack.get();
+    if (traced != nullptr) {
+        Xotracestack.clear();
+        traced->sendMessage(XoNAME("traceDone"), nullptr);
+    }
+    XoScriptListsDropFlagged();
+    if (Xoscreen != nullptr) Xoscreen->deliverSignals();
+    if (Xodefaultstack.get() != Xostaticdefaultstack.get()) Xodefaultstack = Xostaticdefaultstack;
+    XoSystemAlarm(0);
+    return true;
+}

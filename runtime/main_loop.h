@@ -1,0 +1,14 @@
+// The main loop: one turn at a time on the main-loop fiber. A turn first makes the quit test
+// (nothing open, nothing pending: "shutDown", then quit), then waits for up to Xomaxwait seconds
+// delivering what falls due, then tidies up between turns.
+#pragma once
+
+class XoObject;
+
+// False when the program is to quit (the turn then did nothing else).
+bool XoMainLoopTurn();
+// Whether a stack counts as open for the quit test (see main_loop.cpp).
+bool XoMainLoopHasOpenStacks();
+// The current card of the default stack: where "shutDown", "shutDownRequest" and "signal" go
+// (null without one).
+XoObject* XoDefaultStackCurrentCard();

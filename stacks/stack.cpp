@@ -1,0 +1,420 @@
+// The stack class: construction, the rings it owns, its turn on the message path, destruction
+// and the id counter behind XoStackNewId.
+#include "stacks/stack.h"
+
+#include "foundation/text/string.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "objects/dispatch.h"
+#include "objects/message_path.h"
+#include "objects/object_visitor.h"
+#include "script/interpreter/handler.h"
+#include "script/parse/script_error_codes.h"
+#include "script/parse/script_errors.h"
+#include "stacks/card.h"
+
+#include <new>
+
+namespace {
+
+bool IsPassOrNotHandled(uint32_t status) {
+    return status == kXoMessageStatusPassed || status == kXoMessageStatusNotHandled;
+}
+
+// Deletes every object of a ring, each unlinked from the head first.
+template <typename T> void DeleteRing(T*& x_ring) {
+    while (x_ring != nullptr) {
+        T* object = x_ring;
+        object->removeFrom(x_ring);
+        delete object;
+    }
+}
+
+template <typename T> bool RingContains(const T* ring, const XoObject* object) {
+    if (ring == nullptr || object == nullptr) return false;
+    const XoDLList* node = ring;
+    do {
+        if (node == object) return true;
+        node = node->next();
+    } while (node != ring);
+    return false;
+}
+
+} // namespace
+
+uint32_t XoStackNewId(XoObject* stack) {
+    XoStack* owner = XoStack::From(stack);
+    return owner != nullptr ? owner->newId() : 0;
+}
+
+XoObject* XoStackFindCardOrControlById(XoObject* stack, uint32_t id) {
+    XoStack* owner = XoStack::From(stack);
+    return owner != nullptr ? owner->findCardOrControlById(id) : nullptr;
+}
+
+XoStack::XoStack()
+    : m_title(XoValueRetainAs(kXoEmptyString)), m_externals(XoValueRetainAs(kXoEmptyString)),
+      m_file_name(XoValueRetainAs(kXoEmptyString)), m_menubar(XoValueRetainAs(kXoEmptyName)) {
+    m_id = 1001;
+    m_rect = XoRectangle{0, 0, 256, 256};
+    m_flags = kXoObjectFlagVisible | kXoObjectFlagOpaque | kXoStackFlagResizable | kXoStackFlagDecorations;
+}
+
+XoStack::XoStack(const XoStack& source)
+    : XoObject(source), m_title(XoValueRetainAs(source.m_title)),
+      m_externals(XoValueRetainAs(source.m_externals)), m_file_name(XoValueRetainAs(kXoEmptyString)),
+      m_menubar(XoValueRetainAs(source.m_menubar)) {
+    m_id = source.m_id;
+    if (XoNameIsEmpty(m_name)) nameFromClock();
+    m_min_width = source.m_min_width;
+    m_min_height = source.m_min_height;
+    m_max_width = source.m_max_width;
+    m_max_height = source.m_max_height;
+    m_decorations = source.m_decorations;
+    m_window_blend_level = source.m_window_blend_level;
+    m_is_menu_stack = source.m_is_menu_stack;
+    m_menu_item_offset = source.m_menu_item_offset;
+    m_stack_bits = source.m_stack_bits & kXoStackBitsScriptOnly;
+    m_rect.height = static_cast<uint16_t>(m_rect.height + source.m_scroll);
+    if (source.m_stack_file_count != 0) {
+        XoAutoRef<XoString> text;
+        if (source.getStackFiles(text.out())) setStackFiles(text.get());
+    }
+    // Cards keep their ids; the first becomes current.
+    if (source.m_cards != nullptr) {
+        const XoCard* card = source.m_cards;
+        do {
+            XoCard* copy = new (std::nothrow) XoCard(*card);
+            if (copy == nullptr) break;
+            copy->setIdValue(card->getId());
+            appendCard(copy);
+            card = card->nextCard();
+        } while (card != source.m_cards);
+        m_current_card = m_cards;
+    }
+}
+
+XoStack::~XoStack() {
+    setFlag(false, kXoStackFlagDestroyStack);
+    setState(true, kXoStackStateBeingDeleted);
+    while (getOpenCount() > 0)
+        XoObject::close();
+    leaveOwnerRing();
+    deleteChildren();
+    m_owner_stack.clear();
+    XoUsingRemove(this);
+    if (Xostaticdefaultstack.refersTo(this)) Xostaticdefaultstack.clear();
+    if (Xodefaultstack.refersTo(this)) Xodefaultstack = Xostaticdefaultstack;
+    freeStackFiles();
+    setLinkColors(nullptr);
+    XoValueRelease(m_title);
+    XoValueRelease(m_externals);
+    XoValueRelease(m_file_name);
+    XoValueRelease(m_menubar);
+}
+
+void XoStack::deleteChildren() {
+    DeleteRing(m_substacks);
+    DeleteRing(m_controls);
+    DeleteRing(m_audio_clips);
+    DeleteRing(m_video_clips);
+    m_current_card = nullptr;
+    DeleteRing(m_cards);
+}
+
+// Leaves the ring it is in: the dispatcher's main stacks, its main stack's substacks, or the
+// dispatcher's menu or transient stacks.
+void XoStack::leaveOwnerRing() {
+    if (Xodispatcher != nullptr) {
+        if (Xodispatcher->isMainStack(this)) {
+            Xodispatcher->removeStack(this);
+            return;
+        }
+        if (Xodispatcher->isTransientStack(this)) {
+            Xodispatcher->removeTransientStack(this);
+            return;
+        }
+        if (Xodispatcher->getMenu() == this) Xodispatcher->clearMenu();
+    }
+    XoStack* owner = From(getParent());
+    if (owner != nullptr && RingContains(owner->m_substacks, this)) {
+        owner->removeSubstack(this);
+        return;
+    }
+    if (Xodispatcher != nullptr) Xodispatcher->removeMenuStack(this);
+}
+
+uint32_t XoStack::getTypeCode() const {
+    return kXoObjectTypeStack;
+}
+
+const char* XoStack::getTypeName() const {
+    return "stack";
+}
+
+bool XoStack::visitSelf(XoObjectVisitor* visitor) {
+    return visitor->onStack(this);
+}
+
+bool XoStack::visitChildren(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) {
+    bool whole = (flags & kXoVisitSubstacks) != 0;
+    if (m_cards != nullptr) {
+        XoCard* card = m_cards;
+        do {
+            if (!(whole ? card->visit(flags, part, visitor) : card->visitSelf(visitor))) return true;
+            card = card->nextCard();
+        } while (card != m_cards);
+    }
+    if (m_controls != nullptr) {
+        XoObject* control = m_controls;
+        do {
+            if ((!whole || control->getParent() == this) && !control->visit(flags, 0, visitor)) return true;
+            control = static_cast<XoObject*>(control->next());
+        } while (control != m_controls);
+    }
+    if (whole && m_substacks != nullptr) {
+        XoStack* substack = m_substacks;
+        do {
+            if (!substack->visit(flags, 0, visitor)) return true;
+            substack = static_cast<XoStack*>(substack->next());
+        } while (substack != m_substacks);
+    }
+    return true;
+}
+
+uint32_t XoStack::load(XoObjectInputStream&, uint32_t) {
+    // Stacks are read through the stack record, never through the object load.
+    return 2;
+}
+
+void XoStack::removeReferences() {
+    leaveOwnerRing();
+    if (Xostaticdefaultstack.refersTo(this)) Xostaticdefaultstack.clear();
+    if (Xodefaultstack.refersTo(this)) Xodefaultstack = Xostaticdefaultstack;
+    XoUsingRemove(this);
+    XoObject::removeReferences();
+}
+
+void XoStack::getStack(XoObjectHandle& r_stack) {
+    r_stack.assign(this);
+}
+
+uint32_t XoStack::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
+                                XoObject* passed_from) {
+    uint32_t status = handleInSelf(kind, message, parameters);
+    if (passed_from != nullptr && IsPassOrNotHandled(status)) {
+        // A main stack under the home stack passes to the dispatcher, skipping the home stack's
+        // own script; any other stack passes to its owner.
+        XoObject* owner = getParent();
+        if (owner != nullptr && Xodispatcher != nullptr && isMainStack() && owner != Xodispatcher)
+            owner = Xodispatcher;
+        if (owner != nullptr) {
+            uint32_t upper = owner->handleMessage(kind, message, parameters, this);
+            status = status == kXoMessageStatusPassed && upper == kXoMessageStatusNotHandled ? status : upper;
+        }
+    }
+    if (status == kXoMessageStatusError && !Xoerrorobject.isValid()) Xoerrorobject.assign(this);
+    return status;
+}
+
+bool XoStack::isDeletable(bool check_cant_delete) {
+    bool own = getParent() != nullptr && getScriptDepth() == 0 && !Xomenuobject.refersTo(this) &&
+               !(check_cant_delete && hasFlag(kXoStackFlagCantDelete)) && !isEditingGroup() &&
+               (Xodispatcher == nullptr ||
+                (Xodispatcher->getFirstStack() != this && Xodispatcher->getMenu() != this));
+    if (!own) {
+        XoAutoRef<XoString> name;
+        if (!getNameProperty(kXoObjectNameLongName, 0, name.out()))
+            name.reset(XoValueRetainAs(kXoEmptyString));
+        Xoexecerrors.addValue(kXoExecErrorObjectNotDeletable, 0, 0, name.get());
+        return false;
+    }
+    // Every card, control and substack must be deletable too.
+    for (XoObject* ring :
+         {static_cast<XoObject*>(m_cards), m_controls, static_cast<XoObject*>(m_substacks)}) {
+        if (ring == nullptr) continue;
+        XoObject* object = ring;
+        do {
+            if (!object->isDeletable(false)) return false;
+            object = static_cast<XoObject*>(object->next());
+        } while (object != ring);
+    }
+    return true;
+}
+
+bool XoStack::imageChanged(XoObject*, bool) {
+    return false;
+}
+
+XoStack* XoStack::From(XoObject* object) {
+    return dynamic_cast<XoStack*>(object);
+}
+
+XoObject* XoStack::findCardOrControlById(uint32_t id) const {
+    for (XoObject* ring : {static_cast<XoObject*>(m_cards), m_controls}) {
+        if (ring == nullptr) continue;
+        XoObject* object = ring;
+        do {
+            if (object->getId() == id) return object;
+            object = static_cast<XoObject*>(object->next());
+        } while (object != ring);
+    }
+    return nullptr;
+}
+
+void XoStack::appendCard(XoCard* card, XoCard* after) {
+    card->unlink();
+    card->setParent(this);
+    if (after != nullptr && RingContains(m_cards, after))
+        card->insertBefore(after->nextCard());
+    else
+        card->appendTo(m_cards);
+    if (m_current_card == nullptr) m_current_card = card;
+}
+
+void XoStack::removeCard(XoCard* card) {
+    if (!RingContains(m_cards, card)) return;
+    if (m_current_card == card) m_current_card = card->isAlone() ? nullptr : card->nextCard();
+    card->removeFrom(m_cards);
+}
+
+uint32_t XoStack::countCards() const {
+    uint32_t count = 0;
+    if (m_cards == nullptr) return 0;
+    const XoDLList* node = m_cards;
+    do {
+        count++;
+        node = node->next();
+    } while (node != m_cards);
+    return count;
+}
+
+void XoStack::appendControl(XoObject* control) {
+    control->unlink();
+    control->appendTo(m_controls);
+}
+
+void XoStack::removeControl(XoObject* control) {
+    if (RingContains(m_controls, control)) control->removeFrom(m_controls);
+}
+
+void XoStack::appendSubstack(XoStack* substack) {
+    substack->unlink();
+    substack->setParent(this);
+    substack->appendTo(m_substacks);
+}
+
+void XoStack::removeSubstack(XoStack* substack) {
+    if (RingContains(m_substacks, substack)) substack->removeFrom(m_substacks);
+}
+
+bool XoStack::isMainStack() const {
+    return Xodispatcher != nullptr && Xodispatcher->isMainStack(this);
+}
+
+XoStack* XoStack::getMainStack() {
+    if (isMainStack()) return this;
+    XoStack* owner = From(getParent());
+    return owner != nullptr ? owner : this;
+}
+
+XoStack* XoStack::matchesName(uint32_t type, XoNameRef name) {
+    if (type != kXoObjectTypeStack) return nullptr;
+    if (hasName(name)) return this;
+    if (XoStringIsEmpty(m_file_name)) return nullptr;
+    return XoStringIsEqualTo(m_file_name, XoNameGetString(name), kXoStringOptionsCaseless) ? this : nullptr;
+}
+
+void XoStack::setFilename(XoStringRef path) {
+    XoStringRef held = XoValueRetainAs(path != nullptr ? path : kXoEmptyString);
+    XoValueRelease(m_file_name);
+    m_file_name = held;
+}
+
+void XoStack::setExternals(XoStringRef externals) {
+    XoStringRef held = XoValueRetainAs(externals != nullptr ? externals : kXoEmptyString);
+    XoValueRelease(m_externals);
+    m_externals = held;
+}
+
+void XoStack::freeStackFiles() {
+    for (uint16_t i = 0; i < m_stack_file_count; i++) {
+        XoValueRelease(m_stack_files[i].stackName);
+        XoValueRelease(m_stack_files[i].file);
+    }
+    XoMemoryDeallocate(m_stack_files);
+    m_stack_files = nullptr;
+    m_stack_file_count = 0;
+    setFlag(false, kXoStackFlagHasStackFiles);
+}
+
+bool XoStack::getStackFiles(XoStringRef& r_text) const {
+    XoAutoRef<XoString> text;
+    if (!XoStringCreateMutable(0, text.out())) return false;
+    for (uint16_t i = 0; i < m_stack_file_count; i++)
+        if (!XoStringAppendFormat(text.get(), i == 0 ? "%@,%@" : "\n%@,%@", m_stack_files[i].stackName,
+                                  m_stack_files[i].file))
+            return false;
+    return XoStringCopy(text.get(), r_text);
+}
+
+bool XoStack::makeScriptOnly(XoStringRef script) {
+    setScriptValue(script);
+    m_stack_bits |= kXoStackBitsScriptOnly;
+    if (m_cards == nullptr) {
+        XoCard* card = new (std::nothrow) XoCard();
+        if (card == nullptr) return false;
+        appendCard(card);
+        card->setIdValue(newId());
+    }
+    return true;
+}
+
+bool XoStack::changeStackFlags(bool set, uint32_t bits) {
+    uint32_t old = m_stack_flags;
+    m_stack_flags = set ? m_stack_flags | bits : m_stack_flags & ~bits;
+    return old != m_stack_flags;
+}
+
+uint32_t XoStack::getMode() const {
+    if (getOpenCount() == 0 && m_window == nullptr) return 0;
+    if (hasState(kXoStackStateIconified)) return 12;
+    return m_mode;
+}
+
+namespace {
+
+XoStack* s_template_stack = nullptr;
+
+} // namespace
+
+XoStack* XoStackGetTemplate() {
+    if (s_template_stack == nullptr) s_template_stack = new (std::nothrow) XoStack();
+    return s_template_stack;
+}
+
+void XoStackFreeTemplate() {
+    delete s_template_stack;
+    s_template_stack = nullptr;
+}
+
+bool XoStackCreateFromScript(XoStringRef name, XoStringRef script, XoStack*& r_stack) {
+    if (Xodispatcher == nullptr) return false;
+    XoStack* stack = new (std::nothrow) XoStack();
+    if (stack == nullptr) return false;
+    XoAutoRef<XoName> stack_name;
+    if (!XoNameCreate(name, stack_name.out()) || !stack->makeScriptOnly(script)) {
+        delete stack;
+        return false;
+    }
+    stack->setNameValue(stack_name.get());
+    stack->setFlag(false, kXoObjectFlagVisible);
+    Xodispatcher->appendStack(stack);
+    if (!stack->parseScript(false, true)) {
+        delete stack;
+        return false;
+    }
+    r_stack = stack;
+    return true;
+}

@@ -1,0 +1,323 @@
+// The stack: the document object of the engine. A stack owns its cards (one of them current), a
+// ring of controls and groups that its cards show, its audio and video clips and, for a main
+// stack, its substacks. Main stacks belong to the dispatcher (objects/dispatch.h); a main stack's
+// owner is the home stack (the first main stack), the home stack's owner is the dispatcher, a
+// substack's owner is its main stack.
+//
+// The stack's id doubles as its id counter: a new stack starts at 1001 and every object created
+// in it takes the next number (XoStackNewId, objects/object.h).
+#pragma once
+
+#include "foundation/values/value.h"
+#include "objects/object.h"
+
+#include <cstdint>
+
+class XoCard;
+
+// Stack meanings of the persistent flags word.
+enum : uint32_t {
+    kXoStackFlagStyleMask = 0x7,
+    kXoStackFlagCantDelete = 0x4000,
+    kXoStackFlagAlwaysBuffer = 0x8000,
+    kXoStackFlagCantAbort = 0x10000,
+    kXoStackFlagCantModify = 0x40000,
+    kXoStackFlagDynamicPaths = 0x80000,
+    kXoStackFlagWindowManagerPlace = 0x100000,
+    kXoStackFlagDecorations = 0x200000,
+    kXoStackFlagHcAddressing = 0x400000,
+    kXoStackFlagHcStack = 0x800000,
+    kXoStackFlagResizable = 0x1000000,
+    kXoStackFlagStartUpIconic = 0x4000000,
+    kXoStackFlagFormatForPrinting = 0x8000000,
+    kXoStackFlagDestroyWindow = 0x10000000,
+    kXoStackFlagDestroyStack = 0x20000000,
+    kXoStackFlagHasStackFiles = 0x80000000,
+};
+
+// Stack meanings of the run-time state word.
+enum : uint32_t {
+    kXoStackStatePositionSet = 0x2000,
+    kXoStackStateOpening = 0x8000,
+    kXoStackStateSuspended = 0x10000,
+    kXoStackStateMarkedOnly = 0x20000,
+    kXoStackStateIconified = 0x40000,
+    kXoStackStateClosing = 0x400000,
+    kXoStackStateBeingDeleted = 0x1000000,
+    kXoStackStateMacCharset = 0x10000000, // read from a file in the Mac OS Roman set
+};
+
+// Stack meanings of flags bits that the stack record reads and writes.
+enum : uint32_t {
+    kXoStackFlagLinkColors = 0x20,
+    kXoStackFlagOldFormat = 0x40, // set while a file older than 2700 is written or read
+    kXoStackFlagMenubar = 0x20000,
+    kXoStackFlagTitle = 0x2000000,
+    kXoStackFlagRuntime = 0x40000000, // never saved
+};
+
+// The link colours of a stack's fields: each a colour and a name (none when null).
+struct XoStackLinkColors {
+    XoColor color;
+    XoStringRef colorName;
+    XoColor hiliteColor;
+    XoStringRef hiliteColorName;
+    XoColor visitedColor;
+    XoStringRef visitedColorName;
+    bool underline;
+};
+
+// stackFlags bits.
+enum : uint32_t {
+    kXoStackFlagsIgnoreMouseEvents = 0x20000,
+    kXoStackFlagsBehaviorsPending = 0x40000,
+    kXoStackFlagsModalBlocked = 0x100000,
+    kXoStackFlagsModifiedMark = 0x200000,
+    kXoStackFlagsSubstackHold = 0x400000,
+    kXoStackFlagsBehaviorsRegistered = 0x800000,
+    kXoStackFlagsFullscreen = 0x1000000,
+};
+
+// stackBits bits.
+enum : uint8_t {
+    kXoStackBitsScrollingMenu = 0x1,
+    kXoStackBitsScriptOnly = 0x2,
+};
+
+class XoStack : public XoObject {
+  public:
+    // A fresh stack: id 1001, 256 by 256 at 0,0, visible, opaque and resizable.
+    XoStack();
+    // The copy: see the copy rules in stack.cpp (name, copied settings, cards and controls with
+    // their ids).
+    XoStack(const XoStack& source);
+    ~XoStack() override;
+
+    uint32_t getTypeCode() const override;
+    const char* getTypeName() const override;
+    const XoPropertyTable* getPropertyTable() const override;
+    bool visitSelf(XoObjectVisitor* visitor) override;
+    bool visitChildren(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) override;
+    uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
+    void removeReferences() override;
+    void getStack(XoObjectHandle& r_stack) override;
+    uint32_t handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
+                           XoObject* passed_from) override;
+    bool isDeletable(bool check_cant_delete) override;
+    bool imageChanged(XoObject* image, bool deleted) override;
+
+    uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
+    uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
+
+    // The stack record of stack files (stacks/stack_record.cpp): the kind byte 3, the base record
+    // and the stack's own fields, its cards, controls and clips and, for a main stack, its
+    // substacks. `part` is the card whose per-card data travel (0 in a stack file).
+    uint32_t saveObject(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version);
+    uint32_t saveFields(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version);
+    // Read after the kind byte (any kind but 3 is 2).
+    uint32_t loadObject(XoObjectInputStream& stream, uint32_t version, uint8_t kind);
+    uint32_t loadFields(XoObjectInputStream& stream, uint32_t version);
+    uint32_t loadSubstacks(XoObjectInputStream& stream, uint32_t version);
+    // What the stack needs beside its rectangle for the record.
+    uint32_t getIcon() const { return m_icon; }
+    void setIcon(uint32_t icon) { m_icon = icon; }
+    XoStringRef getTitle() const { return m_title; }
+    void setTitle(XoStringRef title);
+    const XoStackLinkColors* getLinkColors() const { return m_link_colors; }
+    // Takes over the record (null removes it).
+    void setLinkColors(XoStackLinkColors* colors);
+    const XoRectangle& getViewRequestedRect() const { return m_view_requested_rect; }
+
+    // The stack from an object or null when it is none.
+    static XoStack* From(XoObject* object);
+
+    // The id counter.
+    uint32_t newId() { return ++m_id; }
+    uint32_t getAltIdValue() const { return m_alt_id; }
+    // The card or control (any kind) of this stack with the id, or null.
+    XoObject* findCardOrControlById(uint32_t id) const;
+
+    // Cards: a ring in stack order, one of them current.
+    XoCard* getCards() const { return m_cards; }
+    XoCard* getCurrentCard() const { return m_current_card; }
+    void setCurrentCard(XoCard* card) { m_current_card = card; }
+    // Takes over the card: appended after the last (or after `after`), owned by this stack.
+    void appendCard(XoCard* card, XoCard* after = nullptr);
+    // Unlinks the card (the current card moves to its neighbour); the caller owns it.
+    void removeCard(XoCard* card);
+    uint32_t countCards() const;
+
+    // The ring of controls and groups that the cards show, owned.
+    XoObject* getControls() const { return m_controls; }
+    void appendControl(XoObject* control);
+    void removeControl(XoObject* control);
+
+    // Substacks of a main stack, owned.
+    XoStack* getSubstacks() const { return m_substacks; }
+    void appendSubstack(XoStack* substack);
+    void removeSubstack(XoStack* substack);
+    // A main stack is one the dispatcher holds in its ring of main stacks.
+    bool isMainStack() const;
+    // This stack when it is a main stack, else its owner stack.
+    XoStack* getMainStack();
+    // This stack when the name matches; from a substack the search moves to its main stack; a
+    // number n gives the n-th substack, any other name the first substack it matches.
+    XoStack* findSubstackByName(XoNameRef name);
+    // The family first, then every stack the dispatcher finds by that name.
+    XoStack* findStackByName(XoNameRef name);
+    XoStack* findStackByString(XoStringRef name);
+    // The stack named in this stack's stack files, loaded from its file: the loaded stack's
+    // substack of that name, else the loaded stack.
+    XoStack* findStackInStackFiles(XoNameRef name);
+    // The stack when it answers to the name: its name, or its file name made into a name.
+    XoStack* matchesName(uint32_t type, XoNameRef name);
+
+    // The file the stack was read from or is saved to (empty for none).
+    XoStringRef getFileName() const { return m_file_name; }
+    void setFilename(XoStringRef path);
+
+    // Stack files: "name,file" lines.
+    bool getStackFiles(XoStringRef& r_text) const;
+    bool setStackFiles(XoStringRef text);
+    // The file registered for the stack name (relative files are placed in the folder of this
+    // stack's file); empty when none is.
+    bool getStackFileFor(XoStringRef stack_name, XoStringRef& r_path) const;
+    // The path placed in the folder of this stack's file (or its owner's): false for an empty
+    // path or when that file name holds no "/". A leading "./" is dropped.
+    bool resolveRelativePath(XoStringRef path, XoStringRef& r_resolved) const;
+
+    // Copying and pasting.
+    // A new main stack copied from this one, hanging from the home stack, placed off the
+    // default stack and sent "newStack".
+    XoStack* newStackFrom();
+    // Pasting: a stack whose name the dispatcher already knows is renamed "Copy of NAME", then
+    // "Copy (2) of NAME" and so on ("Unnamed" for an empty name); it becomes a main stack
+    // centred on the default stack and is opened.
+    void paste() override;
+
+    // Deletion: a stack that can be deleted leaves the window system, is sent "deleteStack"
+    // and drops every reference to it; its substacks go first.
+    bool del(bool check_cant_delete) override;
+
+    XoStringRef getExternals() const { return m_externals; }
+    void setExternals(XoStringRef externals);
+
+    // Script-only stacks: sets the script (parsed on demand), marks the stack script-only and
+    // gives it a first card when it has none.
+    bool makeScriptOnly(XoStringRef script);
+    bool isScriptOnly() const { return (m_stack_bits & kXoStackBitsScriptOnly) != 0; }
+
+    uint32_t getStackFlags() const { return m_stack_flags; }
+    // Sets or clears the bits; true when something changed.
+    bool changeStackFlags(bool set, uint32_t bits);
+    bool getCantModify() const { return hasFlag(kXoStackFlagCantModify); }
+    bool getHcAddressing() const { return hasFlag(kXoStackFlagHcAddressing); }
+    bool getHcStack() const { return hasFlag(kXoStackFlagHcStack); }
+    // 0 while the stack is not open, 12 while iconified, else the mode it was opened in.
+    uint32_t getMode() const;
+    bool isEditingGroup() const { return m_edited_group != nullptr; }
+
+    // The cards of the stack (stack_cards.cpp). The filters: only marked cards count, and
+    // only cards that show a group (a background) count.
+    void setMark();
+    void clearMark();
+    void setBackgroundFilter(XoObject* group);
+    void clearBackgroundFilter();
+    bool cardPassesFilters(const XoCard* card) const;
+    // The cards that pass the filters, up to and including `stop` (all of them without one).
+    uint32_t countPassingCards(const XoObject* stop) const;
+    // A card reference: the form (this 10, first to tenth 11-20, last 21, next 22, previous 23,
+    // middle 24, any 25, by id 27, by expression 28) and the text of the id and expression
+    // forms. A stack without cards first gets one. Null when no card answers.
+    XoCard* findCard(uint32_t form, XoStringRef text);
+    // The id form: the current card when it has the id (filters or not), else the first card
+    // of the ring with the id (or alternate id) that passes the filters.
+    XoCard* findCardById(uint32_t id) const;
+    // The expression form: "window" is the current card; a whole number n (rounded) the n-th
+    // passing card; any other text the first passing card of that name.
+    XoCard* findCardByNameOrNumber(XoStringRef text) const;
+    // The card leaves the ring and is linked at the position (1 or less: first; beyond the
+    // end: last).
+    void moveCardTo(XoCard* card, uint32_t position);
+    // The top-level control or group of the type (49 any) with the id, not looking inside
+    // groups; null when none.
+    XoObject* findControlById(uint32_t type, uint32_t id, bool deep) const;
+    // The line ends of the text a script-only stack was read from (XoLineEndingStyle), used
+    // again when it is saved.
+    uint32_t getLineEndings() const { return m_line_endings; }
+    void setLineEndings(uint32_t style) { m_line_endings = uint8_t(style & 0x7); }
+
+    // The stack's own property rows (the substacks, the main stack, stack files, externals, the
+    // file name).
+    void GetMainStack(XoExecContext& context, XoStringRef& r_name);
+    void SetMainStack(XoExecContext& context, XoStringRef name);
+    void GetSubstackNames(XoExecContext& context, XoStringRef& r_names);
+    void GetStackFilesProperty(XoExecContext& context, XoStringRef& r_text);
+    void SetStackFilesProperty(XoExecContext& context, XoStringRef text);
+    void GetExternalsProperty(XoExecContext& context, XoStringRef& r_text);
+    void SetExternalsProperty(XoExecContext& context, XoStringRef text);
+    void GetFileNameProperty(XoExecContext& context, XoStringRef& r_path);
+
+  private:
+    // "Stack T" for the first stack named in the second T, then "Stack T.2", "Stack T.3" ...
+    void nameFromClock();
+    XoCard* findCardAtPosition(uint32_t position) const;
+    bool ensureCard();
+
+    void deleteChildren();
+    void leaveOwnerRing();
+
+    // Fields, in order (those of later subsystems join them as they are built).
+    XoStackWindow* m_window = nullptr;
+    XoStack* m_substacks = nullptr;
+    XoCard* m_cards = nullptr;
+    XoCard* m_current_card = nullptr;
+    XoObject* m_controls = nullptr;
+    XoObject* m_edited_group = nullptr;
+    XoObject* m_audio_clips = nullptr;
+    XoObject* m_video_clips = nullptr;
+    uint32_t m_background_filter = 0;
+    uint32_t m_mode = 0;
+    XoStringRef m_title;
+    uint16_t m_min_width = 32;
+    uint16_t m_min_height = 32;
+    uint16_t m_max_width = 65535;
+    uint16_t m_max_height = 65535;
+    uint16_t m_decorations = 0x21F;
+    int16_t m_menu_item_offset = 0;
+    struct StackFile {
+        XoStringRef stackName;
+        XoStringRef file;
+    };
+    StackFile* m_stack_files = nullptr;
+    uint16_t m_stack_file_count = 0;
+    uint8_t m_window_blend_level = 100;
+    XoStringRef m_externals;
+    XoStringRef m_file_name;
+    XoNameRef m_menubar;
+    uint32_t m_stack_flags = 0;
+    XoObjectHandle m_owner_stack;
+    int32_t m_scroll = 0;
+    uint8_t m_stack_bits = 0;
+    uint8_t m_line_endings = 0;
+    uint32_t m_show_invisibles = 0;
+    uint8_t m_is_menu_stack = 0;
+    uint32_t m_icon = 0;
+    uint32_t m_window_shape = 0;
+    XoStackLinkColors* m_link_colors = nullptr;
+    // The rectangle a full-screen stack returns to (the view's requested rectangle).
+    XoRectangle m_view_requested_rect = {0, 0, 0, 0};
+
+    void freeStackFiles();
+};
+
+// A new invisible main stack with one card whose script is the text (the engine's way to run a
+// plain script file): named after the name, appended to the dispatcher's main stacks. The script
+// is parsed: on failure the stack is deleted again, the parse errors say why and the answer is
+// false.
+bool XoStackCreateFromScript(XoStringRef name, XoStringRef script, XoStack*& r_stack);
+
+// The template stack that "create stack" copies: made on first use, freed by
+// XoStackFreeTemplate (the object model's shutdown).
+XoStack* XoStackGetTemplate();
+void XoStackFreeTemplate();

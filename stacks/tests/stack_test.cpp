@@ -1,0 +1,101 @@
+// The stack class and the dispatcher's rings: the id counter, the cards a stack owns, the main
+// stacks and their family search, and the root's default rows.
+#include "foundation/values/name.h"
+#include "objects/dispatch.h"
+#include "objects/message_path.h"
+#include "script/interpreter/exec_context.h"
+#include "script/parse/property_ids.h"
+#include "script/tests/script_test_support.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StackTest : public ScriptErrorsFixture {
+  protected:
+    void TearDown() override {
+        for (XoStack* stack : made)
+            delete stack;
+        made.clear();
+        ScriptErrorsFixture::TearDown();
+    }
+    XoStack* mainStack(const char* name) {
+        XoStack* stack = new XoStack();
+        stack->setNameFromCString(name);
+        Xodispatcher->appendStack(stack);
+        made.push_back(stack);
+        return stack;
+    }
+    std::vector<XoStack*> made;
+};
+
+TEST_F(StackTest, ANewStacksFirstObjectGetsId1002) {
+    XoStack stack;
+    EXPECT_EQ(stack.getId(), 1001u);
+    EXPECT_EQ(XoStackNewId(&stack), 1002u);
+    EXPECT_EQ(stack.getId(), 1002u);
+    XoRectangle rect = stack.getRect();
+    EXPECT_EQ(rect.width, 256);
+    EXPECT_EQ(rect.height, 256);
+    EXPECT_TRUE(stack.hasFlag(kXoObjectFlagVisible));
+    EXPECT_TRUE(stack.hasFlag(kXoStackFlagResizable));
+}
+
+TEST_F(StackTest, CardsFormARingAndTheFirstIsCurrent) {
+    XoStack* stack = mainStack("Cards");
+    ASSERT_TRUE(stack->makeScriptOnly(kXoEmptyString));
+    XoCard* first = stack->getCurrentCard();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getParent(), stack);
+    XoCard* second = new XoCard();
+    stack->appendCard(second);
+    second->setIdValue(stack->newId());
+    EXPECT_EQ(stack->countCards(), 2u);
+    EXPECT_EQ(stack->findCardOrControlById(second->getId()), second);
+    EXPECT_EQ(XoStackFindCardOrControlById(stack, first->getId()), first);
+    stack->removeCard(first);
+    EXPECT_EQ(stack->getCurrentCard(), second);
+    delete first;
+    EXPECT_EQ(stack->countCards(), 1u);
+}
+
+TEST_F(StackTest, MainStacksHangFromTheHomeStackAndAreFoundByName) {
+    XoStack* home = mainStack("Home");
+    XoStack* other = mainStack("Other");
+    XoStack* sub = new XoStack();
+    sub->setNameFromCString("Sub");
+    other->appendSubstack(sub);
+    EXPECT_EQ(Xodispatcher->getFirstStack(), home);
+    EXPECT_EQ(home->getParent(), Xodispatcher);
+    EXPECT_EQ(other->getParent(), home);
+    EXPECT_TRUE(other->isMainStack());
+    EXPECT_FALSE(sub->isMainStack());
+    EXPECT_EQ(Xodispatcher->findStackByName(XoNAME("other")), other);
+    EXPECT_EQ(Xodispatcher->findStackByName(XoNAME("SUB")), sub);
+    EXPECT_EQ(Xodispatcher->findStackByName(XoNAME("")), nullptr);
+    XoAutoRef<XoString> names;
+    ASSERT_TRUE(Xodispatcher->getMainStackNames(names.out()));
+    EXPECT_EQ(Utf8(names.get()), "Home\nOther");
+    XoAutoRef<XoString> long_name;
+    ASSERT_TRUE(sub->getNameProperty(kXoObjectNameLongName, 0, long_name.out()));
+    EXPECT_EQ(Utf8(long_name.get()), "stack \"Sub\" of stack \"Other\"");
+    // A deleted stack leaves its ring.
+    made.erase(made.begin());
+    delete home;
+    EXPECT_EQ(Xodispatcher->getFirstStack(), other);
+    EXPECT_EQ(other->getParent(), Xodispatcher);
+}
+
+TEST_F(StackTest, TheRootAnswersTheDefaultTextFontAndSize) {
+    XoExecContext context;
+    XoAutoRef<XoString> font;
+    ASSERT_TRUE(Xodispatcher->getStringProperty(context, 0, kXoPropertyIdTextfont, false, font.out()));
+    EXPECT_EQ(Utf8(font.get()), "Helvetica");
+    uint32_t size = 0;
+    ASSERT_TRUE(Xodispatcher->getUnsignedProperty(context, 0, kXoPropertyIdTextsize, true, size));
+    EXPECT_EQ(size, 14u);
+}
+
+} // namespace
