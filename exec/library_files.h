@@ -49,17 +49,20 @@ void XoFilesExecCloseDriver(XoExecContext& context, XoStringRef name);
 void XoFilesEvalOpenFiles(XoExecContext& context, XoStringRef& r_string);
 void XoFilesExecReadFromFileOrDriverFor(XoExecContext& context, bool driver, XoStringRef name, uint32_t count,
                                         uint32_t unit, double timeout, uint32_t time_unit);
-void XoFilesExecReadFromFileOrDriverAtFor(XoExecContext& context, bool driver, XoStringRef name, int64_t position,
-                                          uint32_t count, uint32_t unit, double timeout, uint32_t time_unit);
-void XoFilesExecReadFromFileOrDriverUntil(XoExecContext& context, bool driver, XoStringRef name, XoStringRef sentinel,
-                                          double timeout, uint32_t time_unit);
-void XoFilesExecReadFromFileOrDriverAtUntil(XoExecContext& context, bool driver, XoStringRef name, int64_t position,
-                                            XoStringRef sentinel, double timeout, uint32_t time_unit);
+void XoFilesExecReadFromFileOrDriverAtFor(XoExecContext& context, bool driver, XoStringRef name,
+                                          int64_t position, uint32_t count, uint32_t unit, double timeout,
+                                          uint32_t time_unit);
+void XoFilesExecReadFromFileOrDriverUntil(XoExecContext& context, bool driver, XoStringRef name,
+                                          XoStringRef sentinel, double timeout, uint32_t time_unit);
+void XoFilesExecReadFromFileOrDriverAtUntil(XoExecContext& context, bool driver, XoStringRef name,
+                                            int64_t position, XoStringRef sentinel, double timeout,
+                                            uint32_t time_unit);
 void XoFilesExecReadFromStdinFor(XoExecContext& context, uint32_t count, uint32_t unit, double timeout,
                                  uint32_t time_unit);
-void XoFilesExecReadFromStdinUntil(XoExecContext& context, XoStringRef sentinel, double timeout, uint32_t time_unit);
-void XoFilesExecWriteToFile(XoExecContext& context, bool driver, XoStringRef name, XoStringRef data, uint32_t unit,
-                            int64_t position);
+void XoFilesExecReadFromStdinUntil(XoExecContext& context, XoStringRef sentinel, double timeout,
+                                   uint32_t time_unit);
+void XoFilesExecWriteToFile(XoExecContext& context, bool driver, XoStringRef name, XoStringRef data,
+                            uint32_t unit, int64_t position);
 void XoFilesExecWriteToStdout(XoExecContext& context, XoStringRef data, uint32_t unit);
 void XoFilesExecWriteToStderr(XoExecContext& context, XoStringRef data, uint32_t unit);
 void XoFilesExecSeekAbsoluteInFile(XoExecContext& context, XoStringRef name, int64_t position);
@@ -71,12 +74,13 @@ bool XoFilesCloseOpenFile(XoStringRef name);
 void XoFilesCloseAllOpenFiles();
 // Processes (each checks the process category of secure mode, error 681, but the listings).
 void XoFilesExecOpenProcess(XoExecContext& context, XoStringRef name, uint32_t mode, uint32_t encoding);
-void XoFilesExecOpenElevatedProcess(XoExecContext& context, XoStringRef name, uint32_t mode, uint32_t encoding);
+void XoFilesExecOpenElevatedProcess(XoExecContext& context, XoStringRef name, uint32_t mode,
+                                    uint32_t encoding);
 void XoFilesExecCloseProcess(XoExecContext& context, XoStringRef name);
 void XoFilesExecReadFromProcessFor(XoExecContext& context, XoStringRef name, uint32_t count, uint32_t unit,
                                    double timeout, uint32_t time_unit);
-void XoFilesExecReadFromProcessUntil(XoExecContext& context, XoStringRef name, XoStringRef sentinel, double timeout,
-                                     uint32_t time_unit);
+void XoFilesExecReadFromProcessUntil(XoExecContext& context, XoStringRef name, XoStringRef sentinel,
+                                     double timeout, uint32_t time_unit);
 void XoFilesExecWriteToProcess(XoExecContext& context, XoStringRef name, XoStringRef data, uint32_t unit);
 void XoFilesExecKillProcess(XoExecContext& context, XoStringRef process, XoStringRef signal);
 void XoFilesExecLaunchDocument(XoExecContext& context, XoStringRef name);
