@@ -94,6 +94,24 @@ void XoFilesEvalThereIsNotAProcess(XoExecContext& context, XoStringRef name, boo
 // The shell function: refused by secure mode (541), no shell command (539 "no shell"), a command
 // that cannot be run (539); a non-zero exit code goes to the result.
 void XoFilesEvalShell(XoExecContext& context, XoStringRef command, XoStringRef& r_string);
+// The resource functions: the files of this host have no resource data, so each answers empty
+// with "not supported" in the result (after the disk check).
+void XoFilesEvalCopyResource(XoExecContext& context, const XoStringRef* arguments, uint32_t count,
+                             XoStringRef& r_string);
+void XoFilesEvalCopyResourceWithNewId(XoExecContext& context, const XoStringRef* arguments, uint32_t count,
+                                      XoStringRef& r_string);
+void XoFilesEvalDeleteResource(XoExecContext& context, const XoStringRef* arguments, uint32_t count,
+                               XoStringRef& r_string);
+void XoFilesEvalGetResource(XoExecContext& context, const XoStringRef* arguments, uint32_t count,
+                            XoStringRef& r_string);
+void XoFilesEvalGetResources(XoExecContext& context, const XoStringRef* arguments, uint32_t count,
+                             XoStringRef& r_string);
+void XoFilesEvalGetResourcesOfType(XoExecContext& context, const XoStringRef* arguments, uint32_t count,
+                                   XoStringRef& r_string);
+void XoFilesEvalSetResource(XoExecContext& context, const XoStringRef* arguments, uint32_t count,
+                            XoStringRef& r_string);
+// The device driver names (none on this host), after the disk check.
+void XoFilesEvalDriverNames(XoExecContext& context, XoStringRef& r_string);
 // The system settings' global properties and secure mode's.
 void XoFilesGetUMask(XoExecContext& context, XoNameRef key, uint16_t& r_value);
 void XoFilesSetUMask(XoExecContext& context, XoNameRef key, uint16_t value);

@@ -18,3 +18,26 @@ void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32
 void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStringRef name, bool invisible);
 void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef name);
 void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef name, bool invisible);
+
+// Saving and reverting stacks (interface_stack_files.cpp). A save writes the stack's main stack
+// (the file holds it and its substacks) to the file (its own file when null or empty) in the
+// version of stackFileVersion, the version the text names, or the newest; its failures are
+// left in the result.
+void XoInterfaceExecSaveStack(XoExecContext& context, XoObject* stack, XoStringRef file, XoStringRef version);
+void XoInterfaceExecSaveStackAs(XoExecContext& context, XoObject* stack, XoStringRef file,
+                                XoStringRef version);
+void XoInterfaceExecSaveStackWithVersion(XoExecContext& context, XoObject* stack, XoStringRef file,
+                                         XoStringRef version);
+void XoInterfaceExecSaveStackAsWithVersion(XoExecContext& context, XoObject* stack, XoStringRef file,
+                                           XoStringRef version);
+void XoInterfaceExecSaveStackWithNewestVersion(XoExecContext& context, XoObject* stack, XoStringRef file,
+                                               XoStringRef version);
+void XoInterfaceExecSaveStackAsWithNewestVersion(XoExecContext& context, XoObject* stack, XoStringRef file,
+                                                 XoStringRef version);
+// Reloads the stack's main stack from its file in place of the stack (the top stack when none
+// is given; with none open nothing happens).
+void XoInterfaceExecRevert(XoExecContext& context);
+void XoInterfaceExecRevertStack(XoExecContext& context, XoObject* stack);
+// Creating a card, deleting objects (interface_object_changes.cpp).
+void XoInterfaceExecCreateCard(XoExecContext& context, XoStringRef name, XoObject* stack, bool invisible);
+void XoInterfaceExecDeleteObjects(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);

@@ -23,3 +23,40 @@ void XoInterfaceEvalColorNames(XoExecContext& context, XoStringRef& r_string);
 // The colour of the screen pixel under the mouse: black with "not supported" in the result
 // when the display has no screen to read.
 void XoInterfaceEvalMouseColor(XoExecContext& context, XoColor& r_colour);
+
+// Object references to stacks, cards and the controls of a card (interface_object_references.cpp).
+void XoInterfaceEvalDefaultStack(XoExecContext& context, XoObjectPtr& r_object);
+void XoInterfaceEvalStackById(XoExecContext& context, XoObjectPtr parent, uint32_t id, XoObjectPtr& r_object);
+void XoInterfaceEvalStackByName(XoExecContext& context, XoObjectPtr parent, XoNameRef name,
+                                XoObjectPtr& r_object);
+void XoInterfaceEvalSubstackById(XoExecContext& context, XoObjectPtr parent, uint32_t id,
+                                 XoObjectPtr& r_object);
+void XoInterfaceEvalSubstackByName(XoExecContext& context, XoObjectPtr parent, XoNameRef name,
+                                   XoObjectPtr& r_object);
+void XoInterfaceEvalStackOfObject(XoExecContext& context, XoObjectPtr object, XoObjectPtr& r_stack);
+void XoInterfaceEvalStackForCardLookup(XoExecContext& context, XoObjectPtr object, XoObjectPtr& r_stack);
+void XoInterfaceEvalCurrentCard(XoExecContext& context, XoObjectPtr object, XoObjectPtr& r_card);
+void XoInterfaceEvalBackgroundByOrdinal(XoExecContext& context, XoObjectPtr stack, uint32_t ordinal,
+                                        bool select, XoObjectPtr& r_object);
+void XoInterfaceEvalBackgroundById(XoExecContext& context, XoObjectPtr stack, uint32_t id, bool select,
+                                   XoObjectPtr& r_object);
+void XoInterfaceEvalBackgroundByName(XoExecContext& context, XoObjectPtr stack, XoNameRef name, bool select,
+                                     XoObjectPtr& r_object);
+void XoInterfaceEvalCardByOrdinal(XoExecContext& context, XoObjectPtr stack, uint32_t ordinal, bool marked,
+                                  bool of_background, XoObjectPtr& r_card);
+void XoInterfaceEvalCardById(XoExecContext& context, XoObjectPtr stack, uint32_t id, bool of_background,
+                             XoObjectPtr& r_card);
+void XoInterfaceEvalCardByName(XoExecContext& context, XoObjectPtr stack, XoNameRef name, bool of_background,
+                               XoObjectPtr& r_card);
+void XoInterfaceEvalControlByOrdinal(XoExecContext& context, XoObjectPtr parent, uint32_t type,
+                                     uint32_t parent_type, uint32_t ordinal, XoObjectPtr& r_control);
+void XoInterfaceEvalControlById(XoExecContext& context, XoObjectPtr parent, uint32_t type,
+                                uint32_t parent_type, uint32_t id, bool or_stack, XoObjectPtr& r_control);
+void XoInterfaceEvalControlByName(XoExecContext& context, XoObjectPtr parent, uint32_t type,
+                                  uint32_t parent_type, XoNameRef name, XoObjectPtr& r_control);
+void XoInterfaceCountObjects(XoExecContext& context, XoObjectPtr object, uint32_t type, uint32_t parent_type,
+                             bool marked, uint32_t& r_count);
+// Discards the queued input of the named kind ("all", "mouseDown", "mouseUp", "keyDown", "keyUp",
+// "autokey", "disk", "activate", "highlevel", "system", caselessly); any other name does nothing.
+// The result is empty.
+void XoInterfaceEvalFlushEvents(XoExecContext& context, XoNameRef kind, XoStringRef& r_string);

@@ -321,10 +321,6 @@ bool XoDispatch::DeriveFileName(XoStringRef name, XoStringRef& r_file) {
     return XoStringCopy(file.get(), r_file);
 }
 
-uint32_t XoDispatch::loadStackFile(XoStringRef, XoStack*&) {
-    return 2;
-}
-
 XoStack* XoDispatch::findStackInStackFiles(XoNameRef) {
     return nullptr;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class XoIOHandle;
 class XoStack;
 
 class XoDispatch : public XoRootObject {
@@ -54,6 +55,23 @@ class XoDispatch : public XoRootObject {
     // Loads the stack file found for the name along the search order: 0 with a stack, 2 when no
     // file opened or it held no stack.
     uint32_t loadStackFile(XoStringRef name, XoStack*& r_stack);
+
+    // Stack files (stacks/stack_file.cpp; the format is told in stacks/stack_file.h).
+    // Reads one binary stack file from the stream's position, leaving the stream just after it:
+    // 0 with the stack; 0 with none when the stream holds no binary stack file; 2 with the text
+    // for the result (static). The stack's owner is the parent, else the home stack, else the
+    // dispatcher; it is not yet one of the main stacks.
+    uint32_t readStackFile(XoStringRef file_name, XoIOHandle* stream, XoObject* parent, XoStack*& r_stack,
+                           const char*& r_error);
+    // Every form in turn (binary, script-only); the result says why none was read.
+    uint32_t loadStackFromStream(XoStringRef file_name, XoIOHandle* stream, XoStack*& r_stack);
+    // Joins a stack just read to the main stacks, or answers the open stack of that name (the
+    // one read is deleted; "reloadStack" is sent when it came from another file).
+    XoStack* addLoadedStack(XoStringRef file_name, XoStack* stack);
+    // Saves in the version asked (-1 the newest; a stack that needs no more than 7000 gets
+    // 7000), in its own file when the name is empty. The result says why a save failed.
+    uint32_t saveStack(XoStack* stack, XoStringRef file_name, int32_t version);
+    uint32_t saveStackFile(XoStack* stack, XoStringRef file_name, uint32_t version);
     // The file name derived from a stack name: lower case, with the characters that file names
     // and scripts treat specially replaced by "_".
     static bool DeriveFileName(XoStringRef name, XoStringRef& r_file);

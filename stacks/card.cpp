@@ -1,13 +1,80 @@
-// The card class.
+// The card class: construction, copy and destruction, the record, opening and closing, the
+// layer list, deletion and the card's stage of the message path.
 #include "stacks/card.h"
 
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "objects/message_path.h"
 #include "objects/object_visitor.h"
+#include "platform/windows/io_handle.h"
+#include "script/parse/script_error_codes.h"
+#include "script/parse/script_errors.h"
+#include "stacks/object_stream.h"
+#include "stacks/stack.h"
+#include "stacks/stack_file_io.h"
 
-XoCard::XoCard() = default;
+#include <new>
+#include <utility>
 
-XoCard::XoCard(const XoCard& source) : XoObject(source) {}
+namespace {
 
-XoCard::~XoCard() = default;
+bool IsPassOrNotHandled(uint32_t status) {
+    return status == kXoMessageStatusPassed || status == kXoMessageStatusNotHandled;
+}
+
+bool IsGroup(const XoObject* object) {
+    return object != nullptr && object->getTypeCode() == kXoObjectTypeGroup;
+}
+
+// A group shown as a background: its background behavior is on.
+bool IsBackgroundGroup(const XoObject* object) {
+    return IsGroup(object) && !object->hasFlag(kXoGroupFlagNoBackgroundBehavior);
+}
+
+// Calls the operation with the control of every layer entry that resolves, bottom first.
+template <typename Operation> void ForEachControl(XoObjectReference* layers, Operation operation) {
+    XoObjectReference* entry = layers;
+    if (entry == nullptr) return;
+    do {
+        if (XoObject* control = entry->resolve(); control != nullptr) operation(control);
+        entry = entry->nextEntry();
+    } while (entry != layers);
+}
+
+} // namespace
+
+// Construction, copy, destruction.
+
+XoCard::XoCard() {
+    m_flags &= ~kXoObjectFlagShowBorder;
+}
+
+XoCard::XoCard(const XoCard& source) : XoObject(source) {
+    for (XoObjectReference* entry = source.m_layers; entry != nullptr;) {
+        XoObjectReference* copy = new (std::nothrow) XoObjectReference();
+        if (copy == nullptr) break;
+        copy->setId(entry->getId());
+        copy->setCard(this);
+        copy->appendTo(m_layers);
+        entry = entry->nextEntry();
+        if (entry == source.m_layers) break;
+    }
+}
+
+XoCard::~XoCard() {
+    while (m_open_count != 0)
+        close();
+    while (m_layers != nullptr) {
+        XoObjectReference* entry = m_layers;
+        entry->removeFrom(m_layers);
+        delete entry;
+    }
+    while (m_saved_card_data != nullptr) {
+        XoCardData* record = m_saved_card_data;
+        record->removeFrom(m_saved_card_data);
+        delete record;
+    }
+}
 
 uint32_t XoCard::getTypeCode() const {
     return kXoObjectTypeCard;
@@ -17,10 +84,559 @@ const char* XoCard::getTypeName() const {
     return "card";
 }
 
+XoCard* XoCard::From(XoObject* object) {
+    return dynamic_cast<XoCard*>(object);
+}
+
+// Walks.
+
+bool XoCard::visit(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) {
+    if (part != 0 && part != m_id) return true;
+    return XoObject::visit(flags, part, visitor);
+}
+
 bool XoCard::visitSelf(XoObjectVisitor* visitor) {
     return visitor->onCard(this);
 }
 
-XoCard* XoCard::From(XoObject* object) {
-    return dynamic_cast<XoCard*>(object);
+bool XoCard::visitChildren(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) {
+    XoObjectReference* entry = m_layers;
+    if (entry == nullptr) return true;
+    do {
+        XoObjectReference* next = entry->nextEntry();
+        if (!entry->visit(flags, part, visitor)) return false;
+        entry = next;
+    } while (m_layers != nullptr && entry != m_layers);
+    return true;
+}
+
+// The record.
+
+uint32_t XoCard::save(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version) {
+    return saveObject(stream, part, force_extended, version);
+}
+
+uint32_t XoCard::saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) {
+    return saveExtendedWithHeader(stream, part, version);
+}
+
+uint32_t XoCard::load(XoObjectInputStream& stream, uint32_t version) {
+    return loadObject(stream, version);
+}
+
+uint32_t XoCard::loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) {
+    return loadExtendedWithHeader(stream, version, length);
+}
+
+uint32_t XoCard::saveObject(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
+                            uint32_t version) {
+    if (uint32_t status = XoIOWriteUInt8(kXoCardRecordKind, stream); status != kXoIOStatusOk) return status;
+    if (uint32_t status = XoObject::save(stream, part, force_extended, version); status != kXoIOStatusOk)
+        return status;
+    if (uint32_t status = savePropertySets(stream, version); status != kXoIOStatusOk) return status;
+    XoObjectReference* entry = m_layers;
+    if (entry == nullptr) return kXoIOStatusOk;
+    do {
+        if (uint32_t status = entry->save(stream); status != kXoIOStatusOk) return status;
+        entry = entry->nextEntry();
+    } while (entry != m_layers);
+    return kXoIOStatusOk;
+}
+
+uint32_t XoCard::loadObject(XoObjectInputStream& stream, uint32_t version) {
+    if (uint32_t status = XoObject::load(stream, version); status != kXoIOStatusOk) return status;
+    if (version < 2700) {
+        m_flags |= kXoObjectFlagOpaque;
+        m_ink = 3;
+    }
+    m_rect.y = 0;
+    if (uint32_t status = loadPropertySets(stream, version); status != kXoIOStatusOk) return status;
+    for (;;) {
+        uint8_t kind = 0;
+        if (uint32_t status = XoIOReadUInt8(kind, stream); status != kXoIOStatusOk) return status;
+        if (kind != kXoCardRecordLayerEntry) return stream.unreadByte();
+        XoObjectReference* entry = new (std::nothrow) XoObjectReference();
+        if (entry == nullptr) return kXoIOStatusError;
+        if (uint32_t status = entry->load(stream); status != kXoIOStatusOk) {
+            delete entry;
+            return status;
+        }
+        entry->setCard(this);
+        entry->appendTo(m_layers);
+    }
+}
+
+// Opening and closing.
+
+void XoCard::open() {
+    resolveLayers();
+    XoObject::open();
+    XoObjectReference* entry = m_layers;
+    if (entry != nullptr) {
+        do {
+            XoObject* control = entry->resolve();
+            if (control != nullptr) {
+                control->setParent(this);
+                control->open();
+                // A shared group already open on the card being left takes this card's font.
+                if (IsGroup(control) && control->getOpenCount() > 1 && control->recomputeFont(m_font, false))
+                    control->textLayoutChanged();
+            }
+            entry = entry->nextEntry();
+        } while (m_layers != nullptr && entry != m_layers);
+    }
+    m_old_default_button = m_default_button;
+    m_mouse_grabbed = 0;
+    m_key_focused = nullptr;
+    m_old_key_focused = nullptr;
+    m_mouse_focused = nullptr;
+}
+
+void XoCard::close() {
+    if (m_open_count == 0) return;
+    XoObject* stack = stackObject();
+    if (stack == nullptr || static_cast<XoStack*>(stack)->getMode() <= 6) focusOut();
+    XoObject::close();
+    XoObjectReference* entry = m_layers;
+    if (entry != nullptr) {
+        do {
+            if (XoObject* control = entry->getControl(); control != nullptr) control->close();
+            entry = entry->nextEntry();
+        } while (m_layers != nullptr && entry != m_layers);
+    }
+    releaseLayerHandles();
+    m_default_button = nullptr;
+    m_old_default_button = nullptr;
+}
+
+// The layer list.
+
+XoObject* XoCard::stackObject() const {
+    XoObject* parent = getParent();
+    return parent != nullptr && parent->getTypeCode() == kXoObjectTypeStack ? parent : nullptr;
+}
+
+void XoCard::clearFocusPointers(XoObjectReference* entry) {
+    if (m_key_focused == entry) m_key_focused = nullptr;
+    if (m_old_key_focused == entry) m_old_key_focused = nullptr;
+    if (m_mouse_focused == entry) {
+        m_mouse_focused = nullptr;
+        m_mouse_grabbed = 0;
+    }
+}
+
+void XoCard::dropEntry(XoObjectReference* entry) {
+    clearFocusPointers(entry);
+    entry->removeFrom(m_layers);
+    delete entry;
+}
+
+void XoCard::linkEntry(XoObjectReference* entry, XoObjectReference* below) {
+    if (below == nullptr) {
+        entry->appendTo(m_layers);
+    } else if (below == m_layers) {
+        entry->insertAsFirst(m_layers);
+    } else {
+        entry->insertBefore(below);
+    }
+}
+
+XoObjectReference* XoCard::addControl(XoObject* control) {
+    XoObjectReference* entry = new (std::nothrow) XoObjectReference();
+    if (entry == nullptr) return nullptr;
+    control->setParent(this);
+    entry->setCard(this);
+    entry->setControl(control);
+    entry->appendTo(m_layers);
+    if (m_open_count != 0) control->open();
+    return entry;
+}
+
+bool XoCard::removeControl(XoObject* control, bool) {
+    XoObjectReference* entry = findObjectReference(control);
+    if (entry == nullptr) return false;
+    // The entry goes, so no focus pointer may keep naming it.
+    dropEntry(entry);
+    if (m_open_count != 0) {
+        control->close();
+        control->setParent(stackObject());
+    }
+    return true;
+}
+
+void XoCard::resolveLayers() {
+    releaseLayerHandles();
+    XoObjectReference* entry = m_layers;
+    if (entry == nullptr) return;
+    XoObjectReference* last = m_layers->previousEntry();
+    for (;;) {
+        XoObjectReference* next = entry->nextEntry();
+        bool at_last = entry == last;
+        if (entry->resolve() == nullptr) dropEntry(entry);
+        if (at_last || m_layers == nullptr) break;
+        entry = next;
+    }
+}
+
+void XoCard::releaseLayerHandles() {
+    XoObjectReference* entry = m_layers;
+    if (entry == nullptr) return;
+    do {
+        entry->releaseControl();
+        entry = entry->nextEntry();
+    } while (entry != m_layers);
+}
+
+XoObjectReference* XoCard::findObjectReference(XoObject* control) const {
+    XoObjectReference* entry = m_layers;
+    if (entry == nullptr || control == nullptr) return nullptr;
+    do {
+        if (entry->getControl() == control) return entry;
+        entry = entry->nextEntry();
+    } while (entry != m_layers);
+    // An unbound entry names the control by its id.
+    entry = m_layers;
+    do {
+        if (entry->getControl() == nullptr && entry->getId() == control->getId() &&
+            entry->resolve() == control)
+            return entry;
+        entry = entry->nextEntry();
+    } while (entry != m_layers);
+    return nullptr;
+}
+
+bool XoCard::hasObjectId(uint32_t id) const {
+    XoObjectReference* entry = m_layers;
+    if (entry == nullptr) return false;
+    do {
+        if (entry->getId() == id) return true;
+        entry = entry->nextEntry();
+    } while (entry != m_layers);
+    return false;
+}
+
+bool XoCard::countMe(uint32_t group_id, bool marked_only) const {
+    if (marked_only && !isMarked()) return false;
+    return group_id == 0 || hasObjectId(group_id);
+}
+
+XoCard* XoCard::matchName(uint32_t type, XoNameRef name) {
+    return type == kXoObjectTypeCard && hasName(name) ? this : nullptr;
+}
+
+XoCard* XoCard::matchId(uint32_t type, uint32_t id, bool also_alt_id) {
+    if (type != kXoObjectTypeCard) return nullptr;
+    return id == m_id || (also_alt_id && m_alt_id != 0 && id == m_alt_id) ? this : nullptr;
+}
+
+void XoCard::changeObjectId(uint32_t old_id, uint32_t new_id) {
+    XoObjectReference* entry = m_layers;
+    if (entry == nullptr) return;
+    do {
+        if (entry->getId() == old_id) {
+            entry->setId(new_id);
+            return;
+        }
+        entry = entry->nextEntry();
+    } while (entry != m_layers);
+}
+
+void XoCard::refreshLayerIds() {
+    XoObjectReference* entry = m_layers;
+    if (entry == nullptr) return;
+    do {
+        if (XoObject* control = entry->getControl(); control != nullptr) entry->setControl(control);
+        entry = entry->nextEntry();
+    } while (entry != m_layers);
+}
+
+void XoCard::clearFocusOf(XoObject* control) {
+    if (XoObjectReference* entry = findObjectReference(control); entry != nullptr) clearFocusPointers(entry);
+}
+
+// Groups hand their own focused children down when they arrive; until then the focused entry's
+// control is the answer.
+XoObject* XoCard::getKeyFocusedControl() const {
+    return m_key_focused != nullptr ? m_key_focused->getControl() : nullptr;
+}
+
+XoObject* XoCard::getMouseFocusedControl() const {
+    return m_mouse_focused != nullptr ? m_mouse_focused->getControl() : nullptr;
+}
+
+void XoCard::relayerChild(XoObject* child, XoObject* before) {
+    XoObjectReference* entry = findObjectReference(child);
+    if (entry == nullptr || child == before) return;
+    XoObjectReference* target = before != nullptr ? findObjectReference(before) : nullptr;
+    XoObjectReference* above = entry->nextEntry() == m_layers ? nullptr : entry->nextEntry();
+    if (above == target) return;
+    entry->removeFrom(m_layers);
+    linkEntry(entry, target);
+    child->layerChanged();
+}
+
+void XoCard::removeChild(XoObject* child) {
+    XoObjectReference* entry = findObjectReference(child);
+    if (entry == nullptr) return;
+    dropEntry(entry);
+    if (XoObject* stack = stackObject(); stack != nullptr) static_cast<XoStack*>(stack)->removeControl(child);
+}
+
+void XoCard::addChild(XoObject* child, XoObject* before) {
+    XoObjectReference* entry = new (std::nothrow) XoObjectReference();
+    if (entry == nullptr) return;
+    entry->setCard(this);
+    entry->setControl(child);
+    child->setParent(this);
+    if (XoObject* stack = stackObject(); stack != nullptr) static_cast<XoStack*>(stack)->appendControl(child);
+    linkEntry(entry, before != nullptr ? findObjectReference(before) : nullptr);
+    child->layerChanged();
+}
+
+// Deletion.
+
+bool XoCard::isDeletable(bool check_cant_delete) {
+    XoObject* stack = stackObject();
+    if (getParent() == nullptr || m_script_depth != 0 ||
+        (check_cant_delete && hasFlag(kXoCardFlagCantDelete)) ||
+        (stack != nullptr && static_cast<XoStack*>(stack)->isEditingGroup())) {
+        XoAutoRef<XoString> name;
+        if (!getNameProperty(kXoObjectNameLongName, 0, name.out()))
+            name.reset(XoValueRetainAs(kXoEmptyString));
+        Xoexecerrors.addValue(kXoExecErrorObjectNotDeletable, 0, 0, name.get());
+        return false;
+    }
+    XoObjectReference* entry = m_layers;
+    if (entry == nullptr) return true;
+    do {
+        XoObject* control = entry->resolve();
+        if (control != nullptr && !(IsGroup(control) && control->hasFlag(kXoGroupFlagShared)) &&
+            !control->isDeletable(true))
+            return false;
+        entry = entry->nextEntry();
+    } while (entry != m_layers);
+    return true;
+}
+
+bool XoCard::del(bool check_cant_delete) {
+    if (!isDeletable(check_cant_delete)) return false;
+    resolveLayers();
+    if (hasState(kXoObjectStateSelected)) deselect();
+    XoObjectHandle self(this);
+    sendCloseControls();
+    if (self.isValid()) sendMessage(XoNAME("closeCard"), nullptr);
+    if (self.isValid()) sendMessage(XoNAME("deleteCard"), nullptr);
+    if (!self.isValid()) return false;
+    XoStack* stack = static_cast<XoStack*>(stackObject());
+    setState(true, kXoCardStateBeingDeleted);
+    if (stack != nullptr) stack->removeCard(this);
+    setState(false, kXoCardStateBeingDeleted);
+    while (m_layers != nullptr) {
+        XoObjectReference* entry = m_layers;
+        XoObject* control = entry->resolve();
+        entry->removeFrom(m_layers);
+        delete entry;
+        if (control == nullptr) continue;
+        if (IsGroup(control) && control->hasFlag(kXoGroupFlagShared)) {
+            // A shared group stays in the stack, shown still by the card that has it open.
+            XoObject* parent = control->getParent();
+            if (!(control->getOpenCount() != 0 && parent != nullptr && parent != this &&
+                  parent->getTypeCode() == kXoObjectTypeCard))
+                control->setParent(stack);
+            continue;
+        }
+        control->removeReferences();
+        if (stack != nullptr) stack->removeControl(control);
+        control->scheduleDelete(false);
+    }
+    m_key_focused = m_old_key_focused = m_mouse_focused = nullptr;
+    removeReferences();
+    return XoObject::del(check_cant_delete);
+}
+
+// Cloning.
+
+XoCard* XoCard::clone(bool attach, bool with_controls, XoStack* stack) {
+    resolveLayers();
+    if (with_controls && m_layers != nullptr) {
+        if (m_open_count == 0) releaseLayerHandles();
+        return nullptr;
+    }
+    XoCard* copy = new (std::nothrow) XoCard(*this);
+    if (copy == nullptr) return nullptr;
+    XoStack* parent = stack != nullptr ? stack : XoStack::From(Xodefaultstack.get());
+    copy->setParent(parent);
+    if (attach && parent != nullptr) {
+        // The new card shows the backgrounds of the stack's current card.
+        if (XoCard* current = parent->getCurrentCard(); current != nullptr) {
+            ForEachControl(current->m_layers, [copy](XoObject* control) {
+                if (!IsBackgroundGroup(control) || copy->hasObjectId(control->getId())) return;
+                if (XoObjectReference* entry = new (std::nothrow) XoObjectReference(); entry != nullptr) {
+                    entry->setCard(copy);
+                    entry->setId(control->getId());
+                    entry->appendTo(copy->m_layers);
+                }
+            });
+            if (current->getOpenCount() == 0) current->releaseLayerHandles();
+        }
+        copy->setIdValue(parent->newId());
+        // The new card joins after the current card and becomes current (a closed stack shows
+        // no card, so the change sends no card messages); then it is told it is new.
+        parent->appendCard(copy, parent->getCurrentCard());
+        parent->setCurrentCard(copy);
+        XoObjectHandle alive(copy);
+        copy->sendMessage(XoNAME("newCard"), nullptr);
+        if (!alive.isValid()) copy = nullptr;
+    }
+    if (m_open_count == 0) releaseLayerHandles();
+    return copy;
+}
+
+// Forwarded notifications.
+
+void XoCard::textLayoutChanged() {
+    ForEachControl(m_layers, [](XoObject* control) { control->textLayoutChanged(); });
+}
+
+void XoCard::layerToolChanged(uint32_t tool) {
+    ForEachControl(m_layers, [tool](XoObject* control) { control->layerToolChanged(tool); });
+}
+
+void XoCard::layerScrollChanged() {
+    ForEachControl(m_layers, [](XoObject* control) { control->layerScrollChanged(); });
+}
+
+void XoCard::layerAttach() {
+    ForEachControl(m_layers, [](XoObject* control) { control->layerAttach(); });
+}
+
+void XoCard::layerDetach() {
+    ForEachControl(m_layers, [](XoObject* control) { control->layerDetach(); });
+}
+
+bool XoCard::getShape(XoObjectShape& r_shape) {
+    r_shape = XoObjectShape{1, m_rect, {0, 0}, nullptr, 1.0};
+    return true;
+}
+
+void XoCard::releaseShape(XoObjectShape&) {}
+
+// Messages.
+
+uint32_t XoCard::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
+                               XoObject* passed_from) {
+    if (m_open_count == 0) resolveLayers();
+    XoObjectHandle self(this);
+    uint32_t status = handleInSelf(kind, message, parameters);
+    if (passed_from != nullptr && self.isValid() && IsPassOrNotHandled(status) && m_layers != nullptr) {
+        // The background groups, from the top layer down; once one passes, the card passes.
+        bool passed = false;
+        XoObjectReference* entry = m_layers->previousEntry();
+        for (;;) {
+            XoObject* group = entry->resolve();
+            if (group != nullptr && group != passed_from && IsBackgroundGroup(group)) {
+                uint32_t answer = group->handleMessage(kind, message, parameters, nullptr);
+                if (answer == kXoMessageStatusPassed) passed = true;
+                if (!IsPassOrNotHandled(answer)) {
+                    status = answer;
+                    break;
+                }
+            }
+            if (!self.isValid() || m_layers == nullptr || entry == m_layers) break;
+            entry = entry->previousEntry();
+        }
+        if (self.isValid() && m_open_count == 0) releaseLayerHandles();
+        if (passed) status = kXoMessageStatusPassed;
+    }
+    if (passed_from != nullptr && self.isValid() && IsPassOrNotHandled(status)) {
+        XoObject* parent = getParent();
+        if (parent != nullptr) {
+            uint32_t upper = parent->handleMessage(kind, message, parameters, this);
+            status = status == kXoMessageStatusPassed && upper == kXoMessageStatusNotHandled ? status : upper;
+        }
+    }
+    if (status == kXoMessageStatusError && !Xoerrorobject.isValid() && self.isValid())
+        Xoerrorobject.assign(this);
+    return status;
+}
+
+// Open and close messages of groups.
+
+namespace {
+
+// "preOpenControl" or "openControl" to the group when its script or a behavior handles it.
+uint32_t SendOpenControl(XoObject* group, bool pre_open) {
+    return pre_open ? group->sendIfScriptHandles(kXoScriptFlagPreOpenControl, XoNAME("preOpenControl"))
+                    : group->sendIfScriptHandles(kXoScriptFlagOpenControl, XoNAME("openControl"));
+}
+
+} // namespace
+
+bool XoCard::sendOpenBackgrounds(bool pre_open, XoCard* other) {
+    XoObjectReference* entry = m_layers;
+    if (entry == nullptr) return true;
+    XoObjectHandle self(this);
+    do {
+        XoObject* group = entry->resolve();
+        if (IsBackgroundGroup(group) && (other == nullptr || !other->hasObjectId(group->getId()))) {
+            if (sendMessageWithInteger(XoNAME(pre_open ? "preOpenBackground" : "openBackground"),
+                                       int32_t(group->getId())) == kXoMessageStatusError)
+                return false;
+            if (SendOpenControl(group, pre_open) == kXoMessageStatusError) return false;
+        }
+        if (!self.isValid() || m_layers == nullptr) return false;
+        entry = entry->nextEntry();
+    } while (entry != m_layers);
+    return true;
+}
+
+bool XoCard::sendCloseBackgrounds(XoCard* other) {
+    XoObjectReference* entry = m_layers;
+    if (entry == nullptr) return true;
+    XoObjectHandle self(this);
+    do {
+        XoObject* group = entry->resolve();
+        if (IsBackgroundGroup(group) && (other == nullptr || !other->hasObjectId(group->getId()))) {
+            if (group->sendIfScriptHandles(kXoScriptFlagCloseControl, XoNAME("closeControl")) ==
+                kXoMessageStatusError)
+                return false;
+            if (sendMessageWithInteger(XoNAME("closeBackground"), int32_t(group->getId())) ==
+                kXoMessageStatusError)
+                return false;
+        }
+        if (!self.isValid() || m_layers == nullptr) return false;
+        entry = entry->nextEntry();
+    } while (entry != m_layers);
+    return true;
+}
+
+bool XoCard::sendOpenControls(bool pre_open) {
+    XoObjectReference* entry = m_layers;
+    if (entry == nullptr) return true;
+    XoObjectHandle self(this);
+    do {
+        XoObject* group = entry->resolve();
+        if (IsGroup(group) && !IsBackgroundGroup(group)) {
+            if (SendOpenControl(group, pre_open) == kXoMessageStatusError) return false;
+        }
+        if (!self.isValid() || m_layers == nullptr) return false;
+        entry = entry->nextEntry();
+    } while (entry != m_layers);
+    return true;
+}
+
+bool XoCard::sendCloseControls() {
+    if (m_layers == nullptr) return true;
+    XoObjectHandle self(this);
+    XoObjectReference* entry = m_layers->previousEntry();
+    for (;;) {
+        XoObject* group = entry->resolve();
+        if (IsGroup(group) && !IsBackgroundGroup(group) &&
+            group->sendIfScriptHandles(kXoScriptFlagCloseControl, XoNAME("closeControl")) ==
+                kXoMessageStatusError)
+            return false;
+        if (!self.isValid() || m_layers == nullptr) return false;
+        if (entry == m_layers) return true;
+        entry = entry->previousEntry();
+    }
 }

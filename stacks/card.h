@@ -1,24 +1,217 @@
-// The card: one page of a stack. It belongs to its stack (its owner) and takes its turn on the
-// message path before the stack. The card's layer entries, its records and its own properties
-// grow on this class.
+// The card: one page of a stack. A card owns no controls: the stack's control ring holds the
+// controls and groups, and each card keeps an ordered list of layer entries (card_layers.h)
+// naming by id those it shows, bottom layer first. A group whose shared flag is set (a
+// background) is named by the layer lists of several cards; opening a card makes it the parent
+// of every control it shows. The card offers the messages that pass it to its background
+// groups before its stack, finds and counts its controls for chunk expressions
+// (card_lookup.cpp) and writes and reads its record (record kind 4):
+//
+//   byte 4, the object base record, the custom property sets, then per layer entry byte 7 and
+//   the id (bottom first), with no end marker: the first byte that is not 7 is left to the
+//   caller.
+//
+// A closed card keeps layer entries that hold only ids and resolves them on demand; an open
+// card's entries hold weak handles to their controls.
 #pragma once
 
 #include "objects/object.h"
+#include "stacks/card_layers.h"
 
 #include <cstdint>
 
+class XoStack;
+
+// The card's meanings of the object's flags word.
+enum : uint32_t {
+    kXoCardFlagCantDelete = 0x4000,
+    kXoCardFlagMarked = 0x8000,
+    kXoCardFlagDontSearch = 0x10000,
+};
+
+// The card's use of the state word: set while the card is being deleted.
+inline constexpr uint32_t kXoCardStateBeingDeleted = 0x1;
+
+// The record kind of a card in stack files and pickles.
+inline constexpr uint8_t kXoCardRecordKind = 4;
+
+// The group bits the card reads: background behavior off; shared (a background shown on
+// several cards).
+enum : uint32_t {
+    kXoGroupFlagNoBackgroundBehavior = 0x1000000,
+    kXoGroupFlagShared = 0x40000000,
+};
+
+// The part filters of the lookups: all layers, background controls, card controls.
+enum : uint32_t {
+    kXoCardPartAll = 0,
+    kXoCardPartBackground = 45,
+    kXoCardPartCard = 46,
+};
+
+// The chunk positions of findChild: this, first to tenth, last, middle, any, by id, by
+// expression.
+enum : uint32_t {
+    kXoCardPositionThis = 10,
+    kXoCardPositionFirst = 11,
+    kXoCardPositionTenth = 20,
+    kXoCardPositionLast = 21,
+    kXoCardPositionNext = 22,
+    kXoCardPositionPrevious = 23,
+    kXoCardPositionMiddle = 24,
+    kXoCardPositionAny = 25,
+    kXoCardPositionId = 27,
+    kXoCardPositionExpression = 28,
+};
+
 class XoCard : public XoObject {
   public:
+    // Show-border is cleared; no layers.
     XoCard();
+    // A new layer entry per entry of the source, naming the same ids (not the source's resolved
+    // controls); focus, default buttons and saved card data start empty.
     XoCard(const XoCard& source);
+    // Closes the card when open, then deletes its layer entries and saved card data; the
+    // controls are not touched.
     ~XoCard() override;
 
     uint32_t getTypeCode() const override;
     const char* getTypeName() const override;
+    // A part id that is not this card's skips the card (the walk goes on).
+    bool visit(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) override;
     bool visitSelf(XoObjectVisitor* visitor) override;
+    // The control of each layer entry, bottom first; an entry whose control is gone answers true.
+    bool visitChildren(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) override;
+    uint32_t save(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
+                  uint32_t version) override;
+    // The card's extended block starts with an empty record of its own (tag type 0, length 0).
+    uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
+    uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
+    uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
+    // Resolves the layers (dropping entries whose controls are gone), opens the object, then
+    // makes itself the parent of every control it shows and opens them.
+    void open() override;
+    // Closes the object, every control it shows, and releases the entries' handles.
+    void close() override;
+    // The script's delete: "closeCard", then "deleteCard" to the card; the card leaves its
+    // stack's card ring and its controls that are not shared groups are deleted with it.
+    bool del(bool check_cant_delete) override;
+    // The card's own handlers; then, for a message travelling the path that the card did not
+    // handle, its background groups from the top layer down; then its stack.
+    uint32_t handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
+                           XoObject* passed_from) override;
+    void textLayoutChanged() override;
+    void layerToolChanged(uint32_t tool) override;
+    void layerScrollChanged() override;
+    void layerAttach() override;
+    void layerDetach() override;
+    bool getShape(XoObjectShape& r_shape) override;
+    void releaseShape(XoObjectShape& x_shape) override;
+    void relayerChild(XoObject* child, XoObject* before) override;
+    void removeChild(XoObject* child) override;
+    void addChild(XoObject* child, XoObject* before) override;
+    // Refused (error 347 with the long name) without a stack, while a handler of the card runs,
+    // when cantDelete is set and asked about, or while the stack edits a group; else every
+    // control it shows, shared groups aside, must be deletable.
+    bool isDeletable(bool check_cant_delete) override;
 
-    // The card from an object or null when it is none.
+    // The record, kind byte included. The card's controls are written by the stack record.
+    uint32_t saveObject(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version);
+    // The record after its kind byte. Below version 2700 the card is made opaque with ink 3;
+    // its top is always 0 afterwards.
+    uint32_t loadObject(XoObjectInputStream& stream, uint32_t version);
+
+    // A copy of the card in the stack (the default stack when none). With attach it gets a new
+    // id, the current card's backgrounds, and joins the stack after its current card, which it
+    // becomes. A card whose controls are to be copied with it is refused (null) until the
+    // control classes can clone themselves.
+    XoCard* clone(bool attach, bool with_controls, XoStack* stack);
+
+    // Layers.
+    XoObjectReference* getLayers() const { return m_layers; }
+    bool hasLayers() const { return m_layers != nullptr; }
+    // The control becomes a child of the card at the top layer (opened when the card is open).
+    XoObjectReference* addControl(XoObject* control);
+    // Takes the control off the card (false when it is not on it). With clearFocus the focus
+    // pointers naming it are cleared; without, the entry is remembered for a relayer that
+    // follows. An open card closes the control and hands it to the stack.
+    bool removeControl(XoObject* control, bool clear_focus);
+    // Every entry forgets its control, then entries whose control the stack no longer has are
+    // deleted.
+    void resolveLayers();
+    void releaseLayerHandles();
+    XoObjectReference* findObjectReference(XoObject* control) const;
+    bool hasObjectId(uint32_t id) const;
+    // The card filters of the stack: false when only marked cards count and the card is not
+    // marked; true for group id 0; else whether the card shows that group.
+    bool countMe(uint32_t group_id, bool marked_only) const;
+    // The card when the type is 46 and the name is its name (or "card" and its name in quotes).
+    XoCard* matchName(uint32_t type, XoNameRef name);
+    // The card when the type is 46 and the id is its id (or its alternate id when asked).
+    XoCard* matchId(uint32_t type, uint32_t id, bool also_alt_id);
+    bool isMarked() const { return hasFlag(kXoCardFlagMarked); }
+    void setMarked(bool marked) { setFlag(marked, kXoCardFlagMarked); }
+    // The first entry with the old id takes the new one (a control's id was set).
+    void changeObjectId(uint32_t old_id, uint32_t new_id);
+    // Every entry is bound again to its control, so that each entry has the control's id.
+    void refreshLayerIds();
+    // Clears the focus pointers that name the control's entry.
+    void clearFocusOf(XoObject* control);
+    // The control of the focused entry, descending into groups (none without one).
+    XoObject* getKeyFocusedControl() const;
+    XoObject* getMouseFocusedControl() const;
+
+    // The open and close messages of groups: "preOpenBackground"/"openBackground" (with the
+    // group's id) to the card for each background group not on `other`, "preOpenControl" /
+    // "openControl" to groups that handle them, and the close forms. False at the first send
+    // that fails.
+    bool sendOpenBackgrounds(bool pre_open, XoCard* other);
+    bool sendCloseBackgrounds(XoCard* other);
+    bool sendOpenControls(bool pre_open);
+    bool sendCloseControls();
+
+    // Lookups of the card's controls (card_lookup.cpp). Types are object type codes, 49 any
+    // control; parts are kXoCardPart...; none for types 46 and below.
+    // Counts the controls of the type in layer order up to `stop`: true when it was reached,
+    // the counter then holding its number, else the count.
+    bool count(uint32_t type, uint32_t part, XoObject* stop, uint32_t& r_count, bool use_hc_addressing);
+    // The n-th control of the type (from 1).
+    XoObject* findByNumber(int32_t n, uint32_t type, uint32_t part);
+    // A chunk reference: position (kXoCardPosition...) with its expression text.
+    XoObject* findChild(uint32_t position, XoStringRef expression, uint32_t type, uint32_t part);
+    XoObject* findByOrdinal(uint32_t position, uint32_t type, uint32_t part);
+    XoObject* findById(uint32_t id, uint32_t type, uint32_t part);
+    XoObject* findByName(XoStringRef name, uint32_t type, uint32_t part);
+    // The control at a layer (1 to 65535, counting controls inside groups too).
+    XoObject* getControlAtLayer(int32_t layer);
+
+    // The card from an object known to be one (type 46), else null.
     static XoCard* From(XoObject* object);
     XoCard* nextCard() const { return static_cast<XoCard*>(next()); }
     XoCard* previousCard() const { return static_cast<XoCard*>(previous()); }
+
+  private:
+    // The walks of the lookups on a closed card resolve the layers first and release them after.
+    class LayerWalk;
+
+    XoObject* stackObject() const;
+    void dropEntry(XoObjectReference* entry);
+    void clearFocusPointers(XoObjectReference* entry);
+    void linkEntry(XoObjectReference* entry, XoObjectReference* below);
+    // The part filter and hcAddressing of the lookups.
+    bool passesPart(XoObject* control, uint32_t type, uint32_t part) const;
+    uint32_t scopePart(uint32_t type, uint32_t part) const;
+    void adoptForLookup(XoObject* control);
+    XoObject* findNumbered(uint32_t index, uint32_t type, uint32_t part);
+
+    XoObjectReference* m_layers = nullptr;
+    XoObjectReference* m_key_focused = nullptr;
+    XoObjectReference* m_old_key_focused = nullptr;
+    XoObjectReference* m_mouse_focused = nullptr;
+    XoObject* m_default_button = nullptr;
+    XoObject* m_old_default_button = nullptr;
+    uint8_t m_mouse_grabbed = 0;
+    XoCardData* m_saved_card_data = nullptr;
+    uint32_t m_foreground_layer_id = 0;
+    uint32_t m_background_layer_id = 0;
+    uint8_t m_card_flags = 0;
 };

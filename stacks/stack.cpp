@@ -108,6 +108,7 @@ XoStack::~XoStack() {
     if (Xostaticdefaultstack.refersTo(this)) Xostaticdefaultstack.clear();
     if (Xodefaultstack.refersTo(this)) Xodefaultstack = Xostaticdefaultstack;
     freeStackFiles();
+    setLinkColors(nullptr);
     XoValueRelease(m_title);
     XoValueRelease(m_externals);
     XoValueRelease(m_file_name);

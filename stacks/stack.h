@@ -45,6 +45,27 @@ enum : uint32_t {
     kXoStackStateIconified = 0x40000,
     kXoStackStateClosing = 0x400000,
     kXoStackStateBeingDeleted = 0x1000000,
+    kXoStackStateMacCharset = 0x10000000, // read from a file in the Mac OS Roman set
+};
+
+// Stack meanings of flags bits that the stack record reads and writes.
+enum : uint32_t {
+    kXoStackFlagLinkColors = 0x20,
+    kXoStackFlagOldFormat = 0x40, // set while a file older than 2700 is written or read
+    kXoStackFlagMenubar = 0x20000,
+    kXoStackFlagTitle = 0x2000000,
+    kXoStackFlagRuntime = 0x40000000, // never saved
+};
+
+// The link colours of a stack's fields: each a colour and a name (none when null).
+struct XoStackLinkColors {
+    XoColor color;
+    XoStringRef colorName;
+    XoColor hiliteColor;
+    XoStringRef hiliteColorName;
+    XoColor visitedColor;
+    XoStringRef visitedColorName;
+    bool underline;
 };
 
 // stackFlags bits.
@@ -85,6 +106,28 @@ class XoStack : public XoObject {
                            XoObject* passed_from) override;
     bool isDeletable(bool check_cant_delete) override;
     bool imageChanged(XoObject* image, bool deleted) override;
+
+    uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
+    uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
+
+    // The stack record of stack files (stacks/stack_record.cpp): the kind byte 3, the base record
+    // and the stack's own fields, its cards, controls and clips and, for a main stack, its
+    // substacks. `part` is the card whose per-card data travel (0 in a stack file).
+    uint32_t saveObject(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version);
+    uint32_t saveFields(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version);
+    // Read after the kind byte (any kind but 3 is 2).
+    uint32_t loadObject(XoObjectInputStream& stream, uint32_t version, uint8_t kind);
+    uint32_t loadFields(XoObjectInputStream& stream, uint32_t version);
+    uint32_t loadSubstacks(XoObjectInputStream& stream, uint32_t version);
+    // What the stack needs beside its rectangle for the record.
+    uint32_t getIcon() const { return m_icon; }
+    void setIcon(uint32_t icon) { m_icon = icon; }
+    XoStringRef getTitle() const { return m_title; }
+    void setTitle(XoStringRef title);
+    const XoStackLinkColors* getLinkColors() const { return m_link_colors; }
+    // Takes over the record (null removes it).
+    void setLinkColors(XoStackLinkColors* colors);
+    const XoRectangle& getViewRequestedRect() const { return m_view_requested_rect; }
 
     // The stack from an object or null when it is none.
     static XoStack* From(XoObject* object);
@@ -183,6 +226,36 @@ class XoStack : public XoObject {
     uint32_t getMode() const;
     bool isEditingGroup() const { return m_edited_group != nullptr; }
 
+    // The cards of the stack (stack_cards.cpp). The filters: only marked cards count, and
+    // only cards that show a group (a background) count.
+    void setMark();
+    void clearMark();
+    void setBackgroundFilter(XoObject* group);
+    void clearBackgroundFilter();
+    bool cardPassesFilters(const XoCard* card) const;
+    // The cards that pass the filters, up to and including `stop` (all of them without one).
+    uint32_t countPassingCards(const XoObject* stop) const;
+    // A card reference: the form (this 10, first to tenth 11-20, last 21, next 22, previous 23,
+    // middle 24, any 25, by id 27, by expression 28) and the text of the id and expression
+    // forms. A stack without cards first gets one. Null when no card answers.
+    XoCard* findCard(uint32_t form, XoStringRef text);
+    // The id form: the current card when it has the id (filters or not), else the first card
+    // of the ring with the id (or alternate id) that passes the filters.
+    XoCard* findCardById(uint32_t id) const;
+    // The expression form: "window" is the current card; a whole number n (rounded) the n-th
+    // passing card; any other text the first passing card of that name.
+    XoCard* findCardByNameOrNumber(XoStringRef text) const;
+    // The card leaves the ring and is linked at the position (1 or less: first; beyond the
+    // end: last).
+    void moveCardTo(XoCard* card, uint32_t position);
+    // The top-level control or group of the type (49 any) with the id, not looking inside
+    // groups; null when none.
+    XoObject* findControlById(uint32_t type, uint32_t id, bool deep) const;
+    // The line ends of the text a script-only stack was read from (XoLineEndingStyle), used
+    // again when it is saved.
+    uint32_t getLineEndings() const { return m_line_endings; }
+    void setLineEndings(uint32_t style) { m_line_endings = uint8_t(style & 0x7); }
+
     // The stack's own property rows (the substacks, the main stack, stack files, externals, the
     // file name).
     void GetMainStack(XoExecContext& context, XoStringRef& r_name);
@@ -195,6 +268,8 @@ class XoStack : public XoObject {
     void GetFileNameProperty(XoExecContext& context, XoStringRef& r_path);
 
   private:
+    XoCard* findCardAtPosition(uint32_t position) const;
+    bool ensureCard();
     // "Stack T" for the first stack named in the second T, then "Stack T.2", "Stack T.3" ...
     void nameFromClock();
     void deleteChildren();
@@ -235,6 +310,11 @@ class XoStack : public XoObject {
     uint8_t m_line_endings = 0;
     uint32_t m_show_invisibles = 0;
     uint8_t m_is_menu_stack = 0;
+    uint32_t m_icon = 0;
+    uint32_t m_window_shape = 0;
+    XoStackLinkColors* m_link_colors = nullptr;
+    // The rectangle a full-screen stack returns to (the view's requested rectangle).
+    XoRectangle m_view_requested_rect = {0, 0, 0, 0};
     // Filled by lookups, which are const.
     mutable XoObjectIdCache* m_id_cache = nullptr;
 

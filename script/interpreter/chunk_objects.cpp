@@ -6,6 +6,7 @@
 #include "script/interpreter/chunk.h"
 
 #include "exec/library_engine.h"
+#include "exec/library_interface_query.h"
 #include "exec/library_not_built.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
@@ -105,6 +106,26 @@ void XoChunk::resolveText(XoExecContext& context, XoObjectPtr& r_pair) {
     }
     takeTextElements(inner);
     r_pair = pair;
+}
+
+bool XoObjectResolveFromText(XoExecContext& context, XoStringRef text, XoObjectPtr& r_object) {
+    XoScriptPoint point;
+    XoChunk reference(false);
+    Xoerrorlock++;
+    bool parsed = point.initFromStringWithObject(text, context.object, context.handlerList) &&
+                  reference.parse(point, false) == kXoParseStatusNormal;
+    uint32_t type = 0;
+    if (parsed) {
+        XoParseStatus next = point.nextToken(type);
+        parsed = next == kXoParseStatusEndOfText || next == kXoParseStatusEndOfLine;
+    }
+    Xoerrorlock--;
+    if (!parsed) return false;
+    XoObjectPtr pair{nullptr, 0};
+    reference.resolveObject(context, pair, false);
+    if (pair.object == nullptr) return false;
+    r_object = pair;
+    return true;
 }
 
 // "me", "this me", "the owner of ...", "the target" and the objects the engine keeps.

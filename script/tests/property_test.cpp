@@ -262,11 +262,9 @@ TEST_F(PropertyTest, RefusedValuesLeaveThePropertyAsItWas) {
         {"privateColors", "x", "448,0,1", "exec 456,0,1"},
         {"long english dateFormat", "x", "448,0,1", "%A, %B %#d, %#Y"},
         {"lockScreen", "true", "999,0,1,lockscreen", "exec 999,0,1,lockscreen"},
-        // Buttons are looked up in stacks, which this build does not have.
-        {"width of button 1", "3", "999,0,1,XoInterfaceEvalDefaultStack",
-         "exec 999,0,1,XoInterfaceEvalDefaultStack"},
-        {"foo of button 1", "3", "999,0,1,XoInterfaceEvalDefaultStack",
-         "exec 999,0,1,XoInterfaceEvalDefaultStack"},
+        // Buttons are looked up in the default stack, which these tests do not have.
+        {"width of button 1", "3", "91,0,1", "exec 91,0,1"},
+        {"foo of button 1", "3", "91,0,1", "exec 91,0,1"},
     };
     for (const Refusal& refusal : cases) {
         SCOPED_TRACE(refusal.property);
@@ -318,8 +316,8 @@ TEST_F(PropertyTest, CountsOfTextChunksFollowTheDelimiters) {
         {"the number of chars of line 2 of (\"ab\" & return & \"xyz\")", "3"},
         {"the number of bytes of \"abcd\"", "4"},
         {"the number of elements of \"abc\"", "0"},
-        {"the number of buttons", "exec 999,0,1,XoInterfaceEvalDefaultStack"},
-        {"the number of card 3", "exec 999,0,1,XoInterfaceEvalDefaultStack"},
+        {"the number of buttons", "exec 91,0,1"},
+        {"the number of card 3", "exec 91,0,1"},
     };
     for (const Count& count : cases) {
         SCOPED_TRACE(count.text);

@@ -1,0 +1,215 @@
+// Card lookup and counting: the controls of a card by number, ordinal, id and name, their count
+// and layers, for chunk expressions and the command library. The walks go over the layer
+// entries bottom first and ask each top-level control or group about itself. A closed card
+// resolves its layers before a walk and releases the handles after it, so it keeps no handles
+// to controls.
+//
+// Groups descend into their children once the group class exists; until then every layer
+// answers for itself alone (a stack holds no controls inside groups yet).
+#include "stacks/card.h"
+
+#include "exec/random_generator.h"
+#include "foundation/text/number_format.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "stacks/stack.h"
+
+namespace {
+
+constexpr uint32_t kTypeMenu = 51;
+
+bool IsGroup(const XoObject* object) {
+    return object->getTypeCode() == kXoObjectTypeGroup;
+}
+
+// Whether a control is of the lookup's type: any control for 49, a button for 51 ("menu").
+bool IsOfType(const XoObject* control, uint32_t type) {
+    uint32_t code = control->getTypeCode();
+    if (type == kXoObjectTypeAnyControl) return code >= kXoObjectTypeGroup;
+    if (type == kTypeMenu) return code == kXoObjectTypeButton;
+    return code == type;
+}
+
+// The control operations of the walks, for one layer: counting up to a stop, the n-th of a
+// type (the counter falls for every control of the type passed), by name and by id.
+bool CountUntil(XoObject* control, uint32_t type, XoObject* stop, uint32_t& x_counter) {
+    if (IsOfType(control, type)) x_counter++;
+    return control == stop;
+}
+
+XoObject* FindByNumber(XoObject* control, uint32_t type, uint32_t& x_counter) {
+    if (!IsOfType(control, type)) return nullptr;
+    if (x_counter == 0) return control;
+    x_counter--;
+    return nullptr;
+}
+
+XoObject* FindByName(XoObject* control, uint32_t type, XoNameRef name) {
+    return IsOfType(control, type) && control->hasName(name) ? control : nullptr;
+}
+
+XoObject* FindById(XoObject* control, uint32_t type, uint32_t id) {
+    return IsOfType(control, type) && control->getId() == id ? control : nullptr;
+}
+
+} // namespace
+
+// Resolves a closed card's layers for the length of a walk.
+class XoCard::LayerWalk {
+  public:
+    explicit LayerWalk(XoCard* card) : m_card(card), m_closed(card->getOpenCount() == 0) {
+        if (m_closed) card->resolveLayers();
+    }
+    ~LayerWalk() {
+        if (m_closed && m_self.isValid()) m_card->releaseLayerHandles();
+    }
+    LayerWalk(const LayerWalk&) = delete;
+    LayerWalk& operator=(const LayerWalk&) = delete;
+
+    // Calls visit(control) for each layer's control bottom first until it answers true.
+    template <typename Visit> bool each(Visit visit) {
+        XoObjectReference* entry = m_card->m_layers;
+        if (entry == nullptr) return false;
+        do {
+            XoObject* control = entry->resolve();
+            if (control != nullptr && visit(control)) return true;
+            if (!m_self.isValid() || m_card->m_layers == nullptr) return false;
+            entry = entry->nextEntry();
+        } while (entry != m_card->m_layers);
+        return false;
+    }
+
+  private:
+    XoCard* m_card;
+    XoObjectHandle m_self{m_card};
+    bool m_closed;
+};
+
+uint32_t XoCard::scopePart(uint32_t type, uint32_t part) const {
+    if (part != kXoCardPartAll || type == kXoObjectTypeAnyControl || type == kTypeMenu) return part;
+    XoObject* stack = stackObject();
+    if (stack == nullptr || !static_cast<XoStack*>(stack)->getHcAddressing()) return part;
+    return type == kXoObjectTypeField ? kXoCardPartBackground : kXoCardPartCard;
+}
+
+bool XoCard::passesPart(XoObject* control, uint32_t type, uint32_t part) const {
+    if (part == kXoCardPartAll) return true;
+    if (type == kXoObjectTypeGroup && IsGroup(control)) return true;
+    if (IsGroup(control)) {
+        bool background = !control->hasFlag(kXoGroupFlagNoBackgroundBehavior);
+        return part == kXoCardPartBackground ? background : !background;
+    }
+    return part == kXoCardPartCard || control->hasFlag(kXoGroupFlagNoBackgroundBehavior);
+}
+
+// A control that is not open is given the card as its parent, so that its owner chain leads
+// here; so is a found object whose parent is the stack.
+void XoCard::adoptForLookup(XoObject* control) {
+    if (control->getOpenCount() == 0 || control->getParent() == stackObject()) control->setParent(this);
+}
+
+bool XoCard::count(uint32_t type, uint32_t part, XoObject* stop, uint32_t& r_count, bool use_hc_addressing) {
+    r_count = 0;
+    if (type <= kXoObjectTypeCard) return false;
+    if (use_hc_addressing) part = scopePart(type, part);
+    uint32_t counter = 0;
+    LayerWalk walk(this);
+    bool reached = walk.each([&](XoObject* control) {
+        if (!passesPart(control, type, part)) return false;
+        adoptForLookup(control);
+        return CountUntil(control, type, stop, counter);
+    });
+    r_count = counter;
+    return reached;
+}
+
+XoObject* XoCard::findNumbered(uint32_t index, uint32_t type, uint32_t part) {
+    uint32_t counter = index;
+    XoObject* found = nullptr;
+    LayerWalk walk(this);
+    walk.each([&](XoObject* control) {
+        if (!passesPart(control, type, part)) return false;
+        adoptForLookup(control);
+        found = FindByNumber(control, type, counter);
+        return found != nullptr;
+    });
+    return found;
+}
+
+XoObject* XoCard::findByNumber(int32_t n, uint32_t type, uint32_t part) {
+    if (n <= 0 || m_layers == nullptr || type <= kXoObjectTypeCard) return nullptr;
+    return findNumbered(uint32_t(n - 1), type, scopePart(type, part));
+}
+
+XoObject* XoCard::findByOrdinal(uint32_t position, uint32_t type, uint32_t part) {
+    if (type <= kXoObjectTypeCard) return nullptr;
+    part = scopePart(type, part);
+    uint32_t index = 0;
+    if (position >= kXoCardPositionFirst && position <= kXoCardPositionTenth) {
+        index = position - kXoCardPositionFirst;
+    } else if (position == kXoCardPositionLast || position == kXoCardPositionMiddle ||
+               position == kXoCardPositionAny) {
+        uint32_t total = 0;
+        count(type, part, nullptr, total, false);
+        if (total == 0) return nullptr;
+        index = position == kXoCardPositionLast     ? total - 1
+                : position == kXoCardPositionMiddle ? total / 2
+                                                    : uint32_t(XoRandomInteger(int32_t(total)));
+    } else {
+        return nullptr;
+    }
+    if (m_layers == nullptr) return nullptr;
+    return findNumbered(index, type, part);
+}
+
+XoObject* XoCard::findById(uint32_t id, uint32_t type, uint32_t part) {
+    if (type <= kXoObjectTypeCard) return nullptr;
+    part = scopePart(type, part);
+    XoObject* found = nullptr;
+    LayerWalk walk(this);
+    walk.each([&](XoObject* control) {
+        if (!passesPart(control, type, part)) return false;
+        adoptForLookup(control);
+        found = FindById(control, type, id);
+        return found != nullptr;
+    });
+    return found;
+}
+
+XoObject* XoCard::findByName(XoStringRef name, uint32_t type, uint32_t part) {
+    if (type <= kXoObjectTypeCard) return nullptr;
+    part = scopePart(type, part);
+    XoAutoRef<XoName> key;
+    if (!XoNameCreate(name, key.out())) return nullptr;
+    XoObject* found = nullptr;
+    LayerWalk walk(this);
+    walk.each([&](XoObject* control) {
+        if (!passesPart(control, type, part)) return false;
+        adoptForLookup(control);
+        found = FindByName(control, type, key.get());
+        return found != nullptr;
+    });
+    return found;
+}
+
+XoObject* XoCard::findChild(uint32_t position, XoStringRef expression, uint32_t type, uint32_t part) {
+    if (type <= kXoObjectTypeCard) return nullptr;
+    if (position == kXoCardPositionId) {
+        int32_t id = 0;
+        if (expression == nullptr || !XoStringToInt32Strict(expression, id)) return nullptr;
+        return findById(uint32_t(id), type, part);
+    }
+    if (position == kXoCardPositionExpression) {
+        if (expression == nullptr) return nullptr;
+        int16_t number = 0;
+        if (XoStringToShortRounded(expression, number))
+            return number == 0 ? nullptr : findByNumber(number, type, part);
+        return findByName(expression, type, part);
+    }
+    return findByOrdinal(position, type, part);
+}
+
+XoObject* XoCard::getControlAtLayer(int32_t layer) {
+    if (layer < 1 || layer > 65535 || m_layers == nullptr) return nullptr;
+    return findNumbered(uint32_t(layer - 1), kXoObjectTypeAnyControl, kXoCardPartAll);
+}

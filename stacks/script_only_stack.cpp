@@ -1,0 +1,142 @@
+// Script-only stacks made from their text and saved back to it.
+#include "stacks/script_only_stack.h"
+
+#include "foundation/io/system_files.h"
+#include "foundation/text/string.h"
+#include "foundation/values/data.h"
+#include "foundation/values/error.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "objects/dispatch.h"
+#include "objects/parent_script.h"
+#include "platform/windows/io_handle.h"
+#include "platform/windows/system_interface.h"
+#include "script/interpreter/exec_context.h"
+#include "stacks/script_only_text.h"
+#include "stacks/stack.h"
+
+#include <new>
+
+namespace {
+
+// A behavior given by a stack name alone: the name is kept, so that the header names it again
+// when the stack is saved even while no stack of that name is loaded.
+class XoStackNameBehaviorUse : public XoParentScriptUse {
+  public:
+    XoStackNameBehaviorUse(XoObject* user, XoObject* behavior, XoStringRef stack_name)
+        : XoParentScriptUse(user, behavior), m_stack_name(XoValueRetainAs(stack_name)) {}
+    XoStringRef getStackName() const { return m_stack_name.get(); }
+
+  private:
+    XoAutoRef<XoString> m_stack_name;
+};
+
+// The name the header gives the stack's behavior: a behavior by stack name, or a behavior that
+// is a stack; none for a behavior that is a control (it is not written).
+XoStringRef BehaviorStackName(XoStack* stack) {
+    XoParentScriptUse* use = stack->getBehaviorUse();
+    if (use == nullptr) return nullptr;
+    if (auto* by_name = dynamic_cast<XoStackNameBehaviorUse*>(use); by_name != nullptr)
+        return by_name->getStackName();
+    XoObject* behavior = use->getParentObject();
+    if (behavior == nullptr || behavior->getTypeCode() != kXoObjectTypeStack) return nullptr;
+    return XoNameGetString(behavior->getName());
+}
+
+uint32_t Fail(const char* message) {
+    XoResultSetCString(message);
+    return kXoIOStatusError;
+}
+
+} // namespace
+
+XoStack* XoScriptOnlyStackParse(const uint8_t* bytes, uint32_t length, XoStringEncoding encoding) {
+    XoScriptOnlyText text;
+    if (!XoScriptOnlyTextParse(bytes, length, encoding, text)) return nullptr;
+    XoAutoRef<XoName> name;
+    if (!XoNameCreate(text.name, name.out())) return nullptr;
+    XoStack* stack = new (std::nothrow) XoStack();
+    if (stack == nullptr) return nullptr;
+    if (!stack->makeScriptOnly(text.script)) {
+        delete stack;
+        return nullptr;
+    }
+    stack->setNameValue(name.get());
+    stack->setLineEndings(text.lineEndings);
+    stack->setFlag(false, kXoObjectFlagVisible);
+    if (text.behavior != nullptr) {
+        XoAutoRef<XoName> behavior_name;
+        XoStack* behavior = nullptr;
+        if (XoNameCreate(text.behavior, behavior_name.out()) && Xodispatcher != nullptr)
+            behavior = Xodispatcher->findStackByName(behavior_name.get());
+        XoParentScriptUse* use = new (std::nothrow) XoStackNameBehaviorUse(stack, behavior, text.behavior);
+        if (use == nullptr) {
+            delete stack;
+            return nullptr;
+        }
+        stack->setBehaviorUse(use);
+    }
+    return stack;
+}
+
+uint32_t XoScriptOnlyStackRead(XoStringRef file_name, XoIOHandle* stream, uint32_t count, XoObject* parent,
+                               XoStack*& r_stack) {
+    r_stack = nullptr;
+    uint8_t* bytes = nullptr;
+    if (!XoMemoryNewTyped(size_t(count) + 1, bytes)) return kXoIOStatusError;
+    if (count > 0 && XoIOHandleReadExact(bytes, count, stream) != kXoIOStatusOk) {
+        XoMemoryDelete(bytes);
+        return kXoIOStatusError;
+    }
+    XoStringEncoding encoding = kXoStringEncodingNative;
+    uint32_t mark = 0;
+    XoScriptOnlyTextSniffMark(bytes, count, encoding, mark);
+    XoStack* stack = XoScriptOnlyStackParse(bytes + mark, count - mark, encoding);
+    XoMemoryDelete(bytes);
+    XoErrorReset();
+    if (stack == nullptr) return kXoIOStatusOk;
+    if (parent == nullptr && Xodispatcher != nullptr) parent = Xodispatcher->getFirstStack();
+    if (parent == nullptr) parent = Xodispatcher;
+    stack->setParent(parent);
+    stack->setFilename(file_name);
+    stack->setFlag(false, kXoObjectFlagVisible);
+    r_stack = stack;
+    return kXoIOStatusOk;
+}
+
+uint32_t XoScriptOnlyStackSave(XoStack* stack, XoStringRef file_name) {
+    if (file_name == nullptr || XoStringIsEmpty(file_name)) file_name = stack->getFileName();
+    if (file_name == nullptr || XoStringIsEmpty(file_name)) return Fail("stack does not have a filename");
+    XoAutoRef<XoString> path;
+    if (!XoSystemResolvePath(file_name, path.out()) || XoStringIsEmpty(path.get())) {
+        XoErrorReset();
+        return Fail("can't open stack script file, bad path");
+    }
+    if (XoSystemPathExists(path.get(), false) ||
+        (XoSystemPathExists(path.get(), true) && XoSystemFileIsReadOnly(path.get())))
+        return Fail("can't open stack script file, no permission");
+
+    // The header quotes the names without escapes: a quote or a line end in them would make a
+    // file that does not read back, or one whose header says something else.
+    XoStringRef name = XoNameGetString(stack->getName());
+    XoStringRef behavior = BehaviorStackName(stack);
+    if (!XoScriptOnlyTextNameIsWritable(name) ||
+        (behavior != nullptr && !XoScriptOnlyTextNameIsWritable(behavior)))
+        return Fail("can't save stack script file, name holds a quote or a line end");
+
+    XoStringRef script = stack->getScript() != nullptr ? stack->getScript() : kXoEmptyString;
+    XoAutoRef<XoData> bytes;
+    if (!XoScriptOnlyTextFormat(name, behavior, script, XoLineEndingStyle(stack->getLineEndings()),
+                                bytes.out())) {
+        XoErrorReset();
+        return Fail("error writing stack script file");
+    }
+    if (!XoSFileSetContents(path.get(), bytes.get())) {
+        bool writing = XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoSStreamIOErrorTypeInfo;
+        XoErrorReset();
+        return Fail(writing ? "error writing stack script file" : "can't open stack script file");
+    }
+    stack->setFilename(file_name);
+    return kXoIOStatusOk;
+}

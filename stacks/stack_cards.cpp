@@ -1,0 +1,174 @@
+// The cards of a stack: the filters that limit counting and lookup to marked cards or to the
+// cards that show a background, counting, finding a card by position, ordinal, id or name,
+// moving a card in the card ring, and the stack's top-level control by id that card layer
+// entries resolve to.
+#include "stacks/stack.h"
+
+#include "exec/random_generator.h"
+#include "foundation/text/number_format.h"
+#include "foundation/text/string.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "stacks/card.h"
+
+#include <new>
+
+namespace {
+
+bool IsOfType(const XoObject* object, uint32_t type) {
+    uint32_t code = object->getTypeCode();
+    return type == kXoObjectTypeAnyControl ? code >= kXoObjectTypeGroup : code == type;
+}
+
+} // namespace
+
+void XoStack::setMark() {
+    setState(true, kXoStackStateMarkedOnly);
+}
+
+void XoStack::clearMark() {
+    setState(false, kXoStackStateMarkedOnly);
+}
+
+void XoStack::setBackgroundFilter(XoObject* group) {
+    m_background_filter = group != nullptr ? group->getId() : 0;
+}
+
+void XoStack::clearBackgroundFilter() {
+    m_background_filter = 0;
+}
+
+bool XoStack::cardPassesFilters(const XoCard* card) const {
+    return card->countMe(m_background_filter, hasState(kXoStackStateMarkedOnly));
+}
+
+uint32_t XoStack::countPassingCards(const XoObject* stop) const {
+    uint32_t count = 0;
+    XoCard* card = m_cards;
+    if (card == nullptr) return 0;
+    do {
+        if (cardPassesFilters(card)) count++;
+        if (card == stop) break;
+        card = card->nextCard();
+    } while (card != m_cards);
+    return count;
+}
+
+XoCard* XoStack::findCardAtPosition(uint32_t position) const {
+    XoCard* first = m_cards;
+    XoCard* card = first;
+    if (card == nullptr) return nullptr;
+    do {
+        if (cardPassesFilters(card) && position-- == 0) return card;
+        card = card->nextCard();
+    } while (card != first);
+    return nullptr;
+}
+
+XoCard* XoStack::findCardById(uint32_t id) const {
+    // The current card answers first, whether or not it passes the filters.
+    if (m_edited_group == nullptr && m_current_card != nullptr &&
+        m_current_card->matchId(kXoObjectTypeCard, id, true) != nullptr)
+        return m_current_card;
+    XoCard* first = m_cards;
+    XoCard* card = first;
+    if (card == nullptr) return nullptr;
+    do {
+        if (card->matchId(kXoObjectTypeCard, id, true) != nullptr && cardPassesFilters(card)) return card;
+        card = card->nextCard();
+    } while (card != first);
+    return nullptr;
+}
+
+XoCard* XoStack::findCardByNameOrNumber(XoStringRef text) const {
+    if (XoStringIsEqualToCString(text, "window", kXoStringOptionsCaseless))
+        return m_current_card != nullptr ? m_current_card : m_cards;
+    int16_t number = 0;
+    if (XoStringToShortRounded(text, number))
+        return number <= 0 ? nullptr : findCardAtPosition(uint32_t(number - 1));
+    XoAutoRef<XoName> name;
+    if (!XoNameCreate(text, name.out())) return nullptr;
+    XoCard* first = m_cards;
+    XoCard* card = first;
+    if (card == nullptr) return nullptr;
+    do {
+        if (card->matchName(kXoObjectTypeCard, name.get()) != nullptr && cardPassesFilters(card)) return card;
+        card = card->nextCard();
+    } while (card != first);
+    return nullptr;
+}
+
+bool XoStack::ensureCard() {
+    if (m_cards != nullptr) return true;
+    XoCard* card = new (std::nothrow) XoCard();
+    if (card == nullptr) return false;
+    appendCard(card);
+    card->setIdValue(newId());
+    return true;
+}
+
+XoCard* XoStack::findCard(uint32_t form, XoStringRef text) {
+    if (!ensureCard()) return nullptr;
+    XoCard* first = m_cards;
+    switch (form) {
+    case kXoCardPositionThis:
+        return m_current_card != nullptr ? m_current_card : first;
+    case kXoCardPositionLast:
+    case kXoCardPositionMiddle:
+    case kXoCardPositionAny: {
+        uint32_t count = countPassingCards(nullptr);
+        if (count == 0) return nullptr;
+        uint32_t position = form == kXoCardPositionLast     ? count - 1
+                            : form == kXoCardPositionMiddle ? count / 2
+                                                            : uint32_t(XoRandomInteger(int32_t(count)));
+        return findCardAtPosition(position);
+    }
+    case kXoCardPositionNext:
+    case kXoCardPositionPrevious: {
+        XoCard* start = m_current_card != nullptr ? m_current_card : first;
+        XoCard* card = start;
+        do {
+            card = form == kXoCardPositionNext ? card->nextCard() : card->previousCard();
+            if (cardPassesFilters(card)) return card;
+        } while (card != start);
+        return nullptr;
+    }
+    case kXoCardPositionId: {
+        int32_t id = 0;
+        if (text == nullptr || !XoStringToInt32Strict(text, id)) return nullptr;
+        return findCardById(uint32_t(id));
+    }
+    case kXoCardPositionExpression:
+        return text != nullptr ? findCardByNameOrNumber(text) : nullptr;
+    default:
+        if (form >= kXoCardPositionFirst && form <= kXoCardPositionTenth)
+            return findCardAtPosition(form - kXoCardPositionFirst);
+        return nullptr;
+    }
+}
+
+void XoStack::moveCardTo(XoCard* card, uint32_t position) {
+    card->removeFrom(m_cards);
+    if (m_cards == nullptr || position <= 1) {
+        card->insertAsFirst(m_cards);
+        return;
+    }
+    XoCard* after = m_cards;
+    for (uint32_t i = 2; i < position && after->nextCard() != m_cards; i++)
+        after = after->nextCard();
+    // Linking in front of the card after `after` (at the end when that is the first).
+    if (after->nextCard() == m_cards)
+        card->appendTo(m_cards);
+    else
+        card->insertBefore(after->nextCard());
+}
+
+XoObject* XoStack::findControlById(uint32_t type, uint32_t id, bool) const {
+    XoObject* control = m_controls;
+    if (control == nullptr) return nullptr;
+    do {
+        if (control->getId() == id && IsOfType(control, type)) return control;
+        control = static_cast<XoObject*>(control->next());
+    } while (control != m_controls);
+    return nullptr;
+}
