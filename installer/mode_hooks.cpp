@@ -29,3 +29,7 @@ bool XoModeRoutesStackMessagesToParent() {
 }
 
 void XoModeHandleInternalMessage() {}
+
+bool XoModeSearchesStackFolders() {
+    return false;
+}

@@ -23,3 +23,7 @@ bool XoModeCreateStackCopy(const XoStack& source, XoStack*& r_stack);
 bool XoModeRoutesStackMessagesToParent();
 // The pending message "internal" (this mode has nothing to do with it).
 void XoModeHandleInternalMessage();
+// Whether stacks named by script are searched for in the folders of the search-path variables
+// and under the home folder. Installer mode opens only the stacks of its own capsule and those
+// given by path, so it never searches them.
+bool XoModeSearchesStackFolders();

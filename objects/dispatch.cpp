@@ -214,12 +214,23 @@ void XoDispatch::removeMenuStack(XoStack* stack) {
 // Lookups.
 
 XoStack* XoDispatch::findStackByName(XoNameRef name) {
-    if (name == nullptr || XoNameIsEmpty(name) || m_main_stacks == nullptr) return nullptr;
-    XoStack* stack = m_main_stacks;
-    do {
-        if (XoStack* found = stack->findSubstackByName(name)) return found;
-        stack = NextStack(stack);
-    } while (stack != m_main_stacks);
+    if (name == nullptr || XoNameIsEmpty(name)) return nullptr;
+    // 2. Each main stack's family; 3. each main stack's stack files.
+    if (XoStack* stack = m_main_stacks) do {
+            if (XoStack* found = stack->findSubstackByName(name)) return found;
+            stack = NextStack(stack);
+        } while (stack != m_main_stacks);
+    if (XoStack* found = findStackInStackFiles(name)) return found;
+    // 4. A file of that name; 5. the file named after it, with either suffix.
+    XoStack* loaded = nullptr;
+    if (loadStackFile(XoNameGetString(name), loaded) == 0 && loaded != nullptr) return loaded;
+    XoAutoRef<XoString> derived;
+    if (!DeriveFileName(XoNameGetString(name), derived.out())) return nullptr;
+    for (const char* format : {"%@.xo", "%@.qel"}) {
+        XoAutoRef<XoString> file;
+        if (!XoStringFormat(file.out(), format, derived.get())) return nullptr;
+        if (loadStackFile(file.get(), loaded) == 0 && loaded != nullptr) return loaded;
+    }
     return nullptr;
 }
 
@@ -321,6 +332,12 @@ bool XoDispatch::DeriveFileName(XoStringRef name, XoStringRef& r_file) {
     return XoStringCopy(file.get(), r_file);
 }
 
-XoStack* XoDispatch::findStackInStackFiles(XoNameRef) {
+XoStack* XoDispatch::findStackInStackFiles(XoNameRef name) {
+    if (m_main_stacks == nullptr) return nullptr;
+    XoStack* stack = m_main_stacks;
+    do {
+        if (XoStack* found = stack->findStackInStackFiles(name)) return found;
+        stack = NextStack(stack);
+    } while (m_main_stacks != nullptr && stack != m_main_stacks);
     return nullptr;
 }
