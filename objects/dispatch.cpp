@@ -105,7 +105,8 @@ void XoDispatch::handleTimer(XoNameRef message, XoParameter* parameters) {
     XoObject::handleTimer(message, parameters);
 }
 
-uint32_t XoDispatch::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters, XoObject*) {
+uint32_t XoDispatch::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
+                                   XoObject* passed_from) {
     // 1. The recursion guard.
     if (Xorecursioncheck && XoStackIsExhausted()) {
         Xoexecerrors.addAt(kXoExecErrorRecursionLimit, 0, 0);
@@ -115,10 +116,13 @@ uint32_t XoDispatch::handleMessage(uint32_t kind, XoNameRef message, XoParameter
     bool passed = false;
     uint32_t status = kXoMessageStatusNotHandled;
     // 2. The library stacks, the last started first. A library stack that a handler stops using
-    // leaves the list; the walk goes on below it.
+    // leaves the list; the walk goes on below it. The stack that passed the message here has had
+    // its turn on the way up and is not asked twice.
     for (uint32_t i = XoUsingCount(); i > 0; i--) {
         if (i > XoUsingCount()) continue;
-        status = XoUsingAt(i - 1)->handleMessage(kind, message, parameters, nullptr);
+        XoStack* library = XoUsingAt(i - 1);
+        if (library == passed_from) continue;
+        status = library->handleMessage(kind, message, parameters, nullptr);
         if (!IsPassOrNotHandled(status)) return status;
         if (status == kXoMessageStatusPassed) passed = true;
     }
