@@ -340,7 +340,9 @@ TEST_F(StackFileTest, ALoneBackupIsKeptAndSavedFilesAreNoPrograms) {
     EXPECT_FALSE(fs::exists(folder / "doc~"));
 }
 
-TEST_F(StackFileTest, StacksAreFoundByNameAlongTheSearchPath) {
+// In installer mode a stack is loaded by its path or by its leaf name in the current folder;
+// the folders of XoPATH, PATH and the home folder are never searched.
+TEST_F(StackFileTest, InstallerModeLoadsStacksByPathOnly) {
     XoStack* library = stack("Library");
     fs::path home = fs::path(getenv("HOME"));
     fs::create_directories(home / "stacks");
@@ -348,19 +350,29 @@ TEST_F(StackFileTest, StacksAreFoundByNameAlongTheSearchPath) {
     ASSERT_EQ(saveFile(library, home / "stacks" / "lib.stack", 7000), kXoIOStatusOk);
     ASSERT_EQ(saveFile(library, folder / "elsewhere" / "other.stack", 7000), kXoIOStatusOk);
     XoStack* found = nullptr;
-    EXPECT_EQ(Xodispatcher->loadStackFile(Str("lib.stack").get(), found), kXoIOStatusOk) << Result();
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str("lib.stack").get(), found), kXoIOStatusError);
+    setenv("XoPATH", (folder / "elsewhere").string().c_str(), 1);
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str("other.stack").get(), found), kXoIOStatusError);
+    unsetenv("XoPATH");
+    // A path that does not open is tried by its leaf in the current folder.
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str("/nowhere/other.stack").get(), found), kXoIOStatusError);
+    ASSERT_EQ(saveFile(library, folder / "here.stack", 7000), kXoIOStatusOk);
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str("/nowhere/here.stack").get(), found), kXoIOStatusOk)
+        << Result();
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(UTF8(found->getFileName()), (home / "stacks" / "lib.stack").string());
+    EXPECT_EQ(UTF8(found->getFileName()), (folder / "here.stack").string());
+    Xodispatcher->removeStack(found);
+    delete found;
+    std::string path = (home / "stacks" / "lib.stack").string();
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str(path.c_str()).get(), found), kXoIOStatusOk) << Result();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(UTF8(found->getFileName()), path);
     // The same stack from the same file: the open one answers.
     XoStack* again = nullptr;
-    EXPECT_EQ(Xodispatcher->loadStackFile(Str("lib.stack").get(), again), kXoIOStatusOk);
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str(path.c_str()).get(), again), kXoIOStatusOk);
     EXPECT_EQ(again, found);
     Xodispatcher->removeStack(found);
     delete found;
-    // XoPATH folders, split as this host writes them.
-    setenv("XoPATH", ("/nowhere:" + (folder / "elsewhere").string()).c_str(), 1);
-    EXPECT_EQ(Xodispatcher->loadStackFile(Str("other.stack").get(), found), kXoIOStatusOk);
-    unsetenv("XoPATH");
     EXPECT_EQ(Xodispatcher->loadStackFile(Str("missing.stack").get(), found), kXoIOStatusError);
 }
 
