@@ -383,7 +383,6 @@ def startup_row(_n):
     )
 
 
-# name, program maker, N, whether it also runs at 2N
 def custom_row(n):
     # A custom property of the running object read and set n times, against an element of a
     # global array (Tcl) and an attribute of an object (Python).
@@ -501,6 +500,9 @@ def main():
 main()
 """,
         expected=str(n),
+    )
+
+
 def pad_row(n):
     """put into line n of a two-line text: the missing lines are padded with line delimiters
     (linear in n); the program prints the length and the number of lines."""
@@ -546,6 +548,7 @@ print(len(x), len(x.split("\\n")))
     )
 
 
+# name, program maker, N, whether it also runs at 2N
 ROWS = [
     ("array", array_row, 100000, True),
     ("line", line_row, 100000, True),

@@ -11,6 +11,14 @@
 void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32_t chunk_type, bool ascending,
                                 uint32_t kind, XoExpression* key, XoStringRef& r_text);
 
+// Stacks (exec/interface_stacks.cpp): "create stack" copies the template stack (a substack of
+// the owner when one is given; error 131 when that fails), "create script only stack" makes an
+// invisible script-only stack; both open the new stack and put its long id into "it". "clone" of
+// a stack makes a main stack named "Copy of NAME" unless a name is given.
+void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStringRef name, bool invisible);
+void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef name);
+void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef name, bool invisible);
+
 // Saving and reverting stacks (interface_stack_files.cpp). A save writes the stack's main stack
 // (the file holds it and its substacks) to the file (its own file when null or empty) in the
 // version of stackFileVersion, the version the text names, or the newest; its failures are
@@ -30,15 +38,6 @@ void XoInterfaceExecSaveStackAsWithNewestVersion(XoExecContext& context, XoObjec
 // is given; with none open nothing happens).
 void XoInterfaceExecRevert(XoExecContext& context);
 void XoInterfaceExecRevertStack(XoExecContext& context, XoObject* stack);
-
 // Creating a card, deleting objects (interface_object_changes.cpp).
 void XoInterfaceExecCreateCard(XoExecContext& context, XoStringRef name, XoObject* stack, bool invisible);
 void XoInterfaceExecDeleteObjects(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);
-
-// Stacks (exec/interface_stacks.cpp): "create stack" copies the template stack (a substack of
-// the owner when one is given; error 131 when that fails), "create script only stack" makes an
-// invisible script-only stack; both open the new stack and put its long id into "it". "clone" of
-// a stack makes a main stack named "Copy of NAME" unless a name is given.
-void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStringRef name, bool invisible);
-void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef name);
-void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef name, bool invisible);

@@ -20,6 +20,9 @@ void XoInterfaceEvalThereIsNotAnObject(XoExecContext& context, XoChunk* chunk, b
 void XoInterfaceGetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef& r_name);
 void XoInterfaceSetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef name);
 void XoInterfaceEvalColorNames(XoExecContext& context, XoStringRef& r_string);
+// The colour of the screen pixel under the mouse: black with "not supported" in the result
+// when the display has no screen to read.
+void XoInterfaceEvalMouseColor(XoExecContext& context, XoColor& r_colour);
 
 // Object references to stacks, cards and the controls of a card (interface_object_references.cpp).
 void XoInterfaceEvalDefaultStack(XoExecContext& context, XoObjectPtr& r_object);
@@ -53,7 +56,7 @@ void XoInterfaceEvalControlByName(XoExecContext& context, XoObjectPtr parent, ui
                                   uint32_t parent_type, XoNameRef name, XoObjectPtr& r_control);
 void XoInterfaceCountObjects(XoExecContext& context, XoObjectPtr object, uint32_t type, uint32_t parent_type,
                              bool marked, uint32_t& r_count);
-
-// The colour of the screen pixel under the mouse: black with "not supported" in the result
-// when the display has no screen to read.
-void XoInterfaceEvalMouseColor(XoExecContext& context, XoColor& r_colour);
+// Discards the queued input of the named kind ("all", "mouseDown", "mouseUp", "keyDown", "keyUp",
+// "autokey", "disk", "activate", "highlevel", "system", caselessly); any other name does nothing.
+// The result is empty.
+void XoInterfaceEvalFlushEvents(XoExecContext& context, XoNameRef kind, XoStringRef& r_string);

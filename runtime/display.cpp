@@ -10,6 +10,7 @@
 #include "objects/message_path.h"
 #include "objects/object.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/main_loop.h"
 #include "runtime/notify_queue.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
@@ -83,12 +84,6 @@ void FreeMessage(XoPendingMessage& message) {
 bool FirstParameterHolds(const XoPendingMessage& message, XoValueRef value) {
     return message.parameters != nullptr && message.parameters->value.type != kXoExecValueTypeNull &&
            message.parameters->value.payload.value == value;
-}
-
-// The current card of the default stack, or null without one.
-XoObject* DefaultCard() {
-    XoObject* stack = Xodefaultstack.get();
-    return stack != nullptr ? stack->getCard(0) : nullptr;
 }
 
 } // namespace
@@ -306,7 +301,7 @@ void XoDisplay::deliverSignals() {
     for (uint32_t i = 0; i < 2; i++)
         while (m_signals[i] > 0) {
             m_signals[i]--;
-            XoObject* card = DefaultCard();
+            XoObject* card = XoDefaultStackCurrentCard();
             XoAutoRef<XoString> parameter;
             if (card != nullptr && XoStringCreateWithCString(kParameters[i], parameter.out()))
                 card->sendMessageWithValue(XoNAME("signal"), parameter.get());
@@ -331,12 +326,13 @@ bool XoDisplay::waitFor(double seconds, bool dispatch, bool any_event) {
             aborted = true;
             break;
         }
-        bool woken = false;
+        // The sleep ends early when another thread posts (or the engine is interrupted): the
+        // next pass runs what was posted. Sockets, once the engine has them, end it too.
         if (next > now) {
-            woken = XoSystemPoll(handled ? 0 : next - now, -1);
+            XoSystemPoll(handled ? 0 : next - now, -1);
             now = Now();
         }
-        if (!(deadline > now) || (any_event && (woken || handled))) break;
+        if (!(deadline > now)) break;
     }
     Xowaitdepth--;
     XoDeletedObjectPool::pop(dispatch);

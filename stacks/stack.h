@@ -259,10 +259,11 @@ class XoStack : public XoObject {
     void GetFileNameProperty(XoExecContext& context, XoStringRef& r_path);
 
   private:
-    XoCard* findCardAtPosition(uint32_t position) const;
-    bool ensureCard();
     // "Stack T" for the first stack named in the second T, then "Stack T.2", "Stack T.3" ...
     void nameFromClock();
+    XoCard* findCardAtPosition(uint32_t position) const;
+    bool ensureCard();
+
     void deleteChildren();
     void leaveOwnerRing();
 

@@ -4,8 +4,9 @@
 //   tvrun [OPTION...] FILE [MESSAGE [ARG...]]
 //
 // The options are the engine's; "$0" is the runner's path, "$1" FILE, and so on. The first
-// non-option argument is the file whose text is the main script (or "-" for standard input); the
-// new invisible main stack with one card that holds it (named after the file) is sent MESSAGE
+// non-option argument is the file (or "-" for standard input) that opens as a script-only stack,
+// or, when its text is a plain script, becomes the script of a new invisible main stack with one
+// card (named after the file). That main stack is sent MESSAGE
 // (default "startup") in place of the engine's own start-up message, with the remaining arguments as
 // parameters. Then the main loop runs until the quit test ends it, so timed messages fire and "quit N" sets
 // the exit code. What a script puts into the message box goes to standard output. An error in the first
@@ -19,10 +20,13 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value.h"
 #include "foundation/values/value_record.h"
+#include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "runtime/engine_startup.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
+#include "stacks/script_only_stack.h"
+#include "stacks/script_only_text.h"
 #include "stacks/stack.h"
 
 #include <cstdio>
@@ -38,8 +42,8 @@
 namespace {
 
 struct Run {
-    // The main stack, owned by the dispatcher (which deletes it at shutdown).
-    XoStack* object = nullptr;
+    // The main stack; the dispatcher owns it (a script may delete it).
+    XoObjectHandle stack;
 };
 
 bool ReadScript(const std::string& path, std::string& r_text) {
@@ -53,6 +57,33 @@ bool ReadScript(const std::string& path, std::string& r_text) {
     }
     r_text = text.str();
     return true;
+}
+
+bool MakeString(const std::string& text, XoStringRef& r_string) {
+    return XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                   static_cast<uint32_t>(text.size()), kXoStringEncodingUTF8, false,
+                                   r_string);
+}
+
+// The file's text as a script-only stack joined to the dispatcher's main stacks, or null when
+// the text is not one.
+XoStack* OpenScriptOnlyStack(const char* path, const std::string& source) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(source.data());
+    uint32_t length = static_cast<uint32_t>(source.size());
+    XoStringEncoding encoding = kXoStringEncodingNative;
+    uint32_t mark = 0;
+    XoScriptOnlyTextSniffMark(bytes, length, encoding, mark);
+    XoStack* stack = XoScriptOnlyStackParse(bytes + mark, length - mark, encoding);
+    if (stack == nullptr || Xodispatcher == nullptr) {
+        delete stack;
+        return nullptr;
+    }
+    Xodispatcher->appendStack(stack);
+    if (std::strcmp(path, "-") != 0) {
+        XoAutoRef<XoString> file_name;
+        if (MakeString(path, file_name.out())) stack->setFilename(file_name.get());
+    }
+    return stack;
 }
 
 bool ToUtf8(XoStringRef string, std::string& r_text) {
@@ -113,10 +144,22 @@ uint32_t Load(void* data) {
                                  static_cast<uint32_t>(name.size()), kXoStringEncodingUTF8, false,
                                  stack_name.out()))
         return 2;
-    if (!XoStackCreateFromScript(stack_name.get(), script.get(), run.object)) {
+    // A script-only stack opens as itself; any other text is a plain script that becomes the
+    // script of a new stack.
+    XoStack* stack = OpenScriptOnlyStack(path.c_str(), source);
+    if (stack != nullptr) {
+        if (!stack->parseScript(false, true)) {
+            PrintErrors(Xoparseerrors);
+            return Stop(1);
+        }
+    } else if (!XoStackCreateFromScript(stack_name.get(), script.get(), stack)) {
         PrintErrors(Xoparseerrors);
         return Stop(1);
     }
+    run.stack.assign(stack);
+    // The main stack is the default stack, to which each turn of the main loop returns.
+    Xostaticdefaultstack.assign(stack);
+    Xodefaultstack.assign(stack);
 
     XoAutoRef<XoName> message;
     if (Xoarguments.size() > 2) {
@@ -136,7 +179,7 @@ uint32_t Load(void* data) {
         *tail = parameter;
         tail = &parameter->next;
     }
-    uint32_t status = run.object->sendMessage(message.get(), parameters);
+    uint32_t status = stack->sendMessage(message.get(), parameters);
     XoParameterListDelete(parameters);
     if (status == 0 && !Xoquit) {
         PrintErrors(Xoexecerrors);
@@ -147,12 +190,12 @@ uint32_t Load(void* data) {
 
 void Close(void* data) {
     Run& run = *static_cast<Run*>(data);
+    run.stack.clear();
     // An error of a later message that nothing caught.
     if (Xoexecerrors.getText() != nullptr && !XoStringIsEmpty(Xoexecerrors.getText())) {
         PrintErrors(Xoexecerrors);
         if (Xoexitcode == 0) Xoexitcode = 1;
     }
-    run.object = nullptr;
 }
 
 } // namespace

@@ -52,7 +52,7 @@ bool EvalOperand(XoExecContext& context, XoExpression* operand, uint16_t code, X
     }
     r_value = XoExecValueMakeNull();
     // Through the argument evaluation, so that a deep operator chain meets the recursion limit.
-    XoExpression::evalArgumentAs(operand, context, kXoExecValueTypeNull, r_value);
+    XoExpression::evalOperand(operand, context, r_value);
     if (!context.hasError()) return true;
     XoExecValueRelease(r_value);
     context.raiseError(code, nullptr);
@@ -175,7 +175,7 @@ constexpr XoArithmeticForms kWrapForms = {
 
 // An operand as a real or an array (one reference); a missing operand is 0 where allowed.
 bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missing_is_zero, uint16_t code,
-                       XoExecValue& r_value) {
+                       XoArithmeticOperator::ConstantOperand& x_constant, XoExecValue& r_value) {
     if (operand == nullptr && missing_is_zero) {
         SetReal(r_value, 0);
         return true;
@@ -183,12 +183,13 @@ bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missi
     if (Missing(context, operand, code)) return false;
     // A numeral is the same number every time, and a number that an operand computed stays a
     // number between nodes: neither needs a conversion.
-    if (operand->getConstantReal(r_value.payload.real)) {
-        r_value.type = kXoExecValueTypeReal;
+    if (x_constant.state == 0) x_constant.state = operand->getConstantReal(x_constant.real) ? 1 : 2;
+    if (x_constant.state == 1) {
+        SetReal(r_value, x_constant.real);
         return true;
     }
     XoExecValue value = XoExecValueMakeNull();
-    XoExpression::evalArgumentAs(operand, context, kXoExecValueTypeNull, value);
+    XoExpression::evalOperand(operand, context, value);
     if (context.hasError()) {
         XoExecValueRelease(value);
         context.raiseError(code, nullptr);
@@ -211,9 +212,11 @@ bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missi
 
 void XoArithmeticOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     XoExecValue left_value, right_value;
-    if (!EvalNumberOrArray(context, left, m_forms.missing_left_is_zero, m_forms.left_error, left_value))
+    if (!EvalNumberOrArray(context, left, m_forms.missing_left_is_zero, m_forms.left_error, m_left_constant,
+                           left_value))
         return;
-    if (!EvalNumberOrArray(context, right, m_forms.missing_right_is_zero, m_forms.right_error, right_value)) {
+    if (!EvalNumberOrArray(context, right, m_forms.missing_right_is_zero, m_forms.right_error,
+                           m_right_constant, right_value)) {
         XoExecValueRelease(left_value);
         return;
     }

@@ -1,0 +1,316 @@
+// The card class: its record with the layer entries, the layers resolved by id on demand, its
+// turn on the message path with its background groups, deletion, new cards and the lookups of
+// its controls.
+#include "objects/deletion_pool.h"
+#include "objects/dispatch.h"
+#include "objects/tests/object_test_support.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
+#include "stacks/stack_file_io.h"
+#include "stacks/tests/stack_streams_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace stacks_test;
+
+class CardTest : public ObjectTreeFixture {
+  protected:
+    void SetUp() override {
+        ObjectTreeFixture::SetUp();
+        stack = new XoStack();
+        stack->setNameFromCString("Deck");
+        Xodispatcher->appendStack(stack);
+        ASSERT_TRUE(stack->makeScriptOnly(kXoEmptyString));
+        card = stack->getCurrentCard();
+    }
+    void TearDown() override {
+        delete stack;
+        ObjectTreeFixture::TearDown();
+    }
+    // A control of the stack's ring, shown on the card when one is given.
+    TestObject* control(const char* type, uint32_t code, const char* name, XoCard* on) {
+        auto* made = new TestObject(type, code, stack->newId(), stack);
+        made->setNameFromCString(name);
+        stack->appendControl(made);
+        if (on != nullptr) on->addControl(made);
+        return made;
+    }
+    XoCard* newCard() {
+        XoCard* made = new XoCard();
+        made->setIdValue(stack->newId());
+        stack->appendCard(made);
+        return made;
+    }
+    static std::vector<uint32_t> LayerIds(const XoCard* of) {
+        std::vector<uint32_t> ids;
+        XoObjectReference* entry = of->getLayers();
+        if (entry == nullptr) return ids;
+        do {
+            ids.push_back(entry->getId());
+            entry = entry->nextEntry();
+        } while (entry != of->getLayers());
+        return ids;
+    }
+
+    XoStack* stack = nullptr;
+    XoCard* card = nullptr;
+};
+
+TEST_F(CardTest, RecordEndsWithItsLayerEntriesAndLeavesTheNextKindToTheCaller) {
+    card->setNameFromCString("Intro");
+    XoObjectReference* entry = card->addControl(control("button", kXoObjectTypeButton, "b", nullptr));
+    ASSERT_NE(entry, nullptr);
+    card->addControl(control("field", kXoObjectTypeField, "f", nullptr));
+    Bytes bytes = Written([&](XoObjectOutputStream& stream) { return card->save(stream, 0, false, 8100); });
+    ASSERT_GT(bytes.size(), 11u);
+    EXPECT_EQ(bytes.front(), 4);
+    Bytes tail(bytes.end() - 10, bytes.end());
+    EXPECT_EQ(tail, B({7, 0, 0, 0x03, 0xEB, 7, 0, 0, 0x03, 0xEC}));
+
+    // Read back after its kind byte, followed by the record of another kind.
+    Input input(Bytes(bytes.begin() + 1, bytes.end()) + B({8}));
+    XoCard read;
+    ASSERT_EQ(read.load(*input, 8100), kXoIOStatusOk);
+    EXPECT_EQ(Utf8(XoNameGetString(read.getName())), "Intro");
+    EXPECT_EQ(read.getId(), card->getId());
+    EXPECT_EQ(LayerIds(&read), (std::vector<uint32_t>{1003, 1004}));
+    uint8_t next = 0;
+    ASSERT_EQ(XoIOReadUInt8(next, *input), kXoIOStatusOk);
+    EXPECT_EQ(next, 8);
+
+    // A layer entry cut short fails the record.
+    Input cut(Bytes(bytes.begin() + 1, bytes.end() - 2));
+    XoCard broken;
+    EXPECT_NE(broken.load(*cut, 8100), kXoIOStatusOk);
+}
+
+TEST_F(CardTest, OldFilesMakeTheCardOpaqueAndItsTopIsAlwaysZero) {
+    for (uint32_t version : {2400u, 8100u}) {
+        XoCard source;
+        source.setIdValue(1002);
+        source.setFlag(false, kXoObjectFlagOpaque);
+        source.setRectAndGeometry(XoRectangle{0, 20, 100, 80});
+        Bytes bytes =
+            Written([&](XoObjectOutputStream& stream) { return source.save(stream, 0, false, version); });
+        // A file's end byte follows the record.
+        Input input(Bytes(bytes.begin() + 1, bytes.end()) + B({0}), version >= 7000);
+        XoCard read;
+        ASSERT_EQ(read.load(*input, version), kXoIOStatusOk) << version;
+        EXPECT_EQ(read.hasFlag(kXoObjectFlagOpaque), version < 2700) << version;
+        EXPECT_EQ(read.getRect().y, 0) << version;
+        EXPECT_FALSE(read.hasFlag(kXoObjectFlagShowBorder));
+    }
+}
+
+TEST_F(CardTest, LayersResolveByIdAndDropControlsThatAreGone) {
+    XoCard* other = newCard();
+    TestObject* kept = control("button", kXoObjectTypeButton, "kept", card);
+    TestObject* gone = control("button", kXoObjectTypeButton, "gone", card);
+    // A copy names the same ids and resolves them itself.
+    XoCard copy(*card);
+    EXPECT_EQ(LayerIds(&copy), LayerIds(card));
+    EXPECT_EQ(copy.getLayers()->getControl(), nullptr);
+
+    stack->removeControl(gone);
+    delete gone;
+    card->open();
+    EXPECT_EQ(LayerIds(card), (std::vector<uint32_t>{kept->getId()}));
+    EXPECT_EQ(kept->getParent(), card);
+    EXPECT_EQ(kept->opens, 1);
+    card->close();
+    EXPECT_EQ(kept->closes, 1);
+    EXPECT_EQ(card->getLayers()->getControl(), nullptr);
+    EXPECT_TRUE(card->hasObjectId(kept->getId()));
+    EXPECT_FALSE(other->hasObjectId(kept->getId()));
+    EXPECT_TRUE(other->countMe(0, false));
+    EXPECT_FALSE(other->countMe(0, true));
+    EXPECT_FALSE(other->countMe(kept->getId(), false));
+}
+
+TEST_F(CardTest, MessagesGoToTheBackgroundsFromTheTopLayerDownThenToTheStack) {
+    TestObject* lower = control("group", kXoObjectTypeGroup, "lower", card);
+    TestObject* upper = control("group", kXoObjectTypeGroup, "upper", card);
+    TestObject* plain = control("group", kXoObjectTypeGroup, "plain", card);
+    TestObject* button = control("button", kXoObjectTypeButton, "b", card);
+    plain->setFlag(true, kXoGroupFlagNoBackgroundBehavior);
+    plain->script(Logger("on", "ping", "plain"));
+    upper->script(Logger("on", "ping", "upper", true));
+    lower->script(Logger("on", "ping", "lower"));
+    stack->setScriptValue(MakeNativeString(Logger("on", "ping", "stack")).get());
+    // The upper group passes; the lower one handles it; having passed, the card passes it on.
+    EXPECT_EQ(button->send("ping"), kXoMessageStatusHandled);
+    EXPECT_EQ(Log(), "upper;lower;stack;");
+
+    // Handled on the card itself, it goes nowhere else.
+    ClearLog();
+    card->setScriptValue(MakeNativeString(Logger("on", "ping", "card")).get());
+    EXPECT_EQ(button->send("ping"), kXoMessageStatusHandled);
+    EXPECT_EQ(Log(), "card;");
+
+    // Sent to the card and passed there, it goes the same way.
+    ClearLog();
+    card->setScriptValue(MakeNativeString(Logger("on", "ping", "card", true)).get());
+    ASSERT_TRUE(card->parseScript(false, true));
+    EXPECT_EQ(card->sendMessage(XoNAME("ping"), nullptr), kXoMessageStatusHandled);
+    EXPECT_EQ(Log(), "card;upper;lower;stack;");
+}
+
+TEST_F(CardTest, DeletingACardKeepsItsSharedGroupsAndDeletesItsOtherControls) {
+    XoCard* later = newCard();
+    TestObject* shared = control("group", kXoObjectTypeGroup, "bg", card);
+    later->addControl(shared);
+    shared->setFlag(true, kXoGroupFlagShared);
+    bool button_destroyed = false;
+    TestObject* button = control("button", kXoObjectTypeButton, "b", later);
+    button->destroyed = &button_destroyed;
+    card->open();
+    ASSERT_EQ(shared->getParent(), card);
+
+    // The card that shows the group open keeps it; the others go with the card.
+    ASSERT_TRUE(later->del(true));
+    later->scheduleDelete(false);
+    XoDeletedObjectPool::drain();
+    EXPECT_TRUE(button_destroyed);
+    EXPECT_EQ(stack->countCards(), 1u);
+    EXPECT_EQ(shared->getParent(), card);
+    EXPECT_EQ(stack->findControlById(kXoObjectTypeGroup, shared->getId(), false), shared);
+    EXPECT_EQ(stack->findControlById(kXoObjectTypeAnyControl, 1005, false), nullptr);
+    card->close();
+}
+
+TEST_F(CardTest, ACardThatCannotGoIsLeftAsItWas) {
+    control("button", kXoObjectTypeButton, "b", card);
+    card->setFlag(true, kXoCardFlagCantDelete);
+    EXPECT_FALSE(card->del(true));
+    EXPECT_EQ(ErrorCodes(Xoexecerrors), "347");
+    EXPECT_EQ(stack->countCards(), 1u);
+    EXPECT_EQ(LayerIds(card).size(), 1u);
+    card->setFlag(false, kXoCardFlagCantDelete);
+    card->raiseScriptDepth();
+    EXPECT_FALSE(card->isDeletable(false));
+    card->lowerScriptDepth();
+}
+
+TEST_F(CardTest, ANewCardFollowsTheCurrentCardAndShowsItsBackgrounds) {
+    TestObject* background = control("group", kXoObjectTypeGroup, "bg", card);
+    control("group", kXoObjectTypeGroup, "own", card)->setFlag(true, kXoGroupFlagNoBackgroundBehavior);
+    control("button", kXoObjectTypeButton, "b", card);
+    XoCard* last = newCard();
+    XoCard template_card;
+    XoCard* made = template_card.clone(true, false, stack);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(stack->getCurrentCard(), made);
+    EXPECT_EQ(card->nextCard(), made);
+    EXPECT_EQ(made->nextCard(), last);
+    EXPECT_EQ(made->getId(), stack->getId());
+    EXPECT_EQ(LayerIds(made), (std::vector<uint32_t>{background->getId()}));
+}
+
+TEST_F(CardTest, ControlsByNumberOrdinalIdAndName) {
+    XoCard* other = newCard();
+    TestObject* one = control("button", kXoObjectTypeButton, "one", card);
+    TestObject* field = control("field", kXoObjectTypeField, "text", card);
+    TestObject* later = control("button", kXoObjectTypeButton, "two", card);
+    TestObject* elsewhere = control("button", kXoObjectTypeButton, "far", other);
+    auto text = [](const char* value) { return MakeNativeString(value); };
+    struct Case {
+        uint32_t position;
+        const char* expression;
+        uint32_t type;
+        XoObject* found;
+    };
+    const Case cases[] = {
+        {kXoCardPositionExpression, "1", kXoObjectTypeButton, one},
+        {kXoCardPositionExpression, "2", kXoObjectTypeButton, later},
+        {kXoCardPositionExpression, "1.4", kXoObjectTypeButton, one},
+        {kXoCardPositionExpression, "0", kXoObjectTypeButton, nullptr},
+        {kXoCardPositionExpression, "-1", kXoObjectTypeButton, nullptr},
+        {kXoCardPositionExpression, "3", kXoObjectTypeButton, nullptr},
+        {kXoCardPositionExpression, "two", kXoObjectTypeButton, later},
+        {kXoCardPositionExpression, "TEXT", kXoObjectTypeField, field},
+        {kXoCardPositionExpression, "text", kXoObjectTypeButton, nullptr},
+        {kXoCardPositionExpression, "2", kXoObjectTypeAnyControl, field},
+        {kXoCardPositionLast, nullptr, kXoObjectTypeButton, later},
+        {kXoCardPositionMiddle, nullptr, kXoObjectTypeAnyControl, field},
+        {kXoCardPositionFirst + 1, nullptr, kXoObjectTypeButton, later},
+        {kXoCardPositionLast, nullptr, kXoObjectTypeImage, nullptr},
+        {kXoCardPositionAny, nullptr, kXoObjectTypeField, field},
+        {kXoCardPositionId, "1005", kXoObjectTypeField, field},
+        {kXoCardPositionId, "1005", kXoObjectTypeAnyControl, field},
+        {kXoCardPositionId, "1005x", kXoObjectTypeField, nullptr},
+        // A control on another card of the stack is not found from this card.
+        {kXoCardPositionId, "1007", kXoObjectTypeButton, nullptr},
+        {kXoCardPositionExpression, "1", kXoObjectTypeCard, nullptr},
+    };
+    for (const Case& c : cases) {
+        XoAutoRef<XoString> expression = c.expression != nullptr ? text(c.expression) : XoAutoRef<XoString>();
+        EXPECT_EQ(card->findChild(c.position, expression.get(), c.type, kXoCardPartAll), c.found)
+            << c.position << " " << (c.expression != nullptr ? c.expression : "");
+    }
+    EXPECT_EQ(elsewhere->getId(), 1007u);
+    uint32_t count = 0;
+    EXPECT_TRUE(card->count(kXoObjectTypeButton, kXoCardPartAll, later, count, false));
+    EXPECT_EQ(count, 2u);
+    EXPECT_FALSE(card->count(kXoObjectTypeAnyControl, kXoCardPartAll, nullptr, count, false));
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(card->getControlAtLayer(3), later);
+    EXPECT_EQ(card->getControlAtLayer(0), nullptr);
+    // The walk of a closed card leaves it holding no control.
+    EXPECT_EQ(card->getLayers()->getControl(), nullptr);
+}
+
+TEST_F(CardTest, BackgroundAndCardPartsAndHcAddressing) {
+    TestObject* button = control("button", kXoObjectTypeButton, "b", card);
+    TestObject* background = control("group", kXoObjectTypeGroup, "bg", card);
+    TestObject* field = control("field", kXoObjectTypeField, "f", card);
+    EXPECT_EQ(card->findByNumber(1, kXoObjectTypeGroup, kXoCardPartBackground), background);
+    EXPECT_EQ(card->findByNumber(1, kXoObjectTypeButton, kXoCardPartBackground), nullptr);
+    EXPECT_EQ(card->findByNumber(1, kXoObjectTypeButton, kXoCardPartCard), button);
+    EXPECT_EQ(card->findByNumber(1, kXoObjectTypeField, kXoCardPartAll), field);
+    // Under hcAddressing a field names a background field, any other type a card control.
+    stack->setFlag(true, kXoStackFlagHcAddressing);
+    EXPECT_EQ(card->findByNumber(1, kXoObjectTypeField, kXoCardPartAll), nullptr);
+    EXPECT_EQ(card->findByNumber(1, kXoObjectTypeButton, kXoCardPartAll), button);
+    EXPECT_EQ(card->findByNumber(2, kXoObjectTypeAnyControl, kXoCardPartAll), background);
+}
+
+TEST_F(CardTest, CardsOfTheStackByPositionIdNameAndFilters) {
+    XoCard* later = newCard();
+    XoCard* third = newCard();
+    XoCard* fourth = newCard();
+    later->setNameFromCString("Two");
+    stack->setCurrentCard(third);
+    auto find = [&](uint32_t form, const char* text) {
+        XoAutoRef<XoString> value = text != nullptr ? MakeNativeString(text) : XoAutoRef<XoString>();
+        return stack->findCard(form, value.get());
+    };
+    EXPECT_EQ(find(kXoCardPositionMiddle, nullptr), third);
+    EXPECT_EQ(find(kXoCardPositionNext, nullptr), fourth);
+    EXPECT_EQ(find(kXoCardPositionPrevious, nullptr), later);
+    EXPECT_EQ(find(kXoCardPositionExpression, "WINDOW"), third);
+    EXPECT_EQ(find(kXoCardPositionExpression, "two"), later);
+    EXPECT_EQ(find(kXoCardPositionExpression, "0"), nullptr);
+    EXPECT_EQ(find(kXoCardPositionExpression, "5"), nullptr);
+    EXPECT_EQ(find(kXoCardPositionId, "1003"), later);
+
+    // Only marked cards: none is marked, so nothing is found; then the one marked card is its
+    // own next card.
+    stack->setMark();
+    EXPECT_EQ(find(kXoCardPositionNext, nullptr), nullptr);
+    EXPECT_EQ(find(kXoCardPositionLast, nullptr), nullptr);
+    EXPECT_EQ(find(kXoCardPositionExpression, "1"), nullptr);
+    third->setMarked(true);
+    EXPECT_EQ(find(kXoCardPositionNext, nullptr), third);
+    EXPECT_EQ(stack->countPassingCards(nullptr), 1u);
+    stack->clearMark();
+
+    stack->moveCardTo(card, 9);
+    EXPECT_EQ(stack->getCards(), later);
+    EXPECT_EQ(find(kXoCardPositionLast, nullptr), card);
+    stack->moveCardTo(card, 1);
+    EXPECT_EQ(stack->getCards(), card);
+}
+
+} // namespace
