@@ -214,12 +214,28 @@ void XoDispatch::removeMenuStack(XoStack* stack) {
 // Lookups.
 
 XoStack* XoDispatch::findStackByName(XoNameRef name) {
-    if (name == nullptr || XoNameIsEmpty(name) || m_main_stacks == nullptr) return nullptr;
-    XoStack* stack = m_main_stacks;
-    do {
-        if (XoStack* found = stack->findSubstackByName(name)) return found;
-        stack = NextStack(stack);
-    } while (stack != m_main_stacks);
+    if (name == nullptr || XoNameIsEmpty(name)) return nullptr;
+    // The families of the main stacks, then the stack files they list.
+    for (bool in_files : {false, true}) {
+        XoStack* stack = m_main_stacks;
+        if (stack == nullptr) break;
+        do {
+            XoStack* found = in_files ? stack->findStackInStackFiles(name) : stack->findSubstackByName(name);
+            if (found != nullptr) return found;
+            stack = NextStack(stack);
+        } while (stack != m_main_stacks);
+    }
+    // A file of that name, then the name made into a file name with the stack extensions.
+    XoStack* loaded = nullptr;
+    if (loadStackFile(XoNameGetString(name), loaded) == 0 && loaded != nullptr) return loaded;
+    XoAutoRef<XoString> derived;
+    if (!DeriveFileName(XoNameGetString(name), derived.out())) return nullptr;
+    for (const char* extension : {"%@.xo", "%@.qel"}) {
+        XoAutoRef<XoString> file;
+        if (XoStringFormat(file.out(), extension, derived.get()) && loadStackFile(file.get(), loaded) == 0 &&
+            loaded != nullptr)
+            return loaded;
+    }
     return nullptr;
 }
 
