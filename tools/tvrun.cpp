@@ -5,8 +5,8 @@
 //
 // The options are the engine's; "$0" is the runner's path, "$1" FILE, and so on. The first
 // non-option argument is the file (or "-" for standard input): a script-only stack opens as
-// itself; any other text is the main script, held by a new invisible main stack with one card
-// (named after the file). That stack is sent MESSAGE
+// itself; any other text is the main script of a new invisible main stack with one card (named
+// after the file). That stack is sent MESSAGE
 // (default "startup") in place of the engine's own start-up message, with the remaining arguments as
 // parameters. Then the main loop runs until the quit test ends it, so timed messages fire and "quit N" sets
 // the exit code. What a script puts into the message box goes to standard output. An error in the first
@@ -42,8 +42,8 @@
 namespace {
 
 struct Run {
-    // The main stack, owned by the dispatcher (which deletes it at shutdown).
-    XoStack* object = nullptr;
+    // The main stack; the dispatcher owns it (a script may delete it).
+    XoObjectHandle stack;
 };
 
 bool ReadScript(const std::string& path, std::string& r_text) {
@@ -80,11 +80,10 @@ void PrintErrors(XoScriptErrorList& list) {
     list.clear();
 }
 
-// Ends the run before the main loop with the status.
-uint32_t Stop(int32_t status) {
-    Xoexitcode = status;
-    Xoquit = true;
-    return 0;
+bool MakeString(const std::string& text, XoStringRef& r_string) {
+    return XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                   static_cast<uint32_t>(text.size()), kXoStringEncodingUTF8, false,
+                                   r_string);
 }
 
 // The file's text as a script-only stack joined to the dispatcher's main stacks, or null when
@@ -101,12 +100,18 @@ XoStack* OpenScriptOnlyStack(const std::string& path, const std::string& source)
         return nullptr;
     }
     Xodispatcher->appendStack(stack);
-    XoAutoRef<XoString> file_name;
-    if (path != "-" && XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(path.data()),
-                                               static_cast<uint32_t>(path.size()), kXoStringEncodingUTF8,
-                                               false, file_name.out()))
-        stack->setFilename(file_name.get());
+    if (path != "-") {
+        XoAutoRef<XoString> file_name;
+        if (MakeString(path, file_name.out())) stack->setFilename(file_name.get());
+    }
     return stack;
+}
+
+// Ends the run before the main loop with the status.
+uint32_t Stop(int32_t status) {
+    Xoexitcode = status;
+    Xoquit = true;
+    return 0;
 }
 
 uint32_t Load(void* data) {
@@ -141,16 +146,20 @@ uint32_t Load(void* data) {
         return 2;
     // A script-only stack opens as itself; any other text is a plain script that becomes the
     // script of a new stack.
-    run.object = OpenScriptOnlyStack(path, source);
-    if (run.object != nullptr) {
-        if (!run.object->parseScript(false, true)) {
+    XoStack* stack = OpenScriptOnlyStack(path, source);
+    if (stack != nullptr) {
+        if (!stack->parseScript(false, true)) {
             PrintErrors(Xoparseerrors);
             return Stop(1);
         }
-    } else if (!XoStackCreateFromScript(stack_name.get(), script.get(), run.object)) {
+    } else if (!XoStackCreateFromScript(stack_name.get(), script.get(), stack)) {
         PrintErrors(Xoparseerrors);
         return Stop(1);
     }
+    run.stack.assign(stack);
+    // The main stack is the default stack, to which each turn of the main loop returns.
+    Xostaticdefaultstack.assign(stack);
+    Xodefaultstack.assign(stack);
 
     XoAutoRef<XoName> message;
     if (Xoarguments.size() > 2) {
@@ -170,7 +179,7 @@ uint32_t Load(void* data) {
         *tail = parameter;
         tail = &parameter->next;
     }
-    uint32_t status = run.object->sendMessage(message.get(), parameters);
+    uint32_t status = stack->sendMessage(message.get(), parameters);
     XoParameterListDelete(parameters);
     if (status == 0 && !Xoquit) {
         PrintErrors(Xoexecerrors);
@@ -181,12 +190,12 @@ uint32_t Load(void* data) {
 
 void Close(void* data) {
     Run& run = *static_cast<Run*>(data);
+    run.stack.clear();
     // An error of a later message that nothing caught.
     if (Xoexecerrors.getText() != nullptr && !XoStringIsEmpty(Xoexecerrors.getText())) {
         PrintErrors(Xoexecerrors);
         if (Xoexitcode == 0) Xoexitcode = 1;
     }
-    run.object = nullptr;
 }
 
 } // namespace
