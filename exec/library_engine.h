@@ -25,9 +25,6 @@ void XoEngineExecSendAssertError(XoExecContext& context, uint16_t line, uint16_t
 void XoEngineCallHandler(XoExecContext& context, XoScriptHandler* private_handler, XoParameter* parameters,
                          XoNameRef name, uint16_t line, uint16_t column, bool external, bool is_function);
 void XoEngineClearParameters(XoExecContext& context, XoParameter* parameters);
-// "the environment": what the mode answers ("installer", or "installer command line" without a
-// user interface).
-void XoEngineEvalEnvironment(XoExecContext& context, XoNameRef& r_name);
 void XoEngineEvalIsStrictlyNothing(XoExecContext& context, XoValueRef value, bool& r_result);
 void XoEngineEvalIsStrictlyABoolean(XoExecContext& context, XoValueRef value, bool& r_result);
 void XoEngineEvalIsStrictlyAnInteger(XoExecContext& context, XoValueRef value, bool& r_result);

@@ -503,6 +503,7 @@ uint32_t XoObject::load(XoObjectInputStream& stream, uint32_t version) {
         m_tooltip = tooltip.take();
     }
     if ((additional & kAddAltId) != 0) {
+        // The record keeps the alternative id in 16 bits.
         uint16_t alt_id = 0;
         XO_TRY(XoIOReadUInt16(alt_id, stream));
         m_alt_id = alt_id;

@@ -70,7 +70,7 @@ XoCard::~XoCard() {
         delete entry;
     }
     while (m_saved_card_data != nullptr) {
-        XoDLList* record = m_saved_card_data;
+        XoCardData* record = m_saved_card_data;
         record->removeFrom(m_saved_card_data);
         delete record;
     }

@@ -210,7 +210,7 @@ class XoCard : public XoObject {
     XoObject* m_default_button = nullptr;
     XoObject* m_old_default_button = nullptr;
     uint8_t m_mouse_grabbed = 0;
-    XoDLList* m_saved_card_data = nullptr;
+    XoCardData* m_saved_card_data = nullptr;
     uint32_t m_foreground_layer_id = 0;
     uint32_t m_background_layer_id = 0;
     uint8_t m_card_flags = 0;

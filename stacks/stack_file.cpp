@@ -16,10 +16,12 @@
 #include "script/interpreter/exec_context.h"
 #include "stacks/card.h"
 #include "stacks/font_table.h"
+#include "stacks/script_only_stack.h"
 #include "stacks/stack.h"
 #include "stacks/stack_file_header.h"
 #include "stacks/stack_file_io.h"
 
+#include <climits>
 #include <new>
 #include <string>
 #include <vector>
@@ -236,12 +238,20 @@ uint32_t XoDispatch::loadStackFromStream(XoStringRef file_name, XoIOHandle* stre
         r_stack = addLoadedStack(file_name, stack);
         return kXoIOStatusOk;
     }
-    // A plain script becomes a stack only when it is given as one (the engine's own command
-    // line), never because no stack is open yet.
-    if (XoIOHandleSeekSet(stream, start) != kXoIOStatusOk) {
-        ResultSet(kXoStackFileErrorNotAStack);
+    // 4. Script-only text.
+    int64_t size = XoIOHandleGetSize(stream);
+    if (XoIOHandleSeekSet(stream, start) != kXoIOStatusOk || size < start || size - start > INT32_MAX ||
+        XoScriptOnlyStackRead(file_name, stream, uint32_t(size - start), nullptr, stack) != kXoIOStatusOk) {
+        ResultSet(kXoStackFileErrorScriptOnly);
         return kXoIOStatusError;
     }
+    if (stack != nullptr) {
+        r_stack = addLoadedStack(file_name, stack);
+        return kXoIOStatusOk;
+    }
+    // 5-6. A plain script becomes a stack only when it is given as one (the engine's own
+    // command line), never because no stack is open yet; stacks of other programs are not
+    // imported.
     ResultSet(kXoStackFileErrorNotAStack);
     return kXoIOStatusError;
 }
@@ -311,6 +321,7 @@ uint32_t XoDispatch::loadStackFile(XoStringRef name, XoStack*& r_stack) {
 // Writing.
 
 uint32_t XoDispatch::saveStack(XoStack* stack, XoStringRef file_name, int32_t version) {
+    if (stack->isScriptOnly()) return XoScriptOnlyStackSave(stack, file_name);
     uint32_t chosen = version < 0 ? kXoStackFileVersionNewest : uint32_t(version);
     if (chosen > kVersionUTF8 && XoObjectComputeMinimumStackFileVersion(stack) <= kVersionUTF8)
         chosen = kVersionUTF8;

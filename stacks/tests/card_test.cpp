@@ -314,3 +314,53 @@ TEST_F(CardTest, CardsOfTheStackByPositionIdNameAndFilters) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace stacks_test;
+
+TEST(CardDataTest, RecordsOfButtonsAndFields) {
+    // A hilite byte of 2 reads as hilited and is written back as 1.
+    Input button(B({0, 0, 0x03, 0xE9, 2}));
+    XoCardData hilite;
+    ASSERT_EQ(hilite.load(*button, kXoObjectTypeButton, 8100), kXoIOStatusOk);
+    EXPECT_EQ(hilite.getId(), 1001u);
+    EXPECT_TRUE(hilite.getHilite());
+    EXPECT_EQ(Written([&](XoObjectOutputStream& stream) { return hilite.save(stream, 9, 0, 8100); }),
+              B({9, 0, 0, 0x03, 0xE9, 1}));
+
+    // An old field record keeps its text with the id word's top bit; a copy has its own text.
+    Input plain(B({0x80, 0, 0x03, 0xEA, 4, 'a', '\n', 'b', 0, 8}));
+    XoCardData text;
+    ASSERT_EQ(text.load(*plain, kXoObjectTypeField, 2700), kXoIOStatusOk);
+    EXPECT_EQ(text.getId(), 1002u);
+    EXPECT_TRUE(text.hasPlainText());
+    EXPECT_EQ(UTF8(text.getPlainText()), "a\nb");
+    XoCardData copy(text);
+    EXPECT_EQ(copy.getIdWord(), 0x800003EAu);
+    EXPECT_EQ(UTF8(copy.getPlainText()), "a\nb");
+    EXPECT_EQ(Written([&](XoObjectOutputStream& stream) { return copy.save(stream, 11, 0, 2700); }),
+              B({11, 0x80, 0, 0x03, 0xEA, 4, 'a', '\n', 'b', 0}));
+
+    // A pickled card writes only its own record, naming no card.
+    EXPECT_EQ(Written([&](XoObjectOutputStream& stream) { return hilite.save(stream, 9, 1001, 8100); }),
+              B({9, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(Written([&](XoObjectOutputStream& stream) { return hilite.save(stream, 9, 1002, 8100); }),
+              Bytes());
+
+    // A field record without paragraphs leaves the next kind to its reader; paragraphs belong
+    // to the field text, and are refused until it reads them.
+    Input empty(B({0, 0, 0x03, 0xEB, 8}));
+    XoCardData none;
+    ASSERT_EQ(none.load(*empty, kXoObjectTypeField, 8100), kXoIOStatusOk);
+    uint8_t next = 0;
+    ASSERT_EQ(XoIOReadUInt8(next, *empty), kXoIOStatusOk);
+    EXPECT_EQ(next, 8);
+    Input paragraphs(B({0, 0, 0x03, 0xEB, 12, 0, 0}));
+    XoCardData refused;
+    EXPECT_EQ(refused.load(*paragraphs, kXoObjectTypeField, 8100), kXoIOStatusError);
+    Input cut(B({0, 0, 0x03}));
+    EXPECT_NE(refused.load(*cut, kXoObjectTypeButton, 8100), kXoIOStatusOk);
+}
+
+} // namespace

@@ -88,14 +88,25 @@ TEST_F(StackTest, MainStacksHangFromTheHomeStackAndAreFoundByName) {
     EXPECT_EQ(other->getParent(), Xodispatcher);
 }
 
-TEST_F(StackTest, TheRootAnswersTheDefaultTextFontAndSize) {
-    XoExecContext context;
-    XoAutoRef<XoString> font;
-    ASSERT_TRUE(Xodispatcher->getStringProperty(context, 0, kXoPropertyIdTextfont, false, font.out()));
-    EXPECT_EQ(Utf8(font.get()), "Helvetica");
-    uint32_t size = 0;
-    ASSERT_TRUE(Xodispatcher->getUnsignedProperty(context, 0, kXoPropertyIdTextsize, true, size));
-    EXPECT_EQ(size, 14u);
+// The dispatcher's read-only defaults, where every inherited text and colour property ends.
+TEST_F(StackTest, TheDispatcherAnswersTheRootDefaults) {
+    struct Case {
+        uint32_t property;
+        const char* value;
+    };
+    const Case cases[] = {
+        {kXoPropertyIdTextfont, "Helvetica"}, {kXoPropertyIdTextsize, "14"},
+        {kXoPropertyIdTextheight, "18"},      {kXoPropertyIdTextalign, "left"},
+        {kXoPropertyIdTextstyle, "plain"},    {kXoPropertyIdBackcolor, "white"},
+        {kXoPropertyIdFirstcolor, "black"},   {kXoPropertyIdBackgroundpixel, "12632256"},
+        {kXoPropertyIdForegroundpattern, ""},
+    };
+    for (const Case& c : cases) {
+        XoExecContext context;
+        XoAutoRef<XoString> value;
+        ASSERT_TRUE(Xodispatcher->getStringProperty(context, 0, c.property, false, value.out())) << c.value;
+        EXPECT_EQ(Utf8(value.get()), c.value);
+    }
 }
 
 } // namespace
