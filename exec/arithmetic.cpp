@@ -91,8 +91,27 @@ bool XoMathDiv(XoExecContext& context, double left, double right, double& r_resu
     return Finish(context, left, right, truncated, Blame::kDivisor, r_result);
 }
 
+namespace {
+
+// fmod, with two integers (the usual case) taken in integer arithmetic: the same exact result,
+// the sign of a zero result included (that of the dividend).
+double Modulo(double left, double right) {
+    constexpr double kExact = 9007199254740992.0; // 2^53: every integer below it is exact
+    if (left > -kExact && left < kExact && right > -kExact && right < kExact && right != 0) {
+        auto dividend = static_cast<int64_t>(left);
+        auto divisor = static_cast<int64_t>(right);
+        if (static_cast<double>(dividend) == left && static_cast<double>(divisor) == right) {
+            int64_t remainder = dividend % divisor;
+            return remainder != 0 ? static_cast<double>(remainder) : std::copysign(0.0, left);
+        }
+    }
+    return std::fmod(left, right);
+}
+
+} // namespace
+
 bool XoMathMod(XoExecContext& context, double left, double right, double& r_result) {
-    return Finish(context, left, right, std::fmod(left, right), Blame::kDivisor, r_result);
+    return Finish(context, left, right, Modulo(left, right), Blame::kDivisor, r_result);
 }
 
 bool XoMathWrap(XoExecContext& context, double left, double right, double& r_result) {

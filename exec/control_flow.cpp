@@ -106,7 +106,7 @@ bool CollectElements(XoArrayRef array, bool keys_only, std::vector<XoValueRef>& 
 
 uint32_t XoExecStatementList(XoExecContext& context, XoStatement* first, uint16_t code) {
     // The lists of control structures nest: each level counts against the recursion limit.
-    if (first != nullptr && XoStackIsExhausted(kXoStackNestingAllowance)) {
+    if (first != nullptr && XoStackIsExhaustedForNesting()) {
         Xoexecerrors.addAt(kXoExecErrorRecursionLimit, first->line, first->column);
         return kXoExecStatusError;
     }

@@ -11,6 +11,7 @@
 #include "objects/message_path.h"
 #include "objects/object.h"
 #include "runtime/display.h"
+#include "runtime/main_loop.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/function_ids.h"
@@ -55,7 +56,8 @@ void WaitForCondition(XoExecContext& context, XoExpression* condition, bool stop
         bool value = false;
         if (!context.evalExprAsBool(condition, kXoExecErrorWaitOperand, value)) return;
         if (value == stop_when) return;
-        if (!SleepPolling(kXoWaitConditionPause, messages)) {
+        // Each pause returns early at the first event, so that the condition is tested again.
+        if (XoScreenWaitFor(kXoWaitConditionPause, messages, true)) {
             context.raiseError(kXoExecErrorWaitAborted, nullptr);
             return;
         }
@@ -105,8 +107,7 @@ void XoEngineExecDebugDo(XoExecContext& context, XoStringRef text, uint16_t line
 
 void XoEngineExecQuit(XoExecContext&, int32_t exit_code) {
     // The default stack's current card may refuse: a "shutDownRequest" handled and not passed.
-    XoObject* stack = Xodefaultstack.get();
-    XoObject* card = stack != nullptr ? stack->getCard(0) : nullptr;
+    XoObject* card = XoDefaultStackCurrentCard();
     if (card != nullptr) {
         XoObjectHandle held(card);
         uint32_t status = card->sendMessage(XoNAME("shutDownRequest"), nullptr);
@@ -123,6 +124,11 @@ void XoEngineExecWaitFor(XoExecContext& context, double amount, uint32_t unit, b
     // A negative or undefined duration waits no time at all.
     if (!(seconds > 0)) seconds = 0;
     if (!SleepPolling(seconds, messages)) context.raiseError(kXoExecErrorWaitAborted, nullptr);
+}
+
+void XoEngineExecWaitForMessages(XoExecContext& context) {
+    if (XoScreenWaitFor(kXoWaitDefaultSeconds, true, true) || Xoabort != 0)
+        context.raiseError(kXoExecErrorWaitAborted, nullptr);
 }
 
 void XoEngineExecWaitUntil(XoExecContext& context, XoExpression* condition, bool messages) {

@@ -2,6 +2,7 @@
 // the command line it was started with, the interrupt request, the pending messages (with the
 // cancel of one), and the limits of the main-loop fiber and of script recursion.
 #include "exec/library_engine.h"
+#include "exec/library_interface_query.h"
 
 #include "foundation/text/string.h"
 #include "foundation/values/array.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -100,6 +102,25 @@ void XoEngineEvalPendingMessages(XoExecContext& context, XoStringRef& r_string) 
         return;
     }
     if (!Xoscreen->listPendingMessages(context, r_string)) Failed(context);
+}
+
+void XoEngineGetAllowInterrupts(XoExecContext&, bool& r_value) {
+    r_value = Xoallowinterrupts;
+}
+
+void XoEngineSetAllowInterrupts(XoExecContext&, bool value) {
+    Xoallowinterrupts = value;
+}
+
+void XoInterfaceEvalFlushEvents(XoExecContext& context, XoNameRef kind, XoStringRef& r_string) {
+    static const char* const kKinds[] = {"all",     "mouseDown", "mouseUp",  "keyDown",   "keyUp",
+                                         "autokey", "disk",      "activate", "highlevel", "system"};
+    for (uint32_t i = 0; i < std::size(kKinds); i++)
+        if (XoStringIsEqualToCString(XoNameGetString(kind), kKinds[i], kXoStringOptionsCaseless)) {
+            if (Xoscreen != nullptr) Xoscreen->flushEvents(i);
+            break;
+        }
+    if (!XoStringCopy(kXoEmptyString, r_string)) Failed(context);
 }
 
 void XoEngineGetStackLimit(XoExecContext&, uint32_t& r_value) {

@@ -314,3 +314,41 @@ void XoFilesEvalDrives(XoExecContext& context, XoStringRef& r_string) {
     if (!context.ensureDiskAllowed()) return;
     if (!XoSystemListDrives(r_string)) Fail(context);
 }
+
+void XoFilesEvalDriverNames(XoExecContext& context, XoStringRef& r_string) {
+    if (!context.ensureDiskAllowed()) return;
+    if (!XoSystemListVolumes(r_string)) Fail(context);
+}
+
+namespace {
+
+void ResourcesNotSupported(XoExecContext& context, XoStringRef& r_string) {
+    if (!context.ensureDiskAllowed()) return;
+    if (!context.setResultCString("not supported") || !XoStringCopy(kXoEmptyString, r_string)) Fail(context);
+}
+
+} // namespace
+
+void XoFilesEvalCopyResource(XoExecContext& context, const XoStringRef*, uint32_t, XoStringRef& r_string) {
+    ResourcesNotSupported(context, r_string);
+}
+void XoFilesEvalCopyResourceWithNewId(XoExecContext& context, const XoStringRef*, uint32_t,
+                                      XoStringRef& r_string) {
+    ResourcesNotSupported(context, r_string);
+}
+void XoFilesEvalDeleteResource(XoExecContext& context, const XoStringRef*, uint32_t, XoStringRef& r_string) {
+    ResourcesNotSupported(context, r_string);
+}
+void XoFilesEvalGetResource(XoExecContext& context, const XoStringRef*, uint32_t, XoStringRef& r_string) {
+    ResourcesNotSupported(context, r_string);
+}
+void XoFilesEvalGetResources(XoExecContext& context, const XoStringRef*, uint32_t, XoStringRef& r_string) {
+    ResourcesNotSupported(context, r_string);
+}
+void XoFilesEvalGetResourcesOfType(XoExecContext& context, const XoStringRef*, uint32_t,
+                                   XoStringRef& r_string) {
+    ResourcesNotSupported(context, r_string);
+}
+void XoFilesEvalSetResource(XoExecContext& context, const XoStringRef*, uint32_t, XoStringRef& r_string) {
+    ResourcesNotSupported(context, r_string);
+}

@@ -73,8 +73,9 @@ bool HostIsLittleEndian() {
     return first == 1;
 }
 
+// What separates words: blanks and line ends.
 bool IsBlank(char32_t c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 class Reader {
@@ -94,22 +95,42 @@ class Reader {
         return entry != nullptr ? entry->encoding : kBinary;
     }
 
+    // Gives the bytes read ahead and not used back to the source.
+    ~Reader() {
+        uint32_t left = uint32_t(m_buffer.size() - m_offset);
+        XoProcessEntry* entry = left > 0 ? m_source.find(m_source.context) : nullptr;
+        if (entry == nullptr) return;
+        if (m_source.seekable && entry->read_handle != nullptr)
+            XoIOHandleSeekCurrent(entry->read_handle, -int64_t(left));
+        else
+            entry->held.insert(0, m_buffer, m_offset, left);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
     // Exactly `size` bytes, waiting as needed; fewer (and false, with the status set) at the end
-    // of the input, on a time-out or an interrupted wait.
+    // of the input, on a time-out or an interrupted wait. Reads ahead in blocks of what is there.
     bool fetch(uint8_t* out, uint32_t size, uint32_t& r_got) {
         r_got = 0;
         for (;;) {
             XoProcessEntry* entry = m_source.find(m_source.context);
             if (entry == nullptr || entry->read_handle == nullptr) return stop(kXoReadStatusEnd);
-            while (r_got < size && !entry->held.empty()) {
-                out[r_got++] = uint8_t(entry->held.front());
-                entry->held.erase(0, 1);
+            if (!entry->held.empty()) {
+                m_buffer.insert(m_offset, entry->held);
+                entry->held.clear();
             }
+            while (r_got < size && m_offset < m_buffer.size())
+                out[r_got++] = uint8_t(m_buffer[m_offset++]);
             if (r_got == size) return true;
+            m_buffer.clear();
+            m_offset = 0;
+            uint8_t block[4096];
             uint32_t count = 0;
-            uint32_t io = XoIOHandleReadAvailable(out + r_got, size - r_got, entry->read_handle, count);
-            r_got += count;
-            if (r_got == size) return true;
+            uint32_t io = XoIOHandleReadAvailable(block, sizeof block, entry->read_handle, count);
+            if (count > 0) {
+                m_buffer.assign(reinterpret_cast<const char*>(block), count);
+                continue;
+            }
             if (m_source.process) {
                 XoSystemGet()->checkProcesses();
                 entry = m_source.find(m_source.context);
@@ -125,15 +146,9 @@ class Reader {
         }
     }
 
-    // Gives bytes back: a file seeks back, a pipe holds them for the next read.
+    // Gives bytes back to what the next fetch (or read) takes first.
     void unread(const uint8_t* bytes, uint32_t count) {
-        XoProcessEntry* entry = m_source.find(m_source.context);
-        if (entry == nullptr || count == 0) return;
-        if (m_source.seekable && entry->read_handle != nullptr) {
-            XoIOHandleSeekCurrent(entry->read_handle, -int64_t(count));
-            return;
-        }
-        entry->held.insert(0, reinterpret_cast<const char*>(bytes), count);
+        m_buffer.insert(m_offset, reinterpret_cast<const char*>(bytes), count);
     }
 
     // One character in the source's encoding (a byte for byte sources).
@@ -246,6 +261,8 @@ class Reader {
     const XoReadSource& m_source;
     double m_time_left;
     uint32_t m_status = kXoReadStatusOk;
+    std::string m_buffer;
+    size_t m_offset = 0;
 };
 
 // What a read gives "it": bytes as data (binary) or native text, characters as text with

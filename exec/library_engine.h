@@ -65,6 +65,8 @@ void XoEngineEvalPendingMessages(XoExecContext& context, XoStringRef& r_string);
 // The stack size of the main-loop fiber asked for (settable) and in force, and the recursion
 // limit (a setting is raised to at least three times the stack in use and 65536, and kept
 // 65536 below the stack size in force).
+void XoEngineGetAllowInterrupts(XoExecContext& context, bool& r_value);
+void XoEngineSetAllowInterrupts(XoExecContext& context, bool value);
 void XoEngineGetStackLimit(XoExecContext& context, uint32_t& r_value);
 void XoEngineSetStackLimit(XoExecContext& context, uint32_t value);
 void XoEngineGetEffectiveStackLimit(XoExecContext& context, uint32_t& r_value);
@@ -110,6 +112,10 @@ void XoEngineEvalOwner(XoExecContext& context, XoObject* object, uint32_t part, 
 // The owner's pair (error 92 without an owner, or for a main stack); the target's (error 92
 // without one).
 void XoEngineEvalOwnerObject(XoExecContext& context, XoObject* object, uint32_t part, XoObjectPtr& r_owner);
+// The object a text names when read as an object reference ("me", "the owner of me", a long
+// id) in the running context; false when it does not parse as one or names none (its errors
+// are added unless the error lists are locked).
+bool XoObjectResolveFromText(XoExecContext& context, XoStringRef text, XoObjectPtr& r_object);
 void XoEngineEvalTargetObject(XoExecContext& context, XoObjectPtr& r_target);
 void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value);
 void XoEngineEvalValueWithObject(XoExecContext& context, XoStringRef text, XoObject* object, uint32_t part,
@@ -153,6 +159,8 @@ void XoEngineExecTry(XoExecContext& context, XoStatement* try_list, XoStatement*
                      XoStatement* finally_list, XoVariableReference* catch_variable, uint16_t line,
                      uint16_t column);
 void XoEngineExecWaitFor(XoExecContext& context, double amount, uint32_t unit, bool messages);
+// "wait with messages": up to 60 seconds, returning at the first message or event.
+void XoEngineExecWaitForMessages(XoExecContext& context);
 void XoEngineExecWaitUntil(XoExecContext& context, XoExpression* condition, bool messages);
 void XoEngineExecWaitWhile(XoExecContext& context, XoExpression* condition, bool messages);
 void XoEngineFindHandler(XoExecContext& context, XoNameRef name, bool is_function,

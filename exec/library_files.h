@@ -49,17 +49,20 @@ void XoFilesExecCloseDriver(XoExecContext& context, XoStringRef name);
 void XoFilesEvalOpenFiles(XoExecContext& context, XoStringRef& r_string);
 void XoFilesExecReadFromFileOrDriverFor(XoExecContext& context, bool driver, XoStringRef name, uint32_t count,
                                         uint32_t unit, double timeout, uint32_t time_unit);
-void XoFilesExecReadFromFileOrDriverAtFor(XoExecContext& context, bool driver, XoStringRef name, int64_t position,
-                                          uint32_t count, uint32_t unit, double timeout, uint32_t time_unit);
-void XoFilesExecReadFromFileOrDriverUntil(XoExecContext& context, bool driver, XoStringRef name, XoStringRef sentinel,
-                                          double timeout, uint32_t time_unit);
-void XoFilesExecReadFromFileOrDriverAtUntil(XoExecContext& context, bool driver, XoStringRef name, int64_t position,
-                                            XoStringRef sentinel, double timeout, uint32_t time_unit);
+void XoFilesExecReadFromFileOrDriverAtFor(XoExecContext& context, bool driver, XoStringRef name,
+                                          int64_t position, uint32_t count, uint32_t unit, double timeout,
+                                          uint32_t time_unit);
+void XoFilesExecReadFromFileOrDriverUntil(XoExecContext& context, bool driver, XoStringRef name,
+                                          XoStringRef sentinel, double timeout, uint32_t time_unit);
+void XoFilesExecReadFromFileOrDriverAtUntil(XoExecContext& context, bool driver, XoStringRef name,
+                                            int64_t position, XoStringRef sentinel, double timeout,
+                                            uint32_t time_unit);
 void XoFilesExecReadFromStdinFor(XoExecContext& context, uint32_t count, uint32_t unit, double timeout,
                                  uint32_t time_unit);
-void XoFilesExecReadFromStdinUntil(XoExecContext& context, XoStringRef sentinel, double timeout, uint32_t time_unit);
-void XoFilesExecWriteToFile(XoExecContext& context, bool driver, XoStringRef name, XoStringRef data, uint32_t unit,
-                            int64_t position);
+void XoFilesExecReadFromStdinUntil(XoExecContext& context, XoStringRef sentinel, double timeout,
+                                   uint32_t time_unit);
+void XoFilesExecWriteToFile(XoExecContext& context, bool driver, XoStringRef name, XoStringRef data,
+                            uint32_t unit, int64_t position);
 void XoFilesExecWriteToStdout(XoExecContext& context, XoStringRef data, uint32_t unit);
 void XoFilesExecWriteToStderr(XoExecContext& context, XoStringRef data, uint32_t unit);
 void XoFilesExecSeekAbsoluteInFile(XoExecContext& context, XoStringRef name, int64_t position);
@@ -71,12 +74,13 @@ bool XoFilesCloseOpenFile(XoStringRef name);
 void XoFilesCloseAllOpenFiles();
 // Processes (each checks the process category of secure mode, error 681, but the listings).
 void XoFilesExecOpenProcess(XoExecContext& context, XoStringRef name, uint32_t mode, uint32_t encoding);
-void XoFilesExecOpenElevatedProcess(XoExecContext& context, XoStringRef name, uint32_t mode, uint32_t encoding);
+void XoFilesExecOpenElevatedProcess(XoExecContext& context, XoStringRef name, uint32_t mode,
+                                    uint32_t encoding);
 void XoFilesExecCloseProcess(XoExecContext& context, XoStringRef name);
 void XoFilesExecReadFromProcessFor(XoExecContext& context, XoStringRef name, uint32_t count, uint32_t unit,
                                    double timeout, uint32_t time_unit);
-void XoFilesExecReadFromProcessUntil(XoExecContext& context, XoStringRef name, XoStringRef sentinel, double timeout,
-                                     uint32_t time_unit);
+void XoFilesExecReadFromProcessUntil(XoExecContext& context, XoStringRef name, XoStringRef sentinel,
+                                     double timeout, uint32_t time_unit);
 void XoFilesExecWriteToProcess(XoExecContext& context, XoStringRef name, XoStringRef data, uint32_t unit);
 void XoFilesExecKillProcess(XoExecContext& context, XoStringRef process, XoStringRef signal);
 void XoFilesExecLaunchDocument(XoExecContext& context, XoStringRef name);
@@ -90,6 +94,24 @@ void XoFilesEvalThereIsNotAProcess(XoExecContext& context, XoStringRef name, boo
 // The shell function: refused by secure mode (541), no shell command (539 "no shell"), a command
 // that cannot be run (539); a non-zero exit code goes to the result.
 void XoFilesEvalShell(XoExecContext& context, XoStringRef command, XoStringRef& r_string);
+// The resource functions: the files of this host have no resource data, so each answers empty
+// with "not supported" in the result (after the disk check).
+void XoFilesEvalCopyResource(XoExecContext& context, const XoStringRef* arguments, uint32_t count,
+                             XoStringRef& r_string);
+void XoFilesEvalCopyResourceWithNewId(XoExecContext& context, const XoStringRef* arguments, uint32_t count,
+                                      XoStringRef& r_string);
+void XoFilesEvalDeleteResource(XoExecContext& context, const XoStringRef* arguments, uint32_t count,
+                               XoStringRef& r_string);
+void XoFilesEvalGetResource(XoExecContext& context, const XoStringRef* arguments, uint32_t count,
+                            XoStringRef& r_string);
+void XoFilesEvalGetResources(XoExecContext& context, const XoStringRef* arguments, uint32_t count,
+                             XoStringRef& r_string);
+void XoFilesEvalGetResourcesOfType(XoExecContext& context, const XoStringRef* arguments, uint32_t count,
+                                   XoStringRef& r_string);
+void XoFilesEvalSetResource(XoExecContext& context, const XoStringRef* arguments, uint32_t count,
+                            XoStringRef& r_string);
+// The device driver names (none on this host), after the disk check.
+void XoFilesEvalDriverNames(XoExecContext& context, XoStringRef& r_string);
 // The system settings' global properties and secure mode's.
 void XoFilesGetUMask(XoExecContext& context, XoNameRef key, uint16_t& r_value);
 void XoFilesSetUMask(XoExecContext& context, XoNameRef key, uint16_t value);

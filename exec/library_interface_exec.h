@@ -18,6 +18,7 @@ void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32
 void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStringRef name, bool invisible);
 void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef name);
 void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef name, bool invisible);
+
 // Saving and reverting stacks (interface_stack_files.cpp). A save writes the stack's main stack
 // (the file holds it and its substacks) to the file (its own file when null or empty) in the
 // version of stackFileVersion, the version the text names, or the newest; its failures are

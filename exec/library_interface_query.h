@@ -56,3 +56,7 @@ void XoInterfaceEvalControlByName(XoExecContext& context, XoObjectPtr parent, ui
                                   uint32_t parent_type, XoNameRef name, XoObjectPtr& r_control);
 void XoInterfaceCountObjects(XoExecContext& context, XoObjectPtr object, uint32_t type, uint32_t parent_type,
                              bool marked, uint32_t& r_count);
+// Discards the queued input of the named kind ("all", "mouseDown", "mouseUp", "keyDown", "keyUp",
+// "autokey", "disk", "activate", "highlevel", "system", caselessly); any other name does nothing.
+// The result is empty.
+void XoInterfaceEvalFlushEvents(XoExecContext& context, XoNameRef kind, XoStringRef& r_string);

@@ -8,6 +8,7 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 
@@ -18,11 +19,17 @@ struct CipherListing {
     bool made;
 };
 
-// One line per cipher name (aliases included) in the library's sorted order.
-void AppendCipherName(const EVP_CIPHER* cipher, const char* from, const char*, void* argument) {
+// One line per name that starts with a lower-case letter, in the library's sorted order: the
+// name and its key size in bits ("%s,%d") when it names a cipher, else the bare name.
+void AppendCipherName(const OBJ_NAME* entry, void* argument) {
     auto* listing = static_cast<CipherListing*>(argument);
-    if (cipher == nullptr || from == nullptr || !listing->made) return;
-    listing->made = XoStringAppendFormat(listing->text, XoStringIsEmpty(listing->text) ? "%s" : "\n%s", from);
+    if (entry == nullptr || entry->name == nullptr || !listing->made) return;
+    if (entry->name[0] < 'a' || entry->name[0] > 'z') return;
+    const char* separator = XoStringIsEmpty(listing->text) ? "" : "\n";
+    const EVP_CIPHER* cipher = EVP_get_cipherbyname(entry->name);
+    listing->made = cipher != nullptr ? XoStringAppendFormat(listing->text, "%s%s,%d", separator, entry->name,
+                                                             EVP_CIPHER_get_key_length(cipher) * 8)
+                                      : XoStringAppendFormat(listing->text, "%s%s", separator, entry->name);
 }
 
 } // namespace
@@ -34,7 +41,8 @@ void XoSecurityEvalCipherNames(XoExecContext& context, XoStringRef& r_string) {
         return;
     }
     context.clearResult();
-    EVP_CIPHER_do_all_sorted(AppendCipherName, &listing);
+    OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS, nullptr);
+    OBJ_NAME_do_all_sorted(OBJ_NAME_TYPE_CIPHER_METH, AppendCipherName, &listing);
     if (!listing.made) {
         XoValueRelease(listing.text);
         context.status = kXoExecStatusError;

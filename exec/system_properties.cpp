@@ -28,7 +28,6 @@ void SetString(XoExecContext& context, XoStringRef& x_stored, XoStringRef value)
 }
 
 XoStringRef s_file_type = nullptr;
-bool s_hide_console_windows = false;
 
 // The special folder of the name as an engine path; nothing is checked in secure mode.
 void GetFolder(XoExecContext& context, const char* name, XoStringRef& r_value) {
@@ -89,15 +88,15 @@ void XoFilesSetFileType(XoExecContext& context, XoNameRef, XoStringRef value) {
 }
 
 bool XoFilesHideConsoleWindows() {
-    return s_hide_console_windows;
+    return Xohideconsolewindows;
 }
 
 void XoFilesGetHideConsoleWindows(XoExecContext&, XoNameRef, bool& r_value) {
-    r_value = s_hide_console_windows;
+    r_value = Xohideconsolewindows;
 }
 
 void XoFilesSetHideConsoleWindows(XoExecContext&, XoNameRef, bool value) {
-    s_hide_console_windows = value;
+    Xohideconsolewindows = value;
 }
 
 void XoFilesGetEngineFolder(XoExecContext& context, XoNameRef, XoStringRef& r_value) {

@@ -1,7 +1,11 @@
-// The installer mode adds no statements or functions of its own: its verbs are reached through
-// the "_internal" statement.
+// Installer mode's answers to the mode hooks.
 #include "installer/mode_hooks.h"
 
+#include "foundation/text/string.h"
+#include "installer/internal_verbs.h"
+#include "platform/windows/system_interface.h"
+#include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 #include "stacks/stack.h"
 
 #include <new>
@@ -29,6 +33,87 @@ bool XoModeRoutesStackMessagesToParent() {
 }
 
 void XoModeHandleInternalMessage() {}
+
+void XoModePreInitialize() {}
+
+void XoModeAttachConsole() {}
+
+bool XoModeSetCommandNameGlobal() {
+    return true;
+}
+
+bool XoModeKeepsCommandLine() {
+    return true;
+}
+
+bool XoModeKeepsEnvironment() {
+    return true;
+}
+
+bool XoModeOpensCommandLineStacks() {
+    return false;
+}
+
+bool XoModeCompileScriptNow(uint32_t id) {
+    return id != 0;
+}
+
+bool XoModeMarksLegacyArrays() {
+    return false;
+}
+
+bool XoModeLegacyArrayFlag() {
+    return false;
+}
+
+bool XoModeCheckStackCorruption() {
+    return false;
+}
+
+bool XoModeCanAccessUrl() {
+    return false;
+}
+
+bool XoModeLoadsSecurityLibrary() {
+    return false;
+}
+
+bool XoModeRunScriptInBrowser(XoExecContext& context) {
+    context.raiseError(kXoExecErrorDoInBrowser, nullptr);
+    return false;
+}
+
+void XoModeWaitTurn() {}
+
+void XoModeTimerMessage() {}
+
+bool XoModeHasDpiAwareness() {
+    return true;
+}
+
+bool XoModeSetDpiAwareness() {
+    return true;
+}
+
+bool XoModePassKeysToOwner() {
+    return false;
+}
+
+bool XoModeBroadcastToMainStacks() {
+    return false;
+}
+
+bool XoModeRunsModalLoop() {
+    return true;
+}
+
+bool XoModeCanUseWindows() {
+    return true;
+}
+
+bool XoModeEncrypt() {
+    return false;
+}
 
 bool XoModeSearchesStackFolders() {
     return false;

@@ -1,11 +1,15 @@
 // The mode hooks: the points at which the engine asks the mode it runs in (here the installer)
-// for what the engine itself does not have. The script language asks for the nodes of statement
-// and function ids that its factories have no class for; this mode adds none. The object model
-// asks the mode to make stacks and how they route messages.
+// what to do. Installer mode adds no statements or functions of its own (its verbs are reached
+// through the "_internal" statement), keeps the command line and the environment, opens no
+// stacks named on the command line, uses native windows and dialogs, and refuses to save into
+// its own main stack. The object model asks the mode to make stacks and how they route messages.
 #pragma once
+
+#include "foundation/values/value.h"
 
 #include <cstdint>
 
+class XoExecContext;
 class XoExpression;
 class XoStack;
 class XoStatement;
@@ -27,3 +31,28 @@ void XoModeHandleInternalMessage();
 // and under the home folder. Installer mode opens only the stacks of its own capsule and those
 // given by path, so it never searches them.
 bool XoModeSearchesStackFolders();
+
+void XoModePreInitialize();
+// The parent's console: a process here already writes to the terminal it was started from.
+void XoModeAttachConsole();
+bool XoModeSetCommandNameGlobal();
+bool XoModeKeepsCommandLine();
+bool XoModeKeepsEnvironment();
+bool XoModeOpensCommandLineStacks();
+bool XoModeCompileScriptNow(uint32_t id);
+bool XoModeMarksLegacyArrays();
+bool XoModeLegacyArrayFlag();
+bool XoModeCheckStackCorruption();
+bool XoModeCanAccessUrl();
+bool XoModeLoadsSecurityLibrary();
+// The "do ... in browser" form: script error 702 and failure.
+bool XoModeRunScriptInBrowser(XoExecContext& context);
+void XoModeWaitTurn();
+void XoModeTimerMessage();
+bool XoModeHasDpiAwareness();
+bool XoModeSetDpiAwareness();
+bool XoModePassKeysToOwner();
+bool XoModeBroadcastToMainStacks();
+bool XoModeRunsModalLoop();
+bool XoModeCanUseWindows();
+bool XoModeEncrypt();

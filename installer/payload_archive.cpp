@@ -73,8 +73,10 @@ bool FindEndRecord(const XoPayloadArchive* archive, EndRecord& r_end) {
 }
 
 XoPayloadEntry* Find(XoPayloadArchive* archive, XoStringRef name) {
+    uint32_t hash = XoStringHash(name, kXoStringOptionsNormalizedCaseless);
     for (uint32_t i = 0; i < archive->count; i++)
-        if (XoStringIsEqualTo(archive->entries[i].name, name, kXoStringOptionsNormalizedCaseless))
+        if (archive->hashes[i] == hash &&
+            XoStringIsEqualTo(archive->entries[i].name, name, kXoStringOptionsNormalizedCaseless))
             return &archive->entries[i];
     Fail(kXoPayloadErrorItemNotFound);
     return nullptr;
@@ -204,7 +206,7 @@ void XoPayloadUnmapFile(const uint8_t* base, uint64_t size) {
 }
 
 bool XoPayloadOpenArchive(const uint8_t* base, uint64_t size, bool mapped, XoPayloadArchive*& r_archive) {
-    auto* archive = new (std::nothrow) XoPayloadArchive{base, size, 0, 0, nullptr, nullptr, 0};
+    auto* archive = new (std::nothrow) XoPayloadArchive{base, size, 0, 0, nullptr, nullptr, nullptr, 0};
     if (archive == nullptr) {
         if (mapped) XoPayloadUnmapFile(base, size);
         return Fail(kXoPayloadErrorOutOfMemory);
@@ -226,6 +228,7 @@ void XoPayloadCloseArchive(XoPayloadArchive* archive) {
     for (uint32_t i = 0; i < archive->count; i++)
         XoValueRelease(archive->entries[i].name);
     XoMemoryDeallocate(archive->entries);
+    XoMemoryDeallocate(archive->hashes);
     if (archive->view != nullptr) XoPayloadUnmapFile(archive->view, archive->view_size);
     delete archive;
 }
@@ -234,7 +237,8 @@ bool XoPayloadReadDirectory(XoPayloadArchive* archive) {
     if (archive->size == 0) return Fail(kXoPayloadErrorEmptyArchive);
     EndRecord end{};
     if (!FindEndRecord(archive, end)) return Fail(kXoPayloadErrorNoEndRecord);
-    if (end.total_entries > 0 && !XoMemoryAllocateTyped(end.total_entries, archive->entries))
+    if (end.total_entries > 0 && (!XoMemoryAllocateTyped(end.total_entries, archive->entries) ||
+                                  !XoMemoryAllocateTyped(end.total_entries, archive->hashes)))
         return Fail(kXoPayloadErrorOutOfMemory);
     archive->capacity = end.total_entries;
     uint64_t at = end.directory_offset;
@@ -261,6 +265,7 @@ bool XoPayloadReadDirectory(XoPayloadArchive* archive) {
             (flags & kFlagUTF8) != 0 ? kXoStringEncodingUTF8 : kXoStringEncodingNative;
         if (!XoStringCreateWithBytes(record + kCentralSize, name_length, encoding, false, entry.name))
             return Fail(kXoPayloadErrorOutOfMemory);
+        archive->hashes[archive->count] = XoStringHash(entry.name, kXoStringOptionsNormalizedCaseless);
         archive->entries[archive->count++] = entry;
         at += record_size;
     }

@@ -44,6 +44,9 @@ struct XoPayloadArchive {
     uint32_t count;
     uint32_t capacity;
     XoPayloadEntry* entries;
+    // Each entry's name hashed normalised and caselessly: lookups compare names only where
+    // these agree.
+    uint32_t* hashes;
     // A mapped file's view (unmapped by close); null for an archive read in place.
     const uint8_t* view;
     uint64_t view_size;

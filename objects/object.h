@@ -610,7 +610,7 @@ class XoObject : public XoDLList {
     uint16_t m_color_flags = 0;
     uint16_t m_color_count = 0;
     uint16_t m_pattern_count = 0;
-    uint32_t m_alt_id = 0;
+    uint16_t m_alt_id = 0;
     uint8_t m_script_flags = 0;
     uint8_t m_border_width = 2;
     int8_t m_shadow_offset = 4;

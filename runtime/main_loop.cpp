@@ -1,23 +1,34 @@
 // One turn of the main loop.
 //
-// The quit test asks whether any stack is open. This build has no windows: a stack is open only
-// while it is shown in a window, so a stack that was loaded (the main stack of a script run, a
-// library stack) keeps nothing running by itself. What keeps the engine alive are the pending
-// messages (and, once they exist, open sockets): a run ends when the last timed message has been
-// delivered and nothing new was scheduled, or when a script quits.
+// The quit test asks whether any stack is open or iconified. A stack counts as open from the
+// moment it is opened in a window mode until it is closed (its mode is not 0); one that was only
+// loaded (the main stack of a script run, a library stack) keeps nothing running by itself. This
+// build has no windows and opens no stack by itself, so what keeps a headless run alive are the
+// pending messages (and, once they exist, open sockets): it ends when the last timed message has
+// been delivered and nothing new was scheduled, or when a script quits.
 #include "runtime/main_loop.h"
 
 #include "exec/engine_do.h"
 #include "foundation/values/name.h"
+#include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "objects/object.h"
 #include "platform/windows/system_interface.h"
 #include "runtime/display.h"
 #include "runtime/engine_startup.h"
 #include "script/interpreter/debugger.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
 
 bool XoMainLoopHasOpenStacks() {
-    return false;
+    if (Xodispatcher == nullptr) return false;
+    return !Xodispatcher->foreachStack([](XoStack* stack, void*) { return stack->getMode() == 0; }, nullptr);
+}
+
+XoObject* XoDefaultStackCurrentCard() {
+    XoObject* object = Xodefaultstack.get();
+    if (object == nullptr || object->getTypeCode() != kXoObjectTypeStack) return nullptr;
+    return static_cast<XoStack*>(object)->getCurrentCard();
 }
 
 bool XoMainLoopTurn() {
@@ -26,9 +37,7 @@ bool XoMainLoopTurn() {
 
     // The quit test.
     if (!XoMainLoopHasOpenStacks() && (Xoscreen == nullptr || Xoscreen->getPendingCount() == 0)) {
-        XoObject* stack = Xodefaultstack.get();
-        XoObject* card = stack != nullptr ? stack->getCard(0) : nullptr;
-        if (card != nullptr) card->sendMessage(XoNAME("shutDown"), nullptr);
+        if (XoObject* card = XoDefaultStackCurrentCard()) card->sendMessage(XoNAME("shutDown"), nullptr);
         Xoquit = true;
         return false;
     }
@@ -36,7 +45,8 @@ bool XoMainLoopTurn() {
     if (Xoscreen != nullptr) Xoscreen->waitFor(Xomaxwait, true, true);
 
     // Between turns: the lock state, the updates, the abort flag, the trace stack, the script
-    // lists, the signals and the default stack.
+    // lists, the signals and the default stack (a change made by sending messages does not
+    // outlive the turn).
     Xolockmessages = false;
     Xointerruptrequest = 0;
     XoPendingUpdatesFlush(~0u);
@@ -48,6 +58,7 @@ bool XoMainLoopTurn() {
     }
     XoScriptListsDropFlagged();
     if (Xoscreen != nullptr) Xoscreen->deliverSignals();
+    if (Xodefaultstack.get() != Xostaticdefaultstack.get()) Xodefaultstack = Xostaticdefaultstack;
     XoSystemAlarm(0);
     return true;
 }

@@ -3,7 +3,12 @@
 // delivering what falls due, then tidies up between turns.
 #pragma once
 
+class XoObject;
+
 // False when the program is to quit (the turn then did nothing else).
 bool XoMainLoopTurn();
 // Whether a stack counts as open for the quit test (see main_loop.cpp).
 bool XoMainLoopHasOpenStacks();
+// The current card of the default stack: where "shutDown", "shutDownRequest" and "signal" go
+// (null without one).
+XoObject* XoDefaultStackCurrentCard();

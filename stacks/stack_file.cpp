@@ -246,14 +246,10 @@ uint32_t XoDispatch::loadStackFromStream(XoStringRef file_name, XoIOHandle* stre
         r_stack = addLoadedStack(file_name, stack);
         return kXoIOStatusOk;
     }
-    // Then the script-only form. A plain script becomes a stack only when it is given as one
-    // (the engine's own command line), never because no stack is open yet.
+    // 4. Script-only text.
     int64_t size = XoIOHandleGetSize(stream);
-    if (XoIOHandleSeekSet(stream, start) != kXoIOStatusOk || size < start || size - start > INT32_MAX) {
-        ResultSet(kXoStackFileErrorNotAStack);
-        return kXoIOStatusError;
-    }
-    if (XoScriptOnlyStackRead(file_name, stream, uint32_t(size - start), nullptr, stack) != kXoIOStatusOk) {
+    if (XoIOHandleSeekSet(stream, start) != kXoIOStatusOk || size < start || size - start > INT32_MAX ||
+        XoScriptOnlyStackRead(file_name, stream, uint32_t(size - start), nullptr, stack) != kXoIOStatusOk) {
         ResultSet(kXoStackFileErrorScriptOnly);
         return kXoIOStatusError;
     }
@@ -261,6 +257,9 @@ uint32_t XoDispatch::loadStackFromStream(XoStringRef file_name, XoIOHandle* stre
         r_stack = addLoadedStack(file_name, stack);
         return kXoIOStatusOk;
     }
+    // 5-6. A plain script becomes a stack only when it is given as one (the engine's own
+    // command line), never because no stack is open yet; stacks of other programs are not
+    // imported.
     ResultSet(kXoStackFileErrorNotAStack);
     return kXoIOStatusError;
 }
@@ -334,6 +333,7 @@ uint32_t XoDispatch::loadStackFile(XoStringRef name, XoStack*& r_stack) {
 // Writing.
 
 uint32_t XoDispatch::saveStack(XoStack* stack, XoStringRef file_name, int32_t version) {
+    if (stack->isScriptOnly()) return XoScriptOnlyStackSave(stack, file_name);
     uint32_t chosen = version < 0 ? kXoStackFileVersionNewest : uint32_t(version);
     if (chosen > kVersionUTF8 && XoObjectComputeMinimumStackFileVersion(stack) <= kVersionUTF8)
         chosen = kVersionUTF8;

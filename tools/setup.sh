@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   unicode-data bzip2 python3
   clang-format-14
+  binutils zip unzip bsdiff
 )
 
 missing=()

@@ -42,8 +42,8 @@
 namespace {
 
 struct Run {
-    // The main stack, owned by the dispatcher (which deletes it at shutdown).
-    XoStack* object = nullptr;
+    // The main stack; the dispatcher owns it (a script may delete it).
+    XoObjectHandle stack;
 };
 
 bool ReadScript(const std::string& path, std::string& r_text) {
@@ -146,16 +146,20 @@ uint32_t Load(void* data) {
         return 2;
     // A script-only stack opens as itself; any other text is a plain script that becomes the
     // script of a new stack.
-    run.object = OpenScriptOnlyStack(path, source);
-    if (run.object != nullptr) {
-        if (!run.object->parseScript(false, true)) {
+    XoStack* stack = OpenScriptOnlyStack(path, source);
+    if (stack != nullptr) {
+        if (!stack->parseScript(false, true)) {
             PrintErrors(Xoparseerrors);
             return Stop(1);
         }
-    } else if (!XoStackCreateFromScript(stack_name.get(), script.get(), run.object)) {
+    } else if (!XoStackCreateFromScript(stack_name.get(), script.get(), stack)) {
         PrintErrors(Xoparseerrors);
         return Stop(1);
     }
+    run.stack.assign(stack);
+    // The main stack is the default stack, to which each turn of the main loop returns.
+    Xostaticdefaultstack.assign(stack);
+    Xodefaultstack.assign(stack);
 
     XoAutoRef<XoName> message;
     if (Xoarguments.size() > 2) {
@@ -175,7 +179,7 @@ uint32_t Load(void* data) {
         *tail = parameter;
         tail = &parameter->next;
     }
-    uint32_t status = run.object->sendMessage(message.get(), parameters);
+    uint32_t status = stack->sendMessage(message.get(), parameters);
     XoParameterListDelete(parameters);
     if (status == 0 && !Xoquit) {
         PrintErrors(Xoexecerrors);
@@ -186,12 +190,12 @@ uint32_t Load(void* data) {
 
 void Close(void* data) {
     Run& run = *static_cast<Run*>(data);
+    run.stack.clear();
     // An error of a later message that nothing caught.
     if (Xoexecerrors.getText() != nullptr && !XoStringIsEmpty(Xoexecerrors.getText())) {
         PrintErrors(Xoexecerrors);
         if (Xoexitcode == 0) Xoexitcode = 1;
     }
-    run.object = nullptr;
 }
 
 } // namespace

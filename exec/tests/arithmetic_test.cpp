@@ -236,3 +236,42 @@ TEST_F(ArrayArithmeticTest, FailingAllocationsFailCleanly) {
 #endif
 
 } // namespace
+
+namespace {
+
+// mod takes integers in integer arithmetic: the results, and the sign of a zero result, must be
+// those of fmod for every kind of operand.
+TEST_F(ArithmeticTest, ModMatchesFmodBitForBit) {
+    const double operands[] = {0.0,
+                               -0.0,
+                               1,
+                               -1,
+                               2,
+                               -2,
+                               7,
+                               -7,
+                               11,
+                               4096,
+                               3.5,
+                               -2.25,
+                               1e15,
+                               -1e15,
+                               9007199254740991.0,
+                               -9007199254740991.0,
+                               9007199254740992.0,
+                               1e300,
+                               -1e300,
+                               std::numeric_limits<double>::infinity()};
+    for (double left : operands)
+        for (double right : operands) {
+            if (right == 0 || std::isinf(left)) continue;
+            XoExecContext context;
+            double result = 0;
+            ASSERT_TRUE(XoMathMod(context, left, right, result)) << left << " mod " << right;
+            double expected = std::fmod(left, right);
+            EXPECT_EQ(result, expected) << left << " mod " << right;
+            EXPECT_EQ(std::signbit(result), std::signbit(expected)) << left << " mod " << right;
+        }
+}
+
+} // namespace

@@ -23,11 +23,12 @@ TEST_F(LibraryNotBuiltTest, AnOperationRaisesItsNameWhenItRuns) {
     EXPECT_EQ(context.status, kXoExecStatusError);
 
     context.status = kXoExecStatusNormal;
-    XoObjectPtr object{nullptr, 42};
-    EXPECT_FALSE(XoObjectResolveFromText(context, XoSTR("button 1"), object));
-    EXPECT_EQ(object.part, 42u);
+    XoInterfaceGoDestination destination;
+    destination.count = 42;
+    EXPECT_FALSE(XoInterfaceEvalGoDestination(context, nullptr, nullptr, nullptr, false, destination));
+    EXPECT_EQ(destination.count, 42);
     EXPECT_EQ(context.status, kXoExecStatusError);
-    EXPECT_EQ(ExecErrors(), "999,3,7,XoInterfaceExecDelete\n999,3,7,XoObjectResolveFromText");
+    EXPECT_EQ(ExecErrors(), "999,3,7,XoInterfaceExecDelete\n999,3,7,XoInterfaceEvalGoDestination");
 }
 
 TEST_F(LibraryNotBuiltTest, APropertyOfTheListNamesItself) {

@@ -1,4 +1,4 @@
-// Replacement files over mkstemp, fsync and rename; the delete test over lstat and access.
+// Replacement files over mkstemp and rename; the delete test over lstat and access.
 #include "platform/win32api/file_replacement.h"
 
 #include <fcntl.h>
@@ -42,8 +42,7 @@ bool XoWin32CreateReplacementFile(const std::string& target, int& r_descriptor, 
 bool XoWin32CommitReplacementFile(int descriptor, const std::string& path, const std::string& target) {
     struct stat info;
     mode_t mode = stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : (0666 & ~CurrentUmask());
-    return fchmod(descriptor, mode) == 0 && fsync(descriptor) == 0 &&
-           rename(path.c_str(), target.c_str()) == 0;
+    return fchmod(descriptor, mode) == 0 && rename(path.c_str(), target.c_str()) == 0;
 }
 
 bool XoWin32CanDeleteFile(const std::string& path) {

@@ -8,8 +8,9 @@
 // Makes "<folder>/.<name>.XXXXXX" (unpredictable, mode 0600) for the target and answers its
 // open descriptor and path.
 bool XoWin32CreateReplacementFile(const std::string& target, int& r_descriptor, std::string& r_path);
-// Gives the temporary file the target's mode (an existing target's, else 0666 less the umask),
-// flushes it to disk and renames it over the target. The descriptor stays the caller's.
+// Gives the temporary file the target's mode (an existing target's, else 0666 less the umask)
+// and renames it over the target. The descriptor stays the caller's. (No flush to disk: the
+// rename keeps a failed write from replacing the target; crash safety is the file system's.)
 bool XoWin32CommitReplacementFile(int descriptor, const std::string& path, const std::string& target);
 // An existing file (not a folder) whose folder lets this user remove it.
 bool XoWin32CanDeleteFile(const std::string& path);

@@ -14,9 +14,12 @@
 #include <unicode/ustring.h>
 
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -95,6 +98,19 @@ class Store {
 
     bool execute(const char* sql) {
         return sqlite3_exec(m_database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    // Runs the statements, again while another connection holds the store: switching to WAL and
+    // upgrading a read to a write can answer "busy" without waiting on the busy handler (two
+    // processes setting up a new store at once). A failed attempt is rolled back first.
+    bool executeWhileBusy(const char* sql) {
+        for (int waited = 0;; waited += 5) {
+            int code = sqlite3_exec(m_database, sql, nullptr, nullptr, nullptr);
+            if (code == SQLITE_OK) return true;
+            if (!sqlite3_get_autocommit(m_database)) execute("ROLLBACK");
+            if ((code & 0xFF) != SQLITE_BUSY && (code & 0xFF) != SQLITE_LOCKED) return false;
+            if (waited >= kBusyTimeoutMilliseconds) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
   private:
@@ -181,8 +197,9 @@ Store* OpenStore(uint32_t root, bool create, bool& r_missing, long& r_error) {
     bool ready = store->execute("PRAGMA foreign_keys = ON");
     // In WAL mode a normal sync keeps the store sound on a crash; only the last changes may be lost.
     if (writable)
-        ready = ready && store->execute("PRAGMA journal_mode = WAL") &&
-                store->execute("PRAGMA synchronous = NORMAL") && store->execute(kSchema);
+        ready = ready && store->executeWhileBusy("PRAGMA journal_mode = WAL") &&
+                store->execute("PRAGMA synchronous = NORMAL") &&
+                store->executeWhileBusy((std::string("BEGIN IMMEDIATE;") + kSchema + "COMMIT;").c_str());
     if (!ready) {
         r_error = kXoRegistryBadStore;
         return nullptr;

@@ -545,6 +545,13 @@ void XoProcessKillAll() {
     }
 }
 
+void XoProcessTableClear() {
+    std::vector<XoProcessEntry>& table = XoProcessTable();
+    for (XoProcessEntry& entry : table)
+        EntryRelease(entry);
+    table.clear();
+}
+
 void XoProcessLaunchDocument(XoStringRef target, bool url) {
     std::string text;
     if (!Utf8(target, text)) return SetResultText("no memory");

@@ -108,6 +108,26 @@ void XoChunk::resolveText(XoExecContext& context, XoObjectPtr& r_pair) {
     r_pair = pair;
 }
 
+bool XoObjectResolveFromText(XoExecContext& context, XoStringRef text, XoObjectPtr& r_object) {
+    XoScriptPoint point;
+    XoChunk reference(false);
+    Xoerrorlock++;
+    bool parsed = point.initFromStringWithObject(text, context.object, context.handlerList) &&
+                  reference.parse(point, false) == kXoParseStatusNormal;
+    uint32_t type = 0;
+    if (parsed) {
+        XoParseStatus next = point.nextToken(type);
+        parsed = next == kXoParseStatusEndOfText || next == kXoParseStatusEndOfLine;
+    }
+    Xoerrorlock--;
+    if (!parsed) return false;
+    XoObjectPtr pair{nullptr, 0};
+    reference.resolveObject(context, pair, false);
+    if (pair.object == nullptr) return false;
+    r_object = pair;
+    return true;
+}
+
 // "me", "this me", "the owner of ...", "the target" and the objects the engine keeps.
 void XoChunk::resolveSpecial(XoExecContext& context, XoObjectPtr& r_pair) {
     XoObjectPtr pair{nullptr, 0};

@@ -5,6 +5,7 @@
 
 #include "exec/control_flow.h"
 #include "exec/global_properties.h"
+#include "exec/library_engine.h"
 #include "exec/library_interface_query.h"
 #include "foundation/text/number_format.h"
 #include "foundation/text/string.h"

@@ -152,7 +152,10 @@ XO_EVAL_POINTER(Rectangle, XoRectangle, kXoExecValueTypeRectangle)
 
 bool XoExecContext::evalExprToExecValue(XoExpression* expression, uint16_t code, XoExecValue& r_value) {
     XoExecValue value = XoExecValueMakeNull();
-    XoExpression::evalArgumentAs(expression, *this, kXoExecValueTypeNull, value);
+    if (expression != nullptr)
+        XoExpression::evalOperand(expression, *this, value);
+    else
+        XoExpression::evalArgumentAs(expression, *this, kXoExecValueTypeNull, value);
     if (hasError()) {
         XoExecValueRelease(value);
         return failWith(code);

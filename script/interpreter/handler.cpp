@@ -56,7 +56,7 @@ bool NameIs(XoNameRef name, const char* text) {
 XoStatement* XoScriptParseStatement(XoScriptPoint& point, uint32_t type, uint16_t error_code) {
     // Control structures parse their statements through here: each level of nesting counts
     // against the recursion limit.
-    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
+    if (XoStackIsExhaustedForNesting()) {
         Xoparseerrors.add(kXoParseErrorRecursionLimit, point);
         return nullptr;
     }

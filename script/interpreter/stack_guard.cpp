@@ -29,7 +29,29 @@ uintptr_t StackLowest() {
     return t_stack_lowest;
 }
 
+// Records the frames from the lowest one the nesting allowance permits up to `ceiling` (the
+// driving frame, or the checking frame when there is none: the stack below it is contiguous).
+void KnowNestingRoom(uintptr_t here, uintptr_t lowest) {
+    XoStackNestingRoom room;
+    uintptr_t floor = lowest + kXoStackReserve;
+    uintptr_t ceiling = here;
+    if (Xostackbase != nullptr) {
+        uintptr_t base = reinterpret_cast<uintptr_t>(Xostackbase);
+        if (here > base) return; // measured upwards: no room is recorded
+        uint64_t span = static_cast<uint64_t>(Xorecursionlimit) + kXoStackNestingAllowance;
+        if (base > span && base - span > floor) floor = base - span;
+        ceiling = base;
+    }
+    room.floor = floor;
+    room.ceiling = ceiling;
+    room.base = Xostackbase;
+    room.limit = Xorecursionlimit;
+    XoStackNestingRoomKnown = room;
+}
+
 } // namespace
+
+thread_local constinit XoStackNestingRoom XoStackNestingRoomKnown;
 
 bool XoStackIsExhausted(size_t allowance) {
     uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
@@ -39,9 +61,13 @@ bool XoStackIsExhausted(size_t allowance) {
         if (used > Xorecursionlimit + allowance) return true;
     }
     uintptr_t lowest = StackLowest();
-    return here < lowest + kXoStackReserve;
+    if (here < lowest + kXoStackReserve) return true;
+    if (allowance == kXoStackNestingAllowance) KnowNestingRoom(here, lowest);
+    return false;
 }
 
 void XoStackGuardSetStack(uintptr_t lowest) {
     t_fiber_lowest = lowest;
+    // The known room was measured on the stack that ran before.
+    XoStackNestingRoomKnown = XoStackNestingRoom{};
 }

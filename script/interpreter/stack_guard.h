@@ -5,6 +5,8 @@
 // with an error and never with a stack overflow.
 #pragma once
 
+#include "objects/message_path.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -40,3 +42,27 @@ bool XoStackIsExhausted(size_t allowance = 0);
 // Makes the guard measure the room left on a stack of the running thread's own choosing: the
 // lowest usable address of the fiber that now runs (0: the thread's own stack again).
 void XoStackGuardSetStack(uintptr_t lowest);
+
+// The frames that the full check last found with room for the nesting allowance: every frame
+// from `floor` up to `ceiling` of the stack it ran on, while the driving frame and the limit
+// are those it measured against. The range lies inside that one stack, so a frame on any other
+// stack (a fiber) falls outside it and takes the full check again.
+struct XoStackNestingRoom {
+    uintptr_t floor = UINTPTR_MAX;
+    uintptr_t ceiling = 0;
+    const void* base = nullptr;
+    uint32_t limit = 0;
+};
+// Constant-initialised, so that reading it needs no per-thread initialisation check.
+extern thread_local constinit XoStackNestingRoom XoStackNestingRoomKnown;
+
+// XoStackIsExhausted(kXoStackNestingAllowance), answered inline for a frame inside the known
+// room (the per-operand and per-statement path), else by the full check, which renews the room.
+inline bool XoStackIsExhaustedForNesting() {
+    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    const XoStackNestingRoom& room = XoStackNestingRoomKnown;
+    if (here >= room.floor && here <= room.ceiling && room.base == Xostackbase &&
+        room.limit == Xorecursionlimit)
+        return false;
+    return XoStackIsExhausted(kXoStackNestingAllowance);
+}

@@ -269,8 +269,8 @@ XoParseStatus XoWaitStatement::parse(XoScriptPoint& point) {
 void XoWaitStatement::exec(XoExecContext& context) {
     bool messages = m_messages != 0;
     if (m_operand == nullptr) {
-        // Nothing to wait for but messages, and none arrive yet: the whole default period.
-        XoEngineExecWaitFor(context, kXoWaitDefaultSeconds, kXoFunctionIdSec, messages);
+        // Nothing to wait for but messages: until the first one, or the default period.
+        XoEngineExecWaitForMessages(context);
         return;
     }
     if (m_form == kUntil) {

@@ -97,9 +97,9 @@ bool RealOfText(XoStringRef text, double& r_number) {
 }
 
 // A file position: "eof" (or a character of code 4) is the end; a number n from 1 is the
-// zero-based position n - 1, a negative number counts back from the end. False when the text is
-// neither.
-bool FilePositionOfText(XoStringRef text, int64_t& r_position) {
+// zero-based position n - 1 (a write's number is the zero-based offset itself), a negative
+// number counts back from the end. False when the text is neither.
+bool FilePositionOfText(XoStringRef text, int64_t& r_position, bool from_zero = false) {
     if ((XoStringGetLength(text) > 0 && XoStringGetCharAtIndex(text, 0) == 4) ||
         XoStringIsEqualToCString(text, "eof", kXoStringOptionsCaseless)) {
         r_position = kXoFilePositionEnd;
@@ -108,7 +108,7 @@ bool FilePositionOfText(XoStringRef text, int64_t& r_position) {
     double number = 0;
     if (!RealOfText(text, number)) return false;
     int64_t whole = static_cast<int64_t>(number);
-    r_position = whole > 0 ? whole - 1 : whole;
+    r_position = whole > 0 && !from_zero ? whole - 1 : whole;
     return true;
 }
 
@@ -571,7 +571,7 @@ void XoWriteStatement::exec(XoExecContext& context) {
         if (m_at != nullptr) {
             XoAutoRef<XoString> at;
             if (!context.evalExprAsString(m_at, kXoExecErrorWriteData, at.out())) return;
-            if (!FilePositionOfText(at.get(), position)) {
+            if (!FilePositionOfText(at.get(), position, true)) {
                 context.setResultCString("error seeking in file");
                 return;
             }

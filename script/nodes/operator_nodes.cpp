@@ -52,7 +52,7 @@ bool EvalOperand(XoExecContext& context, XoExpression* operand, uint16_t code, X
     }
     r_value = XoExecValueMakeNull();
     // Through the argument evaluation, so that a deep operator chain meets the recursion limit.
-    XoExpression::evalArgumentAs(operand, context, kXoExecValueTypeNull, r_value);
+    XoExpression::evalOperand(operand, context, r_value);
     if (!context.hasError()) return true;
     XoExecValueRelease(r_value);
     context.raiseError(code, nullptr);
@@ -74,8 +74,28 @@ bool OperandToValue(XoExecContext& context, XoExpression* operand, bool constant
     return false;
 }
 
-bool EvalValue(XoExecContext& context, XoExpression* operand, uint16_t code, XoValueRef& r_value) {
-    return !Missing(context, operand, code) && context.evalExprAsValue(operand, code, r_value);
+// An operand of a concatenation as a value. A number that an operator computed becomes its text
+// at once, as its number value would format, without making that value first.
+bool EvalTextOperand(XoExecContext& context, XoExpression* operand, uint16_t code, XoValueRef& r_value) {
+    if (Missing(context, operand, code)) return false;
+    XoExecValue value = XoExecValueMakeNull();
+    if (!context.evalExprToExecValue(operand, code, value)) return false;
+    if (value.type == kXoExecValueTypeReal) {
+        XoStringRef text = nullptr;
+        if (!context.formatReal(value.payload.real, text)) {
+            context.raiseError(code, nullptr);
+            return false;
+        }
+        r_value = text;
+        return true;
+    }
+    if (!XoExecValueConvertInPlace(context, value, kXoExecValueTypeValue) || context.hasError()) {
+        XoExecValueRelease(value);
+        context.raiseError(code, nullptr);
+        return false;
+    }
+    r_value = value.payload.value;
+    return true;
 }
 
 bool EvalString(XoExecContext& context, XoExpression* operand, uint16_t code, XoStringRef& r_value) {
@@ -175,7 +195,7 @@ constexpr XoArithmeticForms kWrapForms = {
 
 // An operand as a real or an array (one reference); a missing operand is 0 where allowed.
 bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missing_is_zero, uint16_t code,
-                       XoExecValue& r_value) {
+                       XoArithmeticOperator::ConstantOperand& x_constant, XoExecValue& r_value) {
     if (operand == nullptr && missing_is_zero) {
         SetReal(r_value, 0);
         return true;
@@ -183,12 +203,13 @@ bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missi
     if (Missing(context, operand, code)) return false;
     // A numeral is the same number every time, and a number that an operand computed stays a
     // number between nodes: neither needs a conversion.
-    if (operand->getConstantReal(r_value.payload.real)) {
-        r_value.type = kXoExecValueTypeReal;
+    if (x_constant.state == 0) x_constant.state = operand->getConstantReal(x_constant.real) ? 1 : 2;
+    if (x_constant.state == 1) {
+        SetReal(r_value, x_constant.real);
         return true;
     }
     XoExecValue value = XoExecValueMakeNull();
-    XoExpression::evalArgumentAs(operand, context, kXoExecValueTypeNull, value);
+    XoExpression::evalOperand(operand, context, value);
     if (context.hasError()) {
         XoExecValueRelease(value);
         context.raiseError(code, nullptr);
@@ -211,9 +232,11 @@ bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missi
 
 void XoArithmeticOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     XoExecValue left_value, right_value;
-    if (!EvalNumberOrArray(context, left, m_forms.missing_left_is_zero, m_forms.left_error, left_value))
+    if (!EvalNumberOrArray(context, left, m_forms.missing_left_is_zero, m_forms.left_error, m_left_constant,
+                           left_value))
         return;
-    if (!EvalNumberOrArray(context, right, m_forms.missing_right_is_zero, m_forms.right_error, right_value)) {
+    if (!EvalNumberOrArray(context, right, m_forms.missing_right_is_zero, m_forms.right_error,
+                           m_right_constant, right_value)) {
         XoExecValueRelease(left_value);
         return;
     }
@@ -254,8 +277,8 @@ XoMinusOperator::XoMinusOperator() : XoArithmeticOperator(kMinusForms) {}
 
 void XoConcatOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoValueHeader> left_value, right_value;
-    if (!EvalValue(context, left, kXoExecErrorConcatLeft, left_value.out()) ||
-        !EvalValue(context, right, kXoExecErrorConcatRight, right_value.out()))
+    if (!EvalTextOperand(context, left, kXoExecErrorConcatLeft, left_value.out()) ||
+        !EvalTextOperand(context, right, kXoExecErrorConcatRight, right_value.out()))
         return;
     if (XoValueGetTypeCode(left_value.get()) == kXoValueTypeCodeData &&
         XoValueGetTypeCode(right_value.get()) == kXoValueTypeCodeData) {

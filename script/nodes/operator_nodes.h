@@ -42,8 +42,17 @@ class XoArithmeticOperator : public XoExpression {
     explicit XoArithmeticOperator(const XoArithmeticForms& forms) : m_forms(forms) {}
     void eval(XoExecContext& context, XoExecValue& r_value) override;
 
+    // Whether an operand is a numeral, asked of it once: 0 not yet known, 1 a numeral with its
+    // number, 2 evaluated each time.
+    struct ConstantOperand {
+        uint8_t state = 0;
+        double real = 0;
+    };
+
   private:
     const XoArithmeticForms& m_forms;
+    ConstantOperand m_left_constant;
+    ConstantOperand m_right_constant;
 };
 
 class XoTimesOperator : public XoArithmeticOperator {

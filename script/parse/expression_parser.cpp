@@ -576,7 +576,7 @@ XoParseStatus XoScriptPoint::parseExpression(bool single_factor, bool comma_is_o
                                              XoExpression*& r_root) {
     // Function arguments, chunks and operators that read their own operand parse expressions
     // within expressions: each level counts against the recursion limit.
-    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
+    if (XoStackIsExhaustedForNesting()) {
         Xoparseerrors.add(kXoParseErrorRecursionLimit, *this);
         r_root = nullptr;
         return kXoParseStatusError;

@@ -194,15 +194,16 @@ void XoExpression::evalAs(XoExecContext& context, uint32_t type, XoExecValue& r_
     r_value = value;
 }
 
+void XoExpression::failNesting(XoExecContext& context, XoExecValue& r_value) {
+    r_value = XoExecValueMakeNull();
+    context.raiseError(kXoExecErrorRecursionLimit, nullptr);
+}
+
 void XoExpression::evalArgumentAs(XoExpression* expression, XoExecContext& context, uint32_t type,
                                   XoExecValue& r_value) {
-    // Operands and arguments are evaluated through here, so each level of a deep tree counts
-    // against the recursion limit.
-    if (XoStackIsExhausted(kXoStackNestingAllowance)) {
-        r_value = XoExecValueMakeNull();
-        context.raiseError(kXoExecErrorRecursionLimit, nullptr);
-        return;
-    }
+    // Operands and arguments are evaluated through here (or evalOperand), so each level of a
+    // deep tree counts against the recursion limit.
+    if (XoStackIsExhaustedForNesting()) return failNesting(context, r_value);
     if (expression != nullptr) {
         if (type == kXoExecValueTypeNull)
             expression->eval(context, r_value);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "script/interpreter/exec_value.h"
+#include "script/interpreter/stack_guard.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_point.h"
 
@@ -89,6 +90,14 @@ class XoExpression {
     // the empty string converted to the type (type 0: left unconverted).
     static void evalArgumentAs(XoExpression* expression, XoExecContext& context, uint32_t type,
                                XoExecValue& r_value);
+    // The same for an operand that is present, left unconverted: the operators' path, with the
+    // recursion guard's check inline.
+    static void evalOperand(XoExpression* expression, XoExecContext& context, XoExecValue& r_value) {
+        if (XoStackIsExhaustedForNesting()) return failNesting(context, r_value);
+        expression->eval(context, r_value);
+    }
+    // The recursion error of a level too deep; the value is null.
+    static void failNesting(XoExecContext& context, XoExecValue& r_value);
 
     // Argument lists. The parenthesised forms read "(" argument "," ... ")"; the forms with
     // `without_parentheses` set serve functions written with "the" and read an optional or

@@ -224,8 +224,12 @@ TEST_F(ExecContextTest, NonEmptyFormsRejectEmptyValuesAndOrEmptyFormsSwallowFail
 
     XoColor colour;
     XoColor* buffer = &colour;
-    auto text = Fixed("255,0,0"); // no display: no colour
+    auto text = Fixed("255,0,0");
     EXPECT_TRUE(context.evalExprAsColourOrNull(text.get(), nullptr, 54, buffer));
+    EXPECT_EQ(buffer, &colour);
+    EXPECT_EQ(colour.red, 65535);
+    auto bad = Fixed("no colour");
+    EXPECT_TRUE(context.evalExprAsColourOrNull(bad.get(), nullptr, 54, buffer));
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(context.status, kXoExecStatusNormal);
     EXPECT_EQ(ExecErrors(), "54,0,0");

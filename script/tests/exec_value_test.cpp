@@ -293,7 +293,9 @@ TEST_F(ExecValueTest, ConversionTable) {
         EXPECT_EQ(Convert(context, c.source(), c.to), c.expected);
     }
     Xoscreen = nullptr;
-    EXPECT_EQ(Convert(context, Text("255,0,0"), kXoExecValueTypeColour), "FAIL"); // no display
+    // Without a display the colour parser serves directly.
+    EXPECT_EQ(Convert(context, Text("255,0,0"), kXoExecValueTypeColour), "65535,0,0");
+    EXPECT_EQ(Convert(context, Text("no such colour"), kXoExecValueTypeColour), "FAIL");
 }
 
 TEST_F(ExecValueTest, TextKeepsTheNumberItConvertedTo) {

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Times the installer's payload and digest work against the peer tools, side by side in one run:
+
+  extract  a payload of about 3,000 files (30 MB) extracted whole by an installer running the
+           payload verbs (list, then extract each item into a folder), against unzip -q of the
+           same archive;
+  patch    a 10 MB file rebuilt from its base and a patch item (both stored items of the
+           payload) by "_internal payload patch", against bspatch on bsdiff's own delta;
+  digest   messageDigest(... "sha-256") of a 100 MB file read through "binfile:", against
+           sha256sum.
+
+Each command runs --runs times (default 3); the figure is the median wall time, start-up of the
+engine included. The installer is the script runner with the payload in its ".payload"
+section, made by tools/make_installer.py.
+
+    TVRUN=build/rel/tools/tvrun bench/installer_vs_peers.py [--runs 5]
+"""
+import argparse
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def timed(command, cwd, runs):
+    times = []
+    for _ in range(runs):
+        shutil.rmtree(os.path.join(cwd, "out"), ignore_errors=True)
+        os.makedirs(os.path.join(cwd, "out"), exist_ok=True)
+        start = time.perf_counter()
+        subprocess.run(command, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--runs", type=int, default=3)
+    arguments = parser.parse_args()
+    tvrun = os.path.abspath(os.environ.get("TVRUN", os.path.join(ROOT, "build", "rel", "tools", "tvrun")))
+    generator = random.Random(1)
+    with tempfile.TemporaryDirectory() as work:
+        product = os.path.join(work, "product")
+        words = [("word%d " % i).encode() for i in range(500)]
+        for i in range(3000):
+            folder = os.path.join(product, "folder%02d" % (i % 40))
+            os.makedirs(folder, exist_ok=True)
+            size = 10000
+            data = b"".join(generator.choice(words) for _ in range(size // 8))[:size]
+            with open(os.path.join(folder, "file%04d.txt" % i), "wb") as handle:
+                handle.write(data)
+        base = bytes(generator.getrandbits(8) for _ in range(10 * 1024 * 1024))
+        new = bytearray(base)
+        for at in range(0, len(new), 4093):
+            new[at] ^= 0x33
+        with open(os.path.join(work, "base.bin"), "wb") as handle:
+            handle.write(base)
+        with open(os.path.join(work, "new.bin"), "wb") as handle:
+            handle.write(new)
+        subprocess.run(["bsdiff", "base.bin", "new.bin", "delta.bsdiff"], cwd=work, check=True)
+        patches = os.path.join(work, "patches")
+        os.makedirs(patches)
+        shutil.copy(os.path.join(work, "base.bin"), patches)
+        subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make_patch.py"), "base.bin", "new.bin",
+                        os.path.join(patches, "new.patch")], cwd=work, check=True)
+        subprocess.run("zip -q -X -r ../product.zip .", shell=True, cwd=product, check=True)
+        subprocess.run("zip -q -X -0 ../patches.zip base.bin new.patch", shell=True, cwd=patches, check=True)
+        for name, archive in (("extract", "product.zip"), ("patch", "patches.zip")):
+            subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make_installer.py"), "executable", "-o",
+                            os.path.join(work, name + "_installer"), "--engine", tvrun, "--payload-zip",
+                            os.path.join(work, archive)], check=True)
+        with open(os.path.join(work, "big.bin"), "wb") as handle:
+            for _ in range(100):
+                handle.write(os.urandom(1024 * 1024))
+        scripts = {
+            "extract": 'on startup\n  do "_internal payload open"\n  do "_internal payload list"\n'
+                       '  set the itemDelimiter to numToChar(4)\n'
+                       '  repeat for each item tItem in it\n    if char -1 of tItem is "/" then next repeat\n'
+                       '    do "_internal payload extract tItem to " & quote & "out/" & quote\n'
+                       '    if the result is not empty then put the result\n  end repeat\nend startup\n',
+            "patch": 'on startup\n  do "_internal payload open"\n'
+                     '  do "_internal payload patch " & quote & "new.patch" & quote && "to" && quote & "base.bin" & '
+                     'quote && "into" && quote & "out/new.bin" & quote\n  if the result is not empty then put the result\n'
+                     'end startup\n',
+            "digest": 'on startup\n  get messageDigest(URL "binfile:big.bin", "sha-256")\nend startup\n',
+        }
+        for name, text in scripts.items():
+            with open(os.path.join(work, name + ".tvs"), "w") as handle:
+                handle.write(text)
+        rows = [
+            ("extract 3,000 files (30 MB)", [os.path.join(work, "extract_installer"), "extract.tvs"],
+             ["unzip", "-q", "-o", "product.zip", "-d", "out"], "unzip -q"),
+            ("patch 10 MB", [os.path.join(work, "patch_installer"), "patch.tvs"],
+             ["bspatch", "base.bin", "out/new.bin", "delta.bsdiff"], "bspatch"),
+            ("sha-256 of 100 MB", [tvrun, "digest.tvs"], ["sha256sum", "big.bin"], "sha256sum"),
+        ]
+        print("%-30s %12s %12s  %s" % ("task", "tarvish (s)", "peer (s)", "peer"))
+        for title, ours, peer, peer_name in rows:
+            mine = timed(ours, work, arguments.runs)
+            theirs = timed(peer, work, arguments.runs)
+            print("%-30s %12.3f %12.3f  %s" % (title, mine, theirs, peer_name))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

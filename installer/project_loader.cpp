@@ -1,0 +1,180 @@
+// The project loader: the section callback of the capsule reader with the loader's texts, the
+// stacks read through the dispatcher, and the start that follows.
+#include "installer/project_loader.h"
+
+#include "exec/engine_do.h"
+#include "foundation/io/system_files.h"
+#include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "installer/capsule.h"
+#include "objects/dispatch.h"
+#include "objects/message_path.h"
+#include "platform/win32api/image_sections.h"
+#include "script/interpreter/exec_context.h"
+#include "stacks/card.h"
+#include "stacks/script_only_stack.h"
+#include "stacks/script_only_text.h"
+#include "stacks/stack.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct LoaderState {
+    bool end_seen = false;
+    XoInstallerProject* project = nullptr;
+};
+
+// A stack from its section's bytes: a binary stack file or script-only text, joined to the
+// dispatcher's main stacks.
+XoStack* ReadStack(const std::vector<uint8_t>& bytes, bool script_only) {
+    if (Xodispatcher == nullptr) return nullptr;
+    XoStack* stack = nullptr;
+    if (script_only) {
+        XoStringEncoding encoding = kXoStringEncodingNative;
+        uint32_t mark = 0;
+        auto length = static_cast<uint32_t>(bytes.size());
+        XoScriptOnlyTextSniffMark(bytes.data(), length, encoding, mark);
+        stack = XoScriptOnlyStackParse(bytes.data() + mark, length - mark, encoding);
+        if (stack != nullptr) Xodispatcher->appendStack(stack);
+        return stack;
+    }
+    XoIOHandle* stream = XoIOHandleCreateForData(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (stream == nullptr) return nullptr;
+    const char* error = nullptr;
+    if (Xodispatcher->readStackFile(kXoEmptyString, stream, nullptr, stack, error) != kXoIOStatusOk)
+        stack = nullptr;
+    stream->close();
+    if (stack != nullptr) stack = Xodispatcher->addLoadedStack(kXoEmptyString, stack);
+    return stack;
+}
+
+bool ReadAll(XoIOHandle* stream, uint32_t length, std::vector<uint8_t>& r_bytes) {
+    r_bytes.resize(length);
+    return length == 0 || XoIOHandleReadExact(r_bytes.data(), length, stream) == kXoIOStatusOk;
+}
+
+bool Refuse(const char* text) {
+    XoResultSetCString(text);
+    return false;
+}
+
+bool HandleSection(void* user, const uint8_t* digest, uint32_t type, uint32_t length, XoIOHandle* stream) {
+    auto* state = static_cast<LoaderState*>(user);
+    if (state->end_seen) return Refuse("unexpected data encountered");
+    XoInstallerProject& project = *state->project;
+    std::vector<uint8_t> bytes;
+    switch (type) {
+    case kXoCapsuleSectionEnd:
+        state->end_seen = true;
+        return true;
+    case kXoCapsuleSectionPrologue:
+        if (length < 8 || !ReadAll(stream, 8, bytes)) return Refuse("failed to read project prologue");
+        return true;
+    case kXoCapsuleSectionDigest:
+        if (length < 16 || !ReadAll(stream, 16, bytes)) return Refuse("failed to read project checksum");
+        if (std::memcmp(bytes.data(), digest, 16) != 0) return Refuse("project checksum mismatch");
+        return true;
+    case kXoCapsuleSectionMainStack:
+    case kXoCapsuleSectionMainScriptStack: {
+        XoStack* stack = nullptr;
+        if (!ReadAll(stream, length, bytes) ||
+            (stack = ReadStack(bytes, type == kXoCapsuleSectionMainScriptStack)) == nullptr)
+            return Refuse("failed to read project stack");
+        project.main = stack;
+        Xodefaultstack.assign(stack);
+        Xostaticdefaultstack.assign(stack);
+        return true;
+    }
+    case kXoCapsuleSectionAuxiliaryStack:
+    case kXoCapsuleSectionAuxiliaryScriptStack: {
+        XoStack* stack = nullptr;
+        if (!ReadAll(stream, length, bytes) ||
+            (stack = ReadStack(bytes, type == kXoCapsuleSectionAuxiliaryScriptStack)) == nullptr)
+            return Refuse("failed to read auxillary stack");
+        project.auxiliaries.push_back(stack);
+        return true;
+    }
+    case kXoCapsuleSectionStartupScript: {
+        if (!ReadAll(stream, length, bytes)) return Refuse("failed to read startup script");
+        // A start-up script needs the main stack it runs in.
+        if (project.main == nullptr) return Refuse("unexpected data encountered");
+        auto end = std::find(bytes.begin(), bytes.end(), 0);
+        project.has_startup = true;
+        project.startup.assign(bytes.begin(), end);
+        return true;
+    }
+    default:
+        return Refuse("unrecognized section encountered");
+    }
+}
+
+} // namespace
+
+bool XoSectionFindByName(const char* name, const uint8_t*& r_bytes, uint64_t& r_size) {
+    return XoWin32FindImageSection(name, r_bytes, r_size);
+}
+
+bool XoInstallerReadProjectSection(const uint8_t* section, uint64_t size, XoStringRef dat_path,
+                                   XoInstallerProject& r_project) {
+    if (section == nullptr || size < 4) return Refuse("installer corrupted");
+    uint32_t word = uint32_t(section[0]) | uint32_t(section[1]) << 8 | uint32_t(section[2]) << 16 |
+                    uint32_t(section[3]) << 24;
+    // The length word counts itself and may not claim more than the section holds.
+    bool external = (word & 0x80000000u) != 0;
+    if (word <= 16 || (!external && word > size)) return Refuse("installer corrupted");
+    XoInstallerProject project;
+    LoaderState state{false, &project};
+    XoCapsule* capsule = nullptr;
+    if (!XoCapsuleOpen(HandleSection, &state, capsule)) return false;
+    bool added = external ? XoCapsuleAddFile(capsule, dat_path, 0, true)
+                          : XoCapsuleAddBuffer(capsule, section + 4, word - 4, true);
+    bool read = added && XoCapsuleProcess(capsule);
+    XoCapsuleClose(capsule);
+    if (!read) return false;
+    r_project = std::move(project);
+    return true;
+}
+
+bool XoInstallerReadProject(XoInstallerProject& r_project) {
+    const uint8_t* section = nullptr;
+    uint64_t size = 0;
+    if (!XoSectionFindByName(".project", section, size)) return Refuse("installer corrupted");
+    // "%@.dat": the executable's engine path with ".dat" appended.
+    XoAutoRef<XoString> executable;
+    XoAutoRef<XoString> dat;
+    char program[4096];
+    ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length <= 0) return Refuse("installer corrupted");
+    program[length] = 0;
+    if (!XoSFilePathFromHost(program, executable.out()) ||
+        !XoStringFormat(dat.out(), "%@.dat", executable.get()))
+        return false;
+    return XoInstallerReadProjectSection(section, size, dat.get(), r_project);
+}
+
+uint32_t XoInstallerLoadProject() {
+    XoInstallerProject project;
+    if (!XoInstallerReadProject(project)) return 2;
+    // A capsule without a main stack has nothing to start.
+    XoStack* main = XoStack::From(Xodefaultstack.get());
+    if (main == nullptr || main != project.main) return Refuse("failed to read project stack") ? 0 : 2;
+    if (project.has_startup) {
+        XoAutoRef<XoString> script;
+        if (!XoStringCreateWithNativeChars(project.startup.data(),
+                                           static_cast<uint32_t>(project.startup.size()), script.out()))
+            return 2;
+        // The script's own outcome does not matter.
+        main->doMessage(script.get(), nullptr, true);
+    }
+    XoObjectHandle started(main);
+    if (XoCard* card = main->getCurrentCard()) card->sendMessage(XoNAME("startUp"), nullptr);
+    if (!Xoquit && started.isValid()) main->open();
+    return 0;
+}

@@ -1,0 +1,51 @@
+// The installer's project: the capsule in the executable's ".project" section (or, when the
+// section's length word has its top bit set, in the file named like the executable with ".dat"
+// appended), read section by section. The loader checks the prologue, the digest and the order
+// of the sections, reads the main stack and the auxiliary stacks (binary or script-only) and
+// keeps the start-up script, which runs in the main stack only once the whole capsule has been
+// read and its digest matched; every failure leaves its text in "the result".
+#pragma once
+
+#include "foundation/values/value.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum XoCapsuleSectionType : uint32_t {
+    kXoCapsuleSectionEnd = 0,
+    kXoCapsuleSectionPrologue = 1,
+    kXoCapsuleSectionDigest = 2,
+    kXoCapsuleSectionMainStack = 3,
+    kXoCapsuleSectionMainScriptStack = 4,
+    kXoCapsuleSectionAuxiliaryStack = 7,
+    kXoCapsuleSectionAuxiliaryScriptStack = 8,
+    kXoCapsuleSectionStartupScript = 10,
+};
+
+class XoStack;
+
+struct XoInstallerProject {
+    // The stacks read, joined to the dispatcher's main stacks (which own them).
+    XoStack* main = nullptr;
+    std::vector<XoStack*> auxiliaries;
+    // The start-up script up to its first NUL byte (native text), when the capsule has one.
+    bool has_startup = false;
+    std::string startup;
+};
+
+// The bytes of the named section of the running executable.
+bool XoSectionFindByName(const char* name, const uint8_t*& r_bytes, uint64_t& r_size);
+// Reads the capsule of a ".project" section (its length word first); the ".dat" form reads the
+// file at dat_path. False with the result set to the loader's text ("installer corrupted",
+// "failed to read project prologue", "project checksum mismatch", ...), or with the result as it
+// was when the capsule itself is damaged.
+bool XoInstallerReadProjectSection(const uint8_t* section, uint64_t size, XoStringRef dat_path,
+                                   XoInstallerProject& r_project);
+// Reads the project of the running executable.
+bool XoInstallerReadProject(XoInstallerProject& r_project);
+// The mode's start, the last step of engine start-up: reads the project, makes its main stack
+// the default stack, runs the start-up script, sends "startUp" to the main stack's current card
+// and opens the main stack unless the engine is quitting. 0 on success, 2 on failure (the
+// result holds the reason).
+uint32_t XoInstallerLoadProject();

@@ -1,0 +1,11 @@
+// The fuzz entries of the installer's readers of outside input: the capsule reader, the payload
+// archive reader and the patch reader. Each fuzz target's file defines libFuzzer's entry over
+// its function when built as a fuzzer; the unit tests run the seed corpora through the functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+int XoCapsuleFuzzInput(const uint8_t* data, size_t size);
+int XoPayloadFuzzInput(const uint8_t* data, size_t size);
+int XoPatchFuzzInput(const uint8_t* data, size_t size);

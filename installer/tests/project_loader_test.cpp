@@ -1,0 +1,133 @@
+// The project loader over crafted ".project" sections: the sections it collects, and each of its
+// failure texts.
+#include "exec/message_digest.h"
+#include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/name.h"
+#include "installer/project_loader.h"
+#include "installer/tests/capsule_test_support.h"
+#include "objects/dispatch.h"
+#include "objects/message_path.h"
+#include "script/interpreter/exec_context.h"
+#include "stacks/stack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+Bytes Text(const char* text) {
+    return Bytes(text, text + std::strlen(text));
+}
+
+// The section: a length word that counts itself, then the capsule.
+Bytes Section(const Bytes& inflated) {
+    Bytes capsule = Capsule(inflated);
+    uint32_t word = static_cast<uint32_t>(capsule.size() + 4);
+    Bytes section = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
+    section.insert(section.end(), capsule.begin(), capsule.end());
+    return section;
+}
+
+// The inflated sections with a digest section of the MD5 of everything before it.
+Bytes WithDigest(Bytes inflated) {
+    uint8_t digest[16];
+    EXPECT_TRUE(XoMD5Buffer(inflated.data(), inflated.size(), digest));
+    Bytes tail = Inflated({{2, Bytes(digest, digest + 16)}, {0, {}}});
+    inflated.insert(inflated.end(), tail.begin(), tail.end());
+    return inflated;
+}
+
+std::string Result() {
+    XoValueRef result = XoResultFetchValue();
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    if (result == nullptr || !XoStringConvertToUTF8(reinterpret_cast<XoStringRef>(result), bytes, count))
+        return "";
+    std::string text(bytes, count);
+    XoMemoryDeleteArray(bytes);
+    return text;
+}
+
+TEST(ProjectLoader, ReadsTheStacksAndKeepsTheStartupScript) {
+    Bytes inflated = WithDigest(Inflated({{1, Bytes(8, 0)},
+                                          {4, Text("script \"LoaderMain\"\non startUp\nend startUp\n")},
+                                          {8, Text("script \"LoaderUtilities\"\n")},
+                                          {10, Text("send \"init\" to stack \"Lib\"\0ignored")}}));
+    Bytes section = Section(inflated);
+    XoInstallerProject project;
+    ASSERT_TRUE(XoInstallerReadProjectSection(section.data(), section.size(), nullptr, project)) << Result();
+    ASSERT_NE(project.main, nullptr);
+    EXPECT_TRUE(XoStringIsEqualToCString(XoNameGetString(project.main->getName()), "LoaderMain",
+                                         kXoStringOptionsExact));
+    EXPECT_EQ(XoStack::From(Xodefaultstack.get()), project.main);
+    ASSERT_EQ(project.auxiliaries.size(), 1u);
+    EXPECT_TRUE(Xodispatcher->isMainStack(project.auxiliaries[0]));
+    EXPECT_EQ(project.startup, "send \"init\" to stack \"Lib\"");
+    // No digest section: the project loads; a start-up script without NUL is kept whole.
+    Bytes plain = Section(Inflated({{4, Text("script \"LoaderPlain\"\n")}, {10, Text("put 1")}, {0, {}}}));
+    ASSERT_TRUE(XoInstallerReadProjectSection(plain.data(), plain.size(), nullptr, project)) << Result();
+    EXPECT_EQ(project.startup, "put 1");
+}
+
+TEST(ProjectLoader, EveryFailureLeavesItsText) {
+    Bytes main = Inflated({{4, Text("script \"Main\"\n")}});
+    Bytes wrong_digest = main;
+    Bytes tail = Inflated({{2, Bytes(16, 7)}, {0, {}}});
+    wrong_digest.insert(wrong_digest.end(), tail.begin(), tail.end());
+    struct Case {
+        const char* what;
+        Bytes section;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{"a short length word", Bytes{16, 0, 0, 0, 0, 0, 0, 0}, "installer corrupted"},
+             Case{"a length word past the section",
+                  Bytes{200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "installer corrupted"},
+             Case{"a short prologue",
+                  Section(Inflated({{4, Text("script \"LoaderFill\"\n-- a few words of padding\n")},
+                                    {1, Bytes(4, 0)},
+                                    {0, {}}})),
+                  "failed to read project prologue"},
+             Case{"a short digest",
+                  Section(Inflated({{4, Text("script \"LoaderFill\"\n-- a few words of padding\n")},
+                                    {2, Bytes(8, 0)},
+                                    {0, {}}})),
+                  "failed to read project checksum"},
+             Case{"a digest that differs", Section(wrong_digest), "project checksum mismatch"},
+             Case{"a section after the end",
+                  Section(Inflated(
+                      {{4, Text("script \"LoaderFill\"\n-- a few words of padding\n")}, {0, {}}, {0, {}}})),
+                  "unexpected data encountered"},
+             Case{"a main stack that is no stack",
+                  Section(Inflated({{3, Text("not a stack file at all")}, {0, {}}})),
+                  "failed to read project stack"},
+             Case{"an auxiliary stack that is no stack",
+                  Section(Inflated({{4, Text("script \"LoaderFine\"\n")}, {7, Text("no stack")}, {0, {}}})),
+                  "failed to read auxillary stack"},
+             Case{"an unknown type", Section(Inflated({{5, Text("x")}, {0, {}}})),
+                  "unrecognized section encountered"},
+             Case{"a start-up script before the main stack",
+                  Section(Inflated({{10, Text("put 1")}, {0, {}}})), "unexpected data encountered"},
+         }) {
+        XoResultClear();
+        XoInstallerProject project;
+        EXPECT_FALSE(XoInstallerReadProjectSection(c.section.data(), c.section.size(), nullptr, project))
+            << c.what;
+        EXPECT_EQ(Result(), c.text) << c.what;
+    }
+    // The ".dat" form without its file: the capsule reader fails and sets no text.
+    XoResultClear();
+    Bytes external = {20, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    XoStringRef missing = nullptr;
+    ASSERT_TRUE(XoStringCreateWithCString("/no/such/installer.dat", missing));
+    XoInstallerProject project;
+    EXPECT_FALSE(XoInstallerReadProjectSection(external.data(), external.size(), missing, project));
+    XoValueRelease(missing);
+    EXPECT_EQ(Result(), "");
+}
+
+} // namespace

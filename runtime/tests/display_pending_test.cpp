@@ -1,0 +1,313 @@
+// The display's pending messages and its wait: messages sorted by time with ties in the order of
+// sending, ids from 1, the limit on timed sends, the list of pending messages, the cancels, what
+// a wait without dispatching delivers, run-loop actions, a post from another thread ending a
+// long wait, and the interrupt of a terminal.
+#include "runtime/display.h"
+
+#include "exec/engine_do.h"
+#include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "objects/dispatch.h"
+#include "objects/message_path.h"
+#include "objects/object.h"
+#include "objects/script_object.h"
+#include "platform/windows/system_interface.h"
+#include "runtime/notify_queue.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/handler_list.h"
+#include "script/interpreter/variables.h"
+#include "stacks/stack.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// An object that records the timed messages it receives.
+class Receiver : public XoScriptObject {
+  public:
+    void handleTimer(XoNameRef message, XoParameter* parameters) override {
+        std::string entry = Text(XoNameGetString(message));
+        if (parameters != nullptr && parameters->value.type != kXoExecValueTypeNull &&
+            XoValueGetTypeCode(parameters->value.payload.value) == kXoValueTypeCodeString)
+            entry += ":" + Text(reinterpret_cast<XoStringRef>(parameters->value.payload.value));
+        log.push_back(entry);
+    }
+    static std::string Text(XoStringRef string) {
+        char* bytes = nullptr;
+        uint32_t count = 0;
+        if (!XoStringConvertToUTF8(string, bytes, count)) return "?";
+        std::string text(bytes, count);
+        XoMemoryDeleteArray(bytes);
+        return text;
+    }
+    std::vector<std::string> log;
+};
+
+XoNameRef Name(const char* text) {
+    return XoNAME(text);
+}
+
+XoStringRef Text(const char* text) {
+    XoStringRef string = nullptr;
+    EXPECT_TRUE(XoStringCreateWithCString(text, string));
+    return string;
+}
+
+class DisplayPendingTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        m_saved = Xoscreen;
+        Xoscreen = &display;
+    }
+    void TearDown() override {
+        Xoscreen = m_saved;
+        Xoquit = false;
+    }
+    // Delivers what is due now, one message per call, as a dispatching wait does.
+    void deliverAll(bool dispatch) {
+        for (;;) {
+            double now = XoSystemGetCurrentTime() + 1000;
+            double next = now;
+            if (!display.handlePendingMessages(now, next, dispatch)) return;
+        }
+    }
+    XoHeadlessDisplay display;
+    Receiver receiver;
+    XoDisplay* m_saved = nullptr;
+};
+
+TEST_F(DisplayPendingTest, SameTimesKeepTheOrderOfSendingAndIdsCountFromOne) {
+    double now = XoSystemGetCurrentTime();
+    EXPECT_EQ(display.addMessageWithId(&receiver, Name("c"), now + 2, nullptr), 1u);
+    EXPECT_EQ(display.addMessageWithId(&receiver, Name("a"), now + 1, nullptr), 2u);
+    EXPECT_EQ(display.addMessageWithId(&receiver, Name("b"), now + 1, nullptr), 3u);
+    ASSERT_TRUE(display.addMessage(&receiver, Name("now"), nullptr, nullptr));
+    deliverAll(true);
+    EXPECT_EQ(receiver.log, (std::vector<std::string>{"now", "a", "b", "c"}));
+}
+
+TEST_F(DisplayPendingTest, ATimedSendIsRefusedWhen65535MessagesWait) {
+    double later = XoSystemGetCurrentTime() + 3600;
+    for (uint32_t i = 0; i < kXoPendingMessagesLimit; i++)
+        ASSERT_NE(display.sendInTime(&receiver, Name("m"), later, nullptr), 0u);
+    EXPECT_EQ(display.sendInTime(&receiver, Name("m"), later, nullptr), 0u);
+    EXPECT_EQ(display.getPendingCount(), kXoPendingMessagesLimit);
+    // One fewer makes room again, and ids go on counting.
+    display.cancelMessageById(7);
+    EXPECT_EQ(display.sendInTime(&receiver, Name("m"), later, nullptr), kXoPendingMessagesLimit + 1);
+}
+
+TEST_F(DisplayPendingTest, TheListShowsMessagesWithAnIdAndALiveObject) {
+    XoHandlerList list;
+    XoExecContext context(nullptr, &list, nullptr);
+    receiver.setNameFromCString("r");
+    receiver.setIdValue(1);
+    ASSERT_TRUE(display.addMessage(&receiver, Name("engine"), nullptr, nullptr));
+    EXPECT_EQ(display.sendInTime(&receiver, Name("ping"), 12.5, nullptr), 1u);
+    {
+        Receiver gone;
+        display.sendInTime(&gone, Name("lost"), 13, nullptr);
+    }
+    XoAutoRef<XoString> text;
+    ASSERT_TRUE(display.listPendingMessages(context, text.out()));
+    XoAutoRef<XoString> id;
+    ASSERT_TRUE(receiver.getNameProperty(kXoObjectNameLongId, 0, id.out()));
+    EXPECT_EQ(Receiver::Text(text.get()), "1,12.5,ping," + Receiver::Text(id.get()));
+}
+
+TEST_F(DisplayPendingTest, CancelsByNameByValueAndByIdAndDropsMessagesOfObjectsThatAreGone) {
+    XoAutoRef<XoString> one(Text("1"));
+    XoAutoRef<XoString> two(Text("2"));
+    ASSERT_TRUE(display.addMessage(&receiver, Name("ping"), one.get(), nullptr));
+    ASSERT_TRUE(display.addMessage(&receiver, Name("ping"), two.get(), nullptr));
+    ASSERT_TRUE(display.addMessage(&receiver, Name("PONG"), nullptr, nullptr));
+    uint32_t id = display.sendInTime(&receiver, Name("timed"), XoSystemGetCurrentTime(), nullptr);
+    {
+        Receiver gone;
+        ASSERT_TRUE(display.addMessage(&gone, Name("lost"), nullptr, nullptr));
+    }
+    // The very value, not an equal one.
+    XoAutoRef<XoString> other_one(Text("1"));
+    display.cancelMessages(&receiver, Name("ping"), other_one.get());
+    EXPECT_EQ(display.getPendingCount(), 4u);
+    display.cancelMessages(&receiver, Name("ping"), one.get());
+    EXPECT_EQ(display.getPendingCount(), 3u);
+    display.cancelMessageById(id);
+    display.cancelMessages(&receiver, Name("pong"));
+    deliverAll(true);
+    EXPECT_EQ(receiver.log, (std::vector<std::string>{"ping:2"}));
+    EXPECT_EQ(display.getPendingCount(), 0u);
+}
+
+TEST_F(DisplayPendingTest, AWaitWithoutDispatchingDeliversOnlyTheEnginesOwnAndMovesIdle) {
+    double now = XoSystemGetCurrentTime();
+    ASSERT_TRUE(display.delayMessage(&receiver, Name("idle"), 0));
+    display.sendInTime(&receiver, Name("script"), now, nullptr);
+    ASSERT_TRUE(display.addMessage(&receiver, Name("engine"), nullptr, nullptr));
+    EXPECT_FALSE(display.waitFor(0.01, false, false));
+    EXPECT_EQ(receiver.log, (std::vector<std::string>{"engine"}));
+    // The idle message moved on by the idle rate, behind the script's message.
+    ASSERT_EQ(display.getPendingCount(), 2u);
+    EXPECT_EQ(display.getPendingMessages()[0].id, 1u);
+    EXPECT_GE(display.getPendingMessages()[1].time, now + Xoidlerate / 1000.0);
+    deliverAll(true);
+    EXPECT_EQ(receiver.log, (std::vector<std::string>{"engine", "script", "idle"}));
+}
+
+TEST_F(DisplayPendingTest, AWaitOfNegativeOrZeroLengthRunsItsStepsOnce) {
+    ASSERT_TRUE(display.addMessage(&receiver, Name("first"), nullptr, nullptr));
+    ASSERT_TRUE(display.addMessage(&receiver, Name("second"), nullptr, nullptr));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(display.waitFor(-5, true, false));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // One message per pass: the second waits for the next wait.
+    EXPECT_EQ(receiver.log, (std::vector<std::string>{"first"}));
+}
+
+struct Counter {
+    XoDisplay* display = nullptr;
+    XoRunloopAction* self = nullptr;
+    int runs = 0;
+};
+
+void CountAndLeave(void* data) {
+    Counter* counter = static_cast<Counter*>(data);
+    if (++counter->runs == 2) counter->display->removeRunloopAction(counter->self);
+}
+
+TEST_F(DisplayPendingTest, RunLoopActionsAreCountedAndMayRemoveThemselves) {
+    Counter counter{&display};
+    XoRunloopAction* again = nullptr;
+    ASSERT_TRUE(display.addRunloopAction(CountAndLeave, &counter, counter.self));
+    ASSERT_TRUE(display.addRunloopAction(CountAndLeave, &counter, again));
+    EXPECT_EQ(again, counter.self);
+    display.removeRunloopAction(again); // one reference left
+    for (int i = 0; i < 4; i++)
+        display.runRunloopActions();
+    EXPECT_EQ(counter.runs, 2);
+}
+
+TEST_F(DisplayPendingTest, APostFromAnotherThreadEndsALongWait) {
+    ASSERT_TRUE(XoNotifyInitialize());
+    bool ran = false;
+    auto start = std::chrono::steady_clock::now();
+    std::thread poster([&ran] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        XoNotifyPush([](void* context, bool) { *static_cast<bool*>(context) = true; }, &ran, false, false,
+                     true);
+    });
+    EXPECT_FALSE(display.waitFor(30, true, true));
+    poster.join();
+    EXPECT_TRUE(ran);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(DisplayPendingTest, AnInterruptAbortsOnlyWhileInterruptsAreAllowed) {
+    Xointerruptrequest = 0;
+    XoInterruptRaise();
+    EXPECT_TRUE(display.waitFor(30, true, false));
+    Xoallowinterrupts = false;
+    XoInterruptRaise();
+    EXPECT_FALSE(display.pollAbortKey());
+    EXPECT_EQ(Xointerruptrequest, 1);
+    Xoallowinterrupts = true;
+    Xointerruptrequest = 0;
+    // Xoabort stands until the turn clears it.
+    Xoabort = 1;
+    EXPECT_TRUE(display.pollAbortKey());
+    EXPECT_TRUE(display.pollAbortKey());
+    Xoabort = 0;
+}
+
+TEST_F(DisplayPendingTest, AWaitEndsWhenTheEngineQuits) {
+    display.sendInTime(&receiver, Name("never"), XoSystemGetCurrentTime() + 3600, nullptr);
+    Xoquit = true;
+    EXPECT_TRUE(display.waitFor(30, true, false));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DisplayPendingTest, UserSignalsReachTheDefaultStacksCardInOrderOfTheirNumbers) {
+    XoAutoRef<XoString> name(Text("signals"));
+    XoAutoRef<XoString> script(
+        Text("global gSignals\non signal pWhich\n  put pWhich after gSignals\nend signal\n"));
+    XoStack* stack = nullptr;
+    ASSERT_TRUE(XoStackCreateFromScript(name.get(), script.get(), stack));
+    XoObjectHandle saved = Xodefaultstack;
+    Xodefaultstack.assign(stack);
+    XoInterruptHandlerInstall();
+    raise(SIGUSR2);
+    raise(SIGUSR1);
+    raise(SIGUSR2);
+    display.raiseSignal(1);
+    display.deliverSignals();
+    XoInterruptHandlerRemove();
+    Xodefaultstack = saved;
+    XoVariable* signals = XoVariableFindGlobalByCString("gSignals");
+    ASSERT_NE(signals, nullptr);
+    EXPECT_EQ(Receiver::Text(reinterpret_cast<XoStringRef>(signals->getValue())), "1122");
+    Xodispatcher->destroyStack(stack, true);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DisplayPendingTest, AMoveCarriesTheObjectsCentreAlongThePathAtItsSpeed) {
+    receiver.setRect(XoRectangle{0, 0, 10, 10});
+    const XoPoint path[] = {{5, 5}, {105, 5}, {105, 105}};
+    double duration = 0;
+    ASSERT_TRUE(display.startMove(&receiver, path, 3, duration, true));
+    // 200 pixels at the move speed of 200 pixels a second.
+    EXPECT_DOUBLE_EQ(duration, 1.0);
+    XoAutoRef<XoString> list;
+    ASSERT_TRUE(display.listMovingObjects(list.out()));
+    EXPECT_FALSE(XoStringIsEmpty(list.get()));
+    double start = display.hasMoves() ? XoSystemGetCurrentTime() : 0;
+    double next = start + 60;
+    display.runMoves(start + 0.25, next);
+    EXPECT_EQ(receiver.getRect().x, 50);
+    EXPECT_EQ(receiver.getRect().y, 0);
+    EXPECT_LE(next, start + 0.25 + Xosyncrate / 1000.0 + 1e-9);
+    // Locked, it stays where it is.
+    display.setLockMoves(true);
+    display.runMoves(start + 0.4, next);
+    EXPECT_EQ(receiver.getRect().x, 50);
+    display.setLockMoves(false);
+    display.stopMove(&receiver, true);
+    EXPECT_FALSE(display.hasMoves());
+    EXPECT_EQ(receiver.getRect().x, 100);
+    EXPECT_EQ(receiver.getRect().y, 100);
+}
+
+TEST_F(DisplayPendingTest, AMoveOverSeveralSegmentsEndsAtTheLastPoint) {
+    receiver.setRect(XoRectangle{0, 0, 10, 10});
+    const XoPoint path[] = {{5, 5}, {105, 5}, {105, 105}};
+    double duration = 2;
+    ASSERT_TRUE(display.startMove(&receiver, path, 3, duration, true));
+    double start = XoSystemGetCurrentTime();
+    double next = start;
+    // Past the first segment: the second has begun.
+    display.runMoves(start + 1.5, next);
+    EXPECT_EQ(receiver.getRect().x, 100);
+    display.runMoves(start + 1.6, next);
+    EXPECT_EQ(receiver.getRect().x, 100);
+    EXPECT_GT(receiver.getRect().y, 0);
+    EXPECT_LT(receiver.getRect().y, 100);
+    display.runMoves(start + 5, next);
+    EXPECT_EQ(receiver.getRect().y, 100);
+    EXPECT_FALSE(display.hasMoves());
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""The installer builder.
+
+  make_installer.py capsule -o OUT (--main STACK | --main-script STACK) [--aux STACK]...
+                    [--aux-script STACK]... [--startup SCRIPT] [--no-digest]
+      writes the capsule input: a raw-deflate stream of typed sections (prologue, main stack,
+      auxiliary stacks, start-up script, digest, end), each a big-endian header, its data and
+      padding to 4 bytes, followed by zero bytes that end the stream 4 to 7 bytes before the
+      input, which is a multiple of 4 bytes long.
+
+  make_installer.py executable -o OUT --engine ENGINE [--capsule CAPSULE [--dat]]
+                    [--payload-folder FOLDER | --payload-zip ZIP]
+      copies the engine with a ".project" section (a little-endian length word that counts
+      itself, then the capsule; with --dat the capsule goes to OUT.dat and the word's top bit is
+      set) and a ".payload" section (a little-endian length word, then the ZIP archive of the
+      folder made with zip, "manifest.txt" first), added with objcopy --add-section.
+"""
+import argparse
+import hashlib
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+END, PROLOGUE, DIGEST, MAIN_STACK, MAIN_SCRIPT = 0, 1, 2, 3, 4
+AUX_STACK, AUX_SCRIPT, STARTUP = 7, 8, 10
+
+
+def section_header(kind, length):
+    """The 4-byte header, or the 8-byte one for types above 127 or lengths from 16 MiB."""
+    if kind > 0x7F or length > 0xFFFFFF:
+        first = 0x80000000 | (kind & 0x7F) << 24 | (length & 0xFFFFFF)
+        second = ((kind & 0x7FFFFF80) << 1) | (length >> 24)
+        return struct.pack(">II", first, second & 0xFFFFFFFF)
+    return struct.pack(">I", kind << 24 | length)
+
+
+def section(kind, data):
+    block = section_header(kind, len(data)) + data
+    return block + b"\0" * (-len(block) % 4)
+
+
+def capsule_bytes(sections, digest=True):
+    """The inflated capsule with the digest section (the MD5 of every byte before it) and the
+    end section, and its compressed form."""
+    inflated = b"".join(section(kind, data) for kind, data in sections)
+    if digest:
+        inflated += section(DIGEST, hashlib.md5(inflated).digest())
+    inflated += section(END, b"")
+    return inflated, compress(inflated)
+
+
+def compress(inflated):
+    """The capsule input of inflated sections: raw deflate and 4 to 7 zero bytes."""
+    deflater = zlib.compressobj(9, zlib.DEFLATED, -15)
+    stream = deflater.compress(inflated) + deflater.flush()
+    return stream + b"\0" * (4 + (-len(stream) % 4))
+
+
+def read(path):
+    with open(path, "rb") as handle:
+        return handle.read()
+
+
+def build_capsule(arguments):
+    sections = [(PROLOGUE, b"\0" * 8)]
+    if arguments.main:
+        sections.append((MAIN_STACK, read(arguments.main)))
+    else:
+        sections.append((MAIN_SCRIPT, read(arguments.main_script)))
+    sections += [(AUX_STACK, read(path)) for path in arguments.aux]
+    sections += [(AUX_SCRIPT, read(path)) for path in arguments.aux_script]
+    if arguments.startup:
+        sections.append((STARTUP, read(arguments.startup) + b"\0"))
+    _, capsule = capsule_bytes(sections, not arguments.no_digest)
+    with open(arguments.output, "wb") as handle:
+        handle.write(capsule)
+
+
+def zip_folder(folder, archive):
+    """The folder's files in a ZIP archive, "manifest.txt" first, made with Debian's zip."""
+    folder = os.path.abspath(folder)
+    archive = os.path.abspath(archive)
+    if os.path.exists(archive):
+        os.unlink(archive)
+    if os.path.exists(os.path.join(folder, "manifest.txt")):
+        subprocess.run(["zip", "-q", "-X", archive, "manifest.txt"], cwd=folder, check=True)
+    names = sorted(name for name in os.listdir(folder) if name != "manifest.txt")
+    if names:
+        subprocess.run(["zip", "-q", "-X", "-r", archive] + names, cwd=folder, check=True)
+
+
+def build_executable(arguments):
+    with tempfile.TemporaryDirectory() as scratch:
+        command = ["objcopy"]
+        if arguments.capsule:
+            capsule = read(arguments.capsule)
+            project = os.path.join(scratch, "project")
+            with open(project, "wb") as handle:
+                if arguments.dat:
+                    handle.write(struct.pack("<I", 0x80000000 | 20) + b"\0" * 16)
+                else:
+                    handle.write(struct.pack("<I", len(capsule) + 4) + capsule)
+            command += ["--add-section", ".project=" + project]
+            if arguments.dat:
+                shutil.copyfile(arguments.capsule, arguments.output + ".dat")
+        archive = arguments.payload_zip
+        if arguments.payload_folder:
+            archive = os.path.join(scratch, "payload.zip")
+            zip_folder(arguments.payload_folder, archive)
+        if archive:
+            payload = os.path.join(scratch, "payload")
+            zipped = read(archive)
+            with open(payload, "wb") as handle:
+                handle.write(struct.pack("<I", len(zipped)) + zipped)
+            command += ["--add-section", ".payload=" + payload]
+        command += [arguments.engine, arguments.output]
+        subprocess.run(command, check=True)
+        os.chmod(arguments.output, 0o755)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Builds installer capsules and executables.")
+    commands = parser.add_subparsers(dest="command", required=True)
+    capsule = commands.add_parser("capsule")
+    capsule.add_argument("-o", "--output", required=True)
+    main_stack = capsule.add_mutually_exclusive_group(required=True)
+    main_stack.add_argument("--main")
+    main_stack.add_argument("--main-script")
+    capsule.add_argument("--aux", action="append", default=[])
+    capsule.add_argument("--aux-script", action="append", default=[])
+    capsule.add_argument("--startup")
+    capsule.add_argument("--no-digest", action="store_true")
+    executable = commands.add_parser("executable")
+    executable.add_argument("-o", "--output", required=True)
+    executable.add_argument("--engine", required=True)
+    executable.add_argument("--capsule")
+    executable.add_argument("--dat", action="store_true")
+    payload = executable.add_mutually_exclusive_group()
+    payload.add_argument("--payload-folder")
+    payload.add_argument("--payload-zip")
+    arguments = parser.parse_args()
+    if arguments.command == "capsule":
+        build_capsule(arguments)
+    else:
+        build_executable(arguments)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
