@@ -7,6 +7,7 @@
 #include "foundation/text/string_edit.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "installer/mode_hooks.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
 #include "script/interpreter/handler.h"
@@ -100,8 +101,8 @@ bool XoDispatch::visitSelf(XoObjectVisitor* visitor) {
 }
 
 void XoDispatch::handleTimer(XoNameRef message, XoParameter* parameters) {
-    // The pending message "internal" is the mode's, which has nothing to do with it.
-    if (XoNameIsEqualToCaseless(message, XoNAME("internal"))) return;
+    // The pending message "internal" is the mode's.
+    if (XoNameIsEqualToCaseless(message, XoNAME("internal"))) return XoModeHandleInternalMessage();
     XoObject::handleTimer(message, parameters);
 }
 

@@ -2,13 +2,16 @@
 // and the id counter behind XoStackNewId.
 #include "stacks/stack.h"
 
+#include "externals/external_handlers.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
+#include "runtime/secure_mode.h"
 #include "script/interpreter/handler.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
@@ -20,6 +23,15 @@ namespace {
 
 bool IsPassOrNotHandled(uint32_t status) {
     return status == kXoMessageStatusPassed || status == kXoMessageStatusNotHandled;
+}
+
+// "/..." or a drive form "C:..." (which names the host's root).
+bool IsAbsolutePath(XoStringRef path) {
+    uint32_t length = XoStringGetLength(path);
+    if (length > 0 && XoStringGetCharAtIndex(path, 0) == '/') return true;
+    if (length < 2 || XoStringGetCharAtIndex(path, 1) != ':') return false;
+    XoUnichar drive = XoStringGetCharAtIndex(path, 0);
+    return (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
 }
 
 // Deletes every object of a ring, each unlinked from the head first.
@@ -113,6 +125,7 @@ XoStack::~XoStack() {
     XoValueRelease(m_externals);
     XoValueRelease(m_file_name);
     XoValueRelease(m_menubar);
+    unloadExternals();
 }
 
 void XoStack::deleteChildren() {
@@ -203,20 +216,76 @@ void XoStack::getStack(XoObjectHandle& r_stack) {
 
 uint32_t XoStack::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
                                 XoObject* passed_from) {
-    uint32_t status = handleInSelf(kind, message, parameters);
+    // 1. A stack that is not open loads its externals for any message but "startUp" (there is no
+    // hidden window to load them with).
+    if (getOpenCount() == 0 && m_window == nullptr && !XoStringIsEmpty(m_externals) &&
+        !hasState(kXoStackStateBeingDeleted) && !XoNameIsEqualToCaseless(message, XoNAME("startUp")))
+        loadExternals();
+    // 2. On the dynamic path a message from below goes to the dynamic card of the stack that
+    // opened it; one sent here directly is not handled.
+    uint32_t status;
+    XoObject* dynamic_card = Xodynamiccard.get();
+    XoObjectHandle dynamic_stack;
+    if (dynamic_card != nullptr) dynamic_card->getStack(dynamic_stack);
+    if (Xodynamicpath && dynamic_card != nullptr && dynamic_stack.get() != this) {
+        if (passed_from != nullptr) {
+            Xodynamicpath = false;
+            status = dynamic_card->handleMessage(kind, message, parameters, this);
+        } else {
+            status = kXoMessageStatusNotHandled;
+        }
+    } else {
+        status = handleInSelf(kind, message, parameters);
+    }
+    // 3. The externals; a pass stays a pass when they do not handle the message, and a target
+    // they delete makes it handled.
+    if (m_external_handlers != nullptr && (status == kXoMessageStatusNotHandled ||
+                                           (status == kXoMessageStatusPassed && passed_from != nullptr))) {
+        bool target_was_live = Xotarget.isValid();
+        uint32_t external = m_external_handlers->handle(this, message, parameters);
+        if (!(status == kXoMessageStatusPassed && external == kXoMessageStatusNotHandled)) status = external;
+        if (IsPassOrNotHandled(status) && target_was_live && !Xotarget.isValid())
+            status = kXoMessageStatusHandled;
+    }
+    // 4. On to the owner: a main stack under the home stack passes to the dispatcher, skipping
+    // the home stack's own script; any other stack passes to its owner.
     if (passed_from != nullptr && IsPassOrNotHandled(status)) {
-        // A main stack under the home stack passes to the dispatcher, skipping the home stack's
-        // own script; any other stack passes to its owner.
         XoObject* owner = getParent();
-        if (owner != nullptr && Xodispatcher != nullptr && isMainStack() && owner != Xodispatcher)
+        if (owner != nullptr && Xodispatcher != nullptr && isMainStack() && owner != Xodispatcher &&
+            !XoModeRoutesStackMessagesToParent())
             owner = Xodispatcher;
         if (owner != nullptr) {
             uint32_t upper = owner->handleMessage(kind, message, parameters, this);
             status = status == kXoMessageStatusPassed && upper == kXoMessageStatusNotHandled ? status : upper;
         }
     }
+    // 5.
     if (status == kXoMessageStatusError && !Xoerrorobject.isValid()) Xoerrorobject.assign(this);
     return status;
+}
+
+void XoStack::loadExternals() {
+    if (XoStringIsEmpty(m_externals) || m_external_handlers != nullptr || !XoSecureModeCanUseExternals())
+        return;
+    m_external_handlers = new (std::nothrow) XoExternalHandlerList();
+    if (m_external_handlers == nullptr) return;
+    uint32_t length = XoStringGetLength(m_externals);
+    for (uint32_t start = 0; start < length;) {
+        uint32_t end = start;
+        while (end < length && XoStringGetCharAtIndex(m_externals, end) != '\n')
+            end++;
+        XoAutoRef<XoString> file;
+        if (end > start && XoStringCopySubstring(m_externals, XoRange{start, end - start}, file.out()) &&
+            IsAbsolutePath(file.get()))
+            m_external_handlers->load(file.get());
+        start = end + 1;
+    }
+    if (m_external_handlers->isEmpty()) unloadExternals();
+}
+
+void XoStack::unloadExternals() {
+    delete m_external_handlers;
+    m_external_handlers = nullptr;
 }
 
 bool XoStack::isDeletable(bool check_cant_delete) {

@@ -90,6 +90,18 @@ TEST_F(StackTest, MainStacksHangFromTheHomeStackAndAreFoundByName) {
     EXPECT_EQ(other->getParent(), Xodispatcher);
 }
 
+// A closed stack with externals tries to load them for any message but "startUp"; relative
+// names are never loaded and, without the plug-in interface, nothing else loads either, so the
+// message takes its normal path.
+TEST_F(StackTest, AClosedStackLoadsNoExternalFromARelativeName) {
+    XoStack* stack = mainStack("Ext");
+    stack->setExternals(MakeNativeString("plugin.so\nsub/other.so\n/opt/ext/abs.so").get());
+    stack->setScriptValue(MakeNativeString("on ping\n  return 7\nend ping").get());
+    EXPECT_EQ(stack->sendMessage(XoNAME("ping"), nullptr), kXoMessageStatusHandled);
+    EXPECT_FALSE(stack->hasExternalsLoaded());
+    EXPECT_EQ(stack->sendMessage(XoNAME("startUp"), nullptr), kXoMessageStatusNotHandled);
+}
+
 // The dispatcher's read-only defaults, where every inherited text and colour property ends.
 TEST_F(StackTest, TheDispatcherAnswersTheRootDefaults) {
     struct Case {
