@@ -43,16 +43,6 @@ template <typename T> void DeleteRing(T*& x_ring) {
     }
 }
 
-template <typename T> bool RingContains(const T* ring, const XoObject* object) {
-    if (ring == nullptr || object == nullptr) return false;
-    const XoDLList* node = ring;
-    do {
-        if (node == object) return true;
-        node = node->next();
-    } while (node != ring);
-    return false;
-}
-
 } // namespace
 
 uint32_t XoStackNewId(XoObject* stack) {
@@ -152,7 +142,7 @@ void XoStack::leaveOwnerRing() {
         if (Xodispatcher->getMenu() == this) Xodispatcher->clearMenu();
     }
     XoStack* owner = From(getParent());
-    if (owner != nullptr && RingContains(owner->m_substacks, this)) {
+    if (owner != nullptr && XoDLList::RingContains(owner->m_substacks, this)) {
         owner->removeSubstack(this);
         return;
     }
@@ -340,7 +330,7 @@ XoObject* XoStack::findCardOrControlById(uint32_t id) const {
 void XoStack::appendCard(XoCard* card, XoCard* after) {
     card->unlink();
     card->setParent(this);
-    if (after != nullptr && RingContains(m_cards, after))
+    if (after != nullptr && XoDLList::RingContains(m_cards, after))
         card->insertBefore(after->nextCard());
     else
         card->appendTo(m_cards);
@@ -348,7 +338,7 @@ void XoStack::appendCard(XoCard* card, XoCard* after) {
 }
 
 void XoStack::removeCard(XoCard* card) {
-    if (!RingContains(m_cards, card)) return;
+    if (!XoDLList::RingContains(m_cards, card)) return;
     if (m_current_card == card) m_current_card = card->isAlone() ? nullptr : card->nextCard();
     card->removeFrom(m_cards);
 }
@@ -370,7 +360,7 @@ void XoStack::appendControl(XoObject* control) {
 }
 
 void XoStack::removeControl(XoObject* control) {
-    if (RingContains(m_controls, control)) control->removeFrom(m_controls);
+    if (XoDLList::RingContains(m_controls, control)) control->removeFrom(m_controls);
 }
 
 void XoStack::appendSubstack(XoStack* substack) {
@@ -380,7 +370,7 @@ void XoStack::appendSubstack(XoStack* substack) {
 }
 
 void XoStack::removeSubstack(XoStack* substack) {
-    if (RingContains(m_substacks, substack)) substack->removeFrom(m_substacks);
+    if (XoDLList::RingContains(m_substacks, substack)) substack->removeFrom(m_substacks);
 }
 
 bool XoStack::isMainStack() const {
