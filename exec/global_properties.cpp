@@ -68,11 +68,8 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoFilesGetSerialControlString, &XoFilesSetSerialControlString>(
         kXoPropertyIdSerialcontrolstring),
     XoPropertyRow<&XoEngineGetSecureMode, &XoEngineSetSecureMode>(kXoPropertyIdSecuremode),
-    XoPropertyRow<&XoEngineGetMessageMessages, &XoEngineSetMessageMessages>(kXoPropertyIdMessagemessages),
-    // The library stacks in use and the default stack.
-    XoPropertyRow<&XoEngineGetStacksInUse, nullptr>(kXoPropertyIdLibraries),
-    XoPropertyRow<&XoInterfaceGetDefaultStack, &XoInterfaceSetDefaultStack>(kXoPropertyIdDefaultstack),
     XoPropertyRow<&XoEngineGetAllowInterrupts, &XoEngineSetAllowInterrupts>(kXoPropertyIdAllowinterrupts),
+    XoPropertyRow<&XoEngineGetMessageMessages, &XoEngineSetMessageMessages>(kXoPropertyIdMessagemessages),
     XoPropertyRow<&XoEngineGetStackLimit, &XoEngineSetStackLimit>(kXoPropertyIdStacklimit).plainForm(),
     XoPropertyRow<&XoEngineGetEffectiveStackLimit>(kXoPropertyIdStacklimit).effectiveForm(),
     XoPropertyRow<&XoEngineGetRecursionLimit, &XoEngineSetRecursionLimit>(kXoPropertyIdRecursionlimit),

@@ -27,10 +27,6 @@ bool XoModeCreateStackCopy(const XoStack& source, XoStack*& r_stack);
 bool XoModeRoutesStackMessagesToParent();
 // The pending message "internal" (this mode has nothing to do with it).
 void XoModeHandleInternalMessage();
-// Whether stacks named by script are searched for in the folders of the search-path variables
-// and under the home folder. Installer mode opens only the stacks of its own capsule and those
-// given by path, so it never searches them.
-bool XoModeSearchesStackFolders();
 
 void XoModePreInitialize();
 // The parent's console: a process here already writes to the terminal it was started from.
@@ -56,3 +52,7 @@ bool XoModeBroadcastToMainStacks();
 bool XoModeRunsModalLoop();
 bool XoModeCanUseWindows();
 bool XoModeEncrypt();
+// Whether stacks named by script are searched for in the folders of the search-path variables
+// and under the home folder. Installer mode opens only the stacks of its own capsule and those
+// given by path, so it never searches them.
+bool XoModeSearchesStackFolders();

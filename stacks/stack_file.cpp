@@ -170,6 +170,19 @@ void XoStackFileSetReadError(const char* text) {
     s_read_error = text;
 }
 
+uint32_t XoStackFileWrite(XoStack* stack, uint32_t version, XoObjectOutputStream& stream) {
+    const uint8_t* header = nullptr;
+    uint32_t header_length = 0;
+    XoStackFileGetHeader(version, header, header_length);
+    XO_TRY(stream.write(header, header_length));
+    XO_TRY(XoIOWriteUInt8(0, stream));
+    XO_TRY(XoIOWriteUInt8(kFileTypeStack, stream));
+    XO_TRY(XoIOWriteLegacyString(nullptr, stream, 2, true));
+    Xosaveoffset = {0, 0};
+    XO_TRY(stack->saveObject(stream, 0, false, version));
+    return XoIOWriteUInt8(kXoStackFileRecordEnd, stream);
+}
+
 // Reading.
 
 uint32_t XoDispatch::readStackFile(XoStringRef file_name, XoIOHandle* stream, XoObject* parent,
@@ -383,23 +396,10 @@ uint32_t XoDispatch::saveStackFile(XoStack* stack, XoStringRef file_name, uint32
     uint32_t status = kXoIOStatusOk;
     {
         XoObjectOutputStream output(file);
-        const uint8_t* header = nullptr;
-        uint32_t header_length = 0;
-        XoStackFileGetHeader(version, header, header_length);
-        status = output.write(header, header_length);
-        if (status == kXoIOStatusOk) status = XoIOWriteUInt8(0, output);
-        if (status == kXoIOStatusOk) status = XoIOWriteUInt8(kFileTypeStack, output);
-        if (status == kXoIOStatusOk) status = XoIOWriteLegacyString(nullptr, output, 2, true);
-        if (status != kXoIOStatusOk) {
-            ResultSet(kXoStackFileErrorWrite);
-        } else {
-            Xosaveoffset = {0, 0};
-            XoResultClear();
-            status = stack->saveObject(output, 0, false, version);
-            if (status == kXoIOStatusOk) status = XoIOWriteUInt8(kXoStackFileRecordEnd, output);
-            if (status == kXoIOStatusOk) status = output.flush();
-            if (status != kXoIOStatusOk && ResultIsEmpty()) ResultSet(kXoStackFileErrorWrite);
-        }
+        XoResultClear();
+        status = XoStackFileWrite(stack, version, output);
+        if (status == kXoIOStatusOk) status = output.flush();
+        if (status != kXoIOStatusOk && ResultIsEmpty()) ResultSet(kXoStackFileErrorWrite);
     }
     if (status == kXoIOStatusOk && XoIOHandleFlush(file) != kXoIOStatusOk) {
         ResultSet(kXoStackFileErrorWrite);

@@ -164,7 +164,9 @@ TEST_F(StackFileTest, TheStackRecordRoundTripsAtEveryVersion) {
         Xodispatcher->appendStack(main);
         loose.erase(std::find(loose.begin(), loose.end(), main));
         main->appendSubstack(sub);
-        fs::path path = folder / ("v" + std::to_string(version));
+        std::string name = "v";
+        name += std::to_string(version);
+        fs::path path = folder / name;
         ASSERT_EQ(saveFile(main, path, version), kXoIOStatusOk) << Result();
         Xodispatcher->removeStack(main);
         delete main;
@@ -236,7 +238,7 @@ TEST_F(StackFileTest, EveryReaderResultTextFromCraftedFiles) {
     wrong_kind[12] = 4;
     EXPECT_EQ(loadBytes(wrong_kind), kXoStackFileErrorCorrupted);
     Bytes wrong_end = good;
-    wrong_end.back() = 7;
+    wrong_end.at(wrong_end.size() - 1) = 7;
     EXPECT_EQ(loadBytes(wrong_end), kXoStackFileErrorCorrupted);
     // A stack holding a control is refused, not read without it.
     Bytes control(good.begin(), good.end() - 1);
