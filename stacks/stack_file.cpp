@@ -259,14 +259,10 @@ uint32_t XoDispatch::loadStackFromStream(XoStringRef file_name, XoIOHandle* stre
         r_stack = addLoadedStack(file_name, stack);
         return kXoIOStatusOk;
     }
-    // Then the script-only form. A plain script becomes a stack only when it is given as one
-    // (the engine's own command line), never because no stack is open yet.
+    // 4. Script-only text.
     int64_t size = XoIOHandleGetSize(stream);
-    if (XoIOHandleSeekSet(stream, start) != kXoIOStatusOk || size < start || size - start > INT32_MAX) {
-        ResultSet(kXoStackFileErrorNotAStack);
-        return kXoIOStatusError;
-    }
-    if (XoScriptOnlyStackRead(file_name, stream, uint32_t(size - start), nullptr, stack) != kXoIOStatusOk) {
+    if (XoIOHandleSeekSet(stream, start) != kXoIOStatusOk || size < start || size - start > INT32_MAX ||
+        XoScriptOnlyStackRead(file_name, stream, uint32_t(size - start), nullptr, stack) != kXoIOStatusOk) {
         ResultSet(kXoStackFileErrorScriptOnly);
         return kXoIOStatusError;
     }
@@ -274,6 +270,9 @@ uint32_t XoDispatch::loadStackFromStream(XoStringRef file_name, XoIOHandle* stre
         r_stack = addLoadedStack(file_name, stack);
         return kXoIOStatusOk;
     }
+    // 5-6. A plain script becomes a stack only when it is given as one (the engine's own
+    // command line), never because no stack is open yet; stacks of other programs are not
+    // imported.
     ResultSet(kXoStackFileErrorNotAStack);
     return kXoIOStatusError;
 }
