@@ -11,6 +11,7 @@
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
+#include "objects/parent_script.h"
 #include "platform/windows/io_handle.h"
 #include "platform/windows/system_interface.h"
 #include "script/interpreter/exec_context.h"
@@ -133,6 +134,48 @@ void SaveAbort(XoIOHandle*& x_stream, XoStringRef path, XoStringRef backup) {
     if (x_stream != nullptr) XoIOHandleClose(x_stream);
     XoSystemDeleteFile(path);
     if (backup != nullptr) XoSystemRenameFile(backup, path);
+}
+
+// Gives the behavior references read from a file their objects among the stacks open: the
+// stack named (id 0) or its card or control of that id. What is not found stays a reference.
+class BehaviorResolver : public XoObjectVisitor {
+  public:
+    explicit BehaviorResolver(XoStack* first) : m_first(first) {}
+    bool onObject(XoObject* object) override {
+        XoParentScriptUse* use = object->getBehaviorUse();
+        if (use == nullptr || use->getParentObject() != nullptr || use->getStackName() == nullptr)
+            return true;
+        XoObject* behavior = nullptr;
+        if (XoStack* stack = findOpenStack(use->getStackName()))
+            behavior = use->getObjectId() == 0 ? stack : stack->findCardOrControlById(use->getObjectId());
+        if (behavior != nullptr && behavior != object)
+            use->setParentObject(behavior);
+        else
+            m_unresolved = true;
+        return true;
+    }
+    bool isUnresolved() const { return m_unresolved; }
+
+  private:
+    XoStack* findOpenStack(XoNameRef name) const {
+        XoStack* stack = m_first;
+        if (stack == nullptr) return nullptr;
+        do {
+            if (XoStack* found = stack->findSubstackByName(name)) return found;
+            stack = static_cast<XoStack*>(stack->next());
+        } while (stack != m_first);
+        return nullptr;
+    }
+
+    XoStack* m_first;
+    bool m_unresolved = false;
+};
+
+// Resolves the references of the stack's tree; the stack keeps the mark while some remain.
+void ResolveBehaviors(XoStack* stack, XoStack* first) {
+    BehaviorResolver resolver(first);
+    stack->visit(kXoVisitRecursive | kXoVisitSubstacks, 0, &resolver);
+    stack->changeStackFlags(resolver.isUnresolved(), kXoStackFlagsBehaviorsPending);
 }
 
 } // namespace
@@ -283,7 +326,7 @@ XoStack* XoDispatch::addLoadedStack(XoStringRef file_name, XoStack* stack) {
     }
     if (open == nullptr) {
         appendStack(stack);
-        if (Xobehaviorspending) stack->changeStackFlags(true, kXoStackFlagsBehaviorsPending);
+        if (Xobehaviorspending) ResolveBehaviors(stack, getFirstStack());
         return stack;
     }
     XoAutoRef<XoName> name(XoValueRetainAs(stack->getName()));
@@ -302,6 +345,16 @@ XoStack* XoDispatch::addLoadedStack(XoStringRef file_name, XoStack* stack) {
         } while (each != first);
     }
     return nullptr;
+}
+
+void XoDispatch::resolvePendingBehaviors() {
+    XoStack* stack = getFirstStack();
+    if (stack == nullptr) return;
+    do {
+        if ((stack->getStackFlags() & kXoStackFlagsBehaviorsPending) != 0)
+            ResolveBehaviors(stack, getFirstStack());
+        stack = static_cast<XoStack*>(stack->next());
+    } while (stack != getFirstStack());
 }
 
 uint32_t XoDispatch::loadStackFile(XoStringRef name, XoStack*& r_stack) {

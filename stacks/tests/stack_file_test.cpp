@@ -10,11 +10,13 @@
 #include "foundation/values/value_record.h"
 #include "objects/custom_property_set.h"
 #include "objects/dispatch.h"
+#include "objects/parent_script.h"
 #include "platform/windows/io_handle.h"
 #include "platform/windows/system_interface.h"
 #include "runtime/tests/isolated_machine.h"
 #include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
+#include "stacks/card.h"
 #include "stacks/font_table.h"
 #include "stacks/stack.h"
 #include "stacks/stack_file.h"
@@ -360,6 +362,40 @@ TEST_F(StackFileTest, StacksAreFoundByNameAlongTheSearchPath) {
     EXPECT_EQ(Xodispatcher->loadStackFile(Str("other.stack").get(), found), kXoIOStatusOk);
     unsetenv("XoPATH");
     EXPECT_EQ(Xodispatcher->loadStackFile(Str("missing.stack").get(), found), kXoIOStatusError);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StackFileTest, BehaviorsReadFromAFileFindTheirObjectsAmongTheOpenStacks) {
+    XoStack* library = stack("Library");
+    auto* button_card = new XoCard();
+    library->appendCard(button_card);
+    button_card->setIdValue(library->newId());
+    Xodispatcher->appendStack(library);
+    loose.erase(std::find(loose.begin(), loose.end(), library));
+
+    XoStack* user = stack("User");
+    auto* card = new XoCard();
+    user->appendCard(card);
+    card->setIdValue(user->newId());
+    card->setBehaviorUse(new XoParentScriptUse(card, button_card->getId(), Name("library").get()));
+    user->setBehaviorUse(new XoParentScriptUse(user, 0, Name("Later").get()));
+    ASSERT_EQ(saveFile(user, folder / "user", 7000), kXoIOStatusOk);
+    XoStack* back = nullptr;
+    ASSERT_EQ(load(folder / "user", back), kXoIOStatusOk) << Result();
+    ASSERT_NE(back->getCurrentCard()->getBehaviorUse(), nullptr);
+    EXPECT_EQ(back->getCurrentCard()->getBehaviorUse()->getParentObject(), button_card);
+    // A stack not open yet: the reference waits, and the stack is marked.
+    EXPECT_EQ(back->getBehaviorUse()->getParentObject(), nullptr);
+    EXPECT_NE(back->getStackFlags() & kXoStackFlagsBehaviorsPending, 0u);
+    XoStack* later = new XoStack();
+    later->setNameFromCString("Later");
+    Xodispatcher->appendStack(later);
+    Xodispatcher->resolvePendingBehaviors();
+    EXPECT_EQ(back->getBehaviorUse()->getParentObject(), later);
+    EXPECT_EQ(back->getStackFlags() & kXoStackFlagsBehaviorsPending, 0u);
 }
 
 } // namespace
