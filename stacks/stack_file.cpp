@@ -8,6 +8,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
@@ -42,13 +43,9 @@ const char* s_read_error = nullptr;
         if (uint32_t status_ = (expression); status_ != kXoIOStatusOk) return status_;                       \
     } while (false)
 
-// The mode's answers: the installer mode reads no home-stack files and refuses to save its own
-// main stack (it has none of its own while no project is loaded).
+// The installer mode reads no home-stack files.
 bool ModeReadsHomeStackFiles() {
     return false;
-}
-bool ModeMaySave(XoStack*) {
-    return true;
 }
 
 // The records of one file after its header: the charset, file type, obsolete string, the main
@@ -248,8 +245,8 @@ uint32_t XoDispatch::readStackFile(XoStringRef file_name, XoIOHandle* stream, Xo
     }
     Xotranslatemac = charset != 0;
     // 6-7.
-    auto* stack = new (std::nothrow) XoStack();
-    if (stack == nullptr) {
+    XoStack* stack = nullptr;
+    if (!XoModeCreateStack(stack)) {
         Xotranslatemac = false;
         r_error = kXoStackFileErrorCreate;
         return kXoIOStatusError;
@@ -398,7 +395,7 @@ uint32_t XoDispatch::saveStack(XoStack* stack, XoStringRef file_name, int32_t ve
 
 uint32_t XoDispatch::saveStackFile(XoStack* stack, XoStringRef file_name, uint32_t version) {
     // 1-3.
-    if (!ModeMaySave(stack)) {
+    if (!XoModeMaySaveStack(stack)) {
         ResultSet(kXoStackFileErrorInstaller);
         return kXoIOStatusError;
     }

@@ -6,6 +6,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "platform/windows/io_handle.h"
 #include "stacks/card.h"
@@ -296,8 +297,8 @@ uint32_t XoStack::loadSubstacks(XoObjectInputStream& stream, uint32_t version) {
         uint8_t kind = 0;
         XO_TRY(XoIOReadUInt8(kind, stream));
         if (kind != kXoStackFileRecordStack) return stream.unreadByte();
-        auto* substack = new (std::nothrow) XoStack();
-        if (substack == nullptr) return kXoIOStatusError;
+        XoStack* substack = nullptr;
+        if (!XoModeCreateStack(substack)) return kXoIOStatusError;
         substack->setParent(this);
         if (uint32_t status = substack->loadObject(stream, version, kind); status != kXoIOStatusOk) {
             if (Xodispatcher != nullptr)

@@ -8,6 +8,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/typeinfo.h"
 #include "foundation/values/value_record.h"
+#include "installer/mode_hooks.h"
 #include "objects/custom_property_set.h"
 #include "objects/dispatch.h"
 #include "objects/parent_script.h"
@@ -301,6 +302,12 @@ TEST_F(StackFileTest, AReadOnlyTargetOrAFolderIsRefusedAndLeftAlone) {
     fs::create_directory(folder / "a folder");
     EXPECT_EQ(saveFile(plain, folder / "a folder", 7000), kXoIOStatusError);
     EXPECT_EQ(Result(), kXoStackFileErrorNoPermission);
+    // The mode refuses to save into the project's own main stack.
+    XoModeSetProjectStack(plain);
+    EXPECT_EQ(saveFile(plain, folder / "project", 7000), kXoIOStatusError);
+    EXPECT_EQ(Result(), kXoStackFileErrorInstaller);
+    EXPECT_FALSE(fs::exists(folder / "project"));
+    XoModeSetProjectStack(nullptr);
     XoStack* nameless = stack("Nameless");
     EXPECT_EQ(Xodispatcher->saveStack(nameless, kXoEmptyString, -1), kXoIOStatusError);
     EXPECT_EQ(Result(), kXoStackFileErrorNoFilename);
