@@ -38,11 +38,6 @@ constexpr uint32_t kVersionUTF8 = 7000;
 
 const char* s_read_error = nullptr;
 
-#define XO_TRY(expression)                                                                                   \
-    do {                                                                                                     \
-        if (uint32_t status_ = (expression); status_ != kXoIOStatusOk) return status_;                       \
-    } while (false)
-
 // The installer mode reads no home-stack files.
 bool ModeReadsHomeStackFiles() {
     return false;
@@ -52,12 +47,12 @@ bool ModeReadsHomeStackFiles() {
 // stack and its substacks, the end byte.
 uint32_t ReadBody(XoObjectInputStream& input, uint32_t version, XoStack* stack) {
     uint8_t kind = 0;
-    XO_TRY(XoIOReadUInt8(kind, input));
+    XO_IO_TRY(XoIOReadUInt8(kind, input));
     if (kind != kXoStackFileRecordStack) return kXoIOStatusError;
-    XO_TRY(stack->loadObject(input, version, kind));
-    XO_TRY(stack->loadSubstacks(input, version));
+    XO_IO_TRY(stack->loadObject(input, version, kind));
+    XO_IO_TRY(stack->loadSubstacks(input, version));
     uint8_t end = 1;
-    XO_TRY(XoIOReadUInt8(end, input));
+    XO_IO_TRY(XoIOReadUInt8(end, input));
     return end == kXoStackFileRecordEnd ? kXoIOStatusOk : kXoIOStatusError;
 }
 
@@ -206,12 +201,12 @@ uint32_t XoStackFileWrite(XoStack* stack, uint32_t version, XoObjectOutputStream
     const uint8_t* header = nullptr;
     uint32_t header_length = 0;
     XoStackFileGetHeader(version, header, header_length);
-    XO_TRY(stream.write(header, header_length));
-    XO_TRY(XoIOWriteUInt8(0, stream));
-    XO_TRY(XoIOWriteUInt8(kFileTypeStack, stream));
-    XO_TRY(XoIOWriteLegacyString(nullptr, stream, 2, true));
+    XO_IO_TRY(stream.write(header, header_length));
+    XO_IO_TRY(XoIOWriteUInt8(0, stream));
+    XO_IO_TRY(XoIOWriteUInt8(kFileTypeStack, stream));
+    XO_IO_TRY(XoIOWriteLegacyString(nullptr, stream, 2, true));
     Xosaveoffset = {0, 0};
-    XO_TRY(stack->saveObject(stream, 0, false, version));
+    XO_IO_TRY(stack->saveObject(stream, 0, false, version));
     return XoIOWriteUInt8(kXoStackFileRecordEnd, stream);
 }
 
