@@ -193,6 +193,7 @@ bool CreateFromUTF8(const uint8_t* bytes, uint32_t count, XoStringRef& r_string)
 uint32_t XoIOReadUTF8Bytes(XoStringRef& r_string, uint64_t count, XoObjectInputStream& stream) {
     // Short texts are read without an allocation of their own.
     uint8_t local[256];
+    if (uint32_t status = stream.checkCount(count); status != kXoIOStatusOk) return status;
     if (count <= sizeof(local)) {
         if (uint32_t status = stream.read(local, count); status != kXoIOStatusOk) return status;
         return CreateFromUTF8(local, uint32_t(count), r_string) ? kXoIOStatusOk : kXoIOStatusError;
