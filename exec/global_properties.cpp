@@ -73,6 +73,7 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoEngineGetIdleTicks, &XoEngineSetIdleTicks>(kXoPropertyIdIdleticks),
     XoPropertyRow<&XoEngineGetSyncRate, &XoEngineSetSyncRate>(kXoPropertyIdSyncrate),
     XoPropertyRow<&XoEngineGetMoveSpeed, &XoEngineSetMoveSpeed>(kXoPropertyIdMovespeed),
+    XoPropertyRow<&XoEngineGetMessageMessages, &XoEngineSetMessageMessages>(kXoPropertyIdMessagemessages),
     XoPropertyRow<&XoEngineGetStackLimit, &XoEngineSetStackLimit>(kXoPropertyIdStacklimit).plainForm(),
     XoPropertyRow<&XoEngineGetEffectiveStackLimit>(kXoPropertyIdStacklimit).effectiveForm(),
     XoPropertyRow<&XoEngineGetRecursionLimit, &XoEngineSetRecursionLimit>(kXoPropertyIdRecursionlimit),
