@@ -104,6 +104,46 @@ void XoEngineEvalPendingMessages(XoExecContext& context, XoStringRef& r_string) 
     if (!Xoscreen->listPendingMessages(context, r_string)) Failed(context);
 }
 
+namespace {
+
+uint16_t AtLeastOne(uint32_t value) {
+    return static_cast<uint16_t>(value < 2 ? 1 : std::min<uint32_t>(value, UINT16_MAX));
+}
+
+} // namespace
+
+void XoEngineGetIdleRate(XoExecContext&, uint16_t& r_value) {
+    r_value = static_cast<uint16_t>(Xoidlerate);
+}
+
+void XoEngineSetIdleRate(XoExecContext&, uint16_t value) {
+    Xoidlerate = AtLeastOne(value);
+}
+
+void XoEngineGetIdleTicks(XoExecContext&, uint16_t& r_value) {
+    r_value = static_cast<uint16_t>(Xoidlerate * 60 / 1000);
+}
+
+void XoEngineSetIdleTicks(XoExecContext&, uint16_t value) {
+    Xoidlerate = AtLeastOne(uint32_t(value) * 1000 / 60);
+}
+
+void XoEngineGetSyncRate(XoExecContext&, uint16_t& r_value) {
+    r_value = static_cast<uint16_t>(Xosyncrate);
+}
+
+void XoEngineSetSyncRate(XoExecContext&, uint16_t value) {
+    Xosyncrate = AtLeastOne(value);
+}
+
+void XoEngineGetMoveSpeed(XoExecContext&, uint16_t& r_value) {
+    r_value = static_cast<uint16_t>(Xomovespeed);
+}
+
+void XoEngineSetMoveSpeed(XoExecContext&, uint16_t value) {
+    Xomovespeed = value;
+}
+
 void XoEngineGetAllowInterrupts(XoExecContext&, bool& r_value) {
     r_value = Xoallowinterrupts;
 }

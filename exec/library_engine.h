@@ -65,6 +65,17 @@ void XoEngineEvalPendingMessages(XoExecContext& context, XoStringRef& r_string);
 // The stack size of the main-loop fiber asked for (settable) and in force, and the recursion
 // limit (a setting is raised to at least three times the stack in use and 65536, and kept
 // 65536 below the stack size in force).
+// The rates of the wait loop: idleRate (milliseconds, idleTicks the same in ticks), syncRate
+// (milliseconds between steps of moves) and moveSpeed (pixels a second); a rate below 2
+// becomes 1.
+void XoEngineGetIdleRate(XoExecContext& context, uint16_t& r_value);
+void XoEngineSetIdleRate(XoExecContext& context, uint16_t value);
+void XoEngineGetIdleTicks(XoExecContext& context, uint16_t& r_value);
+void XoEngineSetIdleTicks(XoExecContext& context, uint16_t value);
+void XoEngineGetSyncRate(XoExecContext& context, uint16_t& r_value);
+void XoEngineSetSyncRate(XoExecContext& context, uint16_t value);
+void XoEngineGetMoveSpeed(XoExecContext& context, uint16_t& r_value);
+void XoEngineSetMoveSpeed(XoExecContext& context, uint16_t value);
 void XoEngineGetAllowInterrupts(XoExecContext& context, bool& r_value);
 void XoEngineSetAllowInterrupts(XoExecContext& context, bool value);
 void XoEngineGetStackLimit(XoExecContext& context, uint32_t& r_value);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -49,6 +50,20 @@ bool XoWideSpanToUTF8(const XoUnichar* units, uint32_t count, char*& r_text) {
     if (text == nullptr) return false;
     if (length > 0) XoUTF8Encode(units, count, reinterpret_cast<uint8_t*>(text), length);
     r_text = text;
+    return true;
+}
+
+bool XoStringCopyUTF8Text(XoStringRef string, std::string& r_text) {
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    if (!XoStringConvertToUTF8(string, bytes, count)) return false;
+    try {
+        r_text.assign(bytes, count);
+    } catch (const std::bad_alloc&) {
+        XoMemoryDeleteArray(bytes);
+        return false;
+    }
+    XoMemoryDeleteArray(bytes);
     return true;
 }
 

@@ -13,6 +13,11 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+// A string's text as UTF-8 bytes (for the host's streams and messages); false when memory runs
+// out.
+bool XoStringCopyUTF8Text(XoStringRef string, std::string& r_text);
 
 // NUL-terminated UTF-8 and UTF-16 (host units) converted into each other.
 bool XoUTF8ToWideCString(const char* text, XoUnichar*& r_wide);

@@ -13,6 +13,7 @@
 #include "objects/objects_lifecycle.h"
 #include "platform/windows/process_table.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/c_strings.h"
 #include "runtime/display.h"
 #include "runtime/engine_fiber.h"
 #include "runtime/main_loop.h"
@@ -70,11 +71,8 @@ void ReleaseString(XoStringRef& x_string) {
     XoValueRef result = XoResultFetchValue();
     if (result != nullptr && XoValueGetTypeCode(result) == kXoValueTypeCodeString &&
         XoStringGetLength(reinterpret_cast<XoStringRef>(result)) > 0) {
-        char* bytes = nullptr;
-        uint32_t count = 0;
-        if (XoStringConvertToUTF8(reinterpret_cast<XoStringRef>(result), bytes, count))
-            message.assign(bytes, count);
-        XoMemoryDeleteArray(bytes);
+        std::string text;
+        if (XoStringCopyUTF8Text(reinterpret_cast<XoStringRef>(result), text)) message = text;
     }
     // Without windows on this host the message goes to standard error in either case.
     std::fprintf(stderr, "ERROR: %s: %s\n", title, message.c_str());

@@ -238,6 +238,8 @@ void XoEngineDefaults() {
     Xointerruptrequest = 0;
     Xowaitdepth = 0;
     Xoidlerate = 200;
+    Xosyncrate = 20;
+    Xomovespeed = 200;
     Xoallowinterrupts = true;
     Xomaxwait = 60.0;
     Xorecursionlimit = 400000;

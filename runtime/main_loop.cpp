@@ -17,6 +17,7 @@
 #include "objects/message_path.h"
 #include "objects/object.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/c_strings.h"
 #include "runtime/display.h"
 #include "runtime/engine_startup.h"
 #include "script/interpreter/debugger.h"
@@ -32,21 +33,23 @@ namespace {
 
 // The execution errors left by the turn, on standard error; the list is emptied for the next.
 void ReportUncaughtErrors() {
-    XoStringRef text = Xoexecerrors.getText();
-    if (!Xonoui || text == nullptr || XoStringIsEmpty(text)) return;
-    char* bytes = nullptr;
-    uint32_t count = 0;
-    if (XoStringConvertToUTF8(text, bytes, count)) {
-        std::fwrite(bytes, 1, count, stderr);
-        if (count > 0 && bytes[count - 1] != '\n') std::fputc('\n', stderr);
-        std::fflush(stderr);
-    }
-    XoMemoryDeleteArray(bytes);
-    Xoexecerrors.clear();
-    Xouncaughterrors++;
+    if (Xonoui && XoScriptErrorListWrite(Xoexecerrors)) Xouncaughterrors++;
 }
 
 } // namespace
+
+bool XoScriptErrorListWrite(XoScriptErrorList& list) {
+    XoStringRef text = list.getText();
+    std::string bytes;
+    bool any = text != nullptr && !XoStringIsEmpty(text);
+    if (any && XoStringCopyUTF8Text(text, bytes)) {
+        std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+        if (!bytes.empty() && bytes.back() != '\n') std::fputc('\n', stderr);
+    }
+    std::fflush(stderr);
+    list.clear();
+    return any;
+}
 
 bool XoMainLoopHasOpenStacks() {
     if (Xodispatcher == nullptr) return false;

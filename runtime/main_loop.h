@@ -13,6 +13,10 @@ bool XoMainLoopTurn();
 // lines written to standard error after the turn (the message path wrote its first line); this
 // counts the turns that did so.
 extern uint32_t Xouncaughterrors;
+// Writes the list's lines on standard error, each ended by a line feed, and empties the list;
+// false when it held none.
+class XoScriptErrorList;
+bool XoScriptErrorListWrite(XoScriptErrorList& list);
 // Whether a stack counts as open for the quit test (see main_loop.cpp).
 bool XoMainLoopHasOpenStacks();
 // The current card of the default stack: where "shutDown", "shutDownRequest" and "signal" go

@@ -22,6 +22,7 @@
 #include "foundation/values/value_record.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
+#include "runtime/c_strings.h"
 #include "runtime/engine_startup.h"
 #include "runtime/main_loop.h"
 #include "script/interpreter/variables.h"
@@ -58,27 +59,6 @@ bool ReadScript(const std::string& path, std::string& r_text) {
     }
     r_text = text.str();
     return true;
-}
-
-bool ToUtf8(XoStringRef string, std::string& r_text) {
-    char* bytes = nullptr;
-    uint32_t count = 0;
-    if (!XoStringConvertToUTF8(string, bytes, count)) return false;
-    r_text.assign(bytes, count);
-    XoMemoryDeleteArray(bytes);
-    return true;
-}
-
-// The list's lines on standard error, each ended by a line feed; the list is emptied.
-void PrintErrors(XoScriptErrorList& list) {
-    XoStringRef text = list.getText();
-    std::string bytes;
-    if (text != nullptr && ToUtf8(text, bytes) && !bytes.empty()) {
-        std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-        if (bytes.back() != '\n') std::fputc('\n', stderr);
-    }
-    std::fflush(stderr);
-    list.clear();
 }
 
 bool MakeString(const std::string& text, XoStringRef& r_string) {
@@ -120,12 +100,12 @@ uint32_t Load(void* data) {
     // Entry 0 is "$0", the runner itself.
     if (Xoarguments.size() < 2) {
         std::string program;
-        if (!Xoarguments.empty()) ToUtf8(Xoarguments[0], program);
+        if (!Xoarguments.empty()) XoStringCopyUTF8Text(Xoarguments[0], program);
         XoEngineWriteUsage(program.c_str());
         return 2;
     }
     std::string path;
-    if (!ToUtf8(Xoarguments[1], path)) return 2;
+    if (!XoStringCopyUTF8Text(Xoarguments[1], path)) return 2;
     std::string source;
     if (!ReadScript(path, source)) {
         std::fprintf(stderr, "%s: cannot read %s\n", Xocommandname, path.c_str());
@@ -150,11 +130,11 @@ uint32_t Load(void* data) {
     XoStack* stack = OpenScriptOnlyStack(path, source);
     if (stack != nullptr) {
         if (!stack->parseScript(false, true)) {
-            PrintErrors(Xoparseerrors);
+            XoScriptErrorListWrite(Xoparseerrors);
             return Stop(1);
         }
     } else if (!XoStackCreateFromScript(stack_name.get(), script.get(), stack)) {
-        PrintErrors(Xoparseerrors);
+        XoScriptErrorListWrite(Xoparseerrors);
         return Stop(1);
     }
     run.stack.assign(stack);
@@ -183,7 +163,7 @@ uint32_t Load(void* data) {
     uint32_t status = stack->sendMessage(message.get(), parameters);
     XoParameterListDelete(parameters);
     if (status == 0 && !Xoquit) {
-        PrintErrors(Xoexecerrors);
+        XoScriptErrorListWrite(Xoexecerrors);
         return Stop(1);
     }
     return 0;
@@ -194,10 +174,7 @@ void Close(void* data) {
     run.stack.clear();
     // An error of a later message that nothing caught (the main loop wrote those of its turns).
     bool failed = Xouncaughterrors > 0;
-    if (Xoexecerrors.getText() != nullptr && !XoStringIsEmpty(Xoexecerrors.getText())) {
-        PrintErrors(Xoexecerrors);
-        failed = true;
-    }
+    if (XoScriptErrorListWrite(Xoexecerrors)) failed = true;
     if (failed && Xoexitcode == 0) Xoexitcode = 1;
 }
 
