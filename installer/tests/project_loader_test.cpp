@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -30,7 +29,7 @@ Bytes Section(const Bytes& inflated) {
     uint32_t word = static_cast<uint32_t>(capsule.size() + 4);
     Bytes section(capsule.size() + 4);
     for (int i = 0; i < 4; i++)
-        section[i] = uint8_t(word >> (8 * i));
+        section[i] = static_cast<uint8_t>(word >> (8 * i));
     std::copy(capsule.begin(), capsule.end(), section.begin() + 4);
     return section;
 }
