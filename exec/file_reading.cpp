@@ -103,7 +103,7 @@ class Reader {
         if (m_source.seekable && entry->read_handle != nullptr)
             XoIOHandleSeekCurrent(entry->read_handle, -int64_t(left));
         else
-            entry->held.insert(0, m_buffer, m_offset, left);
+            entry->held = m_buffer.substr(m_offset) + entry->held;
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -116,7 +116,7 @@ class Reader {
             XoProcessEntry* entry = m_source.find(m_source.context);
             if (entry == nullptr || entry->read_handle == nullptr) return stop(kXoReadStatusEnd);
             if (!entry->held.empty()) {
-                m_buffer.insert(m_offset, entry->held);
+                prepend(std::move(entry->held));
                 entry->held.clear();
             }
             while (r_got < size && m_offset < m_buffer.size())
@@ -148,7 +148,12 @@ class Reader {
 
     // Gives bytes back to what the next fetch (or read) takes first.
     void unread(const uint8_t* bytes, uint32_t count) {
-        m_buffer.insert(m_offset, reinterpret_cast<const char*>(bytes), count);
+        if (m_offset >= count) {
+            m_offset -= count;
+            std::memcpy(m_buffer.data() + m_offset, bytes, count);
+            return;
+        }
+        prepend(std::string(reinterpret_cast<const char*>(bytes), count));
     }
 
     // One character in the source's encoding (a byte for byte sources).
@@ -252,6 +257,13 @@ class Reader {
     }
 
   private:
+    // Puts the bytes before what is left to take.
+    void prepend(std::string bytes) {
+        bytes.append(m_buffer, m_offset, std::string::npos);
+        m_buffer.swap(bytes);
+        m_offset = 0;
+    }
+
     bool stop(uint32_t status) {
         m_status = status;
         return false;
