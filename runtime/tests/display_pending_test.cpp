@@ -221,6 +221,20 @@ TEST_F(DisplayPendingTest, AnInterruptAbortsOnlyWhileInterruptsAreAllowed) {
     EXPECT_EQ(Xointerruptrequest, 1);
     Xoallowinterrupts = true;
     Xointerruptrequest = 0;
+    // A cantAbort default stack takes the interrupt as a request too.
+    XoAutoRef<XoString> name(Text("guarded"));
+    XoAutoRef<XoString> script(Text("on startup\nend startup\n"));
+    XoStack* stack = nullptr;
+    ASSERT_TRUE(XoStackCreateFromScript(name.get(), script.get(), stack));
+    stack->setFlag(true, kXoStackFlagCantAbort);
+    XoObjectHandle saved = Xodefaultstack;
+    Xodefaultstack.assign(stack);
+    XoInterruptRaise();
+    EXPECT_FALSE(display.pollAbortKey());
+    EXPECT_EQ(Xointerruptrequest, 1);
+    Xodefaultstack = saved;
+    Xodispatcher->destroyStack(stack, true);
+    Xointerruptrequest = 0;
     // Xoabort stands until the turn clears it.
     Xoabort = 1;
     EXPECT_TRUE(display.pollAbortKey());
