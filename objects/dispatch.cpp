@@ -107,7 +107,7 @@ void XoDispatch::handleTimer(XoNameRef message, XoParameter* parameters) {
 
 uint32_t XoDispatch::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters, XoObject*) {
     // 1. The recursion guard.
-    if (Xorecursioncheck && XoStackIsExhausted()) {
+    if (Xorecursioncheck && XoStackIsExhaustedAtCall()) {
         Xoexecerrors.addAt(kXoExecErrorRecursionLimit, 0, 0);
         Xoerrorobject.assign(getFirstStack());
         return kXoMessageStatusError;
