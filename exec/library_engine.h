@@ -99,6 +99,10 @@ void XoEngineExecStopUsingStackByName(XoExecContext& context, XoStringRef name);
 // first.
 void XoEngineGetStacksInUse(XoExecContext& context, XoNameRef key, XoStringRef& r_names);
 // The object-model operations of messages and script lists (objects/message_library.cpp).
+// The messageMessages property: while true, every handler run is reported to the target as
+// "messageHandled" and every message that reaches the end of the path as "messageNotHandled".
+void XoEngineGetMessageMessages(XoExecContext& context, XoNameRef key, bool& r_value);
+void XoEngineSetMessageMessages(XoExecContext& context, XoNameRef key, bool value);
 void XoEngineEvalFrontScripts(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalMe(XoExecContext& context, XoStringRef& r_string);

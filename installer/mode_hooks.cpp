@@ -114,3 +114,7 @@ bool XoModeCanUseWindows() {
 bool XoModeEncrypt() {
     return false;
 }
+
+bool XoModeSearchesStackFolders() {
+    return false;
+}

@@ -52,3 +52,7 @@ bool XoModeBroadcastToMainStacks();
 bool XoModeRunsModalLoop();
 bool XoModeCanUseWindows();
 bool XoModeEncrypt();
+// Whether stacks named by script are searched for in the folders of the search-path variables
+// and under the home folder. Installer mode opens only the stacks of its own capsule and those
+// given by path, so it never searches them.
+bool XoModeSearchesStackFolders();

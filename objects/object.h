@@ -1,9 +1,12 @@
 // The object model's interface (objects/): the object base class, handles and proxies
 // (object_handle.h), the ring lists (dl_list.h), visitors (object_visitor.h), the deletion pool
 // (deletion_pool.h), behavior uses (parent_script.h), the message path's globals and script
-// lists (message_path.h), property tables and the typed property access (property_table.h) and
-// custom property sets (custom_property_set.h). These headers include only the foundation; the
-// script language and everything above call the object model through them.
+// lists (message_path.h) and the objects along a path (message_path_list.h), property tables
+// and the typed property access (property_table.h), the property value types
+// (object_value_types.h), the drawing helpers (object_drawing.h), the id cache
+// (object_id_cache.h) and custom property sets (custom_property_set.h). These headers include
+// only the foundation; the script language and everything above call the object model through
+// them.
 //
 // XoObject is the common base of everything that lives in a stack: the root at the top, stacks,
 // cards, groups, every control and the clips. It holds the state they share (identity, owner,

@@ -19,7 +19,9 @@
 #include "script/parse/script_errors.h"
 #include "script/parse/script_point.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -165,8 +167,12 @@ void XoObjectProperties::SetBehavior(XoExecContext& context, const XoPropertyTar
         return context.raiseError(kXoExecErrorBehaviorObject, text);
     if (current != nullptr && current->getParentObject() == behavior) return;
     if (BehaviorRuns(current)) return context.raiseError(kXoExecErrorBehaviorRunning, nullptr);
+    // A chain that loops without this object (read from a file that way) ends the walk too.
+    std::vector<const XoObject*> seen;
     for (XoObject* link = behavior; link != nullptr;) {
         if (link == &object) return context.raiseError(kXoExecErrorBehaviorCycle, text);
+        if (std::find(seen.begin(), seen.end(), link) != seen.end()) break;
+        seen.push_back(link);
         XoParentScriptUse* next = link->getBehaviorUse();
         link = next != nullptr ? next->getParentObject() : nullptr;
     }

@@ -14,6 +14,7 @@
 #include "runtime/notify_queue.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
+#include "stacks/stack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,7 +140,11 @@ bool XoDisplay::pollAbortKey() {
     if (Xoabort != 0) return true;
     if (s_interrupts.load(std::memory_order_relaxed) == 0) return false;
     s_interrupts.store(0);
-    if (Xoallowinterrupts) return true;
+    // The default stack may forbid it (cantAbort).
+    XoObject* stack = Xodefaultstack.get();
+    bool cant_abort = stack != nullptr && stack->getTypeCode() == kXoObjectTypeStack &&
+                      stack->hasFlag(kXoStackFlagCantAbort);
+    if (Xoallowinterrupts && !cant_abort) return true;
     Xointerruptrequest = 1;
     return false;
 }

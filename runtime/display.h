@@ -71,8 +71,8 @@ class XoDisplay {
     virtual bool pickScreenColor(XoObject* stack, int16_t x, int16_t y, XoColor& r_colour);
 
     // The abort key: true while Xoabort is set, or when an interrupt reached the engine since
-    // the last test and interrupts are allowed; an interrupt while they are not sets
-    // Xointerruptrequest instead. In a terminal the interrupt is the interrupt character
+    // the last test, interrupts are allowed and the default stack is not cantAbort; otherwise an
+    // interrupt sets Xointerruptrequest instead. In a terminal the interrupt is the interrupt character
     // (Control-C, SIGINT) once the engine has started.
     virtual bool pollAbortKey();
     // Arms the abort poll before a message; a display with a user interface starts its timer.

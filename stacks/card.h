@@ -202,6 +202,7 @@ class XoCard : public XoObject {
     uint32_t scopePart(uint32_t type, uint32_t part) const;
     void adoptForLookup(XoObject* control);
     XoObject* findNumbered(uint32_t index, uint32_t type, uint32_t part);
+    template <typename Ask> XoObject* findInLayers(uint32_t type, uint32_t part, Ask ask);
 
     XoObjectReference* m_layers = nullptr;
     XoObjectReference* m_key_focused = nullptr;

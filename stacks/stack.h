@@ -255,6 +255,10 @@ class XoStack : public XoObject {
     // again when it is saved.
     uint32_t getLineEndings() const { return m_line_endings; }
     void setLineEndings(uint32_t style) { m_line_endings = uint8_t(style & 0x7); }
+    // The cardIDs and cardNames rows: the ids (short names) of all cards in ring order, one
+    // per line.
+    void GetCardIds(XoExecContext& context, XoStringRef& r_list);
+    void GetCardNames(XoExecContext& context, XoStringRef& r_list);
 
     // The stack's own property rows (the substacks, the main stack, stack files, externals, the
     // file name).
@@ -268,6 +272,7 @@ class XoStack : public XoObject {
     void GetFileNameProperty(XoExecContext& context, XoStringRef& r_path);
 
   private:
+    bool listCards(uint32_t form, XoStringRef& r_list) const;
     XoCard* findCardAtPosition(uint32_t position) const;
     bool ensureCard();
     // "Stack T" for the first stack named in the second T, then "Stack T.2", "Stack T.3" ...

@@ -9,6 +9,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "script/interpreter/exec_context.h"
 #include "stacks/card.h"
 
 #include <new>
@@ -171,4 +172,28 @@ XoObject* XoStack::findControlById(uint32_t type, uint32_t id, bool) const {
         control = static_cast<XoObject*>(control->next());
     } while (control != m_controls);
     return nullptr;
+}
+
+bool XoStack::listCards(uint32_t form, XoStringRef& r_list) const {
+    XoAutoRef<XoString> list;
+    if (!XoStringCreateMutable(0, list.out())) return false;
+    if (XoCard* card = m_cards; card != nullptr) {
+        do {
+            XoAutoRef<XoString> text;
+            if (!card->getNameProperty(form, 0, text.out()) ||
+                (card != m_cards && !XoStringAppendChar(list.get(), '\n')) ||
+                !XoStringAppend(list.get(), text.get()))
+                return false;
+            card = card->nextCard();
+        } while (card != m_cards);
+    }
+    return XoStringCopy(list.get(), r_list);
+}
+
+void XoStack::GetCardIds(XoExecContext& context, XoStringRef& r_list) {
+    if (!listCards(kXoObjectNameShortId, r_list)) context.status = kXoExecStatusError;
+}
+
+void XoStack::GetCardNames(XoExecContext& context, XoStringRef& r_list) {
+    if (!listCards(kXoObjectNameShortName, r_list)) context.status = kXoExecStatusError;
 }

@@ -8,6 +8,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
@@ -25,6 +26,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 uint32_t Xostackfileversion = kXoStackFileVersionNewest;
 
@@ -107,6 +110,11 @@ std::vector<std::string> SearchFolders(const std::string& value) {
     return folders;
 }
 
+// Running with another effective user than the real one, or as the superuser.
+bool ProcessIsElevated() {
+    return geteuid() == 0 || geteuid() != getuid();
+}
+
 std::string EnvironmentValue(const char* name) {
     XoAutoRef<XoString> value;
     if (!XoSystemGet()->getEnv(XoSTR(name), value.out()) || value.get() == nullptr) return {};
@@ -160,6 +168,19 @@ bool XoStackFileRecordIsObject(uint8_t kind) {
 
 void XoStackFileSetReadError(const char* text) {
     s_read_error = text;
+}
+
+uint32_t XoStackFileWrite(XoStack* stack, uint32_t version, XoObjectOutputStream& stream) {
+    const uint8_t* header = nullptr;
+    uint32_t header_length = 0;
+    XoStackFileGetHeader(version, header, header_length);
+    XO_TRY(stream.write(header, header_length));
+    XO_TRY(XoIOWriteUInt8(0, stream));
+    XO_TRY(XoIOWriteUInt8(kFileTypeStack, stream));
+    XO_TRY(XoIOWriteLegacyString(nullptr, stream, 2, true));
+    Xosaveoffset = {0, 0};
+    XO_TRY(stack->saveObject(stream, 0, false, version));
+    return XoIOWriteUInt8(kXoStackFileRecordEnd, stream);
 }
 
 // Reading.
@@ -238,10 +259,14 @@ uint32_t XoDispatch::loadStackFromStream(XoStringRef file_name, XoIOHandle* stre
         r_stack = addLoadedStack(file_name, stack);
         return kXoIOStatusOk;
     }
-    // 4. Script-only text.
+    // Then the script-only form. A plain script becomes a stack only when it is given as one
+    // (the engine's own command line), never because no stack is open yet.
     int64_t size = XoIOHandleGetSize(stream);
-    if (XoIOHandleSeekSet(stream, start) != kXoIOStatusOk || size < start || size - start > INT32_MAX ||
-        XoScriptOnlyStackRead(file_name, stream, uint32_t(size - start), nullptr, stack) != kXoIOStatusOk) {
+    if (XoIOHandleSeekSet(stream, start) != kXoIOStatusOk || size < start || size - start > INT32_MAX) {
+        ResultSet(kXoStackFileErrorNotAStack);
+        return kXoIOStatusError;
+    }
+    if (XoScriptOnlyStackRead(file_name, stream, uint32_t(size - start), nullptr, stack) != kXoIOStatusOk) {
         ResultSet(kXoStackFileErrorScriptOnly);
         return kXoIOStatusError;
     }
@@ -249,9 +274,6 @@ uint32_t XoDispatch::loadStackFromStream(XoStringRef file_name, XoIOHandle* stre
         r_stack = addLoadedStack(file_name, stack);
         return kXoIOStatusOk;
     }
-    // 5-6. A plain script becomes a stack only when it is given as one (the engine's own
-    // command line), never because no stack is open yet; stacks of other programs are not
-    // imported.
     ResultSet(kXoStackFileErrorNotAStack);
     return kXoIOStatusError;
 }
@@ -298,14 +320,18 @@ uint32_t XoDispatch::loadStackFile(XoStringRef name, XoStack*& r_stack) {
     std::string leaf =
         given.substr(given.find_last_of('/') == std::string::npos ? 0 : given.find_last_of('/') + 1);
     std::vector<std::string> candidates = {given, leaf};
-    for (const char* variable : {"XoPATH", "PATH"})
-        for (const std::string& folder : SearchFolders(EnvironmentValue(variable)))
-            candidates.push_back(folder + "/" + leaf);
-    std::string home = EnvironmentValue("HOME");
-    if (!home.empty() && home.back() == '/') home.pop_back();
-    if (!home.empty())
-        for (const char* under : {"/", "/stacks/", "/components/"})
-            candidates.push_back(home + under + leaf);
+    // The search folders only where the mode allows them, and never in an elevated process: a
+    // stack planted in a folder of the environment would run with its rights.
+    if (XoModeSearchesStackFolders() && !ProcessIsElevated()) {
+        for (const char* variable : {"XoPATH", "PATH"})
+            for (const std::string& folder : SearchFolders(EnvironmentValue(variable)))
+                candidates.push_back(folder + "/" + leaf);
+        std::string home = EnvironmentValue("HOME");
+        if (!home.empty() && home.back() == '/') home.pop_back();
+        if (!home.empty())
+            for (const char* under : {"/", "/stacks/", "/components/"})
+                candidates.push_back(home + under + leaf);
+    }
     for (const std::string& candidate : candidates) {
         XoIOHandle* stream = nullptr;
         XoAutoRef<XoString> path;
@@ -371,23 +397,10 @@ uint32_t XoDispatch::saveStackFile(XoStack* stack, XoStringRef file_name, uint32
     uint32_t status = kXoIOStatusOk;
     {
         XoObjectOutputStream output(file);
-        const uint8_t* header = nullptr;
-        uint32_t header_length = 0;
-        XoStackFileGetHeader(version, header, header_length);
-        status = output.write(header, header_length);
-        if (status == kXoIOStatusOk) status = XoIOWriteUInt8(0, output);
-        if (status == kXoIOStatusOk) status = XoIOWriteUInt8(kFileTypeStack, output);
-        if (status == kXoIOStatusOk) status = XoIOWriteLegacyString(nullptr, output, 2, true);
-        if (status != kXoIOStatusOk) {
-            ResultSet(kXoStackFileErrorWrite);
-        } else {
-            Xosaveoffset = {0, 0};
-            XoResultClear();
-            status = stack->saveObject(output, 0, false, version);
-            if (status == kXoIOStatusOk) status = XoIOWriteUInt8(kXoStackFileRecordEnd, output);
-            if (status == kXoIOStatusOk) status = output.flush();
-            if (status != kXoIOStatusOk && ResultIsEmpty()) ResultSet(kXoStackFileErrorWrite);
-        }
+        XoResultClear();
+        status = XoStackFileWrite(stack, version, output);
+        if (status == kXoIOStatusOk) status = output.flush();
+        if (status != kXoIOStatusOk && ResultIsEmpty()) ResultSet(kXoStackFileErrorWrite);
     }
     if (status == kXoIOStatusOk && XoIOHandleFlush(file) != kXoIOStatusOk) {
         ResultSet(kXoStackFileErrorWrite);

@@ -16,6 +16,9 @@
 
 #include <cstdint>
 
+class XoObjectOutputStream;
+class XoStack;
+
 enum XoStackFileRecordKind : uint8_t {
     kXoStackFileRecordEnd = 0,
     kXoStackFileRecordStack = 3,
@@ -69,6 +72,11 @@ inline constexpr const char* kXoStackFileErrorUnsupportedObjects =
 // A record reader's reason for a failure, replacing the corrupted-stack text of the read under
 // way (a static text; the next read starts without one).
 void XoStackFileSetReadError(const char* text);
+
+// Writes the whole file of a stack in the version (the header, charset 0, file type 2, the
+// stack's record with its substacks, the end byte) through the stream, not flushed. The font
+// table is the caller's to empty.
+uint32_t XoStackFileWrite(XoStack* stack, uint32_t version, XoObjectOutputStream& stream);
 
 // The version a save uses when the script names none (the stackFileVersion property).
 extern uint32_t Xostackfileversion;

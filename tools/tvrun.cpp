@@ -23,6 +23,7 @@
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "runtime/engine_startup.h"
+#include "runtime/main_loop.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 #include "stacks/script_only_stack.h"
@@ -191,11 +192,13 @@ uint32_t Load(void* data) {
 void Close(void* data) {
     Run& run = *static_cast<Run*>(data);
     run.stack.clear();
-    // An error of a later message that nothing caught.
+    // An error of a later message that nothing caught (the main loop wrote those of its turns).
+    bool failed = Xouncaughterrors > 0;
     if (Xoexecerrors.getText() != nullptr && !XoStringIsEmpty(Xoexecerrors.getText())) {
         PrintErrors(Xoexecerrors);
-        if (Xoexitcode == 0) Xoexitcode = 1;
+        failed = true;
     }
+    if (failed && Xoexitcode == 0) Xoexitcode = 1;
 }
 
 } // namespace

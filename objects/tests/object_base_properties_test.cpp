@@ -30,6 +30,23 @@ class Container : public TestObject {
 
 class BasePropertiesTest : public ObjectTreeFixture {
   protected:
+    // A stack of the stack class under the root: stack 1001, its card 1002 and a button 1003 in
+    // its controls (the stack's id is then 1003).
+    struct SmallStack {
+        XoStack* stack;
+        XoCard* card;
+        TestObject* button;
+    };
+    SmallStack makeStack() {
+        auto* stack = new XoStack();
+        stack->setParent(root);
+        auto* card = new XoCard();
+        card->setIdValue(XoStackNewId(stack));
+        stack->appendCard(card);
+        auto* button = new TestObject("button", kXoObjectTypeButton, XoStackNewId(stack), card);
+        stack->appendControl(button);
+        return {stack, card, button};
+    }
     std::string get(XoObject* object, uint32_t id, bool effective = false, XoNameRef key = nullptr) {
         XoExecContext context;
         context.object = object;
@@ -133,13 +150,9 @@ TEST_F(BasePropertiesTest, AnIdInUseInTheStackIsRefusedAndAHigherOneIsTaken) {
 }
 
 TEST_F(BasePropertiesTest, AStackNumbersFromItsIdWhichOnlyRises) {
-    auto* stack = new XoStack();
-    stack->setParent(root);
-    auto* card = new XoCard();
-    card->setIdValue(XoStackNewId(stack));
-    stack->appendCard(card);
-    auto* button = new TestObject("button", kXoObjectTypeButton, XoStackNewId(stack), card);
-    stack->appendControl(button);
+    SmallStack made = makeStack();
+    XoStack* stack = made.stack;
+    TestObject* button = made.button;
     ASSERT_EQ(button->getId(), 1003u);
     EXPECT_EQ(set(button, kXoPropertyIdId, "1002"), "257") << "the card's id";
     EXPECT_EQ(set(button, kXoPropertyIdId, "1500"), "");
@@ -173,13 +186,10 @@ TEST_F(BasePropertiesTest, TheMessagePathListsEachObjectOnceInPathOrder) {
 }
 
 TEST_F(BasePropertiesTest, AStackCachesWhatItsLookupsFindAndForgetsChangedIds) {
-    auto* stack = new XoStack();
-    stack->setParent(root);
-    auto* card = new XoCard();
-    card->setIdValue(XoStackNewId(stack));
-    stack->appendCard(card);
-    auto* button = new TestObject("button", kXoObjectTypeButton, XoStackNewId(stack), card);
-    stack->appendControl(button);
+    SmallStack made = makeStack();
+    XoStack* stack = made.stack;
+    XoCard* card = made.card;
+    TestObject* button = made.button;
     EXPECT_EQ(stack->findCachedObject(1003), nullptr);
     EXPECT_EQ(stack->findCardOrControlById(1003), button);
     EXPECT_TRUE(button->isInIdCache());

@@ -38,7 +38,7 @@ class Receiver : public XoScriptObject {
         std::string entry = Text(XoNameGetString(message));
         if (parameters != nullptr && parameters->value.type != kXoExecValueTypeNull &&
             XoValueGetTypeCode(parameters->value.payload.value) == kXoValueTypeCodeString)
-            entry += ":" + Text(reinterpret_cast<XoStringRef>(parameters->value.payload.value));
+            entry.append(":").append(Text(reinterpret_cast<XoStringRef>(parameters->value.payload.value)));
         log.push_back(entry);
     }
     static std::string Text(XoStringRef string) {
@@ -220,6 +220,20 @@ TEST_F(DisplayPendingTest, AnInterruptAbortsOnlyWhileInterruptsAreAllowed) {
     EXPECT_FALSE(display.pollAbortKey());
     EXPECT_EQ(Xointerruptrequest, 1);
     Xoallowinterrupts = true;
+    Xointerruptrequest = 0;
+    // A cantAbort default stack takes the interrupt as a request too.
+    XoAutoRef<XoString> name(Text("guarded"));
+    XoAutoRef<XoString> script(Text("on startup\nend startup\n"));
+    XoStack* stack = nullptr;
+    ASSERT_TRUE(XoStackCreateFromScript(name.get(), script.get(), stack));
+    stack->setFlag(true, kXoStackFlagCantAbort);
+    XoObjectHandle saved = Xodefaultstack;
+    Xodefaultstack.assign(stack);
+    XoInterruptRaise();
+    EXPECT_FALSE(display.pollAbortKey());
+    EXPECT_EQ(Xointerruptrequest, 1);
+    Xodefaultstack = saved;
+    Xodispatcher->destroyStack(stack, true);
     Xointerruptrequest = 0;
     // Xoabort stands until the turn clears it.
     Xoabort = 1;

@@ -157,6 +157,38 @@ TEST_F(CardTest, MessagesGoToTheBackgroundsFromTheTopLayerDownThenToTheStack) {
     EXPECT_EQ(Log(), "card;upper;lower;stack;");
 }
 
+TEST_F(CardTest, OpenAndCloseMessagesOfBackgroundsAndGroups) {
+    TestObject* lower = control("group", kXoObjectTypeGroup, "lower", card);
+    TestObject* own = control("group", kXoObjectTypeGroup, "own", card);
+    TestObject* upper = control("group", kXoObjectTypeGroup, "upper", card);
+    own->setFlag(true, kXoGroupFlagNoBackgroundBehavior);
+    auto logger = [](const char* message, const char* word) {
+        return std::string("on ") + message + " pId\n  global gLog\n  put \"" + word +
+               "\" && pId & \";\" after gLog\nend " + message + "\n";
+    };
+    card->setScriptValue(
+        MakeNativeString(logger("preOpenBackground", "pre") + logger("closeBackground", "close")).get());
+    for (TestObject* group : {lower, own, upper})
+        group->script(Logger("on", "preOpenControl", group == own ? "own-pre" : "bg-pre") +
+                      Logger("on", "closeControl", group == own ? "own-close" : "bg-close"));
+    XoCard* other = newCard();
+    other->addControl(upper);
+
+    // The backgrounds bottom first, leaving out those the other card shows too.
+    EXPECT_TRUE(card->sendOpenBackgrounds(true, other));
+    EXPECT_EQ(Log(), "pre 1003;bg-pre;");
+    ClearLog();
+    EXPECT_TRUE(card->sendCloseBackgrounds(nullptr));
+    EXPECT_EQ(Log(), "bg-close;close 1003;bg-close;close 1005;");
+    // The groups that are no backgrounds.
+    ClearLog();
+    EXPECT_TRUE(card->sendOpenControls(true));
+    EXPECT_TRUE(card->sendCloseControls());
+    EXPECT_EQ(Log(), "own-pre;own-close;");
+    // A card whose one layer is a background has no group control message to send.
+    EXPECT_TRUE(other->sendCloseControls());
+}
+
 TEST_F(CardTest, DeletingACardKeepsItsSharedGroupsAndDeletesItsOtherControls) {
     XoCard* later = newCard();
     TestObject* shared = control("group", kXoObjectTypeGroup, "bg", card);

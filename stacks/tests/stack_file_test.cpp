@@ -164,7 +164,9 @@ TEST_F(StackFileTest, TheStackRecordRoundTripsAtEveryVersion) {
         Xodispatcher->appendStack(main);
         loose.erase(std::find(loose.begin(), loose.end(), main));
         main->appendSubstack(sub);
-        fs::path path = folder / ("v" + std::to_string(version));
+        std::string name = "v";
+        name += std::to_string(version);
+        fs::path path = folder / name;
         ASSERT_EQ(saveFile(main, path, version), kXoIOStatusOk) << Result();
         Xodispatcher->removeStack(main);
         delete main;
@@ -236,7 +238,7 @@ TEST_F(StackFileTest, EveryReaderResultTextFromCraftedFiles) {
     wrong_kind[12] = 4;
     EXPECT_EQ(loadBytes(wrong_kind), kXoStackFileErrorCorrupted);
     Bytes wrong_end = good;
-    wrong_end.back() = 7;
+    wrong_end.at(wrong_end.size() - 1) = 7;
     EXPECT_EQ(loadBytes(wrong_end), kXoStackFileErrorCorrupted);
     // A stack holding a control is refused, not read without it.
     Bytes control(good.begin(), good.end() - 1);
@@ -338,7 +340,9 @@ TEST_F(StackFileTest, ALoneBackupIsKeptAndSavedFilesAreNoPrograms) {
     EXPECT_FALSE(fs::exists(folder / "doc~"));
 }
 
-TEST_F(StackFileTest, StacksAreFoundByNameAlongTheSearchPath) {
+// In installer mode a stack is loaded by its path or by its leaf name in the current folder;
+// the folders of XoPATH, PATH and the home folder are never searched.
+TEST_F(StackFileTest, InstallerModeLoadsStacksByPathOnly) {
     XoStack* library = stack("Library");
     fs::path home = fs::path(getenv("HOME"));
     fs::create_directories(home / "stacks");
@@ -346,19 +350,29 @@ TEST_F(StackFileTest, StacksAreFoundByNameAlongTheSearchPath) {
     ASSERT_EQ(saveFile(library, home / "stacks" / "lib.stack", 7000), kXoIOStatusOk);
     ASSERT_EQ(saveFile(library, folder / "elsewhere" / "other.stack", 7000), kXoIOStatusOk);
     XoStack* found = nullptr;
-    EXPECT_EQ(Xodispatcher->loadStackFile(Str("lib.stack").get(), found), kXoIOStatusOk) << Result();
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str("lib.stack").get(), found), kXoIOStatusError);
+    setenv("XoPATH", (folder / "elsewhere").string().c_str(), 1);
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str("other.stack").get(), found), kXoIOStatusError);
+    unsetenv("XoPATH");
+    // A path that does not open is tried by its leaf in the current folder.
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str("/nowhere/other.stack").get(), found), kXoIOStatusError);
+    ASSERT_EQ(saveFile(library, folder / "here.stack", 7000), kXoIOStatusOk);
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str("/nowhere/here.stack").get(), found), kXoIOStatusOk)
+        << Result();
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(UTF8(found->getFileName()), (home / "stacks" / "lib.stack").string());
+    EXPECT_EQ(UTF8(found->getFileName()), (folder / "here.stack").string());
+    Xodispatcher->removeStack(found);
+    delete found;
+    std::string path = (home / "stacks" / "lib.stack").string();
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str(path.c_str()).get(), found), kXoIOStatusOk) << Result();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(UTF8(found->getFileName()), path);
     // The same stack from the same file: the open one answers.
     XoStack* again = nullptr;
-    EXPECT_EQ(Xodispatcher->loadStackFile(Str("lib.stack").get(), again), kXoIOStatusOk);
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str(path.c_str()).get(), again), kXoIOStatusOk);
     EXPECT_EQ(again, found);
     Xodispatcher->removeStack(found);
     delete found;
-    // XoPATH folders, split as this host writes them.
-    setenv("XoPATH", ("/nowhere:" + (folder / "elsewhere").string()).c_str(), 1);
-    EXPECT_EQ(Xodispatcher->loadStackFile(Str("other.stack").get(), found), kXoIOStatusOk);
-    unsetenv("XoPATH");
     EXPECT_EQ(Xodispatcher->loadStackFile(Str("missing.stack").get(), found), kXoIOStatusError);
 }
 
