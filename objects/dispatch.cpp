@@ -116,7 +116,7 @@ void XoDispatch::handleTimer(XoNameRef message, XoParameter* parameters) {
 uint32_t XoDispatch::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
                                    XoObject* passed_from) {
     // 1. The recursion guard.
-    if (Xorecursioncheck && XoStackIsExhausted()) {
+    if (Xorecursioncheck && XoStackIsExhaustedAtCall()) {
         Xoexecerrors.addAt(kXoExecErrorRecursionLimit, 0, 0);
         Xoerrorobject.assign(getFirstStack());
         return kXoMessageStatusError;
