@@ -383,6 +383,59 @@ def startup_row(_n):
     )
 
 
+def startup_empty_row(_n):
+    # Engine start-up to the first handler and shutdown, with nothing to do.
+    return dict(
+        tvs="on startup\nend startup\n",
+        tcl="",
+        py="pass\n",
+        expected="",
+    )
+
+
+def pending_row(n):
+    # n timed messages scheduled at once and delivered by the main loop, one turn each, against
+    # Tcl's event loop (after 0) and Python's sched module.
+    return dict(
+        tvs=f"""local sCount
+on startup
+  put 0 into sCount
+  repeat {n} times
+    send "beat" to me in 0 milliseconds
+  end repeat
+end startup
+
+on beat
+  add 1 to sCount
+  if sCount = {n} then put sCount
+end beat
+""",
+        tcl=f"""set count 0
+proc beat {{}} {{
+  global count
+  incr count
+  if {{$count == {n}}} {{ puts $count; set ::done 1 }}
+}}
+for {{set i 0}} {{$i < {n}}} {{incr i}} {{ after 0 beat }}
+vwait done
+""",
+        py=f"""import sched, time
+count = 0
+def beat():
+    global count
+    count += 1
+    if count == {n}:
+        print(count)
+events = sched.scheduler(time.monotonic, time.sleep)
+for i in range({n}):
+    events.enter(0, 1, beat)
+events.run()
+""",
+        expected=str(n),
+    )
+
+
+# name, program maker, N, whether it also runs at 2N
 def custom_row(n):
     # A custom property of the running object read and set n times, against an element of a
     # global array (Tcl) and an attribute of an object (Python).
@@ -567,6 +620,8 @@ ROWS = [
     ("pad", pad_row, 1000000, True),
     ("delete-missing", missing_delete_row, 2000000, False),
     ("startup", startup_row, 0, False),
+    ("startup-empty", startup_empty_row, 0, False),
+    ("pending", pending_row, 10000, True),
 ]
 
 

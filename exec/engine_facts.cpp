@@ -13,9 +13,11 @@
 #include "runtime/display.h"
 #include "runtime/engine_fiber.h"
 #include "runtime/engine_startup.h"
+#include "runtime/predefined_names.h"
 #include "script/interpreter/exec_context.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -35,6 +37,16 @@ uint32_t StackInUse() {
 }
 
 } // namespace
+
+void XoEngineEvalEnvironment(XoExecContext& context, XoNameRef& r_name) {
+    XoNameRef name = XoPredefinedName(Xonoui ? kXoNameInstallerCommandLine : kXoNameInstaller);
+    if (name != nullptr) {
+        r_name = XoValueRetainAs(name);
+        return;
+    }
+    const char* text = kXoPredefinedNameTexts[Xonoui ? kXoNameInstallerCommandLine : kXoNameInstaller];
+    if (!XoNameCreateWithNativeChars(text, static_cast<uint32_t>(std::strlen(text)), r_name)) Failed(context);
+}
 
 void XoEngineEvalMachine(XoExecContext& context, XoStringRef& r_string) {
     if (!XoSystemGetMachine(r_string)) Failed(context);

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -148,7 +149,11 @@ class Reader {
 
     // Gives bytes back to what the next fetch (or read) takes first.
     void unread(const uint8_t* bytes, uint32_t count) {
-        m_buffer.insert(m_offset, reinterpret_cast<const char*>(bytes), count);
+        // A new buffer of the bytes and what was left (g++ 12 misreads an insertion's overlap).
+        std::string rest(reinterpret_cast<const char*>(bytes), count);
+        rest.append(m_buffer, m_offset, std::string::npos);
+        m_buffer = std::move(rest);
+        m_offset = 0;
     }
 
     // One character in the source's encoding (a byte for byte sources).

@@ -69,6 +69,7 @@ constexpr XoPropertyInfo kRows[] = {
         kXoPropertyIdSerialcontrolstring),
     XoPropertyRow<&XoEngineGetSecureMode, &XoEngineSetSecureMode>(kXoPropertyIdSecuremode),
     XoPropertyRow<&XoEngineGetAllowInterrupts, &XoEngineSetAllowInterrupts>(kXoPropertyIdAllowinterrupts),
+    XoPropertyRow<&XoEngineGetMessageMessages, &XoEngineSetMessageMessages>(kXoPropertyIdMessagemessages),
     XoPropertyRow<&XoEngineGetStackLimit, &XoEngineSetStackLimit>(kXoPropertyIdStacklimit).plainForm(),
     XoPropertyRow<&XoEngineGetEffectiveStackLimit>(kXoPropertyIdStacklimit).effectiveForm(),
     XoPropertyRow<&XoEngineGetRecursionLimit, &XoEngineSetRecursionLimit>(kXoPropertyIdRecursionlimit),

@@ -6,14 +6,19 @@
 // An evaluator that raises leaves its result untouched.
 #include "exec/library_interface_query.h"
 
+#include "foundation/text/encoding.h"
+#include "foundation/values/error.h"
+#include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
+#include "platform/windows/io_handle.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/chunk_types.h"
 #include "script/parse/script_error_codes.h"
 #include "stacks/card.h"
+#include "stacks/script_only_text.h"
 #include "stacks/stack.h"
 
 namespace {
@@ -102,12 +107,33 @@ void XoInterfaceEvalDefaultStack(XoExecContext& context, XoObjectPtr& r_object) 
     Found(context, Xodefaultstack.get(), 0, kXoExecErrorNoStack, r_object);
 }
 
+void XoInterfaceEvalStackFromData(XoExecContext& context, XoStringRef data, XoObjectPtr& r_object) {
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    XoStack* stack = nullptr;
+    if (Xodispatcher != nullptr && XoStringConvertToNative(data, bytes, count)) {
+        XoIOHandle* stream = XoIOHandleCreateForData(bytes, count);
+        if (stream != nullptr &&
+            Xodispatcher->loadStackFromStream(kXoEmptyString, stream, stack) != kXoIOStatusOk)
+            stack = nullptr;
+        XoIOHandleClose(stream);
+        XoMemoryDeleteArray(bytes);
+    }
+    XoErrorReset();
+    Found(context, stack, 0, kXoExecErrorNoStack, r_object);
+}
+
 void XoInterfaceEvalStackOfObject(XoExecContext& context, XoObjectPtr object, XoObjectPtr& r_stack) {
     Found(context, StackOf(object.object), 0, kXoExecErrorNoStack, r_stack);
 }
 
 void XoInterfaceEvalStackByName(XoExecContext& context, XoObjectPtr parent, XoNameRef name,
                                 XoObjectPtr& r_object) {
+    // A text that holds a stack file or script-only text is read as the stack.
+    if (XoStringCouldBeStack(XoNameGetString(name))) {
+        XoInterfaceEvalStackFromData(context, XoNameGetString(name), r_object);
+        return;
+    }
     // The family of the object reached so far first, then every stack the dispatcher knows.
     XoStack* found = nullptr;
     if (XoStack* stack = StackOf(parent.object); stack != nullptr) {

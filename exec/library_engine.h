@@ -25,9 +25,6 @@ void XoEngineExecSendAssertError(XoExecContext& context, uint16_t line, uint16_t
 void XoEngineCallHandler(XoExecContext& context, XoScriptHandler* private_handler, XoParameter* parameters,
                          XoNameRef name, uint16_t line, uint16_t column, bool external, bool is_function);
 void XoEngineClearParameters(XoExecContext& context, XoParameter* parameters);
-// "the environment": what the mode answers ("installer", or "installer command line" without a
-// user interface).
-void XoEngineEvalEnvironment(XoExecContext& context, XoNameRef& r_name);
 void XoEngineEvalIsStrictlyNothing(XoExecContext& context, XoValueRef value, bool& r_result);
 void XoEngineEvalIsStrictlyABoolean(XoExecContext& context, XoValueRef value, bool& r_result);
 void XoEngineEvalIsStrictlyAnInteger(XoExecContext& context, XoValueRef value, bool& r_result);
@@ -102,6 +99,10 @@ void XoEngineExecStopUsingStackByName(XoExecContext& context, XoStringRef name);
 // first.
 void XoEngineGetStacksInUse(XoExecContext& context, XoNameRef key, XoStringRef& r_names);
 // The object-model operations of messages and script lists (objects/message_library.cpp).
+// The messageMessages property: while true, every handler run is reported to the target as
+// "messageHandled" and every message that reaches the end of the path as "messageNotHandled".
+void XoEngineGetMessageMessages(XoExecContext& context, XoNameRef key, bool& r_value);
+void XoEngineSetMessageMessages(XoExecContext& context, XoNameRef key, bool value);
 void XoEngineEvalFrontScripts(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalMe(XoExecContext& context, XoStringRef& r_string);

@@ -26,6 +26,8 @@ void XoInterfaceEvalMouseColor(XoExecContext& context, XoColor& r_colour);
 
 // Object references to stacks, cards and the controls of a card (interface_object_references.cpp).
 void XoInterfaceEvalDefaultStack(XoExecContext& context, XoObjectPtr& r_object);
+// A stack read from text that holds a stack file or script-only text (as native bytes).
+void XoInterfaceEvalStackFromData(XoExecContext& context, XoStringRef data, XoObjectPtr& r_object);
 void XoInterfaceEvalStackById(XoExecContext& context, XoObjectPtr parent, uint32_t id, XoObjectPtr& r_object);
 void XoInterfaceEvalStackByName(XoExecContext& context, XoObjectPtr parent, XoNameRef name,
                                 XoObjectPtr& r_object);

@@ -1,5 +1,6 @@
-// Command and function library: the clipboard and the drag data: whether a format is among the
-// keys of the clipboard data or the drag data, in their plain, raw and full forms.
+// Command and function library: the clipboard and the drag data: their kinds and keys, whether
+// a format is among the keys in the plain, raw and full forms, the script's clipboard locks, and
+// the clipboard and drag properties.
 // Every operation takes the execution context first; results come back through the last, out
 // argument, and failures are reported through the context's status and the execution error list.
 #pragma once
@@ -8,6 +9,43 @@
 #include "exec/library_types.h"
 #include "foundation/text/number_format.h"
 #include "objects/property_table.h"
+
+// The clipboard and the drag board as scripts query them. Neither can be opened here: the
+// clipboard function answers the empty name with the result "unable to access clipboard"; the
+// keys are empty (the plain ones with the result "unable to query clipboard"), no format is among
+// them, and the raw forms need a lock the script cannot take (error 876), so "lock clipboard"
+// takes none and "unlock clipboard" has none to give back. No drag is under way: the drag
+// source, destination and drop chunk are empty.
+void XoPasteboardEvalClipboard(XoExecContext& context, XoNameRef& r_name);
+void XoPasteboardEvalClipboardDataKeys(XoExecContext& context, XoStringRef& r_string);
+void XoPasteboardEvalDragDataKeys(XoExecContext& context, XoStringRef& r_string);
+void XoPasteboardEvalDragDestination(XoExecContext& context, XoStringRef& r_string);
+void XoPasteboardEvalDragSource(XoExecContext& context, XoStringRef& r_string);
+void XoPasteboardEvalDropChunk(XoExecContext& context, XoStringRef& r_string);
+void XoPasteboardEvalFullClipboardDataKeys(XoExecContext& context, XoStringRef& r_string);
+void XoPasteboardEvalFullDragDataKeys(XoExecContext& context, XoStringRef& r_string);
+void XoPasteboardEvalRawClipboardDataKeys(XoExecContext& context, XoStringRef& r_string);
+void XoPasteboardEvalRawDragDataKeys(XoExecContext& context, XoStringRef& r_string);
+void XoPasteboardExecLockClipboard(XoExecContext& context);
+void XoPasteboardExecUnlockClipboard(XoExecContext& context);
+void XoPasteboardEvalIsAmongTheKeysOfTheClipboardData(XoExecContext& context, XoNameRef key, bool& r_result);
+void XoPasteboardEvalIsNotAmongTheKeysOfTheClipboardData(XoExecContext& context, XoNameRef key,
+                                                         bool& r_result);
+void XoPasteboardEvalIsAmongTheKeysOfTheDragData(XoExecContext& context, XoNameRef key, bool& r_result);
+void XoPasteboardEvalIsNotAmongTheKeysOfTheDragData(XoExecContext& context, XoNameRef key, bool& r_result);
+void XoPasteboardEvalIsAmongTheKeysOfTheFullClipboardData(XoExecContext& context, XoNameRef key,
+                                                          bool& r_result);
+void XoPasteboardEvalIsNotAmongTheKeysOfTheFullClipboardData(XoExecContext& context, XoNameRef key,
+                                                             bool& r_result);
+void XoPasteboardEvalIsAmongTheKeysOfTheFullDragData(XoExecContext& context, XoNameRef key, bool& r_result);
+void XoPasteboardEvalIsNotAmongTheKeysOfTheFullDragData(XoExecContext& context, XoNameRef key,
+                                                        bool& r_result);
+void XoPasteboardEvalIsAmongTheKeysOfTheRawClipboardData(XoExecContext& context, XoNameRef key,
+                                                         bool& r_result);
+void XoPasteboardEvalIsNotAmongTheKeysOfTheRawClipboardData(XoExecContext& context, XoNameRef key,
+                                                            bool& r_result);
+void XoPasteboardEvalIsAmongTheKeysOfTheRawDragData(XoExecContext& context, XoNameRef key, bool& r_result);
+void XoPasteboardEvalIsNotAmongTheKeysOfTheRawDragData(XoExecContext& context, XoNameRef key, bool& r_result);
 
 // The clipboard and drag properties. This engine reaches no system clipboard and no drag
 // board, so neither can be locked: "the clipboardData" and "the dragData" read as empty data

@@ -236,11 +236,17 @@ void XoFilesExecKillProcess(XoExecContext& context, XoStringRef process, XoStrin
     int32_t index = XoIOFindProcess(process);
     if (index < 0) {
         // A process id that is not the engine's own.
-        double id = 0;
-        if (XoStringGetLength(process) > 0 && context.convertToReal(process, id) && id == std::floor(id) &&
-            id > 0 && id != double(getpid()))
-            kill(pid_t(id), number);
-        context.status = kXoExecStatusNormal;
+        char* native = nullptr;
+        uint32_t count = 0;
+        if (!XoStringConvertToNative(process, native, count)) {
+            context.status = kXoExecStatusError;
+            return;
+        }
+        std::string digits(native, count);
+        XoMemoryDeleteArray(native);
+        char* stop = nullptr;
+        long id = digits.empty() ? 0 : std::strtol(digits.c_str(), &stop, 10);
+        if (id > 0 && stop != nullptr && *stop == '\0' && id != long(getpid())) kill(pid_t(id), number);
         return;
     }
     uint32_t pid = XoProcessTable()[size_t(index)].pid;

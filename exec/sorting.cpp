@@ -198,6 +198,35 @@ bool XoSortItems(XoExecContext& context, uint32_t direction, uint32_t kind, cons
                                 holder.collator))
         return false;
 
+    bool descending = direction == kXoSortDescending;
+    if (kind == kXoSortKindNumeric || kind == kXoSortKindDateTime) {
+        // Number keys sort beside their item's index, in one contiguous array.
+        struct NumberKey {
+            double number;
+            uint32_t index;
+        };
+        std::vector<NumberKey> numbers(count);
+        for (uint32_t i = 0; i < count; i++) {
+            XoAutoRef<XoValueHeader> source;
+            if (!KeySource(context, each, items[i], key, source.out())) return false;
+            numbers[i].index = i;
+            if (kind == kXoSortKindNumeric)
+                numbers[i].number = NumericKey(context, source.get());
+            else if (!DateTimeKey(context, source.get(), numbers[i].number))
+                return false;
+        }
+        // A stable sort: equal keys keep their input order in either direction.
+        if (descending)
+            std::stable_sort(numbers.begin(), numbers.end(),
+                             [](const NumberKey& a, const NumberKey& b) { return a.number > b.number; });
+        else
+            std::stable_sort(numbers.begin(), numbers.end(),
+                             [](const NumberKey& a, const NumberKey& b) { return a.number < b.number; });
+        for (uint32_t i = 0; i < count; i++)
+            r_order[i] = numbers[i].index;
+        return true;
+    }
+
     std::vector<SortKey> keys(count);
     for (uint32_t i = 0; i < count; i++) {
         XoAutoRef<XoValueHeader> source;
@@ -240,7 +269,6 @@ bool XoSortItems(XoExecContext& context, uint32_t direction, uint32_t kind, cons
     };
     std::vector<uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
-    bool descending = direction == kXoSortDescending;
     // A stable sort: equal keys keep their input order in either direction.
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
         int result = compare(a, b);
@@ -290,8 +318,9 @@ bool SortText(XoExecContext& context, XoStringRef text, uint32_t chunk_type, boo
                      key, order.data()))
         return false;
 
+    // Room for the whole text at once: the pieces and their delimiters are what it held.
     XoAutoRef<XoString> joined;
-    if (!XoStringCreateMutable(0, joined.out())) return false;
+    if (!XoStringCreateMutable(XoStringGetLength(text), joined.out())) return false;
     for (uint32_t i = 0; i < count; i++) {
         if (i > 0 && !XoStringAppend(joined.get(), delimiter)) return false;
         if (!XoStringAppend(joined.get(), pieces[order[i]].get())) return false;

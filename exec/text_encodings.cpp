@@ -14,6 +14,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
+#include "runtime/language_tables.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
 
@@ -171,19 +172,6 @@ char16_t MacRomanUnit(uint8_t byte) {
 
 // --- the languages of the legacy uniEncode and uniDecode forms --------------------------------
 
-struct LanguageRow {
-    const char* name;
-    uint32_t code;
-};
-
-constexpr LanguageRow kLanguages[] = {
-    {"ansi", 0},    {"arabic", 5},     {"bulgarian", 9}, {"chinese", 3},        {"english", 0},
-    {"greek", 12},  {"hebrew", 6},     {"japanese", 2},  {"korean", 4},         {"lithuanian", 16},
-    {"polish", 11}, {"roman", 1},      {"russian", 7},   {"simpleChinese", 13}, {"thai", 14},
-    {"turkish", 8}, {"ukrainian", 10}, {"unicode", 17},  {"utf8", 18},          {"vietnamese", 15},
-    {"w", 17},      {"*", 0},
-};
-
 constexpr uint32_t kLanguageUnicode = 17;
 
 // The code page of each language code, by the converter name ICU knows it under.
@@ -194,11 +182,9 @@ constexpr const char* kLanguageConverters[] = {
     "windows-1258", "windows-1257", nullptr,        "UTF-8",
 };
 
+// The language table is the runtime's.
 uint32_t LanguageOfName(XoNameRef language) {
-    for (const LanguageRow& row : kLanguages)
-        if (XoStringIsEqualToCString(XoNameGetString(language), row.name, kXoStringOptionsCaseless))
-            return row.code;
-    return 0;
+    return XoLanguageFromName(language);
 }
 
 struct ConverterCloser {

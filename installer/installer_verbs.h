@@ -4,6 +4,11 @@
 
 #include "installer/internal_verbs.h"
 
+#include <string>
+
+// Engine text as UTF-8 (for the host's calls).
+bool XoInternalVerbUtf8(XoStringRef string, std::string& r_text);
+
 #define XO_INTERNAL_VERB(Name)                                                                               \
     class Name final : public XoInternalVerb {                                                               \
       public:                                                                                                \

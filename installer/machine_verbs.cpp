@@ -23,16 +23,6 @@
 
 namespace {
 
-// Engine text to UTF-8.
-bool Utf8(XoStringRef string, std::string& r_text) {
-    char* bytes = nullptr;
-    uint32_t count = 0;
-    if (!XoStringConvertToUTF8(string, bytes, count)) return false;
-    r_text.assign(bytes, count);
-    XoMemoryDeleteArray(bytes);
-    return true;
-}
-
 XoParseStatus ParseOne(XoScriptPoint& point, XoExpression*& r_expression) {
     return XoSyntaxExpression(point, kXoParseErrorPutValue, r_expression);
 }
@@ -60,7 +50,7 @@ bool CanDeleteKey(XoStringRef key) {
         {"HKLM\\", kXoRegistryLocalMachine},
     };
     std::string text;
-    if (!Utf8(key, text) || text.size() < 5) return false;
+    if (!XoInternalVerbUtf8(key, text) || text.size() < 5) return false;
     XoAutoRef<XoString> prefix;
     if (!XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), 5, kXoStringEncodingUTF8,
                                  false, prefix.out()))
@@ -180,7 +170,8 @@ void XoShowBalloonVerb::exec(XoExecContext& context) {
                                short_title.out()) ||
         !XoStringCopySubstring(message.get(), XoRange{0, message_length < 255 ? message_length : 255},
                                short_message.out()) ||
-        !Utf8(short_title.get(), title_text) || !Utf8(short_message.get(), message_text))
+        !XoInternalVerbUtf8(short_title.get(), title_text) ||
+        !XoInternalVerbUtf8(short_message.get(), message_text))
         return;
     XoWin32ShowNotification(title_text, message_text);
 }

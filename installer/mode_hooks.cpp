@@ -68,30 +68,6 @@ bool XoModeOpensCommandLineStacks() {
     return false;
 }
 
-bool XoModeGetStartupError(XoStringRef& r_title, XoStringRef& r_message) {
-    XoValueRef result = XoResultFetchValue();
-    XoStringRef title = nullptr;
-    if (!XoStringCreateWithCString("Initialization Error", title)) return false;
-    bool made = result != nullptr && XoValueGetTypeCode(result) == kXoValueTypeCodeString &&
-                        !XoStringIsEmpty(reinterpret_cast<XoStringRef>(result))
-                    ? XoStringCopy(reinterpret_cast<XoStringRef>(result), r_message)
-                    : XoStringCreateWithCString("unknown reason", r_message);
-    if (!made) {
-        XoValueRelease(title);
-        return false;
-    }
-    r_title = title;
-    return true;
-}
-
-void XoModeShutdown() {
-    XoInstallerClosePayload();
-}
-
-const char* XoModeGetEnvironment() {
-    return Xonoui ? "installer command line" : "installer";
-}
-
 bool XoModeCompileScriptNow(uint32_t id) {
     return id != 0;
 }
@@ -150,5 +126,9 @@ bool XoModeCanUseWindows() {
 }
 
 bool XoModeEncrypt() {
+    return false;
+}
+
+bool XoModeSearchesStackFolders() {
     return false;
 }

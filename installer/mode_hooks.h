@@ -39,13 +39,6 @@ bool XoModeSetCommandNameGlobal();
 bool XoModeKeepsCommandLine();
 bool XoModeKeepsEnvironment();
 bool XoModeOpensCommandLineStacks();
-// The title and message of the start-up error: "Initialization Error", and the text in the
-// result when it holds a string, else "unknown reason". New references.
-bool XoModeGetStartupError(XoStringRef& r_title, XoStringRef& r_message);
-// Engine shutdown: closes the payload.
-void XoModeShutdown();
-// "installer", or "installer command line" without a user interface.
-const char* XoModeGetEnvironment();
 bool XoModeCompileScriptNow(uint32_t id);
 bool XoModeMarksLegacyArrays();
 bool XoModeLegacyArrayFlag();
@@ -63,3 +56,7 @@ bool XoModeBroadcastToMainStacks();
 bool XoModeRunsModalLoop();
 bool XoModeCanUseWindows();
 bool XoModeEncrypt();
+// Whether stacks named by script are searched for in the folders of the search-path variables
+// and under the home folder. Installer mode opens only the stacks of its own capsule and those
+// given by path, so it never searches them.
+bool XoModeSearchesStackFolders();

@@ -28,6 +28,15 @@
 
 XoPayloadArchive* Xopayloadarchive = nullptr;
 
+bool XoInternalVerbUtf8(XoStringRef string, std::string& r_text) {
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    if (!XoStringConvertToUTF8(string, bytes, count)) return false;
+    r_text.assign(bytes, count);
+    XoMemoryDeleteArray(bytes);
+    return true;
+}
+
 namespace {
 
 // Extractions running (a payloadProgress handler may ask to close the archive meanwhile).
@@ -52,15 +61,6 @@ class ExtractionScope {
 bool NotOpen(XoExecContext& context) {
     if (Xopayloadarchive != nullptr && !g_close_pending) return false;
     context.setResultCString("payload not open");
-    return true;
-}
-
-bool HostText(XoStringRef string, std::string& r_text) {
-    char* bytes = nullptr;
-    uint32_t count = 0;
-    if (!XoStringConvertToUTF8(string, bytes, count)) return false;
-    r_text.assign(bytes, count);
-    XoMemoryDeleteArray(bytes);
     return true;
 }
 
@@ -90,7 +90,7 @@ class ReplacementFile {
         bool folder = host.back() == '/' || (stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
         if (folder) {
             std::string name;
-            if (item == nullptr || !HostText(item, name) || name.find('\\') != std::string::npos ||
+            if (item == nullptr || !XoInternalVerbUtf8(item, name) || name.find('\\') != std::string::npos ||
                 !XoWin32JoinBelowFolder(host, name, m_target)) {
                 r_unsafe = true;
                 return false;

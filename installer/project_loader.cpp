@@ -1,15 +1,23 @@
-// The project loader's reading half: the section callback of the capsule reader with the loader's
-// texts. Handing the stacks to the dispatcher and sending "startUp" follow once stacks can be
-// read from a stream.
+// The project loader: the section callback of the capsule reader with the loader's texts, the
+// stacks read through the dispatcher, and the start that follows.
 #include "installer/project_loader.h"
 
+#include "exec/engine_do.h"
 #include "foundation/io/system_files.h"
+#include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
+#include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "installer/capsule.h"
+#include "objects/dispatch.h"
+#include "objects/message_path.h"
 #include "platform/win32api/image_sections.h"
 #include "script/interpreter/exec_context.h"
+#include "stacks/card.h"
+#include "stacks/script_only_stack.h"
+#include "stacks/script_only_text.h"
+#include "stacks/stack.h"
 
 #include <unistd.h>
 
@@ -22,6 +30,30 @@ struct LoaderState {
     bool end_seen = false;
     XoInstallerProject* project = nullptr;
 };
+
+// A stack from its section's bytes: a binary stack file or script-only text, joined to the
+// dispatcher's main stacks.
+XoStack* ReadStack(const std::vector<uint8_t>& bytes, bool script_only) {
+    if (Xodispatcher == nullptr) return nullptr;
+    XoStack* stack = nullptr;
+    if (script_only) {
+        XoStringEncoding encoding = kXoStringEncodingNative;
+        uint32_t mark = 0;
+        auto length = static_cast<uint32_t>(bytes.size());
+        XoScriptOnlyTextSniffMark(bytes.data(), length, encoding, mark);
+        stack = XoScriptOnlyStackParse(bytes.data() + mark, length - mark, encoding);
+        if (stack != nullptr) Xodispatcher->appendStack(stack);
+        return stack;
+    }
+    XoIOHandle* stream = XoIOHandleCreateForData(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (stream == nullptr) return nullptr;
+    const char* error = nullptr;
+    if (Xodispatcher->readStackFile(kXoEmptyString, stream, nullptr, stack, error) != kXoIOStatusOk)
+        stack = nullptr;
+    stream->close();
+    if (stack != nullptr) stack = Xodispatcher->addLoadedStack(kXoEmptyString, stack);
+    return stack;
+}
 
 bool ReadAll(XoIOHandle* stream, uint32_t length, std::vector<uint8_t>& r_bytes) {
     r_bytes.resize(length);
@@ -50,20 +82,29 @@ bool HandleSection(void* user, const uint8_t* digest, uint32_t type, uint32_t le
         if (std::memcmp(bytes.data(), digest, 16) != 0) return Refuse("project checksum mismatch");
         return true;
     case kXoCapsuleSectionMainStack:
-    case kXoCapsuleSectionMainScriptStack:
-        if (!ReadAll(stream, length, bytes)) return Refuse("failed to read project stack");
-        project.has_main = true;
-        project.main = {std::move(bytes), type == kXoCapsuleSectionMainScriptStack};
+    case kXoCapsuleSectionMainScriptStack: {
+        XoStack* stack = nullptr;
+        if (!ReadAll(stream, length, bytes) ||
+            (stack = ReadStack(bytes, type == kXoCapsuleSectionMainScriptStack)) == nullptr)
+            return Refuse("failed to read project stack");
+        project.main = stack;
+        Xodefaultstack.assign(stack);
+        Xostaticdefaultstack.assign(stack);
         return true;
+    }
     case kXoCapsuleSectionAuxiliaryStack:
-    case kXoCapsuleSectionAuxiliaryScriptStack:
-        if (!ReadAll(stream, length, bytes)) return Refuse("failed to read auxillary stack");
-        project.auxiliaries.push_back({std::move(bytes), type == kXoCapsuleSectionAuxiliaryScriptStack});
+    case kXoCapsuleSectionAuxiliaryScriptStack: {
+        XoStack* stack = nullptr;
+        if (!ReadAll(stream, length, bytes) ||
+            (stack = ReadStack(bytes, type == kXoCapsuleSectionAuxiliaryScriptStack)) == nullptr)
+            return Refuse("failed to read auxillary stack");
+        project.auxiliaries.push_back(stack);
         return true;
+    }
     case kXoCapsuleSectionStartupScript: {
         if (!ReadAll(stream, length, bytes)) return Refuse("failed to read startup script");
         // A start-up script needs the main stack it runs in.
-        if (!project.has_main) return Refuse("unexpected data encountered");
+        if (project.main == nullptr) return Refuse("unexpected data encountered");
         auto end = std::find(bytes.begin(), bytes.end(), 0);
         project.has_startup = true;
         project.startup.assign(bytes.begin(), end);
@@ -116,4 +157,24 @@ bool XoInstallerReadProject(XoInstallerProject& r_project) {
         !XoStringFormat(dat.out(), "%@.dat", executable.get()))
         return false;
     return XoInstallerReadProjectSection(section, size, dat.get(), r_project);
+}
+
+uint32_t XoInstallerLoadProject() {
+    XoInstallerProject project;
+    if (!XoInstallerReadProject(project)) return 2;
+    // A capsule without a main stack has nothing to start.
+    XoStack* main = XoStack::From(Xodefaultstack.get());
+    if (main == nullptr || main != project.main) return Refuse("failed to read project stack") ? 0 : 2;
+    if (project.has_startup) {
+        XoAutoRef<XoString> script;
+        if (!XoStringCreateWithNativeChars(project.startup.data(),
+                                           static_cast<uint32_t>(project.startup.size()), script.out()))
+            return 2;
+        // The script's own outcome does not matter.
+        main->doMessage(script.get(), nullptr, true);
+    }
+    XoObjectHandle started(main);
+    if (XoCard* card = main->getCurrentCard()) card->sendMessage(XoNAME("startUp"), nullptr);
+    if (!Xoquit && started.isValid()) main->open();
+    return 0;
 }

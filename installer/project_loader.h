@@ -1,8 +1,9 @@
 // The installer's project: the capsule in the executable's ".project" section (or, when the
 // section's length word has its top bit set, in the file named like the executable with ".dat"
 // appended), read section by section. The loader checks the prologue, the digest and the order
-// of the sections and collects the main stack, the auxiliary stacks and the start-up script;
-// every failure leaves its text in "the result".
+// of the sections, reads the main stack and the auxiliary stacks (binary or script-only) and
+// keeps the start-up script, which runs in the main stack only once the whole capsule has been
+// read and its digest matched; every failure leaves its text in "the result".
 #pragma once
 
 #include "foundation/values/value.h"
@@ -22,16 +23,12 @@ enum XoCapsuleSectionType : uint32_t {
     kXoCapsuleSectionStartupScript = 10,
 };
 
-// A stack of the project: its bytes (a binary stack file or script-only text).
-struct XoProjectStack {
-    std::vector<uint8_t> bytes;
-    bool script_only;
-};
+class XoStack;
 
 struct XoInstallerProject {
-    bool has_main = false;
-    XoProjectStack main;
-    std::vector<XoProjectStack> auxiliaries;
+    // The stacks read, joined to the dispatcher's main stacks (which own them).
+    XoStack* main = nullptr;
+    std::vector<XoStack*> auxiliaries;
     // The start-up script up to its first NUL byte (native text), when the capsule has one.
     bool has_startup = false;
     std::string startup;
@@ -47,3 +44,8 @@ bool XoInstallerReadProjectSection(const uint8_t* section, uint64_t size, XoStri
                                    XoInstallerProject& r_project);
 // Reads the project of the running executable.
 bool XoInstallerReadProject(XoInstallerProject& r_project);
+// The mode's start, the last step of engine start-up: reads the project, makes its main stack
+// the default stack, runs the start-up script, sends "startUp" to the main stack's current card
+// and opens the main stack unless the engine is quitting. 0 on success, 2 on failure (the
+// result holds the reason).
+uint32_t XoInstallerLoadProject();

@@ -105,7 +105,8 @@ void XoDispatch::handleTimer(XoNameRef message, XoParameter* parameters) {
     XoObject::handleTimer(message, parameters);
 }
 
-uint32_t XoDispatch::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters, XoObject*) {
+uint32_t XoDispatch::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
+                                   XoObject* passed_from) {
     // 1. The recursion guard.
     if (Xorecursioncheck && XoStackIsExhausted()) {
         Xoexecerrors.addAt(kXoExecErrorRecursionLimit, 0, 0);
@@ -115,10 +116,13 @@ uint32_t XoDispatch::handleMessage(uint32_t kind, XoNameRef message, XoParameter
     bool passed = false;
     uint32_t status = kXoMessageStatusNotHandled;
     // 2. The library stacks, the last started first. A library stack that a handler stops using
-    // leaves the list; the walk goes on below it.
+    // leaves the list; the walk goes on below it. The stack that passed the message here has had
+    // its turn on the way up and is not asked twice.
     for (uint32_t i = XoUsingCount(); i > 0; i--) {
         if (i > XoUsingCount()) continue;
-        status = XoUsingAt(i - 1)->handleMessage(kind, message, parameters, nullptr);
+        XoStack* library = XoUsingAt(i - 1);
+        if (library == passed_from) continue;
+        status = library->handleMessage(kind, message, parameters, nullptr);
         if (!IsPassOrNotHandled(status)) return status;
         if (status == kXoMessageStatusPassed) passed = true;
     }
@@ -215,26 +219,21 @@ void XoDispatch::removeMenuStack(XoStack* stack) {
 
 XoStack* XoDispatch::findStackByName(XoNameRef name) {
     if (name == nullptr || XoNameIsEmpty(name)) return nullptr;
-    // The families of the main stacks, then the stack files they list.
-    for (bool in_files : {false, true}) {
-        XoStack* stack = m_main_stacks;
-        if (stack == nullptr) break;
-        do {
-            XoStack* found = in_files ? stack->findStackInStackFiles(name) : stack->findSubstackByName(name);
-            if (found != nullptr) return found;
+    // 2. Each main stack's family; 3. each main stack's stack files.
+    if (XoStack* stack = m_main_stacks) do {
+            if (XoStack* found = stack->findSubstackByName(name)) return found;
             stack = NextStack(stack);
         } while (stack != m_main_stacks);
-    }
-    // A file of that name, then the name made into a file name with the stack extensions.
+    if (XoStack* found = findStackInStackFiles(name)) return found;
+    // 4. A file of that name; 5. the file named after it, with either suffix.
     XoStack* loaded = nullptr;
     if (loadStackFile(XoNameGetString(name), loaded) == 0 && loaded != nullptr) return loaded;
     XoAutoRef<XoString> derived;
     if (!DeriveFileName(XoNameGetString(name), derived.out())) return nullptr;
-    for (const char* extension : {"%@.xo", "%@.qel"}) {
+    for (const char* format : {"%@.xo", "%@.qel"}) {
         XoAutoRef<XoString> file;
-        if (XoStringFormat(file.out(), extension, derived.get()) && loadStackFile(file.get(), loaded) == 0 &&
-            loaded != nullptr)
-            return loaded;
+        if (!XoStringFormat(file.out(), format, derived.get())) return nullptr;
+        if (loadStackFile(file.get(), loaded) == 0 && loaded != nullptr) return loaded;
     }
     return nullptr;
 }
@@ -337,6 +336,12 @@ bool XoDispatch::DeriveFileName(XoStringRef name, XoStringRef& r_file) {
     return XoStringCopy(file.get(), r_file);
 }
 
-XoStack* XoDispatch::findStackInStackFiles(XoNameRef) {
+XoStack* XoDispatch::findStackInStackFiles(XoNameRef name) {
+    if (m_main_stacks == nullptr) return nullptr;
+    XoStack* stack = m_main_stacks;
+    do {
+        if (XoStack* found = stack->findStackInStackFiles(name)) return found;
+        stack = NextStack(stack);
+    } while (m_main_stacks != nullptr && stack != m_main_stacks);
     return nullptr;
 }

@@ -341,6 +341,14 @@ void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string) {
     if (!MakeFrontOrBackList(Xobackscripts, r_string)) context.status = kXoExecStatusError;
 }
 
+void XoEngineGetMessageMessages(XoExecContext&, XoNameRef, bool& r_value) {
+    r_value = Xomessagemessages;
+}
+
+void XoEngineSetMessageMessages(XoExecContext&, XoNameRef, bool value) {
+    Xomessagemessages = value;
+}
+
 void XoEngineExecLockMessages(XoExecContext&) {
     Xolockmessages = true;
 }

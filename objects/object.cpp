@@ -289,6 +289,11 @@ void XoObject::undo(XoUndoRecord*) {}
 void XoObject::freeUndo(XoUndoRecord*) {}
 
 void XoObject::removeReferences() {
+    if (isInIdCache()) {
+        XoObjectHandle stack;
+        getStack(stack);
+        if (stack.get() != nullptr) XoStackUncacheObject(stack.get(), this);
+    }
     if (Xoscreen != nullptr) Xoscreen->cancelMessages(this, nullptr);
     flagScriptNode(true);
     flagScriptNode(false);

@@ -1,9 +1,12 @@
 // The object model's interface (objects/): the object base class, handles and proxies
 // (object_handle.h), the ring lists (dl_list.h), visitors (object_visitor.h), the deletion pool
 // (deletion_pool.h), behavior uses (parent_script.h), the message path's globals and script
-// lists (message_path.h), property tables and the typed property access (property_table.h) and
-// custom property sets (custom_property_set.h). These headers include only the foundation; the
-// script language and everything above call the object model through them.
+// lists (message_path.h) and the objects along a path (message_path_list.h), property tables
+// and the typed property access (property_table.h), the property value types
+// (object_value_types.h), the drawing helpers (object_drawing.h), the id cache
+// (object_id_cache.h) and custom property sets (custom_property_set.h). These headers include
+// only the foundation; the script language and everything above call the object model through
+// them.
 //
 // XoObject is the common base of everything that lives in a stack: the root at the top, stacks,
 // cards, groups, every control and the clips. It holds the state they share (identity, owner,
@@ -467,11 +470,11 @@ class XoObject : public XoDLList {
     // Whether the record carries font data (index and text height), also asked when the font
     // table is collected.
     bool needsFontData() const;
-    // The attributes the record's font index stands for: the object's own where it sets them,
-    // else its owners', else "Helvetica" 14 plain (lent name).
-    void getRecordFontAttributes(XoNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
     // The font-table entry of a record's index becomes the object's font attributes.
     void applyRecordFontIndex(uint16_t index);
+    // Once a record's font is applied: font flags that name an attribute the record did not
+    // give are cleared.
+    void checkRecordFontFlags();
     // A behavior given by reference (a stack file's): used at once when the object is found
     // among the loaded stacks, else kept as a reference; raises Xobehaviorspending.
     bool setBehaviorReference(uint32_t object_id, XoNameRef stack_name);
@@ -610,7 +613,7 @@ class XoObject : public XoDLList {
     uint16_t m_color_flags = 0;
     uint16_t m_color_count = 0;
     uint16_t m_pattern_count = 0;
-    uint32_t m_alt_id = 0;
+    uint16_t m_alt_id = 0;
     uint8_t m_script_flags = 0;
     uint8_t m_border_width = 2;
     int8_t m_shadow_offset = 4;

@@ -136,6 +136,8 @@ struct XoObjectProperties {
     static void GetScriptStatus(XoExecContext& context, const XoPropertyTarget& target, int32_t& r_status);
     static void GetAvailableHandlers(XoExecContext& context, const XoPropertyTarget& target,
                                      XoStringRef& r_text);
+    static void GetEffectiveAvailableHandlers(XoExecContext& context, const XoPropertyTarget& target,
+                                              XoStringRef& r_text);
     static void GetAvailableVariables(XoExecContext& context, const XoPropertyTarget& target,
                                       XoStringRef& r_text);
 

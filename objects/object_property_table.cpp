@@ -344,7 +344,12 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&P::GetEffectiveThemeClass, nullptr>(kXoPropertyIdThemeclass, kXoObjectControlTypeType)
         .effectiveForm(),
     XoPropertyRow<&P::GetScriptStatus, nullptr>(kXoPropertyIdScriptstatus, kXoObjectScriptStatusType),
-    XoPropertyRow<&P::GetAvailableHandlers, nullptr>(kXoPropertyIdQelavailablehandlers).optional(),
+    XoPropertyRow<&P::GetAvailableHandlers, nullptr>(kXoPropertyIdQelavailablehandlers)
+        .optional()
+        .plainForm(),
+    XoPropertyRow<&P::GetEffectiveAvailableHandlers, nullptr>(kXoPropertyIdQelavailablehandlers)
+        .optional()
+        .effectiveForm(),
     XoPropertyRow<&P::GetAvailableVariables, nullptr>(kXoPropertyIdQelavailablevariables).keyed(),
     XoPropertyRow<&P::GetAvailableVariables, nullptr>(kXoPropertyIdQelavailablevariables),
 };

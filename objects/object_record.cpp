@@ -123,26 +123,6 @@ bool XoObject::needsFontData() const {
            (owner->m_font_flags & kXoFontFlagUnicode) != (m_font_flags & kXoFontFlagUnicode);
 }
 
-void XoObject::getRecordFontAttributes(XoNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const {
-    XoNameRef name = nullptr;
-    uint16_t size = 0, style = 0;
-    uint8_t found = 0;
-    for (const XoObject* object = this; object != nullptr && found != kFontFlagsOwn;
-         object = object->getParent()) {
-        const XoObjectFontAttributes* own = object->m_font_attributes;
-        if (own == nullptr) continue;
-        uint8_t flags = object->m_font_flags & uint8_t(~found);
-        if ((flags & kXoFontFlagTextFont) != 0 && own->textFont != nullptr)
-            name = own->textFont, found |= kXoFontFlagTextFont;
-        if ((flags & kXoFontFlagTextStyle) != 0) style = own->textStyle, found |= kXoFontFlagTextStyle;
-        if ((flags & kXoFontFlagTextSize) != 0) size = own->textSize, found |= kXoFontFlagTextSize;
-    }
-    // Without a theme font, the engine's default font.
-    r_name = name != nullptr ? name : XoNAME("Helvetica");
-    r_size = (found & kXoFontFlagTextSize) != 0 ? size : kXoLogicalFontDefaultSize;
-    r_style = (found & kXoFontFlagTextStyle) != 0 ? style : 0;
-}
-
 namespace {
 
 // Sets the attributes a record gives (the name when not empty, style and size when not 0).
@@ -260,7 +240,7 @@ uint32_t XoObject::save(XoObjectOutputStream& stream, uint32_t part, bool force_
         // 4. Lookups do not add entries: the table was collected from the tree before.
         XoNameRef name = nullptr;
         uint16_t size = 0, style = 0;
-        getRecordFontAttributes(name, size, style);
+        getFontAttributes(name, size, style);
         bool unicode = (m_font_flags & kXoFontFlagUnicode) != 0;
         XO_IO_TRY(XoIOWriteUInt16(XoLogicalFontTableLookup(name, style, size, unicode), stream));
         XO_IO_TRY(XoIOWriteUInt16(m_text_height, stream));
@@ -498,6 +478,7 @@ uint32_t XoObject::load(XoObjectInputStream& stream, uint32_t version) {
         m_tooltip = tooltip.take();
     }
     if ((additional & kAddAltId) != 0) {
+        // The record keeps the alternative id in 16 bits.
         uint16_t alt_id = 0;
         XO_IO_TRY(XoIOReadUInt16(alt_id, stream));
         m_alt_id = alt_id;
@@ -529,5 +510,14 @@ uint32_t XoObject::load(XoObjectInputStream& stream, uint32_t version) {
     } else {
         m_flags &= ~kXoObjectFlagFontInRecord;
     }
+    if (font_index < 0 || getTypeCode() != kXoObjectTypeStack) checkRecordFontFlags();
     return kXoIOStatusOk;
+}
+
+void XoObject::checkRecordFontFlags() {
+    // The font flags claim only the attributes the record gave (a damaged file may claim more).
+    if (m_font_attributes == nullptr)
+        m_font_flags &= uint8_t(~kFontFlagsOwn);
+    else if (m_font_attributes->textFont == nullptr)
+        m_font_flags &= uint8_t(~kXoFontFlagTextFont);
 }

@@ -8,6 +8,7 @@
 #include "foundation/text/string_search.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "objects/message_path_list.h"
 #include "objects/object_value_types.h"
 #include "objects/parent_script.h"
 #include "script/interpreter/chunk.h"
@@ -18,7 +19,9 @@
 #include "script/parse/script_errors.h"
 #include "script/parse/script_point.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -76,27 +79,31 @@ void XoObjectProperties::GetAltId(XoExecContext&, const XoPropertyTarget& target
 }
 
 void XoObjectProperties::SetAltId(XoExecContext&, const XoPropertyTarget& target, uint32_t id) {
-    target.object->m_alt_id = id;
+    // Stored with no check; the object record keeps 16 bits of it.
+    target.object->m_alt_id = static_cast<uint16_t>(id);
 }
 
 void XoObject::SetId(XoExecContext& context, uint32_t id) {
     if (id == 0 || id == m_id || getParent() == nullptr) return;
+    uint32_t old = m_id;
     XoObject* stack = StackOf(*this);
     if (stack != nullptr) {
         if (XoStackIsEditingGroup(stack)) {
             context.raiseError(kXoExecErrorIdEditingGroup, nullptr);
             return;
         }
+        // A stack's id is the counter its new objects are numbered from: it may only rise, or
+        // objects made later would take ids already in use.
+        bool lowers_counter = stack == this && id < XoStackGetIdCounter(stack);
         if (id > XoStackGetIdCounter(stack)) {
             XoStackSetIdCounter(stack, id);
-        } else if (XoStackHasObjectWithId(stack, id)) {
+        } else if (lowers_counter || XoStackHasObjectWithId(stack, id)) {
             context.raiseErrorWithNumber(kXoExecErrorIdInUse, id);
             return;
         }
         XoStackRenumberObject(stack, this, id);
         XoStackUncacheObject(stack, this);
     }
-    uint32_t old = m_id;
     m_id = id;
     sendMessageWithTwoIntegers(XoNAME("idChanged"), static_cast<int32_t>(old), static_cast<int32_t>(id));
 }
@@ -160,8 +167,12 @@ void XoObjectProperties::SetBehavior(XoExecContext& context, const XoPropertyTar
         return context.raiseError(kXoExecErrorBehaviorObject, text);
     if (current != nullptr && current->getParentObject() == behavior) return;
     if (BehaviorRuns(current)) return context.raiseError(kXoExecErrorBehaviorRunning, nullptr);
+    // A chain that loops without this object (read from a file that way) ends the walk too.
+    std::vector<const XoObject*> seen;
     for (XoObject* link = behavior; link != nullptr;) {
         if (link == &object) return context.raiseError(kXoExecErrorBehaviorCycle, text);
+        if (std::find(seen.begin(), seen.end(), link) != seen.end()) break;
+        seen.push_back(link);
         XoParentScriptUse* next = link->getBehaviorUse();
         link = next != nullptr ? next->getParentObject() : nullptr;
     }
@@ -311,6 +322,25 @@ void XoObjectProperties::GetAvailableHandlers(XoExecContext& context, const XoPr
     Xoerrorlock--;
     if (object.m_handlers == nullptr) return;
     if (!object.m_handlers->listHandlers(true, r_text)) Fail(context);
+}
+
+void XoObjectProperties::GetEffectiveAvailableHandlers(XoExecContext& context, const XoPropertyTarget& target,
+                                                       XoStringRef& r_text) {
+    XoMessagePathList path;
+    if (!XoMessagePathList::Build(target.object, path)) return Fail(context);
+    XoAutoRef<XoString> text;
+    if (!XoStringCreateMutable(0, text.out())) return Fail(context);
+    for (const XoMessagePathList::Node& node : path.getNodes()) {
+        XoObject* object = node.object.get();
+        if (object == nullptr || object->m_handlers == nullptr) continue;
+        XoAutoRef<XoString> handlers;
+        if (!object->m_handlers->listHandlers(object == target.object, handlers.out())) return Fail(context);
+        if (XoStringIsEmpty(handlers.get())) continue;
+        if ((!XoStringIsEmpty(text.get()) && !XoStringAppendNativeChar(text.get(), '\n')) ||
+            !XoStringAppend(text.get(), handlers.get()))
+            return Fail(context);
+    }
+    if (!XoStringCopyAndRelease(text.take(), r_text)) Fail(context);
 }
 
 void XoObjectProperties::GetAvailableVariables(XoExecContext& context, const XoPropertyTarget& target,

@@ -1,10 +1,13 @@
-// What the base property rows ask of stacks and cards. Until the stack and card classes serve
-// these, a stack is known only through its object tree: its highest id is the highest found by
-// walking it, and an id is in use when a card or control of the walk has it; the other
-// operations have nothing to keep (no group edited in place, no per-card data, layer entries or
-// id cache) and cards hold no layers.
+// What the base property rows ask of stacks and cards. A stack of the stack class answers from
+// its own state: its id is its id counter, its cards and controls the ids in use, and it knows
+// when it edits a group. Any other object standing for a stack is known through its object tree
+// only: its highest id is the highest found by walking it, and an id is in use when a card or
+// control of the walk has it. A stack's id cache gives up objects that leave it. Per-card data
+// and card layer entries do not exist yet, so there is nothing to renumber, and cards hold no
+// layers.
 #include "objects/object.h"
 #include "objects/object_visitor.h"
+#include "stacks/stack.h"
 
 namespace {
 
@@ -38,19 +41,25 @@ class HighestIdVisitor : public XoObjectVisitor {
 
 } // namespace
 
-bool XoStackIsEditingGroup(XoObject*) {
-    return false;
+bool XoStackIsEditingGroup(XoObject* stack) {
+    XoStack* real = XoStack::From(stack);
+    return real != nullptr && real->isEditingGroup();
 }
 
 uint32_t XoStackGetIdCounter(XoObject* stack) {
+    if (XoStack::From(stack) != nullptr) return stack->getId();
     HighestIdVisitor visitor;
     stack->visit(kXoVisitRecursive, 0, &visitor);
     return visitor.highest();
 }
 
-void XoStackSetIdCounter(XoObject*, uint32_t) {}
+void XoStackSetIdCounter(XoObject* stack, uint32_t id) {
+    if (XoStack::From(stack) != nullptr) stack->setIdValue(id);
+}
 
 bool XoStackHasObjectWithId(XoObject* stack, uint32_t id) {
+    if (XoStack* real = XoStack::From(stack); real != nullptr)
+        return real->findCardOrControlById(id) != nullptr;
     IdVisitor visitor(id);
     stack->visit(kXoVisitRecursive, 0, &visitor);
     return visitor.found();
@@ -58,7 +67,9 @@ bool XoStackHasObjectWithId(XoObject* stack, uint32_t id) {
 
 void XoStackRenumberObject(XoObject*, XoObject*, uint32_t) {}
 
-void XoStackUncacheObject(XoObject*, XoObject*) {}
+void XoStackUncacheObject(XoObject* stack, XoObject* object) {
+    if (XoStack* real = XoStack::From(stack); real != nullptr) real->uncacheObject(object);
+}
 
 uint32_t XoCardGetLayerOf(XoObject*, XoObject*) {
     return 0;

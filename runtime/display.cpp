@@ -14,12 +14,14 @@
 #include "runtime/notify_queue.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
+#include "stacks/stack.h"
 
 #include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <new>
 #include <unistd.h>
+#include <vector>
 
 XoDisplay* Xoscreen = nullptr;
 uint8_t Xoabort = 0;
@@ -43,6 +45,24 @@ uint32_t s_pending_updates = 0;
 std::atomic<uint32_t> s_interrupts{0};
 bool s_interrupt_installed = false;
 struct sigaction s_previous_interrupt = {};
+// The user signals (SIGUSR1, SIGUSR2) received and not yet counted by the display.
+std::atomic<uint32_t> s_user_signals[2] = {0, 0};
+struct sigaction s_previous_user[2] = {};
+
+void WakeFromSignal() {
+    // Writing to the eventfd is safe in a signal handler.
+    int descriptor = XoNotifyWaitDescriptor();
+    if (descriptor >= 0) {
+        uint64_t one = 1;
+        ssize_t written = write(descriptor, &one, sizeof one);
+        (void)written;
+    }
+}
+
+void OnUserSignal(int number) {
+    s_user_signals[number == SIGUSR1 ? 0 : 1].fetch_add(1);
+    WakeFromSignal();
+}
 
 void OnInterrupt(int) {
     // A second interrupt that the engine has not looked at yet means it is stuck where it does
@@ -52,13 +72,7 @@ void OnInterrupt(int) {
         raise(SIGINT);
         return;
     }
-    // Wakes a sleeping wait (writing to the eventfd is safe in a signal handler).
-    int descriptor = XoNotifyWaitDescriptor();
-    if (descriptor >= 0) {
-        uint64_t one = 1;
-        ssize_t written = write(descriptor, &one, sizeof one);
-        (void)written;
-    }
+    WakeFromSignal();
 }
 
 double Now() {
@@ -112,6 +126,7 @@ XoDisplay::~XoDisplay() {
     for (XoPendingMessage& message : m_pending)
         FreeMessage(message);
     m_pending.clear();
+    clearMoves();
     while (m_actions != nullptr) {
         XoRunloopAction* next = m_actions->next;
         delete m_actions;
@@ -125,7 +140,11 @@ bool XoDisplay::pollAbortKey() {
     if (Xoabort != 0) return true;
     if (s_interrupts.load(std::memory_order_relaxed) == 0) return false;
     s_interrupts.store(0);
-    if (Xoallowinterrupts) return true;
+    // The default stack may forbid it (cantAbort).
+    XoObject* stack = Xodefaultstack.get();
+    bool cant_abort = stack != nullptr && stack->getTypeCode() == kXoObjectTypeStack &&
+                      stack->hasFlag(kXoStackFlagCantAbort);
+    if (Xoallowinterrupts && !cant_abort) return true;
     Xointerruptrequest = 1;
     return false;
 }
@@ -195,21 +214,32 @@ void XoDisplay::cancelMessageById(uint32_t id) {
 }
 
 bool XoDisplay::listPendingMessages(XoExecContext& context, XoStringRef& r_list) {
-    XoAutoRef<XoString> list;
-    if (!XoStringCreateMutable(0, list.out())) return false;
-    bool first = true;
+    // The lines are made first and joined into a string of the whole length at once.
+    std::vector<XoAutoRef<XoString>> lines;
+    uint32_t length = 0;
     for (const XoPendingMessage& entry : m_pending) {
         XoObject* target = entry.target.get();
         if (entry.id == 0 || target == nullptr) continue;
         XoAutoRef<XoString> time;
         XoAutoRef<XoString> id;
+        XoAutoRef<XoString> line;
         if (!context.formatReal(entry.time, time.out()) ||
             !target->getNameProperty(kXoObjectNameLongId, 0, id.out()) ||
-            !XoStringAppendFormat(list.get(), first ? "%u,%@,%@,%@" : "\n%u,%@,%@,%@", entry.id, time.get(),
-                                  entry.name, id.get()))
+            !XoStringFormat(line.out(), "%u,%@,%@,%@", entry.id, time.get(), entry.name, id.get()))
             return false;
-        first = false;
+        length += XoStringGetLength(line.get()) + 1;
+        try {
+            lines.push_back(std::move(line));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
+    XoAutoRef<XoString> list;
+    if (!XoStringCreateMutable(length, list.out())) return false;
+    for (size_t i = 0; i < lines.size(); i++)
+        if ((i > 0 && !XoStringAppendNativeChar(list.get(), '\n')) ||
+            !XoStringAppend(list.get(), lines[i].get()))
+            return false;
     r_list = list.take();
     return true;
 }
@@ -254,6 +284,7 @@ bool XoDisplay::handlePendingMessages(double& x_now, double& x_next, bool dispat
         delivered = true;
         break;
     }
+    if (hasMoves()) runMoves(x_now, x_next);
     if (!m_pending.empty() && (dispatch || m_pending.front().id == 0) && m_pending.front().time < x_next)
         x_next = m_pending.front().time;
     return delivered;
@@ -298,6 +329,8 @@ void XoDisplay::raiseSignal(uint32_t which) {
 
 void XoDisplay::deliverSignals() {
     static const char* const kParameters[2] = {"1", "2"};
+    for (uint32_t i = 0; i < 2; i++)
+        m_signals[i] += s_user_signals[i].exchange(0);
     for (uint32_t i = 0; i < 2; i++)
         while (m_signals[i] > 0) {
             m_signals[i]--;
@@ -376,12 +409,18 @@ void XoInterruptHandlerInstall() {
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a sleeping poll() returns at once.
     action.sa_flags = 0;
-    if (sigaction(SIGINT, &action, &s_previous_interrupt) == 0) s_interrupt_installed = true;
+    if (sigaction(SIGINT, &action, &s_previous_interrupt) != 0) return;
+    action.sa_handler = OnUserSignal;
+    sigaction(SIGUSR1, &action, &s_previous_user[0]);
+    sigaction(SIGUSR2, &action, &s_previous_user[1]);
+    s_interrupt_installed = true;
 }
 
 void XoInterruptHandlerRemove() {
     if (!s_interrupt_installed) return;
     sigaction(SIGINT, &s_previous_interrupt, nullptr);
+    sigaction(SIGUSR1, &s_previous_user[0], nullptr);
+    sigaction(SIGUSR2, &s_previous_user[1], nullptr);
     s_interrupt_installed = false;
     s_interrupts.store(0);
 }

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class XoExecContext;
@@ -48,6 +49,7 @@ inline constexpr uint32_t kXoPendingMessagesLimit = 65535;
 
 using XoRunloopCallback = void (*)(void* data);
 struct XoRunloopAction;
+struct XoMove;
 
 class XoDisplay {
   public:
@@ -69,14 +71,15 @@ class XoDisplay {
     virtual bool pickScreenColor(XoObject* stack, int16_t x, int16_t y, XoColor& r_colour);
 
     // The abort key: true while Xoabort is set, or when an interrupt reached the engine since
-    // the last test and interrupts are allowed; an interrupt while they are not sets
-    // Xointerruptrequest instead. In a terminal the interrupt is the interrupt character
+    // the last test, interrupts are allowed and the default stack is not cantAbort; otherwise an
+    // interrupt sets Xointerruptrequest instead. In a terminal the interrupt is the interrupt character
     // (Control-C, SIGINT) once the engine has started.
     virtual bool pollAbortKey();
     // Arms the abort poll before a message; a display with a user interface starts its timer.
     virtual void armAbortPoll(double period);
 
-    // Pending messages, kept sorted by time (a message goes after those of the same time).
+    // Pending messages, kept sorted by time (a message goes after those of the same time); a
+    // double-ended queue, since they are mostly added at the end and taken from the front.
     // addMessage posts one due now with id 0 and up to two parameter values (retained).
     virtual bool addMessage(XoObject* object, XoNameRef message, XoValueRef first, XoValueRef second);
     // Inserts a message with the next id, taking over the parameters (freed on failure);
@@ -100,7 +103,25 @@ class XoDisplay {
     // the first message it may deliver. True when it delivered one.
     bool handlePendingMessages(double& x_now, double& x_next, bool dispatch);
     uint32_t getPendingCount() const { return static_cast<uint32_t>(m_pending.size()); }
-    const std::vector<XoPendingMessage>& getPendingMessages() const { return m_pending; }
+    const std::deque<XoPendingMessage>& getPendingMessages() const { return m_pending; }
+
+    // Objects moving along a path of points (their centre follows it). With a duration (seconds)
+    // the speed is the path's length over it; with 0 it is Xomovespeed pixels a second and the
+    // duration is written back. An object not at the first point goes there at once; an existing
+    // move of the object is replaced. Waits run the moves; at the end of its path an object is
+    // sent "moveStopped" (queued while messages are locked) unless `no_message`.
+    bool startMove(XoObject* object, const XoPoint* points, uint16_t count, double& x_duration,
+                   bool no_message);
+    // Ends the object's move; with `finish` the object goes to the last point.
+    void stopMove(XoObject* object, bool finish);
+    // One step of every move at `now`; `x_next` is lowered to the next step's time.
+    void runMoves(double now, double& x_next);
+    // Locked moves pause: unlocking shifts their start times by the time they were locked.
+    void setLockMoves(bool lock);
+    bool getLockMoves() const { return m_lock_moves; }
+    // The long ids of the objects being moved, one per line.
+    bool listMovingObjects(XoStringRef& r_list);
+    bool hasMoves() const { return !m_moves.empty(); }
 
     // Run-loop actions: called on every pass of a wait. Adding the same callback and data again
     // counts a reference; removing lowers it and frees the action at 0.
@@ -108,8 +129,8 @@ class XoDisplay {
     void removeRunloopAction(XoRunloopAction* action);
     void runRunloopActions();
 
-    // Counted user signals (1 and 2): each is "signal" with "1" or "2" to the current card of
-    // the default stack.
+    // Counted user signals (1 and 2, from SIGUSR1 and SIGUSR2 once the engine has started): each
+    // is "signal" with "1" or "2" to the current card of the default stack.
     void raiseSignal(uint32_t which);
     void deliverSignals();
 
@@ -127,11 +148,15 @@ class XoDisplay {
   protected:
     // Inserts after every message of the same or an earlier time; false when memory ran out.
     bool insertMessage(XoPendingMessage&& message);
+    void clearMoves();
 
-    std::vector<XoPendingMessage> m_pending;
+    std::deque<XoPendingMessage> m_pending;
     uint32_t m_message_id = 0;
     XoRunloopAction* m_actions = nullptr;
     uint32_t m_signals[2] = {0, 0};
+    std::vector<XoMove*> m_moves;
+    bool m_lock_moves = false;
+    double m_lock_time = 0;
 };
 
 // The display without windows, with a test hook: requestAbort makes the next abort-key test
@@ -167,9 +192,14 @@ extern bool Xoallowinterrupts;
 extern uint32_t Xowaitdepth;
 // The `idlerate` in milliseconds: how far a due "idle" moves while a wait does not dispatch.
 extern uint32_t Xoidlerate;
+// The `movespeed` (pixels a second of a move without a duration) and the `syncrate`
+// (milliseconds between the steps of moves).
+extern uint32_t Xomovespeed;
+extern uint32_t Xosyncrate;
 
-// The terminal's interrupt: installed by engine start-up. The first interrupt is taken to the
-// abort key; a second one before the engine looked at the first ends the process as usual.
+// The terminal's interrupt and the user signals: installed by engine start-up. The first
+// interrupt is taken to the abort key; a second one before the engine looked at the first ends
+// the process as usual. SIGUSR1 and SIGUSR2 are the display's user signals 1 and 2.
 void XoInterruptHandlerInstall();
 void XoInterruptHandlerRemove();
 // Raises an interrupt as the terminal would (tests, and the handler itself).

@@ -4,12 +4,14 @@
 #include "runtime/engine_startup.h"
 
 #include "exec/engine_do.h"
+#include "exec/library_files.h"
 #include "foundation/io/system_process.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "objects/message_path.h"
 #include "objects/objects_lifecycle.h"
+#include "platform/windows/process_table.h"
 #include "platform/windows/system_interface.h"
 #include "runtime/display.h"
 #include "runtime/engine_fiber.h"
@@ -88,6 +90,11 @@ int32_t XoEngineShutdown(const XoEngineFrontEnd* front_end) {
     XoScriptListsClear();
     Xolockmessages = true;
     XoInterruptHandlerRemove();
+    // Open files are closed, and the programs the engine still talks to stopped and forgotten
+    // (their reader threads end before the notification queue does).
+    XoFilesCloseAllOpenFiles();
+    XoProcessKillAll();
+    XoProcessTableClear();
     // The display and its pending messages; the notification queue ends with it.
     delete Xoscreen;
     Xoscreen = nullptr;

@@ -1,5 +1,8 @@
 // The engine executable: "--version" prints the version; anything else is the engine's own
-// command line, run until the program quits.
+// command line, run until the program quits. The mode's start is installer mode's: the project
+// in the executable's ".project" section opens and drives the program.
+#include "installer/internal_verbs.h"
+#include "installer/project_loader.h"
 #include "runtime/engine_startup.h"
 
 #include <cstdio>
@@ -11,5 +14,8 @@ int main(int argc, char** argv) {
         std::printf("Tarvish %s\n", TARVISH_VERSION);
         return 0;
     }
-    return XoEngineMain(argc, argv, environ, nullptr);
+    XoEngineFrontEnd installer;
+    installer.load = [](void*) { return XoInstallerLoadProject(); };
+    installer.close = [](void*) { XoInstallerClosePayload(); };
+    return XoEngineMain(argc, argv, environ, &installer);
 }

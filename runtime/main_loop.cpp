@@ -9,6 +9,9 @@
 #include "runtime/main_loop.h"
 
 #include "exec/engine_do.h"
+#include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
+#include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
@@ -17,8 +20,33 @@
 #include "runtime/display.h"
 #include "runtime/engine_startup.h"
 #include "script/interpreter/debugger.h"
+#include "script/parse/script_errors.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
+
+#include <cstdio>
+
+uint32_t Xouncaughterrors = 0;
+
+namespace {
+
+// The execution errors left by the turn, on standard error; the list is emptied for the next.
+void ReportUncaughtErrors() {
+    XoStringRef text = Xoexecerrors.getText();
+    if (!Xonoui || text == nullptr || XoStringIsEmpty(text)) return;
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    if (XoStringConvertToUTF8(text, bytes, count)) {
+        std::fwrite(bytes, 1, count, stderr);
+        if (count > 0 && bytes[count - 1] != '\n') std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
+    XoMemoryDeleteArray(bytes);
+    Xoexecerrors.clear();
+    Xouncaughterrors++;
+}
+
+} // namespace
 
 bool XoMainLoopHasOpenStacks() {
     if (Xodispatcher == nullptr) return false;
@@ -43,6 +71,7 @@ bool XoMainLoopTurn() {
     }
 
     if (Xoscreen != nullptr) Xoscreen->waitFor(Xomaxwait, true, true);
+    ReportUncaughtErrors();
 
     // Between turns: the lock state, the updates, the abort flag, the trace stack, the script
     // lists, the signals and the default stack (a change made by sending messages does not

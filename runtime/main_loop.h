@@ -3,10 +3,16 @@
 // delivering what falls due, then tidies up between turns.
 #pragma once
 
+#include <cstdint>
+
 class XoObject;
 
 // False when the program is to quit (the turn then did nothing else).
 bool XoMainLoopTurn();
+// Without a user interface, an error that no handler caught during a turn has its numbered
+// lines written to standard error after the turn (the message path wrote its first line); this
+// counts the turns that did so.
+extern uint32_t Xouncaughterrors;
 // Whether a stack counts as open for the quit test (see main_loop.cpp).
 bool XoMainLoopHasOpenStacks();
 // The current card of the default stack: where "shutDown", "shutDownRequest" and "signal" go

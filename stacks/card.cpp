@@ -70,7 +70,7 @@ XoCard::~XoCard() {
         delete entry;
     }
     while (m_saved_card_data != nullptr) {
-        XoDLList* record = m_saved_card_data;
+        XoCardData* record = m_saved_card_data;
         record->removeFrom(m_saved_card_data);
         delete record;
     }
@@ -565,78 +565,63 @@ uint32_t XoCard::handleMessage(uint32_t kind, XoNameRef message, XoParameter* pa
 namespace {
 
 // "preOpenControl" or "openControl" to the group when its script or a behavior handles it.
-uint32_t SendOpenControl(XoObject* group, bool pre_open) {
-    return pre_open ? group->sendIfScriptHandles(kXoScriptFlagPreOpenControl, XoNAME("preOpenControl"))
-                    : group->sendIfScriptHandles(kXoScriptFlagOpenControl, XoNAME("openControl"));
+bool SendOpenControl(XoObject* group, bool pre_open) {
+    uint32_t status = pre_open
+                          ? group->sendIfScriptHandles(kXoScriptFlagPreOpenControl, XoNAME("preOpenControl"))
+                          : group->sendIfScriptHandles(kXoScriptFlagOpenControl, XoNAME("openControl"));
+    return status != kXoMessageStatusError;
+}
+
+bool SendCloseControl(XoObject* group) {
+    return group->sendIfScriptHandles(kXoScriptFlagCloseControl, XoNAME("closeControl")) !=
+           kXoMessageStatusError;
+}
+
+// Calls send with the control of each layer entry that resolves, bottom first or top first.
+// False at the first send that fails, or when a handler took the card or its layers away.
+template <typename Send> bool SendToLayers(XoCard* card, bool top_first, Send send) {
+    if (card->getLayers() == nullptr) return true;
+    XoObjectHandle self(card);
+    XoObjectReference* entry = top_first ? card->getLayers()->previousEntry() : card->getLayers();
+    for (;;) {
+        XoObject* control = entry->resolve();
+        if (control != nullptr && !send(control)) return false;
+        if (!self.isValid() || card->getLayers() == nullptr) return false;
+        if (top_first ? entry == card->getLayers() : entry->nextEntry() == card->getLayers()) return true;
+        entry = top_first ? entry->previousEntry() : entry->nextEntry();
+    }
 }
 
 } // namespace
 
 bool XoCard::sendOpenBackgrounds(bool pre_open, XoCard* other) {
-    XoObjectReference* entry = m_layers;
-    if (entry == nullptr) return true;
-    XoObjectHandle self(this);
-    do {
-        XoObject* group = entry->resolve();
-        if (IsBackgroundGroup(group) && (other == nullptr || !other->hasObjectId(group->getId()))) {
-            if (sendMessageWithInteger(XoNAME(pre_open ? "preOpenBackground" : "openBackground"),
-                                       int32_t(group->getId())) == kXoMessageStatusError)
-                return false;
-            if (SendOpenControl(group, pre_open) == kXoMessageStatusError) return false;
-        }
-        if (!self.isValid() || m_layers == nullptr) return false;
-        entry = entry->nextEntry();
-    } while (entry != m_layers);
-    return true;
+    return SendToLayers(this, false, [&](XoObject* group) {
+        if (!IsBackgroundGroup(group) || (other != nullptr && other->hasObjectId(group->getId())))
+            return true;
+        return sendMessageWithInteger(XoNAME(pre_open ? "preOpenBackground" : "openBackground"),
+                                      int32_t(group->getId())) != kXoMessageStatusError &&
+               SendOpenControl(group, pre_open);
+    });
 }
 
 bool XoCard::sendCloseBackgrounds(XoCard* other) {
-    XoObjectReference* entry = m_layers;
-    if (entry == nullptr) return true;
-    XoObjectHandle self(this);
-    do {
-        XoObject* group = entry->resolve();
-        if (IsBackgroundGroup(group) && (other == nullptr || !other->hasObjectId(group->getId()))) {
-            if (group->sendIfScriptHandles(kXoScriptFlagCloseControl, XoNAME("closeControl")) ==
-                kXoMessageStatusError)
-                return false;
-            if (sendMessageWithInteger(XoNAME("closeBackground"), int32_t(group->getId())) ==
-                kXoMessageStatusError)
-                return false;
-        }
-        if (!self.isValid() || m_layers == nullptr) return false;
-        entry = entry->nextEntry();
-    } while (entry != m_layers);
-    return true;
+    return SendToLayers(this, false, [&](XoObject* group) {
+        if (!IsBackgroundGroup(group) || (other != nullptr && other->hasObjectId(group->getId())))
+            return true;
+        return SendCloseControl(group) &&
+               sendMessageWithInteger(XoNAME("closeBackground"), int32_t(group->getId())) !=
+                   kXoMessageStatusError;
+    });
 }
 
 bool XoCard::sendOpenControls(bool pre_open) {
-    XoObjectReference* entry = m_layers;
-    if (entry == nullptr) return true;
-    XoObjectHandle self(this);
-    do {
-        XoObject* group = entry->resolve();
-        if (IsGroup(group) && !IsBackgroundGroup(group)) {
-            if (SendOpenControl(group, pre_open) == kXoMessageStatusError) return false;
-        }
-        if (!self.isValid() || m_layers == nullptr) return false;
-        entry = entry->nextEntry();
-    } while (entry != m_layers);
-    return true;
+    return SendToLayers(this, false, [&](XoObject* group) {
+        return !IsGroup(group) || IsBackgroundGroup(group) || SendOpenControl(group, pre_open);
+    });
 }
 
 bool XoCard::sendCloseControls() {
-    if (m_layers == nullptr) return true;
-    XoObjectHandle self(this);
-    XoObjectReference* entry = m_layers->previousEntry();
-    for (;;) {
-        XoObject* group = entry->resolve();
-        if (IsGroup(group) && !IsBackgroundGroup(group) &&
-            group->sendIfScriptHandles(kXoScriptFlagCloseControl, XoNAME("closeControl")) ==
-                kXoMessageStatusError)
-            return false;
-        if (!self.isValid() || m_layers == nullptr) return false;
-        if (entry == m_layers) return true;
-        entry = entry->previousEntry();
-    }
+    return SendToLayers(this, true, [](XoObject* group) {
+        return !IsGroup(group) || IsBackgroundGroup(group) || SendCloseControl(group);
+    });
 }

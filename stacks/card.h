@@ -202,6 +202,7 @@ class XoCard : public XoObject {
     uint32_t scopePart(uint32_t type, uint32_t part) const;
     void adoptForLookup(XoObject* control);
     XoObject* findNumbered(uint32_t index, uint32_t type, uint32_t part);
+    template <typename Ask> XoObject* findInLayers(uint32_t type, uint32_t part, Ask ask);
 
     XoObjectReference* m_layers = nullptr;
     XoObjectReference* m_key_focused = nullptr;
@@ -210,7 +211,7 @@ class XoCard : public XoObject {
     XoObject* m_default_button = nullptr;
     XoObject* m_old_default_button = nullptr;
     uint8_t m_mouse_grabbed = 0;
-    XoDLList* m_saved_card_data = nullptr;
+    XoCardData* m_saved_card_data = nullptr;
     uint32_t m_foreground_layer_id = 0;
     uint32_t m_background_layer_id = 0;
     uint8_t m_card_flags = 0;

@@ -9,6 +9,7 @@
 //   copies of its controls' records while it is cloned.
 #pragma once
 
+#include "foundation/values/value.h"
 #include "objects/dl_list.h"
 #include "objects/object_handle.h"
 
@@ -63,4 +64,47 @@ class XoObjectReference : public XoDLList {
     uint32_t m_id = 0;
     XoObjectHandle m_control;
     XoObjectHandle m_card;
+};
+
+// One per-card record of a button or field. The id word holds the card id in bits 0-30 (0 for
+// data shared by all cards, and in pickled records); bit 31 marks a field text still held as
+// the plain text of an old record.
+//
+// The record (kinds 9 and 11, written by save, the kind byte read by the owning control): the
+// id word, then for a button one hilite byte (any non-zero byte reads as hilited, 1 is
+// written); for a field with bit 31 a legacy C string with a one-byte count, in the file's
+// character set; for a field without it the paragraph records, each a kind byte 12 or 26 and
+// the paragraph's record, up to the first other byte, which is left to the caller.
+class XoCardData : public XoDLList {
+  public:
+    XoCardData() = default;
+    explicit XoCardData(uint32_t card_id) : m_id_word(card_id) {}
+    // The id word and the hilite or plain text; paragraphs are the field's to copy.
+    XoCardData(const XoCardData& source);
+    XoCardData& operator=(const XoCardData&) = delete;
+    ~XoCardData() override;
+
+    uint32_t getId() const { return m_id_word & ~kPlainTextBit; }
+    void setId(uint32_t id) { m_id_word = (m_id_word & kPlainTextBit) | (id & ~kPlainTextBit); }
+    uint32_t getIdWord() const { return m_id_word; }
+    bool getHilite() const { return m_hilite != 0; }
+    void setHilite(bool hilite) { m_hilite = hilite ? 1 : 0; }
+    // A field's text kept from an old record (null without one).
+    XoStringRef getPlainText() const { return m_plain_text; }
+    bool hasPlainText() const { return (m_id_word & kPlainTextBit) != 0; }
+
+    // Reads the record after its kind byte for an owner of the type (a button, 50, or a
+    // field). Paragraph records belong to the field text; until it reads them, a record that
+    // holds some is refused (2), never passed over.
+    uint32_t load(XoObjectInputStream& stream, uint32_t owner_type, uint32_t version);
+    // Writes the record of the kind. With a part id (a card pickled with its controls) only the
+    // record of that card is written, with the id word 0; others write nothing and succeed.
+    uint32_t save(XoObjectOutputStream& stream, uint8_t kind, uint32_t part, uint32_t version) const;
+
+  private:
+    static constexpr uint32_t kPlainTextBit = 0x80000000;
+
+    uint32_t m_id_word = 0;
+    uint8_t m_hilite = 0;
+    XoStringRef m_plain_text = nullptr;
 };

@@ -123,19 +123,6 @@ bool XoCard::count(uint32_t type, uint32_t part, XoObject* stop, uint32_t& r_cou
     return reached;
 }
 
-XoObject* XoCard::findNumbered(uint32_t index, uint32_t type, uint32_t part) {
-    uint32_t counter = index;
-    XoObject* found = nullptr;
-    LayerWalk walk(this);
-    walk.each([&](XoObject* control) {
-        if (!passesPart(control, type, part)) return false;
-        adoptForLookup(control);
-        found = FindByNumber(control, type, counter);
-        return found != nullptr;
-    });
-    return found;
-}
-
 XoObject* XoCard::findByNumber(int32_t n, uint32_t type, uint32_t part) {
     if (n <= 0 || m_layers == nullptr || type <= kXoObjectTypeCard) return nullptr;
     return findNumbered(uint32_t(n - 1), type, scopePart(type, part));
@@ -162,34 +149,49 @@ XoObject* XoCard::findByOrdinal(uint32_t position, uint32_t type, uint32_t part)
     return findNumbered(index, type, part);
 }
 
-XoObject* XoCard::findById(uint32_t id, uint32_t type, uint32_t part) {
-    if (type <= kXoObjectTypeCard) return nullptr;
-    part = scopePart(type, part);
+// The first answer of `ask` over the layers that pass the part filter.
+template <typename Ask> XoObject* XoCard::findInLayers(uint32_t type, uint32_t part, Ask ask) {
     XoObject* found = nullptr;
     LayerWalk walk(this);
     walk.each([&](XoObject* control) {
         if (!passesPart(control, type, part)) return false;
         adoptForLookup(control);
-        found = FindById(control, type, id);
+        found = ask(control);
         return found != nullptr;
     });
     return found;
 }
 
-XoObject* XoCard::findByName(XoStringRef name, uint32_t type, uint32_t part) {
+XoObject* XoCard::findNumbered(uint32_t index, uint32_t type, uint32_t part) {
+    uint32_t counter = index;
+    return findInLayers(type, part, [&](XoObject* control) { return FindByNumber(control, type, counter); });
+}
+
+XoObject* XoCard::findById(uint32_t id, uint32_t type, uint32_t part) {
     if (type <= kXoObjectTypeCard) return nullptr;
     part = scopePart(type, part);
+    auto* stack = static_cast<XoStack*>(stackObject());
+    // The stack's id cache first: an object it knows answers when it lies on this card.
+    if (XoObject* cached = stack != nullptr ? stack->findCachedObject(id) : nullptr;
+        cached != nullptr && IsOfType(cached, type)) {
+        XoObject* layer = cached;
+        while (layer->getParent() != nullptr && layer->getParent()->getTypeCode() != kXoObjectTypeCard &&
+               layer->getParent()->getTypeCode() != kXoObjectTypeStack)
+            layer = layer->getParent();
+        if (findObjectReference(layer) != nullptr && passesPart(layer, type, part)) return cached;
+    }
+    XoObject* found =
+        findInLayers(type, part, [&](XoObject* control) { return FindById(control, type, id); });
+    if (found != nullptr && stack != nullptr) stack->cacheObject(found);
+    return found;
+}
+
+XoObject* XoCard::findByName(XoStringRef name, uint32_t type, uint32_t part) {
+    if (type <= kXoObjectTypeCard) return nullptr;
     XoAutoRef<XoName> key;
     if (!XoNameCreate(name, key.out())) return nullptr;
-    XoObject* found = nullptr;
-    LayerWalk walk(this);
-    walk.each([&](XoObject* control) {
-        if (!passesPart(control, type, part)) return false;
-        adoptForLookup(control);
-        found = FindByName(control, type, key.get());
-        return found != nullptr;
-    });
-    return found;
+    return findInLayers(type, scopePart(type, part),
+                        [&](XoObject* control) { return FindByName(control, type, key.get()); });
 }
 
 XoObject* XoCard::findChild(uint32_t position, XoStringRef expression, uint32_t type, uint32_t part) {

@@ -101,6 +101,7 @@ XoStack::~XoStack() {
     while (getOpenCount() > 0)
         XoObject::close();
     leaveOwnerRing();
+    deleteIdCache();
     deleteChildren();
     m_owner_stack.clear();
     XoUsingRemove(this);
@@ -252,11 +253,15 @@ XoStack* XoStack::From(XoObject* object) {
 }
 
 XoObject* XoStack::findCardOrControlById(uint32_t id) const {
+    if (XoObject* cached = findCachedObject(id); cached != nullptr) return cached;
     for (XoObject* ring : {static_cast<XoObject*>(m_cards), m_controls}) {
         if (ring == nullptr) continue;
         XoObject* object = ring;
         do {
-            if (object->getId() == id) return object;
+            if (object->getId() == id) {
+                cacheObject(object);
+                return object;
+            }
             object = static_cast<XoObject*>(object->next());
         } while (object != ring);
     }

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class XoCard;
+class XoObjectIdCache;
 
 // Stack meanings of the persistent flags word.
 enum : uint32_t {
@@ -134,8 +135,16 @@ class XoStack : public XoObject {
     // The id counter.
     uint32_t newId() { return ++m_id; }
     uint32_t getAltIdValue() const { return m_alt_id; }
-    // The card or control (any kind) of this stack with the id, or null.
+    // The card or control (any kind) of this stack with the id, or null: from the id cache, else
+    // by walking the cards and controls (a find is cached).
     XoObject* findCardOrControlById(uint32_t id) const;
+
+    // The id cache (stacks/stack_id_cache.cpp): made on the first insertion; an object that
+    // cannot be cached is found by walking.
+    void cacheObject(XoObject* object) const;
+    void uncacheObject(XoObject* object) const;
+    XoObject* findCachedObject(uint32_t id) const;
+    void deleteIdCache() const;
 
     // Cards: a ring in stack order, one of them current.
     XoCard* getCards() const { return m_cards; }
@@ -246,6 +255,10 @@ class XoStack : public XoObject {
     // again when it is saved.
     uint32_t getLineEndings() const { return m_line_endings; }
     void setLineEndings(uint32_t style) { m_line_endings = uint8_t(style & 0x7); }
+    // The cardIDs and cardNames rows: the ids (short names) of all cards in ring order, one
+    // per line.
+    void GetCardIds(XoExecContext& context, XoStringRef& r_list);
+    void GetCardNames(XoExecContext& context, XoStringRef& r_list);
 
     // The stack's own property rows (the substacks, the main stack, stack files, externals, the
     // file name).
@@ -259,11 +272,11 @@ class XoStack : public XoObject {
     void GetFileNameProperty(XoExecContext& context, XoStringRef& r_path);
 
   private:
-    // "Stack T" for the first stack named in the second T, then "Stack T.2", "Stack T.3" ...
-    void nameFromClock();
+    bool listCards(uint32_t form, XoStringRef& r_list) const;
     XoCard* findCardAtPosition(uint32_t position) const;
     bool ensureCard();
-
+    // "Stack T" for the first stack named in the second T, then "Stack T.2", "Stack T.3" ...
+    void nameFromClock();
     void deleteChildren();
     void leaveOwnerRing();
 
@@ -307,6 +320,8 @@ class XoStack : public XoObject {
     XoStackLinkColors* m_link_colors = nullptr;
     // The rectangle a full-screen stack returns to (the view's requested rectangle).
     XoRectangle m_view_requested_rect = {0, 0, 0, 0};
+    // Filled by lookups, which are const.
+    mutable XoObjectIdCache* m_id_cache = nullptr;
 
     void freeStackFiles();
 };

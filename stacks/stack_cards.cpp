@@ -9,6 +9,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "script/interpreter/exec_context.h"
 #include "stacks/card.h"
 
 #include <new>
@@ -164,11 +165,45 @@ void XoStack::moveCardTo(XoCard* card, uint32_t position) {
 }
 
 XoObject* XoStack::findControlById(uint32_t type, uint32_t id, bool) const {
+    // The id cache first; a control it knows that lies inside a group is not a top-level one.
+    if (XoObject* cached = findCachedObject(id); cached != nullptr && IsOfType(cached, type)) {
+        XoObject* parent = cached->getParent();
+        if (parent == nullptr || parent->getTypeCode() == kXoObjectTypeCard ||
+            parent->getTypeCode() == kXoObjectTypeStack)
+            return cached;
+    }
     XoObject* control = m_controls;
     if (control == nullptr) return nullptr;
     do {
-        if (control->getId() == id && IsOfType(control, type)) return control;
+        if (control->getId() == id && IsOfType(control, type)) {
+            cacheObject(control);
+            return control;
+        }
         control = static_cast<XoObject*>(control->next());
     } while (control != m_controls);
     return nullptr;
+}
+
+bool XoStack::listCards(uint32_t form, XoStringRef& r_list) const {
+    XoAutoRef<XoString> list;
+    if (!XoStringCreateMutable(0, list.out())) return false;
+    if (XoCard* card = m_cards; card != nullptr) {
+        do {
+            XoAutoRef<XoString> text;
+            if (!card->getNameProperty(form, 0, text.out()) ||
+                (card != m_cards && !XoStringAppendChar(list.get(), '\n')) ||
+                !XoStringAppend(list.get(), text.get()))
+                return false;
+            card = card->nextCard();
+        } while (card != m_cards);
+    }
+    return XoStringCopy(list.get(), r_list);
+}
+
+void XoStack::GetCardIds(XoExecContext& context, XoStringRef& r_list) {
+    if (!listCards(kXoObjectNameShortId, r_list)) context.status = kXoExecStatusError;
+}
+
+void XoStack::GetCardNames(XoExecContext& context, XoStringRef& r_list) {
+    if (!listCards(kXoObjectNameShortName, r_list)) context.status = kXoExecStatusError;
 }

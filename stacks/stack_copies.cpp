@@ -35,10 +35,14 @@ XoRectangle CentredOnDefaultStack(XoRectangle rect) {
     return rect;
 }
 
+// Whether a stack in memory (a main stack or a substack) has that name. Files are not searched:
+// pasting never loads a stack.
 bool NameIsKnown(XoStringRef text) {
     XoAutoRef<XoName> name;
-    return XoNameCreate(text, name.out()) && Xodispatcher != nullptr &&
-           Xodispatcher->findStackByName(name.get()) != nullptr;
+    if (Xodispatcher == nullptr || !XoNameCreate(text, name.out())) return false;
+    XoNameRef wanted = name.get();
+    return !Xodispatcher->foreachStack(
+        [](XoStack* stack, void* data) { return !stack->hasName(static_cast<XoNameRef>(data)); }, wanted);
 }
 
 } // namespace

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 uint32_t Xostackfileversion = kXoStackFileVersionNewest;
 
 namespace {
@@ -98,6 +100,11 @@ std::vector<std::string> SearchFolders(const std::string& value) {
         }
     }
     return folders;
+}
+
+// Running with another effective user than the real one, or as the superuser.
+bool ProcessIsElevated() {
+    return geteuid() == 0 || geteuid() != getuid();
 }
 
 std::string EnvironmentValue(const char* name) {
@@ -286,10 +293,14 @@ uint32_t XoDispatch::loadStackFromStream(XoStringRef file_name, XoIOHandle* stre
         r_stack = addLoadedStack(file_name, stack);
         return kXoIOStatusOk;
     }
-    // 4. Script-only text.
+    // Then the script-only form. A plain script becomes a stack only when it is given as one
+    // (the engine's own command line), never because no stack is open yet.
     int64_t size = XoIOHandleGetSize(stream);
-    if (XoIOHandleSeekSet(stream, start) != kXoIOStatusOk || size < start || size - start > INT32_MAX ||
-        XoScriptOnlyStackRead(file_name, stream, uint32_t(size - start), nullptr, stack) != kXoIOStatusOk) {
+    if (XoIOHandleSeekSet(stream, start) != kXoIOStatusOk || size < start || size - start > INT32_MAX) {
+        ResultSet(kXoStackFileErrorNotAStack);
+        return kXoIOStatusError;
+    }
+    if (XoScriptOnlyStackRead(file_name, stream, uint32_t(size - start), nullptr, stack) != kXoIOStatusOk) {
         ResultSet(kXoStackFileErrorScriptOnly);
         return kXoIOStatusError;
     }
@@ -297,9 +308,6 @@ uint32_t XoDispatch::loadStackFromStream(XoStringRef file_name, XoIOHandle* stre
         r_stack = addLoadedStack(file_name, stack);
         return kXoIOStatusOk;
     }
-    // 5-6. A plain script becomes a stack only when it is given as one (the engine's own
-    // command line), never because no stack is open yet; stacks of other programs are not
-    // imported.
     ResultSet(kXoStackFileErrorNotAStack);
     return kXoIOStatusError;
 }
@@ -356,14 +364,18 @@ uint32_t XoDispatch::loadStackFile(XoStringRef name, XoStack*& r_stack) {
     std::string leaf =
         given.substr(given.find_last_of('/') == std::string::npos ? 0 : given.find_last_of('/') + 1);
     std::vector<std::string> candidates = {given, leaf};
-    for (const char* variable : {"XoPATH", "PATH"})
-        for (const std::string& folder : SearchFolders(EnvironmentValue(variable)))
-            candidates.push_back(folder + "/" + leaf);
-    std::string home = EnvironmentValue("HOME");
-    if (!home.empty() && home.back() == '/') home.pop_back();
-    if (!home.empty())
-        for (const char* under : {"/", "/stacks/", "/components/"})
-            candidates.push_back(home + under + leaf);
+    // The search folders only where the mode allows them, and never in an elevated process: a
+    // stack planted in a folder of the environment would run with its rights.
+    if (XoModeSearchesStackFolders() && !ProcessIsElevated()) {
+        for (const char* variable : {"XoPATH", "PATH"})
+            for (const std::string& folder : SearchFolders(EnvironmentValue(variable)))
+                candidates.push_back(folder + "/" + leaf);
+        std::string home = EnvironmentValue("HOME");
+        if (!home.empty() && home.back() == '/') home.pop_back();
+        if (!home.empty())
+            for (const char* under : {"/", "/stacks/", "/components/"})
+                candidates.push_back(home + under + leaf);
+    }
     for (const std::string& candidate : candidates) {
         XoIOHandle* stream = nullptr;
         XoAutoRef<XoString> path;

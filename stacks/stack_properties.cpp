@@ -20,6 +20,8 @@ constexpr XoPropertyInfo kStackRows[] = {
     XoPropertyRow<&XoStack::GetFileNameProperty, nullptr>(kXoPropertyIdFilename),
     XoPropertyRow<&XoStack::GetMainStack, &XoStack::SetMainStack>(kXoPropertyIdMainstack),
     XoPropertyRow<&XoStack::GetSubstackNames, nullptr>(kXoPropertyIdSubstacks),
+    XoPropertyRow<&XoStack::GetCardIds, nullptr>(kXoPropertyIdCardids),
+    XoPropertyRow<&XoStack::GetCardNames, nullptr>(kXoPropertyIdCardnames),
     XoPropertyRow<&XoStack::GetExternalsProperty, &XoStack::SetExternalsProperty>(kXoPropertyIdExternals),
 };
 constexpr XoPropertyTable kStackTable = {&kXoObjectPropertyTable, std::size(kStackRows), kStackRows};

@@ -50,9 +50,14 @@ def capsule_bytes(sections, digest=True):
     if digest:
         inflated += section(DIGEST, hashlib.md5(inflated).digest())
     inflated += section(END, b"")
+    return inflated, compress(inflated)
+
+
+def compress(inflated):
+    """The capsule input of inflated sections: raw deflate and 4 to 7 zero bytes."""
     deflater = zlib.compressobj(9, zlib.DEFLATED, -15)
     stream = deflater.compress(inflated) + deflater.flush()
-    return inflated, stream + b"\0" * (4 + (-len(stream) % 4))
+    return stream + b"\0" * (4 + (-len(stream) % 4))
 
 
 def read(path):

@@ -4,9 +4,9 @@
 //   tvrun [OPTION...] FILE [MESSAGE [ARG...]]
 //
 // The options are the engine's; "$0" is the runner's path, "$1" FILE, and so on. The first
-// non-option argument is the file (or "-" for standard input) that opens as a script-only stack,
-// or, when its text is a plain script, becomes the script of a new invisible main stack with one
-// card (named after the file). That main stack is sent MESSAGE
+// non-option argument is the file (or "-" for standard input): a script-only stack opens as
+// itself; any other text is the main script of a new invisible main stack with one card (named
+// after the file). That stack is sent MESSAGE
 // (default "startup") in place of the engine's own start-up message, with the remaining arguments as
 // parameters. Then the main loop runs until the quit test ends it, so timed messages fire and "quit N" sets
 // the exit code. What a script puts into the message box goes to standard output. An error in the first
@@ -23,6 +23,7 @@
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "runtime/engine_startup.h"
+#include "runtime/main_loop.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 #include "stacks/script_only_stack.h"
@@ -59,33 +60,6 @@ bool ReadScript(const std::string& path, std::string& r_text) {
     return true;
 }
 
-bool MakeString(const std::string& text, XoStringRef& r_string) {
-    return XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()),
-                                   static_cast<uint32_t>(text.size()), kXoStringEncodingUTF8, false,
-                                   r_string);
-}
-
-// The file's text as a script-only stack joined to the dispatcher's main stacks, or null when
-// the text is not one.
-XoStack* OpenScriptOnlyStack(const char* path, const std::string& source) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(source.data());
-    uint32_t length = static_cast<uint32_t>(source.size());
-    XoStringEncoding encoding = kXoStringEncodingNative;
-    uint32_t mark = 0;
-    XoScriptOnlyTextSniffMark(bytes, length, encoding, mark);
-    XoStack* stack = XoScriptOnlyStackParse(bytes + mark, length - mark, encoding);
-    if (stack == nullptr || Xodispatcher == nullptr) {
-        delete stack;
-        return nullptr;
-    }
-    Xodispatcher->appendStack(stack);
-    if (std::strcmp(path, "-") != 0) {
-        XoAutoRef<XoString> file_name;
-        if (MakeString(path, file_name.out())) stack->setFilename(file_name.get());
-    }
-    return stack;
-}
-
 bool ToUtf8(XoStringRef string, std::string& r_text) {
     char* bytes = nullptr;
     uint32_t count = 0;
@@ -105,6 +79,33 @@ void PrintErrors(XoScriptErrorList& list) {
     }
     std::fflush(stderr);
     list.clear();
+}
+
+bool MakeString(const std::string& text, XoStringRef& r_string) {
+    return XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                   static_cast<uint32_t>(text.size()), kXoStringEncodingUTF8, false,
+                                   r_string);
+}
+
+// The file's text as a script-only stack joined to the dispatcher's main stacks, or null when
+// the text is not one.
+XoStack* OpenScriptOnlyStack(const std::string& path, const std::string& source) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(source.data());
+    uint32_t length = static_cast<uint32_t>(source.size());
+    XoStringEncoding encoding = kXoStringEncodingNative;
+    uint32_t mark = 0;
+    XoScriptOnlyTextSniffMark(bytes, length, encoding, mark);
+    XoStack* stack = XoScriptOnlyStackParse(bytes + mark, length - mark, encoding);
+    if (stack == nullptr || Xodispatcher == nullptr) {
+        delete stack;
+        return nullptr;
+    }
+    Xodispatcher->appendStack(stack);
+    if (path != "-") {
+        XoAutoRef<XoString> file_name;
+        if (MakeString(path, file_name.out())) stack->setFilename(file_name.get());
+    }
+    return stack;
 }
 
 // Ends the run before the main loop with the status.
@@ -146,7 +147,7 @@ uint32_t Load(void* data) {
         return 2;
     // A script-only stack opens as itself; any other text is a plain script that becomes the
     // script of a new stack.
-    XoStack* stack = OpenScriptOnlyStack(path.c_str(), source);
+    XoStack* stack = OpenScriptOnlyStack(path, source);
     if (stack != nullptr) {
         if (!stack->parseScript(false, true)) {
             PrintErrors(Xoparseerrors);
@@ -191,11 +192,13 @@ uint32_t Load(void* data) {
 void Close(void* data) {
     Run& run = *static_cast<Run*>(data);
     run.stack.clear();
-    // An error of a later message that nothing caught.
+    // An error of a later message that nothing caught (the main loop wrote those of its turns).
+    bool failed = Xouncaughterrors > 0;
     if (Xoexecerrors.getText() != nullptr && !XoStringIsEmpty(Xoexecerrors.getText())) {
         PrintErrors(Xoexecerrors);
-        if (Xoexitcode == 0) Xoexitcode = 1;
+        failed = true;
     }
+    if (failed && Xoexitcode == 0) Xoexitcode = 1;
 }
 
 } // namespace

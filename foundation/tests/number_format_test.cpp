@@ -70,6 +70,38 @@ TEST(NumberFormat, FormatsRealsByTheFormat) {
     }
 }
 
+// Integers take a shorter path than other reals: their texts must be those of "%0*.*f" trimmed
+// to the minimum decimals, without a negative zero, for every width and precision.
+TEST(NumberFormat, IntegersFormatAsTheFixedNotationDoes) {
+    const double values[] = {0,
+                             -0.0,
+                             1,
+                             -1,
+                             7,
+                             -42,
+                             100,
+                             123456789,
+                             -987654321012,
+                             9007199254740991.0,
+                             -9007199254740991.0,
+                             9007199254740992.0,
+                             1e17};
+    for (double value : values)
+        for (uint16_t length = 0; length <= 24; length += 3)
+            for (uint16_t maximum = 0; maximum <= 8; maximum++)
+                for (uint16_t minimum = 0; minimum <= 9; minimum++) {
+                    char reference[128];
+                    int count = std::snprintf(reference, sizeof(reference), "%0*.*f", int(length),
+                                              int(maximum), value);
+                    uint32_t trimmed = XoRealTrimZeros(reference, uint32_t(count), maximum, minimum);
+                    std::string expected(reference, trimmed);
+                    if (expected[0] == '-' && expected.find_first_not_of("-0.") == std::string::npos)
+                        expected.erase(0, 1);
+                    EXPECT_EQ(Format(value, length, maximum, minimum), expected)
+                        << value << " (" << length << "," << maximum << "," << minimum << ")";
+                }
+}
+
 TEST(NumberFormat, HugeValuesPrintEveryIntegerDigit) {
     char expected[400];
     std::snprintf(expected, sizeof(expected), "%.0f", 1e300);

@@ -123,6 +123,7 @@ size_t FormattedLengthBound(uint16_t length, uint16_t maximum) {
 
 // Values this close below zero print as 0.
 constexpr double kTinyNegative = -2.220446049250313e-15;
+constexpr double kExactInteger = 9007199254740992.0; // 2^53
 
 // Writes the text into a buffer of at least FormattedLengthBound + 1 bytes; returns its length.
 uint32_t FormatInto(char* out, size_t capacity, double value, uint16_t length, uint16_t maximum,
@@ -135,6 +136,23 @@ uint32_t FormatInto(char* out, size_t capacity, double value, uint16_t length, u
         size_t count = std::strlen(text);
         std::memcpy(out, text, count + 1);
         return uint32_t(count);
+    }
+    // An integer (what scripts mostly count with) has only zeros after the point: its digits
+    // and the zeros that trimming keeps are the text, unless zero padding would reach into them.
+    if (value > -kExactInteger && value < kExactInteger && value == std::trunc(value)) {
+        auto whole = static_cast<int64_t>(value); // -0.0 gives 0: no negative zero
+        char* end = std::to_chars(out, out + capacity - 1, whole).ptr;
+        size_t digits = size_t(end - out);
+        size_t zeros = minimum < maximum ? minimum : maximum;
+        if (digits + (maximum > 0 ? 1 + size_t(maximum) : 0) >= length && digits + 1 + zeros < capacity) {
+            if (zeros > 0) {
+                *end++ = '.';
+                std::memset(end, '0', zeros);
+                end += zeros;
+            }
+            *end = 0;
+            return uint32_t(end - out);
+        }
     }
     // Fixed notation with the precision, exactly as "%.*f" prints it in the C locale.
     char* end = std::to_chars(out, out + capacity - 1, value, std::chars_format::fixed, int(maximum)).ptr;

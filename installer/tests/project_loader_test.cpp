@@ -4,12 +4,17 @@
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
+#include "foundation/values/name.h"
 #include "installer/project_loader.h"
 #include "installer/tests/capsule_test_support.h"
+#include "objects/dispatch.h"
+#include "objects/message_path.h"
 #include "script/interpreter/exec_context.h"
+#include "stacks/stack.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -23,8 +28,10 @@ Bytes Text(const char* text) {
 Bytes Section(const Bytes& inflated) {
     Bytes capsule = Capsule(inflated);
     uint32_t word = static_cast<uint32_t>(capsule.size() + 4);
-    Bytes section = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
-    section.insert(section.end(), capsule.begin(), capsule.end());
+    Bytes section(capsule.size() + 4);
+    for (int i = 0; i < 4; i++)
+        section[i] = uint8_t(word >> (8 * i));
+    std::copy(capsule.begin(), capsule.end(), section.begin() + 4);
     return section;
 }
 
@@ -48,25 +55,24 @@ std::string Result() {
     return text;
 }
 
-TEST(ProjectLoader, CollectsTheStacksAndTheStartupScript) {
+TEST(ProjectLoader, ReadsTheStacksAndKeepsTheStartupScript) {
     Bytes inflated = WithDigest(Inflated({{1, Bytes(8, 0)},
-                                          {3, Text("ZARB7000 stack bytes")},
-                                          {8, Text("script \"Utilities\"\n")},
-                                          {7, Text("ZARB7000 library")},
+                                          {4, Text("script \"LoaderMain\"\non startUp\nend startUp\n")},
+                                          {8, Text("script \"LoaderUtilities\"\n")},
                                           {10, Text("send \"init\" to stack \"Lib\"\0ignored")}}));
     Bytes section = Section(inflated);
     XoInstallerProject project;
     ASSERT_TRUE(XoInstallerReadProjectSection(section.data(), section.size(), nullptr, project)) << Result();
-    EXPECT_TRUE(project.has_main);
-    EXPECT_FALSE(project.main.script_only);
-    ASSERT_EQ(project.auxiliaries.size(), 2u);
-    EXPECT_TRUE(project.auxiliaries[0].script_only);
-    EXPECT_FALSE(project.auxiliaries[1].script_only);
+    ASSERT_NE(project.main, nullptr);
+    EXPECT_TRUE(XoStringIsEqualToCString(XoNameGetString(project.main->getName()), "LoaderMain",
+                                         kXoStringOptionsExact));
+    EXPECT_EQ(XoStack::From(Xodefaultstack.get()), project.main);
+    ASSERT_EQ(project.auxiliaries.size(), 1u);
+    EXPECT_TRUE(Xodispatcher->isMainStack(project.auxiliaries[0]));
     EXPECT_EQ(project.startup, "send \"init\" to stack \"Lib\"");
-    // No digest section: the project loads; a start-up script without NUL runs whole.
-    Bytes plain = Section(Inflated({{4, Text("script \"Main\"\n")}, {10, Text("put 1")}, {0, {}}}));
+    // No digest section: the project loads; a start-up script without NUL is kept whole.
+    Bytes plain = Section(Inflated({{4, Text("script \"LoaderPlain\"\n")}, {10, Text("put 1")}, {0, {}}}));
     ASSERT_TRUE(XoInstallerReadProjectSection(plain.data(), plain.size(), nullptr, project)) << Result();
-    EXPECT_TRUE(project.main.script_only);
     EXPECT_EQ(project.startup, "put 1");
 }
 
@@ -84,13 +90,27 @@ TEST(ProjectLoader, EveryFailureLeavesItsText) {
              Case{"a short length word", Bytes{16, 0, 0, 0, 0, 0, 0, 0}, "installer corrupted"},
              Case{"a length word past the section",
                   Bytes{200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "installer corrupted"},
-             Case{"a short prologue", Section(Inflated({{4, Text("script \"Main\" with some text")}, {1, Bytes(4, 0)}, {0, {}}})),
+             Case{"a short prologue",
+                  Section(Inflated({{4, Text("script \"LoaderFill\"\n-- a few words of padding\n")},
+                                    {1, Bytes(4, 0)},
+                                    {0, {}}})),
                   "failed to read project prologue"},
-             Case{"a short digest", Section(Inflated({{4, Text("script \"Main\" with some text")}, {2, Bytes(8, 0)}, {0, {}}})),
+             Case{"a short digest",
+                  Section(Inflated({{4, Text("script \"LoaderFill\"\n-- a few words of padding\n")},
+                                    {2, Bytes(8, 0)},
+                                    {0, {}}})),
                   "failed to read project checksum"},
              Case{"a digest that differs", Section(wrong_digest), "project checksum mismatch"},
-             Case{"a section after the end", Section(Inflated({{4, Text("script \"Main\" with some text")}, {0, {}}, {0, {}}})),
+             Case{"a section after the end",
+                  Section(Inflated(
+                      {{4, Text("script \"LoaderFill\"\n-- a few words of padding\n")}, {0, {}}, {0, {}}})),
                   "unexpected data encountered"},
+             Case{"a main stack that is no stack",
+                  Section(Inflated({{3, Text("not a stack file at all")}, {0, {}}})),
+                  "failed to read project stack"},
+             Case{"an auxiliary stack that is no stack",
+                  Section(Inflated({{4, Text("script \"LoaderFine\"\n")}, {7, Text("no stack")}, {0, {}}})),
+                  "failed to read auxillary stack"},
              Case{"an unknown type", Section(Inflated({{5, Text("x")}, {0, {}}})),
                   "unrecognized section encountered"},
              Case{"a start-up script before the main stack",

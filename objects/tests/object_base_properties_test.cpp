@@ -2,11 +2,14 @@
 // attributes from the owners to the root's defaults, the behavior's checks and text form, the id
 // setter against the ids of a stack, the colour lookup that drawing uses, the drawing helpers'
 // geometry and the value types' text forms.
+#include "objects/message_path_list.h"
 #include "objects/object_drawing.h"
 #include "objects/object_value_types.h"
 #include "objects/tests/object_test_support.h"
 #include "script/interpreter/exec_value.h"
 #include "script/parse/property_ids.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
 
 #include <string>
 #include <vector>
@@ -27,6 +30,23 @@ class Container : public TestObject {
 
 class BasePropertiesTest : public ObjectTreeFixture {
   protected:
+    // A stack of the stack class under the root: stack 1001, its card 1002 and a button 1003 in
+    // its controls (the stack's id is then 1003).
+    struct SmallStack {
+        XoStack* stack;
+        XoCard* card;
+        TestObject* button;
+    };
+    SmallStack makeStack() {
+        auto* stack = new XoStack();
+        stack->setParent(root);
+        auto* card = new XoCard();
+        card->setIdValue(XoStackNewId(stack));
+        stack->appendCard(card);
+        auto* button = new TestObject("button", kXoObjectTypeButton, XoStackNewId(stack), card);
+        stack->appendControl(button);
+        return {stack, card, button};
+    }
     std::string get(XoObject* object, uint32_t id, bool effective = false, XoNameRef key = nullptr) {
         XoExecContext context;
         context.object = object;
@@ -127,6 +147,85 @@ TEST_F(BasePropertiesTest, AnIdInUseInTheStackIsRefusedAndAHigherOneIsTaken) {
     EXPECT_EQ(set(&button, kXoPropertyIdId, "3"), "");
     EXPECT_EQ(button.getId(), 3u);
     EXPECT_EQ(Log(), "1005>9000;9000>3;");
+}
+
+TEST_F(BasePropertiesTest, AStackNumbersFromItsIdWhichOnlyRises) {
+    SmallStack made = makeStack();
+    XoStack* stack = made.stack;
+    TestObject* button = made.button;
+    ASSERT_EQ(button->getId(), 1003u);
+    EXPECT_EQ(set(button, kXoPropertyIdId, "1002"), "257") << "the card's id";
+    EXPECT_EQ(set(button, kXoPropertyIdId, "1500"), "");
+    EXPECT_EQ(stack->getId(), 1500u) << "the counter follows a higher id";
+    EXPECT_EQ(set(button, kXoPropertyIdId, "1200"), "");
+    EXPECT_EQ(button->getId(), 1200u);
+    EXPECT_EQ(stack->getId(), 1500u);
+    EXPECT_EQ(set(stack, kXoPropertyIdId, "1400"), "257") << "a lower stack id would number objects again";
+    EXPECT_EQ(set(stack, kXoPropertyIdId, "2000"), "");
+    EXPECT_EQ(XoStackNewId(stack), 2001u);
+    stack->removeControl(button);
+    delete button;
+    delete stack;
+}
+
+TEST_F(BasePropertiesTest, TheMessagePathListsEachObjectOnceInPathOrder) {
+    TestObject front("button", kXoObjectTypeButton, 2001, owner);
+    TestObject back("button", kXoObjectTypeButton, 2002, owner);
+    useSecondAsBehavior();
+    ASSERT_TRUE(XoScriptListInsert(Xofrontscripts, &front));
+    ASSERT_TRUE(XoScriptListInsert(Xobackscripts, &back));
+    ASSERT_TRUE(XoScriptListInsert(Xobackscripts, first)); // already on the path
+    XoMessagePathList path;
+    ASSERT_TRUE(XoMessagePathList::Build(first, path));
+    std::vector<XoObject*> objects;
+    for (const XoMessagePathList::Node& node : path.getNodes())
+        objects.push_back(node.object.get());
+    std::vector<XoObject*> expected = {&front, first, second, owner, root, &back};
+    EXPECT_EQ(objects, expected);
+    XoScriptListsClear();
+}
+
+TEST_F(BasePropertiesTest, AStackCachesWhatItsLookupsFindAndForgetsChangedIds) {
+    SmallStack made = makeStack();
+    XoStack* stack = made.stack;
+    XoCard* card = made.card;
+    TestObject* button = made.button;
+    EXPECT_EQ(stack->findCachedObject(1003), nullptr);
+    EXPECT_EQ(stack->findCardOrControlById(1003), button);
+    EXPECT_TRUE(button->isInIdCache());
+    EXPECT_EQ(stack->findCachedObject(1003), button);
+    // A new id leaves the cache; the next lookup caches it under the new one.
+    EXPECT_EQ(set(button, kXoPropertyIdId, "1600"), "");
+    EXPECT_FALSE(button->isInIdCache());
+    EXPECT_EQ(stack->findCachedObject(1003), nullptr);
+    EXPECT_EQ(stack->findCardOrControlById(1600), button);
+    // An object on its way to deletion leaves it too.
+    stack->removeControl(button);
+    button->removeReferences();
+    EXPECT_EQ(stack->findCachedObject(1600), nullptr);
+    delete button;
+    EXPECT_EQ(stack->findCardOrControlById(1002), card);
+    delete stack;
+}
+
+TEST_F(BasePropertiesTest, TheRootAnswersTheEngineDefaults) {
+    struct Case {
+        uint32_t id;
+        const char* value;
+    } cases[] = {
+        {kXoPropertyIdTextfont, "Helvetica"},  {kXoPropertyIdTextsize, "14"},
+        {kXoPropertyIdTextheight, "18"},       {kXoPropertyIdTextstyle, "plain"},
+        {kXoPropertyIdTextalign, "left"},      {kXoPropertyIdFirstcolor, "black"},
+        {kXoPropertyIdBackcolor, "white"},     {kXoPropertyIdHilitecolor, "white"},
+        {kXoPropertyIdEighthcolor, "black"},   {kXoPropertyIdBackgroundpixel, "12632256"},
+        {kXoPropertyIdFifthpixel, "16777215"}, {kXoPropertyIdFirstpixel, "0"},
+        {kXoPropertyIdBackgroundpattern, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(get(root, c.id), c.value) << c.id;
+        EXPECT_EQ(get(root, c.id, true), c.value) << c.id;
+    }
+    EXPECT_EQ(set(root, kXoPropertyIdBackcolor, "red"), "361") << "read only";
 }
 
 TEST_F(BasePropertiesTest, DrawingColoursFollowTheOwnersAndTheLook) {

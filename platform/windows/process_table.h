@@ -78,6 +78,8 @@ void XoProcessClose(uint32_t index);
 // Sends the signal to the first entry with the pid; 9 and 15 end it as well.
 void XoProcessKill(uint32_t pid, int32_t signal);
 void XoProcessKillAll();
+// Closes every entry's handles and forgets every entry (engine shutdown, after XoProcessKillAll).
+void XoProcessTableClear();
 // Opens a document or URL with the program the desktop associates with it (xdg-open). The result
 // is emptied, or holds "no memory", "can't open file", "no association" or "request failed".
 void XoProcessLaunchDocument(XoStringRef target, bool url);

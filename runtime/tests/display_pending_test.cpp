@@ -10,6 +10,8 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "objects/dispatch.h"
+#include "objects/message_path.h"
 #include "objects/object.h"
 #include "objects/script_object.h"
 #include "platform/windows/system_interface.h"
@@ -17,10 +19,12 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler_list.h"
 #include "script/interpreter/variables.h"
+#include "stacks/stack.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,7 +38,7 @@ class Receiver : public XoScriptObject {
         std::string entry = Text(XoNameGetString(message));
         if (parameters != nullptr && parameters->value.type != kXoExecValueTypeNull &&
             XoValueGetTypeCode(parameters->value.payload.value) == kXoValueTypeCodeString)
-            entry += ":" + Text(reinterpret_cast<XoStringRef>(parameters->value.payload.value));
+            entry.append(":").append(Text(reinterpret_cast<XoStringRef>(parameters->value.payload.value)));
         log.push_back(entry);
     }
     static std::string Text(XoStringRef string) {
@@ -217,6 +221,20 @@ TEST_F(DisplayPendingTest, AnInterruptAbortsOnlyWhileInterruptsAreAllowed) {
     EXPECT_EQ(Xointerruptrequest, 1);
     Xoallowinterrupts = true;
     Xointerruptrequest = 0;
+    // A cantAbort default stack takes the interrupt as a request too.
+    XoAutoRef<XoString> name(Text("guarded"));
+    XoAutoRef<XoString> script(Text("on startup\nend startup\n"));
+    XoStack* stack = nullptr;
+    ASSERT_TRUE(XoStackCreateFromScript(name.get(), script.get(), stack));
+    stack->setFlag(true, kXoStackFlagCantAbort);
+    XoObjectHandle saved = Xodefaultstack;
+    Xodefaultstack.assign(stack);
+    XoInterruptRaise();
+    EXPECT_FALSE(display.pollAbortKey());
+    EXPECT_EQ(Xointerruptrequest, 1);
+    Xodefaultstack = saved;
+    Xodispatcher->destroyStack(stack, true);
+    Xointerruptrequest = 0;
     // Xoabort stands until the turn clears it.
     Xoabort = 1;
     EXPECT_TRUE(display.pollAbortKey());
@@ -228,6 +246,82 @@ TEST_F(DisplayPendingTest, AWaitEndsWhenTheEngineQuits) {
     display.sendInTime(&receiver, Name("never"), XoSystemGetCurrentTime() + 3600, nullptr);
     Xoquit = true;
     EXPECT_TRUE(display.waitFor(30, true, false));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DisplayPendingTest, UserSignalsReachTheDefaultStacksCardInOrderOfTheirNumbers) {
+    XoAutoRef<XoString> name(Text("signals"));
+    XoAutoRef<XoString> script(
+        Text("global gSignals\non signal pWhich\n  put pWhich after gSignals\nend signal\n"));
+    XoStack* stack = nullptr;
+    ASSERT_TRUE(XoStackCreateFromScript(name.get(), script.get(), stack));
+    XoObjectHandle saved = Xodefaultstack;
+    Xodefaultstack.assign(stack);
+    XoInterruptHandlerInstall();
+    raise(SIGUSR2);
+    raise(SIGUSR1);
+    raise(SIGUSR2);
+    display.raiseSignal(1);
+    display.deliverSignals();
+    XoInterruptHandlerRemove();
+    Xodefaultstack = saved;
+    XoVariable* signals = XoVariableFindGlobalByCString("gSignals");
+    ASSERT_NE(signals, nullptr);
+    EXPECT_EQ(Receiver::Text(reinterpret_cast<XoStringRef>(signals->getValue())), "1122");
+    Xodispatcher->destroyStack(stack, true);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DisplayPendingTest, AMoveCarriesTheObjectsCentreAlongThePathAtItsSpeed) {
+    receiver.setRect(XoRectangle{0, 0, 10, 10});
+    const XoPoint path[] = {{5, 5}, {105, 5}, {105, 105}};
+    double duration = 0;
+    ASSERT_TRUE(display.startMove(&receiver, path, 3, duration, true));
+    // 200 pixels at the move speed of 200 pixels a second.
+    EXPECT_DOUBLE_EQ(duration, 1.0);
+    XoAutoRef<XoString> list;
+    ASSERT_TRUE(display.listMovingObjects(list.out()));
+    EXPECT_FALSE(XoStringIsEmpty(list.get()));
+    double start = display.hasMoves() ? XoSystemGetCurrentTime() : 0;
+    double next = start + 60;
+    display.runMoves(start + 0.25, next);
+    EXPECT_EQ(receiver.getRect().x, 50);
+    EXPECT_EQ(receiver.getRect().y, 0);
+    EXPECT_LE(next, start + 0.25 + Xosyncrate / 1000.0 + 1e-9);
+    // Locked, it stays where it is.
+    display.setLockMoves(true);
+    display.runMoves(start + 0.4, next);
+    EXPECT_EQ(receiver.getRect().x, 50);
+    display.setLockMoves(false);
+    display.stopMove(&receiver, true);
+    EXPECT_FALSE(display.hasMoves());
+    EXPECT_EQ(receiver.getRect().x, 100);
+    EXPECT_EQ(receiver.getRect().y, 100);
+}
+
+TEST_F(DisplayPendingTest, AMoveOverSeveralSegmentsEndsAtTheLastPoint) {
+    receiver.setRect(XoRectangle{0, 0, 10, 10});
+    const XoPoint path[] = {{5, 5}, {105, 5}, {105, 105}};
+    double duration = 2;
+    ASSERT_TRUE(display.startMove(&receiver, path, 3, duration, true));
+    double start = XoSystemGetCurrentTime();
+    double next = start;
+    // Past the first segment: the second has begun.
+    display.runMoves(start + 1.5, next);
+    EXPECT_EQ(receiver.getRect().x, 100);
+    display.runMoves(start + 1.6, next);
+    EXPECT_EQ(receiver.getRect().x, 100);
+    EXPECT_GT(receiver.getRect().y, 0);
+    EXPECT_LT(receiver.getRect().y, 100);
+    display.runMoves(start + 5, next);
+    EXPECT_EQ(receiver.getRect().y, 100);
+    EXPECT_FALSE(display.hasMoves());
 }
 
 } // namespace

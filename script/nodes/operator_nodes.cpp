@@ -74,8 +74,28 @@ bool OperandToValue(XoExecContext& context, XoExpression* operand, bool constant
     return false;
 }
 
-bool EvalValue(XoExecContext& context, XoExpression* operand, uint16_t code, XoValueRef& r_value) {
-    return !Missing(context, operand, code) && context.evalExprAsValue(operand, code, r_value);
+// An operand of a concatenation as a value. A number that an operator computed becomes its text
+// at once, as its number value would format, without making that value first.
+bool EvalTextOperand(XoExecContext& context, XoExpression* operand, uint16_t code, XoValueRef& r_value) {
+    if (Missing(context, operand, code)) return false;
+    XoExecValue value = XoExecValueMakeNull();
+    if (!context.evalExprToExecValue(operand, code, value)) return false;
+    if (value.type == kXoExecValueTypeReal) {
+        XoStringRef text = nullptr;
+        if (!context.formatReal(value.payload.real, text)) {
+            context.raiseError(code, nullptr);
+            return false;
+        }
+        r_value = text;
+        return true;
+    }
+    if (!XoExecValueConvertInPlace(context, value, kXoExecValueTypeValue) || context.hasError()) {
+        XoExecValueRelease(value);
+        context.raiseError(code, nullptr);
+        return false;
+    }
+    r_value = value.payload.value;
+    return true;
 }
 
 bool EvalString(XoExecContext& context, XoExpression* operand, uint16_t code, XoStringRef& r_value) {
@@ -257,8 +277,8 @@ XoMinusOperator::XoMinusOperator() : XoArithmeticOperator(kMinusForms) {}
 
 void XoConcatOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoValueHeader> left_value, right_value;
-    if (!EvalValue(context, left, kXoExecErrorConcatLeft, left_value.out()) ||
-        !EvalValue(context, right, kXoExecErrorConcatRight, right_value.out()))
+    if (!EvalTextOperand(context, left, kXoExecErrorConcatLeft, left_value.out()) ||
+        !EvalTextOperand(context, right, kXoExecErrorConcatRight, right_value.out()))
         return;
     if (XoValueGetTypeCode(left_value.get()) == kXoValueTypeCodeData &&
         XoValueGetTypeCode(right_value.get()) == kXoValueTypeCodeData) {

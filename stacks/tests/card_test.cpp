@@ -157,6 +157,38 @@ TEST_F(CardTest, MessagesGoToTheBackgroundsFromTheTopLayerDownThenToTheStack) {
     EXPECT_EQ(Log(), "card;upper;lower;stack;");
 }
 
+TEST_F(CardTest, OpenAndCloseMessagesOfBackgroundsAndGroups) {
+    TestObject* lower = control("group", kXoObjectTypeGroup, "lower", card);
+    TestObject* own = control("group", kXoObjectTypeGroup, "own", card);
+    TestObject* upper = control("group", kXoObjectTypeGroup, "upper", card);
+    own->setFlag(true, kXoGroupFlagNoBackgroundBehavior);
+    auto logger = [](const char* message, const char* word) {
+        return std::string("on ") + message + " pId\n  global gLog\n  put \"" + word +
+               "\" && pId & \";\" after gLog\nend " + message + "\n";
+    };
+    card->setScriptValue(
+        MakeNativeString(logger("preOpenBackground", "pre") + logger("closeBackground", "close")).get());
+    for (TestObject* group : {lower, own, upper})
+        group->script(Logger("on", "preOpenControl", group == own ? "own-pre" : "bg-pre") +
+                      Logger("on", "closeControl", group == own ? "own-close" : "bg-close"));
+    XoCard* other = newCard();
+    other->addControl(upper);
+
+    // The backgrounds bottom first, leaving out those the other card shows too.
+    EXPECT_TRUE(card->sendOpenBackgrounds(true, other));
+    EXPECT_EQ(Log(), "pre 1003;bg-pre;");
+    ClearLog();
+    EXPECT_TRUE(card->sendCloseBackgrounds(nullptr));
+    EXPECT_EQ(Log(), "bg-close;close 1003;bg-close;close 1005;");
+    // The groups that are no backgrounds.
+    ClearLog();
+    EXPECT_TRUE(card->sendOpenControls(true));
+    EXPECT_TRUE(card->sendCloseControls());
+    EXPECT_EQ(Log(), "own-pre;own-close;");
+    // A card whose one layer is a background has no group control message to send.
+    EXPECT_TRUE(other->sendCloseControls());
+}
+
 TEST_F(CardTest, DeletingACardKeepsItsSharedGroupsAndDeletesItsOtherControls) {
     XoCard* later = newCard();
     TestObject* shared = control("group", kXoObjectTypeGroup, "bg", card);
@@ -250,6 +282,10 @@ TEST_F(CardTest, ControlsByNumberOrdinalIdAndName) {
             << c.position << " " << (c.expression != nullptr ? c.expression : "");
     }
     EXPECT_EQ(elsewhere->getId(), 1007u);
+    // A control found by id is kept in the stack's id cache, which answers the next lookup.
+    EXPECT_EQ(stack->findCachedObject(field->getId()), field);
+    stack->cacheObject(elsewhere);
+    EXPECT_EQ(card->findById(elsewhere->getId(), kXoObjectTypeButton, kXoCardPartAll), nullptr);
     uint32_t count = 0;
     EXPECT_TRUE(card->count(kXoObjectTypeButton, kXoCardPartAll, later, count, false));
     EXPECT_EQ(count, 2u);
@@ -311,6 +347,56 @@ TEST_F(CardTest, CardsOfTheStackByPositionIdNameAndFilters) {
     EXPECT_EQ(find(kXoCardPositionLast, nullptr), card);
     stack->moveCardTo(card, 1);
     EXPECT_EQ(stack->getCards(), card);
+}
+
+} // namespace
+
+namespace {
+
+using namespace stacks_test;
+
+TEST(CardDataTest, RecordsOfButtonsAndFields) {
+    // A hilite byte of 2 reads as hilited and is written back as 1.
+    Input button(B({0, 0, 0x03, 0xE9, 2}));
+    XoCardData hilite;
+    ASSERT_EQ(hilite.load(*button, kXoObjectTypeButton, 8100), kXoIOStatusOk);
+    EXPECT_EQ(hilite.getId(), 1001u);
+    EXPECT_TRUE(hilite.getHilite());
+    EXPECT_EQ(Written([&](XoObjectOutputStream& stream) { return hilite.save(stream, 9, 0, 8100); }),
+              B({9, 0, 0, 0x03, 0xE9, 1}));
+
+    // An old field record keeps its text with the id word's top bit; a copy has its own text.
+    Input plain(B({0x80, 0, 0x03, 0xEA, 4, 'a', '\n', 'b', 0, 8}));
+    XoCardData text;
+    ASSERT_EQ(text.load(*plain, kXoObjectTypeField, 2700), kXoIOStatusOk);
+    EXPECT_EQ(text.getId(), 1002u);
+    EXPECT_TRUE(text.hasPlainText());
+    EXPECT_EQ(UTF8(text.getPlainText()), "a\nb");
+    XoCardData copy(text);
+    EXPECT_EQ(copy.getIdWord(), 0x800003EAu);
+    EXPECT_EQ(UTF8(copy.getPlainText()), "a\nb");
+    EXPECT_EQ(Written([&](XoObjectOutputStream& stream) { return copy.save(stream, 11, 0, 2700); }),
+              B({11, 0x80, 0, 0x03, 0xEA, 4, 'a', '\n', 'b', 0}));
+
+    // A pickled card writes only its own record, naming no card.
+    EXPECT_EQ(Written([&](XoObjectOutputStream& stream) { return hilite.save(stream, 9, 1001, 8100); }),
+              B({9, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(Written([&](XoObjectOutputStream& stream) { return hilite.save(stream, 9, 1002, 8100); }),
+              Bytes());
+
+    // A field record without paragraphs leaves the next kind to its reader; paragraphs belong
+    // to the field text, and are refused until it reads them.
+    Input empty(B({0, 0, 0x03, 0xEB, 8}));
+    XoCardData none;
+    ASSERT_EQ(none.load(*empty, kXoObjectTypeField, 8100), kXoIOStatusOk);
+    uint8_t next = 0;
+    ASSERT_EQ(XoIOReadUInt8(next, *empty), kXoIOStatusOk);
+    EXPECT_EQ(next, 8);
+    Input paragraphs(B({0, 0, 0x03, 0xEB, 12, 0, 0}));
+    XoCardData refused;
+    EXPECT_EQ(refused.load(*paragraphs, kXoObjectTypeField, 8100), kXoIOStatusError);
+    Input cut(B({0, 0, 0x03}));
+    EXPECT_NE(refused.load(*cut, kXoObjectTypeButton, 8100), kXoIOStatusOk);
 }
 
 } // namespace

@@ -167,7 +167,9 @@ TEST_F(StackFileTest, TheStackRecordRoundTripsAtEveryVersion) {
         Xodispatcher->appendStack(main);
         loose.erase(std::find(loose.begin(), loose.end(), main));
         main->appendSubstack(sub);
-        fs::path path = folder / ("v" + std::to_string(version));
+        std::string name = "v";
+        name += std::to_string(version);
+        fs::path path = folder / name;
         ASSERT_EQ(saveFile(main, path, version), kXoIOStatusOk) << Result();
         Xodispatcher->removeStack(main);
         delete main;
@@ -239,7 +241,7 @@ TEST_F(StackFileTest, EveryReaderResultTextFromCraftedFiles) {
     wrong_kind[12] = 4;
     EXPECT_EQ(loadBytes(wrong_kind), kXoStackFileErrorCorrupted);
     Bytes wrong_end = good;
-    wrong_end.back() = 7;
+    wrong_end.at(wrong_end.size() - 1) = 7;
     EXPECT_EQ(loadBytes(wrong_end), kXoStackFileErrorCorrupted);
     // A stack holding a control is refused, not read without it.
     Bytes control(good.begin(), good.end() - 1);
@@ -347,7 +349,9 @@ TEST_F(StackFileTest, ALoneBackupIsKeptAndSavedFilesAreNoPrograms) {
     EXPECT_FALSE(fs::exists(folder / "doc~"));
 }
 
-TEST_F(StackFileTest, StacksAreFoundByNameAlongTheSearchPath) {
+// In installer mode a stack is loaded by its path or by its leaf name in the current folder;
+// the folders of XoPATH, PATH and the home folder are never searched.
+TEST_F(StackFileTest, InstallerModeLoadsStacksByPathOnly) {
     XoStack* library = stack("Library");
     fs::path home = fs::path(getenv("HOME"));
     fs::create_directories(home / "stacks");
@@ -355,19 +359,29 @@ TEST_F(StackFileTest, StacksAreFoundByNameAlongTheSearchPath) {
     ASSERT_EQ(saveFile(library, home / "stacks" / "lib.stack", 7000), kXoIOStatusOk);
     ASSERT_EQ(saveFile(library, folder / "elsewhere" / "other.stack", 7000), kXoIOStatusOk);
     XoStack* found = nullptr;
-    EXPECT_EQ(Xodispatcher->loadStackFile(Str("lib.stack").get(), found), kXoIOStatusOk) << Result();
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str("lib.stack").get(), found), kXoIOStatusError);
+    setenv("XoPATH", (folder / "elsewhere").string().c_str(), 1);
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str("other.stack").get(), found), kXoIOStatusError);
+    unsetenv("XoPATH");
+    // A path that does not open is tried by its leaf in the current folder.
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str("/nowhere/other.stack").get(), found), kXoIOStatusError);
+    ASSERT_EQ(saveFile(library, folder / "here.stack", 7000), kXoIOStatusOk);
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str("/nowhere/here.stack").get(), found), kXoIOStatusOk)
+        << Result();
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(UTF8(found->getFileName()), (home / "stacks" / "lib.stack").string());
+    EXPECT_EQ(UTF8(found->getFileName()), (folder / "here.stack").string());
+    Xodispatcher->removeStack(found);
+    delete found;
+    std::string path = (home / "stacks" / "lib.stack").string();
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str(path.c_str()).get(), found), kXoIOStatusOk) << Result();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(UTF8(found->getFileName()), path);
     // The same stack from the same file: the open one answers.
     XoStack* again = nullptr;
-    EXPECT_EQ(Xodispatcher->loadStackFile(Str("lib.stack").get(), again), kXoIOStatusOk);
+    EXPECT_EQ(Xodispatcher->loadStackFile(Str(path.c_str()).get(), again), kXoIOStatusOk);
     EXPECT_EQ(again, found);
     Xodispatcher->removeStack(found);
     delete found;
-    // XoPATH folders, split as this host writes them.
-    setenv("XoPATH", ("/nowhere:" + (folder / "elsewhere").string()).c_str(), 1);
-    EXPECT_EQ(Xodispatcher->loadStackFile(Str("other.stack").get(), found), kXoIOStatusOk);
-    unsetenv("XoPATH");
     EXPECT_EQ(Xodispatcher->loadStackFile(Str("missing.stack").get(), found), kXoIOStatusError);
 }
 
@@ -403,6 +417,40 @@ TEST_F(StackFileTest, BehaviorsReadFromAFileFindTheirObjectsAmongTheOpenStacks) 
     Xodispatcher->resolvePendingBehaviors();
     EXPECT_EQ(back->getBehaviorUse()->getParentObject(), later);
     EXPECT_EQ(back->getStackFlags() & kXoStackFlagsBehaviorsPending, 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A stack's font index is read before its font table: the stack and a card that set only their
+// size keep it as their own through a save, at every version.
+TEST_F(StackFileTest, FontsOfTheStackAndItsCardsComeBackWithTheirOwnAttributes) {
+    for (uint32_t version : {2400u, 5500u, 7000u}) {
+        XoStack* sized = stack("Sized");
+        ASSERT_TRUE(sized->setFontAttributes(kXoFontFlagTextSize, nullptr, 18, 0));
+        auto* card = new XoCard();
+        sized->appendCard(card);
+        card->setIdValue(sized->newId());
+        ASSERT_TRUE(
+            card->setFontAttributes(kXoFontFlagTextFont | kXoFontFlagTextStyle, Name("Courier").get(), 0, 1));
+        ASSERT_EQ(saveFile(sized, folder / "sized", version), kXoIOStatusOk);
+        XoStack* back = nullptr;
+        ASSERT_EQ(load(folder / "sized", back), kXoIOStatusOk) << Result();
+        XoNameRef name = nullptr;
+        uint16_t size = 0, style = 0;
+        EXPECT_EQ(back->getFontFlags() & 7, kXoFontFlagTextSize) << version;
+        back->getFontAttributes(name, size, style);
+        EXPECT_EQ(size, 18) << version;
+        XoCard* card_back = back->getCurrentCard();
+        EXPECT_EQ(card_back->getFontFlags() & 7, kXoFontFlagTextFont | kXoFontFlagTextStyle) << version;
+        card_back->getFontAttributes(name, size, style);
+        EXPECT_EQ(UTF8(XoNameGetString(name)), "Courier") << version;
+        EXPECT_EQ(style, 1) << version;
+        EXPECT_EQ(size, 18) << "the size comes from the stack";
+        Xodispatcher->removeStack(back);
+        delete back;
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "stacks/stack.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,85 @@ TEST_F(StackTest, TheDispatcherAnswersTheRootDefaults) {
         XoAutoRef<XoString> value;
         ASSERT_TRUE(Xodispatcher->getStringProperty(context, 0, c.property, false, value.out())) << c.value;
         EXPECT_EQ(Utf8(value.get()), c.value);
+    }
+}
+
+// The file name derived from a stack name: lower case, and each of CR, LF, tab, space and
+// * ? < > / \ ( ) [ ] { } | ' ` " becomes "_"; every other character stays.
+TEST_F(StackTest, TheDerivedFileNameReplacesEverySpecialCharacter) {
+    struct Case {
+        const char16_t* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {u"My Stack", "my_stack"},
+        {u"a\rb\nc\td e", "a_b_c_d_e"},
+        {u"*?<>/\\()[]{}|'`\"", "________________"},
+        {u"Keep.These-Chars_1,2;3:4!@#$%^&+=~", "keep.these-chars_1,2;3:4!@#$%^&+=~"},
+        {u"\u00C4pfel Baum", "\xC3\xA4pfel_baum"},
+        {u"", ""},
+    };
+    for (const Case& c : cases) {
+        XoAutoRef<XoString> file;
+        ASSERT_TRUE(XoDispatch::DeriveFileName(MakeString(c.name).get(), file.out())) << c.file;
+        EXPECT_EQ(Utf8(file.get()), c.file);
+    }
+}
+
+// Pasting a stack whose name is taken tries "Copy of NAME", then "Copy (2) of NAME" and so on;
+// an unnamed stack is "Unnamed" in those names.
+TEST_F(StackTest, APastedStackTakesTheFirstFreeCopyName) {
+    mainStack("Home");
+    mainStack("Report");
+    mainStack("Copy of Report");
+    mainStack("Copy of Unnamed");
+    struct Case {
+        const char* name;
+        const char* pasted;
+    };
+    const Case cases[] = {
+        {"Report", "Copy (2) of Report"},
+        {"Report", "Copy (3) of Report"},
+        {"Fresh", "Fresh"},
+        {"", "Copy (2) of Unnamed"},
+    };
+    mainStack("");
+    for (const Case& c : cases) {
+        XoStack* stack = new XoStack();
+        stack->setNameFromCString(c.name);
+        stack->paste();
+        made.push_back(stack);
+        EXPECT_EQ(Utf8(XoNameGetString(stack->getName())), c.pasted);
+        EXPECT_TRUE(stack->isMainStack());
+        EXPECT_EQ(stack->getParent(), Xodispatcher->getFirstStack());
+    }
+}
+
+// Unnamed copies are named after the second they are made in: "Stack T", then "Stack T.2" and
+// so on within the same second; no two copies get the same name.
+TEST_F(StackTest, UnnamedCopiesAreNamedAfterTheClock) {
+    XoStack source;
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; i++) {
+        XoStack copy(source);
+        names.push_back(Utf8(XoNameGetString(copy.getName())));
+    }
+    for (const std::string& name : names)
+        EXPECT_EQ(name.rfind("Stack ", 0), 0u) << name;
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_NE(names[1], names[2]);
+    // A copy named in the same second as the one before carries the next counter; the first of a
+    // second carries none.
+    auto second = [](const std::string& name) { return name.substr(0, name.find('.')); };
+    auto counter = [](const std::string& name) {
+        size_t dot = name.find('.');
+        return dot == std::string::npos ? 1 : std::stoi(name.substr(dot + 1));
+    };
+    for (size_t i = 1; i < names.size(); i++) {
+        if (second(names[i]) == second(names[i - 1]))
+            EXPECT_EQ(counter(names[i]), counter(names[i - 1]) + 1) << names[i];
+        else
+            EXPECT_EQ(counter(names[i]), 1) << names[i];
     }
 }
 

@@ -1,8 +1,10 @@
-// The clipboard and drag properties without a system clipboard or drag board, the drag state,
-// and the custom colours of the colour chooser.
+// The clipboard and the drag board without a system clipboard or drag board: the queries, the
+// script's locks and the data properties; the drag state and the custom colours of the colour
+// chooser.
 #include "exec/library_pasteboard.h"
 
 #include "foundation/values/data.h"
+#include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "runtime/colour_parsing.h"
 #include "script/interpreter/exec_context.h"
@@ -41,7 +43,86 @@ void AnswerUnavailable(XoExecContext& context, XoValueRef& r_value) {
     r_value = empty;
 }
 
+void AnswerEmpty(XoExecContext& context, XoStringRef& r_string) {
+    if (!XoStringCopy(kXoEmptyString, r_string)) Fail(context);
+}
+
+// Keys that a query could not read.
+void AnswerUnqueried(XoExecContext& context, XoStringRef& r_string) {
+    context.setResultCString("unable to query clipboard");
+    AnswerEmpty(context, r_string);
+}
+
+void RaiseNotLocked(XoExecContext& context, XoNameRef key) {
+    context.raiseError(kXoExecErrorPasteboardNotLocked, key);
+}
+
 } // namespace
+
+void XoPasteboardEvalClipboard(XoExecContext& context, XoNameRef& r_name) {
+    context.setResultCString("unable to access clipboard");
+    r_name = XoValueRetainAs(kXoEmptyName);
+}
+
+void XoPasteboardEvalClipboardDataKeys(XoExecContext& context, XoStringRef& r_string) {
+    AnswerUnqueried(context, r_string);
+}
+void XoPasteboardEvalDragDataKeys(XoExecContext& context, XoStringRef& r_string) {
+    AnswerUnqueried(context, r_string);
+}
+void XoPasteboardEvalFullClipboardDataKeys(XoExecContext& context, XoStringRef& r_string) {
+    AnswerEmpty(context, r_string);
+}
+void XoPasteboardEvalFullDragDataKeys(XoExecContext& context, XoStringRef& r_string) {
+    AnswerEmpty(context, r_string);
+}
+void XoPasteboardEvalRawClipboardDataKeys(XoExecContext& context, XoStringRef&) {
+    RaiseNotLocked(context, nullptr);
+}
+void XoPasteboardEvalRawDragDataKeys(XoExecContext& context, XoStringRef&) {
+    RaiseNotLocked(context, nullptr);
+}
+
+void XoPasteboardEvalDragDestination(XoExecContext& context, XoStringRef& r_string) {
+    AnswerEmpty(context, r_string);
+}
+void XoPasteboardEvalDragSource(XoExecContext& context, XoStringRef& r_string) {
+    AnswerEmpty(context, r_string);
+}
+void XoPasteboardEvalDropChunk(XoExecContext& context, XoStringRef& r_string) {
+    AnswerEmpty(context, r_string);
+}
+
+// The lock of the system clipboard fails, so no lock is counted for the script to give back.
+void XoPasteboardExecLockClipboard(XoExecContext&) {}
+void XoPasteboardExecUnlockClipboard(XoExecContext&) {}
+
+#define XO_NEVER_AMONG(Form)                                                                                 \
+    void XoPasteboardEvalIsAmongTheKeysOfThe##Form(XoExecContext&, XoNameRef, bool& r_result) {              \
+        r_result = false;                                                                                    \
+    }                                                                                                        \
+    void XoPasteboardEvalIsNotAmongTheKeysOfThe##Form(XoExecContext&, XoNameRef, bool& r_result) {           \
+        r_result = true;                                                                                     \
+    }
+XO_NEVER_AMONG(ClipboardData)
+XO_NEVER_AMONG(DragData)
+XO_NEVER_AMONG(FullClipboardData)
+XO_NEVER_AMONG(FullDragData)
+#undef XO_NEVER_AMONG
+
+// Raw formats are asked of a locked clipboard only.
+void XoPasteboardEvalIsAmongTheKeysOfTheRawClipboardData(XoExecContext& context, XoNameRef key, bool&) {
+    RaiseNotLocked(context, key);
+}
+void XoPasteboardEvalIsNotAmongTheKeysOfTheRawClipboardData(XoExecContext& context, XoNameRef key, bool&) {
+    RaiseNotLocked(context, key);
+}
+void XoPasteboardEvalIsAmongTheKeysOfTheRawDragData(XoExecContext& context, XoNameRef key, bool&) {
+    RaiseNotLocked(context, key);
+}
+void XoPasteboardEvalIsNotAmongTheKeysOfTheRawDragData(XoExecContext& context, XoNameRef key, bool&) {
+    RaiseNotLocked(context, key);
+}
 
 const XoPropertyEnumType kXoDragActionType = {"Pasteboard.DragAction", 4, kDragActionRows};
 const XoPropertySetType kXoAllowableDragActionsType = {"Pasteboard.AllowableDragActions", 3,
@@ -58,11 +139,11 @@ void XoPasteboardSetClipboardData(XoExecContext& context, XoNameRef, XoValueRef)
 
 // Raw data is read and written only while a script holds the clipboard locked, which it cannot.
 void XoPasteboardGetRawClipboardData(XoExecContext& context, XoNameRef key, XoValueRef&) {
-    context.raiseError(kXoExecErrorPasteboardNotLocked, key);
+    RaiseNotLocked(context, key);
 }
 
 void XoPasteboardSetRawClipboardData(XoExecContext& context, XoNameRef key, XoValueRef) {
-    context.raiseError(kXoExecErrorPasteboardNotLocked, key);
+    RaiseNotLocked(context, key);
 }
 
 void XoPasteboardGetFullClipboardData(XoExecContext& context, XoNameRef key, XoValueRef&) {

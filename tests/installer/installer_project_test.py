@@ -1,0 +1,413 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the installer project: installer_project_test.py TOOLS ENGINE SAMPLE CASE
+builds real installers from the built engine with tools/make_product.py and runs them in a
+machine of their own (HOME, the XDG folders, TMPDIR and TARVISH_SYSTEM_ROOT in a temporary
+folder). The cases:
+
+  faceless   install, reinstall and uninstall without a user interface: output lines, exit
+             codes, files, the record, the registry, the shortcut, and nothing left behind
+  worker     the worker run directly: its protocol lines; "cancel" on its standard input
+  manifest   manifest errors, each with its exact line and nothing left
+  hostile    manifests and records that name anything outside the product: each refused,
+             nothing outside touched; a payload entry named with ".."
+  killed     the worker killed with SIGKILL at 20 points of an install, then a reinstall and
+             the uninstaller clean up completely
+"""
+import os
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+TOOLS, ENGINE, SAMPLE = (os.path.abspath(path) for path in sys.argv[1:4])
+CASE = sys.argv[4]
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message)
+
+
+class Machine:
+    """A temporary machine: its home, XDG folders, temporary folder and system root, with the
+    desktop and menu folders a desktop session has."""
+
+    def __init__(self, root):
+        self.root = root
+        self.home = os.path.join(root, "home")
+        self.data = os.path.join(self.home, ".local", "share")
+        self.system = os.path.join(root, "system")
+        for folder in (os.path.join(self.home, "Desktop"), os.path.join(self.data, "applications"),
+                       os.path.join(root, "tmp"), os.path.join(self.system, "usr", "share", "applications")):
+            os.makedirs(folder, exist_ok=True)
+        self.environment = {
+            "PATH": "/usr/bin:/bin",
+            "HOME": self.home,
+            "XDG_DATA_HOME": self.data,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "TMPDIR": os.path.join(root, "tmp"),
+            "TARVISH_SYSTEM_ROOT": self.system,
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", ""),
+            "UBSAN_OPTIONS": os.environ.get("UBSAN_OPTIONS", ""),
+        }
+
+    def run(self, command, stdin=subprocess.DEVNULL):
+        return subprocess.run(command, env=self.environment, stdin=stdin, capture_output=True, text=True,
+                              timeout=120)
+
+    def registry(self):
+        """Every key and value of both stores, as sorted rows."""
+        rows = []
+        for store in (os.path.join(self.data, "tarvish", "registry.sqlite3"),
+                      os.path.join(self.system, "var", "lib", "tarvish", "registry.sqlite3")):
+            if not os.path.exists(store):
+                continue
+            database = sqlite3.connect(store)
+            names = {}
+            for key, parent, root, name in database.execute("SELECT id, parent, root, name FROM key_entries"):
+                names[key] = (parent, root, name)
+
+            def path(key):
+                parent, root, name = names[key]
+                return (path(parent) if parent in names else str(root)) + "\\" + name
+
+            # A hive's own row (its name empty) is the store's, not a key anyone made.
+            rows += ["key " + path(key) for key in names if names[key][2] != ""]
+            for key, name, kind, data in database.execute("SELECT key, name, type, data FROM value_entries"):
+                rows.append(f"value {path(key)}\\{name} {kind} {bytes(data).hex()}")
+            database.close()
+        return sorted(rows)
+
+    def snapshot(self):
+        """Every path with its mode (and a file's size), and the registry rows. The installer's
+        log (kept on purpose) and the registry stores' own files (the machine's under "var")
+        are left out."""
+        entries = []
+        log = os.path.join(self.data, "Daskel")
+        store = os.path.join(self.data, "tarvish")
+        for folder, folders, files in os.walk(self.root):
+            folders[:] = sorted(f for f in folders if os.path.join(folder, f) not in (log, store) and
+                                os.path.join(folder, f) != os.path.join(self.system, "var"))
+            for name in folders + sorted(files):
+                full = os.path.join(folder, name)
+                if full.startswith(os.path.join(self.root, "installers")):
+                    continue
+                info = os.lstat(full)
+                size = info.st_size if os.path.isfile(full) else 0
+                entries.append(f"{os.path.relpath(full, self.root)} {oct(info.st_mode)} {size}")
+        return entries + self.registry()
+
+
+def build(machine, product, name="Setup"):
+    folder = os.path.join(machine.root, "installers")
+    os.makedirs(folder, exist_ok=True)
+    executable = os.path.join(folder, name)
+    subprocess.run([sys.executable, os.path.join(TOOLS, "make_product.py"), "--engine", ENGINE, "-o",
+                    executable, product], check=True)
+    return executable
+
+
+def product_with(root, manifest, files=None, tag="SampleNotes"):
+    """A product folder with the manifest and payload files given."""
+    scratch = os.path.join(root, "installers")
+    os.makedirs(scratch, exist_ok=True)
+    folder = tempfile.mkdtemp(dir=scratch)
+    os.makedirs(os.path.join(folder, "payload"))
+    with open(os.path.join(folder, "product.txt"), "w") as handle:
+        handle.write(f"title\tSample Notes\ntag\t{tag}\nproduct\t{tag}\n")
+    with open(os.path.join(folder, "payload", "manifest.txt"), "w") as handle:
+        handle.write(manifest)
+    for name, text in (files or {"docs/readme.txt": "read me\n"}).items():
+        path = os.path.join(folder, "payload", name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as handle:
+            handle.write(text)
+    return folder
+
+
+def same(machine, before, message):
+    after = machine.snapshot()
+    gone = [entry for entry in before if entry not in after]
+    added = [entry for entry in after if entry not in before]
+    check(not gone and not added, f"{message} (gone: {gone}, added: {added})")
+
+
+def lines(text):
+    return text.splitlines()
+
+
+def worker_command(installer, location, *options):
+    return [installer, "doinstall", "-path", location, "-record", location + "/.setup.txt"] + list(options)
+
+
+RECORD = """folder	{m}/programs
+folder	{m}/programs/Sample Notes
+folder	{m}/programs/Sample Notes/docs
+file	{m}/programs/Sample Notes/docs/readme.txt
+file	{m}/programs/Sample Notes/docs/guide.txt
+folder	{m}/programs/Sample Notes/bin
+executable	{m}/programs/Sample Notes/bin/sample-notes
+folder	{m}/programs/Sample Notes/data
+file	{m}/programs/Sample Notes/data/settings.txt
+registry key	HKEY_CURRENT_USER\\Software
+registry key	HKEY_CURRENT_USER\\Software\\SampleNotes
+registry value	HKEY_CURRENT_USER\\Software\\SampleNotes\\Version
+registry value	HKEY_CURRENT_USER\\Software\\SampleNotes\\Notes
+registry value	HKEY_CURRENT_USER\\Software\\SampleNotes\\Launches
+registry key	HKEY_CURRENT_USER\\Software\\Microsoft
+registry key	HKEY_CURRENT_USER\\Software\\Microsoft\\Windows
+registry key	HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion
+registry key	HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall
+registry key	HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\SampleNotes
+shortcut	Desktop/Sample Notes	false
+shortcut	Programs/Sample Notes	false
+shortcut	Programs/Sample Notes/Sample Notes	false
+uninstaller	{m}/programs/Sample Notes/.setup.exe
+"""
+
+
+def case_faceless(root):
+    machine = Machine(root)
+    installer = build(machine, SAMPLE)
+    before = machine.snapshot()
+    location = os.path.join(root, "programs", "Sample Notes")
+    log = os.path.join(root, "installers", "install.log")
+    options = ["-ui", "install", "-location", location, "-desktopshortcut", "-startmenu", "-log", log]
+
+    result = machine.run([installer] + options)
+    check(result.returncode == 0, f"install exits 0, not {result.returncode}: {result.stderr}")
+    check(lines(result.stdout) == ["Entering phase - Install", "Installation succeeded."],
+          f"install output: {result.stdout!r}")
+    with open(os.path.join(location, ".setup.txt")) as handle:
+        record = handle.read()
+    expected = "".join(line + "\t\n" if line.count("\t") == 1 else line + "\n"
+                       for line in RECORD.format(m=root).splitlines())
+    check(record == expected, f"record:\n{record}")
+    with open(os.path.join(location, "data", "settings.txt")) as handle:
+        check("sort = newest first" in handle.read(), "the patch item applied to its base")
+    check(os.stat(os.path.join(location, "bin", "sample-notes")).st_mode & 0o111 == 0o111,
+          "the executable item is executable")
+    with open(os.path.join(machine.home, "Desktop", "Sample Notes.desktop")) as handle:
+        check(f'Exec="{location}/bin/sample-notes"' in handle.read(), "the desktop shortcut")
+    rows = machine.registry()
+    user = "value 2147483649\\\\Software\\SampleNotes\\"
+    check(user + "Version 1 " + "1.0".encode("utf-16-le").hex() + "0000" in rows, f"the registry value: {rows}")
+    check(user + "Launches 4 00000000" in rows, "the number value as a DWORD")
+    with open(log) as handle:
+        logged = handle.read()
+    check("Extracting file '" + location + "/docs/readme.txt'" in logged, "the log file's lines")
+
+    # A second install first uninstalls what the record lists.
+    result = machine.run([installer] + options)
+    check(lines(result.stdout) == ["Entering phase - Uninstall", "Entering phase - Install",
+                                   "Installation succeeded."], f"reinstall output: {result.stdout!r}")
+    with open(os.path.join(location, ".setup.txt")) as handle:
+        check(handle.read() == record, "the reinstall's record is a fresh install's")
+
+    # A folder the user filled survives the uninstall; the rest goes.
+    result = machine.run([os.path.join(location, ".setup.exe"), "-ui"])
+    check(result.returncode == 0, f"uninstall exits 0: {result.stderr}")
+    check(lines(result.stdout)[0] == "Entering phase - Uninstall" and
+          lines(result.stdout)[-1] == "Successfully uninstalled.", f"uninstall output: {result.stdout!r}")
+    same(machine, before, "nothing left after install and uninstall")
+
+    # The uninstaller of a folder without a record.
+    os.makedirs(location)
+    shutil.copy(installer, os.path.join(location, ".setup.exe"))
+    result = machine.run([os.path.join(location, ".setup.exe"), "-ui"])
+    check(result.returncode == 1 and lines(result.stderr)[:2] == ["Not a valid install of Tarvish.",
+                                                                   location + "/.setup.txt"],
+          f"not a valid install: {result.returncode} {result.stderr!r}")
+    shutil.rmtree(os.path.join(root, "programs"))
+
+    # For all users: the default location under the system root, the machine's keys and the
+    # all-users menu (the system root is writable here, so no elevation is asked for).
+    result = machine.run([installer, "-ui", "install", "-allusers", "-startmenu", "-log", log])
+    everyone = os.path.join(machine.system, "opt", "Daskel", "Sample Notes")
+    check(result.returncode == 0 and os.path.exists(os.path.join(everyone, "bin", "sample-notes")),
+          f"all-users install: {result.stdout!r} {result.stderr!r}")
+    check(os.path.exists(os.path.join(machine.system, "usr", "share", "applications", "Sample Notes",
+                                      "Sample Notes.desktop")), "the all-users menu entry")
+    check(any(row.startswith("value 2147483650\\\\Software\\SampleNotes\\Version") for row in machine.registry()),
+          "the value under HKEY_LOCAL_MACHINE")
+    result = machine.run([os.path.join(everyone, ".setup.exe"), "-ui"])
+    check(result.returncode == 0, f"all-users uninstall: {result.stdout!r}")
+    same(machine, before, "nothing left after the all-users install and uninstall")
+
+    result = machine.run([installer, "-ui", "install", "stray"])
+    check(result.returncode == 1 and result.stderr.startswith("Usage: ") and
+          result.stderr.rstrip().endswith("-ui [-location <path>] [-allusers] [-desktopshortcut] [-startmenu]"),
+          f"usage: {result.stderr!r}")
+
+
+def case_worker(root):
+    machine = Machine(root)
+    installer = build(machine, SAMPLE)
+    before = machine.snapshot()
+    location = os.path.join(root, "programs", "Sample Notes")
+    result = machine.run(worker_command(installer, location, "-enable-desktopshortcut", "-disable-startmenu"))
+    output = lines(result.stdout)
+    check(result.returncode == 0, f"worker exits 0: {result.stderr}")
+    check(output[0] == "phase\tInstall" and output[1] == "progress\t0\tCreating installation folder." and
+          output[-1] == "done", f"protocol: {output}")
+    check(f"progress\t100\tInstalling uninstaller to '{location}/.setup.exe'" in output, "the last item at 100")
+    check(any(line.startswith("progress\t") and "\\\\Software\\\\SampleNotes" in line for line in output),
+          "backslashes written twice")
+    check(os.path.exists(os.path.join(machine.home, "Desktop", "Sample Notes.desktop")) and
+          not os.path.exists(os.path.join(machine.data, "applications", "Sample Notes")),
+          "the shortcut options")
+    result = machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    check(lines(result.stdout)[0] == "phase\tUninstall" and lines(result.stdout)[-1] == "done",
+          f"uninstall protocol: {result.stdout!r}")
+    same(machine, before, "nothing left after the worker's uninstall")
+
+    # "cancel" before the first item: the cleanup removes what the record lists, then "done".
+    process = subprocess.Popen(worker_command(installer, location), env=machine.environment, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, text=True)
+    out, _ = process.communicate("cancel\n", timeout=120)
+    check(process.returncode == 0, f"a cancelled worker exits 0, not {process.returncode}")
+    check("phase\tCleanup" in lines(out) and lines(out)[-1] == "done", f"cancel protocol: {out!r}")
+    same(machine, before, "nothing left after a cancel")
+
+    for words, error in (([installer, "doinstall", "-path", location], "Invocation error (expected option not present)"),
+                         ([installer, "doinstall", "-path", "-record", "x"], "Invocation error (no parameter for option).")):
+        result = machine.run(words)
+        check(result.returncode == 1 and error in result.stderr, f"{words[2:]}: {result.stderr!r}")
+
+
+def case_manifest(root):
+    machine = Machine(root)
+    before = machine.snapshot()
+    location = os.path.join(root, "programs", "Sample Notes")
+    for manifest, error in (
+            ("folder\t[[installFolder]]/docs\ngadget\t[[installFolder]]/x\n",
+             "Internal error (illegal manifest item type found)."),
+            ("folder\t[[installFolder]]/docs\nfile\t[[installFolder]]/docs/a.txt\tnosuch.txt\n",
+             "Internal error (couldn't get payload item description)."),
+    ):
+        installer = build(machine, product_with(root, manifest))
+        result = machine.run(worker_command(installer, location))
+        check(result.returncode == 1 and f"error\t{error}" in lines(result.stdout),
+              f"{manifest!r}: {result.returncode} {result.stdout!r}")
+        same(machine, before, f"nothing left after {manifest!r}")
+
+    # An item that fails midway: what was done is undone.
+    installer = build(machine, product_with(root, "folder\t[[installFolder]]/docs\nfile\t[[installFolder]]/docs/a.txt\t"
+                                            "docs/readme.txt\nrename\t[[installFolder]]/b.txt\t[[installFolder]]/nosuch.txt\n"))
+    result = machine.run(worker_command(installer, location))
+    output = lines(result.stdout)
+    check(result.returncode == 1 and "error\tUnable to move components to final location." in output and
+          "phase\tCleanup" in output, f"a failing rename: {output}")
+    same(machine, before, "nothing left after a failed install")
+
+
+def case_hostile(root):
+    machine = Machine(root)
+    victim = os.path.join(root, "victim.txt")
+    with open(victim, "w") as handle:
+        handle.write("keep me\n")
+    before = machine.snapshot()
+    location = os.path.join(root, "programs", "Sample Notes")
+    illegal = "Internal error (illegal manifest item type found)."
+    for line in ("file\t[[installFolder]]/../escape.txt\tdocs/readme.txt",
+                 f"file\t{root}/elsewhere.txt\tdocs/readme.txt",
+                 "folder\t[[installFolder]]/../../away",
+                 "executable\t[[installFolder]]/bin/../../../tool\tdocs/readme.txt",
+                 "uninstaller\t[[installFolder]]/../setup.exe",
+                 "registry value\tHKCU\\Software/Other//Evil\t1\tstring",
+                 "registry key\tHKLM\\Software/Classes/evil\tx\tstring",
+                 "registry value\tHKEY_USERS\\Software/SampleNotes//Evil\t1\tstring",
+                 f"rename\t[[installFolder]]/stolen.txt\t{victim}",
+                 f"rename\t{root}/moved.txt\t[[installFolder]]/docs/readme.txt",
+                 "shortcut\tDesktop/../../evil\t/bin/sh",
+                 "shortcut\tElsewhere/evil\t/bin/sh"):
+        installer = build(machine, product_with(root, "folder\t[[installFolder]]/docs\n" + line + "\n"))
+        result = machine.run(worker_command(installer, location, "-enable-desktopshortcut"))
+        check(result.returncode == 1 and f"error\t{illegal}" in lines(result.stdout),
+              f"{line!r}: {result.returncode} {result.stdout!r}")
+        same(machine, before, f"nothing touched by {line!r}")
+
+    # A planted record naming a file outside the install folder is refused as a whole.
+    installer = build(machine, SAMPLE)
+    os.makedirs(location)
+    with open(os.path.join(location, ".setup.txt"), "w") as handle:
+        handle.write(f"file\t{location}/docs/readme.txt\t\nfile\t{victim}\t\nfolder\t{root}\t\n")
+    result = machine.run(worker_command(installer, location))
+    check(result.returncode == 1 and "error\tInternal error (couldn't read install record)" in lines(result.stdout),
+          f"planted record: {result.stdout!r}")
+    check(os.path.exists(victim), "the planted record deleted nothing")
+    result = machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    check(result.returncode == 1 and os.path.exists(victim), "the uninstall worker refuses it too")
+    shutil.rmtree(os.path.join(root, "programs"))
+
+    # A location with a quote or a control character never reaches a command line.
+    result = machine.run(worker_command(installer, location + '"; touch ' + root + "/owned"))
+    check(result.returncode == 1 and not os.path.exists(root + "/owned"), "a quote in the location")
+
+    # A payload entry named with "..": written where the manifest says, nowhere else.
+    product = product_with(root, "file\t[[installFolder]]/evil.txt\t../evil.txt\n")
+    archive = os.path.join(root, "installers", "payload.zip")
+    with zipfile.ZipFile(archive, "w") as payload:
+        payload.writestr("manifest.txt", "file\t[[installFolder]]/evil.txt\t../evil.txt\n")
+        payload.writestr("../evil.txt", "evil\n")
+    installer = build(machine, product, "Dotted")
+    subprocess.run(["objcopy", "--remove-section", ".payload", installer], check=True)
+    subprocess.run([sys.executable, os.path.join(TOOLS, "make_installer.py"), "executable", "-o", installer + "2",
+                    "--engine", installer, "--payload-zip", archive], check=True)
+    result = machine.run(worker_command(installer + "2", location))
+    check(not os.path.exists(os.path.join(root, "programs", "evil.txt")) and
+          not os.path.exists(os.path.join(root, "evil.txt")), f"a dotted entry stays inside: {result.stdout!r}")
+    if result.returncode == 0:
+        machine.run([installer + "2", "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    same(machine, before, "nothing left by the dotted entry")
+
+
+def case_killed(root):
+    machine = Machine(root)
+    files = {f"docs/part{i:02}.txt": f"part {i}\n" * (200 + i) for i in range(24)}
+    manifest = "".join(f"file\t[[installFolder]]/{name}\t{name}\n" for name in files)
+    manifest += "registry value\tHKCU\\Software/SampleNotes//Version\t1.0\tstring\n"
+    manifest += "shortcut\tDesktop/Sample Notes\t[[installFolder]]/docs/part00.txt\n"
+    manifest += "uninstaller\t[[installFolder]]/.setup.exe\n"
+    installer = build(machine, product_with(root, manifest, files))
+    before = machine.snapshot()
+    location = os.path.join(root, "programs", "Sample Notes")
+    points = 0
+    for stop_after in range(2, 22):
+        process = subprocess.Popen(worker_command(installer, location, "-enable-desktopshortcut"),
+                                   env=machine.environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+        seen = 0
+        while seen < stop_after and process.stdout.readline():
+            seen += 1
+        process.send_signal(signal.SIGKILL)
+        process.wait()
+        process.stdout.close()
+        points += 1
+        result = machine.run([installer, "-ui", "install", "-location", location, "-desktopshortcut",
+                              "-log", os.path.join(root, "installers", "install.log")])
+        check(result.returncode == 0, f"reinstall after a kill at line {stop_after}: {result.stdout!r}")
+        result = machine.run([os.path.join(location, ".setup.exe"), "-ui"])
+        check(result.returncode == 0, f"uninstall after a kill at line {stop_after}: {result.stdout!r}")
+        same(machine, before, f"nothing left after a kill at line {stop_after}")
+    check(points >= 20, "at least 20 points")
+
+
+def main():
+    with tempfile.TemporaryDirectory() as root:
+        root = os.path.realpath(root)
+        {"faceless": case_faceless, "worker": case_worker, "manifest": case_manifest,
+         "hostile": case_hostile, "killed": case_killed}[CASE](root)
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Builds a product's installer from the engine and the installer's own stacks.
+
+  make_product.py --engine ENGINE -o OUT [PRODUCT]
+
+PRODUCT is a folder with "product.txt" (tab-separated lines: "title", "tag", "product",
+"license" and "details" with their values, the last two naming text files beside it; "patch"
+lines naming a payload item to make, its base payload item and the new file it turns the base
+into) and "payload/" (the payload's files, "manifest.txt" among them). Without PRODUCT the
+installer engine is built: the default product ("Tarvish") and no payload.
+
+The capsule holds the main stack "Installer" and "InstallerUtilities" (script-only stacks from
+installer/project/) and a start-up script that inserts the back end into the back scripts and
+gives the main stack the product's properties. Property values reach the script as base64 text
+only, so no product text ever becomes script text.
+"""
+import argparse
+import base64
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+TOOLS = os.path.dirname(os.path.abspath(__file__))
+PROJECT = os.path.join(os.path.dirname(TOOLS), "installer", "project")
+sys.path.insert(0, TOOLS)
+import make_installer  # noqa: E402
+
+DEFAULTS = {"title": "Tarvish", "tag": "Tarvish", "product": "Tarvish", "license": "", "details": ""}
+PROPERTIES = (("title", "uProductTitle"), ("tag", "uProductTag"), ("product", "uProduct"),
+              ("license", "uProductLicense"), ("details", "uProductDetails"))
+
+
+def read_product(folder):
+    """The product's properties and patch lines."""
+    properties = dict(DEFAULTS)
+    patches = []
+    if folder is None:
+        return properties, patches
+    with open(os.path.join(folder, "product.txt"), encoding="utf-8") as handle:
+        for number, line in enumerate(handle, 1):
+            line = line.rstrip("\r\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if fields[0] == "patch" and len(fields) == 4:
+                patches.append(fields[1:])
+            elif fields[0] in properties and len(fields) == 2:
+                value = fields[1]
+                if fields[0] in ("license", "details"):
+                    with open(os.path.join(folder, value), encoding="utf-8") as text:
+                        value = text.read()
+                properties[fields[0]] = value
+            else:
+                raise SystemExit(f"product.txt:{number}: not a property or patch line")
+    return properties, patches
+
+
+def startup_script(properties):
+    lines = ['insert the script of stack "InstallerUtilities" into back']
+    for key, name in PROPERTIES:
+        encoded = base64.b64encode(properties[key].encode("utf-8")).decode("ascii")
+        lines.append(f'set the {name} of stack "Installer" to textDecode(base64Decode("{encoded}"), "UTF-8")')
+    return ("\n".join(lines) + "\n").encode("utf-8")
+
+
+def stage_payload(folder, patches, scratch):
+    """A copy of the payload folder with the patch items made."""
+    staged = os.path.join(scratch, "payload")
+    shutil.copytree(os.path.join(folder, "payload"), staged, symlinks=True)
+    for item, base, new in patches:
+        target = os.path.join(staged, item)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        subprocess.run([sys.executable, os.path.join(TOOLS, "make_patch.py"), os.path.join(staged, base),
+                        os.path.join(folder, new), target], check=True)
+    return staged
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Builds a product's installer.")
+    parser.add_argument("--engine", required=True)
+    parser.add_argument("-o", "--output", required=True)
+    parser.add_argument("product", nargs="?")
+    arguments = parser.parse_args()
+    properties, patches = read_product(arguments.product)
+    with tempfile.TemporaryDirectory() as scratch:
+        startup = os.path.join(scratch, "startup.tvs")
+        with open(startup, "wb") as handle:
+            handle.write(startup_script(properties))
+        capsule = os.path.join(scratch, "capsule")
+        # An installer engine given as the engine keeps no project or payload of its own.
+        engine = os.path.join(scratch, "engine")
+        subprocess.run(["objcopy", "--remove-section", ".project", "--remove-section", ".payload",
+                        arguments.engine, engine], check=True)
+        command = [sys.executable, os.path.join(TOOLS, "make_installer.py")]
+        subprocess.run(command + ["capsule", "-o", capsule,
+                                  "--main-script", os.path.join(PROJECT, "Installer.tvs"),
+                                  "--aux-script", os.path.join(PROJECT, "InstallerUtilities.tvs"),
+                                  "--startup", startup], check=True)
+        executable = command + ["executable", "-o", arguments.output, "--engine", engine, "--capsule", capsule]
+        if arguments.product is not None:
+            executable += ["--payload-folder", stage_payload(arguments.product, patches, scratch)]
+        subprocess.run(executable, check=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
