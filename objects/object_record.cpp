@@ -7,6 +7,7 @@
 #include "foundation/values/value_record.h"
 #include "objects/custom_property_set.h"
 #include "objects/object.h"
+#include "objects/object_value_types.h"
 #include "objects/parent_script.h"
 #include "platform/windows/io_handle.h"
 #include "stacks/font_table.h"
@@ -53,23 +54,19 @@ constexpr uint8_t kFontFlagsOwn = kXoFontFlagTextFont | kXoFontFlagTextStyle | k
 // A script longer than this cannot take the 2-byte count of older files.
 constexpr uint32_t kLegacyScriptLimit = 65534;
 
-// The theme and theme-class names the extended data stores, by their codes.
-constexpr const char* kThemeNames[] = {"", "native", "legacy"};
-constexpr const char* kThemeClassNames[] = {
-    "",           "button",      "checkbox", "radiobutton", "tabbutton",  "tabpane",      "label",
-    "inputfield", "list",        "menu",     "menuitem",    "optionmenu", "pulldownmenu", "combobox",
-    "popupmenu",  "progressbar", "richtext", "scrollbar",   "slider",     "spinarrows",   "tooltip",
-    "window",     "messagebox",
-};
-
-template <size_t N> const char* NameOfCode(const char* const (&names)[N], uint32_t code) {
-    return code < N ? names[code] : "";
+// The name of a code in an enumeration (the empty name for a code it does not have), and the
+// code of a name (caseless; 0 for a name it does not have).
+const char* NameOfCode(const XoPropertyEnumType& type, uint32_t code) {
+    for (uint32_t i = 0; i < type.count; i++)
+        if (uint32_t(type.rows[i].value) == code) return type.rows[i].name;
+    return "";
 }
 
-// The code of a name (caseless), 0 for a name not in the table.
-template <size_t N> uint32_t CodeOfName(const char* const (&names)[N], XoStringRef name) {
-    for (uint32_t code = 1; code < N; code++)
-        if (XoStringIsEqualToCString(name, names[code], kXoStringOptionsCaseless)) return code;
+uint32_t CodeOfName(const XoPropertyEnumType& type, XoStringRef name) {
+    for (uint32_t i = 0; i < type.count; i++)
+        if (type.rows[i].name[0] != 0 &&
+            XoStringIsEqualToCString(name, type.rows[i].name, kXoStringOptionsCaseless))
+            return uint32_t(type.rows[i].value);
     return 0;
 }
 
@@ -187,8 +184,8 @@ uint32_t XoObject::saveExtended(XoObjectOutputStream& stream, uint32_t, uint32_t
     }
     if (m_theme != 0 || m_theme_class != 0) {
         sections |= kSectionTheme;
-        XO_IO_TRY(out->writeStringRef(XoSTR(NameOfCode(kThemeNames, m_theme)), utf8));
-        XO_IO_TRY(out->writeStringRef(XoSTR(NameOfCode(kThemeClassNames, m_theme_class)), utf8));
+        XO_IO_TRY(out->writeStringRef(XoSTR(NameOfCode(kXoObjectThemeType, m_theme)), utf8));
+        XO_IO_TRY(out->writeStringRef(XoSTR(NameOfCode(kXoObjectControlTypeType, m_theme_class)), utf8));
     }
     XO_IO_TRY(scratch.finish());
     if (sections == 0) return kXoIOStatusOk;
@@ -320,8 +317,8 @@ uint32_t XoObject::loadExtended(XoObjectInputStream& stream, uint32_t version, u
         XoAutoRef<XoString> theme, theme_class;
         XO_IO_TRY(stream.readStringRef(theme.out(), utf8));
         XO_IO_TRY(stream.readStringRef(theme_class.out(), utf8));
-        m_theme = CodeOfName(kThemeNames, theme.get());
-        m_theme_class = CodeOfName(kThemeClassNames, theme_class.get());
+        m_theme = CodeOfName(kXoObjectThemeType, theme.get());
+        m_theme_class = CodeOfName(kXoObjectControlTypeType, theme_class.get());
     }
     // Sections of later versions are passed over.
     return stream.skipToRecordEnd(section_length);
