@@ -159,6 +159,8 @@ bool Locate(const XoPayloadArchive* archive, const XoPayloadEntry& entry, const 
     if (U32(header) != kLocalSignature) return Fail(kXoPayloadErrorBadLocalSignature);
     uint64_t start = local + kLocalSize + U16(header + 26) + U16(header + 28);
     if (start + entry.compressed_size > archive->size) return Fail(kXoPayloadErrorDataBeyondArchive);
+    // Only stored and deflated entries can be delivered (no error code of their own).
+    if (entry.method != 0 && entry.method != 8) return false;
     // A stored entry's bytes are its compressed bytes: both sizes must agree.
     if (entry.method == 0 && entry.compressed_size != entry.uncompressed_size)
         return Fail(kXoPayloadErrorBadOffsetOrSize);

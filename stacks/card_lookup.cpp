@@ -169,8 +169,21 @@ XoObject* XoCard::findNumbered(uint32_t index, uint32_t type, uint32_t part) {
 
 XoObject* XoCard::findById(uint32_t id, uint32_t type, uint32_t part) {
     if (type <= kXoObjectTypeCard) return nullptr;
-    return findInLayers(type, scopePart(type, part),
-                        [&](XoObject* control) { return FindById(control, type, id); });
+    part = scopePart(type, part);
+    auto* stack = static_cast<XoStack*>(stackObject());
+    // The stack's id cache first: an object it knows answers when it lies on this card.
+    if (XoObject* cached = stack != nullptr ? stack->findCachedObject(id) : nullptr;
+        cached != nullptr && IsOfType(cached, type)) {
+        XoObject* layer = cached;
+        while (layer->getParent() != nullptr && layer->getParent()->getTypeCode() != kXoObjectTypeCard &&
+               layer->getParent()->getTypeCode() != kXoObjectTypeStack)
+            layer = layer->getParent();
+        if (findObjectReference(layer) != nullptr && passesPart(layer, type, part)) return cached;
+    }
+    XoObject* found =
+        findInLayers(type, part, [&](XoObject* control) { return FindById(control, type, id); });
+    if (found != nullptr && stack != nullptr) stack->cacheObject(found);
+    return found;
 }
 
 XoObject* XoCard::findByName(XoStringRef name, uint32_t type, uint32_t part) {

@@ -8,6 +8,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "objects/parent_script.h"
 #include "platform/windows/io_handle.h"
@@ -56,8 +57,8 @@ XoStack* XoScriptOnlyStackParse(const uint8_t* bytes, uint32_t length, XoStringE
     if (!XoScriptOnlyTextParse(bytes, length, encoding, text)) return nullptr;
     XoAutoRef<XoName> name;
     if (!XoNameCreate(text.name, name.out())) return nullptr;
-    XoStack* stack = new (std::nothrow) XoStack();
-    if (stack == nullptr) return nullptr;
+    XoStack* stack = nullptr;
+    if (!XoModeCreateStack(stack)) return nullptr;
     if (!stack->makeScriptOnly(text.script)) {
         delete stack;
         return nullptr;

@@ -165,10 +165,20 @@ void XoStack::moveCardTo(XoCard* card, uint32_t position) {
 }
 
 XoObject* XoStack::findControlById(uint32_t type, uint32_t id, bool) const {
+    // The id cache first; a control it knows that lies inside a group is not a top-level one.
+    if (XoObject* cached = findCachedObject(id); cached != nullptr && IsOfType(cached, type)) {
+        XoObject* parent = cached->getParent();
+        if (parent == nullptr || parent->getTypeCode() == kXoObjectTypeCard ||
+            parent->getTypeCode() == kXoObjectTypeStack)
+            return cached;
+    }
     XoObject* control = m_controls;
     if (control == nullptr) return nullptr;
     do {
-        if (control->getId() == id && IsOfType(control, type)) return control;
+        if (control->getId() == id && IsOfType(control, type)) {
+            cacheObject(control);
+            return control;
+        }
         control = static_cast<XoObject*>(control->next());
     } while (control != m_controls);
     return nullptr;

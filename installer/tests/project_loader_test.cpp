@@ -27,8 +27,10 @@ Bytes Text(const char* text) {
 Bytes Section(const Bytes& inflated) {
     Bytes capsule = Capsule(inflated);
     uint32_t word = static_cast<uint32_t>(capsule.size() + 4);
-    Bytes section = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
-    section.insert(section.end(), capsule.begin(), capsule.end());
+    Bytes section(capsule.size() + 4);
+    for (int i = 0; i < 4; i++)
+        section[i] = static_cast<uint8_t>(word >> (8 * i));
+    std::copy(capsule.begin(), capsule.end(), section.begin() + 4);
     return section;
 }
 

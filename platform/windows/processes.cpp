@@ -346,7 +346,9 @@ void XoIOCleanProcesses() {
     std::vector<XoProcessEntry>& table = XoProcessTable();
     for (size_t i = 0; i < table.size();) {
         XoProcessEntry& entry = table[i];
-        if (entry.pid == 0 && entry.reader_thread == nullptr && OutputExhausted(entry.read_handle)) {
+        // Bytes a read took from the pipe and gave back are output still to be read.
+        if (entry.pid == 0 && entry.reader_thread == nullptr && entry.held.empty() &&
+            OutputExhausted(entry.read_handle)) {
             EntryRelease(entry);
             table.erase(table.begin() + long(i));
         } else {

@@ -38,7 +38,7 @@ class Receiver : public XoScriptObject {
         std::string entry = Text(XoNameGetString(message));
         if (parameters != nullptr && parameters->value.type != kXoExecValueTypeNull &&
             XoValueGetTypeCode(parameters->value.payload.value) == kXoValueTypeCodeString)
-            entry += ":" + Text(reinterpret_cast<XoStringRef>(parameters->value.payload.value));
+            entry.append(":").append(Text(reinterpret_cast<XoStringRef>(parameters->value.payload.value)));
         log.push_back(entry);
     }
     static std::string Text(XoStringRef string) {

@@ -282,6 +282,10 @@ TEST_F(CardTest, ControlsByNumberOrdinalIdAndName) {
             << c.position << " " << (c.expression != nullptr ? c.expression : "");
     }
     EXPECT_EQ(elsewhere->getId(), 1007u);
+    // A control found by id is kept in the stack's id cache, which answers the next lookup.
+    EXPECT_EQ(stack->findCachedObject(field->getId()), field);
+    stack->cacheObject(elsewhere);
+    EXPECT_EQ(card->findById(elsewhere->getId(), kXoObjectTypeButton, kXoCardPartAll), nullptr);
     uint32_t count = 0;
     EXPECT_TRUE(card->count(kXoObjectTypeButton, kXoCardPartAll, later, count, false));
     EXPECT_EQ(count, 2u);

@@ -43,7 +43,7 @@ class Machine:
         self.data = os.path.join(self.home, ".local", "share")
         self.system = os.path.join(root, "system")
         for folder in (os.path.join(self.home, "Desktop"), os.path.join(self.data, "applications"),
-                       os.path.join(root, "tmp"), self.system):
+                       os.path.join(root, "tmp"), os.path.join(self.system, "usr", "share", "applications")):
             os.makedirs(folder, exist_ok=True)
         self.environment = {
             "PATH": "/usr/bin:/bin",
@@ -86,13 +86,14 @@ class Machine:
 
     def snapshot(self):
         """Every path with its mode (and a file's size), and the registry rows. The installer's
-        log (kept on purpose) and the registry store's own files are left out."""
+        log (kept on purpose) and the registry stores' own files (the machine's under "var")
+        are left out."""
         entries = []
         log = os.path.join(self.data, "Daskel")
         store = os.path.join(self.data, "tarvish")
         for folder, folders, files in os.walk(self.root):
             folders[:] = sorted(f for f in folders if os.path.join(folder, f) not in (log, store) and
-                                not os.path.join(folder, f).startswith(os.path.join(self.system, "var", "lib", "tarvish")))
+                                os.path.join(folder, f) != os.path.join(self.system, "var"))
             for name in folders + sorted(files):
                 full = os.path.join(folder, name)
                 if full.startswith(os.path.join(self.root, "installers")):
@@ -224,6 +225,20 @@ def case_faceless(root):
                                                                    location + "/.setup.txt"],
           f"not a valid install: {result.returncode} {result.stderr!r}")
     shutil.rmtree(os.path.join(root, "programs"))
+
+    # For all users: the default location under the system root, the machine's keys and the
+    # all-users menu (the system root is writable here, so no elevation is asked for).
+    result = machine.run([installer, "-ui", "install", "-allusers", "-startmenu", "-log", log])
+    everyone = os.path.join(machine.system, "opt", "Daskel", "Sample Notes")
+    check(result.returncode == 0 and os.path.exists(os.path.join(everyone, "bin", "sample-notes")),
+          f"all-users install: {result.stdout!r} {result.stderr!r}")
+    check(os.path.exists(os.path.join(machine.system, "usr", "share", "applications", "Sample Notes",
+                                      "Sample Notes.desktop")), "the all-users menu entry")
+    check(any(row.startswith("value 2147483650\\\\Software\\SampleNotes\\Version") for row in machine.registry()),
+          "the value under HKEY_LOCAL_MACHINE")
+    result = machine.run([os.path.join(everyone, ".setup.exe"), "-ui"])
+    check(result.returncode == 0, f"all-users uninstall: {result.stdout!r}")
+    same(machine, before, "nothing left after the all-users install and uninstall")
 
     result = machine.run([installer, "-ui", "install", "stray"])
     check(result.returncode == 1 and result.stderr.startswith("Usage: ") and

@@ -1,6 +1,7 @@
 // Fuzz target of the script-only stack reader: the bytes of a file, whose mark is sniffed and
-// whose text is parsed as script-only text. Text that parses is written back in its own line
-// ending style and must read back to the same name, behavior, script and style. Built with
+// whose text is parsed as script-only text. Text that parses makes a script-only stack with one
+// card, and is written back in its own line ending style and must read back to the same name,
+// behavior, script and style. Built with
 // libFuzzer when TARVISH_FUZZ is on; the unit tests run its seed corpus through the same entry
 // point under the sanitizers.
 #include "foundation/text/encoding.h"
@@ -10,7 +11,9 @@
 #include "foundation/values/value_record.h"
 #include "objects/objects_lifecycle.h"
 #include "script/interpreter/script_lifecycle.h"
+#include "stacks/script_only_stack.h"
 #include "stacks/script_only_text.h"
+#include "stacks/stack.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t mark = 0;
     XoScriptOnlyTextSniffMark(data, uint32_t(size), encoding, mark);
     XoScriptOnlyText text;
-    if (XoScriptOnlyTextParse(data + mark, uint32_t(size) - mark, encoding, text)) CheckRoundTrip(text);
+    if (XoScriptOnlyTextParse(data + mark, uint32_t(size) - mark, encoding, text)) {
+        CheckRoundTrip(text);
+        // The stack the text makes: script-only, with one card.
+        XoStack* stack = XoScriptOnlyStackParse(data + mark, uint32_t(size) - mark, encoding);
+        if (stack == nullptr || !stack->isScriptOnly() || stack->countCards() != 1) std::abort();
+        delete stack;
+    }
     XoAutoRef<XoString> native;
     if (XoStringCreateWithBytes(data, uint32_t(size), kXoStringEncodingNative, false, native.out()))
         XoStringCouldBeStack(native.get());
