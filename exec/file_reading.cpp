@@ -104,7 +104,7 @@ class Reader {
         if (m_source.seekable && entry->read_handle != nullptr)
             XoIOHandleSeekCurrent(entry->read_handle, -int64_t(left));
         else
-            entry->held.insert(0, m_buffer, m_offset, left);
+            entry->held = m_buffer.substr(m_offset) + entry->held;
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -117,7 +117,7 @@ class Reader {
             XoProcessEntry* entry = m_source.find(m_source.context);
             if (entry == nullptr || entry->read_handle == nullptr) return stop(kXoReadStatusEnd);
             if (!entry->held.empty()) {
-                m_buffer.insert(m_offset, entry->held);
+                prepend(std::move(entry->held));
                 entry->held.clear();
             }
             while (r_got < size && m_offset < m_buffer.size())
@@ -149,20 +149,24 @@ class Reader {
 
     // Gives bytes back to what the next fetch (or read) takes first.
     void unread(const uint8_t* bytes, uint32_t count) {
-        // A new buffer of the bytes and what was left (g++ 12 misreads an insertion's overlap).
-        std::string rest(reinterpret_cast<const char*>(bytes), count);
-        rest.append(m_buffer, m_offset, std::string::npos);
-        m_buffer = std::move(rest);
-        m_offset = 0;
+        if (m_offset >= count) {
+            m_offset -= count;
+            std::memcpy(m_buffer.data() + m_offset, bytes, count);
+            return;
+        }
+        prepend(std::string(reinterpret_cast<const char*>(bytes), count));
     }
 
-    // One character in the source's encoding (a byte for byte sources).
+    // One character in the source's encoding (a byte for byte sources); its bytes are kept
+    // until the next, so that it can be given back exactly as it was read.
     bool next(char32_t& r_char) {
         uint32_t code = encoding();
-        uint8_t bytes[4];
+        uint8_t bytes[6];
         uint32_t got = 0;
+        m_last_count = 0;
         if (code <= kNative || code == kBinary) {
             if (!fetch(bytes, 1, got)) return false;
+            keep(bytes, 1);
             r_char = bytes[0];
             return true;
         }
@@ -175,6 +179,7 @@ class Reader {
                             : lead >= 0xE0 ? 2
                             : lead >= 0xC0 ? 1
                                            : 0;
+            keep(bytes, 1);
             char32_t value = more == 0 ? lead : char32_t(lead & (0x3F >> more));
             for (uint32_t i = 0; i < more; i++) {
                 uint8_t follower = 0;
@@ -187,6 +192,7 @@ class Reader {
                     r_char = 0xFFFD;
                     return true;
                 }
+                keep(&follower, 1);
                 value = (value << 6) | (follower & 0x3F);
             }
             if (lead >= 0x80 && more == 0) value = 0xFFFD;
@@ -198,6 +204,7 @@ class Reader {
                    ((code == kUTF16 || code == kUTF32) && !HostIsLittleEndian());
         uint32_t size = wide ? 4 : 2;
         if (!fetch(bytes, size, got)) return false;
+        keep(bytes, size);
         char32_t value = 0;
         for (uint32_t i = 0; i < size; i++)
             value |= char32_t(bytes[big ? size - 1 - i : i]) << (8 * i);
@@ -205,38 +212,10 @@ class Reader {
         return true;
     }
 
-    // Gives one character back.
-    void unreadChar(char32_t c) {
-        uint32_t code = encoding();
-        uint8_t bytes[6];
-        uint32_t count = 0;
-        if (code <= kNative || code == kBinary) {
-            bytes[count++] = uint8_t(c);
-        } else if (code == kUTF8) {
-            if (c < 0x80) {
-                bytes[count++] = uint8_t(c);
-            } else if (c < 0x800) {
-                bytes[count++] = uint8_t(0xC0 | (c >> 6));
-                bytes[count++] = uint8_t(0x80 | (c & 0x3F));
-            } else if (c < 0x10000) {
-                bytes[count++] = uint8_t(0xE0 | (c >> 12));
-                bytes[count++] = uint8_t(0x80 | ((c >> 6) & 0x3F));
-                bytes[count++] = uint8_t(0x80 | (c & 0x3F));
-            } else {
-                bytes[count++] = uint8_t(0xF0 | (c >> 18));
-                bytes[count++] = uint8_t(0x80 | ((c >> 12) & 0x3F));
-                bytes[count++] = uint8_t(0x80 | ((c >> 6) & 0x3F));
-                bytes[count++] = uint8_t(0x80 | (c & 0x3F));
-            }
-        } else {
-            bool wide = code == kUTF32 || code == kUTF32LE || code == kUTF32BE;
-            bool big = code == kUTF16BE || code == kUTF32BE ||
-                       ((code == kUTF16 || code == kUTF32) && !HostIsLittleEndian());
-            count = wide ? 4 : 2;
-            for (uint32_t i = 0; i < count; i++)
-                bytes[big ? count - 1 - i : i] = uint8_t(c >> (8 * i));
-        }
-        unread(bytes, count);
+    // Gives the character last read back, byte for byte.
+    void unreadLast() {
+        unread(m_last, m_last_count);
+        m_last_count = 0;
     }
 
     // A character with CR LF and lone CR read as one line feed.
@@ -252,11 +231,23 @@ class Reader {
         bool more = next(following);
         m_time_left = time;
         m_status = saved;
-        if (more && following != '\n') unreadChar(following);
+        if (more && following != '\n') unreadLast();
         return true;
     }
 
   private:
+    void keep(const uint8_t* bytes, uint32_t count) {
+        std::memcpy(m_last + m_last_count, bytes, count);
+        m_last_count += count;
+    }
+
+    // Puts the bytes before what is left to take.
+    void prepend(std::string bytes) {
+        bytes.append(m_buffer, m_offset, std::string::npos);
+        m_buffer.swap(bytes);
+        m_offset = 0;
+    }
+
     bool stop(uint32_t status) {
         m_status = status;
         return false;
@@ -268,6 +259,9 @@ class Reader {
     uint32_t m_status = kXoReadStatusOk;
     std::string m_buffer;
     size_t m_offset = 0;
+    // The bytes of the character last read.
+    uint8_t m_last[6] = {};
+    uint32_t m_last_count = 0;
 };
 
 // What a read gives "it": bytes as data (binary) or native text, characters as text with
@@ -503,7 +497,7 @@ void XoReadForUnits(XoExecContext& context, const XoReadSource& source, uint32_t
             bool seen_text = false, in_blanks = false, ended = false;
             while (reader.next(c)) {
                 if (in_blanks && !IsBlank(c)) {
-                    reader.unreadChar(c);
+                    reader.unreadLast();
                     ended = true;
                     break;
                 }

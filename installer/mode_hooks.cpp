@@ -28,6 +28,20 @@ bool XoModeCreateStackCopy(const XoStack& source, XoStack*& r_stack) {
     return r_stack != nullptr;
 }
 
+namespace {
+
+XoObjectHandle s_project_stack;
+
+} // namespace
+
+void XoModeSetProjectStack(XoStack* stack) {
+    s_project_stack.assign(stack);
+}
+
+bool XoModeMaySaveStack(const XoStack* stack) {
+    return stack == nullptr || !s_project_stack.refersTo(stack);
+}
+
 bool XoModeRoutesStackMessagesToParent() {
     return false;
 }

@@ -23,6 +23,10 @@ XoExpression* XoModeNewFunction(int16_t id);
 // constructor. False when memory runs out.
 bool XoModeCreateStack(XoStack*& r_stack);
 bool XoModeCreateStackCopy(const XoStack& source, XoStack*& r_stack);
+// The project's main stack, into which the mode refuses to save ("can't save into installer");
+// the installer start names it once it is read. Held weakly.
+void XoModeSetProjectStack(XoStack* stack);
+bool XoModeMaySaveStack(const XoStack* stack);
 // Whether every stack passes its messages straight to its owner (never, in this mode).
 bool XoModeRoutesStackMessagesToParent();
 // The pending message "internal" (this mode has nothing to do with it).

@@ -7,6 +7,7 @@
 #include "foundation/text/string_edit.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "installer/mode_hooks.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
 #include "script/interpreter/handler.h"
@@ -30,18 +31,25 @@ bool IsPassOrNotHandled(uint32_t status) {
     return status == kXoMessageStatusPassed || status == kXoMessageStatusNotHandled;
 }
 
-bool RingContains(const XoStack* ring, const XoStack* stack) {
-    if (ring == nullptr || stack == nullptr) return false;
-    const XoDLList* node = ring;
-    do {
-        if (node == stack) return true;
-        node = node->next();
-    } while (node != ring);
-    return false;
-}
-
 XoStack* NextStack(XoStack* stack) {
     return static_cast<XoStack*>(stack->next());
+}
+
+// The first main stack or substack that the predicate accepts.
+template <typename Match> XoStack* FindInFamilies(XoDispatch& dispatcher, const Match& match) {
+    struct Search {
+        const Match& match;
+        XoStack* found;
+    } search{match, nullptr};
+    dispatcher.foreachStack(
+        [](XoStack* stack, void* data) {
+            auto* state = static_cast<Search*>(data);
+            if (!state->match(stack)) return true;
+            state->found = stack;
+            return false;
+        },
+        &search);
+    return search.found;
 }
 
 } // namespace
@@ -100,15 +108,15 @@ bool XoDispatch::visitSelf(XoObjectVisitor* visitor) {
 }
 
 void XoDispatch::handleTimer(XoNameRef message, XoParameter* parameters) {
-    // The pending message "internal" is the mode's, which has nothing to do with it.
-    if (XoNameIsEqualToCaseless(message, XoNAME("internal"))) return;
+    // The pending message "internal" is the mode's.
+    if (XoNameIsEqualToCaseless(message, XoNAME("internal"))) return XoModeHandleInternalMessage();
     XoObject::handleTimer(message, parameters);
 }
 
 uint32_t XoDispatch::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
                                    XoObject* passed_from) {
     // 1. The recursion guard.
-    if (Xorecursioncheck && XoStackIsExhausted()) {
+    if (Xorecursioncheck && XoStackIsExhaustedAtCall()) {
         Xoexecerrors.addAt(kXoExecErrorRecursionLimit, 0, 0);
         Xoerrorobject.assign(getFirstStack());
         return kXoMessageStatusError;
@@ -149,7 +157,7 @@ void XoDispatch::appendStack(XoStack* stack) {
 }
 
 XoStack* XoDispatch::removeStack(XoStack* stack) {
-    if (!RingContains(m_main_stacks, stack)) return stack;
+    if (!XoDLList::RingContains(m_main_stacks, stack)) return stack;
     bool was_home = stack == m_main_stacks;
     stack->removeFrom(m_main_stacks);
     // The stacks that hung from a home stack that leaves hang from the new one.
@@ -163,7 +171,7 @@ XoStack* XoDispatch::removeStack(XoStack* stack) {
 }
 
 bool XoDispatch::isMainStack(const XoStack* stack) const {
-    return RingContains(m_main_stacks, stack);
+    return XoDLList::RingContains(m_main_stacks, stack);
 }
 
 bool XoDispatch::getMainStackNames(XoStringRef& r_list) const {
@@ -199,11 +207,11 @@ void XoDispatch::addTransientStack(XoStack* stack) {
 }
 
 void XoDispatch::removeTransientStack(XoStack* stack) {
-    if (RingContains(m_transient_stacks, stack)) stack->removeFrom(m_transient_stacks);
+    if (XoDLList::RingContains(m_transient_stacks, stack)) stack->removeFrom(m_transient_stacks);
 }
 
 bool XoDispatch::isTransientStack(const XoStack* stack) const {
-    return RingContains(m_transient_stacks, stack);
+    return XoDLList::RingContains(m_transient_stacks, stack);
 }
 
 void XoDispatch::addMenuStack(XoStack* stack) {
@@ -212,7 +220,7 @@ void XoDispatch::addMenuStack(XoStack* stack) {
 }
 
 void XoDispatch::removeMenuStack(XoStack* stack) {
-    if (RingContains(m_menu_stacks, stack)) stack->removeFrom(m_menu_stacks);
+    if (XoDLList::RingContains(m_menu_stacks, stack)) stack->removeFrom(m_menu_stacks);
 }
 
 // Lookups.
@@ -240,37 +248,11 @@ XoStack* XoDispatch::findStackByName(XoNameRef name) {
 
 XoStack* XoDispatch::findStackByAltId(uint32_t id) {
     if (id == 0) return nullptr;
-    XoStack* found = nullptr;
-    struct Search {
-        uint32_t id;
-        XoStack*& found;
-    } search{id, found};
-    foreachStack(
-        [](XoStack* stack, void* data) {
-            auto* s = static_cast<Search*>(data);
-            if (stack->getAltIdValue() != s->id) return true;
-            s->found = stack;
-            return false;
-        },
-        &search);
-    return found;
+    return FindInFamilies(*this, [id](XoStack* stack) { return stack->getAltIdValue() == id; });
 }
 
 XoStack* XoDispatch::findStackById(uint32_t id) {
-    XoStack* found = nullptr;
-    struct Search {
-        uint32_t id;
-        XoStack*& found;
-    } search{id, found};
-    foreachStack(
-        [](XoStack* stack, void* data) {
-            auto* s = static_cast<Search*>(data);
-            if (stack->getId() != s->id) return true;
-            s->found = stack;
-            return false;
-        },
-        &search);
-    return found;
+    return FindInFamilies(*this, [id](XoStack* stack) { return stack->getId() == id; });
 }
 
 XoObject* XoDispatch::findObjectById(uint32_t, uint32_t id) {

@@ -54,3 +54,13 @@ XoDLList* XoDLList::removeFromList(XoDLList*& x_list) {
     unlink();
     return this;
 }
+
+bool XoDLList::RingContains(const XoDLList* head, const XoDLList* node) {
+    if (head == nullptr || node == nullptr) return false;
+    const XoDLList* each = head;
+    do {
+        if (each == node) return true;
+        each = each->m_next;
+    } while (each != head);
+    return false;
+}

@@ -21,6 +21,8 @@ class XoDLList {
     XoDLList* previous() const { return m_previous; }
     // Whether the node is alone in its ring.
     bool isAlone() const { return m_next == this; }
+    // Whether the node is one of the ring that starts at the head (false for an empty list).
+    static bool RingContains(const XoDLList* head, const XoDLList* node);
 
     // The node (with any ring it is in) spliced in before the head, that is at the end; an empty
     // list gets the node as head.

@@ -59,7 +59,7 @@ bool IsPassOrNotHandled(uint32_t status) {
 // The recursion guard also keeps the room left on the running stack, which a fiber's smaller
 // stack may make the tighter bound.
 bool BeyondRecursionLimit() {
-    return Xorecursioncheck && XoStackIsExhausted();
+    return Xorecursioncheck && XoStackIsExhaustedAtCall();
 }
 
 void AddLongIdError(uint16_t code, XoObject* object) {

@@ -436,9 +436,10 @@ bool XoObject::isSelectable(bool own_only) const {
     return true;
 }
 
-XoObject* XoObject::getCard(uint32_t) {
-    // Cards are found through the object's stack; without the stack class there are none.
-    return nullptr;
+XoObject* XoObject::getCard(uint32_t id) {
+    XoObjectHandle stack;
+    getStack(stack);
+    return stack.get() != nullptr ? XoStackGetCard(stack.get(), id) : nullptr;
 }
 
 XoStackWindow* XoObject::getStackWindow() {

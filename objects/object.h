@@ -655,6 +655,8 @@ XoObject* XoStackFindCardOrControlById(XoObject* stack, uint32_t id);
 // stack's id cache. Cards: an object's layer among all the card's controls (counted from 1),
 // moving it to a layer (false when the card refuses), its number among the card's objects of
 // its own type.
+// The card of the stack with the id (the current card for 0), or null.
+XoObject* XoStackGetCard(XoObject* stack, uint32_t id);
 bool XoStackIsEditingGroup(XoObject* stack);
 uint32_t XoStackGetIdCounter(XoObject* stack);
 void XoStackSetIdCounter(XoObject* stack, uint32_t id);

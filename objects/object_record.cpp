@@ -112,11 +112,6 @@ class ScratchStream {
     uint32_t m_length = 0;
 };
 
-#define XO_TRY(expression)                                                                                   \
-    do {                                                                                                     \
-        if (uint32_t status_ = (expression); status_ != kXoIOStatusOk) return status_;                       \
-    } while (false)
-
 } // namespace
 
 // Font data.
@@ -196,33 +191,33 @@ uint32_t XoObject::saveExtended(XoObjectOutputStream& stream, uint32_t, uint32_t
     if (out == nullptr) return kXoIOStatusError;
     if (!utf8 && propertySetsHaveNestedArrays()) {
         sections |= kSectionNestedProperties;
-        XO_TRY(saveNestedArrays(*out));
+        XO_IO_TRY(saveNestedArrays(*out));
     }
     if (m_behavior != nullptr && m_behavior->getStackName() != nullptr) {
         sections |= kSectionBehavior;
-        XO_TRY(out->writeUInt8(1));
-        XO_TRY(out->writeUInt8(0x80));
-        XO_TRY(out->writeUInt32(m_behavior->getObjectId()));
-        XO_TRY(out->writeNameRef(m_behavior->getStackName(), utf8));
-        XO_TRY(out->writeStringRef(kXoEmptyString, utf8));
+        XO_IO_TRY(out->writeUInt8(1));
+        XO_IO_TRY(out->writeUInt8(0x80));
+        XO_IO_TRY(out->writeUInt32(m_behavior->getObjectId()));
+        XO_IO_TRY(out->writeNameRef(m_behavior->getStackName(), utf8));
+        XO_IO_TRY(out->writeStringRef(kXoEmptyString, utf8));
     }
     if (needsFontData() && (m_font_flags & kFontFlagsOwn) != kFontFlagsOwn) {
         sections |= kSectionFontFlags;
-        XO_TRY(out->writeUInt8(m_font_flags & kFontFlagsOwn));
+        XO_IO_TRY(out->writeUInt8(m_font_flags & kFontFlagsOwn));
     }
     if (m_theme != 0 || m_theme_class != 0) {
         sections |= kSectionTheme;
-        XO_TRY(out->writeStringRef(XoSTR(NameOfCode(kThemeNames, m_theme)), utf8));
-        XO_TRY(out->writeStringRef(XoSTR(NameOfCode(kThemeClassNames, m_theme_class)), utf8));
+        XO_IO_TRY(out->writeStringRef(XoSTR(NameOfCode(kThemeNames, m_theme)), utf8));
+        XO_IO_TRY(out->writeStringRef(XoSTR(NameOfCode(kThemeClassNames, m_theme_class)), utf8));
     }
-    XO_TRY(scratch.finish());
+    XO_IO_TRY(scratch.finish());
     if (sections == 0) return kXoIOStatusOk;
-    XO_TRY(stream.writeTag(sections, scratch.length()));
+    XO_IO_TRY(stream.writeTag(sections, scratch.length()));
     return stream.write(scratch.bytes(), scratch.length());
 }
 
 uint32_t XoObject::saveExtendedWithHeader(XoObjectOutputStream& stream, uint32_t part, uint32_t version) {
-    XO_TRY(stream.writeTag(0, 0));
+    XO_IO_TRY(stream.writeTag(0, 0));
     return XoObject::saveExtended(stream, part, version);
 }
 
@@ -258,57 +253,57 @@ uint32_t XoObject::save(XoObjectOutputStream& stream, uint32_t part, bool force_
     if (m_property_sets != nullptr) additional |= kAddPropertySets;
 
     uint32_t id = part != 0 ? 0 : m_id;
-    XO_TRY(XoIOWriteUInt32(id, stream));
-    XO_TRY(XoIOWriteNameRef(m_name, stream, utf8));
-    XO_TRY(XoIOWriteUInt32(flags, stream));
+    XO_IO_TRY(XoIOWriteUInt32(id, stream));
+    XO_IO_TRY(XoIOWriteNameRef(m_name, stream, utf8));
+    XO_IO_TRY(XoIOWriteUInt32(flags, stream));
     if (font_data) {
         // 4. Lookups do not add entries: the table was collected from the tree before.
         XoNameRef name = nullptr;
         uint16_t size = 0, style = 0;
         getRecordFontAttributes(name, size, style);
         bool unicode = (m_font_flags & kXoFontFlagUnicode) != 0;
-        XO_TRY(XoIOWriteUInt16(XoLogicalFontTableLookup(name, style, size, unicode), stream));
-        XO_TRY(XoIOWriteUInt16(m_text_height, stream));
+        XO_IO_TRY(XoIOWriteUInt16(XoLogicalFontTableLookup(name, style, size, unicode), stream));
+        XO_IO_TRY(XoIOWriteUInt16(m_text_height, stream));
     }
-    if ((flags & kXoObjectFlagHasScript) != 0) XO_TRY(XoIOWriteStringRef(m_script, stream, utf8));
+    if ((flags & kXoObjectFlagHasScript) != 0) XO_IO_TRY(XoIOWriteStringRef(m_script, stream, utf8));
 
-    XO_TRY(XoIOWriteUInt16(m_color_flags, stream));
-    XO_TRY(XoIOWriteUInt16(m_color_count, stream));
+    XO_IO_TRY(XoIOWriteUInt16(m_color_flags, stream));
+    XO_IO_TRY(XoIOWriteUInt16(m_color_count, stream));
     for (uint16_t i = 0; i < m_color_count; i++) {
-        XO_TRY(XoIOWriteColor(m_colors[i], stream));
+        XO_IO_TRY(XoIOWriteColor(m_colors[i], stream));
         XoStringRef name = m_color_names != nullptr ? m_color_names[i] : nullptr;
-        XO_TRY(XoIOWriteStringRef(name != nullptr ? name : kXoEmptyString, stream, utf8));
+        XO_IO_TRY(XoIOWriteStringRef(name != nullptr ? name : kXoEmptyString, stream, utf8));
     }
-    XO_TRY(XoIOWriteUInt16(additional, stream));
+    XO_IO_TRY(XoIOWriteUInt16(additional, stream));
     for (uint16_t i = 0; i < m_pattern_count; i++)
-        XO_TRY(XoIOWriteUInt32(m_patterns[i].imageId, stream));
-    XO_TRY(XoIOWriteInt16(int16_t(m_rect.x + Xosaveoffset.x), stream));
-    XO_TRY(XoIOWriteInt16(int16_t(m_rect.y + Xosaveoffset.y), stream));
-    XO_TRY(XoIOWriteUInt16(m_rect.width, stream));
-    XO_TRY(XoIOWriteUInt16(m_rect.height, stream));
+        XO_IO_TRY(XoIOWriteUInt32(m_patterns[i].imageId, stream));
+    XO_IO_TRY(XoIOWriteInt16(int16_t(m_rect.x + Xosaveoffset.x), stream));
+    XO_IO_TRY(XoIOWriteInt16(int16_t(m_rect.y + Xosaveoffset.y), stream));
+    XO_IO_TRY(XoIOWriteUInt16(m_rect.width, stream));
+    XO_IO_TRY(XoIOWriteUInt16(m_rect.height, stream));
 
-    if (!utf8 && (additional & kAddPropertySets) != 0) XO_TRY(saveDefaultPropertySetLegacy(stream));
-    if ((additional & kAddBorderWidth) != 0) XO_TRY(XoIOWriteUInt8(m_border_width, stream));
-    if ((additional & kAddShadowOffset) != 0) XO_TRY(XoIOWriteInt8(m_shadow_offset, stream));
-    if ((additional & kAddTooltip) != 0) XO_TRY(XoIOWriteTextForVersion(m_tooltip, stream, version));
-    if ((additional & kAddAltId) != 0) XO_TRY(XoIOWriteUInt16(static_cast<uint16_t>(m_alt_id), stream));
+    if (!utf8 && (additional & kAddPropertySets) != 0) XO_IO_TRY(saveDefaultPropertySetLegacy(stream));
+    if ((additional & kAddBorderWidth) != 0) XO_IO_TRY(XoIOWriteUInt8(m_border_width, stream));
+    if ((additional & kAddShadowOffset) != 0) XO_IO_TRY(XoIOWriteInt8(m_shadow_offset, stream));
+    if ((additional & kAddTooltip) != 0) XO_IO_TRY(XoIOWriteTextForVersion(m_tooltip, stream, version));
+    if ((additional & kAddAltId) != 0) XO_IO_TRY(XoIOWriteUInt16(static_cast<uint16_t>(m_alt_id), stream));
     if ((additional & kAddInk) != 0)
-        XO_TRY(XoIOWriteUInt8(version < kVersionCheckByte && m_ink >= 25 ? uint8_t(3) : m_ink, stream));
+        XO_IO_TRY(XoIOWriteUInt8(version < kVersionCheckByte && m_ink >= 25 ? uint8_t(3) : m_ink, stream));
 
     if (extended) {
         // 7. A placeholder for the length, filled in once the block is complete.
         uint64_t at = stream.tell();
-        XO_TRY(stream.writeUInt32(0));
-        if (!utf8) XO_TRY(stream.writeStringRef(m_script, false));
-        XO_TRY(saveExtended(stream, part, version));
-        if (!utf8) XO_TRY(stream.writeUInt8(0));
-        XO_TRY(stream.writeUInt32At(at, uint32_t(stream.tell() - at - 4)));
+        XO_IO_TRY(stream.writeUInt32(0));
+        if (!utf8) XO_IO_TRY(stream.writeStringRef(m_script, false));
+        XO_IO_TRY(saveExtended(stream, part, version));
+        if (!utf8) XO_IO_TRY(stream.writeUInt8(0));
+        XO_IO_TRY(stream.writeUInt32At(at, uint32_t(stream.tell() - at - 4)));
     } else if ((additional & kAddLongScript) != 0) {
-        XO_TRY(XoIOWriteStringRef(m_script, stream, false, 4));
+        XO_IO_TRY(XoIOWriteStringRef(m_script, stream, false, 4));
     }
     if (version >= kVersionCheckByte) {
-        if ((additional & kAddOpacity) != 0) XO_TRY(XoIOWriteUInt8(m_opacity, stream));
-        XO_TRY(XoIOWriteUInt8(CheckByte(id, flags), stream));
+        if ((additional & kAddOpacity) != 0) XO_IO_TRY(XoIOWriteUInt8(m_opacity, stream));
+        XO_IO_TRY(XoIOWriteUInt8(CheckByte(id, flags), stream));
     }
     return kXoIOStatusOk;
 }
@@ -319,18 +314,18 @@ uint32_t XoObject::loadExtended(XoObjectInputStream& stream, uint32_t version, u
     if (length == 0) return kXoIOStatusOk;
     bool utf8 = version >= kVersionUTF8;
     uint32_t sections = 0, section_length = 0, header = 0;
-    XO_TRY(stream.readTag(sections, section_length, header));
+    XO_IO_TRY(stream.readTag(sections, section_length, header));
     stream.mark();
-    if ((sections & kSectionNestedProperties) != 0) XO_TRY(loadNestedArrays(stream));
+    if ((sections & kSectionNestedProperties) != 0) XO_IO_TRY(loadNestedArrays(stream));
     if ((sections & kSectionBehavior) != 0) {
         uint16_t ignored = 0;
         uint32_t object_id = 0;
         XoAutoRef<XoName> stack_name;
         XoAutoRef<XoString> unused;
-        XO_TRY(stream.readUInt16(ignored));
-        XO_TRY(stream.readUInt32(object_id));
-        XO_TRY(stream.readNameRef(stack_name.out(), utf8));
-        XO_TRY(stream.readStringRef(unused.out(), utf8));
+        XO_IO_TRY(stream.readUInt16(ignored));
+        XO_IO_TRY(stream.readUInt32(object_id));
+        XO_IO_TRY(stream.readNameRef(stack_name.out(), utf8));
+        XO_IO_TRY(stream.readStringRef(unused.out(), utf8));
         if (!setBehaviorReference(object_id, stack_name.get())) return kXoIOStatusError;
     }
     // Bitmap effects belong to controls; the sections after them cannot be found without
@@ -338,13 +333,13 @@ uint32_t XoObject::loadExtended(XoObjectInputStream& stream, uint32_t version, u
     if ((sections & kSectionBitmapEffects) != 0) return stream.skipToRecordEnd(section_length);
     if ((sections & kSectionLayerMode) != 0) {
         uint8_t layer_mode = 0;
-        XO_TRY(stream.readUInt8(layer_mode)); // the control's; objects without layers drop it
+        XO_IO_TRY(stream.readUInt8(layer_mode)); // the control's; objects without layers drop it
     }
-    if ((sections & kSectionFontFlags) != 0) XO_TRY(stream.readUInt8(m_font_flags));
+    if ((sections & kSectionFontFlags) != 0) XO_IO_TRY(stream.readUInt8(m_font_flags));
     if ((sections & kSectionTheme) != 0) {
         XoAutoRef<XoString> theme, theme_class;
-        XO_TRY(stream.readStringRef(theme.out(), utf8));
-        XO_TRY(stream.readStringRef(theme_class.out(), utf8));
+        XO_IO_TRY(stream.readStringRef(theme.out(), utf8));
+        XO_IO_TRY(stream.readStringRef(theme_class.out(), utf8));
         m_theme = CodeOfName(kThemeNames, theme.get());
         m_theme_class = CodeOfName(kThemeClassNames, theme_class.get());
     }
@@ -355,9 +350,9 @@ uint32_t XoObject::loadExtended(XoObjectInputStream& stream, uint32_t version, u
 uint32_t XoObject::loadExtendedWithHeader(XoObjectInputStream& stream, uint32_t version, uint32_t length) {
     if (length == 0) return kXoIOStatusOk;
     uint32_t type = 0, record_length = 0, header = 0;
-    XO_TRY(stream.readTag(type, record_length, header));
+    XO_IO_TRY(stream.readTag(type, record_length, header));
     stream.mark();
-    XO_TRY(stream.skipToRecordEnd(record_length));
+    XO_IO_TRY(stream.skipToRecordEnd(record_length));
     uint64_t used = uint64_t(header) + record_length;
     if (used > length) return kXoIOStatusError;
     return XoObject::loadExtended(stream, version, uint32_t(length - used));
@@ -369,27 +364,27 @@ namespace {
 // make the reader take bytes of the next record.
 uint32_t LoadExtendedBlock(XoObject& object, XoObjectInputStream& stream, uint32_t version) {
     uint32_t length = 0;
-    XO_TRY(XoIOReadUInt32(length, stream));
-    XO_TRY(stream.checkCount(length));
+    XO_IO_TRY(XoIOReadUInt32(length, stream));
+    XO_IO_TRY(stream.checkCount(length));
     XoObjectInputStream block(stream, length, version >= kVersionUTF8);
     if (version >= kVersionUTF8) {
-        XO_TRY(object.loadExtended(block, version, length));
+        XO_IO_TRY(object.loadExtended(block, version, length));
         return block.skipRemainder();
     }
     // Older files put the script first and a zero byte last.
     XoAutoRef<XoString> script;
-    XO_TRY(block.readLegacyCString(script.out()));
+    XO_IO_TRY(block.readLegacyCString(script.out()));
     object.setScriptValue(script.get());
     object.setFlag(!XoStringIsEmpty(script.get()), kXoObjectFlagHasScript);
     uint64_t left = block.getBytesLeft();
     if (left == 0) return kXoIOStatusError;
     if (left > 1) {
         XoObjectInputStream data(block, left - 1, false);
-        XO_TRY(object.loadExtended(data, version, uint32_t(left - 1)));
-        XO_TRY(data.skipRemainder());
+        XO_IO_TRY(object.loadExtended(data, version, uint32_t(left - 1)));
+        XO_IO_TRY(data.skipRemainder());
     }
     uint8_t end = 0;
-    XO_TRY(block.readUInt8(end));
+    XO_IO_TRY(block.readUInt8(end));
     if (end != 0) return kXoIOStatusError;
     return block.skipRemainder();
 }
@@ -399,10 +394,10 @@ uint32_t LoadExtendedBlock(XoObject& object, XoObjectInputStream& stream, uint32
 uint32_t XoObject::load(XoObjectInputStream& stream, uint32_t version) {
     bool utf8 = version >= kVersionUTF8;
     XoAutoRef<XoName> name;
-    XO_TRY(XoIOReadUInt32(m_id, stream));
-    XO_TRY(XoIOReadNameRef(name.out(), stream, utf8));
+    XO_IO_TRY(XoIOReadUInt32(m_id, stream));
+    XO_IO_TRY(XoIOReadNameRef(name.out(), stream, utf8));
     setNameValue(name.get());
-    XO_TRY(XoIOReadUInt32(m_flags, stream));
+    XO_IO_TRY(XoIOReadUInt32(m_flags, stream));
 
     // 1-2. Font data.
     XoObject* owner = getParent();
@@ -412,10 +407,10 @@ uint32_t XoObject::load(XoObjectInputStream& stream, uint32_t version) {
         if (version < kVersionFontIndex) {
             XoAutoRef<XoName> font;
             uint16_t size = 0, style = 0;
-            XO_TRY(XoIOReadLegacyNameRef(font.out(), stream));
-            XO_TRY(XoIOReadUInt16(m_text_height, stream));
-            XO_TRY(XoIOReadUInt16(size, stream));
-            XO_TRY(XoIOReadUInt16(style, stream));
+            XO_IO_TRY(XoIOReadLegacyNameRef(font.out(), stream));
+            XO_IO_TRY(XoIOReadUInt16(m_text_height, stream));
+            XO_IO_TRY(XoIOReadUInt16(size, stream));
+            XO_IO_TRY(XoIOReadUInt16(style, stream));
             m_font_flags &= uint8_t(~kFontFlagsOwn);
             if (!XoNameIsEmpty(font.get())) m_font_flags |= kXoFontFlagTextFont;
             if (style != 0) m_font_flags |= kXoFontFlagTextStyle;
@@ -423,8 +418,8 @@ uint32_t XoObject::load(XoObjectInputStream& stream, uint32_t version) {
             ApplyFontAttributes(m_font_attributes, font.get(), style, size);
         } else {
             uint16_t index = 0;
-            XO_TRY(XoIOReadUInt16(index, stream));
-            XO_TRY(XoIOReadUInt16(m_text_height, stream));
+            XO_IO_TRY(XoIOReadUInt16(index, stream));
+            XO_IO_TRY(XoIOReadUInt16(m_text_height, stream));
             font_index = index;
         }
     } else if (owner != nullptr && (owner->m_font_flags & kXoFontFlagUnicodeInherited) != 0) {
@@ -434,18 +429,18 @@ uint32_t XoObject::load(XoObjectInputStream& stream, uint32_t version) {
     // 3. The script.
     if ((m_flags & kXoObjectFlagHasScript) != 0) {
         XoAutoRef<XoString> script;
-        XO_TRY(XoIOReadStringRef(script.out(), stream, utf8));
+        XO_IO_TRY(XoIOReadStringRef(script.out(), stream, utf8));
         setScriptValue(script.get());
         if (XoStringIsEmpty(script.get())) m_flags &= ~kXoObjectFlagHasScript;
     }
 
     // 4. Colours and their names.
     uint16_t color_count = 0;
-    XO_TRY(XoIOReadUInt16(m_color_flags, stream));
-    XO_TRY(XoIOReadUInt16(color_count, stream));
+    XO_IO_TRY(XoIOReadUInt16(m_color_flags, stream));
+    XO_IO_TRY(XoIOReadUInt16(color_count, stream));
     if (color_count != 0) {
         // Each entry takes at least its colour and an empty name.
-        XO_TRY(stream.checkCount(color_count, 8));
+        XO_IO_TRY(stream.checkCount(color_count, 8));
         XoColor* colors = nullptr;
         XoStringRef* names = nullptr;
         if (!XoMemoryAllocateTyped(color_count, colors)) return kXoIOStatusError;
@@ -463,16 +458,16 @@ uint32_t XoObject::load(XoObjectInputStream& stream, uint32_t version) {
         m_color_names = names;
         m_color_count = color_count;
         for (uint16_t i = 0; i < color_count; i++) {
-            XO_TRY(XoIOReadColor(m_colors[i], stream));
+            XO_IO_TRY(XoIOReadColor(m_colors[i], stream));
             XoAutoRef<XoString> color_name;
-            XO_TRY(XoIOReadStringRef(color_name.out(), stream, utf8));
+            XO_IO_TRY(XoIOReadStringRef(color_name.out(), stream, utf8));
             if (!XoStringIsEmpty(color_name.get())) m_color_names[i] = color_name.take();
         }
     }
 
     // 5. Additional flags and patterns.
     uint16_t additional = 0;
-    XO_TRY(XoIOReadUInt16(additional, stream));
+    XO_IO_TRY(XoIOReadUInt16(additional, stream));
     uint16_t pattern_count = additional & kAddPatternCount;
     if (pattern_count != 0) {
         XoObjectPattern* patterns = nullptr;
@@ -482,51 +477,51 @@ uint32_t XoObject::load(XoObjectInputStream& stream, uint32_t version) {
         m_pattern_count = pattern_count;
         for (uint16_t i = 0; i < pattern_count; i++) {
             m_patterns[i] = XoObjectPattern{0, nullptr};
-            XO_TRY(XoIOReadUInt32(m_patterns[i].imageId, stream));
+            XO_IO_TRY(XoIOReadUInt32(m_patterns[i].imageId, stream));
         }
     }
 
     // 6. The rectangle, as stored.
-    XO_TRY(XoIOReadInt16(m_rect.x, stream));
-    XO_TRY(XoIOReadInt16(m_rect.y, stream));
-    XO_TRY(XoIOReadUInt16(m_rect.width, stream));
-    XO_TRY(XoIOReadUInt16(m_rect.height, stream));
+    XO_IO_TRY(XoIOReadInt16(m_rect.x, stream));
+    XO_IO_TRY(XoIOReadInt16(m_rect.y, stream));
+    XO_IO_TRY(XoIOReadUInt16(m_rect.width, stream));
+    XO_IO_TRY(XoIOReadUInt16(m_rect.height, stream));
 
     // 7-8.
-    if (!utf8 && (additional & kAddPropertySets) != 0) XO_TRY(loadDefaultPropertySetLegacy(stream));
-    if ((additional & kAddBorderWidth) != 0) XO_TRY(XoIOReadUInt8(m_border_width, stream));
-    if ((additional & kAddShadowOffset) != 0) XO_TRY(XoIOReadInt8(m_shadow_offset, stream));
+    if (!utf8 && (additional & kAddPropertySets) != 0) XO_IO_TRY(loadDefaultPropertySetLegacy(stream));
+    if ((additional & kAddBorderWidth) != 0) XO_IO_TRY(XoIOReadUInt8(m_border_width, stream));
+    if ((additional & kAddShadowOffset) != 0) XO_IO_TRY(XoIOReadInt8(m_shadow_offset, stream));
     if ((additional & kAddTooltip) != 0) {
         XoAutoRef<XoString> tooltip;
-        XO_TRY(XoIOReadTextForVersion(tooltip.out(), stream, version));
+        XO_IO_TRY(XoIOReadTextForVersion(tooltip.out(), stream, version));
         XoValueRelease(m_tooltip);
         m_tooltip = tooltip.take();
     }
     if ((additional & kAddAltId) != 0) {
         // The record keeps the alternative id in 16 bits.
         uint16_t alt_id = 0;
-        XO_TRY(XoIOReadUInt16(alt_id, stream));
+        XO_IO_TRY(XoIOReadUInt16(alt_id, stream));
         m_alt_id = alt_id;
     }
-    if ((additional & kAddInk) != 0) XO_TRY(XoIOReadUInt8(m_ink, stream));
+    if ((additional & kAddInk) != 0) XO_IO_TRY(XoIOReadUInt8(m_ink, stream));
     setExtraFlags((additional & kAddCantSelect) != 0, kXoExtraFlagCantSelect);
     setExtraFlags((additional & kAddFocusBorderHidden) != 0, kXoExtraFlagFocusBorderHidden);
 
     // 9. The extended block, or the long script of an older file.
     if ((additional & kAddExtended) != 0) {
-        XO_TRY(LoadExtendedBlock(*this, stream, version));
+        XO_IO_TRY(LoadExtendedBlock(*this, stream, version));
     } else if (!utf8 && (additional & kAddLongScript) != 0) {
         XoAutoRef<XoString> script;
-        XO_TRY(XoIOReadStringRef(script.out(), stream, false, 4));
+        XO_IO_TRY(XoIOReadStringRef(script.out(), stream, false, 4));
         setScriptValue(script.get());
         setFlag(!XoStringIsEmpty(script.get()), kXoObjectFlagHasScript);
     }
 
     // 10. Opacity and the check byte (never tested); then the font the index names.
     if (version >= kVersionCheckByte) {
-        if ((additional & kAddOpacity) != 0) XO_TRY(XoIOReadUInt8(m_opacity, stream));
+        if ((additional & kAddOpacity) != 0) XO_IO_TRY(XoIOReadUInt8(m_opacity, stream));
         uint8_t check = 0;
-        XO_TRY(XoIOReadUInt8(check, stream));
+        XO_IO_TRY(XoIOReadUInt8(check, stream));
     }
     if (font_index >= 0 && getTypeCode() == kXoObjectTypeStack) {
         Xostackfontindex = font_index;

@@ -25,11 +25,6 @@ namespace {
 constexpr uint8_t kPropertySetRecord = 24;
 constexpr uint32_t kVersionUTF8 = 7000;
 
-#define XO_TRY(expression)                                                                                   \
-    do {                                                                                                     \
-        if (uint32_t status_ = (expression); status_ != kXoIOStatusOk) return status_;                       \
-    } while (false)
-
 bool HasNestedArray(XoArrayRef array) {
     if (array == nullptr) return false;
     uintptr_t position = 0;
@@ -123,14 +118,14 @@ uint32_t XoObject::savePropertySets(XoObjectOutputStream& stream, uint32_t versi
     bool utf8 = version >= kVersionUTF8;
     for (const XoCustomPropertySet* set = m_property_sets; set != nullptr; set = set->getNext()) {
         if (!utf8 && XoNameIsEmpty(set->getName())) continue; // in the base record
-        XO_TRY(XoIOWriteUInt8(kPropertySetRecord, stream));
+        XO_IO_TRY(XoIOWriteUInt8(kPropertySetRecord, stream));
         XoArrayRef array = set->getArray() != nullptr ? set->getArray() : kXoEmptyArray;
         if (utf8) {
-            XO_TRY(XoIOWriteNameRef(set->getName(), stream, true));
-            XO_TRY(XoIOWriteValueRef(array, stream));
+            XO_IO_TRY(XoIOWriteNameRef(set->getName(), stream, true));
+            XO_IO_TRY(XoIOWriteValueRef(array, stream));
         } else {
-            XO_TRY(XoIOWriteNameRef(set->getName(), stream, false));
-            XO_TRY(XoArraySaveToLegacyStream(array, stream));
+            XO_IO_TRY(XoIOWriteNameRef(set->getName(), stream, false));
+            XO_IO_TRY(XoArraySaveToLegacyStream(array, stream));
         }
     }
     return kXoIOStatusOk;
@@ -148,10 +143,10 @@ uint32_t XoObject::loadPropertySets(XoObjectInputStream& stream, uint32_t versio
     }
     for (;;) {
         uint8_t kind = 0;
-        XO_TRY(XoIOReadUInt8(kind, stream));
+        XO_IO_TRY(XoIOReadUInt8(kind, stream));
         if (kind != kPropertySetRecord) break;
         XoAutoRef<XoName> name;
-        XO_TRY(XoIOReadNameRef(name.out(), stream, utf8));
+        XO_IO_TRY(XoIOReadNameRef(name.out(), stream, utf8));
         // Older files number the sets from the default set: one stands first.
         if (!utf8 && previous == nullptr) {
             if ((m_property_sets = XoCustomPropertySet::Create(kXoEmptyName)) == nullptr)
@@ -175,7 +170,7 @@ uint32_t XoObject::loadPropertySets(XoObjectInputStream& stream, uint32_t versio
         if (NameIsTaken(m_property_sets, set, name.get())) return kXoIOStatusError;
         if (utf8) {
             XoAutoRef<XoValueHeader> value;
-            XO_TRY(XoIOReadValueRef(value.out(), stream));
+            XO_IO_TRY(XoIOReadValueRef(value.out(), stream));
             XoArrayRef array = nullptr;
             if (XoValueGetTypeCode(value.get()) != kXoValueTypeCodeArray ||
                 !XoArrayMutableCopy(reinterpret_cast<XoArrayRef>(value.get()), array))
@@ -184,11 +179,11 @@ uint32_t XoObject::loadPropertySets(XoObjectInputStream& stream, uint32_t versio
         } else {
             XoArrayRef array = nullptr;
             if (!set->ensureArray(array)) return kXoIOStatusError;
-            XO_TRY(XoArrayLoadFromLegacyStream(array, stream));
+            XO_IO_TRY(XoArrayLoadFromLegacyStream(array, stream));
         }
     }
     // The byte that ended the run belongs to the enclosing record.
-    XO_TRY(stream.unreadByte());
+    XO_IO_TRY(stream.unreadByte());
     return utf8 ? kXoIOStatusOk : ApplyPendingNested(*this);
 }
 
@@ -215,8 +210,8 @@ uint32_t XoObject::saveNestedArrays(XoObjectOutputStream& stream) const {
         bool is_default = XoNameIsEmpty(set->getName());
         uint32_t this_number = is_default ? 1 : number++;
         if (!HasNestedArray(set->getArray())) continue;
-        XO_TRY(stream.writeUInt32(this_number));
-        XO_TRY(XoArraySaveToObjectStream(set->getArray(), true, stream));
+        XO_IO_TRY(stream.writeUInt32(this_number));
+        XO_IO_TRY(XoArraySaveToObjectStream(set->getArray(), true, stream));
     }
     return stream.writeUInt32(0);
 }
@@ -229,11 +224,11 @@ uint32_t XoObject::loadNestedArrays(XoObjectInputStream& stream) {
     }
     for (;;) {
         uint32_t number = 0;
-        XO_TRY(stream.readUInt32(number));
+        XO_IO_TRY(stream.readUInt32(number));
         if (number == 0) return kXoIOStatusOk;
         XoAutoRef<XoArray> elements;
         if (!XoArrayCreateMutable(elements.out())) return kXoIOStatusError;
-        XO_TRY(XoArrayLoadFromObjectStream(elements.get(), stream));
+        XO_IO_TRY(XoArrayLoadFromObjectStream(elements.get(), stream));
         // The sets after the default set are read later, with the class record.
         XoCustomPropertySet* set = nullptr;
         if (number == 1) {

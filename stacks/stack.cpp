@@ -2,13 +2,16 @@
 // and the id counter behind XoStackNewId.
 #include "stacks/stack.h"
 
+#include "externals/external_handlers.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
+#include "runtime/secure_mode.h"
 #include "script/interpreter/handler.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
@@ -22,6 +25,15 @@ bool IsPassOrNotHandled(uint32_t status) {
     return status == kXoMessageStatusPassed || status == kXoMessageStatusNotHandled;
 }
 
+// "/..." or a drive form "C:..." (which names the host's root).
+bool IsAbsolutePath(XoStringRef path) {
+    uint32_t length = XoStringGetLength(path);
+    if (length > 0 && XoStringGetCharAtIndex(path, 0) == '/') return true;
+    if (length < 2 || XoStringGetCharAtIndex(path, 1) != ':') return false;
+    XoUnichar drive = XoStringGetCharAtIndex(path, 0);
+    return (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
+}
+
 // Deletes every object of a ring, each unlinked from the head first.
 template <typename T> void DeleteRing(T*& x_ring) {
     while (x_ring != nullptr) {
@@ -29,16 +41,6 @@ template <typename T> void DeleteRing(T*& x_ring) {
         object->removeFrom(x_ring);
         delete object;
     }
-}
-
-template <typename T> bool RingContains(const T* ring, const XoObject* object) {
-    if (ring == nullptr || object == nullptr) return false;
-    const XoDLList* node = ring;
-    do {
-        if (node == object) return true;
-        node = node->next();
-    } while (node != ring);
-    return false;
 }
 
 } // namespace
@@ -113,6 +115,7 @@ XoStack::~XoStack() {
     XoValueRelease(m_externals);
     XoValueRelease(m_file_name);
     XoValueRelease(m_menubar);
+    unloadExternals();
 }
 
 void XoStack::deleteChildren() {
@@ -139,7 +142,7 @@ void XoStack::leaveOwnerRing() {
         if (Xodispatcher->getMenu() == this) Xodispatcher->clearMenu();
     }
     XoStack* owner = From(getParent());
-    if (owner != nullptr && RingContains(owner->m_substacks, this)) {
+    if (owner != nullptr && XoDLList::RingContains(owner->m_substacks, this)) {
         owner->removeSubstack(this);
         return;
     }
@@ -203,20 +206,76 @@ void XoStack::getStack(XoObjectHandle& r_stack) {
 
 uint32_t XoStack::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
                                 XoObject* passed_from) {
-    uint32_t status = handleInSelf(kind, message, parameters);
+    // 1. A stack that is not open loads its externals for any message but "startUp" (there is no
+    // hidden window to load them with).
+    if (getOpenCount() == 0 && m_window == nullptr && !XoStringIsEmpty(m_externals) &&
+        !hasState(kXoStackStateBeingDeleted) && !XoNameIsEqualToCaseless(message, XoNAME("startUp")))
+        loadExternals();
+    // 2. On the dynamic path a message from below goes to the dynamic card of the stack that
+    // opened it; one sent here directly is not handled.
+    uint32_t status;
+    XoObject* dynamic_card = Xodynamiccard.get();
+    XoObjectHandle dynamic_stack;
+    if (dynamic_card != nullptr) dynamic_card->getStack(dynamic_stack);
+    if (Xodynamicpath && dynamic_card != nullptr && dynamic_stack.get() != this) {
+        if (passed_from != nullptr) {
+            Xodynamicpath = false;
+            status = dynamic_card->handleMessage(kind, message, parameters, this);
+        } else {
+            status = kXoMessageStatusNotHandled;
+        }
+    } else {
+        status = handleInSelf(kind, message, parameters);
+    }
+    // 3. The externals; a pass stays a pass when they do not handle the message, and a target
+    // they delete makes it handled.
+    if (m_external_handlers != nullptr && (status == kXoMessageStatusNotHandled ||
+                                           (status == kXoMessageStatusPassed && passed_from != nullptr))) {
+        bool target_was_live = Xotarget.isValid();
+        uint32_t external = m_external_handlers->handle(this, message, parameters);
+        if (!(status == kXoMessageStatusPassed && external == kXoMessageStatusNotHandled)) status = external;
+        if (IsPassOrNotHandled(status) && target_was_live && !Xotarget.isValid())
+            status = kXoMessageStatusHandled;
+    }
+    // 4. On to the owner: a main stack under the home stack passes to the dispatcher, skipping
+    // the home stack's own script; any other stack passes to its owner.
     if (passed_from != nullptr && IsPassOrNotHandled(status)) {
-        // A main stack under the home stack passes to the dispatcher, skipping the home stack's
-        // own script; any other stack passes to its owner.
         XoObject* owner = getParent();
-        if (owner != nullptr && Xodispatcher != nullptr && isMainStack() && owner != Xodispatcher)
+        if (owner != nullptr && Xodispatcher != nullptr && isMainStack() && owner != Xodispatcher &&
+            !XoModeRoutesStackMessagesToParent())
             owner = Xodispatcher;
         if (owner != nullptr) {
             uint32_t upper = owner->handleMessage(kind, message, parameters, this);
             status = status == kXoMessageStatusPassed && upper == kXoMessageStatusNotHandled ? status : upper;
         }
     }
+    // 5.
     if (status == kXoMessageStatusError && !Xoerrorobject.isValid()) Xoerrorobject.assign(this);
     return status;
+}
+
+void XoStack::loadExternals() {
+    if (XoStringIsEmpty(m_externals) || m_external_handlers != nullptr || !XoSecureModeCanUseExternals())
+        return;
+    m_external_handlers = new (std::nothrow) XoExternalHandlerList();
+    if (m_external_handlers == nullptr) return;
+    uint32_t length = XoStringGetLength(m_externals);
+    for (uint32_t start = 0; start < length;) {
+        uint32_t end = start;
+        while (end < length && XoStringGetCharAtIndex(m_externals, end) != '\n')
+            end++;
+        XoAutoRef<XoString> file;
+        if (end > start && XoStringCopySubstring(m_externals, XoRange{start, end - start}, file.out()) &&
+            IsAbsolutePath(file.get()))
+            m_external_handlers->load(file.get());
+        start = end + 1;
+    }
+    if (m_external_handlers->isEmpty()) unloadExternals();
+}
+
+void XoStack::unloadExternals() {
+    delete m_external_handlers;
+    m_external_handlers = nullptr;
 }
 
 bool XoStack::isDeletable(bool check_cant_delete) {
@@ -271,7 +330,7 @@ XoObject* XoStack::findCardOrControlById(uint32_t id) const {
 void XoStack::appendCard(XoCard* card, XoCard* after) {
     card->unlink();
     card->setParent(this);
-    if (after != nullptr && RingContains(m_cards, after))
+    if (after != nullptr && XoDLList::RingContains(m_cards, after))
         card->insertBefore(after->nextCard());
     else
         card->appendTo(m_cards);
@@ -279,7 +338,7 @@ void XoStack::appendCard(XoCard* card, XoCard* after) {
 }
 
 void XoStack::removeCard(XoCard* card) {
-    if (!RingContains(m_cards, card)) return;
+    if (!XoDLList::RingContains(m_cards, card)) return;
     if (m_current_card == card) m_current_card = card->isAlone() ? nullptr : card->nextCard();
     card->removeFrom(m_cards);
 }
@@ -301,7 +360,7 @@ void XoStack::appendControl(XoObject* control) {
 }
 
 void XoStack::removeControl(XoObject* control) {
-    if (RingContains(m_controls, control)) control->removeFrom(m_controls);
+    if (XoDLList::RingContains(m_controls, control)) control->removeFrom(m_controls);
 }
 
 void XoStack::appendSubstack(XoStack* substack) {
@@ -311,7 +370,7 @@ void XoStack::appendSubstack(XoStack* substack) {
 }
 
 void XoStack::removeSubstack(XoStack* substack) {
-    if (RingContains(m_substacks, substack)) substack->removeFrom(m_substacks);
+    if (XoDLList::RingContains(m_substacks, substack)) substack->removeFrom(m_substacks);
 }
 
 bool XoStack::isMainStack() const {

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class XoCard;
+class XoExternalHandlerList;
 class XoObjectIdCache;
 
 // Stack meanings of the persistent flags word.
@@ -210,6 +211,12 @@ class XoStack : public XoObject {
 
     XoStringRef getExternals() const { return m_externals; }
     void setExternals(XoStringRef externals);
+    // Loads the external libraries that `externals` names, one per line, unless some are
+    // loaded already. Only while secure mode allows externals, and only files given by an
+    // absolute path: a relative name would load whatever the current folder holds.
+    void loadExternals();
+    void unloadExternals();
+    bool hasExternalsLoaded() const { return m_external_handlers != nullptr; }
 
     // Script-only stacks: sets the script (parsed on demand), marks the stack script-only and
     // gives it a first card when it has none.
@@ -310,6 +317,7 @@ class XoStack : public XoObject {
     XoNameRef m_menubar;
     uint32_t m_stack_flags = 0;
     XoObjectHandle m_owner_stack;
+    XoExternalHandlerList* m_external_handlers = nullptr;
     int32_t m_scroll = 0;
     uint8_t m_stack_bits = 0;
     uint8_t m_line_endings = 0;

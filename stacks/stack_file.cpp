@@ -12,6 +12,7 @@
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
+#include "objects/parent_script.h"
 #include "platform/windows/io_handle.h"
 #include "platform/windows/system_interface.h"
 #include "script/interpreter/exec_context.h"
@@ -39,30 +40,21 @@ constexpr uint32_t kVersionUTF8 = 7000;
 
 const char* s_read_error = nullptr;
 
-#define XO_TRY(expression)                                                                                   \
-    do {                                                                                                     \
-        if (uint32_t status_ = (expression); status_ != kXoIOStatusOk) return status_;                       \
-    } while (false)
-
-// The mode's answers: the installer mode reads no home-stack files and refuses to save its own
-// main stack (it has none of its own while no project is loaded).
+// The installer mode reads no home-stack files.
 bool ModeReadsHomeStackFiles() {
     return false;
-}
-bool ModeMaySave(XoStack*) {
-    return true;
 }
 
 // The records of one file after its header: the charset, file type, obsolete string, the main
 // stack and its substacks, the end byte.
 uint32_t ReadBody(XoObjectInputStream& input, uint32_t version, XoStack* stack) {
     uint8_t kind = 0;
-    XO_TRY(XoIOReadUInt8(kind, input));
+    XO_IO_TRY(XoIOReadUInt8(kind, input));
     if (kind != kXoStackFileRecordStack) return kXoIOStatusError;
-    XO_TRY(stack->loadObject(input, version, kind));
-    XO_TRY(stack->loadSubstacks(input, version));
+    XO_IO_TRY(stack->loadObject(input, version, kind));
+    XO_IO_TRY(stack->loadSubstacks(input, version));
     uint8_t end = 1;
-    XO_TRY(XoIOReadUInt8(end, input));
+    XO_IO_TRY(XoIOReadUInt8(end, input));
     return end == kXoStackFileRecordEnd ? kXoIOStatusOk : kXoIOStatusError;
 }
 
@@ -143,6 +135,48 @@ void SaveAbort(XoIOHandle*& x_stream, XoStringRef path, XoStringRef backup) {
     if (backup != nullptr) XoSystemRenameFile(backup, path);
 }
 
+// Gives the behavior references read from a file their objects among the stacks open: the
+// stack named (id 0) or its card or control of that id. What is not found stays a reference.
+class BehaviorResolver : public XoObjectVisitor {
+  public:
+    explicit BehaviorResolver(XoStack* first) : m_first(first) {}
+    bool onObject(XoObject* object) override {
+        XoParentScriptUse* use = object->getBehaviorUse();
+        if (use == nullptr || use->getParentObject() != nullptr || use->getStackName() == nullptr)
+            return true;
+        XoObject* behavior = nullptr;
+        if (XoStack* stack = findOpenStack(use->getStackName()))
+            behavior = use->getObjectId() == 0 ? stack : stack->findCardOrControlById(use->getObjectId());
+        if (behavior != nullptr && behavior != object)
+            use->setParentObject(behavior);
+        else
+            m_unresolved = true;
+        return true;
+    }
+    bool isUnresolved() const { return m_unresolved; }
+
+  private:
+    XoStack* findOpenStack(XoNameRef name) const {
+        XoStack* stack = m_first;
+        if (stack == nullptr) return nullptr;
+        do {
+            if (XoStack* found = stack->findSubstackByName(name)) return found;
+            stack = static_cast<XoStack*>(stack->next());
+        } while (stack != m_first);
+        return nullptr;
+    }
+
+    XoStack* m_first;
+    bool m_unresolved = false;
+};
+
+// Resolves the references of the stack's tree; the stack keeps the mark while some remain.
+void ResolveBehaviors(XoStack* stack, XoStack* first) {
+    BehaviorResolver resolver(first);
+    stack->visit(kXoVisitRecursive | kXoVisitSubstacks, 0, &resolver);
+    stack->changeStackFlags(resolver.isUnresolved(), kXoStackFlagsBehaviorsPending);
+}
+
 } // namespace
 
 bool XoStackFileRecordIsObject(uint8_t kind) {
@@ -174,12 +208,12 @@ uint32_t XoStackFileWrite(XoStack* stack, uint32_t version, XoObjectOutputStream
     const uint8_t* header = nullptr;
     uint32_t header_length = 0;
     XoStackFileGetHeader(version, header, header_length);
-    XO_TRY(stream.write(header, header_length));
-    XO_TRY(XoIOWriteUInt8(0, stream));
-    XO_TRY(XoIOWriteUInt8(kFileTypeStack, stream));
-    XO_TRY(XoIOWriteLegacyString(nullptr, stream, 2, true));
+    XO_IO_TRY(stream.write(header, header_length));
+    XO_IO_TRY(XoIOWriteUInt8(0, stream));
+    XO_IO_TRY(XoIOWriteUInt8(kFileTypeStack, stream));
+    XO_IO_TRY(XoIOWriteLegacyString(nullptr, stream, 2, true));
     Xosaveoffset = {0, 0};
-    XO_TRY(stack->saveObject(stream, 0, false, version));
+    XO_IO_TRY(stack->saveObject(stream, 0, false, version));
     return XoIOWriteUInt8(kXoStackFileRecordEnd, stream);
 }
 
@@ -213,8 +247,8 @@ uint32_t XoDispatch::readStackFile(XoStringRef file_name, XoIOHandle* stream, Xo
     }
     Xotranslatemac = charset != 0;
     // 6-7.
-    auto* stack = new (std::nothrow) XoStack();
-    if (stack == nullptr) {
+    XoStack* stack = nullptr;
+    if (!XoModeCreateStack(stack)) {
         Xotranslatemac = false;
         r_error = kXoStackFileErrorCreate;
         return kXoIOStatusError;
@@ -259,14 +293,10 @@ uint32_t XoDispatch::loadStackFromStream(XoStringRef file_name, XoIOHandle* stre
         r_stack = addLoadedStack(file_name, stack);
         return kXoIOStatusOk;
     }
-    // Then the script-only form. A plain script becomes a stack only when it is given as one
-    // (the engine's own command line), never because no stack is open yet.
+    // 4. Script-only text.
     int64_t size = XoIOHandleGetSize(stream);
-    if (XoIOHandleSeekSet(stream, start) != kXoIOStatusOk || size < start || size - start > INT32_MAX) {
-        ResultSet(kXoStackFileErrorNotAStack);
-        return kXoIOStatusError;
-    }
-    if (XoScriptOnlyStackRead(file_name, stream, uint32_t(size - start), nullptr, stack) != kXoIOStatusOk) {
+    if (XoIOHandleSeekSet(stream, start) != kXoIOStatusOk || size < start || size - start > INT32_MAX ||
+        XoScriptOnlyStackRead(file_name, stream, uint32_t(size - start), nullptr, stack) != kXoIOStatusOk) {
         ResultSet(kXoStackFileErrorScriptOnly);
         return kXoIOStatusError;
     }
@@ -274,6 +304,9 @@ uint32_t XoDispatch::loadStackFromStream(XoStringRef file_name, XoIOHandle* stre
         r_stack = addLoadedStack(file_name, stack);
         return kXoIOStatusOk;
     }
+    // 5-6. A plain script becomes a stack only when it is given as one (the engine's own
+    // command line), never because no stack is open yet; stacks of other programs are not
+    // imported.
     ResultSet(kXoStackFileErrorNotAStack);
     return kXoIOStatusError;
 }
@@ -292,7 +325,7 @@ XoStack* XoDispatch::addLoadedStack(XoStringRef file_name, XoStack* stack) {
     }
     if (open == nullptr) {
         appendStack(stack);
-        if (Xobehaviorspending) stack->changeStackFlags(true, kXoStackFlagsBehaviorsPending);
+        if (Xobehaviorspending) ResolveBehaviors(stack, getFirstStack());
         return stack;
     }
     XoAutoRef<XoName> name(XoValueRetainAs(stack->getName()));
@@ -311,6 +344,16 @@ XoStack* XoDispatch::addLoadedStack(XoStringRef file_name, XoStack* stack) {
         } while (each != first);
     }
     return nullptr;
+}
+
+void XoDispatch::resolvePendingBehaviors() {
+    XoStack* stack = getFirstStack();
+    if (stack == nullptr) return;
+    do {
+        if ((stack->getStackFlags() & kXoStackFlagsBehaviorsPending) != 0)
+            ResolveBehaviors(stack, getFirstStack());
+        stack = static_cast<XoStack*>(stack->next());
+    } while (stack != getFirstStack());
 }
 
 uint32_t XoDispatch::loadStackFile(XoStringRef name, XoStack*& r_stack) {
@@ -358,7 +401,7 @@ uint32_t XoDispatch::saveStack(XoStack* stack, XoStringRef file_name, int32_t ve
 
 uint32_t XoDispatch::saveStackFile(XoStack* stack, XoStringRef file_name, uint32_t version) {
     // 1-3.
-    if (!ModeMaySave(stack)) {
+    if (!XoModeMaySaveStack(stack)) {
         ResultSet(kXoStackFileErrorInstaller);
         return kXoIOStatusError;
     }

@@ -173,12 +173,34 @@ bool XoIOCreateNativeString(const uint8_t* bytes, uint32_t count, bool translate
     return true;
 }
 
+namespace {
+
+bool IsASCII(const uint8_t* bytes, uint32_t count) {
+    for (uint32_t i = 0; i < count; i++)
+        if (bytes[i] >= 0x80) return false;
+    return true;
+}
+
+// Text that is ASCII (most names, keys and scripts) is the same in the native set: no decoding.
+bool CreateFromUTF8(const uint8_t* bytes, uint32_t count, XoStringRef& r_string) {
+    if (IsASCII(bytes, count))
+        return XoStringCreateWithNativeChars(reinterpret_cast<const char*>(bytes), count, r_string);
+    return XoStringCreateWithBytes(bytes, count, kXoStringEncodingUTF8, false, r_string);
+}
+
+} // namespace
+
 uint32_t XoIOReadUTF8Bytes(XoStringRef& r_string, uint64_t count, XoObjectInputStream& stream) {
+    // Short texts are read without an allocation of their own.
+    uint8_t local[256];
+    if (uint32_t status = stream.checkCount(count); status != kXoIOStatusOk) return status;
+    if (count <= sizeof(local)) {
+        if (uint32_t status = stream.read(local, count); status != kXoIOStatusOk) return status;
+        return CreateFromUTF8(local, uint32_t(count), r_string) ? kXoIOStatusOk : kXoIOStatusError;
+    }
     CountedBytes text;
     if (uint32_t status = text.read(stream, count); status != kXoIOStatusOk) return status;
-    if (!XoStringCreateWithBytes(text.bytes(), text.count(), kXoStringEncodingUTF8, false, r_string))
-        return kXoIOStatusError;
-    return kXoIOStatusOk;
+    return CreateFromUTF8(text.bytes(), text.count(), r_string) ? kXoIOStatusOk : kXoIOStatusError;
 }
 
 // --- integers and reals -----------------------------------------------------------------------

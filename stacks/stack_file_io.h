@@ -38,6 +38,12 @@ extern bool Xobehaviorspending;
 // before its font table, so the stack record applies the index once the table is read.
 extern int32_t Xostackfontindex;
 
+// Ends the enclosing record reader or writer with the step's status when it is not 0.
+#define XO_IO_TRY(expression)                                                                                \
+    do {                                                                                                     \
+        if (uint32_t status_ = (expression); status_ != 0) return status_;                                   \
+    } while (false)
+
 // A 16-bit value in the file's order when Xoswapbytes is set.
 uint16_t XoSwapUInt16(uint16_t& x_value);
 

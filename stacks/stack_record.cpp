@@ -6,6 +6,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "platform/windows/io_handle.h"
 #include "stacks/card.h"
@@ -31,32 +32,27 @@ constexpr uint16_t kDecorationAsNumber = 0x8000;
 // bits 8 and 27).
 constexpr uint32_t kFlagsBefore2300 = 0x20 | 0x40 | 0x100 | 0x8000000;
 
-#define XO_TRY(expression)                                                                                   \
-    do {                                                                                                     \
-        if (uint32_t status_ = (expression); status_ != kXoIOStatusOk) return status_;                       \
-    } while (false)
-
 template <typename T>
 uint32_t SaveRing(T* ring, XoObjectOutputStream& stream, uint32_t part, bool force_extended,
                   uint32_t version) {
     if (ring == nullptr) return kXoIOStatusOk;
     XoObject* object = ring;
     do {
-        XO_TRY(object->save(stream, part, force_extended, version));
+        XO_IO_TRY(object->save(stream, part, force_extended, version));
         object = static_cast<XoObject*>(object->next());
     } while (object != ring);
     return kXoIOStatusOk;
 }
 
 uint32_t WriteNamedColor(const XoColor& color, XoStringRef name, XoObjectOutputStream& stream, bool utf8) {
-    XO_TRY(XoIOWriteColor(color, stream));
+    XO_IO_TRY(XoIOWriteColor(color, stream));
     return XoIOWriteStringRef(name != nullptr ? name : kXoEmptyString, stream, utf8);
 }
 
 uint32_t ReadNamedColor(XoColor& r_color, XoStringRef& r_name, XoObjectInputStream& stream, bool utf8) {
-    XO_TRY(XoIOReadColor(r_color, stream));
+    XO_IO_TRY(XoIOReadColor(r_color, stream));
     XoAutoRef<XoString> name;
-    XO_TRY(XoIOReadStringRef(name.out(), stream, utf8));
+    XO_IO_TRY(XoIOReadStringRef(name.out(), stream, utf8));
     // An empty name is kept as no name.
     if (!XoStringIsEmpty(name.get())) r_name = name.take();
     return kXoIOStatusOk;
@@ -88,7 +84,7 @@ void XoStack::setLinkColors(XoStackLinkColors* colors) {
 
 uint32_t XoStack::saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) {
     // The stack's own record comes first: empty in this format.
-    XO_TRY(stream.writeTag(0, 0));
+    XO_IO_TRY(stream.writeTag(0, 0));
     return XoObject::saveExtended(stream, part, version);
 }
 
@@ -104,7 +100,7 @@ uint32_t XoStack::saveObject(XoObjectOutputStream& stream, uint32_t part, bool f
     if (version < kVersionCheckByte) setFlag(true, kXoStackFlagOldFormat);
     // 4. A full-screen stack stores the rectangle it returns to; the scroll is part of the height.
     XoRectangle rect = m_rect;
-    XO_TRY(XoIOWriteUInt8(kXoStackFileRecordStack, stream));
+    XO_IO_TRY(XoIOWriteUInt8(kXoStackFileRecordStack, stream));
     if ((m_stack_flags & kXoStackFlagsFullscreen) != 0) m_rect = m_view_requested_rect;
     m_rect.height = uint16_t(m_rect.height + m_scroll);
     // 5. The base record always carries an extended block from 2700 on.
@@ -112,9 +108,9 @@ uint32_t XoStack::saveObject(XoObjectOutputStream& stream, uint32_t part, bool f
     // 6.
     m_rect = rect;
     if (version < kVersionCheckByte) setFlag(old_format, kXoStackFlagOldFormat);
-    XO_TRY(status);
-    XO_TRY(XoIOWriteLegacyString(nullptr, stream, 2, true));
-    XO_TRY(XoIOWriteLegacyString(nullptr, stream, 2, true));
+    XO_IO_TRY(status);
+    XO_IO_TRY(XoIOWriteLegacyString(nullptr, stream, 2, true));
+    XO_IO_TRY(XoIOWriteLegacyString(nullptr, stream, 2, true));
     // 7.
     return saveFields(stream, part, force_extended, version);
 }
@@ -122,44 +118,44 @@ uint32_t XoStack::saveObject(XoObjectOutputStream& stream, uint32_t part, bool f
 uint32_t XoStack::saveFields(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
                              uint32_t version) {
     bool utf8 = version >= kVersionUTF8;
-    XO_TRY(XoIOWriteUInt32(m_icon, stream));
-    if (hasFlag(kXoStackFlagTitle)) XO_TRY(XoIOWriteTextForVersion(m_title, stream, version));
+    XO_IO_TRY(XoIOWriteUInt32(m_icon, stream));
+    if (hasFlag(kXoStackFlagTitle)) XO_IO_TRY(XoIOWriteTextForVersion(m_title, stream, version));
     if (hasFlag(kXoStackFlagDecorations)) {
-        XO_TRY(XoIOWriteUInt16(m_decorations, stream));
+        XO_IO_TRY(XoIOWriteUInt16(m_decorations, stream));
         if ((m_decorations & kDecorationShape) != 0 && (m_decorations & kDecorationAsNumber) == 0)
-            XO_TRY(XoIOWriteUInt32(m_window_shape, stream));
+            XO_IO_TRY(XoIOWriteUInt32(m_window_shape, stream));
     }
     if (hasFlag(kXoStackFlagResizable)) {
-        XO_TRY(XoIOWriteUInt16(m_min_width, stream));
-        XO_TRY(XoIOWriteUInt16(m_min_height, stream));
-        XO_TRY(XoIOWriteUInt16(m_max_width, stream));
-        XO_TRY(XoIOWriteUInt16(m_max_height, stream));
+        XO_IO_TRY(XoIOWriteUInt16(m_min_width, stream));
+        XO_IO_TRY(XoIOWriteUInt16(m_min_height, stream));
+        XO_IO_TRY(XoIOWriteUInt16(m_max_width, stream));
+        XO_IO_TRY(XoIOWriteUInt16(m_max_height, stream));
     }
-    XO_TRY(XoIOWriteStringRef(m_externals, stream, utf8));
-    XO_TRY(XoLogicalFontTableSave(stream, version));
+    XO_IO_TRY(XoIOWriteStringRef(m_externals, stream, utf8));
+    XO_IO_TRY(XoLogicalFontTableSave(stream, version));
     if (hasFlag(kXoStackFlagHasStackFiles)) {
         XoAutoRef<XoString> files;
         if (!getStackFiles(files.out())) return kXoIOStatusError;
-        XO_TRY(XoIOWriteStringRef(files.get(), stream, utf8));
+        XO_IO_TRY(XoIOWriteStringRef(files.get(), stream, utf8));
     }
-    if (hasFlag(kXoStackFlagMenubar)) XO_TRY(XoIOWriteNameRef(m_menubar, stream, utf8));
+    if (hasFlag(kXoStackFlagMenubar)) XO_IO_TRY(XoIOWriteNameRef(m_menubar, stream, utf8));
     if (hasFlag(kXoStackFlagLinkColors)) {
         const XoStackLinkColors& links = *m_link_colors;
-        XO_TRY(WriteNamedColor(links.color, links.colorName, stream, utf8));
-        XO_TRY(WriteNamedColor(links.hiliteColor, links.hiliteColorName, stream, utf8));
-        XO_TRY(WriteNamedColor(links.visitedColor, links.visitedColorName, stream, utf8));
-        XO_TRY(XoIOWriteUInt8(links.underline ? 1 : 0, stream));
+        XO_IO_TRY(WriteNamedColor(links.color, links.colorName, stream, utf8));
+        XO_IO_TRY(WriteNamedColor(links.hiliteColor, links.hiliteColorName, stream, utf8));
+        XO_IO_TRY(WriteNamedColor(links.visitedColor, links.visitedColorName, stream, utf8));
+        XO_IO_TRY(XoIOWriteUInt8(links.underline ? 1 : 0, stream));
     }
-    XO_TRY(savePropertySets(stream, version));
+    XO_IO_TRY(savePropertySets(stream, version));
     // Children in the order of their lists; then the substacks of a main stack.
-    XO_TRY(SaveRing(m_cards, stream, part, force_extended, version));
-    XO_TRY(SaveRing(m_controls, stream, part, force_extended, version));
-    XO_TRY(SaveRing(m_audio_clips, stream, part, force_extended, version));
-    XO_TRY(SaveRing(m_video_clips, stream, part, force_extended, version));
+    XO_IO_TRY(SaveRing(m_cards, stream, part, force_extended, version));
+    XO_IO_TRY(SaveRing(m_controls, stream, part, force_extended, version));
+    XO_IO_TRY(SaveRing(m_audio_clips, stream, part, force_extended, version));
+    XO_IO_TRY(SaveRing(m_video_clips, stream, part, force_extended, version));
     if (m_substacks != nullptr && isMainStack()) {
         XoStack* substack = m_substacks;
         do {
-            XO_TRY(substack->saveObject(stream, part, force_extended, version));
+            XO_IO_TRY(substack->saveObject(stream, part, force_extended, version));
             substack = static_cast<XoStack*>(substack->next());
         } while (substack != m_substacks);
     }
@@ -172,13 +168,13 @@ uint32_t XoStack::loadExtended(XoObjectInputStream& stream, uint32_t version, ui
     if (length == 0) return kXoIOStatusOk;
     // The stack's own record: bit 0 of its type announces a 32-bit value this build drops.
     uint32_t type = 0, record_length = 0, header = 0;
-    XO_TRY(stream.readTag(type, record_length, header));
+    XO_IO_TRY(stream.readTag(type, record_length, header));
     stream.mark();
     if ((type & 1) != 0) {
         uint32_t ignored = 0;
-        XO_TRY(stream.readUInt32(ignored));
+        XO_IO_TRY(stream.readUInt32(ignored));
     }
-    XO_TRY(stream.skipToRecordEnd(record_length));
+    XO_IO_TRY(stream.skipToRecordEnd(record_length));
     uint64_t used = uint64_t(header) + record_length;
     if (used > length) return kXoIOStatusError;
     return XoObject::loadExtended(stream, version, uint32_t(length - used));
@@ -187,9 +183,9 @@ uint32_t XoStack::loadExtended(XoObjectInputStream& stream, uint32_t version, ui
 uint32_t XoStack::loadObject(XoObjectInputStream& stream, uint32_t version, uint8_t kind) {
     if (kind != kXoStackFileRecordStack) return kXoIOStatusError;
     Xostackfontindex = -1;
-    XO_TRY(XoObject::load(stream, version));
+    XO_IO_TRY(XoObject::load(stream, version));
     uint32_t obsolete = 0;
-    XO_TRY(XoIOReadUInt32(obsolete, stream));
+    XO_IO_TRY(XoIOReadUInt32(obsolete, stream));
     return loadFields(stream, version);
 }
 
@@ -199,37 +195,37 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
     if (version < kVersionCheckByte) setFlag(true, kXoStackFlagOldFormat);
     if (Xotranslatemac) setState(true, kXoStackStateMacCharset);
     // 2-3.
-    XO_TRY(XoIOReadUInt32(m_icon, stream));
+    XO_IO_TRY(XoIOReadUInt32(m_icon, stream));
     if (version < kVersionNoTitle) {
         setFlag(false, uint32_t(kXoStackFlagDecorations) | uint32_t(kXoStackFlagTitle));
     } else {
         if (hasFlag(kXoStackFlagTitle)) {
             XoAutoRef<XoString> title;
-            XO_TRY(XoIOReadTextForVersion(title.out(), stream, version));
+            XO_IO_TRY(XoIOReadTextForVersion(title.out(), stream, version));
             setTitle(title.get());
         }
         if (hasFlag(kXoStackFlagDecorations)) {
-            XO_TRY(XoIOReadUInt16(m_decorations, stream));
+            XO_IO_TRY(XoIOReadUInt16(m_decorations, stream));
             if ((m_decorations & kDecorationShape) != 0 && (m_decorations & kDecorationAsNumber) == 0)
-                XO_TRY(XoIOReadUInt32(m_window_shape, stream));
+                XO_IO_TRY(XoIOReadUInt32(m_window_shape, stream));
         }
     }
     // 4.
     if (version < kVersionLinkColors) setFlag(false, kFlagsBefore2300);
     // 5. Old files stored "no limit" as the screen size of their day; later files mean it.
     if (hasFlag(kXoStackFlagResizable)) {
-        XO_TRY(XoIOReadUInt16(m_min_width, stream));
-        XO_TRY(XoIOReadUInt16(m_min_height, stream));
-        XO_TRY(XoIOReadUInt16(m_max_width, stream));
-        XO_TRY(XoIOReadUInt16(m_max_height, stream));
+        XO_IO_TRY(XoIOReadUInt16(m_min_width, stream));
+        XO_IO_TRY(XoIOReadUInt16(m_min_height, stream));
+        XO_IO_TRY(XoIOReadUInt16(m_max_width, stream));
+        XO_IO_TRY(XoIOReadUInt16(m_max_height, stream));
         if (version < kVersionCheckByte && m_max_width == 1280 && m_max_height == 1024)
             m_max_width = m_max_height = 65535;
     }
     // 6-7.
     XoAutoRef<XoString> externals;
-    XO_TRY(XoIOReadStringRef(externals.out(), stream, utf8));
+    XO_IO_TRY(XoIOReadStringRef(externals.out(), stream, utf8));
     setExternals(externals.get());
-    if (version > kVersionFontTable) XO_TRY(XoLogicalFontTableLoad(stream, version));
+    if (version > kVersionFontTable) XO_IO_TRY(XoLogicalFontTableLoad(stream, version));
     if (hasFlag(kXoObjectFlagFontInRecord)) {
         if (Xostackfontindex >= 0) applyRecordFontIndex(uint16_t(Xostackfontindex));
         setFlag(false, kXoObjectFlagFontInRecord);
@@ -238,12 +234,12 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
     // 8.
     if (hasFlag(kXoStackFlagHasStackFiles)) {
         XoAutoRef<XoString> files;
-        XO_TRY(XoIOReadStringRef(files.out(), stream, utf8));
+        XO_IO_TRY(XoIOReadStringRef(files.out(), stream, utf8));
         if (!setStackFiles(files.get())) return kXoIOStatusError;
     }
     if (hasFlag(kXoStackFlagMenubar)) {
         XoAutoRef<XoName> menubar;
-        XO_TRY(XoIOReadNameRef(menubar.out(), stream, utf8));
+        XO_IO_TRY(XoIOReadNameRef(menubar.out(), stream, utf8));
         XoValueRelease(m_menubar);
         m_menubar = menubar.take();
     }
@@ -252,19 +248,19 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
         auto* links = new (std::nothrow) XoStackLinkColors{};
         if (links == nullptr) return kXoIOStatusError;
         setLinkColors(links);
-        XO_TRY(ReadNamedColor(links->color, links->colorName, stream, utf8));
-        XO_TRY(ReadNamedColor(links->hiliteColor, links->hiliteColorName, stream, utf8));
-        XO_TRY(ReadNamedColor(links->visitedColor, links->visitedColorName, stream, utf8));
+        XO_IO_TRY(ReadNamedColor(links->color, links->colorName, stream, utf8));
+        XO_IO_TRY(ReadNamedColor(links->hiliteColor, links->hiliteColorName, stream, utf8));
+        XO_IO_TRY(ReadNamedColor(links->visitedColor, links->visitedColorName, stream, utf8));
         uint8_t underline = 0;
-        XO_TRY(XoIOReadUInt8(underline, stream));
+        XO_IO_TRY(XoIOReadUInt8(underline, stream));
         links->underline = underline != 0;
     }
     // 10.
-    XO_TRY(loadPropertySets(stream, version));
+    XO_IO_TRY(loadPropertySets(stream, version));
     // 11-12. Child records in any order, up to the first kind byte that is not a child's.
     for (;;) {
         uint8_t kind = 0;
-        XO_TRY(XoIOReadUInt8(kind, stream));
+        XO_IO_TRY(XoIOReadUInt8(kind, stream));
         switch (kind) {
         case kXoStackFileRecordCard: {
             auto* card = new (std::nothrow) XoCard();
@@ -284,7 +280,7 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
                 XoStackFileSetReadError(kXoStackFileErrorUnsupportedObjects);
                 return kXoIOStatusError;
             }
-            XO_TRY(stream.unreadByte());
+            XO_IO_TRY(stream.unreadByte());
             m_view_requested_rect = m_rect;
             return kXoIOStatusOk;
         }
@@ -294,10 +290,10 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
 uint32_t XoStack::loadSubstacks(XoObjectInputStream& stream, uint32_t version) {
     for (;;) {
         uint8_t kind = 0;
-        XO_TRY(XoIOReadUInt8(kind, stream));
+        XO_IO_TRY(XoIOReadUInt8(kind, stream));
         if (kind != kXoStackFileRecordStack) return stream.unreadByte();
-        auto* substack = new (std::nothrow) XoStack();
-        if (substack == nullptr) return kXoIOStatusError;
+        XoStack* substack = nullptr;
+        if (!XoModeCreateStack(substack)) return kXoIOStatusError;
         substack->setParent(this);
         if (uint32_t status = substack->loadObject(stream, version, kind); status != kXoIOStatusOk) {
             if (Xodispatcher != nullptr)

@@ -208,6 +208,39 @@ TEST_F(BasePropertiesTest, AStackCachesWhatItsLookupsFindAndForgetsChangedIds) {
     delete stack;
 }
 
+TEST_F(BasePropertiesTest, LayersAndNumbersFollowTheCardsLayerEntries) {
+    SmallStack made = makeStack();
+    XoCard* card = made.card;
+    card->addChild(made.button, nullptr);
+    auto* field = new TestObject("field", kXoObjectTypeField, XoStackNewId(made.stack), nullptr);
+    auto* other = new TestObject("button", kXoObjectTypeButton, XoStackNewId(made.stack), nullptr);
+    card->addChild(field, nullptr);
+    card->addChild(other, nullptr);
+    EXPECT_EQ(get(made.button, kXoPropertyIdLayer), "1");
+    EXPECT_EQ(get(other, kXoPropertyIdLayer), "3");
+    EXPECT_EQ(get(other, kXoPropertyIdNum), "2") << "the second button";
+    EXPECT_EQ(get(field, kXoPropertyIdNum), "1");
+    EXPECT_EQ(set(other, kXoPropertyIdLayer, "bottom"), "");
+    EXPECT_EQ(get(other, kXoPropertyIdLayer), "1");
+    EXPECT_EQ(get(other, kXoPropertyIdNum), "1");
+    EXPECT_EQ(set(other, kXoPropertyIdLayer, "top"), "");
+    EXPECT_EQ(get(other, kXoPropertyIdLayer), "3");
+    EXPECT_EQ(set(other, kXoPropertyIdLayer, "2"), "");
+    EXPECT_EQ(get(field, kXoPropertyIdLayer), "3");
+    // A part that names no card, and an object that no layer entry names.
+    XoExecContext context;
+    XoExecValue value = XoExecValueMakeNull();
+    EXPECT_FALSE(other->getProperty(context, 4242, kXoPropertyIdLayer, nullptr, false, value));
+    EXPECT_EQ(ExecErrors().substr(0, 3), "88,");
+    Xoexecerrors.clear();
+    EXPECT_EQ(get(made.stack, kXoPropertyIdLayer), "0");
+    EXPECT_EQ(set(made.stack, kXoPropertyIdLayer, "1"), "345");
+    // A renumbered control keeps its layer entry.
+    EXPECT_EQ(set(other, kXoPropertyIdId, "1900"), "");
+    EXPECT_EQ(get(other, kXoPropertyIdLayer), "2");
+    delete made.stack;
+}
+
 TEST_F(BasePropertiesTest, TheRootAnswersTheEngineDefaults) {
     struct Case {
         uint32_t id;

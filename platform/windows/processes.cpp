@@ -328,7 +328,9 @@ void XoProcessCheckAll() {
     for (XoProcessEntry& entry : XoProcessTable()) {
         if (entry.process_handle == 0) continue;
         if (!HasEnded(entry.process_handle)) continue;
-        // Output still waiting keeps the process listed until it has been read.
+        // Output still waiting (in the pipe, or read ahead and held) keeps the process listed
+        // until it has been read.
+        if (!entry.held.empty()) break;
         if (entry.read_handle != nullptr) {
             int descriptor = int(reinterpret_cast<intptr_t>(entry.read_handle->getFilePointer()));
             if (WaitingBytes(descriptor) > 0) break;
@@ -346,7 +348,6 @@ void XoIOCleanProcesses() {
     std::vector<XoProcessEntry>& table = XoProcessTable();
     for (size_t i = 0; i < table.size();) {
         XoProcessEntry& entry = table[i];
-        // Bytes a read took from the pipe and gave back are output still to be read.
         if (entry.pid == 0 && entry.reader_thread == nullptr && entry.held.empty() &&
             OutputExhausted(entry.read_handle)) {
             EntryRelease(entry);

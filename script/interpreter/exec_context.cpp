@@ -319,7 +319,7 @@ bool XoExecContext::evalExprIsTrueWithRetry(XoExpression* expression, uint16_t a
 bool XoExecContext::evalTextExpression(XoStringRef text, XoExpression*& r_expression) {
     // Text evaluated from text ("value", "merge") nests: each level counts against the
     // recursion limit.
-    if (XoStackIsExhausted()) {
+    if (XoStackIsExhaustedAtCall()) {
         raiseError(kXoExecErrorRecursionLimit, nullptr);
         return false;
     }
@@ -367,7 +367,7 @@ void XoExecContext::doScriptText(XoStringRef text, uint16_t at_line, uint16_t at
     // "do" text that runs "do" text, directly or through handlers, nests: each level counts
     // against the recursion limit, checked here before the nesting allowance that the text's
     // own parse may use.
-    if (XoStackIsExhausted()) {
+    if (XoStackIsExhaustedAtCall()) {
         Xoexecerrors.addAt(kXoExecErrorRecursionLimit, at_line, at_column);
         status = kXoExecStatusError;
         return;

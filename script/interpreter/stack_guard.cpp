@@ -29,20 +29,24 @@ uintptr_t StackLowest() {
     return t_stack_lowest;
 }
 
-// Records the frames from the lowest one the nesting allowance permits up to `ceiling` (the
-// driving frame, or the checking frame when there is none: the stack below it is contiguous).
-void KnowNestingRoom(uintptr_t here, uintptr_t lowest) {
+// Records the frames from the lowest one each check permits up to `ceiling` (the driving frame,
+// or the checking frame when there is none: the stack below it is contiguous).
+void KnowRoom(uintptr_t here, uintptr_t lowest) {
     XoStackNestingRoom room;
     uintptr_t floor = lowest + kXoStackReserve;
+    uintptr_t plain_floor = floor;
     uintptr_t ceiling = here;
     if (Xostackbase != nullptr) {
         uintptr_t base = reinterpret_cast<uintptr_t>(Xostackbase);
         if (here > base) return; // measured upwards: no room is recorded
-        uint64_t span = static_cast<uint64_t>(Xorecursionlimit) + kXoStackNestingAllowance;
+        uint64_t plain_span = Xorecursionlimit;
+        uint64_t span = plain_span + kXoStackNestingAllowance;
         if (base > span && base - span > floor) floor = base - span;
+        if (base > plain_span && base - plain_span > plain_floor) plain_floor = base - plain_span;
         ceiling = base;
     }
     room.floor = floor;
+    room.plain_floor = plain_floor;
     room.ceiling = ceiling;
     room.base = Xostackbase;
     room.limit = Xorecursionlimit;
@@ -62,7 +66,7 @@ bool XoStackIsExhausted(size_t allowance) {
     }
     uintptr_t lowest = StackLowest();
     if (here < lowest + kXoStackReserve) return true;
-    if (allowance == kXoStackNestingAllowance) KnowNestingRoom(here, lowest);
+    if (allowance == 0 || allowance == kXoStackNestingAllowance) KnowRoom(here, lowest);
     return false;
 }
 

@@ -43,12 +43,14 @@ bool XoStackIsExhausted(size_t allowance = 0);
 // lowest usable address of the fiber that now runs (0: the thread's own stack again).
 void XoStackGuardSetStack(uintptr_t lowest);
 
-// The frames that the full check last found with room for the nesting allowance: every frame
-// from `floor` up to `ceiling` of the stack it ran on, while the driving frame and the limit
-// are those it measured against. The range lies inside that one stack, so a frame on any other
-// stack (a fiber) falls outside it and takes the full check again.
+// The frames that the full check last found with room: every frame from a floor up to
+// `ceiling` of the stack it ran on (one floor for a plain check, a lower one for the nesting
+// allowance), while the driving frame and the limit are those it measured against. The range lies
+// inside that one stack, so a frame on any other stack (a fiber) falls outside it and takes the
+// full check again.
 struct XoStackNestingRoom {
     uintptr_t floor = UINTPTR_MAX;
+    uintptr_t plain_floor = UINTPTR_MAX;
     uintptr_t ceiling = 0;
     const void* base = nullptr;
     uint32_t limit = 0;
@@ -56,13 +58,24 @@ struct XoStackNestingRoom {
 // Constant-initialised, so that reading it needs no per-thread initialisation check.
 extern thread_local constinit XoStackNestingRoom XoStackNestingRoomKnown;
 
+// Whether the frame lies in the known room above the floor, measured against the same limit.
+inline bool XoStackRoomHolds(uintptr_t here, uintptr_t floor) {
+    const XoStackNestingRoom& room = XoStackNestingRoomKnown;
+    return here >= floor && here <= room.ceiling && room.base == Xostackbase &&
+           room.limit == Xorecursionlimit;
+}
+
 // XoStackIsExhausted(kXoStackNestingAllowance), answered inline for a frame inside the known
 // room (the per-operand and per-statement path), else by the full check, which renews the room.
 inline bool XoStackIsExhaustedForNesting() {
     uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    const XoStackNestingRoom& room = XoStackNestingRoomKnown;
-    if (here >= room.floor && here <= room.ceiling && room.base == Xostackbase &&
-        room.limit == Xorecursionlimit)
-        return false;
+    if (XoStackRoomHolds(here, XoStackNestingRoomKnown.floor)) return false;
     return XoStackIsExhausted(kXoStackNestingAllowance);
+}
+
+// XoStackIsExhausted() (no allowance: a handler call), answered inline the same way.
+inline bool XoStackIsExhaustedAtCall() {
+    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (XoStackRoomHolds(here, XoStackNestingRoomKnown.plain_floor)) return false;
+    return XoStackIsExhausted();
 }

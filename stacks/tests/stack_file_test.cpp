@@ -8,13 +8,16 @@
 #include "foundation/values/name.h"
 #include "foundation/values/typeinfo.h"
 #include "foundation/values/value_record.h"
+#include "installer/mode_hooks.h"
 #include "objects/custom_property_set.h"
 #include "objects/dispatch.h"
+#include "objects/parent_script.h"
 #include "platform/windows/io_handle.h"
 #include "platform/windows/system_interface.h"
 #include "runtime/tests/isolated_machine.h"
 #include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
+#include "stacks/card.h"
 #include "stacks/font_table.h"
 #include "stacks/stack.h"
 #include "stacks/stack_file.h"
@@ -301,6 +304,12 @@ TEST_F(StackFileTest, AReadOnlyTargetOrAFolderIsRefusedAndLeftAlone) {
     fs::create_directory(folder / "a folder");
     EXPECT_EQ(saveFile(plain, folder / "a folder", 7000), kXoIOStatusError);
     EXPECT_EQ(Result(), kXoStackFileErrorNoPermission);
+    // The mode refuses to save into the project's own main stack.
+    XoModeSetProjectStack(plain);
+    EXPECT_EQ(saveFile(plain, folder / "project", 7000), kXoIOStatusError);
+    EXPECT_EQ(Result(), kXoStackFileErrorInstaller);
+    EXPECT_FALSE(fs::exists(folder / "project"));
+    XoModeSetProjectStack(nullptr);
     XoStack* nameless = stack("Nameless");
     EXPECT_EQ(Xodispatcher->saveStack(nameless, kXoEmptyString, -1), kXoIOStatusError);
     EXPECT_EQ(Result(), kXoStackFileErrorNoFilename);
@@ -374,6 +383,40 @@ TEST_F(StackFileTest, InstallerModeLoadsStacksByPathOnly) {
     Xodispatcher->removeStack(found);
     delete found;
     EXPECT_EQ(Xodispatcher->loadStackFile(Str("missing.stack").get(), found), kXoIOStatusError);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StackFileTest, BehaviorsReadFromAFileFindTheirObjectsAmongTheOpenStacks) {
+    XoStack* library = stack("Library");
+    auto* button_card = new XoCard();
+    library->appendCard(button_card);
+    button_card->setIdValue(library->newId());
+    Xodispatcher->appendStack(library);
+    loose.erase(std::find(loose.begin(), loose.end(), library));
+
+    XoStack* user = stack("User");
+    auto* card = new XoCard();
+    user->appendCard(card);
+    card->setIdValue(user->newId());
+    card->setBehaviorUse(new XoParentScriptUse(card, button_card->getId(), Name("library").get()));
+    user->setBehaviorUse(new XoParentScriptUse(user, 0, Name("Later").get()));
+    ASSERT_EQ(saveFile(user, folder / "user", 7000), kXoIOStatusOk);
+    XoStack* back = nullptr;
+    ASSERT_EQ(load(folder / "user", back), kXoIOStatusOk) << Result();
+    ASSERT_NE(back->getCurrentCard()->getBehaviorUse(), nullptr);
+    EXPECT_EQ(back->getCurrentCard()->getBehaviorUse()->getParentObject(), button_card);
+    // A stack not open yet: the reference waits, and the stack is marked.
+    EXPECT_EQ(back->getBehaviorUse()->getParentObject(), nullptr);
+    EXPECT_NE(back->getStackFlags() & kXoStackFlagsBehaviorsPending, 0u);
+    XoStack* later = new XoStack();
+    later->setNameFromCString("Later");
+    Xodispatcher->appendStack(later);
+    Xodispatcher->resolvePendingBehaviors();
+    EXPECT_EQ(back->getBehaviorUse()->getParentObject(), later);
+    EXPECT_EQ(back->getStackFlags() & kXoStackFlagsBehaviorsPending, 0u);
 }
 
 } // namespace

@@ -90,6 +90,88 @@ TEST_F(StackTest, MainStacksHangFromTheHomeStackAndAreFoundByName) {
     EXPECT_EQ(other->getParent(), Xodispatcher);
 }
 
+// Stack files: a line without a comma, or with nothing after it, gives no pair; a relative file
+// is placed in the folder of the stack's own file, an absolute one is answered as it is.
+TEST_F(StackTest, StackFilesKeepTheirPairsAndPlaceRelativeFiles) {
+    XoStack* stack = mainStack("Files");
+    ASSERT_TRUE(
+        stack->setStackFiles(MakeNativeString("Lib,lib.xo\nno comma\nEmpty,\n,anon.xo\nAbs,/opt/abs.xo\n"
+                                              "Drive,C:stacks/d.xo\n")
+                                 .get()));
+    XoAutoRef<XoString> text;
+    ASSERT_TRUE(stack->getStackFiles(text.out()));
+    EXPECT_EQ(Utf8(text.get()), "Lib,lib.xo\n,anon.xo\nAbs,/opt/abs.xo\nDrive,C:stacks/d.xo");
+    EXPECT_TRUE(stack->hasFlag(kXoStackFlagHasStackFiles));
+    struct Case {
+        const char* file_name;
+        const char* stack_name;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"", "lib", "lib.xo"},
+        {"/home/me/main.xo", "LIB", "/home/me/lib.xo"},
+        {"/home/me/main.xo", "Abs", "/opt/abs.xo"},
+        {"/home/me/main.xo", "Drive", "C:stacks/d.xo"},
+        {"main.xo", "Lib", "lib.xo"},
+        {"/home/me/main.xo", "Missing", ""},
+    };
+    for (const Case& c : cases) {
+        stack->setFilename(MakeNativeString(c.file_name).get());
+        XoAutoRef<XoString> path;
+        ASSERT_TRUE(stack->getStackFileFor(MakeNativeString(c.stack_name).get(), path.out()));
+        EXPECT_EQ(Utf8(path.get()), c.path) << c.file_name << " " << c.stack_name;
+    }
+    ASSERT_TRUE(stack->setStackFiles(kXoEmptyString));
+    EXPECT_FALSE(stack->hasFlag(kXoStackFlagHasStackFiles));
+}
+
+// A relative path is placed in the folder of the stack's file, or of its main stack's for a
+// substack without one; "./" is dropped; a base without "/" resolves nothing.
+TEST_F(StackTest, RelativePathsResolveAgainstTheStacksFile) {
+    XoStack* main = mainStack("Main");
+    main->setFilename(MakeNativeString("/data/main.xo").get());
+    XoStack* sub = new XoStack();
+    main->appendSubstack(sub);
+    XoAutoRef<XoString> resolved;
+    ASSERT_TRUE(sub->resolveRelativePath(MakeNativeString("./pictures/a.png").get(), resolved.out()));
+    EXPECT_EQ(Utf8(resolved.get()), "/data/pictures/a.png");
+    main->setFilename(MakeNativeString("main.xo").get());
+    EXPECT_FALSE(sub->resolveRelativePath(MakeNativeString("a.png").get(), resolved.out()));
+    EXPECT_FALSE(sub->resolveRelativePath(kXoEmptyString, resolved.out()));
+}
+
+// A stack the reader discards: when it is the default stack, the default stack returns to the
+// static default stack; when that was the stack too, both become the home stack.
+TEST_F(StackTest, DestroyingTheDefaultStackRepairsTheDefaultStacks) {
+    XoStack* home = mainStack("Home");
+    XoStack* other = new XoStack();
+    Xodispatcher->appendStack(other);
+    Xodefaultstack.assign(other);
+    Xostaticdefaultstack.assign(other);
+    Xodispatcher->destroyStack(other, false);
+    EXPECT_EQ(Xodefaultstack.get(), home);
+    EXPECT_EQ(Xostaticdefaultstack.get(), home);
+    XoStack* third = new XoStack();
+    Xodispatcher->appendStack(third);
+    Xodefaultstack.assign(third);
+    Xodispatcher->destroyStack(third, false);
+    EXPECT_EQ(Xodefaultstack.get(), home);
+    Xodefaultstack.clear();
+    Xostaticdefaultstack.clear();
+}
+
+// A closed stack with externals tries to load them for any message but "startUp"; relative
+// names are never loaded and, without the plug-in interface, nothing else loads either, so the
+// message takes its normal path.
+TEST_F(StackTest, AClosedStackLoadsNoExternalFromARelativeName) {
+    XoStack* stack = mainStack("Ext");
+    stack->setExternals(MakeNativeString("plugin.so\nsub/other.so\n/opt/ext/abs.so").get());
+    stack->setScriptValue(MakeNativeString("on ping\n  return 7\nend ping").get());
+    EXPECT_EQ(stack->sendMessage(XoNAME("ping"), nullptr), kXoMessageStatusHandled);
+    EXPECT_FALSE(stack->hasExternalsLoaded());
+    EXPECT_EQ(stack->sendMessage(XoNAME("startUp"), nullptr), kXoMessageStatusNotHandled);
+}
+
 // The dispatcher's read-only defaults, where every inherited text and colour property ends.
 TEST_F(StackTest, TheDispatcherAnswersTheRootDefaults) {
     struct Case {

@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -70,6 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // What is left reads as bytes to the end, from where the first read stopped.
         int64_t at = XoIOHandleTell(entry.read_handle);
         if (at < 0 || at > length) std::abort();
+        // The bytes from there on are the file's own.
+        std::vector<uint8_t> left(length - uint32_t(at) + 1);
+        uint32_t got = 0;
+        XoIOHandleReadAvailable(left.data(), uint32_t(left.size()), entry.read_handle, got);
+        if (!entry.held.empty() || got != length - uint32_t(at) ||
+            (got > 0 && std::memcmp(left.data(), file + at, got) != 0))
+            std::abort();
+        XoIOHandleSeekSet(entry.read_handle, at);
         XoExecContext rest;
         entry.encoding = 9;
         XoReadForUnits(rest, source, length - uint32_t(at) + 1, 1, 1e9);
