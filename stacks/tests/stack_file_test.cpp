@@ -310,6 +310,15 @@ TEST_F(StackFileTest, AReadOnlyTargetOrAFolderIsRefusedAndLeftAlone) {
     EXPECT_EQ(Result(), kXoStackFileErrorInstaller);
     EXPECT_FALSE(fs::exists(folder / "project"));
     XoModeSetProjectStack(nullptr);
+    // The same for a script-only project stack, as the installer's own is.
+    XoStack* script_only = stack("ScriptOnly");
+    ASSERT_TRUE(script_only->makeScriptOnly(Str("on startup\nend startup\n").get()));
+    XoModeSetProjectStack(script_only);
+    EXPECT_EQ(Xodispatcher->saveStack(script_only, Str((folder / "project.tvs").string().c_str()).get(), -1),
+              kXoIOStatusError);
+    EXPECT_EQ(Result(), kXoStackFileErrorInstaller);
+    EXPECT_FALSE(fs::exists(folder / "project.tvs"));
+    XoModeSetProjectStack(nullptr);
     XoStack* nameless = stack("Nameless");
     EXPECT_EQ(Xodispatcher->saveStack(nameless, kXoEmptyString, -1), kXoIOStatusError);
     EXPECT_EQ(Result(), kXoStackFileErrorNoFilename);
