@@ -55,18 +55,25 @@ bool Writable(uint32_t mode) {
     return mode == kXoOpenModeWrite || mode == kXoOpenModeUpdate || mode == kXoOpenModeAppend;
 }
 
-void OpenProcess(XoExecContext& context, XoStringRef name, uint32_t mode, uint32_t encoding, bool elevated) {
-    if (!context.ensureProcessAllowed()) return;
+// Starts the program under the name, unless secure mode forbids processes or one of that name is
+// open ("process is already open"); true when it started.
+bool StartNamedProcess(XoExecContext& context, XoStringRef name, XoStringRef document, uint32_t mode,
+                       bool elevated) {
+    if (!context.ensureProcessAllowed()) return false;
     if (XoIOFindProcess(name) >= 0) {
         context.setResultCString("process is already open");
-        return;
+        return false;
     }
     XoAutoRef<XoName> key;
     if (!XoNameCreate(name, key.out())) {
         context.status = kXoExecStatusError;
-        return;
+        return false;
     }
-    if (!XoSystemGet()->startProcess(key.get(), nullptr, mode, elevated)) return;
+    return XoSystemGet()->startProcess(key.get(), document, mode, elevated);
+}
+
+void OpenProcess(XoExecContext& context, XoStringRef name, uint32_t mode, uint32_t encoding, bool elevated) {
+    if (!StartNamedProcess(context, name, nullptr, mode, elevated)) return;
     // A text process without an encoding reads and writes native text.
     XoProcessTable().back().encoding = encoding == 0 ? 1 : encoding;
 }
@@ -319,17 +326,7 @@ void XoFilesExecLaunchUrl(XoExecContext& context, XoStringRef name) {
 }
 
 void XoFilesExecLaunchApplication(XoExecContext& context, XoStringRef application, XoStringRef document) {
-    if (!context.ensureProcessAllowed()) return;
-    if (XoIOFindProcess(application) >= 0) {
-        context.setResultCString("process is already open");
-        return;
-    }
-    XoAutoRef<XoName> key;
-    if (!XoNameCreate(application, key.out())) {
-        context.status = kXoExecStatusError;
-        return;
-    }
-    XoSystemGet()->startProcess(key.get(), document, kXoOpenModeNeither, false);
+    StartNamedProcess(context, application, document, kXoOpenModeNeither, false);
 }
 
 void XoFilesEvalOpenProcesses(XoExecContext& context, XoStringRef& r_string) {
