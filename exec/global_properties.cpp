@@ -69,6 +69,11 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoFilesGetSerialControlString, &XoFilesSetSerialControlString>(
         kXoPropertyIdSerialcontrolstring),
     XoPropertyRow<&XoEngineGetSecureMode, &XoEngineSetSecureMode>(kXoPropertyIdSecuremode),
+    XoPropertyRow<&XoEngineGetSecurityCategories, nullptr>(kXoPropertyIdSecuritycategories,
+                                                           kXoSecurityCategoriesType),
+    XoPropertyRow<&XoEngineGetSecurityPermissions, &XoEngineSetSecurityPermissions>(
+        kXoPropertyIdSecuritypermissions, kXoSecurityCategoriesType),
+    XoPropertyRow<&XoEngineGetAddress, nullptr>(kXoPropertyIdAddress),
     XoPropertyRow<&XoEngineGetAllowInterrupts, &XoEngineSetAllowInterrupts>(kXoPropertyIdAllowinterrupts),
     XoPropertyRow<&XoEngineGetIdleRate, &XoEngineSetIdleRate>(kXoPropertyIdIdlerate),
     XoPropertyRow<&XoEngineGetIdleTicks, &XoEngineSetIdleTicks>(kXoPropertyIdIdleticks),

@@ -134,3 +134,12 @@ void XoFilesGetDesktopFolder(XoExecContext& context, XoNameRef key, XoStringRef&
 void XoFilesGetTemporaryFolder(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
 void XoEngineGetSecureMode(XoExecContext& context, XoNameRef key, bool& r_value);
 void XoEngineSetSecureMode(XoExecContext& context, XoNameRef key, bool value);
+// The security categories (all of them, read only), the permissions (the categories not denied;
+// setting them denies every category left out, and nothing is ever allowed again) and the
+// process's network address (the statement has no value when the system cannot tell it).
+struct XoPropertySetType;
+extern const XoPropertySetType kXoSecurityCategoriesType; // "Engine.SecurityCategories"
+void XoEngineGetSecurityCategories(XoExecContext& context, XoNameRef key, uint32_t& r_value);
+void XoEngineGetSecurityPermissions(XoExecContext& context, XoNameRef key, uint32_t& r_value);
+void XoEngineSetSecurityPermissions(XoExecContext& context, XoNameRef key, uint32_t value);
+void XoEngineGetAddress(XoExecContext& context, XoNameRef key, XoStringRef& r_value);

@@ -4,6 +4,7 @@
 // by property, and secure mode, which a script can only switch on.
 #include "exec/library_files.h"
 #include "foundation/text/string.h"
+#include "objects/property_table.h"
 #include "platform/windows/system_interface.h"
 #include "runtime/secure_mode.h"
 #include "script/interpreter/exec_context.h"
@@ -77,6 +78,33 @@ void XoEngineGetSecureMode(XoExecContext&, XoNameRef, bool& r_value) {
 // Any value turns secure mode on: nothing turns it off again.
 void XoEngineSetSecureMode(XoExecContext&, XoNameRef, bool) {
     XoSecureModeForbid(kXoSecureModeAll);
+}
+
+namespace {
+
+constexpr XoPropertySetRow kSecurityCategoryRows[] = {
+    {"disk", 0},          {"network", 1},  {"process", 2},   {"registryRead", 3},
+    {"registryWrite", 4}, {"printing", 5}, {"privacy", 6},   {"applescript", 7},
+    {"doalternate", 8},   {"external", 9}, {"extension", 10}};
+
+} // namespace
+
+const XoPropertySetType kXoSecurityCategoriesType = {"Engine.SecurityCategories", 11, kSecurityCategoryRows};
+
+void XoEngineGetSecurityCategories(XoExecContext&, XoNameRef, uint32_t& r_value) {
+    r_value = kXoSecureModeAll;
+}
+
+void XoEngineGetSecurityPermissions(XoExecContext&, XoNameRef, uint32_t& r_value) {
+    r_value = ~Xosecuremode & kXoSecureModeAll;
+}
+
+void XoEngineSetSecurityPermissions(XoExecContext&, XoNameRef, uint32_t value) {
+    XoSecureModeForbid(~value & kXoSecureModeAll);
+}
+
+void XoEngineGetAddress(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
+    if (!XoSystemGetAddress(r_value)) context.status = kXoExecStatusError;
 }
 
 void XoFilesGetFileType(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
