@@ -208,6 +208,9 @@ void XoEngineExecCall(XoExecContext& context, XoStringRef message, XoObjectPtr* 
 void XoEngineExecSendScript(XoExecContext& context, XoStringRef script, XoObjectPtr* target);
 void XoEngineExecDispatch(XoExecContext& context, uint32_t handler_type, XoNameRef message,
                           XoObjectPtr* target, XoParameter* parameters);
+// "log": the evaluated parameters go to the handler the logMessage names (nothing when it is
+// empty), along the message path from the running object; its result becomes "it".
+void XoEngineExecLog(XoExecContext& context, XoParameter* parameters);
 void XoEngineExecInsertScriptOfObjectInto(XoExecContext& context, XoObject* object, bool front);
 void XoEngineExecRemoveScriptFrom(XoExecContext& context, XoObject* object, bool front);
 void XoEngineExecRemoveAllScriptsFrom(XoExecContext& context, bool front);

@@ -2,6 +2,7 @@
 // owner", "value", "send", "call", "send script", "send ... in time", "dispatch", "insert
 // script", "remove script" and the front- and back-script lists.
 #include "exec/library_engine.h"
+#include "exec/stored_properties.h"
 
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
@@ -314,6 +315,34 @@ void XoEngineExecDispatch(XoExecContext& context, uint32_t handler_type, XoNameR
         return;
     }
     context.setIt(it.get());
+}
+
+void XoEngineExecLog(XoExecContext& context, XoParameter* parameters) {
+    XoAutoRef<XoName> name;
+    XoEngineGetLogMessage(context, nullptr, name.out());
+    if (name.get() == nullptr || XoNameIsEmpty(name.get()) || context.object == nullptr) return;
+    uint16_t line = context.line;
+    uint16_t column = context.column;
+    uint32_t status;
+    {
+        DeliveryScope scope(context);
+        status = context.object->dispatch(1, name.get(), parameters);
+    }
+    context.line = line;
+    context.column = column;
+    if (status == kXoMessageStatusError) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    // As after a command call: a value returned "for value" goes into "it".
+    if (Xoresultmode == 1) {
+        XoAutoRef<XoValueHeader> value(XoValueRetain(XoResultFetchValue()));
+        context.setIt(value.get());
+        context.clearResult();
+    } else if (Xoresultmode == 2) {
+        context.clearIt();
+        Xoresultmode = 0;
+    }
 }
 
 void XoEngineExecInsertScriptOfObjectInto(XoExecContext& context, XoObject* object, bool front) {

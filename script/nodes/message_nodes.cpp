@@ -201,9 +201,19 @@ XoParseStatus XoLogStatement::parse(XoScriptPoint& point) {
 }
 
 void XoLogStatement::exec(XoExecContext& context) {
+    // The parameters are handed over evaluated, as dispatch hands them.
+    for (XoParameter* parameter = m_parameters; parameter != nullptr; parameter = parameter->next) {
+        XoExecValue value = XoExecValueMakeNull();
+        if (!parameter->evalExpressionTyped(context, value)) {
+            XoEngineClearParameters(context, m_parameters);
+            return;
+        }
+        parameter->setTypedValue(value);
+    }
     context.line = line;
     context.column = column;
     XoEngineExecLog(context, m_parameters);
+    XoEngineClearParameters(context, m_parameters);
 }
 
 // Cancel.
