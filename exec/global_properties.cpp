@@ -2,6 +2,7 @@
 #include "exec/global_properties.h"
 
 #include "exec/file_commands.h"
+#include "exec/interface_value_types.h"
 #include "exec/library_datetime.h"
 #include "exec/library_engine.h"
 #include "exec/library_files.h"
@@ -80,6 +81,8 @@ constexpr XoPropertyInfo kRows[] = {
     // The library stacks in use and the default stack.
     XoPropertyRow<&XoEngineGetStacksInUse, nullptr>(kXoPropertyIdLibraries),
     XoPropertyRow<&XoInterfaceGetDefaultStack, &XoInterfaceSetDefaultStack>(kXoPropertyIdDefaultstack),
+    XoPropertyRow<&XoInterfaceGetStackFileVersion, &XoInterfaceSetStackFileVersion>(
+        kXoPropertyIdStackfileversion, kXoInterfaceStackFileVersionType),
 // The properties that keep a value or answer a fixed one: legacy, server-only and the
 // debugger's plain settings.
 #define XO_ROW(Name, id, settable) StoredRow<&XoEngineGet##Name, &XoEngineSet##Name, settable>(id),

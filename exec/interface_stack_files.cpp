@@ -2,6 +2,7 @@
 // revert, which reloads a stack from its file in place of the one open.
 #include "exec/interface_value_types.h"
 #include "exec/library_interface_exec.h"
+#include "exec/library_interface_query.h"
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
 #include "objects/dispatch.h"
@@ -66,6 +67,14 @@ void XoInterfaceExecSaveStackWithNewestVersion(XoExecContext& context, XoObject*
 void XoInterfaceExecSaveStackAsWithNewestVersion(XoExecContext& context, XoObject* stack, XoStringRef file,
                                                  XoStringRef) {
     SaveStack(context, stack, file, nullptr, kNewestVersion);
+}
+
+void XoInterfaceGetStackFileVersion(XoExecContext&, XoNameRef, void* r_version) {
+    static_cast<XoInterfaceStackFileVersion*>(r_version)->version = Xostackfileversion;
+}
+
+void XoInterfaceSetStackFileVersion(XoExecContext&, XoNameRef, const void* version) {
+    Xostackfileversion = static_cast<const XoInterfaceStackFileVersion*>(version)->version;
 }
 
 void XoInterfaceExecRevert(XoExecContext& context) {

@@ -18,6 +18,10 @@ void XoInterfaceEvalThereIsNotAnObject(XoExecContext& context, XoChunk* chunk, b
 // The defaultStack property: the default stack's short name; setting it finds the stack by name
 // (error 91 when there is none) and makes it the default stack and the one it returns to.
 void XoInterfaceGetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef& r_name);
+// stackFileVersion: the version a save writes when the script names none (an
+// Interface.StackFileVersion record; 8100 at first).
+void XoInterfaceGetStackFileVersion(XoExecContext& context, XoNameRef key, void* r_version);
+void XoInterfaceSetStackFileVersion(XoExecContext& context, XoNameRef key, const void* version);
 void XoInterfaceSetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef name);
 void XoInterfaceEvalColorNames(XoExecContext& context, XoStringRef& r_string);
 // The colour of the screen pixel under the mouse: black with "not supported" in the result

@@ -470,11 +470,11 @@ class XoObject : public XoDLList {
     // Whether the record carries font data (index and text height), also asked when the font
     // table is collected.
     bool needsFontData() const;
-    // The attributes the record's font index stands for: the object's own where it sets them,
-    // else its owners', else "Helvetica" 14 plain (lent name).
-    void getRecordFontAttributes(XoNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
     // The font-table entry of a record's index becomes the object's font attributes.
     void applyRecordFontIndex(uint16_t index);
+    // Once a record's font is applied: font flags that name an attribute the record did not
+    // give are cleared.
+    void checkRecordFontFlags();
     // A behavior given by reference (a stack file's): used at once when the object is found
     // among the loaded stacks, else kept as a reference; raises Xobehaviorspending.
     bool setBehaviorReference(uint32_t object_id, XoNameRef stack_name);

@@ -7,6 +7,7 @@
 #include "foundation/values/value_record.h"
 #include "objects/custom_property_set.h"
 #include "objects/object.h"
+#include "objects/object_value_types.h"
 #include "objects/parent_script.h"
 #include "platform/windows/io_handle.h"
 #include "stacks/font_table.h"
@@ -53,23 +54,19 @@ constexpr uint8_t kFontFlagsOwn = kXoFontFlagTextFont | kXoFontFlagTextStyle | k
 // A script longer than this cannot take the 2-byte count of older files.
 constexpr uint32_t kLegacyScriptLimit = 65534;
 
-// The theme and theme-class names the extended data stores, by their codes.
-constexpr const char* kThemeNames[] = {"", "native", "legacy"};
-constexpr const char* kThemeClassNames[] = {
-    "",           "button",      "checkbox", "radiobutton", "tabbutton",  "tabpane",      "label",
-    "inputfield", "list",        "menu",     "menuitem",    "optionmenu", "pulldownmenu", "combobox",
-    "popupmenu",  "progressbar", "richtext", "scrollbar",   "slider",     "spinarrows",   "tooltip",
-    "window",     "messagebox",
-};
-
-template <size_t N> const char* NameOfCode(const char* const (&names)[N], uint32_t code) {
-    return code < N ? names[code] : "";
+// The name of a code in an enumeration (the empty name for a code it does not have), and the
+// code of a name (caseless; 0 for a name it does not have).
+const char* NameOfCode(const XoPropertyEnumType& type, uint32_t code) {
+    for (uint32_t i = 0; i < type.count; i++)
+        if (uint32_t(type.rows[i].value) == code) return type.rows[i].name;
+    return "";
 }
 
-// The code of a name (caseless), 0 for a name not in the table.
-template <size_t N> uint32_t CodeOfName(const char* const (&names)[N], XoStringRef name) {
-    for (uint32_t code = 1; code < N; code++)
-        if (XoStringIsEqualToCString(name, names[code], kXoStringOptionsCaseless)) return code;
+uint32_t CodeOfName(const XoPropertyEnumType& type, XoStringRef name) {
+    for (uint32_t i = 0; i < type.count; i++)
+        if (type.rows[i].name[0] != 0 &&
+            XoStringIsEqualToCString(name, type.rows[i].name, kXoStringOptionsCaseless))
+            return uint32_t(type.rows[i].value);
     return 0;
 }
 
@@ -121,26 +118,6 @@ bool XoObject::needsFontData() const {
     XoObject* owner = getParent();
     return owner != nullptr &&
            (owner->m_font_flags & kXoFontFlagUnicode) != (m_font_flags & kXoFontFlagUnicode);
-}
-
-void XoObject::getRecordFontAttributes(XoNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const {
-    XoNameRef name = nullptr;
-    uint16_t size = 0, style = 0;
-    uint8_t found = 0;
-    for (const XoObject* object = this; object != nullptr && found != kFontFlagsOwn;
-         object = object->getParent()) {
-        const XoObjectFontAttributes* own = object->m_font_attributes;
-        if (own == nullptr) continue;
-        uint8_t flags = object->m_font_flags & uint8_t(~found);
-        if ((flags & kXoFontFlagTextFont) != 0 && own->textFont != nullptr)
-            name = own->textFont, found |= kXoFontFlagTextFont;
-        if ((flags & kXoFontFlagTextStyle) != 0) style = own->textStyle, found |= kXoFontFlagTextStyle;
-        if ((flags & kXoFontFlagTextSize) != 0) size = own->textSize, found |= kXoFontFlagTextSize;
-    }
-    // Without a theme font, the engine's default font.
-    r_name = name != nullptr ? name : XoNAME("Helvetica");
-    r_size = (found & kXoFontFlagTextSize) != 0 ? size : kXoLogicalFontDefaultSize;
-    r_style = (found & kXoFontFlagTextStyle) != 0 ? style : 0;
 }
 
 namespace {
@@ -207,8 +184,8 @@ uint32_t XoObject::saveExtended(XoObjectOutputStream& stream, uint32_t, uint32_t
     }
     if (m_theme != 0 || m_theme_class != 0) {
         sections |= kSectionTheme;
-        XO_IO_TRY(out->writeStringRef(XoSTR(NameOfCode(kThemeNames, m_theme)), utf8));
-        XO_IO_TRY(out->writeStringRef(XoSTR(NameOfCode(kThemeClassNames, m_theme_class)), utf8));
+        XO_IO_TRY(out->writeStringRef(XoSTR(NameOfCode(kXoObjectThemeType, m_theme)), utf8));
+        XO_IO_TRY(out->writeStringRef(XoSTR(NameOfCode(kXoObjectControlTypeType, m_theme_class)), utf8));
     }
     XO_IO_TRY(scratch.finish());
     if (sections == 0) return kXoIOStatusOk;
@@ -260,7 +237,7 @@ uint32_t XoObject::save(XoObjectOutputStream& stream, uint32_t part, bool force_
         // 4. Lookups do not add entries: the table was collected from the tree before.
         XoNameRef name = nullptr;
         uint16_t size = 0, style = 0;
-        getRecordFontAttributes(name, size, style);
+        getFontAttributes(name, size, style);
         bool unicode = (m_font_flags & kXoFontFlagUnicode) != 0;
         XO_IO_TRY(XoIOWriteUInt16(XoLogicalFontTableLookup(name, style, size, unicode), stream));
         XO_IO_TRY(XoIOWriteUInt16(m_text_height, stream));
@@ -340,8 +317,8 @@ uint32_t XoObject::loadExtended(XoObjectInputStream& stream, uint32_t version, u
         XoAutoRef<XoString> theme, theme_class;
         XO_IO_TRY(stream.readStringRef(theme.out(), utf8));
         XO_IO_TRY(stream.readStringRef(theme_class.out(), utf8));
-        m_theme = CodeOfName(kThemeNames, theme.get());
-        m_theme_class = CodeOfName(kThemeClassNames, theme_class.get());
+        m_theme = CodeOfName(kXoObjectThemeType, theme.get());
+        m_theme_class = CodeOfName(kXoObjectControlTypeType, theme_class.get());
     }
     // Sections of later versions are passed over.
     return stream.skipToRecordEnd(section_length);
@@ -530,5 +507,14 @@ uint32_t XoObject::load(XoObjectInputStream& stream, uint32_t version) {
     } else {
         m_flags &= ~kXoObjectFlagFontInRecord;
     }
+    if (font_index < 0 || getTypeCode() != kXoObjectTypeStack) checkRecordFontFlags();
     return kXoIOStatusOk;
+}
+
+void XoObject::checkRecordFontFlags() {
+    // The font flags claim only the attributes the record gave (a damaged file may claim more).
+    if (m_font_attributes == nullptr)
+        m_font_flags &= uint8_t(~kFontFlagsOwn);
+    else if (m_font_attributes->textFont == nullptr)
+        m_font_flags &= uint8_t(~kXoFontFlagTextFont);
 }

@@ -141,7 +141,7 @@ class FontTableVisitor : public XoObjectVisitor {
         if (!object->needsFontData()) return true;
         XoNameRef name = nullptr;
         uint16_t size = 0, style = 0;
-        object->getRecordFontAttributes(name, size, style);
+        object->getFontAttributes(name, size, style);
         XoLogicalFontTableFindOrAdd(name, style, size, (object->getFontFlags() & kXoFontFlagUnicode) != 0,
                                     true);
         return true;

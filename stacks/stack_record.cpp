@@ -231,6 +231,7 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
         setFlag(false, kXoObjectFlagFontInRecord);
         Xostackfontindex = -1;
     }
+    checkRecordFontFlags();
     // 8.
     if (hasFlag(kXoStackFlagHasStackFiles)) {
         XoAutoRef<XoString> files;

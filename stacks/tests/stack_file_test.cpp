@@ -420,3 +420,37 @@ TEST_F(StackFileTest, BehaviorsReadFromAFileFindTheirObjectsAmongTheOpenStacks) 
 }
 
 } // namespace
+
+namespace {
+
+// A stack's font index is read before its font table: the stack and a card that set only their
+// size keep it as their own through a save, at every version.
+TEST_F(StackFileTest, FontsOfTheStackAndItsCardsComeBackWithTheirOwnAttributes) {
+    for (uint32_t version : {2400u, 5500u, 7000u}) {
+        XoStack* sized = stack("Sized");
+        ASSERT_TRUE(sized->setFontAttributes(kXoFontFlagTextSize, nullptr, 18, 0));
+        auto* card = new XoCard();
+        sized->appendCard(card);
+        card->setIdValue(sized->newId());
+        ASSERT_TRUE(
+            card->setFontAttributes(kXoFontFlagTextFont | kXoFontFlagTextStyle, Name("Courier").get(), 0, 1));
+        ASSERT_EQ(saveFile(sized, folder / "sized", version), kXoIOStatusOk);
+        XoStack* back = nullptr;
+        ASSERT_EQ(load(folder / "sized", back), kXoIOStatusOk) << Result();
+        XoNameRef name = nullptr;
+        uint16_t size = 0, style = 0;
+        EXPECT_EQ(back->getFontFlags() & 7, kXoFontFlagTextSize) << version;
+        back->getFontAttributes(name, size, style);
+        EXPECT_EQ(size, 18) << version;
+        XoCard* card_back = back->getCurrentCard();
+        EXPECT_EQ(card_back->getFontFlags() & 7, kXoFontFlagTextFont | kXoFontFlagTextStyle) << version;
+        card_back->getFontAttributes(name, size, style);
+        EXPECT_EQ(UTF8(XoNameGetString(name)), "Courier") << version;
+        EXPECT_EQ(style, 1) << version;
+        EXPECT_EQ(size, 18) << "the size comes from the stack";
+        Xodispatcher->removeStack(back);
+        delete back;
+    }
+}
+
+} // namespace
