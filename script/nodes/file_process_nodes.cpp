@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -45,6 +46,16 @@ enum : uint32_t {
 enum : uint32_t { kModeText = 6, kModeBinary = 7 };
 // Read conditions.
 enum : uint32_t { kConditionFor = 2, kConditionUntil = 5, kConditionMessage = 7 };
+
+// Consumes the next token when it is one of the words written unquoted; a quoted literal of the
+// same text is a value, not a keyword.
+bool SkipUnquotedWord(XoScriptPoint& point, std::initializer_list<const char*> words) {
+    uint32_t type = 0;
+    if (point.nextToken(type) != kXoParseStatusNormal) return false;
+    if (type != kXoTokenTypeLiteral && XoSyntaxIs(point, words)) return true;
+    point.backUp();
+    return false;
+}
 
 bool SkipResourceWord(XoScriptPoint& point, uint32_t& r_kind) {
     return XoSyntaxSkipTableWord(point, kXoKeywordTableInputOutput, kXoSyntaxAnyType, r_kind);
@@ -393,7 +404,7 @@ XoReadStatement::~XoReadStatement() {
 
 XoParseStatus XoReadStatement::parse(XoScriptPoint& point) {
     initPosition(point);
-    m_time_unit = kXoFunctionIdTick;
+    m_time_unit = kXoFunctionIdSec;
     if (!XoSyntaxSkip(point, {"from"})) return XoSyntaxFail(point, kXoParseErrorReadFrom);
     if (XoSyntaxAtEnd(point)) return XoSyntaxFail(point, kXoParseErrorReadKindToken);
     if (!SkipResourceWord(point, m_kind)) {
@@ -429,7 +440,8 @@ XoParseStatus XoReadStatement::parse(XoScriptPoint& point) {
             XoSyntaxSkipTableWord(point, kXoKeywordTableReadUnit, kXoSyntaxAnyType, unit))
             m_unit = unit;
     }
-    if (parseOptionalTime(point, m_timeout, m_time_unit) != kXoParseStatusNormal)
+    // A read's time-out is in seconds unless a unit says otherwise.
+    if (parseOptionalTime(point, m_timeout, m_time_unit, kXoFunctionIdSec) != kXoParseStatusNormal)
         return XoSyntaxFail(point, kXoParseErrorWaitOperand);
     if (XoSyntaxSkip(point, {"with"})) {
         XoSyntaxSkip(point, {"message", "callback"});
@@ -551,10 +563,11 @@ XoParseStatus XoWriteStatement::parse(XoScriptPoint& point) {
 }
 
 void XoWriteStatement::exec(XoExecContext& context) {
-    context.clearResult();
+    // Every operand is evaluated before the result is emptied, so the data may use the result.
     XoAutoRef<XoString> data;
     if (!context.evalExprAsString(m_data, kXoExecErrorWriteData, data.out())) return;
     if (m_kind == kStderr || m_kind == kStdout) {
+        context.clearResult();
         if (m_kind == kStderr)
             XoFilesExecWriteToStderr(context, data.get(), m_unit);
         else
@@ -568,27 +581,33 @@ void XoWriteStatement::exec(XoExecContext& context) {
     case kFile:
     case kDriver: {
         int64_t position = kXoFilePositionCurrent;
+        bool positioned = true;
         if (m_at != nullptr) {
             XoAutoRef<XoString> at;
             if (!context.evalExprAsString(m_at, kXoExecErrorWriteData, at.out())) return;
-            if (!FilePositionOfText(at.get(), position, true)) {
-                context.setResultCString("error seeking in file");
-                return;
-            }
+            positioned = FilePositionOfText(at.get(), position, true);
+        }
+        context.clearResult();
+        if (!positioned) {
+            context.setResultCString("error seeking in file");
+            return;
         }
         XoFilesExecWriteToFile(context, m_kind == kDriver, text, data.get(), m_unit, position);
         return;
     }
     case kProcess:
+        context.clearResult();
         XoFilesExecWriteToProcess(context, text, data.get(), m_unit);
         return;
     case kSocket: {
         XoAutoRef<XoName> message;
         if (!context.evalExprAsNameOrNull(m_at, kXoExecErrorWriteData, message.out())) return;
+        context.clearResult();
         XoNetworkExecWriteToSocket(context, name.get(), data.get(), message.get());
         return;
     }
     default:
+        context.clearResult();
         return;
     }
 }
@@ -603,9 +622,21 @@ XoSeekStatement::~XoSeekStatement() {
 XoParseStatus XoSeekStatement::parse(XoScriptPoint& point) {
     initPosition(point);
     if (XoSyntaxAtEnd(point)) return XoSyntaxFail(point, kXoParseErrorSeekToken);
-    if (XoSyntaxSkip(point, {"to"}))
+    if (XoSyntaxSkip(point, {"to"})) {
         m_relation = 11;
-    else if (XoSyntaxSkip(point, {"relative", "rel"}))
+        // "seek to end of file NAME".
+        XoScriptPoint saved;
+        saved.assign(point);
+        if (SkipUnquotedWord(point, {"end"}) && SkipUnquotedWord(point, {"of"})) {
+            if (XoSyntaxAtEnd(point)) return XoSyntaxFail(point, kXoParseErrorSeekFileToken);
+            if (!XoSyntaxSkip(point, {"file"})) {
+                XoSyntaxNext(point);
+                return XoSyntaxFail(point, kXoParseErrorSeekFileWord);
+            }
+            return XoSyntaxExpression(point, kXoParseErrorSeekFile, m_file);
+        }
+        point.assign(saved);
+    } else if (XoSyntaxSkip(point, {"relative", "rel"}))
         m_relation = 10;
     else if (XoSyntaxSkip(point, {"from"}))
         m_relation = 5;
@@ -627,10 +658,13 @@ XoParseStatus XoSeekStatement::parse(XoScriptPoint& point) {
 void XoSeekStatement::exec(XoExecContext& context) {
     XoAutoRef<XoName> name;
     XoAutoRef<XoString> position;
-    if (!context.evalExprAsName(m_file, kXoExecErrorSeekName, name.out()) ||
-        !context.evalExprAsString(m_position, 0, position.out()))
-        return;
+    if (!context.evalExprAsName(m_file, kXoExecErrorSeekName, name.out())) return;
     XoStringRef file = XoNameGetString(name.get());
+    if (m_position == nullptr) {
+        XoFilesExecSeekToEofInFile(context, file);
+        return;
+    }
+    if (!context.evalExprAsString(m_position, 0, position.out())) return;
     if ((XoStringGetLength(position.get()) > 0 && XoStringGetCharAtIndex(position.get(), 0) == 4) ||
         XoStringIsEqualToCString(position.get(), "eof", kXoStringOptionsCaseless)) {
         XoFilesExecSeekToEofInFile(context, file);
@@ -684,8 +718,8 @@ XoLaunchStatement::~XoLaunchStatement() {
 
 XoParseStatus XoLaunchStatement::parse(XoScriptPoint& point) {
     initPosition(point);
-    bool url = XoSyntaxSkip(point, {"url"});
-    if (url || XoSyntaxSkip(point, {"document"})) {
+    bool url = SkipUnquotedWord(point, {"url"});
+    if (url || SkipUnquotedWord(point, {"document"})) {
         m_url = url;
         if (XoSyntaxExpression(point, kXoParseErrorLaunch, m_document) != kXoParseStatusNormal)
             return kXoParseStatusError;

@@ -105,6 +105,7 @@ class XoSeekStatement : public XoStatement {
 
   private:
     uint32_t m_relation = 11;
+    // Without a position ("seek to end of file NAME") the seek goes to the end.
     XoExpression* m_position = nullptr;
     XoExpression* m_file = nullptr;
 };

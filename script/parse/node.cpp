@@ -113,12 +113,12 @@ XoParseStatus XoStatement::parseModifierKeys(XoScriptPoint& point, uint16_t& r_f
 }
 
 XoParseStatus XoStatement::parseOptionalTime(XoScriptPoint& point, XoExpression*& r_expression,
-                                             uint32_t& r_unit) {
+                                             uint32_t& r_unit, uint32_t default_unit) {
     XoParseStatus status = point.skipKeyword(kXoKeywordTableFactor, kXoFactorTypeIn, 0);
     if (status == kXoParseStatusError) return status;
     if (status != kXoParseStatusNormal) {
         r_expression = nullptr;
-        r_unit = kXoFunctionIdTick;
+        r_unit = default_unit;
         return kXoParseStatusNormal;
     }
     XoExpression* expression = nullptr;
@@ -127,7 +127,7 @@ XoParseStatus XoStatement::parseOptionalTime(XoScriptPoint& point, XoExpression*
         Xoparseerrors.add(kXoParseErrorTime, point);
         return kXoParseStatusError;
     }
-    uint32_t unit = kXoFunctionIdTick;
+    uint32_t unit = default_unit;
     uint32_t type = 0;
     if (point.nextToken(type) == kXoParseStatusNormal) {
         const XoKeywordRow* row = nullptr;

@@ -7,6 +7,7 @@
 
 #include "script/interpreter/exec_value.h"
 #include "script/interpreter/stack_guard.h"
+#include "script/parse/function_ids.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_point.h"
 
@@ -45,9 +46,10 @@ class XoStatement {
     static XoParseStatus parseTargetList(XoScriptPoint& point, XoChunk*& r_head, bool destination);
     static XoParseStatus parseParameterList(XoScriptPoint& point, XoParameter*& r_head);
     static XoParseStatus parseModifierKeys(XoScriptPoint& point, uint16_t& r_flags);
-    // Without "in" nothing is read. The unit is the function id of millisec, sec or tick.
+    // Without "in" nothing is read. The unit is the function id of millisec, sec or tick;
+    // a time given without a unit is in default_unit.
     static XoParseStatus parseOptionalTime(XoScriptPoint& point, XoExpression*& r_expression,
-                                           uint32_t& r_unit);
+                                           uint32_t& r_unit, uint32_t default_unit = kXoFunctionIdTick);
 
     uint16_t line = 0;
     uint16_t column = 0;
