@@ -15,6 +15,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/c_strings.h"
 #include "runtime/display.h"
 #include "runtime/notify_queue.h"
 #include "script/interpreter/exec_context.h"
@@ -58,14 +59,6 @@ std::vector<pid_t> g_orphans;
 
 void StoreHostError(int error_number) {
     XoSystemSetErrno(int(XoSErrorCodeFromErrno(error_number)));
-}
-
-bool Utf8(XoStringRef string, std::string& r_text) {
-    char* text = nullptr;
-    if (!XoStringConvertToUTF8String(string, text)) return false;
-    r_text.assign(text);
-    XoMemoryDeleteArray(text);
-    return true;
 }
 
 void SetResultText(const char* text) {
@@ -371,8 +364,8 @@ int32_t XoIOFindProcess(XoStringRef name) {
 bool XoProcessShell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code) {
     XoIOCleanProcesses();
     std::string program = "/bin/sh", text;
-    if ((Xoshellcommand != nullptr && !XoStringIsEmpty(Xoshellcommand) && !Utf8(Xoshellcommand, program)) ||
-        !Utf8(command, text))
+    if ((Xoshellcommand != nullptr && !XoStringIsEmpty(Xoshellcommand) && !XoStringCopyUTF8Text(Xoshellcommand, program)) ||
+        !XoStringCopyUTF8Text(command, text))
         return false;
     XoAutoRef<XoName> name;
     if (!XoNameCreateWithNativeChars("shell", 5, name.out())) return false;
@@ -464,7 +457,7 @@ bool XoProcessStart(XoNameRef name, XoStringRef document, uint32_t mode, bool el
     bool readable = mode == kXoOpenModeRead || mode == kXoOpenModeUpdate;
     bool writable = mode == kXoOpenModeAppend || mode == kXoOpenModeWrite || mode == kXoOpenModeUpdate;
     std::string line, extra;
-    if (!Utf8(XoNameGetString(name), line) || (document != nullptr && !Utf8(document, extra))) return false;
+    if (!XoStringCopyUTF8Text(XoNameGetString(name), line) || (document != nullptr && !XoStringCopyUTF8Text(document, extra))) return false;
     std::vector<std::string> words = XoCommandLineSplit(line);
     if (!extra.empty()) words.push_back(extra);
 
@@ -557,12 +550,12 @@ void XoProcessTableClear() {
 
 void XoProcessLaunchDocument(XoStringRef target, bool url) {
     std::string text;
-    if (!Utf8(target, text)) return SetResultText("no memory");
+    if (!XoStringCopyUTF8Text(target, text)) return SetResultText("no memory");
     if (!url) {
         // A document that is not there cannot be opened.
         XoAutoRef<XoString> resolved;
         std::string host;
-        if (!XoSystemResolvePath(target, resolved.out()) || !Utf8(resolved.get(), host) ||
+        if (!XoSystemResolvePath(target, resolved.out()) || !XoStringCopyUTF8Text(resolved.get(), host) ||
             access(host.c_str(), F_OK) != 0)
             return SetResultText("can't open file");
         text = host;
