@@ -364,7 +364,8 @@ int32_t XoIOFindProcess(XoStringRef name) {
 bool XoProcessShell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code) {
     XoIOCleanProcesses();
     std::string program = "/bin/sh", text;
-    if ((Xoshellcommand != nullptr && !XoStringIsEmpty(Xoshellcommand) && !XoStringCopyUTF8Text(Xoshellcommand, program)) ||
+    if ((Xoshellcommand != nullptr && !XoStringIsEmpty(Xoshellcommand) &&
+         !XoStringCopyUTF8Text(Xoshellcommand, program)) ||
         !XoStringCopyUTF8Text(command, text))
         return false;
     XoAutoRef<XoName> name;
@@ -457,7 +458,9 @@ bool XoProcessStart(XoNameRef name, XoStringRef document, uint32_t mode, bool el
     bool readable = mode == kXoOpenModeRead || mode == kXoOpenModeUpdate;
     bool writable = mode == kXoOpenModeAppend || mode == kXoOpenModeWrite || mode == kXoOpenModeUpdate;
     std::string line, extra;
-    if (!XoStringCopyUTF8Text(XoNameGetString(name), line) || (document != nullptr && !XoStringCopyUTF8Text(document, extra))) return false;
+    if (!XoStringCopyUTF8Text(XoNameGetString(name), line) ||
+        (document != nullptr && !XoStringCopyUTF8Text(document, extra)))
+        return false;
     std::vector<std::string> words = XoCommandLineSplit(line);
     if (!extra.empty()) words.push_back(extra);
 
