@@ -113,6 +113,22 @@ class DeliveryScope {
     bool m_pushed;
 };
 
+// Dispatches the message to the object inside a delivery scope; the statement's position is
+// kept across the handlers it runs.
+uint32_t Deliver(XoExecContext& context, XoObject* object, uint32_t handler_type, XoNameRef message,
+                 XoParameter* parameters) {
+    uint16_t line = context.line;
+    uint16_t column = context.column;
+    uint32_t status;
+    {
+        DeliveryScope scope(context);
+        status = object->dispatch(handler_type, message, parameters);
+    }
+    context.line = line;
+    context.column = column;
+    return status;
+}
+
 void SendOrCall(XoExecContext& context, XoStringRef text, XoObjectPtr* target, bool send) {
     MessageText message;
     if (!message.parse(context, text)) {
@@ -287,15 +303,7 @@ void XoEngineExecDispatch(XoExecContext& context, uint32_t handler_type, XoNameR
     XoObject* object = target != nullptr ? target->object : context.object;
     const char* answer = "";
     if (object != nullptr) {
-        uint16_t line = context.line;
-        uint16_t column = context.column;
-        uint32_t status;
-        {
-            DeliveryScope scope(context);
-            status = object->dispatch(handler_type, message, parameters);
-        }
-        context.line = line;
-        context.column = column;
+        uint32_t status = Deliver(context, object, handler_type, message, parameters);
         if (status == kXoMessageStatusError) {
             context.raiseError(kXoExecErrorDispatchFailed, message);
             XoAutoRef<XoString> empty(XoValueRetainAs(kXoEmptyString));
@@ -321,28 +329,11 @@ void XoEngineExecLog(XoExecContext& context, XoParameter* parameters) {
     XoAutoRef<XoName> name;
     XoEngineGetLogMessage(context, nullptr, name.out());
     if (name.get() == nullptr || XoNameIsEmpty(name.get()) || context.object == nullptr) return;
-    uint16_t line = context.line;
-    uint16_t column = context.column;
-    uint32_t status;
-    {
-        DeliveryScope scope(context);
-        status = context.object->dispatch(1, name.get(), parameters);
-    }
-    context.line = line;
-    context.column = column;
-    if (status == kXoMessageStatusError) {
+    if (Deliver(context, context.object, 1, name.get(), parameters) == kXoMessageStatusError) {
         context.status = kXoExecStatusError;
         return;
     }
-    // As after a command call: a value returned "for value" goes into "it".
-    if (Xoresultmode == 1) {
-        XoAutoRef<XoValueHeader> value(XoValueRetain(XoResultFetchValue()));
-        context.setIt(value.get());
-        context.clearResult();
-    } else if (Xoresultmode == 2) {
-        context.clearIt();
-        Xoresultmode = 0;
-    }
+    context.takeCommandResult();
 }
 
 void XoEngineExecInsertScriptOfObjectInto(XoExecContext& context, XoObject* object, bool front) {

@@ -104,6 +104,9 @@ class XoExecContext {
     void clearIt();
     void setIt(XoValueRef value);
     void setItToExecValue(XoExecValue& x_value);
+    // After a command handler returns: a value returned "for value" (result mode 1) moves from
+    // "the result" into "it"; mode 2 empties "it" and resets the mode.
+    void takeCommandResult();
 
     XoParseStatus findVariable(XoNameRef name, XoExpression*& r_reference);
 

@@ -30,6 +30,17 @@ void XoExecContext::setItToExecValue(XoExecValue& x_value) {
     it->putTypedValue(*this, x_value, nullptr, 0, kXoPutModeInto);
 }
 
+void XoExecContext::takeCommandResult() {
+    if (Xoresultmode == 1) {
+        XoAutoRef<XoValueHeader> value(XoValueRetain(XoResultFetchValue()));
+        setIt(value.get());
+        clearResult();
+    } else if (Xoresultmode == 2) {
+        clearIt();
+        Xoresultmode = 0;
+    }
+}
+
 XoParseStatus XoExecContext::findVariable(XoNameRef name, XoExpression*& r_reference) {
     if (handler != nullptr) return handler->findVariable(name, r_reference);
     if (handlerList != nullptr) return handlerList->findVariable(name, false, r_reference);

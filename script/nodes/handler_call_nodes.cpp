@@ -61,15 +61,7 @@ XoParseStatus XoHandlerCallStatement::parse(XoScriptPoint& point) {
 void XoHandlerCallStatement::exec(XoExecContext& context) {
     m_call.exec(context, line, column, false);
     if (context.hasError()) return;
-    if (Xoresultmode == 1) {
-        // "return ... for value": the value goes into "it" and the result is empty.
-        XoAutoRef<XoValueHeader> value(XoValueRetain(XoResultFetchValue()));
-        context.setIt(value.get());
-        context.clearResult();
-    } else if (Xoresultmode == 2) {
-        context.clearIt();
-        Xoresultmode = 0;
-    }
+    context.takeCommandResult();
 }
 
 // The function call.

@@ -60,6 +60,20 @@ bool ParsePoints(XoExecContext& context, XoStringRef text, std::vector<XoPoint>&
     return true;
 }
 
+// Evaluates each parameter into its own value (handed over by value); false, with the values
+// released again, when one fails.
+bool EvaluateParameters(XoExecContext& context, XoParameter* parameters) {
+    for (XoParameter* parameter = parameters; parameter != nullptr; parameter = parameter->next) {
+        XoExecValue value = XoExecValueMakeNull();
+        if (!parameter->evalExpressionTyped(context, value)) {
+            XoEngineClearParameters(context, parameters);
+            return false;
+        }
+        parameter->setTypedValue(value);
+    }
+    return true;
+}
+
 } // namespace
 
 // Send and call.
@@ -171,14 +185,7 @@ void XoDispatchStatement::exec(XoExecContext& context) {
         !XoStatementResolveObject(context, m_target, kXoExecErrorDispatchTarget, target))
         return;
     // The parameters are handed over evaluated, by value.
-    for (XoParameter* parameter = m_parameters; parameter != nullptr; parameter = parameter->next) {
-        XoExecValue value = XoExecValueMakeNull();
-        if (!parameter->evalExpressionTyped(context, value)) {
-            XoEngineClearParameters(context, m_parameters);
-            return;
-        }
-        parameter->setTypedValue(value);
-    }
+    if (!EvaluateParameters(context, m_parameters)) return;
     context.line = line;
     context.column = column;
     XoEngineExecDispatch(context, m_function ? 2 : 1, message.get(), m_target != nullptr ? &target : nullptr,
@@ -202,14 +209,7 @@ XoParseStatus XoLogStatement::parse(XoScriptPoint& point) {
 
 void XoLogStatement::exec(XoExecContext& context) {
     // The parameters are handed over evaluated, as dispatch hands them.
-    for (XoParameter* parameter = m_parameters; parameter != nullptr; parameter = parameter->next) {
-        XoExecValue value = XoExecValueMakeNull();
-        if (!parameter->evalExpressionTyped(context, value)) {
-            XoEngineClearParameters(context, m_parameters);
-            return;
-        }
-        parameter->setTypedValue(value);
-    }
+    if (!EvaluateParameters(context, m_parameters)) return;
     context.line = line;
     context.column = column;
     XoEngineExecLog(context, m_parameters);
