@@ -277,10 +277,6 @@ void XoValueDestroy(XoValueRef value) {
     FreeRecord(value);
 }
 
-XoValueTypeCode XoValueGetTypeCode(XoValueRef value) {
-    return XoValueTypeCodeOf(value);
-}
-
 XoTypeInfoRef XoValueGetTypeInfo(XoValueRef value) {
     const XoValueKindOperations* kind = KindOf(value);
     if (kind != nullptr && kind->type_info != nullptr) return kind->type_info(value);
@@ -288,24 +284,6 @@ XoTypeInfoRef XoValueGetTypeInfo(XoValueRef value) {
     // A type info reports the null type info, like the kinds without a builtin one.
     if (code == kXoValueTypeCodeTypeInfo) return g_builtin_type_infos[kXoValueTypeCodeNull];
     return g_builtin_type_infos[code];
-}
-
-uint32_t XoValueGetRetainCount(XoValueRef value) {
-    return value->references;
-}
-
-XoValueRef XoValueRetain(XoValueRef value) {
-    ++value->references;
-    return value;
-}
-
-void XoValueRelease(XoValueRef value) {
-    if (value == nullptr) return;
-    if (value->references == 1) {
-        XoValueDestroy(value);
-        return;
-    }
-    --value->references;
 }
 
 bool XoValueCopyByKind(XoValueRef value, bool release, XoValueRef& r_copy) {

@@ -16,7 +16,10 @@ class XoVariable;
 class XoHandlerList {
   public:
     XoHandlerList() = default;
-    ~XoHandlerList() { clear(); }
+    ~XoHandlerList() {
+        clear();
+        forgetLookups();
+    }
     XoHandlerList(const XoHandlerList&) = delete;
     XoHandlerList& operator=(const XoHandlerList&) = delete;
 
@@ -59,8 +62,15 @@ class XoHandlerList {
 
   private:
     void sort();
+    // Drops the remembered lookups; called whenever the arrays change.
+    void forgetLookups();
 
     std::vector<XoScriptHandler*> m_handlers[kXoHandlerKindCount];
+    // The last lookup of each kind: its name (retained; names are unique, so the same name finds
+    // the same handler) and what it found (null: none). A call in a loop or a recursion asks for
+    // the same name again and again.
+    mutable XoNameRef m_looked_up[kXoHandlerKindCount] = {};
+    mutable XoScriptHandler* m_found[kXoHandlerKindCount] = {};
     XoObject* m_object = nullptr;
     std::vector<XoVariable*> m_script_locals;
     // While a script is parsed again with preserveVariables set: its former script locals, which
