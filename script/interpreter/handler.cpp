@@ -375,7 +375,8 @@ inline XoContainer* XoScriptHandler::Frame::slotContainer(uint32_t slot, XoNameR
 }
 
 inline XoVariable* XoScriptHandler::Frame::localVariable(uint32_t index, XoNameRef name) {
-    if (index < localVariables.size() && localVariables[index] != nullptr && localVariables[index]->name == name)
+    if (index < localVariables.size() && localVariables[index] != nullptr &&
+        localVariables[index]->name == name)
         return localVariables[index];
     return makeLocalVariable(index, name);
 }
