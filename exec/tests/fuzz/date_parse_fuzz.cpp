@@ -52,7 +52,8 @@ int XoDateParseFuzzInput(const uint8_t* data, size_t size) {
         if (!XoDateUniversalToLocal(universal, local)) continue;
         if (!XoDateIsValid(local)) std::abort();
         ReadsBack(settings, universal, kXoDateFormSeconds);
-        ReadsBack(settings, universal, kXoDateFormItems);
+        // Date items of a year below 100 read back through the century cutoff.
+        if (local.year >= 100) ReadsBack(settings, universal, kXoDateFormItems);
     }
     XoErrorReset();
     return 0;
