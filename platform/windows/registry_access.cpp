@@ -115,7 +115,8 @@ bool KeyPathOf(const std::u16string& key, XoWin32RegistryPath& r_path) {
     for (;;) {
         size_t end = key.find(u'\\', start);
         std::string name;
-        if (!Utf8Of(key.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start), name))
+        if (!Utf8Of(key.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start),
+                    name))
             return false;
         r_path.push_back(std::move(name));
         if (end == std::u16string::npos) return true;

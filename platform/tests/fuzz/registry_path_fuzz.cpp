@@ -107,7 +107,8 @@ int XoRegistryPathFuzzInput(const uint8_t* data, size_t size) {
         if (!XoSystemQueryRegistry(path.get(), read.out(), type.out(), error.out()) ||
             error.get() != nullptr || read.get() == nullptr ||
             XoValueGetTypeCode(read.get()) != kXoValueTypeCodeString ||
-            !XoStringIsEqualTo(reinterpret_cast<XoStringRef>(read.get()), expected.get(), kXoStringOptionsExact))
+            !XoStringIsEqualTo(reinterpret_cast<XoStringRef>(read.get()), expected.get(),
+                               kXoStringOptionsExact))
             std::abort();
         // The key that holds the value is listed under its own name in the key above it.
         size_t key_end = path_units.rfind(u'\\');
