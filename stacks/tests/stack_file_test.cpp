@@ -400,9 +400,6 @@ namespace {
 
 TEST_F(StackFileTest, BehaviorsReadFromAFileFindTheirObjectsAmongTheOpenStacks) {
     XoStack* library = stack("Library");
-    auto* button_card = new XoCard();
-    library->appendCard(button_card);
-    button_card->setIdValue(library->newId());
     Xodispatcher->appendStack(library);
     loose.erase(std::find(loose.begin(), loose.end(), library));
 
@@ -410,22 +407,28 @@ TEST_F(StackFileTest, BehaviorsReadFromAFileFindTheirObjectsAmongTheOpenStacks) 
     auto* card = new XoCard();
     user->appendCard(card);
     card->setIdValue(user->newId());
-    card->setBehaviorUse(new XoParentScriptUse(card, button_card->getId(), Name("library").get()));
+    card->setBehaviorUse(new XoParentScriptUse(card, 0, Name("library").get()));
     user->setBehaviorUse(new XoParentScriptUse(user, 0, Name("Later").get()));
     ASSERT_EQ(saveFile(user, folder / "user", 7000), kXoIOStatusOk);
     XoStack* back = nullptr;
     ASSERT_EQ(load(folder / "user", back), kXoIOStatusOk) << Result();
     ASSERT_NE(back->getCurrentCard()->getBehaviorUse(), nullptr);
-    EXPECT_EQ(back->getCurrentCard()->getBehaviorUse()->getParentObject(), button_card);
-    // A stack not open yet: the reference waits, and the stack is marked.
+    EXPECT_EQ(back->getCurrentCard()->getBehaviorUse()->getParentObject(), library);
+    EXPECT_NE(library->getStackFlags() & kXoStackFlagsBehaviorsRegistered, 0u);
+    // A stack not loaded yet: the reference waits, blocked, and the stack is marked.
     EXPECT_EQ(back->getBehaviorUse()->getParentObject(), nullptr);
+    EXPECT_TRUE(back->getBehaviorUse()->isBlocked());
     EXPECT_NE(back->getStackFlags() & kXoStackFlagsBehaviorsPending, 0u);
+    // A blocked use is not searched again by a plain resolution...
     XoStack* later = new XoStack();
     later->setNameFromCString("Later");
     Xodispatcher->appendStack(later);
+    EXPECT_TRUE(back->resolveBehaviors());
+    EXPECT_EQ(back->getBehaviorUse()->getParentObject(), nullptr);
+    // ...but the pass over the stacks loaded later tries it again. The mark stays.
     Xodispatcher->resolvePendingBehaviors();
     EXPECT_EQ(back->getBehaviorUse()->getParentObject(), later);
-    EXPECT_EQ(back->getStackFlags() & kXoStackFlagsBehaviorsPending, 0u);
+    EXPECT_NE(back->getStackFlags() & kXoStackFlagsBehaviorsPending, 0u);
 }
 
 } // namespace
