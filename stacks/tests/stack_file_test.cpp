@@ -437,6 +437,29 @@ namespace {
 
 // A stack's font index is read before its font table: the stack and a card that set only their
 // size keep it as their own through a save, at every version.
+TEST_F(StackFileTest, AStackReadWithSubstacksHoldsThemOpenAndOneWithoutDoesNot) {
+    // Only a main stack writes its substacks.
+    XoStack* family = stack("Family");
+    auto* sub = new XoStack();
+    sub->setNameFromCString("Member");
+    Xodispatcher->appendStack(family);
+    loose.erase(std::find(loose.begin(), loose.end(), family));
+    family->appendSubstack(sub);
+    ASSERT_EQ(saveFile(family, folder / "family", 8100), kXoIOStatusOk);
+    Xodispatcher->removeStack(family);
+    delete family;
+    XoStack* single = stack("Single");
+    ASSERT_EQ(saveFile(single, folder / "single", 8100), kXoIOStatusOk);
+    XoStack* family_back = nullptr;
+    XoStack* single_back = nullptr;
+    ASSERT_EQ(load(folder / "family", family_back), kXoIOStatusOk) << Result();
+    ASSERT_EQ(load(folder / "single", single_back), kXoIOStatusOk) << Result();
+    ASSERT_NE(family_back->getSubstacks(), nullptr);
+    EXPECT_TRUE(family_back->holdsSubstacksOpen());
+    EXPECT_EQ(family_back->getOpenCount(), 0u) << "the hold is not an open";
+    EXPECT_FALSE(single_back->holdsSubstacksOpen());
+}
+
 TEST_F(StackFileTest, FontsOfTheStackAndItsCardsComeBackWithTheirOwnAttributes) {
     for (uint32_t version : {2400u, 5500u, 7000u}) {
         XoStack* sized = stack("Sized");
