@@ -6,6 +6,7 @@
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "objects/parent_script.h"
+#include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
 #include "stacks/card.h"
@@ -186,6 +187,25 @@ TEST_F(StackLifecycleTest, TheSubstackHoldIsTakenOnceAndNotCountedAsAnOpen) {
     delete sub;
     main->releaseSubstackOpen(true);
     EXPECT_EQ(main->getOpenCount(), 0u) << "a release without a hold counts nothing";
+}
+
+TEST_F(StackLifecycleTest, MovingAStackBetweenFamiliesMovesTheHold) {
+    XoStack* first = mainStack("First Family");
+    XoStack* second = mainStack("Second Family");
+    XoStack* mover = mainStack("Mover");
+    XoExecContext context;
+    mover->SetMainStack(context, XoSTR("First Family"));
+    ASSERT_FALSE(context.hasError());
+    EXPECT_TRUE(first->holdsSubstacksOpen());
+    mover->SetMainStack(context, XoSTR("Second Family"));
+    ASSERT_FALSE(context.hasError());
+    EXPECT_FALSE(first->holdsSubstacksOpen()) << "its last substack left";
+    EXPECT_TRUE(second->holdsSubstacksOpen());
+    mover->SetMainStack(context, XoSTR("Mover"));
+    EXPECT_FALSE(second->holdsSubstacksOpen());
+    EXPECT_TRUE(mover->isMainStack());
+    for (XoStack* stack : {first, second, mover})
+        EXPECT_EQ(stack->getOpenCount(), 0u);
 }
 
 // The attachments' calls, in order.
