@@ -205,6 +205,11 @@ class XoStack : public XoObject {
     // centred on the default stack and is opened.
     void paste() override;
 
+    // Compaction (stack_compact.cpp): every card drops the layer entries that name no control of
+    // the stack, and the id cache is given up (lookups make it again at the size they need).
+    // The answer is the number of layer entries dropped.
+    uint32_t compact();
+
     // Deletion: a stack that can be deleted leaves the window system, is sent "deleteStack"
     // and drops every reference to it; its substacks go first.
     bool del(bool check_cant_delete) override;
