@@ -120,7 +120,8 @@ std::vector<XoObject*> LayeredControls(XoCard* card) {
 uint32_t XoCardGetLayerOf(XoObject* card, XoObject* object) {
     XoCard* real = XoCard::From(card);
     uint32_t layer = 0;
-    if (real == nullptr || !real->count(kXoObjectTypeAnyControl, kXoCardPartAll, object, layer, false)) return 0;
+    if (real == nullptr || !real->count(kXoObjectTypeAnyControl, kXoCardPartAll, object, layer, false))
+        return 0;
     return layer;
 }
 
