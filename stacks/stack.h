@@ -254,6 +254,11 @@ class XoStack : public XoObject {
     void close() override;
     bool isOpen() const { return getOpenCount() > 0; }
 
+    // Compaction (stack_compact.cpp): every card drops the layer entries that name no control of
+    // the stack, and the id cache is given up (lookups make it again at the size they need).
+    // The answer is the number of layer entries dropped.
+    uint32_t compact();
+
     // Deletion: a stack that can be deleted closes, is sent "deleteStack" (at its current card),
     // tells its attachments (code 0) and drops every reference to it; its substacks go first.
     bool del(bool check_cant_delete) override;
