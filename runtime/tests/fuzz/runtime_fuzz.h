@@ -1,0 +1,11 @@
+// The fuzz entries of the runtime's readers of outside input: the engine's start-up command line
+// with its environment, and text in the engine's languages. Each fuzz target's file defines
+// libFuzzer's entry over its function when built as a fuzzer; the tests run the seed corpora
+// through the functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+int XoCommandLineFuzzInput(const uint8_t* data, size_t size);
+int XoLanguageTextFuzzInput(const uint8_t* data, size_t size);
