@@ -9,6 +9,7 @@
 #include "foundation/values/value_record.h"
 #include "platform/win32api/comm_ports.h"
 #include "platform/win32api/registry_store.h"
+#include "platform/win32api/special_folders.h"
 #include "platform/windows/process_table.h"
 #include "platform/windows/system_interface.h"
 #include "runtime/tests/isolated_machine.h"
@@ -68,6 +69,41 @@ TEST_F(PlatformFuzz, ImageSectionSeedsRun) {
 }
 TEST_F(PlatformFuzz, RegistryPathSeedsRun) {
     RunCorpus("registry_path_corpus", XoRegistryPathFuzzInput);
+}
+
+TEST_F(PlatformFuzz, UserDirsSeedsRun) {
+    RunCorpus("user_dirs_corpus", XoUserDirsFuzzInput);
+}
+
+TEST_F(PlatformFuzz, UserFolderLinesAreReadByTheirQuotingOrNotAtAll) {
+    struct Case {
+        std::string file;
+        std::string desktop; // below the home folder when it begins with "~"
+    };
+    const Case kCases[] = {
+        {"XDG_DESKTOP_DIR=\"$HOME/My \\\"Desk\\\"\"\n", "~/My \"Desk\""},
+        {"XDG_DESKTOP_DIR=\"/srv/desk//\"\r\n", "/srv/desk"},
+        {"XDG_DESKTOP_DIR=\"$HOME\"\n", "~"},
+        {"# XDG_DESKTOP_DIR=\"/no\"\nXDG_DESKTOP_DIR=\"/a\\\\b\"\n", "/a\\b"},
+        // Refused lines: the default folder.
+        {"XDG_DESKTOP_DIR=\"$HOMEX/evil\"\n", "~/Desktop"},
+        {"XDG_DESKTOP_DIR=\"\\$HOME/x\"\n", "~/Desktop"},
+        {"XDG_DESKTOP_DIR=\"relative/x\"\n", "~/Desktop"},
+        {"XDG_DESKTOP_DIR=\"/a\"b\"\n", "~/Desktop"},
+        {"XDG_DESKTOP_DIR=\"/a\\qb\"\n", "~/Desktop"},
+        {"XDG_DESKTOP_DIR=/abs\n", "~/Desktop"},
+        {"XDG_DESKTOP_DIR=\"\"\n", "~/Desktop"},
+        {" XDG_DESKTOP_DIR=\"/x\"\n", "~/Desktop"},
+        {std::string("XDG_DESKTOP_DIR=\"/x\0y\"\n", 22), "~/Desktop"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(home() / ".config/user-dirs.dirs", std::ios::binary) << c.file;
+        std::string folder;
+        ASSERT_TRUE(XoWin32GetSpecialFolder(0, folder));
+        std::string expected = c.desktop[0] == '~' ? home().string() + c.desktop.substr(1) : c.desktop;
+        EXPECT_EQ(folder, expected);
+    }
 }
 
 TEST_F(PlatformFuzz, HostileControlStringsAreRefusedAndChangeNothing) {
