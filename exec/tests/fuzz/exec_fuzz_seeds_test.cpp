@@ -54,6 +54,8 @@ TEST(ExecFuzz, TextsThatAreNoDatesAreRefused) {
         u"1/1/99999999999",
         u"Wed, 1 Jan 99999999999 10:00:00 +0000",
         u"99999999999,1,1,0,0,0,1",
+        // So is an hour past 32 bits, in the afternoon too.
+        u"1/1/2020 99999999999:00 PM",
         u"\u0661/\u0661/\u0662\u0660\u0662\u0660",
     };
     XoDateSettings settings;
