@@ -14,6 +14,7 @@
 #include "foundation/values/value_record.h"
 #include "network/url_verbs.h"
 #include "objects/object.h"
+#include "platform/win32api/resolver_config.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
 
@@ -154,26 +155,6 @@ void XoNetworkEvalUrlStatus(XoExecContext& context, XoStringRef url, XoStringRef
     if (XoNetworkSendMessage(context, "getURLStatus", parameters, 1)) AnswerResult(context, r_string);
 }
 
-std::string XoNetworkNameServers(std::string_view text) {
-    std::string lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(at, end - at);
-        at = end + 1;
-        static constexpr std::string_view kKey = "nameserver";
-        if (line.substr(0, kKey.size()) != kKey) continue;
-        size_t first = line.find_first_not_of(" \t", kKey.size());
-        if (first == kKey.size() || first == std::string_view::npos) continue;
-        size_t last = line.find_first_of(" \t\r#", first);
-        if (last == first) continue;
-        if (!lines.empty()) lines += '\n';
-        lines += line.substr(first, last == std::string_view::npos ? std::string_view::npos : last - first);
-    }
-    return lines;
-}
-
 void XoNetworkEvalDnsServers(XoExecContext& context, XoStringRef& r_string) {
     if (!context.ensureNetworkAllowed()) return;
     XoAutoRef<XoData> bytes;
@@ -184,7 +165,7 @@ void XoNetworkEvalDnsServers(XoExecContext& context, XoStringRef& r_string) {
         return;
     }
     if (XoSFileGetContents(path, bytes.out())) {
-        lines = XoNetworkNameServers(std::string_view(
+        lines = XoWin32ResolverNameServers(std::string_view(
             reinterpret_cast<const char*>(XoDataGetBytePtr(bytes.get())), XoDataGetLength(bytes.get())));
     } else if (XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo) {
         Fail(context);

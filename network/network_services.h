@@ -15,8 +15,6 @@
 #include "foundation/values/value.h"
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 class XoExecContext;
 
@@ -29,10 +27,6 @@ bool XoNetworkSendMessage(XoExecContext& context, const char* message, const XoV
 void XoNetworkEvalCachedUrls(XoExecContext& context, XoStringRef& r_string);
 // Sends "getURLStatus" with the URL and answers "the result" as a string.
 void XoNetworkEvalUrlStatus(XoExecContext& context, XoStringRef url, XoStringRef& r_string);
-// The servers of the "nameserver" lines of a resolver configuration (/etc/resolv.conf), one per
-// line: the word after the key and its blanks, up to a blank, CR or "#" (a line with no word
-// there names none).
-std::string XoNetworkNameServers(std::string_view text);
 // The system's DNS servers, one per line; error 680 when networking is refused.
 void XoNetworkEvalDnsServers(XoExecContext& context, XoStringRef& r_string);
 

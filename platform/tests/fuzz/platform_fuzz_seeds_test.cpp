@@ -9,6 +9,7 @@
 #include "foundation/values/value_record.h"
 #include "platform/win32api/comm_ports.h"
 #include "platform/win32api/registry_store.h"
+#include "platform/win32api/resolver_config.h"
 #include "platform/win32api/special_folders.h"
 #include "platform/windows/process_table.h"
 #include "platform/windows/system_interface.h"
@@ -103,6 +104,35 @@ TEST_F(PlatformFuzz, UserFolderLinesAreReadByTheirQuotingOrNotAtAll) {
         ASSERT_TRUE(XoWin32GetSpecialFolder(0, folder));
         std::string expected = c.desktop[0] == '~' ? home().string() + c.desktop.substr(1) : c.desktop;
         EXPECT_EQ(folder, expected);
+    }
+}
+
+TEST_F(PlatformFuzz, ResolverConfigSeedsRun) {
+    RunCorpus("resolver_config_corpus", XoResolverConfigFuzzInput);
+}
+
+TEST_F(PlatformFuzz, ResolverLinesThatNameNoServerGiveNothing) {
+    struct Case {
+        const char* text;
+        const char* servers;
+    };
+    const Case kCases[] = {
+        {"nameserver 192.0.2.1\nnameserver\t2001:db8::1 # second\r\nsearch example.org\n",
+         "192.0.2.1\n2001:db8::1"},
+        {"nameserver 192.0.2.7\r\nnameserver 192.0.2.8;x\n", "192.0.2.7\n192.0.2.8"},
+        {"nameserver #commented\n", ""},
+        {"nameserver ;commented\n", ""},
+        {"nameserver \t \n", ""},
+        {"nameserver", ""},
+        {"nameservers 192.0.2.1\n", ""},
+        {"nameserver192.0.2.1\n", ""},
+        {" nameserver 192.0.2.1\n", ""},
+        {"# nameserver 192.0.2.1\n", ""},
+        {"nameserver \r\nnameserver 192.0.2.2", "192.0.2.2"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(XoWin32ResolverNameServers(c.text), c.servers);
     }
 }
 

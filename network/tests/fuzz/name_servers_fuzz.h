@@ -1,8 +1,0 @@
-// The fuzz entry of the resolver configuration reader. Its file defines libFuzzer's entry over
-// the function when built as a fuzzer; the tests run the seed corpus through the function.
-#pragma once
-
-#include <cstddef>
-#include <cstdint>
-
-int XoNameServersFuzzInput(const uint8_t* data, size_t size);
