@@ -1,7 +1,14 @@
-// The command library's fuzz targets' seed corpora run as ordinary tests, and the texts the
-// date reader must refuse: each reads as no date at all, never as some other moment.
+// The command library's fuzz targets' seed corpora run as ordinary tests (the damaged arrays
+// among them refused with the decode error), and the texts the date reader must refuse: each
+// reads as no date at all, never as some other moment.
 #include "exec/date_time.h"
+#include "exec/library_arrays.h"
 #include "exec/tests/fuzz/exec_fuzz.h"
+#include "foundation/values/data.h"
+#include "foundation/values/value_record.h"
+#include "script/interpreter/exec_context.h"
+#include "script/parse/script_errors.h"
+#include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +39,29 @@ TEST(ExecFuzz, DateParseSeedsRun) {
 }
 TEST(ExecFuzz, TextDecodingSeedsRun) {
     RunCorpus("text_decoding_corpus", XoTextDecodingFuzzInput);
+}
+
+TEST(ExecFuzz, ArrayDecodeSeedsRun) {
+    RunCorpus("array_decode_corpus", XoArrayDecodeFuzzInput);
+}
+
+TEST(ExecFuzz, DamagedArraysAreRefusedWithTheDecodeError) {
+    for (const char* name : {"truncated", "trailing_bytes", "old_stream_form"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(TARVISH_EXEC_CORPORA) + "/array_decode_corpus/" + name,
+                         std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        XoAutoRef<XoData> data;
+        ASSERT_TRUE(XoDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data.out()));
+        ASSERT_TRUE(Xoexecerrors.clear());
+        XoExecContext context;
+        XoArrayRef array = nullptr;
+        XoArraysEvalArrayDecode(context, data.get(), array);
+        EXPECT_EQ(array, nullptr);
+        EXPECT_TRUE(context.hasError());
+        EXPECT_EQ(ErrorCodes(Xoexecerrors), "671");
+        ASSERT_TRUE(Xoexecerrors.clear());
+    }
 }
 
 TEST(ExecFuzz, TextsThatAreNoDatesAreRefused) {
