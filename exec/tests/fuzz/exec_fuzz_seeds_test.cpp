@@ -4,6 +4,7 @@
 #include "exec/date_time.h"
 #include "exec/library_arrays.h"
 #include "exec/tests/fuzz/exec_fuzz.h"
+#include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/values/data.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
@@ -21,28 +22,15 @@
 
 namespace {
 
-void RunCorpus(const char* corpus, int (*entry)(const uint8_t*, size_t)) {
-    int seeds = 0;
-    for (const auto& file :
-         std::filesystem::directory_iterator(std::string(TARVISH_EXEC_CORPORA) + "/" + corpus)) {
-        SCOPED_TRACE(file.path().filename().string());
-        std::ifstream in(file.path(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(entry(bytes.data(), bytes.size()), 0);
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0);
-}
-
 TEST(ExecFuzz, DateParseSeedsRun) {
-    RunCorpus("date_parse_corpus", XoDateParseFuzzInput);
+    XoRunSeedCorpus(TARVISH_EXEC_CORPORA "/date_parse_corpus", XoDateParseFuzzInput);
 }
 TEST(ExecFuzz, TextDecodingSeedsRun) {
-    RunCorpus("text_decoding_corpus", XoTextDecodingFuzzInput);
+    XoRunSeedCorpus(TARVISH_EXEC_CORPORA "/text_decoding_corpus", XoTextDecodingFuzzInput);
 }
 
 TEST(ExecFuzz, ArrayDecodeSeedsRun) {
-    RunCorpus("array_decode_corpus", XoArrayDecodeFuzzInput);
+    XoRunSeedCorpus(TARVISH_EXEC_CORPORA "/array_decode_corpus", XoArrayDecodeFuzzInput);
 }
 
 TEST(ExecFuzz, DamagedArraysAreRefusedWithTheDecodeError) {

@@ -2,6 +2,7 @@
 // their readers: each is refused with its error and leaves nothing behind.
 #include "platform/tests/fuzz/platform_fuzz.h"
 
+#include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
@@ -31,8 +32,6 @@
 
 namespace {
 
-using FuzzEntry = int (*)(const uint8_t*, size_t);
-
 class PlatformFuzz : public IsolatedMachine {
   protected:
     void SetUp() override {
@@ -43,37 +42,23 @@ class PlatformFuzz : public IsolatedMachine {
         XoWin32RegistryCloseStores();
         IsolatedMachine::TearDown();
     }
-
-    static void RunCorpus(const char* corpus, FuzzEntry entry) {
-        int seeds = 0;
-        for (const auto& file :
-             std::filesystem::directory_iterator(std::string(TARVISH_PLATFORM_CORPORA) + "/" + corpus)) {
-            SCOPED_TRACE(file.path().filename().string());
-            std::ifstream in(file.path(), std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                       std::istreambuf_iterator<char>());
-            EXPECT_EQ(entry(bytes.data(), bytes.size()), 0);
-            ++seeds;
-        }
-        EXPECT_GT(seeds, 0);
-    }
 };
 
 TEST_F(PlatformFuzz, CommandLineSplitSeedsRun) {
-    RunCorpus("command_line_split_corpus", XoCommandLineSplitFuzzInput);
+    XoRunSeedCorpus(TARVISH_PLATFORM_CORPORA "/command_line_split_corpus", XoCommandLineSplitFuzzInput);
 }
 TEST_F(PlatformFuzz, CommSettingsSeedsRun) {
-    RunCorpus("comm_settings_corpus", XoCommSettingsFuzzInput);
+    XoRunSeedCorpus(TARVISH_PLATFORM_CORPORA "/comm_settings_corpus", XoCommSettingsFuzzInput);
 }
 TEST_F(PlatformFuzz, ImageSectionSeedsRun) {
-    RunCorpus("image_section_corpus", XoImageSectionFuzzInput);
+    XoRunSeedCorpus(TARVISH_PLATFORM_CORPORA "/image_section_corpus", XoImageSectionFuzzInput);
 }
 TEST_F(PlatformFuzz, RegistryPathSeedsRun) {
-    RunCorpus("registry_path_corpus", XoRegistryPathFuzzInput);
+    XoRunSeedCorpus(TARVISH_PLATFORM_CORPORA "/registry_path_corpus", XoRegistryPathFuzzInput);
 }
 
 TEST_F(PlatformFuzz, UserDirsSeedsRun) {
-    RunCorpus("user_dirs_corpus", XoUserDirsFuzzInput);
+    XoRunSeedCorpus(TARVISH_PLATFORM_CORPORA "/user_dirs_corpus", XoUserDirsFuzzInput);
 }
 
 TEST_F(PlatformFuzz, UserFolderLinesAreReadByTheirQuotingOrNotAtAll) {
@@ -108,7 +93,7 @@ TEST_F(PlatformFuzz, UserFolderLinesAreReadByTheirQuotingOrNotAtAll) {
 }
 
 TEST_F(PlatformFuzz, ResolverConfigSeedsRun) {
-    RunCorpus("resolver_config_corpus", XoResolverConfigFuzzInput);
+    XoRunSeedCorpus(TARVISH_PLATFORM_CORPORA "/resolver_config_corpus", XoResolverConfigFuzzInput);
 }
 
 TEST_F(PlatformFuzz, ResolverLinesThatNameNoServerGiveNothing) {

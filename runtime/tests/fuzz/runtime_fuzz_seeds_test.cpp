@@ -4,6 +4,7 @@
 #include "runtime/tests/fuzz/runtime_fuzz.h"
 
 #include "foundation/io/system_process.h"
+#include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/values/error.h"
 #include "runtime/c_strings.h"
 #include "runtime/engine_startup.h"
@@ -33,25 +34,12 @@ class RuntimeFuzz : public IsolatedMachine {
     }
 };
 
-void RunCorpus(const char* corpus, int (*entry)(const uint8_t*, size_t)) {
-    int seeds = 0;
-    for (const auto& file :
-         std::filesystem::directory_iterator(std::string(TARVISH_RUNTIME_CORPORA) + "/" + corpus)) {
-        SCOPED_TRACE(file.path().filename().string());
-        std::ifstream in(file.path(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(entry(bytes.data(), bytes.size()), 0);
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0);
-}
-
 TEST_F(RuntimeFuzz, SeedCorpusRuns) {
-    RunCorpus("command_line_corpus", XoCommandLineFuzzInput);
+    XoRunSeedCorpus(TARVISH_RUNTIME_CORPORA "/command_line_corpus", XoCommandLineFuzzInput);
 }
 
 TEST_F(RuntimeFuzz, LanguageTextSeedsRun) {
-    RunCorpus("language_text_corpus", XoLanguageTextFuzzInput);
+    XoRunSeedCorpus(TARVISH_RUNTIME_CORPORA "/language_text_corpus", XoLanguageTextFuzzInput);
 }
 
 // Runs initialisation over the command line; answers whether it started, with what it wrote on
