@@ -42,6 +42,8 @@ void XoInterfaceExecSaveStackAsWithNewestVersion(XoExecContext& context, XoObjec
 // is given; with none open nothing happens).
 void XoInterfaceExecRevert(XoExecContext& context);
 void XoInterfaceExecRevertStack(XoExecContext& context, XoObject* stack);
+// The stack compacts itself (XoStack::compact).
+void XoInterfaceExecCompactStack(XoExecContext& context, XoObject* stack);
 // Creating a card, deleting objects (interface_object_changes.cpp).
 void XoInterfaceExecCreateCard(XoExecContext& context, XoStringRef name, XoObject* stack, bool invisible);
 void XoInterfaceExecDeleteObjects(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);

@@ -121,6 +121,33 @@ class XoStack : public XoObject {
     bool isDeletable(bool check_cant_delete) override;
     bool imageChanged(XoObject* image, bool deleted) override;
 
+    // Input (stacks/stack_events.cpp): a stack that is open and not closing hands keys and
+    // mouse events to its current card; keys the card leaves are the stack's own commands.
+    // Focus in and out send "resumeStack" and "suspendStack" to the current card.
+    void focusIn() override;
+    bool focusNext() override;
+    bool focusPrevious() override;
+    void focusOut() override;
+    bool handleKeyDown(XoStringRef text, uint32_t key) override;
+    bool handleKeyUp(XoStringRef text, uint32_t key) override;
+    bool handleMouseMove(int16_t x, int16_t y) override;
+    bool moveMouseFocusTo(XoObject* control) override;
+    void handleMouseLeave() override;
+    bool handleDragStart() override;
+    bool handleMouseDown(uint16_t button) override;
+    bool handleMouseUp(uint16_t button, bool release) override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
+    // The tool that acts on the object: help stays help; outside the editing mode (1) every
+    // other tool acts as browse; there the pointer acts only on a selectable object.
+    uint32_t getTool(const XoObject* object) const;
+    // Open (counted open or a window) and not closing.
+    bool acceptsInput() const;
+    // The id the platform reports for the stack's window (0 without one).
+    uint32_t getWindowId() const;
+    // This stack or the first of its substacks whose window has the id (none for 0).
+    XoStack* findStackByWindowId(uint32_t id);
+
     uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
     uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
 
@@ -226,6 +253,11 @@ class XoStack : public XoObject {
     void open() override;
     void close() override;
     bool isOpen() const { return getOpenCount() > 0; }
+
+    // Compaction (stack_compact.cpp): every card drops the layer entries that name no control of
+    // the stack, and the id cache is given up (lookups make it again at the size they need).
+    // The answer is the number of layer entries dropped.
+    uint32_t compact();
 
     // Deletion: a stack that can be deleted closes, is sent "deleteStack" (at its current card),
     // tells its attachments (code 0) and drops every reference to it; its substacks go first.

@@ -15,6 +15,7 @@
 #include "objects/parent_script.h"
 #include "platform/windows/io_handle.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/engine_startup.h"
 #include "script/interpreter/exec_context.h"
 #include "stacks/card.h"
 #include "stacks/font_table.h"
@@ -366,6 +367,17 @@ uint32_t XoDispatch::loadStackFile(XoStringRef name, XoStack*& r_stack) {
 
 // Writing.
 
+XoStackFileTypeScope::XoStackFileTypeScope() : m_saved(Xofiletype), m_active(Xostackfiletype != nullptr) {
+    if (m_active) Xofiletype = XoValueRetainAs(Xostackfiletype);
+}
+
+void XoStackFileTypeScope::restore() {
+    if (!m_active) return;
+    m_active = false;
+    XoValueRelease(Xofiletype);
+    Xofiletype = m_saved;
+}
+
 uint32_t XoDispatch::saveStack(XoStack* stack, XoStringRef file_name, int32_t version) {
     if (stack->isScriptOnly()) {
         // The mode's refusal holds for both forms of its project's main stack.
@@ -399,6 +411,8 @@ uint32_t XoDispatch::saveStackFile(XoStack* stack, XoStringRef file_name, uint32
         ResultSet(kXoStackFileErrorNoPermission);
         return kXoIOStatusError;
     }
+    // 4. The stack-file type is the file type of the file made, until it is open.
+    XoStackFileTypeScope file_type;
     // 5. The previous file becomes the backup. A "~" file standing alone is what an earlier
     // failed recovery left: it is the only copy, so it stays.
     XoAutoRef<XoString> backup;
@@ -415,6 +429,7 @@ uint32_t XoDispatch::saveStackFile(XoStack* stack, XoStringRef file_name, uint32
     }
     // 6.
     XoIOHandle* file = XoSystemOpenFile(target.get(), kXoFileOpenWrite, false, false, 0);
+    file_type.restore();
     if (file == nullptr) {
         ResultSet(kXoStackFileErrorOpen);
         SaveAbort(file, target.get(), backup.get());

@@ -14,6 +14,7 @@
 #include "objects/parent_script.h"
 #include "platform/windows/io_handle.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/engine_startup.h"
 #include "runtime/tests/isolated_machine.h"
 #include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
@@ -356,6 +357,40 @@ TEST_F(StackFileTest, ALoneBackupIsKeptAndSavedFilesAreNoPrograms) {
     // With a backup made by this save, a good save removes it.
     EXPECT_EQ(saveFile(plain, target, 7000), kXoIOStatusOk);
     EXPECT_FALSE(fs::exists(folder / "doc~"));
+}
+
+// The engine's file-type setting names the stack-file type only while the file is made: after a
+// good save and after one whose file cannot be made it is the same string as before.
+TEST_F(StackFileTest, TheFileTypeIsTheStackFileTypeWhileTheFileIsMade) {
+    XoAutoRef<XoString> text_type = Str("ttxtTEXT");
+    XoAutoRef<XoString> stack_type = Str("ZarbRSTK");
+    XoStringRef saved_file_type = Xofiletype;
+    XoStringRef saved_stack_type = Xostackfiletype;
+    Xofiletype = text_type.get();
+    Xostackfiletype = stack_type.get();
+    {
+        XoStackFileTypeScope scope;
+        EXPECT_EQ(Xofiletype, stack_type.get());
+        scope.restore();
+        EXPECT_EQ(Xofiletype, text_type.get());
+        scope.restore();
+    }
+    EXPECT_EQ(Xofiletype, text_type.get());
+    XoStack* plain = stack("Plain");
+    EXPECT_EQ(saveFile(plain, folder / "doc", 7000), kXoIOStatusOk) << Result();
+    EXPECT_EQ(Xofiletype, text_type.get());
+    EXPECT_EQ(saveFile(plain, folder / "no" / "doc", 7000), kXoIOStatusError);
+    EXPECT_EQ(Result(), kXoStackFileErrorOpen);
+    EXPECT_EQ(Xofiletype, text_type.get());
+    // Without a stack-file type the setting stays.
+    Xostackfiletype = nullptr;
+    {
+        XoStackFileTypeScope scope;
+        EXPECT_EQ(Xofiletype, text_type.get());
+    }
+    EXPECT_EQ(Xofiletype, text_type.get());
+    Xofiletype = saved_file_type;
+    Xostackfiletype = saved_stack_type;
 }
 
 // In installer mode a stack is loaded by its path or by its leaf name in the current folder;
