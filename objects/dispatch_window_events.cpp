@@ -117,6 +117,8 @@ void XoDispatch::windowClose(XoStack* stack) {
     if (!handle.isValid()) return;
     stack->focusOut();
     if (handle.isValid()) stack->close();
+    // A stack that asks for it is deleted once closed.
+    if (handle.isValid()) stack->checkDestroy();
 }
 
 void XoDispatch::windowKeyFocus(XoPlatformWindow* window) {
