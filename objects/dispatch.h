@@ -84,8 +84,8 @@ class XoDispatch : public XoRootObject {
     // Saves in the version asked (-1 the newest; a stack that needs no more than 7000 gets
     // 7000), in its own file when the name is empty. The result says why a save failed.
     uint32_t saveStack(XoStack* stack, XoStringRef file_name, int32_t version);
-    // Gives the behavior references of the main stacks still marked as having some their
-    // objects, now that more stacks may be loaded.
+    // Resolves again the behavior references of every main stack marked as having some waiting
+    // (those that found nothing before are tried again: more stacks may be loaded now).
     void resolvePendingBehaviors();
     uint32_t saveStackFile(XoStack* stack, XoStringRef file_name, uint32_t version);
     // The file name derived from a stack name: lower case, with the characters that file names

@@ -346,12 +346,6 @@ XoRectangle XoObject::mapRectToLayer(const XoRectangle& rect) const {
     return rect;
 }
 
-bool XoObject::resolveParentScript() {
-    // Behaviors found by reference come with the behavior registry; a use made with its object
-    // is resolved already.
-    return true;
-}
-
 void XoObject::scheduleDelete(bool keep) {
     if (!keep) XoDeletedObjectPool::scheduleDelete(this);
 }

@@ -80,6 +80,8 @@ class XoCard : public XoObject {
 
     uint32_t getTypeCode() const override;
     const char* getTypeName() const override;
+    // The card's rows (card_properties.cpp) over the object's.
+    const XoPropertyTable* getPropertyTable() const override;
     // A part id that is not this card's skips the card (the walk goes on).
     bool visit(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) override;
     bool visitSelf(XoObjectVisitor* visitor) override;
@@ -166,6 +168,9 @@ class XoCard : public XoObject {
     // deleted.
     void resolveLayers();
     void releaseLayerHandles();
+    // Compaction: the entries whose controls are gone, and any second entry naming a control
+    // the card shows already, are dropped. The answer is the number of entries dropped.
+    uint32_t compactLayers();
     XoObjectReference* findObjectReference(XoObject* control) const;
     bool hasObjectId(uint32_t id) const;
     // The card filters of the stack: false when only marked cards count and the card is not
@@ -210,6 +215,17 @@ class XoCard : public XoObject {
     XoObject* findByName(XoStringRef name, uint32_t type, uint32_t part);
     // The control at a layer (1 to 65535, counting controls inside groups too).
     XoObject* getControlAtLayer(int32_t layer);
+
+    // The card's properties (card_properties.cpp). The union of the rectangles of the visible
+    // controls it shows, else an empty rectangle at its centre.
+    XoRectangle getFormattedRect();
+    // The list property of the id (groupIDs, backgroundNames, controlIDs, ...): ids or short
+    // names, one per line; empty when a name cannot be made.
+    bool getControlList(uint32_t property, XoStringRef& r_list);
+    // The button with the default look, else the one that had it when the card opened.
+    XoObject* getDefaultButton() const {
+        return m_default_button != nullptr ? m_default_button : m_old_default_button;
+    }
 
     // The card from an object known to be one (type 46), else null.
     static XoCard* From(XoObject* object);

@@ -10,6 +10,7 @@
 #include "rendering/screen_lock.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
+#include "stacks/stack_list.h"
 
 #include <string>
 #include <vector>
@@ -314,6 +315,11 @@ TEST_F(WindowEventsTest, TheCloseRequestClosesTheStackUnlessHandledOrBlocked) {
         EXPECT_EQ(Log(), c.log);
         EXPECT_EQ(closing->getOpenCount() == 0, c.closes);
     }
+    // A stack that asks to be destroyed is queued for deletion once closed.
+    XoStack* destroyed = makeStack("Destroyed");
+    destroyed->setFlag(true, kXoStackFlagDestroyStack);
+    Xodispatcher->windowClose(destroyed);
+    EXPECT_TRUE(Xotodestroy->contains(destroyed));
 }
 
 TEST_F(WindowEventsTest, APoppedUpMenuTakesTheKeysAndTheMouse) {
