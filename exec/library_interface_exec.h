@@ -15,6 +15,11 @@ void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32
 // the owner when one is given; error 131 when that fails), "create script only stack" makes an
 // invisible script-only stack; both open the new stack and put its long id into "it". "clone" of
 // a stack makes a main stack named "Copy of NAME" unless a name is given.
+// Simulated input (exec/simulated_input.cpp): "type" hands each character of the text to the
+// default stack as a key press and a release, with the modifiers held, the typing rate apart
+// (error 604 when the wait is aborted).
+void XoInterfaceExecType(XoExecContext& context, XoStringRef text, uint32_t modifiers);
+
 void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStringRef name, bool invisible);
 void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef name);
 void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef name, bool invisible);

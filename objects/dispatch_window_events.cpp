@@ -116,8 +116,9 @@ void XoDispatch::windowClose(XoStack* stack) {
     if (status != kXoMessageStatusNotHandled && status != kXoMessageStatusPassed) return;
     if (!handle.isValid()) return;
     stack->focusOut();
-    if (handle.isValid()) stack->close();
-    // A stack that asks for it is deleted once closed.
+    if (!handle.isValid()) return;
+    stack->close();
+    // A stack that asks for it is deleted between turns of the main loop.
     if (handle.isValid()) stack->checkDestroy();
 }
 
