@@ -1,6 +1,7 @@
 // The card class: its record with the layer entries, the layers resolved by id on demand, its
 // turn on the message path with its background groups, deletion, new cards and the lookups of
 // its controls.
+#include "exec/library_interface_exec.h"
 #include "objects/deletion_pool.h"
 #include "objects/dispatch.h"
 #include "objects/tests/object_test_support.h"
@@ -403,6 +404,32 @@ TEST_F(CardTest, LayersNumbersAndNewIdsOfControls) {
     one->SetId(context, 5001);
     EXPECT_EQ(LayerIds(card), (std::vector<uint32_t>{5000, 5001, field->getId(), two->getId()}));
     EXPECT_EQ(XoCardGetLayerOf(card, one), 2u);
+}
+
+TEST_F(CardTest, CopiesOfCardsFollowTheCurrentCardAndShowWhatTheirSourceShows) {
+    XoCard* other = newCard();
+    TestObject* shared = control("group", kXoObjectTypeGroup, "bg", card);
+    shared->setFlag(true, kXoGroupFlagShared);
+    stack->setCurrentCard(card);
+    // A copy does not take the current card's backgrounds, as a new card does.
+    XoExecContext context;
+    XoCard* copy = XoInterfaceCloneCard(context, other, stack);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(card->nextCard(), copy);
+    EXPECT_EQ(stack->getCurrentCard(), copy);
+    EXPECT_FALSE(copy->hasLayers());
+    EXPECT_NE(copy->getId(), other->getId());
+    // A card showing controls waits for the controls' own copies; a stack that cannot be
+    // modified takes no copy.
+    XoExecContext refused;
+    EXPECT_EQ(XoInterfaceCloneCard(refused, card, stack), nullptr);
+    EXPECT_EQ(ErrorCodes(Xoexecerrors), "999");
+    ASSERT_TRUE(Xoexecerrors.clear());
+    stack->setFlag(true, kXoStackFlagCantModify);
+    XoExecContext locked;
+    EXPECT_EQ(XoInterfaceCloneCard(locked, other, stack), nullptr);
+    EXPECT_EQ(ErrorCodes(Xoexecerrors), "105");
+    EXPECT_EQ(stack->countCards(), 3u);
 }
 
 TEST(CardDataTest, RecordsOfButtonsAndFields) {
