@@ -22,6 +22,10 @@ void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32
 void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStringRef name, bool invisible);
 void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef name);
 void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef name, bool invisible);
+// "close stack": closes the stack (the default stack without one; nothing without either), then
+// lets it be queued for deletion when it asks for that (destroyStack).
+void XoInterfaceExecCloseStack(XoExecContext& context, XoObject* stack);
+void XoInterfaceExecCloseDefaultStack(XoExecContext& context);
 
 // Saving and reverting stacks (interface_stack_files.cpp). A save writes the stack's main stack
 // (the file holds it and its substacks) to the file (its own file when null or empty) in the

@@ -30,6 +30,10 @@ enum : uint32_t {
 
 // The card's use of the state word: set while the card is being deleted.
 inline constexpr uint32_t kXoCardStateBeingDeleted = 0x1;
+// Set while the mouse is grabbed by a press on the card or lies in the card's rectangle.
+inline constexpr uint32_t kXoCardStateMouseWithin = 0x8000;
+// Set while a rubber-band selection runs.
+inline constexpr uint32_t kXoCardStateRubberBand = 0xF00;
 
 // The record kind of a card in stack files and pickles.
 inline constexpr uint8_t kXoCardRecordKind = 4;
@@ -101,6 +105,29 @@ class XoCard : public XoObject {
     // handle, its background groups from the top layer down; then its stack.
     uint32_t handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
                            XoObject* passed_from) override;
+    // Input routing (card_events.cpp): keys go to the control with the keyboard focus, else
+    // they are the card's key messages; mouse events go to the control under the mouse or the
+    // one that took the press, else they are the card's mouse messages. Focus walks the layers
+    // (tabbing wraps); a card without layers sends "focusOut" but takes no focus itself.
+    void focusIn() override;
+    bool focusNext() override;
+    bool focusPrevious() override;
+    void focusOut() override;
+    bool handleKeyDown(XoStringRef text, uint32_t key) override;
+    bool handleKeyUp(XoStringRef text, uint32_t key) override;
+    bool handleMouseMove(int16_t x, int16_t y) override;
+    bool moveMouseFocusTo(XoObject* control) override;
+    void handleMouseLeave() override;
+    bool handleDragStart() override;
+    bool handleMouseDown(uint16_t button) override;
+    bool handleMouseUp(uint16_t button, bool release) override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
+    // The layer whose control is or holds the control takes the keyboard focus.
+    void setKeyFocus(XoObject* control);
+    // The control under the point takes the mouse focus; true when one took the move.
+    bool findMouseFocus(int16_t x, int16_t y, bool handles_only);
+    bool isMouseGrabbed() const { return m_mouse_grabbed != 0; }
     void textLayoutChanged() override;
     void layerToolChanged(uint32_t tool) override;
     void layerScrollChanged() override;
@@ -220,6 +247,13 @@ class XoCard : public XoObject {
     void adoptForLookup(XoObject* control);
     XoObject* findNumbered(uint32_t index, uint32_t type, uint32_t part);
     template <typename Ask> XoObject* findInLayers(uint32_t type, uint32_t part, Ask ask);
+    // Input routing helpers (card_events.cpp).
+    uint32_t tool() const;
+    bool focusWalk(bool forward, bool from_end);
+    void gainFocus(XoObjectReference* entry);
+    void loseFocus(XoObjectReference* entry);
+    uint32_t sendMoveMessage(int16_t x, int16_t y);
+    uint32_t sendButtonMessage(const char* message, uint16_t button);
 
     XoObjectReference* m_layers = nullptr;
     XoObjectReference* m_key_focused = nullptr;

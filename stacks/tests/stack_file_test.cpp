@@ -435,9 +435,6 @@ namespace {
 
 TEST_F(StackFileTest, BehaviorsReadFromAFileFindTheirObjectsAmongTheOpenStacks) {
     XoStack* library = stack("Library");
-    auto* button_card = new XoCard();
-    library->appendCard(button_card);
-    button_card->setIdValue(library->newId());
     Xodispatcher->appendStack(library);
     loose.erase(std::find(loose.begin(), loose.end(), library));
 
@@ -445,22 +442,28 @@ TEST_F(StackFileTest, BehaviorsReadFromAFileFindTheirObjectsAmongTheOpenStacks) 
     auto* card = new XoCard();
     user->appendCard(card);
     card->setIdValue(user->newId());
-    card->setBehaviorUse(new XoParentScriptUse(card, button_card->getId(), Name("library").get()));
+    card->setBehaviorUse(new XoParentScriptUse(card, 0, Name("library").get()));
     user->setBehaviorUse(new XoParentScriptUse(user, 0, Name("Later").get()));
     ASSERT_EQ(saveFile(user, folder / "user", 7000), kXoIOStatusOk);
     XoStack* back = nullptr;
     ASSERT_EQ(load(folder / "user", back), kXoIOStatusOk) << Result();
     ASSERT_NE(back->getCurrentCard()->getBehaviorUse(), nullptr);
-    EXPECT_EQ(back->getCurrentCard()->getBehaviorUse()->getParentObject(), button_card);
-    // A stack not open yet: the reference waits, and the stack is marked.
+    EXPECT_EQ(back->getCurrentCard()->getBehaviorUse()->getParentObject(), library);
+    EXPECT_NE(library->getStackFlags() & kXoStackFlagsBehaviorsRegistered, 0u);
+    // A stack not loaded yet: the reference waits, blocked, and the stack is marked.
     EXPECT_EQ(back->getBehaviorUse()->getParentObject(), nullptr);
+    EXPECT_TRUE(back->getBehaviorUse()->isBlocked());
     EXPECT_NE(back->getStackFlags() & kXoStackFlagsBehaviorsPending, 0u);
+    // A blocked use is not searched again by a plain resolution...
     XoStack* later = new XoStack();
     later->setNameFromCString("Later");
     Xodispatcher->appendStack(later);
+    EXPECT_TRUE(back->resolveBehaviors());
+    EXPECT_EQ(back->getBehaviorUse()->getParentObject(), nullptr);
+    // ...but the pass over the stacks loaded later tries it again. The mark stays.
     Xodispatcher->resolvePendingBehaviors();
     EXPECT_EQ(back->getBehaviorUse()->getParentObject(), later);
-    EXPECT_EQ(back->getStackFlags() & kXoStackFlagsBehaviorsPending, 0u);
+    EXPECT_NE(back->getStackFlags() & kXoStackFlagsBehaviorsPending, 0u);
 }
 
 } // namespace
@@ -469,6 +472,29 @@ namespace {
 
 // A stack's font index is read before its font table: the stack and a card that set only their
 // size keep it as their own through a save, at every version.
+TEST_F(StackFileTest, AStackReadWithSubstacksHoldsThemOpenAndOneWithoutDoesNot) {
+    // Only a main stack writes its substacks.
+    XoStack* family = stack("Family");
+    auto* sub = new XoStack();
+    sub->setNameFromCString("Member");
+    Xodispatcher->appendStack(family);
+    loose.erase(std::find(loose.begin(), loose.end(), family));
+    family->appendSubstack(sub);
+    ASSERT_EQ(saveFile(family, folder / "family", 8100), kXoIOStatusOk);
+    Xodispatcher->removeStack(family);
+    delete family;
+    XoStack* single = stack("Single");
+    ASSERT_EQ(saveFile(single, folder / "single", 8100), kXoIOStatusOk);
+    XoStack* family_back = nullptr;
+    XoStack* single_back = nullptr;
+    ASSERT_EQ(load(folder / "family", family_back), kXoIOStatusOk) << Result();
+    ASSERT_EQ(load(folder / "single", single_back), kXoIOStatusOk) << Result();
+    ASSERT_NE(family_back->getSubstacks(), nullptr);
+    EXPECT_TRUE(family_back->holdsSubstacksOpen());
+    EXPECT_EQ(family_back->getOpenCount(), 0u) << "the hold is not an open";
+    EXPECT_FALSE(single_back->holdsSubstacksOpen());
+}
+
 TEST_F(StackFileTest, FontsOfTheStackAndItsCardsComeBackWithTheirOwnAttributes) {
     for (uint32_t version : {2400u, 5500u, 7000u}) {
         XoStack* sized = stack("Sized");
