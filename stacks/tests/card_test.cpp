@@ -6,6 +6,9 @@
 #include "objects/dispatch.h"
 #include "objects/tests/object_test_support.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/exec_value.h"
+#include "script/parse/property_ids.h"
+#include "script/tests/script_test_support.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 #include "stacks/stack_file_io.h"
@@ -430,6 +433,63 @@ TEST_F(CardTest, CopiesOfCardsFollowTheCurrentCardAndShowWhatTheirSourceShows) {
     EXPECT_EQ(XoInterfaceCloneCard(locked, other, stack), nullptr);
     EXPECT_EQ(ErrorCodes(Xoexecerrors), "105");
     EXPECT_EQ(stack->countCards(), 3u);
+}
+
+// The card's rows read as text.
+std::string CardProperty(XoCard* of, uint32_t id) {
+    XoExecContext context;
+    context.object = of;
+    XoExecValue value = XoExecValueMakeNull();
+    if (!of->getProperty(context, 0, id, nullptr, false, value)) return "error " + ErrorCodes(Xoexecerrors);
+    if (!XoExecValueConvertInPlace(context, value, kXoExecValueTypeString)) return "no text";
+    XoAutoRef<XoString> text(value.payload.string);
+    return Utf8(text.get());
+}
+
+TEST_F(CardTest, NumbersCountTheCardsThatPassTheFiltersAndListsNameTheLayers) {
+    XoCard* middle = newCard();
+    XoCard* third = newCard();
+    card->setMarked(true);
+    third->setMarked(true);
+    EXPECT_EQ(CardProperty(middle, kXoPropertyIdNum), "2");
+    stack->setMark();
+    // Only marked cards count: an unmarked card has the number of the marked card before it.
+    EXPECT_EQ(CardProperty(middle, kXoPropertyIdNum), "1");
+    EXPECT_EQ(CardProperty(third, kXoPropertyIdLayer), "2");
+    stack->clearMark();
+
+    TestObject* background = control("group", kXoObjectTypeGroup, "bg", card);
+    background->setFlag(true, kXoGroupFlagShared);
+    TestObject* local = control("group", kXoObjectTypeGroup, "local", card);
+    local->setFlag(true, kXoGroupFlagNoBackgroundBehavior);
+    TestObject* button = control("button", kXoObjectTypeButton, "ok", card);
+    struct Case {
+        uint32_t property;
+        std::string expected;
+    } cases[] = {
+        {kXoPropertyIdGroupnames, "bg\nlocal"},
+        {kXoPropertyIdBackgroundnames, "bg"},
+        {kXoPropertyIdSharedgroupids, std::to_string(background->getId())},
+        {kXoPropertyIdChildcontrolnames, "bg\nlocal\nok"},
+        {kXoPropertyIdControlids, std::to_string(background->getId()) + "\n" + std::to_string(local->getId()) +
+                                      "\n" + std::to_string(button->getId())},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CardProperty(card, c.property), c.expected) << c.property;
+    EXPECT_EQ(card->getLayers()->getControl(), nullptr) << "a closed card keeps no handles";
+
+    // The formatted rectangle: the union of the visible controls, else the card's centre.
+    card->setRect({0, 0, 400, 300});
+    EXPECT_EQ(CardProperty(card, kXoPropertyIdFormattedrect), "0,0,0,0") << "the controls have no size";
+    background->setFlag(false, kXoObjectFlagVisible);
+    local->setFlag(false, kXoObjectFlagVisible);
+    button->setFlag(false, kXoObjectFlagVisible);
+    EXPECT_EQ(CardProperty(card, kXoPropertyIdFormattedrect), "200,150,200,150");
+    local->setFlag(true, kXoObjectFlagVisible);
+    button->setFlag(true, kXoObjectFlagVisible);
+    local->setRect({10, 20, 30, 40});
+    button->setRect({100, 5, 10, 10});
+    EXPECT_EQ(CardProperty(card, kXoPropertyIdFormattedrect), "10,5,110,60");
 }
 
 TEST(CardDataTest, RecordsOfButtonsAndFields) {
