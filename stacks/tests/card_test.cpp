@@ -471,8 +471,9 @@ TEST_F(CardTest, NumbersCountTheCardsThatPassTheFiltersAndListsNameTheLayers) {
         {kXoPropertyIdBackgroundnames, "bg"},
         {kXoPropertyIdSharedgroupids, std::to_string(background->getId())},
         {kXoPropertyIdChildcontrolnames, "bg\nlocal\nok"},
-        {kXoPropertyIdControlids, std::to_string(background->getId()) + "\n" + std::to_string(local->getId()) +
-                                      "\n" + std::to_string(button->getId())},
+        {kXoPropertyIdControlids, std::to_string(background->getId()) + "\n" +
+                                      std::to_string(local->getId()) + "\n" +
+                                      std::to_string(button->getId())},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CardProperty(card, c.property), c.expected) << c.property;
