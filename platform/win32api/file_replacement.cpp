@@ -42,8 +42,9 @@ bool XoWin32CreateReplacementFile(const std::string& target, int& r_descriptor, 
 bool XoWin32CommitReplacementFile(int descriptor, const std::string& path, const std::string& target) {
     struct stat info;
     // A confined target that is a link takes the new file's mode (the rename replaces the link).
-    mode_t mode = XoWin32StatForWriting(target, info) == 0 && S_ISREG(info.st_mode) ? (info.st_mode & 07777)
-                                                                                     : (0666 & ~CurrentUmask());
+    mode_t mode = XoWin32StatForWriting(target, info) == 0 && S_ISREG(info.st_mode)
+                      ? (info.st_mode & 07777)
+                      : (0666 & ~CurrentUmask());
     return fchmod(descriptor, mode) == 0 && XoWin32RenamePath(path, target, true) == 0;
 }
 

@@ -65,7 +65,7 @@ Outcome Start(const std::vector<std::string>& arguments) {
     outcome.started = XoEngineInitialize(options, nullptr);
     outcome.errors = testing::internal::GetCapturedStderr();
     for (int i = 1;; i++) {
-        XoVariable* variable = XoVariableFindGlobalByCString(("$" + std::to_string(i)).c_str());
+        XoVariable* variable = XoVariableFindGlobalByCString(DollarName(static_cast<size_t>(i)).c_str());
         std::string text;
         if (variable == nullptr ||
             !XoStringCopyUTF8Text(reinterpret_cast<XoStringRef>(variable->getValue()), text))
