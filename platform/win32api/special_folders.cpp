@@ -123,10 +123,17 @@ bool XoWin32GetSpecialFolder(uint32_t number, std::string& r_folder) {
     }
 }
 
+namespace {
+
+// The process's private temporary folder, made at the first temporary file.
+std::mutex g_temporary_lock;
+std::string g_temporary_folder;
+
+} // namespace
+
 bool XoWin32CreateTemporaryFile(std::string& r_path) {
-    static std::mutex lock;
-    static std::string folder;
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<std::mutex> hold(g_temporary_lock);
+    std::string& folder = g_temporary_folder;
     struct stat info {};
     // The private folder is made again if someone removed it.
     if (folder.empty() || lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -140,4 +147,10 @@ bool XoWin32CreateTemporaryFile(std::string& r_path) {
     close(descriptor);
     r_path = name;
     return true;
+}
+
+void XoWin32RemoveTemporaryFolder() {
+    std::lock_guard<std::mutex> hold(g_temporary_lock);
+    // Only an empty folder goes: the files in it are the scripts' to keep or delete.
+    if (!g_temporary_folder.empty() && rmdir(g_temporary_folder.c_str()) == 0) g_temporary_folder.clear();
 }

@@ -14,6 +14,7 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "platform/win32api/code_pages.h"
+#include "platform/win32api/special_folders.h"
 #include "platform/windows/process_table.h"
 #include "runtime/notify_queue.h"
 #include "script/interpreter/exec_context.h"
@@ -196,6 +197,7 @@ void XoWindowsSystem::finalize() {
     Alarm().stop();
     for (XoIOHandle*& handle : standard_handles)
         XoIOHandleClose(handle);
+    XoWin32RemoveTemporaryFolder();
 }
 
 void XoWindowsSystem::debugString(XoStringRef text) {

@@ -12,6 +12,10 @@ folder). The cases:
              nothing outside touched; a payload entry named with ".."
   killed     the worker killed with SIGKILL at 20 points of an install, then a reinstall and
              the uninstaller clean up completely
+  links      symbolic links planted in the install folder and in the shortcut folder: no write
+             lands outside; an all-users folder another user owns is refused (run as root, the
+             test gives a folder of its machine to another user id; otherwise that part is
+             skipped: only root can make a file another user owns)
 """
 import os
 import shutil
@@ -368,6 +372,93 @@ def case_hostile(root):
     same(machine, before, "nothing left by the dotted entry")
 
 
+def outside_state(root, paths):
+    """The content (or absence) of each path outside the install folder."""
+    state = {}
+    for path in paths:
+        if os.path.isdir(path):
+            state[path] = sorted(os.listdir(path))
+        elif os.path.lexists(path):
+            with open(path) as handle:
+                state[path] = handle.read()
+        else:
+            state[path] = None
+    return state
+
+
+def case_links(root):
+    machine = Machine(root)
+    installer = build(machine, SAMPLE)
+    location = os.path.join(root, "programs", "Sample Notes")
+    victim = os.path.join(root, "victim.txt")
+    outside = os.path.join(root, "outside")
+    os.makedirs(outside)
+    with open(victim, "w") as handle:
+        handle.write("keep me\n")
+    watched = [victim, outside, os.path.join(root, "made-outside"), os.path.join(root, "record-outside")]
+    before = outside_state(root, watched)
+
+    # Links at the places of files, of the uninstaller and of the desktop shortcut: each write
+    # replaces the link and never reaches the victim.
+    os.makedirs(os.path.join(location, "docs"))
+    os.makedirs(os.path.join(location, "bin"))
+    desktop_entry = os.path.join(machine.home, "Desktop", "Sample Notes.desktop")
+    for place in ("docs/readme.txt", "bin/sample-notes", ".setup.exe"):
+        os.symlink(victim, os.path.join(location, place))
+    os.symlink(victim, desktop_entry)
+    result = machine.run(worker_command(installer, location, "-enable-desktopshortcut"))
+    check(result.returncode == 0 and lines(result.stdout)[-1] == "done", f"links at file places: {result.stdout!r}")
+    for path in [os.path.join(location, place) for place in ("docs/readme.txt", "bin/sample-notes", ".setup.exe")] + \
+            [desktop_entry]:
+        check(not os.path.islink(path) and os.path.isfile(path), f"{path} is a file of its own")
+    check(outside_state(root, watched) == before, "nothing outside written by the install")
+    result = machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    check(result.returncode == 0 and outside_state(root, watched) == before and
+          not os.path.exists(os.path.join(location, "docs", "readme.txt")) and not os.path.exists(desktop_entry),
+          f"the uninstall deletes only its own files: {result.stdout!r}")
+    # The folders that were there before stay.
+    shutil.rmtree(location)
+
+    # A link in place of a folder (to a folder outside, or dangling), or in place of the record:
+    # the write through it is refused with the item's error, and nothing outside is written.
+    for place, target, error in (
+            ("docs", outside, "Internal error (couldn't extract payload item to file)."),
+            ("data", os.path.join(root, "made-outside"), f"Unable to create required folder at '{location}/data'."),
+            (".setup.txt", os.path.join(root, "record-outside"), "Internal error (couldn't create install record).")):
+        os.makedirs(location)
+        os.symlink(target, os.path.join(location, place))
+        if place == "data":
+            os.makedirs(os.path.join(location, "bin"))
+        result = machine.run(worker_command(installer, location))
+        check(result.returncode == 1 and f"error\t{error}" in lines(result.stdout),
+              f"a link at {place}: {result.stdout!r}")
+        check(outside_state(root, watched) == before, f"nothing outside written through a link at {place}")
+        shutil.rmtree(location)
+
+    # An all-users install folder, or a level of it below the system root, that another user
+    # owns is refused before anything is written.
+    if os.geteuid() != 0:
+        print("skipped: the foreign-owned folders need root")
+        return
+    shutil.rmtree(os.path.join(root, "programs"))
+    opt = os.path.join(machine.system, "opt")
+    for owned, install in ((os.path.join(opt, "Daskel", "Sample Notes"), os.path.join(opt, "Daskel", "Sample Notes")),
+                           (os.path.join(opt, "Daskel"), os.path.join(opt, "Daskel", "Sample Notes"))):
+        os.makedirs(owned)
+        os.chown(owned, 12345, 12345)
+        snapshot = machine.snapshot()
+        result = machine.run(worker_command(installer, install, "-enable-allusers", "-enable-desktopshortcut"))
+        check(result.returncode == 1 and
+              lines(result.stdout) == [f"error\tUnable to install into '{owned}': it belongs to another user."],
+              f"a folder owned by another user: {result.stdout!r}")
+        same(machine, snapshot, f"nothing written into {owned}")
+        shutil.rmtree(opt)
+    # The same folders owned by the worker's user are installed into.
+    os.makedirs(os.path.join(opt, "Daskel"))
+    result = machine.run(worker_command(installer, os.path.join(opt, "Daskel", "Sample Notes"), "-enable-allusers"))
+    check(result.returncode == 0, f"an all-users folder of the worker's own: {result.stdout!r}")
+
+
 def case_killed(root):
     machine = Machine(root)
     files = {f"docs/part{i:02}.txt": f"part {i}\n" * (200 + i) for i in range(24)}
@@ -402,7 +493,7 @@ def main():
     with tempfile.TemporaryDirectory() as root:
         root = os.path.realpath(root)
         {"faceless": case_faceless, "worker": case_worker, "manifest": case_manifest,
-         "hostile": case_hostile, "killed": case_killed}[CASE](root)
+         "hostile": case_hostile, "killed": case_killed, "links": case_links}[CASE](root)
     if failures:
         print(f"{len(failures)} check(s) failed")
         return 1
