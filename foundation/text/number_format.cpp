@@ -139,7 +139,7 @@ uint32_t FormatInto(char* out, size_t capacity, double value, uint16_t length, u
     }
     // An integer (what scripts mostly count with) has only zeros after the point: its digits
     // and the zeros that trimming keeps are the text, unless zero padding would reach into them.
-    if (value > -kExactInteger && value < kExactInteger && value == std::trunc(value)) {
+    if (value > -kExactInteger && value < kExactInteger && value == double(static_cast<int64_t>(value))) {
         auto whole = static_cast<int64_t>(value); // -0.0 gives 0: no negative zero
         char* end = std::to_chars(out, out + capacity - 1, whole).ptr;
         size_t digits = size_t(end - out);
