@@ -125,7 +125,7 @@ def product_with(root, manifest, files=None, tag="SampleNotes"):
     os.makedirs(os.path.join(folder, "payload"))
     with open(os.path.join(folder, "product.txt"), "w") as handle:
         handle.write(f"title\tSample Notes\ntag\t{tag}\nproduct\t{tag}\n")
-    with open(os.path.join(folder, "payload", "manifest.txt"), "w") as handle:
+    with open(os.path.join(folder, "payload", "manifest.txt"), "wb" if isinstance(manifest, bytes) else "w") as handle:
         handle.write(manifest)
     for name, text in (files or {"docs/readme.txt": "read me\n"}).items():
         path = os.path.join(folder, "payload", name)
@@ -336,6 +336,45 @@ def case_hostile(root):
         check(result.returncode == 1 and f"error\t{illegal}" in lines(result.stdout),
               f"{line!r}: {result.returncode} {result.stdout!r}")
         same(machine, before, f"nothing touched by {line!r}")
+
+    # The fuzz targets' refused seeds, through the real worker: each manifest and each planted
+    # record is refused with the exact line, and nothing is written or deleted. The seeds name
+    # the fuzzers' install folder, which becomes this machine's.
+    corpora = os.path.join(os.path.dirname(TOOLS), "installer", "tests", "fuzz")
+
+    def localised(path):
+        with open(path, "rb") as handle:
+            text = handle.read()
+        seed_folder = b"/fuzz-machine/programs/Sample Notes"
+        text = text.replace(seed_folder, location.encode()).replace(seed_folder.upper(), location.upper().encode())
+        return text.replace(b"/fuzz-machine", root.encode())
+
+    for name in sorted(os.listdir(os.path.join(corpora, "manifest_corpus"))):
+        if not name.startswith("refused-"):
+            continue
+        installer = build(machine, product_with(root, localised(os.path.join(corpora, "manifest_corpus", name))))
+        result = machine.run(worker_command(installer, location, "-enable-desktopshortcut", "-enable-startmenu"))
+        check(result.returncode == 1 and lines(result.stdout) == ["phase\tInstall", f"error\t{illegal}"],
+              f"manifest seed {name}: {result.returncode} {result.stdout!r}")
+        same(machine, before, f"nothing touched by manifest seed {name}")
+    installer = build(machine, SAMPLE)
+    for name in sorted(os.listdir(os.path.join(corpora, "record_corpus"))):
+        if not name.startswith("refused-"):
+            continue
+        record = localised(os.path.join(corpora, "record_corpus", name))
+        os.makedirs(os.path.join(location, "docs"))
+        with open(os.path.join(location, "docs", "readme.txt"), "w") as handle:
+            handle.write("installed\n")
+        with open(os.path.join(location, ".setup.txt"), "wb") as handle:
+            handle.write(record)
+        planted = machine.snapshot()
+        for role in ("douninstall", "doinstall"):
+            result = machine.run([installer, role, "-path", location, "-record", location + "/.setup.txt"])
+            check(result.returncode == 1 and
+                  lines(result.stdout) == ["phase\tUninstall", "error\tInternal error (couldn't read install record)"],
+                  f"record seed {name} ({role}): {result.returncode} {result.stdout!r}")
+            same(machine, planted, f"nothing touched by record seed {name} ({role})")
+        shutil.rmtree(os.path.join(root, "programs"))
 
     # A planted record naming a file outside the install folder is refused as a whole.
     installer = build(machine, SAMPLE)
