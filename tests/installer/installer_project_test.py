@@ -416,7 +416,7 @@ def outside_state(root, paths):
     state = {}
     for path in paths:
         if os.path.isdir(path):
-            state[path] = sorted(os.listdir(path))
+            state[path] = sorted((folder, sorted(files)) for folder, _, files in os.walk(path))
         elif os.path.lexists(path):
             with open(path) as handle:
                 state[path] = handle.read()
@@ -431,9 +431,13 @@ def case_links(root):
     location = os.path.join(root, "programs", "Sample Notes")
     victim = os.path.join(root, "victim.txt")
     outside = os.path.join(root, "outside")
-    os.makedirs(outside)
+    os.makedirs(os.path.join(outside, "sub"))
     with open(victim, "w") as handle:
         handle.write("keep me\n")
+    # What the install and its cleanup would write or delete through a folder link.
+    for name in ("readme.txt", "guide.txt"):
+        with open(os.path.join(outside, name), "w") as handle:
+            handle.write("keep me too\n")
     watched = [victim, outside, os.path.join(root, "made-outside"), os.path.join(root, "record-outside")]
     before = outside_state(root, watched)
 
@@ -462,6 +466,7 @@ def case_links(root):
     # the write through it is refused with the item's error, and nothing outside is written.
     for place, target, error in (
             ("docs", outside, "Internal error (couldn't extract payload item to file)."),
+            ("docs", os.path.join(outside, "sub"), "Internal error (couldn't extract payload item to file)."),
             ("data", os.path.join(root, "made-outside"), f"Unable to create required folder at '{location}/data'."),
             (".setup.txt", os.path.join(root, "record-outside"), "Internal error (couldn't create install record).")):
         os.makedirs(location)
