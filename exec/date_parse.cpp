@@ -166,6 +166,11 @@ bool XoDateParsePicture(const XoDateNames& names, int32_t century_cutoff, bool l
                 if (lenient || year_may_be_missing) continue;
                 return false;
             }
+            // A year too long for 32 bits is no year: read as the largest one it would name a
+            // moment the text does not.
+            if (number == std::numeric_limits<int32_t>::max() ||
+                number == std::numeric_limits<int32_t>::min())
+                return false;
             if (number >= 0 && number < 100 && length <= 2) number += number < century_cutoff ? 2000 : 1900;
             record.year = number;
             found |= kXoDateFoundYear;

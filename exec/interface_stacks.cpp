@@ -1,5 +1,5 @@
 // The library operations on stacks: library stacks in use, the default stack, the lists of main
-// and open stacks, "there is a", creating and cloning stacks.
+// and open stacks, "there is a", creating, cloning and closing stacks.
 #include "exec/library_engine.h"
 #include "exec/library_interface_exec.h"
 #include "exec/library_interface_query.h"
@@ -236,4 +236,18 @@ void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef 
     if (!made.isValid()) return;
     if (SetName(context, copy, name)) SetItToLongId(context, copy);
     RestoreDefault(saved_default);
+}
+
+// Closing.
+
+void XoInterfaceExecCloseStack(XoExecContext&, XoObject* object) {
+    XoStack* stack = XoStack::From(object != nullptr ? object : Xodefaultstack.get());
+    if (stack == nullptr) return;
+    XoObjectHandle held(stack);
+    stack->close();
+    if (held.isValid()) stack->checkDestroy();
+}
+
+void XoInterfaceExecCloseDefaultStack(XoExecContext& context) {
+    XoInterfaceExecCloseStack(context, nullptr);
 }

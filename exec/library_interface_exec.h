@@ -18,6 +18,10 @@ void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32
 void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStringRef name, bool invisible);
 void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef name);
 void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef name, bool invisible);
+// "close stack": closes the stack (the default stack without one; nothing without either), then
+// lets it be queued for deletion when it asks for that (destroyStack).
+void XoInterfaceExecCloseStack(XoExecContext& context, XoObject* stack);
+void XoInterfaceExecCloseDefaultStack(XoExecContext& context);
 
 // Saving and reverting stacks (interface_stack_files.cpp). A save writes the stack's main stack
 // (the file holds it and its substacks) to the file (its own file when null or empty) in the
@@ -38,6 +42,8 @@ void XoInterfaceExecSaveStackAsWithNewestVersion(XoExecContext& context, XoObjec
 // is given; with none open nothing happens).
 void XoInterfaceExecRevert(XoExecContext& context);
 void XoInterfaceExecRevertStack(XoExecContext& context, XoObject* stack);
+// The stack compacts itself (XoStack::compact).
+void XoInterfaceExecCompactStack(XoExecContext& context, XoObject* stack);
 // Creating a card, deleting objects (interface_object_changes.cpp).
 void XoInterfaceExecCreateCard(XoExecContext& context, XoStringRef name, XoObject* stack, bool invisible);
 void XoInterfaceExecDeleteObjects(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);

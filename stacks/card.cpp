@@ -13,8 +13,10 @@
 #include "stacks/stack.h"
 #include "stacks/stack_file_io.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -276,6 +278,35 @@ void XoCard::resolveLayers() {
         if (at_last || m_layers == nullptr) break;
         entry = next;
     }
+}
+
+uint32_t XoCard::compactLayers() {
+    uint32_t count_before = 0;
+    if (XoObjectReference* entry = m_layers) do {
+            count_before++;
+            entry = entry->nextEntry();
+        } while (entry != m_layers);
+    resolveLayers();
+    // A second entry naming a control the card shows already is dropped; the lower one stays.
+    std::vector<uint32_t> seen;
+    uint32_t count_after = 0;
+    if (XoObjectReference* entry = m_layers) {
+        XoObjectReference* last = m_layers->previousEntry();
+        for (;;) {
+            XoObjectReference* next = entry->nextEntry();
+            bool at_last = entry == last;
+            if (std::find(seen.begin(), seen.end(), entry->getId()) != seen.end()) {
+                dropEntry(entry);
+            } else {
+                seen.push_back(entry->getId());
+                count_after++;
+            }
+            if (at_last || m_layers == nullptr) break;
+            entry = next;
+        }
+    }
+    if (m_open_count == 0) releaseLayerHandles();
+    return count_before - count_after;
 }
 
 void XoCard::releaseLayerHandles() {

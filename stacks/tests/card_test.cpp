@@ -4,6 +4,7 @@
 #include "objects/deletion_pool.h"
 #include "objects/dispatch.h"
 #include "objects/tests/object_test_support.h"
+#include "script/interpreter/exec_context.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 #include "stacks/stack_file_io.h"
@@ -354,6 +355,55 @@ TEST_F(CardTest, CardsOfTheStackByPositionIdNameAndFilters) {
 namespace {
 
 using namespace stacks_test;
+
+TEST_F(CardTest, CompactingDropsEntriesOfControlsThatAreGoneAndDuplicates) {
+    XoCard* other = newCard();
+    TestObject* shared = control("group", kXoObjectTypeGroup, "bg", card);
+    shared->setFlag(true, kXoGroupFlagShared);
+    other->addControl(shared);
+    TestObject* gone = control("button", kXoObjectTypeButton, "gone", other);
+    TestObject* twice = control("button", kXoObjectTypeButton, "twice", card);
+    card->addControl(twice);
+    TestObject* spare = control("group", kXoObjectTypeGroup, "spare", nullptr);
+    // Deleted while the other card shows it: that card keeps an entry naming nothing.
+    stack->removeControl(gone);
+    delete gone;
+    stack->cacheObject(twice);
+    EXPECT_EQ(stack->findCachedObject(twice->getId()), twice);
+
+    EXPECT_EQ(stack->compact(), 2u);
+    EXPECT_EQ(LayerIds(card), (std::vector<uint32_t>{shared->getId(), twice->getId()}));
+    EXPECT_EQ(LayerIds(other), (std::vector<uint32_t>{shared->getId()}));
+    EXPECT_EQ(card->getLayers()->getControl(), nullptr) << "a closed card keeps no handles";
+    EXPECT_EQ(stack->findCachedObject(twice->getId()), nullptr);
+    // A group on no card stays in the stack, to be placed again.
+    EXPECT_EQ(stack->findCardOrControlById(spare->getId()), spare);
+    EXPECT_EQ(stack->compact(), 0u);
+}
+
+TEST_F(CardTest, LayersNumbersAndNewIdsOfControls) {
+    XoCard* other = newCard();
+    TestObject* shared = control("group", kXoObjectTypeGroup, "bg", card);
+    shared->setFlag(true, kXoGroupFlagShared);
+    other->addControl(shared);
+    TestObject* one = control("button", kXoObjectTypeButton, "one", card);
+    TestObject* field = control("field", kXoObjectTypeField, "field", card);
+    TestObject* two = control("button", kXoObjectTypeButton, "two", card);
+    EXPECT_EQ(XoCardGetLayerOf(card, two), 4u);
+    EXPECT_EQ(XoCardGetNumberOf(card, two), 2u);
+    EXPECT_EQ(XoCardGetNumberOf(card, field), 1u);
+    EXPECT_EQ(XoCardGetLayerOf(other, one), 0u);
+    EXPECT_EQ(XoCardGetNumberOf(other, one), 0u);
+    // A new id of the group shown on both cards: both layer lists follow it.
+    XoExecContext context;
+    shared->SetId(context, 5000);
+    EXPECT_FALSE(context.hasError());
+    EXPECT_EQ(LayerIds(card).front(), 5000u);
+    EXPECT_EQ(LayerIds(other).front(), 5000u);
+    one->SetId(context, 5001);
+    EXPECT_EQ(LayerIds(card), (std::vector<uint32_t>{5000, 5001, field->getId(), two->getId()}));
+    EXPECT_EQ(XoCardGetLayerOf(card, one), 2u);
+}
 
 TEST(CardDataTest, RecordsOfButtonsAndFields) {
     // A hilite byte of 2 reads as hilited and is written back as 1.
