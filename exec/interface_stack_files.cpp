@@ -1,5 +1,5 @@
-// Saving and reverting stacks from scripts: the file and the format version a save uses, and
-// revert, which reloads a stack from its file in place of the one open.
+// Saving, compacting and reverting stacks from scripts: the file and the format version a save
+// uses, compaction, and revert, which reloads a stack from its file in place of the one open.
 #include "exec/interface_value_types.h"
 #include "exec/library_interface_exec.h"
 #include "exec/library_interface_query.h"
@@ -8,6 +8,7 @@
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/engine_startup.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
 #include "stacks/stack.h"
@@ -75,6 +76,26 @@ void XoInterfaceGetStackFileVersion(XoExecContext&, XoNameRef, void* r_version) 
 
 void XoInterfaceSetStackFileVersion(XoExecContext&, XoNameRef, const void* version) {
     Xostackfileversion = static_cast<const XoInterfaceStackFileVersion*>(version)->version;
+}
+
+void XoInterfaceGetStackFileType(XoExecContext& context, XoNameRef, XoStringRef& r_type) {
+    if (!XoStringCopy(Xostackfiletype != nullptr ? Xostackfiletype : kXoEmptyString, r_type))
+        context.status = kXoExecStatusError;
+}
+
+void XoInterfaceSetStackFileType(XoExecContext& context, XoNameRef, XoStringRef type) {
+    if (type == Xostackfiletype) return;
+    XoStringRef copy = nullptr;
+    if (!XoStringCopy(type, copy)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    XoValueRelease(Xostackfiletype);
+    Xostackfiletype = copy;
+}
+
+void XoInterfaceExecCompactStack(XoExecContext&, XoObject* object) {
+    if (XoStack* stack = XoStack::From(object)) stack->compact();
 }
 
 void XoInterfaceExecRevert(XoExecContext& context) {

@@ -22,6 +22,10 @@ void XoInterfaceGetDefaultStack(XoExecContext& context, XoNameRef key, XoStringR
 // Interface.StackFileVersion record; 8100 at first).
 void XoInterfaceGetStackFileVersion(XoExecContext& context, XoNameRef key, void* r_version);
 void XoInterfaceSetStackFileVersion(XoExecContext& context, XoNameRef key, const void* version);
+// stackFileType: the creator and type code that the file-type setting takes while a stack file
+// is made (empty when none).
+void XoInterfaceGetStackFileType(XoExecContext& context, XoNameRef key, XoStringRef& r_type);
+void XoInterfaceSetStackFileType(XoExecContext& context, XoNameRef key, XoStringRef type);
 void XoInterfaceSetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef name);
 void XoInterfaceEvalColorNames(XoExecContext& context, XoStringRef& r_string);
 // The colour of the screen pixel under the mouse: black with "not supported" in the result

@@ -27,6 +27,9 @@ void XoPasteboardEvalFullDragDataKeys(XoExecContext& context, XoStringRef& r_str
 void XoPasteboardEvalRawClipboardDataKeys(XoExecContext& context, XoStringRef& r_string);
 void XoPasteboardEvalRawDragDataKeys(XoExecContext& context, XoStringRef& r_string);
 void XoPasteboardExecLockClipboard(XoExecContext& context);
+// The dispatcher's paste, asked explicitly: "it" gets the long id of the object pasted; when
+// nothing could be pasted the result is "can't paste (empty clipboard or locked destination)".
+void XoPasteboardExecPaste(XoExecContext& context);
 void XoPasteboardExecUnlockClipboard(XoExecContext& context);
 void XoPasteboardEvalIsAmongTheKeysOfTheClipboardData(XoExecContext& context, XoNameRef key, bool& r_result);
 void XoPasteboardEvalIsNotAmongTheKeysOfTheClipboardData(XoExecContext& context, XoNameRef key,

@@ -6,6 +6,8 @@
 #include "foundation/values/data.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "objects/dispatch.h"
+#include "objects/input_state.h"
 #include "runtime/colour_parsing.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_errors.h"
@@ -14,17 +16,9 @@
 
 namespace {
 
-constexpr int32_t kDragActionNone = 0;
-constexpr int32_t kDragActionCopy = 2;
-
 constexpr XoPropertyEnumRow kDragActionRows[] = {
     {"none", 0, false}, {"move", 1, false}, {"copy", 2, false}, {"link", 4, false}};
 constexpr XoPropertySetRow kAllowableDragActionRows[] = {{"move", 0}, {"copy", 1}, {"link", 2}};
-
-int32_t s_drag_action = kDragActionNone;
-uint32_t s_allowable_drag_actions = 0;
-uint32_t s_drag_image = 0;
-XoPoint s_drag_image_offset = {0, 0};
 
 struct ChooserColour {
     uint8_t red, green, blue;
@@ -93,6 +87,18 @@ void XoPasteboardEvalDropChunk(XoExecContext& context, XoStringRef& r_string) {
     AnswerEmpty(context, r_string);
 }
 
+void XoPasteboardExecPaste(XoExecContext& context) {
+    XoObject* pasted = nullptr;
+    if (Xodispatcher == nullptr || !Xodispatcher->paste(pasted, true)) {
+        context.setResultCString("can't paste (empty clipboard or locked destination)");
+        return;
+    }
+    if (pasted == nullptr) return;
+    XoAutoRef<XoString> id;
+    if (!pasted->getNameProperty(kXoObjectNameLongId, 0, id.out())) return Fail(context);
+    context.setIt(id.get());
+}
+
 // The lock of the system clipboard fails, so no lock is counted for the script to give back.
 void XoPasteboardExecLockClipboard(XoExecContext&) {}
 void XoPasteboardExecUnlockClipboard(XoExecContext&) {}
@@ -155,46 +161,46 @@ void XoPasteboardSetFullClipboardData(XoExecContext& context, XoNameRef key, XoV
 }
 
 void XoPasteboardGetDragAction(XoExecContext&, XoNameRef, int32_t& r_value) {
-    r_value = s_drag_action;
+    r_value = Xodragaction;
 }
 
 void XoPasteboardSetDragAction(XoExecContext&, XoNameRef, int32_t value) {
-    s_drag_action = value;
+    Xodragaction = value;
 }
 
 void XoPasteboardGetAcceptDrop(XoExecContext&, XoNameRef, bool& r_value) {
-    r_value = s_drag_action != kDragActionNone;
+    r_value = Xodragaction != kXoDragActionNone;
 }
 
 void XoPasteboardSetAcceptDrop(XoExecContext&, XoNameRef, bool value) {
-    s_drag_action = value ? kDragActionCopy : kDragActionNone;
+    Xodragaction = value ? kXoDragActionCopy : kXoDragActionNone;
 }
 
 void XoPasteboardGetAllowableDragActions(XoExecContext&, XoNameRef, uint32_t& r_value) {
-    r_value = s_allowable_drag_actions;
+    r_value = Xoallowedactions;
 }
 
 void XoPasteboardSetAllowableDragActions(XoExecContext&, XoNameRef, uint32_t value) {
-    s_allowable_drag_actions = value;
+    Xoallowedactions = value;
 }
 
 void XoPasteboardGetDragImage(XoExecContext&, XoNameRef, uint32_t& r_value) {
-    r_value = s_drag_image;
+    r_value = Xodragimage;
 }
 
 void XoPasteboardSetDragImage(XoExecContext&, XoNameRef, uint32_t value) {
-    s_drag_image = value;
+    Xodragimage = value;
 }
 
 void XoPasteboardGetDragImageOffset(XoExecContext&, XoNameRef, XoPoint*& r_value) {
-    if (s_drag_image == 0)
+    if (Xodragimage == 0)
         r_value = nullptr;
     else
-        *r_value = s_drag_image_offset;
+        *r_value = Xodragimageoffset;
 }
 
 void XoPasteboardSetDragImageOffset(XoExecContext&, XoNameRef, const XoPoint* value) {
-    if (value != nullptr) s_drag_image_offset = *value;
+    if (value != nullptr) Xodragimageoffset = *value;
 }
 
 void XoDialogGetColorDialogColors(XoExecContext& context, XoNameRef, XoPropertyList<XoStringRef>& r_value) {

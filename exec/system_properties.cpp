@@ -6,6 +6,7 @@
 #include "foundation/text/string.h"
 #include "objects/property_table.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/engine_startup.h"
 #include "runtime/secure_mode.h"
 #include "script/interpreter/exec_context.h"
 
@@ -27,8 +28,6 @@ void SetString(XoExecContext& context, XoStringRef& x_stored, XoStringRef value)
     XoValueRelease(x_stored);
     x_stored = copy;
 }
-
-XoStringRef s_file_type = nullptr;
 
 // The special folder of the name as an engine path; nothing is checked in secure mode.
 void GetFolder(XoExecContext& context, const char* name, XoStringRef& r_value) {
@@ -108,11 +107,11 @@ void XoEngineGetAddress(XoExecContext& context, XoNameRef, XoStringRef& r_value)
 }
 
 void XoFilesGetFileType(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
-    GetString(context, s_file_type, "ttxtTEXT", r_value);
+    GetString(context, Xofiletype, "ttxtTEXT", r_value);
 }
 
 void XoFilesSetFileType(XoExecContext& context, XoNameRef, XoStringRef value) {
-    SetString(context, s_file_type, value);
+    SetString(context, Xofiletype, value);
 }
 
 bool XoFilesHideConsoleWindows() {

@@ -34,6 +34,8 @@ XO_INTERNAL_VERB(XoListTasksWithModuleVerb)
 XO_INTERNAL_VERB(XoCanDeleteKeyVerb)
 // _internal canDeleteFile path
 XO_INTERNAL_VERB(XoCanDeleteFileVerb)
+// _internal confineWrites folder
+XO_INTERNAL_VERB(XoConfineWritesVerb)
 // _internal bounce, _internal bounceCancel: nothing to do here.
 XO_INTERNAL_VERB(XoBounceVerb)
 // _internal showBalloon title message

@@ -1,5 +1,6 @@
 // The machine verbs of "_internal": the running tasks that have a module loaded, whether a
-// registry key or a file could be deleted, the notification balloon, and the verbs that do
+// registry key or a file could be deleted, the confinement of the worker's writes, the
+// notification balloon, and the verbs that do
 // nothing here (bounce, bounceCancel) or wait for the graphics layer (vectorpath getbbox).
 #include "exec/library_not_built.h"
 #include "foundation/io/system_files.h"
@@ -9,6 +10,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
 #include "installer/installer_verbs.h"
+#include "foundation/io/confined_writes.h"
 #include "platform/win32api/file_replacement.h"
 #include "platform/win32api/notifications.h"
 #include "platform/win32api/process_modules.h"
@@ -139,6 +141,31 @@ void XoCanDeleteFileVerb::exec(XoExecContext& context) {
         XoErrorReset();
     }
     SetBoolResult(context, deletable);
+}
+
+XoParseStatus XoConfineWritesVerb::parse(XoScriptPoint& point) {
+    return ParseOne(point, m_expressions[0]);
+}
+
+// From now on the process's writes at and below the folder follow no symbolic link (the worker
+// writes into folders another user may have planted links in). The result is empty, or
+// "can't confine" when no level of the folder can be opened.
+void XoConfineWritesVerb::exec(XoExecContext& context) {
+    XoAutoRef<XoString> path;
+    if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPutValue, path.out())) return;
+    XoAutoRef<XoString> resolved;
+    char* host = nullptr;
+    bool confined = false;
+    if (XoSystemResolvePath(path.get(), resolved.out()) && XoSFileCopyHostPath(resolved.get(), host)) {
+        confined = XoSConfineWrites(host);
+        XoMemoryDeleteArray(host);
+    } else {
+        XoErrorReset();
+    }
+    if (confined)
+        context.setResult(kXoEmptyString);
+    else
+        context.setResultCString("can't confine");
 }
 
 XoParseStatus XoBounceVerb::parse(XoScriptPoint&) {

@@ -125,6 +125,10 @@ bool XoModeCanUseWindows() {
     return true;
 }
 
+bool XoModeAllowsDragStart() {
+    return true;
+}
+
 bool XoModeEncrypt() {
     return false;
 }

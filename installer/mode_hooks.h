@@ -55,6 +55,8 @@ bool XoModePassKeysToOwner();
 bool XoModeBroadcastToMainStacks();
 bool XoModeRunsModalLoop();
 bool XoModeCanUseWindows();
+// Whether a drag may start in a window of the program (always, here).
+bool XoModeAllowsDragStart();
 bool XoModeEncrypt();
 // Whether stacks named by script are searched for in the folders of the search-path variables
 // and under the home folder. Installer mode opens only the stacks of its own capsule and those

@@ -15,6 +15,7 @@
 #include "installer/payload_patch.h"
 #include "objects/message_path.h"
 #include "objects/object.h"
+#include "foundation/io/confined_writes.h"
 #include "platform/win32api/file_replacement.h"
 #include "platform/windows/system_interface.h"
 #include "script/interpreter/exec_context.h"
@@ -104,7 +105,7 @@ class ReplacementFile {
         m_handle = XoIOHandleCreateForDescriptor(descriptor, false);
         if (m_handle == nullptr) {
             m_descriptor = -1;
-            unlink(m_temporary.c_str());
+            XoSRemoveFile(m_temporary);
             return false;
         }
         return true;
@@ -116,7 +117,7 @@ class ReplacementFile {
         bool done = XoWin32CommitReplacementFile(m_descriptor, m_temporary, m_target);
         m_handle->close();
         m_handle = nullptr;
-        if (!done) unlink(m_temporary.c_str());
+        if (!done) XoSRemoveFile(m_temporary);
         return done;
     }
 
@@ -124,7 +125,7 @@ class ReplacementFile {
         if (m_handle == nullptr) return;
         m_handle->close();
         m_handle = nullptr;
-        unlink(m_temporary.c_str());
+        XoSRemoveFile(m_temporary);
     }
 
   private:

@@ -1,8 +1,10 @@
 // The dispatcher: the one root of the object tree (Xodispatcher). It owns the main stacks (each
 // main stack owns its substacks), keeps the rings of menu and transient stacks, finds stacks by
 // name, id and file, and ends the message path: the library stacks in use (the last started
-// first), the back scripts, the handlers of modules and the messageMessages watch. Its read-only
-// default rows (text font and size, colours) are those of the root object it grows from.
+// first), the back scripts, the handlers of modules and the messageMessages watch. It turns the
+// events of windows into calls on their stacks (or on the popped-up menu), runs the engine's side
+// of drag and drop and pastes. Its read-only default rows (text font and size, colours) are those
+// of the root object it grows from.
 #pragma once
 
 #include "foundation/values/value.h"
@@ -12,6 +14,7 @@
 
 class XoIOHandle;
 class XoStack;
+struct XoPlatformWindow; // a window of the platform layer
 
 class XoDispatch : public XoRootObject {
   public:
@@ -41,8 +44,14 @@ class XoDispatch : public XoRootObject {
     void addMenuStack(XoStack* stack);
     void removeMenuStack(XoStack* stack);
     XoStack* getMenu() const { return m_menu; }
-    void setMenu(XoStack* stack) { m_menu = stack; }
+    // The stack becomes the popped-up menu; the answer is its current card, whose pressed flag
+    // is cleared.
+    XoObject* setMenu(XoStack* stack);
     void clearMenu() { m_menu = nullptr; }
+    // Closes a popped-up menu (unfocusing and disarming it) and forgets the menu object when it
+    // names that stack.
+    using XoObject::closeMenu;
+    void closeMenu();
 
     // Lookups; each answers null when nothing matches.
     // By name: the main stacks' families, their stack files, then the files named after it.
@@ -50,7 +59,11 @@ class XoDispatch : public XoRootObject {
     XoStack* findStackByAltId(uint32_t id);
     // The main stacks' families by the stack's own id.
     XoStack* findStackById(uint32_t id);
+    // Controls and clips of the type (49 any control) in each main stack's family, first hit
+    // (dispatch_object_lookup.cpp); cards are not found here. By name, a name that is a whole
+    // number is tried as an id first.
     XoObject* findObjectById(uint32_t type, uint32_t id);
+    XoObject* findObjectByName(uint32_t type, XoNameRef name);
 
     // Loads the stack file found for the name along the search order: 0 with a stack, 2 when no
     // file opened or it held no stack.
@@ -71,8 +84,8 @@ class XoDispatch : public XoRootObject {
     // Saves in the version asked (-1 the newest; a stack that needs no more than 7000 gets
     // 7000), in its own file when the name is empty. The result says why a save failed.
     uint32_t saveStack(XoStack* stack, XoStringRef file_name, int32_t version);
-    // Gives the behavior references of the main stacks still marked as having some their
-    // objects, now that more stacks may be loaded.
+    // Resolves again the behavior references of every main stack marked as having some waiting
+    // (those that found nothing before are tried again: more stacks may be loaded now).
     void resolvePendingBehaviors();
     uint32_t saveStackFile(XoStack* stack, XoStringRef file_name, uint32_t version);
     // The file name derived from a stack name: lower case, with the characters that file names
@@ -82,6 +95,67 @@ class XoDispatch : public XoRootObject {
     // Deletes a stack that the reader discards (prepare: its substacks go first, each prepared),
     // repairing the default stack handles.
     void destroyStack(XoStack* stack, bool prepare);
+
+    // Window events (dispatch_window_events.cpp), reported by the platform layer: each finds
+    // the stack of the window, and one for a window of no stack is dropped (a popped-up menu
+    // still gets the keys and the mouse). The forms taking a stack are the same events for the
+    // stack already found (null: none); mouseMove, mouseDown and mouseUp serve the commands
+    // that simulate the mouse.
+    // The stack (main, menu or transient, or one of their substacks) whose window has the id.
+    XoStack* findStackByWindowId(uint32_t id);
+    XoStack* findStackByWindow(XoPlatformWindow* window);
+    // Re-reads the window's geometry and forces the screen lock off.
+    void windowReshape(XoPlatformWindow* window);
+    void windowReshape(XoStack* stack);
+    // "closeStackRequest" to the current card, unless a modal window blocks the stack's; the
+    // stack closes when the request is not handled or is passed.
+    void windowClose(XoPlatformWindow* window);
+    void windowClose(XoStack* stack);
+    void windowKeyFocus(XoPlatformWindow* window);
+    void windowKeyFocus(XoStack* stack);
+    void windowKeyUnfocus(XoPlatformWindow* window);
+    void windowKeyUnfocus(XoStack* stack);
+    // True when the engine took the key (else the platform handles it).
+    bool windowKeyDown(XoPlatformWindow* window, XoStringRef text, uint32_t key);
+    bool windowKeyDown(XoStack* stack, XoStringRef text, uint32_t key);
+    bool windowKeyUp(XoPlatformWindow* window, XoStringRef text, uint32_t key);
+    bool windowKeyUp(XoStack* stack, XoStringRef text, uint32_t key);
+    void windowMouseMove(XoPlatformWindow* window, int16_t x, int16_t y);
+    void windowMouseDown(XoPlatformWindow* window, uint16_t button);
+    void windowMouseUp(XoPlatformWindow* window, uint16_t button);
+    void windowDoubleDown(XoPlatformWindow* window, uint16_t button);
+    void windowDoubleDown(XoStack* stack, uint16_t button);
+    void windowDoubleUp(XoPlatformWindow* window, uint16_t button);
+    void windowDoubleUp(XoStack* stack, uint16_t button);
+    void mouseMove(XoStack* stack, int16_t x, int16_t y);
+    // A press outside a running drag resets the drag state (the allowed actions to copy).
+    void mouseDown(XoStack* stack, uint16_t button);
+    void mouseUp(XoStack* stack, uint16_t button);
+    // Drag and drop: a drag that starts in a window of the program, and a drag of the platform
+    // over one (enter, move, leave, drop). The move and the drop answer the drop target's action.
+    void windowDragStart(XoPlatformWindow* window);
+    void windowDragStart(XoStack* stack);
+    void windowDragEnter(XoPlatformWindow* window);
+    void windowDragEnter(XoStack* stack);
+    int32_t windowDragMove(XoPlatformWindow* window, int16_t x, int16_t y);
+    int32_t windowDragMove(XoStack* stack, int16_t x, int16_t y);
+    void windowDragLeave(XoPlatformWindow* window);
+    void windowDragLeave(XoStack* stack);
+    int32_t windowDragDrop(XoPlatformWindow* window);
+    int32_t windowDragDrop(XoStack* stack);
+    // Finishes a drop: "dragDrop" to the destination and "dragEnd" to the source, or "dragEnd"
+    // alone for a cancelled drag (the source's own call only finishes a cancelled one).
+    void endDrop(bool from_source);
+    bool isDragSource() const { return m_drag_source_active != 0; }
+    bool isDragging() const { return m_dragging != 0; }
+
+    // Pastes the clipboard (dispatch_paste.cpp) into the field with the text focus, the image
+    // being edited, or as new objects of the default stack (only with the pointer tool unless
+    // explicit); the object is the last one pasted. False when nothing could be pasted.
+    bool paste(XoObject*& r_object, bool explicit_paste);
+    // The main stacks' substacks (those whose owner is that main stack), stopping at the first
+    // false.
+    bool foreachSubstack(bool (*action)(XoStack* stack, void* data), void* data);
 
   private:
     XoStack* findStackInStackFiles(XoNameRef name);

@@ -10,6 +10,7 @@
 #include "foundation/values/value_record.h"
 #include "objects/custom_property_set.h"
 #include "objects/deletion_pool.h"
+#include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "objects/not_built.h"
 #include "objects/object_visitor.h"
@@ -25,10 +26,6 @@
 #include <string>
 
 namespace {
-
-// The drag-and-drop handles that may point at an object (the clipboard's, once it exists).
-XoObjectHandle Xodragdest;
-XoObjectHandle Xodropfield;
 
 template <typename T> bool CopyArray(const T* source, uint16_t count, T*& r_copy) {
     r_copy = nullptr;
@@ -233,15 +230,6 @@ bool XoObject::focusPrevious() {
     return focusNext();
 }
 void XoObject::focusOut() {}
-bool XoObject::handleKeyDown(XoStringRef, uint32_t) {
-    return false;
-}
-bool XoObject::handleKeyUp(XoStringRef, uint32_t) {
-    return false;
-}
-bool XoObject::handleMouseMove(int16_t, int16_t) {
-    return false;
-}
 
 bool XoObject::moveMouseFocusTo(XoObject* control) {
     XoObject* owner = getParent();
@@ -249,15 +237,6 @@ bool XoObject::moveMouseFocusTo(XoObject* control) {
 }
 
 void XoObject::handleMouseLeave() {}
-bool XoObject::handleDragStart() {
-    return false;
-}
-bool XoObject::handleMouseDown(uint16_t) {
-    return false;
-}
-bool XoObject::handleMouseUp(uint16_t, bool) {
-    return false;
-}
 bool XoObject::handleDoubleDown(uint16_t) {
     return false;
 }
@@ -365,12 +344,6 @@ void XoObject::removeChild(XoObject*) {}
 void XoObject::addChild(XoObject*, XoObject*) {}
 XoRectangle XoObject::mapRectToLayer(const XoRectangle& rect) const {
     return rect;
-}
-
-bool XoObject::resolveParentScript() {
-    // Behaviors found by reference come with the behavior registry; a use made with its object
-    // is resolved already.
-    return true;
 }
 
 void XoObject::scheduleDelete(bool keep) {

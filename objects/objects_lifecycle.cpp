@@ -7,15 +7,18 @@
 #include "objects/script_object.h"
 #include "script/parse/script_errors.h"
 #include "stacks/stack.h"
+#include "stacks/stack_list.h"
 
 bool XoObjectsInitialize() {
-    return XoDeletedObjectPool::initialize() && XoStandaloneRoot() != nullptr;
+    // The stack lists come before the dispatcher, which is made last.
+    return XoDeletedObjectPool::initialize() && XoStackListsInitialize() && XoStandaloneRoot() != nullptr;
 }
 
 void XoObjectsFinalize() {
     // The dispatcher goes first: the stacks it deletes still find the engine-wide handles.
     XoStandaloneRootDelete();
     XoStackFreeTemplate();
+    XoStackListsFinalize();
     XoScriptListsClear();
     Xotarget.clear();
     Xodefaultstack.clear();

@@ -25,7 +25,16 @@ class XoParentScriptUse {
     XoObject* getUser() const { return m_user; }
     // The behavior object, or null once it is gone.
     XoObject* getParentObject() const { return m_behavior.get(); }
-    void setParentObject(XoObject* behavior) { m_behavior.assign(behavior); }
+    // Binding another object clears the blocked mark.
+    void setParentObject(XoObject* behavior) {
+        if (behavior != m_behavior.get()) m_blocked = false;
+        m_behavior.assign(behavior);
+    }
+    // Set when a resolution found no object for the reference: later resolutions skip the use
+    // until it is unblocked (more stacks may have been loaded) or bound.
+    bool isBlocked() const { return m_blocked; }
+    void markBlocked() { m_blocked = true; }
+    void unblock() { m_blocked = false; }
     // The next use of the chain: the behavior object's own behavior use, or null.
     XoParentScriptUse* getNext() const;
     // The reference as stored: the id and stack name given, or those of the behavior object
@@ -38,4 +47,5 @@ class XoParentScriptUse {
     XoObjectHandle m_behavior;
     uint32_t m_object_id = 0;
     XoNameRef m_stack_name = nullptr;
+    bool m_blocked = false;
 };

@@ -2,9 +2,10 @@
 // its own state: its id is its id counter, its cards and controls the ids in use, and it knows
 // when it edits a group. Any other object standing for a stack is known through its object tree
 // only: its highest id is the highest found by walking it, and an id is in use when a card or
-// control of the walk has it. A stack's id cache gives up objects that leave it. A card's layer
-// entries give the layers and numbers of its controls (top-level controls; groups count as one)
-// and are renumbered with a control's id; buttons and fields do not keep per-card data yet.
+// control of the walk has it. A stack's id cache gives up objects that leave it. The card counts
+// the layers and numbers of its controls (top-level controls; groups count as one), and every
+// card's layer entry follows a control's new id; buttons and fields do not keep per-card data
+// yet.
 #include "objects/object.h"
 #include "objects/object_visitor.h"
 #include "stacks/card.h"
@@ -81,11 +82,18 @@ bool XoStackHasObjectWithId(XoObject* stack, uint32_t id) {
     return visitor.found();
 }
 
-void XoStackRenumberObject(XoObject*, XoObject* object, uint32_t new_id) {
-    // A control owned by a card: its layer entry follows the new id.
-    XoCard* card = XoCard::From(object->getParent());
-    if (card == nullptr) return;
-    if (XoObjectReference* entry = card->findObjectReference(object); entry != nullptr) entry->setId(new_id);
+void XoStackRenumberObject(XoObject* stack, XoObject* object, uint32_t new_id) {
+    // A control or group at card level: every card that names it follows the new id, so that a
+    // group shown on several cards stays on all of them.
+    XoStack* real = XoStack::From(stack);
+    XoObject* parent = object->getParent();
+    if (real == nullptr || parent == nullptr || object->getTypeCode() < kXoObjectTypeGroup) return;
+    if (parent->getTypeCode() != kXoObjectTypeCard && parent != stack) return;
+    XoCard* first = real->getCards();
+    if (XoCard* card = first) do {
+            card->changeObjectId(object->getId(), new_id);
+            card = card->nextCard();
+        } while (card != first);
 }
 
 void XoStackUncacheObject(XoObject* stack, XoObject* object) {
@@ -110,10 +118,11 @@ std::vector<XoObject*> LayeredControls(XoCard* card) {
 } // namespace
 
 uint32_t XoCardGetLayerOf(XoObject* card, XoObject* object) {
-    std::vector<XoObject*> controls = LayeredControls(XoCard::From(card));
-    for (size_t i = 0; i < controls.size(); i++)
-        if (controls[i] == object) return static_cast<uint32_t>(i + 1);
-    return 0;
+    XoCard* real = XoCard::From(card);
+    uint32_t layer = 0;
+    if (real == nullptr || !real->count(kXoObjectTypeAnyControl, kXoCardPartAll, object, layer, false))
+        return 0;
+    return layer;
 }
 
 bool XoCardSetLayerOf(XoObject* card, XoObject* object, uint32_t layer) {
@@ -128,11 +137,17 @@ bool XoCardSetLayerOf(XoObject* card, XoObject* object, uint32_t layer) {
 }
 
 uint32_t XoCardGetNumberOf(XoObject* card, XoObject* object) {
+    XoCard* real = XoCard::From(card);
+    if (real == nullptr) return 0;
+    // With HyperCard addressing a control counts among the card's own controls, or among the
+    // background's when a group holds it.
+    uint32_t part = kXoCardPartAll;
+    XoObjectHandle stack;
+    real->getStack(stack);
+    XoStack* real_stack = XoStack::From(stack.get());
+    if (real_stack != nullptr && real_stack->getHcAddressing() && object->getParent() != nullptr)
+        part = object->getParent()->getTypeCode() == kXoObjectTypeGroup ? kXoCardPartBackground
+                                                                        : kXoCardPartCard;
     uint32_t number = 0;
-    for (XoObject* control : LayeredControls(XoCard::From(card))) {
-        if (control->getTypeCode() != object->getTypeCode()) continue;
-        number++;
-        if (control == object) return number;
-    }
-    return 0;
+    return real->count(object->getTypeCode(), part, object, number, false) ? number : 0;
 }

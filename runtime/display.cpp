@@ -378,6 +378,10 @@ void XoDisplay::breakWait() {
 
 void XoDisplay::flushEvents(uint32_t) {}
 
+uint32_t XoDisplay::getWindowId(XoPlatformWindow*) {
+    return 0;
+}
+
 bool XoHeadlessDisplay::pollAbortKey() {
     if (m_abort) {
         m_abort = false;

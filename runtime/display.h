@@ -23,6 +23,7 @@
 class XoExecContext;
 class XoObject;
 class XoParameter;
+struct XoPlatformWindow;
 
 // Kinds of pending screen updates run between turns of the main loop (and by waits).
 enum : uint32_t {
@@ -144,6 +145,9 @@ class XoDisplay {
     // Drops queued input of a kind (0 all, 1 mouse presses, 2 mouse releases, 3 key presses,
     // 4 key releases); a display without windows queues none.
     virtual void flushEvents(uint32_t kind);
+    // The id that stack windows carry for a window of the platform; 0 for none (a display
+    // without windows knows none).
+    virtual uint32_t getWindowId(XoPlatformWindow* window);
 
   protected:
     // Inserts after every message of the same or an earlier time; false when memory ran out.

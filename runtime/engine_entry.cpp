@@ -21,6 +21,7 @@
 #include "runtime/predefined_names.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/script_lifecycle.h"
+#include "stacks/stack_list.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -83,6 +84,8 @@ void ReleaseString(XoStringRef& x_string) {
 
 int32_t XoEngineShutdown(const XoEngineFrontEnd* front_end) {
     if (front_end != nullptr && front_end->close != nullptr) front_end->close(front_end->data);
+    // The open stacks close first.
+    if (Xostacks != nullptr) Xostacks->closeAll();
     // Stacks, the run-loop actions and messages: nothing below sends one.
     if (Xoscreen != nullptr) Xoscreen->runRunloopActions();
     XoScriptListsClear();

@@ -24,6 +24,7 @@
 #include "script/parse/script_errors.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
+#include "stacks/stack_list.h"
 
 #include <cstdio>
 
@@ -76,9 +77,9 @@ bool XoMainLoopTurn() {
     if (Xoscreen != nullptr) Xoscreen->waitFor(Xomaxwait, true, true);
     ReportUncaughtErrors();
 
-    // Between turns: the lock state, the updates, the abort flag, the trace stack, the script
-    // lists, the signals and the default stack (a change made by sending messages does not
-    // outlive the turn).
+    // Between turns: the lock state, the updates, the abort flag, the trace stack, the stacks to
+    // destroy, the script lists, the signals and the default stack (a change made by sending
+    // messages does not outlive the turn).
     Xolockmessages = false;
     Xointerruptrequest = 0;
     XoPendingUpdatesFlush(~0u);
@@ -88,6 +89,8 @@ bool XoMainLoopTurn() {
         Xotracestack.clear();
         traced->sendMessage(XoNAME("traceDone"), nullptr);
     }
+    // The closed stacks that asked to be deleted (there is no tooltip to clear yet).
+    if (Xotodestroy != nullptr && !Xotodestroy->isEmpty()) Xotodestroy->destroyAll();
     XoScriptListsDropFlagged();
     if (Xoscreen != nullptr) Xoscreen->deliverSignals();
     if (Xodefaultstack.get() != Xostaticdefaultstack.get()) Xodefaultstack = Xostaticdefaultstack;

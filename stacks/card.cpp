@@ -13,8 +13,10 @@
 #include "stacks/stack.h"
 #include "stacks/stack_file_io.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -278,6 +280,35 @@ void XoCard::resolveLayers() {
     }
 }
 
+uint32_t XoCard::compactLayers() {
+    uint32_t count_before = 0;
+    if (XoObjectReference* entry = m_layers) do {
+            count_before++;
+            entry = entry->nextEntry();
+        } while (entry != m_layers);
+    resolveLayers();
+    // A second entry naming a control the card shows already is dropped; the lower one stays.
+    std::vector<uint32_t> seen;
+    uint32_t count_after = 0;
+    if (XoObjectReference* entry = m_layers) {
+        XoObjectReference* last = m_layers->previousEntry();
+        for (;;) {
+            XoObjectReference* next = entry->nextEntry();
+            bool at_last = entry == last;
+            if (std::find(seen.begin(), seen.end(), entry->getId()) != seen.end()) {
+                dropEntry(entry);
+            } else {
+                seen.push_back(entry->getId());
+                count_after++;
+            }
+            if (at_last || m_layers == nullptr) break;
+            entry = next;
+        }
+    }
+    if (m_open_count == 0) releaseLayerHandles();
+    return count_before - count_after;
+}
+
 void XoCard::releaseLayerHandles() {
     XoObjectReference* entry = m_layers;
     if (entry == nullptr) return;
@@ -467,8 +498,9 @@ XoCard* XoCard::clone(bool attach, bool with_controls, XoStack* stack) {
     XoStack* parent = stack != nullptr ? stack : XoStack::From(Xodefaultstack.get());
     copy->setParent(parent);
     if (attach && parent != nullptr) {
-        // The new card shows the backgrounds of the stack's current card.
-        if (XoCard* current = parent->getCurrentCard(); current != nullptr) {
+        // A new card shows the backgrounds of the stack's current card; a copied card shows what
+        // its source showed.
+        if (XoCard* current = parent->getCurrentCard(); current != nullptr && !with_controls) {
             ForEachControl(current->m_layers, [copy](XoObject* control) {
                 if (!IsBackgroundGroup(control) || copy->hasObjectId(control->getId())) return;
                 if (XoObjectReference* entry = new (std::nothrow) XoObjectReference(); entry != nullptr) {

@@ -30,6 +30,10 @@ enum : uint32_t {
 
 // The card's use of the state word: set while the card is being deleted.
 inline constexpr uint32_t kXoCardStateBeingDeleted = 0x1;
+// Set while the mouse is grabbed by a press on the card or lies in the card's rectangle.
+inline constexpr uint32_t kXoCardStateMouseWithin = 0x8000;
+// Set while a rubber-band selection runs.
+inline constexpr uint32_t kXoCardStateRubberBand = 0xF00;
 
 // The record kind of a card in stack files and pickles.
 inline constexpr uint8_t kXoCardRecordKind = 4;
@@ -76,6 +80,8 @@ class XoCard : public XoObject {
 
     uint32_t getTypeCode() const override;
     const char* getTypeName() const override;
+    // The card's rows (card_properties.cpp) over the object's.
+    const XoPropertyTable* getPropertyTable() const override;
     // A part id that is not this card's skips the card (the walk goes on).
     bool visit(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) override;
     bool visitSelf(XoObjectVisitor* visitor) override;
@@ -99,6 +105,29 @@ class XoCard : public XoObject {
     // handle, its background groups from the top layer down; then its stack.
     uint32_t handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
                            XoObject* passed_from) override;
+    // Input routing (card_events.cpp): keys go to the control with the keyboard focus, else
+    // they are the card's key messages; mouse events go to the control under the mouse or the
+    // one that took the press, else they are the card's mouse messages. Focus walks the layers
+    // (tabbing wraps); a card without layers sends "focusOut" but takes no focus itself.
+    void focusIn() override;
+    bool focusNext() override;
+    bool focusPrevious() override;
+    void focusOut() override;
+    bool handleKeyDown(XoStringRef text, uint32_t key) override;
+    bool handleKeyUp(XoStringRef text, uint32_t key) override;
+    bool handleMouseMove(int16_t x, int16_t y) override;
+    bool moveMouseFocusTo(XoObject* control) override;
+    void handleMouseLeave() override;
+    bool handleDragStart() override;
+    bool handleMouseDown(uint16_t button) override;
+    bool handleMouseUp(uint16_t button, bool release) override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
+    // The layer whose control is or holds the control takes the keyboard focus.
+    void setKeyFocus(XoObject* control);
+    // The control under the point takes the mouse focus; true when one took the move.
+    bool findMouseFocus(int16_t x, int16_t y, bool handles_only);
+    bool isMouseGrabbed() const { return m_mouse_grabbed != 0; }
     void textLayoutChanged() override;
     void layerToolChanged(uint32_t tool) override;
     void layerScrollChanged() override;
@@ -121,9 +150,10 @@ class XoCard : public XoObject {
     uint32_t loadObject(XoObjectInputStream& stream, uint32_t version);
 
     // A copy of the card in the stack (the default stack when none). With attach it gets a new
-    // id, the current card's backgrounds, and joins the stack after its current card, which it
-    // becomes. A card whose controls are to be copied with it is refused (null) until the
-    // control classes can clone themselves.
+    // id and joins the stack after its current card, which it becomes ("newCard" is sent); a
+    // new card (attach without controls) also gets the current card's backgrounds. A card whose
+    // controls are to be copied with it is refused (null) while it shows any, until the control
+    // classes can clone themselves.
     XoCard* clone(bool attach, bool with_controls, XoStack* stack);
 
     // Layers.
@@ -139,6 +169,9 @@ class XoCard : public XoObject {
     // deleted.
     void resolveLayers();
     void releaseLayerHandles();
+    // Compaction: the entries whose controls are gone, and any second entry naming a control
+    // the card shows already, are dropped. The answer is the number of entries dropped.
+    uint32_t compactLayers();
     XoObjectReference* findObjectReference(XoObject* control) const;
     bool hasObjectId(uint32_t id) const;
     // The card filters of the stack: false when only marked cards count and the card is not
@@ -184,6 +217,17 @@ class XoCard : public XoObject {
     // The control at a layer (1 to 65535, counting controls inside groups too).
     XoObject* getControlAtLayer(int32_t layer);
 
+    // The card's properties (card_properties.cpp). The union of the rectangles of the visible
+    // controls it shows, else an empty rectangle at its centre.
+    XoRectangle getFormattedRect();
+    // The list property of the id (groupIDs, backgroundNames, controlIDs, ...): ids or short
+    // names, one per line; empty when a name cannot be made.
+    bool getControlList(uint32_t property, XoStringRef& r_list);
+    // The button with the default look, else the one that had it when the card opened.
+    XoObject* getDefaultButton() const {
+        return m_default_button != nullptr ? m_default_button : m_old_default_button;
+    }
+
     // The card from an object known to be one (type 46), else null.
     static XoCard* From(XoObject* object);
     XoCard* nextCard() const { return static_cast<XoCard*>(next()); }
@@ -203,6 +247,13 @@ class XoCard : public XoObject {
     void adoptForLookup(XoObject* control);
     XoObject* findNumbered(uint32_t index, uint32_t type, uint32_t part);
     template <typename Ask> XoObject* findInLayers(uint32_t type, uint32_t part, Ask ask);
+    // Input routing helpers (card_events.cpp).
+    uint32_t tool() const;
+    bool focusWalk(bool forward, bool from_end);
+    void gainFocus(XoObjectReference* entry);
+    void loseFocus(XoObjectReference* entry);
+    uint32_t sendMoveMessage(int16_t x, int16_t y);
+    uint32_t sendButtonMessage(const char* message, uint16_t button);
 
     XoObjectReference* m_layers = nullptr;
     XoObjectReference* m_key_focused = nullptr;

@@ -1,5 +1,5 @@
-// The stack class: construction, the rings it owns, its turn on the message path, destruction
-// and the id counter behind XoStackNewId.
+// The stack class: construction, the rings it owns, its turn on the message path, its externals,
+// destruction and the id counter behind XoStackNewId.
 #include "stacks/stack.h"
 
 #include "externals/external_handlers.h"
@@ -16,6 +16,7 @@
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 #include "stacks/card.h"
+#include "stacks/stack_list.h"
 
 #include <new>
 
@@ -100,13 +101,24 @@ XoStack::XoStack(const XoStack& source)
 XoStack::~XoStack() {
     setFlag(false, kXoStackFlagDestroyStack);
     setState(true, kXoStackStateBeingDeleted);
-    while (getOpenCount() > 0)
+    // A stack being freed runs no script: its close sends no message.
+    {
+        bool saved_lock = Xolockmessages;
+        Xolockmessages = true;
+        for (uint32_t opens = getOpenCount(); opens > 0 && isOpen(); opens--)
+            close();
+        Xolockmessages = saved_lock;
+    }
+    while (isOpen())
         XoObject::close();
+    releaseSubstackOpen(true);
     leaveOwnerRing();
     deleteIdCache();
     deleteChildren();
     m_owner_stack.clear();
     XoUsingRemove(this);
+    if (Xostacks != nullptr) Xostacks->remove(this);
+    if (Xotodestroy != nullptr) Xotodestroy->remove(this);
     if (Xostaticdefaultstack.refersTo(this)) Xostaticdefaultstack.clear();
     if (Xodefaultstack.refersTo(this)) Xodefaultstack = Xostaticdefaultstack;
     freeStackFiles();
@@ -116,6 +128,7 @@ XoStack::~XoStack() {
     XoValueRelease(m_file_name);
     XoValueRelease(m_menubar);
     unloadExternals();
+    freeAttachments();
 }
 
 void XoStack::deleteChildren() {
@@ -144,6 +157,8 @@ void XoStack::leaveOwnerRing() {
     XoStack* owner = From(getParent());
     if (owner != nullptr && XoDLList::RingContains(owner->m_substacks, this)) {
         owner->removeSubstack(this);
+        // The last substack gone, its main stack gives back the substack hold.
+        if (owner->m_substacks == nullptr) owner->releaseSubstackOpen(true);
         return;
     }
     if (Xodispatcher != nullptr) Xodispatcher->removeMenuStack(this);
@@ -192,25 +207,18 @@ uint32_t XoStack::load(XoObjectInputStream&, uint32_t) {
     return 2;
 }
 
-void XoStack::removeReferences() {
-    leaveOwnerRing();
-    if (Xostaticdefaultstack.refersTo(this)) Xostaticdefaultstack.clear();
-    if (Xodefaultstack.refersTo(this)) Xodefaultstack = Xostaticdefaultstack;
-    XoUsingRemove(this);
-    XoObject::removeReferences();
-}
-
 void XoStack::getStack(XoObjectHandle& r_stack) {
     r_stack.assign(this);
 }
 
 uint32_t XoStack::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
                                 XoObject* passed_from) {
-    // 1. A stack that is not open loads its externals for any message but "startUp" (there is no
-    // hidden window to load them with).
+    // 1. A stack that is not open loads its externals for any message but "startUp". The hidden
+    // window that would load them does not exist here: the libraries load without it, and the
+    // attachments hear of no window.
     if (getOpenCount() == 0 && m_window == nullptr && !XoStringIsEmpty(m_externals) &&
         !hasState(kXoStackStateBeingDeleted) && !XoNameIsEqualToCaseless(message, XoNAME("startUp")))
-        loadExternals();
+        loadExternalLibraries();
     // 2. On the dynamic path a message from below goes to the dynamic card of the stack that
     // opened it; one sent here directly is not handled.
     uint32_t status;
@@ -255,6 +263,11 @@ uint32_t XoStack::handleMessage(uint32_t kind, XoNameRef message, XoParameter* p
 }
 
 void XoStack::loadExternals() {
+    notifyAttachments(kXoStackAttachmentWindowCreated);
+    loadExternalLibraries();
+}
+
+void XoStack::loadExternalLibraries() {
     if (XoStringIsEmpty(m_externals) || m_external_handlers != nullptr || !XoSecureModeCanUseExternals())
         return;
     m_external_handlers = new (std::nothrow) XoExternalHandlerList();
@@ -270,10 +283,14 @@ void XoStack::loadExternals() {
             m_external_handlers->load(file.get());
         start = end + 1;
     }
-    if (m_external_handlers->isEmpty()) unloadExternals();
+    if (m_external_handlers->isEmpty()) {
+        delete m_external_handlers;
+        m_external_handlers = nullptr;
+    }
 }
 
 void XoStack::unloadExternals() {
+    notifyAttachments(kXoStackAttachmentWindowGone);
     delete m_external_handlers;
     m_external_handlers = nullptr;
 }

@@ -80,6 +80,19 @@ enum : uint32_t {
     kXoStackFlagsFullscreen = 0x1000000,
 };
 
+class XoStack;
+
+// The codes a window-life attachment is called with: the stack is being deleted, its window was
+// created, its window is going away.
+enum : uint32_t {
+    kXoStackAttachmentDeleted = 0,
+    kXoStackAttachmentWindowCreated = 1,
+    kXoStackAttachmentWindowGone = 2,
+};
+// An attachment's callback: (its data, the stack, the code); the answer of the last one called is
+// what notifyAttachments answers.
+using XoStackAttachmentCallback = bool (*)(void* data, XoStack* stack, uint32_t code);
+
 // stackBits bits.
 enum : uint8_t {
     kXoStackBitsScrollingMenu = 0x1,
@@ -107,6 +120,33 @@ class XoStack : public XoObject {
                            XoObject* passed_from) override;
     bool isDeletable(bool check_cant_delete) override;
     bool imageChanged(XoObject* image, bool deleted) override;
+
+    // Input (stacks/stack_events.cpp): a stack that is open and not closing hands keys and
+    // mouse events to its current card; keys the card leaves are the stack's own commands.
+    // Focus in and out send "resumeStack" and "suspendStack" to the current card.
+    void focusIn() override;
+    bool focusNext() override;
+    bool focusPrevious() override;
+    void focusOut() override;
+    bool handleKeyDown(XoStringRef text, uint32_t key) override;
+    bool handleKeyUp(XoStringRef text, uint32_t key) override;
+    bool handleMouseMove(int16_t x, int16_t y) override;
+    bool moveMouseFocusTo(XoObject* control) override;
+    void handleMouseLeave() override;
+    bool handleDragStart() override;
+    bool handleMouseDown(uint16_t button) override;
+    bool handleMouseUp(uint16_t button, bool release) override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
+    // The tool that acts on the object: help stays help; outside the editing mode (1) every
+    // other tool acts as browse; there the pointer acts only on a selectable object.
+    uint32_t getTool(const XoObject* object) const;
+    // Open (counted open or a window) and not closing.
+    bool acceptsInput() const;
+    // The id the platform reports for the stack's window (0 without one).
+    uint32_t getWindowId() const;
+    // This stack or the first of its substacks whose window has the id (none for 0).
+    XoStack* findStackByWindowId(uint32_t id);
 
     uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
     uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
@@ -205,16 +245,56 @@ class XoStack : public XoObject {
     // centred on the default stack and is opened.
     void paste() override;
 
-    // Deletion: a stack that can be deleted leaves the window system, is sent "deleteStack"
-    // and drops every reference to it; its substacks go first.
+    // Opening and closing (stacks/stack_lifecycle.cpp). Until windows exist, opening is the
+    // object-level open; it takes the stack off the list of stacks to destroy. Closing an open
+    // stack sends "closeCard" and "closeStack" to its current card, closes that card, takes the
+    // stack out of the open-stack list and runs the object-level close (a stack with substacks
+    // only counts the open down: its substack hold keeps what the open resolved).
+    void open() override;
+    void close() override;
+    bool isOpen() const { return getOpenCount() > 0; }
+
+    // Compaction (stack_compact.cpp): every card drops the layer entries that name no control of
+    // the stack, and the id cache is given up (lookups make it again at the size they need).
+    // The answer is the number of layer entries dropped.
+    uint32_t compact();
+
+    // Deletion: a stack that can be deleted closes, is sent "deleteStack" (at its current card),
+    // tells its attachments (code 0) and drops every reference to it; its substacks go first.
     bool del(bool check_cant_delete) override;
+    // Queues the stack's main stack on Xotodestroy when that main stack asks for it
+    // (destroyStack), is neither open nor the home stack and has no open substack; a transient
+    // stack is never queued. The main loop deletes it between turns.
+    void checkDestroy();
+
+    // The substack hold: while a main stack has substacks it holds an object-level open that is
+    // not counted as an open (stackFlags bit 22), so what the open resolves stays resolved. Only
+    // a stack with substacks (or with force) takes or gives it back, and only once.
+    void holdSubstackOpen(bool force);
+    void releaseSubstackOpen(bool force);
+    bool holdsSubstacksOpen() const { return (m_stack_flags & kXoStackFlagsSubstackHold) != 0; }
+
+    // Window-life attachments, the most recently added first. Adding a pair already there
+    // changes nothing; a stack with a window calls a new callback at once with code 1. False only
+    // when memory runs out.
+    bool addAttachment(void* data, XoStackAttachmentCallback callback);
+    void removeAttachment(void* data, XoStackAttachmentCallback callback);
+    // Calls every callback in list order; the last one's answer (true with none).
+    bool notifyAttachments(uint32_t code);
+
+    // Resolves the behavior references of the stack, its cards, its controls and, recursively,
+    // its substacks; false at the first failure.
+    bool resolveBehaviors();
 
     XoStringRef getExternals() const { return m_externals; }
     void setExternals(XoStringRef externals);
-    // Loads the external libraries that `externals` names, one per line, unless some are
-    // loaded already. Only while secure mode allows externals, and only files given by an
-    // absolute path: a relative name would load whatever the current folder holds.
+    // Called when the window is created: tells the attachments (code 1), then loads the
+    // external libraries that `externals` names, one per line, unless some are loaded already.
+    // Only while secure mode allows externals, and only files given by an absolute path: a
+    // relative name would load whatever the current folder holds.
     void loadExternals();
+    // Called when the window goes away: tells the attachments (code 2), then unloads the
+    // externals.
     void unloadExternals();
     bool hasExternalsLoaded() const { return m_external_handlers != nullptr; }
 
@@ -268,7 +348,7 @@ class XoStack : public XoObject {
     void GetCardNames(XoExecContext& context, XoStringRef& r_list);
 
     // The stack's own property rows (the substacks, the main stack, stack files, externals, the
-    // file name).
+    // file name, destroyStack and destroyWindow).
     void GetMainStack(XoExecContext& context, XoStringRef& r_name);
     void SetMainStack(XoExecContext& context, XoStringRef name);
     void GetSubstackNames(XoExecContext& context, XoStringRef& r_names);
@@ -277,6 +357,10 @@ class XoStack : public XoObject {
     void GetExternalsProperty(XoExecContext& context, XoStringRef& r_text);
     void SetExternalsProperty(XoExecContext& context, XoStringRef text);
     void GetFileNameProperty(XoExecContext& context, XoStringRef& r_path);
+    void GetDestroyStack(XoExecContext& context, bool& r_destroy);
+    void SetDestroyStack(XoExecContext& context, bool destroy);
+    void GetDestroyWindow(XoExecContext& context, bool& r_destroy);
+    void SetDestroyWindow(XoExecContext& context, bool destroy);
 
   private:
     bool listCards(uint32_t form, XoStringRef& r_list) const;
@@ -286,6 +370,10 @@ class XoStack : public XoObject {
     void nameFromClock();
     void deleteChildren();
     void leaveOwnerRing();
+    // The libraries of `externals` (see loadExternals), without telling the attachments: a
+    // closed stack loads them for a message without getting a window here.
+    void loadExternalLibraries();
+    void freeAttachments();
 
     // Fields, in order (those of later subsystems join them as they are built).
     XoStackWindow* m_window = nullptr;
@@ -328,6 +416,12 @@ class XoStack : public XoObject {
     XoStackLinkColors* m_link_colors = nullptr;
     // The rectangle a full-screen stack returns to (the view's requested rectangle).
     XoRectangle m_view_requested_rect = {0, 0, 0, 0};
+    struct Attachment {
+        Attachment* next;
+        void* data;
+        XoStackAttachmentCallback callback;
+    };
+    Attachment* m_attachments = nullptr;
     // Filled by lookups, which are const.
     mutable XoObjectIdCache* m_id_cache = nullptr;
 

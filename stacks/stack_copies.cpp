@@ -1,5 +1,4 @@
-// Copies of stacks (the names of unnamed copies, new main stacks made from a stack, pasting)
-// and deleting a stack.
+// Copies of stacks: the names of unnamed copies, new main stacks made from a stack, pasting.
 #include "stacks/stack.h"
 
 #include "foundation/text/string.h"
@@ -99,27 +98,4 @@ void XoStack::paste() {
     Xodispatcher->appendStack(this);
     setRect(CentredOnDefaultStack(getRect()));
     open();
-}
-
-bool XoStack::del(bool check_cant_delete) {
-    if (!isDeletable(check_cant_delete)) return false;
-    // The substacks go first; one that refuses ends the deletion (those before it stay deleted).
-    while (XoStack* substack = m_substacks) {
-        if (!substack->del(false)) return false;
-        substack->scheduleDelete(false);
-    }
-    if (Xodispatcher != nullptr && Xodispatcher->getMenu() == this) Xodispatcher->clearMenu();
-    if (Xomenuobject.refersTo(this)) Xomenuobject.clear();
-    setState(true, kXoStackStateBeingDeleted);
-    if (getOpenCount() > 0) {
-        setFlag(true, kXoStackFlagDestroyWindow);
-        while (getOpenCount() > 0)
-            close();
-    }
-    XoObjectHandle self(this);
-    XoCard* card = m_current_card != nullptr ? m_current_card : m_cards;
-    if (card != nullptr) card->sendMessage(XoNAME("deleteStack"), nullptr, true, false, false);
-    if (!self.isValid()) return true;
-    removeReferences();
-    return XoObject::del(check_cant_delete);
 }

@@ -15,6 +15,7 @@
 #include "objects/parent_script.h"
 #include "platform/windows/io_handle.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/engine_startup.h"
 #include "script/interpreter/exec_context.h"
 #include "stacks/card.h"
 #include "stacks/font_table.h"
@@ -135,47 +136,16 @@ void SaveAbort(XoIOHandle*& x_stream, XoStringRef path, XoStringRef backup) {
     if (backup != nullptr) XoSystemRenameFile(backup, path);
 }
 
-// Gives the behavior references read from a file their objects among the stacks open: the
-// stack named (id 0) or its card or control of that id. What is not found stays a reference.
-class BehaviorResolver : public XoObjectVisitor {
+// Clears the blocked mark of every use in the tree that is still unbound: stacks loaded since
+// may hold what those uses name.
+class BehaviorUnblocker : public XoObjectVisitor {
   public:
-    explicit BehaviorResolver(XoStack* first) : m_first(first) {}
     bool onObject(XoObject* object) override {
         XoParentScriptUse* use = object->getBehaviorUse();
-        if (use == nullptr || use->getParentObject() != nullptr || use->getStackName() == nullptr)
-            return true;
-        XoObject* behavior = nullptr;
-        if (XoStack* stack = findOpenStack(use->getStackName()))
-            behavior = use->getObjectId() == 0 ? stack : stack->findCardOrControlById(use->getObjectId());
-        if (behavior != nullptr && behavior != object)
-            use->setParentObject(behavior);
-        else
-            m_unresolved = true;
+        if (use != nullptr && use->getParentObject() == nullptr) use->unblock();
         return true;
     }
-    bool isUnresolved() const { return m_unresolved; }
-
-  private:
-    XoStack* findOpenStack(XoNameRef name) const {
-        XoStack* stack = m_first;
-        if (stack == nullptr) return nullptr;
-        do {
-            if (XoStack* found = stack->findSubstackByName(name)) return found;
-            stack = static_cast<XoStack*>(stack->next());
-        } while (stack != m_first);
-        return nullptr;
-    }
-
-    XoStack* m_first;
-    bool m_unresolved = false;
 };
-
-// Resolves the references of the stack's tree; the stack keeps the mark while some remain.
-void ResolveBehaviors(XoStack* stack, XoStack* first) {
-    BehaviorResolver resolver(first);
-    stack->visit(kXoVisitRecursive | kXoVisitSubstacks, 0, &resolver);
-    stack->changeStackFlags(resolver.isUnresolved(), kXoStackFlagsBehaviorsPending);
-}
 
 } // namespace
 
@@ -325,7 +295,12 @@ XoStack* XoDispatch::addLoadedStack(XoStringRef file_name, XoStack* stack) {
     }
     if (open == nullptr) {
         appendStack(stack);
-        if (Xobehaviorspending) ResolveBehaviors(stack, getFirstStack());
+        stack->holdSubstackOpen(false);
+        if (Xobehaviorspending) {
+            // The mark stays: the pass over the stacks loaded later looks at it.
+            stack->resolveBehaviors();
+            stack->changeStackFlags(true, kXoStackFlagsBehaviorsPending);
+        }
         return stack;
     }
     XoAutoRef<XoName> name(XoValueRetainAs(stack->getName()));
@@ -350,8 +325,11 @@ void XoDispatch::resolvePendingBehaviors() {
     XoStack* stack = getFirstStack();
     if (stack == nullptr) return;
     do {
-        if ((stack->getStackFlags() & kXoStackFlagsBehaviorsPending) != 0)
-            ResolveBehaviors(stack, getFirstStack());
+        if ((stack->getStackFlags() & kXoStackFlagsBehaviorsPending) != 0) {
+            BehaviorUnblocker unblocker;
+            stack->visit(kXoVisitRecursive | kXoVisitSubstacks, 0, &unblocker);
+            stack->resolveBehaviors();
+        }
         stack = static_cast<XoStack*>(stack->next());
     } while (stack != getFirstStack());
 }
@@ -389,15 +367,19 @@ uint32_t XoDispatch::loadStackFile(XoStringRef name, XoStack*& r_stack) {
 
 // Writing.
 
+XoStackFileTypeScope::XoStackFileTypeScope() : m_saved(Xofiletype), m_active(Xostackfiletype != nullptr) {
+    if (m_active) Xofiletype = XoValueRetainAs(Xostackfiletype);
+}
+
+void XoStackFileTypeScope::restore() {
+    if (!m_active) return;
+    m_active = false;
+    XoValueRelease(Xofiletype);
+    Xofiletype = m_saved;
+}
+
 uint32_t XoDispatch::saveStack(XoStack* stack, XoStringRef file_name, int32_t version) {
-    if (stack->isScriptOnly()) {
-        // The mode's refusal holds for both forms of its project's main stack.
-        if (!XoModeMaySaveStack(stack)) {
-            ResultSet(kXoStackFileErrorInstaller);
-            return kXoIOStatusError;
-        }
-        return XoScriptOnlyStackSave(stack, file_name);
-    }
+    if (stack->isScriptOnly()) return XoScriptOnlyStackSave(stack, file_name);
     uint32_t chosen = version < 0 ? kXoStackFileVersionNewest : uint32_t(version);
     if (chosen > kVersionUTF8 && XoObjectComputeMinimumStackFileVersion(stack) <= kVersionUTF8)
         chosen = kVersionUTF8;
@@ -422,6 +404,8 @@ uint32_t XoDispatch::saveStackFile(XoStack* stack, XoStringRef file_name, uint32
         ResultSet(kXoStackFileErrorNoPermission);
         return kXoIOStatusError;
     }
+    // 4. The stack-file type is the file type of the file made, until it is open.
+    XoStackFileTypeScope file_type;
     // 5. The previous file becomes the backup. A "~" file standing alone is what an earlier
     // failed recovery left: it is the only copy, so it stays.
     XoAutoRef<XoString> backup;
@@ -438,6 +422,7 @@ uint32_t XoDispatch::saveStackFile(XoStack* stack, XoStringRef file_name, uint32
     }
     // 6.
     XoIOHandle* file = XoSystemOpenFile(target.get(), kXoFileOpenWrite, false, false, 0);
+    file_type.restore();
     if (file == nullptr) {
         ResultSet(kXoStackFileErrorOpen);
         SaveAbort(file, target.get(), backup.get());

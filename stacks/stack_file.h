@@ -80,3 +80,19 @@ uint32_t XoStackFileWrite(XoStack* stack, uint32_t version, XoObjectOutputStream
 
 // The version a save uses when the script names none (the stackFileVersion property).
 extern uint32_t Xostackfileversion;
+
+// While a stack file is made, the engine's file-type setting (the filetype property) is the
+// stack-file type (stackFileType); the setting it had comes back at restore or at the end of
+// the scope, whichever is first. Without a stack-file type nothing changes.
+class XoStackFileTypeScope {
+  public:
+    XoStackFileTypeScope();
+    ~XoStackFileTypeScope() { restore(); }
+    XoStackFileTypeScope(const XoStackFileTypeScope&) = delete;
+    XoStackFileTypeScope& operator=(const XoStackFileTypeScope&) = delete;
+    void restore();
+
+  private:
+    XoStringRef m_saved;
+    bool m_active;
+};

@@ -1,5 +1,6 @@
 // The stack's own property rows over the base object's: the main stack of the family, the names
-// of the substacks, the stack files, the externals and the file name.
+// of the substacks, the stack files, the externals, the file name and the flags that delete the
+// window (destroyWindow) and the stack (destroyStack) once it is closed.
 #include "stacks/stack.h"
 
 #include "foundation/text/string.h"
@@ -23,6 +24,8 @@ constexpr XoPropertyInfo kStackRows[] = {
     XoPropertyRow<&XoStack::GetCardIds, nullptr>(kXoPropertyIdCardids),
     XoPropertyRow<&XoStack::GetCardNames, nullptr>(kXoPropertyIdCardnames),
     XoPropertyRow<&XoStack::GetExternalsProperty, &XoStack::SetExternalsProperty>(kXoPropertyIdExternals),
+    XoPropertyRow<&XoStack::GetDestroyStack, &XoStack::SetDestroyStack>(kXoPropertyIdDestroystack),
+    XoPropertyRow<&XoStack::GetDestroyWindow, &XoStack::SetDestroyWindow>(kXoPropertyIdDestroywindow),
 };
 constexpr XoPropertyTable kStackTable = {&kXoObjectPropertyTable, std::size(kStackRows), kStackRows};
 
@@ -60,6 +63,22 @@ void XoStack::SetExternalsProperty(XoExecContext&, XoStringRef text) {
     setExternals(text);
 }
 
+void XoStack::GetDestroyStack(XoExecContext&, bool& r_destroy) {
+    r_destroy = hasFlag(kXoStackFlagDestroyStack);
+}
+
+void XoStack::SetDestroyStack(XoExecContext&, bool destroy) {
+    setFlag(destroy, kXoStackFlagDestroyStack);
+}
+
+void XoStack::GetDestroyWindow(XoExecContext&, bool& r_destroy) {
+    r_destroy = hasFlag(kXoStackFlagDestroyWindow);
+}
+
+void XoStack::SetDestroyWindow(XoExecContext&, bool destroy) {
+    setFlag(destroy, kXoStackFlagDestroyWindow);
+}
+
 void XoStack::GetMainStack(XoExecContext& context, XoStringRef& r_name) {
     if (!ShortName(getMainStack(), r_name)) Fail(context);
 }
@@ -95,14 +114,20 @@ void XoStack::SetMainStack(XoExecContext& context, XoStringRef name) {
     XoAutoRef<XoString> old_name;
     if (!ShortName(old_main, old_name.out())) return Fail(context);
     if (target == this && old_main == this) return;
-    if (isMainStack())
+    // The substack hold goes with the substacks: an old main stack left without any gives it
+    // back, a new one takes it with its first.
+    if (isMainStack()) {
         Xodispatcher->removeStack(this);
-    else if (XoStack* owner = From(getParent()))
+    } else if (XoStack* owner = From(getParent())) {
         owner->removeSubstack(this);
-    if (target == this)
+        if (owner->getSubstacks() == nullptr) owner->releaseSubstackOpen(true);
+    }
+    if (target == this) {
         Xodispatcher->appendStack(this);
-    else
+    } else {
+        if (target->getSubstacks() == nullptr) target->holdSubstackOpen(true);
         target->appendSubstack(this);
+    }
     XoAutoRef<XoString> new_name;
     if (!ShortName(target, new_name.out())) return Fail(context);
     sendMessageWithTwoValues(XoNAME("mainStackChanged"), old_name.get(), new_name.get());

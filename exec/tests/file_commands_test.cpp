@@ -298,8 +298,11 @@ TEST_F(FileCommandsTest, DetailedListingsEncodeTheNameAndGiveSizeTimesAndPermiss
     EXPECT_EQ(plain[2], "");
     EXPECT_EQ(plain[4], "1200000000");
     EXPECT_EQ(plain[5], "1000000000");
-    for (size_t i : {6, 7, 8, 10})
+    for (size_t i : {6, 10})
         EXPECT_EQ(plain[i], "") << i;
+    // The owner's and the group's numeric ids.
+    EXPECT_EQ(plain[7], std::to_string(geteuid()));
+    EXPECT_EQ(plain[8], std::to_string(getegid()));
     // The read-only attribute is all a listing tells of the permissions: 555 or 777.
     EXPECT_EQ(plain[9], "555");
     EXPECT_EQ(Fields(rows[1])[9], "777");

@@ -203,14 +203,19 @@ TEST(StringCopy, CopiesOfAMutableStringShareThenSeparate) {
     EXPECT_EQ(NativeOf(sibling.get()), "base+2");
     EXPECT_EQ(NativeOf(frozen.get()), "base");
 
-    // When the indirect string is the last holder of its text it takes the buffer back.
-    XoStringHolder alone = MakeMutable("solo"), dropped;
-    ASSERT_TRUE(XoStringCopy(alone.get(), dropped.out()));
-    const char* handed_over = XoStringGetNativeCharPtr(dropped.get());
-    dropped.reset();
-    EXPECT_EQ(XoStringGetNativeCharPtr(alone.get()), handed_over);
-    ASSERT_TRUE(XoStringAppendNativeChar(alone.get(), '!'));
-    EXPECT_EQ(NativeOf(alone.get()), "solo!");
+    // When the indirect string is the last holder of a text kept in a buffer of its own (too
+    // long to lie in the record's block), it takes the buffer back; a short text is copied.
+    for (const std::string& solo : {std::string("solo"), std::string(600, 's')}) {
+        XoStringHolder alone = MakeMutable(solo), dropped;
+        ASSERT_TRUE(XoStringCopy(alone.get(), dropped.out()));
+        const char* handed_over = XoStringGetNativeCharPtr(dropped.get());
+        dropped.reset();
+        if (solo.size() > 512) {
+            EXPECT_EQ(XoStringGetNativeCharPtr(alone.get()), handed_over);
+        }
+        ASSERT_TRUE(XoStringAppendNativeChar(alone.get(), '!'));
+        EXPECT_EQ(NativeOf(alone.get()), solo + "!");
+    }
 }
 
 TEST(StringCopy, AndReleaseWithOneReferenceWorksInPlace) {
@@ -418,6 +423,55 @@ TEST(StringAppend, WidensNativeTextAndGrowsInSteps) {
     const char* own = XoStringGetNativeCharPtr(grown.get());
     ASSERT_TRUE(XoStringAppendNativeChars(grown.get(), own, 300));
     EXPECT_EQ(NativeOf(grown.get()), expected + expected);
+}
+
+// Short texts lie in the string's own block, long ones in a buffer of their own: every
+// operation gives the same text on either side of the limit and across it.
+TEST(StringStorage, TextsOnEitherSideOfTheBlockLimitBehaveAlike) {
+    for (uint32_t length : {0u, 1u, 62u, 63u, 64u, 254u, 255u, 256u, 510u, 511u, 512u, 513u, 1000u}) {
+        for (bool wide : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "length " << length << (wide ? " UTF-16" : " native"));
+            std::u16string text;
+            for (uint32_t i = 0; i < length; ++i)
+                text += wide && i % 7 == 3 ? u'\u4E2D' : char16_t(u'a' + i % 26);
+            XoStringHolder string = MakeChars(text), copy, frozen, reversed, part;
+            EXPECT_EQ(UnitsOf(string.get()), text);
+            // Copy on write: the mutable copy changes, the original does not.
+            ASSERT_TRUE(XoStringMutableCopy(string.get(), copy.out()));
+            ASSERT_TRUE(XoStringAppendChars(copy.get(), u"\u4E2D!", 2));
+            EXPECT_EQ(UnitsOf(copy.get()), text + u"\u4E2D!");
+            EXPECT_EQ(UnitsOf(string.get()), text);
+            // Freezing and thawing hand the text back and forth.
+            ASSERT_TRUE(XoStringCopy(copy.get(), frozen.out()));
+            ASSERT_TRUE(XoStringAppendNativeChars(copy.get(), "xyz", 3));
+            EXPECT_EQ(UnitsOf(frozen.get()), text + u"\u4E2D!");
+            EXPECT_EQ(UnitsOf(copy.get()), text + u"\u4E2D!xyz");
+            // Growing one unit at a time from an empty mutable string.
+            XoStringHolder grown;
+            ASSERT_TRUE(XoStringCreateMutable(0, grown.out()));
+            for (char16_t unit : text)
+                ASSERT_TRUE(XoStringAppendChar(grown.get(), unit));
+            EXPECT_EQ(UnitsOf(grown.get()), text);
+            ASSERT_TRUE(XoStringAppend(grown.get(), grown.get()));
+            EXPECT_EQ(UnitsOf(grown.get()), text + text);
+            // Native forms: in place when lossless, else a rendering beside the text.
+            uint32_t native_length = 0;
+            ASSERT_NE(XoStringGetNativeCharPtrAndLength(string.get(), native_length), nullptr);
+            EXPECT_EQ(native_length, length);
+            EXPECT_EQ(UnitsOf(string.get()), text);
+            // (Not the empty string: that is the shared constant, which must stay native.)
+            if (length > 0) {
+                ASSERT_NE(XoStringGetCharPtr(string.get()), nullptr);
+                EXPECT_EQ(UnitsOf(string.get()), text);
+            }
+            ASSERT_TRUE(XoStringCopyReversed(string.get(), reversed.out()));
+            EXPECT_EQ(UnitsOf(reversed.get()), std::u16string(text.rbegin(), text.rend()));
+            ASSERT_TRUE(XoStringMutableCopySubstring(string.get(), XoRangeMake(1, length / 2), part.out()));
+            ASSERT_TRUE(XoStringAppendNativeChars(part.get(), std::string(600, 'p').c_str(), 600));
+            EXPECT_EQ(UnitsOf(part.get()),
+                      text.substr(length > 0 ? 1 : 0, length / 2) + std::u16string(600, u'p'));
+        }
+    }
 }
 
 TEST(StringAppend, ImmutableStringsRefuseChange) {

@@ -50,6 +50,19 @@ const FaultCase kCases[] = {
          return XoStringAppendChars(in[0].get(), std::u16string(100, u'\u4E2D').c_str(), 100);
      },
      u"ab" + std::u16string(100, u'\u4E2D')},
+    {"create a text too long for the record's block", None,
+     [](Inputs&, XoStringHolder& r) {
+         return XoStringCreateWithChars(std::u16string(300, u'\u4E2D').c_str(), 300, r.out());
+     },
+     std::u16string(300, u'\u4E2D')},
+    {"append moving the text out of the record's block", [] { return Inputs{MakeMutable("abc")}; },
+     [](Inputs& in, XoStringHolder&) {
+         return XoStringAppendNativeChars(in[0].get(), std::string(600, 'x').c_str(), 600);
+     },
+     u"abc" + std::u16string(600, u'x')},
+    {"copy of a long mutable string", [] { return Inputs{MakeMutable(std::string(700, 'y'))}; },
+     [](Inputs& in, XoStringHolder& r) { return XoStringCopy(in[0].get(), r.out()); },
+     std::u16string(700, u'y')},
     {"copy of a mutable string", [] { return Inputs{MakeMutable("abc")}; },
      [](Inputs& in, XoStringHolder& r) { return XoStringCopy(in[0].get(), r.out()); }, u"abc"},
     {"mutable copy of a mutable string", [] { return Inputs{MakeMutable("abc")}; },

@@ -52,30 +52,41 @@ bool AllocateUnits(uint32_t count, bool unicode, void*& r_chars) {
     return XoMemoryAllocate((size_t(count) + 1) * (unicode ? sizeof(XoUnichar) : 1), r_chars);
 }
 
+// A new immutable string record of count units, whose text (and terminator) the caller writes.
+bool NewText(uint32_t count, bool unicode, uint32_t fact_flags, XoStringRecord*& r_record) {
+    if (!XoStringRecordAllocateWithText(count, unicode, fact_flags, r_record)) return false;
+    r_record->length = count;
+    return true;
+}
+
+constexpr uint32_t kNativeFacts = kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown;
+
 bool CreateNative(const char* chars, uint32_t count, XoStringRef& r_string) {
     if (chars == nullptr || count == 0) return XoStringCreateEmpty(r_string);
     if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
-    void* buffer = nullptr;
-    if (!AllocateUnits(count, false, buffer)) return false;
-    std::memcpy(buffer, chars, count);
-    static_cast<char*>(buffer)[count] = 0;
-    return XoStringRecordCreateAdopting(buffer, count, false,
-                                        kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown, r_string);
+    XoStringRecord* record = nullptr;
+    if (!NewText(count, false, kNativeFacts, record)) return false;
+    std::memcpy(record->native, chars, count);
+    record->native[count] = 0;
+    r_string = record;
+    return true;
 }
 
 bool CreateUnicode(const XoUnichar* units, uint32_t count, XoStringRef& r_string) {
     if (units == nullptr || count == 0) return XoStringCreateEmpty(r_string);
     if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
-    void* buffer = nullptr;
-    if (!AllocateUnits(count, true, buffer)) return false;
-    std::memcpy(buffer, units, size_t(count) * sizeof(XoUnichar));
-    static_cast<XoUnichar*>(buffer)[count] = 0;
-    return XoStringRecordCreateAdopting(buffer, count, true, 0, r_string);
+    XoStringRecord* record = nullptr;
+    if (!NewText(count, true, 0, record)) return false;
+    std::memcpy(record->units, units, size_t(count) * sizeof(XoUnichar));
+    record->units[count] = 0;
+    r_string = record;
+    return true;
 }
 
-// Trims a direct mutable string's buffer to its length and the terminator.
+// Trims a direct mutable string's buffer to its length and the terminator (text in the
+// record's block stays where it is).
 bool TrimBuffer(XoStringRecord* record) {
-    if (record->capacity > record->length) {
+    if (record->capacity > record->length && (record->flags & kXoStringFlagInlineText) == 0) {
         void* trimmed = nullptr;
         if (!XoMemoryReallocate(record->chars, (size_t(record->length) + 1) * UnitSize(record), trimmed))
             return false;
@@ -92,8 +103,18 @@ bool HandOver(XoStringRecord* record, XoStringRecord*& r_target) {
     if (record->length == 0) {
         XoStringRef empty = nullptr;
         if (!XoStringCreateEmpty(empty)) return false;
-        XoMemoryDeallocate(record->chars);
+        XoStringRecordFreeText(record);
         target = XoStringRecordOf(empty);
+    } else if ((record->flags & kXoStringFlagInlineText) != 0) {
+        // Text in the record's block cannot move: the target gets a copy.
+        if (!NewText(record->length, XoStringRecordIsUnicode(record), 0, target)) return false;
+        std::memcpy(target->chars, record->chars, (size_t(record->length) + 1) * UnitSize(record));
+        target->flags |= record->flags & kTextFlags;
+        target->rendering = record->rendering;
+        target->rendering_length = record->rendering_length;
+        record->rendering = nullptr;
+        record->rendering_length = 0;
+        XoStringRecordFreeText(record);
     } else {
         if (!XoStringRecordAllocate(target)) return false;
         if (!TrimBuffer(record)) {
@@ -110,6 +131,7 @@ bool HandOver(XoStringRecord* record, XoStringRecord*& r_target) {
     }
     FreeRendering(record);
     record->chars = nullptr;
+    record->flags &= ~kXoStringFlagInlineText;
     record->length = 0;
     record->capacity = 0;
     record->target = target;
@@ -180,7 +202,7 @@ bool NativizeRecord(XoStringRecord* record) {
         record->rendering_length = length;
         return true;
     }
-    XoMemoryDeallocate(record->units);
+    XoStringRecordFreeText(record);
     record->native = chars;
     if ((record->flags & kXoStringFlagMutable) != 0) record->capacity = record->length;
     record->flags &= ~(kXoStringFlagUnicode | kXoStringFlagFactsKnown | kXoStringFlagNumericCached);
@@ -193,7 +215,7 @@ void FinalizeString(XoValueRef value) {
     if ((record->flags & kXoStringFlagIndirect) != 0)
         XoValueRelease(record->target);
     else
-        XoMemoryDeallocate(record->chars);
+        XoStringRecordFreeText(record);
     XoMemoryDeallocate(record->rendering);
     XoStringRecordDropChunkPosition(record);
 }
@@ -264,6 +286,44 @@ bool XoStringRecordAllocate(XoStringRecord*& r_record) {
     return XoValueAllocateTyped(kXoValueTypeCodeString, r_record);
 }
 
+bool XoStringRecordAllocateWithText(uint32_t count, bool unicode, uint32_t flags, XoStringRecord*& r_record) {
+    size_t bytes = (size_t(count) + 1) * (unicode ? sizeof(XoUnichar) : 1);
+    XoStringRecord* record = nullptr;
+    if (bytes <= kXoStringInlineTextLimit) {
+        if (!XoValueAllocateTypedSized(kXoValueTypeCodeString, bytes, record)) return false;
+        record->chars = record + 1;
+        flags |= kXoStringFlagInlineText;
+    } else {
+        if (!XoStringRecordAllocate(record)) return false;
+        if (!XoMemoryAllocate(bytes, record->chars)) {
+            XoValueRelease(record);
+            return false;
+        }
+    }
+    record->flags |= (unicode ? uint32_t(kXoStringFlagUnicode) : 0u) | flags;
+    r_record = record;
+    return true;
+}
+
+void XoStringRecordFreeText(XoStringRecord* record) {
+    if ((record->flags & kXoStringFlagInlineText) == 0) XoMemoryDeallocate(record->chars);
+    record->chars = nullptr;
+    record->flags &= ~kXoStringFlagInlineText;
+}
+
+bool XoStringRecordResizeText(XoStringRecord* record, size_t bytes, size_t keep) {
+    void* resized = nullptr;
+    if ((record->flags & kXoStringFlagInlineText) == 0) {
+        if (!XoMemoryReallocate(record->chars, bytes, resized)) return false;
+    } else {
+        if (!XoMemoryAllocate(bytes, resized)) return false;
+        std::memcpy(resized, record->chars, std::min(keep, bytes));
+        record->flags &= ~kXoStringFlagInlineText;
+    }
+    record->chars = resized;
+    return true;
+}
+
 bool XoStringRecordCreateAdopting(void* chars, uint32_t length, bool unicode, uint32_t fact_flags,
                                   XoStringRef& r_string) {
     XoStringRecord* record = nullptr;
@@ -283,18 +343,18 @@ bool XoStringCreateEmpty(XoStringRef& r_string) {
         r_string = XoValueRetainAs(kXoEmptyString);
         return true;
     }
-    void* buffer = nullptr;
-    if (!AllocateUnits(0, false, buffer)) return false;
-    static_cast<char*>(buffer)[0] = 0;
-    return XoStringRecordCreateAdopting(buffer, 0, false, kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown,
-                                        r_string);
+    XoStringRecord* record = nullptr;
+    if (!NewText(0, false, kNativeFacts, record)) return false;
+    record->native[0] = 0;
+    r_string = record;
+    return true;
 }
 
 bool XoStringRecordMakeDirect(XoStringRecord* record) {
     if ((record->flags & kXoStringFlagIndirect) == 0) return true;
     XoStringRecord* target = record->target;
     uint32_t text_flags = target->flags & kTextFlags;
-    if (target->references == 1 && (target->flags & kXoValueFlagInterned) == 0) {
+    if (target->references == 1 && (target->flags & (kXoValueFlagInterned | kXoStringFlagInlineText)) == 0) {
         // The only holder of the target: take its buffer over instead of copying it.
         record->chars = target->chars;
         record->rendering = target->rendering;
@@ -336,7 +396,7 @@ bool XoStringRecordWiden(XoStringRecord* record) {
     const uint8_t* native = reinterpret_cast<const uint8_t*>(record->native);
     for (uint32_t i = 0; i <= record->length; ++i)
         wide[i] = XoNativeToUnit(native[i]);
-    XoMemoryDeallocate(record->chars);
+    XoStringRecordFreeText(record);
     record->units = wide;
     record->flags &= ~kXoStringFlagNumericCached;
     record->flags |= kXoStringFlagUnicode | kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown;
@@ -456,17 +516,17 @@ bool XoStringCreateWithChars(const XoUnichar* units, uint32_t count, XoStringRef
     if (units == nullptr || count == 0) return XoStringCreateEmpty(r_string);
     if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
     if (!AllUnitsNative(units, count)) return CreateUnicode(units, count, r_string);
-    void* buffer = nullptr;
-    if (!AllocateUnits(count, false, buffer)) return false;
-    char* native = static_cast<char*>(buffer);
+    XoStringRecord* record = nullptr;
+    if (!NewText(count, false, kNativeFacts, record)) return false;
+    char* native = record->native;
     uint8_t byte = 0;
     for (uint32_t i = 0; i < count; ++i) {
         XoUnitToNative(units[i], byte);
         native[i] = char(byte);
     }
     native[count] = 0;
-    return XoStringRecordCreateAdopting(buffer, count, false,
-                                        kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown, r_string);
+    r_string = record;
+    return true;
 }
 
 bool XoStringCreateWithCharsAndRelease(XoUnichar* units, uint32_t count, XoStringRef& r_string) {
@@ -510,19 +570,22 @@ bool Concatenate(XoStringRef& r_string, XoStringRef first, XoStringRef second, b
     uint8_t separator_native = 0;
     bool separator_is_native = !with_separator || XoUnitToNative(separator, separator_native);
     bool unicode = XoStringRecordIsUnicode(a) || XoStringRecordIsUnicode(b) || !separator_is_native;
-    void* buffer = nullptr;
-    if (!AllocateUnits(uint32_t(length), unicode, buffer)) return false;
+    uint32_t facts = kNativeFacts;
+    if (unicode)
+        facts = CanBeNative(a) && CanBeNative(b) && separator_is_native ? kXoStringFlagsNativeFacts : 0;
+    XoStringRecord* record = nullptr;
+    if (!NewText(uint32_t(length), unicode, facts, record)) return false;
+    r_string = record;
     if (!unicode) {
-        char* out = static_cast<char*>(buffer);
+        char* out = record->native;
         std::memcpy(out, a->native, a->length);
         out += a->length;
         if (with_separator) *out++ = char(separator_native);
         std::memcpy(out, b->native, b->length);
         out[b->length] = 0;
-        return XoStringRecordCreateAdopting(buffer, uint32_t(length), false,
-                                            kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown, r_string);
+        return true;
     }
-    XoUnichar* out = static_cast<XoUnichar*>(buffer);
+    XoUnichar* out = record->units;
     auto put = [&out](const XoStringRecord* part) {
         if (XoStringRecordIsUnicode(part)) {
             std::memcpy(out, part->units, size_t(part->length) * sizeof(XoUnichar));
@@ -537,9 +600,7 @@ bool Concatenate(XoStringRef& r_string, XoStringRef first, XoStringRef second, b
     if (with_separator) *out++ = separator;
     put(b);
     *out = 0;
-    bool can_be_native = CanBeNative(a) && CanBeNative(b) && separator_is_native;
-    return XoStringRecordCreateAdopting(buffer, uint32_t(length), true,
-                                        can_be_native ? kXoStringFlagsNativeFacts : 0, r_string);
+    return true;
 }
 
 } // namespace
@@ -558,16 +619,10 @@ bool XoStringCreateMutable(uint32_t initial_capacity, XoStringRef& r_string) {
     // Room in the steps of 64 units that growth uses.
     uint32_t capacity = std::min(initial_capacity | 63u, kXoStringMaxLength);
     XoStringRecord* record = nullptr;
-    if (!XoStringRecordAllocate(record)) return false;
-    void* buffer = nullptr;
-    if (!AllocateUnits(capacity, false, buffer)) {
-        XoValueRelease(record);
+    if (!XoStringRecordAllocateWithText(capacity, false, kXoStringFlagMutable | kNativeFacts, record))
         return false;
-    }
-    static_cast<char*>(buffer)[0] = 0;
-    record->chars = buffer;
+    record->native[0] = 0;
     record->capacity = capacity;
-    record->flags |= kXoStringFlagMutable | kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown;
     r_string = record;
     return true;
 }
@@ -577,12 +632,13 @@ bool XoStringCreateWithDataBytes(XoDataRef data, XoStringRef& r_string) {
     uint32_t count = XoDataGetLength(data);
     if (count == 0) return XoStringCreateEmpty(r_string);
     if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
-    void* buffer = nullptr;
-    if (!AllocateUnits(count, true, buffer)) return false;
-    XoUnichar* units = static_cast<XoUnichar*>(buffer);
+    XoStringRecord* record = nullptr;
+    if (!NewText(count, true, 0, record)) return false;
+    XoUnichar* units = record->units;
     std::copy(XoDataGetBytePtr(data), XoDataGetBytePtr(data) + count, units);
     units[count] = 0;
-    return XoStringRecordCreateAdopting(buffer, count, true, 0, r_string);
+    r_string = record;
+    return true;
 }
 
 // --- copies ----------------------------------------------------------------------------------
@@ -678,24 +734,15 @@ bool XoStringMutableCopySubstring(XoStringRef string, XoRange range, XoStringRef
     uint32_t count = end - start;
     bool unicode = XoStringRecordIsUnicode(text);
     uint32_t capacity = std::min(count | 63u, kXoStringMaxLength);
+    uint32_t facts = !unicode || CanBeNative(text) ? kXoStringFlagsNativeFacts : 0;
     XoStringRecord* copy = nullptr;
-    if (!XoStringRecordAllocate(copy)) return false;
-    void* buffer = nullptr;
-    if (!AllocateUnits(capacity, unicode, buffer)) {
-        XoValueRelease(copy);
-        return false;
-    }
+    if (!XoStringRecordAllocateWithText(capacity, unicode, kXoStringFlagMutable | facts, copy)) return false;
+    char* buffer = copy->native;
     size_t unit = UnitSize(text);
     std::memcpy(buffer, static_cast<const char*>(text->chars) + start * unit, count * unit);
-    std::memset(static_cast<char*>(buffer) + count * unit, 0, unit);
-    copy->chars = buffer;
+    std::memset(buffer + count * unit, 0, unit);
     copy->length = count;
     copy->capacity = capacity;
-    copy->flags |= kXoStringFlagMutable;
-    if (!unicode)
-        copy->flags |= kXoStringFlagsNativeFacts;
-    else
-        copy->flags |= kXoStringFlagUnicode | (CanBeNative(text) ? kXoStringFlagsNativeFacts : 0);
     r_copy = copy;
     return true;
 }
@@ -711,18 +758,20 @@ bool XoStringCopyReversed(XoStringRef string, XoStringRef& r_copy) {
     uint32_t length = text->length;
     if (length < 2) return XoStringCopy(string, r_copy);
     bool unicode = XoStringRecordIsUnicode(text);
-    void* buffer = nullptr;
-    if (!AllocateUnits(length, unicode, buffer)) return false;
     if (!unicode) {
-        char* out = static_cast<char*>(buffer);
+        XoStringRecord* record = nullptr;
+        if (!NewText(length, false, kNativeFacts, record)) return false;
+        char* out = record->native;
         std::reverse_copy(text->native, text->native + length, out);
         out[length] = 0;
-        return XoStringRecordCreateAdopting(buffer, length, false,
-                                            kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown, r_copy);
+        r_copy = record;
+        return true;
     }
-    XoUnichar* out = static_cast<XoUnichar*>(buffer);
     XoStringRecordEnsureFacts(text);
     bool trivial = (text->flags & kXoStringFlagTrivial) != 0;
+    XoStringRecord* record = nullptr;
+    if (!NewText(length, true, trivial ? kNativeFacts : 0, record)) return false;
+    XoUnichar* out = record->units;
     if (trivial) {
         std::reverse_copy(text->units, text->units + length, out);
     } else {
@@ -734,8 +783,8 @@ bool XoStringCopyReversed(XoStringRef string, XoStringRef& r_copy) {
         }
     }
     out[length] = 0;
-    return XoStringRecordCreateAdopting(
-        buffer, length, true, trivial ? kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown : 0, r_copy);
+    r_copy = record;
+    return true;
 }
 
 bool XoStringNativeCopy(XoStringRef string, XoStringRef& r_copy) {
@@ -763,14 +812,14 @@ bool XoStringNativeCopy(XoStringRef string, XoStringRef& r_copy) {
 bool XoStringUnicodeCopy(XoStringRef string, XoStringRef& r_copy) {
     const XoStringRecord* text = XoStringRecordResolve(string);
     if (XoStringRecordIsUnicode(text) || text->length == 0) return XoStringCopy(string, r_copy);
-    void* buffer = nullptr;
-    if (!AllocateUnits(text->length, true, buffer)) return false;
-    XoUnichar* out = static_cast<XoUnichar*>(buffer);
+    XoStringRecord* record = nullptr;
+    if (!NewText(text->length, true, kNativeFacts, record)) return false;
+    XoUnichar* out = record->units;
     const uint8_t* native = reinterpret_cast<const uint8_t*>(text->native);
     for (uint32_t i = 0; i <= text->length; ++i)
         out[i] = XoNativeToUnit(native[i]);
-    return XoStringRecordCreateAdopting(buffer, text->length, true,
-                                        kXoStringFlagsNativeFacts | kXoStringFlagFactsKnown, r_copy);
+    r_copy = record;
+    return true;
 }
 
 // --- queries ---------------------------------------------------------------------------------

@@ -60,12 +60,14 @@ bool XoStringRecordOpenGap(XoStringRecord* record, uint32_t index, uint32_t coun
     size_t unit = UnitSize(record);
     uint32_t needed = record->length + count;
     if (record->capacity < needed) {
-        // Grow in steps of 64 units; capacity is what the buffer holds less the terminator.
-        uint32_t units = (needed + 64) & ~63u;
-        void* grown = nullptr;
-        if (!XoMemoryReallocate(record->chars, size_t(units) * unit, grown)) return false;
-        record->chars = grown;
-        record->capacity = needed | 63u;
+        // Grow by half again (so that appending n units costs O(n) in all), in whole steps of
+        // 64 units; capacity is what the buffer holds less the terminator.
+        uint64_t wanted = std::max<uint64_t>(needed, uint64_t(record->capacity) + record->capacity / 2);
+        uint32_t capacity = uint32_t(std::min<uint64_t>(wanted | 63u, kXoStringMaxLength));
+        if (!XoStringRecordResizeText(record, (size_t(capacity) + 1) * unit,
+                                      (size_t(record->length) + 1) * unit))
+            return false;
+        record->capacity = capacity;
     }
     char* base = static_cast<char*>(record->chars);
     std::memmove(base + (size_t(index) + count) * unit, base + size_t(index) * unit,
@@ -120,6 +122,24 @@ bool XoStringAppend(XoStringRef string, XoStringRef suffix) {
 
 bool XoStringAppendSubstring(XoStringRef string, XoStringRef suffix, XoRange range) {
     XoStringRecord* record = XoStringRecordOf(string);
+    // The common case first: native text onto a direct mutable native string with room for
+    // it and nothing remembered about its text but its facts.
+    constexpr uint32_t kDirectNative = kXoStringFlagMutable | kXoStringFlagIndirect | kXoStringFlagUnicode;
+    const XoStringRecord* text = XoStringRecordResolve(suffix);
+    if ((record->flags & kDirectNative) == kXoStringFlagMutable && !XoStringRecordIsUnicode(text) &&
+        text != record && record->chunk_position == nullptr && record->rendering == nullptr) {
+        uint32_t start, end;
+        XoRangeClamp(range, text->length, start, end);
+        uint32_t count = end - start;
+        if (record->capacity >= record->length && count <= record->capacity - record->length) {
+            std::memcpy(record->native + record->length, text->native + start, count);
+            record->length += count;
+            record->native[record->length] = 0;
+            record->flags = (record->flags & ~(kXoStringFlagFactsKnown | kXoStringFlagNumericCached)) |
+                            kXoStringFlagsNativeFacts;
+            return true;
+        }
+    }
     if (!XoStringRecordPrepareChange(record)) return false;
     // Resolved only now: making the string direct may have taken over the suffix's target.
     const XoStringRecord* source = XoStringRecordResolve(suffix);

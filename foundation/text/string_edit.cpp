@@ -148,7 +148,7 @@ bool AdoptUnits(XoStringRecord* record, XoUnichar* units, uint32_t count) {
         XoMemoryDeallocate(units);
         return XoErrorThrowOutOfMemory();
     }
-    XoMemoryDeallocate(record->chars);
+    XoStringRecordFreeText(record);
     record->units = units;
     record->length = count;
     record->capacity = count;

@@ -32,6 +32,13 @@ struct XoStringRecord : XoString {
     XoStringChunkPosition* chunk_position;
 };
 
+// The text lies in the record's own block, right after the record (see
+// XoStringRecordAllocateWithText): it is never freed or resized on its own. A record whose
+// text moves out keeps its block as it is.
+inline constexpr uint32_t kXoStringFlagInlineText = 0x100;
+// The most bytes of text (terminator included) a record carries in its own block.
+inline constexpr size_t kXoStringInlineTextLimit = 512;
+
 // Basic, trivial and can be native: what every native text is.
 inline constexpr uint32_t kXoStringFlagsNativeFacts =
     kXoStringFlagBasic | kXoStringFlagTrivial | kXoStringFlagCanBeNative;
@@ -134,6 +141,15 @@ uint32_t XoUnitsNextClusterEnd(const XoUnichar* units, uint32_t length, uint32_t
 
 // Record life cycle and representation changes (string.cpp).
 bool XoStringRecordAllocate(XoStringRecord*& r_record);
+// A direct record whose `chars` has room for count units and the terminator, written by the
+// caller: in the record's own block when that is at most kXoStringInlineTextLimit bytes, else
+// in a buffer of its own. `flags` are added to the record's.
+bool XoStringRecordAllocateWithText(uint32_t count, bool unicode, uint32_t flags, XoStringRecord*& r_record);
+// Frees a direct record's text unless it lies in the record's block; `chars` becomes null.
+void XoStringRecordFreeText(XoStringRecord* record);
+// Gives a direct record a buffer of `bytes` bytes holding the first `keep` bytes of its text,
+// in place of its text (moving the text out of the record's block when it lies there).
+bool XoStringRecordResizeText(XoStringRecord* record, size_t bytes, size_t keep);
 // Adopts a terminated buffer as a new immutable string; on failure the buffer is freed.
 bool XoStringRecordCreateAdopting(void* chars, uint32_t length, bool unicode, uint32_t fact_flags,
                                   XoStringRef& r_string);

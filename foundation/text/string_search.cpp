@@ -532,7 +532,7 @@ class Rebuild {
     // Hands the terminated buffer to the record in place of its text.
     void Install(XoStringRecord* record) {
         std::memset(static_cast<char*>(m_chars) + size_t(m_length) * m_unit, 0, m_unit);
-        XoMemoryDeallocate(record->chars);
+        XoStringRecordFreeText(record);
         record->chars = m_chars;
         record->length = m_length;
         record->capacity = m_capacity;

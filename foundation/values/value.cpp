@@ -230,7 +230,7 @@ const XoValueKindOperations kBooleanOperations = {
 
 void FreeRecord(XoValueRef value) {
     XoValueTypeCode code = XoValueTypeCodeOf(value);
-    if (code < kPooledKinds && g_pools[code].count < kPoolLimit) {
+    if (code < kPooledKinds && g_pools[code].count < kPoolLimit && (value->flags & kXoValueFlagSized) == 0) {
         PooledRecord* record = static_cast<PooledRecord*>(value);
         record->next = g_pools[code].first;
         g_pools[code].first = record;
@@ -266,6 +266,18 @@ bool XoValueAllocate(XoValueTypeCode code, size_t record_size, XoValueRef& r_val
     }
     value->references = 1;
     value->flags = uint32_t(code) << kXoValueTypeCodeShift;
+    r_value = value;
+    return true;
+}
+
+bool XoValueAllocateSized(XoValueTypeCode code, size_t record_size, size_t extra, XoValueRef& r_value) {
+    if (extra == 0) return XoValueAllocate(code, record_size, r_value);
+    void* block = nullptr;
+    if (!XoMemoryAllocate(record_size + extra, block)) return false;
+    std::memset(block, 0, record_size);
+    XoValueRef value = static_cast<XoValueRef>(block);
+    value->references = 1;
+    value->flags = (uint32_t(code) << kXoValueTypeCodeShift) | kXoValueFlagSized;
     r_value = value;
     return true;
 }

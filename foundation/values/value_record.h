@@ -9,7 +9,10 @@
 
 inline constexpr uint32_t kXoValueTypeCodeShift = 28;
 inline constexpr uint32_t kXoValueFlagInterned = 1u << 27;
-inline constexpr uint32_t kXoValueKindFlagsMask = (1u << 27) - 1;
+// The record's block is larger than its kind's record (it carries the kind's storage after
+// it), so it is freed rather than pooled.
+inline constexpr uint32_t kXoValueFlagSized = 1u << 26;
+inline constexpr uint32_t kXoValueKindFlagsMask = (1u << 26) - 1;
 
 inline XoValueTypeCode XoValueTypeCodeOf(const XoValueHeader* value) {
     return static_cast<XoValueTypeCode>(value->flags >> kXoValueTypeCodeShift);
@@ -46,6 +49,15 @@ bool XoValueAllocate(XoValueTypeCode code, size_t record_size, XoValueRef& r_val
 template <typename T> inline bool XoValueAllocateTyped(XoValueTypeCode code, T*& r_value) {
     XoValueRef value;
     if (!XoValueAllocate(code, sizeof(T), value)) return false;
+    r_value = static_cast<T*>(value);
+    return true;
+}
+// A record followed in the same block by `extra` bytes for the kind's own use (not zeroed;
+// they start at r_value + 1). Such records are never pooled.
+bool XoValueAllocateSized(XoValueTypeCode code, size_t record_size, size_t extra, XoValueRef& r_value);
+template <typename T> inline bool XoValueAllocateTypedSized(XoValueTypeCode code, size_t extra, T*& r_value) {
+    XoValueRef value;
+    if (!XoValueAllocateSized(code, sizeof(T), extra, value)) return false;
     r_value = static_cast<T*>(value);
     return true;
 }

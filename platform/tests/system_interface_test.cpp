@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <set>
@@ -137,9 +138,10 @@ TEST_F(SystemTest, ListingsPlainAndDetailed) {
     ASSERT_TRUE(XoSystemListFolder(S("fixture").get(), true, true, false, detailed.out()));
     std::string lines = T(detailed.get());
     std::string second = lines.substr(lines.find('\n') + 1);
-    // The name, 5 bytes, an empty field, creation, modification and access times, three empty
-    // fields, 555 for a read-only file and an empty last field.
-    std::string tail = ",1200000000,1000000000,,,,555,";
+    // The name, 5 bytes, an empty field, creation, modification and access times, an empty
+    // field, the owner's and the group's ids, 555 for a read-only file and an empty last field.
+    std::string tail =
+        ",1200000000,1000000000,," + std::to_string(geteuid()) + "," + std::to_string(getegid()) + ",555,";
     EXPECT_EQ(second.substr(0, 9), "b.txt,5,,") << second;
     EXPECT_EQ(second.substr(second.size() - tail.size()), tail) << second;
     EXPECT_EQ(lines.substr(0, lines.find(',')), "a+b%25.txt");

@@ -1,6 +1,8 @@
 // Replacement files over mkstemp and rename; the delete test over lstat and access.
 #include "platform/win32api/file_replacement.h"
 
+#include "foundation/io/confined_writes.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,19 +32,19 @@ bool XoWin32CreateReplacementFile(const std::string& target, int& r_descriptor, 
     if (name.empty()) return false;
     std::string folder = FolderOf(target);
     std::string pattern = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
-    std::vector<char> text(pattern.begin(), pattern.end());
-    text.push_back(0);
-    int descriptor = mkostemp(text.data(), O_CLOEXEC);
+    int descriptor = XoSCreateUniqueFile(pattern);
     if (descriptor < 0) return false;
     r_descriptor = descriptor;
-    r_path.assign(text.data());
+    r_path = pattern;
     return true;
 }
 
 bool XoWin32CommitReplacementFile(int descriptor, const std::string& path, const std::string& target) {
     struct stat info;
-    mode_t mode = stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : (0666 & ~CurrentUmask());
-    return fchmod(descriptor, mode) == 0 && rename(path.c_str(), target.c_str()) == 0;
+    // A confined target that is a link takes the new file's mode (the rename replaces the link).
+    mode_t mode = XoSStatForWriting(target, info) == 0 && S_ISREG(info.st_mode) ? (info.st_mode & 07777)
+                                                                                : (0666 & ~CurrentUmask());
+    return fchmod(descriptor, mode) == 0 && XoSRenamePath(path, target, true) == 0;
 }
 
 bool XoWin32CanDeleteFile(const std::string& path) {
@@ -77,7 +79,7 @@ bool XoWin32JoinBelowFolder(const std::string& folder, const std::string& relati
     for (size_t i = 0; i + 1 < parts.size(); i++) {
         path += "/" + parts[i];
         if (lstat(path.c_str(), &info) != 0) {
-            if (errno != ENOENT || mkdir(path.c_str(), 0777) != 0) return false;
+            if (errno != ENOENT || XoSMakeFolder(path, 0777) != 0) return false;
             if (lstat(path.c_str(), &info) != 0) return false;
         }
         if (!S_ISDIR(info.st_mode)) return false;

@@ -3,6 +3,8 @@
 // string value of the key file (each '\' doubled). URLs are percent-encoded.
 #include "platform/win32api/shell_links.h"
 
+#include "foundation/io/confined_writes.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,14 +141,14 @@ bool XoWin32CreateShellLink(const std::string& target, const std::string& alias)
     }
     // Written beside the entry and renamed over it, so a reader never sees half an entry.
     std::string temporary = file + ".XXXXXX";
-    int descriptor = mkstemp(temporary.data());
+    int descriptor = XoSCreateUniqueFile(temporary);
     if (descriptor < 0) return false;
     std::string text = entry.str();
     bool written = ::write(descriptor, text.data(), text.size()) == ssize_t(text.size());
     fchmod(descriptor, 0644);
     written = close(descriptor) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), file.c_str()) != 0) {
-        unlink(temporary.c_str());
+    if (!written || XoSRenamePath(temporary, file, true) != 0) {
+        XoSRemoveFile(temporary);
         return false;
     }
     return true;

@@ -32,3 +32,5 @@ std::string XoWin32TemporaryFolder();
 // A new empty file with an unpredictable name ("tmp" and six characters) in a folder of this
 // process's own (mode 0700, made once below the temporary folder); its host path.
 bool XoWin32CreateTemporaryFile(std::string& r_path);
+// Removes this process's temporary folder when it is empty (at shutdown).
+void XoWin32RemoveTemporaryFolder();

@@ -463,11 +463,16 @@ bool XoProcessStart(XoNameRef name, XoStringRef document, uint32_t mode, bool el
         return false;
     std::vector<std::string> words = XoCommandLineSplit(line);
     if (!extra.empty()) words.push_back(extra);
+    // A NUL would end an argument early and hand the rest of it, and the words after it, to the
+    // program as other arguments: such a line starts nothing.
+    bool has_nul = line.find('\0') != std::string::npos || extra.find('\0') != std::string::npos;
 
     int input = -1, output = -1; // the engine's ends
     int32_t pid = 0;
     bool started = false, refused = false;
-    if (words.empty()) {
+    if (has_nul) {
+        StoreHostError(EINVAL);
+    } else if (words.empty()) {
         StoreHostError(ENOENT);
     } else if (elevated) {
         started = XoElevatedStart(words, input, output, pid, refused);

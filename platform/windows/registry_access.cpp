@@ -70,15 +70,25 @@ std::u16string UnitsOf(XoStringRef string) {
     return units;
 }
 
-std::string Utf8Of(const std::u16string& units) {
+// The UTF-8 text of a name; false for a name the store cannot keep as it is (a NUL, or a
+// surrogate without its pair), which would otherwise land under another name.
+bool Utf8Of(const std::u16string& units, std::string& r_text) {
+    for (size_t i = 0; i < units.size(); i++) {
+        char16_t unit = units[i];
+        if (unit == 0 || (unit >= 0xDC00 && unit <= 0xDFFF)) return false;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 1 == units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) return false;
+            i++;
+        }
+    }
     XoAutoRef<XoString> string;
     char* text = nullptr;
     if (!XoStringCreateWithChars(units.data(), uint32_t(units.size()), string.out()) ||
         !XoStringConvertToUTF8String(string.get(), text))
-        return std::string();
-    std::string result(text);
+        return false;
+    r_text = text;
     XoMemoryDeleteArray(text);
-    return result;
+    return true;
 }
 
 bool FindRoot(const std::u16string& name, uint32_t& r_root) {
@@ -98,18 +108,20 @@ bool FindRoot(const std::u16string& name, uint32_t& r_root) {
     return false;
 }
 
-XoWin32RegistryPath KeyPathOf(const std::u16string& key) {
-    XoWin32RegistryPath path;
-    if (key.empty()) return path;
+bool KeyPathOf(const std::u16string& key, XoWin32RegistryPath& r_path) {
+    r_path.clear();
+    if (key.empty()) return true;
     size_t start = 0;
     for (;;) {
         size_t end = key.find(u'\\', start);
-        path.push_back(
-            Utf8Of(key.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start)));
-        if (end == std::u16string::npos) break;
+        std::string name;
+        if (!Utf8Of(key.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start),
+                    name))
+            return false;
+        r_path.push_back(std::move(name));
+        if (end == std::u16string::npos) return true;
         start = end + 1;
     }
-    return path;
 }
 
 // Root, subkey and value name of a value path; false when it holds no backslash.
@@ -194,16 +206,18 @@ bool XoWindowsRegistryQuery(XoStringRef path, XoValueRef& r_value, XoStringRef& 
         return Error(r_error, "no key");
     }
     uint32_t root = 0;
-    XoWin32RegistryPath key = KeyPathOf(parts.subkey);
-    if (!FindRoot(parts.root, root) || XoWin32RegistryOpenKey(root, key) != kXoRegistryOk)
+    XoWin32RegistryPath key;
+    std::string name;
+    if (!FindRoot(parts.root, root) || !KeyPathOf(parts.subkey, key) || !Utf8Of(parts.name, name) ||
+        XoWin32RegistryOpenKey(root, key) != kXoRegistryOk)
         return Error(r_error, "bad key");
     uint32_t type = 0;
     std::vector<uint8_t> bytes;
-    long found = XoWin32RegistryQueryValue(root, key, Utf8Of(parts.name), type, bytes);
+    long found = XoWin32RegistryQueryValue(root, key, name, type, bytes);
     if (found == kXoRegistryNotFound) {
         // The last part may name a key rather than a value.
         XoWin32RegistryPath as_key = key;
-        if (!parts.name.empty()) as_key.push_back(Utf8Of(parts.name));
+        if (!name.empty()) as_key.push_back(name);
         if (XoWin32RegistryOpenKey(root, as_key) == kXoRegistryOk) {
             r_value = XoValueRetain(kXoEmptyString);
             return XoStringCreateWithCString("none", r_type);
@@ -237,8 +251,9 @@ bool XoWindowsRegistrySet(XoStringRef path, XoValueRef value, uint32_t type, XoS
     uint32_t root = 0;
     if (!SplitValuePath(path, parts) || !FindRoot(parts.root, root)) return Error(r_error, "bad key");
     if (!parts.has_subkey) return Error(r_error, "bad key specified");
-    XoWin32RegistryPath key = KeyPathOf(parts.subkey);
-    std::string name = Utf8Of(parts.name);
+    XoWin32RegistryPath key;
+    std::string name;
+    if (!KeyPathOf(parts.subkey, key) || !Utf8Of(parts.name, name)) return Error(r_error, "bad key");
     long created = XoWin32RegistryCreateKey(root, key);
     if (created != kXoRegistryOk) {
         XoSystemSetErrno(int(created));
@@ -277,8 +292,9 @@ bool XoWindowsRegistryDelete(XoStringRef path, XoStringRef& r_error) {
     SplitKeyPath(path, root_name, key);
     if (key.empty()) return Error(r_error, "no key");
     uint32_t root = 0;
-    if (!FindRoot(root_name, root)) return Error(r_error, "bad key");
-    long removed = XoWin32RegistryDeleteKey(root, KeyPathOf(key));
+    XoWin32RegistryPath key_path;
+    if (!FindRoot(root_name, root) || !KeyPathOf(key, key_path)) return Error(r_error, "bad key");
+    long removed = XoWin32RegistryDeleteKey(root, key_path);
     if (removed != kXoRegistryOk) {
         XoSystemSetErrno(int(removed));
         return Error(r_error, "could not delete key");
@@ -294,8 +310,9 @@ bool XoWindowsRegistryList(XoStringRef path, XoStringRef& r_list, XoStringRef& r
     SplitKeyPath(path, root_name, key);
     uint32_t root = 0;
     std::vector<std::string> names;
-    if (!FindRoot(root_name, root) ||
-        XoWin32RegistryListSubkeys(root, KeyPathOf(key), names) != kXoRegistryOk)
+    XoWin32RegistryPath key_path;
+    if (!FindRoot(root_name, root) || !KeyPathOf(key, key_path) ||
+        XoWin32RegistryListSubkeys(root, key_path, names) != kXoRegistryOk)
         return Error(r_error, "bad key");
     std::string lines;
     for (const std::string& name : names) {

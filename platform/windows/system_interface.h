@@ -23,6 +23,9 @@ struct XoFolderEntry {
     // 0555 for a read-only entry, else 0777.
     uint32_t permissions;
     bool folder;
+    // The numeric ids of the owning user and group.
+    uint32_t owner;
+    uint32_t group;
 };
 using XoFolderEntryCallback = bool (*)(void* context, const XoFolderEntry& entry);
 

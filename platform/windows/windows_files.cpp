@@ -13,6 +13,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
 #include "platform/win32api/comm_ports.h"
+#include "foundation/io/confined_writes.h"
 #include "platform/win32api/shell_links.h"
 #include "platform/win32api/special_folders.h"
 #include "runtime/engine_paths.h"
@@ -105,19 +106,10 @@ bool CopyFile(const std::string& from, const std::string& to) {
 }
 
 // Moves without replacing what is at the target; across file systems a file is copied and the
-// original deleted.
+// original deleted (never for a confined path: the copy would be written by name).
 bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno == EINVAL || errno == ENOSYS) {
-        // A file system without the atomic form: test first, then rename.
-        struct stat info {};
-        if (lstat(to.c_str(), &info) == 0) {
-            errno = EEXIST;
-            return false;
-        }
-        if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-    }
-    if (errno != EXDEV) return false;
+    if (XoSRenamePath(from, to, false) == 0) return true;
+    if (errno != EXDEV || XoSIsConfined(from) || XoSIsConfined(to)) return false;
     if (!CopyFile(from, to)) return false;
     if (unlink(from.c_str()) == 0) return true;
     int error = errno;
@@ -242,7 +234,7 @@ bool XoWindowsProgramPath(XoStringRef& r_path) {
 
 bool XoWindowsSystem::createFolder(XoStringRef path) {
     std::string host;
-    if (!XoWindowsHostPath(path, host) || mkdir(WithoutTrailingSlash(host).c_str(), 0777) != 0) {
+    if (!XoWindowsHostPath(path, host) || XoSMakeFolder(WithoutTrailingSlash(host), 0777) != 0) {
         StoreHostError();
         return false;
     }
@@ -251,7 +243,7 @@ bool XoWindowsSystem::createFolder(XoStringRef path) {
 
 bool XoWindowsSystem::deleteFolder(XoStringRef path) {
     std::string host;
-    if (!XoWindowsHostPath(path, host) || rmdir(WithoutTrailingSlash(host).c_str()) != 0) {
+    if (!XoWindowsHostPath(path, host) || XoSRemoveFolder(WithoutTrailingSlash(host)) != 0) {
         StoreHostError();
         return false;
     }
@@ -260,7 +252,7 @@ bool XoWindowsSystem::deleteFolder(XoStringRef path) {
 
 bool XoWindowsSystem::deleteFile(XoStringRef path) {
     std::string host;
-    if (!XoWindowsHostPath(path, host) || unlink(host.c_str()) != 0) {
+    if (!XoWindowsHostPath(path, host) || XoSRemoveFile(host) != 0) {
         StoreHostError();
         return false;
     }
@@ -405,7 +397,7 @@ bool XoWindowsSystem::fileIsReadOnly(XoStringRef path) {
 bool XoWindowsSystem::changePermissions(XoStringRef path, uint16_t mode) {
     std::string host;
     struct stat info {};
-    if (!XoWindowsHostPath(path, host) || stat(host.c_str(), &info) != 0) {
+    if (!XoWindowsHostPath(path, host) || XoSStatForWriting(host, info) != 0) {
         StoreHostError();
         return false;
     }
@@ -414,7 +406,7 @@ bool XoWindowsSystem::changePermissions(XoStringRef path, uint16_t mode) {
         bits |= S_IWUSR | (mode & 0022);
     else
         bits &= ~mode_t(0222);
-    if (chmod(host.c_str(), bits) != 0) {
+    if (XoSChangeMode(host, bits) != 0) {
         StoreHostError();
         return false;
     }
@@ -447,7 +439,9 @@ XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool ma
     }
     bool device = serial || IsDevicePath(host);
     int flags = FlagsOfMode(mode, device) | O_CLOEXEC | (device ? O_NOCTTY : 0);
-    int descriptor = open(host.c_str(), flags, 0666);
+    // Writes inside a confined folder follow no link.
+    int descriptor = mode == kXoFileOpenRead || device ? open(host.c_str(), flags, 0666)
+                                                       : XoSOpenForWriting(host, flags, 0666);
     if (descriptor < 0) {
         StoreHostError();
         return nullptr;
@@ -524,6 +518,8 @@ bool XoWindowsSystem::listFolderEntries(XoStringRef folder, XoFolderEntryCallbac
             Seconds(info.st_atim),
             IsReadOnlyMode(info.st_mode) ? 0555u : 0777u,
             is_folder,
+            uint32_t(info.st_uid),
+            uint32_t(info.st_gid),
         };
         going = callback(context, record);
     }
@@ -627,9 +623,12 @@ bool CollectEntry(void* context, const XoFolderEntry& entry) {
             return false;
         }
         char fields[96];
-        std::snprintf(fields, sizeof fields, ",%llu,,%u,%u,%u,,,,%03o,",
+        // The owner and group fields hold the numeric ids (an installer checks who owns a folder
+        // before it writes into it).
+        std::snprintf(fields, sizeof fields, ",%llu,,%u,%u,%u,,%u,%u,%03o,",
                       static_cast<unsigned long long>(entry.size), entry.creation_time,
-                      entry.modification_time, entry.access_time, entry.permissions);
+                      entry.modification_time, entry.access_time, entry.owner, entry.group,
+                      entry.permissions);
         listing.details.emplace_back(fields);
     } else {
         name.reset(XoValueRetainAs(entry.name));

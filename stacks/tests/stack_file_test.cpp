@@ -14,6 +14,7 @@
 #include "objects/parent_script.h"
 #include "platform/windows/io_handle.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/engine_startup.h"
 #include "runtime/tests/isolated_machine.h"
 #include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
@@ -358,6 +359,40 @@ TEST_F(StackFileTest, ALoneBackupIsKeptAndSavedFilesAreNoPrograms) {
     EXPECT_FALSE(fs::exists(folder / "doc~"));
 }
 
+// The engine's file-type setting names the stack-file type only while the file is made: after a
+// good save and after one whose file cannot be made it is the same string as before.
+TEST_F(StackFileTest, TheFileTypeIsTheStackFileTypeWhileTheFileIsMade) {
+    XoAutoRef<XoString> text_type = Str("ttxtTEXT");
+    XoAutoRef<XoString> stack_type = Str("ZarbRSTK");
+    XoStringRef saved_file_type = Xofiletype;
+    XoStringRef saved_stack_type = Xostackfiletype;
+    Xofiletype = text_type.get();
+    Xostackfiletype = stack_type.get();
+    {
+        XoStackFileTypeScope scope;
+        EXPECT_EQ(Xofiletype, stack_type.get());
+        scope.restore();
+        EXPECT_EQ(Xofiletype, text_type.get());
+        scope.restore();
+    }
+    EXPECT_EQ(Xofiletype, text_type.get());
+    XoStack* plain = stack("Plain");
+    EXPECT_EQ(saveFile(plain, folder / "doc", 7000), kXoIOStatusOk) << Result();
+    EXPECT_EQ(Xofiletype, text_type.get());
+    EXPECT_EQ(saveFile(plain, folder / "no" / "doc", 7000), kXoIOStatusError);
+    EXPECT_EQ(Result(), kXoStackFileErrorOpen);
+    EXPECT_EQ(Xofiletype, text_type.get());
+    // Without a stack-file type the setting stays.
+    Xostackfiletype = nullptr;
+    {
+        XoStackFileTypeScope scope;
+        EXPECT_EQ(Xofiletype, text_type.get());
+    }
+    EXPECT_EQ(Xofiletype, text_type.get());
+    Xofiletype = saved_file_type;
+    Xostackfiletype = saved_stack_type;
+}
+
 // In installer mode a stack is loaded by its path or by its leaf name in the current folder;
 // the folders of XoPATH, PATH and the home folder are never searched.
 TEST_F(StackFileTest, InstallerModeLoadsStacksByPathOnly) {
@@ -400,9 +435,6 @@ namespace {
 
 TEST_F(StackFileTest, BehaviorsReadFromAFileFindTheirObjectsAmongTheOpenStacks) {
     XoStack* library = stack("Library");
-    auto* button_card = new XoCard();
-    library->appendCard(button_card);
-    button_card->setIdValue(library->newId());
     Xodispatcher->appendStack(library);
     loose.erase(std::find(loose.begin(), loose.end(), library));
 
@@ -410,22 +442,28 @@ TEST_F(StackFileTest, BehaviorsReadFromAFileFindTheirObjectsAmongTheOpenStacks) 
     auto* card = new XoCard();
     user->appendCard(card);
     card->setIdValue(user->newId());
-    card->setBehaviorUse(new XoParentScriptUse(card, button_card->getId(), Name("library").get()));
+    card->setBehaviorUse(new XoParentScriptUse(card, 0, Name("library").get()));
     user->setBehaviorUse(new XoParentScriptUse(user, 0, Name("Later").get()));
     ASSERT_EQ(saveFile(user, folder / "user", 7000), kXoIOStatusOk);
     XoStack* back = nullptr;
     ASSERT_EQ(load(folder / "user", back), kXoIOStatusOk) << Result();
     ASSERT_NE(back->getCurrentCard()->getBehaviorUse(), nullptr);
-    EXPECT_EQ(back->getCurrentCard()->getBehaviorUse()->getParentObject(), button_card);
-    // A stack not open yet: the reference waits, and the stack is marked.
+    EXPECT_EQ(back->getCurrentCard()->getBehaviorUse()->getParentObject(), library);
+    EXPECT_NE(library->getStackFlags() & kXoStackFlagsBehaviorsRegistered, 0u);
+    // A stack not loaded yet: the reference waits, blocked, and the stack is marked.
     EXPECT_EQ(back->getBehaviorUse()->getParentObject(), nullptr);
+    EXPECT_TRUE(back->getBehaviorUse()->isBlocked());
     EXPECT_NE(back->getStackFlags() & kXoStackFlagsBehaviorsPending, 0u);
+    // A blocked use is not searched again by a plain resolution...
     XoStack* later = new XoStack();
     later->setNameFromCString("Later");
     Xodispatcher->appendStack(later);
+    EXPECT_TRUE(back->resolveBehaviors());
+    EXPECT_EQ(back->getBehaviorUse()->getParentObject(), nullptr);
+    // ...but the pass over the stacks loaded later tries it again. The mark stays.
     Xodispatcher->resolvePendingBehaviors();
     EXPECT_EQ(back->getBehaviorUse()->getParentObject(), later);
-    EXPECT_EQ(back->getStackFlags() & kXoStackFlagsBehaviorsPending, 0u);
+    EXPECT_NE(back->getStackFlags() & kXoStackFlagsBehaviorsPending, 0u);
 }
 
 } // namespace
@@ -434,6 +472,29 @@ namespace {
 
 // A stack's font index is read before its font table: the stack and a card that set only their
 // size keep it as their own through a save, at every version.
+TEST_F(StackFileTest, AStackReadWithSubstacksHoldsThemOpenAndOneWithoutDoesNot) {
+    // Only a main stack writes its substacks.
+    XoStack* family = stack("Family");
+    auto* sub = new XoStack();
+    sub->setNameFromCString("Member");
+    Xodispatcher->appendStack(family);
+    loose.erase(std::find(loose.begin(), loose.end(), family));
+    family->appendSubstack(sub);
+    ASSERT_EQ(saveFile(family, folder / "family", 8100), kXoIOStatusOk);
+    Xodispatcher->removeStack(family);
+    delete family;
+    XoStack* single = stack("Single");
+    ASSERT_EQ(saveFile(single, folder / "single", 8100), kXoIOStatusOk);
+    XoStack* family_back = nullptr;
+    XoStack* single_back = nullptr;
+    ASSERT_EQ(load(folder / "family", family_back), kXoIOStatusOk) << Result();
+    ASSERT_EQ(load(folder / "single", single_back), kXoIOStatusOk) << Result();
+    ASSERT_NE(family_back->getSubstacks(), nullptr);
+    EXPECT_TRUE(family_back->holdsSubstacksOpen());
+    EXPECT_EQ(family_back->getOpenCount(), 0u) << "the hold is not an open";
+    EXPECT_FALSE(single_back->holdsSubstacksOpen());
+}
+
 TEST_F(StackFileTest, FontsOfTheStackAndItsCardsComeBackWithTheirOwnAttributes) {
     for (uint32_t version : {2400u, 5500u, 7000u}) {
         XoStack* sized = stack("Sized");

@@ -12,6 +12,10 @@ folder). The cases:
              nothing outside touched; a payload entry named with ".."
   killed     the worker killed with SIGKILL at 20 points of an install, then a reinstall and
              the uninstaller clean up completely
+  links      symbolic links planted in the install folder and in the shortcut folder: no write
+             lands outside; an all-users folder another user owns is refused (run as root, the
+             test gives a folder of its machine to another user id; otherwise that part is
+             skipped: only root can make a file another user owns)
 """
 import os
 import shutil
@@ -121,7 +125,7 @@ def product_with(root, manifest, files=None, tag="SampleNotes"):
     os.makedirs(os.path.join(folder, "payload"))
     with open(os.path.join(folder, "product.txt"), "w") as handle:
         handle.write(f"title\tSample Notes\ntag\t{tag}\nproduct\t{tag}\n")
-    with open(os.path.join(folder, "payload", "manifest.txt"), "w") as handle:
+    with open(os.path.join(folder, "payload", "manifest.txt"), "wb" if isinstance(manifest, bytes) else "w") as handle:
         handle.write(manifest)
     for name, text in (files or {"docs/readme.txt": "read me\n"}).items():
         path = os.path.join(folder, "payload", name)
@@ -333,6 +337,45 @@ def case_hostile(root):
               f"{line!r}: {result.returncode} {result.stdout!r}")
         same(machine, before, f"nothing touched by {line!r}")
 
+    # The fuzz targets' refused seeds, through the real worker: each manifest and each planted
+    # record is refused with the exact line, and nothing is written or deleted. The seeds name
+    # the fuzzers' install folder, which becomes this machine's.
+    corpora = os.path.join(os.path.dirname(TOOLS), "installer", "tests", "fuzz")
+
+    def localised(path):
+        with open(path, "rb") as handle:
+            text = handle.read()
+        seed_folder = b"/fuzz-machine/programs/Sample Notes"
+        text = text.replace(seed_folder, location.encode()).replace(seed_folder.upper(), location.upper().encode())
+        return text.replace(b"/fuzz-machine", root.encode())
+
+    for name in sorted(os.listdir(os.path.join(corpora, "manifest_corpus"))):
+        if not name.startswith("refused-"):
+            continue
+        installer = build(machine, product_with(root, localised(os.path.join(corpora, "manifest_corpus", name))))
+        result = machine.run(worker_command(installer, location, "-enable-desktopshortcut", "-enable-startmenu"))
+        check(result.returncode == 1 and lines(result.stdout) == ["phase\tInstall", f"error\t{illegal}"],
+              f"manifest seed {name}: {result.returncode} {result.stdout!r}")
+        same(machine, before, f"nothing touched by manifest seed {name}")
+    installer = build(machine, SAMPLE)
+    for name in sorted(os.listdir(os.path.join(corpora, "record_corpus"))):
+        if not name.startswith("refused-"):
+            continue
+        record = localised(os.path.join(corpora, "record_corpus", name))
+        os.makedirs(os.path.join(location, "docs"))
+        with open(os.path.join(location, "docs", "readme.txt"), "w") as handle:
+            handle.write("installed\n")
+        with open(os.path.join(location, ".setup.txt"), "wb") as handle:
+            handle.write(record)
+        planted = machine.snapshot()
+        for role in ("douninstall", "doinstall"):
+            result = machine.run([installer, role, "-path", location, "-record", location + "/.setup.txt"])
+            check(result.returncode == 1 and
+                  lines(result.stdout) == ["phase\tUninstall", "error\tInternal error (couldn't read install record)"],
+                  f"record seed {name} ({role}): {result.returncode} {result.stdout!r}")
+            same(machine, planted, f"nothing touched by record seed {name} ({role})")
+        shutil.rmtree(os.path.join(root, "programs"))
+
     # A planted record naming a file outside the install folder is refused as a whole.
     installer = build(machine, SAMPLE)
     os.makedirs(location)
@@ -366,6 +409,98 @@ def case_hostile(root):
     if result.returncode == 0:
         machine.run([installer + "2", "douninstall", "-path", location, "-record", location + "/.setup.txt"])
     same(machine, before, "nothing left by the dotted entry")
+
+
+def outside_state(root, paths):
+    """The content (or absence) of each path outside the install folder."""
+    state = {}
+    for path in paths:
+        if os.path.isdir(path):
+            state[path] = sorted((folder, sorted(files)) for folder, _, files in os.walk(path))
+        elif os.path.lexists(path):
+            with open(path) as handle:
+                state[path] = handle.read()
+        else:
+            state[path] = None
+    return state
+
+
+def case_links(root):
+    machine = Machine(root)
+    installer = build(machine, SAMPLE)
+    location = os.path.join(root, "programs", "Sample Notes")
+    victim = os.path.join(root, "victim.txt")
+    outside = os.path.join(root, "outside")
+    os.makedirs(os.path.join(outside, "sub"))
+    with open(victim, "w") as handle:
+        handle.write("keep me\n")
+    # What the install and its cleanup would write or delete through a folder link.
+    for name in ("readme.txt", "guide.txt"):
+        with open(os.path.join(outside, name), "w") as handle:
+            handle.write("keep me too\n")
+    watched = [victim, outside, os.path.join(root, "made-outside"), os.path.join(root, "record-outside")]
+    before = outside_state(root, watched)
+
+    # Links at the places of files, of the uninstaller and of the desktop shortcut: each write
+    # replaces the link and never reaches the victim.
+    os.makedirs(os.path.join(location, "docs"))
+    os.makedirs(os.path.join(location, "bin"))
+    desktop_entry = os.path.join(machine.home, "Desktop", "Sample Notes.desktop")
+    for place in ("docs/readme.txt", "bin/sample-notes", ".setup.exe"):
+        os.symlink(victim, os.path.join(location, place))
+    os.symlink(victim, desktop_entry)
+    result = machine.run(worker_command(installer, location, "-enable-desktopshortcut"))
+    check(result.returncode == 0 and lines(result.stdout)[-1] == "done", f"links at file places: {result.stdout!r}")
+    for path in [os.path.join(location, place) for place in ("docs/readme.txt", "bin/sample-notes", ".setup.exe")] + \
+            [desktop_entry]:
+        check(not os.path.islink(path) and os.path.isfile(path), f"{path} is a file of its own")
+    check(outside_state(root, watched) == before, "nothing outside written by the install")
+    result = machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    check(result.returncode == 0 and outside_state(root, watched) == before and
+          not os.path.exists(os.path.join(location, "docs", "readme.txt")) and not os.path.exists(desktop_entry),
+          f"the uninstall deletes only its own files: {result.stdout!r}")
+    # The folders that were there before stay.
+    shutil.rmtree(location)
+
+    # A link in place of a folder (to a folder outside, or dangling), or in place of the record:
+    # the write through it is refused with the item's error, and nothing outside is written.
+    for place, target, error in (
+            ("docs", outside, "Internal error (couldn't extract payload item to file)."),
+            ("docs", os.path.join(outside, "sub"), "Internal error (couldn't extract payload item to file)."),
+            ("data", os.path.join(root, "made-outside"), f"Unable to create required folder at '{location}/data'."),
+            (".setup.txt", os.path.join(root, "record-outside"), "Internal error (couldn't create install record).")):
+        os.makedirs(location)
+        os.symlink(target, os.path.join(location, place))
+        if place == "data":
+            os.makedirs(os.path.join(location, "bin"))
+        result = machine.run(worker_command(installer, location))
+        check(result.returncode == 1 and f"error\t{error}" in lines(result.stdout),
+              f"a link at {place}: {result.stdout!r}")
+        check(outside_state(root, watched) == before, f"nothing outside written through a link at {place}")
+        shutil.rmtree(location)
+
+    # An all-users install folder, or a level of it below the system root, that another user
+    # owns is refused before anything is written.
+    if os.geteuid() != 0:
+        print("skipped: the foreign-owned folders need root")
+        return
+    shutil.rmtree(os.path.join(root, "programs"))
+    opt = os.path.join(machine.system, "opt")
+    for owned, install in ((os.path.join(opt, "Daskel", "Sample Notes"), os.path.join(opt, "Daskel", "Sample Notes")),
+                           (os.path.join(opt, "Daskel"), os.path.join(opt, "Daskel", "Sample Notes"))):
+        os.makedirs(owned)
+        os.chown(owned, 12345, 12345)
+        snapshot = machine.snapshot()
+        result = machine.run(worker_command(installer, install, "-enable-allusers", "-enable-desktopshortcut"))
+        check(result.returncode == 1 and
+              lines(result.stdout) == [f"error\tUnable to install into '{owned}': it belongs to another user."],
+              f"a folder owned by another user: {result.stdout!r}")
+        same(machine, snapshot, f"nothing written into {owned}")
+        shutil.rmtree(opt)
+    # The same folders owned by the worker's user are installed into.
+    os.makedirs(os.path.join(opt, "Daskel"))
+    result = machine.run(worker_command(installer, os.path.join(opt, "Daskel", "Sample Notes"), "-enable-allusers"))
+    check(result.returncode == 0, f"an all-users folder of the worker's own: {result.stdout!r}")
 
 
 def case_killed(root):
@@ -402,7 +537,7 @@ def main():
     with tempfile.TemporaryDirectory() as root:
         root = os.path.realpath(root)
         {"faceless": case_faceless, "worker": case_worker, "manifest": case_manifest,
-         "hostile": case_hostile, "killed": case_killed}[CASE](root)
+         "hostile": case_hostile, "killed": case_killed, "links": case_links}[CASE](root)
     if failures:
         print(f"{len(failures)} check(s) failed")
         return 1

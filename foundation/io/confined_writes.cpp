@@ -1,0 +1,220 @@
+// Confined writes over openat(2) and its family: the walk from the anchor's descriptor opens
+// every folder with O_NOFOLLOW, so a link planted anywhere below the anchor stops the write.
+#include "foundation/io/confined_writes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct Confinement {
+    std::string folder;
+    // The deepest level of the folder that existed when it was confined: it and the levels
+    // above it were there before and are trusted; everything below it is walked.
+    std::string anchor;
+};
+
+std::mutex g_lock;
+std::vector<Confinement> g_confinements;
+
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// The path is the folder or lies inside it.
+bool AtOrInside(const std::string& path, const std::string& folder) {
+    if (folder == "/") return !path.empty() && path[0] == '/';
+    return path.compare(0, folder.size(), folder) == 0 &&
+           (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+std::string ParentOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+// Opens the deepest existing level of the path (by name: the levels at and above an anchor are
+// trusted) and answers its descriptor, or -1; r_level is that level.
+int OpenDeepestLevel(const std::string& path, std::string& r_level) {
+    r_level = path;
+    for (;;) {
+        int descriptor = open(r_level.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor >= 0) return descriptor;
+        if ((errno != ENOENT && errno != ENOTDIR) || r_level == "/") return -1;
+        r_level = ParentOf(r_level);
+    }
+}
+
+} // namespace
+
+bool XoSConfineWrites(const std::string& folder) {
+    std::string path = WithoutTrailingSlash(folder);
+    if (path.empty() || path[0] != '/') {
+        errno = EINVAL;
+        return false;
+    }
+    for (size_t at = 0; (at = path.find('/', at)) != std::string::npos; at++) {
+        std::string level = path.substr(at + 1, path.find('/', at + 1) - at - 1);
+        if (level == "." || level == "..") {
+            errno = EINVAL;
+            return false;
+        }
+    }
+    std::string anchor;
+    int descriptor = OpenDeepestLevel(path, anchor);
+    if (descriptor < 0) return false;
+    close(descriptor);
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_confinements.push_back({path, anchor});
+    return true;
+}
+
+void XoSEndConfinedWrites() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_confinements.clear();
+}
+
+XoSConfinedPath::XoSConfinedPath(const std::string& path) {
+    std::string target = WithoutTrailingSlash(path);
+    std::string anchor;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        for (const Confinement& confinement : g_confinements) {
+            // Strictly below the anchor, on the line of the confined folder.
+            if (target == confinement.anchor || !AtOrInside(target, confinement.anchor)) continue;
+            if (!AtOrInside(target, confinement.folder) && !AtOrInside(confinement.folder, target)) continue;
+            if (confinement.anchor.size() > anchor.size()) anchor = confinement.anchor;
+        }
+    }
+    if (anchor.empty()) {
+        m_folder = AT_FDCWD;
+        m_name = path;
+        return;
+    }
+    m_confined = true;
+    // The walk starts at the anchor, or at its deepest level left when this process removed it
+    // (an uninstall before a reinstall does): the levels made again are walked too.
+    std::string start_level;
+    int folder = OpenDeepestLevel(anchor, start_level);
+    if (folder < 0) return;
+    std::vector<std::string> levels;
+    size_t start = start_level == "/" ? 1 : start_level.size() + 1;
+    while (start <= target.size()) {
+        size_t end = target.find('/', start);
+        if (end == std::string::npos) end = target.size();
+        std::string level = target.substr(start, end - start);
+        if (level == "." || level == "..") {
+            close(folder);
+            errno = EINVAL;
+            return;
+        }
+        if (!level.empty()) levels.push_back(level);
+        start = end + 1;
+    }
+    for (size_t i = 0; folder >= 0 && i + 1 < levels.size(); i++) {
+        int next = openat(folder, levels[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int error = errno;
+        close(folder);
+        folder = next;
+        errno = error;
+    }
+    if (folder < 0) return;
+    m_folder = folder;
+    m_name = levels.back();
+}
+
+XoSConfinedPath::~XoSConfinedPath() {
+    if (m_confined && m_folder >= 0) close(m_folder);
+}
+
+int XoSOpenForWriting(const std::string& path, int flags, unsigned mode) {
+    XoSConfinedPath at(path);
+    if (at.folder() == -1) return -1;
+    return openat(at.folder(), at.name(), flags | (at.confined() ? O_NOFOLLOW : 0), mode_t(mode));
+}
+
+int XoSMakeFolder(const std::string& path, unsigned mode) {
+    XoSConfinedPath at(path);
+    if (at.folder() == -1) return -1;
+    return mkdirat(at.folder(), at.name(), at.confined() ? 0755 : mode_t(mode));
+}
+
+int XoSRemoveFolder(const std::string& path) {
+    XoSConfinedPath at(path);
+    if (at.folder() == -1) return -1;
+    return unlinkat(at.folder(), at.name(), AT_REMOVEDIR);
+}
+
+int XoSRemoveFile(const std::string& path) {
+    XoSConfinedPath at(path);
+    if (at.folder() == -1) return -1;
+    return unlinkat(at.folder(), at.name(), 0);
+}
+
+int XoSRenamePath(const std::string& from, const std::string& to, bool replace) {
+    XoSConfinedPath source(from);
+    XoSConfinedPath target(to);
+    if (source.folder() == -1 || target.folder() == -1) return -1;
+    if (replace) return renameat(source.folder(), source.name(), target.folder(), target.name());
+    if (renameat2(source.folder(), source.name(), target.folder(), target.name(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A file system without the atomic form: test first, then rename.
+    struct stat info {};
+    if (fstatat(target.folder(), target.name(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return renameat(source.folder(), source.name(), target.folder(), target.name());
+}
+
+int XoSChangeMode(const std::string& path, unsigned mode) {
+    XoSConfinedPath at(path);
+    if (at.folder() == -1) return -1;
+    if (at.confined()) {
+        struct stat info {};
+        if (fstatat(at.folder(), at.name(), &info, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+        if (S_ISLNK(info.st_mode)) {
+            errno = ELOOP;
+            return -1;
+        }
+    }
+    return fchmodat(at.folder(), at.name(), mode_t(mode), 0);
+}
+
+int XoSStatForWriting(const std::string& path, struct stat& r_info) {
+    XoSConfinedPath at(path);
+    if (at.folder() == -1) return -1;
+    return fstatat(at.folder(), at.name(), &r_info, at.confined() ? AT_SYMLINK_NOFOLLOW : 0);
+}
+
+int XoSCreateUniqueFile(std::string& r_path) {
+    if (r_path.size() < 6 || r_path.compare(r_path.size() - 6, 6, "XXXXXX") != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    XoSConfinedPath probe(r_path);
+    if (!probe.confined()) return mkostemp(r_path.data(), O_CLOEXEC);
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; attempt++) {
+        unsigned char random[6];
+        if (getentropy(random, sizeof random) != 0) return -1;
+        for (size_t i = 0; i < 6; i++)
+            r_path[r_path.size() - 6 + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        int descriptor = XoSOpenForWriting(r_path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool XoSIsConfined(const std::string& path) {
+    return XoSConfinedPath(path).confined();
+}

@@ -1,0 +1,61 @@
+// Writes that follow no symbolic link inside the folders a process confines them to (the
+// installer's worker confines its writes to the install folder and the shortcut folders, which
+// another user may be able to plant links in). A confined folder is anchored at its deepest level
+// that existed when it was confined (that level and those above it were there before, are
+// trusted and are opened by name, following links). A write to a path below the anchor on the confined
+// folder's line (a level on the way to the folder, the folder, or anything inside it) walks the path's
+// folders from the anchor, each opened without following a link, and acts on the last name relative to its
+// folder without following a link there either; folders it makes are 0755. Other paths take the plain calls.
+// Host paths; the calls answer as the host calls do (-1 or false with errno set). The system
+// layer's file calls and the platform layer's go through these.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+// Confines the writes at and below the folder (an absolute host path without "." or ".." levels).
+// False when no level of it can be opened.
+bool XoSConfineWrites(const std::string& folder);
+// Ends every confinement (tests).
+void XoSEndConfinedWrites();
+
+// A path's folder, opened by the walk from its anchor, and its last name.
+class XoSConfinedPath {
+  public:
+    explicit XoSConfinedPath(const std::string& path);
+    ~XoSConfinedPath();
+    XoSConfinedPath(const XoSConfinedPath&) = delete;
+    XoSConfinedPath& operator=(const XoSConfinedPath&) = delete;
+
+    // Whether the path lies below a confined folder's anchor.
+    bool confined() const { return m_confined; }
+    // The folder to act in: AT_FDCWD for a path that is not confined, -1 when the walk met a link
+    // or a missing folder (errno set).
+    int folder() const { return m_folder; }
+    // The last name, or the whole path when it is not confined.
+    const char* name() const { return m_name.c_str(); }
+
+  private:
+    bool m_confined = false;
+    int m_folder = -1;
+    std::string m_name;
+};
+
+// open(2), with O_NOFOLLOW for a confined path.
+int XoSOpenForWriting(const std::string& path, int flags, unsigned mode);
+// mkdir(2): a confined folder is made 0755 (less the file-creation mask), others with the mode.
+int XoSMakeFolder(const std::string& path, unsigned mode);
+// rmdir(2) and unlink(2).
+int XoSRemoveFolder(const std::string& path);
+int XoSRemoveFile(const std::string& path);
+// rename(2) over the target (replace) or refusing an existing target (EEXIST).
+int XoSRenamePath(const std::string& from, const std::string& to, bool replace);
+// chmod(2); a confined path that is a link is refused (ELOOP).
+int XoSChangeMode(const std::string& path, unsigned mode);
+// lstat(2) for a confined path, stat(2) for others.
+int XoSStatForWriting(const std::string& path, struct stat& r_info);
+// mkstemp(3) for a path ending in "XXXXXX" (replaced in place): mode 0600, O_CLOEXEC.
+int XoSCreateUniqueFile(std::string& r_path);
+// Whether writes to the path are confined.
+bool XoSIsConfined(const std::string& path);

@@ -1,0 +1,415 @@
+// The card's input routing: keyboard focus among its layers, keys to the focused control, mouse
+// moves to the control under the mouse (the one that took a press keeps the moves until the
+// release), presses, releases and double clicks, and the card's own messages when no control
+// takes an event. Tools other than browse act only in a stack opened for editing.
+#include "foundation/text/string.h"
+#include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
+#include "objects/dispatch.h"
+#include "objects/input_state.h"
+#include "objects/message_path.h"
+#include "runtime/display.h"
+#include "script/interpreter/exec_context.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
+
+namespace {
+
+bool PointInRect(const XoRectangle& rect, int16_t x, int16_t y) {
+    return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
+}
+
+bool ButtonIsDown(uint16_t button) {
+    return button >= 1 && button <= 32 && (Xobuttonstate & (1u << (button - 1))) != 0;
+}
+
+// The control is the layer's control or lies inside it through groups.
+bool IsInside(const XoObject* layer_control, const XoObject* control) {
+    for (const XoObject* object = control; object != nullptr; object = object->getParent())
+        if (object == layer_control) return true;
+    return false;
+}
+
+bool IsDragging() {
+    return Xodispatcher != nullptr && Xodispatcher->isDragging();
+}
+
+// While a handler of the press waited and the button came up, the release is delivered inside
+// the press with messages locked, so that no "mouseUp" is sent for it.
+class MessagesLocked {
+  public:
+    MessagesLocked() : m_saved(Xolockmessages) { Xolockmessages = true; }
+    ~MessagesLocked() { Xolockmessages = m_saved; }
+    MessagesLocked(const MessagesLocked&) = delete;
+    MessagesLocked& operator=(const MessagesLocked&) = delete;
+
+  private:
+    bool m_saved;
+};
+
+// "mouseStillDown" runs from "idle" messages while the button is held.
+void ScheduleStillDown(XoObject* object) {
+    if (Xoscreen != nullptr && object->hasHandler(XoNAME("mouseStillDown")))
+        Xoscreen->delayMessage(object, XoNAME("idle"), Xoidlerate);
+}
+
+} // namespace
+
+uint32_t XoCard::tool() const {
+    XoStack* stack = XoStack::From(stackObject());
+    return stack != nullptr ? stack->getTool(this) : kXoToolBrowse;
+}
+
+uint32_t XoCard::sendMoveMessage(int16_t x, int16_t y) {
+    return sendMessageWithTwoIntegers(XoNAME(IsDragging() ? "dragMove" : "mouseMove"), x, y);
+}
+
+// The button as its text ("1", "2", ...).
+uint32_t XoCard::sendButtonMessage(const char* message, uint16_t button) {
+    XoAutoRef<XoString> text;
+    if (!XoStringFormat(text.out(), "%u", static_cast<unsigned>(button))) return kXoMessageStatusError;
+    return sendMessageWithValue(XoNAME(message), text.get());
+}
+
+// Keyboard focus.
+
+void XoCard::gainFocus(XoObjectReference* entry) {
+    setState(true, kXoObjectStateFocused);
+    if (XoObject* control = entry->getControl()) control->focusIn();
+}
+
+void XoCard::loseFocus(XoObjectReference* entry) {
+    setState(false, kXoObjectStateFocused);
+    if (XoObject* control = entry->getControl()) control->focusOut();
+}
+
+void XoCard::focusIn() {
+    if (m_old_key_focused != nullptr && m_key_focused == nullptr) {
+        m_key_focused = m_old_key_focused;
+        gainFocus(m_key_focused);
+    }
+    if (m_key_focused == nullptr) focusWalk(true, true);
+}
+
+void XoCard::focusOut() {
+    if (m_key_focused != nullptr) {
+        XoObjectReference* entry = m_key_focused;
+        m_old_key_focused = entry;
+        m_key_focused = nullptr;
+        loseFocus(entry);
+        return;
+    }
+    sendMessage(XoNAME("focusOut"), nullptr);
+    m_old_key_focused = nullptr;
+}
+
+bool XoCard::focusNext() {
+    return focusWalk(true, false);
+}
+
+bool XoCard::focusPrevious() {
+    return focusWalk(false, false);
+}
+
+bool XoCard::focusWalk(bool forward, bool from_end) {
+    if (m_open_count == 0) return false;
+    if (m_layers == nullptr) {
+        m_key_focused = nullptr;
+        m_old_key_focused = nullptr;
+        return false;
+    }
+    XoObjectReference* start = m_key_focused;
+    if (start == nullptr || from_end) start = forward ? m_layers : m_layers->previousEntry();
+    m_default_button = nullptr;
+    XoObjectReference* entry = start;
+    XoObjectReference* found = nullptr;
+    do {
+        XoObject* control = entry->getControl();
+        if (control != nullptr && (forward ? control->focusNext() : control->focusPrevious())) {
+            found = entry;
+            break;
+        }
+        entry = forward ? entry->nextEntry() : entry->previousEntry();
+    } while (m_layers != nullptr && entry != start);
+    if (found != nullptr) {
+        if (found != m_key_focused) {
+            XoObjectReference* old = m_key_focused;
+            m_old_key_focused = old;
+            m_key_focused = nullptr;
+            if (old != nullptr) {
+                loseFocus(old);
+                // The focus-out handling took that control off the card.
+                if (m_old_key_focused == nullptr) return false;
+            }
+            if (m_key_focused == nullptr) m_key_focused = found;
+        }
+        gainFocus(m_key_focused);
+        return true;
+    }
+    if (m_key_focused != nullptr) {
+        XoObject* control = m_key_focused->getControl();
+        if (control != nullptr && (forward ? control->focusNext() : control->focusPrevious())) return true;
+    }
+    sendMessage(XoNAME("focusIn"), nullptr);
+    return true;
+}
+
+void XoCard::setKeyFocus(XoObject* control) {
+    if (m_layers == nullptr) return;
+    if (m_key_focused != nullptr && m_key_focused->getControl() != control) {
+        XoObjectReference* entry = m_key_focused;
+        m_key_focused = nullptr;
+        loseFocus(entry);
+    }
+    if (m_key_focused != nullptr || m_layers == nullptr) return;
+    m_default_button = nullptr;
+    XoObjectReference* entry = m_layers;
+    do {
+        XoObject* layer_control = entry->getControl();
+        if (layer_control != nullptr && IsInside(layer_control, control)) {
+            m_key_focused = entry;
+            gainFocus(entry);
+            return;
+        }
+        entry = entry->nextEntry();
+    } while (m_layers != nullptr && entry != m_layers);
+}
+
+// Keys.
+
+bool XoCard::handleKeyDown(XoStringRef text, uint32_t key) {
+    if (m_key_focused != nullptr && tool() == kXoToolBrowse)
+        if (XoObject* control = m_key_focused->getControl()) return control->handleKeyDown(text, key);
+    return XoObject::handleKeyDown(text, key);
+}
+
+bool XoCard::handleKeyUp(XoStringRef text, uint32_t key) {
+    if (m_key_focused != nullptr && tool() == kXoToolBrowse)
+        if (XoObject* control = m_key_focused->getControl()) return control->handleKeyUp(text, key);
+    return XoObject::handleKeyUp(text, key);
+}
+
+// Mouse moves.
+
+bool XoCard::handleMouseMove(int16_t x, int16_t y) {
+    if (hasState(kXoObjectStateMenuPopped)) return XoObject::handleMouseMove(x, y);
+    setState(m_mouse_grabbed != 0 || PointInRect(m_rect, x, y), kXoCardStateMouseWithin);
+    if (m_layers == nullptr) {
+        sendMoveMessage(x, y);
+        m_mouse_focused = nullptr;
+        return false;
+    }
+    if (m_mouse_focused != nullptr) {
+        XoObject* control = m_mouse_focused->getControl();
+        if (m_mouse_grabbed != 0 && control != nullptr) {
+            if (control->handleMouseMove(x, y)) return true;
+            // Declined: it is given the move once more before the grab ends.
+            control->handleMouseMove(x, y);
+        }
+        m_mouse_grabbed = 0;
+    } else if (m_mouse_grabbed != 0) {
+        // A press on the card itself: the rubber band of the pointer tool follows the mouse.
+        sendMessageWithTwoIntegers(XoNAME("mouseMove"), x, y);
+        return true;
+    }
+    if (findMouseFocus(x, y, true) || findMouseFocus(x, y, false)) return true;
+    sendMoveMessage(x, y);
+    return false;
+}
+
+bool XoCard::findMouseFocus(int16_t x, int16_t y, bool handles_only) {
+    // Selection handles belong to selected controls, which only the pointer tool makes.
+    if (handles_only || m_layers == nullptr) return false;
+    XoObjectReference* found = nullptr;
+    bool restart = true;
+    while (restart && found == nullptr && m_layers != nullptr) {
+        restart = false;
+        XoObjectReference* top = m_layers->previousEntry();
+        XoObjectReference* entry = top;
+        do {
+            XoObject* control = entry->getControl();
+            if (control != nullptr && control->handleMouseMove(x, y)) {
+                found = entry;
+                break;
+            }
+            if (entry == m_mouse_focused) {
+                // The control under the mouse until now declines: it is left, and the walk
+                // starts again from the top.
+                m_mouse_focused = nullptr;
+                if (control != nullptr) control->handleMouseLeave();
+                restart = true;
+                break;
+            }
+            entry = entry->previousEntry();
+        } while (m_layers != nullptr && entry != top);
+    }
+    if (found == nullptr) return false;
+    XoObjectReference* old = m_mouse_focused;
+    m_mouse_focused = found;
+    if (old != nullptr && old != found)
+        if (XoObject* left = old->getControl()) left->handleMouseLeave();
+    XoObject* control = found->getControl();
+    if (old == found || control == nullptr || control->getTypeCode() == kXoObjectTypeGroup) return true;
+    if (control->getTypeCode() == kXoObjectTypeWidget && !IsDragging()) return true;
+    // The control entered is given the move once more.
+    control->handleMouseMove(x, y);
+    return true;
+}
+
+bool XoCard::moveMouseFocusTo(XoObject* control) {
+    XoObjectReference* entry = findObjectReference(control);
+    if (entry == nullptr) {
+        handleMouseLeave();
+        return true;
+    }
+    if (entry != m_mouse_focused) {
+        handleMouseLeave();
+        m_mouse_focused = entry;
+    }
+    control->handleMouseMove(Xomouseloc.x, Xomouseloc.y);
+    return true;
+}
+
+void XoCard::handleMouseLeave() {
+    setState(false, kXoCardStateMouseWithin);
+    if (m_mouse_focused != nullptr && m_mouse_grabbed == 0) {
+        XoObject* control = m_mouse_focused->getControl();
+        m_mouse_focused = nullptr;
+        if (control != nullptr) control->handleMouseLeave();
+        return;
+    }
+    sendMessage(XoNAME(IsDragging() ? "dragLeave" : "mouseLeave"), nullptr);
+}
+
+bool XoCard::handleDragStart() {
+    if (m_mouse_grabbed == 0 || tool() != kXoToolBrowse) return false;
+    if (m_mouse_focused != nullptr) {
+        XoObject* control = m_mouse_focused->getControl();
+        return control != nullptr && control->handleDragStart();
+    }
+    sendMessage(XoNAME("dragStart"), nullptr);
+    Xodragsource.assign(this);
+    return true;
+}
+
+// Presses and releases.
+
+bool XoCard::handleMouseDown(uint16_t button) {
+    if (hasState(kXoObjectStateMenuPopped)) return XoObject::handleMouseDown(button);
+    m_mouse_grabbed = 1;
+    uint32_t current_tool = tool();
+    if (m_mouse_focused != nullptr) {
+        if (XoObject* inner = getMouseFocusedControl()) ScheduleStillDown(inner);
+        XoObjectHandle control(m_mouse_focused->getControl());
+        if ((control.get() == nullptr || !control.get()->handleMouseDown(button)) &&
+            current_tool == kXoToolBrowse)
+            sendButtonMessage("mouseDown", 1);
+        if (ButtonIsDown(button)) return true;
+        MessagesLocked locked;
+        if (!handleMouseUp(button, false) && control.get() != nullptr)
+            control.get()->handleMouseUp(button, false);
+        return true;
+    }
+    ScheduleStillDown(this);
+    if (button == 2 || button == 3) {
+        sendMessageWithInteger(XoNAME("mouseDown"), button);
+        return false;
+    }
+    if (button != 1) return true;
+    switch (current_tool) {
+    case kXoToolBrowse:
+        // A click on the card itself takes the focus from its controls.
+        focusOut();
+        sendButtonMessage("mouseDown", 1);
+        if (!ButtonIsDown(1)) {
+            MessagesLocked locked;
+            handleMouseUp(1, false);
+        }
+        return true;
+    case kXoToolPointer:
+        if (sendButtonMessage("mouseDown", 1) == kXoMessageStatusHandled && !Xoexitall) return true;
+        Xoexitall = false;
+        return true;
+    case kXoToolHelp:
+        return true;
+    case 6: { // the dropper picks the screen colour under the mouse
+        XoColor colour{};
+        if (Xoscreen != nullptr) Xoscreen->pickScreenColor(stackObject(), Xomouseloc.x, Xomouseloc.y, colour);
+        sendMessage(XoNAME("colorChanged"), nullptr);
+        return true;
+    }
+    case 7:  // eraser
+    case 12: // lasso
+    case 23: // browser
+    case kXoToolSelect:
+        return false;
+    default:
+        // The creation and paint tools make a control from its template; the press is handled
+        // also when none could be made.
+        return true;
+    }
+}
+
+bool XoCard::handleMouseUp(uint16_t button, bool release) {
+    if (hasState(kXoObjectStateMenuPopped)) return XoObject::handleMouseUp(button, release);
+    if (m_mouse_focused != nullptr) {
+        m_mouse_grabbed = 0;
+        XoObject* control = m_mouse_focused->getControl();
+        return control != nullptr && control->handleMouseUp(button, release);
+    }
+    if (!hasState(kXoCardStateMouseWithin) && !hasState(kXoCardStateRubberBand)) {
+        m_mouse_grabbed = 0;
+        return false;
+    }
+    const char* message = release ? "mouseRelease" : "mouseUp";
+    if (button == 2 || button == 3) {
+        m_mouse_grabbed = 0;
+        sendButtonMessage(message, button);
+        return true;
+    }
+    if (button == 1) {
+        setState(false, kXoCardStateRubberBand);
+        uint32_t current_tool = tool();
+        if (current_tool == kXoToolBrowse || current_tool == kXoToolPointer) {
+            m_mouse_grabbed = 0;
+            sendButtonMessage(message, 1);
+        }
+    }
+    m_mouse_grabbed = 0;
+    return true;
+}
+
+bool XoCard::handleDoubleDown(uint16_t button) {
+    uint32_t current_tool = tool();
+    if (m_mouse_focused != nullptr) {
+        m_mouse_grabbed = 1;
+        XoObjectHandle control(m_mouse_focused->getControl());
+        if ((control.get() == nullptr || !control.get()->handleDoubleDown(button)) &&
+            current_tool == kXoToolBrowse)
+            sendButtonMessage("mouseDoubleDown", 1);
+        if (!ButtonIsDown(button)) {
+            MessagesLocked locked;
+            if (!handleDoubleUp(button) && control.get() != nullptr) control.get()->handleDoubleUp(button);
+        }
+        return true;
+    }
+    if (button == 1 && (current_tool == kXoToolBrowse || current_tool == kXoToolPointer))
+        sendButtonMessage("mouseDoubleDown", 1);
+    else if (button == 2 || button == 3)
+        sendMessageWithInteger(XoNAME("mouseDoubleDown"), button);
+    return true;
+}
+
+bool XoCard::handleDoubleUp(uint16_t button) {
+    if (m_mouse_focused != nullptr) {
+        m_mouse_grabbed = 0;
+        XoObject* control = m_mouse_focused->getControl();
+        return control != nullptr && control->handleDoubleUp(button);
+    }
+    uint32_t current_tool = tool();
+    if (button == 1 && (current_tool == kXoToolBrowse || current_tool == kXoToolPointer))
+        sendButtonMessage("mouseDoubleUp", 1);
+    else if (button == 2 || button == 3)
+        sendMessageWithInteger(XoNAME("mouseDoubleUp"), button);
+    return true;
+}
