@@ -1,6 +1,7 @@
 // A handler list: the compiled script of one object. Six arrays of handlers, one per handler
 // kind, kept sorted by the caseless search key of the names so that lookups are binary
-// searches, and the script-level declarations: script locals, globals and constants.
+// searches (each kind remembers its last lookup, which a call in a loop or a recursion repeats),
+// and the script-level declarations: script locals, globals and constants.
 #pragma once
 
 #include "foundation/values/value.h"
