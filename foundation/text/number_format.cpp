@@ -139,7 +139,7 @@ uint32_t FormatInto(char* out, size_t capacity, double value, uint16_t length, u
     }
     // An integer (what scripts mostly count with) has only zeros after the point: its digits
     // and the zeros that trimming keeps are the text, unless zero padding would reach into them.
-    if (value > -kExactInteger && value < kExactInteger && value == std::trunc(value)) {
+    if (value > -kExactInteger && value < kExactInteger && value == double(static_cast<int64_t>(value))) {
         auto whole = static_cast<int64_t>(value); // -0.0 gives 0: no negative zero
         char* end = std::to_chars(out, out + capacity - 1, whole).ptr;
         size_t digits = size_t(end - out);
@@ -283,6 +283,13 @@ uint32_t XoRealTrimZeros(char* text, uint32_t length, uint16_t maximum, uint16_t
 uint32_t XoRealFormatToChars(char* out, uint32_t capacity, double value, uint16_t length, uint16_t maximum,
                              uint16_t minimum) {
     if (capacity < kXoRealTextLimit || FormattedLengthBound(length, maximum) + 1 > capacity) return 0;
+    // A 32-bit integer under a format that keeps no zeros and whose width its digits always
+    // reach (the default's) is its digits alone, as FormatInto writes it.
+    bool digits_alone = std::min(minimum, maximum) == 0 && (maximum > 0 ? 2u + maximum : 1u) >= length;
+    if (digits_alone && value > -2147483649.0 && value < 2147483648.0) {
+        auto whole = static_cast<int32_t>(value);
+        if (double(whole) == value) return uint32_t(std::to_chars(out, out + capacity, whole).ptr - out);
+    }
     return FormatInto(out, capacity, value, length, maximum, minimum);
 }
 
