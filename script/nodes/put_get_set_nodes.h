@@ -33,6 +33,7 @@ class XoPutStatement : public XoStatement {
   private:
     XoParseStatus parseCookie(XoScriptPoint& point);
     void execCookie(XoExecContext& context);
+    bool putJoinAfter(XoExecContext& context);
 
     XoExpression* m_value = nullptr;
     XoChunk* m_destination = nullptr;
