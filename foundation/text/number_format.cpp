@@ -80,7 +80,7 @@ locale_t CLocale() {
 }
 
 // The longest text the real reader hands to the conversion.
-constexpr uint32_t kRealTextLimit = 384;
+constexpr uint32_t kRealTextLimit = kXoRealTextLimit;
 
 // --- the native text of a string -------------------------------------------------------------------
 
@@ -278,6 +278,12 @@ uint32_t XoRealTrimZeros(char* text, uint32_t length, uint16_t maximum, uint16_t
     }
     text[end] = 0;
     return end;
+}
+
+uint32_t XoRealFormatToChars(char* out, uint32_t capacity, double value, uint16_t length, uint16_t maximum,
+                             uint16_t minimum) {
+    if (capacity < kXoRealTextLimit || FormattedLengthBound(length, maximum) + 1 > capacity) return 0;
+    return FormatInto(out, capacity, value, length, maximum, minimum);
 }
 
 bool XoRealFormatToBuffer(char*& x_buffer, uint32_t& x_capacity, double value, uint16_t length,
