@@ -8,7 +8,7 @@
 // every argument, and the environment array each name's first value (with no "$" global of a
 // name that begins with a digit or "#", so that the environment never overwrites an argument's
 // global). Built with libFuzzer when TARVISH_FUZZ is on; a test runs its seed corpus.
-#include "runtime/tests/fuzz/command_line_fuzz.h"
+#include "runtime/tests/fuzz/runtime_fuzz.h"
 
 #include "foundation/io/system_process.h"
 #include "foundation/text/encoding.h"
@@ -155,9 +155,8 @@ void CheckStarted(const std::vector<std::string>& arguments, const Expectation& 
     // "$0" is the program path, then the non-option arguments; "$#" counts them all.
     Check(SameText(GlobalValue("$0"), arguments[0]), "$0");
     for (size_t i = 0; i < expected.non_options.size(); i++)
-        Check(SameText(GlobalValue("$" + std::to_string(i + 1)), expected.non_options[i]), "$n");
-    Check(GlobalValue("$" + std::to_string(expected.non_options.size() + 1)) == nullptr,
-          "one $ global too many");
+        Check(SameText(GlobalValue(DollarName(i + 1)), expected.non_options[i]), "$n");
+    Check(GlobalValue(DollarName(expected.non_options.size() + 1)) == nullptr, "one $ global too many");
     XoValueRef count = GlobalValue("$#");
     Check(count != nullptr && XoValueGetTypeCode(count) == kXoValueTypeCodeNumber &&
               XoNumberFetchAsInteger(reinterpret_cast<XoNumberRef>(count)) ==
