@@ -202,9 +202,10 @@ void XoArraysExecCombine(XoExecContext& context, XoArrayRef array, XoStringRef e
                          XoStringRef key_delimiter, XoStringRef& r_text) {
     std::vector<Entry> entries;
     XoAutoRef<XoString> text;
-    bool built = CollectSorted(array, entries) &&
-                 XoStringCreateMutable(JoinedLengthBound(entries, element_delimiter, key_delimiter), text.out()) &&
-                 JoinValues(context, entries, element_delimiter, key_delimiter, text.get());
+    bool built =
+        CollectSorted(array, entries) &&
+        XoStringCreateMutable(JoinedLengthBound(entries, element_delimiter, key_delimiter), text.out()) &&
+        JoinValues(context, entries, element_delimiter, key_delimiter, text.get());
     Finish(context, built, text, r_text);
 }
 

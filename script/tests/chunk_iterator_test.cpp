@@ -307,11 +307,11 @@ TEST_F(ChunkIteratorTest, DelimitedChunksAreThePiecesBetweenSearchedDelimiters) 
         XoAutoRef<XoString> text = MakeString(source);
         ASSERT_TRUE(XoStringNativize(text.get()));
         for (std::u16string_view delimiter_text : delimiters) {
-            for (XoStringOptions options : {kXoStringOptionsExact, kXoStringOptionsCaseless,
-                                            kXoStringOptionsNormalizedCaseless}) {
+            for (XoStringOptions options :
+                 {kXoStringOptionsExact, kXoStringOptionsCaseless, kXoStringOptionsNormalizedCaseless}) {
                 XoAutoRef<XoString> delimiter = MakeString(delimiter_text);
-                SCOPED_TRACE(testing::Message() << "\"" << Utf8(text.get()) << "\" by \"" << Utf8(delimiter.get())
-                                                << "\" options " << options);
+                SCOPED_TRACE(testing::Message() << "\"" << Utf8(text.get()) << "\" by \""
+                                                << Utf8(delimiter.get()) << "\" options " << options);
                 // The walk by plain searches.
                 std::string expected;
                 uint32_t length = XoStringGetLength(text.get());
@@ -330,8 +330,9 @@ TEST_F(ChunkIteratorTest, DelimitedChunksAreThePiecesBetweenSearchedDelimiters) 
                     XoAutoRef<XoString> other = MakeString(u"\u2028");
                     XoStringRef line = unit == kXoTextUnitLine ? delimiter.get() : other.get();
                     XoStringRef item = unit == kXoTextUnitItem ? delimiter.get() : other.get();
-                    EXPECT_EQ(Chunks(XoChunkCreateTextIterator(text.get(), nullptr, unit, line, item, options)),
-                              expected);
+                    EXPECT_EQ(
+                        Chunks(XoChunkCreateTextIterator(text.get(), nullptr, unit, line, item, options)),
+                        expected);
                 }
             }
         }
