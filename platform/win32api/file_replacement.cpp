@@ -43,7 +43,7 @@ bool XoWin32CommitReplacementFile(int descriptor, const std::string& path, const
     struct stat info;
     // A confined target that is a link takes the new file's mode (the rename replaces the link).
     mode_t mode = XoSStatForWriting(target, info) == 0 && S_ISREG(info.st_mode) ? (info.st_mode & 07777)
-                                                                                     : (0666 & ~CurrentUmask());
+                                                                                : (0666 & ~CurrentUmask());
     return fchmod(descriptor, mode) == 0 && XoSRenamePath(path, target, true) == 0;
 }
 
