@@ -240,7 +240,11 @@ bool XoDateParsePicture(const XoDateNames& names, int32_t century_cutoff, bool l
     if (!Both(found, kXoDateFoundMonth, kXoDateFoundDay)) return false;
     if ((found & kXoDateFoundSecond) != 0 && (found & kXoDateFoundMinute) == 0) return false;
     if (!Both(found, kXoDateFoundHour, kXoDateFoundMinute)) return false;
-    if (afternoon) record.hour += 12;
+    // An overlong hour stays saturated (and so invalid) in the afternoon too.
+    if (afternoon)
+        record.hour = record.hour > std::numeric_limits<int32_t>::max() - 12
+                          ? std::numeric_limits<int32_t>::max()
+                          : record.hour + 12;
     x_record = record;
     x_position = t;
     x_found |= found;

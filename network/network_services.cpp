@@ -14,6 +14,7 @@
 #include "foundation/values/value_record.h"
 #include "network/url_verbs.h"
 #include "objects/object.h"
+#include "platform/win32api/resolver_config.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
 
@@ -156,7 +157,6 @@ void XoNetworkEvalUrlStatus(XoExecContext& context, XoStringRef url, XoStringRef
 
 void XoNetworkEvalDnsServers(XoExecContext& context, XoStringRef& r_string) {
     if (!context.ensureNetworkAllowed()) return;
-    // The resolver's configuration names one server on each "nameserver" line.
     XoAutoRef<XoData> bytes;
     std::string lines;
     XoStringRef path = XoSTR("/etc/resolv.conf");
@@ -165,22 +165,8 @@ void XoNetworkEvalDnsServers(XoExecContext& context, XoStringRef& r_string) {
         return;
     }
     if (XoSFileGetContents(path, bytes.out())) {
-        std::string text(reinterpret_cast<const char*>(XoDataGetBytePtr(bytes.get())),
-                         XoDataGetLength(bytes.get()));
-        size_t at = 0;
-        while (at < text.size()) {
-            size_t end = text.find('\n', at);
-            if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(at, end - at);
-            at = end + 1;
-            static constexpr char kKey[] = "nameserver";
-            if (line.compare(0, sizeof kKey - 1, kKey) != 0) continue;
-            size_t first = line.find_first_not_of(" \t", sizeof kKey - 1);
-            if (first == sizeof kKey - 1 || first == std::string::npos) continue;
-            size_t last = line.find_first_of(" \t\r#", first);
-            if (!lines.empty()) lines += '\n';
-            lines += line.substr(first, last == std::string::npos ? std::string::npos : last - first);
-        }
+        lines = XoWin32ResolverNameServers(std::string_view(
+            reinterpret_cast<const char*>(XoDataGetBytePtr(bytes.get())), XoDataGetLength(bytes.get())));
     } else if (XoErrorIsPending() && XoErrorGetType(XoErrorPeek()) == kXoOutOfMemoryErrorTypeInfo) {
         Fail(context);
         return;

@@ -42,8 +42,33 @@ bool BaseFolder(const char* variable, const char* below_home, std::string& r_fol
     return true;
 }
 
-// A user folder from user-dirs.dirs (XDG_DESKTOP_DIR="$HOME/Desktop"), else the default name
-// below the home folder.
+// The value of a user-dirs.dirs line KEY="VALUE" with its shell escapes undone (\", \\, \$ and
+// \` stand for the character; a quote or a lone backslash elsewhere makes the line no value),
+// and whether it begins with the home folder ("$HOME" alone or before a "/", not escaped). The
+// line may end with CR LF.
+bool UserDirsValue(std::string line, const std::string& key, std::string& r_value, bool& r_from_home) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string prefix = key + "=\"";
+    if (line.compare(0, prefix.size(), prefix) != 0 || line.size() < prefix.size() + 1 || line.back() != '"')
+        return false;
+    std::string value;
+    for (size_t i = prefix.size(); i + 1 < line.size(); i++) {
+        char c = line[i];
+        if (c == '"') return false;
+        if (c == '\\') {
+            if (i + 2 >= line.size() || std::string("\"\\$`").find(line[i + 1]) == std::string::npos)
+                return false;
+            c = line[++i];
+        }
+        value.push_back(c);
+    }
+    r_from_home = line.compare(prefix.size(), 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/');
+    r_value = value;
+    return true;
+}
+
+// A user folder from user-dirs.dirs (XDG_DESKTOP_DIR="$HOME/Desktop": "$HOME" alone or before a
+// "/", or an absolute path), else the default name below the home folder.
 bool UserFolder(const char* key, const char* fallback, std::string& r_folder) {
     std::string home;
     if (!Home(home)) return false;
@@ -51,13 +76,12 @@ bool UserFolder(const char* key, const char* fallback, std::string& r_folder) {
     if (BaseFolder("XDG_CONFIG_HOME", "/.config", config)) {
         std::ifstream dirs(config + "/user-dirs.dirs");
         std::string line;
-        std::string prefix = std::string(key) + "=\"";
         while (std::getline(dirs, line)) {
-            if (line.compare(0, prefix.size(), prefix) != 0 || line.size() < prefix.size() + 1 ||
-                line.back() != '"')
+            std::string value;
+            bool from_home = false;
+            if (!UserDirsValue(line, key, value, from_home) || value.find('\0') != std::string::npos)
                 continue;
-            std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
-            if (value.compare(0, 5, "$HOME") == 0)
+            if (from_home)
                 value = home + value.substr(5);
             else if (value.empty() || value[0] != '/')
                 continue;

@@ -14,6 +14,7 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "platform/win32api/code_pages.h"
+#include "platform/win32api/resolver_config.h"
 #include "platform/win32api/special_folders.h"
 #include "platform/windows/process_table.h"
 #include "runtime/notify_queue.h"
@@ -37,6 +38,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -391,21 +393,9 @@ void XoWindowsSystem::setErrno(int value) {
 }
 
 bool XoWindowsSystem::getDnsServers(XoStringRef& r_servers) {
-    std::ifstream resolver("/etc/resolv.conf");
-    std::string line;
-    std::string servers;
-    while (std::getline(resolver, line)) {
-        const char kKey[] = "nameserver";
-        if (line.compare(0, sizeof kKey - 1, kKey) != 0) continue;
-        size_t start = line.find_first_not_of(" \t", sizeof kKey - 1);
-        if (start == std::string::npos || start == sizeof kKey - 1) continue;
-        size_t end = line.find_first_of(" \t#;", start);
-        std::string address = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (address.empty()) continue;
-        if (!servers.empty()) servers += '\n';
-        servers += address;
-    }
-    return StringOfUtf8(servers, r_servers);
+    std::ifstream resolver("/etc/resolv.conf", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(resolver)), std::istreambuf_iterator<char>());
+    return StringOfUtf8(XoWin32ResolverNameServers(text), r_servers);
 }
 
 void XoWindowsSystem::showMessageDialog(XoStringRef title, XoStringRef message) {

@@ -1,7 +1,15 @@
-// The command library's fuzz targets' seed corpora run as ordinary tests, and the texts the
-// date reader must refuse: each reads as no date at all, never as some other moment.
+// The command library's fuzz targets' seed corpora run as ordinary tests (the damaged arrays
+// among them refused with the decode error), and the texts the date reader must refuse: each
+// reads as no date at all, never as some other moment.
 #include "exec/date_time.h"
+#include "exec/library_arrays.h"
 #include "exec/tests/fuzz/exec_fuzz.h"
+#include "foundation/tests/fuzz/seed_corpus.h"
+#include "foundation/values/data.h"
+#include "foundation/values/value_record.h"
+#include "script/interpreter/exec_context.h"
+#include "script/parse/script_errors.h"
+#include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +22,34 @@
 
 namespace {
 
-void RunCorpus(const char* corpus, int (*entry)(const uint8_t*, size_t)) {
-    int seeds = 0;
-    for (const auto& file :
-         std::filesystem::directory_iterator(std::string(TARVISH_EXEC_CORPORA) + "/" + corpus)) {
-        SCOPED_TRACE(file.path().filename().string());
-        std::ifstream in(file.path(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(entry(bytes.data(), bytes.size()), 0);
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0);
-}
-
 TEST(ExecFuzz, DateParseSeedsRun) {
-    RunCorpus("date_parse_corpus", XoDateParseFuzzInput);
+    XoRunSeedCorpus(TARVISH_EXEC_CORPORA "/date_parse_corpus", XoDateParseFuzzInput);
 }
 TEST(ExecFuzz, TextDecodingSeedsRun) {
-    RunCorpus("text_decoding_corpus", XoTextDecodingFuzzInput);
+    XoRunSeedCorpus(TARVISH_EXEC_CORPORA "/text_decoding_corpus", XoTextDecodingFuzzInput);
+}
+
+TEST(ExecFuzz, ArrayDecodeSeedsRun) {
+    XoRunSeedCorpus(TARVISH_EXEC_CORPORA "/array_decode_corpus", XoArrayDecodeFuzzInput);
+}
+
+TEST(ExecFuzz, DamagedArraysAreRefusedWithTheDecodeError) {
+    for (const char* name : {"truncated", "trailing_bytes", "old_stream_form"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(TARVISH_EXEC_CORPORA) + "/array_decode_corpus/" + name,
+                         std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        XoAutoRef<XoData> data;
+        ASSERT_TRUE(XoDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data.out()));
+        ASSERT_TRUE(Xoexecerrors.clear());
+        XoExecContext context;
+        XoArrayRef array = nullptr;
+        XoArraysEvalArrayDecode(context, data.get(), array);
+        EXPECT_EQ(array, nullptr);
+        EXPECT_TRUE(context.hasError());
+        EXPECT_EQ(ErrorCodes(Xoexecerrors), "671");
+        ASSERT_TRUE(Xoexecerrors.clear());
+    }
 }
 
 TEST(ExecFuzz, TextsThatAreNoDatesAreRefused) {
@@ -54,6 +72,8 @@ TEST(ExecFuzz, TextsThatAreNoDatesAreRefused) {
         u"1/1/99999999999",
         u"Wed, 1 Jan 99999999999 10:00:00 +0000",
         u"99999999999,1,1,0,0,0,1",
+        // So is an hour past 32 bits, in the afternoon too.
+        u"1/1/2020 99999999999:00 PM",
         u"\u0661/\u0661/\u0662\u0660\u0662\u0660",
     };
     XoDateSettings settings;

@@ -1,7 +1,8 @@
 // The fuzz entries of the platform layer's readers of outside input: the command-line splitter
-// of the process starter, the serial port control strings, the section table of an executable
-// and registry paths. Each fuzz target's file defines libFuzzer's entry over its function when
-// built as a fuzzer; the unit tests run the seed corpora through the functions.
+// of the process starter, the serial port control strings, the section table of an executable,
+// registry paths, the user folders file and the resolver configuration. Each fuzz target's file defines
+// libFuzzer's entry over its function when built as a fuzzer; the unit tests run the seed corpora through the
+// functions.
 #pragma once
 
 #include <cstddef>
@@ -11,3 +12,5 @@ int XoCommandLineSplitFuzzInput(const uint8_t* data, size_t size);
 int XoCommSettingsFuzzInput(const uint8_t* data, size_t size);
 int XoImageSectionFuzzInput(const uint8_t* data, size_t size);
 int XoRegistryPathFuzzInput(const uint8_t* data, size_t size);
+int XoUserDirsFuzzInput(const uint8_t* data, size_t size);
+int XoResolverConfigFuzzInput(const uint8_t* data, size_t size);

@@ -2,6 +2,7 @@
 // their readers: each is refused with its error and leaves nothing behind.
 #include "platform/tests/fuzz/platform_fuzz.h"
 
+#include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
@@ -9,6 +10,8 @@
 #include "foundation/values/value_record.h"
 #include "platform/win32api/comm_ports.h"
 #include "platform/win32api/registry_store.h"
+#include "platform/win32api/resolver_config.h"
+#include "platform/win32api/special_folders.h"
 #include "platform/windows/process_table.h"
 #include "platform/windows/system_interface.h"
 #include "runtime/tests/isolated_machine.h"
@@ -29,8 +32,6 @@
 
 namespace {
 
-using FuzzEntry = int (*)(const uint8_t*, size_t);
-
 class PlatformFuzz : public IsolatedMachine {
   protected:
     void SetUp() override {
@@ -41,33 +42,83 @@ class PlatformFuzz : public IsolatedMachine {
         XoWin32RegistryCloseStores();
         IsolatedMachine::TearDown();
     }
-
-    static void RunCorpus(const char* corpus, FuzzEntry entry) {
-        int seeds = 0;
-        for (const auto& file :
-             std::filesystem::directory_iterator(std::string(TARVISH_PLATFORM_CORPORA) + "/" + corpus)) {
-            SCOPED_TRACE(file.path().filename().string());
-            std::ifstream in(file.path(), std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                       std::istreambuf_iterator<char>());
-            EXPECT_EQ(entry(bytes.data(), bytes.size()), 0);
-            ++seeds;
-        }
-        EXPECT_GT(seeds, 0);
-    }
 };
 
 TEST_F(PlatformFuzz, CommandLineSplitSeedsRun) {
-    RunCorpus("command_line_split_corpus", XoCommandLineSplitFuzzInput);
+    XoRunSeedCorpus(TARVISH_PLATFORM_CORPORA "/command_line_split_corpus", XoCommandLineSplitFuzzInput);
 }
 TEST_F(PlatformFuzz, CommSettingsSeedsRun) {
-    RunCorpus("comm_settings_corpus", XoCommSettingsFuzzInput);
+    XoRunSeedCorpus(TARVISH_PLATFORM_CORPORA "/comm_settings_corpus", XoCommSettingsFuzzInput);
 }
 TEST_F(PlatformFuzz, ImageSectionSeedsRun) {
-    RunCorpus("image_section_corpus", XoImageSectionFuzzInput);
+    XoRunSeedCorpus(TARVISH_PLATFORM_CORPORA "/image_section_corpus", XoImageSectionFuzzInput);
 }
 TEST_F(PlatformFuzz, RegistryPathSeedsRun) {
-    RunCorpus("registry_path_corpus", XoRegistryPathFuzzInput);
+    XoRunSeedCorpus(TARVISH_PLATFORM_CORPORA "/registry_path_corpus", XoRegistryPathFuzzInput);
+}
+
+TEST_F(PlatformFuzz, UserDirsSeedsRun) {
+    XoRunSeedCorpus(TARVISH_PLATFORM_CORPORA "/user_dirs_corpus", XoUserDirsFuzzInput);
+}
+
+TEST_F(PlatformFuzz, UserFolderLinesAreReadByTheirQuotingOrNotAtAll) {
+    struct Case {
+        std::string file;
+        std::string desktop; // below the home folder when it begins with "~"
+    };
+    const Case kCases[] = {
+        {"XDG_DESKTOP_DIR=\"$HOME/My \\\"Desk\\\"\"\n", "~/My \"Desk\""},
+        {"XDG_DESKTOP_DIR=\"/srv/desk//\"\r\n", "/srv/desk"},
+        {"XDG_DESKTOP_DIR=\"$HOME\"\n", "~"},
+        {"# XDG_DESKTOP_DIR=\"/no\"\nXDG_DESKTOP_DIR=\"/a\\\\b\"\n", "/a\\b"},
+        // Refused lines: the default folder.
+        {"XDG_DESKTOP_DIR=\"$HOMEX/evil\"\n", "~/Desktop"},
+        {"XDG_DESKTOP_DIR=\"\\$HOME/x\"\n", "~/Desktop"},
+        {"XDG_DESKTOP_DIR=\"relative/x\"\n", "~/Desktop"},
+        {"XDG_DESKTOP_DIR=\"/a\"b\"\n", "~/Desktop"},
+        {"XDG_DESKTOP_DIR=\"/a\\qb\"\n", "~/Desktop"},
+        {"XDG_DESKTOP_DIR=/abs\n", "~/Desktop"},
+        {"XDG_DESKTOP_DIR=\"\"\n", "~/Desktop"},
+        {" XDG_DESKTOP_DIR=\"/x\"\n", "~/Desktop"},
+        {std::string("XDG_DESKTOP_DIR=\"/x\0y\"\n", 22), "~/Desktop"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(home() / ".config/user-dirs.dirs", std::ios::binary) << c.file;
+        std::string folder;
+        ASSERT_TRUE(XoWin32GetSpecialFolder(0, folder));
+        std::string expected = c.desktop[0] == '~' ? home().string() + c.desktop.substr(1) : c.desktop;
+        EXPECT_EQ(folder, expected);
+    }
+}
+
+TEST_F(PlatformFuzz, ResolverConfigSeedsRun) {
+    XoRunSeedCorpus(TARVISH_PLATFORM_CORPORA "/resolver_config_corpus", XoResolverConfigFuzzInput);
+}
+
+TEST_F(PlatformFuzz, ResolverLinesThatNameNoServerGiveNothing) {
+    struct Case {
+        const char* text;
+        const char* servers;
+    };
+    const Case kCases[] = {
+        {"nameserver 192.0.2.1\nnameserver\t2001:db8::1 # second\r\nsearch example.org\n",
+         "192.0.2.1\n2001:db8::1"},
+        {"nameserver 192.0.2.7\r\nnameserver 192.0.2.8;x\n", "192.0.2.7\n192.0.2.8"},
+        {"nameserver #commented\n", ""},
+        {"nameserver ;commented\n", ""},
+        {"nameserver \t \n", ""},
+        {"nameserver", ""},
+        {"nameservers 192.0.2.1\n", ""},
+        {"nameserver192.0.2.1\n", ""},
+        {" nameserver 192.0.2.1\n", ""},
+        {"# nameserver 192.0.2.1\n", ""},
+        {"nameserver \r\nnameserver 192.0.2.2", "192.0.2.2"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(XoWin32ResolverNameServers(c.text), c.servers);
+    }
 }
 
 TEST_F(PlatformFuzz, HostileControlStringsAreRefusedAndChangeNothing) {

@@ -8,7 +8,7 @@
 // every argument, and the environment array each name's first value (with no "$" global of a
 // name that begins with a digit or "#", so that the environment never overwrites an argument's
 // global). Built with libFuzzer when TARVISH_FUZZ is on; a test runs its seed corpus.
-#include "runtime/tests/fuzz/command_line_fuzz.h"
+#include "runtime/tests/fuzz/runtime_fuzz.h"
 
 #include "foundation/io/system_process.h"
 #include "foundation/text/encoding.h"

@@ -1,9 +1,10 @@
-// The command-line fuzz target's seed corpus run as an ordinary test, and the hostile command
-// lines: each must be refused with its one error line and nothing else, while the words that
-// only look like options become "$" globals.
-#include "runtime/tests/fuzz/command_line_fuzz.h"
+// The runtime fuzz targets' seed corpora run as ordinary tests, and the hostile command lines:
+// each must be refused with its one error line and nothing else, while the words that only look
+// like options become "$" globals.
+#include "runtime/tests/fuzz/runtime_fuzz.h"
 
 #include "foundation/io/system_process.h"
+#include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/values/error.h"
 #include "runtime/c_strings.h"
 #include "runtime/engine_startup.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-class CommandLineFuzz : public IsolatedMachine {
+class RuntimeFuzz : public IsolatedMachine {
   protected:
     void SetUp() override {
         IsolatedMachine::SetUp();
@@ -33,16 +34,12 @@ class CommandLineFuzz : public IsolatedMachine {
     }
 };
 
-TEST_F(CommandLineFuzz, SeedCorpusRuns) {
-    int seeds = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(TARVISH_COMMAND_LINE_CORPUS)) {
-        SCOPED_TRACE(entry.path().filename().string());
-        std::ifstream file(entry.path(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(XoCommandLineFuzzInput(bytes.data(), bytes.size()), 0);
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0);
+TEST_F(RuntimeFuzz, SeedCorpusRuns) {
+    XoRunSeedCorpus(TARVISH_RUNTIME_CORPORA "/command_line_corpus", XoCommandLineFuzzInput);
+}
+
+TEST_F(RuntimeFuzz, LanguageTextSeedsRun) {
+    XoRunSeedCorpus(TARVISH_RUNTIME_CORPORA "/language_text_corpus", XoLanguageTextFuzzInput);
 }
 
 // Runs initialisation over the command line; answers whether it started, with what it wrote on
@@ -85,7 +82,7 @@ struct RefusedLine {
     const char* error;
 };
 
-TEST_F(CommandLineFuzz, HostileCommandLinesAreRefusedWithTheirLine) {
+TEST_F(RuntimeFuzz, HostileCommandLinesAreRefusedWithTheirLine) {
     const RefusedLine kRefused[] = {
         {{"/e/tv", "-d"}, "/e/tv: bad display name\n"},
         {{"/e/tv", "-display", "-ui"}, "/e/tv: bad display name\n"},
@@ -117,7 +114,7 @@ struct AcceptedLine {
     std::vector<std::string> globals;
 };
 
-TEST_F(CommandLineFuzz, WordsThatOnlyLookLikeOptionsBecomeArguments) {
+TEST_F(RuntimeFuzz, WordsThatOnlyLookLikeOptionsBecomeArguments) {
     const AcceptedLine kAccepted[] = {
         // "$0" exists before the options are read, so "-h" is an argument.
         {{"/e/tv", "-h"}, {"-h"}},

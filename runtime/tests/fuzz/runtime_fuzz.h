@@ -1,6 +1,7 @@
-// The fuzz entry of the engine's start-up command line and environment. Its file defines
-// libFuzzer's entry over the function when built as a fuzzer; the tests run the seed corpus
-// through the function.
+// The fuzz entries of the runtime's readers of outside input: the engine's start-up command line
+// with its environment, and text in the engine's languages. Each fuzz target's file defines
+// libFuzzer's entry over its function when built as a fuzzer; the tests run the seed corpora
+// through the functions.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string>
 
 int XoCommandLineFuzzInput(const uint8_t* data, size_t size);
+int XoLanguageTextFuzzInput(const uint8_t* data, size_t size);
 
 // The name of the n-th argument global ("$1", "$2", ...). Built by appending: g++ 12's optimiser
 // reports a false overlap (-Wrestrict) for a literal prepended to a temporary string.

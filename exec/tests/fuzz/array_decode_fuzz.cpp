@@ -1,0 +1,64 @@
+// Fuzz target of arrayDecode: the bytes are an encoded array. A refusal raises the decode error
+// and hands back nothing; an array that decodes encodes again into bytes that decode to an
+// equal array (and encode to as many bytes), so nothing read is lost or made up on the way.
+#include "exec/library_arrays.h"
+#include "exec/tests/fuzz/exec_fuzz.h"
+
+#include "foundation/values/array.h"
+#include "foundation/values/data.h"
+#include "foundation/values/error.h"
+#include "foundation/values/value_record.h"
+#include "script/interpreter/exec_context.h"
+#include "script/parse/script_errors.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool Decode(const uint8_t* bytes, uint32_t count, XoArrayRef& r_array) {
+    XoAutoRef<XoData> data;
+    if (!XoDataCreateWithBytes(bytes, count, data.out())) std::abort();
+    XoExecContext context;
+    r_array = nullptr;
+    XoArraysEvalArrayDecode(context, data.get(), r_array);
+    if (context.hasError() != (r_array == nullptr) || XoErrorIsPending()) std::abort();
+    return r_array != nullptr;
+}
+
+XoDataRef Encode(XoArrayRef array) {
+    XoExecContext context;
+    XoDataRef data = nullptr;
+    XoArraysEvalArrayEncode(context, array, nullptr, data);
+    if (context.hasError() || data == nullptr) std::abort();
+    return data;
+}
+
+} // namespace
+
+int XoArrayDecodeFuzzInput(const uint8_t* data, size_t size) {
+    if (size > 65536) return 0;
+    XoAutoRef<XoArray> array;
+    if (Decode(data, uint32_t(size), array.out())) {
+        XoAutoRef<XoData> encoded(Encode(array.get()));
+        XoAutoRef<XoArray> again;
+        if (!Decode(XoDataGetBytePtr(encoded.get()), XoDataGetLength(encoded.get()), again.out()))
+            std::abort();
+        // The same array, whatever order its keys are written in.
+        XoAutoRef<XoData> twice(Encode(again.get()));
+        if (!XoValueIsEqualTo(array.get(), again.get()) ||
+            XoDataGetLength(twice.get()) != XoDataGetLength(encoded.get()))
+            std::abort();
+    }
+    Xoexecerrors.clear();
+    XoErrorReset();
+    return 0;
+}
+
+#ifdef TARVISH_FUZZER_ENTRY
+#include "foundation/values/value.h"
+#include "script/interpreter/script_lifecycle.h"
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool started = XoFoundationInitialize() && XoScriptInitialize();
+    return started ? XoArrayDecodeFuzzInput(data, size) : 0;
+}
+#endif
