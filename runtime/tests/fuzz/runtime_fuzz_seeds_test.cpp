@@ -62,7 +62,9 @@ Outcome Start(const std::vector<std::string>& arguments) {
     outcome.started = XoEngineInitialize(options, nullptr);
     outcome.errors = testing::internal::GetCapturedStderr();
     for (int i = 1;; i++) {
-        XoVariable* variable = XoVariableFindGlobalByCString(("$" + std::to_string(i)).c_str());
+        std::string name = "$";
+        name += std::to_string(i);
+        XoVariable* variable = XoVariableFindGlobalByCString(name.c_str());
         std::string text;
         if (variable == nullptr ||
             !XoStringCopyUTF8Text(reinterpret_cast<XoStringRef>(variable->getValue()), text))
