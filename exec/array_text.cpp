@@ -11,6 +11,7 @@
 #include "script/interpreter/exec_context.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -48,14 +49,59 @@ bool ViewNativeKeys(std::vector<Entry>& x_entries) {
     return true;
 }
 
+// The index 1 to `count` that the key's text is written as (digits without a leading zero),
+// else 0.
+uint32_t IndexOfKey(XoNameRef key, uint32_t count) {
+    XoStringRef text = XoNameGetString(key);
+    const char* chars = XoStringGetNativeCharPtr(text);
+    uint32_t length = XoStringGetLength(text);
+    if (chars == nullptr || length == 0 || length > 10 || chars[0] < '1' || chars[0] > '9') return 0;
+    uint64_t index = 0;
+    for (uint32_t i = 0; i < length; i++) {
+        if (chars[i] < '0' || chars[i] > '9') return 0;
+        index = index * 10 + uint32_t(chars[i] - '0');
+    }
+    return index <= count ? uint32_t(index) : 0;
+}
+
+// Keys that are exactly the indexes 1 to N (a split's array) are put in the order of their
+// texts without comparing them: that order walks the tree of decimal prefixes, 1, 10, 100, ...,
+// 101, ..., 11, ..., 2, ... False, with the entries as they were, for any other keys.
+bool OrderIndexKeys(std::vector<Entry>& x_entries) {
+    uint32_t count = uint32_t(x_entries.size());
+    std::vector<uint32_t> slot_of(size_t(count) + 1, UINT32_MAX);
+    for (uint32_t i = 0; i < count; i++) {
+        uint32_t index = IndexOfKey(x_entries[i].key, count);
+        if (index == 0 || slot_of[index] != UINT32_MAX) return false;
+        slot_of[index] = i;
+    }
+    std::vector<Entry> ordered;
+    ordered.reserve(count);
+    uint64_t current = 1;
+    for (uint32_t i = 0; i < count; i++) {
+        ordered.push_back(x_entries[slot_of[current]]);
+        if (current * 10 <= count) {
+            current *= 10;
+            continue;
+        }
+        while (current % 10 == 9 || current + 1 > count)
+            current /= 10;
+        current++;
+    }
+    x_entries.swap(ordered);
+    return true;
+}
+
 // The entries sorted by the text of their keys with exact comparison, as stored data and
 // scripts expect: "10" sorts before "2", so keys 1, 2 and 10 give the order 1, 10, 2.
 bool CollectSorted(XoArrayRef array, std::vector<Entry>& r_entries) {
     uintptr_t position = 0;
     XoNameRef key = nullptr;
     XoValueRef value = nullptr;
+    r_entries.reserve(XoArrayGetCount(array));
     while (XoArrayIterate(array, position, key, value))
         r_entries.push_back({key, value, {}, 0});
+    if (OrderIndexKeys(r_entries)) return true;
     // Native keys (the usual case: numbered elements, plain words) are sorted on views of their
     // bytes, which compare as the strings do, instead of through the names and strings on every
     // comparison of the sort.
@@ -135,13 +181,29 @@ bool BuildColumns(XoExecContext& context, XoArrayRef array, std::vector<XoAutoRe
     return true;
 }
 
+// Room for the text of the joined entries when their values are strings (other values are
+// converted as they are joined, and the text grows for them).
+uint32_t JoinedLengthBound(const std::vector<Entry>& entries, XoStringRef element_delimiter,
+                           XoStringRef key_delimiter) {
+    uint64_t length = 0;
+    for (const Entry& entry : entries) {
+        if (XoValueGetTypeCode(entry.value) == kXoValueTypeCodeString)
+            length += XoStringGetLength(static_cast<XoStringRef>(entry.value));
+        if (key_delimiter != nullptr)
+            length += XoStringGetLength(XoNameGetString(entry.key)) + XoStringGetLength(key_delimiter);
+    }
+    if (!entries.empty()) length += uint64_t(entries.size() - 1) * XoStringGetLength(element_delimiter);
+    return uint32_t(std::min<uint64_t>(length, uint64_t(1) << 30));
+}
+
 } // namespace
 
 void XoArraysExecCombine(XoExecContext& context, XoArrayRef array, XoStringRef element_delimiter,
                          XoStringRef key_delimiter, XoStringRef& r_text) {
     std::vector<Entry> entries;
     XoAutoRef<XoString> text;
-    bool built = CollectSorted(array, entries) && XoStringCreateMutable(0, text.out()) &&
+    bool built = CollectSorted(array, entries) &&
+                 XoStringCreateMutable(JoinedLengthBound(entries, element_delimiter, key_delimiter), text.out()) &&
                  JoinValues(context, entries, element_delimiter, key_delimiter, text.get());
     Finish(context, built, text, r_text);
 }

@@ -1,5 +1,5 @@
 // The library operations on stacks: library stacks in use, the default stack, the lists of main
-// and open stacks, "there is a", creating, cloning and closing stacks.
+// and open stacks, "there is a", creating and closing stacks, cloning stacks and cards.
 #include "exec/library_engine.h"
 #include "exec/library_interface_exec.h"
 #include "exec/library_interface_query.h"
@@ -15,6 +15,7 @@
 #include "script/parse/property_ids.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
+#include "stacks/card.h"
 #include "stacks/stack.h"
 
 namespace {
@@ -203,13 +204,21 @@ void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef na
 }
 
 void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef name, bool invisible) {
+    if (XoCard* card = XoCard::From(object); card != nullptr) {
+        XoObjectHandle saved_default = Xodefaultstack;
+        XoCard* copy = XoInterfaceCloneCard(context, card, XoStack::From(Xodefaultstack.get()));
+        if (copy == nullptr) return;
+        if (SetName(context, copy, name)) SetItToLongId(context, copy);
+        RestoreDefault(saved_default);
+        return;
+    }
     XoStack* source = XoStack::From(object);
     if (source == nullptr) {
-        // Cards and controls are cloned by their own classes; clips cannot be.
+        // Controls are cloned by their own classes; clips cannot be.
         uint32_t type = object != nullptr ? object->getTypeCode() : 0;
         if (type == kXoObjectTypeAudioClip || type == kXoObjectTypeVideoClip)
             return context.raiseError(kXoExecErrorCloneRefused, nullptr);
-        return context.raiseNotBuilt("cloning cards and controls");
+        return context.raiseNotBuilt("cloning controls");
     }
     XoObjectHandle saved_default = Xodefaultstack;
     XoStack* copy = source->newStackFrom();

@@ -8,13 +8,22 @@
 #include "exec/library_not_built.h"
 #include "exec/library_types.h"
 
+class XoCard;
+class XoStack;
+
 void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32_t chunk_type, bool ascending,
                                 uint32_t kind, XoExpression* key, XoStringRef& r_text);
+
+// Simulated input (exec/simulated_input.cpp): "type" hands each character of the text to the
+// default stack as a key press and a release, with the modifiers held, the typing rate apart
+// (error 604 when the wait is aborted).
+void XoInterfaceExecType(XoExecContext& context, XoStringRef text, uint32_t modifiers);
 
 // Stacks (exec/interface_stacks.cpp): "create stack" copies the template stack (a substack of
 // the owner when one is given; error 131 when that fails), "create script only stack" makes an
 // invisible script-only stack; both open the new stack and put its long id into "it". "clone" of
-// a stack makes a main stack named "Copy of NAME" unless a name is given.
+// a stack makes a main stack named "Copy of NAME" unless a name is given; of a card, a copy in
+// the default stack after its current card.
 void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStringRef name, bool invisible);
 void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef name);
 void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef name, bool invisible);
@@ -44,6 +53,18 @@ void XoInterfaceExecRevert(XoExecContext& context);
 void XoInterfaceExecRevertStack(XoExecContext& context, XoObject* stack);
 // The stack compacts itself (XoStack::compact).
 void XoInterfaceExecCompactStack(XoExecContext& context, XoObject* stack);
+// Copies without the clipboard (interface_object_copies.cpp). A card is copied with what it
+// shows into the stack after its current card, which the copy becomes (error 105 when the
+// stack cannot be modified; null with the context's error when it cannot be copied). Copy
+// and cut to a container: every object must fit the destination (a stack for cards, stacks and
+// clips; a stack, card or group for controls) or error 124 is raised and nothing changes; a cut
+// card is copied, then deleted from its own stack (error 76 when it cannot go, before anything
+// is copied). "it" gets the long id of the last copy.
+XoCard* XoInterfaceCloneCard(XoExecContext& context, XoCard* card, XoStack* stack);
+void XoInterfaceExecCopyObjectsToContainer(XoExecContext& context, const XoObjectPtr* objects, uint32_t count,
+                                           XoObjectPtr destination);
+void XoInterfaceExecCutObjectsToContainer(XoExecContext& context, const XoObjectPtr* objects, uint32_t count,
+                                          XoObjectPtr destination);
 // Creating a card, deleting objects (interface_object_changes.cpp).
 void XoInterfaceExecCreateCard(XoExecContext& context, XoStringRef name, XoObject* stack, bool invisible);
 void XoInterfaceExecDeleteObjects(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);

@@ -23,6 +23,8 @@ void XoStringsEvalCodepointProperty(XoExecContext& context, XoStringRef characte
                                     XoValueRef& r_value);
 void XoStringsEvalCodepointToNum(XoExecContext& context, XoStringRef string, uint32_t& r_code);
 void XoStringsEvalNativeCharToNum(XoExecContext& context, XoStringRef string, uint32_t& r_code);
+// The failure of a join for want of memory, for a caller that joins texts itself.
+void XoStringsEvalConcatenateFailed(XoExecContext& context);
 void XoStringsEvalConcatenate(XoExecContext& context, XoStringRef left, XoStringRef right,
                               XoStringRef& r_string);
 void XoStringsEvalConcatenateWithSpace(XoExecContext& context, XoStringRef left, XoStringRef right,

@@ -4,6 +4,7 @@
 #include "exec/library_datetime.h"
 #include "exec/library_interface_exec.h"
 #include "foundation/text/locale.h"
+#include "foundation/text/number_format.h"
 #include "foundation/text/string.h"
 #include "foundation/text/string_edit.h"
 #include "foundation/text/string_search.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -297,11 +299,108 @@ bool SplitText(XoStringRef text, XoStringRef delimiter, std::vector<XoAutoRef<Xo
     }
 }
 
+// --- numeric sort of native text ------------------------------------------------------------
+// Sorting the lines of a native text by number, with no key expression, needs no string per
+// line: each piece is a range of the text, its key is read from the text's characters exactly
+// as the conversion of a string reads it, and the result is copied together from the ranges.
+
+struct Piece {
+    uint32_t offset;
+    uint32_t length;
+};
+
+// The pieces between the delimiters (a last empty piece included), as SplitText finds them.
+void SplitNative(std::string_view text, std::string_view delimiter, std::vector<Piece>& r_pieces) {
+    size_t offset = 0;
+    for (;;) {
+        size_t found = text.find(delimiter, offset);
+        size_t end = found == std::string_view::npos ? text.size() : found;
+        r_pieces.push_back({uint32_t(offset), uint32_t(end - offset)});
+        if (found == std::string_view::npos) return;
+        offset = end + delimiter.size();
+    }
+}
+
+// The whole of the characters as a number, as a string's conversion reads it.
+bool ReadNativeReal(const XoExecContext& context, const char* chars, uint32_t count, double& r_number) {
+    double number = 0;
+    if (!XoParseReal(chars, count, kXoParseNoDelimiter, context.convertOctals, number) || count != 0)
+        return false;
+    r_number = number;
+    return true;
+}
+
+// NumericKey of a string holding the characters (LeadingNumber when they are no number).
+double NativeNumericKey(const XoExecContext& context, const char* chars, uint32_t count) {
+    if (count == 0) return kXoSortLowestKey;
+    double number = 0;
+    if (!ReadNativeReal(context, chars, count, number)) {
+        XoErrorReset();
+        uint32_t start = 0;
+        while (start < count && IsWhiteSpace(XoUnichar(XoNativeCharToCodepoint(uint8_t(chars[start])))))
+            start++;
+        uint32_t end = start;
+        while (end < count && ((chars[end] >= '0' && chars[end] <= '9') || chars[end] == '+' ||
+                               chars[end] == '-' || chars[end] == '.'))
+            end++;
+        if (end == start || !ReadNativeReal(context, chars + start, end - start, number)) {
+            XoErrorReset();
+            return kXoSortLowestKey;
+        }
+    }
+    return std::isnan(number) ? kXoSortLowestKey : number;
+}
+
+bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef delimiter, uint32_t chunk_type,
+                        bool ascending, XoStringRef& r_text) {
+    const char* delimiter_chars = XoStringGetNativeCharPtr(delimiter);
+    const char* chars = XoStringGetNativeCharPtr(text);
+    if (chars == nullptr || delimiter_chars == nullptr) return false;
+    uint32_t length = XoStringGetLength(text);
+    uint32_t step = XoStringGetLength(delimiter);
+    std::vector<Piece> pieces;
+    SplitNative(std::string_view(chars, length), std::string_view(delimiter_chars, step), pieces);
+    bool trailing = chunk_type != kXoChunkTypeItem && pieces.size() > 1 && pieces.back().length == 0;
+    if (trailing) pieces.pop_back();
+
+    struct NumberKey {
+        double number;
+        uint32_t index;
+    };
+    uint32_t count = uint32_t(pieces.size());
+    std::vector<NumberKey> keys(count);
+    for (uint32_t i = 0; i < count; i++)
+        keys[i] = {NativeNumericKey(context, chars + pieces[i].offset, pieces[i].length), i};
+    // Ties go by input order: the order of the stable sort, in either direction.
+    if (ascending)
+        std::sort(keys.begin(), keys.end(), [](const NumberKey& a, const NumberKey& b) {
+            return a.number < b.number || (a.number == b.number && a.index < b.index);
+        });
+    else
+        std::sort(keys.begin(), keys.end(), [](const NumberKey& a, const NumberKey& b) {
+            return a.number > b.number || (a.number == b.number && a.index < b.index);
+        });
+
+    XoAutoRef<XoString> joined;
+    if (!XoStringCreateMutable(length, joined.out())) return false;
+    for (uint32_t i = 0; i < count; i++) {
+        const Piece& piece = pieces[keys[i].index];
+        if (i > 0 && !XoStringAppend(joined.get(), delimiter)) return false;
+        if (!XoStringAppendSubstring(joined.get(), text, XoRangeMake(piece.offset, piece.length)))
+            return false;
+    }
+    if (trailing && !XoStringAppend(joined.get(), delimiter)) return false;
+    r_text = joined.take();
+    return true;
+}
+
 bool SortText(XoExecContext& context, XoStringRef text, uint32_t chunk_type, bool ascending, uint32_t kind,
               XoExpression* key, XoStringRef& r_text) {
     if (XoStringGetLength(text) == 0) return XoStringCopy(kXoEmptyString, r_text);
     XoStringRef delimiter = chunk_type == kXoChunkTypeItem ? context.itemDelimiter : context.lineDelimiter;
     if (delimiter == nullptr || XoStringGetLength(delimiter) == 0) return false;
+    if (kind == kXoSortKindNumeric && key == nullptr && XoStringIsNative(text) && XoStringIsNative(delimiter))
+        return SortNativeByNumber(context, text, delimiter, chunk_type, ascending, r_text);
     std::vector<XoAutoRef<XoString>> pieces;
     if (!SplitText(text, delimiter, pieces)) return false;
     // A text of lines that ends with the delimiter keeps it at the end, after the sorted lines.

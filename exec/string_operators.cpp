@@ -33,6 +33,10 @@ void JoinWithSeparator(XoExecContext& context, XoUnichar separator, XoStringRef 
 
 } // namespace
 
+void XoStringsEvalConcatenateFailed(XoExecContext& context) {
+    JoinFailed(context);
+}
+
 void XoStringsEvalConcatenate(XoExecContext& context, XoStringRef left, XoStringRef right,
                               XoStringRef& r_string) {
     XoStringRef joined = nullptr;

@@ -10,7 +10,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
 #include "installer/installer_verbs.h"
-#include "platform/win32api/confined_writes.h"
+#include "foundation/io/confined_writes.h"
 #include "platform/win32api/file_replacement.h"
 #include "platform/win32api/notifications.h"
 #include "platform/win32api/process_modules.h"
@@ -157,7 +157,7 @@ void XoConfineWritesVerb::exec(XoExecContext& context) {
     char* host = nullptr;
     bool confined = false;
     if (XoSystemResolvePath(path.get(), resolved.out()) && XoSFileCopyHostPath(resolved.get(), host)) {
-        confined = XoWin32ConfineWrites(host);
+        confined = XoSConfineWrites(host);
         XoMemoryDeleteArray(host);
     } else {
         XoErrorReset();

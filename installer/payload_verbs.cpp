@@ -15,7 +15,7 @@
 #include "installer/payload_patch.h"
 #include "objects/message_path.h"
 #include "objects/object.h"
-#include "platform/win32api/confined_writes.h"
+#include "foundation/io/confined_writes.h"
 #include "platform/win32api/file_replacement.h"
 #include "platform/windows/system_interface.h"
 #include "script/interpreter/exec_context.h"
@@ -105,7 +105,7 @@ class ReplacementFile {
         m_handle = XoIOHandleCreateForDescriptor(descriptor, false);
         if (m_handle == nullptr) {
             m_descriptor = -1;
-            XoWin32RemoveFile(m_temporary);
+            XoSRemoveFile(m_temporary);
             return false;
         }
         return true;
@@ -117,7 +117,7 @@ class ReplacementFile {
         bool done = XoWin32CommitReplacementFile(m_descriptor, m_temporary, m_target);
         m_handle->close();
         m_handle = nullptr;
-        if (!done) XoWin32RemoveFile(m_temporary);
+        if (!done) XoSRemoveFile(m_temporary);
         return done;
     }
 
@@ -125,7 +125,7 @@ class ReplacementFile {
         if (m_handle == nullptr) return;
         m_handle->close();
         m_handle = nullptr;
-        XoWin32RemoveFile(m_temporary);
+        XoSRemoveFile(m_temporary);
     }
 
   private:

@@ -173,6 +173,8 @@ uint32_t XoInstallerLoadProject() {
         // The script's own outcome does not matter.
         main->doMessage(script.get(), nullptr, true);
     }
+    // Behaviors that name a stack of the capsule read after theirs are found now.
+    Xodispatcher->resolvePendingBehaviors();
     XoObjectHandle started(main);
     if (XoCard* card = main->getCurrentCard()) card->sendMessage(XoNAME("startUp"), nullptr);
     if (!Xoquit && started.isValid()) main->open();

@@ -6,8 +6,10 @@
 #include "stacks/stack.h"
 
 bool XoObject::resolveParentScript() {
+    // A use bound to a live object keeps it: a search by name could only find another stack of
+    // the same name.
     XoParentScriptUse* use = m_behavior;
-    if (use == nullptr || use->isBlocked()) return true;
+    if (use == nullptr || use->isBlocked() || use->getParentObject() != nullptr) return true;
     XoNameRef stack_name = use->getStackName();
     XoObject* found = nullptr;
     if (stack_name != nullptr && !XoNameIsEmpty(stack_name)) {
@@ -25,9 +27,8 @@ bool XoObject::resolveParentScript() {
         use->markBlocked();
         return true;
     }
-    // Only a new binding resolves the behavior's own behavior: a chain that loops (as a file can
-    // store it) ends there.
-    if (use->getParentObject() == found) return true;
+    // The new binding resolves the behavior's own behavior in turn; a chain that loops (as a
+    // file can store it) ends at the first use already bound.
     use->setParentObject(found);
     found->m_internal_flags |= kXoInternalFlagIsBehavior;
     XoObjectHandle behavior_stack;

@@ -255,16 +255,6 @@ XoStack* XoDispatch::findStackById(uint32_t id) {
     return FindInFamilies(*this, [id](XoStack* stack) { return stack->getId() == id; });
 }
 
-XoObject* XoDispatch::findObjectById(uint32_t, uint32_t id) {
-    if (id == 0 || m_main_stacks == nullptr) return nullptr;
-    XoStack* stack = m_main_stacks;
-    do {
-        if (XoObject* found = stack->findCardOrControlById(id)) return found;
-        stack = NextStack(stack);
-    } while (stack != m_main_stacks);
-    return nullptr;
-}
-
 void XoDispatch::destroyStack(XoStack* stack, bool prepare) {
     bool saved_lock = Xolockmessages;
     Xolockmessages = true;

@@ -59,7 +59,11 @@ class XoDispatch : public XoRootObject {
     XoStack* findStackByAltId(uint32_t id);
     // The main stacks' families by the stack's own id.
     XoStack* findStackById(uint32_t id);
+    // Controls and clips of the type (49 any control) in each main stack's family, first hit
+    // (dispatch_object_lookup.cpp); cards are not found here. By name, a name that is a whole
+    // number is tried as an id first.
     XoObject* findObjectById(uint32_t type, uint32_t id);
+    XoObject* findObjectByName(uint32_t type, XoNameRef name);
 
     // Loads the stack file found for the name along the search order: 0 with a stack, 2 when no
     // file opened or it held no stack.

@@ -116,7 +116,10 @@ void XoDispatch::windowClose(XoStack* stack) {
     if (status != kXoMessageStatusNotHandled && status != kXoMessageStatusPassed) return;
     if (!handle.isValid()) return;
     stack->focusOut();
-    if (handle.isValid()) stack->close();
+    if (!handle.isValid()) return;
+    stack->close();
+    // A stack that asks for it is deleted between turns of the main loop.
+    if (handle.isValid()) stack->checkDestroy();
 }
 
 void XoDispatch::windowKeyFocus(XoPlatformWindow* window) {

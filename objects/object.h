@@ -262,8 +262,9 @@ class XoObject : public XoDLList {
     virtual XoRectangle mapRectToLayer(const XoRectangle& rect) const;
     // Binds a behavior known by reference to its object: the stack named, found from this
     // object's stack (loading it when it is not in memory), or the button of the id in it. A
-    // newly bound behavior resolves its own behavior in turn. Nothing found blocks the use.
-    // True unless a newly bound behavior's own resolution fails.
+    // newly bound behavior resolves its own behavior in turn; a use already bound or blocked is
+    // left alone, and nothing found blocks the use. True unless a newly bound behavior's own
+    // resolution fails.
     virtual bool resolveParentScript();
     // Unless keep is set, queues the object on the deletion pool.
     virtual void scheduleDelete(bool keep);

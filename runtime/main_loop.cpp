@@ -78,8 +78,8 @@ bool XoMainLoopTurn() {
     ReportUncaughtErrors();
 
     // Between turns: the lock state, the updates, the abort flag, the trace stack, the stacks to
-    // destroy, the script lists, the signals and the default stack (a change made by sending messages does not
-    // outlive the turn).
+    // destroy, the script lists, the signals and the default stack (a change made by sending
+    // messages does not outlive the turn).
     Xolockmessages = false;
     Xointerruptrequest = 0;
     XoPendingUpdatesFlush(~0u);

@@ -498,8 +498,9 @@ XoCard* XoCard::clone(bool attach, bool with_controls, XoStack* stack) {
     XoStack* parent = stack != nullptr ? stack : XoStack::From(Xodefaultstack.get());
     copy->setParent(parent);
     if (attach && parent != nullptr) {
-        // The new card shows the backgrounds of the stack's current card.
-        if (XoCard* current = parent->getCurrentCard(); current != nullptr) {
+        // A new card shows the backgrounds of the stack's current card; a copied card shows what
+        // its source showed.
+        if (XoCard* current = parent->getCurrentCard(); current != nullptr && !with_controls) {
             ForEachControl(current->m_layers, [copy](XoObject* control) {
                 if (!IsBackgroundGroup(control) || copy->hasObjectId(control->getId())) return;
                 if (XoObjectReference* entry = new (std::nothrow) XoObjectReference(); entry != nullptr) {

@@ -150,9 +150,10 @@ class XoCard : public XoObject {
     uint32_t loadObject(XoObjectInputStream& stream, uint32_t version);
 
     // A copy of the card in the stack (the default stack when none). With attach it gets a new
-    // id, the current card's backgrounds, and joins the stack after its current card, which it
-    // becomes. A card whose controls are to be copied with it is refused (null) until the
-    // control classes can clone themselves.
+    // id and joins the stack after its current card, which it becomes ("newCard" is sent); a
+    // new card (attach without controls) also gets the current card's backgrounds. A card whose
+    // controls are to be copied with it is refused (null) while it shows any, until the control
+    // classes can clone themselves.
     XoCard* clone(bool attach, bool with_controls, XoStack* stack);
 
     // Layers.

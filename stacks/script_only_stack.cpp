@@ -16,6 +16,7 @@
 #include "script/interpreter/exec_context.h"
 #include "stacks/script_only_text.h"
 #include "stacks/stack.h"
+#include "stacks/stack_file.h"
 
 #include <new>
 
@@ -107,6 +108,8 @@ uint32_t XoScriptOnlyStackRead(XoStringRef file_name, XoIOHandle* stream, uint32
 }
 
 uint32_t XoScriptOnlyStackSave(XoStack* stack, XoStringRef file_name) {
+    // The mode's refusal holds for both forms of its project's main stack.
+    if (!XoModeMaySaveStack(stack)) return Fail(kXoStackFileErrorInstaller);
     if (file_name == nullptr || XoStringIsEmpty(file_name)) file_name = stack->getFileName();
     if (file_name == nullptr || XoStringIsEmpty(file_name)) return Fail("stack does not have a filename");
     XoAutoRef<XoString> path;

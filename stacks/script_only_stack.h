@@ -29,7 +29,8 @@ uint32_t XoScriptOnlyStackRead(XoStringRef file_name, XoIOHandle* stream, uint32
 // Saves a script-only stack to the file (its own file name when empty), UTF-8 after the mark
 // EF BB BF with the stack's line endings. The file is written beside the target and renamed
 // over it, so a failed save leaves the previous file as it was. A failure leaves its reason in
-// the result and answers 2: "stack does not have a filename", "can't open stack script file, bad
+// the result and answers 2: "can't save into installer" (the mode's project stack), "stack
+// does not have a filename", "can't open stack script file, bad
 // path", "can't open stack script file, no permission", "can't open stack script file", "error
 // writing stack script file", "can't save stack script file, name holds a quote or a line end".
 // On success the stack's file name becomes the path and the answer is 0.

@@ -18,7 +18,7 @@ constexpr uint16_t kLookAndFeelMotif = 2;
 } // namespace
 
 bool XoStack::acceptsInput() const {
-    return (getOpenCount() != 0 || m_window != nullptr) && !hasState(kXoStackStateClosing);
+    return (isOpen() || m_window != nullptr) && !hasState(kXoStackStateClosing);
 }
 
 uint32_t XoStack::getTool(const XoObject* object) const {

@@ -379,14 +379,7 @@ void XoStackFileTypeScope::restore() {
 }
 
 uint32_t XoDispatch::saveStack(XoStack* stack, XoStringRef file_name, int32_t version) {
-    if (stack->isScriptOnly()) {
-        // The mode's refusal holds for both forms of its project's main stack.
-        if (!XoModeMaySaveStack(stack)) {
-            ResultSet(kXoStackFileErrorInstaller);
-            return kXoIOStatusError;
-        }
-        return XoScriptOnlyStackSave(stack, file_name);
-    }
+    if (stack->isScriptOnly()) return XoScriptOnlyStackSave(stack, file_name);
     uint32_t chosen = version < 0 ? kXoStackFileVersionNewest : uint32_t(version);
     if (chosen > kVersionUTF8 && XoObjectComputeMinimumStackFileVersion(stack) <= kVersionUTF8)
         chosen = kVersionUTF8;

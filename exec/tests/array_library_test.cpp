@@ -100,6 +100,38 @@ TEST_F(ArrayLibraryTest, CombineOrdersByKey) {
     }
 }
 
+// Keys 1 to N (as split makes them) come out in the order of their texts, whatever N; keys
+// that are almost such a run (a gap, a leading zero, zero, a key past N) sort the same way.
+TEST_F(ArrayLibraryTest, CombineOrdersIndexKeysByTheirText) {
+    auto check = [&](const std::vector<std::string>& keys) {
+        Pairs pairs;
+        for (const std::string& key : keys)
+            pairs.emplace_back(key, "v" + key);
+        std::vector<std::string> sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        std::string expected;
+        for (const std::string& key : sorted)
+            expected += (expected.empty() ? "" : ",") + ("v" + key);
+        XoAutoRef<XoArray> array = Make(pairs, true);
+        XoStringRef text = nullptr;
+        XoArraysExecCombine(context, array.get(), MakeNativeString(",").get(), nullptr, text);
+        XoAutoRef<XoString> held(text);
+        ASSERT_FALSE(context.hasError());
+        EXPECT_EQ(Utf8(text), expected) << keys.size() << " keys";
+    };
+    for (uint32_t count : {1u, 2u, 9u, 10u, 11u, 19u, 20u, 99u, 100u, 101u, 109u, 110u, 999u, 1000u, 1234u}) {
+        std::vector<std::string> keys;
+        for (uint32_t i = count; i >= 1; i--)
+            keys.push_back(std::to_string(i));
+        check(keys);
+    }
+    check({"1", "2", "4"});
+    check({"1", "02", "3"});
+    check({"0", "1", "2"});
+    check({"1", "2", "30"});
+    check({"1", "2", "x"});
+}
+
 TEST_F(ArrayLibraryTest, CombineByColumn) {
     struct Case {
         Pairs pairs;

@@ -1,5 +1,6 @@
 // Files, folders and standard streams of the system layer over POSIX.
 #include "foundation/io/system_files.h"
+#include "foundation/io/confined_writes.h"
 #include "foundation/io/system_errors.h"
 #include "foundation/io/system_layer.h"
 #include "foundation/text/encoding.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 XoTypeInfoRef kXoSFileIOErrorTypeInfo = nullptr;
@@ -501,7 +503,9 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
     std::memcpy(temp, folder, folder_length);
     std::memcpy(temp + folder_length, kTemplate, sizeof(kTemplate));
 
-    int fd = mkstemp(temp);
+    std::string unique(temp);
+    int fd = XoSCreateUniqueFile(unique);
+    std::memcpy(temp, unique.data(), unique.size());
     if (fd < 0) {
         int error_number = errno;
         XoMemoryDeallocate(temp);
@@ -511,7 +515,7 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
     // The new contents keep the target's permissions; a new file gets what creating it would.
     struct stat status;
     mode_t mode;
-    if (stat(host.text(), &status) == 0) {
+    if (XoSStatForWriting(host.text(), status) == 0 && !S_ISLNK(status.st_mode)) {
         mode = status.st_mode & 07777;
     } else {
         mode_t mask = umask(0);
@@ -531,7 +535,7 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
     }
     if (!ok) {
         close(fd);
-        unlink(temp);
+        XoSRemoveFile(temp);
         XoMemoryDeallocate(temp);
         return XoSThrowFileError("Failed to create temporary file; GetTempFileNameW() failed: %{description}",
                                  path, error_number);
@@ -539,7 +543,7 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
     XoStreamRef stream = nullptr;
     if (!CreateStreamWithFile(&kFileStreamCallbacks, file, stream)) {
         std::fclose(file);
-        unlink(temp);
+        XoSRemoveFile(temp);
         XoMemoryDeallocate(temp);
         return false;
     }
@@ -548,7 +552,7 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
     if (ok && (std::fflush(file) != 0 || fsync(fileno(file)) != 0))
         ok = ThrowStreamError(kXoSStreamIOErrorTypeInfo, "Failed to write to stream: %{description}", errno);
     XoValueRelease(stream);
-    if (ok && rename(temp, host.text()) != 0) {
+    if (ok && XoSRenamePath(temp, host.text(), true) != 0) {
         error_number = errno;
         XoAutoRef<XoString> temp_path;
         if (EnginePathFromHost(temp, temp_path.out()))
@@ -557,7 +561,7 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
                             error_number, false, "temp_path", temp_path.get());
         ok = false;
     }
-    if (!ok) unlink(temp);
+    if (!ok) XoSRemoveFile(temp);
     XoMemoryDeallocate(temp);
     return ok;
 }
@@ -586,7 +590,7 @@ bool XoSFileCreateStream(XoStringRef path, uint32_t mode, XoStreamRef& r_stream)
         if (append) flags |= O_APPEND;
         runtime_mode = append ? "ab" : "wb";
     }
-    FileDescriptor fd(open(host.text(), flags, 0666));
+    FileDescriptor fd(read && !write ? open(host.text(), flags, 0666) : XoSOpenForWriting(host.text(), flags, 0666));
     if (fd.get() < 0) return XoSThrowFileError("Failed to open file '%{path}': %{description}", path, errno);
     FILE* file = fdopen(fd.get(), runtime_mode);
     if (file == nullptr)
@@ -604,7 +608,7 @@ bool XoSFileCreateStream(XoStringRef path, uint32_t mode, XoStreamRef& r_stream)
 bool XoSFileDelete(XoStringRef path) {
     XoSHostPath host;
     if (!host.set(path)) return false;
-    if (unlink(host.text()) != 0)
+    if (XoSRemoveFile(host.text()) != 0)
         return XoSThrowFileError("Failed to delete file %{path}: %{description}", path, errno);
     return true;
 }
@@ -612,7 +616,7 @@ bool XoSFileDelete(XoStringRef path) {
 bool XoSFileCreateDirectory(XoStringRef path) {
     XoSHostPath host;
     if (!host.set(path)) return false;
-    if (mkdir(host.text(), 0777) != 0)
+    if (XoSMakeFolder(host.text(), 0777) != 0)
         return XoSThrowFileError("Failed to create directory %{path}: %{description}", path, errno);
     return true;
 }
@@ -620,7 +624,7 @@ bool XoSFileCreateDirectory(XoStringRef path) {
 bool XoSFileDeleteDirectory(XoStringRef path) {
     XoSHostPath host;
     if (!host.set(path)) return false;
-    if (rmdir(host.text()) != 0)
+    if (XoSRemoveFolder(host.text()) != 0)
         return XoSThrowFileError("Failed to delete directory %{path}: %{description}", path, errno);
     return true;
 }

@@ -85,6 +85,42 @@ TEST(NameTest, DescriptionIsTheText) {
     EXPECT_TRUE(XoStringIsEqualToCString(description.get(), "Wombat", kXoStringOptionsExact));
 }
 
+// Names found from native characters are the names of the same texts made from strings, in
+// whatever order the group's key and its variants were made, and the characters' hash is the
+// string hash of the same text.
+TEST(NameTest, NativeCharactersFindTheNameOfTheirExactText) {
+    const char* const texts[] = {"Pear-Key-Test", "PEAR-KEY-TEST", "pear-key-test", "caf\xE9-Key-Test",
+                                 "CAF\xC9-KEY-TEST", "\xB5-Key-Test", "12345", "-7", "k1"};
+    for (XoStringOptions options : {kXoStringOptionsExact, kXoStringOptionsCaseless,
+                                    kXoStringOptionsNormalizedCaseless}) {
+        for (const char* text : texts)
+            EXPECT_EQ(XoStringHashNativeChars(text, uint32_t(strlen(text)), options),
+                      XoStringHash(Text(text).get(), options))
+                << text;
+    }
+    std::vector<XoAutoRef<XoName>> from_strings;
+    for (const char* text : texts) {
+        from_strings.emplace_back();
+        ASSERT_TRUE(XoNameCreate(Text(text).get(), from_strings.back().out()));
+    }
+    for (size_t i = 0; i < std::size(texts); i++) {
+        XoAutoRef<XoName> from_chars = Name(texts[i]);
+        EXPECT_EQ(from_chars.get(), from_strings[i].get()) << texts[i];
+        EXPECT_TRUE(XoStringIsEqualToCString(XoNameGetString(from_chars.get()), texts[i], kXoStringOptionsExact));
+    }
+    // A variant made first from characters joins the group of its key made from a string.
+    XoAutoRef<XoName> key;
+    ASSERT_TRUE(XoNameCreate(Text("Plum-Key-Test").get(), key.out()));
+    XoAutoRef<XoName> variant = Name("PLUM-key-test");
+    EXPECT_NE(variant.get(), key.get());
+    EXPECT_EQ(XoNameGetCaselessSearchKey(variant.get()), key.get());
+    // UTF-16 storage of a native text is found by the native characters too.
+    XoAutoRef<XoName> wide;
+    const XoUnichar units[] = {u'P', u'l', u'u', u'm', u'-', u'K', u'e', u'y', u'-', u'T', u'e', u's', u't'};
+    ASSERT_TRUE(XoNameCreateWithChars(units, uint32_t(std::size(units)), wide.out()));
+    EXPECT_EQ(wide.get(), key.get());
+}
+
 TEST(NameTest, IndexNamesAreTheNamesOfTheirDecimalText) {
     XoAutoRef<XoName> by_index, by_text = Name("12");
     ASSERT_TRUE(XoNameCreateWithIndex(12, by_index.out()));

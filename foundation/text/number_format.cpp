@@ -80,7 +80,7 @@ locale_t CLocale() {
 }
 
 // The longest text the real reader hands to the conversion.
-constexpr uint32_t kRealTextLimit = 384;
+constexpr uint32_t kRealTextLimit = kXoRealTextLimit;
 
 // --- the native text of a string -------------------------------------------------------------------
 
@@ -139,7 +139,7 @@ uint32_t FormatInto(char* out, size_t capacity, double value, uint16_t length, u
     }
     // An integer (what scripts mostly count with) has only zeros after the point: its digits
     // and the zeros that trimming keeps are the text, unless zero padding would reach into them.
-    if (value > -kExactInteger && value < kExactInteger && value == std::trunc(value)) {
+    if (value > -kExactInteger && value < kExactInteger && value == double(static_cast<int64_t>(value))) {
         auto whole = static_cast<int64_t>(value); // -0.0 gives 0: no negative zero
         char* end = std::to_chars(out, out + capacity - 1, whole).ptr;
         size_t digits = size_t(end - out);
@@ -278,6 +278,12 @@ uint32_t XoRealTrimZeros(char* text, uint32_t length, uint16_t maximum, uint16_t
     }
     text[end] = 0;
     return end;
+}
+
+uint32_t XoRealFormatToChars(char* out, uint32_t capacity, double value, uint16_t length, uint16_t maximum,
+                             uint16_t minimum) {
+    if (capacity < kXoRealTextLimit || FormattedLengthBound(length, maximum) + 1 > capacity) return 0;
+    return FormatInto(out, capacity, value, length, maximum, minimum);
 }
 
 bool XoRealFormatToBuffer(char*& x_buffer, uint32_t& x_capacity, double value, uint16_t length,

@@ -31,6 +31,12 @@ bool XoNumberFormatBuild(uint16_t length, uint16_t maximum, uint16_t minimum, Xo
 // values as "inf", "-inf", "nan" or "-nan". The string carries the value as its cached numeric
 // value. Fails only when memory runs out.
 bool XoRealFormat(double value, uint16_t length, uint16_t maximum, uint16_t minimum, XoStringRef& r_string);
+// The same text into the caller's characters when `capacity` is at least kXoRealTextLimit
+// bytes and the format's width and decimals fit in it (the default formats do); 0 otherwise.
+// Not zero-terminated.
+inline constexpr uint32_t kXoRealTextLimit = 384;
+uint32_t XoRealFormatToChars(char* out, uint32_t capacity, double value, uint16_t length, uint16_t maximum,
+                             uint16_t minimum);
 // The same text into a reusable buffer of the memory primitives (null at first), grown when
 // absent or too small (never below 384 bytes) and released by the caller with
 // XoMemoryDeallocate. r_length is the text's length; the text is zero-terminated.

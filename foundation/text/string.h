@@ -178,6 +178,8 @@ bool XoStringSharedPrefix(XoStringRef string, XoRange range, XoStringRef prefix,
 bool XoStringSharedSuffix(XoStringRef string, XoRange range, XoStringRef suffix, XoStringOptions options,
                           uint32_t& r_length);
 uint32_t XoStringHash(XoStringRef string, XoStringOptions options);
+// The hash XoStringHash gives a native string of these characters.
+uint32_t XoStringHashNativeChars(const char* chars, uint32_t count, XoStringOptions options);
 
 // Appending to a mutable string (a native string widens when a unit without a native form
 // arrives).

@@ -122,6 +122,24 @@ bool XoStringAppend(XoStringRef string, XoStringRef suffix) {
 
 bool XoStringAppendSubstring(XoStringRef string, XoStringRef suffix, XoRange range) {
     XoStringRecord* record = XoStringRecordOf(string);
+    // The common case first: native text onto a direct mutable native string with room for
+    // it and nothing remembered about its text but its facts.
+    constexpr uint32_t kDirectNative = kXoStringFlagMutable | kXoStringFlagIndirect | kXoStringFlagUnicode;
+    const XoStringRecord* text = XoStringRecordResolve(suffix);
+    if ((record->flags & kDirectNative) == kXoStringFlagMutable && !XoStringRecordIsUnicode(text) &&
+        text != record && record->chunk_position == nullptr && record->rendering == nullptr) {
+        uint32_t start, end;
+        XoRangeClamp(range, text->length, start, end);
+        uint32_t count = end - start;
+        if (record->capacity >= record->length && count <= record->capacity - record->length) {
+            std::memcpy(record->native + record->length, text->native + start, count);
+            record->length += count;
+            record->native[record->length] = 0;
+            record->flags = (record->flags & ~(kXoStringFlagFactsKnown | kXoStringFlagNumericCached)) |
+                            kXoStringFlagsNativeFacts;
+            return true;
+        }
+    }
     if (!XoStringRecordPrepareChange(record)) return false;
     // Resolved only now: making the string direct may have taken over the suffix's target.
     const XoStringRecord* source = XoStringRecordResolve(suffix);

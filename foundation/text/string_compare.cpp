@@ -396,3 +396,12 @@ uint32_t XoStringHash(XoStringRef string, XoStringOptions options) {
     }
     return h;
 }
+
+uint32_t XoStringHashNativeChars(const char* chars, uint32_t count, XoStringOptions options) {
+    uint32_t h = kFnvOffset;
+    const XoUnichar* map = IsCaseless(options) ? FoldedNativeUnits().data() : kXoNativeTables.unit;
+    const uint8_t* native = reinterpret_cast<const uint8_t*>(chars);
+    for (uint32_t i = 0; i < count; ++i)
+        HashUnit(h, map[native[i]]);
+    return h;
+}

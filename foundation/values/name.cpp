@@ -115,6 +115,35 @@ NameRecord* FindGroup(XoStringRef string, uint32_t hash) {
     return nullptr;
 }
 
+// Whether the name's text is exactly the native characters: a length test and a byte
+// comparison when the name's text is native too.
+bool HasNativeText(const NameRecord* name, const char* chars, uint32_t count) {
+    if (const char* own = XoStringGetNativeCharPtr(name->string))
+        return XoStringGetLength(name->string) == count && std::memcmp(own, chars, count) == 0;
+    return XoStringIsEqualToNativeChars(name->string, chars, count, kXoStringOptionsExact);
+}
+
+bool HasText(const NameRecord* name, XoStringRef string) {
+    if (const char* chars = XoStringGetNativeCharPtr(string))
+        return HasNativeText(name, chars, XoStringGetLength(string));
+    return XoStringIsEqualTo(string, name->string, kXoStringOptionsExact);
+}
+
+// The name whose text is exactly `string`, whatever its group: every name of a group shares
+// the group's hash, so one walk of the bucket with cheap exact comparisons finds it, and
+// the caseless comparison is needed only to place a new name.
+NameRecord* FindExact(XoStringRef string, uint32_t hash) {
+    for (NameRecord* name = BucketOf(hash); name != nullptr; name = name->next)
+        if (name->hash == hash && HasText(name, string)) return name;
+    return nullptr;
+}
+
+NameRecord* FindExactNative(const char* chars, uint32_t count, uint32_t hash) {
+    for (NameRecord* name = BucketOf(hash); name != nullptr; name = name->next)
+        if (name->hash == hash && HasNativeText(name, chars, count)) return name;
+    return nullptr;
+}
+
 // A new name record owning `text` (taken over on success), linked into the table: after
 // the key when it joins an existing group, else at the head of its bucket as a new group.
 bool AddName(XoStringRef text, uint32_t hash, NameRecord* group_key, XoNameRef& r_name) {
@@ -194,17 +223,24 @@ uint32_t FormatIndex(int32_t index, char (&buffer)[12]) {
     return uint32_t(std::to_chars(buffer, buffer + sizeof(buffer), index).ptr - buffer);
 }
 
-// The existing name of the index text. Digits and "-" have no case, so the name is always
-// a key, and its caseless hash is the plain hash of its characters.
+// The existing name of the index text. Digits and "-" have no case, so its caseless hash is
+// the plain hash of its characters.
 NameRecord* FindIndexName(int32_t index) {
     char buffer[12];
     uint32_t length = FormatIndex(index, buffer);
-    uint32_t hash = XoHashNativeChars(buffer, length);
-    for (NameRecord* name = BucketOf(hash); name != nullptr; name = name->next)
-        if (IsKey(name) && name->hash == hash &&
-            XoStringIsEqualToNativeChars(name->string, buffer, length, kXoStringOptionsExact))
-            return name;
-    return nullptr;
+    return FindExactNative(buffer, length, XoHashNativeChars(buffer, length));
+}
+
+// The name of a text not yet in the table, its caseless hash known: a new key, or a variant
+// of the group that its text joins.
+bool AddNameForText(XoStringRef string, uint32_t hash, XoNameRef& r_name) {
+    XoStringRef text = nullptr;
+    if (!XoStringCopy(string, text)) return false;
+    if (!AddName(text, hash, FindGroup(string, hash), r_name)) {
+        XoValueRelease(text);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -215,20 +251,11 @@ bool XoNameCreate(XoStringRef string, XoNameRef& r_name) {
         return true;
     }
     uint32_t hash = XoStringHash(string, kXoStringOptionsNormalizedCaseless);
-    NameRecord* key = FindGroup(string, hash);
-    for (NameRecord* name = key; name != nullptr && name->key == key; name = name->next) {
-        if (XoStringIsEqualTo(string, name->string, kXoStringOptionsExact)) {
-            r_name = XoValueRetainAs(name);
-            return true;
-        }
+    if (NameRecord* name = FindExact(string, hash)) {
+        r_name = XoValueRetainAs(name);
+        return true;
     }
-    XoStringRef text = nullptr;
-    if (!XoStringCopy(string, text)) return false;
-    if (!AddName(text, hash, key, r_name)) {
-        XoValueRelease(text);
-        return false;
-    }
-    return true;
+    return AddNameForText(string, hash, r_name);
 }
 
 bool XoNameCreateAndRelease(XoStringRef string, XoNameRef& r_name) {
@@ -243,22 +270,32 @@ bool XoNameCreateWithChars(const XoUnichar* units, uint32_t count, XoNameRef& r_
     return XoNameCreate(string.get(), r_name);
 }
 
+// An existing name is found from the characters themselves; only a new one needs a string.
 bool XoNameCreateWithNativeChars(const char* chars, uint32_t count, XoNameRef& r_name) {
-    XoAutoRef<XoString> string;
-    if (!XoStringCreateWithNativeChars(chars, count, string.out())) return false;
-    return XoNameCreate(string.get(), r_name);
-}
-
-bool XoNameCreateWithIndex(int32_t index, XoNameRef& r_name) {
-    if (NameRecord* name = FindIndexName(index)) {
+    if (count == 0 && kXoEmptyName != nullptr) {
+        r_name = XoValueRetainAs(kXoEmptyName);
+        return true;
+    }
+    uint32_t hash = XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless);
+    if (NameRecord* name = FindExactNative(chars, count, hash)) {
         r_name = XoValueRetainAs(name);
         return true;
     }
-    // A new index name goes through the general path, which finds its group by the
-    // string hash itself.
+    XoAutoRef<XoString> string;
+    return XoStringCreateWithNativeChars(chars, count, string.out()) && AddNameForText(string.get(), hash, r_name);
+}
+
+bool XoNameCreateWithIndex(int32_t index, XoNameRef& r_name) {
     char buffer[12];
     uint32_t length = FormatIndex(index, buffer);
-    return XoNameCreateWithNativeChars(buffer, length, r_name);
+    uint32_t hash = XoHashNativeChars(buffer, length);
+    if (NameRecord* name = FindExactNative(buffer, length, hash)) {
+        r_name = XoValueRetainAs(name);
+        return true;
+    }
+    XoAutoRef<XoString> string;
+    return XoStringCreateWithNativeChars(buffer, length, string.out()) &&
+           AddNameForText(string.get(), hash, r_name);
 }
 
 XoNameRef XoNameLookupCaseless(XoStringRef string) {

@@ -10,6 +10,7 @@
 #include "rendering/screen_lock.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
+#include "stacks/stack_list.h"
 
 #include <string>
 #include <vector>
@@ -314,6 +315,11 @@ TEST_F(WindowEventsTest, TheCloseRequestClosesTheStackUnlessHandledOrBlocked) {
         EXPECT_EQ(Log(), c.log);
         EXPECT_EQ(closing->getOpenCount() == 0, c.closes);
     }
+    // A stack that asks to be destroyed is queued for deletion once closed.
+    XoStack* destroyed = makeStack("Destroyed");
+    destroyed->setFlag(true, kXoStackFlagDestroyStack);
+    Xodispatcher->windowClose(destroyed);
+    EXPECT_TRUE(Xotodestroy->contains(destroyed));
 }
 
 TEST_F(WindowEventsTest, APoppedUpMenuTakesTheKeysAndTheMouse) {
@@ -440,6 +446,29 @@ TEST_F(WindowEventsTest, ForeachSubstackVisitsTheSubstacksOfEachMainStack) {
         },
         &seen));
     EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(WindowEventsTest, ObjectsAreFoundByTypeAndIdOrNameInTheFamiliesButCardsAreNot) {
+    XoStack* sub = new XoStack();
+    sub->setNameFromCString("Sub");
+    stack->appendSubstack(sub);
+    auto* button = new TestObject("button", kXoObjectTypeButton, 2001, stack);
+    button->setNameFromCString("OK");
+    stack->appendControl(button);
+    auto* field = new TestObject("field", kXoObjectTypeField, 2002, sub);
+    field->setNameFromCString("2001");
+    sub->appendControl(field);
+    EXPECT_EQ(Xodispatcher->findObjectById(kXoObjectTypeButton, 2001), button);
+    EXPECT_EQ(Xodispatcher->findObjectById(kXoObjectTypeAnyControl, 2002), field);
+    EXPECT_EQ(Xodispatcher->findObjectById(kXoObjectTypeField, 2001), nullptr);
+    EXPECT_EQ(Xodispatcher->findObjectById(kXoObjectTypeCard, card->getId()), nullptr);
+    EXPECT_EQ(Xodispatcher->findObjectById(kXoObjectTypeButton, 0), nullptr);
+    EXPECT_EQ(Xodispatcher->findObjectByName(kXoObjectTypeButton, XoNAME("ok")), button);
+    // A whole number is an id first, then a name.
+    EXPECT_EQ(Xodispatcher->findObjectByName(kXoObjectTypeAnyControl, XoNAME("2001")), button);
+    EXPECT_EQ(Xodispatcher->findObjectByName(kXoObjectTypeField, XoNAME("2001")), field);
+    // An image named by a URL: no image can be made from one here.
+    EXPECT_EQ(Xodispatcher->findObjectByName(kXoObjectTypeImage, XoNAME("file:/no/such.png")), nullptr);
 }
 
 } // namespace

@@ -140,8 +140,8 @@ TEST_F(SystemTest, ListingsPlainAndDetailed) {
     std::string second = lines.substr(lines.find('\n') + 1);
     // The name, 5 bytes, an empty field, creation, modification and access times, an empty
     // field, the owner's and the group's ids, 555 for a read-only file and an empty last field.
-    std::string tail = ",1200000000,1000000000,," + std::to_string(geteuid()) + "," +
-                       std::to_string(getegid()) + ",555,";
+    std::string tail =
+        ",1200000000,1000000000,," + std::to_string(geteuid()) + "," + std::to_string(getegid()) + ",555,";
     EXPECT_EQ(second.substr(0, 9), "b.txt,5,,") << second;
     EXPECT_EQ(second.substr(second.size() - tail.size()), tail) << second;
     EXPECT_EQ(lines.substr(0, lines.find(',')), "a+b%25.txt");

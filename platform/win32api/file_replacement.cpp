@@ -1,7 +1,7 @@
 // Replacement files over mkstemp and rename; the delete test over lstat and access.
 #include "platform/win32api/file_replacement.h"
 
-#include "platform/win32api/confined_writes.h"
+#include "foundation/io/confined_writes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,7 +32,7 @@ bool XoWin32CreateReplacementFile(const std::string& target, int& r_descriptor, 
     if (name.empty()) return false;
     std::string folder = FolderOf(target);
     std::string pattern = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
-    int descriptor = XoWin32CreateUniqueFile(pattern);
+    int descriptor = XoSCreateUniqueFile(pattern);
     if (descriptor < 0) return false;
     r_descriptor = descriptor;
     r_path = pattern;
@@ -42,9 +42,9 @@ bool XoWin32CreateReplacementFile(const std::string& target, int& r_descriptor, 
 bool XoWin32CommitReplacementFile(int descriptor, const std::string& path, const std::string& target) {
     struct stat info;
     // A confined target that is a link takes the new file's mode (the rename replaces the link).
-    mode_t mode = XoWin32StatForWriting(target, info) == 0 && S_ISREG(info.st_mode) ? (info.st_mode & 07777)
-                                                                                     : (0666 & ~CurrentUmask());
-    return fchmod(descriptor, mode) == 0 && XoWin32RenamePath(path, target, true) == 0;
+    mode_t mode = XoSStatForWriting(target, info) == 0 && S_ISREG(info.st_mode) ? (info.st_mode & 07777)
+                                                                                : (0666 & ~CurrentUmask());
+    return fchmod(descriptor, mode) == 0 && XoSRenamePath(path, target, true) == 0;
 }
 
 bool XoWin32CanDeleteFile(const std::string& path) {
@@ -79,7 +79,7 @@ bool XoWin32JoinBelowFolder(const std::string& folder, const std::string& relati
     for (size_t i = 0; i + 1 < parts.size(); i++) {
         path += "/" + parts[i];
         if (lstat(path.c_str(), &info) != 0) {
-            if (errno != ENOENT || XoWin32MakeFolder(path, 0777) != 0) return false;
+            if (errno != ENOENT || XoSMakeFolder(path, 0777) != 0) return false;
             if (lstat(path.c_str(), &info) != 0) return false;
         }
         if (!S_ISDIR(info.st_mode)) return false;

@@ -3,7 +3,7 @@
 // string value of the key file (each '\' doubled). URLs are percent-encoded.
 #include "platform/win32api/shell_links.h"
 
-#include "platform/win32api/confined_writes.h"
+#include "foundation/io/confined_writes.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,14 +141,14 @@ bool XoWin32CreateShellLink(const std::string& target, const std::string& alias)
     }
     // Written beside the entry and renamed over it, so a reader never sees half an entry.
     std::string temporary = file + ".XXXXXX";
-    int descriptor = XoWin32CreateUniqueFile(temporary);
+    int descriptor = XoSCreateUniqueFile(temporary);
     if (descriptor < 0) return false;
     std::string text = entry.str();
     bool written = ::write(descriptor, text.data(), text.size()) == ssize_t(text.size());
     fchmod(descriptor, 0644);
     written = close(descriptor) == 0 && written;
-    if (!written || XoWin32RenamePath(temporary, file, true) != 0) {
-        XoWin32RemoveFile(temporary);
+    if (!written || XoSRenamePath(temporary, file, true) != 0) {
+        XoSRemoveFile(temporary);
         return false;
     }
     return true;

@@ -7,18 +7,10 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
-#include "platform/win32api/confined_writes.h"
-#include "platform/win32api/file_replacement.h"
 #include "platform/windows/io_handle.h"
 #include "platform/windows/system_interface.h"
-#include "platform/windows/windows_system_internal.h"
 #include "runtime/secure_mode.h"
 #include "script/interpreter/exec_context.h"
-
-#include <unistd.h>
-
-#include <cerrno>
-#include <string>
 
 namespace {
 
@@ -52,31 +44,6 @@ bool ReadAll(XoIOHandle* handle, XoDataRef& r_data) {
     return XoDataCreateWithBytesAndRelease(bytes, uint32_t(size), r_data);
 }
 
-// A confined target: a replacement file made and renamed without following a link. Answers
-// the failure's text, or null.
-const char* SaveConfined(const std::string& host, XoDataRef data) {
-    int descriptor = -1;
-    std::string temporary;
-    if (!XoWin32CreateReplacementFile(host, descriptor, temporary)) return kCantOpen;
-    const uint8_t* bytes = XoDataGetBytePtr(data);
-    size_t left = XoDataGetLength(data);
-    bool written = true;
-    while (written && left > 0) {
-        ssize_t wrote = write(descriptor, bytes, left);
-        if (wrote < 0 && errno == EINTR) continue;
-        written = wrote > 0;
-        if (written) {
-            bytes += wrote;
-            left -= size_t(wrote);
-        }
-    }
-    bool committed = written && XoWin32CommitReplacementFile(descriptor, temporary, host);
-    close(descriptor);
-    if (committed) return nullptr;
-    XoWin32RemoveFile(temporary);
-    return written ? kCantOpen : kCantWrite;
-}
-
 // Writes beside the target and renames over it (the foundation's whole-file write).
 bool Save(XoStringRef path, XoDataRef data) {
     if (!XoSecureModeCanAccessDisk()) {
@@ -84,18 +51,7 @@ bool Save(XoStringRef path, XoDataRef data) {
         return false;
     }
     XoAutoRef<XoString> resolved;
-    std::string host;
-    if (XoSystemResolvePath(path, resolved.out()) && XoWindowsHostPath(resolved.get(), host) &&
-        XoWin32IsConfined(host)) {
-        const char* failure = SaveConfined(host, data);
-        if (failure == nullptr) {
-            XoResultClear();
-            return true;
-        }
-        XoResultSetCString(failure);
-        return false;
-    }
-    if (resolved.get() != nullptr && XoSFileSetContents(resolved.get(), data)) {
+    if (XoSystemResolvePath(path, resolved.out()) && XoSFileSetContents(resolved.get(), data)) {
         XoResultClear();
         return true;
     }

@@ -13,7 +13,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
 #include "platform/win32api/comm_ports.h"
-#include "platform/win32api/confined_writes.h"
+#include "foundation/io/confined_writes.h"
 #include "platform/win32api/shell_links.h"
 #include "platform/win32api/special_folders.h"
 #include "runtime/engine_paths.h"
@@ -108,8 +108,8 @@ bool CopyFile(const std::string& from, const std::string& to) {
 // Moves without replacing what is at the target; across file systems a file is copied and the
 // original deleted (never for a confined path: the copy would be written by name).
 bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
-    if (XoWin32RenamePath(from, to, false) == 0) return true;
-    if (errno != EXDEV || XoWin32IsConfined(from) || XoWin32IsConfined(to)) return false;
+    if (XoSRenamePath(from, to, false) == 0) return true;
+    if (errno != EXDEV || XoSIsConfined(from) || XoSIsConfined(to)) return false;
     if (!CopyFile(from, to)) return false;
     if (unlink(from.c_str()) == 0) return true;
     int error = errno;
@@ -234,7 +234,7 @@ bool XoWindowsProgramPath(XoStringRef& r_path) {
 
 bool XoWindowsSystem::createFolder(XoStringRef path) {
     std::string host;
-    if (!XoWindowsHostPath(path, host) || XoWin32MakeFolder(WithoutTrailingSlash(host), 0777) != 0) {
+    if (!XoWindowsHostPath(path, host) || XoSMakeFolder(WithoutTrailingSlash(host), 0777) != 0) {
         StoreHostError();
         return false;
     }
@@ -243,7 +243,7 @@ bool XoWindowsSystem::createFolder(XoStringRef path) {
 
 bool XoWindowsSystem::deleteFolder(XoStringRef path) {
     std::string host;
-    if (!XoWindowsHostPath(path, host) || XoWin32RemoveFolder(WithoutTrailingSlash(host)) != 0) {
+    if (!XoWindowsHostPath(path, host) || XoSRemoveFolder(WithoutTrailingSlash(host)) != 0) {
         StoreHostError();
         return false;
     }
@@ -252,7 +252,7 @@ bool XoWindowsSystem::deleteFolder(XoStringRef path) {
 
 bool XoWindowsSystem::deleteFile(XoStringRef path) {
     std::string host;
-    if (!XoWindowsHostPath(path, host) || XoWin32RemoveFile(host) != 0) {
+    if (!XoWindowsHostPath(path, host) || XoSRemoveFile(host) != 0) {
         StoreHostError();
         return false;
     }
@@ -397,7 +397,7 @@ bool XoWindowsSystem::fileIsReadOnly(XoStringRef path) {
 bool XoWindowsSystem::changePermissions(XoStringRef path, uint16_t mode) {
     std::string host;
     struct stat info {};
-    if (!XoWindowsHostPath(path, host) || XoWin32StatForWriting(host, info) != 0) {
+    if (!XoWindowsHostPath(path, host) || XoSStatForWriting(host, info) != 0) {
         StoreHostError();
         return false;
     }
@@ -406,7 +406,7 @@ bool XoWindowsSystem::changePermissions(XoStringRef path, uint16_t mode) {
         bits |= S_IWUSR | (mode & 0022);
     else
         bits &= ~mode_t(0222);
-    if (XoWin32ChangeMode(host, bits) != 0) {
+    if (XoSChangeMode(host, bits) != 0) {
         StoreHostError();
         return false;
     }
@@ -441,7 +441,7 @@ XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool ma
     int flags = FlagsOfMode(mode, device) | O_CLOEXEC | (device ? O_NOCTTY : 0);
     // Writes inside a confined folder follow no link.
     int descriptor = mode == kXoFileOpenRead || device ? open(host.c_str(), flags, 0666)
-                                                       : XoWin32OpenForWriting(host, flags, 0666);
+                                                       : XoSOpenForWriting(host, flags, 0666);
     if (descriptor < 0) {
         StoreHostError();
         return nullptr;

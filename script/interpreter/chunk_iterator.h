@@ -86,6 +86,7 @@ class XoDelimitedChunkIterator : public XoTextChunkIterator {
 
     uint32_t m_last_delimiter_length = 0;
     XoStringRef m_delimiter; // one reference
+    int m_byte;              // the delimiter's byte when a byte scan finds it, else -1
     bool m_first = true;
 };
 

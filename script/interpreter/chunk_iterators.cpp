@@ -18,6 +18,7 @@
 #include "script/parse/script_errors.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -104,9 +105,26 @@ bool XoTextChunkIterator::isAmong(XoStringRef needle) {
 
 // --- delimited ------------------------------------------------------------------------------
 
+namespace {
+
+// The delimiter's one character when it is an ASCII character without case (return, comma,
+// tab, ...): in native text it then matches under every compare option exactly where its byte
+// is, so the search is a byte scan. -1 for any other delimiter.
+int SingleByteDelimiter(XoStringRef delimiter) {
+    if (delimiter == nullptr || XoStringGetLength(delimiter) != 1) return -1;
+    const char* chars = XoStringGetNativeCharPtr(delimiter);
+    if (chars == nullptr) return -1;
+    unsigned char c = static_cast<unsigned char>(chars[0]);
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return c < 0x80 && !letter ? c : -1;
+}
+
+} // namespace
+
 XoDelimitedChunkIterator::XoDelimitedChunkIterator(XoStringRef x_text, const XoRange* region, uint32_t unit_,
                                                    XoStringRef delimiter)
-    : XoTextChunkIterator(x_text, region, unit_), m_delimiter(RetainOrNull(delimiter)) {}
+    : XoTextChunkIterator(x_text, region, unit_), m_delimiter(RetainOrNull(delimiter)),
+      m_byte(SingleByteDelimiter(delimiter)) {}
 
 XoDelimitedChunkIterator::~XoDelimitedChunkIterator() {
     XoValueRelease(m_delimiter);
@@ -116,6 +134,7 @@ void XoDelimitedChunkIterator::setDelimiter(XoStringRef delimiter) {
     XoStringRef retained = RetainOrNull(delimiter);
     XoValueRelease(m_delimiter);
     m_delimiter = retained;
+    m_byte = SingleByteDelimiter(delimiter);
 }
 
 uint32_t XoDelimitedChunkIterator::followingStart() const {
@@ -131,6 +150,17 @@ bool XoDelimitedChunkIterator::next() {
         return false;
     }
     chunkStart = start;
+    // (A mutable text may have changed under the walk: the scan reads only what it still holds.)
+    if (m_byte >= 0 && end <= XoStringGetLength(text)) {
+        if (const char* chars = XoStringGetNativeCharPtr(text)) {
+            const void* found = std::memchr(chars + start, m_byte, end - start);
+            uint32_t at = found != nullptr ? uint32_t(static_cast<const char*>(found) - chars) : end;
+            chunkLength = at - start;
+            m_last_delimiter_length = found != nullptr ? 1 : 0;
+            exhausted = found == nullptr || at + 1 >= end;
+            return true;
+        }
+    }
     XoRange match{0, 0};
     // A delimiter that matches no code units (possible only under normalisation) would not
     // move on, so it counts as absent.

@@ -14,12 +14,16 @@
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
+#include "script/interpreter/array_key.h"
+#include "script/interpreter/stack_guard.h"
+#include "script/nodes/operator_nodes.h"
 #include "script/parse/script_errors.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 XoVariable* Xoglobals = nullptr;
 
@@ -86,6 +90,56 @@ bool TakeValueHandle(XoExecContext& context, XoExecValue& x_value, XoValueRef& r
 
 void SetEmptyString(XoExecValue& r_value) {
     XoExecValueSetValue(r_value, XoValueRetain(kXoEmptyString));
+}
+
+enum class SubscriptResult { kFailed, kName, kValue };
+
+// What the typed evaluation adds when a subscript fails: the subscript's code at the
+// context's position.
+void FailSubscript(XoExecContext& context) {
+    Xoexecerrors.addAt(kXoExecErrorSubscript, context.line, context.column);
+    context.status = kXoExecStatusError;
+}
+
+// Evaluates a subscript as the value-typed evaluation would (the same errors, under the
+// subscript's error code), but where the key's text can be had without making the value and
+// its string first, gives the key's name at once: a concatenation ("k" & i) appends its
+// operands' texts, a computed number its formatted text. kName with a null name means that
+// memory ran out making it.
+SubscriptResult EvalSubscript(XoExecContext& context, XoExpression* subscript, XoValueRef& r_value,
+                              XoNameRef& r_name) {
+    if (subscript != nullptr && !XoStackIsExhaustedForNesting()) {
+        if (typeid(*subscript) == typeid(XoConcatOperator)) {
+            XoArrayKeyText text;
+            if (!static_cast<XoConcatOperator*>(subscript)->appendKeyText(context, text)) {
+                FailSubscript(context);
+                return SubscriptResult::kFailed;
+            }
+            if (!text.makeName(r_name)) r_name = nullptr;
+            return SubscriptResult::kName;
+        }
+        XoExecValue value = XoExecValueMakeNull();
+        subscript->eval(context, value);
+        if (context.hasError()) {
+            XoExecValueRelease(value);
+            FailSubscript(context);
+            return SubscriptResult::kFailed;
+        }
+        if (value.type == kXoExecValueTypeReal) {
+            XoArrayKeyText text;
+            if (!text.appendReal(context, value.payload.real) || !text.makeName(r_name)) r_name = nullptr;
+            return SubscriptResult::kName;
+        }
+        XoExecValueConvertInPlace(context, value, kXoExecValueTypeValue);
+        if (context.hasError()) {
+            FailSubscript(context);
+            return SubscriptResult::kFailed;
+        }
+        r_value = value.payload.value;
+        return SubscriptResult::kValue;
+    }
+    if (!context.evalExprAsValue(subscript, kXoExecErrorSubscript, r_value)) return SubscriptResult::kFailed;
+    return SubscriptResult::kValue;
 }
 
 } // namespace
@@ -543,25 +597,33 @@ bool XoVariableReference::fillContainer(XoExecContext& context, XoContainer& x_c
     }
     for (uint32_t i = 0; i < subscriptCount; i++) {
         XoAutoRef<XoValueHeader> key;
-        if (!context.evalExprAsValue(subscripts[i], kXoExecErrorSubscript, key.out())) return false;
+        XoAutoRef<XoName> name;
         bool appended = true;
-        XoAutoRef<XoArray> as_array;
-        if (XoValueGetTypeCode(key.get()) == kXoValueTypeCodeArray && !XoValueIsEmpty(key.get())) {
-            // A non-empty array is a multi-dimensional index: its elements 1, 2, ... in order.
-            XoArrayRef keys = reinterpret_cast<XoArrayRef>(key.get());
-            for (uint32_t k = 1; appended && k <= XoArrayGetCount(keys); k++) {
-                XoValueRef element;
+        switch (EvalSubscript(context, subscripts[i], key.out(), name.out())) {
+        case SubscriptResult::kFailed:
+            return false;
+        case SubscriptResult::kName:
+            appended = name.get() != nullptr && container->appendKey(name.get());
+            break;
+        case SubscriptResult::kValue:
+            if (XoValueGetTypeCode(key.get()) == kXoValueTypeCodeArray && !XoValueIsEmpty(key.get())) {
+                // A non-empty array is a multi-dimensional index: its elements 1, 2, ... in order.
+                XoArrayRef keys = reinterpret_cast<XoArrayRef>(key.get());
+                for (uint32_t k = 1; appended && k <= XoArrayGetCount(keys); k++) {
+                    XoValueRef element;
+                    XoAutoRef<XoString> text;
+                    XoAutoRef<XoName> element_name;
+                    appended = XoArrayFetchValueAtIndex(keys, static_cast<int32_t>(k), element) &&
+                               context.convertToString(element, text.out()) &&
+                               XoNameCreate(text.get(), element_name.out()) &&
+                               container->appendKey(element_name.get());
+                }
+            } else {
                 XoAutoRef<XoString> text;
-                XoAutoRef<XoName> name;
-                appended = XoArrayFetchValueAtIndex(keys, static_cast<int32_t>(k), element) &&
-                           context.convertToString(element, text.out()) &&
+                appended = context.convertToString(key.get(), text.out()) &&
                            XoNameCreate(text.get(), name.out()) && container->appendKey(name.get());
             }
-        } else {
-            XoAutoRef<XoString> text;
-            XoAutoRef<XoName> name;
-            appended = context.convertToString(key.get(), text.out()) &&
-                       XoNameCreate(text.get(), name.out()) && container->appendKey(name.get());
+            break;
         }
         if (!appended) {
             context.line = line;

@@ -1,5 +1,6 @@
 // The operator nodes.
 #include "script/nodes/operator_nodes.h"
+#include "script/interpreter/array_key.h"
 
 #include "exec/library_logic.h"
 #include "exec/library_math.h"
@@ -306,6 +307,56 @@ void XoConcatOperator::eval(XoExecContext& context, XoExecValue& r_value) {
         r_value.payload.string = string;
         r_value.type = kXoExecValueTypeString;
     }
+}
+
+namespace {
+
+// An operand of a key's concatenation: a number an operator computed stays a real (its text
+// goes straight into the key), anything else becomes a value, as EvalTextOperand makes them.
+struct KeyOperand {
+    XoExecValue value = XoExecValueMakeNull();
+    ~KeyOperand() { XoExecValueRelease(value); }
+    bool eval(XoExecContext& context, XoExpression* operand, uint16_t code) {
+        if (Missing(context, operand, code)) return false;
+        if (!context.evalExprToExecValue(operand, code, value)) return false;
+        if (value.type == kXoExecValueTypeReal) return true;
+        if (!XoExecValueConvertInPlace(context, value, kXoExecValueTypeValue) || context.hasError()) {
+            context.raiseError(code, nullptr);
+            return false;
+        }
+        return true;
+    }
+    // Data and data join as bytes, whose text is the texts of the two joined, so every operand
+    // appends its own text.
+    bool append(XoExecContext& context, uint16_t code, XoArrayKeyText& x_text) {
+        if (value.type == kXoExecValueTypeReal) {
+            if (x_text.appendReal(context, value.payload.real)) return true;
+            context.raiseError(code, nullptr);
+            return false;
+        }
+        XoAutoRef<XoString> text;
+        if (!context.convertToString(value.payload.value, text.out())) {
+            context.raiseError(code, nullptr);
+            return false;
+        }
+        if (x_text.appendString(text.get())) return true;
+        XoStringsEvalConcatenateFailed(context);
+        return false;
+    }
+};
+
+} // namespace
+
+bool XoConcatOperator::appendKeyText(XoExecContext& context, XoArrayKeyText& x_text) {
+    KeyOperand left_operand, right_operand;
+    if (!left_operand.eval(context, left, kXoExecErrorConcatLeft)) return false;
+    // A computed number takes its text before the right operand runs (which may change the
+    // number format), as in eval; values become text after both have run.
+    bool left_is_real = left_operand.value.type == kXoExecValueTypeReal;
+    if (left_is_real && !left_operand.append(context, kXoExecErrorConcatLeft, x_text)) return false;
+    return right_operand.eval(context, right, kXoExecErrorConcatRight) &&
+           (left_is_real || left_operand.append(context, kXoExecErrorConcatLeft, x_text)) &&
+           right_operand.append(context, kXoExecErrorConcatRight, x_text);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // clean failure when memory runs out while an iterator is made.
 #include "exec/library_engine.h"
 #include "foundation/text/string_edit.h"
+#include "foundation/text/string_search.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
@@ -286,6 +287,54 @@ TEST_F(ChunkIteratorTest, ChunksOfEachUnit) {
             EXPECT_EQ(counted->count(), c.count);
         }
         EXPECT_FALSE(XoErrorIsPending());
+    }
+}
+
+// Lines and items of random texts, under each compare option and with one-character and
+// longer delimiters, are the pieces between the delimiters a plain search finds.
+TEST_F(ChunkIteratorTest, DelimitedChunksAreThePiecesBetweenSearchedDelimiters) {
+    const char16_t alphabet[] = u"ab,\n\t\rEe;\u00e9\u00c9 ";
+    const std::u16string_view delimiters[] = {u",", u"\n", u"\t", u";", u"e", u"\u00e9", u"b,", u"\r\n"};
+    uint32_t seed = 12345;
+    auto random = [&](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int round = 0; round < 300; round++) {
+        std::u16string source;
+        for (uint32_t n = random(24); n > 0; n--)
+            source += alphabet[random(std::size(alphabet) - 1)];
+        XoAutoRef<XoString> text = MakeString(source);
+        ASSERT_TRUE(XoStringNativize(text.get()));
+        for (std::u16string_view delimiter_text : delimiters) {
+            for (XoStringOptions options : {kXoStringOptionsExact, kXoStringOptionsCaseless,
+                                            kXoStringOptionsNormalizedCaseless}) {
+                XoAutoRef<XoString> delimiter = MakeString(delimiter_text);
+                SCOPED_TRACE(testing::Message() << "\"" << Utf8(text.get()) << "\" by \"" << Utf8(delimiter.get())
+                                                << "\" options " << options);
+                // The walk by plain searches.
+                std::string expected;
+                uint32_t length = XoStringGetLength(text.get());
+                for (uint32_t start = 0; start < length;) {
+                    XoRange found{0, 0};
+                    uint32_t stop = length;
+                    if (XoStringFind(text.get(), {start, length - start}, delimiter.get(), options, found))
+                        stop = found.offset;
+                    XoAutoRef<XoString> piece;
+                    ASSERT_TRUE(XoStringCopySubstring(text.get(), {start, stop - start}, piece.out()));
+                    if (!expected.empty() || start > 0) expected += '|';
+                    expected += Text(piece.get());
+                    start = stop == length ? length : found.offset + found.length;
+                }
+                for (uint32_t unit : {kXoTextUnitLine, kXoTextUnitItem}) {
+                    XoAutoRef<XoString> other = MakeString(u"\u2028");
+                    XoStringRef line = unit == kXoTextUnitLine ? delimiter.get() : other.get();
+                    XoStringRef item = unit == kXoTextUnitItem ? delimiter.get() : other.get();
+                    EXPECT_EQ(Chunks(XoChunkCreateTextIterator(text.get(), nullptr, unit, line, item, options)),
+                              expected);
+                }
+            }
+        }
     }
 }
 

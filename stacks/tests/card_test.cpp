@@ -1,10 +1,14 @@
 // The card class: its record with the layer entries, the layers resolved by id on demand, its
 // turn on the message path with its background groups, deletion, new cards and the lookups of
 // its controls.
+#include "exec/library_interface_exec.h"
 #include "objects/deletion_pool.h"
 #include "objects/dispatch.h"
 #include "objects/tests/object_test_support.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/exec_value.h"
+#include "script/parse/property_ids.h"
+#include "script/tests/script_test_support.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 #include "stacks/stack_file_io.h"
@@ -403,6 +407,90 @@ TEST_F(CardTest, LayersNumbersAndNewIdsOfControls) {
     one->SetId(context, 5001);
     EXPECT_EQ(LayerIds(card), (std::vector<uint32_t>{5000, 5001, field->getId(), two->getId()}));
     EXPECT_EQ(XoCardGetLayerOf(card, one), 2u);
+}
+
+TEST_F(CardTest, CopiesOfCardsFollowTheCurrentCardAndShowWhatTheirSourceShows) {
+    XoCard* other = newCard();
+    TestObject* shared = control("group", kXoObjectTypeGroup, "bg", card);
+    shared->setFlag(true, kXoGroupFlagShared);
+    stack->setCurrentCard(card);
+    // A copy does not take the current card's backgrounds, as a new card does.
+    XoExecContext context;
+    XoCard* copy = XoInterfaceCloneCard(context, other, stack);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(card->nextCard(), copy);
+    EXPECT_EQ(stack->getCurrentCard(), copy);
+    EXPECT_FALSE(copy->hasLayers());
+    EXPECT_NE(copy->getId(), other->getId());
+    // A card showing controls waits for the controls' own copies; a stack that cannot be
+    // modified takes no copy.
+    XoExecContext refused;
+    EXPECT_EQ(XoInterfaceCloneCard(refused, card, stack), nullptr);
+    EXPECT_EQ(ErrorCodes(Xoexecerrors), "999");
+    ASSERT_TRUE(Xoexecerrors.clear());
+    stack->setFlag(true, kXoStackFlagCantModify);
+    XoExecContext locked;
+    EXPECT_EQ(XoInterfaceCloneCard(locked, other, stack), nullptr);
+    EXPECT_EQ(ErrorCodes(Xoexecerrors), "105");
+    EXPECT_EQ(stack->countCards(), 3u);
+}
+
+// The card's rows read as text.
+std::string CardProperty(XoCard* of, uint32_t id) {
+    XoExecContext context;
+    context.object = of;
+    XoExecValue value = XoExecValueMakeNull();
+    if (!of->getProperty(context, 0, id, nullptr, false, value)) return "error " + ErrorCodes(Xoexecerrors);
+    if (!XoExecValueConvertInPlace(context, value, kXoExecValueTypeString)) return "no text";
+    XoAutoRef<XoString> text(value.payload.string);
+    return Utf8(text.get());
+}
+
+TEST_F(CardTest, NumbersCountTheCardsThatPassTheFiltersAndListsNameTheLayers) {
+    XoCard* middle = newCard();
+    XoCard* third = newCard();
+    card->setMarked(true);
+    third->setMarked(true);
+    EXPECT_EQ(CardProperty(middle, kXoPropertyIdNum), "2");
+    stack->setMark();
+    // Only marked cards count: an unmarked card has the number of the marked card before it.
+    EXPECT_EQ(CardProperty(middle, kXoPropertyIdNum), "1");
+    EXPECT_EQ(CardProperty(third, kXoPropertyIdLayer), "2");
+    stack->clearMark();
+
+    TestObject* background = control("group", kXoObjectTypeGroup, "bg", card);
+    background->setFlag(true, kXoGroupFlagShared);
+    TestObject* local = control("group", kXoObjectTypeGroup, "local", card);
+    local->setFlag(true, kXoGroupFlagNoBackgroundBehavior);
+    TestObject* button = control("button", kXoObjectTypeButton, "ok", card);
+    struct Case {
+        uint32_t property;
+        std::string expected;
+    } cases[] = {
+        {kXoPropertyIdGroupnames, "bg\nlocal"},
+        {kXoPropertyIdBackgroundnames, "bg"},
+        {kXoPropertyIdSharedgroupids, std::to_string(background->getId())},
+        {kXoPropertyIdChildcontrolnames, "bg\nlocal\nok"},
+        {kXoPropertyIdControlids, std::to_string(background->getId()) + "\n" +
+                                      std::to_string(local->getId()) + "\n" +
+                                      std::to_string(button->getId())},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CardProperty(card, c.property), c.expected) << c.property;
+    EXPECT_EQ(card->getLayers()->getControl(), nullptr) << "a closed card keeps no handles";
+
+    // The formatted rectangle: the union of the visible controls, else the card's centre.
+    card->setRect({0, 0, 400, 300});
+    EXPECT_EQ(CardProperty(card, kXoPropertyIdFormattedrect), "0,0,0,0") << "the controls have no size";
+    background->setFlag(false, kXoObjectFlagVisible);
+    local->setFlag(false, kXoObjectFlagVisible);
+    button->setFlag(false, kXoObjectFlagVisible);
+    EXPECT_EQ(CardProperty(card, kXoPropertyIdFormattedrect), "200,150,200,150");
+    local->setFlag(true, kXoObjectFlagVisible);
+    button->setFlag(true, kXoObjectFlagVisible);
+    local->setRect({10, 20, 30, 40});
+    button->setRect({100, 5, 10, 10});
+    EXPECT_EQ(CardProperty(card, kXoPropertyIdFormattedrect), "10,5,110,60");
 }
 
 TEST(CardDataTest, RecordsOfButtonsAndFields) {

@@ -3,6 +3,7 @@
 // leave the file as it was.
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
+#include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "objects/parent_script.h"
 #include "platform/windows/io_handle.h"
@@ -177,6 +178,14 @@ TEST_F(ScriptOnlyStackTest, RefusedSavesLeaveTheFileAsItWas) {
         EXPECT_TRUE(fs::is_empty(closed));
     }
     fs::permissions(closed, fs::perms::owner_all);
+
+    // The installer's own project stack, saved by whatever path.
+    XoModeSetProjectStack(stack);
+    EXPECT_EQ(save(stack, target), 2u);
+    EXPECT_EQ(Result(), "can't save into installer");
+    EXPECT_EQ(Contents(target), "before");
+    XoModeSetProjectStack(nullptr);
+    EXPECT_EQ(save(stack, target), 0u) << Result();
 }
 
 } // namespace

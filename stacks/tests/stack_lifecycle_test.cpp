@@ -123,6 +123,20 @@ TEST_F(StackLifecycleTest, ASubstackQueuesItsMainStackOnceWhenNoSubstackIsOpen) 
     main->close();
 }
 
+TEST_F(StackLifecycleTest, AWindowClosedByItsCloseBoxIsQueuedWhenItAsks) {
+    for (bool asks : {false, true}) {
+        SCOPED_TRACE(asks);
+        XoStack* stack = mainStack("Close Box");
+        ASSERT_TRUE(stack->makeScriptOnly(kXoEmptyString));
+        stack->setFlag(asks, kXoStackFlagDestroyStack);
+        stack->open();
+        Xodispatcher->windowClose(stack);
+        EXPECT_FALSE(stack->isOpen());
+        EXPECT_EQ(queued(stack), asks);
+        Xotodestroy->remove(stack);
+    }
+}
+
 TEST_F(StackLifecycleTest, DestroyingDeletesTheQueuedStacksWithMessagesLocked) {
     XoStack* main = mainStack("Doomed");
     XoStack* sub = substack(main, "DoomedSub");

@@ -125,7 +125,7 @@ def product_with(root, manifest, files=None, tag="SampleNotes"):
     os.makedirs(os.path.join(folder, "payload"))
     with open(os.path.join(folder, "product.txt"), "w") as handle:
         handle.write(f"title\tSample Notes\ntag\t{tag}\nproduct\t{tag}\n")
-    with open(os.path.join(folder, "payload", "manifest.txt"), "w") as handle:
+    with open(os.path.join(folder, "payload", "manifest.txt"), "wb" if isinstance(manifest, bytes) else "w") as handle:
         handle.write(manifest)
     for name, text in (files or {"docs/readme.txt": "read me\n"}).items():
         path = os.path.join(folder, "payload", name)
@@ -337,6 +337,45 @@ def case_hostile(root):
               f"{line!r}: {result.returncode} {result.stdout!r}")
         same(machine, before, f"nothing touched by {line!r}")
 
+    # The fuzz targets' refused seeds, through the real worker: each manifest and each planted
+    # record is refused with the exact line, and nothing is written or deleted. The seeds name
+    # the fuzzers' install folder, which becomes this machine's.
+    corpora = os.path.join(os.path.dirname(TOOLS), "installer", "tests", "fuzz")
+
+    def localised(path):
+        with open(path, "rb") as handle:
+            text = handle.read()
+        seed_folder = b"/fuzz-machine/programs/Sample Notes"
+        text = text.replace(seed_folder, location.encode()).replace(seed_folder.upper(), location.upper().encode())
+        return text.replace(b"/fuzz-machine", root.encode())
+
+    for name in sorted(os.listdir(os.path.join(corpora, "manifest_corpus"))):
+        if not name.startswith("refused-"):
+            continue
+        installer = build(machine, product_with(root, localised(os.path.join(corpora, "manifest_corpus", name))))
+        result = machine.run(worker_command(installer, location, "-enable-desktopshortcut", "-enable-startmenu"))
+        check(result.returncode == 1 and lines(result.stdout) == ["phase\tInstall", f"error\t{illegal}"],
+              f"manifest seed {name}: {result.returncode} {result.stdout!r}")
+        same(machine, before, f"nothing touched by manifest seed {name}")
+    installer = build(machine, SAMPLE)
+    for name in sorted(os.listdir(os.path.join(corpora, "record_corpus"))):
+        if not name.startswith("refused-"):
+            continue
+        record = localised(os.path.join(corpora, "record_corpus", name))
+        os.makedirs(os.path.join(location, "docs"))
+        with open(os.path.join(location, "docs", "readme.txt"), "w") as handle:
+            handle.write("installed\n")
+        with open(os.path.join(location, ".setup.txt"), "wb") as handle:
+            handle.write(record)
+        planted = machine.snapshot()
+        for role in ("douninstall", "doinstall"):
+            result = machine.run([installer, role, "-path", location, "-record", location + "/.setup.txt"])
+            check(result.returncode == 1 and
+                  lines(result.stdout) == ["phase\tUninstall", "error\tInternal error (couldn't read install record)"],
+                  f"record seed {name} ({role}): {result.returncode} {result.stdout!r}")
+            same(machine, planted, f"nothing touched by record seed {name} ({role})")
+        shutil.rmtree(os.path.join(root, "programs"))
+
     # A planted record naming a file outside the install folder is refused as a whole.
     installer = build(machine, SAMPLE)
     os.makedirs(location)
@@ -377,7 +416,7 @@ def outside_state(root, paths):
     state = {}
     for path in paths:
         if os.path.isdir(path):
-            state[path] = sorted(os.listdir(path))
+            state[path] = sorted((folder, sorted(files)) for folder, _, files in os.walk(path))
         elif os.path.lexists(path):
             with open(path) as handle:
                 state[path] = handle.read()
@@ -392,9 +431,13 @@ def case_links(root):
     location = os.path.join(root, "programs", "Sample Notes")
     victim = os.path.join(root, "victim.txt")
     outside = os.path.join(root, "outside")
-    os.makedirs(outside)
+    os.makedirs(os.path.join(outside, "sub"))
     with open(victim, "w") as handle:
         handle.write("keep me\n")
+    # What the install and its cleanup would write or delete through a folder link.
+    for name in ("readme.txt", "guide.txt"):
+        with open(os.path.join(outside, name), "w") as handle:
+            handle.write("keep me too\n")
     watched = [victim, outside, os.path.join(root, "made-outside"), os.path.join(root, "record-outside")]
     before = outside_state(root, watched)
 
@@ -423,6 +466,7 @@ def case_links(root):
     # the write through it is refused with the item's error, and nothing outside is written.
     for place, target, error in (
             ("docs", outside, "Internal error (couldn't extract payload item to file)."),
+            ("docs", os.path.join(outside, "sub"), "Internal error (couldn't extract payload item to file)."),
             ("data", os.path.join(root, "made-outside"), f"Unable to create required folder at '{location}/data'."),
             (".setup.txt", os.path.join(root, "record-outside"), "Internal error (couldn't create install record).")):
         os.makedirs(location)

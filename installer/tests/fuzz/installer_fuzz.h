@@ -1,5 +1,5 @@
 // The fuzz entries of the installer's readers of outside input: the capsule reader, the payload
-// archive reader and the patch reader. Each fuzz target's file defines libFuzzer's entry over
+// archive reader, the patch reader, and the worker's manifest and install record parsers. Each fuzz target's file defines libFuzzer's entry over
 // its function when built as a fuzzer; the unit tests run the seed corpora through the functions.
 #pragma once
 
@@ -9,3 +9,5 @@
 int XoCapsuleFuzzInput(const uint8_t* data, size_t size);
 int XoPayloadFuzzInput(const uint8_t* data, size_t size);
 int XoPatchFuzzInput(const uint8_t* data, size_t size);
+int XoManifestFuzzInput(const uint8_t* data, size_t size);
+int XoRecordFuzzInput(const uint8_t* data, size_t size);

@@ -59,14 +59,6 @@ bool SameText(XoValueRef value, const std::string& expected) {
     return XoStringIsEqualTo(reinterpret_cast<XoStringRef>(value), text.get(), kXoStringOptionsExact);
 }
 
-// "$" and the rest. (Appended rather than added: g++ 12's optimiser warns wrongly about
-// "$" + text.)
-std::string Dollar(const std::string& rest) {
-    std::string name = "$";
-    name += rest;
-    return name;
-}
-
 // The value of the global of the UTF-8 name, or null when there is none.
 XoValueRef GlobalValue(const std::string& name) {
     XoAutoRef<XoString> text(MakeText(name));
@@ -163,9 +155,8 @@ void CheckStarted(const std::vector<std::string>& arguments, const Expectation& 
     // "$0" is the program path, then the non-option arguments; "$#" counts them all.
     Check(SameText(GlobalValue("$0"), arguments[0]), "$0");
     for (size_t i = 0; i < expected.non_options.size(); i++)
-        Check(SameText(GlobalValue(Dollar(std::to_string(i + 1))), expected.non_options[i]), "$n");
-    Check(GlobalValue(Dollar(std::to_string(expected.non_options.size() + 1))) == nullptr,
-          "one $ global too many");
+        Check(SameText(GlobalValue(DollarName(i + 1)), expected.non_options[i]), "$n");
+    Check(GlobalValue(DollarName(expected.non_options.size() + 1)) == nullptr, "one $ global too many");
     XoValueRef count = GlobalValue("$#");
     Check(count != nullptr && XoValueGetTypeCode(count) == kXoValueTypeCodeNumber &&
               XoNumberFetchAsInteger(reinterpret_cast<XoNumberRef>(count)) ==
@@ -193,7 +184,7 @@ void CheckStarted(const std::vector<std::string>& arguments, const Expectation& 
         // A global of each such name; two names that differ only in case share it.
         std::string name;
         Check(XoStringCopyUTF8Text(entry.name.get(), name), "name text");
-        Check(GlobalValue(Dollar(name)) != nullptr, "environment global");
+        Check(GlobalValue(DollarName(name)) != nullptr, "environment global");
     }
     bool no_files = false;
     for (const EnvironmentEntry& entry : environment) {

@@ -62,9 +62,7 @@ Outcome Start(const std::vector<std::string>& arguments) {
     outcome.started = XoEngineInitialize(options, nullptr);
     outcome.errors = testing::internal::GetCapturedStderr();
     for (int i = 1;; i++) {
-        std::string name = "$";
-        name += std::to_string(i);
-        XoVariable* variable = XoVariableFindGlobalByCString(name.c_str());
+        XoVariable* variable = XoVariableFindGlobalByCString(DollarName(static_cast<size_t>(i)).c_str());
         std::string text;
         if (variable == nullptr ||
             !XoStringCopyUTF8Text(reinterpret_cast<XoStringRef>(variable->getValue()), text))

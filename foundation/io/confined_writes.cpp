@@ -1,6 +1,6 @@
 // Confined writes over openat(2) and its family: the walk from the anchor's descriptor opens
 // every folder with O_NOFOLLOW, so a link planted anywhere below the anchor stops the write.
-#include "platform/win32api/confined_writes.h"
+#include "foundation/io/confined_writes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,7 +54,7 @@ int OpenDeepestLevel(const std::string& path, std::string& r_level) {
 
 } // namespace
 
-bool XoWin32ConfineWrites(const std::string& folder) {
+bool XoSConfineWrites(const std::string& folder) {
     std::string path = WithoutTrailingSlash(folder);
     if (path.empty() || path[0] != '/') {
         errno = EINVAL;
@@ -76,12 +76,12 @@ bool XoWin32ConfineWrites(const std::string& folder) {
     return true;
 }
 
-void XoWin32EndConfinedWrites() {
+void XoSEndConfinedWrites() {
     std::lock_guard<std::mutex> hold(g_lock);
     g_confinements.clear();
 }
 
-XoWin32ConfinedPath::XoWin32ConfinedPath(const std::string& path) {
+XoSConfinedPath::XoSConfinedPath(const std::string& path) {
     std::string target = WithoutTrailingSlash(path);
     std::string anchor;
     {
@@ -130,37 +130,37 @@ XoWin32ConfinedPath::XoWin32ConfinedPath(const std::string& path) {
     m_name = levels.back();
 }
 
-XoWin32ConfinedPath::~XoWin32ConfinedPath() {
+XoSConfinedPath::~XoSConfinedPath() {
     if (m_confined && m_folder >= 0) close(m_folder);
 }
 
-int XoWin32OpenForWriting(const std::string& path, int flags, unsigned mode) {
-    XoWin32ConfinedPath at(path);
+int XoSOpenForWriting(const std::string& path, int flags, unsigned mode) {
+    XoSConfinedPath at(path);
     if (at.folder() == -1) return -1;
     return openat(at.folder(), at.name(), flags | (at.confined() ? O_NOFOLLOW : 0), mode_t(mode));
 }
 
-int XoWin32MakeFolder(const std::string& path, unsigned mode) {
-    XoWin32ConfinedPath at(path);
+int XoSMakeFolder(const std::string& path, unsigned mode) {
+    XoSConfinedPath at(path);
     if (at.folder() == -1) return -1;
     return mkdirat(at.folder(), at.name(), at.confined() ? 0755 : mode_t(mode));
 }
 
-int XoWin32RemoveFolder(const std::string& path) {
-    XoWin32ConfinedPath at(path);
+int XoSRemoveFolder(const std::string& path) {
+    XoSConfinedPath at(path);
     if (at.folder() == -1) return -1;
     return unlinkat(at.folder(), at.name(), AT_REMOVEDIR);
 }
 
-int XoWin32RemoveFile(const std::string& path) {
-    XoWin32ConfinedPath at(path);
+int XoSRemoveFile(const std::string& path) {
+    XoSConfinedPath at(path);
     if (at.folder() == -1) return -1;
     return unlinkat(at.folder(), at.name(), 0);
 }
 
-int XoWin32RenamePath(const std::string& from, const std::string& to, bool replace) {
-    XoWin32ConfinedPath source(from);
-    XoWin32ConfinedPath target(to);
+int XoSRenamePath(const std::string& from, const std::string& to, bool replace) {
+    XoSConfinedPath source(from);
+    XoSConfinedPath target(to);
     if (source.folder() == -1 || target.folder() == -1) return -1;
     if (replace) return renameat(source.folder(), source.name(), target.folder(), target.name());
     if (renameat2(source.folder(), source.name(), target.folder(), target.name(), RENAME_NOREPLACE) == 0)
@@ -175,8 +175,8 @@ int XoWin32RenamePath(const std::string& from, const std::string& to, bool repla
     return renameat(source.folder(), source.name(), target.folder(), target.name());
 }
 
-int XoWin32ChangeMode(const std::string& path, unsigned mode) {
-    XoWin32ConfinedPath at(path);
+int XoSChangeMode(const std::string& path, unsigned mode) {
+    XoSConfinedPath at(path);
     if (at.folder() == -1) return -1;
     if (at.confined()) {
         struct stat info {};
@@ -189,18 +189,18 @@ int XoWin32ChangeMode(const std::string& path, unsigned mode) {
     return fchmodat(at.folder(), at.name(), mode_t(mode), 0);
 }
 
-int XoWin32StatForWriting(const std::string& path, struct stat& r_info) {
-    XoWin32ConfinedPath at(path);
+int XoSStatForWriting(const std::string& path, struct stat& r_info) {
+    XoSConfinedPath at(path);
     if (at.folder() == -1) return -1;
     return fstatat(at.folder(), at.name(), &r_info, at.confined() ? AT_SYMLINK_NOFOLLOW : 0);
 }
 
-int XoWin32CreateUniqueFile(std::string& r_path) {
+int XoSCreateUniqueFile(std::string& r_path) {
     if (r_path.size() < 6 || r_path.compare(r_path.size() - 6, 6, "XXXXXX") != 0) {
         errno = EINVAL;
         return -1;
     }
-    XoWin32ConfinedPath probe(r_path);
+    XoSConfinedPath probe(r_path);
     if (!probe.confined()) return mkostemp(r_path.data(), O_CLOEXEC);
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; attempt++) {
@@ -208,13 +208,13 @@ int XoWin32CreateUniqueFile(std::string& r_path) {
         if (getentropy(random, sizeof random) != 0) return -1;
         for (size_t i = 0; i < 6; i++)
             r_path[r_path.size() - 6 + i] = kLetters[random[i] % (sizeof kLetters - 1)];
-        int descriptor = XoWin32OpenForWriting(r_path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int descriptor = XoSOpenForWriting(r_path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor >= 0 || errno != EEXIST) return descriptor;
     }
     errno = EEXIST;
     return -1;
 }
 
-bool XoWin32IsConfined(const std::string& path) {
-    return XoWin32ConfinedPath(path).confined();
+bool XoSIsConfined(const std::string& path) {
+    return XoSConfinedPath(path).confined();
 }

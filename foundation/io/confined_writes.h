@@ -6,7 +6,8 @@
 // folder's line (a level on the way to the folder, the folder, or anything inside it) walks the path's
 // folders from the anchor, each opened without following a link, and acts on the last name relative to its
 // folder without following a link there either; folders it makes are 0755. Other paths take the plain calls.
-// Host paths; the calls answer as the host calls do (-1 or false with errno set).
+// Host paths; the calls answer as the host calls do (-1 or false with errno set). The system
+// layer's file calls and the platform layer's go through these.
 #pragma once
 
 #include <sys/stat.h>
@@ -15,17 +16,17 @@
 
 // Confines the writes at and below the folder (an absolute host path without "." or ".." levels).
 // False when no level of it can be opened.
-bool XoWin32ConfineWrites(const std::string& folder);
+bool XoSConfineWrites(const std::string& folder);
 // Ends every confinement (tests).
-void XoWin32EndConfinedWrites();
+void XoSEndConfinedWrites();
 
 // A path's folder, opened by the walk from its anchor, and its last name.
-class XoWin32ConfinedPath {
+class XoSConfinedPath {
   public:
-    explicit XoWin32ConfinedPath(const std::string& path);
-    ~XoWin32ConfinedPath();
-    XoWin32ConfinedPath(const XoWin32ConfinedPath&) = delete;
-    XoWin32ConfinedPath& operator=(const XoWin32ConfinedPath&) = delete;
+    explicit XoSConfinedPath(const std::string& path);
+    ~XoSConfinedPath();
+    XoSConfinedPath(const XoSConfinedPath&) = delete;
+    XoSConfinedPath& operator=(const XoSConfinedPath&) = delete;
 
     // Whether the path lies below a confined folder's anchor.
     bool confined() const { return m_confined; }
@@ -42,19 +43,19 @@ class XoWin32ConfinedPath {
 };
 
 // open(2), with O_NOFOLLOW for a confined path.
-int XoWin32OpenForWriting(const std::string& path, int flags, unsigned mode);
+int XoSOpenForWriting(const std::string& path, int flags, unsigned mode);
 // mkdir(2): a confined folder is made 0755 (less the file-creation mask), others with the mode.
-int XoWin32MakeFolder(const std::string& path, unsigned mode);
+int XoSMakeFolder(const std::string& path, unsigned mode);
 // rmdir(2) and unlink(2).
-int XoWin32RemoveFolder(const std::string& path);
-int XoWin32RemoveFile(const std::string& path);
+int XoSRemoveFolder(const std::string& path);
+int XoSRemoveFile(const std::string& path);
 // rename(2) over the target (replace) or refusing an existing target (EEXIST).
-int XoWin32RenamePath(const std::string& from, const std::string& to, bool replace);
+int XoSRenamePath(const std::string& from, const std::string& to, bool replace);
 // chmod(2); a confined path that is a link is refused (ELOOP).
-int XoWin32ChangeMode(const std::string& path, unsigned mode);
+int XoSChangeMode(const std::string& path, unsigned mode);
 // lstat(2) for a confined path, stat(2) for others.
-int XoWin32StatForWriting(const std::string& path, struct stat& r_info);
+int XoSStatForWriting(const std::string& path, struct stat& r_info);
 // mkstemp(3) for a path ending in "XXXXXX" (replaced in place): mode 0600, O_CLOEXEC.
-int XoWin32CreateUniqueFile(std::string& r_path);
+int XoSCreateUniqueFile(std::string& r_path);
 // Whether writes to the path are confined.
-bool XoWin32IsConfined(const std::string& path);
+bool XoSIsConfined(const std::string& path);

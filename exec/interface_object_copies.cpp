@@ -1,0 +1,107 @@
+// Copying objects without the clipboard: clone of a card, and copy or cut of objects to a
+// container. A card is copied with what it shows into a stack, after that stack's current card,
+// which the copy becomes; cutting a card copies it and then deletes it from its own stack, as
+// cutting it to the clipboard and pasting it there would. Controls and clips have no classes in
+// this build yet: copying them is refused with a clear error.
+#include "exec/library_interface_exec.h"
+
+#include "foundation/values/value_record.h"
+#include "objects/dispatch.h"
+#include "script/interpreter/chunk.h"
+#include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
+
+namespace {
+
+bool IsControl(uint32_t type) {
+    return type >= kXoObjectTypeGroup;
+}
+
+// The destination a copied object needs: a stack for cards, stacks and clips; a stack, a card
+// or a group for controls.
+bool FitsDestination(uint32_t type, uint32_t destination) {
+    if (!IsControl(type)) return destination == kXoObjectTypeStack;
+    return destination == kXoObjectTypeStack || destination == kXoObjectTypeCard ||
+           destination == kXoObjectTypeGroup;
+}
+
+void CopyOrCut(XoExecContext& context, const XoObjectPtr* objects, uint32_t count, XoObjectPtr destination,
+               bool cut) {
+    XoObject* target = destination.object;
+    uint32_t target_type = target != nullptr ? target->getTypeCode() : 0;
+    for (uint32_t i = 0; i < count; i++) {
+        if (objects[i].object == nullptr || !FitsDestination(objects[i].object->getTypeCode(), target_type))
+            return context.raiseError(kXoExecErrorCopyDestination, nullptr);
+    }
+    XoObjectHandle last;
+    for (uint32_t i = 0; i < count; i++) {
+        XoObject* object = objects[i].object;
+        uint32_t type = object->getTypeCode();
+        if (type == kXoObjectTypeCard) {
+            XoCard* card = XoCard::From(object);
+            if (cut && !card->isDeletable(true))
+                return context.raiseError(kXoExecErrorDeleteRefused, nullptr);
+            XoCard* copy = XoInterfaceCloneCard(context, card, XoStack::From(target));
+            if (copy == nullptr) return;
+            last.assign(copy);
+            if (cut) {
+                if (!card->del(true)) return context.raiseError(kXoExecErrorDeleteRefused, nullptr);
+                card->scheduleDelete(false);
+            }
+        } else if (IsControl(type)) {
+            return context.raiseNotBuilt("copying controls");
+        } else if (type == kXoObjectTypeAudioClip || type == kXoObjectTypeVideoClip) {
+            return context.raiseNotBuilt("copying audio and video clips");
+        } else {
+            return context.raiseError(kXoExecErrorCopyTarget, nullptr);
+        }
+    }
+    XoAutoRef<XoString> id;
+    if (XoObject* made = last.get(); made != nullptr) {
+        if (!made->getNameProperty(kXoObjectNameLongId, 0, id.out())) {
+            context.status = kXoExecStatusError;
+            return;
+        }
+        context.setIt(id.get());
+    }
+}
+
+} // namespace
+
+XoCard* XoInterfaceCloneCard(XoExecContext& context, XoCard* card, XoStack* stack) {
+    if (stack == nullptr) {
+        context.raiseError(kXoExecErrorNoStack, nullptr);
+        return nullptr;
+    }
+    if (stack->getCantModify()) {
+        context.raiseError(kXoExecErrorCloneCantModify, nullptr);
+        return nullptr;
+    }
+    // A stack that has no card yet gets its first one, which the copy follows.
+    if (stack->getCurrentCard() == nullptr) stack->findCard(kXoCardPositionThis, nullptr);
+    // The copy goes into the stack as the default stack for the moment.
+    XoObjectHandle saved_default = Xodefaultstack;
+    Xodefaultstack.assign(stack);
+    XoCard* copy = card->clone(true, true, nullptr);
+    if (saved_default.getProxy() == nullptr || saved_default.isValid()) Xodefaultstack = saved_default;
+    if (copy == nullptr && context.status != kXoExecStatusError) {
+        // The card shows controls, which cannot be copied yet; or a "newCard" handler deleted it.
+        if (card->hasLayers())
+            context.raiseNotBuilt("copying a card with its controls");
+        else
+            context.status = kXoExecStatusError;
+    }
+    return copy;
+}
+
+void XoInterfaceExecCopyObjectsToContainer(XoExecContext& context, const XoObjectPtr* objects, uint32_t count,
+                                           XoObjectPtr destination) {
+    CopyOrCut(context, objects, count, destination, false);
+}
+
+void XoInterfaceExecCutObjectsToContainer(XoExecContext& context, const XoObjectPtr* objects, uint32_t count,
+                                          XoObjectPtr destination) {
+    CopyOrCut(context, objects, count, destination, true);
+}

@@ -1,0 +1,98 @@
+// The worker's manifest and install record parsers, through their fuzz targets and harness: every
+// seed of both corpora runs through its target (which checks whatever is accepted), the seeds
+// named "accepted-" keep every item, and those named "refused-" are refused with the worker's
+// exact error.
+#include "installer/tests/fuzz/installer_fuzz.h"
+#include "installer/tests/fuzz/installer_script_harness.h"
+#include "platform/windows/io_handle.h"
+#include "platform/windows/system_interface.h"
+#include "runtime/tests/isolated_machine.h"
+
+#include "foundation/values/data.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace xo_installer_fuzz;
+
+std::vector<uint8_t> ReadSeed(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The items a manifest names: lines that are not empty, not comments and not of an ignored type.
+size_t ItemLines(const std::string& text, bool record) {
+    size_t count = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(' ') == std::string::npos) continue;
+        std::string type = line.substr(0, line.find('\t'));
+        if (!record && (line[0] == '#' || line.compare(0, 2, "--") == 0 || type == "record" ||
+                        type == "desktop-icon" || type == "desktop-application"))
+            continue;
+        count++;
+    }
+    return count;
+}
+
+class InstallerParsers : public IsolatedMachine {
+  protected:
+    void SetUp() override {
+        IsolatedMachine::SetUp();
+        ASSERT_TRUE(XoSystemInitialize());
+    }
+
+    void RunCorpus(const char* name, int (*target)(const uint8_t*, size_t), bool record, const char* error) {
+        size_t seeds = 0;
+        for (const auto& entry : fs::directory_iterator(fs::path(TARVISH_INSTALLER_CORPORA) / name)) {
+            SCOPED_TRACE(entry.path().filename().string());
+            std::vector<uint8_t> bytes = ReadSeed(entry.path());
+            EXPECT_EQ(target(bytes.data(), bytes.size()), 0);
+            ++seeds;
+            std::string file = entry.path().filename().string();
+            XoAutoRef<XoString> text;
+            if (record) {
+                XoAutoRef<XoData> data;
+                ASSERT_TRUE(XoDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data.out()));
+                ASSERT_TRUE(XoSystemDecodeTextFile(data.get(), text.out()));
+            } else {
+                ASSERT_TRUE(XoStringCreateWithBytes(bytes.data(), uint32_t(bytes.size()),
+                                                    kXoStringEncodingNative, false, text.out()));
+            }
+            for (bool all_users : {false, true}) {
+                Parsed parsed = Parse(record ? "record" : "manifest", text.get(), all_users);
+                if (file.compare(0, 9, "accepted-") == 0) {
+                    EXPECT_EQ(parsed.error, "");
+                    EXPECT_EQ(parsed.lines.size(),
+                              ItemLines(std::string(bytes.begin(), bytes.end()), record));
+                } else if (file.compare(0, 8, "refused-") == 0) {
+                    EXPECT_EQ(parsed.error, error);
+                    EXPECT_TRUE(parsed.lines.empty());
+                }
+            }
+        }
+        EXPECT_GT(seeds, 0u);
+    }
+};
+
+TEST_F(InstallerParsers, EveryManifestSeedRunsThroughTheFuzzTarget) {
+    RunCorpus("manifest_corpus", XoManifestFuzzInput, false,
+              "Internal error (illegal manifest item type found).");
+}
+
+TEST_F(InstallerParsers, EveryRecordSeedRunsThroughTheFuzzTarget) {
+    RunCorpus("record_corpus", XoRecordFuzzInput, true, "Internal error (couldn't read install record)");
+}
+
+} // namespace
