@@ -89,10 +89,17 @@ TEST(NameTest, DescriptionIsTheText) {
 // whatever order the group's key and its variants were made, and the characters' hash is the
 // string hash of the same text.
 TEST(NameTest, NativeCharactersFindTheNameOfTheirExactText) {
-    const char* const texts[] = {"Pear-Key-Test", "PEAR-KEY-TEST", "pear-key-test", "caf\xE9-Key-Test",
-                                 "CAF\xC9-KEY-TEST", "\xB5-Key-Test", "12345", "-7", "k1"};
-    for (XoStringOptions options : {kXoStringOptionsExact, kXoStringOptionsCaseless,
-                                    kXoStringOptionsNormalizedCaseless}) {
+    const char* const texts[] = {"Pear-Key-Test",
+                                 "PEAR-KEY-TEST",
+                                 "pear-key-test",
+                                 "caf\xE9-Key-Test",
+                                 "CAF\xC9-KEY-TEST",
+                                 "\xB5-Key-Test",
+                                 "12345",
+                                 "-7",
+                                 "k1"};
+    for (XoStringOptions options :
+         {kXoStringOptionsExact, kXoStringOptionsCaseless, kXoStringOptionsNormalizedCaseless}) {
         for (const char* text : texts)
             EXPECT_EQ(XoStringHashNativeChars(text, uint32_t(strlen(text)), options),
                       XoStringHash(Text(text).get(), options))
@@ -106,7 +113,8 @@ TEST(NameTest, NativeCharactersFindTheNameOfTheirExactText) {
     for (size_t i = 0; i < std::size(texts); i++) {
         XoAutoRef<XoName> from_chars = Name(texts[i]);
         EXPECT_EQ(from_chars.get(), from_strings[i].get()) << texts[i];
-        EXPECT_TRUE(XoStringIsEqualToCString(XoNameGetString(from_chars.get()), texts[i], kXoStringOptionsExact));
+        EXPECT_TRUE(
+            XoStringIsEqualToCString(XoNameGetString(from_chars.get()), texts[i], kXoStringOptionsExact));
     }
     // A variant made first from characters joins the group of its key made from a string.
     XoAutoRef<XoName> key;

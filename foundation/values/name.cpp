@@ -282,7 +282,8 @@ bool XoNameCreateWithNativeChars(const char* chars, uint32_t count, XoNameRef& r
         return true;
     }
     XoAutoRef<XoString> string;
-    return XoStringCreateWithNativeChars(chars, count, string.out()) && AddNameForText(string.get(), hash, r_name);
+    return XoStringCreateWithNativeChars(chars, count, string.out()) &&
+           AddNameForText(string.get(), hash, r_name);
 }
 
 bool XoNameCreateWithIndex(int32_t index, XoNameRef& r_name) {
