@@ -3,6 +3,7 @@
 // notification balloon, and the verbs that do
 // nothing here (bounce, bounceCancel) or wait for the graphics layer (vectorpath getbbox).
 #include "exec/library_not_built.h"
+#include "foundation/io/confined_writes.h"
 #include "foundation/io/system_files.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
@@ -10,7 +11,6 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
 #include "installer/installer_verbs.h"
-#include "foundation/io/confined_writes.h"
 #include "platform/win32api/file_replacement.h"
 #include "platform/win32api/notifications.h"
 #include "platform/win32api/process_modules.h"

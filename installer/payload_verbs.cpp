@@ -3,6 +3,7 @@
 // a failed extraction or patch never leaves part of a file; with a folder as the target, the
 // item's name (relative, without "..", not through a link) names the file inside it.
 #include "exec/message_digest.h"
+#include "foundation/io/confined_writes.h"
 #include "foundation/io/system_files.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
@@ -15,7 +16,6 @@
 #include "installer/payload_patch.h"
 #include "objects/message_path.h"
 #include "objects/object.h"
-#include "foundation/io/confined_writes.h"
 #include "platform/win32api/file_replacement.h"
 #include "platform/windows/system_interface.h"
 #include "script/interpreter/exec_context.h"

@@ -110,8 +110,13 @@ TEST_F(ArrayLibraryTest, CombineOrdersIndexKeysByTheirText) {
         std::vector<std::string> sorted = keys;
         std::sort(sorted.begin(), sorted.end());
         std::string expected;
-        for (const std::string& key : sorted)
-            expected += (expected.empty() ? "" : ",") + ("v" + key);
+        for (const std::string& key : sorted) {
+            // Appended piece by piece: g++ 12's optimiser sees a false overlap in a literal
+            // prepended to a temporary string.
+            if (!expected.empty()) expected += ',';
+            expected += 'v';
+            expected += key;
+        }
         XoAutoRef<XoArray> array = Make(pairs, true);
         XoStringRef text = nullptr;
         XoArraysExecCombine(context, array.get(), MakeNativeString(",").get(), nullptr, text);

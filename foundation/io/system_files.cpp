@@ -590,7 +590,8 @@ bool XoSFileCreateStream(XoStringRef path, uint32_t mode, XoStreamRef& r_stream)
         if (append) flags |= O_APPEND;
         runtime_mode = append ? "ab" : "wb";
     }
-    FileDescriptor fd(read && !write ? open(host.text(), flags, 0666) : XoSOpenForWriting(host.text(), flags, 0666));
+    FileDescriptor fd(read && !write ? open(host.text(), flags, 0666)
+                                     : XoSOpenForWriting(host.text(), flags, 0666));
     if (fd.get() < 0) return XoSThrowFileError("Failed to open file '%{path}': %{description}", path, errno);
     FILE* file = fdopen(fd.get(), runtime_mode);
     if (file == nullptr)

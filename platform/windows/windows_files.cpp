@@ -4,6 +4,7 @@
 #include "platform/windows/windows_system_internal.h"
 
 #include "foundation/io/byte_filters.h"
+#include "foundation/io/confined_writes.h"
 #include "foundation/io/system_errors.h"
 #include "foundation/io/system_files.h"
 #include "foundation/text/encoding.h"
@@ -13,7 +14,6 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
 #include "platform/win32api/comm_ports.h"
-#include "foundation/io/confined_writes.h"
 #include "platform/win32api/shell_links.h"
 #include "platform/win32api/special_folders.h"
 #include "runtime/engine_paths.h"

@@ -310,7 +310,7 @@ bool XoVariable::appendInPlace(XoExecContext& context, XoValueRef addition, bool
         context.status = kXoExecStatusError;
         return false;
     }
-    notifyChanged(context, true);
+    noteChanged(context);
     return true;
 }
 
@@ -336,7 +336,7 @@ bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, con
         XoExecValueRelease(value);
         value = x_value;
         x_value = XoExecValueMakeNull();
-        notifyChanged(context, true);
+        noteChanged(context);
         return true;
     }
     XoAutoRef<XoValueHeader> added;
@@ -346,7 +346,7 @@ bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, con
             context.status = kXoExecStatusError;
             return false;
         }
-        notifyChanged(context, true);
+        noteChanged(context);
         return true;
     }
     if (length == 0 && appendInPlace(context, added.get(), mode == kXoPutModeBefore)) return true;
@@ -361,7 +361,7 @@ bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, con
         context.status = kXoExecStatusError;
         return false;
     }
-    notifyChanged(context, true);
+    noteChanged(context);
     return true;
 }
 

@@ -23,6 +23,9 @@ enum XoPutMode : uint32_t {
     kXoPutModeBefore = 2,
 };
 
+// The count of variables the debugger watches (debugger.h).
+extern uint16_t Xowatchcount;
+
 class XoVariable {
   public:
     // A new variable of the name (retained) with no value; null when memory runs out.
@@ -63,6 +66,11 @@ class XoVariable {
     void clearUnquoted();
     // Mirrors the change into the environment or the message box.
     void notifyChanged(XoExecContext& context, bool changed);
+    // A change: notified only when something hears of it (the environment, the message box or a
+    // watch of the debugger), which is inline since every put of a variable asks.
+    void noteChanged(XoExecContext& context) {
+        if (environment || messageBox || Xowatchcount > 0) notifyChanged(context, true);
+    }
 
     XoNameRef name = nullptr;
     XoExecValue value = XoExecValueMakeNull();

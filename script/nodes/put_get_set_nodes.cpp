@@ -256,7 +256,8 @@ void XoPutStatement::exec(XoExecContext& context) {
                                                      : kXoPutModeInto;
         // A whole variable (or an element of one) takes the typed value; anything else is a
         // chunk's put.
-        if (m_destination->isWholeVariable()) {
+        if (m_whole_variable < 0) m_whole_variable = m_destination->isWholeVariable() ? 1 : 0;
+        if (m_whole_variable == 1) {
             if (!XoExpressionPutTypedValue(m_destination->destVariable, context, value, mode) &&
                 !context.hasError())
                 context.raiseError(kXoExecErrorPutValue, nullptr);
