@@ -37,7 +37,7 @@ void SaveStack(XoExecContext& context, XoObject* object, XoStringRef file, XoStr
         context.raiseError(kXoExecErrorSaveNotStack, nullptr);
         return;
     }
-    Xodispatcher->saveStack(stack->getMainStack(), file != nullptr ? file : kXoEmptyString, version);
+    stack->requestSave(file != nullptr ? file : kXoEmptyString, version);
 }
 
 } // namespace
