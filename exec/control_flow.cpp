@@ -264,11 +264,26 @@ void XoEngineExecRepeatWith(XoExecContext& context, XoStatement* body, XoExpress
     }
     // The end is evaluated once.
     if (!context.evalExprAsReal(finish, kXoExecErrorRepeatWithValue, last)) return;
+    // A plain variable (no subscripts, and no parameter slot, which may carry a caller's path)
+    // that holds a number is read and set in place, as evaluating and putting it would.
+    bool plain = !variable->hasSubscripts() && !variable->parameter;
     for (;;) {
         double current;
-        if (!context.evalExprAsReal(variable, kXoExecErrorRepeatWithVariable, current)) return;
+        XoVariable* target = plain ? variable->getVariable(context) : nullptr;
+        if (target != nullptr && target->value.type == kXoExecValueTypeReal &&
+            !XoStackIsExhaustedForNesting())
+            current = target->value.payload.real;
+        else if (!context.evalExprAsReal(variable, kXoExecErrorRepeatWithVariable, current))
+            return;
         if (step < 0 ? current <= last : current >= last) return;
-        if (!SetLoopVariableReal(context, variable, current + step)) return;
+        if (target != nullptr) {
+            XoExecValue next;
+            next.payload.real = current + step;
+            next.type = kXoExecValueTypeReal;
+            if (!target->putTypedValue(context, next, nullptr, 0, kXoPutModeInto)) return;
+        } else if (!SetLoopVariableReal(context, variable, current + step)) {
+            return;
+        }
         if (XoExecLoopBody(context, body, line, column)) return;
     }
 }

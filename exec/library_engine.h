@@ -160,6 +160,8 @@ void XoEngineExecRepeatWith(XoExecContext& context, XoStatement* body, XoExpress
                             XoExpression* start, XoExpression* finish, XoVariableReference* variable,
                             double step, uint16_t line, uint16_t column);
 void XoEngineExecReturn(XoExecContext& context, XoValueRef value);
+// "return" of a computed number, kept as a real until it is wanted as a value.
+void XoEngineExecReturnReal(XoExecContext& context, double real);
 void XoEngineExecReturnValue(XoExecContext& context, XoValueRef value);
 void XoEngineExecReturnError(XoExecContext& context, XoValueRef value);
 void XoEngineExecSwitch(XoExecContext& context, XoExpression* switch_expression, XoExpression** cases,

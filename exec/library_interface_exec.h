@@ -18,6 +18,13 @@ void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32
 // default stack as a key press and a release, with the modifiers held, the typing rate apart
 // (error 604 when the wait is aborted).
 void XoInterfaceExecType(XoExecContext& context, XoStringRef text, uint32_t modifiers);
+// "click": a press and a release of the button at the point of the default stack, 0.2 seconds
+// apart, through the dispatcher; error 102 when the default stack has no open window, 98 when
+// the wait is aborted.
+void XoInterfaceExecClickAt(XoExecContext& context, uint32_t button, XoPoint point, uint32_t modifiers);
+// "drag": a press at the start, moves to the end and a release, through the dispatcher, with the
+// button held; at the dragSpeed 0 (its start value) the mouse goes to the end at once.
+void XoInterfaceExecDrag(XoExecContext& context, uint32_t button, XoPoint from, XoPoint to, uint32_t modifiers);
 
 // Stacks (exec/interface_stacks.cpp): "create stack" copies the template stack (a substack of
 // the owner when one is given; error 131 when that fails), "create script only stack" makes an

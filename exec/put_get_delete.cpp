@@ -66,6 +66,11 @@ void XoEngineExecReturn(XoExecContext& context, XoValueRef value) {
     context.status = kXoExecStatusReturn;
 }
 
+void XoEngineExecReturnReal(XoExecContext& context, double real) {
+    XoResultStoreReal(real);
+    context.status = kXoExecStatusReturn;
+}
+
 void XoEngineExecReturnValue(XoExecContext& context, XoValueRef value) {
     if (!context.setReturnValue(value)) return;
     context.status = kXoExecStatusReturn;

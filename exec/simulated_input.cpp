@@ -1,9 +1,11 @@
 // Simulated input: "type" gives each character of its text to the default stack as a key press
-// and a key release, as if the user had typed it, so the handlers of the key messages run as
+// and a key release, "click" and "drag" press, move and release the mouse through the
+// dispatcher, as if the user had done it, so the handlers of the key and mouse messages run as
 // they would for the user.
 #include "exec/library_interface_exec.h"
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
+#include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "platform/windows/system_interface.h"
@@ -71,4 +73,81 @@ void XoInterfaceExecType(XoExecContext& context, XoStringRef text, uint32_t modi
         }
     }
     Xomodifierstate = saved_modifiers;
+}
+
+namespace {
+
+// The modifiers, the buttons and the mouse position as they were before a simulated press.
+class SavedMouse {
+  public:
+    SavedMouse() : m_modifiers(Xomodifierstate), m_buttons(Xobuttonstate), m_location(Xomouseloc) {}
+    ~SavedMouse() {
+        Xomodifierstate = m_modifiers;
+        Xobuttonstate = m_buttons;
+    }
+    SavedMouse(const SavedMouse&) = delete;
+    SavedMouse& operator=(const SavedMouse&) = delete;
+    XoPoint location() const { return m_location; }
+
+  private:
+    uint32_t m_modifiers;
+    uint32_t m_buttons;
+    XoPoint m_location;
+};
+
+uint32_t ButtonBit(uint32_t button) {
+    return button >= 1 && button <= 32 ? 1u << (button - 1) : 0;
+}
+
+} // namespace
+
+void XoInterfaceExecClickAt(XoExecContext& context, uint32_t button, XoPoint point, uint32_t modifiers) {
+    XoStack* stack = XoStack::From(Xodefaultstack.get());
+    if (stack == nullptr || !stack->isOpen() || !stack->hasWindow() || Xodispatcher == nullptr)
+        return context.raiseError(kXoExecErrorClickNoWindow, nullptr);
+    XoObjectHandle held(stack);
+    XoObjectHandle mouse_stack = Xomousestack;
+    bool interrupted = false;
+    {
+        SavedMouse saved;
+        Xomouseloc = point;
+        Xomousestack.assign(stack);
+        Xomodifierstate = modifiers;
+        Xobuttonstate = ButtonBit(button);
+        uint16_t pressed = static_cast<uint16_t>(button);
+        Xodispatcher->mouseMove(stack, point.x, point.y);
+        if (held.isValid()) Xodispatcher->mouseDown(stack, pressed);
+        interrupted = XoScreenWaitFor(0.2, false, false);
+        Xomodifierstate = modifiers;
+        Xobuttonstate &= ~ButtonBit(button);
+        if (held.isValid()) Xodispatcher->mouseUp(stack, pressed);
+        // The mouse goes back where it was while that stack is open.
+        XoStack* previous = XoStack::From(mouse_stack.get());
+        if (previous != nullptr && previous->isOpen()) {
+            Xomousestack = mouse_stack;
+            Xomouseloc = saved.location();
+        }
+    }
+    if (interrupted) context.raiseError(kXoExecErrorClickInterrupted, nullptr);
+}
+
+void XoInterfaceExecDrag(XoExecContext& context, uint32_t button, XoPoint from, XoPoint to,
+                         uint32_t modifiers) {
+    XoStack* stack = XoStack::From(Xodefaultstack.get());
+    if (stack == nullptr || Xodispatcher == nullptr) return;
+    XoObjectHandle held(stack);
+    SavedMouse saved;
+    uint16_t pressed = static_cast<uint16_t>(button);
+    Xomodifierstate = modifiers;
+    Xobuttonstate = ButtonBit(button);
+    Xomouseloc = from;
+    Xodispatcher->mouseMove(stack, from.x, from.y);
+    if (held.isValid()) Xodispatcher->mouseDown(stack, pressed);
+    // At the dragSpeed 0 the mouse reaches the end at once.
+    Xomouseloc = to;
+    if (held.isValid()) Xodispatcher->mouseMove(stack, to.x, to.y);
+    Xobuttonstate &= ~ButtonBit(button);
+    if (held.isValid()) Xodispatcher->mouseUp(stack, pressed);
+    Xomouseloc = saved.location();
+    (void)context;
 }

@@ -238,7 +238,7 @@ uint32_t XoObject::sendMessage(XoNameRef message, XoParameter* parameters, bool 
         status = kXoMessageStatusError;
     } else {
         if (Xoscreen != nullptr) Xoscreen->armAbortPoll(0.5);
-        XoObjectHandle self(this);
+        XoObjectHandle self(getProxy());
         status = XoFrontScriptsHandle(kXoHandlerKindCommand, message, parameters);
         bool stack_alive = stack.getProxy() == nullptr || stack.isValid();
         if (stack_alive && IsPassOrNotHandled(status)) {
@@ -429,7 +429,7 @@ uint32_t XoObject::handleMessage(uint32_t kind, XoNameRef message, XoParameter* 
 
 uint32_t XoObject::handleInSelf(uint32_t kind, XoNameRef message, XoParameter* parameters) {
     bool target_was_live = Xotarget.isValid();
-    XoObjectHandle self(this);
+    XoObjectHandle self(getProxy());
     m_script_depth++;
     uint32_t answer = kXoMessageStatusNotHandled;
     uint32_t framing = kXoMessageStatusNotHandled; // the last before or after result
@@ -496,7 +496,7 @@ uint32_t XoObject::execHandler(XoScriptHandler* handler, XoParameter* parameters
         return kXoMessageStatusError;
     }
     if (Xomessagemessages) notifyMessageHandled(handler->getKind(), handler->getName(), true);
-    XoObjectHandle self(this);
+    XoObjectHandle self(getProxy());
     m_script_depth++;
     XoExecContext context(this, handler->getHandlerList(), handler);
     uint32_t status = RunTraced(this, context, handler, parameters);

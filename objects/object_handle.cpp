@@ -5,18 +5,10 @@
 
 #include <utility>
 
-void XoObjectProxy::release() {
-    if (--m_references == 0) delete this;
-}
-
 void XoObjectProxy::clear() {
     if (m_object == nullptr) return;
     m_object = nullptr;
     release();
-}
-
-XoObjectHandle::XoObjectHandle(const XoObjectHandle& other) : m_proxy(other.m_proxy) {
-    if (m_proxy != nullptr) m_proxy->retain();
 }
 
 XoObjectHandle& XoObjectHandle::operator=(const XoObjectHandle& other) {
@@ -35,10 +27,6 @@ XoObjectHandle& XoObjectHandle::operator=(XoObjectHandle&& other) noexcept {
     return *this;
 }
 
-XoObjectHandle::~XoObjectHandle() {
-    if (m_proxy != nullptr) m_proxy->release();
-}
-
 void XoObjectHandle::assign(XoObject* object) {
     XoObjectProxy* proxy = object != nullptr ? object->getProxy() : nullptr;
     if (proxy == m_proxy) return;
@@ -50,14 +38,6 @@ void XoObjectHandle::assign(XoObject* object) {
 void XoObjectHandle::clear() {
     if (m_proxy != nullptr) m_proxy->release();
     m_proxy = nullptr;
-}
-
-bool XoObjectHandle::isValid() const {
-    return m_proxy != nullptr && m_proxy->isValid();
-}
-
-XoObject* XoObjectHandle::get() const {
-    return m_proxy != nullptr ? m_proxy->get() : nullptr;
 }
 
 XoObjectPartRef::XoObjectPartRef(XoObjectPartRef&& other) noexcept

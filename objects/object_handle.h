@@ -17,7 +17,9 @@ class XoObjectProxy {
 
     void retain() { m_references++; }
     // Drops one reference; the record is freed at zero.
-    void release();
+    void release() {
+        if (--m_references == 0) delete this;
+    }
     // Called by the dying object: empties the pointer and drops the object's own reference
     // (nothing when already cleared).
     void clear();
@@ -37,20 +39,28 @@ class XoObjectHandle {
   public:
     XoObjectHandle() = default;
     explicit XoObjectHandle(XoObject* object) { assign(object); }
-    XoObjectHandle(const XoObjectHandle& other);
+    // A handle on the proxy an object hands out (XoObject::getProxy): the hot paths' form.
+    explicit XoObjectHandle(XoObjectProxy* proxy) : m_proxy(proxy) {
+        if (m_proxy != nullptr) m_proxy->retain();
+    }
+    XoObjectHandle(const XoObjectHandle& other) : m_proxy(other.m_proxy) {
+        if (m_proxy != nullptr) m_proxy->retain();
+    }
     XoObjectHandle(XoObjectHandle&& other) noexcept : m_proxy(other.m_proxy) { other.m_proxy = nullptr; }
     XoObjectHandle& operator=(const XoObjectHandle& other);
     XoObjectHandle& operator=(XoObjectHandle&& other) noexcept;
-    ~XoObjectHandle();
+    ~XoObjectHandle() {
+        if (m_proxy != nullptr) m_proxy->release();
+    }
 
     // Points the handle at the object's proxy (none for null). Assigning the object the handle
     // already refers to changes no counts.
     void assign(XoObject* object);
     void clear();
     // A proxy is held and its object is alive.
-    bool isValid() const;
+    bool isValid() const { return m_proxy != nullptr && m_proxy->isValid(); }
     // The object, or null when there is none or it has been deleted.
-    XoObject* get() const;
+    XoObject* get() const { return m_proxy != nullptr ? m_proxy->get() : nullptr; }
     // Whether the handle refers to this object (false once it is gone).
     bool refersTo(const XoObject* object) const { return object != nullptr && get() == object; }
     XoObjectProxy* getProxy() const { return m_proxy; }

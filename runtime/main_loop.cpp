@@ -64,8 +64,8 @@ XoObject* XoDefaultStackCurrentCard() {
 }
 
 bool XoMainLoopTurn() {
-    int base_marker = 0;
-    Xostackbase = &base_marker;
+    // The frame of this turn is the base the engine's stack depth is measured from.
+    Xostackbase = __builtin_frame_address(0);
 
     // The quit test.
     if (!XoMainLoopHasOpenStacks() && (Xoscreen == nullptr || Xoscreen->getPendingCount() == 0)) {

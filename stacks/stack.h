@@ -145,6 +145,7 @@ class XoStack : public XoObject {
     bool acceptsInput() const;
     // The id the platform reports for the stack's window (0 without one).
     uint32_t getWindowId() const;
+    bool hasWindow() const { return m_window != nullptr; }
     // This stack or the first of its substacks whose window has the id (none for 0).
     XoStack* findStackByWindowId(uint32_t id);
 

@@ -22,6 +22,19 @@ struct Confinement {
 std::mutex g_lock;
 std::vector<Confinement> g_confinements;
 
+// The folder of the last confined path walked, kept for the next path in the same folder (an
+// install writes many files into each one). Forgotten when this process removes or renames
+// anything through these calls; a folder that was removed shows as unlinked.
+std::string g_walked_path;
+int g_walked_descriptor = -1;
+
+void ForgetWalkedFolder() {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (g_walked_descriptor >= 0) close(g_walked_descriptor);
+    g_walked_descriptor = -1;
+    g_walked_path.clear();
+}
+
 std::string WithoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
@@ -71,34 +84,61 @@ bool XoSConfineWrites(const std::string& folder) {
     int descriptor = OpenDeepestLevel(path, anchor);
     if (descriptor < 0) return false;
     close(descriptor);
+    ForgetWalkedFolder();
     std::lock_guard<std::mutex> hold(g_lock);
     g_confinements.push_back({path, anchor});
     return true;
 }
 
 void XoSEndConfinedWrites() {
+    ForgetWalkedFolder();
     std::lock_guard<std::mutex> hold(g_lock);
     g_confinements.clear();
 }
 
+namespace {
+
+// The anchor of the confined folder whose line the path lies on, strictly below the anchor (the
+// deepest anchor when several are), or the empty string.
+std::string AnchorOf(const std::string& target) {
+    std::string anchor;
+    std::lock_guard<std::mutex> hold(g_lock);
+    for (const Confinement& confinement : g_confinements) {
+        if (target == confinement.anchor || !AtOrInside(target, confinement.anchor)) continue;
+        if (!AtOrInside(target, confinement.folder) && !AtOrInside(confinement.folder, target)) continue;
+        if (confinement.anchor.size() > anchor.size()) anchor = confinement.anchor;
+    }
+    return anchor;
+}
+
+} // namespace
+
 XoSConfinedPath::XoSConfinedPath(const std::string& path) {
     std::string target = WithoutTrailingSlash(path);
-    std::string anchor;
-    {
-        std::lock_guard<std::mutex> hold(g_lock);
-        for (const Confinement& confinement : g_confinements) {
-            // Strictly below the anchor, on the line of the confined folder.
-            if (target == confinement.anchor || !AtOrInside(target, confinement.anchor)) continue;
-            if (!AtOrInside(target, confinement.folder) && !AtOrInside(confinement.folder, target)) continue;
-            if (confinement.anchor.size() > anchor.size()) anchor = confinement.anchor;
-        }
-    }
+    std::string anchor = AnchorOf(target);
     if (anchor.empty()) {
         m_folder = AT_FDCWD;
         m_name = path;
         return;
     }
     m_confined = true;
+    size_t slash = target.find_last_of('/');
+    std::string parent = target.substr(0, slash);
+    std::string last = target.substr(slash + 1);
+    if (last.empty() || last == "." || last == "..") {
+        errno = EINVAL;
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        struct stat info {};
+        if (g_walked_descriptor >= 0 && g_walked_path == parent && fstat(g_walked_descriptor, &info) == 0 &&
+            info.st_nlink > 0) {
+            m_folder = fcntl(g_walked_descriptor, F_DUPFD_CLOEXEC, 0);
+            m_name = last;
+            return;
+        }
+    }
     // The walk starts at the anchor, or at its deepest level left when this process removed it
     // (an uninstall before a reinstall does): the levels made again are walked too.
     std::string start_level;
@@ -128,6 +168,10 @@ XoSConfinedPath::XoSConfinedPath(const std::string& path) {
     if (folder < 0) return;
     m_folder = folder;
     m_name = levels.back();
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (g_walked_descriptor >= 0) close(g_walked_descriptor);
+    g_walked_descriptor = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    g_walked_path = g_walked_descriptor >= 0 ? parent : std::string();
 }
 
 XoSConfinedPath::~XoSConfinedPath() {
@@ -149,7 +193,9 @@ int XoSMakeFolder(const std::string& path, unsigned mode) {
 int XoSRemoveFolder(const std::string& path) {
     XoSConfinedPath at(path);
     if (at.folder() == -1) return -1;
-    return unlinkat(at.folder(), at.name(), AT_REMOVEDIR);
+    int removed = unlinkat(at.folder(), at.name(), AT_REMOVEDIR);
+    if (removed == 0 && at.confined()) ForgetWalkedFolder();
+    return removed;
 }
 
 int XoSRemoveFile(const std::string& path) {
@@ -158,10 +204,9 @@ int XoSRemoveFile(const std::string& path) {
     return unlinkat(at.folder(), at.name(), 0);
 }
 
-int XoSRenamePath(const std::string& from, const std::string& to, bool replace) {
-    XoSConfinedPath source(from);
-    XoSConfinedPath target(to);
-    if (source.folder() == -1 || target.folder() == -1) return -1;
+namespace {
+
+int Rename(const XoSConfinedPath& source, const XoSConfinedPath& target, bool replace) {
     if (replace) return renameat(source.folder(), source.name(), target.folder(), target.name());
     if (renameat2(source.folder(), source.name(), target.folder(), target.name(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -173,6 +218,21 @@ int XoSRenamePath(const std::string& from, const std::string& to, bool replace) 
         return -1;
     }
     return renameat(source.folder(), source.name(), target.folder(), target.name());
+}
+
+} // namespace
+
+int XoSRenamePath(const std::string& from, const std::string& to, bool replace) {
+    XoSConfinedPath source(from);
+    XoSConfinedPath target(to);
+    if (source.folder() == -1 || target.folder() == -1) return -1;
+    // A folder moved takes the walked folders below it along.
+    struct stat info {};
+    bool folder =
+        fstatat(source.folder(), source.name(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+    int renamed = Rename(source, target, replace);
+    if (renamed == 0 && folder) ForgetWalkedFolder();
+    return renamed;
 }
 
 int XoSChangeMode(const std::string& path, unsigned mode) {
@@ -200,8 +260,7 @@ int XoSCreateUniqueFile(std::string& r_path) {
         errno = EINVAL;
         return -1;
     }
-    XoSConfinedPath probe(r_path);
-    if (!probe.confined()) return mkostemp(r_path.data(), O_CLOEXEC);
+    if (!XoSIsConfined(r_path)) return mkostemp(r_path.data(), O_CLOEXEC);
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; attempt++) {
         unsigned char random[6];
@@ -216,5 +275,5 @@ int XoSCreateUniqueFile(std::string& r_path) {
 }
 
 bool XoSIsConfined(const std::string& path) {
-    return XoSConfinedPath(path).confined();
+    return !AnchorOf(WithoutTrailingSlash(path)).empty();
 }

@@ -104,6 +104,28 @@ TEST_F(ConfinedWrites, TheAnchorHoldsWhenItsLevelsAreRemadeAndOutsideLinksAreFol
     EXPECT_GE(file, 0);
     close(file);
 
+    // The walked folder kept for the next write: a folder this process renames or removes and
+    // makes again is walked afresh, and one swapped for a link by someone else is not followed.
+    ASSERT_EQ(XoSMakeFolder(at("docs"), 0777), 0);
+    auto touch = [](const std::string& path) {
+        int descriptor = XoSOpenForWriting(path, O_WRONLY | O_CREAT, 0666);
+        if (descriptor >= 0) close(descriptor);
+        return descriptor >= 0;
+    };
+    EXPECT_TRUE(touch(at("docs/a.txt")));
+    ASSERT_EQ(XoSRenamePath(at("docs"), at("moved"), false), 0);
+    ASSERT_EQ(XoSMakeFolder(at("docs"), 0777), 0);
+    EXPECT_TRUE(touch(at("docs/b.txt")));
+    EXPECT_TRUE(fs::exists(at("docs/b.txt")) && !fs::exists(at("moved/b.txt")));
+    ASSERT_EQ(XoSRemoveFile(at("docs/b.txt")), 0);
+    ASSERT_EQ(XoSRemoveFolder(at("docs")), 0);
+    ASSERT_EQ(XoSMakeFolder(at("docs"), 0777), 0);
+    EXPECT_TRUE(touch(at("docs/c.txt")));
+    fs::rename(at("docs"), at("swapped"));
+    fs::create_directory_symlink(m_outside, at("docs"));
+    touch(at("docs/d.txt"));
+    EXPECT_FALSE(fs::exists(m_outside / "d.txt"));
+
     // Off the confined folder's line, links are followed as usual.
     fs::create_directory_symlink(m_outside, m_base / "elsewhere");
     file = XoSOpenForWriting((m_base / "elsewhere" / "new.txt").string(), O_WRONLY | O_CREAT, 0666);

@@ -102,6 +102,43 @@ TEST(NumberFormat, IntegersFormatAsTheFixedNotationDoes) {
                 }
 }
 
+// The characters-only form writes what XoRealFormat does, integers (around the 32-bit edges
+// too) and other reals alike, and declines a buffer or a format too wide for it.
+TEST(NumberFormat, CharactersAreTheFormattedText) {
+    const double values[] = {0,
+                             -0.0,
+                             1,
+                             -1,
+                             42,
+                             2147483647,
+                             -2147483648,
+                             2147483648,
+                             -2147483649,
+                             2147483647.5,
+                             -2147483648.5,
+                             0.5,
+                             -1e-16,
+                             1.0 / 3.0,
+                             123456.789,
+                             1e17,
+                             kInfinity,
+                             kNaN};
+    for (double value : values)
+        for (uint16_t length = 0; length <= 12; length += 2)
+            for (uint16_t maximum = 0; maximum <= 7; maximum++)
+                for (uint16_t minimum = 0; minimum <= 3; minimum++) {
+                    char chars[kXoRealTextLimit];
+                    uint32_t count =
+                        XoRealFormatToChars(chars, sizeof(chars), value, length, maximum, minimum);
+                    EXPECT_EQ(std::string(chars, count), Format(value, length, maximum, minimum))
+                        << value << " (" << length << "," << maximum << "," << minimum << ")";
+                }
+    char small[16];
+    EXPECT_EQ(XoRealFormatToChars(small, sizeof(small), 1, 8, 6, 0), 0u);
+    char chars[kXoRealTextLimit];
+    EXPECT_EQ(XoRealFormatToChars(chars, sizeof(chars), 1, 8, 200, 0), 0u);
+}
+
 TEST(NumberFormat, HugeValuesPrintEveryIntegerDigit) {
     char expected[400];
     std::snprintf(expected, sizeof(expected), "%.0f", 1e300);

@@ -108,6 +108,33 @@ TEST(ValueCore, ReleasedRecordReturnsToItsPoolAndIsReused) {
     }
 }
 
+// Records with storage after them come back by the size of their block: a freed block of a
+// size class serves the next record whose block fits that class, and only that class.
+TEST(ValueCore, SizedRecordsAreReusedByTheirSizeClass) {
+    auto make = [](size_t extra) {
+        XoValueRef value = nullptr;
+        EXPECT_TRUE(XoValueAllocateSized(kXoValueTypeCodeNull, 64, extra, value));
+        // The record is zeroed and the storage after it is the caller's to write.
+        EXPECT_EQ(XoValueGetRetainCount(value), 1u);
+        std::memset(reinterpret_cast<char*>(value) + 64, 0x5A, extra);
+        return value;
+    };
+    XoValueRef small = make(10);
+    XoValueRef address = small;
+    XoValueRelease(small);
+    XoValueRef larger = make(200); // another class
+    EXPECT_NE(larger, address);
+    XoValueRef same_class = make(14); // 78 bytes: the class of 80
+    EXPECT_EQ(same_class, address);
+    XoValueRelease(same_class);
+    XoValueRelease(larger);
+    // Blocks beyond the largest class go back to the allocator.
+    XoValueRef huge = make(4000);
+    XoValueRelease(huge);
+    XoValueRef again = make(4000);
+    XoValueRelease(again);
+}
+
 TEST(ValueCore, PoolHoldsAtMostThirtyTwoRecords) {
     std::vector<XoNumberRef> numbers(40);
     for (size_t i = 0; i < numbers.size(); ++i)

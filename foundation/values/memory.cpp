@@ -51,6 +51,9 @@ void XoMemoryFailAfter(long count) {
 long XoMemoryAllocationCount() {
     return g_allocation_count;
 }
+bool XoMemoryReuseBlock() {
+    return !InjectedFailure() || XoErrorThrowOutOfMemory();
+}
 #endif
 
 bool XoMemoryAllocate(size_t size, void*& r_block) {

@@ -44,6 +44,14 @@ template <typename T> inline bool XoMemoryNewTyped(size_t count, T*& r_block) {
 // next one fails); a negative count stops failing. Returns how many allocations have been made.
 void XoMemoryFailAfter(long count);
 long XoMemoryAllocationCount();
+// A block about to be reused from a pool in place of a new allocation counts as one, so that
+// failures can be injected there too: false, with the out-of-memory error raised, when it is
+// the allocation to fail.
+bool XoMemoryReuseBlock();
+#else
+inline bool XoMemoryReuseBlock() {
+    return true;
+}
 #endif
 
 // Hash primitives: unsigned 32-bit results, arithmetic modulo 2^32.

@@ -32,6 +32,28 @@ struct Pool {
 
 Pool g_pools[kPooledKinds];
 
+// Blocks of records with storage after them, pooled by size: class c (1-6) holds blocks of
+// kSizeClassBytes[c] bytes; class 7 blocks are of any larger size and are never pooled.
+constexpr size_t kSizeClassBytes[] = {0, 80, 96, 128, 192, 320, 576};
+constexpr uint32_t kUnpooledSizeClass = 7;
+constexpr uint32_t kSizedPoolLimit = 128;
+Pool g_sized_pools[kUnpooledSizeClass];
+
+uint32_t SizeClassOf(size_t bytes) {
+    for (uint32_t size_class = 1; size_class < kUnpooledSizeClass; ++size_class)
+        if (bytes <= kSizeClassBytes[size_class]) return size_class;
+    return kUnpooledSizeClass;
+}
+
+void DrainPool(Pool& pool) {
+    while (pool.first != nullptr) {
+        PooledRecord* next = pool.first->next;
+        XoMemoryDelete(pool.first);
+        pool.first = next;
+    }
+    pool.count = 0;
+}
+
 const XoValueKindOperations* g_kinds[16] = {};
 XoTypeInfoRef g_builtin_type_infos[16] = {};
 
@@ -229,8 +251,20 @@ const XoValueKindOperations kBooleanOperations = {
 };
 
 void FreeRecord(XoValueRef value) {
+    uint32_t size_class = (value->flags & kXoValueSizeClassMask) >> kXoValueSizeClassShift;
+    if (size_class != 0) {
+        if (size_class < kUnpooledSizeClass && g_sized_pools[size_class].count < kSizedPoolLimit) {
+            PooledRecord* record = static_cast<PooledRecord*>(value);
+            record->next = g_sized_pools[size_class].first;
+            g_sized_pools[size_class].first = record;
+            ++g_sized_pools[size_class].count;
+            return;
+        }
+        XoMemoryDelete(value);
+        return;
+    }
     XoValueTypeCode code = XoValueTypeCodeOf(value);
-    if (code < kPooledKinds && g_pools[code].count < kPoolLimit && (value->flags & kXoValueFlagSized) == 0) {
+    if (code < kPooledKinds && g_pools[code].count < kPoolLimit) {
         PooledRecord* record = static_cast<PooledRecord*>(value);
         record->next = g_pools[code].first;
         g_pools[code].first = record;
@@ -272,12 +306,23 @@ bool XoValueAllocate(XoValueTypeCode code, size_t record_size, XoValueRef& r_val
 
 bool XoValueAllocateSized(XoValueTypeCode code, size_t record_size, size_t extra, XoValueRef& r_value) {
     if (extra == 0) return XoValueAllocate(code, record_size, r_value);
+    uint32_t size_class = SizeClassOf(record_size + extra);
+    Pool& pool = g_sized_pools[size_class < kUnpooledSizeClass ? size_class : 0];
     void* block = nullptr;
-    if (!XoMemoryAllocate(record_size + extra, block)) return false;
+    if (size_class < kUnpooledSizeClass && pool.first != nullptr) {
+        if (!XoMemoryReuseBlock()) return false;
+        block = pool.first;
+        pool.first = pool.first->next;
+        --pool.count;
+    } else if (!XoMemoryAllocate(size_class < kUnpooledSizeClass ? kSizeClassBytes[size_class]
+                                                                 : record_size + extra,
+                                 block)) {
+        return false;
+    }
     std::memset(block, 0, record_size);
     XoValueRef value = static_cast<XoValueRef>(block);
     value->references = 1;
-    value->flags = (uint32_t(code) << kXoValueTypeCodeShift) | kXoValueFlagSized;
+    value->flags = (uint32_t(code) << kXoValueTypeCodeShift) | (size_class << kXoValueSizeClassShift);
     r_value = value;
     return true;
 }
@@ -289,10 +334,6 @@ void XoValueDestroy(XoValueRef value) {
     FreeRecord(value);
 }
 
-XoValueTypeCode XoValueGetTypeCode(XoValueRef value) {
-    return XoValueTypeCodeOf(value);
-}
-
 XoTypeInfoRef XoValueGetTypeInfo(XoValueRef value) {
     const XoValueKindOperations* kind = KindOf(value);
     if (kind != nullptr && kind->type_info != nullptr) return kind->type_info(value);
@@ -300,24 +341,6 @@ XoTypeInfoRef XoValueGetTypeInfo(XoValueRef value) {
     // A type info reports the null type info, like the kinds without a builtin one.
     if (code == kXoValueTypeCodeTypeInfo) return g_builtin_type_infos[kXoValueTypeCodeNull];
     return g_builtin_type_infos[code];
-}
-
-uint32_t XoValueGetRetainCount(XoValueRef value) {
-    return value->references;
-}
-
-XoValueRef XoValueRetain(XoValueRef value) {
-    ++value->references;
-    return value;
-}
-
-void XoValueRelease(XoValueRef value) {
-    if (value == nullptr) return;
-    if (value->references == 1) {
-        XoValueDestroy(value);
-        return;
-    }
-    --value->references;
 }
 
 bool XoValueCopyByKind(XoValueRef value, bool release, XoValueRef& r_copy) {
@@ -420,6 +443,8 @@ XoStringRef XoSTR(const char* text) {
 bool XoValuesInitialize() {
     for (Pool& pool : g_pools)
         pool = Pool();
+    for (Pool& pool : g_sized_pools)
+        pool = Pool();
     XoValueRegisterKind(kXoValueTypeCodeNull, &kNullOperations);
     XoValueRegisterKind(kXoValueTypeCodeBoolean, &kBooleanOperations);
     XoValueRef value = nullptr;
@@ -443,14 +468,10 @@ void XoValuesFinalize() {
     kXoNull = nullptr;
     XoMemoryDeleteArray(g_unique.slots);
     g_unique = UniqueTable();
-    for (Pool& pool : g_pools) {
-        while (pool.first != nullptr) {
-            PooledRecord* next = pool.first->next;
-            XoMemoryDelete(pool.first);
-            pool.first = next;
-        }
-        pool.count = 0;
-    }
+    for (Pool& pool : g_pools)
+        DrainPool(pool);
+    for (Pool& pool : g_sized_pools)
+        DrainPool(pool);
     for (auto& kind : g_kinds)
         kind = nullptr;
     for (auto& type_info : g_builtin_type_infos)

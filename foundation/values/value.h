@@ -84,12 +84,30 @@ extern XoNullRef kXoNull;
 extern XoBooleanRef kXoTrue;
 extern XoBooleanRef kXoFalse;
 
-XoValueTypeCode XoValueGetTypeCode(XoValueRef value);
+// The code, the count and the counting itself are inline: every statement of a script retains
+// and releases values many times over.
+inline XoValueTypeCode XoValueGetTypeCode(XoValueRef value) {
+    return static_cast<XoValueTypeCode>(value->flags >> 28);
+}
 XoTypeInfoRef XoValueGetTypeInfo(XoValueRef value);
-uint32_t XoValueGetRetainCount(XoValueRef value);
+inline uint32_t XoValueGetRetainCount(XoValueRef value) {
+    return value->references;
+}
 
-XoValueRef XoValueRetain(XoValueRef value);
-void XoValueRelease(XoValueRef value);
+// Frees the record with its last reference (the release path's out-of-line half).
+void XoValueDestroy(XoValueRef value);
+inline XoValueRef XoValueRetain(XoValueRef value) {
+    ++value->references;
+    return value;
+}
+inline void XoValueRelease(XoValueRef value) {
+    if (value == nullptr) return;
+    if (value->references == 1) {
+        XoValueDestroy(value);
+        return;
+    }
+    --value->references;
+}
 
 // Typed retain: hands back the handle in its own type.
 template <typename T> inline T* XoValueRetainAs(T* value) {

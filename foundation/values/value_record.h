@@ -9,10 +9,11 @@
 
 inline constexpr uint32_t kXoValueTypeCodeShift = 28;
 inline constexpr uint32_t kXoValueFlagInterned = 1u << 27;
-// The record's block is larger than its kind's record (it carries the kind's storage after
-// it), so it is freed rather than pooled.
-inline constexpr uint32_t kXoValueFlagSized = 1u << 26;
-inline constexpr uint32_t kXoValueKindFlagsMask = (1u << 26) - 1;
+// The size class of a record's block when it carries the kind's storage after it
+// (XoValueAllocateSized); 0 for a plain record.
+inline constexpr uint32_t kXoValueSizeClassShift = 24;
+inline constexpr uint32_t kXoValueSizeClassMask = 7u << kXoValueSizeClassShift;
+inline constexpr uint32_t kXoValueKindFlagsMask = (1u << 24) - 1;
 
 inline XoValueTypeCode XoValueTypeCodeOf(const XoValueHeader* value) {
     return static_cast<XoValueTypeCode>(value->flags >> kXoValueTypeCodeShift);
@@ -53,7 +54,7 @@ template <typename T> inline bool XoValueAllocateTyped(XoValueTypeCode code, T*&
     return true;
 }
 // A record followed in the same block by `extra` bytes for the kind's own use (not zeroed;
-// they start at r_value + 1). Such records are never pooled.
+// they start at r_value + 1). Freed blocks of the common sizes are pooled by size class.
 bool XoValueAllocateSized(XoValueTypeCode code, size_t record_size, size_t extra, XoValueRef& r_value);
 template <typename T> inline bool XoValueAllocateTypedSized(XoValueTypeCode code, size_t extra, T*& r_value) {
     XoValueRef value;

@@ -131,6 +131,7 @@ XoDelimitedChunkIterator::~XoDelimitedChunkIterator() {
 }
 
 void XoDelimitedChunkIterator::setDelimiter(XoStringRef delimiter) {
+    if (delimiter == m_delimiter) return;
     XoStringRef retained = RetainOrNull(delimiter);
     XoValueRelease(m_delimiter);
     m_delimiter = retained;

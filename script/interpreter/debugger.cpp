@@ -22,6 +22,8 @@
 #include <new>
 
 bool Xotracing = false;
+uint16_t Xobreakpointcount = 0;
+uint16_t Xowatchcount = 0;
 uint32_t Xotraceuntil = kXoTraceUntilNone;
 bool Xotracereturn = true;
 bool Xotraceabort = false;
@@ -69,9 +71,7 @@ struct WatchedVariable {
 };
 
 Breakpoint* s_breakpoints = nullptr;
-uint16_t s_breakpoint_count = 0;
 WatchedVariable* s_watches = nullptr;
-uint16_t s_watch_count = 0;
 bool s_in_error_hook = false;
 
 template <typename Entry> bool Grow(Entry*& x_entries, uint16_t count) {
@@ -176,31 +176,9 @@ XoObject* XoDebuggerHandleGet(const XoObjectHandle& handle) {
     return handle.getProxy() != nullptr ? XoDebuggerObjects.fetch(handle.getProxy()) : nullptr;
 }
 
-bool XoDebuggerIsActive() {
-    return Xotracing || s_breakpoint_count > 0;
-}
-
-uint16_t XoDebuggerBreakpointCount() {
-    return s_breakpoint_count;
-}
-
-uint16_t XoDebuggerWatchCount() {
-    return s_watch_count;
-}
-
 // Failures are offered to the debugger while it is active and no "try" is running.
 bool XoDebuggerCanBreakOnError() {
     return XoDebuggerIsActive() && Xotrydepth == 0;
-}
-
-bool XoDebuggerPushContext(XoExecContext& context) {
-    if (Xoexeccontextdepth >= kXoDebugStackLimit) return false;
-    Xoexeccontexts[Xoexeccontextdepth++] = &context;
-    return true;
-}
-
-void XoDebuggerPopContext() {
-    if (Xoexeccontextdepth > 0) Xoexeccontexts[--Xoexeccontextdepth] = nullptr;
 }
 
 // Sending.
@@ -283,7 +261,7 @@ void XoDebuggerTrace(XoExecContext& context, uint16_t line, uint16_t column) {
     }
     // A breakpoint's condition is handed to the debugger, not evaluated here. The list may
     // change while a message runs, so it is read afresh at each entry.
-    for (uint16_t i = 0; i < s_breakpoint_count; i++) {
+    for (uint16_t i = 0; i < Xobreakpointcount; i++) {
         if (s_breakpoints[i].line != line || !IsRunningObject(context, s_breakpoints[i].object)) continue;
         XoAutoRef<XoString> condition(XoValueRetainAs(s_breakpoints[i].condition));
         XoDebuggerSendTrace(context, "traceBreak", line, column, 0, condition.get());
@@ -353,7 +331,7 @@ void XoDebuggerSetMessage(XoExecContext& context, XoStringRef text) {
 }
 
 void XoDebuggerCheckWatchedVariables(XoExecContext& context, XoVariable& variable) {
-    for (uint16_t i = 0; i < s_watch_count; i++) {
+    for (uint16_t i = 0; i < Xowatchcount; i++) {
         const WatchedVariable& entry = s_watches[i];
         XoObject* object = XoDebuggerHandleGet(entry.object);
         if (object != nullptr && object != context.object) continue;
@@ -387,19 +365,19 @@ void XoDebuggerCheckWatchedVariables(XoExecContext& context, XoVariable& variabl
 
 void XoDebuggerClearBreakpoints(XoObject* object) {
     if (object != nullptr) {
-        for (uint16_t i = 0; i < s_breakpoint_count; i++) {
+        for (uint16_t i = 0; i < Xobreakpointcount; i++) {
             XoObject* held = XoDebuggerHandleGet(s_breakpoints[i].object);
             if (held == nullptr || held == object) EmptyBreakpoint(s_breakpoints[i]);
         }
         return;
     }
-    for (uint16_t i = 0; i < s_breakpoint_count; i++) {
+    for (uint16_t i = 0; i < Xobreakpointcount; i++) {
         XoDebuggerObjects.assign(s_breakpoints[i].object, nullptr);
         XoValueRelease(s_breakpoints[i].condition);
     }
     XoMemoryDeallocate(s_breakpoints);
     s_breakpoints = nullptr;
-    s_breakpoint_count = 0;
+    Xobreakpointcount = 0;
 }
 
 bool XoDebuggerSetBreakpoints(XoExecContext& context, XoStringRef text) {
@@ -421,8 +399,8 @@ bool XoDebuggerSetBreakpoints(XoExecContext& context, XoStringRef text) {
         XoObject* object = nullptr;
         if (!XoStringToInteger(number.get(), line) || line <= 0) return true;
         if (!XoDebuggerObjects.resolve(context, reference.get(), object)) return true;
-        if (!Grow(s_breakpoints, s_breakpoint_count)) return false;
-        Breakpoint& entry = s_breakpoints[s_breakpoint_count++];
+        if (!Grow(s_breakpoints, Xobreakpointcount)) return false;
+        Breakpoint& entry = s_breakpoints[Xobreakpointcount++];
         new (&entry.object) XoObjectHandle(); // the array is raw memory
         XoDebuggerObjects.assign(entry.object, object);
         entry.line = static_cast<uint32_t>(line);
@@ -434,7 +412,7 @@ bool XoDebuggerSetBreakpoints(XoExecContext& context, XoStringRef text) {
 bool XoDebuggerGetBreakpoints(XoStringRef& r_text) {
     XoAutoRef<XoString> text;
     if (!XoStringCreateMutable(0, text.out())) return false;
-    for (uint16_t i = 0; i < s_breakpoint_count; i++) {
+    for (uint16_t i = 0; i < Xobreakpointcount; i++) {
         const Breakpoint& entry = s_breakpoints[i];
         XoObject* object = XoDebuggerHandleGet(entry.object);
         if (object == nullptr) continue;
@@ -454,7 +432,7 @@ bool XoDebuggerGetBreakpoints(XoStringRef& r_text) {
 // Watched variables.
 
 void XoDebuggerClearWatchedVariables() {
-    for (uint16_t i = 0; i < s_watch_count; i++) {
+    for (uint16_t i = 0; i < Xowatchcount; i++) {
         XoDebuggerObjects.assign(s_watches[i].object, nullptr);
         XoValueRelease(s_watches[i].handler);
         XoValueRelease(s_watches[i].variable);
@@ -462,7 +440,7 @@ void XoDebuggerClearWatchedVariables() {
     }
     XoMemoryDeallocate(s_watches);
     s_watches = nullptr;
-    s_watch_count = 0;
+    Xowatchcount = 0;
 }
 
 bool XoDebuggerSetWatchedVariables(XoExecContext& context, XoStringRef text) {
@@ -484,8 +462,8 @@ bool XoDebuggerSetWatchedVariables(XoExecContext& context, XoStringRef text) {
         XoAutoRef<XoName> handler, variable;
         if (!XoStringIsEmpty(fields[1].get()) && !XoNameCreate(fields[1].get(), handler.out())) return false;
         if (!XoNameCreate(fields[2].get(), variable.out())) return false;
-        if (!Grow(s_watches, s_watch_count)) return false;
-        WatchedVariable& entry = s_watches[s_watch_count++];
+        if (!Grow(s_watches, Xowatchcount)) return false;
+        WatchedVariable& entry = s_watches[Xowatchcount++];
         new (&entry.object) XoObjectHandle(); // the array is raw memory
         XoDebuggerObjects.assign(entry.object, object);
         entry.handler = handler.take();
@@ -498,7 +476,7 @@ bool XoDebuggerSetWatchedVariables(XoExecContext& context, XoStringRef text) {
 bool XoDebuggerGetWatchedVariables(XoStringRef& r_text) {
     XoAutoRef<XoString> text;
     if (!XoStringCreateMutable(0, text.out())) return false;
-    for (uint16_t i = 0; i < s_watch_count; i++) {
+    for (uint16_t i = 0; i < Xowatchcount; i++) {
         const WatchedVariable& entry = s_watches[i];
         XoAutoRef<XoString> id;
         XoObject* object = XoDebuggerHandleGet(entry.object);

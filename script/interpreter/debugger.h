@@ -62,15 +62,32 @@ extern XoDebuggerWaitFunction XoDebuggerWait;
 // The object a handle refers to; null for an empty handle or a deleted object.
 XoObject* XoDebuggerHandleGet(const XoObjectHandle& handle);
 
-// Whether the debugger is active: trace mode on or at least one breakpoint set.
-bool XoDebuggerIsActive();
-uint16_t XoDebuggerBreakpointCount();
-uint16_t XoDebuggerWatchCount();
+// The counts of breakpoints and watched variables (kept by the debugger's lists).
+extern uint16_t Xobreakpointcount;
+extern uint16_t Xowatchcount;
+
+// Whether the debugger is active: trace mode on or at least one breakpoint set. Inline, as are
+// the counts and the context stack: every statement and call asks.
+inline bool XoDebuggerIsActive() {
+    return Xotracing || Xobreakpointcount > 0;
+}
+inline uint16_t XoDebuggerBreakpointCount() {
+    return Xobreakpointcount;
+}
+inline uint16_t XoDebuggerWatchCount() {
+    return Xowatchcount;
+}
 
 // The debug context stack. A push beyond the limit records nothing and answers false; pop only
 // what was pushed.
-bool XoDebuggerPushContext(XoExecContext& context);
-void XoDebuggerPopContext();
+inline bool XoDebuggerPushContext(XoExecContext& context) {
+    if (Xoexeccontextdepth >= kXoDebugStackLimit) return false;
+    Xoexeccontexts[Xoexeccontextdepth++] = &context;
+    return true;
+}
+inline void XoDebuggerPopContext() {
+    if (Xoexeccontextdepth > 0) Xoexeccontexts[--Xoexeccontextdepth] = nullptr;
+}
 
 // The hooks.
 void XoDebuggerTrace(XoExecContext& context, uint16_t line, uint16_t column);

@@ -21,6 +21,10 @@ bool Xopreservevariables = false;
 namespace {
 
 XoValueRef s_result = nullptr;
+// A number a handler returned is kept as it was computed until something asks for it as a value,
+// so that a function call whose caller computes with the result makes no number value.
+bool s_result_is_real = false;
+double s_result_real = 0;
 
 enum : uint32_t { kResultModePlain = 0, kResultModeReturnValue = 1, kResultModeReturnError = 2 };
 
@@ -28,6 +32,7 @@ void StoreResult(XoValueRef value, uint32_t mode) {
     XoValueRetain(value);
     XoValueRelease(s_result);
     s_result = value;
+    s_result_is_real = false;
     Xoresultmode = mode;
 }
 
@@ -39,7 +44,27 @@ void DeleteFrom(XoStatement* first) {
 } // namespace
 
 XoValueRef XoResultFetchValue() {
+    if (s_result_is_real) {
+        // Made a number value now; when memory runs out the result reads empty.
+        s_result_is_real = false;
+        XoNumberRef number = nullptr;
+        if (XoNumberCreateWithReal(s_result_real, number)) s_result = number;
+    }
     return s_result != nullptr ? s_result : kXoEmptyString;
+}
+
+bool XoResultFetchReal(double& r_real) {
+    if (!s_result_is_real) return false;
+    r_real = s_result_real;
+    return true;
+}
+
+void XoResultStoreReal(double real) {
+    XoValueRelease(s_result);
+    s_result = nullptr;
+    s_result_is_real = true;
+    s_result_real = real;
+    Xoresultmode = kResultModePlain;
 }
 
 bool XoResultSetCString(const char* text) {
@@ -60,6 +85,7 @@ void XoResultStoreValue(XoValueRef value) {
 void XoResultFinalize() {
     XoValueRelease(s_result);
     s_result = nullptr;
+    s_result_is_real = false;
     Xoresultmode = kResultModePlain;
 }
 

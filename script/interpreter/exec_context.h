@@ -53,6 +53,10 @@ extern bool Xopreservevariables;
 // variable layer holds it in the global variable Xoresult; released at shutdown.
 XoValueRef XoResultFetchValue();
 void XoResultFinalize();
+// A plain number result kept as a real (mode 0): the store, and the read that answers false
+// when the result is anything else.
+void XoResultStoreReal(double real);
+bool XoResultFetchReal(double& r_real);
 // "the result" set by code that runs without an execution context (the system interface and
 // the message path): a fixed text, which false leaves unchanged when memory ran out; a value
 // (mode 0); and emptied.
@@ -178,6 +182,8 @@ class XoExecContext {
                                XoRectangle*& x_buffer);
 
     bool evalExprToExecValue(XoExpression* expression, uint16_t code, XoExecValue& r_value);
+    // A real stays a real; anything else becomes a value handle (as evalExprAsValue makes it).
+    bool evalExprAsValueOrReal(XoExpression* expression, uint16_t code, XoExecValue& r_value);
     bool evalExprAsMutableString(XoExpression* expression, uint16_t code, XoStringRef& r_value);
     bool evalExprIsTrue(XoExpression* expression, uint16_t code, bool& r_value);
     bool evalExprAsNonEmptyUnsigned(XoExpression* expression, uint16_t code, uint32_t& r_value);

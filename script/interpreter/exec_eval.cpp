@@ -164,6 +164,19 @@ bool XoExecContext::evalExprToExecValue(XoExpression* expression, uint16_t code,
     return true;
 }
 
+bool XoExecContext::evalExprAsValueOrReal(XoExpression* expression, uint16_t code, XoExecValue& r_value) {
+    XoExecValue value = XoExecValueMakeNull();
+    XoExpression::evalArgumentAs(expression, *this, kXoExecValueTypeNull, value);
+    if (!hasError() && value.type != kXoExecValueTypeReal)
+        XoExecValueConvertInPlace(*this, value, kXoExecValueTypeValue);
+    if (hasError()) {
+        XoExecValueRelease(value);
+        return failWith(code);
+    }
+    r_value = value;
+    return true;
+}
+
 bool XoExecContext::evalExprAsMutableString(XoExpression* expression, uint16_t code, XoStringRef& r_value) {
     XoStringRef string = nullptr;
     if (!evalExprAsString(expression, code, string)) return false;

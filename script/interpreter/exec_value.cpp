@@ -12,32 +12,6 @@
 #include <cstdio>
 #include <iterator>
 
-void XoExecValueSetValue(XoExecValue& r_value, XoValueRef value) {
-    static constexpr uint32_t kTypeOfKind[] = {
-        kXoExecValueTypeNull,   kXoExecValueTypeBooleanValue, kXoExecValueTypeNumber, kXoExecValueTypeName,
-        kXoExecValueTypeString, kXoExecValueTypeData,         kXoExecValueTypeArray,
-    };
-    r_value.payload.value = value;
-    if (value == nullptr) {
-        r_value.type = kXoExecValueTypeNull;
-        return;
-    }
-    uint32_t code = XoValueGetTypeCode(value);
-    r_value.type = code < std::size(kTypeOfKind) ? kTypeOfKind[code] : kXoExecValueTypeValue;
-}
-
-void XoExecValueRelease(XoExecValue& x_value) {
-    if (x_value.type <= kXoExecValueTypeNumber) XoValueRelease(x_value.payload.value);
-    x_value.payload.value = nullptr;
-    x_value.type = kXoExecValueTypeNull;
-}
-
-void XoExecValueCopy(const XoExecValue& source, XoExecValue& r_copy) {
-    r_copy = source;
-    if (source.type <= kXoExecValueTypeNumber && source.payload.value != nullptr)
-        XoValueRetain(source.payload.value);
-}
-
 namespace {
 
 // A native number payload as a real.
@@ -295,7 +269,7 @@ bool XoExecValueConvert(XoExecContext& context, uint32_t from_type, XoExecValueP
     return XoExecValueFromValue(context, value, to_type, r_to);
 }
 
-bool XoExecValueConvertInPlace(XoExecContext& context, XoExecValue& x_value, uint32_t to_type) {
+bool XoExecValueConvertToOtherType(XoExecContext& context, XoExecValue& x_value, uint32_t to_type) {
     XoExecValuePayload converted;
     uint32_t from_type = x_value.type;
     x_value.type = kXoExecValueTypeNull;

@@ -79,19 +79,46 @@ inline bool XoExecValueIsNativeNumber(uint32_t type) {
 
 // Stores the handle, taking over the reference, with the type of its kind: null 0, boolean 2,
 // number 7, name 4, string 3, data 5, array 6, any other kind 1.
-void XoExecValueSetValue(XoExecValue& r_value, XoValueRef value);
+// These three are inline: expressions make, copy and drop execution values at every node.
+inline void XoExecValueSetValue(XoExecValue& r_value, XoValueRef value) {
+    static constexpr uint32_t kTypeOfKind[] = {
+        kXoExecValueTypeNull,   kXoExecValueTypeBooleanValue, kXoExecValueTypeNumber, kXoExecValueTypeName,
+        kXoExecValueTypeString, kXoExecValueTypeData,         kXoExecValueTypeArray,
+    };
+    r_value.payload.value = value;
+    if (value == nullptr) {
+        r_value.type = kXoExecValueTypeNull;
+        return;
+    }
+    uint32_t code = XoValueGetTypeCode(value);
+    r_value.type =
+        code < sizeof(kTypeOfKind) / sizeof(kTypeOfKind[0]) ? kTypeOfKind[code] : kXoExecValueTypeValue;
+}
 // Releases a handle (types 0 to 7), then clears payload and type.
-void XoExecValueRelease(XoExecValue& x_value);
+inline void XoExecValueRelease(XoExecValue& x_value) {
+    if (x_value.type <= kXoExecValueTypeNumber) XoValueRelease(x_value.payload.value);
+    x_value.payload.value = nullptr;
+    x_value.type = kXoExecValueTypeNull;
+}
 // A handle is copied with a new reference, any other payload as bytes.
-void XoExecValueCopy(const XoExecValue& source, XoExecValue& r_copy);
+inline void XoExecValueCopy(const XoExecValue& source, XoExecValue& r_copy) {
+    r_copy = source;
+    if (source.type <= kXoExecValueTypeNumber && source.payload.value != nullptr)
+        XoValueRetain(source.payload.value);
+}
 
 // The conversion between any two types. The source payload is consumed; on failure the
 // context's status becomes error (no error line: the caller adds its own code) and the result
 // is not written. Answers whether it succeeded.
 bool XoExecValueConvert(XoExecContext& context, uint32_t from_type, XoExecValuePayload& x_from,
                         uint32_t to_type, XoExecValuePayload& r_to);
-// The same on a whole execution value, converted in place; on failure it is left empty.
-bool XoExecValueConvertInPlace(XoExecContext& context, XoExecValue& x_value, uint32_t to_type);
+// The same on a whole execution value, converted in place; on failure it is left empty. A value
+// already of the type is left as it is without a call.
+bool XoExecValueConvertToOtherType(XoExecContext& context, XoExecValue& x_value, uint32_t to_type);
+inline bool XoExecValueConvertInPlace(XoExecContext& context, XoExecValue& x_value, uint32_t to_type) {
+    if (x_value.type == to_type && to_type <= kXoExecValueTypeLast) return true;
+    return XoExecValueConvertToOtherType(context, x_value, to_type);
+}
 // The two halves of the general conversion. Each consumes its source.
 bool XoExecValueToValue(XoExecContext& context, uint32_t type, XoExecValuePayload& x_payload,
                         XoValueRef& r_value);

@@ -357,58 +357,77 @@ uint32_t XoScriptHandler::countStatements() const {
 
 XoScriptHandler::Frame::~Frame() {
     releaseParameters();
-    releaseLocals(locals);
-    for (XoContainer* container : spareContainers) {
-        delete container->variable;
-        delete container;
-    }
-    for (XoVariable* variable : spareVariables)
+    releaseLocals();
+    for (XoContainer* container : slotContainers)
+        if (container != nullptr) {
+            delete container->variable;
+            delete container;
+        }
+    for (XoVariable* variable : localVariables)
         delete variable;
 }
 
-XoContainer* XoScriptHandler::Frame::takeContainer(XoNameRef name) {
-    if (spareContainers.empty()) {
+inline XoContainer* XoScriptHandler::Frame::slotContainer(uint32_t slot, XoNameRef name) {
+    if (slot < slotContainers.size() && slotContainers[slot] != nullptr &&
+        slotContainers[slot]->variable->name == name)
+        return slotContainers[slot];
+    return makeSlotContainer(slot, name);
+}
+
+inline XoVariable* XoScriptHandler::Frame::localVariable(uint32_t index, XoNameRef name) {
+    if (index < localVariables.size() && localVariables[index] != nullptr &&
+        localVariables[index]->name == name)
+        return localVariables[index];
+    return makeLocalVariable(index, name);
+}
+
+XoContainer* XoScriptHandler::Frame::makeSlotContainer(uint32_t slot, XoNameRef name) {
+    if (slot >= slotContainers.size()) slotContainers.resize(slot + 1, nullptr);
+    XoContainer*& container = slotContainers[slot];
+    if (container == nullptr) {
         XoVariable* variable = XoVariable::Create(name);
-        XoContainer* container = variable != nullptr ? new (std::nothrow) XoContainer() : nullptr;
+        container = variable != nullptr ? new (std::nothrow) XoContainer() : nullptr;
         if (container == nullptr) {
             delete variable;
             return nullptr;
         }
         container->variable = variable;
-        return container;
+    } else if (container->variable->name != name) {
+        container->variable->rename(name);
     }
-    XoContainer* container = spareContainers.back();
-    spareContainers.pop_back();
-    container->variable->rename(name);
     return container;
 }
 
-XoVariable* XoScriptHandler::Frame::takeVariable(XoNameRef name) {
-    if (spareVariables.empty()) return XoVariable::Create(name);
-    XoVariable* variable = spareVariables.back();
-    spareVariables.pop_back();
-    variable->rename(name);
+XoVariable* XoScriptHandler::Frame::makeLocalVariable(uint32_t index, XoNameRef name) {
+    if (index >= localVariables.size()) localVariables.resize(index + 1, nullptr);
+    XoVariable*& variable = localVariables[index];
+    if (variable == nullptr)
+        variable = XoVariable::Create(name);
+    else if (variable->name != name)
+        variable->rename(name);
     return variable;
 }
 
 void XoScriptHandler::Frame::releaseParameters() {
-    for (size_t i = 0; i < parameters.size(); i++)
-        if (owned[i] && parameters[i] != nullptr) {
-            // The value goes now: a caller's array must not stay shared with a finished run.
-            parameters[i]->variable->clear();
-            spareContainers.push_back(parameters[i]);
-        }
-    parameters.clear();
-    owned.clear();
+    for (size_t i = 0; i < parameters.size(); i++) {
+        XoContainer* slot = parameters[i];
+        if (slot == nullptr) continue;
+        // The value goes now: a caller's array must not stay shared with a finished run.
+        if (i < slotContainers.size() && slot == slotContainers[i]) slot->variable->clear();
+        parameters[i] = nullptr;
+    }
 }
 
-void XoScriptHandler::Frame::releaseLocals(std::vector<XoVariable*>& x_locals) {
-    for (XoVariable* local : x_locals)
-        if (local != nullptr) {
+void XoScriptHandler::Frame::releaseLocals() {
+    for (size_t i = 0; i < locals.size(); i++) {
+        XoVariable* local = locals[i];
+        if (local == nullptr) continue;
+        if (i < localVariables.size() && local == localVariables[i])
             local->clear();
-            spareVariables.push_back(local);
-        }
-    x_locals.clear();
+        else
+            delete local; // declared by "do" text during the run
+        locals[i] = nullptr;
+    }
 }
 
 bool XoScriptHandler::bindParameters(XoExecContext& context, XoParameter* parameters, Frame& x_frame) {
@@ -423,18 +442,17 @@ bool XoScriptHandler::bindParameters(XoExecContext& context, XoParameter* parame
     if (m_property_handler && !m_has_key && parameter != nullptr) parameter = parameter->next;
     uint32_t declared = static_cast<uint32_t>(m_parameter_declarations.size());
     uint32_t slots = actual > declared ? actual : declared;
+    x_frame.parameters.resize(slots, nullptr);
     for (uint32_t i = 0; i < slots; i++) {
         bool by_reference = i < declared && (m_parameter_declarations[i].flags & 1) != 0;
-        XoNameRef name = i < declared ? m_parameter_declarations[i].name : kXoEmptyName;
         if (by_reference) {
             if (parameter == nullptr || parameter->getContainer() == nullptr) return false;
-            x_frame.parameters.push_back(parameter->getContainer());
-            x_frame.owned.push_back(0);
+            x_frame.parameters[i] = parameter->getContainer();
         } else {
-            XoContainer* container = x_frame.takeContainer(name);
+            XoNameRef name = i < declared ? m_parameter_declarations[i].name : kXoEmptyName;
+            XoContainer* container = x_frame.slotContainer(i, name);
             if (container == nullptr) return false;
-            x_frame.parameters.push_back(container);
-            x_frame.owned.push_back(1);
+            x_frame.parameters[i] = container;
             if (parameter != nullptr) {
                 XoExecValue value = XoExecValueMakeNull();
                 if (!parameter->evalTyped(context, value)) return false;
@@ -484,28 +502,29 @@ uint32_t XoScriptHandler::execute(XoExecContext& context, XoParameter* parameter
     // A recursive run keeps its own parameters and locals: the frame holds the outer run's
     // while this one runs.
     size_t declared_locals = m_local_declarations.size();
-    m_parameters.swap(frame->parameters);
-    m_locals.swap(frame->locals);
-    m_locals.resize(declared_locals, nullptr);
-    for (size_t i = declared_locals; i-- > 0;) {
-        XoVariable* variable = frame->takeVariable(m_local_declarations[i].name);
+    bool out_of_memory = false;
+    frame->locals.resize(declared_locals, nullptr);
+    for (size_t i = 0; i < declared_locals; i++) {
+        const Declaration& declaration = m_local_declarations[i];
+        XoVariable* variable = frame->localVariable(static_cast<uint32_t>(i), declaration.name);
         if (variable != nullptr) {
-            if (m_local_declarations[i].value != nullptr)
-                variable->setValue(m_local_declarations[i].value);
+            if (declaration.value != nullptr)
+                variable->setValue(declaration.value);
             else {
-                variable->setValue(m_local_declarations[i].name);
+                variable->setValue(declaration.name);
                 variable->unquoted = 1;
             }
+        } else {
+            out_of_memory = true;
         }
-        m_locals[i] = variable;
+        frame->locals[i] = variable;
     }
+    m_parameters.swap(frame->parameters);
+    m_locals.swap(frame->locals);
 
     m_depth++;
     context.clearResult();
     uint32_t answer = kXoExecStatusNormal;
-    bool out_of_memory = false;
-    for (XoVariable* local : m_locals)
-        out_of_memory = out_of_memory || local == nullptr;
     if (out_of_memory) {
         answer = kXoExecStatusError;
         Xoexecerrors.addValue(kXoExecErrorStatement, m_first_line, 1, m_name);
@@ -556,15 +575,15 @@ uint32_t XoScriptHandler::execute(XoExecContext& context, XoParameter* parameter
     m_depth--;
 
     m_parameters.swap(frame->parameters);
+    m_locals.swap(frame->locals);
     frame->releaseParameters();
-    frame->releaseLocals(m_locals);
+    frame->releaseLocals();
     // Declarations added while running ("local" in "do" text) end with the run.
     while (m_local_declarations.size() > declared_locals) {
         XoValueRelease(m_local_declarations.back().name);
         XoValueRelease(m_local_declarations.back().value);
         m_local_declarations.pop_back();
     }
-    m_locals.swap(frame->locals);
     m_actual_parameter_count = saved_actual;
     context.status = answer == kXoExecStatusError ? kXoExecStatusError : kXoExecStatusNormal;
     return answer;

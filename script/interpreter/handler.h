@@ -102,26 +102,36 @@ class XoScriptHandler {
 
     // What one run binds: its parameter slots (the caller's containers for parameters by
     // reference, containers of the frame's own for the others) and its locals. A handler keeps
-    // a frame for each of its first recursion depths and reuses it, so that once a depth has
-    // been reached a call there allocates no slots, containers or variables.
+    // a frame for each of its first recursion depths and reuses it: each slot and each local has
+    // its container or variable of the frame's own, made at the first run that reaches the depth,
+    // so that a later call there allocates nothing.
     struct Frame {
+        // The run's slots and locals while it is being set up and ended; while it runs they are
+        // the handler's, and these hold the outer run's.
         std::vector<XoContainer*> parameters;
-        std::vector<uint8_t> owned;
         std::vector<XoVariable*> locals;
-        // Containers (each with its own variable) and variables a finished run gave back.
-        std::vector<XoContainer*> spareContainers;
-        std::vector<XoVariable*> spareVariables;
+        // The frame's own container of each slot (null until a run binds the slot by value) and
+        // its own variable of each local, named for its declaration.
+        std::vector<XoContainer*> slotContainers;
+        std::vector<XoVariable*> localVariables;
 
         Frame() = default;
         ~Frame();
         Frame(const Frame&) = delete;
         Frame& operator=(const Frame&) = delete;
-        // A container with a variable of the name and no value; null when memory runs out.
-        XoContainer* takeContainer(XoNameRef name);
-        XoVariable* takeVariable(XoNameRef name);
-        // Empties the parameter slots, keeping what the frame owns for the next run.
+        // The slot's own container and the local's own variable, named; null when memory runs
+        // out. Both are inline in the handler's unit: every call asks.
+        XoContainer* slotContainer(uint32_t slot, XoNameRef name);
+        XoVariable* localVariable(uint32_t index, XoNameRef name);
+        // Empties the slots and the locals (keeping their counts, so that the next run of the
+        // same shape resizes nothing): the values go, the containers and variables stay for the
+        // next run (a variable that "do" text declared goes too).
         void releaseParameters();
-        void releaseLocals(std::vector<XoVariable*>& x_locals);
+        void releaseLocals();
+
+      private:
+        XoContainer* makeSlotContainer(uint32_t slot, XoNameRef name);
+        XoVariable* makeLocalVariable(uint32_t index, XoNameRef name);
     };
     static constexpr int16_t kPooledFrameDepth = 64;
 

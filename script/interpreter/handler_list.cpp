@@ -23,7 +23,16 @@ const char kKindLetters[] = "MFGSBA";
 
 } // namespace
 
+void XoHandlerList::forgetLookups() {
+    for (uint32_t i = 0; i < kXoHandlerKindCount; i++) {
+        XoValueRelease(m_looked_up[i]);
+        m_looked_up[i] = nullptr;
+        m_found[i] = nullptr;
+    }
+}
+
 void XoHandlerList::clear() {
+    forgetLookups();
     for (auto& handlers : m_handlers) {
         for (XoScriptHandler* handler : handlers)
             delete handler;
@@ -118,6 +127,7 @@ bool XoHandlerList::parse(XoObject* object, XoDataRef script) {
                 delete handler;
             else
                 m_handlers[kind - 1].push_back(handler);
+            forgetLookups();
             continue;
         }
         if (row->token_type == kXoFactorTypeDeclaration) {
@@ -158,8 +168,14 @@ bool XoHandlerList::isSorted() const {
 
 uint32_t XoHandlerList::findHandler(uint32_t kind, XoNameRef name, XoScriptHandler*& r_handler) const {
     if (kind < 1 || kind > kXoHandlerKindCount || name == nullptr) return kXoExecStatusNotFound;
+    if (name == m_looked_up[kind - 1]) {
+        if (m_found[kind - 1] == nullptr) return kXoExecStatusNotFound;
+        r_handler = m_found[kind - 1];
+        return kXoExecStatusNormal;
+    }
     const auto& handlers = m_handlers[kind - 1];
     XoStringRef text = XoNameGetString(name);
+    XoScriptHandler* found = nullptr;
     size_t low = 0;
     size_t high = handlers.size();
     while (low < high) {
@@ -167,15 +183,20 @@ uint32_t XoHandlerList::findHandler(uint32_t kind, XoNameRef name, XoScriptHandl
         int32_t order =
             XoStringCompareTo(XoNameGetString(handlers[middle]->getName()), text, kXoStringOptionsCaseless);
         if (order == 0) {
-            r_handler = handlers[middle];
-            return kXoExecStatusNormal;
+            found = handlers[middle];
+            break;
         }
         if (order > 0)
             high = middle;
         else
             low = middle + 1;
     }
-    return kXoExecStatusNotFound;
+    XoValueRelease(m_looked_up[kind - 1]);
+    m_looked_up[kind - 1] = XoValueRetainAs(name);
+    m_found[kind - 1] = found;
+    if (found == nullptr) return kXoExecStatusNotFound;
+    r_handler = found;
+    return kXoExecStatusNormal;
 }
 
 bool XoHandlerList::hasHandler(uint32_t kind, XoNameRef name) const {

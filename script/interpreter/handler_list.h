@@ -1,6 +1,7 @@
 // A handler list: the compiled script of one object. Six arrays of handlers, one per handler
 // kind, kept sorted by the caseless search key of the names so that lookups are binary
-// searches, and the script-level declarations: script locals, globals and constants.
+// searches (each kind remembers its last lookup, which a call in a loop or a recursion repeats),
+// and the script-level declarations: script locals, globals and constants.
 #pragma once
 
 #include "foundation/values/value.h"
@@ -16,7 +17,10 @@ class XoVariable;
 class XoHandlerList {
   public:
     XoHandlerList() = default;
-    ~XoHandlerList() { clear(); }
+    ~XoHandlerList() {
+        clear();
+        forgetLookups();
+    }
     XoHandlerList(const XoHandlerList&) = delete;
     XoHandlerList& operator=(const XoHandlerList&) = delete;
 
@@ -59,8 +63,15 @@ class XoHandlerList {
 
   private:
     void sort();
+    // Drops the remembered lookups; called whenever the arrays change.
+    void forgetLookups();
 
     std::vector<XoScriptHandler*> m_handlers[kXoHandlerKindCount];
+    // The last lookup of each kind: its name (retained; names are unique, so the same name finds
+    // the same handler) and what it found (null: none). A call in a loop or a recursion asks for
+    // the same name again and again.
+    mutable XoNameRef m_looked_up[kXoHandlerKindCount] = {};
+    mutable XoScriptHandler* m_found[kXoHandlerKindCount] = {};
     XoObject* m_object = nullptr;
     std::vector<XoVariable*> m_script_locals;
     // While a script is parsed again with preserveVariables set: its former script locals, which

@@ -11,7 +11,7 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
-#include "script/interpreter/array_key.h"
+#include "script/interpreter/concat_text.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
@@ -110,8 +110,8 @@ SubscriptResult EvalSubscript(XoExecContext& context, XoExpression* subscript, X
                               XoNameRef& r_name) {
     if (subscript != nullptr && !XoStackIsExhaustedForNesting()) {
         if (typeid(*subscript) == typeid(XoConcatOperator)) {
-            XoArrayKeyText text;
-            if (!static_cast<XoConcatOperator*>(subscript)->appendKeyText(context, text)) {
+            XoConcatText text;
+            if (!static_cast<XoConcatOperator*>(subscript)->appendText(context, text)) {
                 FailSubscript(context);
                 return SubscriptResult::kFailed;
             }
@@ -126,7 +126,7 @@ SubscriptResult EvalSubscript(XoExecContext& context, XoExpression* subscript, X
             return SubscriptResult::kFailed;
         }
         if (value.type == kXoExecValueTypeReal) {
-            XoArrayKeyText text;
+            XoConcatText text;
             if (!text.appendReal(context, value.payload.real) || !text.makeName(r_name)) r_name = nullptr;
             return SubscriptResult::kName;
         }
@@ -273,33 +273,54 @@ bool XoVariable::appendValue(XoExecContext& context, XoValueRef current, XoValue
     return true;
 }
 
+bool XoVariable::holdsString() const {
+    return XoExecValueIsValueHandle(value.type) && value.payload.value != nullptr &&
+           XoValueGetTypeCode(value.payload.value) == kXoValueTypeCodeString;
+}
+
+// The string the variable holds, made mutable and held by the variable alone: an immutable
+// string with no other holder becomes mutable without a copy; a shared one is copied once, and
+// later puts find it mutable and unshared. Null (status error) when memory runs out.
+XoStringRef XoVariable::textToChange(XoExecContext& context) {
+    XoStringRef text = static_cast<XoStringRef>(value.payload.value);
+    if (XoStringIsMutable(text) && XoValueGetRetainCount(text) == 1) return text;
+    XoStringRef mutable_text = nullptr;
+    if (!XoStringMutableCopy(text, mutable_text)) {
+        context.status = kXoExecStatusError;
+        return nullptr;
+    }
+    XoExecValueRelease(value);
+    XoExecValueSetValue(value, mutable_text);
+    return mutable_text;
+}
+
 // Putting text before or after a variable that alone holds a string changes that string in
 // place, so that building a text piece by piece costs time in proportion to what is added, not
 // to what is already there. False (without an error) when the fast path does not apply.
 bool XoVariable::appendInPlace(XoExecContext& context, XoValueRef addition, bool before) {
-    if (!XoExecValueIsValueHandle(value.type) || value.payload.value == nullptr ||
-        XoValueGetTypeCode(value.payload.value) != kXoValueTypeCodeString ||
-        XoValueGetTypeCode(addition) == kXoValueTypeCodeData)
-        return false;
+    if (!holdsString() || XoValueGetTypeCode(addition) == kXoValueTypeCodeData) return false;
     XoAutoRef<XoString> added;
     if (!context.convertToString(addition, added.out())) {
         context.status = kXoExecStatusError;
         return false;
     }
-    XoStringRef text = static_cast<XoStringRef>(value.payload.value);
-    if (!XoStringIsMutable(text) || XoValueGetRetainCount(text) != 1) {
-        // An immutable string with no other holder becomes mutable without a copy; a shared
-        // one is copied once, and later puts find it mutable and unshared.
-        XoStringRef mutable_text = nullptr;
-        if (!XoStringMutableCopy(text, mutable_text)) {
-            context.status = kXoExecStatusError;
-            return false;
-        }
-        XoExecValueRelease(value);
-        XoExecValueSetValue(value, mutable_text);
-        text = mutable_text;
-    }
+    XoStringRef text = textToChange(context);
+    if (text == nullptr) return false;
     if (!(before ? XoStringPrepend(text, added.get()) : XoStringAppend(text, added.get()))) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    noteChanged(context);
+    return true;
+}
+
+bool XoVariable::appendConcatInPlace(XoExecContext& context, const XoConcatText& text) {
+    clearUnquoted();
+    // Bytes and bytes join as bytes, which the general put decides about.
+    if (!holdsString() || text.dataPieces() == 2) return false;
+    XoStringRef changed = textToChange(context);
+    if (changed == nullptr) return false;
+    if (!text.appendTo(changed)) {
         context.status = kXoExecStatusError;
         return false;
     }
@@ -315,7 +336,7 @@ bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, con
         XoExecValueRelease(value);
         value = x_value;
         x_value = XoExecValueMakeNull();
-        notifyChanged(context, true);
+        noteChanged(context);
         return true;
     }
     XoAutoRef<XoValueHeader> added;
@@ -325,7 +346,7 @@ bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, con
             context.status = kXoExecStatusError;
             return false;
         }
-        notifyChanged(context, true);
+        noteChanged(context);
         return true;
     }
     if (length == 0 && appendInPlace(context, added.get(), mode == kXoPutModeBefore)) return true;
@@ -340,7 +361,7 @@ bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, con
         context.status = kXoExecStatusError;
         return false;
     }
-    notifyChanged(context, true);
+    noteChanged(context);
     return true;
 }
 
@@ -672,6 +693,12 @@ void XoVariableReference::eval(XoExecContext& context, XoExecValue& r_value) {
     XoContainer container;
     if (!fillContainer(context, container)) return;
     container.evalTyped(context, r_value);
+}
+
+XoVariable* XoExpressionWholeVariable(XoExpression* expression, XoExecContext& context) {
+    XoVariableReference* reference = expression->rootVariable();
+    if (reference != expression || reference->hasSubscripts() || reference->parameter) return nullptr;
+    return reference->getVariable(context);
 }
 
 bool XoExpressionPutTypedValue(XoExpression* expression, XoExecContext& context, XoExecValue& x_value,

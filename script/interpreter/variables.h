@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class XoConcatText;
 class XoExecContext;
 class XoScriptHandler;
 
@@ -21,6 +22,9 @@ enum XoPutMode : uint32_t {
     kXoPutModeAfter = 1,
     kXoPutModeBefore = 2,
 };
+
+// The count of variables the debugger watches (debugger.h).
+extern uint16_t Xowatchcount;
 
 class XoVariable {
   public:
@@ -62,6 +66,11 @@ class XoVariable {
     void clearUnquoted();
     // Mirrors the change into the environment or the message box.
     void notifyChanged(XoExecContext& context, bool changed);
+    // A change: notified only when something hears of it (the environment, the message box or a
+    // watch of the debugger), which is inline since every put of a variable asks.
+    void noteChanged(XoExecContext& context) {
+        if (environment || messageBox || Xowatchcount > 0) notifyChanged(context, true);
+    }
 
     XoNameRef name = nullptr;
     XoExecValue value = XoExecValueMakeNull();
@@ -71,11 +80,18 @@ class XoVariable {
     uint8_t global = 0;
     uint8_t unquoted = 0;
 
+    // "put A & B after" the variable with the join built as text: appended in place when the
+    // variable holds a string and the join is text. False when that does not apply (nothing
+    // changed), or with status error when memory ran out.
+    bool appendConcatInPlace(XoExecContext& context, const XoConcatText& text);
+
   private:
     explicit XoVariable(XoNameRef name_);
     // The value as a handle in place (see getValue); false when memory runs out.
     bool ensureValueHandle();
     XoArrayRef arrayToChangeInPlace() const;
+    bool holdsString() const;
+    XoStringRef textToChange(XoExecContext& context);
     bool appendInPlace(XoExecContext& context, XoValueRef addition, bool before);
     bool appendValue(XoExecContext& context, XoValueRef current, XoValueRef addition, bool before,
                      XoValueRef& r_value);
@@ -176,6 +192,8 @@ class XoVariableReference : public XoExpression {
 
 // Fills a container for the expression when it can yield one, acts on it and frees it; false when
 // the expression yields no container.
+// The variable a reference without subscripts names (not a parameter), or null.
+XoVariable* XoExpressionWholeVariable(XoExpression* expression, XoExecContext& context);
 bool XoExpressionPutTypedValue(XoExpression* expression, XoExecContext& context, XoExecValue& x_value,
                                uint32_t mode);
 bool XoExpressionPutValue(XoExpression* expression, XoExecContext& context, XoValueRef value, uint32_t mode);

@@ -84,6 +84,12 @@ void XoScriptFunctionCall::eval(XoExecContext& context, XoExecValue& r_value) {
         XoExecValueSetValue(r_value, XoValueRetain(kXoEmptyString));
         return;
     }
+    double real;
+    if (XoResultFetchReal(real)) {
+        r_value.payload.real = real;
+        r_value.type = kXoExecValueTypeReal;
+        return;
+    }
     XoExecValueSetValue(r_value, XoValueRetain(XoResultFetchValue()));
     if (Xoresultmode == 1) context.clearResult();
 }
@@ -162,6 +168,18 @@ XoParseStatus XoReturnStatement::parse(XoScriptPoint& point) {
 }
 
 void XoReturnStatement::exec(XoExecContext& context) {
+    // A plain return of a computed number keeps it a number: the caller most often computes on.
+    if (m_form == 0 && m_value != nullptr) {
+        XoExecValue result;
+        if (!context.evalExprAsValueOrReal(m_value, kXoExecErrorReturnValue, result)) return;
+        if (result.type == kXoExecValueTypeReal) {
+            XoEngineExecReturnReal(context, result.payload.real);
+            return;
+        }
+        XoAutoRef<XoValueHeader> value(result.payload.value);
+        XoEngineExecReturn(context, value.get());
+        return;
+    }
     XoAutoRef<XoValueHeader> value;
     if (m_value == nullptr)
         value.reset(XoValueRetain(kXoEmptyString));

@@ -1,6 +1,6 @@
 // The operator nodes.
 #include "script/nodes/operator_nodes.h"
-#include "script/interpreter/array_key.h"
+#include "script/interpreter/concat_text.h"
 
 #include "exec/library_logic.h"
 #include "exec/library_math.h"
@@ -311,7 +311,7 @@ void XoConcatOperator::eval(XoExecContext& context, XoExecValue& r_value) {
 
 namespace {
 
-// An operand of a key's concatenation: a number an operator computed stays a real (its text
+// An operand of a concatenation built as text: a number an operator computed stays a real (its text
 // goes straight into the key), anything else becomes a value, as EvalTextOperand makes them.
 struct KeyOperand {
     XoExecValue value = XoExecValueMakeNull();
@@ -328,12 +328,13 @@ struct KeyOperand {
     }
     // Data and data join as bytes, whose text is the texts of the two joined, so every operand
     // appends its own text.
-    bool append(XoExecContext& context, uint16_t code, XoArrayKeyText& x_text) {
+    bool append(XoExecContext& context, uint16_t code, XoConcatText& x_text) {
         if (value.type == kXoExecValueTypeReal) {
             if (x_text.appendReal(context, value.payload.real)) return true;
             context.raiseError(code, nullptr);
             return false;
         }
+        if (XoValueGetTypeCode(value.payload.value) == kXoValueTypeCodeData) x_text.noteData();
         XoAutoRef<XoString> text;
         if (!context.convertToString(value.payload.value, text.out())) {
             context.raiseError(code, nullptr);
@@ -347,7 +348,7 @@ struct KeyOperand {
 
 } // namespace
 
-bool XoConcatOperator::appendKeyText(XoExecContext& context, XoArrayKeyText& x_text) {
+bool XoConcatOperator::appendText(XoExecContext& context, XoConcatText& x_text) {
     KeyOperand left_operand, right_operand;
     if (!left_operand.eval(context, left, kXoExecErrorConcatLeft)) return false;
     // A computed number takes its text before the right operand runs (which may change the

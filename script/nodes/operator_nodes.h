@@ -85,13 +85,14 @@ class XoMinusOperator : public XoArithmeticOperator {
 };
 
 // "&": two byte data give byte data, anything else the two texts joined.
-class XoArrayKeyText;
+class XoConcatText;
 class XoConcatOperator : public XoExpression {
   public:
     void eval(XoExecContext& context, XoExecValue& r_value) override;
-    // The text eval gives, appended to an array key's text without making the joined string:
-    // the same operands in the same order with the same errors; false with the error raised.
-    bool appendKeyText(XoExecContext& context, XoArrayKeyText& x_text);
+    // The text eval gives, appended to the builder without making the joined string: the same
+    // operands in the same order with the same errors; false with the error raised. (Data and
+    // data join as bytes, which the builder counts.)
+    bool appendText(XoExecContext& context, XoConcatText& x_text);
 };
 
 // "&&": the two texts joined with a space.

@@ -4,17 +4,22 @@
 #include "exec/library_engine.h"
 #include "exec/library_security.h"
 #include "exec/library_services.h"
+#include "exec/library_strings.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/chunk.h"
+#include "script/interpreter/concat_text.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/stack_guard.h"
 #include "script/interpreter/variables.h"
+#include "script/nodes/operator_nodes.h"
 #include "script/nodes/property_node.h"
 #include "script/parse/script_errors.h"
 
 #include <new>
+#include <typeinfo>
 
 namespace {
 
@@ -200,11 +205,49 @@ void XoPutStatement::execCookie(XoExecContext& context) {
     XoServerExecPutCookie(context, name.get(), value.get());
 }
 
+// "put A & B after v" for a whole variable: the two texts go onto the variable's string without
+// the joined string being made first. False when this does not apply (nothing evaluated).
+bool XoPutStatement::putJoinAfter(XoExecContext& context) {
+    if (m_destination == nullptr || m_value == nullptr || !m_destination->isWholeVariable() ||
+        typeid(*m_value) != typeid(XoConcatOperator) || XoStackIsExhaustedForNesting())
+        return false;
+    XoVariable* target = XoExpressionWholeVariable(m_destination->destVariable, context);
+    if (target == nullptr) return false;
+    XoConcatText text;
+    if (!static_cast<XoConcatOperator*>(m_value)->appendText(context, text)) {
+        // What the evaluation of the value adds on failure.
+        Xoexecerrors.addAt(kXoExecErrorPutValue, context.line, context.column);
+        context.status = kXoExecStatusError;
+        return true;
+    }
+    if (target->appendConcatInPlace(context, text) || context.hasError()) return true;
+    // Any other value: the put of the joined value, as it would have been made.
+    bool as_data = text.dataPieces() == 2;
+    XoValueRef joined = nullptr;
+    if (!text.makeValue(as_data, joined)) {
+        XoStringsEvalConcatenateFailed(context);
+        return true;
+    }
+    XoExecValue value = XoExecValueMakeNull();
+    if (as_data) {
+        value.payload.data = static_cast<XoDataRef>(joined);
+        value.type = kXoExecValueTypeData;
+    } else {
+        value.payload.string = static_cast<XoStringRef>(joined);
+        value.type = kXoExecValueTypeString;
+    }
+    if (!XoExpressionPutTypedValue(m_destination->destVariable, context, value, kXoPutModeAfter) &&
+        !context.hasError())
+        context.raiseError(kXoExecErrorPutValue, nullptr);
+    return true;
+}
+
 void XoPutStatement::exec(XoExecContext& context) {
     if (m_form == kXoPutFormCookie) {
         execCookie(context);
         return;
     }
+    if (m_form == kXoPutFormAfter && putJoinAfter(context)) return;
     XoExecValue value = XoExecValueMakeNull();
     if (!context.evalExprToExecValue(m_value, kXoExecErrorPutValue, value)) return;
     if (m_destination != nullptr) {
@@ -213,7 +256,8 @@ void XoPutStatement::exec(XoExecContext& context) {
                                                      : kXoPutModeInto;
         // A whole variable (or an element of one) takes the typed value; anything else is a
         // chunk's put.
-        if (m_destination->isWholeVariable()) {
+        if (m_whole_variable < 0) m_whole_variable = m_destination->isWholeVariable() ? 1 : 0;
+        if (m_whole_variable == 1) {
             if (!XoExpressionPutTypedValue(m_destination->destVariable, context, value, mode) &&
                 !context.hasError())
                 context.raiseError(kXoExecErrorPutValue, nullptr);

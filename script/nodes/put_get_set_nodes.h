@@ -33,11 +33,15 @@ class XoPutStatement : public XoStatement {
   private:
     XoParseStatus parseCookie(XoScriptPoint& point);
     void execCookie(XoExecContext& context);
+    bool putJoinAfter(XoExecContext& context);
 
     XoExpression* m_value = nullptr;
     XoChunk* m_destination = nullptr;
     uint32_t m_form = kXoPutFormMessage;
     bool m_unicode = false;
+    // Whether the destination is a whole variable (or an element of one), learnt at the first
+    // run: the parsed destination does not change. -1 until then.
+    int8_t m_whole_variable = -1;
     XoExpression* m_cookie_name = nullptr;
     XoExpression* m_cookie_path = nullptr;
     XoExpression* m_cookie_domain = nullptr;

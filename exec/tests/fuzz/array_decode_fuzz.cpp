@@ -7,6 +7,7 @@
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
+#include "foundation/values/proper_list.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_errors.h"
@@ -33,6 +34,35 @@ XoDataRef Encode(XoArrayRef array) {
     return data;
 }
 
+// Values read back the same: arrays key by key (in any order) and lists element by element,
+// type infos (which compare by identity) by kind, everything else by value.
+bool Same(XoValueRef a, XoValueRef b) {
+    if (XoValueGetTypeCode(a) != XoValueGetTypeCode(b)) return false;
+    if (XoValueGetTypeCode(a) == kXoValueTypeCodeTypeInfo) return true;
+    if (XoValueGetTypeCode(a) == kXoValueTypeCodeProperList) {
+        auto* left = static_cast<XoProperListRef>(a);
+        auto* right = static_cast<XoProperListRef>(b);
+        uint32_t length = XoProperListGetLength(left);
+        if (XoProperListGetLength(right) != length) return false;
+        for (uint32_t i = 0; i < length; i++)
+            if (!Same(XoProperListFetchElementAtIndex(left, i), XoProperListFetchElementAtIndex(right, i)))
+                return false;
+        return true;
+    }
+    if (XoValueGetTypeCode(a) != kXoValueTypeCodeArray) return XoValueIsEqualTo(a, b);
+    auto* left = static_cast<XoArrayRef>(a);
+    auto* right = static_cast<XoArrayRef>(b);
+    if (XoArrayGetCount(left) != XoArrayGetCount(right)) return false;
+    uintptr_t position = 0;
+    XoNameRef key = nullptr;
+    XoValueRef value = nullptr;
+    while (XoArrayIterate(left, position, key, value)) {
+        XoValueRef other = nullptr;
+        if (!XoArrayFetchValue(right, true, key, other) || !Same(value, other)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int XoArrayDecodeFuzzInput(const uint8_t* data, size_t size) {
@@ -45,8 +75,7 @@ int XoArrayDecodeFuzzInput(const uint8_t* data, size_t size) {
             std::abort();
         // The same array, whatever order its keys are written in.
         XoAutoRef<XoData> twice(Encode(again.get()));
-        if (!XoValueIsEqualTo(array.get(), again.get()) ||
-            XoDataGetLength(twice.get()) != XoDataGetLength(encoded.get()))
+        if (!Same(array.get(), again.get()) || XoDataGetLength(twice.get()) != XoDataGetLength(encoded.get()))
             std::abort();
     }
     Xoexecerrors.clear();

@@ -7,16 +7,21 @@
 // checks of their own. Nothing is written: the parse steps only read special folders.
 #pragma once
 
+#include "foundation/io/system_process.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
+#include "foundation/values/value.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
+#include "objects/objects_lifecycle.h"
 #include "objects/script_object.h"
 #include "platform/win32api/special_folders.h"
+#include "platform/windows/system_interface.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/script_lifecycle.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 
@@ -229,6 +234,17 @@ inline void SetFuzzMachine() {
     setenv("XDG_CONFIG_HOME", "/fuzz-machine/home/.config", 1);
     setenv("TMPDIR", "/fuzz-machine/tmp", 1);
     setenv("TARVISH_SYSTEM_ROOT", "/fuzz-machine/system", 1);
+}
+
+// The stand-alone fuzzer's start: its machine, then the foundation, the system layer, the script
+// state, the object model and the system interface (the unit tests start them as their runner
+// does).
+inline int StartStandaloneEngine() {
+    SetFuzzMachine();
+    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize() || !XoObjectsInitialize() ||
+        !XoSystemInitialize())
+        std::abort();
+    return 0;
 }
 
 } // namespace xo_installer_fuzz

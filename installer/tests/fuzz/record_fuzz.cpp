@@ -9,7 +9,6 @@
 
 #include "foundation/values/data.h"
 #include "platform/windows/io_handle.h"
-#include "platform/windows/system_interface.h"
 
 namespace {
 
@@ -62,15 +61,8 @@ int XoRecordFuzzInput(const uint8_t* data, size_t size) {
 }
 
 #ifdef TARVISH_FUZZER_ENTRY
-#include "foundation/io/system_process.h"
-#include "objects/objects_lifecycle.h"
-#include "script/interpreter/script_lifecycle.h"
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    xo_installer_fuzz::SetFuzzMachine();
-    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize() || !XoObjectsInitialize() ||
-        !XoSystemInitialize())
-        std::abort();
-    return 0;
+    return xo_installer_fuzz::StartStandaloneEngine();
 }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return XoRecordFuzzInput(data, size);

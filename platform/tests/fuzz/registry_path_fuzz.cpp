@@ -113,12 +113,16 @@ int XoRegistryPathFuzzInput(const uint8_t* data, size_t size) {
         // The key that holds the value is listed under its own name in the key above it.
         size_t key_end = path_units.rfind(u'\\');
         size_t key_start = key_end == 0 ? std::u16string::npos : path_units.rfind(u'\\', key_end - 1);
-        if (key_start != std::u16string::npos && key_start + 1 < key_end) {
+        // (A name with a line end in it spans lines of the listing.)
+        std::u16string key_name = key_start == std::u16string::npos || key_start + 1 >= key_end
+                                      ? std::u16string()
+                                      : path_units.substr(key_start + 1, key_end - key_start - 1);
+        if (!key_name.empty() && key_name.find_first_of(u"\r\n") == std::u16string::npos) {
             XoAutoRef<XoString> above(Units(path_units.substr(0, key_start)));
             XoAutoRef<XoString> list;
             XoAutoRef<XoString> list_error;
             if (!XoSystemListRegistry(above.get(), list.out(), list_error.out()) || list.get() == nullptr ||
-                !ListHolds(list.get(), path_units.substr(key_start + 1, key_end - key_start - 1)))
+                !ListHolds(list.get(), key_name))
                 std::abort();
         }
     }

@@ -184,7 +184,7 @@ void CheckStarted(const std::vector<std::string>& arguments, const Expectation& 
         // A global of each such name; two names that differ only in case share it.
         std::string name;
         Check(XoStringCopyUTF8Text(entry.name.get(), name), "name text");
-        Check(GlobalValue("$" + name) != nullptr, "environment global");
+        Check(GlobalValue(DollarName(name)) != nullptr, "environment global");
     }
     bool no_files = false;
     for (const EnvironmentEntry& entry : environment) {

@@ -11,10 +11,14 @@
 int XoCommandLineFuzzInput(const uint8_t* data, size_t size);
 int XoLanguageTextFuzzInput(const uint8_t* data, size_t size);
 
-// The name of the n-th argument global ("$1", "$2", ...). Built by appending: g++ 12's optimiser
-// reports a false overlap (-Wrestrict) for a literal prepended to a temporary string.
-inline std::string DollarName(size_t n) {
+// The name of a "$" global: of the n-th argument ("$1", "$2", ...) or of an environment
+// variable. Built by appending: g++ 12's optimiser reports a false overlap (-Wrestrict) for a
+// literal prepended to a temporary string.
+inline std::string DollarName(const std::string& rest) {
     std::string name = "$";
-    name += std::to_string(n);
+    name += rest;
     return name;
+}
+inline std::string DollarName(size_t n) {
+    return DollarName(std::to_string(n));
 }
