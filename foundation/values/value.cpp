@@ -12,6 +12,17 @@
 #include <cstring>
 #include <unordered_set>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define XO_POOL_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XO_POOL_POISONING 1
+#endif
+#endif
+#if defined(XO_POOL_POISONING)
+#include <sanitizer/asan_interface.h>
+#endif
+
 XoNullRef kXoNull = nullptr;
 XoBooleanRef kXoTrue = nullptr;
 XoBooleanRef kXoFalse = nullptr;
@@ -26,9 +37,13 @@ struct PooledRecord : XoValueHeader {
     PooledRecord* next = nullptr;
 };
 
+// Under AddressSanitizer a kept record is poisoned until it is taken again, so that a use after
+// release is reported although the block is not given back to the allocator.
 struct Pool {
     PooledRecord* first = nullptr;
     uint32_t count = 0;
+    // The bytes poisoned in each kept block: the smallest block the pool may hold.
+    size_t poisoned_bytes = 0;
 
     // Keeps a freed record unless the pool holds `limit` already.
     bool keep(XoValueRef value, uint32_t limit) {
@@ -37,14 +52,24 @@ struct Pool {
         record->next = first;
         first = record;
         ++count;
+#if defined(XO_POOL_POISONING)
+        ASAN_POISON_MEMORY_REGION(record, poisoned_bytes);
+#endif
         return true;
     }
     // The most recently kept record; the pool must not be empty.
     PooledRecord* take() {
         PooledRecord* record = first;
+#if defined(XO_POOL_POISONING)
+        ASAN_UNPOISON_MEMORY_REGION(record, poisoned_bytes);
+#endif
         first = record->next;
         --count;
         return record;
+    }
+    // Notes the size of a block made for the pool's kind.
+    void noteBlock(size_t bytes) {
+        if (poisoned_bytes == 0 || bytes < poisoned_bytes) poisoned_bytes = bytes;
     }
 };
 
@@ -55,7 +80,16 @@ Pool g_pools[kPooledKinds];
 constexpr size_t kSizeClassBytes[] = {0, 80, 96, 128, 192, 320, 576};
 constexpr uint32_t kUnpooledSizeClass = 7;
 constexpr uint32_t kSizedPoolLimit = 128;
-Pool g_sized_pools[kUnpooledSizeClass];
+// Each sized pool poisons its class's whole block.
+Pool g_sized_pools[kUnpooledSizeClass] = {
+    {},
+    {nullptr, 0, kSizeClassBytes[1]},
+    {nullptr, 0, kSizeClassBytes[2]},
+    {nullptr, 0, kSizeClassBytes[3]},
+    {nullptr, 0, kSizeClassBytes[4]},
+    {nullptr, 0, kSizeClassBytes[5]},
+    {nullptr, 0, kSizeClassBytes[6]},
+};
 
 // The size class of each block size up to the largest class's, in steps of 16 bytes.
 constexpr size_t kSizeClassStep = 16;
@@ -308,6 +342,7 @@ bool XoValueAllocate(XoValueTypeCode code, size_t record_size, XoValueRef& r_val
     } else {
         void* block = nullptr;
         if (!XoMemoryNew(record_size, block)) return false;
+        if (code < kPooledKinds) g_pools[code].noteBlock(record_size);
         value = static_cast<XoValueRef>(block);
     }
     value->references = 1;
@@ -451,10 +486,11 @@ XoStringRef XoSTR(const char* text) {
 // --- the values unit -------------------------------------------------------------------------
 
 bool XoValuesInitialize() {
+    // The pools start empty; the block sizes they poison stay what they are.
     for (Pool& pool : g_pools)
-        pool = Pool();
+        pool.first = nullptr, pool.count = 0;
     for (Pool& pool : g_sized_pools)
-        pool = Pool();
+        pool.first = nullptr, pool.count = 0;
     XoValueRegisterKind(kXoValueTypeCodeNull, &kNullOperations);
     XoValueRegisterKind(kXoValueTypeCodeBoolean, &kBooleanOperations);
     XoValueRef value = nullptr;
