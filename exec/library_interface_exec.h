@@ -24,7 +24,8 @@ void XoInterfaceExecType(XoExecContext& context, XoStringRef text, uint32_t modi
 void XoInterfaceExecClickAt(XoExecContext& context, uint32_t button, XoPoint point, uint32_t modifiers);
 // "drag": a press at the start, moves to the end and a release, through the dispatcher, with the
 // button held; at the dragSpeed 0 (its start value) the mouse goes to the end at once.
-void XoInterfaceExecDrag(XoExecContext& context, uint32_t button, XoPoint from, XoPoint to, uint32_t modifiers);
+void XoInterfaceExecDrag(XoExecContext& context, uint32_t button, XoPoint from, XoPoint to,
+                         uint32_t modifiers);
 
 // Stacks (exec/interface_stacks.cpp): "create stack" copies the template stack (a substack of
 // the owner when one is given; error 131 when that fails), "create script only stack" makes an
