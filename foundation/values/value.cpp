@@ -8,6 +8,7 @@
 #include "foundation/values/units.h"
 #include "foundation/values/value_record.h"
 
+#include <array>
 #include <cstring>
 #include <unordered_set>
 
@@ -28,6 +29,23 @@ struct PooledRecord : XoValueHeader {
 struct Pool {
     PooledRecord* first = nullptr;
     uint32_t count = 0;
+
+    // Keeps a freed record unless the pool holds `limit` already.
+    bool keep(XoValueRef value, uint32_t limit) {
+        if (count >= limit) return false;
+        PooledRecord* record = static_cast<PooledRecord*>(value);
+        record->next = first;
+        first = record;
+        ++count;
+        return true;
+    }
+    // The most recently kept record; the pool must not be empty.
+    PooledRecord* take() {
+        PooledRecord* record = first;
+        first = record->next;
+        --count;
+        return record;
+    }
 };
 
 Pool g_pools[kPooledKinds];
@@ -39,19 +57,28 @@ constexpr uint32_t kUnpooledSizeClass = 7;
 constexpr uint32_t kSizedPoolLimit = 128;
 Pool g_sized_pools[kUnpooledSizeClass];
 
+// The size class of each block size up to the largest class's, in steps of 16 bytes.
+constexpr size_t kSizeClassStep = 16;
+constexpr size_t kSizeClassSteps = kSizeClassBytes[kUnpooledSizeClass - 1] / kSizeClassStep + 1;
+constexpr std::array<uint8_t, kSizeClassSteps> kSizeClassOfSteps = [] {
+    std::array<uint8_t, kSizeClassSteps> classes{};
+    uint8_t size_class = 1;
+    for (size_t step = 0; step < kSizeClassSteps; ++step) {
+        while (step * kSizeClassStep > kSizeClassBytes[size_class])
+            ++size_class;
+        classes[step] = size_class;
+    }
+    return classes;
+}();
+
 uint32_t SizeClassOf(size_t bytes) {
-    for (uint32_t size_class = 1; size_class < kUnpooledSizeClass; ++size_class)
-        if (bytes <= kSizeClassBytes[size_class]) return size_class;
-    return kUnpooledSizeClass;
+    size_t step = (bytes + kSizeClassStep - 1) / kSizeClassStep;
+    return step < kSizeClassSteps ? kSizeClassOfSteps[step] : kUnpooledSizeClass;
 }
 
 void DrainPool(Pool& pool) {
-    while (pool.first != nullptr) {
-        PooledRecord* next = pool.first->next;
-        XoMemoryDelete(pool.first);
-        pool.first = next;
-    }
-    pool.count = 0;
+    while (pool.first != nullptr)
+        XoMemoryDelete(pool.take());
 }
 
 const XoValueKindOperations* g_kinds[16] = {};
@@ -253,25 +280,12 @@ const XoValueKindOperations kBooleanOperations = {
 void FreeRecord(XoValueRef value) {
     uint32_t size_class = (value->flags & kXoValueSizeClassMask) >> kXoValueSizeClassShift;
     if (size_class != 0) {
-        if (size_class < kUnpooledSizeClass && g_sized_pools[size_class].count < kSizedPoolLimit) {
-            PooledRecord* record = static_cast<PooledRecord*>(value);
-            record->next = g_sized_pools[size_class].first;
-            g_sized_pools[size_class].first = record;
-            ++g_sized_pools[size_class].count;
-            return;
-        }
-        XoMemoryDelete(value);
+        if (size_class == kUnpooledSizeClass || !g_sized_pools[size_class].keep(value, kSizedPoolLimit))
+            XoMemoryDelete(value);
         return;
     }
     XoValueTypeCode code = XoValueTypeCodeOf(value);
-    if (code < kPooledKinds && g_pools[code].count < kPoolLimit) {
-        PooledRecord* record = static_cast<PooledRecord*>(value);
-        record->next = g_pools[code].first;
-        g_pools[code].first = record;
-        ++g_pools[code].count;
-        return;
-    }
-    XoMemoryDelete(value);
+    if (code >= kPooledKinds || !g_pools[code].keep(value, kPoolLimit)) XoMemoryDelete(value);
 }
 
 } // namespace
@@ -288,9 +302,7 @@ bool XoValueAllocate(XoValueTypeCode code, size_t record_size, XoValueRef& r_val
     if (record_size < sizeof(PooledRecord)) record_size = sizeof(PooledRecord);
     XoValueRef value = nullptr;
     if (code < kPooledKinds && g_pools[code].first != nullptr) {
-        PooledRecord* record = g_pools[code].first;
-        g_pools[code].first = record->next;
-        --g_pools[code].count;
+        PooledRecord* record = g_pools[code].take();
         std::memset(static_cast<void*>(record), 0, record_size);
         value = record;
     } else {
@@ -311,9 +323,7 @@ bool XoValueAllocateSized(XoValueTypeCode code, size_t record_size, size_t extra
     void* block = nullptr;
     if (size_class < kUnpooledSizeClass && pool.first != nullptr) {
         if (!XoMemoryReuseBlock()) return false;
-        block = pool.first;
-        pool.first = pool.first->next;
-        --pool.count;
+        block = pool.take();
     } else if (!XoMemoryAllocate(size_class < kUnpooledSizeClass ? kSizeClassBytes[size_class]
                                                                  : record_size + extra,
                                  block)) {
