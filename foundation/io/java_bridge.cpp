@@ -216,7 +216,9 @@ bool XoJavaVMInitialize() {
     return true;
 }
 
-void XoJavaVMFinalize() {}
+void XoJavaVMFinalize() {
+    g_vm_initialized = false;
+}
 
 bool XoJavaCreateJavaObjectTypeInfo() {
     if (kXoJavaObjectTypeInfo != nullptr) return true;

@@ -33,6 +33,7 @@ enum XoJavaCallType : uint32_t {
 
 // Marks the virtual machine initialised (the start step succeeds on this host).
 bool XoJavaVMInitialize();
+// Marks it stopped again.
 void XoJavaVMFinalize();
 
 bool XoJavaCreateJavaObjectTypeInfo();

@@ -155,8 +155,8 @@ TEST(JavaBridge, BindingSignaturesAreCheckedExactly) {
               "Java binding string does not match foreign handler signature or signature not supported");
 }
 
-// Runs before and after the virtual machine counts as started: the flag is process-wide and
-// only ever set, so both halves live in one test.
+// Runs before and after the virtual machine counts as started: the flag is process-wide, so
+// both halves live in one test, which stops the machine again at its end.
 TEST(JavaBridge, RuntimeOperationsFailInTheirDefinedWays) {
     XoAutoRef<XoCustomValue> object;
     int dummy = 0;
@@ -195,6 +195,7 @@ TEST(JavaBridge, RuntimeOperationsFailInTheirDefinedWays) {
     }
     ASSERT_TRUE(XoValueCopyDescription(object.get(), description.out()));
     EXPECT_EQ(TextOf(description.get()), "<java: not supported>");
+    XoJavaVMFinalize();
 }
 
 TEST(ObjcBridge, ObjectsHoldTheNullIdAndAreEqual) {

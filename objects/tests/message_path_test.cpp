@@ -11,7 +11,18 @@
 
 namespace {
 
-class MessagePathTest : public ObjectTreeFixture {};
+class MessagePathTest : public ObjectTreeFixture {
+  protected:
+    // A trace send leaves the debugger's globals as a held engine has them (with no display
+    // nothing waits for the debugger to set "traceReturn" again): back to an engine at rest.
+    void TearDown() override {
+        Xotracestack.clear();
+        Xotracing = false;
+        Xotracereturn = true;
+        Xotraceabort = false;
+        ObjectTreeFixture::TearDown();
+    }
+};
 
 TEST_F(MessagePathTest, OwnBehaviorAndFramingHandlersRunInOrderAndPassingGoesOn) {
     struct Case {

@@ -141,7 +141,8 @@ TEST_F(ProcessTableTest, ModesDecideThePipes) {
         XoProcessClose(uint32_t(XoProcessTable().size() - 1));
     }
     // Killed and closed, every entry is reaped once its process is gone.
-    for (int turn = 0; turn < 100 && !XoProcessTable().empty(); turn++) {
+    // A loaded machine may take a while to let the killed shells go: the bound only stops a hang.
+    for (int turn = 0; turn < 3000 && !XoProcessTable().empty(); turn++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         XoIOCleanProcesses();
     }

@@ -188,6 +188,9 @@ uint16_t XoSystemGetUMask();
 uint16_t XoSystemSetUMask(uint16_t mask);
 
 double XoSystemGetCurrentTime();
+// A test seam: while set, XoSystemGetCurrentTime reads `clock` instead of the system clock, so
+// timed code can be driven step by step. Null restores the system clock.
+void XoSystemSetTestClock(double (*clock)());
 bool XoSystemGetEnv(XoStringRef name, XoStringRef& r_value);
 void XoSystemSetEnv(XoStringRef name, XoStringRef value);
 void XoSystemSetErrno(int value);

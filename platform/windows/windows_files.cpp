@@ -505,7 +505,11 @@ bool XoWindowsSystem::listFolderEntries(XoStringRef folder, XoFolderEntryCallbac
         if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0) info = {};
         XoAutoRef<XoString> name;
         if (!StringOfUtf8(entry->d_name, name.out())) {
-            if (XoErrorIsPendingOutOfMemory()) break;
+            // Out of memory the listing would be short: a failure, not a shorter success.
+            if (XoErrorIsPendingOutOfMemory()) {
+                going = false;
+                break;
+            }
             XoErrorReset();
             name.reset(XoValueRetainAs(kXoEmptyString));
         }

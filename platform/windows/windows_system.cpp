@@ -420,8 +420,16 @@ void XoWindowsSystemResetTime() {
 
 // --- engine-side forwarders ------------------------------------------------------------------
 
+namespace {
+std::atomic<double (*)()> s_test_clock{nullptr};
+} // namespace
+
 double XoSystemGetCurrentTime() {
+    if (double (*clock)() = s_test_clock.load(std::memory_order_acquire)) return clock();
     return XoSystemGet()->getCurrentTime();
+}
+void XoSystemSetTestClock(double (*clock)()) {
+    s_test_clock.store(clock, std::memory_order_release);
 }
 bool XoSystemGetEnv(XoStringRef name, XoStringRef& r_value) {
     return XoSystemGet()->getEnv(name, r_value);

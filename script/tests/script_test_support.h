@@ -4,6 +4,7 @@
 
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
+#include "script/interpreter/exec_context.h"
 #include "script/parse/script_errors.h"
 
 #include <gtest/gtest.h>
@@ -85,5 +86,7 @@ class ScriptErrorsFixture : public testing::Test {
         ASSERT_TRUE(Xoparseerrors.clear());
         ASSERT_TRUE(Xoexecerrors.clear());
         Xoerrorlock = 0;
+        // The result outlives a test: each starts with the empty result a fresh engine has.
+        XoResultClear();
     }
 };

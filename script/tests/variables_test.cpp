@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -26,17 +28,24 @@ class VariableTest : public ScriptErrorsFixture {
 };
 
 TEST_F(VariableTest, DollarGlobalsMirrorTheEnvironment) {
-    setenv("TARVISH_VARIABLE_TEST", "from the environment", 1);
-    XoVariable* global = XoVariableEnsureGlobal(XoNAME("$TARVISH_VARIABLE_TEST"));
+    // Globals live on after the test, and only a new one reads the environment: a name of its own
+    // for each run of the test.
+    static int s_run = 0;
+    const std::string variable = "TARVISH_VARIABLE_TEST_" + std::to_string(s_run++);
+    std::string lower = variable;
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    setenv(variable.c_str(), "from the environment", 1);
+    XoVariable* global = XoVariableEnsureGlobal(XoNAME(("$" + variable).c_str()));
     ASSERT_NE(global, nullptr);
     EXPECT_EQ(Text(*global), "from the environment");
-    EXPECT_EQ(XoVariableEnsureGlobal(XoNAME("$tarvish_variable_test")), global) << "names compare caselessly";
+    EXPECT_EQ(XoVariableEnsureGlobal(XoNAME(("$" + lower).c_str())), global) << "names compare caselessly";
 
     ASSERT_TRUE(global->putValue(context, MakeNativeString("changed").get(), nullptr, 0, kXoPutModeInto));
-    ASSERT_NE(std::getenv("TARVISH_VARIABLE_TEST"), nullptr);
-    EXPECT_STREQ(std::getenv("TARVISH_VARIABLE_TEST"), "changed");
+    ASSERT_NE(std::getenv(variable.c_str()), nullptr);
+    EXPECT_STREQ(std::getenv(variable.c_str()), "changed");
     global->clear();
-    EXPECT_EQ(std::getenv("TARVISH_VARIABLE_TEST"), nullptr);
+    EXPECT_EQ(std::getenv(variable.c_str()), nullptr);
 
     // The command-line globals never touch the environment.
     setenv("1", "kept", 1);
@@ -46,6 +55,8 @@ TEST_F(VariableTest, DollarGlobalsMirrorTheEnvironment) {
     ASSERT_TRUE(argument->putValue(context, MakeNativeString("x").get(), nullptr, 0, kXoPutModeInto));
     EXPECT_STREQ(std::getenv("1"), "kept");
     unsetenv("1");
+    // Back to empty, as a later run of the test expects to find it.
+    ASSERT_TRUE(argument->putValue(context, kXoEmptyString, nullptr, 0, kXoPutModeInto));
 }
 
 TEST_F(VariableTest, PuttingIntoAnElementOfTextMakesAnArray) {

@@ -279,17 +279,24 @@ TEST_F(StackLifecycleTest, AttachmentsAreCalledMostRecentFirstWithTheLastAnswer)
     delete stack;
 }
 
+// The global the stack's "deleteStack" handler makes; globals outlive a test, so each run of
+// the test names a new one.
+std::string s_delete_heard = "gLifecycleDeleteHeard";
+
 // Notes whether the stack's "deleteStack" handler has run (it makes the global).
 bool NotesDeleteStack(void* data, XoStack*, uint32_t code) {
-    bool heard = XoVariableFindGlobalByCString("gLifecycleDeleteHeard") != nullptr;
+    bool heard = XoVariableFindGlobalByCString(s_delete_heard.c_str()) != nullptr;
     static_cast<Calls*>(data)->seen.push_back(std::to_string(code) + (heard ? " after deleteStack" : ""));
     return true;
 }
 
 TEST_F(StackLifecycleTest, TheWindowHooksAndDeletionTellTheAttachmentsTheirCodes) {
+    static int s_run = 0;
+    s_delete_heard = "gLifecycleDeleteHeard" + std::to_string(s_run++);
     XoStack* stack = mainStack("Told");
-    ASSERT_TRUE(stack->makeScriptOnly(XoSTR(
-        "on deleteStack\nglobal gLifecycleDeleteHeard\nput 1 into gLifecycleDeleteHeard\nend deleteStack")));
+    const std::string script = "on deleteStack\nglobal " + s_delete_heard + "\nput 1 into " + s_delete_heard +
+                               "\nend deleteStack";
+    ASSERT_TRUE(stack->makeScriptOnly(XoSTR(script.c_str())));
     Calls calls;
     ASSERT_TRUE(stack->addAttachment(&calls, NotesDeleteStack));
     stack->loadExternals();
