@@ -5,14 +5,6 @@
 #include "foundation/values/memory.h"
 #include "script/interpreter/exec_context.h"
 
-bool XoByteBuffer::toNativeString(XoStringRef& r_string) {
-    if (!XoStringCreateWithNativeChars(reinterpret_cast<const char*>(bytes), count, r_string)) return false;
-    XoMemoryDeallocate(bytes);
-    bytes = nullptr;
-    count = 0;
-    return true;
-}
-
 void XoEngineExecExit(XoExecContext&, uint32_t& r_status, uint32_t target_status) {
     if (target_status == kXoExecStatusExitToTop) {
         Xoexitall = true;

@@ -18,14 +18,6 @@
 
 #include <cstdint>
 
-// A byte buffer made with the memory primitives.
-struct XoByteBuffer {
-    uint8_t* bytes;
-    uint32_t count;
-    // A native string of the bytes; on success the buffer is freed and the record emptied.
-    bool toNativeString(XoStringRef& r_string);
-};
-
 // Flow of control: exit to top (6) sets the exit-all flag and gives normal, any other target
 // gives itself; the others give their status.
 void XoEngineExecExit(XoExecContext& context, uint32_t& r_status, uint32_t target_status);
