@@ -76,6 +76,19 @@ bool CanDeleteKey(XoStringRef key) {
     return false;
 }
 
+// The test or action on the resolved path's host form; false when the path has none.
+template <typename Action> bool OnHostPath(XoStringRef path, Action action) {
+    XoAutoRef<XoString> resolved;
+    char* host = nullptr;
+    if (!XoSystemResolvePath(path, resolved.out()) || !XoSFileCopyHostPath(resolved.get(), host)) {
+        XoErrorReset();
+        return false;
+    }
+    bool answer = action(host);
+    XoMemoryDeleteArray(host);
+    return answer;
+}
+
 } // namespace
 
 XoParseStatus XoListTasksWithModuleVerb::parse(XoScriptPoint& point) {
@@ -132,15 +145,7 @@ XoParseStatus XoCanDeleteFileVerb::parse(XoScriptPoint& point) {
 void XoCanDeleteFileVerb::exec(XoExecContext& context) {
     XoAutoRef<XoString> path;
     if (!context.evalExprAsString(m_expressions[0], kXoExecErrorCanDeleteFile, path.out())) return;
-    XoAutoRef<XoString> resolved;
-    char* host = nullptr;
-    bool deletable = false;
-    if (XoSystemResolvePath(path.get(), resolved.out()) && XoSFileCopyHostPath(resolved.get(), host)) {
-        deletable = XoWin32CanDeleteFile(host);
-        XoMemoryDeleteArray(host);
-    } else {
-        XoErrorReset();
-    }
+    bool deletable = OnHostPath(path.get(), XoWin32CanDeleteFile);
     SetBoolResult(context, deletable);
 }
 
@@ -154,15 +159,7 @@ XoParseStatus XoConfineWritesVerb::parse(XoScriptPoint& point) {
 void XoConfineWritesVerb::exec(XoExecContext& context) {
     XoAutoRef<XoString> path;
     if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPutValue, path.out())) return;
-    XoAutoRef<XoString> resolved;
-    char* host = nullptr;
-    bool confined = false;
-    if (XoSystemResolvePath(path.get(), resolved.out()) && XoSFileCopyHostPath(resolved.get(), host)) {
-        confined = XoSConfineWrites(host);
-        XoMemoryDeleteArray(host);
-    } else {
-        XoErrorReset();
-    }
+    bool confined = OnHostPath(path.get(), [](const char* host) { return XoSConfineWrites(host); });
     if (confined)
         context.setResult(kXoEmptyString);
     else
@@ -179,15 +176,7 @@ XoParseStatus XoMakeExecutableVerb::parse(XoScriptPoint& point) {
 void XoMakeExecutableVerb::exec(XoExecContext& context) {
     XoAutoRef<XoString> path;
     if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPutValue, path.out())) return;
-    XoAutoRef<XoString> resolved;
-    char* host = nullptr;
-    bool changed = false;
-    if (XoSystemResolvePath(path.get(), resolved.out()) && XoSFileCopyHostPath(resolved.get(), host)) {
-        changed = XoSChangeMode(host, 0755) == 0;
-        XoMemoryDeleteArray(host);
-    } else {
-        XoErrorReset();
-    }
+    bool changed = OnHostPath(path.get(), [](const char* host) { return XoSChangeMode(host, 0755) == 0; });
     if (changed)
         context.setResult(kXoEmptyString);
     else

@@ -22,17 +22,25 @@ struct Confinement {
 std::mutex g_lock;
 std::vector<Confinement> g_confinements;
 
-// The folder of the last confined path walked, kept for the next path in the same folder (an
-// install writes many files into each one). Forgotten when this process removes or renames
-// anything through these calls; a folder that was removed shows as unlinked.
-std::string g_walked_path;
-int g_walked_descriptor = -1;
+// The folders of the last confined paths walked, kept for the next paths in the same folders
+// (an install writes many files into each folder, and its record into the install folder
+// between them). Forgotten when this process removes or renames a folder through these calls;
+// a folder that was removed shows as unlinked.
+struct WalkedFolder {
+    std::string path;
+    int descriptor = -1;
+};
+constexpr size_t kWalkedFolders = 4;
+WalkedFolder g_walked[kWalkedFolders];
+size_t g_walked_next = 0;
 
 void ForgetWalkedFolder() {
     std::lock_guard<std::mutex> hold(g_lock);
-    if (g_walked_descriptor >= 0) close(g_walked_descriptor);
-    g_walked_descriptor = -1;
-    g_walked_path.clear();
+    for (WalkedFolder& walked : g_walked) {
+        if (walked.descriptor >= 0) close(walked.descriptor);
+        walked.descriptor = -1;
+        walked.path.clear();
+    }
 }
 
 std::string WithoutTrailingSlash(std::string path) {
@@ -131,10 +139,11 @@ XoSConfinedPath::XoSConfinedPath(const std::string& path) {
     }
     {
         std::lock_guard<std::mutex> hold(g_lock);
-        struct stat info {};
-        if (g_walked_descriptor >= 0 && g_walked_path == parent && fstat(g_walked_descriptor, &info) == 0 &&
-            info.st_nlink > 0) {
-            m_folder = fcntl(g_walked_descriptor, F_DUPFD_CLOEXEC, 0);
+        for (const WalkedFolder& walked : g_walked) {
+            struct stat info {};
+            if (walked.descriptor < 0 || walked.path != parent) continue;
+            if (fstat(walked.descriptor, &info) != 0 || info.st_nlink == 0) break;
+            m_folder = fcntl(walked.descriptor, F_DUPFD_CLOEXEC, 0);
             m_name = last;
             return;
         }
@@ -169,9 +178,13 @@ XoSConfinedPath::XoSConfinedPath(const std::string& path) {
     m_folder = folder;
     m_name = levels.back();
     std::lock_guard<std::mutex> hold(g_lock);
-    if (g_walked_descriptor >= 0) close(g_walked_descriptor);
-    g_walked_descriptor = fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    g_walked_path = g_walked_descriptor >= 0 ? parent : std::string();
+    WalkedFolder* slot = &g_walked[g_walked_next];
+    for (WalkedFolder& walked : g_walked)
+        if (walked.path == parent) slot = &walked;
+    if (slot == &g_walked[g_walked_next]) g_walked_next = (g_walked_next + 1) % kWalkedFolders;
+    if (slot->descriptor >= 0) close(slot->descriptor);
+    slot->descriptor = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    slot->path = slot->descriptor >= 0 ? parent : std::string();
 }
 
 XoSConfinedPath::~XoSConfinedPath() {
