@@ -294,8 +294,8 @@ TEST_F(StackLifecycleTest, TheWindowHooksAndDeletionTellTheAttachmentsTheirCodes
     static int s_run = 0;
     s_delete_heard = "gLifecycleDeleteHeard" + std::to_string(s_run++);
     XoStack* stack = mainStack("Told");
-    const std::string script = "on deleteStack\nglobal " + s_delete_heard + "\nput 1 into " + s_delete_heard +
-                               "\nend deleteStack";
+    const std::string script =
+        "on deleteStack\nglobal " + s_delete_heard + "\nput 1 into " + s_delete_heard + "\nend deleteStack";
     ASSERT_TRUE(stack->makeScriptOnly(XoSTR(script.c_str())));
     Calls calls;
     ASSERT_TRUE(stack->addAttachment(&calls, NotesDeleteStack));
