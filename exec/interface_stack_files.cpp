@@ -37,7 +37,7 @@ void SaveStack(XoExecContext& context, XoObject* object, XoStringRef file, XoStr
         context.raiseError(kXoExecErrorSaveNotStack, nullptr);
         return;
     }
-    Xodispatcher->saveStack(stack->getMainStack(), file != nullptr ? file : kXoEmptyString, version);
+    stack->requestSave(file != nullptr ? file : kXoEmptyString, version);
 }
 
 } // namespace
@@ -111,6 +111,7 @@ void XoInterfaceExecRevertStack(XoExecContext& context, XoObject* object) {
         context.raiseError(kXoExecErrorRevertNotStack, nullptr);
         return;
     }
+    // 2. Where the stack stood: the copy read back is opened there.
     XoRectangle rect = stack->getRect();
     stack = stack->getMainStack();
     if (Xodispatcher == nullptr || stack == Xodispatcher->getFirstStack()) {
@@ -126,6 +127,7 @@ void XoInterfaceExecRevertStack(XoExecContext& context, XoObject* object) {
     stack->removeReferences();
     stack->scheduleDelete(false);
     XoStack* reloaded = nullptr;
-    if (Xodispatcher->loadStackFile(file.get(), reloaded) == 0 && reloaded != nullptr)
-        reloaded->setRectAndGeometry(rect);
+    if (Xodispatcher->loadStackFile(file.get(), reloaded) != 0 || reloaded == nullptr) return;
+    reloaded->setRectAndGeometry(rect);
+    reloaded->open();
 }

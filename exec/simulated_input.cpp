@@ -131,8 +131,7 @@ void XoInterfaceExecClickAt(XoExecContext& context, uint32_t button, XoPoint poi
     if (interrupted) context.raiseError(kXoExecErrorClickInterrupted, nullptr);
 }
 
-void XoInterfaceExecDrag(XoExecContext& context, uint32_t button, XoPoint from, XoPoint to,
-                         uint32_t modifiers) {
+void XoInterfaceExecDrag(XoExecContext&, uint32_t button, XoPoint from, XoPoint to, uint32_t modifiers) {
     XoStack* stack = XoStack::From(Xodefaultstack.get());
     if (stack == nullptr || Xodispatcher == nullptr) return;
     XoObjectHandle held(stack);
@@ -149,5 +148,4 @@ void XoInterfaceExecDrag(XoExecContext& context, uint32_t button, XoPoint from, 
     Xobuttonstate &= ~ButtonBit(button);
     if (held.isValid()) Xodispatcher->mouseUp(stack, pressed);
     Xomouseloc = saved.location();
-    (void)context;
 }

@@ -36,6 +36,8 @@ XO_INTERNAL_VERB(XoCanDeleteKeyVerb)
 XO_INTERNAL_VERB(XoCanDeleteFileVerb)
 // _internal confineWrites folder
 XO_INTERNAL_VERB(XoConfineWritesVerb)
+// _internal makeExecutable file
+XO_INTERNAL_VERB(XoMakeExecutableVerb)
 // _internal bounce, _internal bounceCancel: nothing to do here.
 XO_INTERNAL_VERB(XoBounceVerb)
 // _internal showBalloon title message

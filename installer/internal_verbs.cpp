@@ -42,7 +42,7 @@ const XoInternalVerbRow* MatchRow(XoScriptPoint& point, const XoInternalVerbRow*
 
 } // namespace
 
-const XoInternalVerbRow kXoInstallerVerbTable[13] = {
+const XoInternalVerbRow kXoInstallerVerbTable[14] = {
     {"payload", "open", Make<XoPayloadOpenVerb>},
     {"payload", "close", Make<XoPayloadCloseVerb>},
     {"payload", "list", Make<XoPayloadListVerb>},
@@ -53,6 +53,7 @@ const XoInternalVerbRow kXoInstallerVerbTable[13] = {
     {"canDeleteKey", nullptr, Make<XoCanDeleteKeyVerb>},
     {"canDeleteFile", nullptr, Make<XoCanDeleteFileVerb>},
     {"confineWrites", nullptr, Make<XoConfineWritesVerb>},
+    {"makeExecutable", nullptr, Make<XoMakeExecutableVerb>},
     {"bounce", nullptr, Make<XoBounceVerb>},
     {"bounceCancel", nullptr, Make<XoBounceVerb>},
     {"showBalloon", nullptr, Make<XoShowBalloonVerb>},
@@ -68,7 +69,7 @@ XoParseStatus XoInternalParseVerb(XoScriptPoint& point, XoInternalVerb*& r_verb)
         return XoSyntaxFail(point, kXoParseErrorInternalVerb);
     XoStringRef first = point.getTokenString();
     XoValueRetain(first);
-    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 13, first);
+    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 14, first);
     if (row == nullptr) row = MatchRow(point, kXoCommonVerbTable, 1, first);
     XoValueRelease(first);
     if (row == nullptr) return XoSyntaxFail(point, kXoParseErrorInternalVerb);

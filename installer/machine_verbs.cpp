@@ -1,5 +1,6 @@
 // The machine verbs of "_internal": the running tasks that have a module loaded, whether a
-// registry key or a file could be deleted, the confinement of the worker's writes, the
+// registry key or a file could be deleted, the confinement of the worker's writes, the mode of
+// its executables, the
 // notification balloon, and the verbs that do
 // nothing here (bounce, bounceCancel) or wait for the graphics layer (vectorpath getbbox).
 #include "exec/library_not_built.h"
@@ -166,6 +167,31 @@ void XoConfineWritesVerb::exec(XoExecContext& context) {
         context.setResult(kXoEmptyString);
     else
         context.setResultCString("can't confine");
+}
+
+XoParseStatus XoMakeExecutableVerb::parse(XoScriptPoint& point) {
+    return ParseOne(point, m_expressions[0]);
+}
+
+// Sets the file's mode to 0755 (the worker's executables and the uninstaller) by the system
+// layer's confined chmod: in a confined folder a link at the file's place, or on the way to it,
+// is refused, not followed. No process is started. The result is empty, or "can't change mode".
+void XoMakeExecutableVerb::exec(XoExecContext& context) {
+    XoAutoRef<XoString> path;
+    if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPutValue, path.out())) return;
+    XoAutoRef<XoString> resolved;
+    char* host = nullptr;
+    bool changed = false;
+    if (XoSystemResolvePath(path.get(), resolved.out()) && XoSFileCopyHostPath(resolved.get(), host)) {
+        changed = XoSChangeMode(host, 0755) == 0;
+        XoMemoryDeleteArray(host);
+    } else {
+        XoErrorReset();
+    }
+    if (changed)
+        context.setResult(kXoEmptyString);
+    else
+        context.setResultCString("can't change mode");
 }
 
 XoParseStatus XoBounceVerb::parse(XoScriptPoint&) {

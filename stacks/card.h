@@ -37,6 +37,8 @@ inline constexpr uint32_t kXoCardStateRubberBand = 0xF00;
 
 // The record kind of a card in stack files and pickles.
 inline constexpr uint8_t kXoCardRecordKind = 4;
+// The theme class a card without one of its own reports (the window class).
+inline constexpr uint32_t kXoCardThemeClassWindow = 21;
 
 // The group bits the card reads: background behavior off; shared (a background shown on
 // several cards).
@@ -142,6 +144,8 @@ class XoCard : public XoObject {
     // when cantDelete is set and asked about, or while the stack edits a group; else every
     // control it shows, shared groups aside, must be deletable.
     bool isDeletable(bool check_cant_delete) override;
+    // A card without a theme class of its own draws as a window (class 21).
+    uint32_t getThemeClass() const override;
 
     // The record, kind byte included. The card's controls are written by the stack record.
     uint32_t saveObject(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version);

@@ -273,3 +273,8 @@ bool XoCard::getControlList(uint32_t property, XoStringRef& r_list) {
     if (!made) return XoStringCopy(kXoEmptyString, r_list);
     return list.finish(r_list);
 }
+
+uint32_t XoCard::getThemeClass() const {
+    uint32_t theme_class = XoObject::getThemeClass();
+    return theme_class != 0 ? theme_class : kXoCardThemeClassWindow;
+}

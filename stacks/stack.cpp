@@ -78,6 +78,15 @@ XoStack::XoStack(const XoStack& source)
     m_window_blend_level = source.m_window_blend_level;
     m_is_menu_stack = source.m_is_menu_stack;
     m_menu_item_offset = source.m_menu_item_offset;
+    m_window_shape = source.m_window_shape;
+    if (const XoStackLinkColors* colors = source.m_link_colors) {
+        auto* copy = new (std::nothrow) XoStackLinkColors(*colors);
+        if (copy != nullptr) {
+            for (XoStringRef name : {copy->colorName, copy->hiliteColorName, copy->visitedColorName})
+                if (name != nullptr) XoValueRetain(name);
+            m_link_colors = copy;
+        }
+    }
     m_stack_bits = source.m_stack_bits & kXoStackBitsScriptOnly;
     m_rect.height = static_cast<uint16_t>(m_rect.height + source.m_scroll);
     if (source.m_stack_file_count != 0) {

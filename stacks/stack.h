@@ -211,6 +211,11 @@ class XoStack : public XoObject {
     bool isMainStack() const;
     // This stack when it is a main stack, else its owner stack.
     XoStack* getMainStack();
+    // The save a script asks for (stack_file.cpp): "saveStackRequest" goes to the current card;
+    // a handler that takes it (neither passes nor leaves it unhandled) saves nothing and the
+    // answer is success. Otherwise the main stack is saved to the file (empty: its own) in the
+    // version (-1: the newest) and the writer's status is the answer.
+    uint32_t requestSave(XoStringRef file_name, int32_t version);
     // This stack when the name matches; from a substack the search moves to its main stack; a
     // number n gives the n-th substack, any other name the first substack it matches.
     XoStack* findSubstackByName(XoNameRef name);

@@ -378,6 +378,17 @@ void XoStackFileTypeScope::restore() {
     Xofiletype = m_saved;
 }
 
+uint32_t XoStack::requestSave(XoStringRef file_name, int32_t version) {
+    if (XoCard* card = getCurrentCard()) {
+        XoObjectHandle self(this);
+        uint32_t status = card->sendMessage(XoNAME("saveStackRequest"), nullptr, true, false, false);
+        if (status != kXoMessageStatusPassed && status != kXoMessageStatusNotHandled) return kXoIOStatusOk;
+        if (!self.isValid()) return kXoIOStatusError;
+    }
+    if (Xodispatcher == nullptr) return kXoIOStatusError;
+    return Xodispatcher->saveStack(getMainStack(), file_name, version);
+}
+
 uint32_t XoDispatch::saveStack(XoStack* stack, XoStringRef file_name, int32_t version) {
     if (stack->isScriptOnly()) return XoScriptOnlyStackSave(stack, file_name);
     uint32_t chosen = version < 0 ? kXoStackFileVersionNewest : uint32_t(version);

@@ -37,6 +37,8 @@ void XoStack::open() {
     // windows).
     if (Xotodestroy != nullptr) Xotodestroy->remove(this);
     XoObject::open();
+    // A stack without cards gets one, and one card is current.
+    if (ensureCard() && m_current_card == nullptr) m_current_card = m_cards;
 }
 
 void XoStack::close() {

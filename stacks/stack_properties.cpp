@@ -113,7 +113,6 @@ void XoStack::SetMainStack(XoExecContext& context, XoStringRef name) {
     XoStack* old_main = getMainStack();
     XoAutoRef<XoString> old_name;
     if (!ShortName(old_main, old_name.out())) return Fail(context);
-    if (target == this && old_main == this) return;
     // The substack hold goes with the substacks: an old main stack left without any gives it
     // back, a new one takes it with its first.
     if (isMainStack()) {

@@ -238,14 +238,18 @@ int XoSRenamePath(const std::string& from, const std::string& to, bool replace) 
 int XoSChangeMode(const std::string& path, unsigned mode) {
     XoSConfinedPath at(path);
     if (at.folder() == -1) return -1;
-    if (at.confined()) {
-        struct stat info {};
-        if (fstatat(at.folder(), at.name(), &info, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-        if (S_ISLNK(info.st_mode)) {
-            errno = ELOOP;
-            return -1;
-        }
+    if (!at.confined()) return fchmodat(at.folder(), at.name(), mode_t(mode), 0);
+    // The C library's no-follow form opens the name without following a link and changes the
+    // mode of what it opened, so a link swapped in between is never followed.
+    if (fchmodat(at.folder(), at.name(), mode_t(mode), AT_SYMLINK_NOFOLLOW) == 0) return 0;
+    if (errno != EOPNOTSUPP && errno != ENOSYS) return -1;
+    struct stat info {};
+    if (fstatat(at.folder(), at.name(), &info, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (S_ISLNK(info.st_mode)) {
+        errno = ELOOP;
+        return -1;
     }
+    // No such form here (no /proc): the folder was walked without links; change by name.
     return fchmodat(at.folder(), at.name(), mode_t(mode), 0);
 }
 

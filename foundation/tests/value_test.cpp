@@ -108,6 +108,31 @@ TEST(ValueCore, ReleasedRecordReturnsToItsPoolAndIsReused) {
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// A record kept by its pool is poisoned: reading it after its release is reported, although its
+// block never went back to the allocator.
+TEST(ValueCoreDeathTest, AUseOfAPooledRecordIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto use_after_release = [](size_t extra) {
+        XoValueRef value = nullptr;
+        if (!XoValueAllocateSized(kXoValueTypeCodeNull, 64, extra, value)) return;
+        XoValueRelease(value);
+        volatile uint32_t references = value->references;
+        (void)references;
+    };
+    EXPECT_DEATH(use_after_release(10), "use-after-poison");
+    EXPECT_DEATH(
+        [] {
+            XoNumberRef number = nullptr;
+            if (!XoNumberCreateWithInteger(5, number)) return;
+            XoValueRelease(number);
+            volatile uint32_t references = number->references;
+            (void)references;
+        }(),
+        "use-after-poison");
+}
+#endif
+
 // Records with storage after them come back by the size of their block: a freed block of a
 // size class serves the next record whose block fits that class, and only that class.
 TEST(ValueCore, SizedRecordsAreReusedByTheirSizeClass) {

@@ -20,10 +20,12 @@ constexpr uint32_t kArrayFlagCapacityMask = 0x3F;
 constexpr uint32_t kArrayFlagMutable = 0x40;
 constexpr uint32_t kArrayFlagIndirect = 0x80;
 
-// Empty: value null. Tombstone: key null, value all ones.
+// Empty: value null. Tombstone: key null, value all ones. A live slot keeps its key's hash,
+// so that probing and rehashing compare and place entries without reading their names.
 struct Slot {
     XoNameRef key = nullptr;
     XoValueRef value = nullptr;
+    uint32_t hash = 0;
 };
 
 XoValueRef const kTombstone = reinterpret_cast<XoValueRef>(~uintptr_t(0));
@@ -83,7 +85,8 @@ bool Lookup(ArrayRecord* array, XoNameRef key, bool case_sensitive, Slot*& r_slo
     uint32_t capacity = Capacity(array);
     if (capacity == 0) return false;
     Slot* tombstone = nullptr;
-    uint32_t index = XoValueHash(key) % capacity;
+    uint32_t hash = XoValueHash(key);
+    uint32_t index = hash % capacity;
     for (uint32_t probe = 0; probe < capacity; ++probe) {
         Slot& slot = array->slots[index];
         if (slot.value == nullptr) {
@@ -92,7 +95,7 @@ bool Lookup(ArrayRecord* array, XoNameRef key, bool case_sensitive, Slot*& r_slo
         }
         if (slot.value == kTombstone) {
             if (tombstone == nullptr) tombstone = &slot;
-        } else if (KeyMatches(slot.key, key, case_sensitive)) {
+        } else if (slot.key == key || (slot.hash == hash && KeyMatches(slot.key, key, case_sensitive))) {
             r_slot = &slot;
             return true;
         }
@@ -126,7 +129,7 @@ bool Rehash(ArrayRecord* array, int change) {
     for (uint32_t i = 0, old_capacity = Capacity(array); i < old_capacity; ++i) {
         const Slot& old = array->slots[i];
         if (!IsLive(old)) continue;
-        uint32_t probe = XoValueHash(old.key) % capacity;
+        uint32_t probe = old.hash % capacity;
         while (slots[probe].value != nullptr)
             probe = probe + 1 == capacity ? 0 : probe + 1;
         slots[probe] = old;
@@ -241,6 +244,7 @@ bool Store(ArrayRecord* array, bool case_sensitive, XoNameRef key, XoValueRef va
     }
     slot->key = XoValueRetainAs(key);
     slot->value = XoValueRetain(value);
+    slot->hash = XoValueHash(key);
     ++array->count;
     return true;
 }
@@ -251,7 +255,7 @@ bool Remove(ArrayRecord* array, bool case_sensitive, XoNameRef key) {
     if (!Lookup(array, key, case_sensitive, slot)) return true;
     XoNameRef old_key = slot->key;
     XoValueRef old_value = slot->value;
-    *slot = Slot{nullptr, kTombstone};
+    *slot = Slot{nullptr, kTombstone, 0};
     --array->count;
     uint32_t index = CapacityIndex(array);
     // Shrinking is an economy: when it cannot be had the removal still stands.

@@ -8,8 +8,20 @@
 #include "foundation/values/units.h"
 #include "foundation/values/value_record.h"
 
+#include <array>
 #include <cstring>
 #include <unordered_set>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define XO_POOL_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XO_POOL_POISONING 1
+#endif
+#endif
+#if defined(XO_POOL_POISONING)
+#include <sanitizer/asan_interface.h>
+#endif
 
 XoNullRef kXoNull = nullptr;
 XoBooleanRef kXoTrue = nullptr;
@@ -25,9 +37,40 @@ struct PooledRecord : XoValueHeader {
     PooledRecord* next = nullptr;
 };
 
+// Under AddressSanitizer a kept record is poisoned until it is taken again, so that a use after
+// release is reported although the block is not given back to the allocator.
 struct Pool {
     PooledRecord* first = nullptr;
     uint32_t count = 0;
+    // The bytes poisoned in each kept block: the smallest block the pool may hold.
+    size_t poisoned_bytes = 0;
+
+    // Keeps a freed record unless the pool holds `limit` already.
+    bool keep(XoValueRef value, uint32_t limit) {
+        if (count >= limit) return false;
+        PooledRecord* record = static_cast<PooledRecord*>(value);
+        record->next = first;
+        first = record;
+        ++count;
+#if defined(XO_POOL_POISONING)
+        ASAN_POISON_MEMORY_REGION(record, poisoned_bytes);
+#endif
+        return true;
+    }
+    // The most recently kept record; the pool must not be empty.
+    PooledRecord* take() {
+        PooledRecord* record = first;
+#if defined(XO_POOL_POISONING)
+        ASAN_UNPOISON_MEMORY_REGION(record, poisoned_bytes);
+#endif
+        first = record->next;
+        --count;
+        return record;
+    }
+    // Notes the size of a block made for the pool's kind.
+    void noteBlock(size_t bytes) {
+        if (poisoned_bytes == 0 || bytes < poisoned_bytes) poisoned_bytes = bytes;
+    }
 };
 
 Pool g_pools[kPooledKinds];
@@ -37,21 +80,39 @@ Pool g_pools[kPooledKinds];
 constexpr size_t kSizeClassBytes[] = {0, 80, 96, 128, 192, 320, 576};
 constexpr uint32_t kUnpooledSizeClass = 7;
 constexpr uint32_t kSizedPoolLimit = 128;
-Pool g_sized_pools[kUnpooledSizeClass];
+// Each sized pool poisons its class's whole block.
+Pool g_sized_pools[kUnpooledSizeClass] = {
+    {},
+    {nullptr, 0, kSizeClassBytes[1]},
+    {nullptr, 0, kSizeClassBytes[2]},
+    {nullptr, 0, kSizeClassBytes[3]},
+    {nullptr, 0, kSizeClassBytes[4]},
+    {nullptr, 0, kSizeClassBytes[5]},
+    {nullptr, 0, kSizeClassBytes[6]},
+};
+
+// The size class of each block size up to the largest class's, in steps of 16 bytes.
+constexpr size_t kSizeClassStep = 16;
+constexpr size_t kSizeClassSteps = kSizeClassBytes[kUnpooledSizeClass - 1] / kSizeClassStep + 1;
+constexpr std::array<uint8_t, kSizeClassSteps> kSizeClassOfSteps = [] {
+    std::array<uint8_t, kSizeClassSteps> classes{};
+    uint8_t size_class = 1;
+    for (size_t step = 0; step < kSizeClassSteps; ++step) {
+        while (step * kSizeClassStep > kSizeClassBytes[size_class])
+            ++size_class;
+        classes[step] = size_class;
+    }
+    return classes;
+}();
 
 uint32_t SizeClassOf(size_t bytes) {
-    for (uint32_t size_class = 1; size_class < kUnpooledSizeClass; ++size_class)
-        if (bytes <= kSizeClassBytes[size_class]) return size_class;
-    return kUnpooledSizeClass;
+    size_t step = (bytes + kSizeClassStep - 1) / kSizeClassStep;
+    return step < kSizeClassSteps ? kSizeClassOfSteps[step] : kUnpooledSizeClass;
 }
 
 void DrainPool(Pool& pool) {
-    while (pool.first != nullptr) {
-        PooledRecord* next = pool.first->next;
-        XoMemoryDelete(pool.first);
-        pool.first = next;
-    }
-    pool.count = 0;
+    while (pool.first != nullptr)
+        XoMemoryDelete(pool.take());
 }
 
 const XoValueKindOperations* g_kinds[16] = {};
@@ -253,25 +314,12 @@ const XoValueKindOperations kBooleanOperations = {
 void FreeRecord(XoValueRef value) {
     uint32_t size_class = (value->flags & kXoValueSizeClassMask) >> kXoValueSizeClassShift;
     if (size_class != 0) {
-        if (size_class < kUnpooledSizeClass && g_sized_pools[size_class].count < kSizedPoolLimit) {
-            PooledRecord* record = static_cast<PooledRecord*>(value);
-            record->next = g_sized_pools[size_class].first;
-            g_sized_pools[size_class].first = record;
-            ++g_sized_pools[size_class].count;
-            return;
-        }
-        XoMemoryDelete(value);
+        if (size_class == kUnpooledSizeClass || !g_sized_pools[size_class].keep(value, kSizedPoolLimit))
+            XoMemoryDelete(value);
         return;
     }
     XoValueTypeCode code = XoValueTypeCodeOf(value);
-    if (code < kPooledKinds && g_pools[code].count < kPoolLimit) {
-        PooledRecord* record = static_cast<PooledRecord*>(value);
-        record->next = g_pools[code].first;
-        g_pools[code].first = record;
-        ++g_pools[code].count;
-        return;
-    }
-    XoMemoryDelete(value);
+    if (code >= kPooledKinds || !g_pools[code].keep(value, kPoolLimit)) XoMemoryDelete(value);
 }
 
 } // namespace
@@ -288,14 +336,13 @@ bool XoValueAllocate(XoValueTypeCode code, size_t record_size, XoValueRef& r_val
     if (record_size < sizeof(PooledRecord)) record_size = sizeof(PooledRecord);
     XoValueRef value = nullptr;
     if (code < kPooledKinds && g_pools[code].first != nullptr) {
-        PooledRecord* record = g_pools[code].first;
-        g_pools[code].first = record->next;
-        --g_pools[code].count;
+        PooledRecord* record = g_pools[code].take();
         std::memset(static_cast<void*>(record), 0, record_size);
         value = record;
     } else {
         void* block = nullptr;
         if (!XoMemoryNew(record_size, block)) return false;
+        if (code < kPooledKinds) g_pools[code].noteBlock(record_size);
         value = static_cast<XoValueRef>(block);
     }
     value->references = 1;
@@ -311,9 +358,7 @@ bool XoValueAllocateSized(XoValueTypeCode code, size_t record_size, size_t extra
     void* block = nullptr;
     if (size_class < kUnpooledSizeClass && pool.first != nullptr) {
         if (!XoMemoryReuseBlock()) return false;
-        block = pool.first;
-        pool.first = pool.first->next;
-        --pool.count;
+        block = pool.take();
     } else if (!XoMemoryAllocate(size_class < kUnpooledSizeClass ? kSizeClassBytes[size_class]
                                                                  : record_size + extra,
                                  block)) {
@@ -441,10 +486,11 @@ XoStringRef XoSTR(const char* text) {
 // --- the values unit -------------------------------------------------------------------------
 
 bool XoValuesInitialize() {
+    // The pools start empty; the block sizes they poison stay what they are.
     for (Pool& pool : g_pools)
-        pool = Pool();
+        pool.first = nullptr, pool.count = 0;
     for (Pool& pool : g_sized_pools)
-        pool = Pool();
+        pool.first = nullptr, pool.count = 0;
     XoValueRegisterKind(kXoValueTypeCodeNull, &kNullOperations);
     XoValueRegisterKind(kXoValueTypeCodeBoolean, &kBooleanOperations);
     XoValueRef value = nullptr;

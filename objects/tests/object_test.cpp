@@ -3,6 +3,7 @@
 // levels.
 #include "objects/deletion_pool.h"
 #include "objects/object_visitor.h"
+#include "objects/objects_lifecycle.h"
 #include "objects/tests/object_test_support.h"
 
 #include <string>
@@ -223,7 +224,19 @@ TEST_F(ObjectTest, DeletableOnlyWithAnOwnerAndNoHandlerRunning) {
     EXPECT_FALSE(lone.isDeletable(false));
 }
 
-TEST_F(ObjectTest, AShutdownWhileTheDebuggerHoldsThePoolWaitsForTheLastUnhold) {
+// The engine's shutdown runs inside the test, so the engine-wide objects (the dispatcher, the
+// stack lists) go before the pool as they do at exit; the object model starts again after the
+// fixture's own objects have gone, so no object alive across the restart keeps a node of the
+// old pool.
+class ShutdownTest : public ObjectTest {
+  protected:
+    void TearDown() override {
+        ObjectTest::TearDown();
+        ASSERT_TRUE(XoObjectsInitialize());
+    }
+};
+
+TEST_F(ShutdownTest, AShutdownWhileTheDebuggerHoldsThePoolWaitsForTheLastUnhold) {
     // The stopped script may still use the queued object: it lives until the hold ends.
     bool destroyed = false;
     TestObject* object = new TestObject("button", kXoObjectTypeButton, 4, owner);
@@ -231,7 +244,7 @@ TEST_F(ObjectTest, AShutdownWhileTheDebuggerHoldsThePoolWaitsForTheLastUnhold) {
     object->removeReferences();
     object->scheduleDelete(false);
     XoDeletedObjectPool::hold();
-    XoDeletedObjectPool::finalize();
+    XoObjectsFinalize();
     EXPECT_FALSE(destroyed);
     EXPECT_TRUE(XoDeletedObjectPool::isInitialized());
     XoDeletedObjectPool::unhold();

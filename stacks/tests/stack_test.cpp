@@ -272,4 +272,24 @@ TEST_F(StackTest, UnnamedCopiesAreNamedAfterTheClock) {
     }
 }
 
+// A copy takes the source's settings but neither its file nor its window.
+TEST_F(StackTest, ACopyTakesTheSettingsOfItsSource) {
+    XoStack source;
+    source.setNameFromCString("Source");
+    source.setTitle(XoSTR("Title"));
+    source.setLinkColors(new XoStackLinkColors{XoColor{}, XoValueRetainAs(XoSTR("red")), XoColor{},
+                                               XoValueRetainAs(XoSTR("blue")), XoColor{},
+                                               XoValueRetainAs(XoSTR("green")), true});
+    XoStack copy(source);
+    EXPECT_EQ(Utf8(XoNameGetString(copy.getName())), "Source");
+    EXPECT_EQ(Utf8(copy.getTitle()), "Title");
+    const XoStackLinkColors* colors = copy.getLinkColors();
+    ASSERT_NE(colors, nullptr);
+    EXPECT_NE(colors, source.getLinkColors());
+    EXPECT_EQ(Utf8(colors->colorName), "red");
+    EXPECT_EQ(Utf8(colors->hiliteColorName), "blue");
+    EXPECT_EQ(Utf8(colors->visitedColorName), "green");
+    EXPECT_TRUE(colors->underline);
+}
+
 } // namespace

@@ -24,6 +24,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 import zipfile
 
 TOOLS, ENGINE, SAMPLE = (os.path.abspath(path) for path in sys.argv[1:4])
@@ -462,6 +463,35 @@ def case_links(root):
     # The folders that were there before stay.
     shutil.rmtree(location)
 
+    # Links planted again and again at the places of the executable and the uninstaller while
+    # the worker runs: the mode is set without following a link, so the victim keeps its mode
+    # whenever the link wins the race against the extraction.
+    os.chmod(victim, 0o644)
+    os.makedirs(os.path.join(location, "bin"))
+    stop = threading.Event()
+
+    def plant():
+        while not stop.is_set():
+            for place in ("bin/sample-notes", ".setup.exe"):
+                planted = os.path.join(location, place + ".planted")
+                try:
+                    os.symlink(victim, planted)
+                    os.replace(planted, os.path.join(location, place))
+                except OSError:
+                    pass
+    planter = threading.Thread(target=plant)
+    planter.start()
+    try:
+        for _ in range(3):
+            result = machine.run(worker_command(installer, location))
+    finally:
+        stop.set()
+        planter.join()
+    check(os.stat(victim).st_mode & 0o777 == 0o644 and outside_state(root, watched) == before,
+          f"no mode set through a link at the executable's place: {result.stdout!r}")
+    machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    shutil.rmtree(location)
+
     # A link in place of a folder (to a folder outside, or dangling), or in place of the record:
     # the write through it is refused with the item's error, and nothing outside is written.
     for place, target, error in (
@@ -495,6 +525,21 @@ def case_links(root):
         check(result.returncode == 1 and
               lines(result.stdout) == [f"error\tUnable to install into '{owned}': it belongs to another user."],
               f"a folder owned by another user: {result.stdout!r}")
+        same(machine, snapshot, f"nothing written into {owned}")
+        shutil.rmtree(opt)
+    # A folder inside the install folder that another user owns is refused too, before the
+    # install writes anything: one a folder item names, and one holding a file item.
+    install = os.path.join(opt, "Daskel", "Sample Notes")
+    for level in ("data", "docs"):
+        owned = os.path.join(install, level)
+        os.makedirs(owned)
+        os.chown(owned, 12345, 12345)
+        snapshot = machine.snapshot()
+        result = machine.run(worker_command(installer, install, "-enable-allusers"))
+        check(result.returncode == 1 and
+              f"error\tUnable to install into '{owned}': it belongs to another user." in lines(result.stdout) and
+              not os.path.exists(os.path.join(install, ".setup.txt")),
+              f"a folder inside the install folder owned by another user: {result.stdout!r}")
         same(machine, snapshot, f"nothing written into {owned}")
         shutil.rmtree(opt)
     # The same folders owned by the worker's user are installed into.
