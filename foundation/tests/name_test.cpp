@@ -160,6 +160,20 @@ TEST(NameTest, IndexNamesAreTheNamesOfTheirDecimalText) {
 // Fills the table with new groups to the edge of its next growth and releases them again.
 class NameTableTest : public testing::Test {
   protected:
+    // Starts from the minimum table. An earlier test may have left it grown, and only a new
+    // group that finds it sparse shrinks it, so the engine's own rule brings it back: grow it
+    // until the groups that outlive their tests fill less than a sixteenth of it, release the
+    // test's groups, and let one passing group shrink it.
+    void SetUp() override {
+        uint32_t others = XoNameTableGetGroupCount();
+        while (XoNameTableGetBucketCount() > 1024 && XoNameTableGetBucketCount() <= 16 * (others + 1))
+            AddGroup();
+        names_.clear();
+        texts_.clear();
+        Name("group-that-lets-the-table-shrink-before-the-table-test");
+        ASSERT_EQ(XoNameTableGetBucketCount(), 1024u) << others << " groups outlive the tests that made them";
+    }
+
     void TearDown() override {
         names_.clear();
         texts_.clear();
@@ -188,7 +202,6 @@ class NameTableTest : public testing::Test {
 };
 
 TEST_F(NameTableTest, GrowsWhenGroupsReachBucketsAndShrinksWhenANewGroupFindsItSparse) {
-    ASSERT_EQ(XoNameTableGetBucketCount(), 1024u);
     FillToBucketCount();
     EXPECT_EQ(XoNameTableGetBucketCount(), 1024u);
     // Variants join their group: they never grow the table.

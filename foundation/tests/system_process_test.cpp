@@ -31,9 +31,19 @@ std::string Name() {
     return TextOf(name.get());
 }
 
+// Leaves the stored command line empty again however the test ends, so that a later run of
+// the test in the same process finds it as start-up left it.
+struct CommandLineReset {
+    ~CommandLineReset() {
+        EXPECT_TRUE(XoSCommandLineCapture(0, nullptr));
+        EXPECT_TRUE(XoSCommandLineSetFilename(kXoEmptyString));
+    }
+};
+
 TEST(SystemCommandLine, CaptureSplitsTheNameFromTheArguments) {
     // The layer's start-up left nothing stored.
     EXPECT_EQ(Arguments(), std::vector<std::string>{});
+    CommandLineReset reset;
     const char* alone[] = {"prog"};
     ASSERT_TRUE(XoSCommandLineCapture(1, alone));
     EXPECT_EQ(Name(), "prog");
