@@ -36,9 +36,12 @@ constexpr uint32_t kPoolLimit = 32;
 struct PooledRecord : XoValueHeader {
     PooledRecord* next = nullptr;
 };
+// Poisoning works in 8-byte granules: the header and the link each fill whole ones.
+static_assert(sizeof(XoValueHeader) % 8 == 0 && sizeof(PooledRecord) == sizeof(XoValueHeader) + 8);
 
-// Under AddressSanitizer a kept record is poisoned until it is taken again, so that a use after
-// release is reported although the block is not given back to the allocator.
+// Under AddressSanitizer a kept record is poisoned, all but its link, until it is taken again,
+// so that a use after release is reported although the block is not given back to the
+// allocator.
 struct Pool {
     PooledRecord* first = nullptr;
     uint32_t count = 0;
@@ -53,7 +56,12 @@ struct Pool {
         first = record;
         ++count;
 #if defined(XO_POOL_POISONING)
-        ASAN_POISON_MEMORY_REGION(record, poisoned_bytes);
+        // The link stays readable so that the leak checker still finds the records behind it.
+        char* bytes = reinterpret_cast<char*>(record);
+        char* link_end = reinterpret_cast<char*>(&record->next + 1);
+        ASAN_POISON_MEMORY_REGION(bytes, sizeof(XoValueHeader));
+        if (bytes + poisoned_bytes > link_end)
+            ASAN_POISON_MEMORY_REGION(link_end, size_t(bytes + poisoned_bytes - link_end));
 #endif
         return true;
     }
