@@ -381,15 +381,22 @@ bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef de
             return a.number > b.number || (a.number == b.number && a.index < b.index);
         });
 
-    XoAutoRef<XoString> joined;
-    if (!XoStringCreateMutable(length, joined.out())) return false;
+    // The pieces and their delimiters are the text's characters in a new order: copied together
+    // in a buffer of the text's length, then into the result at once.
+    char* buffer = nullptr;
+    if (!XoMemoryAllocateTyped(std::max<size_t>(length, 1), buffer)) return false;
+    char* at = buffer;
     for (uint32_t i = 0; i < count; i++) {
         const Piece& piece = pieces[keys[i].index];
-        if (i > 0 && !XoStringAppend(joined.get(), delimiter)) return false;
-        if (!XoStringAppendSubstring(joined.get(), text, XoRangeMake(piece.offset, piece.length)))
-            return false;
+        if (i > 0) at = std::copy_n(delimiter_chars, step, at);
+        at = std::copy_n(chars + piece.offset, piece.length, at);
     }
-    if (trailing && !XoStringAppend(joined.get(), delimiter)) return false;
+    if (trailing) at = std::copy_n(delimiter_chars, step, at);
+    XoAutoRef<XoString> joined;
+    bool made = XoStringCreateMutable(length, joined.out()) &&
+                XoStringAppendNativeChars(joined.get(), buffer, uint32_t(at - buffer));
+    XoMemoryDeallocate(buffer);
+    if (!made) return false;
     r_text = joined.take();
     return true;
 }

@@ -385,6 +385,16 @@ TEST(NumberFormat, RealReader) {
     }
 }
 
+// A failed read leaves the position where the reader stopped, as it always has.
+TEST(NumberFormat, FailedReadsStopWhereTheTextFailed) {
+    const char* text = "12-3";
+    const char* cursor = text;
+    uint32_t left = 4;
+    int32_t value = 0;
+    ASSERT_FALSE(XoParseInteger(cursor, left, kNone, false, false, value));
+    EXPECT_EQ(std::string(cursor, left), "-3");
+}
+
 // The reader never looks past its count, though the text goes on.
 TEST(NumberFormat, ReadersStopAtTheirCount) {
     const char* text = "125";

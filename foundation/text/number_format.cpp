@@ -49,9 +49,22 @@ bool IsHexDigit(char c) {
 
 // --- the text cursor ------------------------------------------------------------------------------
 
+// Reads from copies of the caller's position, kept in registers while the digits are read (a
+// character read through the caller's references could alias them), and hands the position back
+// when it goes out of scope, on every return.
 struct Cursor {
-    const char*& at;
-    uint32_t& left;
+    const char* at;
+    uint32_t left;
+    const char*& r_at;
+    uint32_t& r_left;
+
+    Cursor(const char*& x_at, uint32_t& x_left) : at(x_at), left(x_left), r_at(x_at), r_left(x_left) {}
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+    ~Cursor() {
+        r_at = at;
+        r_left = left;
+    }
 
     bool empty() const { return left == 0; }
     char peek(uint32_t ahead = 0) const { return at[ahead]; }
@@ -361,6 +374,17 @@ bool XoParseInteger(const char*& x_cursor, uint32_t& x_left, int delimiter, bool
         digits = true;
         return true;
     };
+    // Decimal digits, the usual case, without the general loop's tests; it goes on from the
+    // first other character.
+    if (base == 10) {
+        while (!text.empty() && IsDigit(text.peek())) {
+            uint64_t next = uint64_t(value) * 10 + uint32_t(text.peek() - '0');
+            if (next > kMaximum) return false;
+            value = uint32_t(next);
+            digits = true;
+            text.advance();
+        }
+    }
     while (!text.empty()) {
         char c = text.peek();
         if (IsDigit(c)) {

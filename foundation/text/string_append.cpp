@@ -36,6 +36,23 @@ bool AllUnitsNative(const XoUnichar* units, uint32_t count) {
                        [&native](XoUnichar unit) { return XoUnitToNative(unit, native); });
 }
 
+// The common case of appending: native characters from outside its buffer onto a direct
+// mutable native string with room for them and nothing remembered about its text but its
+// facts. False, with nothing changed, when the general path must do it.
+bool AppendNativeInPlace(XoStringRecord* record, const char* chars, uint32_t count) {
+    constexpr uint32_t kDirectNative = kXoStringFlagMutable | kXoStringFlagIndirect | kXoStringFlagUnicode;
+    if ((record->flags & kDirectNative) != kXoStringFlagMutable || record->chunk_position != nullptr ||
+        record->rendering != nullptr || record->capacity < record->length ||
+        count > record->capacity - record->length || PointsIntoBuffer(record, chars))
+        return false;
+    std::memcpy(record->native + record->length, chars, count);
+    record->length += count;
+    record->native[record->length] = 0;
+    record->flags =
+        (record->flags & ~(kXoStringFlagFactsKnown | kXoStringFlagNumericCached)) | kXoStringFlagsNativeFacts;
+    return true;
+}
+
 // Appends units or characters that may lie inside the string's own buffer: those are copied
 // out first, since growing moves the buffer.
 template <typename Unit, bool (*Insert)(XoStringRecord*, uint32_t, const Unit*, uint32_t)>
@@ -122,23 +139,11 @@ bool XoStringAppend(XoStringRef string, XoStringRef suffix) {
 
 bool XoStringAppendSubstring(XoStringRef string, XoStringRef suffix, XoRange range) {
     XoStringRecord* record = XoStringRecordOf(string);
-    // The common case first: native text onto a direct mutable native string with room for
-    // it and nothing remembered about its text but its facts.
-    constexpr uint32_t kDirectNative = kXoStringFlagMutable | kXoStringFlagIndirect | kXoStringFlagUnicode;
     const XoStringRecord* text = XoStringRecordResolve(suffix);
-    if ((record->flags & kDirectNative) == kXoStringFlagMutable && !XoStringRecordIsUnicode(text) &&
-        text != record && record->chunk_position == nullptr && record->rendering == nullptr) {
+    if (!XoStringRecordIsUnicode(text) && text != record) {
         uint32_t start, end;
         XoRangeClamp(range, text->length, start, end);
-        uint32_t count = end - start;
-        if (record->capacity >= record->length && count <= record->capacity - record->length) {
-            std::memcpy(record->native + record->length, text->native + start, count);
-            record->length += count;
-            record->native[record->length] = 0;
-            record->flags = (record->flags & ~(kXoStringFlagFactsKnown | kXoStringFlagNumericCached)) |
-                            kXoStringFlagsNativeFacts;
-            return true;
-        }
+        if (AppendNativeInPlace(record, text->native + start, end - start)) return true;
     }
     if (!XoStringRecordPrepareChange(record)) return false;
     // Resolved only now: making the string direct may have taken over the suffix's target.
@@ -167,6 +172,8 @@ bool XoStringAppendChars(XoStringRef string, const XoUnichar* units, uint32_t co
 }
 
 bool XoStringAppendNativeChars(XoStringRef string, const char* chars, uint32_t count) {
+    XoStringRecord* record = XoStringRecordOf(string);
+    if (count != 0 && AppendNativeInPlace(record, chars, count)) return true;
     return AppendUnits<char, XoStringRecordInsertNative>(string, chars, count);
 }
 
