@@ -38,7 +38,7 @@ bool ResultIs(const char* text) {
 
 } // namespace
 
-#ifdef TARVISH_FUZZ_MAIN
+#ifdef TARVISH_FUZZER_ENTRY
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!XoFoundationInitialize() || !XoScriptInitialize() || !XoObjectsInitialize()) std::abort();
     return 0;

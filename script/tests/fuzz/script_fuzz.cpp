@@ -54,7 +54,7 @@ class BudgetDisplay : public XoDisplay {
 
 } // namespace
 
-#ifdef TARVISH_FUZZ_MAIN
+#ifdef TARVISH_FUZZER_ENTRY
 // The stand-alone fuzzer starts the foundation, the system layer and the script state itself;
 // the seed test starts them as the script runner does.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

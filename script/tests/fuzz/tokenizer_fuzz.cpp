@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
-#ifdef TARVISH_FUZZ_MAIN
+#ifdef TARVISH_FUZZER_ENTRY
 // The stand-alone fuzzer starts the foundation and the script state itself; inside the test
 // binary they are already running.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -132,7 +132,7 @@ uint32_t RunCommand(uint8_t command, XoObjectInputStream& stream) {
 
 } // namespace
 
-#ifdef TARVISH_FUZZ_MAIN
+#ifdef TARVISH_FUZZER_ENTRY
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!XoFoundationInitialize()) std::abort();
     return 0;

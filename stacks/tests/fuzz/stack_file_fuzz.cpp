@@ -2,6 +2,7 @@
 // from it is written again (at 7000, in memory) and that file must read back. Built with
 // libFuzzer when TARVISH_FUZZ is on; the unit tests run its seed corpus (files saved at every
 // version) through the same entry point under the sanitizers.
+#include "foundation/io/system_process.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/value.h"
@@ -55,9 +56,10 @@ std::vector<uint8_t> Write(XoStack* stack) {
 
 } // namespace
 
-#ifdef TARVISH_FUZZ_MAIN
+#ifdef TARVISH_FUZZER_ENTRY
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!XoFoundationInitialize() || !XoScriptInitialize() || !XoObjectsInitialize()) std::abort();
+    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize() || !XoObjectsInitialize())
+        std::abort();
     return 0;
 }
 #endif
