@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -163,14 +164,49 @@ TEST_F(DisplayPendingTest, AWaitWithoutDispatchingDeliversOnlyTheEnginesOwnAndMo
     EXPECT_EQ(receiver.log, (std::vector<std::string>{"engine", "script", "idle"}));
 }
 
-TEST_F(DisplayPendingTest, AWaitOfNegativeOrZeroLengthRunsItsStepsOnce) {
-    ASSERT_TRUE(display.addMessage(&receiver, Name("first"), nullptr, nullptr));
-    ASSERT_TRUE(display.addMessage(&receiver, Name("second"), nullptr, nullptr));
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(display.waitFor(-5, true, false));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    // One message per pass: the second waits for the next wait.
-    EXPECT_EQ(receiver.log, (std::vector<std::string>{"first"}));
+// A clock that stands still but for the waits, which move it on by the time they ask for and
+// are recorded; a wait then takes no time on the machine, however loaded.
+double s_still_now = 0;
+std::vector<double> s_waits;
+double StillClock() {
+    return s_still_now;
+}
+bool RecordWait(double delay, int) {
+    s_waits.push_back(delay);
+    if (delay > 0) s_still_now += delay;
+    return false;
+}
+
+class DisplayStillClockTest : public DisplayPendingTest {
+  protected:
+    void SetUp() override {
+        DisplayPendingTest::SetUp();
+        s_still_now = 1000;
+        XoSystemSetTestClock(StillClock);
+        XoSystemSetTestWait(RecordWait);
+    }
+    void TearDown() override {
+        XoSystemSetTestWait(nullptr);
+        XoSystemSetTestClock(nullptr);
+        DisplayPendingTest::TearDown();
+    }
+};
+
+TEST_F(DisplayStillClockTest, AWaitOfNegativeOrZeroLengthRunsItsStepsOnceAndNeverSleeps) {
+    for (double seconds : {-5.0, 0.0, -0.0, std::nan(""), -HUGE_VAL}) {
+        SCOPED_TRACE(seconds);
+        receiver.log.clear();
+        s_waits.clear();
+        ASSERT_TRUE(display.addMessage(&receiver, Name("first"), nullptr, nullptr));
+        ASSERT_TRUE(display.addMessage(&receiver, Name("second"), nullptr, nullptr));
+        EXPECT_FALSE(display.waitFor(seconds, true, false));
+        // One message per pass: the second waits for the next wait.
+        EXPECT_EQ(receiver.log, (std::vector<std::string>{"first"}));
+        for (double delay : s_waits)
+            EXPECT_LE(delay, 0.0);
+        EXPECT_EQ(s_still_now, 1000.0);
+        deliverAll(true);
+    }
 }
 
 struct Counter {
