@@ -12,6 +12,7 @@
 #include "foundation/values/value_record.h"
 #include "objects/objects_lifecycle.h"
 #include "script/interpreter/script_lifecycle.h"
+#include "script/tests/fuzz/engine_fuzz_start.h"
 #include "stacks/script_only_stack.h"
 #include "stacks/script_only_text.h"
 #include "stacks/stack.h"
@@ -54,9 +55,7 @@ void CheckRoundTrip(const XoScriptOnlyText& text) {
 
 #ifdef TARVISH_FUZZER_ENTRY
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize() || !XoObjectsInitialize())
-        std::abort();
-    return 0;
+    return XoFuzzStartEngine();
 }
 #endif
 
