@@ -84,23 +84,49 @@ template <typename Visit> bool VisitInTextOrder(uint32_t count, Visit visit) {
 
 // The values by index when the keys are exactly the indexes 1 to N (a split's array), with
 // room for their text: false, with nothing kept, for any other keys.
+//
+// The keys' names, their texts and the values lie scattered through memory, so a walk over
+// them is bound by fetching them. The first pass runs ahead of itself: it fetches the name of
+// the entry 24 places on, the text record of the one 16 on (its name fetched by then) and the
+// characters and the value of the one 8 on, so that each is in the cache when its turn comes.
+// The second puts each value in its place, fetching the place 8 entries ahead.
 bool CollectByIndex(XoArrayRef array, std::vector<XoValueRef>& r_values, uint64_t& r_length) {
     uint32_t count = XoArrayGetCount(array);
-    r_values.assign(size_t(count) + 1, nullptr);
-    r_length = 0;
+    std::vector<std::pair<XoNameRef, XoValueRef>> entries;
+    entries.reserve(count);
     uintptr_t position = 0;
     XoNameRef key = nullptr;
     XoValueRef value = nullptr;
-    while (XoArrayIterate(array, position, key, value)) {
-        uint32_t index = IndexOfKey(key, count);
-        if (index == 0 || r_values[index] != nullptr) {
+    while (XoArrayIterate(array, position, key, value))
+        entries.emplace_back(key, value);
+    constexpr size_t kAhead = 8;
+    size_t n = entries.size();
+    std::vector<uint32_t> indexes(n);
+    uint64_t length = 0;
+    for (size_t i = 0; i < n; i++) {
+        if (i + 3 * kAhead < n) __builtin_prefetch(entries[i + 3 * kAhead].first);
+        if (i + 2 * kAhead < n) __builtin_prefetch(XoNameGetString(entries[i + 2 * kAhead].first));
+        if (i + kAhead < n) {
+            __builtin_prefetch(XoStringGetNativeCharPtr(XoNameGetString(entries[i + kAhead].first)));
+            __builtin_prefetch(entries[i + kAhead].second);
+        }
+        indexes[i] = IndexOfKey(entries[i].first, count);
+        if (indexes[i] == 0) return false;
+        XoValueRef element = entries[i].second;
+        if (XoValueGetTypeCode(element) == kXoValueTypeCodeString)
+            length += XoStringGetLength(static_cast<XoStringRef>(element));
+    }
+    r_values.assign(size_t(count) + 1, nullptr);
+    for (size_t i = 0; i < n; i++) {
+        if (i + kAhead < n) __builtin_prefetch(&r_values[indexes[i + kAhead]], 1);
+        XoValueRef& place = r_values[indexes[i]];
+        if (place != nullptr) {
             r_values.clear();
             return false;
         }
-        r_values[index] = value;
-        if (XoValueGetTypeCode(value) == kXoValueTypeCodeString)
-            r_length += XoStringGetLength(static_cast<XoStringRef>(value));
+        place = entries[i].second;
     }
+    r_length = length;
     return true;
 }
 

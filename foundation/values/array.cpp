@@ -432,7 +432,11 @@ bool XoArrayCopy(XoArrayRef array, XoArrayRef& r_copy) {
     return true;
 }
 
-bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy) {
+namespace {
+
+// The immutable copy of an array, taking over the caller's reference; `freeze` replaces each
+// value by its immutable copy first.
+bool CopyAndRelease(XoArrayRef array, bool freeze, XoArrayRef& r_copy) {
     ArrayRecord* record = RecordOf(array);
     if (!IsMutable(record)) {
         r_copy = array;
@@ -443,7 +447,7 @@ bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy) {
         XoValueRelease(array);
         return true;
     }
-    if (!Freeze(record)) return false;
+    if (freeze && !Freeze(record)) return false;
     if (record->references == 1 && record->count != 0) {
         // The only holder: the array itself becomes the immutable copy.
         record->flags &= ~kArrayFlagMutable;
@@ -454,6 +458,16 @@ bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy) {
     r_copy = XoValueRetainAs(record->target);
     XoValueRelease(array);
     return true;
+}
+
+} // namespace
+
+bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy) {
+    return CopyAndRelease(array, true, r_copy);
+}
+
+bool XoArrayCopyWithImmutableValuesAndRelease(XoArrayRef array, XoArrayRef& r_copy) {
+    return CopyAndRelease(array, false, r_copy);
 }
 
 bool XoArrayMutableCopy(XoArrayRef array, XoArrayRef& r_copy) {

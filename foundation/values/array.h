@@ -23,6 +23,9 @@ bool XoArrayReserve(XoArrayRef array, uint32_t count);
 
 bool XoArrayCopy(XoArrayRef array, XoArrayRef& r_copy);
 bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy);
+// As XoArrayCopyAndRelease, for an array that holds only immutable values (its maker stored no
+// other): they are kept as they are instead of each being copied.
+bool XoArrayCopyWithImmutableValuesAndRelease(XoArrayRef array, XoArrayRef& r_copy);
 bool XoArrayMutableCopy(XoArrayRef array, XoArrayRef& r_copy);
 bool XoArrayMutableCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy);
 

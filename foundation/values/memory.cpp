@@ -107,11 +107,37 @@ long XoMemoryAllocationCount() {
 }
 #endif
 
-bool XoMemoryAllocate(size_t size, void*& r_block) {
-    void* block = InjectedFailure() ? nullptr : AllocateBlock(EffectiveSize(size));
+namespace {
+
+// The blocks the fast paths below leave: empty and large ones, and any when the heap is full.
+[[gnu::noinline]] bool AllocateElsewhere(size_t size, bool zeroed, void*& r_block) {
+    size = EffectiveSize(size);
+    void* block = nullptr;
+    if (!zeroed) {
+        block = AllocateBlock(size);
+    } else if (size > XoSmallBlockHeap::kLargestBlock || (block = AllocateBlock(size)) == nullptr) {
+        // calloc need not clear pages fresh from the system.
+        block = std::calloc(1, size);
+    } else {
+        std::memset(block, 0, size);
+    }
     if (block == nullptr) return XoErrorThrowOutOfMemory();
     r_block = block;
     return true;
+}
+
+} // namespace
+
+bool XoMemoryAllocate(size_t size, void*& r_block) {
+    if (InjectedFailure()) return XoErrorThrowOutOfMemory();
+#if defined(XO_SMALL_BLOCK_HEAP)
+    if (size - 1 < XoSmallBlockHeap::kLargestBlock)
+        if (void* block = g_small.heap.allocate(size)) {
+            r_block = block;
+            return true;
+        }
+#endif
+    return AllocateElsewhere(size, false, r_block);
 }
 
 bool XoMemoryAllocateCopy(const void* source, size_t size, void*& r_block) {
@@ -134,19 +160,16 @@ void XoMemoryDeallocate(void* block) {
 }
 
 bool XoMemoryNew(size_t size, void*& r_block) {
-    void* block = nullptr;
-    if (!InjectedFailure()) {
-        size = EffectiveSize(size);
+    if (InjectedFailure()) return XoErrorThrowOutOfMemory();
 #if defined(XO_SMALL_BLOCK_HEAP)
-        if (size <= XoSmallBlockHeap::kLargestBlock && (block = g_small.heap.allocate(size)) != nullptr)
+    if (size - 1 < XoSmallBlockHeap::kLargestBlock)
+        if (void* block = g_small.heap.allocate(size)) {
             std::memset(block, 0, size);
+            r_block = block;
+            return true;
+        }
 #endif
-        // Larger blocks: calloc, which need not clear pages fresh from the system.
-        if (block == nullptr) block = std::calloc(1, size);
-    }
-    if (block == nullptr) return XoErrorThrowOutOfMemory();
-    r_block = block;
-    return true;
+    return AllocateElsewhere(size, true, r_block);
 }
 
 void XoMemoryDelete(void* block) {
