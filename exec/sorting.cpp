@@ -19,7 +19,9 @@
 #include "script/parse/script_errors.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -311,6 +313,18 @@ struct Piece {
 
 // The pieces between the delimiters (a last empty piece included), as SplitText finds them.
 void SplitNative(std::string_view text, std::string_view delimiter, std::vector<Piece>& r_pieces) {
+    if (delimiter.size() == 1) {
+        // One character: each piece ends at the next one, found by memchr alone.
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        for (const char* at = begin;;) {
+            const void* found = std::memchr(at, delimiter[0], size_t(end - at));
+            const char* stop = found != nullptr ? static_cast<const char*>(found) : end;
+            r_pieces.push_back({uint32_t(at - begin), uint32_t(stop - at)});
+            if (found == nullptr) return;
+            at = stop + 1;
+        }
+    }
     size_t offset = 0;
     for (;;) {
         size_t found = text.find(delimiter, offset);
@@ -369,6 +383,8 @@ bool ReadPlainInteger(const char* chars, uint32_t count, int32_t& r_value) {
     return true;
 }
 
+constexpr uint64_t kSignBit = uint64_t{1} << 63;
+
 // An order-keeping 64-bit form of a key that is a whole number below 2^53 in size, or the
 // lowest key (which orders below all of them); false for any other key.
 bool WholeKey(double number, uint64_t& r_key) {
@@ -380,34 +396,45 @@ bool WholeKey(double number, uint64_t& r_key) {
     if (!(number > -kExact && number < kExact)) return false;
     auto whole = static_cast<int64_t>(number);
     if (static_cast<double>(whole) != number) return false;
-    r_key = uint64_t(whole) ^ (uint64_t{1} << 63);
+    r_key = uint64_t(whole) ^ kSignBit;
     return true;
 }
 
-struct WholeEntry {
+// The number a key of WholeKey stands for (a zero comes back positive, which orders alike).
+double NumberOfWholeKey(uint64_t key) {
+    return key == 0 ? kXoSortLowestKey : static_cast<double>(static_cast<int64_t>(key ^ kSignBit));
+}
+
+// A piece's key and index. The key is the order-keeping form of a whole number (complemented
+// for a descending sort) while every key is one, else a number's bits.
+struct KeyEntry {
     uint64_t key;
     uint32_t index;
 };
 
-// A stable least-significant-digit radix sort by key, a byte at a time; bytes that every key
-// shares take no pass. `scratch` holds as many entries as `entries`. Equal keys keep their order.
-void RadixSort(std::vector<WholeEntry>& entries, std::vector<WholeEntry>& scratch) {
+// A stable least-significant-digit radix sort by key, a byte at a time, over the bytes in which
+// keys differ (`varying` has their bits). `scratch` holds as many entries as `entries`. Equal
+// keys keep their order.
+void RadixSort(std::vector<KeyEntry>& entries, std::vector<KeyEntry>& scratch, uint64_t varying) {
+    uint32_t shifts[8];
+    uint32_t passes = 0;
+    for (uint32_t shift = 0; shift < 64; shift += 8)
+        if (((varying >> shift) & 0xFF) != 0) shifts[passes++] = shift;
+    static_assert(sizeof(uint32_t) * 256 * 8 <= 8192, "the counts fit on the stack");
     uint32_t counts[8][256] = {};
-    for (const WholeEntry& entry : entries)
-        for (uint32_t b = 0; b < 8; b++)
-            counts[b][(entry.key >> (8 * b)) & 0xFF]++;
-    size_t total = entries.size();
-    for (uint32_t b = 0; b < 8; b++) {
-        uint32_t* count = counts[b];
-        if (count[(entries[0].key >> (8 * b)) & 0xFF] == total) continue;
+    for (const KeyEntry& entry : entries)
+        for (uint32_t p = 0; p < passes; p++)
+            counts[p][(entry.key >> shifts[p]) & 0xFF]++;
+    for (uint32_t p = 0; p < passes; p++) {
+        uint32_t* count = counts[p];
         uint32_t offset = 0;
         for (uint32_t d = 0; d < 256; d++) {
             uint32_t here = count[d];
             count[d] = offset;
             offset += here;
         }
-        for (const WholeEntry& entry : entries)
-            scratch[count[(entry.key >> (8 * b)) & 0xFF]++] = entry;
+        for (const KeyEntry& entry : entries)
+            scratch[count[(entry.key >> shifts[p]) & 0xFF]++] = entry;
         entries.swap(scratch);
     }
 }
@@ -416,45 +443,52 @@ void RadixSort(std::vector<WholeEntry>& entries, std::vector<WholeEntry>& scratc
 // sort when every key is a whole number (or no number), else by comparison.
 void OrderByNumber(const XoExecContext& context, const char* chars, const std::vector<Piece>& pieces,
                    bool ascending, std::vector<uint32_t>& r_order) {
-    struct NumberKey {
-        double number;
-        uint32_t index;
-    };
     uint32_t count = uint32_t(pieces.size());
-    std::vector<NumberKey> keys(count);
-    std::vector<WholeEntry> whole(count);
-    bool all_whole = true;
+    std::vector<KeyEntry> entries(count);
+    // Keys are whole numbers up to entry `whole_until`, number bits from there on.
+    uint32_t whole_until = count;
+    uint64_t varying = 0;
     for (uint32_t i = 0; i < count; i++) {
         const char* at = chars + pieces[i].offset;
         int32_t integer = 0;
         double number = ReadPlainInteger(at, pieces[i].length, integer)
                             ? double(integer)
                             : NativeNumericKey(context, at, pieces[i].length);
-        keys[i] = {number, i};
         uint64_t key = 0;
-        all_whole = all_whole && WholeKey(number, key);
-        // Descending is ascending by the complement: ties still keep their order.
-        whole[i] = {ascending ? key : ~key, i};
+        if (whole_until == count && WholeKey(number, key)) {
+            // Descending is ascending by the complement: ties still keep their order.
+            if (!ascending) key = ~key;
+            varying |= key ^ entries[0].key;
+            if (i == 0) varying = 0;
+        } else {
+            if (whole_until == count) whole_until = i;
+            key = std::bit_cast<uint64_t>(number);
+        }
+        entries[i] = {key, i};
     }
     r_order.resize(count);
-    if (all_whole) {
-        std::vector<WholeEntry> scratch(count);
-        if (count > 0) RadixSort(whole, scratch);
+    if (whole_until == count) {
+        std::vector<KeyEntry> scratch(count);
+        RadixSort(entries, scratch, varying);
         for (uint32_t i = 0; i < count; i++)
-            r_order[i] = whole[i].index;
+            r_order[i] = entries[i].index;
         return;
     }
+    for (uint32_t i = 0; i < whole_until; i++)
+        entries[i].key =
+            std::bit_cast<uint64_t>(NumberOfWholeKey(ascending ? entries[i].key : ~entries[i].key));
+    auto number = [](const KeyEntry& entry) { return std::bit_cast<double>(entry.key); };
     // Ties go by input order: the order of the stable sort, in either direction.
     if (ascending)
-        std::sort(keys.begin(), keys.end(), [](const NumberKey& a, const NumberKey& b) {
-            return a.number < b.number || (a.number == b.number && a.index < b.index);
+        std::sort(entries.begin(), entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
+            return number(a) < number(b) || (number(a) == number(b) && a.index < b.index);
         });
     else
-        std::sort(keys.begin(), keys.end(), [](const NumberKey& a, const NumberKey& b) {
-            return a.number > b.number || (a.number == b.number && a.index < b.index);
+        std::sort(entries.begin(), entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
+            return number(a) > number(b) || (number(a) == number(b) && a.index < b.index);
         });
     for (uint32_t i = 0; i < count; i++)
-        r_order[i] = keys[i].index;
+        r_order[i] = entries[i].index;
 }
 
 bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef delimiter, uint32_t chunk_type,
@@ -472,26 +506,31 @@ bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef de
     OrderByNumber(context, chars, pieces, ascending, order);
 
     // The pieces and their delimiters are the text's characters in a new order: copied together
-    // into a buffer of the text's length, which becomes the result. Pieces are short, so they
-    // are copied by a loop rather than a call each.
+    // into a buffer of the text's length, which becomes the result. A short piece with eight
+    // characters of the text from its start is copied as one word of eight; the buffer has room
+    // for the characters beyond the piece, which the next piece or delimiter overwrites.
+    constexpr uint32_t kWord = 8;
+    const uint32_t room = length + kWord + 1;
     char* buffer = nullptr;
-    if (!XoMemoryAllocateTyped(size_t(length) + 1, buffer)) return false;
+    if (!XoMemoryAllocateTyped(room, buffer)) return false;
     char* at = buffer;
-    auto copy = [&at](const char* from, uint32_t n) {
-        if (n > 32) {
-            at = std::copy_n(from, n, at);
-            return;
-        }
-        for (uint32_t k = 0; k < n; k++)
-            *at++ = from[k];
+    auto copy_delimiter = [&] {
+        if (step == 1)
+            *at++ = delimiter_chars[0];
+        else
+            at = std::copy_n(delimiter_chars, step, at);
     };
     for (uint32_t i = 0; i < uint32_t(order.size()); i++) {
         const Piece& piece = pieces[order[i]];
-        if (i > 0) copy(delimiter_chars, step);
-        copy(chars + piece.offset, piece.length);
+        if (i > 0) copy_delimiter();
+        if (piece.length <= kWord && piece.offset + kWord <= length)
+            std::memcpy(at, chars + piece.offset, kWord);
+        else
+            std::memcpy(at, chars + piece.offset, piece.length);
+        at += piece.length;
     }
-    if (trailing) copy(delimiter_chars, step);
-    if (!XoStringCreateWithNativeCharBufferAndRelease(buffer, uint32_t(at - buffer), length + 1, r_text)) {
+    if (trailing) copy_delimiter();
+    if (!XoStringCreateWithNativeCharBufferAndRelease(buffer, uint32_t(at - buffer), room, r_text)) {
         XoMemoryDeallocate(buffer);
         return false;
     }

@@ -93,6 +93,16 @@ class XoConcatOperator : public XoExpression {
     // operands in the same order with the same errors; false with the error raised. (Data and
     // data join as bytes, which the builder counts.)
     bool appendText(XoExecContext& context, XoConcatText& x_text);
+
+    // Whether an operand is a literal text, asked of it once: 0 not yet known, 1 a literal
+    // with its text (lent by the literal), 2 evaluated each time.
+    struct LiteralOperand {
+        uint8_t state = 0;
+        XoStringRef text = nullptr;
+    };
+
+  private:
+    LiteralOperand m_left_literal;
 };
 
 // "&&": the two texts joined with a space.
