@@ -306,13 +306,17 @@ bool SplitText(XoStringRef text, XoStringRef delimiter, std::vector<XoAutoRef<Xo
 // line: each piece is a range of the text, its key is read from the text's characters exactly
 // as the conversion of a string reads it, and the result is copied together from the ranges.
 
-struct Piece {
+// A piece and its key. The key is the order-keeping form of a whole number (complemented for a
+// descending sort) while every key is one, else a number's bits.
+struct KeyEntry {
+    uint64_t key;
     uint32_t offset;
     uint32_t length;
 };
 
-// The pieces between the delimiters (a last empty piece included), as SplitText finds them.
-void SplitNative(std::string_view text, std::string_view delimiter, std::vector<Piece>& r_pieces) {
+// The pieces between the delimiters (a last empty piece included), as SplitText finds them,
+// each handed to `visit` with its offset and length.
+template <typename Visit> void ForEachPiece(std::string_view text, std::string_view delimiter, Visit visit) {
     if (delimiter.size() == 1) {
         // One character: each piece ends at the next one, found by memchr alone.
         const char* begin = text.data();
@@ -320,7 +324,7 @@ void SplitNative(std::string_view text, std::string_view delimiter, std::vector<
         for (const char* at = begin;;) {
             const void* found = std::memchr(at, delimiter[0], size_t(end - at));
             const char* stop = found != nullptr ? static_cast<const char*>(found) : end;
-            r_pieces.push_back({uint32_t(at - begin), uint32_t(stop - at)});
+            visit(uint32_t(at - begin), uint32_t(stop - at));
             if (found == nullptr) return;
             at = stop + 1;
         }
@@ -329,7 +333,7 @@ void SplitNative(std::string_view text, std::string_view delimiter, std::vector<
     for (;;) {
         size_t found = text.find(delimiter, offset);
         size_t end = found == std::string_view::npos ? text.size() : found;
-        r_pieces.push_back({uint32_t(offset), uint32_t(end - offset)});
+        visit(uint32_t(offset), uint32_t(end - offset));
         if (found == std::string_view::npos) return;
         offset = end + delimiter.size();
     }
@@ -405,13 +409,6 @@ double NumberOfWholeKey(uint64_t key) {
     return key == 0 ? kXoSortLowestKey : static_cast<double>(static_cast<int64_t>(key ^ kSignBit));
 }
 
-// A piece's key and index. The key is the order-keeping form of a whole number (complemented
-// for a descending sort) while every key is one, else a number's bits.
-struct KeyEntry {
-    uint64_t key;
-    uint32_t index;
-};
-
 // A stable least-significant-digit radix sort by key, a byte at a time, over the bytes in which
 // keys differ (`varying` has their bits). `scratch` holds as many entries as `entries`. Equal
 // keys keep their order.
@@ -439,56 +436,57 @@ void RadixSort(std::vector<KeyEntry>& entries, std::vector<KeyEntry>& scratch, u
     }
 }
 
-// The order of the pieces by their keys, ties in input order in either direction: by a radix
-// sort when every key is a whole number (or no number), else by comparison.
-void OrderByNumber(const XoExecContext& context, const char* chars, const std::vector<Piece>& pieces,
-                   bool ascending, std::vector<uint32_t>& r_order) {
-    uint32_t count = uint32_t(pieces.size());
-    std::vector<KeyEntry> entries(count);
-    // Keys are whole numbers up to entry `whole_until`, number bits from there on.
-    uint32_t whole_until = count;
+// The pieces of the text with their keys, in input order: whole-number keys up to entry
+// `r_whole_until` (all of them when it is the count), with the bits in which they differ.
+void ReadEntries(const XoExecContext& context, std::string_view text, std::string_view delimiter,
+                 bool ascending, std::vector<KeyEntry>& r_entries, size_t& r_whole_until,
+                 uint64_t& r_varying) {
+    size_t whole_until = SIZE_MAX;
     uint64_t varying = 0;
-    for (uint32_t i = 0; i < count; i++) {
-        const char* at = chars + pieces[i].offset;
+    uint64_t first_key = 0;
+    ForEachPiece(text, delimiter, [&](uint32_t offset, uint32_t length) {
+        const char* at = text.data() + offset;
         int32_t integer = 0;
-        double number = ReadPlainInteger(at, pieces[i].length, integer)
-                            ? double(integer)
-                            : NativeNumericKey(context, at, pieces[i].length);
+        double number =
+            ReadPlainInteger(at, length, integer) ? double(integer) : NativeNumericKey(context, at, length);
         uint64_t key = 0;
-        if (whole_until == count && WholeKey(number, key)) {
+        if (whole_until == SIZE_MAX && WholeKey(number, key)) {
             // Descending is ascending by the complement: ties still keep their order.
             if (!ascending) key = ~key;
-            varying |= key ^ entries[0].key;
-            if (i == 0) varying = 0;
+            if (r_entries.empty()) first_key = key;
+            varying |= key ^ first_key;
         } else {
-            if (whole_until == count) whole_until = i;
+            if (whole_until == SIZE_MAX) whole_until = r_entries.size();
             key = std::bit_cast<uint64_t>(number);
         }
-        entries[i] = {key, i};
-    }
-    r_order.resize(count);
-    if (whole_until == count) {
-        std::vector<KeyEntry> scratch(count);
-        RadixSort(entries, scratch, varying);
-        for (uint32_t i = 0; i < count; i++)
-            r_order[i] = entries[i].index;
+        r_entries.push_back({key, offset, length});
+    });
+    r_whole_until = std::min(whole_until, r_entries.size());
+    r_varying = varying;
+}
+
+// Orders the entries by their keys, ties in input order in either direction: by a radix sort
+// when every key is a whole number (or no number), else by comparison.
+void OrderByNumber(std::vector<KeyEntry>& x_entries, size_t whole_until, uint64_t varying, bool ascending) {
+    if (whole_until == x_entries.size()) {
+        std::vector<KeyEntry> scratch(x_entries.size());
+        RadixSort(x_entries, scratch, varying);
         return;
     }
-    for (uint32_t i = 0; i < whole_until; i++)
-        entries[i].key =
-            std::bit_cast<uint64_t>(NumberOfWholeKey(ascending ? entries[i].key : ~entries[i].key));
+    for (size_t i = 0; i < whole_until; i++) {
+        uint64_t key = ascending ? x_entries[i].key : ~x_entries[i].key;
+        x_entries[i].key = std::bit_cast<uint64_t>(NumberOfWholeKey(key));
+    }
     auto number = [](const KeyEntry& entry) { return std::bit_cast<double>(entry.key); };
-    // Ties go by input order: the order of the stable sort, in either direction.
+    // Pieces lie in input order, so the offset breaks ties as the input order does.
     if (ascending)
-        std::sort(entries.begin(), entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
-            return number(a) < number(b) || (number(a) == number(b) && a.index < b.index);
+        std::sort(x_entries.begin(), x_entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
+            return number(a) < number(b) || (number(a) == number(b) && a.offset < b.offset);
         });
     else
-        std::sort(entries.begin(), entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
-            return number(a) > number(b) || (number(a) == number(b) && a.index < b.index);
+        std::sort(x_entries.begin(), x_entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
+            return number(a) > number(b) || (number(a) == number(b) && a.offset < b.offset);
         });
-    for (uint32_t i = 0; i < count; i++)
-        r_order[i] = entries[i].index;
 }
 
 bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef delimiter, uint32_t chunk_type,
@@ -498,12 +496,22 @@ bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef de
     if (chars == nullptr || delimiter_chars == nullptr) return false;
     uint32_t length = XoStringGetLength(text);
     uint32_t step = XoStringGetLength(delimiter);
-    std::vector<Piece> pieces;
-    SplitNative(std::string_view(chars, length), std::string_view(delimiter_chars, step), pieces);
-    bool trailing = chunk_type != kXoChunkTypeItem && pieces.size() > 1 && pieces.back().length == 0;
-    if (trailing) pieces.pop_back();
-    std::vector<uint32_t> order;
-    OrderByNumber(context, chars, pieces, ascending, order);
+    std::vector<KeyEntry> entries;
+    if (step == 1)
+        entries.reserve(
+            size_t(XoStringCountChar(text, {0, length}, XoNativeCharToCodepoint(uint8_t(delimiter_chars[0])),
+                                     kXoStringOptionsExact)) +
+            1);
+    size_t whole_until = 0;
+    uint64_t varying = 0;
+    ReadEntries(context, std::string_view(chars, length), std::string_view(delimiter_chars, step), ascending,
+                entries, whole_until, varying);
+    bool trailing = chunk_type != kXoChunkTypeItem && entries.size() > 1 && entries.back().length == 0;
+    if (trailing) {
+        entries.pop_back();
+        whole_until = std::min(whole_until, entries.size());
+    }
+    OrderByNumber(entries, whole_until, varying, ascending);
 
     // The pieces and their delimiters are the text's characters in a new order: copied together
     // into a buffer of the text's length, which becomes the result. A short piece with eight
@@ -520,8 +528,8 @@ bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef de
         else
             at = std::copy_n(delimiter_chars, step, at);
     };
-    for (uint32_t i = 0; i < uint32_t(order.size()); i++) {
-        const Piece& piece = pieces[order[i]];
+    for (size_t i = 0; i < entries.size(); i++) {
+        const KeyEntry& piece = entries[i];
         if (i > 0) copy_delimiter();
         if (piece.length <= kWord && piece.offset + kWord <= length)
             std::memcpy(at, chars + piece.offset, kWord);

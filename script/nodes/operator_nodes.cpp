@@ -206,15 +206,24 @@ bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missi
     if (Missing(context, operand, code)) return false;
     // A numeral is the same number every time, and a number that an operand computed stays a
     // number between nodes: neither needs a conversion.
-    if (x_constant.state == 0) x_constant.state = operand->getConstantReal(x_constant.real) ? 1 : 2;
+    if (x_constant.state == 0) {
+        x_constant.state = operand->getConstantReal(x_constant.real) ? 1 : 2;
+        if (x_constant.state == 2 && typeid(*operand) == typeid(XoGroupingOperator) &&
+            operand->right != nullptr)
+            x_constant.state = 3;
+    }
     if (x_constant.state == 1) {
         SetReal(r_value, x_constant.real);
         return true;
     }
     XoExecValue value = XoExecValueMakeNull();
-    XoExpression::evalOperand(operand, context, value);
+    // A grouping's value is its inner expression's, taken here without the grouping's own step;
+    // a failure adds the grouping's error as that step would.
+    bool grouping = x_constant.state == 3;
+    XoExpression::evalOperand(grouping ? operand->right : operand, context, value);
     if (context.hasError()) {
         XoExecValueRelease(value);
+        if (grouping) context.raiseError(kXoExecErrorGrouping, nullptr);
         context.raiseError(code, nullptr);
         return false;
     }
