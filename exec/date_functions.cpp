@@ -7,9 +7,9 @@
 
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
+#include "platform/windows/system_interface.h"
 #include "script/interpreter/exec_context.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace {
@@ -47,8 +47,9 @@ bool TextOf(XoExecContext& context, XoStringRef string, std::u16string& r_text) 
     return true;
 }
 
+// The engine's clock, the one timed messages and waits run on.
 double Now() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return XoSystemGetCurrentTime();
 }
 
 // The form words of the property node come as their property codes plus the locale: "english"

@@ -351,6 +351,112 @@ double NativeNumericKey(const XoExecContext& context, const char* chars, uint32_
     return std::isnan(number) ? kXoSortLowestKey : number;
 }
 
+// The characters as a plain decimal integer: an optional "-" and one to nine digits, the first
+// no "0" unless it is the only one (so octal reading cannot apply and nothing overflows). Such
+// text reads as that integer whatever the settings; false for anything else.
+bool ReadPlainInteger(const char* chars, uint32_t count, int32_t& r_value) {
+    bool negative = count > 0 && chars[0] == '-';
+    uint32_t at = negative ? 1 : 0;
+    uint32_t digits = count - at;
+    if (digits == 0 || digits > 9 || (chars[at] == '0' && digits > 1)) return false;
+    int32_t value = 0;
+    for (; at < count; at++) {
+        auto digit = uint32_t(uint8_t(chars[at]) - uint8_t('0'));
+        if (digit > 9) return false;
+        value = value * 10 + int32_t(digit);
+    }
+    r_value = negative ? -value : value;
+    return true;
+}
+
+// An order-keeping 64-bit form of a key that is a whole number below 2^53 in size, or the
+// lowest key (which orders below all of them); false for any other key.
+bool WholeKey(double number, uint64_t& r_key) {
+    if (number == kXoSortLowestKey) {
+        r_key = 0;
+        return true;
+    }
+    constexpr double kExact = 9007199254740992.0; // 2^53
+    if (!(number > -kExact && number < kExact)) return false;
+    auto whole = static_cast<int64_t>(number);
+    if (static_cast<double>(whole) != number) return false;
+    r_key = uint64_t(whole) ^ (uint64_t{1} << 63);
+    return true;
+}
+
+struct WholeEntry {
+    uint64_t key;
+    uint32_t index;
+};
+
+// A stable least-significant-digit radix sort by key, a byte at a time; bytes that every key
+// shares take no pass. `scratch` holds as many entries as `entries`. Equal keys keep their order.
+void RadixSort(std::vector<WholeEntry>& entries, std::vector<WholeEntry>& scratch) {
+    uint32_t counts[8][256] = {};
+    for (const WholeEntry& entry : entries)
+        for (uint32_t b = 0; b < 8; b++)
+            counts[b][(entry.key >> (8 * b)) & 0xFF]++;
+    size_t total = entries.size();
+    for (uint32_t b = 0; b < 8; b++) {
+        uint32_t* count = counts[b];
+        if (count[(entries[0].key >> (8 * b)) & 0xFF] == total) continue;
+        uint32_t offset = 0;
+        for (uint32_t d = 0; d < 256; d++) {
+            uint32_t here = count[d];
+            count[d] = offset;
+            offset += here;
+        }
+        for (const WholeEntry& entry : entries)
+            scratch[count[(entry.key >> (8 * b)) & 0xFF]++] = entry;
+        entries.swap(scratch);
+    }
+}
+
+// The order of the pieces by their keys, ties in input order in either direction: by a radix
+// sort when every key is a whole number (or no number), else by comparison.
+void OrderByNumber(const XoExecContext& context, const char* chars, const std::vector<Piece>& pieces,
+                   bool ascending, std::vector<uint32_t>& r_order) {
+    struct NumberKey {
+        double number;
+        uint32_t index;
+    };
+    uint32_t count = uint32_t(pieces.size());
+    std::vector<NumberKey> keys(count);
+    std::vector<WholeEntry> whole(count);
+    bool all_whole = true;
+    for (uint32_t i = 0; i < count; i++) {
+        const char* at = chars + pieces[i].offset;
+        int32_t integer = 0;
+        double number = ReadPlainInteger(at, pieces[i].length, integer)
+                            ? double(integer)
+                            : NativeNumericKey(context, at, pieces[i].length);
+        keys[i] = {number, i};
+        uint64_t key = 0;
+        all_whole = all_whole && WholeKey(number, key);
+        // Descending is ascending by the complement: ties still keep their order.
+        whole[i] = {ascending ? key : ~key, i};
+    }
+    r_order.resize(count);
+    if (all_whole) {
+        std::vector<WholeEntry> scratch(count);
+        if (count > 0) RadixSort(whole, scratch);
+        for (uint32_t i = 0; i < count; i++)
+            r_order[i] = whole[i].index;
+        return;
+    }
+    // Ties go by input order: the order of the stable sort, in either direction.
+    if (ascending)
+        std::sort(keys.begin(), keys.end(), [](const NumberKey& a, const NumberKey& b) {
+            return a.number < b.number || (a.number == b.number && a.index < b.index);
+        });
+    else
+        std::sort(keys.begin(), keys.end(), [](const NumberKey& a, const NumberKey& b) {
+            return a.number > b.number || (a.number == b.number && a.index < b.index);
+        });
+    for (uint32_t i = 0; i < count; i++)
+        r_order[i] = keys[i].index;
+}
+
 bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef delimiter, uint32_t chunk_type,
                         bool ascending, XoStringRef& r_text) {
     const char* delimiter_chars = XoStringGetNativeCharPtr(delimiter);
@@ -362,42 +468,33 @@ bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef de
     SplitNative(std::string_view(chars, length), std::string_view(delimiter_chars, step), pieces);
     bool trailing = chunk_type != kXoChunkTypeItem && pieces.size() > 1 && pieces.back().length == 0;
     if (trailing) pieces.pop_back();
-
-    struct NumberKey {
-        double number;
-        uint32_t index;
-    };
-    uint32_t count = uint32_t(pieces.size());
-    std::vector<NumberKey> keys(count);
-    for (uint32_t i = 0; i < count; i++)
-        keys[i] = {NativeNumericKey(context, chars + pieces[i].offset, pieces[i].length), i};
-    // Ties go by input order: the order of the stable sort, in either direction.
-    if (ascending)
-        std::sort(keys.begin(), keys.end(), [](const NumberKey& a, const NumberKey& b) {
-            return a.number < b.number || (a.number == b.number && a.index < b.index);
-        });
-    else
-        std::sort(keys.begin(), keys.end(), [](const NumberKey& a, const NumberKey& b) {
-            return a.number > b.number || (a.number == b.number && a.index < b.index);
-        });
+    std::vector<uint32_t> order;
+    OrderByNumber(context, chars, pieces, ascending, order);
 
     // The pieces and their delimiters are the text's characters in a new order: copied together
-    // in a buffer of the text's length, then into the result at once.
+    // into a buffer of the text's length, which becomes the result. Pieces are short, so they
+    // are copied by a loop rather than a call each.
     char* buffer = nullptr;
-    if (!XoMemoryAllocateTyped(std::max<size_t>(length, 1), buffer)) return false;
+    if (!XoMemoryAllocateTyped(size_t(length) + 1, buffer)) return false;
     char* at = buffer;
-    for (uint32_t i = 0; i < count; i++) {
-        const Piece& piece = pieces[keys[i].index];
-        if (i > 0) at = std::copy_n(delimiter_chars, step, at);
-        at = std::copy_n(chars + piece.offset, piece.length, at);
+    auto copy = [&at](const char* from, uint32_t n) {
+        if (n > 32) {
+            at = std::copy_n(from, n, at);
+            return;
+        }
+        for (uint32_t k = 0; k < n; k++)
+            *at++ = from[k];
+    };
+    for (uint32_t i = 0; i < uint32_t(order.size()); i++) {
+        const Piece& piece = pieces[order[i]];
+        if (i > 0) copy(delimiter_chars, step);
+        copy(chars + piece.offset, piece.length);
     }
-    if (trailing) at = std::copy_n(delimiter_chars, step, at);
-    XoAutoRef<XoString> joined;
-    bool made = XoStringCreateMutable(length, joined.out()) &&
-                XoStringAppendNativeChars(joined.get(), buffer, uint32_t(at - buffer));
-    XoMemoryDeallocate(buffer);
-    if (!made) return false;
-    r_text = joined.take();
+    if (trailing) copy(delimiter_chars, step);
+    if (!XoStringCreateWithNativeCharBufferAndRelease(buffer, uint32_t(at - buffer), length + 1, r_text)) {
+        XoMemoryDeallocate(buffer);
+        return false;
+    }
     return true;
 }
 

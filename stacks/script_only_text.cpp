@@ -64,6 +64,34 @@ bool ParseHeader(XoScriptPoint& point, bool allow_behavior, XoStringRef& r_name,
     return true;
 }
 
+// The text with every unpaired surrogate (which malformed UTF-16 or UTF-32 can hold) replaced by
+// U+FFFD. A save writes UTF-8, which cannot carry one, so the stack holds from the start what a
+// save and a new read give back.
+bool ReplaceUnpairedSurrogates(XoStringRef text, XoStringRef& r_text) {
+    if (XoStringIsNative(text)) return XoStringCopy(text, r_text);
+    const XoUnichar* units = XoStringGetCharPtr(text);
+    if (units == nullptr) return false;
+    uint32_t length = XoStringGetLength(text);
+    XoUnichar* fixed = nullptr;
+    for (uint32_t i = 0; i < length; i++) {
+        bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
+        if (high && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            i++;
+            continue;
+        }
+        if (!high && (units[i] < 0xDC00 || units[i] > 0xDFFF)) continue;
+        if (fixed == nullptr) {
+            if (!XoMemoryAllocateTyped(length, fixed)) return false;
+            std::memcpy(fixed, units, length * sizeof(XoUnichar));
+        }
+        fixed[i] = 0xFFFD;
+    }
+    if (fixed == nullptr) return XoStringCopy(text, r_text);
+    bool made = XoStringCreateWithChars(fixed, length, r_text);
+    XoMemoryDeallocate(fixed);
+    return made;
+}
+
 bool HasUnitAt(XoStringRef text, uint32_t index, XoUnichar unit) {
     XoUnichar found = 0;
     return index < XoStringGetLength(text) && XoStringGetChars(text, XoRange{index, 1}, &found) == 1 &&
@@ -106,8 +134,11 @@ void XoScriptOnlyTextSniffMark(const uint8_t* bytes, uint32_t length, XoStringEn
 
 bool XoScriptOnlyTextParse(const uint8_t* bytes, uint32_t length, XoStringEncoding encoding,
                            XoScriptOnlyText& r_text) {
+    XoAutoRef<XoString> raw;
     XoAutoRef<XoString> decoded;
-    if (!XoStringCreateWithBytes(bytes, length, encoding, false, decoded.out())) return false;
+    if (!XoStringCreateWithBytes(bytes, length, encoding, false, raw.out()) ||
+        !ReplaceUnpairedSurrogates(raw.get(), decoded.out()))
+        return false;
     XoLineEndingStyle style = FindLineEndings(decoded.get());
     XoAutoRef<XoString> text;
     if (!XoStringNormalizeLineEndings(
@@ -169,7 +200,9 @@ bool XoScriptOnlyTextFormat(XoStringRef name, XoStringRef behavior, XoStringRef 
     if (!XoStringNormalizeLineEndings(text.get(), line_endings, 0, ended.out(), nullptr)) return false;
     char* utf8 = nullptr;
     uint32_t count = 0;
-    if (!XoStringConvertToUTF8(ended.get(), utf8, count)) return false;
+    // Well-formed, so that what is saved always reads back (a script set from malformed text may
+    // hold an unpaired surrogate; it is written as U+FFFD).
+    if (!XoStringConvertToWellFormedUTF8(ended.get(), utf8, count)) return false;
     XoAutoRef<XoData> bytes;
     bool done = XoDataCreateMutable(0, bytes.out()) && XoDataAppendBytes(bytes.get(), kUTF8Mark, 3) &&
                 XoDataAppendBytes(bytes.get(), reinterpret_cast<const uint8_t*>(utf8), count);

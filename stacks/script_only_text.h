@@ -9,7 +9,8 @@
 // regard to case, "parentScript" serves for "behavior", blanks and a trailing comment are
 // allowed and the header may run over continued lines; it must be the first token of the text.
 // Writing always gives UTF-8 after the mark EF BB BF, with the line ends of the style the stack
-// was read with.
+// was read with. UTF-8 cannot carry an unpaired surrogate (malformed UTF-16 or UTF-32 can): one is
+// read as U+FFFD and written as U+FFFD, so what is saved always reads back.
 #pragma once
 
 #include "foundation/text/encoding.h"
@@ -42,7 +43,7 @@ void XoScriptOnlyTextSniffMark(const uint8_t* bytes, uint32_t length, XoStringEn
                                uint32_t& r_mark_length);
 
 // Parses the bytes after the mark in the encoding. False when they are no script-only text (or
-// cannot be decoded); the parts are written only on success.
+// cannot be decoded); the parts are written only on success. Unpaired surrogates become U+FFFD.
 bool XoScriptOnlyTextParse(const uint8_t* bytes, uint32_t length, XoStringEncoding encoding,
                            XoScriptOnlyText& r_text);
 

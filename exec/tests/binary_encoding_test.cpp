@@ -3,6 +3,7 @@
 #include "exec/binary_encoding.h"
 #include "exec/library_filters.h"
 #include "exec/text_encodings.h"
+#include "foundation/tests/io_test_support.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
@@ -16,11 +17,6 @@ namespace {
 
 class BinaryEncodingTest : public ScriptErrorsFixture {
   protected:
-    static std::vector<uint8_t> Bytes(XoDataRef data) {
-        const uint8_t* bytes = XoDataGetBytePtr(data);
-        return std::vector<uint8_t>(bytes, bytes + XoDataGetLength(data));
-    }
-
     // Encodes the arguments (given as text) by the format.
     static XoAutoRef<XoData> Encode(XoExecContext& context, const char* format,
                                     std::vector<std::u16string> arguments) {
@@ -107,7 +103,7 @@ TEST_F(BinaryEncodingTest, EncodeLetters) {
         XoExecContext local;
         XoAutoRef<XoData> data = Encode(local, c.format, c.arguments);
         ASSERT_FALSE(local.hasError()) << ExecErrors();
-        EXPECT_EQ(Bytes(data.get()), c.bytes);
+        EXPECT_EQ(BytesOf(data.get()), c.bytes);
     }
 }
 
@@ -261,7 +257,7 @@ TEST_F(BinaryEncodingTest, AllocationFailuresFailCleanly) {
             if (local.hasError()) {
                 EXPECT_EQ(data, nullptr);
             } else {
-                EXPECT_EQ(Bytes(data), expected);
+                EXPECT_EQ(BytesOf(data), expected);
                 encode_done = true;
             }
             XoValueRelease(data);

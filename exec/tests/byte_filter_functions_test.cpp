@@ -1,6 +1,7 @@
 // compress and decompress, base64Encode and base64Decode, urlEncode and urlDecode.
 #include "exec/library_filters.h"
 #include "foundation/io/byte_filters.h"
+#include "foundation/tests/io_test_support.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
@@ -14,15 +15,6 @@ namespace {
 
 class ByteFilterFunctionsTest : public ScriptErrorsFixture {
   protected:
-    static std::vector<uint8_t> Bytes(XoDataRef data) {
-        const uint8_t* bytes = XoDataGetBytePtr(data);
-        return std::vector<uint8_t>(bytes, bytes + XoDataGetLength(data));
-    }
-    static XoAutoRef<XoData> MakeData(const std::vector<uint8_t>& bytes) {
-        XoAutoRef<XoData> data;
-        EXPECT_TRUE(XoDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data.out()));
-        return data;
-    }
     XoExecContext context;
 };
 
@@ -30,7 +22,7 @@ TEST_F(ByteFilterFunctionsTest, CompressWritesAGzipMember) {
     XoAutoRef<XoData> member;
     XoFiltersEvalCompress(context, MakeData({}).get(), member.out());
     ASSERT_FALSE(context.hasError());
-    std::vector<uint8_t> bytes = Bytes(member.get());
+    std::vector<uint8_t> bytes = BytesOf(member.get());
     ASSERT_EQ(bytes.size(), 20u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10),
               (std::vector<uint8_t>{0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3}));
@@ -48,13 +40,13 @@ TEST_F(ByteFilterFunctionsTest, CompressRoundTrips) {
     XoAutoRef<XoData> member;
     XoFiltersEvalCompress(context, MakeData(input).get(), member.out());
     ASSERT_FALSE(context.hasError());
-    std::vector<uint8_t> bytes = Bytes(member.get());
+    std::vector<uint8_t> bytes = BytesOf(member.get());
     // The trailer: the input's length, little-endian.
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<uint8_t>{0x88, 0x13, 0, 0}));
     XoAutoRef<XoData> back;
     XoFiltersEvalDecompress(context, member.get(), back.out());
     ASSERT_FALSE(context.hasError());
-    EXPECT_EQ(Bytes(back.get()), input);
+    EXPECT_EQ(BytesOf(back.get()), input);
 }
 
 // A damaged member fails with 142 instead of handing back wrong bytes; data that is no gzip
@@ -65,7 +57,7 @@ TEST_F(ByteFilterFunctionsTest, DecompressRefusesDamagedMembers) {
     XoFiltersEvalCompress(context, MakeData(std::vector<uint8_t>(input.begin(), input.end())).get(),
                           member.out());
     ASSERT_FALSE(context.hasError());
-    std::vector<uint8_t> good = Bytes(member.get());
+    std::vector<uint8_t> good = BytesOf(member.get());
     std::vector<uint8_t> bad_crc = good;
     bad_crc[good.size() - 8] ^= 1;
     std::vector<uint8_t> zero_length = good;
@@ -125,7 +117,7 @@ TEST_F(ByteFilterFunctionsTest, Base64Lines) {
         XoAutoRef<XoData> back;
         XoFiltersEvalBase64Decode(context, text.get(), back.out());
         ASSERT_FALSE(context.hasError());
-        EXPECT_EQ(Bytes(back.get()), input);
+        EXPECT_EQ(BytesOf(back.get()), input);
     }
 }
 
@@ -144,7 +136,7 @@ TEST_F(ByteFilterFunctionsTest, Base64Decode) {
         XoAutoRef<XoData> data;
         XoFiltersEvalBase64Decode(context, MakeNativeString(c.text).get(), data.out());
         ASSERT_FALSE(context.hasError());
-        EXPECT_EQ(Bytes(data.get()), c.bytes) << c.text;
+        EXPECT_EQ(BytesOf(data.get()), c.bytes) << c.text;
     }
 }
 

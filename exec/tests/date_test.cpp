@@ -6,6 +6,7 @@
 
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
+#include "platform/windows/system_interface.h"
 #include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
 
@@ -402,6 +403,28 @@ TEST_F(DateTest, ClockFormsAgree) {
     EXPECT_LT(long_seconds - seconds, 5.0);
     EXPECT_NEAR(ticks / 60, seconds, 5.0);
     EXPECT_NEAR(milliseconds / 1000, seconds, 5.0);
+}
+
+double FixedClock() {
+    return 1700000000.25;
+}
+
+// The clock forms read the engine's clock, the one timed messages and waits run on.
+TEST_F(DateTest, ClockFormsReadTheEnginesClock) {
+    XoSystemSetTestClock(FixedClock);
+    XoExecContext context;
+    double seconds = 0, long_seconds = 0, ticks = 0, milliseconds = 0, long_milliseconds = 0;
+    XoDateTimeEvalSeconds(context, seconds);
+    XoPropertyEvalLongSeconds(context, long_seconds);
+    XoDateTimeEvalTicks(context, ticks);
+    XoDateTimeEvalMilliseconds(context, milliseconds);
+    XoPropertyEvalLongMilliseconds(context, long_milliseconds);
+    XoSystemSetTestClock(nullptr);
+    EXPECT_EQ(seconds, 1700000000);
+    EXPECT_EQ(long_seconds, 1700000000.25);
+    EXPECT_EQ(ticks, 102000000015);
+    EXPECT_EQ(milliseconds, 1700000000250);
+    EXPECT_EQ(long_milliseconds, 1700000000250);
 }
 
 #ifdef TARVISH_FAULT_INJECTION

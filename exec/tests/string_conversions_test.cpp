@@ -1,6 +1,7 @@
 // Numbers to characters, code points and bytes and back: the code ranges, the useUnicode
 // forms and the failures of the inverses.
 #include "exec/library_strings.h"
+#include "foundation/tests/io_test_support.h"
 #include "foundation/values/data.h"
 #include "foundation/values/number.h"
 #include "script/interpreter/exec_context.h"
@@ -18,17 +19,6 @@ class StringConversionsTest : public ScriptErrorsFixture {
         for (uint32_t i = 0; i < XoStringGetLength(string); i++)
             units += XoStringGetCharAtIndex(string, i);
         return units;
-    }
-
-    std::vector<uint8_t> Bytes(XoDataRef data) {
-        const uint8_t* bytes = XoDataGetBytePtr(data);
-        return std::vector<uint8_t>(bytes, bytes + XoDataGetLength(data));
-    }
-
-    XoAutoRef<XoData> MakeData(std::vector<uint8_t> bytes) {
-        XoAutoRef<XoData> data;
-        EXPECT_TRUE(XoDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data.out()));
-        return data;
     }
 
     XoExecContext context;
@@ -70,13 +60,13 @@ TEST_F(StringConversionsTest, NumToCharAndNumToByteKeepTheLowBits) {
     context.useUnicode = 1;
     XoStringsEvalNumToChar(context, 0x12345, value.out());
     ASSERT_EQ(XoValueGetTypeCode(value.get()), kXoValueTypeCodeData);
-    EXPECT_EQ(Bytes(static_cast<XoDataRef>(value.get())), (std::vector<uint8_t>{0x45, 0x23}));
+    EXPECT_EQ(BytesOf(static_cast<XoDataRef>(value.get())), (std::vector<uint8_t>{0x45, 0x23}));
 
     XoAutoRef<XoData> byte;
     XoStringsEvalNumToByte(context, -1, byte.out());
-    EXPECT_EQ(Bytes(byte.get()), std::vector<uint8_t>{0xFF});
+    EXPECT_EQ(BytesOf(byte.get()), std::vector<uint8_t>{0xFF});
     XoStringsEvalNumToByte(context, 0x1FF41, byte.out());
-    EXPECT_EQ(Bytes(byte.get()), std::vector<uint8_t>{0x41});
+    EXPECT_EQ(BytesOf(byte.get()), std::vector<uint8_t>{0x41});
 }
 
 TEST_F(StringConversionsTest, CharToNumReadsBytesOrUnits) {

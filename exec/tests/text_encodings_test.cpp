@@ -3,6 +3,7 @@
 #include "exec/library_filters.h"
 #include "exec/library_strings.h"
 #include "exec/text_encodings.h"
+#include "foundation/tests/io_test_support.h"
 #include "foundation/values/data.h"
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
@@ -19,15 +20,6 @@ namespace {
 
 class TextEncodingsTest : public ScriptErrorsFixture {
   protected:
-    static std::vector<uint8_t> Bytes(XoDataRef data) {
-        const uint8_t* bytes = XoDataGetBytePtr(data);
-        return std::vector<uint8_t>(bytes, bytes + XoDataGetLength(data));
-    }
-    static XoAutoRef<XoData> MakeData(const std::vector<uint8_t>& bytes) {
-        XoAutoRef<XoData> data;
-        EXPECT_TRUE(XoDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data.out()));
-        return data;
-    }
     static std::u16string Units(XoStringRef string) {
         std::u16string units;
         for (uint32_t i = 0; i < XoStringGetLength(string); i++)
@@ -98,7 +90,7 @@ TEST_F(TextEncodingsTest, EncodeAndDecodeEachEncoding) {
         XoAutoRef<XoData> data;
         XoStringsEvalTextEncode(context, name.get(), MakeString(c.text).get(), data.out());
         ASSERT_FALSE(context.hasError());
-        EXPECT_EQ(Bytes(data.get()), c.bytes);
+        EXPECT_EQ(BytesOf(data.get()), c.bytes);
         XoAutoRef<XoString> text;
         XoStringsEvalTextDecode(context, name.get(), MakeData(c.bytes).get(), text.out());
         ASSERT_FALSE(context.hasError());
@@ -112,7 +104,7 @@ TEST_F(TextEncodingsTest, EightBitSetsReplaceWhatTheyCannotHold) {
         XoStringsEvalTextEncode(context, MakeNativeString(encoding).get(), MakeString(u"a\u4E2Db").get(),
                                 data.out());
         ASSERT_FALSE(context.hasError());
-        EXPECT_EQ(Bytes(data.get()), (std::vector<uint8_t>{'a', '?', 'b'})) << encoding;
+        EXPECT_EQ(BytesOf(data.get()), (std::vector<uint8_t>{'a', '?', 'b'})) << encoding;
     }
 }
 
@@ -169,7 +161,7 @@ TEST_F(TextEncodingsTest, IsoAndMacTranslations) {
         XoAutoRef<XoData> result;
         c.operation(context, MakeData(c.in).get(), result.out());
         ASSERT_FALSE(context.hasError());
-        EXPECT_EQ(Bytes(result.get()), c.out);
+        EXPECT_EQ(BytesOf(result.get()), c.out);
     }
 }
 
@@ -177,7 +169,7 @@ TEST_F(TextEncodingsTest, UnicodeWithAndWithoutLanguage) {
     XoAutoRef<XoData> units;
     XoFiltersEvalUniEncode(context, MakeString(u"A\u00E9").get(), units.out());
     ASSERT_FALSE(context.hasError());
-    EXPECT_EQ(Bytes(units.get()), (std::vector<uint8_t>{0x41, 0, 0xE9, 0}));
+    EXPECT_EQ(BytesOf(units.get()), (std::vector<uint8_t>{0x41, 0, 0xE9, 0}));
     XoAutoRef<XoString> text;
     XoFiltersEvalUniDecode(context, units.get(), text.out());
     EXPECT_EQ(Units(text.get()), u"A\u00E9");
@@ -199,11 +191,11 @@ TEST_F(TextEncodingsTest, UnicodeWithAndWithoutLanguage) {
         XoAutoRef<XoData> wide;
         XoFiltersEvalUniEncodeToEncoding(context, MakeData(c.bytes).get(), language.get(), wide.out());
         ASSERT_FALSE(context.hasError());
-        EXPECT_EQ(Bytes(wide.get()), c.utf16);
+        EXPECT_EQ(BytesOf(wide.get()), c.utf16);
         XoAutoRef<XoData> narrow;
         XoFiltersEvalUniDecodeFromEncoding(context, wide.get(), language.get(), narrow.out());
         ASSERT_FALSE(context.hasError());
-        EXPECT_EQ(Bytes(narrow.get()), c.bytes);
+        EXPECT_EQ(BytesOf(narrow.get()), c.bytes);
     }
 }
 

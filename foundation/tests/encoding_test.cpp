@@ -267,6 +267,13 @@ TEST(Encoding, LoneSurrogates) {
     EXPECT_EQ(ToBytes(MakeUnicode(u"\xD800").get(), kXoStringEncodingUTF8), "\xED\xA0\x80");
     EXPECT_EQ(UnitsOf(FromBytes(ToBytes(lone.get(), kXoStringEncodingUTF8), kXoStringEncodingUTF8).get()),
               u"ab");
+    // The well-formed form writes U+FFFD in their place, and keeps a pair as one code point.
+    char* utf8 = nullptr;
+    uint32_t length = 0;
+    ASSERT_TRUE(
+        XoStringConvertToWellFormedUTF8(MakeUnicode(u"a\xD800\xD83D\xDE00\xDC00").get(), utf8, length));
+    EXPECT_EQ(std::string(utf8, length), "a\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD");
+    XoMemoryDeleteArray(utf8);
 
     uint32_t* values = nullptr;
     uint32_t count = 0;

@@ -3,6 +3,7 @@
 // input that lies about its counts and ranges.
 #include "foundation/io/foreign_value.h"
 #include "foundation/io/pickle.h"
+#include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/text/encoding.h"
 #include "foundation/values/proper_list.h"
 #include "foundation/values/set.h"
@@ -626,16 +627,7 @@ TEST(PickleFaults, ReadingAndWritingFailCleanly) {
 // --- the fuzz target's seeds -----------------------------------------------------------------
 
 TEST(PickleFuzzCorpus, EverySeedRunsThroughTheFuzzTarget) {
-    namespace fs = std::filesystem;
-    size_t seeds = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(TARVISH_PICKLE_CORPUS)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0) << entry.path();
-        EXPECT_FALSE(XoErrorIsPending()) << entry.path();
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0u);
+    XoRunSeedCorpus(TARVISH_PICKLE_CORPUS, LLVMFuzzerTestOneInput);
 }
 
 } // namespace

@@ -12,16 +12,6 @@ namespace {
 
 using CaseMapping = bool (*)(XoStringRef, XoLocaleRef);
 
-// A mutable string with UTF-16 storage.
-XoStringHolder MutableUnicode(std::u16string_view text) {
-    XoStringHolder string;
-    EXPECT_TRUE(XoStringCreateMutable(0, string.out()));
-    EXPECT_TRUE(XoStringAppendChars(string.get(), u"\u4E2D", 1));
-    EXPECT_TRUE(XoStringRemove(string.get(), XoRangeMake(0, 1)));
-    EXPECT_TRUE(XoStringAppendChars(string.get(), text.data(), uint32_t(text.size())));
-    return string;
-}
-
 TEST(StringCase, FullMappingsInEitherStorage) {
     XoLocaleRef turkish = nullptr;
     ASSERT_TRUE(XoLocaleCreateWithName(MakeNative("tr_TR").get(), turkish));

@@ -17,16 +17,6 @@ XoStringHolder MutableOf(XoStringRef source) {
     return copy;
 }
 
-// A mutable string with its own UTF-16 buffer.
-XoStringHolder MutableUnicode(std::u16string_view text) {
-    XoStringHolder string;
-    EXPECT_TRUE(XoStringCreateMutable(0, string.out()));
-    EXPECT_TRUE(XoStringAppendChars(string.get(), u"\u4E2D", 1));
-    EXPECT_TRUE(XoStringRemove(string.get(), XoRangeMake(0, 1)));
-    EXPECT_TRUE(XoStringAppendChars(string.get(), text.data(), uint32_t(text.size())));
-    return string;
-}
-
 struct EditCase {
     const char* name;
     bool unicode; // start from UTF-16 storage

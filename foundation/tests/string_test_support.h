@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/text/string.h"
+#include "foundation/text/string_edit.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
@@ -39,6 +40,16 @@ inline XoStringHolder MakeMutable(std::string_view text) {
     XoStringHolder string;
     EXPECT_TRUE(XoStringCreateMutable(0, string.out()));
     EXPECT_TRUE(XoStringAppendNativeChars(string.get(), text.data(), uint32_t(text.size())));
+    return string;
+}
+
+// A mutable string with its own UTF-16 buffer, whatever the text.
+inline XoStringHolder MutableUnicode(std::u16string_view text) {
+    XoStringHolder string;
+    EXPECT_TRUE(XoStringCreateMutable(0, string.out()));
+    EXPECT_TRUE(XoStringAppendChars(string.get(), u"\u4E2D", 1));
+    EXPECT_TRUE(XoStringRemove(string.get(), XoRangeMake(0, 1)));
+    EXPECT_TRUE(XoStringAppendChars(string.get(), text.data(), uint32_t(text.size())));
     return string;
 }
 

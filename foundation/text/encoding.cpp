@@ -498,6 +498,11 @@ bool XoStringConvertToUTF8(XoStringRef string, char*& r_bytes, uint32_t& r_count
     return ConvertToUTF8(source, source.length, false, r_bytes, r_count);
 }
 
+bool XoStringConvertToWellFormedUTF8(XoStringRef string, char*& r_bytes, uint32_t& r_count) {
+    UnitSource source = SourceOf(string);
+    return ConvertToUTF8(source, source.length, true, r_bytes, r_count);
+}
+
 bool XoStringConvertToUTF32(XoStringRef string, uint32_t*& r_codepoints, uint32_t& r_count) {
     UnitSource source = SourceOf(string);
     uint32_t* values = nullptr;

@@ -54,6 +54,9 @@ bool XoStringConvertToAscii(XoStringRef string, char*& r_chars, uint32_t& r_coun
 bool XoStringConvertToUnicode(XoStringRef string, XoUnichar*& r_units, uint32_t& r_count);
 // An unpaired surrogate is written as the three bytes of its own value.
 bool XoStringConvertToUTF8(XoStringRef string, char*& r_bytes, uint32_t& r_count);
+// As XoStringConvertToUTF8, but an unpaired surrogate is written as U+FFFD: the bytes are
+// always well-formed UTF-8, which the UTF-8 reader takes back whole.
+bool XoStringConvertToWellFormedUTF8(XoStringRef string, char*& r_bytes, uint32_t& r_count);
 // Fails with no error pending when a high surrogate is followed by a unit that is not a low
 // surrogate; a high surrogate at the end and unpaired low surrogates pass as their own values.
 bool XoStringConvertToUTF32(XoStringRef string, uint32_t*& r_codepoints, uint32_t& r_count);

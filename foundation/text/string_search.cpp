@@ -327,6 +327,27 @@ uint32_t NativeCharFirst(const Span& hay, uint32_t start, uint32_t end, uint8_t 
     return kNotFound;
 }
 
+// How many of the bytes equal `byte`: eight at a time, each byte of a word that equals it
+// turned into a set top bit.
+uint32_t CountByte(const uint8_t* bytes, uint32_t length, uint8_t byte) {
+    constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
+    const uint64_t pattern = 0x0101010101010101ULL * byte;
+    uint32_t count = 0;
+    uint32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + i, sizeof(word));
+        uint64_t x = word ^ pattern;
+        // A zero byte of x, and only a zero byte, keeps its top bit clear here.
+        uint64_t nonzero = ((x & kLow) + kLow) | x;
+        // The top bits moved to the bottom of each byte, then summed into the top byte.
+        count += uint32_t((((~nonzero & ~kLow) >> 7) * 0x0101010101010101ULL) >> 56);
+    }
+    for (; i < length; i++)
+        count += bytes[i] == byte ? 1 : 0;
+    return count;
+}
+
 uint32_t NativeCharLast(const Span& hay, uint32_t start, uint32_t end, uint8_t byte, bool caseless) {
     uint8_t lower = Lower(byte);
     for (uint32_t i = end; i-- > start;)
@@ -814,12 +835,21 @@ uint32_t XoStringCountChar(XoStringRef string, XoRange range, XoCodepoint codepo
     if (!hay.unicode) {
         uint8_t byte = 0;
         if (!NativeChar(codepoint, byte)) return 0;
+        // A byte that only matches itself is counted in one pass, without a search per match.
+        if (!IsCaseless(options) || !IsCased(byte))
+            return start >= end ? 0 : CountByte(hay.native() + start, end - start, byte);
         for (uint32_t at; (at = NativeCharFirst(hay, start, end, byte, IsCaseless(options))) != kNotFound;
              ++count)
             start = at + 1;
         return count;
     }
     if (codepoint > 0x10FFFF) return 0;
+    // So does a unit of the basic plane under exact comparison.
+    if (options == kXoStringOptionsExact &&
+        (codepoint < 0xD800 || (codepoint > 0xDFFF && codepoint <= 0xFFFF)))
+        return start >= end
+                   ? 0
+                   : uint32_t(std::count(hay.units() + start, hay.units() + end, XoUnichar(codepoint)));
     XoUnichar units[2];
     Needle n(UnitsSpan(units, XoStringCodepointToSurrogates(codepoint, units)), options);
     for (XoRange found; start < end && FindFrom(hay, start, end, n, options, found); ++count)

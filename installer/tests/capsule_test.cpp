@@ -2,6 +2,7 @@
 // digest each section sees, streamed and buffered delivery, the deferred section over 1 MiB, and
 // the inputs that must fail.
 #include "exec/message_digest.h"
+#include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/text/string.h"
 #include "installer/capsule.h"
 #include "installer/tests/capsule_test_support.h"
@@ -226,15 +227,7 @@ TEST(CapsuleReader, AFileFromAnOffset) {
 }
 
 TEST(CapsuleFuzzCorpus, EverySeedRunsThroughTheFuzzTarget) {
-    size_t seeds = 0;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(TARVISH_INSTALLER_CORPORA "/capsule_corpus")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(XoCapsuleFuzzInput(bytes.data(), bytes.size()), 0) << entry.path();
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0u);
+    XoRunSeedCorpus(TARVISH_INSTALLER_CORPORA "/capsule_corpus", XoCapsuleFuzzInput);
 }
 
 } // namespace

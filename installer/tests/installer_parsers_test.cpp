@@ -2,6 +2,7 @@
 // seed of both corpora runs through its target (which checks whatever is accepted), the seeds
 // named "accepted-" keep every item, and those named "refused-" are refused with the worker's
 // exact error.
+#include "foundation/tests/fuzz/seed_corpus.h"
 #include "installer/tests/fuzz/installer_fuzz.h"
 #include "installer/tests/fuzz/installer_script_harness.h"
 #include "platform/windows/io_handle.h"
@@ -21,11 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace xo_installer_fuzz;
-
-std::vector<uint8_t> ReadSeed(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The items a manifest names: lines that are not empty, not comments and not of an ignored type.
 size_t ItemLines(const std::string& text, bool record) {
@@ -54,13 +50,8 @@ class InstallerParsers : public IsolatedMachine {
     }
 
     void RunCorpus(const char* name, int (*target)(const uint8_t*, size_t), bool record, const char* error) {
-        size_t seeds = 0;
-        for (const auto& entry : fs::directory_iterator(fs::path(TARVISH_INSTALLER_CORPORA) / name)) {
-            SCOPED_TRACE(entry.path().filename().string());
-            std::vector<uint8_t> bytes = ReadSeed(entry.path());
-            EXPECT_EQ(target(bytes.data(), bytes.size()), 0);
-            ++seeds;
-            std::string file = entry.path().filename().string();
+        auto parsed_as_named = [&](const fs::path& path, const XoSeedBytes& bytes) {
+            std::string file = path.filename().string();
             XoAutoRef<XoString> text;
             if (record) {
                 XoAutoRef<XoData> data;
@@ -81,8 +72,9 @@ class InstallerParsers : public IsolatedMachine {
                     EXPECT_TRUE(parsed.lines.empty());
                 }
             }
-        }
-        EXPECT_GT(seeds, 0u);
+        };
+        XoRunSeedCorpus((fs::path(TARVISH_INSTALLER_CORPORA) / name).string(), target,
+                        {.each = parsed_as_named});
     }
 };
 

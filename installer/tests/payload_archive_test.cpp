@@ -1,6 +1,7 @@
 // The payload archive reader over archives made by Debian's zip (stored and deflated entries,
 // UTF-8 names), over the hostile-archive corpus (each refused with its error, nothing written
 // outside the target folder), and the edge cases of the end-record search.
+#include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
@@ -321,13 +322,7 @@ TEST(PayloadArchive, NamesNeverLeadOutsideTheTargetFolder) {
 }
 
 TEST(PayloadFuzzCorpus, EverySeedRunsThroughTheFuzzTarget) {
-    size_t seeds = 0;
-    for (const auto& entry : fs::directory_iterator(TARVISH_INSTALLER_CORPORA "/payload_corpus")) {
-        Bytes bytes = ReadFile(entry.path());
-        EXPECT_EQ(XoPayloadFuzzInput(bytes.data(), bytes.size()), 0) << entry.path();
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0u);
+    XoRunSeedCorpus(TARVISH_INSTALLER_CORPORA "/payload_corpus", XoPayloadFuzzInput);
 }
 
 } // namespace

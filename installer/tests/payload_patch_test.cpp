@@ -1,5 +1,6 @@
 // Patches made by the patch maker (tools/make_patch.py over Debian's bsdiff) from real file pairs,
 // applied byte-exactly; and patches built by hand for the edge cases and the corrupt forms.
+#include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/values/memory.h"
 #include "installer/payload_patch.h"
 #include "installer/tests/fuzz/installer_fuzz.h"
@@ -129,13 +130,7 @@ TEST(PayloadPatch, EdgeCasesAndCorruptPatches) {
 }
 
 TEST(PatchFuzzCorpus, EverySeedRunsThroughTheFuzzTarget) {
-    size_t seeds = 0;
-    for (const auto& entry : fs::directory_iterator(TARVISH_INSTALLER_CORPORA "/patch_corpus")) {
-        Bytes bytes = ReadFile(entry.path());
-        EXPECT_EQ(XoPatchFuzzInput(bytes.data(), bytes.size()), 0) << entry.path();
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0u);
+    XoRunSeedCorpus(TARVISH_INSTALLER_CORPORA "/patch_corpus", XoPatchFuzzInput);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The system interface on a machine of the test's own: paths and their resolution, files and
 // folders, listings with their detailed lines, special folders, temporary names, shortcuts,
 // whole files, the environment, the shell, code pages and the clock.
+#include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
@@ -355,14 +356,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace {
 
 TEST(ShellLinkFuzzCorpus, EverySeedRunsThroughTheFuzzTarget) {
-    size_t seeds = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(TARVISH_SHELL_LINK_CORPUS)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0) << entry.path();
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0u);
+    XoRunSeedCorpus(TARVISH_SHELL_LINK_CORPUS, LLVMFuzzerTestOneInput);
 }
 
 TEST(ShellLinks, EntriesReadBackTheirTargets) {

@@ -191,6 +191,10 @@ double XoSystemGetCurrentTime();
 // A test seam: while set, XoSystemGetCurrentTime reads `clock` instead of the system clock, so
 // timed code can be driven step by step. Null restores the system clock.
 void XoSystemSetTestClock(double (*clock)());
+// Its partner: while set, XoSystemPoll and XoSystemSleep call `wait` (the delay, and the
+// descriptor or -1) in place of waiting, so that a test clock can move on by the time asked for
+// instead of the test sleeping through it. Null restores the system's waits.
+void XoSystemSetTestWait(bool (*wait)(double delay, int descriptor));
 bool XoSystemGetEnv(XoStringRef name, XoStringRef& r_value);
 void XoSystemSetEnv(XoStringRef name, XoStringRef value);
 void XoSystemSetErrno(int value);

@@ -422,6 +422,7 @@ void XoWindowsSystemResetTime() {
 
 namespace {
 std::atomic<double (*)()> s_test_clock{nullptr};
+std::atomic<bool (*)(double, int)> s_test_wait{nullptr};
 } // namespace
 
 double XoSystemGetCurrentTime() {
@@ -430,6 +431,9 @@ double XoSystemGetCurrentTime() {
 }
 void XoSystemSetTestClock(double (*clock)()) {
     s_test_clock.store(clock, std::memory_order_release);
+}
+void XoSystemSetTestWait(bool (*wait)(double delay, int descriptor)) {
+    s_test_wait.store(wait, std::memory_order_release);
 }
 bool XoSystemGetEnv(XoStringRef name, XoStringRef& r_value) {
     return XoSystemGet()->getEnv(name, r_value);
@@ -456,12 +460,18 @@ uint32_t XoSystemGetProcessId() {
     return XoSystemGet()->getProcessId();
 }
 void XoSystemSleep(double seconds) {
+    if (bool (*wait)(double, int) = s_test_wait.load(std::memory_order_acquire)) {
+        wait(seconds, -1);
+        return;
+    }
     XoSystemGet()->sleep(seconds);
 }
 void XoSystemAlarm(double seconds) {
     XoSystemGet()->alarm(seconds);
 }
 bool XoSystemPoll(double delay, int descriptor) {
+    if (bool (*wait)(double, int) = s_test_wait.load(std::memory_order_acquire))
+        return wait(delay, descriptor);
     return XoSystemGet()->poll(delay, descriptor);
 }
 double XoSystemGetFreeDiskSpace() {

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -163,14 +164,49 @@ TEST_F(DisplayPendingTest, AWaitWithoutDispatchingDeliversOnlyTheEnginesOwnAndMo
     EXPECT_EQ(receiver.log, (std::vector<std::string>{"engine", "script", "idle"}));
 }
 
-TEST_F(DisplayPendingTest, AWaitOfNegativeOrZeroLengthRunsItsStepsOnce) {
-    ASSERT_TRUE(display.addMessage(&receiver, Name("first"), nullptr, nullptr));
-    ASSERT_TRUE(display.addMessage(&receiver, Name("second"), nullptr, nullptr));
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(display.waitFor(-5, true, false));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    // One message per pass: the second waits for the next wait.
-    EXPECT_EQ(receiver.log, (std::vector<std::string>{"first"}));
+// A clock that stands still but for the waits, which move it on by the time they ask for and
+// are recorded; a wait then takes no time on the machine, however loaded.
+double s_still_now = 0;
+std::vector<double> s_waits;
+double StillClock() {
+    return s_still_now;
+}
+bool RecordWait(double delay, int) {
+    s_waits.push_back(delay);
+    if (delay > 0) s_still_now += delay;
+    return false;
+}
+
+class DisplayStillClockTest : public DisplayPendingTest {
+  protected:
+    void SetUp() override {
+        DisplayPendingTest::SetUp();
+        s_still_now = 1000;
+        XoSystemSetTestClock(StillClock);
+        XoSystemSetTestWait(RecordWait);
+    }
+    void TearDown() override {
+        XoSystemSetTestWait(nullptr);
+        XoSystemSetTestClock(nullptr);
+        DisplayPendingTest::TearDown();
+    }
+};
+
+TEST_F(DisplayStillClockTest, AWaitOfNegativeOrZeroLengthRunsItsStepsOnceAndNeverSleeps) {
+    for (double seconds : {-5.0, 0.0, -0.0, std::nan(""), -HUGE_VAL}) {
+        SCOPED_TRACE(seconds);
+        receiver.log.clear();
+        s_waits.clear();
+        ASSERT_TRUE(display.addMessage(&receiver, Name("first"), nullptr, nullptr));
+        ASSERT_TRUE(display.addMessage(&receiver, Name("second"), nullptr, nullptr));
+        EXPECT_FALSE(display.waitFor(seconds, true, false));
+        // One message per pass: the second waits for the next wait.
+        EXPECT_EQ(receiver.log, (std::vector<std::string>{"first"}));
+        for (double delay : s_waits)
+            EXPECT_LE(delay, 0.0);
+        EXPECT_EQ(s_still_now, 1000.0);
+        deliverAll(true);
+    }
 }
 
 struct Counter {
@@ -281,29 +317,13 @@ TEST_F(DisplayPendingTest, UserSignalsReachTheDefaultStacksCardInOrderOfTheirNum
 namespace {
 
 // The moves read the engine's clock; these tests set it, so no time passes between the steps.
-double s_clock_now = 0;
-double TestClock() {
-    return s_clock_now;
-}
-
-class DisplayMoveTest : public DisplayPendingTest {
-  protected:
-    void SetUp() override {
-        DisplayPendingTest::SetUp();
-        s_clock_now = 1000;
-        XoSystemSetTestClock(TestClock);
-    }
-    void TearDown() override {
-        XoSystemSetTestClock(nullptr);
-        DisplayPendingTest::TearDown();
-    }
-};
+class DisplayMoveTest : public DisplayStillClockTest {};
 
 TEST_F(DisplayMoveTest, AMoveCarriesTheObjectsCentreAlongThePathAtItsSpeed) {
     receiver.setRect(XoRectangle{0, 0, 10, 10});
     const XoPoint path[] = {{5, 5}, {105, 5}, {105, 105}};
     double duration = 0;
-    double start = s_clock_now;
+    double start = s_still_now;
     ASSERT_TRUE(display.startMove(&receiver, path, 3, duration, true));
     // 200 pixels at the move speed of 200 pixels a second.
     EXPECT_DOUBLE_EQ(duration, 1.0);
@@ -312,19 +332,19 @@ TEST_F(DisplayMoveTest, AMoveCarriesTheObjectsCentreAlongThePathAtItsSpeed) {
     EXPECT_FALSE(XoStringIsEmpty(list.get()));
     ASSERT_TRUE(display.hasMoves());
     double next = start + 60;
-    s_clock_now = start + 0.25;
-    display.runMoves(s_clock_now, next);
+    s_still_now = start + 0.25;
+    display.runMoves(s_still_now, next);
     EXPECT_EQ(receiver.getRect().x, 50);
     EXPECT_EQ(receiver.getRect().y, 0);
     EXPECT_LE(next, start + 0.25 + Xosyncrate / 1000.0 + 1e-9);
     // Locked, it stays where it is; unlocked, it goes on from there, the locked time not counted.
     display.setLockMoves(true);
-    s_clock_now = start + 0.4;
-    display.runMoves(s_clock_now, next);
+    s_still_now = start + 0.4;
+    display.runMoves(s_still_now, next);
     EXPECT_EQ(receiver.getRect().x, 50);
-    s_clock_now = start + 0.65;
+    s_still_now = start + 0.65;
     display.setLockMoves(false);
-    display.runMoves(s_clock_now, next);
+    display.runMoves(s_still_now, next);
     EXPECT_EQ(receiver.getRect().x, 50);
     display.stopMove(&receiver, true);
     EXPECT_FALSE(display.hasMoves());
@@ -336,7 +356,7 @@ TEST_F(DisplayMoveTest, AMoveOverSeveralSegmentsEndsAtTheLastPoint) {
     receiver.setRect(XoRectangle{0, 0, 10, 10});
     const XoPoint path[] = {{5, 5}, {105, 5}, {105, 105}};
     double duration = 2;
-    double start = s_clock_now;
+    double start = s_still_now;
     ASSERT_TRUE(display.startMove(&receiver, path, 3, duration, true));
     double next = start;
     // Past the first segment: the second has begun.

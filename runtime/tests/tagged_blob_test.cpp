@@ -1,6 +1,8 @@
 // The "QDCT" container: its byte form, its checksum and the malformed forms it refuses.
 #include "runtime/tagged_blob.h"
 
+#include "foundation/tests/fuzz/seed_corpus.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -84,14 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace {
 
 TEST(TaggedBlobFuzzCorpus, EverySeedRunsThroughTheFuzzTarget) {
-    size_t seeds = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(TARVISH_TAGGED_BLOB_CORPUS)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0) << entry.path();
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 0u);
+    XoRunSeedCorpus(TARVISH_TAGGED_BLOB_CORPUS, LLVMFuzzerTestOneInput);
 }
 
 } // namespace

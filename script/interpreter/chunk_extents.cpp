@@ -40,6 +40,22 @@ XoStringRef DelimiterOf(XoExecContext& context, uint32_t chunk_type) {
     return chunk_type == kXoChunkTypeItem ? context.itemDelimiter : context.lineDelimiter;
 }
 
+// Whether lines or items are separated by one unit that matches only itself, and which: any
+// unit below "A" does, as does every unit under exact comparison; a surrogate half never does.
+// Such a separator is a plain scan for that unit: the general search sets up its comparison
+// anew on every call, which dominates when a text is walked delimiter by delimiter.
+bool PlainSeparator(XoExecContext& context, uint32_t chunk_type, XoUnichar& r_unit) {
+    if (chunk_type == kXoChunkTypeParagraph) return false;
+    XoStringRef delimiter = DelimiterOf(context, chunk_type);
+    if (delimiter == nullptr || XoStringGetLength(delimiter) != 1) return false;
+    XoUnichar unit = XoStringGetCharAtIndex(delimiter, 0);
+    if ((unit >= 0x41 && context.getStringOptions() != kXoStringOptionsExact) ||
+        (unit >= 0xD800 && unit <= 0xDFFF))
+        return false;
+    r_unit = unit;
+    return true;
+}
+
 // The next separator in [from, end): the line or item delimiter, or for paragraphs a line feed
 // (and, when `paragraph_end`, also a paragraph separator).
 bool FindSeparator(XoExecContext& context, XoStringRef text, uint32_t chunk_type, uint32_t from, uint32_t end,
@@ -57,22 +73,15 @@ bool FindSeparator(XoExecContext& context, XoStringRef text, uint32_t chunk_type
     }
     XoStringRef delimiter = DelimiterOf(context, chunk_type);
     if (delimiter == nullptr || XoStringGetLength(delimiter) == 0) return false;
-    XoStringOptions options = context.getStringOptions();
-    // A one-unit delimiter that matches only itself (any unit below "A" does, as does every
-    // unit under exact comparison; a surrogate half never does) is a plain scan for that unit:
-    // the general search sets up its comparison anew on every call, which dominates when a
-    // text is walked delimiter by delimiter.
-    if (XoStringGetLength(delimiter) == 1) {
-        XoUnichar unit = XoStringGetCharAtIndex(delimiter, 0);
-        if ((unit < 0x41 || options == kXoStringOptionsExact) && (unit < 0xD800 || unit > 0xDFFF)) {
-            uint32_t at = 0;
-            if (!XoStringFirstIndexOfCharInRange(text, unit, {from, end - from}, kXoStringOptionsExact, at))
-                return false;
-            r_found = {at, 1};
-            return true;
-        }
+    XoUnichar unit = 0;
+    if (PlainSeparator(context, chunk_type, unit)) {
+        uint32_t at = 0;
+        if (!XoStringFirstIndexOfCharInRange(text, unit, {from, end - from}, kXoStringOptionsExact, at))
+            return false;
+        r_found = {at, 1};
+        return true;
     }
-    return XoStringFind(text, {from, end - from}, delimiter, options, r_found);
+    return XoStringFind(text, {from, end - from}, delimiter, context.getStringOptions(), r_found);
 }
 
 // Where the walk over the first `skip` chunks of the region may begin: from the text's
@@ -302,7 +311,12 @@ bool XoTextChunkCount(XoExecContext& context, uint32_t chunk_type, XoStringRef t
         r_count = 0;
         return true;
     }
-    if (IsDelimited(chunk_type)) {
+    XoUnichar unit = 0;
+    if (IsDelimited(chunk_type) && PlainSeparator(context, chunk_type, unit)) {
+        // The same count as the walk below, from one pass over the region.
+        count = 1 + XoStringCountChar(text, {region_start, end - region_start}, unit, kXoStringOptionsExact);
+        if (XoStringGetCharAtIndex(text, end - 1) == unit) count--;
+    } else if (IsDelimited(chunk_type)) {
         // A text that ends with its delimiter has no empty last chunk; one delimiter alone is one
         // empty chunk.
         uint32_t position = region_start;
@@ -394,6 +408,8 @@ struct ChunkCounting {
     XoExecContext& context;
     uint32_t chunk_type;
     XoStringRef text;
+    bool counted = false;
+    uint32_t chunks = 0;
 };
 
 bool CountChunks(void* data, const XoRange* region, int32_t& r_count) {
@@ -402,8 +418,45 @@ bool CountChunks(void* data, const XoRange* region, int32_t& r_count) {
     if (!XoTextChunkCount(counting->context, counting->chunk_type, counting->text, region->offset,
                           region->length, count))
         return false;
+    counting->counted = true;
+    counting->chunks = count;
     r_count = static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX));
     return true;
+}
+
+} // namespace
+
+namespace {
+
+// After a negative position was resolved by counting the region's `chunks`, the place of chunk
+// `skip` found from the end of the region, when that is nearer than from its start or the
+// text's remembered place: remembered as the walk from the start would leave it, so that the
+// extent starts there.
+void RememberPlaceFromEnd(XoExecContext& context, uint32_t chunk_type, XoStringRef text,
+                          uint32_t region_start, uint32_t region_length, uint32_t chunks, uint32_t skip) {
+    XoUnichar unit = 0;
+    if (skip == 0 || !IsDelimited(chunk_type) || !PlainSeparator(context, chunk_type, unit)) return;
+    uint32_t length = XoStringGetLength(text);
+    uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(length, uint64_t{region_start} + region_length));
+    region_start = std::min(region_start, end);
+    if (end == region_start) return;
+    // Chunk `skip` starts after separator number `skip` of the region's `separators` (a
+    // separator that ends the region starts no chunk).
+    uint32_t separators = chunks - 1 + (XoStringGetCharAtIndex(text, end - 1) == unit ? 1 : 0);
+    if (skip > separators) return;
+    uint32_t from_end = separators - skip + 1;
+    uint32_t walked = 0;
+    XoStringChunkPosition known;
+    if (XoStringGetChunkPosition(text, known) && known.kind == chunk_type &&
+        known.delimiter == DelimiterOf(context, chunk_type) && known.options == context.getStringOptions() &&
+        known.region_start == region_start && known.region_end == end && known.index <= skip)
+        walked = known.index;
+    if (from_end >= skip - walked) return;
+    uint32_t at = end;
+    for (uint32_t k = 0; k < from_end; k++)
+        if (!XoStringLastIndexOfChar(text, unit, at, kXoStringOptionsExact, at) || at < region_start) return;
+    XoStringSetChunkPosition(text, {chunk_type, DelimiterOf(context, chunk_type), context.getStringOptions(),
+                                    region_start, end, skip, at + 1, 1});
 }
 
 } // namespace
@@ -414,8 +467,12 @@ bool XoTextChunkResolveRange(XoExecContext& context, uint32_t chunk_type, int32_
     // The chunks are counted only when a negative position needs them.
     ChunkCounting counting{context, chunk_type, text};
     XoRange region{region_start, region_length};
-    return XoChunkResolveRange(false, false, false, first, last, CountChunks, &counting, &region, r_skip,
-                               r_count);
+    if (!XoChunkResolveRange(false, false, false, first, last, CountChunks, &counting, &region, r_skip,
+                             r_count))
+        return false;
+    if (counting.counted && counting.chunks > 0)
+        RememberPlaceFromEnd(context, chunk_type, text, region_start, region_length, counting.chunks, r_skip);
+    return true;
 }
 
 bool XoTextChunkPad(XoExecContext& context, uint32_t chunk_type, uint32_t padding, XoTextChunkMark& x_mark) {

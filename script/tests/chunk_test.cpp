@@ -255,6 +255,56 @@ TEST_F(ChunkExtentTest, RememberedChunkPlacesGiveTheExtentsOfAFreshWalk) {
     }
 }
 
+// Negative positions count the chunks and find the place of the first one from the end. With
+// "x" as the delimiter on texts without an "X", exact comparison makes it a plain scan for the
+// unit while caseless comparison takes the general search: on random texts, regions
+// and runs, both must count alike and give the same extent, the remembered place included.
+TEST_F(ChunkExtentTest, NegativePositionsFromTheEndMatchTheGeneralWalk) {
+    static constexpr std::u16string_view kPieces[] = {u"a",      u"x",      u",",          u"\n",     u"xx",
+                                                      u"\u00E9", u"\u20AC", u"\U0001F600", u"e\u0301"};
+    static constexpr uint32_t kTypes[] = {kXoChunkTypeLine, kXoChunkTypeItem};
+    std::mt19937 random(20261227);
+    auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+    XoAutoRef<XoString> delimiter = MakeNativeString("x");
+    context.setLineDelimiter(delimiter.get());
+    context.setItemDelimiter(delimiter.get());
+    for (int round = 0; round < 600; round++) {
+        std::u16string text;
+        bool native_only = below(2) == 0;
+        for (uint32_t i = 0, pieces = below(30); i < pieces; i++)
+            text += kPieces[below(native_only ? 6 : std::size(kPieces))];
+        uint32_t type = kTypes[below(2)];
+        uint32_t length = static_cast<uint32_t>(text.size());
+        uint32_t region_start = 0, region_length = length;
+        if (below(4) == 0) {
+            region_start = below(length + 1);
+            region_length = below(length + 2);
+        }
+        int32_t first = -1 - static_cast<int32_t>(below(length / 2 + 3));
+        int32_t last = below(3) == 0 ? first + static_cast<int32_t>(below(4)) : -1;
+        if (below(6) == 0) last = static_cast<int32_t>(below(5));
+        bool include_delimiter = below(3) == 0;
+        uint32_t count[2], skip[2], run[2], start[2], finish[2], padding[2];
+        for (int k = 0; k < 2; k++) {
+            context.setCaseSensitive(k == 0);
+            context.setFormSensitive(k == 0);
+            XoAutoRef<XoString> string = MakeString(text);
+            ASSERT_TRUE(XoTextChunkCount(context, type, string.get(), region_start, region_length, count[k]));
+            ASSERT_TRUE(XoTextChunkResolveRange(context, type, first, last, string.get(), region_start,
+                                                region_length, skip[k], run[k]));
+            XoTextChunkExtent(context, string.get(), region_start, region_length, type, skip[k], run[k],
+                              start[k], finish[k], include_delimiter, false, padding[k]);
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(count[0], count[1]);
+        EXPECT_EQ(skip[0], skip[1]);
+        EXPECT_EQ(run[0], run[1]);
+        EXPECT_EQ(start[0], start[1]);
+        EXPECT_EQ(finish[0], finish[1]);
+        EXPECT_EQ(padding[0], padding[1]);
+    }
+}
+
 // A change of the text forgets the place remembered in it.
 TEST_F(ChunkExtentTest, AChangedTextForgetsItsChunkPlace) {
     XoAutoRef<XoString> text;

@@ -141,6 +141,26 @@ TEST_F(ScriptOnlyStackTest, ASaveKeepsTheMarkAndTheLineEndsAndLeavesNoTemporaryF
     EXPECT_EQ(Utf8(stack->getFileName()), fresh.string());
 }
 
+TEST_F(ScriptOnlyStackTest, AStackReadFromMalformedUtf16SavesAFileThatReadsBack) {
+    // UTF-16LE whose name ends in a high surrogate with no partner and whose script holds a lone
+    // low surrogate.
+    const std::string malformed("\xFF\xFEs\0c\0r\0i\0p\0t\0 \0\"\0W\0\x00\xD8\"\0\n\0o\0\x01\xDCk\0", 32);
+    XoStack* stack = read(malformed, "");
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(Utf8(XoNameGetString(stack->getName())), "W\xEF\xBF\xBD");
+    EXPECT_EQ(Utf8(stack->getScript()), "o\xEF\xBF\xBDk");
+    fs::path path = folder / "w.tvs";
+    ASSERT_EQ(save(stack, path), 0u) << Result();
+    const std::string saved = Contents(path);
+    EXPECT_EQ(saved, "\xEF\xBB\xBFscript \"W\xEF\xBF\xBD\"\no\xEF\xBF\xBDk");
+    // What was saved reads back to the same stack, and saves to the same bytes again.
+    XoStack* again = read(saved, path.string());
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(XoStringIsEqualTo(again->getScript(), stack->getScript(), kXoStringOptionsExact));
+    ASSERT_EQ(XoScriptOnlyStackSave(again, kXoEmptyString), 0u) << Result();
+    EXPECT_EQ(Contents(path), saved);
+}
+
 TEST_F(ScriptOnlyStackTest, RefusedSavesLeaveTheFileAsItWas) {
     XoStack* stack = read("script \"Lib\"\nbody\n", "");
     ASSERT_NE(stack, nullptr);

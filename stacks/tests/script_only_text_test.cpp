@@ -170,6 +170,62 @@ TEST(ScriptOnlyText, BytesWrittenAndReadBack) {
     }
 }
 
+std::u16string Units(XoStringRef string) {
+    std::u16string units(XoStringGetLength(string), u'\0');
+    XoStringGetChars(string, XoRange{0, uint32_t(units.size())}, reinterpret_cast<XoUnichar*>(units.data()));
+    return units;
+}
+
+// UTF-8 cannot carry an unpaired surrogate, and the UTF-8 reader drops the bytes of one: such a
+// unit is read as U+FFFD and written as U+FFFD, so that every save reads back whole.
+TEST(ScriptOnlyText, UnpairedSurrogatesBecomeTheReplacementCharacter) {
+    struct Case {
+        std::u16string text;
+        XoStringEncoding encoding;
+        std::u16string name;
+        std::u16string script;
+    };
+    const Case cases[] = {
+        {u"script \"A\xD800\"\nx\xDC00y", kXoStringEncodingUTF16LE, u"A\xFFFD",
+         u"x\xFFFD"
+         u"y"},
+        {u"script \"A\"\n\xDBFF\xDBFF\xDC00", kXoStringEncodingUTF16BE, u"A", u"\xFFFD\xDBFF\xDC00"},
+        {u"script \"A\"\n\xD83D\xDE00 end\xD83D", kXoStringEncodingUTF16LE, u"A", u"\xD83D\xDE00 end\xFFFD"},
+        {u"script \"\xDFFF\"\r\n\xDFFF", kXoStringEncodingUTF32LE, u"\xFFFD", u"\xFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text.begin(), c.text.end())));
+        std::string bytes;
+        for (char16_t unit : c.text) {
+            uint8_t low = uint8_t(unit), high = uint8_t(unit >> 8);
+            if (c.encoding == kXoStringEncodingUTF16LE) bytes += {char(low), char(high)};
+            if (c.encoding == kXoStringEncodingUTF16BE) bytes += {char(high), char(low)};
+            if (c.encoding == kXoStringEncodingUTF32LE) bytes += {char(low), char(high), '\0', '\0'};
+        }
+        XoScriptOnlyText text;
+        ASSERT_TRUE(Parse(bytes, text, c.encoding));
+        EXPECT_EQ(Units(text.name), c.name);
+        EXPECT_EQ(Units(text.script), c.script);
+    }
+
+    // A script that holds one anyway (set from other text) is written with U+FFFD in its place.
+    const std::u16string script = u"a\xD800"
+                                  u"b\xDC00";
+    XoAutoRef<XoString> lone;
+    ASSERT_TRUE(XoStringCreateWithChars(reinterpret_cast<const XoUnichar*>(script.data()),
+                                        uint32_t(script.size()), lone.out()));
+    XoAutoRef<XoData> written;
+    ASSERT_TRUE(XoScriptOnlyTextFormat(Make("L").get(), nullptr, lone.get(), kXoLineEndingLF, written.out()));
+    const std::string bytes(reinterpret_cast<const char*>(XoDataGetBytePtr(written.get())),
+                            XoDataGetLength(written.get()));
+    EXPECT_EQ(bytes, "\xEF\xBB\xBFscript \"L\"\na\xEF\xBF\xBD"
+                     "b\xEF\xBF\xBD");
+    XoScriptOnlyText again;
+    ASSERT_TRUE(Parse(bytes.substr(3), again, kXoStringEncodingUTF8));
+    EXPECT_EQ(Units(again.script), u"a\xFFFD"
+                                   u"b\xFFFD");
+}
+
 TEST(ScriptOnlyText, NamesThatCannotStandInAHeader) {
     const struct {
         const char* name;

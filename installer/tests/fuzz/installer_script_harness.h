@@ -24,6 +24,7 @@
 #include "script/interpreter/script_lifecycle.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
+#include "script/tests/fuzz/engine_fuzz_start.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -241,9 +242,8 @@ inline void SetFuzzMachine() {
 // does).
 inline int StartStandaloneEngine() {
     SetFuzzMachine();
-    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize() || !XoObjectsInitialize() ||
-        !XoSystemInitialize())
-        std::abort();
+    XoFuzzStartEngine();
+    if (!XoSystemInitialize()) std::abort();
     return 0;
 }
 

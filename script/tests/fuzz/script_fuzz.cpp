@@ -21,6 +21,7 @@
 #include "script/interpreter/script_lifecycle.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
+#include "script/tests/fuzz/engine_fuzz_start.h"
 
 #include <chrono>
 #include <cstddef>
@@ -58,9 +59,7 @@ class BudgetDisplay : public XoDisplay {
 // The stand-alone fuzzer starts the foundation, the system layer and the script state itself;
 // the seed test starts them as the script runner does.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize() || !XoObjectsInitialize())
-        std::abort();
-    return 0;
+    return XoFuzzStartEngine();
 }
 #endif
 

@@ -12,6 +12,7 @@
 #include "foundation/values/value_record.h"
 #include "objects/objects_lifecycle.h"
 #include "script/interpreter/script_lifecycle.h"
+#include "script/tests/fuzz/engine_fuzz_start.h"
 #include "stacks/script_only_stack.h"
 #include "stacks/script_only_text.h"
 #include "stacks/stack.h"
@@ -27,31 +28,10 @@ bool SameText(XoStringRef a, XoStringRef b) {
     return XoStringIsEqualTo(a, b, kXoStringOptionsExact);
 }
 
-// Whether the text holds a surrogate without its partner. UTF-8 writes one as the bytes of its
-// own value, which the UTF-8 reader refuses as ill-formed, so such a text cannot come back.
-bool HasUnpairedSurrogate(XoStringRef text) {
-    if (text == nullptr) return false;
-    uint32_t length = XoStringGetLength(text);
-    for (uint32_t i = 0; i < length; i++) {
-        XoUnichar unit = 0;
-        XoStringGetChars(text, XoRange{i, 1}, &unit);
-        if (unit >= 0xDC00 && unit <= 0xDFFF) return true;
-        if (unit < 0xD800 || unit > 0xDBFF) continue;
-        XoUnichar next = 0;
-        if (i + 1 < length) XoStringGetChars(text, XoRange{i + 1, 1}, &next);
-        if (next < 0xDC00 || next > 0xDFFF) return true;
-        i++;
-    }
-    return false;
-}
-
 void CheckRoundTrip(const XoScriptOnlyText& text) {
     // Names the header cannot hold are refused by the writer's callers; nothing to check.
     if (!XoScriptOnlyTextNameIsWritable(text.name) ||
         (text.behavior != nullptr && !XoScriptOnlyTextNameIsWritable(text.behavior)))
-        return;
-    if (HasUnpairedSurrogate(text.name) || HasUnpairedSurrogate(text.behavior) ||
-        HasUnpairedSurrogate(text.script))
         return;
     XoAutoRef<XoData> bytes;
     if (!XoScriptOnlyTextFormat(text.name, text.behavior, text.script, text.lineEndings, bytes.out())) return;
@@ -75,9 +55,7 @@ void CheckRoundTrip(const XoScriptOnlyText& text) {
 
 #ifdef TARVISH_FUZZER_ENTRY
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize() || !XoObjectsInitialize())
-        std::abort();
-    return 0;
+    return XoFuzzStartEngine();
 }
 #endif
 

@@ -11,6 +11,7 @@
 #include "platform/windows/io_handle.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/script_lifecycle.h"
+#include "script/tests/fuzz/engine_fuzz_start.h"
 #include "stacks/font_table.h"
 #include "stacks/stack.h"
 #include "stacks/stack_file.h"
@@ -58,9 +59,7 @@ std::vector<uint8_t> Write(XoStack* stack) {
 
 #ifdef TARVISH_FUZZER_ENTRY
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize() || !XoObjectsInitialize())
-        std::abort();
-    return 0;
+    return XoFuzzStartEngine();
 }
 #endif
 

@@ -4,8 +4,8 @@
 // sets with nested arrays, a behavior, link colours) at each version; a test compares them with
 // what the writer makes today, so a change of the format shows. Run it with
 // TARVISH_WRITE_STACK_FILE_SEEDS=1 to write them again.
+#include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/values/array.h"
-#include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
@@ -36,11 +36,6 @@ namespace {
 
 using namespace stacks_test;
 namespace fs = std::filesystem;
-
-Bytes ReadSeed(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void Store(XoObject& object, const char* set_name, const char* key, XoValueRef value) {
     XoCustomPropertySet* set = nullptr;
@@ -108,35 +103,30 @@ TEST(StackFileFuzzCorpus, SavedSeedsAreWhatTheWriterMakes) {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         }
-        EXPECT_EQ(ReadSeed(path), bytes) << path;
+        EXPECT_EQ(XoReadSeed(path), bytes) << path;
     }
     Xodispatcher->removeStack(stack);
     delete stack;
 }
 
 TEST(StackFileFuzzCorpus, EverySeedRunsThroughTheFuzzTarget) {
-    size_t seeds = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(TARVISH_STACK_FILE_CORPUS)) {
-        Bytes bytes = ReadSeed(entry.path());
-        EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0) << entry.path();
-        EXPECT_FALSE(XoErrorIsPending()) << entry.path();
-        // The saved seeds read as stacks (the target only checks what it reads).
-        if (entry.path().filename().string().rfind("saved_", 0) == 0) {
-            XoIOHandle* handle = XoIOHandleCreateForData(bytes.data(), uint32_t(bytes.size()));
-            XoStack* stack = nullptr;
-            const char* error = nullptr;
-            EXPECT_EQ(Xodispatcher->readStackFile(kXoEmptyString, handle, nullptr, stack, error), 0u)
-                << entry.path() << ": " << (error != nullptr ? error : "");
-            ASSERT_NE(stack, nullptr) << entry.path();
-            EXPECT_EQ(stack->countCards(), 2u);
-            ASSERT_NE(stack->getSubstacks(), nullptr);
-            XoIOHandleClose(handle);
-            XoLogicalFontTableFinish();
-            Xodispatcher->destroyStack(stack, false);
-        }
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 5u);
+    // The saved seeds read as stacks (the target only checks what it reads).
+    auto saved_seeds_read = [](const fs::path& file, const XoSeedBytes& bytes) {
+        if (file.filename().string().rfind("saved_", 0) != 0) return;
+        XoIOHandle* handle = XoIOHandleCreateForData(bytes.data(), uint32_t(bytes.size()));
+        XoStack* stack = nullptr;
+        const char* error = nullptr;
+        EXPECT_EQ(Xodispatcher->readStackFile(kXoEmptyString, handle, nullptr, stack, error), 0u)
+            << (error != nullptr ? error : "");
+        ASSERT_NE(stack, nullptr);
+        EXPECT_EQ(stack->countCards(), 2u);
+        ASSERT_NE(stack->getSubstacks(), nullptr);
+        XoIOHandleClose(handle);
+        XoLogicalFontTableFinish();
+        Xodispatcher->destroyStack(stack, false);
+    };
+    EXPECT_GT(XoRunSeedCorpus(TARVISH_STACK_FILE_CORPUS, LLVMFuzzerTestOneInput, {.each = saved_seeds_read}),
+              5u);
 }
 
 } // namespace
