@@ -83,50 +83,25 @@ template <typename Visit> bool VisitInTextOrder(uint32_t count, Visit visit) {
 }
 
 // The values by index when the keys are exactly the indexes 1 to N (a split's array), with
-// room for their text: false, with nothing kept, for any other keys.
-//
-// The keys' names, their texts and the values lie scattered through memory, so a walk over
-// them is bound by fetching them. The first pass runs ahead of itself: it fetches the name of
-// the entry 24 places on, the text record of the one 16 on (its name fetched by then) and the
-// characters and the value of the one 8 on, so that each is in the cache when its turn comes.
-// The second puts each value in its place, fetching the place 8 entries ahead.
+// room for their text: false, with nothing kept, for any other keys. The entries are read in
+// the order they lie in memory, as are their keys when they were made in that order.
 bool CollectByIndex(XoArrayRef array, std::vector<XoValueRef>& r_values, uint64_t& r_length) {
     uint32_t count = XoArrayGetCount(array);
-    std::vector<std::pair<XoNameRef, XoValueRef>> entries;
-    entries.reserve(count);
+    r_values.assign(size_t(count) + 1, nullptr);
+    r_length = 0;
     uintptr_t position = 0;
     XoNameRef key = nullptr;
     XoValueRef value = nullptr;
-    while (XoArrayIterate(array, position, key, value))
-        entries.emplace_back(key, value);
-    constexpr size_t kAhead = 8;
-    size_t n = entries.size();
-    std::vector<uint32_t> indexes(n);
-    uint64_t length = 0;
-    for (size_t i = 0; i < n; i++) {
-        if (i + 3 * kAhead < n) __builtin_prefetch(entries[i + 3 * kAhead].first);
-        if (i + 2 * kAhead < n) __builtin_prefetch(XoNameGetString(entries[i + 2 * kAhead].first));
-        if (i + kAhead < n) {
-            __builtin_prefetch(XoStringGetNativeCharPtr(XoNameGetString(entries[i + kAhead].first)));
-            __builtin_prefetch(entries[i + kAhead].second);
-        }
-        indexes[i] = IndexOfKey(entries[i].first, count);
-        if (indexes[i] == 0) return false;
-        XoValueRef element = entries[i].second;
-        if (XoValueGetTypeCode(element) == kXoValueTypeCodeString)
-            length += XoStringGetLength(static_cast<XoStringRef>(element));
-    }
-    r_values.assign(size_t(count) + 1, nullptr);
-    for (size_t i = 0; i < n; i++) {
-        if (i + kAhead < n) __builtin_prefetch(&r_values[indexes[i + kAhead]], 1);
-        XoValueRef& place = r_values[indexes[i]];
-        if (place != nullptr) {
+    while (XoArrayIterateByEntry(array, position, key, value)) {
+        uint32_t index = IndexOfKey(key, count);
+        if (index == 0 || r_values[index] != nullptr) {
             r_values.clear();
             return false;
         }
-        place = entries[i].second;
+        r_values[index] = value;
+        if (XoValueGetTypeCode(value) == kXoValueTypeCodeString)
+            r_length += XoStringGetLength(static_cast<XoStringRef>(value));
     }
-    r_length = length;
     return true;
 }
 
@@ -137,7 +112,7 @@ bool CollectSorted(XoArrayRef array, std::vector<Entry>& r_entries) {
     XoNameRef key = nullptr;
     XoValueRef value = nullptr;
     r_entries.reserve(XoArrayGetCount(array));
-    while (XoArrayIterate(array, position, key, value))
+    while (XoArrayIterateByEntry(array, position, key, value))
         r_entries.push_back({key, value, {}, 0});
     // Native keys (the usual case: numbered elements, plain words) are sorted on views of their
     // bytes, which compare as the strings do, instead of through the names and strings on every

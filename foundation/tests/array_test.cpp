@@ -9,6 +9,7 @@
 #include "foundation/values/proper_list.h"
 #include "foundation/values/value_record.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -437,6 +438,17 @@ TEST(ArrayTest, IterateAndApplyVisitEveryEntry) {
         EXPECT_EQ(seen.size(), XoArrayGetCount(subject));
         EXPECT_EQ(seen.count(3), 0u);
         EXPECT_EQ(seen.count(4), 1u);
+        // By entry: the same entries, in the order they were stored.
+        std::vector<int32_t> stored;
+        position = 0;
+        while (XoArrayIterateByEntry(subject, position, key, value)) {
+            int32_t number = XoNumberFetchAsInteger(static_cast<XoNumberRef>(value));
+            EXPECT_EQ(key, XoNameLookupIndex(number));
+            stored.push_back(number);
+        }
+        EXPECT_TRUE(std::is_sorted(stored.begin(), stored.end()));
+        EXPECT_EQ(std::set<int32_t>(stored.begin(), stored.end()), seen);
+        EXPECT_EQ(stored.size(), seen.size());
     }
 
     struct Visit {

@@ -773,6 +773,19 @@ bool XoArrayIterate(XoArrayRef array, uintptr_t& x_position, XoNameRef& r_key, X
     return false;
 }
 
+bool XoArrayIterateByEntry(XoArrayRef array, uintptr_t& x_position, XoNameRef& r_key, XoValueRef& r_value) {
+    ArrayRecord* entries = Entries(array);
+    for (uintptr_t i = x_position; i < entries->used; ++i) {
+        const Entry& entry = EntriesOf(entries)[i];
+        if (entry.key == nullptr) continue;
+        r_key = entry.key;
+        r_value = entry.value;
+        x_position = i + 1;
+        return true;
+    }
+    return false;
+}
+
 // --- the arrays unit -------------------------------------------------------------------------
 
 bool XoArraysInitialize() {
