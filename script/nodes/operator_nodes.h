@@ -43,7 +43,8 @@ class XoArithmeticOperator : public XoExpression {
     void eval(XoExecContext& context, XoExecValue& r_value) override;
 
     // Whether an operand is a numeral, asked of it once: 0 not yet known, 1 a numeral with its
-    // number, 2 evaluated each time, 3 a grouping whose inner expression is evaluated each time.
+    // number, 2 evaluated each time, 3 a grouping whose inner expression is evaluated each time,
+    // 4 a plain variable (read in place when it holds a number, else evaluated).
     struct ConstantOperand {
         uint8_t state = 0;
         double real = 0;
