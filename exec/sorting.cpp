@@ -305,6 +305,9 @@ bool SplitText(XoStringRef text, XoStringRef delimiter, std::vector<XoAutoRef<Xo
 // Sorting the lines of a native text by number, with no key expression, needs no string per
 // line: each piece is a range of the text, its key is read from the text's characters exactly
 // as the conversion of a string reads it, and the result is copied together from the ranges.
+// When every key is a whole number (or no number) the pieces are ordered by a stable radix
+// sort of the keys' order-keeping integer forms; otherwise by comparison with the input order
+// breaking ties. Both give the order of the stable sort of the general path.
 
 // A piece and its key. The key is the order-keeping form of a whole number (complemented for a
 // descending sort) while every key is one, else a number's bits.

@@ -15,6 +15,8 @@
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 
+#include <algorithm>
+
 namespace {
 
 // The code of "with" in the loop table.
@@ -393,20 +395,24 @@ struct KeyOperand {
 
 namespace {
 
-// The text of an operand that is a literal string or name (lent by the literal, which holds it
-// as long as the tree), or null.
-XoStringRef LiteralTextOf(XoExpression* operand, XoConcatOperator::LiteralOperand& x_literal) {
-    if (x_literal.state == 0) {
-        x_literal.state = 2;
-        if (operand != nullptr && typeid(*operand) == typeid(XoLiteral)) {
-            XoValueRef value = static_cast<XoLiteral*>(operand)->getValue();
-            XoValueTypeCode code = XoValueGetTypeCode(value);
-            if (code == kXoValueTypeCodeString) x_literal.text = static_cast<XoStringRef>(value);
-            if (code == kXoValueTypeCodeName) x_literal.text = XoNameGetString(static_cast<XoNameRef>(value));
-            if (x_literal.text != nullptr) x_literal.state = 1;
-        }
+// Whether an operand is a literal string or name: its text (lent by the literal, which holds it
+// as long as the tree), and a copy of it when it is a few native characters.
+void ClassifyLiteral(XoExpression* operand, XoConcatOperator::LiteralOperand& x_literal) {
+    x_literal.state = 2;
+    if (operand == nullptr || typeid(*operand) != typeid(XoLiteral)) return;
+    XoValueRef value = static_cast<XoLiteral*>(operand)->getValue();
+    XoValueTypeCode code = XoValueGetTypeCode(value);
+    if (code == kXoValueTypeCodeString) x_literal.text = static_cast<XoStringRef>(value);
+    if (code == kXoValueTypeCodeName) x_literal.text = XoNameGetString(static_cast<XoNameRef>(value));
+    if (x_literal.text == nullptr) return;
+    x_literal.state = 1;
+    const char* chars = XoStringGetNativeCharPtr(x_literal.text);
+    uint32_t length = XoStringGetLength(x_literal.text);
+    if (chars != nullptr && length <= XoConcatOperator::LiteralOperand::kShort) {
+        std::copy_n(chars, length, x_literal.chars);
+        x_literal.length = uint8_t(length);
+        x_literal.state = 3;
     }
-    return x_literal.text;
 }
 
 } // namespace
@@ -414,8 +420,12 @@ XoStringRef LiteralTextOf(XoExpression* operand, XoConcatOperator::LiteralOperan
 bool XoConcatOperator::appendText(XoExecContext& context, XoConcatText& x_text) {
     // A literal text evaluates to itself and nothing can change it: it is appended in its turn
     // without being evaluated.
-    if (XoStringRef text = LiteralTextOf(left, m_left_literal)) {
-        if (!x_text.appendString(text)) {
+    if (m_left_literal.state == 0) ClassifyLiteral(left, m_left_literal);
+    if (m_left_literal.state == 1 || m_left_literal.state == 3) {
+        bool appended = m_left_literal.state == 3
+                            ? x_text.appendNativeChars(m_left_literal.chars, m_left_literal.length)
+                            : x_text.appendString(m_left_literal.text);
+        if (!appended) {
             XoStringsEvalConcatenateFailed(context);
             return false;
         }
