@@ -114,6 +114,24 @@ bool XoMathMod(XoExecContext& context, double left, double right, double& r_resu
     return Finish(context, left, right, Modulo(left, right), Blame::kDivisor, r_result);
 }
 
+namespace {
+
+// Two whole numbers below 2^31 in size, the usual operands of a script's "mod": their remainder
+// in integer arithmetic, as Modulo gives it, with nothing to check (it is finite).
+bool SmallWholeModulo(double left, double right, double& r_result) {
+    if (!(left > -2147483649.0 && left < 2147483648.0 && right > -2147483649.0 && right < 2147483648.0))
+        return false;
+    auto dividend = static_cast<int64_t>(left);
+    auto divisor = static_cast<int64_t>(right);
+    if (divisor == 0 || static_cast<double>(dividend) != left || static_cast<double>(divisor) != right)
+        return false;
+    int64_t remainder = dividend % divisor;
+    r_result = remainder != 0 ? static_cast<double>(remainder) : std::copysign(0.0, left);
+    return true;
+}
+
+} // namespace
+
 bool XoMathWrap(XoExecContext& context, double left, double right, double& r_result) {
     return Finish(context, left, right, XoWrapValue(left, right), Blame::kDivisor, r_result);
 }
@@ -200,6 +218,7 @@ void XoMathEvalDiv(XoExecContext& context, double left, double right, double& r_
 }
 
 void XoMathEvalMod(XoExecContext& context, double left, double right, double& r_number) {
+    if (SmallWholeModulo(left, right, r_number)) return;
     XoMathMod(context, left, right, r_number);
 }
 

@@ -19,7 +19,9 @@
 #include "script/parse/script_errors.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -304,18 +306,34 @@ bool SplitText(XoStringRef text, XoStringRef delimiter, std::vector<XoAutoRef<Xo
 // line: each piece is a range of the text, its key is read from the text's characters exactly
 // as the conversion of a string reads it, and the result is copied together from the ranges.
 
-struct Piece {
+// A piece and its key. The key is the order-keeping form of a whole number (complemented for a
+// descending sort) while every key is one, else a number's bits.
+struct KeyEntry {
+    uint64_t key;
     uint32_t offset;
     uint32_t length;
 };
 
-// The pieces between the delimiters (a last empty piece included), as SplitText finds them.
-void SplitNative(std::string_view text, std::string_view delimiter, std::vector<Piece>& r_pieces) {
+// The pieces between the delimiters (a last empty piece included), as SplitText finds them,
+// each handed to `visit` with its offset and length.
+template <typename Visit> void ForEachPiece(std::string_view text, std::string_view delimiter, Visit visit) {
+    if (delimiter.size() == 1) {
+        // One character: each piece ends at the next one, found by memchr alone.
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        for (const char* at = begin;;) {
+            const void* found = std::memchr(at, delimiter[0], size_t(end - at));
+            const char* stop = found != nullptr ? static_cast<const char*>(found) : end;
+            visit(uint32_t(at - begin), uint32_t(stop - at));
+            if (found == nullptr) return;
+            at = stop + 1;
+        }
+    }
     size_t offset = 0;
     for (;;) {
         size_t found = text.find(delimiter, offset);
         size_t end = found == std::string_view::npos ? text.size() : found;
-        r_pieces.push_back({uint32_t(offset), uint32_t(end - offset)});
+        visit(uint32_t(offset), uint32_t(end - offset));
         if (found == std::string_view::npos) return;
         offset = end + delimiter.size();
     }
@@ -369,6 +387,8 @@ bool ReadPlainInteger(const char* chars, uint32_t count, int32_t& r_value) {
     return true;
 }
 
+constexpr uint64_t kSignBit = uint64_t{1} << 63;
+
 // An order-keeping 64-bit form of a key that is a whole number below 2^53 in size, or the
 // lowest key (which orders below all of them); false for any other key.
 bool WholeKey(double number, uint64_t& r_key) {
@@ -380,81 +400,93 @@ bool WholeKey(double number, uint64_t& r_key) {
     if (!(number > -kExact && number < kExact)) return false;
     auto whole = static_cast<int64_t>(number);
     if (static_cast<double>(whole) != number) return false;
-    r_key = uint64_t(whole) ^ (uint64_t{1} << 63);
+    r_key = uint64_t(whole) ^ kSignBit;
     return true;
 }
 
-struct WholeEntry {
-    uint64_t key;
-    uint32_t index;
-};
+// The number a key of WholeKey stands for (a zero comes back positive, which orders alike).
+double NumberOfWholeKey(uint64_t key) {
+    return key == 0 ? kXoSortLowestKey : static_cast<double>(static_cast<int64_t>(key ^ kSignBit));
+}
 
-// A stable least-significant-digit radix sort by key, a byte at a time; bytes that every key
-// shares take no pass. `scratch` holds as many entries as `entries`. Equal keys keep their order.
-void RadixSort(std::vector<WholeEntry>& entries, std::vector<WholeEntry>& scratch) {
+// A stable least-significant-digit radix sort by key, a byte at a time, over the bytes in which
+// keys differ (`varying` has their bits). `scratch` holds as many entries as `entries`. Equal
+// keys keep their order.
+void RadixSort(std::vector<KeyEntry>& entries, std::vector<KeyEntry>& scratch, uint64_t varying) {
+    uint32_t shifts[8];
+    uint32_t passes = 0;
+    for (uint32_t shift = 0; shift < 64; shift += 8)
+        if (((varying >> shift) & 0xFF) != 0) shifts[passes++] = shift;
+    static_assert(sizeof(uint32_t) * 256 * 8 <= 8192, "the counts fit on the stack");
     uint32_t counts[8][256] = {};
-    for (const WholeEntry& entry : entries)
-        for (uint32_t b = 0; b < 8; b++)
-            counts[b][(entry.key >> (8 * b)) & 0xFF]++;
-    size_t total = entries.size();
-    for (uint32_t b = 0; b < 8; b++) {
-        uint32_t* count = counts[b];
-        if (count[(entries[0].key >> (8 * b)) & 0xFF] == total) continue;
+    for (const KeyEntry& entry : entries)
+        for (uint32_t p = 0; p < passes; p++)
+            counts[p][(entry.key >> shifts[p]) & 0xFF]++;
+    for (uint32_t p = 0; p < passes; p++) {
+        uint32_t* count = counts[p];
         uint32_t offset = 0;
         for (uint32_t d = 0; d < 256; d++) {
             uint32_t here = count[d];
             count[d] = offset;
             offset += here;
         }
-        for (const WholeEntry& entry : entries)
-            scratch[count[(entry.key >> (8 * b)) & 0xFF]++] = entry;
+        for (const KeyEntry& entry : entries)
+            scratch[count[(entry.key >> shifts[p]) & 0xFF]++] = entry;
         entries.swap(scratch);
     }
 }
 
-// The order of the pieces by their keys, ties in input order in either direction: by a radix
-// sort when every key is a whole number (or no number), else by comparison.
-void OrderByNumber(const XoExecContext& context, const char* chars, const std::vector<Piece>& pieces,
-                   bool ascending, std::vector<uint32_t>& r_order) {
-    struct NumberKey {
-        double number;
-        uint32_t index;
-    };
-    uint32_t count = uint32_t(pieces.size());
-    std::vector<NumberKey> keys(count);
-    std::vector<WholeEntry> whole(count);
-    bool all_whole = true;
-    for (uint32_t i = 0; i < count; i++) {
-        const char* at = chars + pieces[i].offset;
+// The pieces of the text with their keys, in input order: whole-number keys up to entry
+// `r_whole_until` (all of them when it is the count), with the bits in which they differ.
+void ReadEntries(const XoExecContext& context, std::string_view text, std::string_view delimiter,
+                 bool ascending, std::vector<KeyEntry>& r_entries, size_t& r_whole_until,
+                 uint64_t& r_varying) {
+    size_t whole_until = SIZE_MAX;
+    uint64_t varying = 0;
+    uint64_t first_key = 0;
+    ForEachPiece(text, delimiter, [&](uint32_t offset, uint32_t length) {
+        const char* at = text.data() + offset;
         int32_t integer = 0;
-        double number = ReadPlainInteger(at, pieces[i].length, integer)
-                            ? double(integer)
-                            : NativeNumericKey(context, at, pieces[i].length);
-        keys[i] = {number, i};
+        double number =
+            ReadPlainInteger(at, length, integer) ? double(integer) : NativeNumericKey(context, at, length);
         uint64_t key = 0;
-        all_whole = all_whole && WholeKey(number, key);
-        // Descending is ascending by the complement: ties still keep their order.
-        whole[i] = {ascending ? key : ~key, i};
-    }
-    r_order.resize(count);
-    if (all_whole) {
-        std::vector<WholeEntry> scratch(count);
-        if (count > 0) RadixSort(whole, scratch);
-        for (uint32_t i = 0; i < count; i++)
-            r_order[i] = whole[i].index;
+        if (whole_until == SIZE_MAX && WholeKey(number, key)) {
+            // Descending is ascending by the complement: ties still keep their order.
+            if (!ascending) key = ~key;
+            if (r_entries.empty()) first_key = key;
+            varying |= key ^ first_key;
+        } else {
+            if (whole_until == SIZE_MAX) whole_until = r_entries.size();
+            key = std::bit_cast<uint64_t>(number);
+        }
+        r_entries.push_back({key, offset, length});
+    });
+    r_whole_until = std::min(whole_until, r_entries.size());
+    r_varying = varying;
+}
+
+// Orders the entries by their keys, ties in input order in either direction: by a radix sort
+// when every key is a whole number (or no number), else by comparison.
+void OrderByNumber(std::vector<KeyEntry>& x_entries, size_t whole_until, uint64_t varying, bool ascending) {
+    if (whole_until == x_entries.size()) {
+        std::vector<KeyEntry> scratch(x_entries.size());
+        RadixSort(x_entries, scratch, varying);
         return;
     }
-    // Ties go by input order: the order of the stable sort, in either direction.
+    for (size_t i = 0; i < whole_until; i++) {
+        uint64_t key = ascending ? x_entries[i].key : ~x_entries[i].key;
+        x_entries[i].key = std::bit_cast<uint64_t>(NumberOfWholeKey(key));
+    }
+    auto number = [](const KeyEntry& entry) { return std::bit_cast<double>(entry.key); };
+    // Pieces lie in input order, so the offset breaks ties as the input order does.
     if (ascending)
-        std::sort(keys.begin(), keys.end(), [](const NumberKey& a, const NumberKey& b) {
-            return a.number < b.number || (a.number == b.number && a.index < b.index);
+        std::sort(x_entries.begin(), x_entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
+            return number(a) < number(b) || (number(a) == number(b) && a.offset < b.offset);
         });
     else
-        std::sort(keys.begin(), keys.end(), [](const NumberKey& a, const NumberKey& b) {
-            return a.number > b.number || (a.number == b.number && a.index < b.index);
+        std::sort(x_entries.begin(), x_entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
+            return number(a) > number(b) || (number(a) == number(b) && a.offset < b.offset);
         });
-    for (uint32_t i = 0; i < count; i++)
-        r_order[i] = keys[i].index;
 }
 
 bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef delimiter, uint32_t chunk_type,
@@ -464,34 +496,49 @@ bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef de
     if (chars == nullptr || delimiter_chars == nullptr) return false;
     uint32_t length = XoStringGetLength(text);
     uint32_t step = XoStringGetLength(delimiter);
-    std::vector<Piece> pieces;
-    SplitNative(std::string_view(chars, length), std::string_view(delimiter_chars, step), pieces);
-    bool trailing = chunk_type != kXoChunkTypeItem && pieces.size() > 1 && pieces.back().length == 0;
-    if (trailing) pieces.pop_back();
-    std::vector<uint32_t> order;
-    OrderByNumber(context, chars, pieces, ascending, order);
+    std::vector<KeyEntry> entries;
+    if (step == 1)
+        entries.reserve(
+            size_t(XoStringCountChar(text, {0, length}, XoNativeCharToCodepoint(uint8_t(delimiter_chars[0])),
+                                     kXoStringOptionsExact)) +
+            1);
+    size_t whole_until = 0;
+    uint64_t varying = 0;
+    ReadEntries(context, std::string_view(chars, length), std::string_view(delimiter_chars, step), ascending,
+                entries, whole_until, varying);
+    bool trailing = chunk_type != kXoChunkTypeItem && entries.size() > 1 && entries.back().length == 0;
+    if (trailing) {
+        entries.pop_back();
+        whole_until = std::min(whole_until, entries.size());
+    }
+    OrderByNumber(entries, whole_until, varying, ascending);
 
     // The pieces and their delimiters are the text's characters in a new order: copied together
-    // into a buffer of the text's length, which becomes the result. Pieces are short, so they
-    // are copied by a loop rather than a call each.
+    // into a buffer of the text's length, which becomes the result. A short piece with eight
+    // characters of the text from its start is copied as one word of eight; the buffer has room
+    // for the characters beyond the piece, which the next piece or delimiter overwrites.
+    constexpr uint32_t kWord = 8;
+    const uint32_t room = length + kWord + 1;
     char* buffer = nullptr;
-    if (!XoMemoryAllocateTyped(size_t(length) + 1, buffer)) return false;
+    if (!XoMemoryAllocateTyped(room, buffer)) return false;
     char* at = buffer;
-    auto copy = [&at](const char* from, uint32_t n) {
-        if (n > 32) {
-            at = std::copy_n(from, n, at);
-            return;
-        }
-        for (uint32_t k = 0; k < n; k++)
-            *at++ = from[k];
+    auto copy_delimiter = [&] {
+        if (step == 1)
+            *at++ = delimiter_chars[0];
+        else
+            at = std::copy_n(delimiter_chars, step, at);
     };
-    for (uint32_t i = 0; i < uint32_t(order.size()); i++) {
-        const Piece& piece = pieces[order[i]];
-        if (i > 0) copy(delimiter_chars, step);
-        copy(chars + piece.offset, piece.length);
+    for (size_t i = 0; i < entries.size(); i++) {
+        const KeyEntry& piece = entries[i];
+        if (i > 0) copy_delimiter();
+        if (piece.length <= kWord && piece.offset + kWord <= length)
+            std::memcpy(at, chars + piece.offset, kWord);
+        else
+            std::memcpy(at, chars + piece.offset, piece.length);
+        at += piece.length;
     }
-    if (trailing) copy(delimiter_chars, step);
-    if (!XoStringCreateWithNativeCharBufferAndRelease(buffer, uint32_t(at - buffer), length + 1, r_text)) {
+    if (trailing) copy_delimiter();
+    if (!XoStringCreateWithNativeCharBufferAndRelease(buffer, uint32_t(at - buffer), room, r_text)) {
         XoMemoryDeallocate(buffer);
         return false;
     }

@@ -101,19 +101,23 @@ XoFiber* XoFiber::ConvertThread() {
         delete fiber;
         return nullptr;
     }
-    pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-        void* lowest = nullptr;
-        size_t size = 0;
-        if (pthread_attr_getstack(&attributes, &lowest, &size) == 0) {
-            fiber->m_lowest = reinterpret_cast<uintptr_t>(lowest);
-            fiber->m_size = size;
-        }
-        pthread_attr_destroy(&attributes);
-    }
+    fiber->m_measured = false;
     s_thread_fiber = fiber;
     s_current = fiber;
     return fiber;
+}
+
+void XoFiber::measureThreadStack() const {
+    m_measured = true;
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
+    void* lowest = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attributes, &lowest, &size) == 0) {
+        m_lowest = reinterpret_cast<uintptr_t>(lowest);
+        m_size = size;
+    }
+    pthread_attr_destroy(&attributes);
 }
 
 XoFiber* XoFiber::Create(size_t reserve, XoFiberEntry entry, void* argument) {
@@ -210,7 +214,7 @@ void XoFiber::SwitchTo(XoFiber* to, bool leaving) {
 #if defined(XO_FIBER_ASAN)
     // A fiber that leaves for good lets the sanitizer free its fake stack.
     __sanitizer_start_switch_fiber(leaving ? nullptr : &from->m_fake_stack,
-                                   reinterpret_cast<const void*>(to->m_lowest), to->m_size);
+                                   reinterpret_cast<const void*>(to->getStackLowest()), to->getStackSize());
 #else
     (void)leaving;
 #endif

@@ -28,10 +28,17 @@ class XoFiber {
     static XoFiber* Current();
 
     // The usable stack: its lowest address (above the guard page) and its size; the thread's
-    // fiber answers its thread's stack.
-    uintptr_t getStackLowest() const { return m_lowest; }
-    size_t getStackSize() const { return m_size; }
-    uintptr_t getStackHighest() const { return m_lowest + m_size; }
+    // fiber answers its thread's stack, measured when first asked (finding it reads the
+    // process's memory map).
+    uintptr_t getStackLowest() const {
+        if (!m_measured) measureThreadStack();
+        return m_lowest;
+    }
+    size_t getStackSize() const {
+        if (!m_measured) measureThreadStack();
+        return m_size;
+    }
+    uintptr_t getStackHighest() const { return getStackLowest() + m_size; }
 
   private:
     XoFiber() = default;
@@ -43,14 +50,16 @@ class XoFiber {
 
   private:
     static void Trampoline(unsigned high, unsigned low);
+    void measureThreadStack() const;
     // Tells the address sanitizer (when built in) and the script's stack guard which stack runs.
     void enter();
 
     Context* m_context = nullptr;
     void* m_mapping = nullptr;
     size_t m_mapping_size = 0;
-    uintptr_t m_lowest = 0;
-    size_t m_size = 0;
+    mutable uintptr_t m_lowest = 0;
+    mutable size_t m_size = 0;
+    mutable bool m_measured = true;
     XoFiberEntry m_entry = nullptr;
     void* m_argument = nullptr;
     void* m_fake_stack = nullptr;

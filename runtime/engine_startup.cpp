@@ -80,8 +80,18 @@ bool SetGlobal(XoStringRef name_text, XoValueRef value) {
     return true;
 }
 
-// Whether the whole text reads as exactly one token of the script language.
+// Whether the whole text reads as exactly one token of the script language. Letters, digits
+// and underscores after a letter or an underscore (most environment names) make one identifier
+// without asking the tokenizer.
 bool IsOneScriptToken(XoStringRef text) {
+    uint32_t length = XoStringGetLength(text);
+    bool plain = length > 0;
+    for (uint32_t i = 0; i < length && plain; i++) {
+        XoUnichar c = XoStringGetCharAtIndex(text, i);
+        plain =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (i > 0 && c >= '0' && c <= '9');
+    }
+    if (plain) return true;
     XoScriptPoint point;
     if (!point.initFromString(text)) return false;
     uint32_t type = 0;

@@ -89,10 +89,11 @@ def main():
         with open(startup, "wb") as handle:
             handle.write(startup_script(properties))
         capsule = os.path.join(scratch, "capsule")
-        # An installer engine given as the engine keeps no project or payload of its own.
+        # An installer engine given as the engine keeps no project or payload of its own, and an
+        # installer carries no symbol table (the dynamic symbols stay).
         engine = os.path.join(scratch, "engine")
-        subprocess.run(["objcopy", "--remove-section", ".project", "--remove-section", ".payload",
-                        arguments.engine, engine], check=True)
+        subprocess.run(["objcopy", "--strip-all", "--remove-section", ".project",
+                        "--remove-section", ".payload", arguments.engine, engine], check=True)
         command = [sys.executable, os.path.join(TOOLS, "make_installer.py")]
         subprocess.run(command + ["capsule", "-o", capsule,
                                   "--main-script", os.path.join(PROJECT, "Installer.tvs"),

@@ -188,6 +188,25 @@ TEST(EncodingAgainstIconv, MalformedUTF8IsDroppedByteByByte) {
     }
 }
 
+TEST(Encoding, UTF8OfNativeCharactersMakesNativeStrings) {
+    // ASCII (copied as it is) and text beyond it (decoded) alike.
+    const struct {
+        Bytes utf8;
+        std::u16string units;
+    } cases[] = {
+        {"a", u"a"},
+        {"PATH=/usr/bin:/bin", u"PATH=/usr/bin:/bin"},
+        {Bytes("nul\0and\x7F", 8), std::u16string(u"nul\0and\x7F", 8)},
+        {"caf\xC3\xA9", u"caf\u00E9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.utf8));
+        XoStringHolder decoded = FromBytes(c.utf8, kXoStringEncodingUTF8);
+        EXPECT_EQ(UnitsOf(decoded.get()), c.units);
+        EXPECT_TRUE(XoStringIsNative(decoded.get()));
+    }
+}
+
 TEST(Encoding, ForbiddenUTF8FormsNeverSpellTheirCharacters) {
     // Overlong forms, encoded surrogates, values above U+10FFFF and five- and six-byte forms
     // would let outside bytes smuggle "/" or "." past a byte-level filter.

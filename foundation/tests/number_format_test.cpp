@@ -133,10 +133,19 @@ TEST(NumberFormat, CharactersAreTheFormattedText) {
                     EXPECT_EQ(std::string(chars, count), Format(value, length, maximum, minimum))
                         << value << " (" << length << "," << maximum << "," << minimum << ")";
                 }
+    // A small buffer takes a 32-bit whole number written as its digits alone, and nothing else.
     char small[16];
-    EXPECT_EQ(XoRealFormatToChars(small, sizeof(small), 1, 8, 6, 0), 0u);
+    EXPECT_EQ(XoRealFormatToChars(small, sizeof(small), 1.5, 8, 6, 0), 0u);
+    EXPECT_EQ(XoRealFormatToChars(small, sizeof(small), 2147483648.0, 8, 6, 0), 0u);
+    EXPECT_EQ(XoRealFormatToChars(small, sizeof(small), 7, 8, 6, 1), 0u);
+    EXPECT_EQ(std::string(small, XoRealFormatToChars(small, sizeof(small), -2147483648.0, 8, 6, 0)),
+              "-2147483648");
+    char tiny[kXoWholeTextLimit - 1];
+    EXPECT_EQ(XoRealFormatToChars(tiny, sizeof(tiny), 1, 8, 6, 0), 0u);
+    // A format whose decimals do not fit leaves every number that needs them to the caller.
     char chars[kXoRealTextLimit];
-    EXPECT_EQ(XoRealFormatToChars(chars, sizeof(chars), 1, 8, 200, 0), 0u);
+    EXPECT_EQ(XoRealFormatToChars(chars, sizeof(chars), 1.5, 8, 200, 0), 0u);
+    EXPECT_EQ(std::string(chars, XoRealFormatToChars(chars, sizeof(chars), 1, 8, 200, 0)), "1");
 }
 
 TEST(NumberFormat, HugeValuesPrintEveryIntegerDigit) {

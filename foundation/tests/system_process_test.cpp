@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <math.h>
 #include <set>
-#include <zlib.h>
 
 namespace {
 
@@ -66,19 +66,22 @@ TEST(SystemCommandLine, CaptureSplitsTheNameFromTheArguments) {
 }
 
 TEST(SystemLibraries, LoadByPathOrAddressAndLookUpSymbols) {
+    // A function of a shared library the program links (the C maths library stays shared
+    // whatever else is linked statically).
+    double (*const cube_root)(double) = ::cbrt;
     Library by_address;
-    ASSERT_TRUE(XoSLibraryCreateWithAddress(reinterpret_cast<const void*>(&crc32), by_address.out()));
+    ASSERT_TRUE(XoSLibraryCreateWithAddress(reinterpret_cast<const void*>(cube_root), by_address.out()));
     XoAutoRef<XoString> native;
     ASSERT_TRUE(XoSLibraryCopyNativePath(by_address.get(), native.out()));
     std::string path = TextOf(native.get());
-    EXPECT_NE(path.find("libz.so"), std::string::npos) << path;
+    EXPECT_NE(path.find("libm.so"), std::string::npos) << path;
     Library by_path;
     ASSERT_TRUE(XoSLibraryCreateWithPath(native.get(), by_path.out()));
     EXPECT_TRUE(XoValueIsEqualTo(by_path.get(), by_address.get()));
     EXPECT_EQ(XoValueHash(by_path.get()), XoValueHash(by_address.get()));
     EXPECT_EQ(XoValueGetTypeInfo(by_path.get()), kXoSLibraryTypeInfo);
-    EXPECT_EQ(XoSLibraryLookupSymbol(by_path.get(), MakeString("crc32").get()),
-              reinterpret_cast<void*>(&crc32));
+    EXPECT_EQ(XoSLibraryLookupSymbol(by_path.get(), MakeString("cbrt").get()),
+              reinterpret_cast<void*>(cube_root));
     EXPECT_EQ(XoSLibraryLookupSymbol(by_path.get(), MakeString("no_such_symbol_here").get()), nullptr);
     EXPECT_FALSE(XoErrorIsPending());
     XoAutoRef<XoString> description;

@@ -4,6 +4,7 @@
 #include "foundation/text/locale.h"
 #include "foundation/text/unicode.h"
 #include "foundation/values/memory.h"
+#include "foundation/values/units.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,7 +12,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <unicode/normalizer2.h>
+#include <unicode/ubrk.h>
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucol.h>
 #include <vector>
 
 namespace {
@@ -36,6 +40,31 @@ std::u16string Apply(BufferFunction function, std::u16string_view text) {
     uint32_t count = 0;
     if (!function(text.data(), uint32_t(text.size()), units, count)) return u"<failed>";
     return Adopt(units, count);
+}
+
+// ICU's services find their data in the data library's package (linked from the archives, ICU's
+// code would otherwise find only the executable's empty one): a table converter, a locale's
+// collation tailoring and the word break rules all come from it.
+TEST(Unicode, DataPackageIsReachable) {
+    EXPECT_TRUE(XoUnicodeDataAttached());
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("Shift_JIS", &status);
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    ucnv_close(converter);
+
+    status = U_ZERO_ERROR;
+    UCollator* swedish = ucol_open("sv", &status);
+    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    // Swedish sorts "\u00f6" after "z"; the root order puts it beside "o".
+    EXPECT_EQ(ucol_strcoll(swedish, u"\u00f6", -1, u"z", -1), UCOL_GREATER);
+    ucol_close(swedish);
+
+    status = U_ZERO_ERROR;
+    const char16_t text[] = u"two words";
+    UBreakIterator* words = ubrk_open(UBRK_WORD, "en", text, -1, &status);
+    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    EXPECT_EQ(ubrk_following(words, 0), 3);
+    ubrk_close(words);
 }
 
 TEST(Unicode, PropertiesByFoundationNumber) {

@@ -219,6 +219,9 @@ bool DecodeUTF32(const uint8_t* bytes, uint32_t count, bool little, XoStringRef&
 }
 
 bool DecodeUTF8(const uint8_t* bytes, uint32_t count, XoStringRef& r_string) {
+    // ASCII is the same characters in the native character set: one copy, no UTF-16 buffer.
+    if (std::all_of(bytes, bytes + count, [](uint8_t byte) { return byte < 0x80; }))
+        return XoStringCreateWithNativeChars(reinterpret_cast<const char*>(bytes), count, r_string);
     uint32_t length = XoUTF8Decode(bytes, count, nullptr, 0);
     XoUnichar* units = nullptr;
     if (!NewTerminated(length, units)) return false;

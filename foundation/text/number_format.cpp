@@ -295,14 +295,14 @@ uint32_t XoRealTrimZeros(char* text, uint32_t length, uint16_t maximum, uint16_t
 
 uint32_t XoRealFormatToChars(char* out, uint32_t capacity, double value, uint16_t length, uint16_t maximum,
                              uint16_t minimum) {
-    if (capacity < kXoRealTextLimit || FormattedLengthBound(length, maximum) + 1 > capacity) return 0;
     // A 32-bit integer under a format that keeps no zeros and whose width its digits always
-    // reach (the default's) is its digits alone, as FormatInto writes it.
+    // reach (the default's) is its digits alone, as FormatInto writes it: at most 11 characters.
     bool digits_alone = std::min(minimum, maximum) == 0 && (maximum > 0 ? 2u + maximum : 1u) >= length;
-    if (digits_alone && value > -2147483649.0 && value < 2147483648.0) {
+    if (digits_alone && capacity >= kXoWholeTextLimit && value > -2147483649.0 && value < 2147483648.0) {
         auto whole = static_cast<int32_t>(value);
         if (double(whole) == value) return uint32_t(std::to_chars(out, out + capacity, whole).ptr - out);
     }
+    if (capacity < kXoRealTextLimit || FormattedLengthBound(length, maximum) + 1 > capacity) return 0;
     return FormatInto(out, capacity, value, length, maximum, minimum);
 }
 

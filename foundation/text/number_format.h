@@ -32,9 +32,11 @@ bool XoNumberFormatBuild(uint16_t length, uint16_t maximum, uint16_t minimum, Xo
 // value. Fails only when memory runs out.
 bool XoRealFormat(double value, uint16_t length, uint16_t maximum, uint16_t minimum, XoStringRef& r_string);
 // The same text into the caller's characters when `capacity` is at least kXoRealTextLimit
-// bytes and the format's width and decimals fit in it (the default formats do); 0 otherwise.
-// Not zero-terminated.
+// bytes and the format's width and decimals fit in it (the default formats do), or when the
+// value is a 32-bit whole number that the format writes as its digits alone (as the default
+// formats do) and `capacity` is at least kXoWholeTextLimit; 0 otherwise. Not zero-terminated.
 inline constexpr uint32_t kXoRealTextLimit = 384;
+inline constexpr uint32_t kXoWholeTextLimit = 11;
 uint32_t XoRealFormatToChars(char* out, uint32_t capacity, double value, uint16_t length, uint16_t maximum,
                              uint16_t minimum);
 // The same text into a reusable buffer of the memory primitives (null at first), grown when

@@ -163,6 +163,7 @@ bool JamoJoin(int32_t first, int32_t second) {
 
 bool XoUnicodeInitialize() {
     // ICU's data library is linked in; u_init loads it once and reports whether it is usable.
+    if (!XoUnicodeDataAttached()) return false;
     UErrorCode status = U_ZERO_ERROR;
     u_init(&status);
     return U_SUCCESS(status);

@@ -18,6 +18,7 @@
 #include "foundation/values/value_record.h"
 
 #include <algorithm>
+#include <cstdint>
 
 XoArrayRef kXoEmptyArray = nullptr;
 
@@ -588,6 +589,13 @@ bool XoArrayCreateMutable(XoArrayRef& r_array) {
     array->flags |= kArrayFlagMutable;
     r_array = array;
     return true;
+}
+
+bool XoArrayReserve(XoArrayRef array, uint32_t count) {
+    ArrayRecord* record = RecordOf(array);
+    if (!RequireMutable(record) || !MakeDirect(record)) return false;
+    if (count <= kXoHashTableThresholds[CapacityIndex(record)] || count <= record->count) return true;
+    return Rehash(record, int(std::min<uint32_t>(count - record->count, INT32_MAX)));
 }
 
 bool XoArrayCopy(XoArrayRef array, XoArrayRef& r_copy) {

@@ -17,6 +17,9 @@ extern XoArrayRef kXoEmptyArray;
 bool XoArrayCreate(bool case_sensitive, const XoNameRef* keys, const XoValueRef* values, uint32_t count,
                    XoArrayRef& r_array);
 bool XoArrayCreateMutable(XoArrayRef& r_array);
+// Room in a mutable array for `count` entries in all, so that storing up to that many grows it
+// no further.
+bool XoArrayReserve(XoArrayRef array, uint32_t count);
 
 bool XoArrayCopy(XoArrayRef array, XoArrayRef& r_copy);
 bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy);

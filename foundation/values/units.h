@@ -3,6 +3,8 @@
 // releases them at shutdown. Not for use outside the foundation.
 #pragma once
 
+// Whether ICU's data is reachable (foundation/text/unicode_data.cpp).
+bool XoUnicodeDataAttached();
 bool XoUnicodeInitialize();
 void XoUnicodeFinalize();
 bool XoValuesInitialize();

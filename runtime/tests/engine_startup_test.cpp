@@ -62,9 +62,9 @@ std::string Global(const char* name) {
 }
 
 TEST(EnvironmentLoad, TheFirstOfANameWinsAndOnlyOneTokenNamesMakeGlobals) {
-    ASSERT_TRUE(
-        XoEnvironmentLoad({"TV_TWICE=first", "TV_TWICE=second", "9TV_DIGIT=d", "#TV_HASH=h", "TV SPACED=s",
-                           "=C:=C:\\here", "=D:=later", "TV_EMPTY=", "TV_BARE", "TV_EQUALS=a=b"}));
+    ASSERT_TRUE(XoEnvironmentLoad({"TV_TWICE=first", "TV_TWICE=second", "9TV_DIGIT=d", "#TV_HASH=h",
+                                   "TV SPACED=s", "=C:=C:\\here", "=D:=later", "TV_EMPTY=", "TV_BARE",
+                                   "TV_EQUALS=a=b", "_TV_UNDER1=u", "TV-DASH=x"}));
     EXPECT_EQ(Fetch("TV_TWICE"), "first");
     EXPECT_EQ(Global("$TV_TWICE"), "first");
     EXPECT_EQ(Fetch("9TV_DIGIT"), "d");
@@ -73,6 +73,9 @@ TEST(EnvironmentLoad, TheFirstOfANameWinsAndOnlyOneTokenNamesMakeGlobals) {
     EXPECT_EQ(Global("$#TV_HASH"), "<none>");
     EXPECT_EQ(Fetch("TV SPACED"), "s");
     EXPECT_EQ(Global("$TV SPACED"), "<none>");
+    EXPECT_EQ(Global("$_TV_UNDER1"), "u");
+    EXPECT_EQ(Fetch("TV-DASH"), "x");
+    EXPECT_EQ(Global("$TV-DASH"), "<none>");
     // A string that begins with "=" is stored under the empty name, the first one only.
     EXPECT_EQ(Fetch(""), "C:=C:\\here");
     EXPECT_EQ(Fetch("TV_EMPTY"), "");
@@ -108,6 +111,12 @@ void FiberBody(void* argument) {
 TEST(Fibers, RunOnTheirOwnStackAndComeBackWhereTheyLeft) {
     XoFiber* thread = XoFiber::ConvertThread();
     ASSERT_NE(thread, nullptr);
+    // The thread's fiber answers the thread's own stack.
+    int on_thread = 0;
+    uintptr_t thread_local_address = reinterpret_cast<uintptr_t>(&on_thread);
+    EXPECT_GT(thread->getStackSize(), 0u);
+    EXPECT_GE(thread_local_address, thread->getStackLowest());
+    EXPECT_LT(thread_local_address, thread->getStackHighest());
     FiberRun run;
     run.back = thread;
     run.self = XoFiber::Create(1 << 20, FiberBody, &run);

@@ -21,7 +21,10 @@ bool XoConcatText::spill() {
 
 bool XoConcatText::appendNativeChars(const char* chars, uint32_t count) {
     if (m_string == nullptr && count <= kLocalChars - m_length) {
-        std::memcpy(m_chars + m_length, chars, count);
+        // Pieces are mostly a few characters: a loop costs less than a call.
+        char* at = m_chars + m_length;
+        for (uint32_t i = 0; i < count; i++)
+            at[i] = chars[i];
         m_length += count;
         return true;
     }
@@ -39,6 +42,16 @@ bool XoConcatText::appendString(XoStringRef string) {
 }
 
 bool XoConcatText::appendReal(XoExecContext& context, double value) {
+    // A whole number goes straight into the characters on the stack when they have room.
+    if (m_string == nullptr && kLocalChars - m_length >= kXoWholeTextLimit) {
+        uint32_t length =
+            XoRealFormatToChars(m_chars + m_length, kLocalChars - m_length, value, context.numberFormatWidth,
+                                context.numberFormatTrailing, context.numberFormatForce);
+        if (length != 0) {
+            m_length += length;
+            return true;
+        }
+    }
     char text[kXoRealTextLimit];
     uint32_t length = XoRealFormatToChars(text, sizeof(text), value, context.numberFormatWidth,
                                           context.numberFormatTrailing, context.numberFormatForce);

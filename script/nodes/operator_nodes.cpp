@@ -6,8 +6,10 @@
 #include "exec/library_math.h"
 #include "exec/library_strings.h"
 #include "exec/logic.h"
+#include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/nodes/literal_node.h"
 #include "script/parse/keyword_tables.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
@@ -204,15 +206,24 @@ bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missi
     if (Missing(context, operand, code)) return false;
     // A numeral is the same number every time, and a number that an operand computed stays a
     // number between nodes: neither needs a conversion.
-    if (x_constant.state == 0) x_constant.state = operand->getConstantReal(x_constant.real) ? 1 : 2;
+    if (x_constant.state == 0) {
+        x_constant.state = operand->getConstantReal(x_constant.real) ? 1 : 2;
+        if (x_constant.state == 2 && typeid(*operand) == typeid(XoGroupingOperator) &&
+            operand->right != nullptr)
+            x_constant.state = 3;
+    }
     if (x_constant.state == 1) {
         SetReal(r_value, x_constant.real);
         return true;
     }
     XoExecValue value = XoExecValueMakeNull();
-    XoExpression::evalOperand(operand, context, value);
+    // A grouping's value is its inner expression's, taken here without the grouping's own step;
+    // a failure adds the grouping's error as that step would.
+    bool grouping = x_constant.state == 3;
+    XoExpression::evalOperand(grouping ? operand->right : operand, context, value);
     if (context.hasError()) {
         XoExecValueRelease(value);
+        if (grouping) context.raiseError(kXoExecErrorGrouping, nullptr);
         context.raiseError(code, nullptr);
         return false;
     }
@@ -348,7 +359,38 @@ struct KeyOperand {
 
 } // namespace
 
+namespace {
+
+// The text of an operand that is a literal string or name (lent by the literal, which holds it
+// as long as the tree), or null.
+XoStringRef LiteralTextOf(XoExpression* operand, XoConcatOperator::LiteralOperand& x_literal) {
+    if (x_literal.state == 0) {
+        x_literal.state = 2;
+        if (operand != nullptr && typeid(*operand) == typeid(XoLiteral)) {
+            XoValueRef value = static_cast<XoLiteral*>(operand)->getValue();
+            XoValueTypeCode code = XoValueGetTypeCode(value);
+            if (code == kXoValueTypeCodeString) x_literal.text = static_cast<XoStringRef>(value);
+            if (code == kXoValueTypeCodeName) x_literal.text = XoNameGetString(static_cast<XoNameRef>(value));
+            if (x_literal.text != nullptr) x_literal.state = 1;
+        }
+    }
+    return x_literal.text;
+}
+
+} // namespace
+
 bool XoConcatOperator::appendText(XoExecContext& context, XoConcatText& x_text) {
+    // A literal text evaluates to itself and nothing can change it: it is appended in its turn
+    // without being evaluated.
+    if (XoStringRef text = LiteralTextOf(left, m_left_literal)) {
+        if (!x_text.appendString(text)) {
+            XoStringsEvalConcatenateFailed(context);
+            return false;
+        }
+        KeyOperand right_operand;
+        return right_operand.eval(context, right, kXoExecErrorConcatRight) &&
+               right_operand.append(context, kXoExecErrorConcatRight, x_text);
+    }
     KeyOperand left_operand, right_operand;
     if (!left_operand.eval(context, left, kXoExecErrorConcatLeft)) return false;
     // A computed number takes its text before the right operand runs (which may change the

@@ -43,7 +43,7 @@ class XoArithmeticOperator : public XoExpression {
     void eval(XoExecContext& context, XoExecValue& r_value) override;
 
     // Whether an operand is a numeral, asked of it once: 0 not yet known, 1 a numeral with its
-    // number, 2 evaluated each time.
+    // number, 2 evaluated each time, 3 a grouping whose inner expression is evaluated each time.
     struct ConstantOperand {
         uint8_t state = 0;
         double real = 0;
@@ -93,6 +93,16 @@ class XoConcatOperator : public XoExpression {
     // operands in the same order with the same errors; false with the error raised. (Data and
     // data join as bytes, which the builder counts.)
     bool appendText(XoExecContext& context, XoConcatText& x_text);
+
+    // Whether an operand is a literal text, asked of it once: 0 not yet known, 1 a literal
+    // with its text (lent by the literal), 2 evaluated each time.
+    struct LiteralOperand {
+        uint8_t state = 0;
+        XoStringRef text = nullptr;
+    };
+
+  private:
+    LiteralOperand m_left_literal;
 };
 
 // "&&": the two texts joined with a space.

@@ -208,9 +208,13 @@ void XoPutStatement::execCookie(XoExecContext& context) {
 // "put A & B after v" for a whole variable: the two texts go onto the variable's string without
 // the joined string being made first. False when this does not apply (nothing evaluated).
 bool XoPutStatement::putJoinAfter(XoExecContext& context) {
-    if (m_destination == nullptr || m_value == nullptr || !m_destination->isWholeVariable() ||
-        typeid(*m_value) != typeid(XoConcatOperator) || XoStackIsExhaustedForNesting())
-        return false;
+    // The form of the statement is asked once.
+    if (m_join_after < 0)
+        m_join_after = m_destination != nullptr && m_value != nullptr && m_destination->isWholeVariable() &&
+                               typeid(*m_value) == typeid(XoConcatOperator)
+                           ? 1
+                           : 0;
+    if (m_join_after == 0 || XoStackIsExhaustedForNesting()) return false;
     XoVariable* target = XoExpressionWholeVariable(m_destination->destVariable, context);
     if (target == nullptr) return false;
     XoConcatText text;

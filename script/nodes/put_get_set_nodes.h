@@ -42,6 +42,8 @@ class XoPutStatement : public XoStatement {
     // Whether the destination is a whole variable (or an element of one), learnt at the first
     // run: the parsed destination does not change. -1 until then.
     int8_t m_whole_variable = -1;
+    // Whether the statement is "put A & B after" a whole variable: -1 not yet known.
+    int8_t m_join_after = -1;
     XoExpression* m_cookie_name = nullptr;
     XoExpression* m_cookie_path = nullptr;
     XoExpression* m_cookie_domain = nullptr;

@@ -6,6 +6,7 @@
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
+#include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
 
@@ -225,6 +226,52 @@ TEST(ScriptOnlyText, UnpairedSurrogatesBecomeTheReplacementCharacter) {
     EXPECT_EQ(Units(again.script), u"a\xFFFD"
                                    u"b\xFFFD");
 }
+
+#ifdef TARVISH_FAULT_INJECTION
+// Every failing allocation of a read or a write of text with unpaired surrogates fails it, with
+// nothing written to the parts and nothing leaked, until one succeeds with the whole text.
+TEST(ScriptOnlyText, FailingAllocationsFailAReadOrAWriteCleanly) {
+    const std::string utf16le("s\0c\0r\0i\0p\0t\0 \0\"\0A\0\x00\xD8\"\0\n\0x\0\x00\xDC", 28);
+    for (long n = 0;; ++n) {
+        ASSERT_LT(n, 400) << "never succeeded";
+        XoScriptOnlyText text;
+        XoMemoryFailAfter(n);
+        bool parsed = Parse(utf16le, text, kXoStringEncodingUTF16LE);
+        XoMemoryFailAfter(-1);
+        XoErrorReset();
+        if (!parsed) {
+            EXPECT_EQ(text.name, nullptr) << n;
+            EXPECT_EQ(text.script, nullptr) << n;
+            continue;
+        }
+        EXPECT_EQ(Units(text.name), u"A\xFFFD");
+        EXPECT_EQ(Units(text.script), u"x\xFFFD");
+        break;
+    }
+    const std::u16string script = u"a\xD800";
+    XoAutoRef<XoString> lone;
+    ASSERT_TRUE(XoStringCreateWithChars(reinterpret_cast<const XoUnichar*>(script.data()),
+                                        uint32_t(script.size()), lone.out()));
+    XoAutoRef<XoString> name = Make("L");
+    for (long n = 0;; ++n) {
+        ASSERT_LT(n, 400) << "never succeeded";
+        XoDataRef written = nullptr;
+        XoMemoryFailAfter(n);
+        bool made = XoScriptOnlyTextFormat(name.get(), nullptr, lone.get(), kXoLineEndingCRLF, written);
+        XoMemoryFailAfter(-1);
+        XoErrorReset();
+        if (!made) {
+            EXPECT_EQ(written, nullptr) << n;
+            continue;
+        }
+        EXPECT_EQ(
+            std::string(reinterpret_cast<const char*>(XoDataGetBytePtr(written)), XoDataGetLength(written)),
+            "\xEF\xBB\xBFscript \"L\"\r\na\xEF\xBF\xBD");
+        XoValueRelease(written);
+        break;
+    }
+}
+#endif
 
 TEST(ScriptOnlyText, NamesThatCannotStandInAHeader) {
     const struct {
