@@ -11,6 +11,7 @@
 #include "script/interpreter/exec_context.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -64,22 +65,12 @@ uint32_t IndexOfKey(XoNameRef key, uint32_t count) {
     return index <= count ? uint32_t(index) : 0;
 }
 
-// Keys that are exactly the indexes 1 to N (a split's array) are put in the order of their
-// texts without comparing them: that order walks the tree of decimal prefixes, 1, 10, 100, ...,
-// 101, ..., 11, ..., 2, ... False, with the entries as they were, for any other keys.
-bool OrderIndexKeys(std::vector<Entry>& x_entries) {
-    uint32_t count = uint32_t(x_entries.size());
-    std::vector<uint32_t> slot_of(size_t(count) + 1, UINT32_MAX);
-    for (uint32_t i = 0; i < count; i++) {
-        uint32_t index = IndexOfKey(x_entries[i].key, count);
-        if (index == 0 || slot_of[index] != UINT32_MAX) return false;
-        slot_of[index] = i;
-    }
-    std::vector<Entry> ordered;
-    ordered.reserve(count);
+// Visits the indexes 1 to `count` in the order of their decimal texts: that order walks the
+// tree of decimal prefixes, 1, 10, 100, ..., 101, ..., 11, ..., 2, ...
+template <typename Visit> bool VisitInTextOrder(uint32_t count, Visit visit) {
     uint64_t current = 1;
     for (uint32_t i = 0; i < count; i++) {
-        ordered.push_back(x_entries[slot_of[current]]);
+        if (!visit(uint32_t(current))) return false;
         if (current * 10 <= count) {
             current *= 10;
             continue;
@@ -88,7 +79,28 @@ bool OrderIndexKeys(std::vector<Entry>& x_entries) {
             current /= 10;
         current++;
     }
-    x_entries.swap(ordered);
+    return true;
+}
+
+// The values by index when the keys are exactly the indexes 1 to N (a split's array), with
+// room for their text: false, with nothing kept, for any other keys.
+bool CollectByIndex(XoArrayRef array, std::vector<XoValueRef>& r_values, uint64_t& r_length) {
+    uint32_t count = XoArrayGetCount(array);
+    r_values.assign(size_t(count) + 1, nullptr);
+    r_length = 0;
+    uintptr_t position = 0;
+    XoNameRef key = nullptr;
+    XoValueRef value = nullptr;
+    while (XoArrayIterate(array, position, key, value)) {
+        uint32_t index = IndexOfKey(key, count);
+        if (index == 0 || r_values[index] != nullptr) {
+            r_values.clear();
+            return false;
+        }
+        r_values[index] = value;
+        if (XoValueGetTypeCode(value) == kXoValueTypeCodeString)
+            r_length += XoStringGetLength(static_cast<XoStringRef>(value));
+    }
     return true;
 }
 
@@ -101,7 +113,6 @@ bool CollectSorted(XoArrayRef array, std::vector<Entry>& r_entries) {
     r_entries.reserve(XoArrayGetCount(array));
     while (XoArrayIterate(array, position, key, value))
         r_entries.push_back({key, value, {}, 0});
-    if (OrderIndexKeys(r_entries)) return true;
     // Native keys (the usual case: numbered elements, plain words) are sorted on views of their
     // bytes, which compare as the strings do, instead of through the names and strings on every
     // comparison of the sort.
@@ -125,6 +136,8 @@ bool ElementText(XoExecContext& context, XoValueRef value, XoStringRef& r_text) 
 }
 
 bool AppendElement(XoExecContext& context, XoStringRef text, XoValueRef value) {
+    if (XoValueGetTypeCode(value) == kXoValueTypeCodeString)
+        return XoStringAppend(text, static_cast<XoStringRef>(value));
     XoAutoRef<XoString> element;
     return ElementText(context, value, element.out()) && XoStringAppend(text, element.get());
 }
@@ -200,8 +213,39 @@ uint32_t JoinedLengthBound(const std::vector<Entry>& entries, XoStringRef elemen
 
 void XoArraysExecCombine(XoExecContext& context, XoArrayRef array, XoStringRef element_delimiter,
                          XoStringRef key_delimiter, XoStringRef& r_text) {
-    std::vector<Entry> entries;
     XoAutoRef<XoString> text;
+    std::vector<XoValueRef> by_index;
+    uint64_t length = 0;
+    if (CollectByIndex(array, by_index, length)) {
+        // Keys 1 to N: joined in the order of their texts without sorting them; each key's
+        // text is its index written out.
+        uint32_t count = uint32_t(by_index.size() - 1);
+        if (count > 0) length += uint64_t(count - 1) * XoStringGetLength(element_delimiter);
+        if (key_delimiter != nullptr) {
+            length += uint64_t(count) * XoStringGetLength(key_delimiter);
+            for (uint64_t digits = 1, start = 1; start <= count; digits++, start *= 10)
+                length += digits * (std::min<uint64_t>(count, start * 10 - 1) - start + 1);
+        }
+        bool first = true;
+        bool built =
+            XoStringCreateMutable(uint32_t(std::min<uint64_t>(length, uint64_t(1) << 30)), text.out()) &&
+            VisitInTextOrder(count, [&](uint32_t index) {
+                if (!first && !XoStringAppend(text.get(), element_delimiter)) return false;
+                first = false;
+                if (key_delimiter != nullptr) {
+                    char digits[10];
+                    uint32_t written =
+                        uint32_t(std::to_chars(digits, digits + sizeof digits, index).ptr - digits);
+                    if (!XoStringAppendNativeChars(text.get(), digits, written) ||
+                        !XoStringAppend(text.get(), key_delimiter))
+                        return false;
+                }
+                return AppendElement(context, text.get(), by_index[index]);
+            });
+        Finish(context, built, text, r_text);
+        return;
+    }
+    std::vector<Entry> entries;
     bool built =
         CollectSorted(array, entries) &&
         XoStringCreateMutable(JoinedLengthBound(entries, element_delimiter, key_delimiter), text.out()) &&

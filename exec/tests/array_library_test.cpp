@@ -100,8 +100,9 @@ TEST_F(ArrayLibraryTest, CombineOrdersByKey) {
     }
 }
 
-// Keys 1 to N (as split makes them) come out in the order of their texts, whatever N; keys
-// that are almost such a run (a gap, a leading zero, zero, a key past N) sort the same way.
+// Keys 1 to N (as split makes them) come out in the order of their texts, whatever N, with or
+// without their keys; keys that are almost such a run (a gap, a leading zero, zero, a key past
+// N) sort the same way.
 TEST_F(ArrayLibraryTest, CombineOrdersIndexKeysByTheirText) {
     auto check = [&](const std::vector<std::string>& keys) {
         Pairs pairs;
@@ -109,20 +110,28 @@ TEST_F(ArrayLibraryTest, CombineOrdersIndexKeysByTheirText) {
             pairs.emplace_back(key, "v" + key);
         std::vector<std::string> sorted = keys;
         std::sort(sorted.begin(), sorted.end());
-        std::string expected;
-        for (const std::string& key : sorted) {
-            // Appended piece by piece: g++ 12's optimiser sees a false overlap in a literal
-            // prepended to a temporary string.
-            if (!expected.empty()) expected += ',';
-            expected += 'v';
-            expected += key;
+        for (const char* key_delimiter : {static_cast<const char*>(nullptr), "=", ""}) {
+            std::string expected;
+            for (const std::string& key : sorted) {
+                // Appended piece by piece: g++ 12's optimiser sees a false overlap in a literal
+                // prepended to a temporary string.
+                if (!expected.empty()) expected += ',';
+                if (key_delimiter != nullptr) {
+                    expected += key;
+                    expected += key_delimiter;
+                }
+                expected += 'v';
+                expected += key;
+            }
+            XoAutoRef<XoArray> array = Make(pairs, true);
+            XoStringRef text = nullptr;
+            XoAutoRef<XoString> keys_by;
+            if (key_delimiter != nullptr) keys_by = MakeNativeString(key_delimiter);
+            XoArraysExecCombine(context, array.get(), MakeNativeString(",").get(), keys_by.get(), text);
+            XoAutoRef<XoString> held(text);
+            ASSERT_FALSE(context.hasError());
+            EXPECT_EQ(Utf8(text), expected) << keys.size() << " keys";
         }
-        XoAutoRef<XoArray> array = Make(pairs, true);
-        XoStringRef text = nullptr;
-        XoArraysExecCombine(context, array.get(), MakeNativeString(",").get(), nullptr, text);
-        XoAutoRef<XoString> held(text);
-        ASSERT_FALSE(context.hasError());
-        EXPECT_EQ(Utf8(text), expected) << keys.size() << " keys";
     };
     for (uint32_t count : {1u, 2u, 9u, 10u, 11u, 19u, 20u, 99u, 100u, 101u, 109u, 110u, 999u, 1000u, 1234u}) {
         std::vector<std::string> keys;
@@ -274,6 +283,13 @@ TEST_F(ArrayLibraryTest, FailingAllocationsFailCleanly) {
              return static_cast<XoValueRef>(text);
          },
          "[1,a\nb,2,c,3,d]"},
+        {"combine without keys",
+         [&] {
+             XoStringRef text = nullptr;
+             XoArraysExecCombine(context, columns.get(), comma.get(), nullptr, text);
+             return static_cast<XoValueRef>(text);
+         },
+         "[a\nb,c,d]"},
         {"combine by column",
          [&] {
              XoStringRef text = nullptr;

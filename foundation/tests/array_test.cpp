@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -424,6 +425,126 @@ TEST(ArrayTest, IterateAndApplyVisitEveryEntry) {
     EXPECT_EQ(stopped.calls, 4);
 }
 
+// Fetches and stores by native text find the entries the names of the same texts find, under
+// either key match, and a fetch makes no name.
+TEST(ArrayTest, NativeTextKeysFindWhatTheirNamesFind) {
+    XoAutoRef<XoArray> array = Mutable();
+    Store(array.get(), "Pear", 1);
+    Store(array.get(), "PEAR", 2);
+    Store(array.get(), "caf\xE9", 3);
+    Store(array.get(), "", 4);
+    XoAutoRef<XoName> wide;
+    const XoUnichar units[] = {u'x', u'\u0100'};
+    ASSERT_TRUE(XoNameCreateWithChars(units, 2, wide.out()));
+    ASSERT_TRUE(XoArrayStoreValue(array.get(), true, wide.get(), Integer(5).get()));
+    // A UTF-16 key whose text has a native form, made before any native name of the text.
+    XoAutoRef<XoName> plum;
+    const XoUnichar plum_units[] = {u'P', u'l', u'u', u'm', u'-', u'T', u'e',
+                                    u'x', u't', u'-', u'K', u'e', u'y'};
+    ASSERT_TRUE(XoNameCreateWithChars(plum_units, uint32_t(std::size(plum_units)), plum.out()));
+    ASSERT_TRUE(XoArrayStoreValue(array.get(), true, plum.get(), Integer(6).get()));
+
+    const char* const probes[] = {"Pear", "PEAR", "pear",          "pEAR",          "caf\xE9", "CAF\xC9",
+                                  "",     "x?",   "Plum-Text-Key", "PLUM-text-key", "absent"};
+    for (bool case_sensitive : {true, false}) {
+        for (const char* probe : probes) {
+            SCOPED_TRACE(testing::Message() << probe << (case_sensitive ? " exact" : " caseless"));
+            XoValueRef by_text = nullptr;
+            bool found = XoArrayFetchValueWithNativeChars(array.get(), case_sensitive, probe,
+                                                          uint32_t(strlen(probe)), by_text);
+            XoValueRef by_name = nullptr;
+            EXPECT_EQ(found, XoArrayFetchValue(array.get(), case_sensitive, Name(probe).get(), by_name));
+            if (found) {
+                EXPECT_EQ(by_text, by_name);
+            }
+        }
+    }
+    XoAutoRef<XoString> absent;
+    ASSERT_TRUE(XoStringCreateWithNativeChars("never-named", 11, absent.out()));
+    XoValueRef value = nullptr;
+    EXPECT_FALSE(XoArrayFetchValueWithNativeChars(array.get(), false, "never-named", 11, value));
+    EXPECT_EQ(XoNameLookupCaseless(absent.get()), nullptr);
+
+    // A caseless store under another case keeps the entry's key; an exact one adds an entry
+    // keyed by the text's own name.
+    ASSERT_TRUE(XoArrayStoreValueWithNativeChars(array.get(), false, "CAF\xC9", 4, Integer(7).get()));
+    EXPECT_EQ(XoArrayGetCount(array.get()), 6u);
+    EXPECT_EQ(Fetch(array.get(), "caf\xE9"), 7);
+    ASSERT_TRUE(XoArrayStoreValueWithNativeChars(array.get(), true, "CAF\xC9", 4, Integer(8).get()));
+    EXPECT_EQ(XoArrayGetCount(array.get()), 7u);
+    EXPECT_EQ(Fetch(array.get(), "CAF\xC9"), 8);
+    EXPECT_EQ(Fetch(array.get(), "caf\xE9"), 7);
+    ASSERT_TRUE(XoArrayStoreValueWithNativeChars(array.get(), true, "Plum-Text-Key", 13, Integer(9).get()));
+    EXPECT_EQ(XoArrayGetCount(array.get()), 7u);
+    XoValueRef stored = nullptr;
+    ASSERT_TRUE(XoArrayFetchValue(array.get(), true, plum.get(), stored));
+    EXPECT_EQ(XoNumberFetchAsInteger(static_cast<XoNumberRef>(stored)), 9);
+    // Immutable arrays refuse, as keyed stores do.
+    EXPECT_FALSE(XoArrayStoreValueWithNativeChars(kXoEmptyArray, true, "k", 1, kXoOne));
+    EXPECT_TRUE(XoErrorIsPending());
+    XoErrorReset();
+}
+
+// Removals leave holes among the entries that new keys fill and resizes close up; stores,
+// removals, copies and iteration agree with a plain map throughout.
+TEST(ArrayTest, EntriesStayRightThroughRemovalsAndResizes) {
+    XoAutoRef<XoArray> array = Mutable();
+    std::map<std::string, int32_t> model;
+    std::vector<XoAutoRef<XoArray>> copies;
+    std::vector<std::map<std::string, int32_t>> copy_models;
+    uint32_t random = 12345;
+    auto next = [&random](uint32_t bound) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % bound;
+    };
+    auto expect_same = [](XoArrayRef subject, const std::map<std::string, int32_t>& expected) {
+        ASSERT_EQ(XoArrayGetCount(subject), expected.size());
+        std::map<std::string, int32_t> seen;
+        uintptr_t position = 0;
+        XoNameRef key;
+        XoValueRef value;
+        while (XoArrayIterate(subject, position, key, value)) {
+            uint32_t length;
+            const char* chars = XoStringGetNativeCharPtrAndLength(XoNameGetString(key), length);
+            ASSERT_TRUE(seen.emplace(std::string(chars, length),
+                                     XoNumberFetchAsInteger(static_cast<XoNumberRef>(value)))
+                            .second);
+        }
+        EXPECT_EQ(seen, expected);
+        for (const auto& [text, number] : expected)
+            ASSERT_EQ(Fetch(subject, text.c_str()), number) << text;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        // Growth first, then churn around a steady size, then mostly removals.
+        uint32_t remove_weight = step < 1000 ? 2 : step < 2000 ? 5 : 8;
+        std::string text = "key-" + std::to_string(next(700));
+        if (next(10) < remove_weight) {
+            ASSERT_TRUE(XoArrayRemoveValue(array.get(), true, Name(text.c_str()).get()));
+            model.erase(text);
+        } else {
+            int32_t number = int32_t(next(100000));
+            if (next(2) == 0)
+                ASSERT_TRUE(XoArrayStoreValueWithNativeChars(array.get(), true, text.c_str(),
+                                                             uint32_t(text.size()), Integer(number).get()));
+            else
+                Store(array.get(), text.c_str(), number);
+            model[text] = number;
+        }
+        if (step % 500 == 250) {
+            copies.emplace_back();
+            ASSERT_TRUE(XoArrayMutableCopy(array.get(), copies.back().out()));
+            copy_models.push_back(model);
+            // The next change unshares the copy from the entries it reads through.
+            Store(copies.back().get(), "copy-own", step);
+            copy_models.back()["copy-own"] = step;
+        }
+        if (step % 100 == 0) expect_same(array.get(), model);
+    }
+    expect_same(array.get(), model);
+    for (size_t i = 0; i < copies.size(); ++i)
+        expect_same(copies[i].get(), copy_models[i]);
+}
+
 TEST(ArrayTest, IndexKeysAreTheExactIndexNames) {
     XoAutoRef<XoArray> array = Mutable();
     ASSERT_TRUE(XoArrayStoreValueAtIndex(array.get(), -5, kXoOne));
@@ -514,6 +635,25 @@ TEST(ArrayFaultTest, UnsharingAndCopyingFailCleanly) {
     EXPECT_EQ(XoArrayGetCount(shared.get()), 10u);
     EXPECT_EQ(Fetch(shared.get(), "new-key"), std::nullopt);
     EXPECT_EQ(Fetch(copy.get(), "new-key"), 1);
+}
+
+// A store by native text that makes the key's name and grows the table fails cleanly at every
+// allocation: no entry, no name left behind.
+TEST(ArrayFaultTest, NativeTextStoreFailsCleanly) {
+    XoAutoRef<XoArray> array = Mutable();
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(XoArrayStoreValueAtIndex(array.get(), i, kXoOne)); // at the threshold of 7
+    XoAutoRef<XoString> text;
+    ASSERT_TRUE(XoStringCreateWithNativeChars("text-key-made-once", 18, text.out()));
+    ExpectCleanFailures(
+        [&] { return XoArrayStoreValueWithNativeChars(array.get(), true, "text-key-made-once", 18, kXoOne); },
+        [&] {
+            EXPECT_EQ(XoArrayGetCount(array.get()), 6u);
+            EXPECT_EQ(XoArrayGetCapacity(array.get()), 7u);
+            EXPECT_EQ(XoNameLookupCaseless(text.get()), nullptr);
+        });
+    EXPECT_EQ(XoArrayGetCapacity(array.get()), 13u);
+    EXPECT_EQ(Fetch(array.get(), "text-key-made-once"), 1);
 }
 
 TEST(ArrayFaultTest, PathStoreFailsCleanly) {

@@ -661,6 +661,15 @@ TEST(StringSearchFaults, EveryAllocationFailureFailsCleanly) {
              return true;
          },
          u""},
+        {"split by index", nullptr,
+         [&](XoStringRef) {
+             XoArrayRef array;
+             if (!XoStringSplit(items.get(), semicolon.get(), nullptr, kExact, array)) return false;
+             bool whole = XoArrayGetCount(array) == 3;
+             XoValueRelease(array);
+             return whole;
+         },
+         u""},
         {"split into a list", nullptr,
          [&](XoStringRef) {
              XoProperListRef list;

@@ -7,6 +7,7 @@
 #include "foundation/values/value.h"
 #include "foundation/values/value_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -93,25 +94,10 @@ TEST(ValueCore, ReleaseOfNullHandleIsIgnoredAndCountsTrack) {
     XoValueRelease(string);
 }
 
-TEST(ValueCore, ReleasedRecordReturnsToItsPoolAndIsReused) {
-    XoNumberRef number;
-    ASSERT_TRUE(XoNumberCreateWithInteger(123456, number));
-    XoValueRef address = number;
-    uint32_t pooled = XoValuePoolCount(kXoValueTypeCodeNumber);
-    XoValueRelease(number);
-    if (pooled < 32) {
-        EXPECT_EQ(XoValuePoolCount(kXoValueTypeCodeNumber), pooled + 1);
-        ASSERT_TRUE(XoNumberCreateWithInteger(7, number));
-        EXPECT_EQ(static_cast<XoValueRef>(number), address); // the most recently freed record comes back
-        EXPECT_EQ(XoNumberFetchAsInteger(number), 7);
-        XoValueRelease(number);
-    }
-}
-
 #if defined(__SANITIZE_ADDRESS__)
-// A record kept by its pool is poisoned: reading it after its release is reported, although its
-// block never went back to the allocator.
-TEST(ValueCoreDeathTest, AUseOfAPooledRecordIsReported) {
+// Records are the C allocator's blocks under AddressSanitizer: reading one after its release is
+// reported.
+TEST(ValueCoreDeathTest, AUseOfAReleasedRecordIsReported) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto use_after_release = [](size_t extra) {
         XoValueRef value = nullptr;
@@ -120,7 +106,7 @@ TEST(ValueCoreDeathTest, AUseOfAPooledRecordIsReported) {
         volatile uint32_t references = value->references;
         (void)references;
     };
-    EXPECT_DEATH(use_after_release(10), "use-after-poison");
+    EXPECT_DEATH(use_after_release(10), "use-after-free");
     EXPECT_DEATH(
         [] {
             XoNumberRef number = nullptr;
@@ -129,46 +115,28 @@ TEST(ValueCoreDeathTest, AUseOfAPooledRecordIsReported) {
             volatile uint32_t references = number->references;
             (void)references;
         }(),
-        "use-after-poison");
+        "use-after-free");
 }
 #endif
 
-// Records with storage after them come back by the size of their block: a freed block of a
-// size class serves the next record whose block fits that class, and only that class.
-TEST(ValueCore, SizedRecordsAreReusedByTheirSizeClass) {
+// A record with storage after it starts zeroed, with the storage the caller's to write, also
+// when its block is one freed before (of the same size or of another).
+TEST(ValueCore, SizedRecordsStartZeroedInReusedBlocks) {
     auto make = [](size_t extra) {
         XoValueRef value = nullptr;
         EXPECT_TRUE(XoValueAllocateSized(kXoValueTypeCodeNull, 64, extra, value));
-        // The record is zeroed and the storage after it is the caller's to write.
         EXPECT_EQ(XoValueGetRetainCount(value), 1u);
-        std::memset(reinterpret_cast<char*>(value) + 64, 0x5A, extra);
+        EXPECT_EQ(XoValueGetTypeCode(value), kXoValueTypeCodeNull);
+        const char* record = reinterpret_cast<const char*>(value);
+        EXPECT_TRUE(std::all_of(record + sizeof(XoValueHeader), record + 64, [](char c) { return c == 0; }));
+        std::memset(reinterpret_cast<char*>(value) + sizeof(XoValueHeader), 0x5A,
+                    64 - sizeof(XoValueHeader) + extra);
         return value;
     };
-    XoValueRef small = make(10);
-    XoValueRef address = small;
-    XoValueRelease(small);
-    XoValueRef larger = make(200); // another class
-    EXPECT_NE(larger, address);
-    XoValueRef same_class = make(14); // 78 bytes: the class of 80
-    EXPECT_EQ(same_class, address);
-    XoValueRelease(same_class);
-    XoValueRelease(larger);
-    // Blocks beyond the largest class go back to the allocator.
-    XoValueRef huge = make(4000);
-    XoValueRelease(huge);
-    XoValueRef again = make(4000);
-    XoValueRelease(again);
-}
-
-TEST(ValueCore, PoolHoldsAtMostThirtyTwoRecords) {
-    std::vector<XoNumberRef> numbers(40);
-    for (size_t i = 0; i < numbers.size(); ++i)
-        ASSERT_TRUE(XoNumberCreateWithInteger(int32_t(1000 + i), numbers[i]));
-    for (XoNumberRef number : numbers)
-        XoValueRelease(number);
-    EXPECT_EQ(XoValuePoolCount(kXoValueTypeCodeNumber), 32u);
-    // Kinds without pools report none.
-    EXPECT_EQ(XoValuePoolCount(kXoValueTypeCodeError), 0u);
+    for (size_t extra : {size_t(10), size_t(14), size_t(200), size_t(4000)}) {
+        XoValueRelease(make(extra));
+        XoValueRelease(make(extra));
+    }
 }
 
 TEST(ValueCore, MutableCopyOnlyForCustomValues) {

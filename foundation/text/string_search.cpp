@@ -949,8 +949,12 @@ bool XoStringSplit(XoStringRef string, XoStringRef delimiter, XoStringRef key_de
     Delimited elements(text, XoStringRecordResolve(delimiter), options);
     bool keyed = key_delimiter != nullptr;
     Delimited keys(text, XoStringRecordResolve(keyed ? key_delimiter : delimiter), options);
+    // The array is made large enough for every element at once, instead of growing (and
+    // moving every entry) again and again as they are stored.
+    uint32_t count = 0;
+    ForEachElement(elements, text->length, [&](uint32_t, uint32_t) { return ++count != 0; });
     XoAutoRef<XoArray> array;
-    if (!XoArrayCreateMutable(array.out())) return false;
+    if (!XoArrayCreateMutable(array.out()) || !XoArrayReserve(array.get(), count)) return false;
     int32_t index = 0;
     bool stored = ForEachElement(elements, text->length, [&](uint32_t start, uint32_t end) {
         return StoreElement(array.get(), string, keyed ? &keys : nullptr, start, end, ++index);

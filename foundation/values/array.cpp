@@ -1,8 +1,13 @@
 // Arrays: open-addressing hash tables over the shared prime capacities, keyed by names.
 //
-// A direct array owns its slot array; an indirect array is a mutable copy that reads
-// through to an immutable target until its first change. Live slots hold one reference
-// on their key and one on their value.
+// A direct array owns one block: its index (a slot per capacity, in probe order) followed by
+// its entries (key and value pairs, in the order they were added, room for the capacity's
+// threshold). An index slot keeps its entry's number and its key's hash, so probing compares
+// hashes without reading entries, and the random part of a lookup is the small index alone;
+// entries made one after another stay side by side. The visible order (iteration, description)
+// is the index's slot order. An indirect array is a mutable copy that reads through to an
+// immutable target until its first change. Live entries hold one reference on their key and
+// one on their value.
 #include "foundation/values/array.h"
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"
@@ -12,6 +17,9 @@
 #include "foundation/values/units.h"
 #include "foundation/values/value_record.h"
 
+#include <algorithm>
+#include <cstdint>
+
 XoArrayRef kXoEmptyArray = nullptr;
 
 namespace {
@@ -20,22 +28,31 @@ constexpr uint32_t kArrayFlagCapacityMask = 0x3F;
 constexpr uint32_t kArrayFlagMutable = 0x40;
 constexpr uint32_t kArrayFlagIndirect = 0x80;
 
-// Empty: value null. Tombstone: key null, value all ones. A live slot keeps its key's hash,
-// so that probing and rehashing compare and place entries without reading their names.
-struct Slot {
-    XoNameRef key = nullptr;
-    XoValueRef value = nullptr;
-    uint32_t hash = 0;
+// An index slot: `entry` is the entry's number plus one, 0 for an empty slot and all ones for
+// a slot whose entry was removed (a tombstone); `hash` is the live entry's key hash.
+struct IndexSlot {
+    uint32_t entry;
+    uint32_t hash;
 };
+constexpr uint32_t kEmptySlot = 0;
+constexpr uint32_t kRemovedSlot = ~uint32_t(0);
 
-XoValueRef const kTombstone = reinterpret_cast<XoValueRef>(~uintptr_t(0));
+// An entry. A removed entry is a hole (key null), reused by the next new key; holes are
+// chained through `value`, which then holds the next hole's number plus one.
+struct Entry {
+    XoNameRef key;
+    XoValueRef value;
+};
 
 struct ArrayRecord : XoArray {
     union {
-        Slot* slots = nullptr;
-        ArrayRecord* target; // retained; immutable and direct
+        IndexSlot* slots = nullptr; // the block: the index, then the entries
+        ArrayRecord* target;        // retained; immutable and direct
     };
-    uint32_t count; // not kept in an indirect array
+    // None is kept in an indirect array.
+    uint32_t count;      // live entries
+    uint32_t used;       // entries handed out, holes included
+    uint32_t first_hole; // the first hole's number plus one, or 0
 };
 
 ArrayRecord* RecordOf(XoArrayRef array) {
@@ -47,8 +64,8 @@ bool IsMutable(const ArrayRecord* array) {
 bool IsIndirect(const ArrayRecord* array) {
     return (array->flags & kArrayFlagIndirect) != 0;
 }
-bool IsLive(const Slot& slot) {
-    return slot.value != nullptr && slot.value != kTombstone;
+bool IsLive(const IndexSlot& slot) {
+    return slot.entry != kEmptySlot && slot.entry != kRemovedSlot;
 }
 uint32_t CapacityIndex(const ArrayRecord* array) {
     return array->flags & kArrayFlagCapacityMask;
@@ -61,7 +78,39 @@ void SetCapacityIndex(ArrayRecord* array, uint32_t index) {
     array->flags = (array->flags & ~kArrayFlagCapacityMask) | index;
 }
 
-// The array whose slots hold the entries: the target of an indirect array, else itself.
+// The entries of a direct array's block: right after its index.
+Entry* EntriesOf(IndexSlot* slots, uint32_t capacity) {
+    return reinterpret_cast<Entry*>(slots + capacity);
+}
+Entry* EntriesOf(const ArrayRecord* array) {
+    return EntriesOf(array->slots, Capacity(array));
+}
+Entry& EntryAt(const ArrayRecord* array, const IndexSlot& slot) {
+    return EntriesOf(array)[slot.entry - 1];
+}
+
+uintptr_t LinkOf(const Entry& hole) {
+    return reinterpret_cast<uintptr_t>(hole.value);
+}
+void SetLink(Entry& hole, uintptr_t link) {
+    hole.value = reinterpret_cast<XoValueRef>(link);
+}
+
+// The block of an index of the capacity, its entries with room for the capacity's threshold;
+// the index comes zeroed (every slot empty). Null for the empty capacity.
+bool NewBlock(uint32_t index, IndexSlot*& r_slots) {
+    r_slots = nullptr;
+    uint32_t capacity = kXoHashTableCapacities[index];
+    if (capacity == 0) return true;
+    size_t bytes =
+        size_t(capacity) * sizeof(IndexSlot) + size_t(kXoHashTableThresholds[index]) * sizeof(Entry);
+    void* block = nullptr;
+    if (!XoMemoryNew(bytes, block)) return false;
+    r_slots = static_cast<IndexSlot*>(block);
+    return true;
+}
+
+// The array whose block holds the entries: the target of an indirect array, else itself.
 ArrayRecord* Entries(XoArrayRef array) {
     ArrayRecord* record = RecordOf(array);
     return IsIndirect(record) ? record->target : record;
@@ -80,22 +129,23 @@ bool KeyMatches(XoNameRef slot_key, XoNameRef key, bool case_sensitive) {
 // slot where the key would go (the empty slot that ended the probe, else the first
 // tombstone met), or null when there is none. A name's hash is its caseless hash, so exact
 // and caseless lookups probe the same slots.
-bool Lookup(ArrayRecord* array, XoNameRef key, bool case_sensitive, Slot*& r_slot) {
+bool Lookup(ArrayRecord* array, XoNameRef key, bool case_sensitive, IndexSlot*& r_slot) {
     r_slot = nullptr;
     uint32_t capacity = Capacity(array);
     if (capacity == 0) return false;
-    Slot* tombstone = nullptr;
+    IndexSlot* tombstone = nullptr;
     uint32_t hash = XoValueHash(key);
+    Entry* entries = EntriesOf(array->slots, capacity);
     uint32_t index = hash % capacity;
     for (uint32_t probe = 0; probe < capacity; ++probe) {
-        Slot& slot = array->slots[index];
-        if (slot.value == nullptr) {
+        IndexSlot& slot = array->slots[index];
+        if (slot.entry == kEmptySlot) {
             r_slot = &slot;
             return false;
         }
-        if (slot.value == kTombstone) {
+        if (slot.entry == kRemovedSlot) {
             if (tombstone == nullptr) tombstone = &slot;
-        } else if (slot.key == key || (slot.hash == hash && KeyMatches(slot.key, key, case_sensitive))) {
+        } else if (slot.hash == hash && KeyMatches(entries[slot.entry - 1].key, key, case_sensitive)) {
             r_slot = &slot;
             return true;
         }
@@ -105,9 +155,32 @@ bool Lookup(ArrayRecord* array, XoNameRef key, bool case_sensitive, Slot*& r_slo
     return false;
 }
 
-// Resizes a direct array for its count plus `change` (0 keeps the capacity). Entries move
-// in slot order to the first empty slot of their probe path; tombstones are dropped. On
-// failure the array is unchanged.
+// The live slot of a direct array whose key has the text of the native characters (exactly,
+// or by its caseless group), or null. `hash` is the characters' caseless hash, the hash the
+// name of their text has, so the probe visits the slots a lookup of that name would.
+IndexSlot* FindNativeText(ArrayRecord* array, bool case_sensitive, const char* chars, uint32_t count,
+                          uint32_t hash) {
+    uint32_t capacity = Capacity(array);
+    if (capacity == 0) return nullptr;
+    Entry* entries = EntriesOf(array->slots, capacity);
+    uint32_t index = hash % capacity;
+    for (uint32_t probe = 0; probe < capacity; ++probe) {
+        IndexSlot& slot = array->slots[index];
+        if (slot.entry == kEmptySlot) return nullptr;
+        if (slot.entry != kRemovedSlot && slot.hash == hash) {
+            XoNameRef key = entries[slot.entry - 1].key;
+            if (XoNameHasNativeText(key, chars, count) ||
+                (!case_sensitive && XoNameGroupHasNativeText(key, chars, count)))
+                return &slot;
+        }
+        index = index + 1 == capacity ? 0 : index + 1;
+    }
+    return nullptr;
+}
+
+// Resizes a direct array for its count plus `change` (0 keeps the capacity). Index slots move
+// in slot order to the first empty slot of their probe path (tombstones are dropped); the
+// entries keep their order and close up over the holes. On failure the array is unchanged.
 bool Rehash(ArrayRecord* array, int change) {
     uint32_t index = CapacityIndex(array);
     if (change != 0) {
@@ -119,56 +192,83 @@ bool Rehash(ArrayRecord* array, int change) {
                 ++index;
         }
     }
+    IndexSlot* slots = nullptr;
+    if (!NewBlock(index, slots)) return false;
     uint32_t capacity = kXoHashTableCapacities[index];
-    Slot* slots = nullptr;
-    if (capacity != 0) {
-        void* block = nullptr;
-        if (!XoMemoryNewArray(capacity, sizeof(Slot), block)) return false;
-        slots = static_cast<Slot*>(block);
-    }
-    for (uint32_t i = 0, old_capacity = Capacity(array); i < old_capacity; ++i) {
-        const Slot& old = array->slots[i];
-        if (!IsLive(old)) continue;
-        uint32_t probe = old.hash % capacity;
-        while (slots[probe].value != nullptr)
-            probe = probe + 1 == capacity ? 0 : probe + 1;
-        slots[probe] = old;
+    uint32_t old_capacity = Capacity(array);
+    if (old_capacity != 0) {
+        // The live entries close up in their order over the holes, each old entry then keeping
+        // its new number (plus one) in place of its value for its index slot to find; without
+        // holes the entries keep their numbers.
+        Entry* old_entries = EntriesOf(array->slots, old_capacity);
+        Entry* entries = EntriesOf(slots, capacity);
+        bool renumber = array->first_hole != 0;
+        if (renumber) {
+            uint32_t kept = 0;
+            for (uint32_t i = 0; i < array->used; ++i) {
+                if (old_entries[i].key == nullptr) continue;
+                entries[kept] = old_entries[i];
+                SetLink(old_entries[i], ++kept);
+            }
+        } else {
+            std::copy_n(old_entries, array->used, entries);
+        }
+        // The new slots are written in no order: those of the slots a little further on are
+        // asked for ahead.
+        constexpr uint32_t kAhead = 8;
+        for (uint32_t i = 0; i < old_capacity; ++i) {
+            if (i + kAhead < old_capacity && IsLive(array->slots[i + kAhead]))
+                __builtin_prefetch(&slots[array->slots[i + kAhead].hash % capacity], 1);
+            const IndexSlot& old = array->slots[i];
+            if (!IsLive(old)) continue;
+            uint32_t probe = old.hash % capacity;
+            while (slots[probe].entry != kEmptySlot)
+                probe = probe + 1 == capacity ? 0 : probe + 1;
+            uint32_t number = renumber ? uint32_t(LinkOf(old_entries[old.entry - 1])) : old.entry;
+            slots[probe] = IndexSlot{number, old.hash};
+        }
     }
     XoMemoryDeleteArray(array->slots);
     array->slots = slots;
+    array->used = array->count;
+    array->first_hole = 0;
     SetCapacityIndex(array, index);
     return true;
 }
 
 // Un-shares an indirect array before its first change. A target that only this array
-// holds gives up its slots; a shared (or interned) one is copied.
+// holds gives up its block; a shared (or interned) one is copied.
 bool MakeDirect(ArrayRecord* array) {
     if (!IsIndirect(array)) return true;
     ArrayRecord* target = array->target;
-    Slot* slots = nullptr;
+    IndexSlot* slots = nullptr;
+    uint32_t index = CapacityIndex(target);
     bool take_over = target->references == 1 && (target->flags & kXoValueFlagInterned) == 0;
     if (take_over) {
         slots = target->slots;
-    } else if (uint32_t capacity = Capacity(target); capacity != 0) {
-        void* block = nullptr;
-        if (!XoMemoryNewArray(capacity, sizeof(Slot), block)) return false;
-        slots = static_cast<Slot*>(block);
-        for (uint32_t i = 0; i < capacity; ++i) {
-            slots[i] = target->slots[i];
-            if (IsLive(slots[i])) {
-                XoValueRetain(slots[i].key);
-                XoValueRetain(slots[i].value);
-            }
+    } else if (target->slots != nullptr) {
+        if (!NewBlock(index, slots)) return false;
+        uint32_t capacity = Capacity(target);
+        std::copy_n(target->slots, capacity, slots);
+        Entry* entries = EntriesOf(slots, capacity);
+        std::copy_n(EntriesOf(target), target->used, entries);
+        for (uint32_t i = 0; i < target->used; ++i) {
+            if (entries[i].key == nullptr) continue;
+            XoValueRetain(entries[i].key);
+            XoValueRetain(entries[i].value);
         }
     }
-    uint32_t index = CapacityIndex(target);
     array->slots = slots;
     array->count = target->count;
+    array->used = target->used;
+    array->first_hole = target->first_hole;
     array->flags &= ~kArrayFlagIndirect;
     SetCapacityIndex(array, index);
     if (take_over) {
         target->slots = nullptr;
         target->count = 0;
+        target->used = 0;
+        target->first_hole = 0;
         SetCapacityIndex(target, 0);
     }
     XoValueRelease(target);
@@ -178,12 +278,14 @@ bool MakeDirect(ArrayRecord* array) {
 // Replaces every value of a direct array by its immutable copy, before the array is
 // shared as immutable.
 bool Freeze(ArrayRecord* array) {
-    for (uint32_t i = 0, capacity = Capacity(array); i < capacity; ++i) {
-        Slot& slot = array->slots[i];
-        if (!IsLive(slot)) continue;
+    if (array->slots == nullptr) return true;
+    Entry* entries = EntriesOf(array);
+    for (uint32_t i = 0; i < array->used; ++i) {
+        Entry& entry = entries[i];
+        if (entry.key == nullptr) continue;
         XoValueRef copy = nullptr;
-        if (!XoValueCopyByKind(slot.value, true, copy)) return false;
-        slot.value = copy;
+        if (!XoValueCopyByKind(entry.value, true, copy)) return false;
+        entry.value = copy;
     }
     return true;
 }
@@ -199,10 +301,14 @@ bool MakeIndirect(ArrayRecord* array) {
         if (!XoValueAllocateTyped(kXoValueTypeCodeArray, target)) return false;
         target->slots = array->slots;
         target->count = array->count;
+        target->used = array->used;
+        target->first_hole = array->first_hole;
         SetCapacityIndex(target, CapacityIndex(array));
     }
     array->target = target;
     array->count = 0;
+    array->used = 0;
+    array->first_hole = 0;
     SetCapacityIndex(array, 0);
     array->flags |= kArrayFlagIndirect;
     return true;
@@ -229,33 +335,68 @@ bool RequireMutable(ArrayRecord* array) {
     return XoErrorThrowGeneric(XoSTR("array is immutable"));
 }
 
+// Fills an empty or tombstone slot of a direct array with a new entry (the first hole, else
+// the next unused entry); the caller has made room.
+void AddEntry(ArrayRecord* array, IndexSlot& slot, uint32_t hash, XoNameRef key, XoValueRef value) {
+    Entry* entries = EntriesOf(array);
+    uint32_t number = array->first_hole;
+    if (number != 0) {
+        array->first_hole = uint32_t(LinkOf(entries[number - 1]));
+    } else {
+        number = ++array->used;
+    }
+    entries[number - 1] = Entry{XoValueRetainAs(key), XoValueRetain(value)};
+    slot = IndexSlot{number, hash};
+    ++array->count;
+}
+
 bool Store(ArrayRecord* array, bool case_sensitive, XoNameRef key, XoValueRef value) {
     if (!RequireMutable(array) || !MakeDirect(array)) return false;
-    Slot* slot = nullptr;
+    IndexSlot* slot = nullptr;
     if (Lookup(array, key, case_sensitive, slot)) {
+        Entry& entry = EntryAt(array, *slot);
         XoValueRetain(value);
-        XoValueRelease(slot->value);
-        slot->value = value;
+        XoValueRelease(entry.value);
+        entry.value = value;
         return true;
     }
     if (slot == nullptr || array->count >= kXoHashTableThresholds[CapacityIndex(array)]) {
         if (!Rehash(array, 1)) return false;
         Lookup(array, key, case_sensitive, slot);
     }
-    slot->key = XoValueRetainAs(key);
-    slot->value = XoValueRetain(value);
-    slot->hash = XoValueHash(key);
-    ++array->count;
+    AddEntry(array, *slot, XoValueHash(key), key, value);
     return true;
+}
+
+bool StoreAtNativeText(ArrayRecord* array, bool case_sensitive, const char* chars, uint32_t count,
+                       XoValueRef value) {
+    if (!RequireMutable(array) || !MakeDirect(array)) return false;
+    uint32_t hash = XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless);
+    // A new key needs the name table too: its memory is fetched while the array is probed.
+    XoNamePrefetchForHash(hash);
+    if (IndexSlot* slot = FindNativeText(array, case_sensitive, chars, count, hash)) {
+        Entry& entry = EntryAt(array, *slot);
+        XoValueRetain(value);
+        XoValueRelease(entry.value);
+        entry.value = value;
+        return true;
+    }
+    XoAutoRef<XoName> key;
+    return XoNameCreateWithNativeCharsAndHash(chars, count, hash, key.out()) &&
+           Store(array, case_sensitive, key.get(), value);
 }
 
 bool Remove(ArrayRecord* array, bool case_sensitive, XoNameRef key) {
     if (!RequireMutable(array) || !MakeDirect(array)) return false;
-    Slot* slot = nullptr;
+    IndexSlot* slot = nullptr;
     if (!Lookup(array, key, case_sensitive, slot)) return true;
-    XoNameRef old_key = slot->key;
-    XoValueRef old_value = slot->value;
-    *slot = Slot{nullptr, kTombstone, 0};
+    Entry& entry = EntryAt(array, *slot);
+    XoNameRef old_key = entry.key;
+    XoValueRef old_value = entry.value;
+    entry.key = nullptr;
+    SetLink(entry, array->first_hole);
+    array->first_hole = slot->entry;
+    *slot = IndexSlot{kRemovedSlot, 0};
     --array->count;
     uint32_t index = CapacityIndex(array);
     // Shrinking is an economy: when it cannot be had the removal still stands.
@@ -272,22 +413,31 @@ bool OwnedBySlot(const ArrayRecord* nested) {
     return IsMutable(nested) && nested->references == 1;
 }
 
+// The mutable array held by the entry alone, copying the array it holds when another holder
+// shares it.
+bool NestedToChange(Entry& entry, ArrayRecord*& r_nested) {
+    ArrayRecord* nested = RecordOf(static_cast<XoArrayRef>(entry.value));
+    if (!OwnedBySlot(nested)) {
+        XoArrayRef copy = nullptr;
+        if (!XoArrayMutableCopyAndRelease(nested, copy)) return false;
+        entry.value = copy;
+        nested = RecordOf(copy);
+    }
+    r_nested = nested;
+    return true;
+}
+
 // For each key before the last, the current array's value under it becomes a mutable
 // array held by the slot (descended into) or, when it is missing or not an array, a new
 // nested array that takes the rest of the path.
 bool StoreOnPath(ArrayRecord* array, bool case_sensitive, std::span<const XoNameRef> path, XoValueRef value) {
     if (path.size() == 1) return Store(array, case_sensitive, path[0], value);
     if (!RequireMutable(array) || !MakeDirect(array)) return false;
-    Slot* slot = nullptr;
-    if (Lookup(array, path[0], case_sensitive, slot) && IsArray(slot->value)) {
-        ArrayRecord* nested = RecordOf(static_cast<XoArrayRef>(slot->value));
-        if (!OwnedBySlot(nested)) {
-            XoArrayRef copy = nullptr;
-            if (!XoArrayMutableCopyAndRelease(nested, copy)) return false;
-            slot->value = copy;
-            nested = RecordOf(copy);
-        }
-        return StoreOnPath(nested, case_sensitive, path.subspan(1), value);
+    IndexSlot* slot = nullptr;
+    if (Lookup(array, path[0], case_sensitive, slot) && IsArray(EntryAt(array, *slot).value)) {
+        ArrayRecord* nested = nullptr;
+        return NestedToChange(EntryAt(array, *slot), nested) &&
+               StoreOnPath(nested, case_sensitive, path.subspan(1), value);
     }
     XoAutoRef<XoArray> nested;
     return XoArrayCreateMutable(nested.out()) &&
@@ -298,16 +448,11 @@ bool StoreOnPath(ArrayRecord* array, bool case_sensitive, std::span<const XoName
 bool RemoveOnPath(ArrayRecord* array, bool case_sensitive, std::span<const XoNameRef> path) {
     if (path.size() == 1) return Remove(array, case_sensitive, path[0]);
     if (!RequireMutable(array) || !MakeDirect(array)) return false;
-    Slot* slot = nullptr;
-    if (!Lookup(array, path[0], case_sensitive, slot) || !IsArray(slot->value)) return true;
-    ArrayRecord* nested = RecordOf(static_cast<XoArrayRef>(slot->value));
-    if (!OwnedBySlot(nested)) {
-        XoArrayRef copy = nullptr;
-        if (!XoArrayMutableCopyAndRelease(nested, copy)) return false;
-        slot->value = copy;
-        nested = RecordOf(copy);
-    }
-    return RemoveOnPath(nested, case_sensitive, path.subspan(1));
+    IndexSlot* slot = nullptr;
+    if (!Lookup(array, path[0], case_sensitive, slot) || !IsArray(EntryAt(array, *slot).value)) return true;
+    ArrayRecord* nested = nullptr;
+    return NestedToChange(EntryAt(array, *slot), nested) &&
+           RemoveOnPath(nested, case_sensitive, path.subspan(1));
 }
 
 bool EmptyPath() {
@@ -322,11 +467,24 @@ void FinalizeArray(XoValueRef value) {
         XoValueRelease(array->target);
         return;
     }
-    for (uint32_t i = 0, capacity = Capacity(array); i < capacity; ++i) {
-        Slot& slot = array->slots[i];
-        if (!IsLive(slot)) continue;
-        XoValueRelease(slot.key);
-        XoValueRelease(slot.value);
+    if (array->slots == nullptr) return;
+    // The entries go newest first. A key that goes leaves its bucket's chain in the name table,
+    // where newer names come first: so its own entry's key is mostly the chain's first name.
+    // Keys and values made apart lie apart, and buckets lie wherever their hashes put them:
+    // the records of the entries further on are asked for ahead, then their buckets.
+    constexpr uint32_t kAhead = 8;
+    Entry* entries = EntriesOf(array);
+    for (uint32_t i = array->used; i-- > 0;) {
+        if (i >= 2 * kAhead && entries[i - 2 * kAhead].key != nullptr) {
+            __builtin_prefetch(entries[i - 2 * kAhead].key, 1);
+            __builtin_prefetch(entries[i - 2 * kAhead].value, 1);
+        }
+        if (i >= kAhead && entries[i - kAhead].key != nullptr)
+            XoNamePrefetchForRelease(entries[i - kAhead].key);
+        Entry& entry = entries[i];
+        if (entry.key == nullptr) continue;
+        XoValueRelease(entry.key);
+        XoValueRelease(entry.value);
     }
     XoMemoryDeleteArray(array->slots);
 }
@@ -345,10 +503,12 @@ bool EqualArrays(XoValueRef a, XoValueRef b) {
     ArrayRecord* right = Entries(static_cast<XoArrayRef>(b));
     if (left->count != right->count) return false;
     for (uint32_t i = 0, capacity = Capacity(left); i < capacity; ++i) {
-        const Slot& slot = left->slots[i];
+        const IndexSlot& slot = left->slots[i];
         if (!IsLive(slot)) continue;
-        Slot* match = nullptr;
-        if (!Lookup(right, slot.key, true, match) || !XoValueIsEqualTo(slot.value, match->value))
+        const Entry& entry = EntryAt(left, slot);
+        IndexSlot* match = nullptr;
+        if (!Lookup(right, entry.key, true, match) ||
+            !XoValueIsEqualTo(entry.value, EntryAt(right, *match).value))
             return false;
     }
     return true;
@@ -365,13 +525,14 @@ bool DescribeArray(XoValueRef value, XoStringRef& r_description) {
     if (!XoStringCreateMutable(0, text.out()) || !XoStringAppendNativeChar(text.get(), '{')) return false;
     bool first = true;
     for (uint32_t i = 0, capacity = Capacity(array); i < capacity; ++i) {
-        const Slot& slot = array->slots[i];
+        const IndexSlot& slot = array->slots[i];
         if (!IsLive(slot)) continue;
+        const Entry& entry = EntryAt(array, slot);
         XoAutoRef<XoString> description;
         if ((!first && !XoStringAppendNativeChars(text.get(), ", ", 2)) ||
-            !XoStringAppend(text.get(), XoNameGetString(slot.key)) ||
+            !XoStringAppend(text.get(), XoNameGetString(entry.key)) ||
             !XoStringAppendNativeChars(text.get(), ": ", 2) ||
-            !XoValueCopyDescription(slot.value, description.out()) ||
+            !XoValueCopyDescription(entry.value, description.out()) ||
             !XoStringAppend(text.get(), description.get()))
             return false;
         first = false;
@@ -413,6 +574,13 @@ bool XoArrayCreateMutable(XoArrayRef& r_array) {
     array->flags |= kArrayFlagMutable;
     r_array = array;
     return true;
+}
+
+bool XoArrayReserve(XoArrayRef array, uint32_t count) {
+    ArrayRecord* record = RecordOf(array);
+    if (!RequireMutable(record) || !MakeDirect(record)) return false;
+    if (count <= kXoHashTableThresholds[CapacityIndex(record)] || count <= record->count) return true;
+    return Rehash(record, int(std::min<uint32_t>(count - record->count, INT32_MAX)));
 }
 
 bool XoArrayCopy(XoArrayRef array, XoArrayRef& r_copy) {
@@ -479,10 +647,27 @@ uint32_t XoArrayGetCapacity(XoArrayRef array) {
 }
 
 bool XoArrayFetchValue(XoArrayRef array, bool case_sensitive, XoNameRef key, XoValueRef& r_value) {
-    Slot* slot = nullptr;
-    if (!Lookup(Entries(array), key, case_sensitive, slot)) return false;
-    r_value = slot->value;
+    ArrayRecord* entries = Entries(array);
+    IndexSlot* slot = nullptr;
+    if (!Lookup(entries, key, case_sensitive, slot)) return false;
+    r_value = EntryAt(entries, *slot).value;
     return true;
+}
+
+bool XoArrayFetchValueWithNativeChars(XoArrayRef array, bool case_sensitive, const char* chars,
+                                      uint32_t count, XoValueRef& r_value) {
+    ArrayRecord* entries = Entries(array);
+    IndexSlot* slot =
+        FindNativeText(entries, case_sensitive, chars, count,
+                       XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless));
+    if (slot == nullptr) return false;
+    r_value = EntryAt(entries, *slot).value;
+    return true;
+}
+
+bool XoArrayStoreValueWithNativeChars(XoArrayRef array, bool case_sensitive, const char* chars,
+                                      uint32_t count, XoValueRef value) {
+    return StoreAtNativeText(RecordOf(array), case_sensitive, chars, count, value);
 }
 
 bool XoArrayStoreValue(XoArrayRef array, bool case_sensitive, XoNameRef key, XoValueRef value) {
@@ -513,11 +698,11 @@ bool XoArrayFetchValueOnPath(XoArrayRef array, bool case_sensitive, std::span<co
     if (path.empty()) return false;
     XoValueRef current = array;
     for (XoNameRef key : path) {
-        Slot* slot = nullptr;
-        if (!IsArray(current) ||
-            !Lookup(Entries(static_cast<XoArrayRef>(current)), key, case_sensitive, slot))
-            return false;
-        current = slot->value;
+        if (!IsArray(current)) return false;
+        ArrayRecord* entries = Entries(static_cast<XoArrayRef>(current));
+        IndexSlot* slot = nullptr;
+        if (!Lookup(entries, key, case_sensitive, slot)) return false;
+        current = EntryAt(entries, *slot).value;
     }
     r_value = current;
     return true;
@@ -552,8 +737,10 @@ bool XoArrayRemoveValueOnPath(XoArrayRef array, bool case_sensitive, const XoNam
 bool XoArrayApply(XoArrayRef array, XoArrayApplyCallback callback, void* context) {
     ArrayRecord* entries = Entries(array);
     for (uint32_t i = 0, capacity = Capacity(entries); i < capacity; ++i) {
-        const Slot& slot = entries->slots[i];
-        if (IsLive(slot) && !callback(context, array, slot.key, slot.value)) return false;
+        const IndexSlot& slot = entries->slots[i];
+        if (!IsLive(slot)) continue;
+        const Entry& entry = EntryAt(entries, slot);
+        if (!callback(context, array, entry.key, entry.value)) return false;
     }
     return true;
 }
@@ -561,10 +748,11 @@ bool XoArrayApply(XoArrayRef array, XoArrayApplyCallback callback, void* context
 bool XoArrayIterate(XoArrayRef array, uintptr_t& x_position, XoNameRef& r_key, XoValueRef& r_value) {
     ArrayRecord* entries = Entries(array);
     for (uintptr_t i = x_position, capacity = Capacity(entries); i < capacity; ++i) {
-        const Slot& slot = entries->slots[i];
+        const IndexSlot& slot = entries->slots[i];
         if (!IsLive(slot)) continue;
-        r_key = slot.key;
-        r_value = slot.value;
+        const Entry& entry = EntryAt(entries, slot);
+        r_key = entry.key;
+        r_value = entry.value;
         x_position = i + 1;
         return true;
     }

@@ -17,6 +17,9 @@ extern XoArrayRef kXoEmptyArray;
 bool XoArrayCreate(bool case_sensitive, const XoNameRef* keys, const XoValueRef* values, uint32_t count,
                    XoArrayRef& r_array);
 bool XoArrayCreateMutable(XoArrayRef& r_array);
+// Room in a mutable array for `count` entries in all, so that storing up to that many grows it
+// no further.
+bool XoArrayReserve(XoArrayRef array, uint32_t count);
 
 bool XoArrayCopy(XoArrayRef array, XoArrayRef& r_copy);
 bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy);
@@ -34,6 +37,14 @@ uint32_t XoArrayGetCapacity(XoArrayRef array);
 bool XoArrayFetchValue(XoArrayRef array, bool case_sensitive, XoNameRef key, XoValueRef& r_value);
 bool XoArrayStoreValue(XoArrayRef array, bool case_sensitive, XoNameRef key, XoValueRef value);
 bool XoArrayRemoveValue(XoArrayRef array, bool case_sensitive, XoNameRef key);
+// Fetch by the key's text as native characters: the entry that the name of that text would
+// find, without finding or making the name.
+bool XoArrayFetchValueWithNativeChars(XoArrayRef array, bool case_sensitive, const char* chars,
+                                      uint32_t count, XoValueRef& r_value);
+// Store under the key of the native text: the entry that the name of that text would find
+// takes the value, and only a new entry makes (or finds) the name.
+bool XoArrayStoreValueWithNativeChars(XoArrayRef array, bool case_sensitive, const char* chars,
+                                      uint32_t count, XoValueRef value);
 
 // Keyed by the name of the index's decimal text, matched exactly.
 bool XoArrayFetchValueAtIndex(XoArrayRef array, int32_t index, XoValueRef& r_value);

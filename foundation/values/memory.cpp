@@ -1,12 +1,66 @@
-// Memory primitives over the C allocator, and the hash primitives.
+// Memory primitives over the small-block heap and the C allocator, and the hash primitives.
 #include "foundation/values/memory.h"
 #include "foundation/values/error.h"
+#include "foundation/values/small_blocks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// Blocks of up to 1 KiB come from the small-block heap, larger ones (and any the heap has no
+// room for) from the C allocator. Under AddressSanitizer every block is the C allocator's, so
+// that the sanitizer checks each one on its own.
+#if !defined(XO_SMALL_BLOCKS_POISONING)
+#define XO_SMALL_BLOCK_HEAP 1
+
+// 32 GiB of address space: far more small blocks than a process keeps at once.
+constexpr size_t kSmallBlockRange = size_t(32) << 30;
+
+// Never destroyed: blocks may still be freed while the process ends.
+union SmallBlocks {
+    XoSmallBlockHeap heap;
+    constexpr SmallBlocks() : heap(kSmallBlockRange) {}
+    ~SmallBlocks() {}
+};
+constinit SmallBlocks g_small;
+#endif
+
+void* AllocateBlock(size_t size) {
+#if defined(XO_SMALL_BLOCK_HEAP)
+    if (size <= XoSmallBlockHeap::kLargestBlock)
+        if (void* block = g_small.heap.allocate(size)) return block;
+#endif
+    return std::malloc(size);
+}
+
+void FreeBlock(void* block) {
+#if defined(XO_SMALL_BLOCK_HEAP)
+    if (g_small.heap.owns(block)) return g_small.heap.release(block);
+#endif
+    std::free(block);
+}
+
+// A block of `size` bytes with the contents of `block` up to that size; `block` is freed
+// unless this fails.
+void* ResizeBlock(void* block, size_t size) {
+#if defined(XO_SMALL_BLOCK_HEAP)
+    if (block == nullptr) return AllocateBlock(size);
+    if (g_small.heap.owns(block)) {
+        size_t held = XoSmallBlockHeap::blockSize(block);
+        // Stays where it is while the size needs the same class.
+        if (size <= held && XoSmallBlockHeap::classBytes(size) == held) return block;
+        void* moved = AllocateBlock(size);
+        if (moved == nullptr) return nullptr;
+        std::memcpy(moved, block, std::min(held, size));
+        g_small.heap.release(block);
+        return moved;
+    }
+#endif
+    return std::realloc(block, size);
+}
 
 #ifdef TARVISH_FAULT_INJECTION
 long g_fail_after = -1;
@@ -51,13 +105,10 @@ void XoMemoryFailAfter(long count) {
 long XoMemoryAllocationCount() {
     return g_allocation_count;
 }
-bool XoMemoryReuseBlock() {
-    return !InjectedFailure() || XoErrorThrowOutOfMemory();
-}
 #endif
 
 bool XoMemoryAllocate(size_t size, void*& r_block) {
-    void* block = InjectedFailure() ? nullptr : std::malloc(EffectiveSize(size));
+    void* block = InjectedFailure() ? nullptr : AllocateBlock(EffectiveSize(size));
     if (block == nullptr) return XoErrorThrowOutOfMemory();
     r_block = block;
     return true;
@@ -72,25 +123,34 @@ bool XoMemoryAllocateCopy(const void* source, size_t size, void*& r_block) {
 }
 
 bool XoMemoryReallocate(void* block, size_t new_size, void*& r_block) {
-    void* resized = InjectedFailure() ? nullptr : std::realloc(block, EffectiveSize(new_size));
+    void* resized = InjectedFailure() ? nullptr : ResizeBlock(block, EffectiveSize(new_size));
     if (resized == nullptr) return XoErrorThrowOutOfMemory();
     r_block = resized;
     return true;
 }
 
 void XoMemoryDeallocate(void* block) {
-    std::free(block);
+    FreeBlock(block);
 }
 
 bool XoMemoryNew(size_t size, void*& r_block) {
-    void* block = InjectedFailure() ? nullptr : std::calloc(1, EffectiveSize(size));
+    void* block = nullptr;
+    if (!InjectedFailure()) {
+        size = EffectiveSize(size);
+#if defined(XO_SMALL_BLOCK_HEAP)
+        if (size <= XoSmallBlockHeap::kLargestBlock && (block = g_small.heap.allocate(size)) != nullptr)
+            std::memset(block, 0, size);
+#endif
+        // Larger blocks: calloc, which need not clear pages fresh from the system.
+        if (block == nullptr) block = std::calloc(1, size);
+    }
     if (block == nullptr) return XoErrorThrowOutOfMemory();
     r_block = block;
     return true;
 }
 
 void XoMemoryDelete(void* block) {
-    std::free(block);
+    FreeBlock(block);
 }
 
 void XoMemoryClearSecure(void* buffer, size_t length) {
@@ -126,7 +186,7 @@ bool XoMemoryResizeArray(uint32_t new_count, size_t element_size, void*& x_array
 }
 
 void XoMemoryDeleteArray(void* array) {
-    std::free(array);
+    FreeBlock(array);
 }
 
 bool XoMemoryNewBytes(size_t size, void*& r_block) {

@@ -1,5 +1,7 @@
 // Memory and hash primitives. Every allocation of the foundation goes through these, so a
-// failure always raises the preallocated out-of-memory error and returns false.
+// failure always raises the preallocated out-of-memory error and returns false. Blocks of up
+// to 1 KiB come from the small-block heap (small_blocks.h), larger ones from the C allocator;
+// a block is freed, resized or deleted only through these primitives.
 #pragma once
 
 #include <cstddef>
@@ -44,14 +46,6 @@ template <typename T> inline bool XoMemoryNewTyped(size_t count, T*& r_block) {
 // next one fails); a negative count stops failing. Returns how many allocations have been made.
 void XoMemoryFailAfter(long count);
 long XoMemoryAllocationCount();
-// A block about to be reused from a pool in place of a new allocation counts as one, so that
-// failures can be injected there too: false, with the out-of-memory error raised, when it is
-// the allocation to fail.
-bool XoMemoryReuseBlock();
-#else
-inline bool XoMemoryReuseBlock() {
-    return true;
-}
 #endif
 
 // Hash primitives: unsigned 32-bit results, arithmetic modulo 2^32.

@@ -2,10 +2,12 @@
 //
 // The table is an array of bucket chains; the bucket count is a power of two, never below
 // 1024. It doubles when the groups reach the buckets and shrinks, when a new group finds fewer
-// groups than a sixteenth of the buckets, to twice the groups. Within a chain the names of one caseless group
-// are adjacent: the group's key first, then its variants, the newest variant right after the key. All names
-// of a group share the caseless hash, so they share a bucket. The table holds no references: a name leaves it
-// when it is destroyed, and every variant holds a reference on its key.
+// groups than a sixteenth of the buckets, to twice the groups. Within a chain the names of one
+// caseless group are adjacent: the group's key first, then its variants, the newest variant
+// right after the key. All names of a group share the caseless hash, so they share a bucket.
+// Each bucket keeps a filter of the hashes in its chain, so that looking for a name that is not
+// there mostly reads no name at all. The table holds no references: a name leaves it when it is
+// destroyed, and every variant holds a reference on its key.
 #include "foundation/values/name.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
@@ -30,8 +32,20 @@ struct NameRecord : XoName {
     uint32_t hash; // caseless hash of the text (normalised and caseless options)
 };
 
+// A bucket: its chain and a filter of its names' hashes. Bit (hash >> 27) is set for every name
+// in the chain, and may stay set for names gone since (it is cleared when the chain empties or
+// the table resizes): a search for a hash whose bit is clear reads no name.
+struct Bucket {
+    NameRecord* first;
+    uint32_t hashes;
+};
+
+uint32_t FilterBit(uint32_t hash) {
+    return 1u << (hash >> 27);
+}
+
 struct NameTable {
-    NameRecord** buckets = nullptr;
+    Bucket* buckets = nullptr;
     uint32_t bucket_count = 0;
     uint32_t group_count = 0;
 };
@@ -44,29 +58,51 @@ NameRecord* RecordOf(XoNameRef name) {
 bool IsKey(const NameRecord* name) {
     return name->key == name;
 }
-NameRecord*& BucketOf(uint32_t hash) {
+Bucket& BucketOf(uint32_t hash) {
     return g_table.buckets[hash & (g_table.bucket_count - 1)];
+}
+// The first name of the hash's chain, or null when the filter says no name has the hash.
+NameRecord* ChainFor(uint32_t hash) {
+    const Bucket& bucket = BucketOf(hash);
+    return (bucket.hashes & FilterBit(hash)) != 0 ? bucket.first : nullptr;
 }
 
 // Moves the chains of buckets [first, last) to their index under `mask`, in runs of
-// consecutive names with the same new index, so every group stays in one piece.
+// consecutive names with the same new index, so every group stays in one piece. The chains'
+// names lie anywhere: the first two of the buckets a little further on are asked for ahead, so
+// that their reads overlap.
 void Redistribute(uint32_t first, uint32_t last, uint32_t mask) {
+    constexpr uint32_t kAhead = 8;
     for (uint32_t bucket = first; bucket < last; ++bucket) {
-        NameRecord** link = &g_table.buckets[bucket];
+        if (bucket + 2 * kAhead < last) __builtin_prefetch(g_table.buckets[bucket + 2 * kAhead].first, 1);
+        if (bucket + kAhead < last) {
+            if (const NameRecord* ahead = g_table.buckets[bucket + kAhead].first)
+                __builtin_prefetch(ahead->next, 1);
+        }
+        Bucket& source = g_table.buckets[bucket];
+        uint32_t kept = 0;
+        NameRecord** link = &source.first;
         while (*link != nullptr) {
             NameRecord* run_first = *link;
             uint32_t target = run_first->hash & mask;
+            uint32_t bits = FilterBit(run_first->hash);
             NameRecord* run_last = run_first;
-            while (run_last->next != nullptr && (run_last->next->hash & mask) == target)
+            while (run_last->next != nullptr && (run_last->next->hash & mask) == target) {
                 run_last = run_last->next;
+                bits |= FilterBit(run_last->hash);
+            }
             if (target == bucket) {
+                kept |= bits;
                 link = &run_last->next;
                 continue;
             }
             *link = run_last->next;
-            run_last->next = g_table.buckets[target];
-            g_table.buckets[target] = run_first;
+            Bucket& destination = g_table.buckets[target];
+            run_last->next = destination.first;
+            destination.first = run_first;
+            destination.hashes |= bits;
         }
+        source.hashes = kept;
     }
 }
 
@@ -76,9 +112,9 @@ void GrowTable() {
     void* block = g_table.buckets;
     uint32_t count = old_count;
     if (!XoErrorAllocateQuietly(
-            [&] { return XoMemoryResizeArray(old_count * 2, sizeof(NameRecord*), block, count); }))
+            [&] { return XoMemoryResizeArray(old_count * 2, sizeof(Bucket), block, count); }))
         return;
-    g_table.buckets = static_cast<NameRecord**>(block);
+    g_table.buckets = static_cast<Bucket*>(block);
     g_table.bucket_count = old_count * 2;
     Redistribute(0, old_count, old_count * 2 - 1);
 }
@@ -96,14 +132,13 @@ void ShrinkTable() {
     g_table.bucket_count = new_count;
     void* block = g_table.buckets;
     uint32_t count = old_count;
-    if (XoErrorAllocateQuietly(
-            [&] { return XoMemoryResizeArray(new_count, sizeof(NameRecord*), block, count); }))
-        g_table.buckets = static_cast<NameRecord**>(block);
+    if (XoErrorAllocateQuietly([&] { return XoMemoryResizeArray(new_count, sizeof(Bucket), block, count); }))
+        g_table.buckets = static_cast<Bucket*>(block);
 }
 
 // The key of the group whose text equals `string` under the normalised caseless options.
 NameRecord* FindGroup(XoStringRef string, uint32_t hash) {
-    NameRecord* name = BucketOf(hash);
+    NameRecord* name = ChainFor(hash);
     while (name != nullptr) {
         if (name->hash == hash && XoStringIsEqualTo(string, name->string, kXoStringOptionsNormalizedCaseless))
             return name;
@@ -133,13 +168,13 @@ bool HasText(const NameRecord* name, XoStringRef string) {
 // the group's hash, so one walk of the bucket with cheap exact comparisons finds it, and
 // the caseless comparison is needed only to place a new name.
 NameRecord* FindExact(XoStringRef string, uint32_t hash) {
-    for (NameRecord* name = BucketOf(hash); name != nullptr; name = name->next)
+    for (NameRecord* name = ChainFor(hash); name != nullptr; name = name->next)
         if (name->hash == hash && HasText(name, string)) return name;
     return nullptr;
 }
 
 NameRecord* FindExactNative(const char* chars, uint32_t count, uint32_t hash) {
-    for (NameRecord* name = BucketOf(hash); name != nullptr; name = name->next)
+    for (NameRecord* name = ChainFor(hash); name != nullptr; name = name->next)
         if (name->hash == hash && HasNativeText(name, chars, count)) return name;
     return nullptr;
 }
@@ -167,9 +202,10 @@ bool AddName(XoStringRef text, uint32_t hash, NameRecord* group_key, XoNameRef& 
                  g_table.group_count * 16 < g_table.bucket_count)
             ShrinkTable();
         name->key = name;
-        NameRecord*& bucket = BucketOf(hash);
-        name->next = bucket;
-        bucket = name;
+        Bucket& bucket = BucketOf(hash);
+        name->next = bucket.first;
+        bucket.first = name;
+        bucket.hashes |= FilterBit(hash);
         ++g_table.group_count;
     }
     r_name = name;
@@ -177,9 +213,11 @@ bool AddName(XoStringRef text, uint32_t hash, NameRecord* group_key, XoNameRef& 
 }
 
 void Unlink(NameRecord* name) {
-    for (NameRecord** link = &BucketOf(name->hash); *link != nullptr; link = &(*link)->next) {
+    Bucket& bucket = BucketOf(name->hash);
+    for (NameRecord** link = &bucket.first; *link != nullptr; link = &(*link)->next) {
         if (*link == name) {
             *link = name->next;
+            if (bucket.first == nullptr) bucket.hashes = 0;
             return;
         }
     }
@@ -272,11 +310,15 @@ bool XoNameCreateWithChars(const XoUnichar* units, uint32_t count, XoNameRef& r_
 
 // An existing name is found from the characters themselves; only a new one needs a string.
 bool XoNameCreateWithNativeChars(const char* chars, uint32_t count, XoNameRef& r_name) {
+    return XoNameCreateWithNativeCharsAndHash(
+        chars, count, XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless), r_name);
+}
+
+bool XoNameCreateWithNativeCharsAndHash(const char* chars, uint32_t count, uint32_t hash, XoNameRef& r_name) {
     if (count == 0 && kXoEmptyName != nullptr) {
         r_name = XoValueRetainAs(kXoEmptyName);
         return true;
     }
-    uint32_t hash = XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless);
     if (NameRecord* name = FindExactNative(chars, count, hash)) {
         r_name = XoValueRetainAs(name);
         return true;
@@ -333,6 +375,23 @@ bool XoNameIsEqualToCaseless(XoNameRef a, XoNameRef b) {
     return a == b || RecordOf(a)->key == RecordOf(b)->key;
 }
 
+bool XoNameHasNativeText(XoNameRef name, const char* chars, uint32_t count) {
+    return HasNativeText(RecordOf(name), chars, count);
+}
+
+bool XoNameGroupHasNativeText(XoNameRef name, const char* chars, uint32_t count) {
+    return XoStringIsEqualToNativeChars(RecordOf(name)->key->string, chars, count,
+                                        kXoStringOptionsNormalizedCaseless);
+}
+
+void XoNamePrefetchForRelease(XoNameRef name) {
+    __builtin_prefetch(&BucketOf(RecordOf(name)->hash), 1);
+}
+
+void XoNamePrefetchForHash(uint32_t hash) {
+    __builtin_prefetch(&BucketOf(hash));
+}
+
 XoNameRef XoNAME(const char* text) {
     XoStringRef string = XoSTR(text);
     XoNameRef name = nullptr;
@@ -355,8 +414,8 @@ bool XoNamesInitialize() {
     // Names that outlived an earlier shutdown (constants of XoNAME) are still in the table.
     if (g_table.buckets == nullptr) {
         void* block = nullptr;
-        if (!XoMemoryNewArray(kMinimumBucketCount, sizeof(NameRecord*), block)) return false;
-        g_table.buckets = static_cast<NameRecord**>(block);
+        if (!XoMemoryNewArray(kMinimumBucketCount, sizeof(Bucket), block)) return false;
+        g_table.buckets = static_cast<Bucket*>(block);
         g_table.bucket_count = kMinimumBucketCount;
         g_table.group_count = 0;
     }

@@ -1,4 +1,4 @@
-// The value core: record allocation with per-kind pools, retain/release, the generic
+// The value core: record allocation, retain/release, the generic
 // operations that dispatch on the type code, and the uniquing table.
 #include "foundation/values/value.h"
 #include "foundation/text/string.h"
@@ -8,120 +8,14 @@
 #include "foundation/values/units.h"
 #include "foundation/values/value_record.h"
 
-#include <array>
 #include <cstring>
 #include <unordered_set>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define XO_POOL_POISONING 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define XO_POOL_POISONING 1
-#endif
-#endif
-#if defined(XO_POOL_POISONING)
-#include <sanitizer/asan_interface.h>
-#endif
 
 XoNullRef kXoNull = nullptr;
 XoBooleanRef kXoTrue = nullptr;
 XoBooleanRef kXoFalse = nullptr;
 
 namespace {
-
-constexpr int kPooledKinds = 8;
-constexpr uint32_t kPoolLimit = 32;
-
-// A freed record, linked through the first word after the header.
-struct PooledRecord : XoValueHeader {
-    PooledRecord* next = nullptr;
-};
-// Poisoning works in 8-byte granules: the header and the link each fill whole ones.
-static_assert(sizeof(XoValueHeader) % 8 == 0 && sizeof(PooledRecord) == sizeof(XoValueHeader) + 8);
-
-// Under AddressSanitizer a kept record is poisoned, all but its link, until it is taken again,
-// so that a use after release is reported although the block is not given back to the
-// allocator.
-struct Pool {
-    PooledRecord* first = nullptr;
-    uint32_t count = 0;
-    // The bytes poisoned in each kept block: the smallest block the pool may hold.
-    size_t poisoned_bytes = 0;
-
-    // Keeps a freed record unless the pool holds `limit` already.
-    bool keep(XoValueRef value, uint32_t limit) {
-        if (count >= limit) return false;
-        PooledRecord* record = static_cast<PooledRecord*>(value);
-        record->next = first;
-        first = record;
-        ++count;
-#if defined(XO_POOL_POISONING)
-        // The link stays readable so that the leak checker still finds the records behind it.
-        char* bytes = reinterpret_cast<char*>(record);
-        char* link_end = reinterpret_cast<char*>(&record->next + 1);
-        ASAN_POISON_MEMORY_REGION(bytes, sizeof(XoValueHeader));
-        if (bytes + poisoned_bytes > link_end)
-            ASAN_POISON_MEMORY_REGION(link_end, size_t(bytes + poisoned_bytes - link_end));
-#endif
-        return true;
-    }
-    // The most recently kept record; the pool must not be empty.
-    PooledRecord* take() {
-        PooledRecord* record = first;
-#if defined(XO_POOL_POISONING)
-        ASAN_UNPOISON_MEMORY_REGION(record, poisoned_bytes);
-#endif
-        first = record->next;
-        --count;
-        return record;
-    }
-    // Notes the size of a block made for the pool's kind.
-    void noteBlock(size_t bytes) {
-        if (poisoned_bytes == 0 || bytes < poisoned_bytes) poisoned_bytes = bytes;
-    }
-};
-
-Pool g_pools[kPooledKinds];
-
-// Blocks of records with storage after them, pooled by size: class c (1-6) holds blocks of
-// kSizeClassBytes[c] bytes; class 7 blocks are of any larger size and are never pooled.
-constexpr size_t kSizeClassBytes[] = {0, 80, 96, 128, 192, 320, 576};
-constexpr uint32_t kUnpooledSizeClass = 7;
-constexpr uint32_t kSizedPoolLimit = 128;
-// Each sized pool poisons its class's whole block.
-Pool g_sized_pools[kUnpooledSizeClass] = {
-    {},
-    {nullptr, 0, kSizeClassBytes[1]},
-    {nullptr, 0, kSizeClassBytes[2]},
-    {nullptr, 0, kSizeClassBytes[3]},
-    {nullptr, 0, kSizeClassBytes[4]},
-    {nullptr, 0, kSizeClassBytes[5]},
-    {nullptr, 0, kSizeClassBytes[6]},
-};
-
-// The size class of each block size up to the largest class's, in steps of 16 bytes.
-constexpr size_t kSizeClassStep = 16;
-constexpr size_t kSizeClassSteps = kSizeClassBytes[kUnpooledSizeClass - 1] / kSizeClassStep + 1;
-constexpr std::array<uint8_t, kSizeClassSteps> kSizeClassOfSteps = [] {
-    std::array<uint8_t, kSizeClassSteps> classes{};
-    uint8_t size_class = 1;
-    for (size_t step = 0; step < kSizeClassSteps; ++step) {
-        while (step * kSizeClassStep > kSizeClassBytes[size_class])
-            ++size_class;
-        classes[step] = size_class;
-    }
-    return classes;
-}();
-
-uint32_t SizeClassOf(size_t bytes) {
-    size_t step = (bytes + kSizeClassStep - 1) / kSizeClassStep;
-    return step < kSizeClassSteps ? kSizeClassOfSteps[step] : kUnpooledSizeClass;
-}
-
-void DrainPool(Pool& pool) {
-    while (pool.first != nullptr)
-        XoMemoryDelete(pool.take());
-}
 
 const XoValueKindOperations* g_kinds[16] = {};
 XoTypeInfoRef g_builtin_type_infos[16] = {};
@@ -319,17 +213,6 @@ const XoValueKindOperations kBooleanOperations = {
     .is_unique = nullptr,
 };
 
-void FreeRecord(XoValueRef value) {
-    uint32_t size_class = (value->flags & kXoValueSizeClassMask) >> kXoValueSizeClassShift;
-    if (size_class != 0) {
-        if (size_class == kUnpooledSizeClass || !g_sized_pools[size_class].keep(value, kSizedPoolLimit))
-            XoMemoryDelete(value);
-        return;
-    }
-    XoValueTypeCode code = XoValueTypeCodeOf(value);
-    if (code >= kPooledKinds || !g_pools[code].keep(value, kPoolLimit)) XoMemoryDelete(value);
-}
-
 } // namespace
 
 void XoValueRegisterKind(XoValueTypeCode code, const XoValueKindOperations* operations) {
@@ -341,18 +224,9 @@ void XoValueSetBuiltinTypeInfo(XoValueTypeCode code, XoTypeInfoRef type_info) {
 }
 
 bool XoValueAllocate(XoValueTypeCode code, size_t record_size, XoValueRef& r_value) {
-    if (record_size < sizeof(PooledRecord)) record_size = sizeof(PooledRecord);
-    XoValueRef value = nullptr;
-    if (code < kPooledKinds && g_pools[code].first != nullptr) {
-        PooledRecord* record = g_pools[code].take();
-        std::memset(static_cast<void*>(record), 0, record_size);
-        value = record;
-    } else {
-        void* block = nullptr;
-        if (!XoMemoryNew(record_size, block)) return false;
-        if (code < kPooledKinds) g_pools[code].noteBlock(record_size);
-        value = static_cast<XoValueRef>(block);
-    }
+    void* block = nullptr;
+    if (!XoMemoryNew(record_size, block)) return false;
+    XoValueRef value = static_cast<XoValueRef>(block);
     value->references = 1;
     value->flags = uint32_t(code) << kXoValueTypeCodeShift;
     r_value = value;
@@ -360,22 +234,12 @@ bool XoValueAllocate(XoValueTypeCode code, size_t record_size, XoValueRef& r_val
 }
 
 bool XoValueAllocateSized(XoValueTypeCode code, size_t record_size, size_t extra, XoValueRef& r_value) {
-    if (extra == 0) return XoValueAllocate(code, record_size, r_value);
-    uint32_t size_class = SizeClassOf(record_size + extra);
-    Pool& pool = g_sized_pools[size_class < kUnpooledSizeClass ? size_class : 0];
     void* block = nullptr;
-    if (size_class < kUnpooledSizeClass && pool.first != nullptr) {
-        if (!XoMemoryReuseBlock()) return false;
-        block = pool.take();
-    } else if (!XoMemoryAllocate(size_class < kUnpooledSizeClass ? kSizeClassBytes[size_class]
-                                                                 : record_size + extra,
-                                 block)) {
-        return false;
-    }
+    if (!XoMemoryAllocate(record_size + extra, block)) return false;
     std::memset(block, 0, record_size);
     XoValueRef value = static_cast<XoValueRef>(block);
     value->references = 1;
-    value->flags = (uint32_t(code) << kXoValueTypeCodeShift) | (size_class << kXoValueSizeClassShift);
+    value->flags = uint32_t(code) << kXoValueTypeCodeShift;
     r_value = value;
     return true;
 }
@@ -384,7 +248,7 @@ void XoValueDestroy(XoValueRef value) {
     if ((value->flags & kXoValueFlagInterned) != 0) UniqueRemove(value);
     const XoValueKindOperations* kind = KindOf(value);
     if (kind != nullptr && kind->finalize != nullptr) kind->finalize(value);
-    FreeRecord(value);
+    XoMemoryDelete(value);
 }
 
 XoTypeInfoRef XoValueGetTypeInfo(XoValueRef value) {
@@ -494,11 +358,6 @@ XoStringRef XoSTR(const char* text) {
 // --- the values unit -------------------------------------------------------------------------
 
 bool XoValuesInitialize() {
-    // The pools start empty; the block sizes they poison stay what they are.
-    for (Pool& pool : g_pools)
-        pool.first = nullptr, pool.count = 0;
-    for (Pool& pool : g_sized_pools)
-        pool.first = nullptr, pool.count = 0;
     XoValueRegisterKind(kXoValueTypeCodeNull, &kNullOperations);
     XoValueRegisterKind(kXoValueTypeCodeBoolean, &kBooleanOperations);
     XoValueRef value = nullptr;
@@ -522,16 +381,8 @@ void XoValuesFinalize() {
     kXoNull = nullptr;
     XoMemoryDeleteArray(g_unique.slots);
     g_unique = UniqueTable();
-    for (Pool& pool : g_pools)
-        DrainPool(pool);
-    for (Pool& pool : g_sized_pools)
-        DrainPool(pool);
     for (auto& kind : g_kinds)
         kind = nullptr;
     for (auto& type_info : g_builtin_type_infos)
         type_info = nullptr;
-}
-
-uint32_t XoValuePoolCount(XoValueTypeCode code) {
-    return code < kPooledKinds ? g_pools[code].count : 0;
 }

@@ -9,10 +9,6 @@
 
 inline constexpr uint32_t kXoValueTypeCodeShift = 28;
 inline constexpr uint32_t kXoValueFlagInterned = 1u << 27;
-// The size class of a record's block when it carries the kind's storage after it
-// (XoValueAllocateSized); 0 for a plain record.
-inline constexpr uint32_t kXoValueSizeClassShift = 24;
-inline constexpr uint32_t kXoValueSizeClassMask = 7u << kXoValueSizeClassShift;
 inline constexpr uint32_t kXoValueKindFlagsMask = (1u << 24) - 1;
 
 inline XoValueTypeCode XoValueTypeCodeOf(const XoValueHeader* value) {
@@ -24,7 +20,7 @@ inline XoValueTypeCode XoValueTypeCodeOf(const XoValueHeader* value) {
 // generic defaults: no finaliser, copy = the value itself, equality = never (distinct
 // records), hash = the record's address, description = none (fails without an error).
 struct XoValueKindOperations {
-    // Releases what the record owns; the record itself is freed or pooled by the core.
+    // Releases what the record owns; the record itself is freed by the core.
     void (*finalize)(XoValueRef value);
     // An immutable copy. With `release` set the caller's reference is taken over.
     bool (*copy)(XoValueRef value, bool release, XoValueRef& r_copy);
@@ -44,8 +40,7 @@ struct XoValueKindOperations {
 
 void XoValueRegisterKind(XoValueTypeCode code, const XoValueKindOperations* operations);
 
-// A zero-filled record with reference count 1 and flags = code << 28; the eight small kinds
-// (codes 0-7) come from their pools.
+// A zero-filled record with reference count 1 and flags = code << 28.
 bool XoValueAllocate(XoValueTypeCode code, size_t record_size, XoValueRef& r_value);
 template <typename T> inline bool XoValueAllocateTyped(XoValueTypeCode code, T*& r_value) {
     XoValueRef value;
@@ -54,7 +49,7 @@ template <typename T> inline bool XoValueAllocateTyped(XoValueTypeCode code, T*&
     return true;
 }
 // A record followed in the same block by `extra` bytes for the kind's own use (not zeroed;
-// they start at r_value + 1). Freed blocks of the common sizes are pooled by size class.
+// they start at r_value + 1).
 bool XoValueAllocateSized(XoValueTypeCode code, size_t record_size, size_t extra, XoValueRef& r_value);
 template <typename T> inline bool XoValueAllocateTypedSized(XoValueTypeCode code, size_t extra, T*& r_value) {
     XoValueRef value;
@@ -63,8 +58,6 @@ template <typename T> inline bool XoValueAllocateTypedSized(XoValueTypeCode code
     return true;
 }
 void XoValueDestroy(XoValueRef value);
-// How many freed records the pool of a small kind holds (0 for kinds without a pool).
-uint32_t XoValuePoolCount(XoValueTypeCode code);
 bool XoValueCopyByKind(XoValueRef value, bool release, XoValueRef& r_copy);
 
 // The builtin type info each small kind reports; set by the type-information unit.

@@ -61,6 +61,15 @@ bool XoConcatText::appendReal(XoExecContext& context, double value) {
     return context.formatReal(value, formatted.out()) && appendString(formatted.get());
 }
 
+const char* XoConcatText::nativeChars(uint32_t& r_length) const {
+    if (m_string == nullptr) {
+        r_length = m_length;
+        return m_chars;
+    }
+    r_length = XoStringGetLength(m_string);
+    return XoStringGetNativeCharPtr(m_string);
+}
+
 bool XoConcatText::makeName(XoNameRef& r_name) {
     if (m_string != nullptr) return XoNameCreate(m_string, r_name);
     return XoNameCreateWithNativeChars(m_chars, m_length, r_name);

@@ -26,6 +26,9 @@ class XoConcatText {
     void noteData() { m_data_pieces++; }
     uint32_t dataPieces() const { return m_data_pieces; }
 
+    // The text built as native characters (lent until the next change), or null when it is
+    // held as UTF-16.
+    const char* nativeChars(uint32_t& r_length) const;
     // The name of the text built (a new reference); false only when memory runs out.
     bool makeName(XoNameRef& r_name);
     // Appends the text built to a mutable string.

@@ -92,7 +92,7 @@ void SetEmptyString(XoExecValue& r_value) {
     XoExecValueSetValue(r_value, XoValueRetain(kXoEmptyString));
 }
 
-enum class SubscriptResult { kFailed, kName, kValue };
+enum class SubscriptResult { kFailed, kText, kTextFailed, kValue };
 
 // What the typed evaluation adds when a subscript fails: the subscript's code at the
 // context's position.
@@ -103,20 +103,18 @@ void FailSubscript(XoExecContext& context) {
 
 // Evaluates a subscript as the value-typed evaluation would (the same errors, under the
 // subscript's error code), but where the key's text can be had without making the value and
-// its string first, gives the key's name at once: a concatenation ("k" & i) appends its
-// operands' texts, a computed number its formatted text. kName with a null name means that
-// memory ran out making it.
+// its string first, gives that text at once: a concatenation ("k" & i) appends its operands'
+// texts, a computed number its formatted text. kTextFailed: memory ran out formatting the
+// number (the key cannot be made, as when its name cannot).
 SubscriptResult EvalSubscript(XoExecContext& context, XoExpression* subscript, XoValueRef& r_value,
-                              XoNameRef& r_name) {
+                              XoConcatText& r_text) {
     if (subscript != nullptr && !XoStackIsExhaustedForNesting()) {
         if (typeid(*subscript) == typeid(XoConcatOperator)) {
-            XoConcatText text;
-            if (!static_cast<XoConcatOperator*>(subscript)->appendText(context, text)) {
+            if (!static_cast<XoConcatOperator*>(subscript)->appendText(context, r_text)) {
                 FailSubscript(context);
                 return SubscriptResult::kFailed;
             }
-            if (!text.makeName(r_name)) r_name = nullptr;
-            return SubscriptResult::kName;
+            return SubscriptResult::kText;
         }
         XoExecValue value = XoExecValueMakeNull();
         subscript->eval(context, value);
@@ -126,9 +124,8 @@ SubscriptResult EvalSubscript(XoExecContext& context, XoExpression* subscript, X
             return SubscriptResult::kFailed;
         }
         if (value.type == kXoExecValueTypeReal) {
-            XoConcatText text;
-            if (!text.appendReal(context, value.payload.real) || !text.makeName(r_name)) r_name = nullptr;
-            return SubscriptResult::kName;
+            return r_text.appendReal(context, value.payload.real) ? SubscriptResult::kText
+                                                                  : SubscriptResult::kTextFailed;
         }
         XoExecValueConvertInPlace(context, value, kXoExecValueTypeValue);
         if (context.hasError()) {
@@ -140,6 +137,38 @@ SubscriptResult EvalSubscript(XoExecContext& context, XoExpression* subscript, X
     }
     if (!context.evalExprAsValue(subscript, kXoExecErrorSubscript, r_value)) return SubscriptResult::kFailed;
     return SubscriptResult::kValue;
+}
+
+// The native characters of a subscript's value that is a string held as native text, else null.
+const char* NativeKeyText(XoValueRef key, uint32_t& r_count) {
+    if (XoValueGetTypeCode(key) != kXoValueTypeCodeString) return nullptr;
+    XoStringRef string = reinterpret_cast<XoStringRef>(key);
+    const char* chars = XoStringGetNativeCharPtr(string);
+    if (chars != nullptr) r_count = XoStringGetLength(string);
+    return chars;
+}
+
+// Appends the key (or keys) a subscript's value names: a non-empty array is a
+// multi-dimensional index, its elements 1, 2, ... in order; anything else names the key of its
+// text. False when memory runs out.
+bool AppendValueKeys(XoExecContext& context, XoContainer& x_container, XoValueRef key) {
+    if (XoValueGetTypeCode(key) == kXoValueTypeCodeArray && !XoValueIsEmpty(key)) {
+        XoArrayRef keys = reinterpret_cast<XoArrayRef>(key);
+        for (uint32_t k = 1; k <= XoArrayGetCount(keys); k++) {
+            XoValueRef element;
+            XoAutoRef<XoString> text;
+            XoAutoRef<XoName> element_name;
+            if (!XoArrayFetchValueAtIndex(keys, static_cast<int32_t>(k), element) ||
+                !context.convertToString(element, text.out()) ||
+                !XoNameCreate(text.get(), element_name.out()) || !x_container.appendKey(element_name.get()))
+                return false;
+        }
+        return true;
+    }
+    XoAutoRef<XoString> text;
+    XoAutoRef<XoName> name;
+    return context.convertToString(key, text.out()) && XoNameCreate(text.get(), name.out()) &&
+           x_container.appendKey(name.get());
 }
 
 } // namespace
@@ -198,6 +227,17 @@ bool XoVariable::evalTyped(XoExecContext& context, const XoNameRef* path, uint32
     }
     SetEmptyString(r_value);
     return true;
+}
+
+void XoVariable::evalTypedAtText(XoExecContext& context, const char* chars, uint32_t count,
+                                 XoExecValue& r_value) {
+    XoValueRef element;
+    if (isArray() && XoArrayFetchValueWithNativeChars(reinterpret_cast<XoArrayRef>(value.payload.value),
+                                                      context.getCaseSensitive(), chars, count, element)) {
+        XoExecValueSetValue(r_value, XoValueRetain(element));
+        return;
+    }
+    SetEmptyString(r_value);
 }
 
 void XoVariable::setValue(XoValueRef new_value) {
@@ -363,6 +403,41 @@ bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, con
     }
     noteChanged(context);
     return true;
+}
+
+bool XoVariable::putTypedValueAtText(XoExecContext& context, XoExecValue& x_value, const char* chars,
+                                     uint32_t count, uint32_t mode) {
+    clearUnquoted();
+    if (!NormalizeForStorage(context, x_value)) return false;
+    XoAutoRef<XoValueHeader> added;
+    if (!TakeValueHandle(context, x_value, added.out())) return false;
+    if (mode != kXoPutModeInto) {
+        XoExecValue current_typed = XoExecValueMakeNull();
+        evalTypedAtText(context, chars, count, current_typed);
+        XoAutoRef<XoValueHeader> current;
+        XoAutoRef<XoValueHeader> joined;
+        if (!TakeValueHandle(context, current_typed, current.out()) ||
+            !appendValue(context, current.get(), added.get(), mode == kXoPutModeBefore, joined.out())) {
+            context.status = kXoExecStatusError;
+            return false;
+        }
+        added = std::move(joined);
+    }
+    if (!storeAtText(chars, count, context.getCaseSensitive(), added.get())) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    noteChanged(context);
+    return true;
+}
+
+bool XoVariable::storeAtText(const char* chars, uint32_t count, bool case_sensitive, XoValueRef new_value) {
+    if (XoArrayRef own = arrayToChangeInPlace())
+        return XoArrayStoreValueWithNativeChars(own, case_sensitive, chars, count, new_value);
+    XoAutoRef<XoName> key;
+    if (!XoNameCreateWithNativeChars(chars, count, key.out())) return false;
+    XoNameRef path[] = {key.get()};
+    return storeAtPath(path, 1, case_sensitive, new_value);
 }
 
 bool XoVariable::putValue(XoExecContext& context, XoValueRef new_value, const XoNameRef* path,
@@ -618,42 +693,108 @@ bool XoVariableReference::fillContainer(XoExecContext& context, XoContainer& x_c
     }
     for (uint32_t i = 0; i < subscriptCount; i++) {
         XoAutoRef<XoValueHeader> key;
-        XoAutoRef<XoName> name;
+        XoConcatText text;
         bool appended = true;
-        switch (EvalSubscript(context, subscripts[i], key.out(), name.out())) {
+        switch (EvalSubscript(context, subscripts[i], key.out(), text)) {
         case SubscriptResult::kFailed:
             return false;
-        case SubscriptResult::kName:
-            appended = name.get() != nullptr && container->appendKey(name.get());
+        case SubscriptResult::kText: {
+            XoAutoRef<XoName> name;
+            appended = text.makeName(name.out()) && container->appendKey(name.get());
+            break;
+        }
+        case SubscriptResult::kTextFailed:
+            appended = false;
             break;
         case SubscriptResult::kValue:
-            if (XoValueGetTypeCode(key.get()) == kXoValueTypeCodeArray && !XoValueIsEmpty(key.get())) {
-                // A non-empty array is a multi-dimensional index: its elements 1, 2, ... in order.
-                XoArrayRef keys = reinterpret_cast<XoArrayRef>(key.get());
-                for (uint32_t k = 1; appended && k <= XoArrayGetCount(keys); k++) {
-                    XoValueRef element;
-                    XoAutoRef<XoString> text;
-                    XoAutoRef<XoName> element_name;
-                    appended = XoArrayFetchValueAtIndex(keys, static_cast<int32_t>(k), element) &&
-                               context.convertToString(element, text.out()) &&
-                               XoNameCreate(text.get(), element_name.out()) &&
-                               container->appendKey(element_name.get());
-                }
-            } else {
-                XoAutoRef<XoString> text;
-                appended = context.convertToString(key.get(), text.out()) &&
-                           XoNameCreate(text.get(), name.out()) && container->appendKey(name.get());
-            }
+            appended = AppendValueKeys(context, *container, key.get());
             break;
         }
         if (!appended) {
-            context.line = line;
-            context.column = column;
-            context.raiseError(kXoExecErrorSubscript, nullptr);
+            failSubscriptKey(context);
             return false;
         }
     }
     return true;
+}
+
+void XoVariableReference::failSubscriptKey(XoExecContext& context) {
+    context.line = line;
+    context.column = column;
+    context.raiseError(kXoExecErrorSubscript, nullptr);
+}
+
+// One subscript whose key has native text reads the entry by that text: no name is found or
+// made for it (the array's entries are found by their keys' texts and hashes alone).
+void XoVariableReference::evalOneSubscript(XoExecContext& context, XoVariable* target, XoExecValue& r_value) {
+    XoAutoRef<XoValueHeader> key;
+    XoConcatText text;
+    const char* chars = nullptr;
+    uint32_t count = 0;
+    switch (EvalSubscript(context, subscripts[0], key.out(), text)) {
+    case SubscriptResult::kFailed:
+        return;
+    case SubscriptResult::kText:
+        chars = text.nativeChars(count);
+        break;
+    case SubscriptResult::kTextFailed:
+        failSubscriptKey(context);
+        return;
+    case SubscriptResult::kValue:
+        chars = NativeKeyText(key.get(), count);
+        break;
+    }
+    if (chars != nullptr) {
+        target->evalTypedAtText(context, chars, count, r_value);
+        return;
+    }
+    XoContainer container;
+    container.variable = target;
+    XoAutoRef<XoName> name;
+    bool appended = key.get() != nullptr ? AppendValueKeys(context, container, key.get())
+                                         : text.makeName(name.out()) && container.appendKey(name.get());
+    if (!appended) {
+        failSubscriptKey(context);
+        return;
+    }
+    container.evalTyped(context, r_value);
+}
+
+// A put into one subscript whose key has native text stores by that text: the array finds the
+// entry by its key's text and hash, and only a new entry makes the key's name.
+bool XoVariableReference::putOneSubscript(XoExecContext& context, XoVariable* target, XoExecValue& x_value,
+                                          uint32_t mode) {
+    XoAutoRef<XoValueHeader> key;
+    XoConcatText text;
+    const char* chars = nullptr;
+    uint32_t count = 0;
+    switch (EvalSubscript(context, subscripts[0], key.out(), text)) {
+    case SubscriptResult::kFailed:
+        XoExecValueRelease(x_value);
+        return false;
+    case SubscriptResult::kText:
+        chars = text.nativeChars(count);
+        break;
+    case SubscriptResult::kTextFailed:
+        XoExecValueRelease(x_value);
+        failSubscriptKey(context);
+        return false;
+    case SubscriptResult::kValue:
+        chars = NativeKeyText(key.get(), count);
+        break;
+    }
+    if (chars != nullptr) return target->putTypedValueAtText(context, x_value, chars, count, mode);
+    XoContainer container;
+    container.variable = target;
+    XoAutoRef<XoName> name;
+    bool appended = key.get() != nullptr ? AppendValueKeys(context, container, key.get())
+                                         : text.makeName(name.out()) && container.appendKey(name.get());
+    if (!appended) {
+        XoExecValueRelease(x_value);
+        failSubscriptKey(context);
+        return false;
+    }
+    return container.putTypedValue(context, x_value, mode);
 }
 
 bool XoVariableReference::evalContainer(XoExecContext& context, XoContainer*& r_container) {
@@ -689,6 +830,15 @@ void XoVariableReference::eval(XoExecContext& context, XoExecValue& r_value) {
             return;
         }
     }
+    if (subscriptCount == 1 && !parameter) {
+        XoVariable* target = getVariable(context);
+        if (target == nullptr) {
+            context.raiseNotBuilt("variable outside a running handler");
+            return;
+        }
+        evalOneSubscript(context, target, r_value);
+        return;
+    }
     // The container lives only for this read: on the stack, not the heap.
     XoContainer container;
     if (!fillContainer(context, container)) return;
@@ -711,6 +861,14 @@ bool XoExpressionPutTypedValue(XoExpression* expression, XoExecContext& context,
             return false;
         }
         return target->putTypedValue(context, x_value, nullptr, 0, mode);
+    }
+    if (reference == expression && reference->subscriptCount == 1 && !reference->parameter) {
+        XoVariable* target = reference->getVariable(context);
+        if (target == nullptr) {
+            XoExecValueRelease(x_value);
+            return false;
+        }
+        return reference->putOneSubscript(context, target, x_value, mode);
     }
     if (reference == expression) {
         // A variable with subscripts: its container lives only for this put, on the stack.

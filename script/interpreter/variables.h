@@ -41,15 +41,22 @@ class XoVariable {
     // The whole value, or the element at the path, as a new typed value; a missing element, or
     // a path into a value that is no array, is the empty string. False only when memory runs out.
     bool evalTyped(XoExecContext& context, const XoNameRef* path, uint32_t length, XoExecValue& r_value);
+    // The element under the one key of the native text, as evalTyped gives it.
+    void evalTypedAtText(XoExecContext& context, const char* chars, uint32_t count, XoExecValue& r_value);
 
     // Replace, append or prepend; the typed value is consumed in every case. A change notifies.
     bool putTypedValue(XoExecContext& context, XoExecValue& x_value, const XoNameRef* path, uint32_t length,
                        uint32_t mode);
     bool putValue(XoExecContext& context, XoValueRef value, const XoNameRef* path, uint32_t length,
                   uint32_t mode);
+    // putTypedValue with the path of the one key of the native text.
+    bool putTypedValueAtText(XoExecContext& context, XoExecValue& x_value, const char* chars, uint32_t count,
+                             uint32_t mode);
     // Without a path the whole value becomes the value; with one the value is first made a
     // mutable array (a value that is no array is replaced) and the value stored at the path.
     bool storeAtPath(const XoNameRef* path, uint32_t length, bool case_sensitive, XoValueRef value);
+    // storeAtPath with the path of the one key of the native text.
+    bool storeAtText(const char* chars, uint32_t count, bool case_sensitive, XoValueRef value);
     void setValue(XoValueRef value);
     void setReal(double number);
     // Without a path the value is dropped (an environment global also unsets its environment
@@ -168,6 +175,8 @@ class XoVariableReference : public XoExpression {
     // container may then hold some of the keys, which its destruction releases).
     bool fillContainer(XoExecContext& context, XoContainer& x_container);
     XoVariableReference* rootVariable() override { return this; }
+    // Puts the typed value (consumed) into the variable under the reference's one subscript.
+    bool putOneSubscript(XoExecContext& context, XoVariable* target, XoExecValue& x_value, uint32_t mode);
 
     // The variable meant in the running context (null without one), and whether the reference
     // has subscripts (which then must be evaluated into a container).
@@ -187,6 +196,10 @@ class XoVariableReference : public XoExpression {
     uint8_t scriptLocal = 0;
 
   private:
+    void evalOneSubscript(XoExecContext& context, XoVariable* target, XoExecValue& r_value);
+    // Raises the subscript error at the reference when a key cannot be made.
+    void failSubscriptKey(XoExecContext& context);
+
     bool noSubscripts = false;
 };
 

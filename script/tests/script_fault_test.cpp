@@ -42,12 +42,14 @@ constexpr const char* kScript = "global gTotal\n"
                                 "  return n * 2\n"
                                 "end twice\n";
 
-// The paths that reuse or keep state: array elements put in place, a text walked item by item
-// (its remembered place), recursion reusing its frames, numbers compared as numbers.
+// The paths that reuse or keep state: array elements put in place (found by their keys' texts),
+// a text walked item by item (its remembered place), recursion reusing its frames, numbers
+// compared as numbers.
 constexpr const char* kReusingScript = "on startup\n"
                                        "  repeat with i = 1 to 3\n"
                                        "    put i into a[\"k\" & i]\n"
                                        "  end repeat\n"
+                                       "  put \"w\" into a[\"K\" & 2]\n"
                                        "  put \"x,y,z\" into t\n"
                                        "  repeat with i = 1 to 3\n"
                                        "    put item i of t after r\n"
@@ -83,7 +85,7 @@ TEST_F(ScriptErrorsFixture, OutOfMemoryAnywhereFailsCleanly) {
     const struct {
         const char* script;
         const char* shown;
-    } kRuns[] = {{kScript, "12k\n"}, {kReusingScript, "62xyz\n"}};
+    } kRuns[] = {{kScript, "12k\n"}, {kReusingScript, "6wxyz\n"}};
     for (const auto& run : kRuns) {
         long before = XoMemoryAllocationCount();
         ASSERT_EQ(RunOnce(run.script, -1), 1u);
