@@ -24,6 +24,30 @@ void ExpectEqualities(XoStringRef a, XoStringRef b, const bool (&equal)[4], cons
     }
 }
 
+// The exact hash is FNV-1a over the text's little-endian UTF-16 bytes, whatever the storage:
+// native and UTF-16 texts of every unit size checked against the formula itself.
+TEST(StringHash, IsFnv1aOverLittleEndianUtf16) {
+    auto reference = [](const std::u16string& units) {
+        uint32_t h = 0x811C9DC5u;
+        for (char16_t unit : units)
+            for (uint32_t byte : {uint32_t(unit & 0xFF), uint32_t(unit >> 8)})
+                h = (h ^ byte) * 0x01000193u;
+        return h;
+    };
+    const std::u16string texts[] = {
+        u"", u"k1", u"key 200000", u"\x0100\x00FF\x0001", u"\x03A9x\xFFFF", u"\xD83D\xDE00"};
+    for (const std::u16string& text : texts) {
+        XoStringHolder wide = MakeUnicode(text);
+        EXPECT_EQ(XoStringHash(wide.get(), kXoStringOptionsExact), reference(text));
+    }
+    std::string ascii = "the quick brown fox 0123456789";
+    XoStringHolder native = MakeNative(ascii);
+    EXPECT_EQ(XoStringHash(native.get(), kXoStringOptionsExact),
+              reference(std::u16string(ascii.begin(), ascii.end())));
+    EXPECT_EQ(XoStringHashNativeChars(ascii.data(), uint32_t(ascii.size()), kXoStringOptionsExact),
+              reference(std::u16string(ascii.begin(), ascii.end())));
+}
+
 TEST(StringEquality, AgreesWithHashingUnderEveryOption) {
     struct Case {
         const char* what;

@@ -225,6 +225,12 @@ bool RejectsNativeAgainst(const XoStringRecord* a, XoStringRef b, XoStringOption
 // --- hashing -------------------------------------------------------------------------------------
 
 void HashUnit(uint32_t& h, XoUnichar unit) {
+    // A unit below 256 has a zero high byte, whose step is the multiplication alone: both steps
+    // become one multiplication by the prime's square.
+    if (unit < 0x100u) {
+        h = (h ^ unit) * (kFnvPrime * kFnvPrime);
+        return;
+    }
     h = (h ^ (unit & 0xFFu)) * kFnvPrime;
     h = (h ^ (unit >> 8)) * kFnvPrime;
 }
