@@ -305,6 +305,9 @@ bool SplitText(XoStringRef text, XoStringRef delimiter, std::vector<XoAutoRef<Xo
 // Sorting the lines of a native text by number, with no key expression, needs no string per
 // line: each piece is a range of the text, its key is read from the text's characters exactly
 // as the conversion of a string reads it, and the result is copied together from the ranges.
+// When every key is a whole number (or no number) the pieces are ordered by a stable radix
+// sort of the keys' order-keeping integer forms; otherwise by comparison with the input order
+// breaking ties. Both give the order of the stable sort of the general path.
 
 // A piece and its key. The key is the order-keeping form of a whole number (complemented for a
 // descending sort) while every key is one, else a number's bits.
@@ -409,29 +412,40 @@ double NumberOfWholeKey(uint64_t key) {
     return key == 0 ? kXoSortLowestKey : static_cast<double>(static_cast<int64_t>(key ^ kSignBit));
 }
 
-// A stable least-significant-digit radix sort by key, a byte at a time, over the bytes in which
-// keys differ (`varying` has their bits). `scratch` holds as many entries as `entries`. Equal
-// keys keep their order.
+// A stable least-significant-digit radix sort by key, over digits of up to 11 bits placed on the
+// bits in which keys differ (`varying` has them), so that bits every key shares take no pass.
+// `scratch` holds as many entries as `entries`. Equal keys keep their order.
 void RadixSort(std::vector<KeyEntry>& entries, std::vector<KeyEntry>& scratch, uint64_t varying) {
-    uint32_t shifts[8];
+    constexpr uint32_t kWidest = 11;
+    struct Digit {
+        uint32_t shift;
+        uint64_t mask;
+    };
+    Digit digits[8];
     uint32_t passes = 0;
-    for (uint32_t shift = 0; shift < 64; shift += 8)
-        if (((varying >> shift) & 0xFF) != 0) shifts[passes++] = shift;
-    static_assert(sizeof(uint32_t) * 256 * 8 <= 8192, "the counts fit on the stack");
-    uint32_t counts[8][256] = {};
+    for (uint32_t shift = 0; shift < 64 && (varying >> shift) != 0;) {
+        shift += uint32_t(std::countr_zero(varying >> shift));
+        uint32_t width = std::min(kWidest, 64 - shift);
+        digits[passes++] = {shift, (uint64_t{1} << width) - 1};
+        shift += width;
+    }
+    constexpr size_t kBuckets = size_t{1} << kWidest;
+    std::vector<uint32_t> counts(passes * kBuckets);
     for (const KeyEntry& entry : entries)
         for (uint32_t p = 0; p < passes; p++)
-            counts[p][(entry.key >> shifts[p]) & 0xFF]++;
+            counts[p * kBuckets + ((entry.key >> digits[p].shift) & digits[p].mask)]++;
     for (uint32_t p = 0; p < passes; p++) {
-        uint32_t* count = counts[p];
+        uint32_t* count = counts.data() + p * kBuckets;
         uint32_t offset = 0;
-        for (uint32_t d = 0; d < 256; d++) {
+        for (size_t d = 0; d <= digits[p].mask; d++) {
             uint32_t here = count[d];
             count[d] = offset;
             offset += here;
         }
+        const uint32_t shift = digits[p].shift;
+        const uint64_t mask = digits[p].mask;
         for (const KeyEntry& entry : entries)
-            scratch[count[(entry.key >> shifts[p]) & 0xFF]++] = entry;
+            scratch[count[(entry.key >> shift) & mask]++] = entry;
         entries.swap(scratch);
     }
 }

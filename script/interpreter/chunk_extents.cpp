@@ -2,7 +2,8 @@
 // the count of chunks in a region, and ordinal and position resolution. Lines and items are
 // separated by the context's delimiters (of any length) compared under its string options, and
 // each text remembers the last line or item place found in it, so that a counted loop over its
-// chunks walks it once;
+// chunks walks it once; a one-unit separator that matches only itself is counted in one pass,
+// and a negative position finds its place by a scan from the end;
 // words are runs of non-white-space or double-quoted phrases; characters are grapheme clusters;
 // sentences and true words come from the locale's break iterators.
 #include "exec/random_generator.h"

@@ -9,10 +9,13 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/variables.h"
 #include "script/nodes/literal_node.h"
 #include "script/parse/keyword_tables.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -196,48 +199,72 @@ constexpr XoArithmeticForms kWrapForms = {
     kXoExecErrorWrapLeft, kXoExecErrorWrapRight,       kXoExecErrorWrapNumberByArray, false, false,
     XoMathEvalWrap,       XoMathEvalWrapArrayByNumber, XoMathEvalWrapArrayByArray};
 
-// An operand as a real or an array (one reference); a missing operand is 0 where allowed.
-bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand, bool missing_is_zero, uint16_t code,
-                       XoArithmeticOperator::ConstantOperand& x_constant, XoExecValue& r_value) {
+// How an operand is taken (the states of ConstantOperand), decided at its first evaluation.
+uint8_t OperandForm(XoExpression* operand, double& r_real) {
+    if (operand->getConstantReal(r_real)) return 1;
+    if (typeid(*operand) == typeid(XoGroupingOperator) && operand->right != nullptr) return 3;
+    if (typeid(*operand) == typeid(XoVariableReference)) {
+        auto* reference = static_cast<XoVariableReference*>(operand);
+        if (!reference->hasSubscripts() && !reference->parameter) return 4;
+    }
+    return 2;
+}
+
+// The rest of EvalNumberOrArray for an operand that failed or gave no number.
+bool FinishOperand(XoExecContext& context, bool grouping, uint16_t code, XoExecValue& x_value,
+                   XoExecValue& r_value) {
+    if (context.hasError()) {
+        XoExecValueRelease(x_value);
+        // A grouping adds its own error first, as its own step would.
+        if (grouping) context.raiseError(kXoExecErrorGrouping, nullptr);
+        context.raiseError(code, nullptr);
+        return false;
+    }
+    if (!context.coerceToNumberOrArray(x_value)) {
+        XoExecValueRelease(x_value);
+        context.raiseError(code, nullptr);
+        return false;
+    }
+    r_value = x_value;
+    return true;
+}
+
+// An operand as a real or an array (one reference); a missing operand is 0 where allowed. Kept
+// inline: a call per operand costs more than the common path itself.
+[[gnu::always_inline]] inline bool EvalNumberOrArray(XoExecContext& context, XoExpression* operand,
+                                                     bool missing_is_zero, uint16_t code,
+                                                     XoArithmeticOperator::ConstantOperand& x_constant,
+                                                     XoExecValue& r_value) {
     if (operand == nullptr && missing_is_zero) {
         SetReal(r_value, 0);
         return true;
     }
     if (Missing(context, operand, code)) return false;
-    // A numeral is the same number every time, and a number that an operand computed stays a
-    // number between nodes: neither needs a conversion.
-    if (x_constant.state == 0) {
-        x_constant.state = operand->getConstantReal(x_constant.real) ? 1 : 2;
-        if (x_constant.state == 2 && typeid(*operand) == typeid(XoGroupingOperator) &&
-            operand->right != nullptr)
-            x_constant.state = 3;
-    }
+    // A numeral is the same number every time, a plain variable holding a number is read in
+    // place, and a number that an operand computed stays a number between nodes: none needs a
+    // conversion.
+    if (x_constant.state == 0) x_constant.state = OperandForm(operand, x_constant.real);
     if (x_constant.state == 1) {
         SetReal(r_value, x_constant.real);
         return true;
     }
-    XoExecValue value = XoExecValueMakeNull();
-    // A grouping's value is its inner expression's, taken here without the grouping's own step;
-    // a failure adds the grouping's error as that step would.
-    bool grouping = x_constant.state == 3;
-    XoExpression::evalOperand(grouping ? operand->right : operand, context, value);
-    if (context.hasError()) {
-        XoExecValueRelease(value);
-        if (grouping) context.raiseError(kXoExecErrorGrouping, nullptr);
-        context.raiseError(code, nullptr);
-        return false;
+    if (x_constant.state == 4) {
+        XoVariable* target = static_cast<XoVariableReference*>(operand)->getVariable(context);
+        if (target != nullptr && target->value.type == kXoExecValueTypeReal &&
+            !XoStackIsExhaustedForNesting()) {
+            SetReal(r_value, target->value.payload.real);
+            return true;
+        }
     }
-    if (value.type == kXoExecValueTypeReal) {
+    // A grouping's value is its inner expression's, taken here without the grouping's own step.
+    bool grouping = x_constant.state == 3;
+    XoExecValue value = XoExecValueMakeNull();
+    XoExpression::evalOperand(grouping ? operand->right : operand, context, value);
+    if (value.type == kXoExecValueTypeReal && !context.hasError()) {
         r_value = value;
         return true;
     }
-    if (!context.coerceToNumberOrArray(value)) {
-        XoExecValueRelease(value);
-        context.raiseError(code, nullptr);
-        return false;
-    }
-    r_value = value;
-    return true;
+    return FinishOperand(context, grouping, code, value, r_value);
 }
 
 } // namespace
@@ -329,7 +356,14 @@ struct KeyOperand {
     ~KeyOperand() { XoExecValueRelease(value); }
     bool eval(XoExecContext& context, XoExpression* operand, uint16_t code) {
         if (Missing(context, operand, code)) return false;
-        if (!context.evalExprToExecValue(operand, code, value)) return false;
+        // As evalExprToExecValue, without the call.
+        XoExpression::evalOperand(operand, context, value);
+        if (context.hasError()) {
+            XoExecValueRelease(value);
+            value = XoExecValueMakeNull();
+            context.raiseError(code, nullptr);
+            return false;
+        }
         if (value.type == kXoExecValueTypeReal) return true;
         if (!XoExecValueConvertInPlace(context, value, kXoExecValueTypeValue) || context.hasError()) {
             context.raiseError(code, nullptr);
@@ -361,20 +395,24 @@ struct KeyOperand {
 
 namespace {
 
-// The text of an operand that is a literal string or name (lent by the literal, which holds it
-// as long as the tree), or null.
-XoStringRef LiteralTextOf(XoExpression* operand, XoConcatOperator::LiteralOperand& x_literal) {
-    if (x_literal.state == 0) {
-        x_literal.state = 2;
-        if (operand != nullptr && typeid(*operand) == typeid(XoLiteral)) {
-            XoValueRef value = static_cast<XoLiteral*>(operand)->getValue();
-            XoValueTypeCode code = XoValueGetTypeCode(value);
-            if (code == kXoValueTypeCodeString) x_literal.text = static_cast<XoStringRef>(value);
-            if (code == kXoValueTypeCodeName) x_literal.text = XoNameGetString(static_cast<XoNameRef>(value));
-            if (x_literal.text != nullptr) x_literal.state = 1;
-        }
+// Whether an operand is a literal string or name: its text (lent by the literal, which holds it
+// as long as the tree), and a copy of it when it is a few native characters.
+void ClassifyLiteral(XoExpression* operand, XoConcatOperator::LiteralOperand& x_literal) {
+    x_literal.state = 2;
+    if (operand == nullptr || typeid(*operand) != typeid(XoLiteral)) return;
+    XoValueRef value = static_cast<XoLiteral*>(operand)->getValue();
+    XoValueTypeCode code = XoValueGetTypeCode(value);
+    if (code == kXoValueTypeCodeString) x_literal.text = static_cast<XoStringRef>(value);
+    if (code == kXoValueTypeCodeName) x_literal.text = XoNameGetString(static_cast<XoNameRef>(value));
+    if (x_literal.text == nullptr) return;
+    x_literal.state = 1;
+    const char* chars = XoStringGetNativeCharPtr(x_literal.text);
+    uint32_t length = XoStringGetLength(x_literal.text);
+    if (chars != nullptr && length <= XoConcatOperator::LiteralOperand::kShort) {
+        std::copy_n(chars, length, x_literal.chars);
+        x_literal.length = uint8_t(length);
+        x_literal.state = 3;
     }
-    return x_literal.text;
 }
 
 } // namespace
@@ -382,8 +420,12 @@ XoStringRef LiteralTextOf(XoExpression* operand, XoConcatOperator::LiteralOperan
 bool XoConcatOperator::appendText(XoExecContext& context, XoConcatText& x_text) {
     // A literal text evaluates to itself and nothing can change it: it is appended in its turn
     // without being evaluated.
-    if (XoStringRef text = LiteralTextOf(left, m_left_literal)) {
-        if (!x_text.appendString(text)) {
+    if (m_left_literal.state == 0) ClassifyLiteral(left, m_left_literal);
+    if (m_left_literal.state == 1 || m_left_literal.state == 3) {
+        bool appended = m_left_literal.state == 3
+                            ? x_text.appendNativeChars(m_left_literal.chars, m_left_literal.length)
+                            : x_text.appendString(m_left_literal.text);
+        if (!appended) {
             XoStringsEvalConcatenateFailed(context);
             return false;
         }

@@ -43,7 +43,8 @@ class XoArithmeticOperator : public XoExpression {
     void eval(XoExecContext& context, XoExecValue& r_value) override;
 
     // Whether an operand is a numeral, asked of it once: 0 not yet known, 1 a numeral with its
-    // number, 2 evaluated each time, 3 a grouping whose inner expression is evaluated each time.
+    // number, 2 evaluated each time, 3 a grouping whose inner expression is evaluated each time,
+    // 4 a plain variable (read in place when it holds a number, else evaluated).
     struct ConstantOperand {
         uint8_t state = 0;
         double real = 0;
@@ -95,9 +96,13 @@ class XoConcatOperator : public XoExpression {
     bool appendText(XoExecContext& context, XoConcatText& x_text);
 
     // Whether an operand is a literal text, asked of it once: 0 not yet known, 1 a literal
-    // with its text (lent by the literal), 2 evaluated each time.
+    // with its text (lent by the literal), 2 evaluated each time, 3 a literal of a few native
+    // characters, kept here.
     struct LiteralOperand {
+        static constexpr uint32_t kShort = 8;
         uint8_t state = 0;
+        uint8_t length = 0;
+        char chars[kShort] = {};
         XoStringRef text = nullptr;
     };
 
