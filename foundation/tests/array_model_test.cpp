@@ -88,14 +88,19 @@ void ExpectSame(XoArrayRef array, const Model& model, bool caseless) {
     EXPECT_EQ(seen, model);
 }
 
+// Out of ten actions at a step of the traffic, how many remove: growth, churn around a steady
+// size, then mostly removals.
+uint32_t RemoveWeight(int step) {
+    return step < 7000 ? 2 : step < 14000 ? 5 : 8;
+}
+
 TEST(ArrayModelTest, CaselessTrafficKeepsOneEntryPerFoldedKeyUnderItsFirstCase) {
     std::mt19937 random(2026);
     XoAutoRef<XoArray> array;
     ASSERT_TRUE(XoArrayCreateMutable(array.out()));
     Model model;
     for (int step = 0; step < 20000; ++step) {
-        // Growth, churn around a steady size, then mostly removals.
-        uint32_t remove_weight = step < 7000 ? 2 : step < 14000 ? 5 : 8;
+        uint32_t remove_weight = RemoveWeight(step);
         std::string text = RandomKey(random);
         std::string folded = Folded(text);
         uint32_t action = random() % 10;
@@ -138,7 +143,7 @@ TEST(ArrayModelTest, ExactTrafficKeepsKeysThatDifferInCaseApart) {
     ASSERT_TRUE(XoArrayCreateMutable(array.out()));
     Model model;
     for (int step = 0; step < 20000; ++step) {
-        uint32_t remove_weight = step < 7000 ? 2 : step < 14000 ? 5 : 8;
+        uint32_t remove_weight = RemoveWeight(step);
         uint32_t action = random() % 10;
         // A third of the keys are indexes, stored and removed through the index calls.
         bool by_index = random() % 3 == 0;
