@@ -3,8 +3,9 @@
 side by side in one run.
 
 Every row is one program written three times (script, Tcl, Python) that prints one result, which
-all three must agree on. Each process is run --runs times (default 3); the figure is the median
-of its processor time (user + system, whole process, start-up included). The scaling rows run at
+all three must agree on. Each process is run --runs times (default 3), the three in turn in
+every round; the figure is the median of its processor time (user + system, whole process,
+start-up included). The scaling rows run at
 N and at 2N: their "growth" column is tvrun's time at 2N over its time at N (about 2 when the
 work is linear in N, about 4 when it is quadratic).
 
@@ -641,14 +642,18 @@ def cpu_seconds(command, expected, timeout):
     return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
-def median_seconds(command, expected, runs, timeout):
-    times = []
+def median_seconds(commands, expected, runs, timeout):
+    """The median processor time of each command over `runs` rounds; every round runs each
+    command once, in turn, so that a change in the machine's load falls on all of them alike.
+    None for a command that ran out of time (it is not run again)."""
+    times = [[] for _ in commands]
     for _ in range(runs):
-        seconds = cpu_seconds(command, expected, timeout)
-        if seconds is None:
-            return None
-        times.append(seconds)
-    return statistics.median(times)
+        for index, command in enumerate(commands):
+            if times[index] is None:
+                continue
+            seconds = cpu_seconds(command, expected, timeout)
+            times[index] = None if seconds is None else times[index] + [seconds]
+    return [statistics.median(t) if t else None for t in times]
 
 
 def build_tvrun():
@@ -694,9 +699,9 @@ def main():
                     with open(paths[language], "w") as f:
                         f.write(program[language])
                 expected = program["expected"]
-                ours = median_seconds([tvrun, paths["tvs"]], expected, options.runs, options.timeout)
-                tcl = median_seconds([tclsh, paths["tcl"]], expected, options.runs, options.timeout)
-                py = median_seconds([python, paths["py"]], expected, options.runs, options.timeout)
+                ours, tcl, py = median_seconds([[tvrun, paths["tvs"]], [tclsh, paths["tcl"]],
+                                                [python, paths["py"]]], expected, options.runs,
+                                               options.timeout)
 
                 def figure(seconds):
                     return f"{seconds:8.3f}s" if seconds is not None else "  timeout"

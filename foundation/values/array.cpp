@@ -156,18 +156,26 @@ bool Lookup(ArrayRecord* array, XoNameRef key, bool case_sensitive, IndexSlot*& 
 }
 
 // The live slot of a direct array whose key has the text of the native characters (exactly,
-// or by its caseless group), or null. `hash` is the characters' caseless hash, the hash the
-// name of their text has, so the probe visits the slots a lookup of that name would.
+// or by its caseless group), or null with r_free set to the slot where the key would go (as
+// Lookup gives it). `hash` is the characters' caseless hash, the hash the name of their text
+// has, so the probe visits the slots a lookup of that name would.
 IndexSlot* FindNativeText(ArrayRecord* array, bool case_sensitive, const char* chars, uint32_t count,
-                          uint32_t hash) {
+                          uint32_t hash, IndexSlot*& r_free) {
+    r_free = nullptr;
     uint32_t capacity = Capacity(array);
     if (capacity == 0) return nullptr;
+    IndexSlot* tombstone = nullptr;
     Entry* entries = EntriesOf(array->slots, capacity);
     uint32_t index = hash % capacity;
     for (uint32_t probe = 0; probe < capacity; ++probe) {
         IndexSlot& slot = array->slots[index];
-        if (slot.entry == kEmptySlot) return nullptr;
-        if (slot.entry != kRemovedSlot && slot.hash == hash) {
+        if (slot.entry == kEmptySlot) {
+            r_free = tombstone != nullptr ? tombstone : &slot;
+            return nullptr;
+        }
+        if (slot.entry == kRemovedSlot) {
+            if (tombstone == nullptr) tombstone = &slot;
+        } else if (slot.hash == hash) {
             XoNameRef key = entries[slot.entry - 1].key;
             if (XoNameHasNativeText(key, chars, count) ||
                 (!case_sensitive && XoNameGroupHasNativeText(key, chars, count)))
@@ -175,6 +183,7 @@ IndexSlot* FindNativeText(ArrayRecord* array, bool case_sensitive, const char* c
         }
         index = index + 1 == capacity ? 0 : index + 1;
     }
+    r_free = tombstone;
     return nullptr;
 }
 
@@ -374,7 +383,9 @@ bool StoreAtNativeText(ArrayRecord* array, bool case_sensitive, const char* char
     uint32_t hash = XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless);
     // A new key needs the name table too: its memory is fetched while the array is probed.
     XoNamePrefetchForHash(hash);
-    if (IndexSlot* slot = FindNativeText(array, case_sensitive, chars, count, hash)) {
+    IndexSlot* free_slot = nullptr;
+    IndexSlot* slot = FindNativeText(array, case_sensitive, chars, count, hash, free_slot);
+    if (slot != nullptr) {
         Entry& entry = EntryAt(array, *slot);
         XoValueRetain(value);
         XoValueRelease(entry.value);
@@ -382,8 +393,12 @@ bool StoreAtNativeText(ArrayRecord* array, bool case_sensitive, const char* char
         return true;
     }
     XoAutoRef<XoName> key;
-    return XoNameCreateWithNativeCharsAndHash(chars, count, hash, key.out()) &&
-           Store(array, case_sensitive, key.get(), value);
+    if (!XoNameCreateWithNativeCharsAndHash(chars, count, hash, key.out())) return false;
+    // No entry's key has the text: the new one goes where the probe ended, as after Lookup.
+    if (free_slot == nullptr || array->count >= kXoHashTableThresholds[CapacityIndex(array)])
+        return Store(array, case_sensitive, key.get(), value);
+    AddEntry(array, *free_slot, hash, key.get(), value);
+    return true;
 }
 
 bool Remove(ArrayRecord* array, bool case_sensitive, XoNameRef key) {
@@ -657,9 +672,10 @@ bool XoArrayFetchValue(XoArrayRef array, bool case_sensitive, XoNameRef key, XoV
 bool XoArrayFetchValueWithNativeChars(XoArrayRef array, bool case_sensitive, const char* chars,
                                       uint32_t count, XoValueRef& r_value) {
     ArrayRecord* entries = Entries(array);
+    IndexSlot* free_slot = nullptr;
     IndexSlot* slot =
         FindNativeText(entries, case_sensitive, chars, count,
-                       XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless));
+                       XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless), free_slot);
     if (slot == nullptr) return false;
     r_value = EntryAt(entries, *slot).value;
     return true;

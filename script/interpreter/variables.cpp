@@ -724,76 +724,64 @@ void XoVariableReference::failSubscriptKey(XoExecContext& context) {
     context.raiseError(kXoExecErrorSubscript, nullptr);
 }
 
-// One subscript whose key has native text reads the entry by that text: no name is found or
-// made for it (the array's entries are found by their keys' texts and hashes alone).
-void XoVariableReference::evalOneSubscript(XoExecContext& context, XoVariable* target, XoExecValue& r_value) {
-    XoAutoRef<XoValueHeader> key;
+// The key of a reference's one subscript: its native text when it has one (lent by `text` or
+// `value`), else none and the key is in the container.
+struct XoSubscriptKey {
+    XoAutoRef<XoValueHeader> value;
     XoConcatText text;
     const char* chars = nullptr;
     uint32_t count = 0;
-    switch (EvalSubscript(context, subscripts[0], key.out(), text)) {
+};
+
+bool XoVariableReference::evalOneKey(XoExecContext& context, XoVariable* target, XoSubscriptKey& r_key,
+                                     XoContainer& r_container) {
+    switch (EvalSubscript(context, subscripts[0], r_key.value.out(), r_key.text)) {
     case SubscriptResult::kFailed:
-        return;
+        return false;
     case SubscriptResult::kText:
-        chars = text.nativeChars(count);
+        r_key.chars = r_key.text.nativeChars(r_key.count);
         break;
     case SubscriptResult::kTextFailed:
         failSubscriptKey(context);
-        return;
+        return false;
     case SubscriptResult::kValue:
-        chars = NativeKeyText(key.get(), count);
+        r_key.chars = NativeKeyText(r_key.value.get(), r_key.count);
         break;
     }
-    if (chars != nullptr) {
-        target->evalTypedAtText(context, chars, count, r_value);
-        return;
-    }
-    XoContainer container;
-    container.variable = target;
+    if (r_key.chars != nullptr) return true;
+    r_container.variable = target;
     XoAutoRef<XoName> name;
-    bool appended = key.get() != nullptr ? AppendValueKeys(context, container, key.get())
-                                         : text.makeName(name.out()) && container.appendKey(name.get());
-    if (!appended) {
-        failSubscriptKey(context);
-        return;
-    }
-    container.evalTyped(context, r_value);
+    bool appended = r_key.value.get() != nullptr
+                        ? AppendValueKeys(context, r_container, r_key.value.get())
+                        : r_key.text.makeName(name.out()) && r_container.appendKey(name.get());
+    if (!appended) failSubscriptKey(context);
+    return appended;
+}
+
+// One subscript whose key has native text reads the entry by that text: no name is found or
+// made for it (the array's entries are found by their keys' texts and hashes alone).
+void XoVariableReference::evalOneSubscript(XoExecContext& context, XoVariable* target, XoExecValue& r_value) {
+    XoSubscriptKey key;
+    XoContainer container;
+    if (!evalOneKey(context, target, key, container)) return;
+    if (key.chars != nullptr)
+        target->evalTypedAtText(context, key.chars, key.count, r_value);
+    else
+        container.evalTyped(context, r_value);
 }
 
 // A put into one subscript whose key has native text stores by that text: the array finds the
 // entry by its key's text and hash, and only a new entry makes the key's name.
 bool XoVariableReference::putOneSubscript(XoExecContext& context, XoVariable* target, XoExecValue& x_value,
                                           uint32_t mode) {
-    XoAutoRef<XoValueHeader> key;
-    XoConcatText text;
-    const char* chars = nullptr;
-    uint32_t count = 0;
-    switch (EvalSubscript(context, subscripts[0], key.out(), text)) {
-    case SubscriptResult::kFailed:
-        XoExecValueRelease(x_value);
-        return false;
-    case SubscriptResult::kText:
-        chars = text.nativeChars(count);
-        break;
-    case SubscriptResult::kTextFailed:
-        XoExecValueRelease(x_value);
-        failSubscriptKey(context);
-        return false;
-    case SubscriptResult::kValue:
-        chars = NativeKeyText(key.get(), count);
-        break;
-    }
-    if (chars != nullptr) return target->putTypedValueAtText(context, x_value, chars, count, mode);
+    XoSubscriptKey key;
     XoContainer container;
-    container.variable = target;
-    XoAutoRef<XoName> name;
-    bool appended = key.get() != nullptr ? AppendValueKeys(context, container, key.get())
-                                         : text.makeName(name.out()) && container.appendKey(name.get());
-    if (!appended) {
+    if (!evalOneKey(context, target, key, container)) {
         XoExecValueRelease(x_value);
-        failSubscriptKey(context);
         return false;
     }
+    if (key.chars != nullptr)
+        return target->putTypedValueAtText(context, x_value, key.chars, key.count, mode);
     return container.putTypedValue(context, x_value, mode);
 }
 

@@ -14,6 +14,7 @@
 
 class XoConcatText;
 class XoExecContext;
+struct XoSubscriptKey;
 class XoScriptHandler;
 
 // How a value is put: replacing, or appended or prepended to the current text.
@@ -196,6 +197,10 @@ class XoVariableReference : public XoExpression {
     uint8_t scriptLocal = 0;
 
   private:
+    // Evaluates the one subscript: its key's native text, else the key in the container (false,
+    // with the error raised, when it cannot be had).
+    bool evalOneKey(XoExecContext& context, XoVariable* target, XoSubscriptKey& r_key,
+                    XoContainer& r_container);
     void evalOneSubscript(XoExecContext& context, XoVariable* target, XoExecValue& r_value);
     // Raises the subscript error at the reference when a key cannot be made.
     void failSubscriptKey(XoExecContext& context);
