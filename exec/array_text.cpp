@@ -83,7 +83,8 @@ template <typename Visit> bool VisitInTextOrder(uint32_t count, Visit visit) {
 }
 
 // The values by index when the keys are exactly the indexes 1 to N (a split's array), with
-// room for their text: false, with nothing kept, for any other keys.
+// room for their text: false, with nothing kept, for any other keys. The entries are read in
+// the order they lie in memory, as are their keys when they were made in that order.
 bool CollectByIndex(XoArrayRef array, std::vector<XoValueRef>& r_values, uint64_t& r_length) {
     uint32_t count = XoArrayGetCount(array);
     r_values.assign(size_t(count) + 1, nullptr);
@@ -91,7 +92,7 @@ bool CollectByIndex(XoArrayRef array, std::vector<XoValueRef>& r_values, uint64_
     uintptr_t position = 0;
     XoNameRef key = nullptr;
     XoValueRef value = nullptr;
-    while (XoArrayIterate(array, position, key, value)) {
+    while (XoArrayIterateByEntry(array, position, key, value)) {
         uint32_t index = IndexOfKey(key, count);
         if (index == 0 || r_values[index] != nullptr) {
             r_values.clear();
@@ -111,7 +112,7 @@ bool CollectSorted(XoArrayRef array, std::vector<Entry>& r_entries) {
     XoNameRef key = nullptr;
     XoValueRef value = nullptr;
     r_entries.reserve(XoArrayGetCount(array));
-    while (XoArrayIterate(array, position, key, value))
+    while (XoArrayIterateByEntry(array, position, key, value))
         r_entries.push_back({key, value, {}, 0});
     // Native keys (the usual case: numbered elements, plain words) are sorted on views of their
     // bytes, which compare as the strings do, instead of through the names and strings on every

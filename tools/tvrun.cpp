@@ -31,14 +31,14 @@
 #include "stacks/script_only_text.h"
 #include "stacks/stack.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
+#include <fcntl.h>
 #include <new>
-#include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,16 +48,21 @@ struct Run {
     XoObjectHandle stack;
 };
 
+// The file's bytes (standard input's for "-"), as far as they can be read; false when the file
+// does not open. Plain reads: the runner needs no stream library.
 bool ReadScript(const std::string& path, std::string& r_text) {
-    std::ostringstream text;
-    if (path == "-") {
-        text << std::cin.rdbuf();
-    } else {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) return false;
-        text << file.rdbuf();
+    int descriptor = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        ssize_t count = read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        text.append(buffer, static_cast<size_t>(count));
     }
-    r_text = text.str();
+    if (descriptor != STDIN_FILENO) close(descriptor);
+    r_text = std::move(text);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/values/proper_list.h"
 #include "foundation/values/value_record.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -324,6 +325,35 @@ TEST(ArrayTest, CopyFreezesNestedValues) {
     EXPECT_EQ(Fetch(static_cast<XoArrayRef>(nested), "v"), 1);
 }
 
+// Room made ahead holds that many entries without growing; a copy that knows its values are
+// immutable keeps each value itself.
+TEST(ArrayTest, ReserveAndCopyWithImmutableValues) {
+    XoAutoRef<XoArray> array = Mutable();
+    ASSERT_TRUE(XoArrayReserve(array.get(), 1000));
+    uint32_t capacity = XoArrayGetCapacity(array.get());
+    EXPECT_EQ(capacity, GrowthCapacity(1000));
+    std::vector<XoAutoRef<XoNumber>> values;
+    for (int i = 1; i <= 1000; ++i) {
+        values.push_back(Integer(i));
+        ASSERT_TRUE(XoArrayStoreValueAtIndex(array.get(), i, values.back().get()));
+    }
+    EXPECT_EQ(XoArrayGetCapacity(array.get()), capacity);
+    // Less room than it has already changes nothing.
+    ASSERT_TRUE(XoArrayReserve(array.get(), 10));
+    EXPECT_EQ(XoArrayGetCapacity(array.get()), capacity);
+    XoArrayRef frozen = nullptr;
+    ASSERT_TRUE(XoArrayCopyWithImmutableValuesAndRelease(array.take(), frozen));
+    XoAutoRef<XoArray> held(frozen);
+    EXPECT_FALSE(XoArrayIsMutable(frozen));
+    XoValueRef value = nullptr;
+    ASSERT_TRUE(XoArrayFetchValueAtIndex(frozen, 500, value));
+    EXPECT_EQ(value, static_cast<XoValueRef>(values[499].get()));
+    // An immutable array has no room to make.
+    EXPECT_FALSE(XoArrayReserve(frozen, 2000));
+    EXPECT_TRUE(XoErrorIsPending());
+    XoErrorReset();
+}
+
 TEST(ArrayTest, PathsBuildAndWalkNestedArrays) {
     XoAutoRef<XoName> a = Name("a"), b = Name("b"), c = Name("c");
     const XoNameRef path[] = {a.get(), b.get(), c.get()};
@@ -408,6 +438,17 @@ TEST(ArrayTest, IterateAndApplyVisitEveryEntry) {
         EXPECT_EQ(seen.size(), XoArrayGetCount(subject));
         EXPECT_EQ(seen.count(3), 0u);
         EXPECT_EQ(seen.count(4), 1u);
+        // By entry: the same entries, in the order they were stored.
+        std::vector<int32_t> stored;
+        position = 0;
+        while (XoArrayIterateByEntry(subject, position, key, value)) {
+            int32_t number = XoNumberFetchAsInteger(static_cast<XoNumberRef>(value));
+            EXPECT_EQ(key, XoNameLookupIndex(number));
+            stored.push_back(number);
+        }
+        EXPECT_TRUE(std::is_sorted(stored.begin(), stored.end()));
+        EXPECT_EQ(std::set<int32_t>(stored.begin(), stored.end()), seen);
+        EXPECT_EQ(stored.size(), seen.size());
     }
 
     struct Visit {

@@ -524,6 +524,20 @@ template <typename Visit> bool ForEachElement(const Delimited& elements, uint32_
     }
 }
 
+// At least as many as the elements of a split: one more than the delimiters, counted byte by
+// byte when the delimiter is one native character matched exactly.
+uint32_t ElementBound(const Delimited& elements, uint32_t length) {
+    const Span& delimiter = elements.delimiter.span;
+    if (elements.options == kXoStringOptionsExact && BothNative(elements.hay, delimiter) &&
+        delimiter.length == 1) {
+        const uint8_t* chars = elements.hay.native();
+        return uint32_t(std::count(chars, chars + length, delimiter.native()[0])) + 1;
+    }
+    uint32_t count = 0;
+    ForEachElement(elements, length, [&](uint32_t, uint32_t) { return ++count != 0; });
+    return count;
+}
+
 // --- rebuilding ----------------------------------------------------------------------------
 
 // A growing buffer of units (native or UTF-16) for rebuilding a string; starts at 4096 units
@@ -951,16 +965,17 @@ bool XoStringSplit(XoStringRef string, XoStringRef delimiter, XoStringRef key_de
     Delimited keys(text, XoStringRecordResolve(keyed ? key_delimiter : delimiter), options);
     // The array is made large enough for every element at once, instead of growing (and
     // moving every entry) again and again as they are stored.
-    uint32_t count = 0;
-    ForEachElement(elements, text->length, [&](uint32_t, uint32_t) { return ++count != 0; });
     XoAutoRef<XoArray> array;
-    if (!XoArrayCreateMutable(array.out()) || !XoArrayReserve(array.get(), count)) return false;
+    if (!XoArrayCreateMutable(array.out()) ||
+        !XoArrayReserve(array.get(), ElementBound(elements, text->length)))
+        return false;
     int32_t index = 0;
     bool stored = ForEachElement(elements, text->length, [&](uint32_t start, uint32_t end) {
         return StoreElement(array.get(), string, keyed ? &keys : nullptr, start, end, ++index);
     });
+    // Every value is a new immutable string.
     XoArrayRef copy = nullptr;
-    if (!stored || !XoArrayCopyAndRelease(array.get(), copy)) return false;
+    if (!stored || !XoArrayCopyWithImmutableValuesAndRelease(array.get(), copy)) return false;
     array.take();
     r_array = copy;
     return true;

@@ -605,7 +605,11 @@ bool XoArrayCopy(XoArrayRef array, XoArrayRef& r_copy) {
     return true;
 }
 
-bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy) {
+namespace {
+
+// The immutable copy of an array, taking over the caller's reference; `freeze` replaces each
+// value by its immutable copy first.
+bool CopyAndRelease(XoArrayRef array, bool freeze, XoArrayRef& r_copy) {
     ArrayRecord* record = RecordOf(array);
     if (!IsMutable(record)) {
         r_copy = array;
@@ -616,7 +620,7 @@ bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy) {
         XoValueRelease(array);
         return true;
     }
-    if (!Freeze(record)) return false;
+    if (freeze && !Freeze(record)) return false;
     if (record->references == 1 && record->count != 0) {
         // The only holder: the array itself becomes the immutable copy.
         record->flags &= ~kArrayFlagMutable;
@@ -627,6 +631,16 @@ bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy) {
     r_copy = XoValueRetainAs(record->target);
     XoValueRelease(array);
     return true;
+}
+
+} // namespace
+
+bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy) {
+    return CopyAndRelease(array, true, r_copy);
+}
+
+bool XoArrayCopyWithImmutableValuesAndRelease(XoArrayRef array, XoArrayRef& r_copy) {
+    return CopyAndRelease(array, false, r_copy);
 }
 
 bool XoArrayMutableCopy(XoArrayRef array, XoArrayRef& r_copy) {
@@ -767,6 +781,19 @@ bool XoArrayIterate(XoArrayRef array, uintptr_t& x_position, XoNameRef& r_key, X
         const IndexSlot& slot = entries->slots[i];
         if (!IsLive(slot)) continue;
         const Entry& entry = EntryAt(entries, slot);
+        r_key = entry.key;
+        r_value = entry.value;
+        x_position = i + 1;
+        return true;
+    }
+    return false;
+}
+
+bool XoArrayIterateByEntry(XoArrayRef array, uintptr_t& x_position, XoNameRef& r_key, XoValueRef& r_value) {
+    ArrayRecord* entries = Entries(array);
+    for (uintptr_t i = x_position; i < entries->used; ++i) {
+        const Entry& entry = EntriesOf(entries)[i];
+        if (entry.key == nullptr) continue;
         r_key = entry.key;
         r_value = entry.value;
         x_position = i + 1;

@@ -23,6 +23,9 @@ bool XoArrayReserve(XoArrayRef array, uint32_t count);
 
 bool XoArrayCopy(XoArrayRef array, XoArrayRef& r_copy);
 bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy);
+// As XoArrayCopyAndRelease, for an array that holds only immutable values (its maker stored no
+// other): they are kept as they are instead of each being copied.
+bool XoArrayCopyWithImmutableValuesAndRelease(XoArrayRef array, XoArrayRef& r_copy);
 bool XoArrayMutableCopy(XoArrayRef array, XoArrayRef& r_copy);
 bool XoArrayMutableCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy);
 
@@ -72,6 +75,10 @@ bool XoArrayApply(XoArrayRef array, XoArrayApplyCallback callback, void* context
 // The first entry at or after x_position (start with 0), which moves past it; false when
 // none is left.
 bool XoArrayIterate(XoArrayRef array, uintptr_t& x_position, XoNameRef& r_key, XoValueRef& r_value);
+// The same in the order the entries lie in the array's memory (the order they were added,
+// unless a removed entry's place was taken again), for a visit of every entry that needs no
+// particular order: the entries are read one after another.
+bool XoArrayIterateByEntry(XoArrayRef array, uintptr_t& x_position, XoNameRef& r_key, XoValueRef& r_value);
 
 // The values in index order when the keys are exactly the index names 1 to count; otherwise
 // true with r_list set to null.

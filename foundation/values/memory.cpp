@@ -1,4 +1,5 @@
-// Memory primitives over the small-block heap and the C allocator, and the hash primitives.
+// Memory primitives over the small-block heap and the C allocator (its blocks of 4 MiB and more
+// offered to huge pages), and the hash primitives.
 #include "foundation/values/memory.h"
 #include "foundation/values/error.h"
 #include "foundation/values/small_blocks.h"
@@ -7,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -43,6 +46,21 @@ void FreeBlock(void* block) {
     std::free(block);
 }
 
+// A large block's whole 2 MiB stretches are offered to the system's huge pages: tables of that
+// size are read at random places (a huge page spares the address translation a miss each
+// time), and the block is faulted in per 2 MiB instead of per 4 KiB.
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+void OfferHugePages(void* block, size_t size) {
+#if defined(MADV_HUGEPAGE)
+    if (block == nullptr || size < 2 * kHugePageBytes) return;
+    uintptr_t start = (uintptr_t(block) + kHugePageBytes - 1) & ~uintptr_t(kHugePageBytes - 1);
+    uintptr_t end = (uintptr_t(block) + size) & ~uintptr_t(kHugePageBytes - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)block, (void)size;
+#endif
+}
+
 // A block of `size` bytes with the contents of `block` up to that size; `block` is freed
 // unless this fails.
 void* ResizeBlock(void* block, size_t size) {
@@ -59,7 +77,9 @@ void* ResizeBlock(void* block, size_t size) {
         return moved;
     }
 #endif
-    return std::realloc(block, size);
+    void* resized = std::realloc(block, size);
+    OfferHugePages(resized, size);
+    return resized;
 }
 
 #ifdef TARVISH_FAULT_INJECTION
@@ -107,11 +127,39 @@ long XoMemoryAllocationCount() {
 }
 #endif
 
-bool XoMemoryAllocate(size_t size, void*& r_block) {
-    void* block = InjectedFailure() ? nullptr : AllocateBlock(EffectiveSize(size));
+namespace {
+
+// The blocks the fast paths below leave: empty and large ones, and any when the heap is full.
+[[gnu::noinline]] bool AllocateElsewhere(size_t size, bool zeroed, void*& r_block) {
+    size = EffectiveSize(size);
+    void* block = nullptr;
+    if (!zeroed) {
+        block = AllocateBlock(size);
+        OfferHugePages(block, size);
+    } else if (size > XoSmallBlockHeap::kLargestBlock || (block = AllocateBlock(size)) == nullptr) {
+        // calloc need not clear pages fresh from the system.
+        block = std::calloc(1, size);
+        OfferHugePages(block, size);
+    } else {
+        std::memset(block, 0, size);
+    }
     if (block == nullptr) return XoErrorThrowOutOfMemory();
     r_block = block;
     return true;
+}
+
+} // namespace
+
+bool XoMemoryAllocate(size_t size, void*& r_block) {
+    if (InjectedFailure()) return XoErrorThrowOutOfMemory();
+#if defined(XO_SMALL_BLOCK_HEAP)
+    if (size - 1 < XoSmallBlockHeap::kLargestBlock)
+        if (void* block = g_small.heap.allocate(size)) {
+            r_block = block;
+            return true;
+        }
+#endif
+    return AllocateElsewhere(size, false, r_block);
 }
 
 bool XoMemoryAllocateCopy(const void* source, size_t size, void*& r_block) {
@@ -134,19 +182,16 @@ void XoMemoryDeallocate(void* block) {
 }
 
 bool XoMemoryNew(size_t size, void*& r_block) {
-    void* block = nullptr;
-    if (!InjectedFailure()) {
-        size = EffectiveSize(size);
+    if (InjectedFailure()) return XoErrorThrowOutOfMemory();
 #if defined(XO_SMALL_BLOCK_HEAP)
-        if (size <= XoSmallBlockHeap::kLargestBlock && (block = g_small.heap.allocate(size)) != nullptr)
+    if (size - 1 < XoSmallBlockHeap::kLargestBlock)
+        if (void* block = g_small.heap.allocate(size)) {
             std::memset(block, 0, size);
+            r_block = block;
+            return true;
+        }
 #endif
-        // Larger blocks: calloc, which need not clear pages fresh from the system.
-        if (block == nullptr) block = std::calloc(1, size);
-    }
-    if (block == nullptr) return XoErrorThrowOutOfMemory();
-    r_block = block;
-    return true;
+    return AllocateElsewhere(size, true, r_block);
 }
 
 void XoMemoryDelete(void* block) {

@@ -26,6 +26,18 @@ XoSmallBlockHeap::~XoSmallBlockHeap() {
     if (m_reserved != 0) munmap(reinterpret_cast<void*>(m_base), m_reserved);
 }
 
+void* XoSmallBlockHeap::allocateInNewPage(uint32_t size_class) {
+    Page* page = takePage(size_class);
+    return page == nullptr ? nullptr : take(page);
+}
+
+void XoSmallBlockHeap::settle(Page* page) {
+    if (!page->listed) list(page);
+    // An empty page stays with its class while it is the class's only page with room, so that
+    // a block made and freed again and again does not take and retire a page each time.
+    if (page->live == 0 && (page->prev != nullptr || page->next != nullptr)) retire(page);
+}
+
 XoSmallBlockHeap::Page* XoSmallBlockHeap::takePage(uint32_t size_class) {
     Page* page = nullptr;
     if (m_warm != nullptr) {

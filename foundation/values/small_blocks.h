@@ -54,20 +54,9 @@ class XoSmallBlockHeap {
     void* allocate(size_t size) {
         uint32_t size_class = kClassOfSteps[(size + kStep - 1) / kStep];
         Page* page = m_classes[size_class];
-        if (page == nullptr && (page = takePage(size_class)) == nullptr) return nullptr;
-        void* block = page->free;
-        uint32_t bytes = page->block_bytes;
-        if (block != nullptr) {
-            XO_SMALL_BLOCKS_UNPOISON(block, sizeof(void*));
-            page->free = *static_cast<void**>(block);
-        } else {
-            block = page->bump;
-            page->bump += bytes;
-        }
-        XO_SMALL_BLOCKS_UNPOISON(block, bytes);
-        ++page->live;
-        if (page->free == nullptr && page->bump > page->last) unlist(page);
-        return block;
+        if (page == nullptr) [[unlikely]]
+            return allocateInNewPage(size_class);
+        return take(page);
     }
 
     // Whether the block came from this heap.
@@ -84,10 +73,8 @@ class XoSmallBlockHeap {
         *static_cast<void**>(block) = page->free;
         XO_SMALL_BLOCKS_POISON(block, sizeof(void*));
         page->free = block;
-        if (!page->listed) list(page);
-        // An empty page stays with its class while it is the class's only page with room, so
-        // that a block made and freed again and again does not take and retire a page each time.
-        if (--page->live == 0 && (page->prev != nullptr || page->next != nullptr)) retire(page);
+        if (--page->live == 0 || !page->listed) [[unlikely]]
+            settle(page);
     }
 
     // For tests and diagnostics: pages in use by a class, empty pages kept ready, empty pages
@@ -140,6 +127,31 @@ class XoSmallBlockHeap {
         return reinterpret_cast<Page*>(uintptr_t(block) & ~uintptr_t(kPageBytes - 1));
     }
 
+    // A block of a page with room; a page left full leaves its class's list (it is the head:
+    // blocks are taken from the head).
+    void* take(Page* page) {
+        void* block = page->free;
+        uint32_t bytes = page->block_bytes;
+        if (block != nullptr) {
+            XO_SMALL_BLOCKS_UNPOISON(block, sizeof(void*));
+            page->free = *static_cast<void**>(block);
+        } else {
+            block = page->bump;
+            page->bump += bytes;
+        }
+        XO_SMALL_BLOCKS_UNPOISON(block, bytes);
+        ++page->live;
+        if (page->free == nullptr && page->bump > page->last) [[unlikely]] {
+            m_classes[page->size_class] = page->next;
+            if (page->next != nullptr) page->next->prev = nullptr;
+            page->listed = false;
+        }
+        return block;
+    }
+
+    void* allocateInNewPage(uint32_t size_class);
+    // After a release that left the page empty or was the first into a full page.
+    void settle(Page* page);
     Page* takePage(uint32_t size_class);
     void retire(Page* page);
     void list(Page* page);
