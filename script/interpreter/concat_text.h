@@ -25,6 +25,9 @@ class XoConcatText {
     // Counts a piece that was bytes (whose text, appended as well, is its bytes as characters).
     void noteData() { m_data_pieces++; }
     uint32_t dataPieces() const { return m_data_pieces; }
+    // Counts the pieces appended since `count` pieces were bytes as one piece: bytes when both of
+    // them were (a joined pair of bytes is bytes).
+    void foldDataPieces(uint32_t count) { m_data_pieces = count + (m_data_pieces - count == 2 ? 1 : 0); }
 
     // The text built as native characters (lent until the next change), or null when it is
     // held as UTF-16.

@@ -433,6 +433,20 @@ bool XoConcatOperator::appendText(XoExecContext& context, XoConcatText& x_text) 
         return right_operand.eval(context, right, kXoExecErrorConcatRight) &&
                right_operand.append(context, kXoExecErrorConcatRight, x_text);
     }
+    // A concatenation on the left (a & b & c) appends its texts in its turn, as its value would
+    // have been made: in the same order, with the same errors under this operand's code after
+    // its own, as bytes only when both its pieces were.
+    if (left != nullptr && typeid(*left) == typeid(XoConcatOperator) && !XoStackIsExhaustedForNesting()) {
+        uint32_t data_pieces = x_text.dataPieces();
+        if (!static_cast<XoConcatOperator*>(left)->appendText(context, x_text)) {
+            context.raiseError(kXoExecErrorConcatLeft, nullptr);
+            return false;
+        }
+        x_text.foldDataPieces(data_pieces);
+        KeyOperand right_operand;
+        return right_operand.eval(context, right, kXoExecErrorConcatRight) &&
+               right_operand.append(context, kXoExecErrorConcatRight, x_text);
+    }
     KeyOperand left_operand, right_operand;
     if (!left_operand.eval(context, left, kXoExecErrorConcatLeft)) return false;
     // A computed number takes its text before the right operand runs (which may change the
