@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds with warnings as errors under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test. An optimised build with warnings as errors runs first, since some
-# warnings only appear with the optimiser on.
+# Sets up, builds with warnings as errors and runs every test twice: first on an optimised build
+# (some warnings only appear with the optimiser on, and only there do the engine's allocations go
+# through the small-block heap), then under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/setup.sh"
@@ -9,6 +9,7 @@ python3 "$root/tools/check_layers.py" "$root"
 bash "$root/tools/check_format.sh"
 cmake -S "$root" -B "$root/build/optimised" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVISH_WERROR=ON -DTARVISH_BENCH=ON
 cmake --build "$root/build/optimised"
+ctest --test-dir "$root/build/optimised" --output-on-failure -j "$(nproc)"
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DTARVISH_WERROR=ON -DTARVISH_SANITIZE=ON -DTARVISH_FAULT_INJECTION=ON -DTARVISH_BENCH=ON

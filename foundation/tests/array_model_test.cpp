@@ -1,0 +1,185 @@
+// Arrays under random traffic against a plain model: caseless stores, fetches and removals
+// under every case of their keys (through names, native text and index keys), and exact ones
+// with keys that differ only in case, checked entry by entry and through iteration as the
+// entries and their index grow, fill holes and shrink.
+#include "foundation/text/string.h"
+#include "foundation/values/array.h"
+#include "foundation/values/error.h"
+#include "foundation/values/name.h"
+#include "foundation/values/number.h"
+#include "foundation/values/value_record.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+
+namespace {
+
+XoAutoRef<XoName> Name(const std::string& text) {
+    XoAutoRef<XoName> name;
+    EXPECT_TRUE(XoNameCreateWithNativeChars(text.data(), uint32_t(text.size()), name.out()));
+    return name;
+}
+
+XoAutoRef<XoNumber> Integer(int32_t value) {
+    XoAutoRef<XoNumber> number;
+    EXPECT_TRUE(XoNumberCreateWithInteger(value, number.out()));
+    return number;
+}
+
+std::string TextOf(XoNameRef key) {
+    uint32_t length = 0;
+    const char* chars = XoStringGetNativeCharPtrAndLength(XoNameGetString(key), length);
+    return std::string(chars, length);
+}
+
+// Native text folded as the caseless match folds it: ASCII letters and the accented letters
+// of the native range this test uses.
+std::string Folded(std::string text) {
+    for (char& c : text) {
+        auto byte = uint8_t(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
+            c = char(byte + 32);
+    }
+    return text;
+}
+
+// A key from a small stem set in a random case, so that the same key comes back often under
+// other cases; some keys are whole numbers, which index stores make too.
+std::string RandomKey(std::mt19937& random) {
+    static const char* const kStems[] = {"k", "key", "caf\xE9", "\xC9t\xE9", "Mixed-Case", "a b", ""};
+    std::string text = kStems[random() % std::size(kStems)];
+    text += std::to_string(random() % 300);
+    for (char& c : text) {
+        if (random() % 2 == 0) continue;
+        auto byte = uint8_t(c);
+        if (byte >= 'a' && byte <= 'z')
+            c = char(byte - 32);
+        else if (byte >= 'A' && byte <= 'Z')
+            c = char(byte + 32);
+        else if (byte == 0xE9)
+            c = char(0xC9);
+        else if (byte == 0xC9)
+            c = char(0xE9);
+    }
+    return text;
+}
+
+// The entries, by folded key when `caseless`, else by exact key: each with its key's text and
+// its value.
+using Model = std::map<std::string, std::pair<std::string, int32_t>>;
+
+void ExpectSame(XoArrayRef array, const Model& model, bool caseless) {
+    ASSERT_EQ(XoArrayGetCount(array), model.size());
+    Model seen;
+    uintptr_t position = 0;
+    XoNameRef key;
+    XoValueRef value;
+    while (XoArrayIterate(array, position, key, value)) {
+        std::string text = TextOf(key);
+        ASSERT_TRUE(seen.emplace(caseless ? Folded(text) : text,
+                                 std::pair(text, XoNumberFetchAsInteger(static_cast<XoNumberRef>(value))))
+                        .second)
+            << text;
+    }
+    EXPECT_EQ(seen, model);
+}
+
+// Out of ten actions at a step of the traffic, how many remove: growth, churn around a steady
+// size, then mostly removals.
+uint32_t RemoveWeight(int step) {
+    return step < 7000 ? 2 : step < 14000 ? 5 : 8;
+}
+
+TEST(ArrayModelTest, CaselessTrafficKeepsOneEntryPerFoldedKeyUnderItsFirstCase) {
+    std::mt19937 random(2026);
+    XoAutoRef<XoArray> array;
+    ASSERT_TRUE(XoArrayCreateMutable(array.out()));
+    Model model;
+    for (int step = 0; step < 20000; ++step) {
+        uint32_t remove_weight = RemoveWeight(step);
+        std::string text = RandomKey(random);
+        std::string folded = Folded(text);
+        uint32_t action = random() % 10;
+        auto found = model.find(folded);
+        if (action < remove_weight) {
+            ASSERT_TRUE(XoArrayRemoveValue(array.get(), false, Name(text).get())) << text;
+            if (found != model.end()) model.erase(found);
+        } else if (action == 9) {
+            XoValueRef by_text = nullptr;
+            bool is_there = XoArrayFetchValueWithNativeChars(array.get(), false, text.data(),
+                                                             uint32_t(text.size()), by_text);
+            XoValueRef by_name = nullptr;
+            ASSERT_EQ(XoArrayFetchValue(array.get(), false, Name(text).get(), by_name), is_there) << text;
+            ASSERT_EQ(is_there, found != model.end()) << text;
+            if (is_there) {
+                EXPECT_EQ(by_text, by_name);
+                EXPECT_EQ(XoNumberFetchAsInteger(static_cast<XoNumberRef>(by_text)), found->second.second);
+            }
+            EXPECT_FALSE(XoErrorIsPending());
+        } else {
+            int32_t number = int32_t(random() % 100000);
+            if (random() % 2 == 0)
+                ASSERT_TRUE(XoArrayStoreValueWithNativeChars(array.get(), false, text.data(),
+                                                             uint32_t(text.size()), Integer(number).get()));
+            else
+                ASSERT_TRUE(XoArrayStoreValue(array.get(), false, Name(text).get(), Integer(number).get()));
+            if (found != model.end())
+                found->second.second = number;
+            else
+                model.emplace(folded, std::pair(text, number));
+        }
+        if (step % 1000 == 0) ExpectSame(array.get(), model, true);
+    }
+    ExpectSame(array.get(), model, true);
+}
+
+TEST(ArrayModelTest, ExactTrafficKeepsKeysThatDifferInCaseApart) {
+    std::mt19937 random(23);
+    XoAutoRef<XoArray> array;
+    ASSERT_TRUE(XoArrayCreateMutable(array.out()));
+    Model model;
+    for (int step = 0; step < 20000; ++step) {
+        uint32_t remove_weight = RemoveWeight(step);
+        uint32_t action = random() % 10;
+        // A third of the keys are indexes, stored and removed through the index calls.
+        bool by_index = random() % 3 == 0;
+        int32_t index = int32_t(random() % 400) - 50;
+        std::string text = by_index ? std::to_string(index) : RandomKey(random);
+        auto found = model.find(text);
+        if (action < remove_weight) {
+            if (by_index)
+                ASSERT_TRUE(XoArrayRemoveValueAtIndex(array.get(), index));
+            else
+                ASSERT_TRUE(XoArrayRemoveValue(array.get(), true, Name(text).get()));
+            if (found != model.end()) model.erase(found);
+        } else if (action == 9) {
+            XoValueRef value = nullptr;
+            bool is_there = by_index ? XoArrayFetchValueAtIndex(array.get(), index, value)
+                                     : XoArrayFetchValueWithNativeChars(array.get(), true, text.data(),
+                                                                        uint32_t(text.size()), value);
+            ASSERT_EQ(is_there, found != model.end()) << text;
+            if (is_there) {
+                EXPECT_EQ(XoNumberFetchAsInteger(static_cast<XoNumberRef>(value)), found->second.second);
+            }
+            EXPECT_FALSE(XoErrorIsPending());
+        } else {
+            int32_t number = int32_t(random() % 100000);
+            if (by_index)
+                ASSERT_TRUE(XoArrayStoreValueAtIndex(array.get(), index, Integer(number).get()));
+            else if (random() % 2 == 0)
+                ASSERT_TRUE(XoArrayStoreValueWithNativeChars(array.get(), true, text.data(),
+                                                             uint32_t(text.size()), Integer(number).get()));
+            else
+                ASSERT_TRUE(XoArrayStoreValue(array.get(), true, Name(text).get(), Integer(number).get()));
+            model[text] = {text, number};
+        }
+        if (step % 1000 == 0) ExpectSame(array.get(), model, false);
+    }
+    ExpectSame(array.get(), model, false);
+}
+
+} // namespace

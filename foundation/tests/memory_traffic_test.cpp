@@ -1,0 +1,103 @@
+// The memory primitives under random traffic of every size from 0 to 2 KiB, across the small
+// blocks and the C allocator's: allocations, zeroed allocations, resizes within and between size
+// classes and to and from large blocks, and frees, each live block aligned to 16 bytes, apart
+// from every other and holding what was written into it.
+#include "foundation/values/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <random>
+
+namespace {
+
+void Fill(void* block, size_t size, uint8_t seed) {
+    auto* bytes = static_cast<uint8_t*>(block);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(seed + i * 13);
+}
+
+bool HasPattern(const void* block, size_t size, uint8_t seed) {
+    auto* bytes = static_cast<const uint8_t*>(block);
+    for (size_t i = 0; i < size; ++i)
+        if (bytes[i] != uint8_t(seed + i * 13)) return false;
+    return true;
+}
+
+TEST(MemoryTraffic, LiveBlocksStayAlignedApartAndIntactThroughResizes) {
+    std::mt19937 random(20261227);
+    struct Live {
+        size_t size;
+        uint8_t seed;
+    };
+    std::map<uintptr_t, Live> live;
+    // No two live blocks overlap (a zero-byte block still takes an address of its own).
+    auto expect_apart = [&live](uintptr_t start, size_t size) {
+        auto after = live.lower_bound(start);
+        ASSERT_TRUE(after == live.end() || after->first >= start + std::max<size_t>(size, 1));
+        if (after != live.begin()) {
+            auto before = std::prev(after);
+            ASSERT_LE(before->first + std::max<size_t>(before->second.size, 1), start);
+        }
+    };
+    auto random_size = [&random]() -> size_t {
+        // Mostly small blocks, with the edges of the classes and of the heap well represented.
+        switch (random() % 4) {
+        case 0:
+            return random() % 65;
+        case 1:
+            return 1024 + size_t(random() % 5) - 2;
+        default:
+            return random() % 2049;
+        }
+    };
+    for (int step = 0; step < 60000; ++step) {
+        uint32_t action = live.empty() ? 0 : random() % 10;
+        if (action < 4) {
+            size_t size = random_size();
+            void* block = nullptr;
+            bool zeroed = random() % 3 == 0;
+            ASSERT_TRUE(zeroed ? XoMemoryNew(size, block) : XoMemoryAllocate(size, block));
+            ASSERT_EQ(uintptr_t(block) % 16, 0u) << size;
+            if (zeroed) {
+                auto* bytes = static_cast<const uint8_t*>(block);
+                ASSERT_TRUE(std::all_of(bytes, bytes + size, [](uint8_t b) { return b == 0; })) << size;
+            }
+            expect_apart(uintptr_t(block), size);
+            uint8_t seed = uint8_t(random());
+            Fill(block, size, seed);
+            live[uintptr_t(block)] = {size, seed};
+        } else if (action < 7) {
+            auto victim = live.begin();
+            std::advance(victim, random() % live.size());
+            Live held = victim->second;
+            void* block = reinterpret_cast<void*>(victim->first);
+            live.erase(victim);
+            size_t size = random_size();
+            void* resized = nullptr;
+            ASSERT_TRUE(XoMemoryReallocate(block, size, resized));
+            ASSERT_EQ(uintptr_t(resized) % 16, 0u) << held.size << " to " << size;
+            ASSERT_TRUE(HasPattern(resized, std::min(held.size, size), held.seed))
+                << held.size << " to " << size;
+            expect_apart(uintptr_t(resized), size);
+            Fill(resized, size, held.seed);
+            live[uintptr_t(resized)] = {size, held.seed};
+        } else {
+            auto victim = live.begin();
+            std::advance(victim, random() % live.size());
+            void* block = reinterpret_cast<void*>(victim->first);
+            ASSERT_TRUE(HasPattern(block, victim->second.size, victim->second.seed)) << victim->second.size;
+            XoMemoryDeallocate(block);
+            live.erase(victim);
+        }
+    }
+    for (auto& [start, block] : live) {
+        EXPECT_TRUE(HasPattern(reinterpret_cast<void*>(start), block.size, block.seed)) << block.size;
+        XoMemoryDeallocate(reinterpret_cast<void*>(start));
+    }
+}
+
+} // namespace
