@@ -10,6 +10,7 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler_list.h"
 #include "script/interpreter/variables.h"
+#include "script/tests/script_allocation_sweep.h"
 #include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>
@@ -335,33 +336,15 @@ TEST_F(ChunkTest, OutOfMemoryWhileChunkingFailsCleanly) {
                          "  repeat for each word w in gText\n    put w after gOut\n  end repeat\n"
                          "  repeat with i = 1 to 3\n    put item i of gText into gItem\n  end repeat\n"
                          "end t\n";
-    auto run_once = [&](long fail_at) {
-        auto object = std::make_unique<XoScriptObject>();
-        SetGlobal(XoNAME("gText"), u"a b,c d");
-        XoAutoRef<XoString> text = MakeNativeString(script);
-        XoMemoryFailAfter(fail_at);
-        uint32_t status = 0;
-        if (object->setScript(text.get())) status = object->sendMessage(XoNAME("t"), nullptr, 1);
-        XoMemoryFailAfter(-1);
-        object.reset();
-        XoErrorRef error;
-        if (XoErrorCatch(error)) XoValueRelease(error);
-        EXPECT_TRUE(Xoparseerrors.clear());
-        EXPECT_TRUE(Xoexecerrors.clear());
-        return status;
-    };
-    long before = XoMemoryAllocationCount();
-    ASSERT_EQ(run_once(-1), 1u);
-    EXPECT_EQ(Global(XoNAME("gOut")), "zabq,cd,,z");
-    long allocations = XoMemoryAllocationCount() - before;
-    for (long n = 0; n < allocations; n++) {
-        SCOPED_TRACE(testing::Message() << "allocation " << n);
-        uint32_t status = run_once(n);
-        // "Not handled" when the failure struck while the handler's name was made.
-        EXPECT_TRUE(status == kXoExecStatusError || status == kXoExecStatusNormal ||
-                    status == kXoExecStatusNotHandled)
-            << status;
-    }
+    bool clean_run = true;
+    XoSweepScriptAllocations(
+        script, [&] { SetGlobal(XoNAME("gText"), u"a b,c d"); },
+        [&] {
+            if (clean_run) {
+                EXPECT_EQ(Global(XoNAME("gOut")), "zabq,cd,,z");
+            }
+            clean_run = false;
+        });
 }
 #endif
 
