@@ -125,66 +125,64 @@ bool KeyMatches(XoNameRef slot_key, XoNameRef key, bool case_sensitive) {
     return !case_sensitive && XoNameGetCaselessSearchKey(slot_key) == XoNameGetCaselessSearchKey(key);
 }
 
+// Probes a direct array's index from the hash's slot for a live slot of that hash whose entry
+// `matches`. Found: that slot. Not found: null, with r_empty the empty slot that ended the
+// probe (null when every slot was probed) and r_removed the first removed slot met, if any.
+// Kept inline: it is the path of every lookup.
+template <typename Matches>
+[[gnu::always_inline]] inline IndexSlot* Probe(ArrayRecord* array, uint32_t hash, Matches matches,
+                                               IndexSlot*& r_empty, IndexSlot*& r_removed) {
+    r_empty = r_removed = nullptr;
+    uint32_t capacity = Capacity(array);
+    if (capacity == 0) return nullptr;
+    Entry* entries = EntriesOf(array->slots, capacity);
+    uint32_t index = hash % capacity;
+    for (uint32_t probe = 0; probe < capacity; ++probe) {
+        IndexSlot& slot = array->slots[index];
+        if (slot.entry == kEmptySlot) {
+            r_empty = &slot;
+            return nullptr;
+        }
+        if (slot.entry == kRemovedSlot) {
+            if (r_removed == nullptr) r_removed = &slot;
+        } else if (slot.hash == hash && matches(entries[slot.entry - 1])) {
+            return &slot;
+        }
+        index = index + 1 == capacity ? 0 : index + 1;
+    }
+    return nullptr;
+}
+
 // Looks the key up in a direct array. Found: true with its slot. Not found: false, with the
 // slot where the key would go (the empty slot that ended the probe, else the first
 // tombstone met), or null when there is none. A name's hash is its caseless hash, so exact
 // and caseless lookups probe the same slots.
 bool Lookup(ArrayRecord* array, XoNameRef key, bool case_sensitive, IndexSlot*& r_slot) {
-    r_slot = nullptr;
-    uint32_t capacity = Capacity(array);
-    if (capacity == 0) return false;
-    IndexSlot* tombstone = nullptr;
-    uint32_t hash = XoValueHash(key);
-    Entry* entries = EntriesOf(array->slots, capacity);
-    uint32_t index = hash % capacity;
-    for (uint32_t probe = 0; probe < capacity; ++probe) {
-        IndexSlot& slot = array->slots[index];
-        if (slot.entry == kEmptySlot) {
-            r_slot = &slot;
-            return false;
-        }
-        if (slot.entry == kRemovedSlot) {
-            if (tombstone == nullptr) tombstone = &slot;
-        } else if (slot.hash == hash && KeyMatches(entries[slot.entry - 1].key, key, case_sensitive)) {
-            r_slot = &slot;
-            return true;
-        }
-        index = index + 1 == capacity ? 0 : index + 1;
-    }
-    r_slot = tombstone;
-    return false;
+    IndexSlot *empty, *removed;
+    IndexSlot* found = Probe(
+        array, XoValueHash(key),
+        [&](const Entry& entry) { return KeyMatches(entry.key, key, case_sensitive); }, empty, removed);
+    r_slot = found != nullptr ? found : empty != nullptr ? empty : removed;
+    return found != nullptr;
 }
 
 // The live slot of a direct array whose key has the text of the native characters (exactly,
-// or by its caseless group), or null with r_free set to the slot where the key would go (as
-// Lookup gives it). `hash` is the characters' caseless hash, the hash the name of their text
-// has, so the probe visits the slots a lookup of that name would.
+// or by its caseless group), or null with r_free set to the slot where the key would go (the
+// first tombstone met, else the empty slot that ended the probe). `hash` is the characters'
+// caseless hash, the hash the name of their text has, so the probe visits the slots a lookup
+// of that name would.
 IndexSlot* FindNativeText(ArrayRecord* array, bool case_sensitive, const char* chars, uint32_t count,
                           uint32_t hash, IndexSlot*& r_free) {
-    r_free = nullptr;
-    uint32_t capacity = Capacity(array);
-    if (capacity == 0) return nullptr;
-    IndexSlot* tombstone = nullptr;
-    Entry* entries = EntriesOf(array->slots, capacity);
-    uint32_t index = hash % capacity;
-    for (uint32_t probe = 0; probe < capacity; ++probe) {
-        IndexSlot& slot = array->slots[index];
-        if (slot.entry == kEmptySlot) {
-            r_free = tombstone != nullptr ? tombstone : &slot;
-            return nullptr;
-        }
-        if (slot.entry == kRemovedSlot) {
-            if (tombstone == nullptr) tombstone = &slot;
-        } else if (slot.hash == hash) {
-            XoNameRef key = entries[slot.entry - 1].key;
-            if (XoNameHasNativeText(key, chars, count) ||
-                (!case_sensitive && XoNameGroupHasNativeText(key, chars, count)))
-                return &slot;
-        }
-        index = index + 1 == capacity ? 0 : index + 1;
-    }
-    r_free = tombstone;
-    return nullptr;
+    IndexSlot *empty, *removed;
+    IndexSlot* found = Probe(
+        array, hash,
+        [&](const Entry& entry) {
+            return XoNameHasNativeText(entry.key, chars, count) ||
+                   (!case_sensitive && XoNameGroupHasNativeText(entry.key, chars, count));
+        },
+        empty, removed);
+    r_free = found != nullptr ? nullptr : removed != nullptr ? removed : empty;
+    return found;
 }
 
 // Resizes a direct array for its count plus `change` (0 keeps the capacity). Index slots move
