@@ -162,10 +162,17 @@ bool DeliverChunk(void* user, const uint8_t* bytes, uint32_t length, uint32_t of
     return true;
 }
 
+// The names joined by the character 4 (an empty name still takes its place in the list).
+struct NameList {
+    XoStringRef text;
+    bool first;
+};
+
 bool AppendName(void* user, XoStringRef name) {
-    auto* list = static_cast<XoStringRef*>(user);
-    if (!XoStringIsEmpty(*list) && !XoStringAppendNativeChars(*list, "\x04", 1)) return false;
-    return XoStringAppend(*list, name);
+    auto* list = static_cast<NameList*>(user);
+    if (!list->first && !XoStringAppendNativeChars(list->text, "\x04", 1)) return false;
+    list->first = false;
+    return XoStringAppend(list->text, name);
 }
 
 } // namespace
@@ -231,8 +238,8 @@ void XoPayloadListVerb::exec(XoExecContext& context) {
         context.status = kXoExecStatusError;
         return;
     }
-    XoStringRef text = list.get();
-    if (!XoPayloadListItems(Xopayloadarchive, AppendName, &text)) {
+    NameList names{list.get(), true};
+    if (!XoPayloadListItems(Xopayloadarchive, AppendName, &names)) {
         context.status = kXoExecStatusError;
         return;
     }
