@@ -38,6 +38,17 @@ bool XoInternalVerbUtf8(XoStringRef string, std::string& r_text) {
     return true;
 }
 
+bool XoInternalVerbEvalString(XoExecContext& context, XoExpression* expression, XoStringRef& r_value) {
+    XoExecValue value = XoExecValueMakeNull();
+    XoExpression::evalArgumentAs(expression, context, kXoExecValueTypeString, value);
+    if (context.hasError()) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    r_value = value.payload.string;
+    return true;
+}
+
 namespace {
 
 // Extractions running (a payloadProgress handler may ask to close the archive meanwhile).
@@ -202,7 +213,7 @@ void XoPayloadOpenVerb::exec(XoExecContext& context) {
         }
     } else {
         XoAutoRef<XoString> path;
-        if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPutValue, path.out())) return;
+        if (!XoInternalVerbEvalString(context, m_expressions[0], path.out())) return;
         XoAutoRef<XoString> resolved;
         if (!XoSystemResolvePath(path.get(), resolved.out()) ||
             !XoPayloadMapFile(resolved.get(), base, size)) {
