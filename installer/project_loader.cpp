@@ -88,9 +88,9 @@ bool HandleSection(void* user, const uint8_t* digest, uint32_t type, uint32_t le
         if (!ReadAll(stream, length, bytes) ||
             (stack = ReadStack(bytes, type == kXoCapsuleSectionMainScriptStack)) == nullptr)
             return Refuse("failed to read project stack");
+        // The installer's own stack, the first main stack: the mode refuses to save into it.
+        if (project.main == nullptr) XoModeSetProjectStack(stack);
         project.main = stack;
-        // The installer's own stack: the mode refuses to save into it.
-        XoModeSetProjectStack(stack);
         Xodefaultstack.assign(stack);
         Xostaticdefaultstack.assign(stack);
         return true;

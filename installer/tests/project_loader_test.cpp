@@ -77,6 +77,16 @@ TEST(ProjectLoader, ReadsTheStacksAndKeepsTheStartupScript) {
     Bytes plain = Section(Inflated({{4, Text("script \"LoaderPlain\"\n")}, {10, Text("put 1")}, {0, {}}}));
     ASSERT_TRUE(XoInstallerReadProjectSection(plain.data(), plain.size(), nullptr, project)) << Result();
     EXPECT_EQ(project.startup, "put 1");
+    // Of two main stacks the second becomes the default stack; the first stays the installer's.
+    Bytes twice = Section(
+        Inflated({{4, Text("script \"LoaderFirst\"\n")}, {4, Text("script \"LoaderSecond\"\n")}, {0, {}}}));
+    XoInstallerProject two;
+    ASSERT_TRUE(XoInstallerReadProjectSection(twice.data(), twice.size(), nullptr, two)) << Result();
+    XoStack* first = Xodispatcher->findStackByName(XoNAME("LoaderFirst"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(XoStack::From(Xodefaultstack.get()), two.main);
+    EXPECT_FALSE(XoModeMaySaveStack(first));
+    EXPECT_TRUE(XoModeMaySaveStack(two.main));
 }
 
 TEST(ProjectLoader, EveryFailureLeavesItsText) {
