@@ -302,6 +302,18 @@ def case_manifest(root):
               f"{manifest!r}: {result.returncode} {result.stdout!r}")
         same(machine, before, f"nothing left after {manifest!r}")
 
+    # A script execution error: "Internal error.", and what was done stays (on record) until the
+    # uninstaller removes it.
+    installer = build(machine, product_with(root, "folder\t[[installFolder]]/docs\nregistry value\t"
+                                            "HKCU\\Software/SampleNotes//Count\tmany\tnumber\n"))
+    result = machine.run(worker_command(installer, location))
+    output = lines(result.stdout)
+    check(result.returncode == 1 and output[-1] == "error\tInternal error." and "phase\tCleanup" not in output and
+          os.path.isdir(os.path.join(location, "docs")), f"a script execution error: {result.returncode} {output}")
+    result = machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    check(result.returncode == 0 and lines(result.stdout)[-1] == "done", f"its uninstall: {result.stdout!r}")
+    same(machine, before, "nothing left after the uninstall of a stopped install")
+
     # An item that fails midway: what was done is undone.
     installer = build(machine, product_with(root, "folder\t[[installFolder]]/docs\nfile\t[[installFolder]]/docs/a.txt\t"
                                             "docs/readme.txt\nrename\t[[installFolder]]/b.txt\t[[installFolder]]/nosuch.txt\n"))
