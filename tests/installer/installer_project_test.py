@@ -270,6 +270,9 @@ def case_worker(root):
     result = machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
     check(lines(result.stdout)[0] == "phase\tUninstall" and lines(result.stdout)[-1] == "done",
           f"uninstall protocol: {result.stdout!r}")
+    removed = [line.split("\t", 2)[2] for line in lines(result.stdout) if line.startswith("progress\t")]
+    check(f"Removing file at '{location}/bin/sample-notes'" in removed and
+          f"Removing file at '{location}/docs/readme.txt'" in removed, f"uninstall messages: {removed}")
     same(machine, before, "nothing left after the worker's uninstall")
 
     # "cancel" before the first item: the cleanup removes what the record lists, then "done".
