@@ -206,7 +206,8 @@ def case_faceless(root):
     check(user + "Launches 4 00000000" in rows, "the number value as a DWORD")
     with open(log) as handle:
         logged = handle.read()
-    check("Extracting file '" + location + "/docs/readme.txt'" in logged, "the log file's lines")
+    check("] : Extracting file '" + location + "/docs/readme.txt'\n" in logged and
+          all(line.startswith("[ ") and "] : " in line for line in lines(logged)), "the log file's lines")
 
     # A second install first uninstalls what the record lists.
     result = machine.run([installer] + options)
