@@ -12,6 +12,9 @@ folder). The cases:
              nothing outside touched; a payload entry named with ".."
   killed     the worker killed with SIGKILL at 20 points of an install, then a reinstall and
              the uninstaller clean up completely
+  rights     an existing install holding a file the user cannot delete: installing over it or
+             uninstalling it asks for administrator rights (run as root, the test hands the
+             machine to another user id; otherwise skipped)
   links      symbolic links planted in the install folder and in the shortcut folder: no write
              lands outside; an all-users folder another user owns is refused (run as root, the
              test gives a folder of its machine to another user id; otherwise that part is
@@ -564,6 +567,41 @@ def case_links(root):
     check(result.returncode == 0, f"an all-users folder of the worker's own: {result.stdout!r}")
 
 
+def case_rights(root):
+    """An existing install holding a file the user cannot delete needs administrator rights to
+    be installed over or uninstalled, even in a folder the user can write: the worker is started
+    elevated, which fails here (no authorisation tool), and nothing is touched."""
+    if os.geteuid() != 0:
+        print("skipped: a file the user cannot delete needs another user than root")
+        return
+    machine = Machine(root)
+    installer = build(machine, SAMPLE)
+    location = os.path.join(root, "programs", "Sample Notes")
+    log = os.path.join(root, "installers", "install.log")
+    result = machine.run([installer, "-ui", "install", "-location", location, "-log", log])
+    check(result.returncode == 0, f"the install: {result.stdout!r}")
+    # Everything but the installed program's folder now belongs to another user.
+    user = 54321
+    kept = os.path.join(location, "bin")
+    os.chmod(root, 0o755)
+    for folder, folders, files in os.walk(root):
+        if folder.startswith(kept):
+            continue
+        for name in folders + files + ([""] if folder == root else []):
+            if os.path.join(folder, name) != kept:
+                os.lchown(os.path.join(folder, name), user, user)
+    snapshot = machine.snapshot()
+    as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", "--"]
+    for command, text in (([installer, "-ui", "install", "-location", location, "-log", log],
+                           "Installation failed - Could not launch installer slave."),
+                          ([os.path.join(location, ".setup.exe"), "-ui"],
+                           "Installation failed - Could not launch uninstaller slave.")):
+        result = machine.run(as_user + command)
+        check(result.returncode == 1 and lines(result.stdout) == [text],
+              f"{command[1:]} as another user: {result.returncode} {result.stdout!r} {result.stderr!r}")
+        same(machine, snapshot, f"nothing touched by {command[1:]} without the rights")
+
+
 def case_killed(root):
     machine = Machine(root)
     files = {f"docs/part{i:02}.txt": f"part {i}\n" * (200 + i) for i in range(24)}
@@ -598,7 +636,8 @@ def main():
     with tempfile.TemporaryDirectory() as root:
         root = os.path.realpath(root)
         {"faceless": case_faceless, "worker": case_worker, "manifest": case_manifest,
-         "hostile": case_hostile, "killed": case_killed, "links": case_links}[CASE](root)
+         "hostile": case_hostile, "killed": case_killed, "links": case_links,
+         "rights": case_rights}[CASE](root)
     if failures:
         print(f"{len(failures)} check(s) failed")
         return 1
