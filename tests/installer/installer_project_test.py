@@ -321,6 +321,19 @@ def case_manifest(root):
     check(result.returncode == 0 and lines(result.stdout)[-1] == "done", f"its uninstall: {result.stdout!r}")
     same(machine, before, "nothing left after the uninstall of a stopped install")
 
+    # A shortcut in menu folders of its own: the folders made for it are recorded (parents
+    # first, before the shortcut) and removed with it.
+    installer = build(machine, product_with(root, "file\t[[installFolder]]/docs/a.txt\tdocs/readme.txt\n"
+                                            "shortcut\tPrograms/Vendor/Tools/App\t[[installFolder]]/docs/a.txt\n"))
+    result = machine.run(worker_command(installer, location, "-enable-startmenu"))
+    with open(os.path.join(location, ".setup.txt")) as handle:
+        shortcuts = [line for line in lines(handle.read()) if line.startswith("shortcut")]
+    check(result.returncode == 0 and shortcuts == ["shortcut\tPrograms/Vendor\tfalse", "shortcut\tPrograms/Vendor/Tools\tfalse",
+                                                   "shortcut\tPrograms/Vendor/Tools/App\tfalse"],
+          f"the shortcut's folders on record: {result.stdout!r} {shortcuts}")
+    result = machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    same(machine, before, "nothing left after a shortcut in folders of its own")
+
     # An item that fails midway: what was done is undone.
     installer = build(machine, product_with(root, "folder\t[[installFolder]]/docs\nfile\t[[installFolder]]/docs/a.txt\t"
                                             "docs/readme.txt\nrename\t[[installFolder]]/b.txt\t[[installFolder]]/nosuch.txt\n"))
