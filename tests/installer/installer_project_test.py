@@ -219,7 +219,6 @@ def case_faceless(root):
     with open(os.path.join(location, ".setup.txt")) as handle:
         check(handle.read() == record, "the reinstall's record is a fresh install's")
 
-    # A folder the user filled survives the uninstall; the rest goes.
     result = machine.run([os.path.join(location, ".setup.exe"), "-ui"])
     check(result.returncode == 0, f"uninstall exits 0: {result.stderr}")
     check(lines(result.stdout)[0] == "Entering phase - Uninstall" and
@@ -291,6 +290,21 @@ def case_worker(root):
                          ([installer, "doinstall", "-path", "-record", "x"], "Invocation error (no parameter for option).")):
         result = machine.run(words)
         check(result.returncode == 1 and error in result.stderr, f"{words[2:]}: {result.stderr!r}")
+
+    # A folder the user put a file into survives the uninstall (with the folders holding it);
+    # everything else goes.
+    result = machine.run(worker_command(installer, location, "-enable-desktopshortcut", "-enable-startmenu"))
+    mine = os.path.join(location, "docs", "mine.txt")
+    with open(mine, "w") as handle:
+        handle.write("the user's own\n")
+    result = machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    check(result.returncode == 0 and lines(result.stdout)[-1] == "done", f"uninstall: {result.stdout!r}")
+    check(sorted(os.listdir(location)) == ["docs"] and os.listdir(os.path.join(location, "docs")) == ["mine.txt"],
+          f"the user's folder survives: {sorted(os.listdir(location))}")
+    os.remove(mine)
+    for folder in (os.path.join(location, "docs"), location, os.path.dirname(location)):
+        os.rmdir(folder)
+    same(machine, before, "nothing else left beside the user's folder")
 
 
 def case_manifest(root):
