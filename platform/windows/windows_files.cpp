@@ -446,6 +446,13 @@ XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool ma
         StoreHostError();
         return nullptr;
     }
+    // A folder is no file: it opens for nothing (the host would let it be read as empty).
+    struct stat opened {};
+    if (fstat(descriptor, &opened) == 0 && S_ISDIR(opened.st_mode)) {
+        close(descriptor);
+        StoreHostError(EISDIR);
+        return nullptr;
+    }
     if (device && (serial || isatty(descriptor))) {
         std::string control = "baud=9600 parity=N data=8 stop=1";
         if (Xoserialcontrolstring != nullptr) {
