@@ -230,6 +230,11 @@ TEST_F(FileHandleTest, ReadOnlyOpensMapFilesButNotEmptyOnes) {
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getFileSize(), 0);
     EXPECT_GT(reinterpret_cast<intptr_t>(empty->getFilePointer()), 2);
+    // A device open never maps, even when the caller would allow it: its file pointer is the
+    // descriptor.
+    Handle device(XoSystemOpenFile(Path("full.txt").get(), kXoFileOpenRead, true, true, 0));
+    ASSERT_NE(device, nullptr);
+    EXPECT_LT(reinterpret_cast<intptr_t>(device->getFilePointer()), 1 << 20);
 }
 
 TEST_F(FileHandleTest, DetectEncodingReturnsToWhereTheHandleWas) {

@@ -418,7 +418,7 @@ XoIOHandle* XoWindowsSystem::openFile(XoStringRef path, uint32_t mode) {
 }
 
 XoIOHandle* XoWindowsSystem::openDevice(XoStringRef path, uint32_t mode) {
-    return openFileEx(path, mode, true);
+    return openFileEx(path, mode, false);
 }
 
 XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool may_map) {
