@@ -62,8 +62,8 @@ bool SkipResourceWord(XoScriptPoint& point, uint32_t& r_kind) {
 }
 
 // The file encoding code of an encoding name: reduced to lower-case letters and digits (a "0"
-// only directly after another digit), then looked up; 0 when the name is unknown, -1 for a
-// known encoding a file cannot be opened in.
+// only directly after another digit), then looked up; 0 when the name is unknown, -1 when the
+// encoding is refused.
 int32_t FileEncodingOfName(XoStringRef name) {
     std::string reduced;
     for (uint32_t i = 0, length = XoStringGetLength(name); i < length; i++) {
@@ -280,13 +280,13 @@ void XoOpenStatement::exec(XoExecContext& context) {
     if (m_encoding != nullptr) {
         XoAutoRef<XoString> text;
         if (!context.evalExprAsString(m_encoding, kXoExecErrorOpenEncoding, text.out())) return;
-        if (XoStringIsEqualToCString(text.get(), "binary", kXoStringOptionsNormalizedCaseless)) {
+        if (XoStringIsEqualToCString(text.get(), "binary", kXoStringOptionsCaseless)) {
             encoding = 9;
         } else {
-            // ASCII and names the engine does not know are refused alike.
             int32_t code = FileEncodingOfName(text.get());
             if (code <= 0) {
-                context.raiseError(kXoExecErrorOpenEncodingRefused, nullptr);
+                context.raiseError(code == 0 ? kXoExecErrorOpenEncoding : kXoExecErrorOpenEncodingRefused,
+                                   nullptr);
                 return;
             }
             encoding = static_cast<uint32_t>(code);
