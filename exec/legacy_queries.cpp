@@ -7,6 +7,7 @@
 
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
+#include "foundation/values/value_record.h"
 #include "platform/windows/system_interface.h"
 #include "runtime/secure_mode.h"
 #include "script/interpreter/exec_context.h"
@@ -115,6 +116,20 @@ void XoMultimediaEvalRecordLoudness(XoExecContext& context, int32_t& r_integer) 
     context.setResultCString(kNotSupported);
     r_integer = 0;
 }
+
+void XoMultimediaExecRecord(XoExecContext& context, XoStringRef path) {
+    if (!context.ensurePrivacyAllowed()) return;
+    XoAutoRef<XoString> resolved;
+    if (!XoSystemResolvePath(path, resolved.out())) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    context.setResultCString(kNotSupported);
+}
+
+void XoMultimediaExecRecordPause(XoExecContext&) {}
+
+void XoMultimediaExecRecordResume(XoExecContext&) {}
 
 void XoDialogExecAnswerEffect(XoExecContext& context) {
     context.clearResult();
