@@ -127,6 +127,7 @@ XoDisplay::~XoDisplay() {
         FreeMessage(message);
     m_pending.clear();
     clearMoves();
+    XoValueRelease(m_beep_sound);
     while (m_actions != nullptr) {
         XoRunloopAction* next = m_actions->next;
         delete m_actions;
@@ -395,6 +396,22 @@ void XoDisplay::flushEvents(uint32_t) {}
 
 uint32_t XoDisplay::getWindowId(XoPlatformWindow*) {
     return 0;
+}
+
+bool XoDisplay::setBeepSound(XoStringRef sound) {
+    if (sound == nullptr || (!XoStringIsEqualToCString(sound, "internal", kXoStringOptionsCaseless) &&
+                             !XoStringIsEqualToCString(sound, "system", kXoStringOptionsCaseless)))
+        return false;
+    XoStringRef kept = nullptr;
+    if (!XoStringCopy(sound, kept)) return false;
+    XoValueRelease(m_beep_sound);
+    m_beep_sound = kept;
+    return true;
+}
+
+bool XoDisplay::getBeepSound(XoStringRef& r_sound) {
+    if (m_beep_sound != nullptr) return XoStringCopy(m_beep_sound, r_sound);
+    return XoStringCreateWithCString("system", r_sound);
 }
 
 bool XoHeadlessDisplay::pollAbortKey() {

@@ -148,6 +148,10 @@ class XoDisplay {
     // The id that stack windows carry for a window of the platform; 0 for none (a display
     // without windows knows none).
     virtual uint32_t getWindowId(XoPlatformWindow* window);
+    // The beep sound: "internal" or "system" (either case) is kept and answers true, any other
+    // name is refused. It reads "system" until one is set.
+    virtual bool setBeepSound(XoStringRef sound);
+    virtual bool getBeepSound(XoStringRef& r_sound);
 
   protected:
     // Inserts after every message of the same or an earlier time; false when memory ran out.
@@ -161,6 +165,7 @@ class XoDisplay {
     std::vector<XoMove*> m_moves;
     bool m_lock_moves = false;
     double m_lock_time = 0;
+    XoStringRef m_beep_sound = nullptr;
 };
 
 // The display without windows, with a test hook: requestAbort makes the next abort-key test
