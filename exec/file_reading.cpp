@@ -512,9 +512,19 @@ void XoReadForUnits(XoExecContext& context, const XoReadSource& source, uint32_t
         }
         break;
     default:
-        // Characters, code points, code units and bytes.
-        for (uint32_t n = 0; n < count && reader.next(c); n++)
+        // Characters, code points and code units in the source's encoding; bytes as they are,
+        // whatever the encoding.
+        for (uint32_t n = 0; n < count; n++) {
+            if (unit == kUnitByte) {
+                uint8_t byte = 0;
+                uint32_t got = 0;
+                if (!reader.fetch(&byte, 1, got)) break;
+                c = byte;
+            } else if (!reader.next(c)) {
+                break;
+            }
             read.push_back(c);
+        }
         break;
     }
     FinishText(context, reader, bytewise, binary, read);

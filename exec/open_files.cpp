@@ -121,11 +121,20 @@ void OpenFileOrDriver(XoExecContext& context, XoStringRef name, uint32_t mode, u
         return;
     }
     if (encoding == 0) {
-        // Text without an encoding: the byte-order mark decides, else native; the mark is
-        // skipped when reading from the start.
+        // Text without an encoding: the byte-order mark of the file decides, else native; the
+        // mark is skipped when reading from the start. Appending reads the mark through a
+        // handle of its own (its own handle only writes), so that the text goes on in the
+        // file's encoding.
         encoding = 1;
-        if (!driver && mode != kXoOpenModeWrite && mode != kXoOpenModeAppend) {
-            uint32_t mark = 0;
+        uint32_t mark = 0;
+        if (!driver && mode == kXoOpenModeAppend) {
+            if (XoIOHandle* reading = XoSystemOpenFile(name, kXoFileOpenRead, false, false, 0)) {
+                encoding = XoIOHandleDetectEncoding(reading, mark);
+                reading->close();
+            } else {
+                XoErrorReset();
+            }
+        } else if (!driver && mode != kXoOpenModeWrite) {
             encoding = XoIOHandleDetectEncoding(handle, mark);
             if (mark > 0 && XoIOHandleTell(handle) == 0) XoIOHandleSeekSet(handle, mark);
         }

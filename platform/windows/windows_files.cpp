@@ -418,7 +418,7 @@ XoIOHandle* XoWindowsSystem::openFile(XoStringRef path, uint32_t mode) {
 }
 
 XoIOHandle* XoWindowsSystem::openDevice(XoStringRef path, uint32_t mode) {
-    return openFileEx(path, mode, true);
+    return openFileEx(path, mode, false);
 }
 
 XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool may_map) {
@@ -444,6 +444,13 @@ XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool ma
                                                        : XoSOpenForWriting(host, flags, 0666);
     if (descriptor < 0) {
         StoreHostError();
+        return nullptr;
+    }
+    // A folder is no file: it opens for nothing (the host would let it be read as empty).
+    struct stat opened {};
+    if (fstat(descriptor, &opened) == 0 && S_ISDIR(opened.st_mode)) {
+        close(descriptor);
+        StoreHostError(EISDIR);
         return nullptr;
     }
     if (device && (serial || isatty(descriptor))) {
