@@ -93,15 +93,11 @@ class Reader {
     }
     uint32_t encoding() const { return m_entry != nullptr ? m_entry->encoding : kBinary; }
 
-    // Gives the bytes read ahead and not used back to the source.
+    // Keeps the bytes read ahead and not used in the record, for its next read.
     ~Reader() {
         uint32_t left = uint32_t(m_buffer.size() - m_offset);
         XoProcessEntry* entry = left > 0 ? m_source.find(m_source.context) : nullptr;
-        if (entry == nullptr) return;
-        if (m_source.seekable && entry->read_handle != nullptr)
-            XoIOHandleSeekCurrent(entry->read_handle, -int64_t(left));
-        else
-            entry->held = m_buffer.substr(m_offset) + entry->held;
+        if (entry != nullptr) entry->held = m_buffer.substr(m_offset) + entry->held;
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;

@@ -62,6 +62,15 @@ void CloseAt(size_t index) {
     files.erase(files.begin() + long(index));
 }
 
+// Bytes a read took ahead and did not use wait in the record for the next read; before the
+// file's position counts (a seek, a write, a read at a position) they go back to the file. A
+// device cannot go back: its bytes stay for the next read.
+void Settle(XoProcessEntry& entry) {
+    if (entry.held.empty() || entry.read_handle == nullptr) return;
+    if (XoIOHandleSeekCurrent(entry.read_handle, -int64_t(entry.held.size())) == kXoIOStatusOk)
+        entry.held.clear();
+}
+
 // The record found again by name after each wait of a read.
 struct FileLookup {
     XoStringRef name;
@@ -178,7 +187,7 @@ bool PrepareRead(XoExecContext& context, XoStringRef name, const int64_t* positi
         return false;
     }
     if (position != nullptr) {
-        entry.held.clear();
+        Settle(entry);
         uint32_t sought = *position == kXoFilePositionEnd ? XoIOHandleSeekEnd(entry.read_handle, 0)
                           : *position < 0                 ? XoIOHandleSeekEnd(entry.read_handle, *position)
                                                           : XoIOHandleSeekSet(entry.read_handle, *position);
@@ -194,7 +203,7 @@ void ReadFileFor(XoExecContext& context, XoStringRef name, const int64_t* positi
                  uint32_t unit, double timeout, uint32_t time_unit) {
     if (!PrepareRead(context, name, position)) return;
     FileLookup lookup{name};
-    XoReadSource source{FindFileAgain, &lookup, false, true};
+    XoReadSource source{FindFileAgain, &lookup, false};
     XoReadForUnits(context, source, count, unit, XoReadTimeoutSeconds(timeout, time_unit));
 }
 
@@ -202,7 +211,7 @@ void ReadFileUntil(XoExecContext& context, XoStringRef name, const int64_t* posi
                    double timeout, uint32_t time_unit) {
     if (!PrepareRead(context, name, position)) return;
     FileLookup lookup{name};
-    XoReadSource source{FindFileAgain, &lookup, false, true};
+    XoReadSource source{FindFileAgain, &lookup, false};
     XoReadUntil(context, source, sentinel, XoReadTimeoutSeconds(timeout, time_unit));
 }
 
@@ -319,7 +328,7 @@ void SeekIn(XoExecContext& context, XoStringRef name, int64_t offset, int32_t or
     }
     XoProcessEntry& entry = Files()[size_t(index)];
     XoIOHandle* handle = entry.read_handle != nullptr ? entry.read_handle : entry.write_handle;
-    entry.held.clear();
+    Settle(entry);
     uint32_t status = origin == kXoIOOriginEnd       ? XoIOHandleSeekEnd(handle, offset)
                       : origin == kXoIOOriginCurrent ? XoIOHandleSeekCurrent(handle, offset)
                       : offset < 0                   ? XoIOHandleSeekEnd(handle, offset)
@@ -398,7 +407,7 @@ void XoFilesExecReadFromStdinFor(XoExecContext& context, uint32_t count, uint32_
         context.setResultCString("eof");
         return;
     }
-    XoReadSource source{StandardInput, nullptr, false, false};
+    XoReadSource source{StandardInput, nullptr, false};
     XoReadForUnits(context, source, count, unit, XoReadTimeoutSeconds(timeout, time_unit));
 }
 
@@ -409,7 +418,7 @@ void XoFilesExecReadFromStdinUntil(XoExecContext& context, XoStringRef sentinel,
         context.setResultCString("eof");
         return;
     }
-    XoReadSource source{StandardInput, nullptr, false, false};
+    XoReadSource source{StandardInput, nullptr, false};
     XoReadUntil(context, source, sentinel, XoReadTimeoutSeconds(timeout, time_unit));
 }
 
@@ -428,7 +437,7 @@ void XoFilesExecWriteToFile(XoExecContext& context, bool, XoStringRef name, XoSt
     std::string bytes;
     if (!BytesOfWrite(context, data, unit, entry.encoding, bytes)) return;
     XoIOHandle* handle = entry.write_handle;
-    entry.held.clear();
+    Settle(entry);
     if (position != kXoFilePositionCurrent) {
         uint32_t sought = position == kXoFilePositionEnd ? XoIOHandleSeekEnd(handle, 0)
                           : position < 0                 ? XoIOHandleSeekEnd(handle, position)
