@@ -18,6 +18,7 @@
 #include "script/parse/script_error_codes.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -237,6 +238,17 @@ uint32_t NumberUnitSize(uint32_t unit) {
     }
 }
 
+// The whole part of a number as 64 bits (a negative one in two's complement, so that the low
+// bytes are those of any narrower unit); beyond 64 bits it stops at the largest or smallest
+// value, and not-a-number is 0.
+uint64_t WholeBits(double number) {
+    if (std::isnan(number)) return 0;
+    if (number >= 18446744073709551615.0) return UINT64_MAX;
+    if (number >= 9223372036854775808.0) return uint64_t(number);
+    if (number <= -9223372036854775808.0) return uint64_t(INT64_MIN);
+    return uint64_t(int64_t(number));
+}
+
 // The comma-separated numbers of the text in the unit's binary form, big-endian. False (with
 // error 222 raised) for an item that is not a number.
 bool EncodeNumbers(XoExecContext& context, XoStringRef text, uint32_t unit, std::string& r_bytes) {
@@ -270,9 +282,9 @@ bool EncodeNumbers(XoExecContext& context, XoStringRef text, uint32_t unit, std:
             for (int i = 0; i < 8; i++)
                 bytes[i] = uint8_t(bits >> (56 - 8 * i));
         } else {
-            int64_t value = int64_t(number);
+            uint64_t value = WholeBits(number);
             for (uint32_t i = 0; i < size; i++)
-                bytes[i] = uint8_t(uint64_t(value) >> (8 * (size - 1 - i)));
+                bytes[i] = uint8_t(value >> (8 * (size - 1 - i)));
         }
         r_bytes.append(reinterpret_cast<const char*>(bytes), size);
         start = end + 1;
