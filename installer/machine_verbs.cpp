@@ -197,8 +197,8 @@ XoParseStatus XoShowBalloonVerb::parse(XoScriptPoint& point) {
 void XoShowBalloonVerb::exec(XoExecContext& context) {
     XoAutoRef<XoString> title;
     XoAutoRef<XoString> message;
-    if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPutValue, title.out()) ||
-        !context.evalExprAsString(m_expressions[1], kXoExecErrorPutValue, message.out()))
+    if (!XoInternalVerbEvalString(context, m_expressions[0], title.out()) ||
+        !XoInternalVerbEvalString(context, m_expressions[1], message.out()))
         return;
     // Only a program with a user interface has a status icon to show a balloon on.
     if (Xonoui) return;

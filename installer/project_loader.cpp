@@ -10,6 +10,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "installer/capsule.h"
+#include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "platform/win32api/image_sections.h"
@@ -88,6 +89,8 @@ bool HandleSection(void* user, const uint8_t* digest, uint32_t type, uint32_t le
             (stack = ReadStack(bytes, type == kXoCapsuleSectionMainScriptStack)) == nullptr)
             return Refuse("failed to read project stack");
         project.main = stack;
+        // The installer's own stack: the mode refuses to save into it.
+        XoModeSetProjectStack(stack);
         Xodefaultstack.assign(stack);
         Xostaticdefaultstack.assign(stack);
         return true;

@@ -5,6 +5,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
+#include "installer/mode_hooks.h"
 #include "installer/project_loader.h"
 #include "installer/tests/capsule_test_support.h"
 #include "objects/dispatch.h"
@@ -69,6 +70,9 @@ TEST(ProjectLoader, ReadsTheStacksAndKeepsTheStartupScript) {
     ASSERT_EQ(project.auxiliaries.size(), 1u);
     EXPECT_TRUE(Xodispatcher->isMainStack(project.auxiliaries[0]));
     EXPECT_EQ(project.startup, "send \"init\" to stack \"Lib\"");
+    // The main stack is the installer's own: the mode refuses to save into it, not into others.
+    EXPECT_FALSE(XoModeMaySaveStack(project.main));
+    EXPECT_TRUE(XoModeMaySaveStack(project.auxiliaries[0]));
     // No digest section: the project loads; a start-up script without NUL is kept whole.
     Bytes plain = Section(Inflated({{4, Text("script \"LoaderPlain\"\n")}, {10, Text("put 1")}, {0, {}}}));
     ASSERT_TRUE(XoInstallerReadProjectSection(plain.data(), plain.size(), nullptr, project)) << Result();

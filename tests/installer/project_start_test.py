@@ -24,6 +24,18 @@ on startUp
   quit 3
 end startUp
 '''
+# The installer's own main stack may not be saved, another stack may; startUp runs with the main
+# stack as the default stack, whatever the start-up script chose.
+SAVING = b'''script "Installer"
+on startUp
+  put "default stack:" && the defaultStack
+  save stack "Installer" as "installer copy.tvs"
+  put "save the installer:" && the result && (there is a file "installer copy.tvs")
+  save stack "InstallerUtilities" as "utilities copy.tvs"
+  put "save another stack: [" & the result & "]" && (there is a file "utilities copy.tvs")
+  quit 4
+end startUp
+'''
 UTILITIES = b'script "InstallerUtilities"\nfunction utilityAnswer\n  return 42\nend utilityAnswer\n'
 STARTUP = b'insert the script of stack "InstallerUtilities" into back\0put "never"'
 MANIFEST = b"folder\t[[installFolder]]/Docs\n"
@@ -89,6 +101,11 @@ def main():
          (255, "", error % "failed to read project stack")),
         ("an auxiliary stack that is no stack", capsule([prologue, main_stack, (make_installer.AUX_STACK, b"x")]),
          {}, (255, "", error % "failed to read auxillary stack")),
+        ("saving the installer's stack", capsule([prologue, (make_installer.MAIN_SCRIPT, SAVING), utilities,
+                                                  (make_installer.STARTUP,
+                                                   b'set the defaultStack to "InstallerUtilities"')]), {},
+         (4, "default stack: Installer\nsave the installer: can't save into installer false\n"
+             "save another stack: [] true\n", "")),
     ]
     failures = 0
     with tempfile.TemporaryDirectory() as work:
