@@ -45,7 +45,8 @@ struct XoProcessEntry {
     XoProcessReader* reader_thread = nullptr;
     // Set when the process is found ended.
     int32_t exit_code = 0;
-    // Bytes a read took from a pipe to look ahead, given back to the next read.
+    // Bytes a read took ahead and did not use, given to the next read first (a file record
+    // gives them back to its file before its position counts).
     std::string held;
 };
 
