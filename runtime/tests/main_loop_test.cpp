@@ -31,7 +31,9 @@ class LockWitness : public XoScriptObject {
   public:
     void handleTimer(XoNameRef, XoParameter*) override {
         delivered = true;
-        locked_during = Xolockerrordialogs && XoRedrawIsScreenLocked() && Xointerruptrequest != 0;
+        // A delivered message runs with the error-dialog lock and the interrupt request of a
+        // message of its own (lowered); the screen stays locked.
+        locked_during = !Xolockerrordialogs && XoRedrawIsScreenLocked() && Xointerruptrequest == 0;
     }
     bool delivered = false;
     bool locked_during = false;
