@@ -9,6 +9,7 @@
 #include "foundation/io/system_files.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
+#include "foundation/text/string_search.h"
 #include "foundation/text/unicode.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
@@ -642,6 +643,10 @@ bool CollectEntry(void* context, const XoFolderEntry& entry) {
                       entry.permissions);
         listing.details.emplace_back(fields);
     } else {
+        // A plain listing is one name a line: a name holding a line feed (a host allows it,
+        // the engine's paths never make one) would read as two entries, so it is left out.
+        uint32_t at = 0;
+        if (XoStringFirstIndexOfChar(entry.name, '\n', 0, kXoStringOptionsExact, at)) return true;
         name.reset(XoValueRetainAs(entry.name));
     }
     listing.keys.push_back(XoValueRetainAs(entry.name));
