@@ -94,3 +94,5 @@ bool XoElevatedStart(const std::vector<std::string>& arguments, int& r_input, in
 // "douninstall", then options ("-enable-name", "-disable-name", or "-name" followed by its
 // value).
 bool XoElevatedArgumentsAreValid(const std::vector<std::string>& arguments);
+// Tests only: the authorisation tool started in pkexec's place (nullptr: pkexec again).
+void XoElevatedSetAuthorisationTool(const char* path);

@@ -286,6 +286,24 @@ def case_worker(root):
     check("phase\tCleanup" in lines(out) and lines(out)[-1] == "done", f"cancel protocol: {out!r}")
     same(machine, before, "nothing left after a cancel")
 
+    # "cancel" during the extraction: the worker stops before its next item, and the cleanup
+    # removes everything recorded so far.
+    files = {f"docs/part{i:03}.txt": f"part {i}\n" for i in range(400)}
+    many = build(machine, product_with(root, "".join(f"file\t[[installFolder]]/{name}\t{name}\n" for name in files), files),
+                 name="Many")
+    before = machine.snapshot()
+    process = subprocess.Popen(worker_command(many, location), env=machine.environment, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, text=True)
+    for _ in range(4):
+        process.stdout.readline()
+    process.stdin.write("cancel\n")
+    process.stdin.flush()
+    out, _ = process.communicate(timeout=120)
+    extracted = [line for line in lines(out) if line.startswith("progress\t") and "Extracting file" in line]
+    check(process.returncode == 0 and "phase\tCleanup" in lines(out) and lines(out)[-1] == "done" and
+          len(extracted) < 300, f"a cancel during the extraction: {process.returncode} {lines(out)[-3:]}")
+    same(machine, before, "nothing left after a cancel during the extraction")
+
     for words, error in (([installer, "doinstall", "-path", location], "Invocation error (expected option not present)"),
                          ([installer, "doinstall", "-path", "-record", "x"], "Invocation error (no parameter for option).")):
         result = machine.run(words)

@@ -114,12 +114,15 @@ def main():
             if got != expected:
                 failures += 1
                 print("FAILED: %s\n  expected %r\n  got      %r" % (title, expected, got))
-        # An engine without a ".project" section.
-        got = subprocess.run([ENGINE, "-ui"], cwd=work, capture_output=True)
-        if (got.returncode, got.stderr.decode()) != (255, error % "installer corrupted"):
-            failures += 1
-            print("FAILED: no project section: %r" % ((got.returncode, got.stderr.decode()),))
-    print("%d of %d cases passed" % (len(cases) + 1 - failures, len(cases) + 1))
+        # An engine without a ".project" section, whatever words follow (words that are no option
+        # are arguments, even ones that look like a version request).
+        bare = [["-ui"], ["-ui", "--version"], ["-version"]]
+        for words in bare:
+            got = subprocess.run([ENGINE] + words, cwd=work, capture_output=True)
+            if (got.returncode, got.stdout.decode(), got.stderr.decode()) != (255, "", error % "installer corrupted"):
+                failures += 1
+                print("FAILED: no project section, %r: %r" % (words, (got.returncode, got.stderr.decode())))
+    print("%d of %d cases passed" % (len(cases) + len(bare) - failures, len(cases) + len(bare)))
     return 1 if failures else 0
 
 
