@@ -271,7 +271,7 @@ bool Rehash(ArrayRecord* array, int change) {
         }
         // The new slots are written in no order: those of the slots a little further on are
         // asked for ahead.
-        constexpr uint32_t kAhead = 8;
+        constexpr uint32_t kAhead = 32;
         for (uint32_t i = 0; i < old_capacity; ++i) {
             if (i + kAhead < old_capacity && IsLive(array->slots[i + kAhead]))
                 __builtin_prefetch(&slots[array->slots[i + kAhead].hash % capacity], 1);
@@ -432,10 +432,12 @@ bool Store(ArrayRecord* array, bool case_sensitive, XoNameRef key, XoValueRef va
     return true;
 }
 
-bool StoreAtNativeText(ArrayRecord* array, bool case_sensitive, const char* chars, uint32_t count,
+bool StoreAtNativeText(ArrayRecord* array, bool case_sensitive, const XoArrayTextKey& text,
                        XoValueRef value) {
     if (!RequireMutable(array) || !MakeDirect(array)) return false;
-    uint32_t hash = XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless);
+    const char* chars = text.chars;
+    uint32_t count = text.count;
+    uint32_t hash = text.hash;
     // A new key needs the name table too: its memory is fetched while the array is probed.
     XoNamePrefetchForHash(hash);
     IndexSlot* free_slot = nullptr;
@@ -736,21 +738,40 @@ bool XoArrayFetchValue(XoArrayRef array, bool case_sensitive, XoNameRef key, XoV
     return true;
 }
 
-bool XoArrayFetchValueWithNativeChars(XoArrayRef array, bool case_sensitive, const char* chars,
-                                      uint32_t count, XoValueRef& r_value) {
-    ArrayRecord* entries = Entries(array);
+XoArrayTextKey XoArrayTextKeyOf(const char* chars, uint32_t count) {
+    return XoArrayTextKey{chars, count,
+                          XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless)};
+}
+
+bool XoArrayFetchValueWithTextKey(XoArrayRef array, bool case_sensitive, const XoArrayTextKey& key,
+                                  XoValueRef& r_value) {
     IndexSlot* free_slot = nullptr;
-    Entry* entry =
-        FindNativeText(entries, case_sensitive, chars, count,
-                       XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless), free_slot);
+    Entry* entry = FindNativeText(Entries(array), case_sensitive, key.chars, key.count, key.hash, free_slot);
     if (entry == nullptr) return false;
     r_value = entry->value;
     return true;
 }
 
+bool XoArrayStoreValueWithTextKey(XoArrayRef array, bool case_sensitive, const XoArrayTextKey& key,
+                                  XoValueRef value) {
+    return StoreAtNativeText(RecordOf(array), case_sensitive, key, value);
+}
+
+void XoArrayPrefetchForTextKey(XoArrayRef array, const XoArrayTextKey& key) {
+    const ArrayRecord* entries = Entries(array);
+    if (uint32_t capacity = Capacity(entries); capacity != 0)
+        __builtin_prefetch(&entries->slots[key.hash % capacity]);
+    XoNamePrefetchForHash(key.hash);
+}
+
+bool XoArrayFetchValueWithNativeChars(XoArrayRef array, bool case_sensitive, const char* chars,
+                                      uint32_t count, XoValueRef& r_value) {
+    return XoArrayFetchValueWithTextKey(array, case_sensitive, XoArrayTextKeyOf(chars, count), r_value);
+}
+
 bool XoArrayStoreValueWithNativeChars(XoArrayRef array, bool case_sensitive, const char* chars,
                                       uint32_t count, XoValueRef value) {
-    return StoreAtNativeText(RecordOf(array), case_sensitive, chars, count, value);
+    return StoreAtNativeText(RecordOf(array), case_sensitive, XoArrayTextKeyOf(chars, count), value);
 }
 
 bool XoArrayStoreValue(XoArrayRef array, bool case_sensitive, XoNameRef key, XoValueRef value) {
