@@ -5,9 +5,10 @@
 // threshold). An index slot keeps its entry's number and its key's hash, so probing compares
 // hashes without reading entries, and the random part of a lookup is the small index alone;
 // entries made one after another stay side by side. The visible order (iteration, description)
-// is the index's slot order. An indirect array is a mutable copy that reads through to an
-// immutable target until its first change. Live entries hold one reference on their key and
-// one on their value.
+// is the index's slot order. Lookups by text that follow the entries in their order (a loop over
+// the keys in the order a loop made them) check the next entry before probing the index. An
+// indirect array is a mutable copy that reads through to an immutable target until its first
+// change. Live entries hold one reference on their key and one on their value.
 #include "foundation/values/array.h"
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 XoArrayRef kXoEmptyArray = nullptr;
 
@@ -106,7 +108,8 @@ void SetLink(Entry& hole, uintptr_t link) {
 }
 
 // The block of an index of the capacity, its entries with room for the capacity's threshold;
-// the index comes zeroed (every slot empty). Null for the empty capacity.
+// the index comes zeroed (every slot empty), the entries are written as they are handed out.
+// Null for the empty capacity.
 bool NewBlock(uint32_t index, IndexSlot*& r_slots) {
     r_slots = nullptr;
     uint32_t capacity = kXoHashTableCapacities[index];
@@ -114,7 +117,8 @@ bool NewBlock(uint32_t index, IndexSlot*& r_slots) {
     size_t bytes =
         size_t(capacity) * sizeof(IndexSlot) + size_t(kXoHashTableThresholds[index]) * sizeof(Entry);
     void* block = nullptr;
-    if (!XoMemoryNew(bytes, block)) return false;
+    if (!XoMemoryAllocate(bytes, block)) return false;
+    std::memset(block, 0, size_t(capacity) * sizeof(IndexSlot));
     r_slots = static_cast<IndexSlot*>(block);
     return true;
 }
@@ -210,7 +214,7 @@ Entry* GuessEntry(ArrayRecord* array, bool case_sensitive, const char* chars, ui
 void NoteFoundByText(ArrayRecord* array, uint32_t number) {
     uint32_t last = array->last_by_text;
     bool following = number != 0 && (number == last + 1 || number == last);
-    array->flags = following ? array->flags | kArrayFlagFollowing : array->flags & ~kArrayFlagFollowing;
+    if (following != ((array->flags & kArrayFlagFollowing) != 0)) array->flags ^= kArrayFlagFollowing;
     if (number != 0) array->last_by_text = number;
 }
 
