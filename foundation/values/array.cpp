@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 XoArrayRef kXoEmptyArray = nullptr;
 
@@ -108,8 +107,8 @@ void SetLink(Entry& hole, uintptr_t link) {
 }
 
 // The block of an index of the capacity, its entries with room for the capacity's threshold;
-// the index comes zeroed (every slot empty), the entries are written as they are handed out.
-// Null for the empty capacity.
+// the index comes zeroed (every slot empty). Null for the empty capacity. A zeroed block is asked
+// for: a large one then lies on huge pages from its first write (see XoMemoryNew).
 bool NewBlock(uint32_t index, IndexSlot*& r_slots) {
     r_slots = nullptr;
     uint32_t capacity = kXoHashTableCapacities[index];
@@ -117,8 +116,7 @@ bool NewBlock(uint32_t index, IndexSlot*& r_slots) {
     size_t bytes =
         size_t(capacity) * sizeof(IndexSlot) + size_t(kXoHashTableThresholds[index]) * sizeof(Entry);
     void* block = nullptr;
-    if (!XoMemoryAllocate(bytes, block)) return false;
-    std::memset(block, 0, size_t(capacity) * sizeof(IndexSlot));
+    if (!XoMemoryNew(bytes, block)) return false;
     r_slots = static_cast<IndexSlot*>(block);
     return true;
 }

@@ -133,17 +133,19 @@ namespace {
 [[gnu::noinline]] bool AllocateElsewhere(size_t size, bool zeroed, void*& r_block) {
     size = EffectiveSize(size);
     void* block = nullptr;
-    if (size >= kHugePageBytes) {
+    if (!zeroed) {
+        block = AllocateBlock(size);
+        OfferHugePages(block, size);
+    } else if (size >= kHugePageBytes) {
         // Aligned, so that the block's first stretch can be a huge page too (a table's index
         // lies at its start); offered before it is first written.
         if (posix_memalign(&block, kHugePageBytes, size) != 0) block = nullptr;
         OfferHugePages(block, size);
-        if (block != nullptr && zeroed) std::memset(block, 0, size);
-    } else if (!zeroed) {
-        block = AllocateBlock(size);
+        if (block != nullptr) std::memset(block, 0, size);
     } else if (size > XoSmallBlockHeap::kLargestBlock || (block = AllocateBlock(size)) == nullptr) {
         // calloc need not clear pages fresh from the system.
         block = std::calloc(1, size);
+        OfferHugePages(block, size);
     } else {
         std::memset(block, 0, size);
     }
