@@ -20,8 +20,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -305,21 +308,14 @@ bool SplitText(XoStringRef text, XoStringRef delimiter, std::vector<XoAutoRef<Xo
 // Sorting the lines of a native text by number, with no key expression, needs no string per
 // line: each piece is a range of the text, its key is read from the text's characters exactly
 // as the conversion of a string reads it, and the result is copied together from the ranges.
-// When every key is a whole number (or no number) the pieces are ordered by a stable radix
-// sort of the keys' order-keeping integer forms; otherwise by comparison with the input order
-// breaking ties. Both give the order of the stable sort of the general path.
-
-// A piece and its key. The key is the order-keeping form of a whole number (complemented for a
-// descending sort) while every key is one, else a number's bits.
-struct KeyEntry {
-    uint64_t key;
-    uint32_t offset;
-    uint32_t length;
-};
+// When every key is a whole number (or no number) the pieces are ordered by a radix sort of the
+// keys' order-keeping integer forms with the input order breaking ties; otherwise by
+// comparison, the input order breaking ties. Both give the order of the stable sort of the
+// general path.
 
 // The pieces between the delimiters (a last empty piece included), as SplitText finds them,
-// each handed to `visit` with its offset and length.
-template <typename Visit> void ForEachPiece(std::string_view text, std::string_view delimiter, Visit visit) {
+// each handed to `visit` with its offset and length until it answers false; false when it did.
+template <typename Visit> bool ForEachPiece(std::string_view text, std::string_view delimiter, Visit visit) {
     if (delimiter.size() == 1) {
         // One character: each piece ends at the next one, found by memchr alone.
         const char* begin = text.data();
@@ -327,8 +323,8 @@ template <typename Visit> void ForEachPiece(std::string_view text, std::string_v
         for (const char* at = begin;;) {
             const void* found = std::memchr(at, delimiter[0], size_t(end - at));
             const char* stop = found != nullptr ? static_cast<const char*>(found) : end;
-            visit(uint32_t(at - begin), uint32_t(stop - at));
-            if (found == nullptr) return;
+            if (!visit(uint32_t(at - begin), uint32_t(stop - at))) return false;
+            if (found == nullptr) return true;
             at = stop + 1;
         }
     }
@@ -336,10 +332,33 @@ template <typename Visit> void ForEachPiece(std::string_view text, std::string_v
     for (;;) {
         size_t found = text.find(delimiter, offset);
         size_t end = found == std::string_view::npos ? text.size() : found;
-        visit(uint32_t(offset), uint32_t(end - offset));
-        if (found == std::string_view::npos) return;
+        if (!visit(uint32_t(offset), uint32_t(end - offset))) return false;
+        if (found == std::string_view::npos) return true;
         offset = end + delimiter.size();
     }
+}
+
+// How many pieces ForEachPiece finds, less a last empty one when `keep_trailing` asks that a
+// text ending with the delimiter keep it at its end (the lines of a text), and whether it does.
+struct PieceCount {
+    size_t count;
+    bool trailing;
+};
+PieceCount CountPieces(std::string_view text, std::string_view delimiter, bool keep_trailing) {
+    size_t count = 1;
+    bool ends_with_delimiter = false;
+    if (delimiter.size() == 1) {
+        count += size_t(std::count(text.begin(), text.end(), delimiter[0]));
+        ends_with_delimiter = text.ends_with(delimiter[0]);
+    } else {
+        for (size_t at = text.find(delimiter); at != std::string_view::npos;
+             at = text.find(delimiter, at + delimiter.size())) {
+            count++;
+            ends_with_delimiter = at + delimiter.size() == text.size();
+        }
+    }
+    bool trailing = keep_trailing && count > 1 && ends_with_delimiter;
+    return {trailing ? count - 1 : count, trailing};
 }
 
 // The whole of the characters as a number, as a string's conversion reads it.
@@ -412,10 +431,12 @@ double NumberOfWholeKey(uint64_t key) {
     return key == 0 ? kXoSortLowestKey : static_cast<double>(static_cast<int64_t>(key ^ kSignBit));
 }
 
-// A stable least-significant-digit radix sort by key, over digits of up to 11 bits placed on the
-// bits in which keys differ (`varying` has them), so that bits every key shares take no pass.
-// `scratch` holds as many entries as `entries`. Equal keys keep their order.
-void RadixSort(std::vector<KeyEntry>& entries, std::vector<KeyEntry>& scratch, uint64_t varying) {
+// A least-significant-digit radix sort of `count` entries by `key(entry)`, over digits of up to
+// 11 bits placed on the bits in which keys differ (`varying` has them), so that bits every key
+// shares take no pass. `scratch` holds as many entries; the sorted entries end in one of the
+// two, which is returned. Equal keys keep their order.
+template <typename Entry, typename Key>
+Entry* RadixSort(Entry* entries, Entry* scratch, size_t count, uint64_t varying, Key key) {
     constexpr uint32_t kWidest = 11;
     struct Digit {
         uint32_t shift;
@@ -431,76 +452,246 @@ void RadixSort(std::vector<KeyEntry>& entries, std::vector<KeyEntry>& scratch, u
     }
     constexpr size_t kBuckets = size_t{1} << kWidest;
     std::vector<uint32_t> counts(passes * kBuckets);
-    for (const KeyEntry& entry : entries)
+    for (size_t i = 0; i < count; i++)
         for (uint32_t p = 0; p < passes; p++)
-            counts[p * kBuckets + ((entry.key >> digits[p].shift) & digits[p].mask)]++;
+            counts[p * kBuckets + ((key(entries[i]) >> digits[p].shift) & digits[p].mask)]++;
     for (uint32_t p = 0; p < passes; p++) {
-        uint32_t* count = counts.data() + p * kBuckets;
+        uint32_t* bucket = counts.data() + p * kBuckets;
         uint32_t offset = 0;
         for (size_t d = 0; d <= digits[p].mask; d++) {
-            uint32_t here = count[d];
-            count[d] = offset;
+            uint32_t here = bucket[d];
+            bucket[d] = offset;
             offset += here;
         }
         const uint32_t shift = digits[p].shift;
         const uint64_t mask = digits[p].mask;
-        for (const KeyEntry& entry : entries)
-            scratch[count[(entry.key >> shift) & mask]++] = entry;
-        entries.swap(scratch);
+        for (size_t i = 0; i < count; i++)
+            scratch[bucket[(key(entries[i]) >> shift) & mask]++] = entries[i];
+        std::swap(entries, scratch);
     }
+    return entries;
 }
 
-// The pieces of the text with their keys, in input order: whole-number keys up to entry
-// `r_whole_until` (all of them when it is the count), with the bits in which they differ.
-void ReadEntries(const XoExecContext& context, std::string_view text, std::string_view delimiter,
-                 bool ascending, std::vector<KeyEntry>& r_entries, size_t& r_whole_until,
-                 uint64_t& r_varying) {
+struct FreeMemory {
+    void operator()(void* block) const { XoMemoryDeallocate(block); }
+};
+template <typename T> using MemoryBlock = std::unique_ptr<T[], FreeMemory>;
+
+template <typename T> bool AllocateMemoryBlock(size_t count, MemoryBlock<T>& r_block) {
+    T* block = nullptr;
+    if (!XoMemoryAllocateTyped(count, block)) return false;
+    r_block.reset(block);
+    return true;
+}
+
+// The pieces of a text and their keys in input order. Piece i ends at ends[i] and starts one
+// delimiter after the end of piece i - 1 (the first at 0). keys[i] is the order-keeping form of
+// a whole key (WholeKey) up to piece `whole_until` (all of them when it is the count), a
+// number's bits from there; `least` and `most` bound the whole keys other than the lowest key
+// (least > most when there are none).
+struct Pieces {
+    MemoryBlock<uint64_t> keys;
+    MemoryBlock<uint32_t> ends;
+    size_t count = 0;
+    size_t whole_until = 0;
+    uint64_t least = ~uint64_t{0};
+    uint64_t most = 0;
+    uint32_t step = 0;
+
+    uint32_t start(size_t i) const { return i == 0 ? 0 : ends[i - 1] + step; }
+};
+
+bool ReadPieces(const XoExecContext& context, std::string_view text, std::string_view delimiter,
+                PieceCount pieces, Pieces& r_pieces) {
+    const size_t count = pieces.count;
+    if (!AllocateMemoryBlock(count, r_pieces.keys) || !AllocateMemoryBlock(count, r_pieces.ends))
+        return false;
+    uint64_t* keys = r_pieces.keys.get();
+    uint32_t* ends = r_pieces.ends.get();
     size_t whole_until = SIZE_MAX;
-    uint64_t varying = 0;
-    uint64_t first_key = 0;
+    uint64_t least = ~uint64_t{0};
+    uint64_t most = 0;
+    size_t at = 0;
     ForEachPiece(text, delimiter, [&](uint32_t offset, uint32_t length) {
-        const char* at = text.data() + offset;
+        if (at == count) return false; // the trailing empty piece
+        const char* chars = text.data() + offset;
         int32_t integer = 0;
-        double number =
-            ReadPlainInteger(at, length, integer) ? double(integer) : NativeNumericKey(context, at, length);
+        double number = ReadPlainInteger(chars, length, integer) ? double(integer)
+                                                                 : NativeNumericKey(context, chars, length);
         uint64_t key = 0;
         if (whole_until == SIZE_MAX && WholeKey(number, key)) {
-            // Descending is ascending by the complement: ties still keep their order.
-            if (!ascending) key = ~key;
-            if (r_entries.empty()) first_key = key;
-            varying |= key ^ first_key;
+            if (key != 0) {
+                least = std::min(least, key);
+                most = std::max(most, key);
+            }
         } else {
-            if (whole_until == SIZE_MAX) whole_until = r_entries.size();
+            if (whole_until == SIZE_MAX) whole_until = at;
             key = std::bit_cast<uint64_t>(number);
         }
-        r_entries.push_back({key, offset, length});
+        keys[at] = key;
+        ends[at] = offset + length;
+        at++;
+        return true;
     });
-    r_whole_until = std::min(whole_until, r_entries.size());
-    r_varying = varying;
+    r_pieces.count = at;
+    r_pieces.whole_until = std::min(whole_until, at);
+    r_pieces.least = least;
+    r_pieces.most = most;
+    r_pieces.step = uint32_t(delimiter.size());
+    return true;
 }
 
-// Orders the entries by their keys, ties in input order in either direction: by a radix sort
-// when every key is a whole number (or no number), else by comparison.
-void OrderByNumber(std::vector<KeyEntry>& x_entries, size_t whole_until, uint64_t varying, bool ascending) {
-    if (whole_until == x_entries.size()) {
-        std::vector<KeyEntry> scratch(x_entries.size());
-        RadixSort(x_entries, scratch, varying);
-        return;
+// The pieces in the order of their numbers, ties in input order in either direction: `visit` is
+// handed each piece's input position in turn. False when memory runs out.
+template <typename Visit> bool VisitInNumberOrder(Pieces& x_pieces, bool ascending, Visit visit) {
+    const size_t count = x_pieces.count;
+    uint64_t* keys = x_pieces.keys.get();
+    if (x_pieces.whole_until == count) {
+        // Every key is whole: ranked from 0 (the lowest key) through `top` (the highest whole
+        // key), reversed for a descending sort, so that a radix sort takes only the bits the
+        // ranks need.
+        const uint64_t top = x_pieces.least > x_pieces.most ? 0 : x_pieces.most - x_pieces.least + 1;
+        if (top == 0) {
+            // Every key is the lowest: the input order.
+            for (size_t i = 0; i < count; i++)
+                visit(i);
+            return true;
+        }
+        const uint64_t base = x_pieces.least - 1;
+        auto rank = [&](uint64_t key) {
+            uint64_t up = key == 0 ? 0 : key - base;
+            return ascending ? up : top - up;
+        };
+        const auto rank_bits = uint32_t(std::bit_width(top));
+        const auto position_bits = uint32_t(std::bit_width(count - 1));
+        if (rank_bits + position_bits <= 64) {
+            // One word per piece: the rank above the piece's position, which breaks ties.
+            MemoryBlock<uint64_t> scratch;
+            if (!AllocateMemoryBlock(count, scratch)) return false;
+            for (size_t i = 0; i < count; i++)
+                keys[i] = (rank(keys[i]) << position_bits) | i;
+            const uint64_t rank_mask = (uint64_t{1} << rank_bits) - 1;
+            const uint64_t* sorted = RadixSort(keys, scratch.get(), count, rank_mask << position_bits,
+                                               [](uint64_t word) { return word; });
+            const uint64_t position_mask = (uint64_t{1} << position_bits) - 1;
+            for (size_t i = 0; i < count; i++)
+                visit(size_t(sorted[i] & position_mask));
+            return true;
+        }
+        // A rank and its piece's position, sorted by a stable radix sort of the ranks.
+        struct Ranked {
+            uint64_t rank;
+            size_t position;
+        };
+        std::vector<Ranked> entries(count);
+        std::vector<Ranked> scratch(count);
+        for (size_t i = 0; i < count; i++)
+            entries[i] = {rank(keys[i]), i};
+        const uint64_t varying = rank_bits == 64 ? ~uint64_t{0} : (uint64_t{1} << rank_bits) - 1;
+        const Ranked* sorted = RadixSort(entries.data(), scratch.data(), count, varying,
+                                         [](const Ranked& entry) { return entry.rank; });
+        for (size_t i = 0; i < count; i++)
+            visit(sorted[i].position);
+        return true;
     }
-    for (size_t i = 0; i < whole_until; i++) {
-        uint64_t key = ascending ? x_entries[i].key : ~x_entries[i].key;
-        x_entries[i].key = std::bit_cast<uint64_t>(NumberOfWholeKey(key));
-    }
-    auto number = [](const KeyEntry& entry) { return std::bit_cast<double>(entry.key); };
-    // Pieces lie in input order, so the offset breaks ties as the input order does.
+    // A number and its piece's position, sorted by comparison, the position breaking ties.
+    struct Numbered {
+        double number;
+        size_t position;
+    };
+    std::vector<Numbered> entries(count);
+    for (size_t i = 0; i < count; i++)
+        entries[i] = {i < x_pieces.whole_until ? NumberOfWholeKey(keys[i]) : std::bit_cast<double>(keys[i]),
+                      i};
     if (ascending)
-        std::sort(x_entries.begin(), x_entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
-            return number(a) < number(b) || (number(a) == number(b) && a.offset < b.offset);
+        std::sort(entries.begin(), entries.end(), [](const Numbered& a, const Numbered& b) {
+            return a.number < b.number || (a.number == b.number && a.position < b.position);
         });
     else
-        std::sort(x_entries.begin(), x_entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
-            return number(a) > number(b) || (number(a) == number(b) && a.offset < b.offset);
+        std::sort(entries.begin(), entries.end(), [](const Numbered& a, const Numbered& b) {
+            return a.number > b.number || (a.number == b.number && a.position < b.position);
         });
+    for (const Numbered& entry : entries)
+        visit(entry.position);
+    return true;
+}
+
+// --- numeric sort of whole numbers in their own decimal form -----------------------------------
+// A piece that is a whole number written as that number's own decimal form (an optional "-" and
+// one to nine digits, no leading zero, not "-0") has the text of every other piece with that
+// number. When every piece is one, the sorted text is the sorted numbers written out in turn:
+// no piece's text is read again, and the order of equal numbers does not show.
+
+// The number of a piece in its own decimal form; false for any other piece.
+bool ReadOwnFormInteger(const char* chars, uint32_t count, int32_t& r_value) {
+    return ReadPlainInteger(chars, count, r_value) && !(r_value == 0 && count != 1);
+}
+
+// The pieces' numbers in input order, with their least and greatest; false when a piece is not
+// a number in its own decimal form.
+bool ReadOwnFormIntegers(std::string_view text, std::string_view delimiter, size_t count, int32_t* r_values,
+                         int32_t& r_least, int32_t& r_most) {
+    int32_t least = INT32_MAX;
+    int32_t most = INT32_MIN;
+    size_t at = 0;
+    bool every = ForEachPiece(text, delimiter, [&](uint32_t offset, uint32_t length) {
+        if (at == count) return true; // the trailing empty piece
+        int32_t value = 0;
+        if (!ReadOwnFormInteger(text.data() + offset, length, value)) return false;
+        least = std::min(least, value);
+        most = std::max(most, value);
+        r_values[at++] = value;
+        return true;
+    });
+    r_least = least;
+    r_most = most;
+    return every;
+}
+
+// Writes the numbers sorted in the direction asked, each after the previous one's delimiter,
+// from `x_at` on (which ends past the last one). A range of numbers no wider than a few times
+// their count is counted, each number once; a wider one is radix sorted.
+bool WriteSortedIntegers(int32_t* x_values, size_t count, int32_t least, int32_t most, bool ascending,
+                         std::string_view delimiter, char*& x_at) {
+    char* at = x_at;
+    bool first = true;
+    auto write = [&](int64_t value) {
+        if (!first) {
+            if (delimiter.size() == 1)
+                *at++ = delimiter[0];
+            else
+                at = std::copy(delimiter.begin(), delimiter.end(), at);
+        }
+        first = false;
+        at = std::to_chars(at, at + 11, int32_t(value)).ptr;
+    };
+    const auto width = uint64_t(int64_t(most) - int64_t(least)) + 1;
+    if (width <= 4 * uint64_t(count) + 1024) {
+        uint32_t* zeroed = nullptr;
+        if (!XoMemoryNewTyped(width, zeroed)) return false;
+        MemoryBlock<uint32_t> counts(zeroed);
+        for (size_t i = 0; i < count; i++)
+            counts[uint32_t(int64_t(x_values[i]) - least)]++;
+        for (uint64_t step = 0; step < width; step++) {
+            uint64_t slot = ascending ? step : width - 1 - step;
+            for (uint32_t n = counts[slot]; n > 0; n--)
+                write(int64_t(least) + int64_t(slot));
+        }
+    } else {
+        // Offsets from the least in place of the numbers, sorted as unsigned words.
+        MemoryBlock<uint32_t> scratch;
+        if (!AllocateMemoryBlock(count, scratch)) return false;
+        auto* offsets = reinterpret_cast<uint32_t*>(x_values);
+        for (size_t i = 0; i < count; i++)
+            offsets[i] = uint32_t(int64_t(x_values[i]) - least);
+        const uint64_t varying = (uint64_t{1} << std::bit_width(width - 1)) - 1;
+        const uint32_t* sorted =
+            RadixSort(offsets, scratch.get(), count, varying, [](uint32_t word) { return word; });
+        for (size_t i = 0; i < count; i++)
+            write(int64_t(least) + sorted[ascending ? i : count - 1 - i]);
+    }
+    x_at = at;
+    return true;
 }
 
 bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef delimiter, uint32_t chunk_type,
@@ -508,54 +699,62 @@ bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef de
     const char* delimiter_chars = XoStringGetNativeCharPtr(delimiter);
     const char* chars = XoStringGetNativeCharPtr(text);
     if (chars == nullptr || delimiter_chars == nullptr) return false;
-    uint32_t length = XoStringGetLength(text);
-    uint32_t step = XoStringGetLength(delimiter);
-    std::vector<KeyEntry> entries;
-    if (step == 1)
-        entries.reserve(
-            size_t(XoStringCountChar(text, {0, length}, XoNativeCharToCodepoint(uint8_t(delimiter_chars[0])),
-                                     kXoStringOptionsExact)) +
-            1);
-    size_t whole_until = 0;
-    uint64_t varying = 0;
-    ReadEntries(context, std::string_view(chars, length), std::string_view(delimiter_chars, step), ascending,
-                entries, whole_until, varying);
-    bool trailing = chunk_type != kXoChunkTypeItem && entries.size() > 1 && entries.back().length == 0;
-    if (trailing) {
-        entries.pop_back();
-        whole_until = std::min(whole_until, entries.size());
-    }
-    OrderByNumber(entries, whole_until, varying, ascending);
+    const uint32_t length = XoStringGetLength(text);
+    const uint32_t step = XoStringGetLength(delimiter);
+    const std::string_view whole_text(chars, length);
+    const std::string_view separator(delimiter_chars, step);
+    const PieceCount piece_count = CountPieces(whole_text, separator, chunk_type != kXoChunkTypeItem);
 
-    // The pieces and their delimiters are the text's characters in a new order: copied together
-    // into a buffer of the text's length, which becomes the result. A short piece with eight
+    // The pieces and their delimiters are the text's characters in a new order: written into a
+    // buffer of the text's length, which becomes the result. A short piece with eight
     // characters of the text from its start is copied as one word of eight; the buffer has room
     // for the characters beyond the piece, which the next piece or delimiter overwrites.
     constexpr uint32_t kWord = 8;
     const uint32_t room = length + kWord + 1;
-    char* buffer = nullptr;
-    if (!XoMemoryAllocateTyped(room, buffer)) return false;
-    char* at = buffer;
+    MemoryBlock<char> buffer;
+    if (!AllocateMemoryBlock(room, buffer)) return false;
+    char* at = buffer.get();
     auto copy_delimiter = [&] {
         if (step == 1)
             *at++ = delimiter_chars[0];
         else
             at = std::copy_n(delimiter_chars, step, at);
     };
-    for (size_t i = 0; i < entries.size(); i++) {
-        const KeyEntry& piece = entries[i];
-        if (i > 0) copy_delimiter();
-        if (piece.length <= kWord && piece.offset + kWord <= length)
-            std::memcpy(at, chars + piece.offset, kWord);
-        else
-            std::memcpy(at, chars + piece.offset, piece.length);
-        at += piece.length;
+
+    bool written = false;
+    {
+        MemoryBlock<int32_t> values;
+        if (!AllocateMemoryBlock(piece_count.count, values)) return false;
+        int32_t least = 0;
+        int32_t most = 0;
+        if (ReadOwnFormIntegers(whole_text, separator, piece_count.count, values.get(), least, most)) {
+            if (!WriteSortedIntegers(values.get(), piece_count.count, least, most, ascending, separator, at))
+                return false;
+            written = true;
+        }
     }
-    if (trailing) copy_delimiter();
-    if (!XoStringCreateWithNativeCharBufferAndRelease(buffer, uint32_t(at - buffer), room, r_text)) {
-        XoMemoryDeallocate(buffer);
+    if (!written) {
+        Pieces pieces;
+        if (!ReadPieces(context, whole_text, separator, piece_count, pieces)) return false;
+        bool first = true;
+        auto copy_piece = [&](size_t i) {
+            if (!first) copy_delimiter();
+            first = false;
+            uint32_t offset = pieces.start(i);
+            uint32_t piece_length = pieces.ends[i] - offset;
+            if (piece_length <= kWord && offset + kWord <= length)
+                std::memcpy(at, chars + offset, kWord);
+            else
+                std::memcpy(at, chars + offset, piece_length);
+            at += piece_length;
+        };
+        if (!VisitInNumberOrder(pieces, ascending, copy_piece)) return false;
+    }
+    if (piece_count.trailing) copy_delimiter();
+    if (!XoStringCreateWithNativeCharBufferAndRelease(buffer.get(), uint32_t(at - buffer.get()), room,
+                                                      r_text))
         return false;
-    }
+    buffer.release();
     return true;
 }
 

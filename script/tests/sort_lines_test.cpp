@@ -26,8 +26,9 @@ class SortLinesTest : public ScriptErrorsFixture {
     XoExecContext context;
 };
 
-// Whole numbers take the radix sort, a decimal among them the comparison sort; the text is
-// built by joins of a literal and a computed number.
+// Whole numbers take the radix sort, a decimal among them the comparison sort, numbers in their
+// own decimal form alone are counted or (over a wide range) radix sorted; the text is built by
+// joins of a literal and a computed number.
 TEST_F(SortLinesTest, OutOfMemoryWhileSortingFailsCleanly) {
     const char* script =
         "on t\n  global gOut\n  put empty into gOut\n"
@@ -35,10 +36,12 @@ TEST_F(SortLinesTest, OutOfMemoryWhileSortingFailsCleanly) {
         "  end repeat\n"
         "  put gOut into tWhole\n  sort lines of tWhole numeric\n"
         "  put gOut & return & 2.5 into tMixed\n  sort lines of tMixed descending numeric\n"
+        "  put char 2 to -1 of gOut into tOwn\n  put tOwn & return & 1999999 into tWide\n"
+        "  sort lines of tOwn numeric\n  sort lines of tWide descending numeric\n"
         "  put line 2 of tWhole && line -1 of tWhole && line 1 of tMixed && line -2 of tMixed"
-        " into gOut\n"
+        " && line 1 of tOwn && line 1 of tWide && line -1 of tWide into gOut\n"
         "end t\n";
-    const std::string expected = "-6 6 6 -6";
+    const std::string expected = "-6 6 6 -6 -6 1999999 -6";
     XoSweepScriptAllocations(script, nullptr, [&] { EXPECT_EQ(Global(XoNAME("gOut")), expected); });
 }
 #endif
