@@ -1,12 +1,14 @@
 // The names tables, the Gregorian calendar, local and universal time, and the formatter of
 // date pictures.
 #include "exec/date_time.h"
+#include "platform/windows/system_interface.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -382,8 +384,9 @@ bool XoDateUniversalToLocal(const XoDateTime& universal, XoDateTime& r_local) {
     return true;
 }
 
+// Today reads the engine's clock, the one the seconds and timed messages read.
 bool XoDateCurrentLocal(XoDateTime& r_local) {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = static_cast<std::time_t>(std::floor(XoSystemGetCurrentTime()));
     std::tm t{};
     if (localtime_r(&now, &t) == nullptr) return false;
     r_local = FromTm(t);

@@ -39,9 +39,15 @@ void RunTextIn(XoExecContext& context, XoExecContext& target, XoStringRef text, 
     if (failed) context.status = kXoExecStatusError;
 }
 
+// Whether a wait that ended early (XoScreenWaitFor answered true) was aborted. A wait that ends
+// because a script quit is no abort: the quit stops the handlers without an error.
+bool WaitAborted(bool ended) {
+    return ended && !Xoquit;
+}
+
 // Waits for up to `seconds`; false when the abort key cut it short.
 bool SleepPolling(double seconds, bool messages) {
-    return !XoScreenWaitFor(seconds, messages, false);
+    return !WaitAborted(XoScreenWaitFor(seconds, messages, false));
 }
 
 double ToSeconds(double amount, uint32_t unit) {
@@ -58,7 +64,7 @@ void WaitForCondition(XoExecContext& context, XoExpression* condition, bool stop
         if (value == stop_when) return;
         // Each pause returns early at the first event, so that the condition is tested again.
         if (XoScreenWaitFor(kXoWaitConditionPause, messages, true)) {
-            context.raiseError(kXoExecErrorWaitAborted, nullptr);
+            if (WaitAborted(true)) context.raiseError(kXoExecErrorWaitAborted, nullptr);
             return;
         }
     }
@@ -127,7 +133,7 @@ void XoEngineExecWaitFor(XoExecContext& context, double amount, uint32_t unit, b
 }
 
 void XoEngineExecWaitForMessages(XoExecContext& context) {
-    if (XoScreenWaitFor(kXoWaitDefaultSeconds, true, true) || Xoabort != 0)
+    if (WaitAborted(XoScreenWaitFor(kXoWaitDefaultSeconds, true, true)) || Xoabort != 0)
         context.raiseError(kXoExecErrorWaitAborted, nullptr);
 }
 

@@ -1,6 +1,6 @@
 // The engine's facts that come from its runtime: the mode, the machine, the last system error,
 // the command line it was started with, the interrupt request, the pending messages (with the
-// cancel of one), and the limits of the main-loop fiber and of script recursion.
+// cancel of one), the beep sound, and the limits of the main-loop fiber and of script recursion.
 #include "exec/library_engine.h"
 #include "exec/library_interface_query.h"
 
@@ -161,6 +161,15 @@ void XoInterfaceEvalFlushEvents(XoExecContext& context, XoNameRef kind, XoString
             break;
         }
     if (!XoStringCopy(kXoEmptyString, r_string)) Failed(context);
+}
+
+void XoInterfaceGetBeepSound(XoExecContext& context, XoNameRef, XoStringRef& r_sound) {
+    bool made = Xoscreen != nullptr ? Xoscreen->getBeepSound(r_sound) : XoStringCopy(kXoEmptyString, r_sound);
+    if (!made) Failed(context);
+}
+
+void XoInterfaceSetBeepSound(XoExecContext& context, XoNameRef, XoStringRef sound) {
+    if (Xoscreen == nullptr || !Xoscreen->setBeepSound(sound)) Failed(context);
 }
 
 void XoEngineGetStackLimit(XoExecContext&, uint32_t& r_value) {

@@ -279,18 +279,17 @@ void XoFilesEvalShortFilePath(XoExecContext& context, XoStringRef path, XoString
     EvalPathForm(context, path, XoSystemShortFilePath, r_string);
 }
 
-// A failure leaves an empty answer and the result as it was.
+// A failure leaves an empty answer and "can't get" in the result, as the system interface's
+// alias resolution reports it.
 void XoFilesEvalAliasReference(XoExecContext& context, XoStringRef path, XoStringRef& r_string) {
     if (!context.ensureDiskAllowed()) return;
-    XoAutoRef<XoValueHeader> saved(XoValueRetain(XoResultFetchValue()));
     XoStringRef target = nullptr;
     if (!XoStringIsEmpty(path) && XoSystemResolveAlias(path, target)) {
         r_string = target;
         return;
     }
     if (FailedHard(context)) return;
-    context.setResult(saved.get());
-    if (!XoStringCopy(kXoEmptyString, r_string)) Fail(context);
+    if (!context.setResultCString("can't get") || !XoStringCopy(kXoEmptyString, r_string)) Fail(context);
 }
 
 void XoFilesExecCreateAlias(XoExecContext& context, XoStringRef target, XoStringRef alias) {

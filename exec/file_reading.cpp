@@ -18,6 +18,7 @@
 #include "script/parse/function_ids.h"
 #include "script/parse/script_error_codes.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -82,29 +83,21 @@ bool IsBlank(char32_t c) {
 class Reader {
   public:
     Reader(XoExecContext& context, const XoReadSource& source, double timeout)
-        : m_context(context), m_source(source), m_time_left(timeout) {}
+        : m_context(context), m_source(source), m_time_left(timeout), m_entry(source.find(source.context)) {}
 
     uint32_t status() const { return m_status; }
 
     // Byte sources (native, binary and any read of binary numbers) take one byte per character.
     bool bytewise() const {
-        XoProcessEntry* entry = m_source.find(m_source.context);
-        return entry == nullptr || entry->encoding <= kNative || entry->encoding == kBinary;
+        return m_entry == nullptr || m_entry->encoding <= kNative || m_entry->encoding == kBinary;
     }
-    uint32_t encoding() const {
-        XoProcessEntry* entry = m_source.find(m_source.context);
-        return entry != nullptr ? entry->encoding : kBinary;
-    }
+    uint32_t encoding() const { return m_entry != nullptr ? m_entry->encoding : kBinary; }
 
-    // Gives the bytes read ahead and not used back to the source.
+    // Keeps the bytes read ahead and not used in the record, for its next read.
     ~Reader() {
         uint32_t left = uint32_t(m_buffer.size() - m_offset);
         XoProcessEntry* entry = left > 0 ? m_source.find(m_source.context) : nullptr;
-        if (entry == nullptr) return;
-        if (m_source.seekable && entry->read_handle != nullptr)
-            XoIOHandleSeekCurrent(entry->read_handle, -int64_t(left));
-        else
-            entry->held = m_buffer.substr(m_offset) + entry->held;
+        if (entry != nullptr) entry->held = m_buffer.substr(m_offset) + entry->held;
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -114,14 +107,16 @@ class Reader {
     bool fetch(uint8_t* out, uint32_t size, uint32_t& r_got) {
         r_got = 0;
         for (;;) {
-            XoProcessEntry* entry = m_source.find(m_source.context);
+            XoProcessEntry* entry = m_entry;
             if (entry == nullptr || entry->read_handle == nullptr) return stop(kXoReadStatusEnd);
             if (!entry->held.empty()) {
                 prepend(std::move(entry->held));
                 entry->held.clear();
             }
-            while (r_got < size && m_offset < m_buffer.size())
-                out[r_got++] = uint8_t(m_buffer[m_offset++]);
+            size_t ready = std::min<size_t>(size - r_got, m_buffer.size() - m_offset);
+            std::memcpy(out + r_got, m_buffer.data() + m_offset, ready);
+            r_got += uint32_t(ready);
+            m_offset += ready;
             if (r_got == size) return true;
             m_buffer.clear();
             m_offset = 0;
@@ -134,13 +129,16 @@ class Reader {
             }
             if (m_source.process) {
                 XoSystemGet()->checkProcesses();
-                entry = m_source.find(m_source.context);
+                entry = m_entry = m_source.find(m_source.context);
             }
             bool running = m_source.process && entry != nullptr && entry->pid != 0;
             if (io != kXoIOStatusOk && !running) return stop(kXoReadStatusEnd);
             m_time_left -= kTurnSeconds;
             if (m_time_left < 0) return stop(kXoReadStatusTimedOut);
-            if (XoScreenWaitFor(kTurnSeconds, true, false)) {
+            bool interrupted = XoScreenWaitFor(kTurnSeconds, true, false);
+            // Scripts may have run meanwhile and closed, opened or moved the record.
+            m_entry = m_source.find(m_source.context);
+            if (interrupted) {
                 m_context.raiseError(kXoExecErrorReadInterrupted, nullptr);
                 return stop(kXoReadStatusError);
             }
@@ -256,6 +254,8 @@ class Reader {
     XoExecContext& m_context;
     const XoReadSource& m_source;
     double m_time_left;
+    // The record read from: looked up again only after a wait, since scripts run only then.
+    XoProcessEntry* m_entry;
     uint32_t m_status = kXoReadStatusOk;
     std::string m_buffer;
     size_t m_offset = 0;
@@ -266,30 +266,38 @@ class Reader {
 
 // What a read gives "it": bytes as data (binary) or native text, characters as text with
 // their line ends made line feeds (line separators become vertical tabs).
+// Bytes as data (binary), or as native text with CR LF and lone CR made line feeds.
+bool MakeBytesValue(bool binary, std::string& x_bytes, XoValueRef& r_value) {
+    if (binary) {
+        XoDataRef data = nullptr;
+        if (!XoDataCreateWithBytes(reinterpret_cast<const uint8_t*>(x_bytes.data()), uint32_t(x_bytes.size()),
+                                   data))
+            return false;
+        r_value = data;
+        return true;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < x_bytes.size(); i++) {
+        char c = x_bytes[i];
+        if (c == '\r') {
+            c = '\n';
+            if (i + 1 < x_bytes.size() && x_bytes[i + 1] == '\n') i++;
+        }
+        x_bytes[kept++] = c;
+    }
+    XoStringRef text = nullptr;
+    if (!XoStringCreateWithNativeChars(x_bytes.data(), uint32_t(kept), text)) return false;
+    r_value = text;
+    return true;
+}
+
 bool MakeValue(bool bytewise, bool binary, const std::u32string& read, XoValueRef& r_value) {
     if (bytewise) {
         std::string bytes;
         bytes.reserve(read.size());
-        for (size_t i = 0; i < read.size(); i++) {
-            char32_t c = read[i];
-            if (!binary && c == '\r') {
-                c = '\n';
-                if (i + 1 < read.size() && read[i + 1] == '\n') i++;
-            }
+        for (char32_t c : read)
             bytes.push_back(char(uint8_t(c)));
-        }
-        if (binary) {
-            XoDataRef data = nullptr;
-            if (!XoDataCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()),
-                                       data))
-                return false;
-            r_value = data;
-            return true;
-        }
-        XoStringRef text = nullptr;
-        if (!XoStringCreateWithNativeChars(bytes.data(), uint32_t(bytes.size()), text)) return false;
-        r_value = text;
-        return true;
+        return MakeBytesValue(binary, bytes, r_value);
     }
     std::u16string units;
     units.reserve(read.size());
@@ -326,6 +334,16 @@ void Finish(XoExecContext& context, uint32_t status, XoValueRef value) {
         context.setResultCString(kTexts[status]);
     else
         context.clearResult();
+}
+
+void FinishBytes(XoExecContext& context, Reader& reader, bool binary, std::string& x_bytes) {
+    if (context.hasError()) return;
+    XoAutoRef<XoValueHeader> value;
+    if (!MakeBytesValue(binary, x_bytes, value.out())) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    Finish(context, reader.status(), value.get());
 }
 
 void FinishText(XoExecContext& context, Reader& reader, bool bytewise, bool binary,
@@ -447,10 +465,21 @@ void ReadNumbers(XoExecContext& context, Reader& reader, uint32_t count, uint32_
     Finish(context, reader.status(), text.get());
 }
 
-// Everything to the end of the input.
-void ReadToEnd(Reader& reader, std::u32string& x_read, bool lines) {
+// Everything to the end of the input, character by character; and the bytes of a byte source
+// to its end, in blocks.
+void ReadBytesToEnd(Reader& reader, std::string& x_bytes) {
+    uint8_t block[4096];
+    uint32_t got = 0;
+    bool more = true;
+    while (more) {
+        more = reader.fetch(block, sizeof block, got);
+        x_bytes.append(reinterpret_cast<const char*>(block), got);
+    }
+}
+
+void ReadToEnd(Reader& reader, std::u32string& x_read) {
     char32_t c = 0;
-    while (lines ? reader.nextLineChar(c) : reader.next(c))
+    while (reader.next(c))
         x_read.push_back(c);
 }
 
@@ -512,9 +541,19 @@ void XoReadForUnits(XoExecContext& context, const XoReadSource& source, uint32_t
         }
         break;
     default:
-        // Characters, code points, code units and bytes.
-        for (uint32_t n = 0; n < count && reader.next(c); n++)
+        // Characters, code points and code units in the source's encoding; bytes as they are,
+        // whatever the encoding.
+        for (uint32_t n = 0; n < count; n++) {
+            if (unit == kUnitByte) {
+                uint8_t byte = 0;
+                uint32_t got = 0;
+                if (!reader.fetch(&byte, 1, got)) break;
+                c = byte;
+            } else if (!reader.next(c)) {
+                break;
+            }
             read.push_back(c);
+        }
         break;
     }
     FinishText(context, reader, bytewise, binary, read);
@@ -527,7 +566,13 @@ void XoReadUntil(XoExecContext& context, const XoReadSource& source, XoStringRef
     std::u32string read;
     uint32_t length = sentinel != nullptr ? XoStringGetLength(sentinel) : 0;
     if (length == 0 || (length == 1 && XoStringGetCharAtIndex(sentinel, 0) == kEndOfFile)) {
-        ReadToEnd(reader, read, false);
+        if (bytewise) {
+            std::string bytes;
+            ReadBytesToEnd(reader, bytes);
+            FinishBytes(context, reader, binary, bytes);
+            return;
+        }
+        ReadToEnd(reader, read);
         FinishText(context, reader, bytewise, binary, read);
         return;
     }

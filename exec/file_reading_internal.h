@@ -27,9 +27,10 @@ struct XoReadSource {
     // A process's output: ended processes are checked while waiting, and input at its end is
     // final only once the process has ended.
     bool process;
-    // A file: bytes read ahead go back by seeking (else they are held by the record).
-    bool seekable;
 };
+// Bytes a read takes ahead and does not use are kept in the record (XoProcessEntry::held) and
+// come first in its next read; the owner of a file record gives them back to the file before
+// anything that depends on its position.
 
 // The time-out in seconds: milliseconds are divided by 1000, ticks by 60.
 double XoReadTimeoutSeconds(double timeout, uint32_t time_unit);

@@ -79,6 +79,7 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoEngineGetIdleTicks, &XoEngineSetIdleTicks>(kXoPropertyIdIdleticks),
     XoPropertyRow<&XoEngineGetSyncRate, &XoEngineSetSyncRate>(kXoPropertyIdSyncrate),
     XoPropertyRow<&XoEngineGetMoveSpeed, &XoEngineSetMoveSpeed>(kXoPropertyIdMovespeed),
+    XoPropertyRow<&XoInterfaceGetBeepSound, &XoInterfaceSetBeepSound>(kXoPropertyIdBeepsound),
     XoPropertyRow<&XoEngineGetMessageMessages, &XoEngineSetMessageMessages>(kXoPropertyIdMessagemessages),
     XoPropertyRow<&XoEngineGetStackLimit, &XoEngineSetStackLimit>(kXoPropertyIdStacklimit).plainForm(),
     XoPropertyRow<&XoEngineGetEffectiveStackLimit>(kXoPropertyIdStacklimit).effectiveForm(),

@@ -1,13 +1,15 @@
 // The small queries of old scripts and other areas: memory ("hasMemory", "heapSpace",
-// "stackSpace"), the number test ("isNumber"), the installed scripting languages, and the sound,
-// recording and movie functions, the media control interface and the effect and record dialogs,
-// which answer as a desktop engine without a media layer does.
+// "stackSpace"), the number test ("isNumber"), the installed scripting languages and "do ... as",
+// and the sound, recording and movie functions, the media control interface and the effect and
+// record dialogs, which answer as a desktop engine without a media layer does.
 #include "exec/library_engine.h"
 #include "exec/library_graphics.h"
 
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
+#include "foundation/values/value_record.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/secure_mode.h"
 #include "script/interpreter/exec_context.h"
 
 #include <cstdlib>
@@ -48,6 +50,15 @@ void XoLegacyEvalIsNumber(XoExecContext& context, XoStringRef string, bool& r_re
 void XoScriptingEvalAlternateLanguages(XoExecContext& context, XoStringRef& r_string) {
     // No scripting host is installed on this platform: the list is empty.
     Text(context, "", r_string);
+}
+
+void XoEngineExecDoInLanguage(XoExecContext& context, XoStringRef, XoStringRef) {
+    if (!XoSecureModeCheckDoAlternate(context.line, context.column)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    // No scripting host is installed on this platform, so no language is found.
+    if (!context.setResultCString("alternate language not found")) context.status = kXoExecStatusError;
 }
 
 void XoMultimediaEvalSound(XoExecContext& context, XoStringRef& r_string) {
@@ -105,6 +116,20 @@ void XoMultimediaEvalRecordLoudness(XoExecContext& context, int32_t& r_integer) 
     context.setResultCString(kNotSupported);
     r_integer = 0;
 }
+
+void XoMultimediaExecRecord(XoExecContext& context, XoStringRef path) {
+    if (!context.ensurePrivacyAllowed()) return;
+    XoAutoRef<XoString> resolved;
+    if (!XoSystemResolvePath(path, resolved.out())) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    context.setResultCString(kNotSupported);
+}
+
+void XoMultimediaExecRecordPause(XoExecContext&) {}
+
+void XoMultimediaExecRecordResume(XoExecContext&) {}
 
 void XoDialogExecAnswerEffect(XoExecContext& context) {
     context.clearResult();

@@ -190,6 +190,9 @@ void XoLegacyEvalHeapSpace(XoExecContext& context, int32_t& r_integer);
 void XoLegacyEvalStackSpace(XoExecContext& context, int32_t& r_integer);
 void XoLegacyEvalIsNumber(XoExecContext& context, XoStringRef string, bool& r_result);
 void XoScriptingEvalAlternateLanguages(XoExecContext& context, XoStringRef& r_string);
+// "do TEXT as LANGUAGE": refused with error 697 while secure mode bars other languages; with no
+// scripting host on this platform the result is "alternate language not found".
+void XoEngineExecDoInLanguage(XoExecContext& context, XoStringRef text, XoStringRef language);
 
 // The message path (objects/message_library.cpp): the running object, the target and owners by
 // name or as objects, text evaluated as an expression, and the deliveries of send, call, send

@@ -16,3 +16,8 @@ void XoMultimediaEvalQtEffects(XoExecContext& context, XoStringRef& r_string);
 void XoMultimediaEvalRecordCompressionTypes(XoExecContext& context, XoStringRef& r_string);
 void XoMultimediaEvalRecordFormats(XoExecContext& context, XoStringRef& r_string);
 void XoMultimediaEvalRecordLoudness(XoExecContext& context, int32_t& r_integer);
+// "record sound file PATH": refused with error 685 while secure mode bars privacy, else the path is
+// resolved and the result says "not supported"; pausing and resuming a recording do nothing.
+void XoMultimediaExecRecord(XoExecContext& context, XoStringRef path);
+void XoMultimediaExecRecordPause(XoExecContext& context);
+void XoMultimediaExecRecordResume(XoExecContext& context);

@@ -28,6 +28,10 @@ void XoInterfaceGetStackFileType(XoExecContext& context, XoNameRef key, XoString
 void XoInterfaceSetStackFileType(XoExecContext& context, XoNameRef key, XoStringRef type);
 void XoInterfaceSetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef name);
 void XoInterfaceEvalColorNames(XoExecContext& context, XoStringRef& r_string);
+// beepSound: the display's beep sound ("system" until set); a setting other than "internal" or
+// "system" fails the statement without an error number.
+void XoInterfaceGetBeepSound(XoExecContext& context, XoNameRef key, XoStringRef& r_sound);
+void XoInterfaceSetBeepSound(XoExecContext& context, XoNameRef key, XoStringRef sound);
 // The colour of the screen pixel under the mouse: black with "not supported" in the result
 // when the display has no screen to read.
 void XoInterfaceEvalMouseColor(XoExecContext& context, XoColor& r_colour);

@@ -18,6 +18,7 @@
 #include "script/parse/script_error_codes.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -60,6 +61,15 @@ void CloseAt(size_t index) {
     XoIOHandleClose(entry.write_handle);
     XoValueRelease(entry.name);
     files.erase(files.begin() + long(index));
+}
+
+// Bytes a read took ahead and did not use wait in the record for the next read; before the
+// file's position counts (a seek, a write, a read at a position) they go back to the file. A
+// device cannot go back: its bytes stay for the next read.
+void Settle(XoProcessEntry& entry) {
+    if (entry.held.empty() || entry.read_handle == nullptr) return;
+    if (XoIOHandleSeekCurrent(entry.read_handle, -int64_t(entry.held.size())) == kXoIOStatusOk)
+        entry.held.clear();
 }
 
 // The record found again by name after each wait of a read.
@@ -121,11 +131,20 @@ void OpenFileOrDriver(XoExecContext& context, XoStringRef name, uint32_t mode, u
         return;
     }
     if (encoding == 0) {
-        // Text without an encoding: the byte-order mark decides, else native; the mark is
-        // skipped when reading from the start.
+        // Text without an encoding: the byte-order mark of the file decides, else native; the
+        // mark is skipped when reading from the start. Appending reads the mark through a
+        // handle of its own (its own handle only writes), so that the text goes on in the
+        // file's encoding.
         encoding = 1;
-        if (!driver && mode != kXoOpenModeWrite && mode != kXoOpenModeAppend) {
-            uint32_t mark = 0;
+        uint32_t mark = 0;
+        if (!driver && mode == kXoOpenModeAppend) {
+            if (XoIOHandle* reading = XoSystemOpenFile(name, kXoFileOpenRead, false, false, 0)) {
+                encoding = XoIOHandleDetectEncoding(reading, mark);
+                reading->close();
+            } else {
+                XoErrorReset();
+            }
+        } else if (!driver && mode != kXoOpenModeWrite) {
             encoding = XoIOHandleDetectEncoding(handle, mark);
             if (mark > 0 && XoIOHandleTell(handle) == 0) XoIOHandleSeekSet(handle, mark);
         }
@@ -169,7 +188,7 @@ bool PrepareRead(XoExecContext& context, XoStringRef name, const int64_t* positi
         return false;
     }
     if (position != nullptr) {
-        entry.held.clear();
+        Settle(entry);
         uint32_t sought = *position == kXoFilePositionEnd ? XoIOHandleSeekEnd(entry.read_handle, 0)
                           : *position < 0                 ? XoIOHandleSeekEnd(entry.read_handle, *position)
                                                           : XoIOHandleSeekSet(entry.read_handle, *position);
@@ -185,7 +204,7 @@ void ReadFileFor(XoExecContext& context, XoStringRef name, const int64_t* positi
                  uint32_t unit, double timeout, uint32_t time_unit) {
     if (!PrepareRead(context, name, position)) return;
     FileLookup lookup{name};
-    XoReadSource source{FindFileAgain, &lookup, false, true};
+    XoReadSource source{FindFileAgain, &lookup, false};
     XoReadForUnits(context, source, count, unit, XoReadTimeoutSeconds(timeout, time_unit));
 }
 
@@ -193,7 +212,7 @@ void ReadFileUntil(XoExecContext& context, XoStringRef name, const int64_t* posi
                    double timeout, uint32_t time_unit) {
     if (!PrepareRead(context, name, position)) return;
     FileLookup lookup{name};
-    XoReadSource source{FindFileAgain, &lookup, false, true};
+    XoReadSource source{FindFileAgain, &lookup, false};
     XoReadUntil(context, source, sentinel, XoReadTimeoutSeconds(timeout, time_unit));
 }
 
@@ -217,6 +236,17 @@ uint32_t NumberUnitSize(uint32_t unit) {
     default:
         return 0;
     }
+}
+
+// The whole part of a number as 64 bits (a negative one in two's complement, so that the low
+// bytes are those of any narrower unit); beyond 64 bits it stops at the largest or smallest
+// value, and not-a-number is 0.
+uint64_t WholeBits(double number) {
+    if (std::isnan(number)) return 0;
+    if (number >= 18446744073709551615.0) return UINT64_MAX;
+    if (number >= 9223372036854775808.0) return uint64_t(number);
+    if (number <= -9223372036854775808.0) return uint64_t(INT64_MIN);
+    return uint64_t(int64_t(number));
 }
 
 // The comma-separated numbers of the text in the unit's binary form, big-endian. False (with
@@ -252,9 +282,9 @@ bool EncodeNumbers(XoExecContext& context, XoStringRef text, uint32_t unit, std:
             for (int i = 0; i < 8; i++)
                 bytes[i] = uint8_t(bits >> (56 - 8 * i));
         } else {
-            int64_t value = int64_t(number);
+            uint64_t value = WholeBits(number);
             for (uint32_t i = 0; i < size; i++)
-                bytes[i] = uint8_t(uint64_t(value) >> (8 * (size - 1 - i)));
+                bytes[i] = uint8_t(value >> (8 * (size - 1 - i)));
         }
         r_bytes.append(reinterpret_cast<const char*>(bytes), size);
         start = end + 1;
@@ -310,7 +340,7 @@ void SeekIn(XoExecContext& context, XoStringRef name, int64_t offset, int32_t or
     }
     XoProcessEntry& entry = Files()[size_t(index)];
     XoIOHandle* handle = entry.read_handle != nullptr ? entry.read_handle : entry.write_handle;
-    entry.held.clear();
+    Settle(entry);
     uint32_t status = origin == kXoIOOriginEnd       ? XoIOHandleSeekEnd(handle, offset)
                       : origin == kXoIOOriginCurrent ? XoIOHandleSeekCurrent(handle, offset)
                       : offset < 0                   ? XoIOHandleSeekEnd(handle, offset)
@@ -389,7 +419,7 @@ void XoFilesExecReadFromStdinFor(XoExecContext& context, uint32_t count, uint32_
         context.setResultCString("eof");
         return;
     }
-    XoReadSource source{StandardInput, nullptr, false, false};
+    XoReadSource source{StandardInput, nullptr, false};
     XoReadForUnits(context, source, count, unit, XoReadTimeoutSeconds(timeout, time_unit));
 }
 
@@ -400,7 +430,7 @@ void XoFilesExecReadFromStdinUntil(XoExecContext& context, XoStringRef sentinel,
         context.setResultCString("eof");
         return;
     }
-    XoReadSource source{StandardInput, nullptr, false, false};
+    XoReadSource source{StandardInput, nullptr, false};
     XoReadUntil(context, source, sentinel, XoReadTimeoutSeconds(timeout, time_unit));
 }
 
@@ -419,7 +449,7 @@ void XoFilesExecWriteToFile(XoExecContext& context, bool, XoStringRef name, XoSt
     std::string bytes;
     if (!BytesOfWrite(context, data, unit, entry.encoding, bytes)) return;
     XoIOHandle* handle = entry.write_handle;
-    entry.held.clear();
+    Settle(entry);
     if (position != kXoFilePositionCurrent) {
         uint32_t sought = position == kXoFilePositionEnd ? XoIOHandleSeekEnd(handle, 0)
                           : position < 0                 ? XoIOHandleSeekEnd(handle, position)

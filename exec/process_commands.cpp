@@ -168,7 +168,7 @@ void XoFilesExecReadFromProcessFor(XoExecContext& context, XoStringRef name, uin
     ReadProcessCommon(context, name, ready);
     if (!ready) return;
     ProcessLookup lookup{name};
-    XoReadSource source{FindProcessAgain, &lookup, true, false};
+    XoReadSource source{FindProcessAgain, &lookup, true};
     XoReadForUnits(context, source, count, unit, XoReadTimeoutSeconds(timeout, time_unit));
 }
 
@@ -178,7 +178,7 @@ void XoFilesExecReadFromProcessUntil(XoExecContext& context, XoStringRef name, X
     ReadProcessCommon(context, name, ready);
     if (!ready) return;
     ProcessLookup lookup{name};
-    XoReadSource source{FindProcessAgain, &lookup, true, false};
+    XoReadSource source{FindProcessAgain, &lookup, true};
     XoReadUntil(context, source, sentinel, XoReadTimeoutSeconds(timeout, time_unit));
 }
 

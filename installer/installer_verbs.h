@@ -8,6 +8,9 @@
 
 // Engine text as UTF-8 (for the host's calls).
 bool XoInternalVerbUtf8(XoStringRef string, std::string& r_text);
+// An argument that has no error code of its own, as a string: a failed evaluation fails the
+// statement with the evaluation's own error lines.
+bool XoInternalVerbEvalString(XoExecContext& context, XoExpression* expression, XoStringRef& r_value);
 
 #define XO_INTERNAL_VERB(Name)                                                                               \
     class Name final : public XoInternalVerb {                                                               \

@@ -52,17 +52,20 @@ bool CanDeleteKey(XoStringRef key) {
         {"HKCR\\", kXoRegistryClassesRoot},
         {"HKLM\\", kXoRegistryLocalMachine},
     };
-    std::string text;
-    if (!XoInternalVerbUtf8(key, text) || text.size() < 5) return false;
+    // The first five characters name the hive (a character that folds to one of its letters
+    // counts as that letter); the key is the text after them.
+    uint32_t length = XoStringGetLength(key);
     XoAutoRef<XoString> prefix;
-    if (!XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), 5, kXoStringEncodingUTF8,
-                                 false, prefix.out()))
+    XoAutoRef<XoString> remainder;
+    std::string rest;
+    if (length < 5 || !XoStringCopySubstring(key, XoRange{0, 5}, prefix.out()) ||
+        !XoStringCopySubstring(key, XoRange{5, length - 5}, remainder.out()) ||
+        !XoInternalVerbUtf8(remainder.get(), rest))
         return false;
     for (const Hive& hive : kHives) {
         if (!XoStringIsEqualToCString(prefix.get(), hive.prefix, kXoStringOptionsNormalizedCaseless))
             continue;
         XoWin32RegistryPath path;
-        std::string rest = text.substr(5);
         size_t start = 0;
         while (start < rest.size()) {
             size_t end = rest.find('\\', start);
@@ -197,8 +200,8 @@ XoParseStatus XoShowBalloonVerb::parse(XoScriptPoint& point) {
 void XoShowBalloonVerb::exec(XoExecContext& context) {
     XoAutoRef<XoString> title;
     XoAutoRef<XoString> message;
-    if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPutValue, title.out()) ||
-        !context.evalExprAsString(m_expressions[1], kXoExecErrorPutValue, message.out()))
+    if (!XoInternalVerbEvalString(context, m_expressions[0], title.out()) ||
+        !XoInternalVerbEvalString(context, m_expressions[1], message.out()))
         return;
     // Only a program with a user interface has a status icon to show a balloon on.
     if (Xonoui) return;

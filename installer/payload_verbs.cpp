@@ -38,6 +38,17 @@ bool XoInternalVerbUtf8(XoStringRef string, std::string& r_text) {
     return true;
 }
 
+bool XoInternalVerbEvalString(XoExecContext& context, XoExpression* expression, XoStringRef& r_value) {
+    XoExecValue value = XoExecValueMakeNull();
+    XoExpression::evalArgumentAs(expression, context, kXoExecValueTypeString, value);
+    if (context.hasError()) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    r_value = value.payload.string;
+    return true;
+}
+
 namespace {
 
 // Extractions running (a payloadProgress handler may ask to close the archive meanwhile).
@@ -162,10 +173,17 @@ bool DeliverChunk(void* user, const uint8_t* bytes, uint32_t length, uint32_t of
     return true;
 }
 
+// The names joined by the character 4 (an empty name still takes its place in the list).
+struct NameList {
+    XoStringRef text;
+    bool first;
+};
+
 bool AppendName(void* user, XoStringRef name) {
-    auto* list = static_cast<XoStringRef*>(user);
-    if (!XoStringIsEmpty(*list) && !XoStringAppendNativeChars(*list, "\x04", 1)) return false;
-    return XoStringAppend(*list, name);
+    auto* list = static_cast<NameList*>(user);
+    if (!list->first && !XoStringAppendNativeChars(list->text, "\x04", 1)) return false;
+    list->first = false;
+    return XoStringAppend(list->text, name);
 }
 
 } // namespace
@@ -195,7 +213,7 @@ void XoPayloadOpenVerb::exec(XoExecContext& context) {
         }
     } else {
         XoAutoRef<XoString> path;
-        if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPutValue, path.out())) return;
+        if (!XoInternalVerbEvalString(context, m_expressions[0], path.out())) return;
         XoAutoRef<XoString> resolved;
         if (!XoSystemResolvePath(path.get(), resolved.out()) ||
             !XoPayloadMapFile(resolved.get(), base, size)) {
@@ -231,8 +249,8 @@ void XoPayloadListVerb::exec(XoExecContext& context) {
         context.status = kXoExecStatusError;
         return;
     }
-    XoStringRef text = list.get();
-    if (!XoPayloadListItems(Xopayloadarchive, AppendName, &text)) {
+    NameList names{list.get(), true};
+    if (!XoPayloadListItems(Xopayloadarchive, AppendName, &names)) {
         context.status = kXoExecStatusError;
         return;
     }

@@ -10,6 +10,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "installer/capsule.h"
+#include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "platform/win32api/image_sections.h"
@@ -55,9 +56,18 @@ XoStack* ReadStack(const std::vector<uint8_t>& bytes, bool script_only) {
     return stack;
 }
 
+// The section's bytes, read in pieces: the buffer grows only as bytes arrive, so a length word
+// that claims more than the capsule holds costs no memory.
 bool ReadAll(XoIOHandle* stream, uint32_t length, std::vector<uint8_t>& r_bytes) {
-    r_bytes.resize(length);
-    return length == 0 || XoIOHandleReadExact(r_bytes.data(), length, stream) == kXoIOStatusOk;
+    constexpr uint32_t kPiece = 65536;
+    r_bytes.clear();
+    while (r_bytes.size() < length) {
+        size_t at = r_bytes.size();
+        uint32_t piece = std::min<uint32_t>(kPiece, static_cast<uint32_t>(length - at));
+        r_bytes.resize(at + piece);
+        if (XoIOHandleReadExact(r_bytes.data() + at, piece, stream) != kXoIOStatusOk) return false;
+    }
+    return true;
 }
 
 bool Refuse(const char* text) {
@@ -87,6 +97,8 @@ bool HandleSection(void* user, const uint8_t* digest, uint32_t type, uint32_t le
         if (!ReadAll(stream, length, bytes) ||
             (stack = ReadStack(bytes, type == kXoCapsuleSectionMainScriptStack)) == nullptr)
             return Refuse("failed to read project stack");
+        // The installer's own stack, the first main stack: the mode refuses to save into it.
+        if (project.main == nullptr) XoModeSetProjectStack(stack);
         project.main = stack;
         Xodefaultstack.assign(stack);
         Xostaticdefaultstack.assign(stack);

@@ -10,7 +10,9 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "network/network_services.h"
+#include "objects/message_path.h"
 #include "platform/windows/io_handle.h"
+#include "runtime/secure_mode.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
@@ -101,6 +103,16 @@ bool EncodeText(XoExecContext& context, XoValueRef value, XoDataRef& r_data) {
     return true;
 }
 
+// The URL library answers even while messages are locked: the lock is lifted for the send.
+bool SendUrlMessage(XoExecContext& context, const char* message, const XoValueRef* parameters,
+                    uint32_t count) {
+    bool locked = Xolockmessages;
+    Xolockmessages = false;
+    bool sent = XoNetworkSendMessage(context, message, parameters, count);
+    Xolockmessages = locked;
+    return sent;
+}
+
 XoVariable* UrlResultVariable(XoExecContext& context) {
     XoNameRef name = XoNAME("Xourlresult");
     XoVariable* variable = name != nullptr ? XoVariableEnsureGlobal(name) : nullptr;
@@ -147,12 +159,15 @@ bool XoUrlGet(XoExecContext& context, XoStringRef url, XoValueRef& r_value) {
     XoUrlLocalForm form = XoUrlGetLocalForm(url, path_start);
     XoAutoRef<XoValueHeader> value;
     if (form == kXoUrlLocalFormFile || form == kXoUrlLocalFormBinFile) {
-        // A file URL reads the disk: secure mode may forbid it.
-        if (!context.ensureDiskAllowed()) return false;
+        // A file URL reads the disk: where secure mode forbids it, the file cannot be opened.
         XoAutoRef<XoString> path;
         XoAutoRef<XoData> bytes;
-        if (!PathOf(context, url, path_start, path.out()) || !ReadFile(context, path.get(), bytes.out()))
+        if (!XoSecureModeCanAccessDisk()) {
+            if (!context.setResultCString("can't open file")) return false;
+        } else if (!PathOf(context, url, path_start, path.out()) ||
+                   !ReadFile(context, path.get(), bytes.out())) {
             return false;
+        }
         if (bytes.get() != nullptr) {
             if (form == kXoUrlLocalFormBinFile) {
                 value.reset(bytes.take());
@@ -172,7 +187,7 @@ bool XoUrlGet(XoExecContext& context, XoStringRef url, XoValueRef& r_value) {
         if (result == nullptr) return false;
         result->setValue(kXoEmptyString);
         XoValueRef parameters[] = {url};
-        if (!XoNetworkSendMessage(context, "getURL", parameters, 1)) return false;
+        if (!SendUrlMessage(context, "getURL", parameters, 1)) return false;
         value.reset(XoValueRetain(result->getValue()));
     } else if (!XoUrlSetInvalidResult(context, url)) {
         return false;
@@ -185,7 +200,7 @@ bool XoUrlPut(XoExecContext& context, XoStringRef url, XoValueRef value) {
     uint32_t path_start = 0;
     XoUrlLocalForm form = XoUrlGetLocalForm(url, path_start);
     if (form == kXoUrlLocalFormFile || form == kXoUrlLocalFormBinFile) {
-        if (!context.ensureDiskAllowed()) return false;
+        if (!XoSecureModeCanAccessDisk()) return context.setResultCString("can't open file");
         XoAutoRef<XoString> path;
         XoAutoRef<XoData> bytes;
         if (!PathOf(context, url, path_start, path.out())) return false;
@@ -200,7 +215,7 @@ bool XoUrlPut(XoExecContext& context, XoStringRef url, XoValueRef value) {
     if (form == kXoUrlLocalFormResFile) return context.setResultCString("not supported");
     if (XoUrlIsValid(url)) {
         XoValueRef parameters[] = {value, url};
-        return XoNetworkSendMessage(context, "putURL", parameters, 2);
+        return SendUrlMessage(context, "putURL", parameters, 2);
     }
     return XoUrlSetInvalidResult(context, url);
 }

@@ -132,9 +132,8 @@ bool ParseNumbers(std::string_view text, XoColor& r_colour) {
         return true;
     }
     if (count != 3) return false;
-    auto channel = [](int64_t value) {
-        return Widen(static_cast<uint32_t>(std::clamp<int64_t>(value, 0, 255)));
-    };
+    // Each number times 257, kept in 16 bits: 300 gives 11564, -5 gives 64251.
+    auto channel = [](int64_t value) { return static_cast<uint16_t>(static_cast<uint64_t>(value) * 257); };
     r_colour = {channel(values[0]), channel(values[1]), channel(values[2])};
     return true;
 }

@@ -127,6 +127,7 @@ XoDisplay::~XoDisplay() {
         FreeMessage(message);
     m_pending.clear();
     clearMoves();
+    XoValueRelease(m_beep_sound);
     while (m_actions != nullptr) {
         XoRunloopAction* next = m_actions->next;
         delete m_actions;
@@ -168,7 +169,9 @@ bool XoDisplay::addMessage(XoObject* object, XoNameRef message, XoValueRef first
         XoParameterListDelete(parameters);
         return false;
     }
-    XoPendingMessage entry{XoObjectHandle(object), XoValueRetainAs(message), Now(), parameters, 0};
+    // Like a timed send, the message takes the next id.
+    XoPendingMessage entry{XoObjectHandle(object), XoValueRetainAs(message), Now(), parameters,
+                           ++m_message_id};
     if (insertMessage(std::move(entry))) return true;
     FreeMessage(entry);
     return false;
@@ -274,10 +277,23 @@ bool XoDisplay::handlePendingMessages(double& x_now, double& x_next, bool dispat
         m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
         XoObject* target = message.target.get();
         if (target != nullptr) {
-            bool saved_lock = Xolockmessages;
+            // The message runs with the locks of a message of its own (messages, error dialogs
+            // and moves unlocked, no interrupt request); the waiting handler's come back after.
+            bool saved_messages = Xolockmessages;
+            bool saved_error_dialogs = Xolockerrordialogs;
+            XoObjectHandle saved_error_dialogs_object = Xolockerrordialogsobject;
+            bool saved_moves = m_lock_moves;
+            uint8_t saved_interrupt = Xointerruptrequest;
             Xolockmessages = false;
+            Xolockerrordialogs = false;
+            setLockMoves(false);
+            Xointerruptrequest = 0;
             target->handleTimer(message.name, message.parameters);
-            Xolockmessages = saved_lock;
+            Xolockmessages = saved_messages;
+            Xolockerrordialogs = saved_error_dialogs;
+            Xolockerrordialogsobject = saved_error_dialogs_object;
+            setLockMoves(saved_moves);
+            Xointerruptrequest = saved_interrupt;
         }
         FreeMessage(message);
         x_now = Now();
@@ -380,6 +396,22 @@ void XoDisplay::flushEvents(uint32_t) {}
 
 uint32_t XoDisplay::getWindowId(XoPlatformWindow*) {
     return 0;
+}
+
+bool XoDisplay::setBeepSound(XoStringRef sound) {
+    if (sound == nullptr || (!XoStringIsEqualToCString(sound, "internal", kXoStringOptionsCaseless) &&
+                             !XoStringIsEqualToCString(sound, "system", kXoStringOptionsCaseless)))
+        return false;
+    XoStringRef kept = nullptr;
+    if (!XoStringCopy(sound, kept)) return false;
+    XoValueRelease(m_beep_sound);
+    m_beep_sound = kept;
+    return true;
+}
+
+bool XoDisplay::getBeepSound(XoStringRef& r_sound) {
+    if (m_beep_sound != nullptr) return XoStringCopy(m_beep_sound, r_sound);
+    return XoStringCreateWithCString("system", r_sound);
 }
 
 bool XoHeadlessDisplay::pollAbortKey() {

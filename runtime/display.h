@@ -35,8 +35,8 @@ void XoPendingUpdatesRequest(uint32_t mask);
 uint32_t XoPendingUpdatesGet();
 void XoPendingUpdatesFlush(uint32_t mask);
 
-// A message waiting for its time: id 0 for those the engine schedules for itself (and "idle"),
-// else the id a script's timed send was given. The parameters are owned.
+// A message waiting for its time: id 0 for those the engine delays for itself (delayMessage:
+// "idle" and the like), else the id a timed send or addMessage gave it. The parameters are owned.
 struct XoPendingMessage {
     XoObjectHandle target;
     XoNameRef name = nullptr;
@@ -81,7 +81,7 @@ class XoDisplay {
 
     // Pending messages, kept sorted by time (a message goes after those of the same time); a
     // double-ended queue, since they are mostly added at the end and taken from the front.
-    // addMessage posts one due now with id 0 and up to two parameter values (retained).
+    // addMessage posts one due now with the next id and up to two parameter values (retained).
     virtual bool addMessage(XoObject* object, XoNameRef message, XoValueRef first, XoValueRef second);
     // Inserts a message with the next id, taking over the parameters (freed on failure);
     // answers the id, 0 when memory ran out.
@@ -148,6 +148,10 @@ class XoDisplay {
     // The id that stack windows carry for a window of the platform; 0 for none (a display
     // without windows knows none).
     virtual uint32_t getWindowId(XoPlatformWindow* window);
+    // The beep sound: "internal" or "system" (either case) is kept and answers true, any other
+    // name is refused. It reads "system" until one is set.
+    virtual bool setBeepSound(XoStringRef sound);
+    virtual bool getBeepSound(XoStringRef& r_sound);
 
   protected:
     // Inserts after every message of the same or an earlier time; false when memory ran out.
@@ -161,6 +165,7 @@ class XoDisplay {
     std::vector<XoMove*> m_moves;
     bool m_lock_moves = false;
     double m_lock_time = 0;
+    XoStringRef m_beep_sound = nullptr;
 };
 
 // The display without windows, with a test hook: requestAbort makes the next abort-key test

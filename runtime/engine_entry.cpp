@@ -138,13 +138,17 @@ int XoEngineMain(int argc, char** argv, char** envp, const XoEngineFrontEnd* fro
     s_main_fiber = XoFiber::ConvertThread();
     if (s_main_fiber == nullptr) return 255;
     InitRun run{&options, front_end};
+    // The interrupt character is the abort key from the first handler on (the start-up message
+    // runs on the initialisation fiber), and the user signals are counted rather than fatal. The
+    // handler wakes waits through the notification queue, made here before any signal can come.
+    XoNotifyWaitDescriptor();
+    XoInterruptHandlerInstall();
     XoFiber* init = XoFiber::Create(Xostacklimit, InitFiberMain, &run);
     if (init == nullptr) return 255;
     XoFiber::SwitchTo(init);
     delete init;
     if (!options.success) XoStartupFatalError();
 
-    XoInterruptHandlerInstall();
     while (!Xoquit) {
         uint32_t size = std::max(Xopendingstacklimit, kXoFiberMinimumSize);
         Xopendingstacklimit = size;

@@ -75,11 +75,11 @@ bool Convert(const void* input, uint32_t length, uint32_t language, bool decode,
         converted.assign(reinterpret_cast<const char*>(XoDataGetBytePtr(bytes.get())),
                          XoDataGetLength(bytes.get()));
     } else {
-        // A byte makes at most one UTF-16 unit; a unit at most two bytes.
+        // A byte makes at most one UTF-16 unit; a unit at most two bytes. The system interface
+        // takes the language itself and finds its code page.
         std::string buffer(decode ? size_t(length) * 2 + 2 : size_t(length) + 2, '\0');
-        uint32_t written =
-            XoSystemConvertCharsetText(input, length, buffer.data(), uint32_t(buffer.size()),
-                                       decode ? 0 : kFromUnicode, XoLanguageToCharset(language));
+        uint32_t written = XoSystemConvertCharsetText(input, length, buffer.data(), uint32_t(buffer.size()),
+                                                      decode ? 0 : kFromUnicode, language);
         converted.assign(buffer.data(), written);
     }
     r_count = uint32_t(converted.size());

@@ -17,6 +17,7 @@
 #include "objects/message_path.h"
 #include "objects/object.h"
 #include "platform/windows/system_interface.h"
+#include "rendering/screen_lock.h"
 #include "runtime/c_strings.h"
 #include "runtime/display.h"
 #include "runtime/engine_startup.h"
@@ -35,6 +36,19 @@ namespace {
 // The execution errors left by the turn, on standard error; the list is emptied for the next.
 void ReportUncaughtErrors() {
     if (Xonoui && XoScriptErrorListWrite(Xoexecerrors)) Xouncaughterrors++;
+}
+
+// The locks and flags a script may leave raised while it handles a message, lowered for the
+// next one: the screen lock, the message, error-dialog and move locks, the current error object
+// and the interrupt request.
+void ResetLockState() {
+    XoRedrawForceUnlockScreen();
+    Xolockmessages = false;
+    Xolockerrordialogs = false;
+    Xolockerrordialogsobject.clear();
+    if (Xoscreen != nullptr) Xoscreen->setLockMoves(false);
+    Xoerrorobject.clear();
+    Xointerruptrequest = 0;
 }
 
 } // namespace
@@ -80,14 +94,13 @@ bool XoMainLoopTurn() {
     // Between turns: the lock state, the updates, the abort flag, the trace stack, the stacks to
     // destroy, the script lists, the signals and the default stack (a change made by sending
     // messages does not outlive the turn).
-    Xolockmessages = false;
-    Xointerruptrequest = 0;
+    ResetLockState();
     XoPendingUpdatesFlush(~0u);
     Xoabort = 0;
-    XoObject* traced = Xotracestack.get();
-    if (traced != nullptr) {
-        Xotracestack.clear();
+    // The trace stack hears "traceDone" and is then forgotten.
+    if (XoObject* traced = Xotracestack.get()) {
         traced->sendMessage(XoNAME("traceDone"), nullptr);
+        Xotracestack.clear();
     }
     // The closed stacks that asked to be deleted (there is no tooltip to clear yet).
     if (Xotodestroy != nullptr && !Xotodestroy->isEmpty()) Xotodestroy->destroyAll();

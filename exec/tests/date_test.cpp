@@ -247,6 +247,25 @@ TEST_F(DateTest, MissingFieldsComeFromToday) {
     EXPECT_EQ(universal.second, 0);
 }
 
+TEST_F(DateTest, TodayReadsTheEngineClock) {
+    // 2001-09-09 01:46:40 universal time, whatever the machine's clock says.
+    XoSystemSetTestClock([] { return 1000000000.5; });
+    XoDateTime today;
+    bool read = XoDateCurrentLocal(today);
+    XoSystemSetTestClock(nullptr);
+    ASSERT_TRUE(read);
+    XoDateTime universal{};
+    universal.year = 2001;
+    universal.month = 9;
+    universal.day = 9;
+    universal.hour = 1;
+    universal.minute = 46;
+    universal.second = 40;
+    XoDateTime expected;
+    ASSERT_TRUE(XoDateUniversalToLocal(universal, expected));
+    EXPECT_EQ(Items(today), Items(expected));
+}
+
 TEST_F(DateTest, WritesEveryOutputForm) {
     const XoDateTime moment{2021, 3, 5, 13, 5, 9, 0};
     struct Case {

@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -180,6 +181,94 @@ TEST(ArrayModelTest, ExactTrafficKeepsKeysThatDifferInCaseApart) {
         if (step % 1000 == 0) ExpectSame(array.get(), model, false);
     }
     ExpectSame(array.get(), model, false);
+}
+
+// Lookups by text that walk the entries in their order (forwards, each key twice as a read
+// then a change, with skips, backwards) find what a lookup of the key's name finds, exactly
+// and caselessly, also where two keys share a caseless group (the later one, "A5", stored
+// exactly: a caseless lookup of its text finds the earlier "a5", first in probe order), over
+// holes and after the entries were renumbered by a resize.
+TEST(ArrayModelTest, WalksInEntryOrderFindWhatTheNamesFind) {
+    XoAutoRef<XoArray> array;
+    ASSERT_TRUE(XoArrayCreateMutable(array.out()));
+    std::vector<std::string> texts;
+    for (int i = 0; i < 600; ++i)
+        texts.push_back("a" + std::to_string(i));
+    for (const std::string& text : texts)
+        ASSERT_TRUE(XoArrayStoreValueWithNativeChars(array.get(), false, text.data(), uint32_t(text.size()),
+                                                     Integer(int32_t(texts.size())).get()));
+    for (const char* twin : {"A5", "A17", "a17x"}) {
+        ASSERT_TRUE(XoArrayStoreValueWithNativeChars(array.get(), true, twin, uint32_t(std::strlen(twin)),
+                                                     Integer(-1).get()));
+        texts.push_back(twin);
+    }
+    int32_t next_value = 0;
+    auto check_walk = [&](const std::vector<std::string>& walk, bool case_sensitive, bool change) {
+        for (const std::string& text : walk) {
+            XoValueRef by_text = nullptr;
+            XoValueRef by_name = nullptr;
+            bool found = XoArrayFetchValueWithNativeChars(array.get(), case_sensitive, text.data(),
+                                                          uint32_t(text.size()), by_text);
+            ASSERT_EQ(XoArrayFetchValue(array.get(), case_sensitive, Name(text).get(), by_name), found)
+                << text;
+            if (found) {
+                EXPECT_EQ(by_text, by_name) << text << (case_sensitive ? " exact" : " caseless");
+            }
+            if (!change || !found) continue;
+            uint32_t count = XoArrayGetCount(array.get());
+            ASSERT_TRUE(XoArrayStoreValueWithNativeChars(array.get(), case_sensitive, text.data(),
+                                                         uint32_t(text.size()), Integer(++next_value).get()));
+            ASSERT_TRUE(XoArrayFetchValue(array.get(), case_sensitive, Name(text).get(), by_name));
+            EXPECT_EQ(XoNumberFetchAsInteger(static_cast<XoNumberRef>(by_name)), next_value) << text;
+            EXPECT_EQ(XoArrayGetCount(array.get()), count) << text;
+        }
+    };
+    auto walks = [&] {
+        std::vector<std::string> forwards = texts, skipping, backwards(texts.rbegin(), texts.rend());
+        for (size_t i = 0; i < texts.size(); i += 1 + i % 3)
+            skipping.push_back(texts[i]);
+        for (std::string& text : skipping)
+            if (text.size() % 2 == 0) text[0] = char(text[0] ^ 0x20);
+        for (bool case_sensitive : {false, true}) {
+            check_walk(forwards, case_sensitive, false);
+            check_walk(forwards, case_sensitive, true);
+            check_walk(skipping, case_sensitive, true);
+            check_walk(backwards, case_sensitive, false);
+        }
+    };
+    walks();
+    // Holes in the entries, then some filled again, then a resize that closes the rest up.
+    for (size_t i = 3; i < 600; i += 7)
+        ASSERT_TRUE(XoArrayRemoveValue(array.get(), true, Name(texts[i]).get()));
+    walks();
+    for (size_t i = 3; i < 300; i += 7)
+        ASSERT_TRUE(XoArrayStoreValueWithNativeChars(array.get(), false, texts[i].data(),
+                                                     uint32_t(texts[i].size()), Integer(7).get()));
+    walks();
+    for (int i = 0; i < 800; ++i) {
+        std::string text = "z" + std::to_string(i);
+        ASSERT_TRUE(XoArrayStoreValueWithNativeChars(array.get(), false, text.data(), uint32_t(text.size()),
+                                                     Integer(i).get()));
+        texts.push_back(text);
+    }
+    walks();
+    // A copy that shares the entries reads them through its target.
+    XoAutoRef<XoArray> copy;
+    ASSERT_TRUE(XoArrayMutableCopy(array.get(), copy.out()));
+    for (bool case_sensitive : {false, true}) {
+        for (const std::string& text : texts) {
+            XoValueRef by_text = nullptr;
+            XoValueRef by_name = nullptr;
+            bool found = XoArrayFetchValueWithNativeChars(copy.get(), case_sensitive, text.data(),
+                                                          uint32_t(text.size()), by_text);
+            ASSERT_EQ(XoArrayFetchValue(array.get(), case_sensitive, Name(text).get(), by_name), found)
+                << text;
+            if (found) {
+                EXPECT_EQ(by_text, by_name) << text;
+            }
+        }
+    }
+    EXPECT_FALSE(XoErrorIsPending());
 }
 
 } // namespace

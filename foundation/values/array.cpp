@@ -27,6 +27,12 @@ namespace {
 constexpr uint32_t kArrayFlagCapacityMask = 0x3F;
 constexpr uint32_t kArrayFlagMutable = 0x40;
 constexpr uint32_t kArrayFlagIndirect = 0x80;
+// Set once a case-sensitive store added a key whose caseless group has other names: two keys
+// of the array may then share a group, and a caseless lookup must take the first in probe
+// order.
+constexpr uint32_t kArrayFlagCaselessTwins = 0x100;
+// Set while the lookups by text walk the entries in their order (see GuessEntry).
+constexpr uint32_t kArrayFlagFollowing = 0x200;
 
 // An index slot: `entry` is the entry's number plus one, 0 for an empty slot and all ones for
 // a slot whose entry was removed (a tombstone); `hash` is the live entry's key hash.
@@ -53,6 +59,9 @@ struct ArrayRecord : XoArray {
     uint32_t count;      // live entries
     uint32_t used;       // entries handed out, holes included
     uint32_t first_hole; // the first hole's number plus one, or 0
+    // The number plus one of the entry that the last lookup by text found or added, or 0; a
+    // hint only, checked before it is used (kept in an indirect array's target).
+    uint32_t last_by_text;
 };
 
 ArrayRecord* RecordOf(XoArrayRef array) {
@@ -166,23 +175,63 @@ bool Lookup(ArrayRecord* array, XoNameRef key, bool case_sensitive, IndexSlot*& 
     return found != nullptr;
 }
 
-// The live slot of a direct array whose key has the text of the native characters (exactly,
-// or by its caseless group), or null with r_free set to the slot where the key would go (the
-// first tombstone met, else the empty slot that ended the probe). `hash` is the characters'
-// caseless hash, the hash the name of their text has, so the probe visits the slots a lookup
-// of that name would.
-IndexSlot* FindNativeText(ArrayRecord* array, bool case_sensitive, const char* chars, uint32_t count,
-                          uint32_t hash, IndexSlot*& r_free) {
+// Whether the entry's key has the text of the native characters (exactly, or by its caseless
+// group), `hash` being their caseless hash.
+bool HasKeyText(const Entry& entry, bool case_sensitive, const char* chars, uint32_t count, uint32_t hash) {
+    return XoNameHasNativeText(entry.key, chars, count) ||
+           (!case_sensitive && XoNameGetHash(entry.key) == hash &&
+            XoNameGroupHasNativeText(entry.key, chars, count));
+}
+
+// A loop that reads or changes the keys in the order they were added (k1, k2, ... made by an
+// earlier loop) would probe the index at random places. While the lookups by text follow the
+// entries, the entry after the last one found is tried first, then that one again: when its
+// key has the text it is the entry the probe would find, since only one key can match (names
+// are unique, and a caseless lookup tries no guess in an array whose keys may share a group).
+Entry* GuessEntry(ArrayRecord* array, bool case_sensitive, const char* chars, uint32_t count, uint32_t hash) {
+    if ((array->flags & kArrayFlagFollowing) == 0 ||
+        (!case_sensitive && (array->flags & kArrayFlagCaselessTwins) != 0))
+        return nullptr;
+    Entry* entries = EntriesOf(array);
+    uint32_t last = array->last_by_text;
+    if (last < array->used && entries[last].key != nullptr &&
+        HasKeyText(entries[last], case_sensitive, chars, count, hash)) {
+        array->last_by_text = last + 1;
+        return &entries[last];
+    }
+    if (last != 0 && last <= array->used && entries[last - 1].key != nullptr &&
+        HasKeyText(entries[last - 1], case_sensitive, chars, count, hash))
+        return &entries[last - 1];
+    return nullptr;
+}
+
+// Notes the entry (its number plus one, 0 for none) that a probe found for a lookup by text:
+// the guesses go on while each lookup finds the entry after the last one, or that one again.
+void NoteFoundByText(ArrayRecord* array, uint32_t number) {
+    uint32_t last = array->last_by_text;
+    bool following = number != 0 && (number == last + 1 || number == last);
+    array->flags = following ? array->flags | kArrayFlagFollowing : array->flags & ~kArrayFlagFollowing;
+    if (number != 0) array->last_by_text = number;
+}
+
+// The entry of a direct array whose key has the text of the native characters (exactly, or by
+// its caseless group), or null with r_free set to the slot where the key would go (the first
+// tombstone met, else the empty slot that ended the probe). `hash` is the characters' caseless
+// hash, the hash the name of their text has, so the probe visits the slots a lookup of that
+// name would.
+Entry* FindNativeText(ArrayRecord* array, bool case_sensitive, const char* chars, uint32_t count,
+                      uint32_t hash, IndexSlot*& r_free) {
+    r_free = nullptr;
+    if (Entry* guessed = GuessEntry(array, case_sensitive, chars, count, hash)) return guessed;
     IndexSlot *empty, *removed;
     IndexSlot* found = Probe(
         array, hash,
-        [&](const Entry& entry) {
-            return XoNameHasNativeText(entry.key, chars, count) ||
-                   (!case_sensitive && XoNameGroupHasNativeText(entry.key, chars, count));
-        },
-        empty, removed);
-    r_free = found != nullptr ? nullptr : removed != nullptr ? removed : empty;
-    return found;
+        [&](const Entry& entry) { return HasKeyText(entry, case_sensitive, chars, count, hash); }, empty,
+        removed);
+    NoteFoundByText(array, found != nullptr ? found->entry : 0);
+    if (found != nullptr) return &EntryAt(array, *found);
+    r_free = removed != nullptr ? removed : empty;
+    return nullptr;
 }
 
 // Resizes a direct array for its count plus `change` (0 keeps the capacity). Index slots move
@@ -269,13 +318,16 @@ bool MakeDirect(ArrayRecord* array) {
     array->count = target->count;
     array->used = target->used;
     array->first_hole = target->first_hole;
-    array->flags &= ~kArrayFlagIndirect;
+    array->last_by_text = target->last_by_text;
+    array->flags = (array->flags & ~(kArrayFlagIndirect | kArrayFlagCaselessTwins)) |
+                   (target->flags & kArrayFlagCaselessTwins);
     SetCapacityIndex(array, index);
     if (take_over) {
         target->slots = nullptr;
         target->count = 0;
         target->used = 0;
         target->first_hole = 0;
+        target->flags &= ~kArrayFlagCaselessTwins;
         SetCapacityIndex(target, 0);
     }
     XoValueRelease(target);
@@ -310,6 +362,8 @@ bool MakeIndirect(ArrayRecord* array) {
         target->count = array->count;
         target->used = array->used;
         target->first_hole = array->first_hole;
+        target->last_by_text = array->last_by_text;
+        target->flags |= array->flags & kArrayFlagCaselessTwins;
         SetCapacityIndex(target, CapacityIndex(array));
     }
     array->target = target;
@@ -317,7 +371,7 @@ bool MakeIndirect(ArrayRecord* array) {
     array->used = 0;
     array->first_hole = 0;
     SetCapacityIndex(array, 0);
-    array->flags |= kArrayFlagIndirect;
+    array->flags = (array->flags & ~kArrayFlagCaselessTwins) | kArrayFlagIndirect;
     return true;
 }
 
@@ -344,7 +398,9 @@ bool RequireMutable(ArrayRecord* array) {
 
 // Fills an empty or tombstone slot of a direct array with a new entry (the first hole, else
 // the next unused entry); the caller has made room.
-void AddEntry(ArrayRecord* array, IndexSlot& slot, uint32_t hash, XoNameRef key, XoValueRef value) {
+void AddEntry(ArrayRecord* array, bool case_sensitive, IndexSlot& slot, uint32_t hash, XoNameRef key,
+              XoValueRef value) {
+    if (case_sensitive && !XoNameIsAloneInGroup(key)) array->flags |= kArrayFlagCaselessTwins;
     Entry* entries = EntriesOf(array);
     uint32_t number = array->first_hole;
     if (number != 0) {
@@ -354,6 +410,7 @@ void AddEntry(ArrayRecord* array, IndexSlot& slot, uint32_t hash, XoNameRef key,
     }
     entries[number - 1] = Entry{XoValueRetainAs(key), XoValueRetain(value)};
     slot = IndexSlot{number, hash};
+    array->last_by_text = number;
     ++array->count;
 }
 
@@ -371,7 +428,7 @@ bool Store(ArrayRecord* array, bool case_sensitive, XoNameRef key, XoValueRef va
         if (!Rehash(array, 1)) return false;
         Lookup(array, key, case_sensitive, slot);
     }
-    AddEntry(array, *slot, XoValueHash(key), key, value);
+    AddEntry(array, case_sensitive, *slot, XoValueHash(key), key, value);
     return true;
 }
 
@@ -382,12 +439,10 @@ bool StoreAtNativeText(ArrayRecord* array, bool case_sensitive, const char* char
     // A new key needs the name table too: its memory is fetched while the array is probed.
     XoNamePrefetchForHash(hash);
     IndexSlot* free_slot = nullptr;
-    IndexSlot* slot = FindNativeText(array, case_sensitive, chars, count, hash, free_slot);
-    if (slot != nullptr) {
-        Entry& entry = EntryAt(array, *slot);
+    if (Entry* entry = FindNativeText(array, case_sensitive, chars, count, hash, free_slot)) {
         XoValueRetain(value);
-        XoValueRelease(entry.value);
-        entry.value = value;
+        XoValueRelease(entry->value);
+        entry->value = value;
         return true;
     }
     XoAutoRef<XoName> key;
@@ -395,7 +450,7 @@ bool StoreAtNativeText(ArrayRecord* array, bool case_sensitive, const char* char
     // No entry's key has the text: the new one goes where the probe ended, as after Lookup.
     if (free_slot == nullptr || array->count >= kXoHashTableThresholds[CapacityIndex(array)])
         return Store(array, case_sensitive, key.get(), value);
-    AddEntry(array, *free_slot, hash, key.get(), value);
+    AddEntry(array, case_sensitive, *free_slot, hash, key.get(), value);
     return true;
 }
 
@@ -685,11 +740,11 @@ bool XoArrayFetchValueWithNativeChars(XoArrayRef array, bool case_sensitive, con
                                       uint32_t count, XoValueRef& r_value) {
     ArrayRecord* entries = Entries(array);
     IndexSlot* free_slot = nullptr;
-    IndexSlot* slot =
+    Entry* entry =
         FindNativeText(entries, case_sensitive, chars, count,
                        XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless), free_slot);
-    if (slot == nullptr) return false;
-    r_value = EntryAt(entries, *slot).value;
+    if (entry == nullptr) return false;
+    r_value = entry->value;
     return true;
 }
 

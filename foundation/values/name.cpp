@@ -375,6 +375,16 @@ bool XoNameIsEqualToCaseless(XoNameRef a, XoNameRef b) {
     return a == b || RecordOf(a)->key == RecordOf(b)->key;
 }
 
+uint32_t XoNameGetHash(XoNameRef name) {
+    return RecordOf(name)->hash;
+}
+
+// A group's variants follow its key in the chain.
+bool XoNameIsAloneInGroup(XoNameRef name) {
+    const NameRecord* record = RecordOf(name);
+    return IsKey(record) && (record->next == nullptr || record->next->key != record);
+}
+
 bool XoNameHasNativeText(XoNameRef name, const char* chars, uint32_t count) {
     return HasNativeText(RecordOf(name), chars, count);
 }

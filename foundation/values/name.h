@@ -34,6 +34,10 @@ XoStringRef XoNameGetString(XoNameRef name);
 bool XoNameIsEmpty(XoNameRef name);
 bool XoNameIsEqualTo(XoNameRef a, XoNameRef b, XoStringOptions options);
 bool XoNameIsEqualToCaseless(XoNameRef a, XoNameRef b);
+// The name's caseless hash (the hash of its text under the normalised caseless options).
+uint32_t XoNameGetHash(XoNameRef name);
+// Whether no other name is in the name's caseless group now.
+bool XoNameIsAloneInGroup(XoNameRef name);
 // Whether the name's text is exactly the native characters.
 bool XoNameHasNativeText(XoNameRef name, const char* chars, uint32_t count);
 // Whether the name of the native characters would be in the name's caseless group: its group

@@ -5,6 +5,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
+#include "installer/mode_hooks.h"
 #include "installer/project_loader.h"
 #include "installer/tests/capsule_test_support.h"
 #include "objects/dispatch.h"
@@ -13,6 +14,7 @@
 #include "stacks/stack.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <string>
@@ -69,10 +71,57 @@ TEST(ProjectLoader, ReadsTheStacksAndKeepsTheStartupScript) {
     ASSERT_EQ(project.auxiliaries.size(), 1u);
     EXPECT_TRUE(Xodispatcher->isMainStack(project.auxiliaries[0]));
     EXPECT_EQ(project.startup, "send \"init\" to stack \"Lib\"");
+    // The main stack is the installer's own: the mode refuses to save into it, not into others.
+    EXPECT_FALSE(XoModeMaySaveStack(project.main));
+    EXPECT_TRUE(XoModeMaySaveStack(project.auxiliaries[0]));
     // No digest section: the project loads; a start-up script without NUL is kept whole.
     Bytes plain = Section(Inflated({{4, Text("script \"LoaderPlain\"\n")}, {10, Text("put 1")}, {0, {}}}));
     ASSERT_TRUE(XoInstallerReadProjectSection(plain.data(), plain.size(), nullptr, project)) << Result();
     EXPECT_EQ(project.startup, "put 1");
+    // Of two main stacks the second becomes the default stack; the first stays the installer's.
+    Bytes twice = Section(
+        Inflated({{4, Text("script \"LoaderFirst\"\n")}, {4, Text("script \"LoaderSecond\"\n")}, {0, {}}}));
+    XoInstallerProject two;
+    ASSERT_TRUE(XoInstallerReadProjectSection(twice.data(), twice.size(), nullptr, two)) << Result();
+    XoStack* first = Xodispatcher->findStackByName(XoNAME("LoaderFirst"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(XoStack::From(Xodefaultstack.get()), two.main);
+    EXPECT_FALSE(XoModeMaySaveStack(first));
+    EXPECT_TRUE(XoModeMaySaveStack(two.main));
+}
+
+// The peak resident size of this process, in KiB.
+long PeakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(ProjectLoader, ALengthWordClaimingMoreThanTheCapsuleHoldsCostsNoMemory) {
+    struct Case {
+        uint32_t type;
+        const char* text;
+    };
+    for (const Case& c : {Case{4, "failed to read project stack"}, Case{8, "failed to read auxillary stack"},
+                          Case{10, "failed to read startup script"}}) {
+        // A main stack first, then the section: its header claims 1 GiB, a few bytes follow.
+        Bytes inflated = Inflated({{4, Text("script \"LoaderClaims\"\n")}});
+        uint8_t header[8];
+        uint32_t size = XoCapsuleEncodeHeader(c.type, 0x40000000, header);
+        inflated.insert(inflated.end(), header, header + size);
+        Bytes few = Text("put 1 -- and nothing more");
+        inflated.insert(inflated.end(), few.begin(), few.end());
+        while (inflated.size() % 4 != 0)
+            inflated.push_back(0);
+        Bytes section = Section(inflated);
+        long before = PeakResidentKiB();
+        XoResultClear();
+        XoInstallerProject project;
+        EXPECT_FALSE(XoInstallerReadProjectSection(section.data(), section.size(), nullptr, project))
+            << c.type;
+        EXPECT_EQ(Result(), c.text) << c.type;
+        EXPECT_LT(PeakResidentKiB() - before, 64 * 1024) << c.type;
+    }
 }
 
 TEST(ProjectLoader, EveryFailureLeavesItsText) {

@@ -54,6 +54,17 @@ TEST(MemoryHandle, SeeksWithinItsLengthOnly) {
     EXPECT_TRUE(XoIOHandleIsAtEnd(handle.get()) == false);
 }
 
+TEST(MemoryHandle, TruncatesUnlessItsBufferIsBorrowed) {
+    Handle borrowed(XoIOHandleCreateForData("abcd", 4));
+    borrowed->seek(2, kXoIOOriginStart);
+    EXPECT_FALSE(borrowed->truncate());
+    EXPECT_EQ(borrowed->getFileSize(), 4);
+    // A growing handle that has not been written yet owns no buffer but is not borrowed.
+    Handle fresh(XoIOHandleCreateForWrite());
+    EXPECT_TRUE(fresh->truncate());
+    EXPECT_EQ(fresh->getFileSize(), 0);
+}
+
 TEST(MemoryHandle, GrowsPastItsSizeInSteps) {
     Handle handle(XoIOHandleCreateForWrite());
     std::string block(4096, 'a');
@@ -188,6 +199,14 @@ TEST_F(FileHandleTest, HeldByteComesFirstAndAppendWritesAtTheEnd) {
     ASSERT_TRUE(handle->read(&byte, 1, count));
     EXPECT_EQ(byte, 0xFF);
     EXPECT_EQ(handle->getFileSize(), 3);
+    // After a held byte, a read short of its size fails and marks the end.
+    ASSERT_TRUE(handle->seek(2, kXoIOOriginStart));
+    ASSERT_TRUE(handle->putBack('z'));
+    uint8_t two[4] = {};
+    EXPECT_FALSE(handle->read(two, 4, count));
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(two), 2), "zc");
+    EXPECT_TRUE(handle->isExhausted());
     handle.reset(XoSystemOpenFile(Path("a.bin").get(), kXoFileOpenAppend, false, false, 0));
     ASSERT_EQ(XoIOHandleWrite("de", 2, 1, handle.get()), kXoIOStatusOk);
     handle.reset(XoSystemOpenFile(Path("a.bin").get(), kXoFileOpenRead, false, false, 1));
@@ -211,6 +230,11 @@ TEST_F(FileHandleTest, ReadOnlyOpensMapFilesButNotEmptyOnes) {
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getFileSize(), 0);
     EXPECT_GT(reinterpret_cast<intptr_t>(empty->getFilePointer()), 2);
+    // A device open never maps, even when the caller would allow it: its file pointer is the
+    // descriptor.
+    Handle device(XoSystemOpenFile(Path("full.txt").get(), kXoFileOpenRead, true, true, 0));
+    ASSERT_NE(device, nullptr);
+    EXPECT_LT(reinterpret_cast<intptr_t>(device->getFilePointer()), 1 << 20);
 }
 
 TEST_F(FileHandleTest, DetectEncodingReturnsToWhereTheHandleWas) {

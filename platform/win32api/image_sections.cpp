@@ -121,7 +121,8 @@ bool XoWin32FindImageSection(const char* name, const uint8_t*& r_bytes, uint64_t
 }
 
 bool XoWin32MapFileView(const std::string& host, const uint8_t*& r_view, uint64_t& r_size) {
-    int descriptor = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: opening a named pipe for reading would wait for a writer forever.
+    int descriptor = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
     struct stat info;
     const uint8_t* bytes = nullptr;

@@ -4,7 +4,8 @@
 // its standard input and output are pipes to the engine, like any started process's.
 //
 // The tool replaces itself with the worker once the user has agreed, keeping its process id,
-// so the engine waits, with a time-out, until that id runs the worker or the tool gives up.
+// so the engine waits, with a time-out, until that id runs the worker (or has run it and ended)
+// or the tool gives up.
 #include "platform/windows/process_table.h"
 
 #include "foundation/io/system_errors.h"
@@ -26,8 +27,11 @@
 namespace {
 
 constexpr const char* kAuthorisationTool = "/usr/bin/pkexec";
-// The tool's exit codes when the user declined or could not be authorised.
+// The tool's own exit codes: the user declined; not authorised, or the tool failed. Any other
+// exit is the worker's.
 constexpr int kToolDeclined = 126;
+constexpr int kToolFailed = 127;
+const char* g_tool = kAuthorisationTool;
 // How long the user has to answer the authorisation request.
 constexpr double kAnswerSeconds = 300;
 
@@ -89,13 +93,13 @@ bool XoElevatedStart(const std::vector<std::string>& arguments, int& r_input, in
         XoSystemSetErrno(int(XoSErrorCodeFromErrno(EACCES)));
         return false;
     }
-    if (access(kAuthorisationTool, X_OK) != 0) {
+    if (access(g_tool, X_OK) != 0) {
         XoSystemSetErrno(int(XoSErrorCodeFromErrno(errno)));
         return false;
     }
     std::string own;
     if (!CanonicalPath("/proc/self/exe", own)) return false;
-    std::vector<std::string> words = {kAuthorisationTool, own};
+    std::vector<std::string> words = {g_tool, own};
     words.insert(words.end(), arguments.begin() + 1, arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -118,7 +122,7 @@ bool XoElevatedStart(const std::vector<std::string>& arguments, int& r_input, in
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDERR_FILENO);
     pid_t child = 0;
-    int failed = posix_spawn(&child, kAuthorisationTool, &actions, nullptr, argv.data(), environment);
+    int failed = posix_spawn(&child, g_tool, &actions, nullptr, argv.data(), environment);
     posix_spawn_file_actions_destroy(&actions);
     close(in_pipe[0]);
     close(out_pipe[1]);
@@ -135,14 +139,19 @@ bool XoElevatedStart(const std::vector<std::string>& arguments, int& r_input, in
     double deadline = XoSystemGetCurrentTime() + kAnswerSeconds;
     for (;;) {
         int status = 0;
-        pid_t got = waitpid(child, &status, WNOHANG);
-        if (got == child) {
-            r_refused = WIFEXITED(status) && WEXITSTATUS(status) == kToolDeclined;
+        // An ended child is looked at without reaping it: a worker that ran and ended between two
+        // looks is handed over like a running one (its output waits in the pipe, and the process
+        // table reaps it for its exit code). Only the tool's own exits are failures.
+        siginfo_t ended{};
+        if (waitid(P_PID, id_t(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == child) {
+            bool exited = ended.si_code == CLD_EXITED;
+            if (exited && ended.si_status != kToolDeclined && ended.si_status != kToolFailed) break;
+            waitpid(child, &status, 0);
+            r_refused = exited && ended.si_status == kToolDeclined;
             XoSystemSetErrno(int(XoSErrorCodeFromErrno(EACCES)));
             return give_up();
         }
-        std::string first = FirstWordOf(child);
-        if (!first.empty() && first != kAuthorisationTool) break;
+        if (FirstWordOf(child) == own) break;
         if (XoSystemGetCurrentTime() > deadline || XoScreenWaitFor(0.05, false, false)) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
@@ -153,4 +162,8 @@ bool XoElevatedStart(const std::vector<std::string>& arguments, int& r_input, in
     r_output = out_pipe[0];
     r_pid = child;
     return true;
+}
+
+void XoElevatedSetAuthorisationTool(const char* path) {
+    g_tool = path != nullptr ? path : kAuthorisationTool;
 }

@@ -95,7 +95,7 @@ class MemoryHandle : public XoIOHandle {
     }
 
     bool truncate() override {
-        if (m_capacity == 0) return false;
+        if (m_buffer != nullptr && m_capacity == 0) return false;
         m_length = m_position;
         return true;
     }
@@ -167,7 +167,9 @@ class DescriptorHandle : public XoIOHandle {
         if (m_pipe) return readPipe(static_cast<uint8_t*>(buffer), size, r_count);
         auto* bytes = static_cast<uint8_t*>(buffer);
         uint32_t count = 0;
-        if (m_put_back >= 0 && size > 0) {
+        // After a held byte, a read that cannot give all that was asked fails at the end.
+        bool held = m_put_back >= 0 && size > 0;
+        if (held) {
             bytes[count++] = uint8_t(m_put_back);
             m_put_back = -1;
         }
@@ -184,13 +186,13 @@ class DescriptorHandle : public XoIOHandle {
             if (got == 0) {
                 m_end = true;
                 r_count = count;
-                return true;
+                return !held;
             }
             count += uint32_t(got);
         }
         m_end = count < size;
         r_count = count;
-        return true;
+        return !(held && m_end);
     }
 
     bool write(const void* buffer, uint32_t size) override {

@@ -45,7 +45,8 @@ struct XoProcessEntry {
     XoProcessReader* reader_thread = nullptr;
     // Set when the process is found ended.
     int32_t exit_code = 0;
-    // Bytes a read took from a pipe to look ahead, given back to the next read.
+    // Bytes a read took ahead and did not use, given to the next read first (a file record
+    // gives them back to its file before its position counts).
     std::string held;
 };
 
@@ -93,3 +94,5 @@ bool XoElevatedStart(const std::vector<std::string>& arguments, int& r_input, in
 // "douninstall", then options ("-enable-name", "-disable-name", or "-name" followed by its
 // value).
 bool XoElevatedArgumentsAreValid(const std::vector<std::string>& arguments);
+// Tests only: the authorisation tool started in pkexec's place (nullptr: pkexec again).
+void XoElevatedSetAuthorisationTool(const char* path);

@@ -373,8 +373,15 @@ bool XoProcessShell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_co
 
     int ends[2] = {-1, -1};
     pid_t child = 0;
-    bool started = pipe2(ends, O_CLOEXEC) == 0;
-    if (!started) StoreHostError(errno);
+    // A NUL would end the command early and run only what came before it: such a command is
+    // not run at all.
+    bool started = program.find('\0') == std::string::npos && text.find('\0') == std::string::npos;
+    if (!started) {
+        StoreHostError(EINVAL);
+    } else if (pipe2(ends, O_CLOEXEC) != 0) {
+        StoreHostError(errno);
+        started = false;
+    }
     started = started && SpawnWith({program, "-c", text}, -1, ends[1], child);
     CloseDescriptor(ends[1]);
     XoProcessReader* reader = nullptr;

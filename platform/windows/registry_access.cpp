@@ -249,7 +249,9 @@ bool XoWindowsRegistrySet(XoStringRef path, XoValueRef value, uint32_t type, XoS
     r_error = nullptr;
     ValuePath parts;
     uint32_t root = 0;
-    if (!SplitValuePath(path, parts) || !FindRoot(parts.root, root)) return Error(r_error, "bad key");
+    // A path without a backslash is a root alone: a known one names no subkey.
+    if (!SplitValuePath(path, parts)) parts = {UnitsOf(path), {}, {}, false};
+    if (!FindRoot(parts.root, root)) return Error(r_error, "bad key");
     if (!parts.has_subkey) return Error(r_error, "bad key specified");
     XoWin32RegistryPath key;
     std::string name;

@@ -9,6 +9,7 @@
 #include "foundation/io/system_files.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
+#include "foundation/text/string_search.h"
 #include "foundation/text/unicode.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
@@ -418,7 +419,7 @@ XoIOHandle* XoWindowsSystem::openFile(XoStringRef path, uint32_t mode) {
 }
 
 XoIOHandle* XoWindowsSystem::openDevice(XoStringRef path, uint32_t mode) {
-    return openFileEx(path, mode, true);
+    return openFileEx(path, mode, false);
 }
 
 XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool may_map) {
@@ -444,6 +445,13 @@ XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool ma
                                                        : XoSOpenForWriting(host, flags, 0666);
     if (descriptor < 0) {
         StoreHostError();
+        return nullptr;
+    }
+    // A folder is no file: it opens for nothing (the host would let it be read as empty).
+    struct stat opened {};
+    if (fstat(descriptor, &opened) == 0 && S_ISDIR(opened.st_mode)) {
+        close(descriptor);
+        StoreHostError(EISDIR);
         return nullptr;
     }
     if (device && (serial || isatty(descriptor))) {
@@ -635,6 +643,10 @@ bool CollectEntry(void* context, const XoFolderEntry& entry) {
                       entry.permissions);
         listing.details.emplace_back(fields);
     } else {
+        // A plain listing is one name a line: a name holding a line feed (a host allows it,
+        // the engine's paths never make one) would read as two entries, so it is left out.
+        uint32_t at = 0;
+        if (XoStringFirstIndexOfChar(entry.name, '\n', 0, kXoStringOptionsExact, at)) return true;
         name.reset(XoValueRetainAs(entry.name));
     }
     listing.keys.push_back(XoValueRetainAs(entry.name));

@@ -35,12 +35,13 @@ struct ParseCase {
 TEST(ColourParsing, Forms) {
     using enum XoColourTextForm;
     const ParseCase cases[] = {
-        // Three numbers, each channel times 257 and limited to 0..255.
+        // Three numbers, each channel times 257 kept in 16 bits (numbers beyond 2^32 read as 2^32).
         {"255,0,0", kNumbers, {65535, 0, 0}},
         {"1,2,3", kNumbers, {257, 514, 771}},
         {" 10 , 20 , 30 ", kNumbers, {2570, 5140, 7710}},
-        {"300,-5,128", kNumbers, {65535, 0, 32896}},
-        {"99999999999,0,0", kNumbers, {65535, 0, 0}},
+        {"200,10,300", kNumbers, {51400, 2570, 11564}},
+        {"300,-5,128", kNumbers, {11564, 64251, 32896}},
+        {"99999999999,0,0", kNumbers, {0, 0, 0}},
         {"1,2", kNone, kUnset},
         {"1,2,3,4", kNone, kUnset},
         {"1,2,3x", kNone, kUnset},

@@ -91,7 +91,9 @@ TEST_F(DisplayPendingTest, SameTimesKeepTheOrderOfSendingAndIdsCountFromOne) {
     EXPECT_EQ(display.addMessageWithId(&receiver, Name("c"), now + 2, nullptr), 1u);
     EXPECT_EQ(display.addMessageWithId(&receiver, Name("a"), now + 1, nullptr), 2u);
     EXPECT_EQ(display.addMessageWithId(&receiver, Name("b"), now + 1, nullptr), 3u);
+    // A message added for now takes the next id as well.
     ASSERT_TRUE(display.addMessage(&receiver, Name("now"), nullptr, nullptr));
+    EXPECT_EQ(display.getPendingMessages().front().id, 4u);
     deliverAll(true);
     EXPECT_EQ(receiver.log, (std::vector<std::string>{"now", "a", "b", "c"}));
 }
@@ -112,17 +114,24 @@ TEST_F(DisplayPendingTest, TheListShowsMessagesWithAnIdAndALiveObject) {
     XoExecContext context(nullptr, &list, nullptr);
     receiver.setNameFromCString("r");
     receiver.setIdValue(1);
-    ASSERT_TRUE(display.addMessage(&receiver, Name("engine"), nullptr, nullptr));
+    ASSERT_TRUE(display.delayMessage(&receiver, Name("engine"), 0));
     EXPECT_EQ(display.sendInTime(&receiver, Name("ping"), 12.5, nullptr), 1u);
     {
         Receiver gone;
         display.sendInTime(&gone, Name("lost"), 13, nullptr);
     }
+    ASSERT_TRUE(display.addMessage(&receiver, Name("errorDialog"), nullptr, nullptr));
     XoAutoRef<XoString> text;
     ASSERT_TRUE(display.listPendingMessages(context, text.out()));
     XoAutoRef<XoString> id;
     ASSERT_TRUE(receiver.getNameProperty(kXoObjectNameLongId, 0, id.out()));
-    EXPECT_EQ(Receiver::Text(text.get()), "1,12.5,ping," + Receiver::Text(id.get()));
+    // Sorted by time: the message added now (id 3) comes after the one of time 12.5.
+    std::string lines = Receiver::Text(text.get());
+    std::string first = "1,12.5,ping," + Receiver::Text(id.get()) + "\n3,";
+    std::string last = ",errorDialog," + Receiver::Text(id.get());
+    EXPECT_EQ(lines.substr(0, first.size()), first) << lines;
+    ASSERT_GE(lines.size(), last.size());
+    EXPECT_EQ(lines.substr(lines.size() - last.size()), last) << lines;
 }
 
 TEST_F(DisplayPendingTest, CancelsByNameByValueAndByIdAndDropsMessagesOfObjectsThatAreGone) {
@@ -153,15 +162,17 @@ TEST_F(DisplayPendingTest, AWaitWithoutDispatchingDeliversOnlyTheEnginesOwnAndMo
     double now = XoSystemGetCurrentTime();
     ASSERT_TRUE(display.delayMessage(&receiver, Name("idle"), 0));
     display.sendInTime(&receiver, Name("script"), now, nullptr);
-    ASSERT_TRUE(display.addMessage(&receiver, Name("engine"), nullptr, nullptr));
+    ASSERT_TRUE(display.delayMessage(&receiver, Name("engine"), 0));
+    ASSERT_TRUE(display.addMessage(&receiver, Name("added"), nullptr, nullptr));
     EXPECT_FALSE(display.waitFor(0.01, false, false));
     EXPECT_EQ(receiver.log, (std::vector<std::string>{"engine"}));
-    // The idle message moved on by the idle rate, behind the script's message.
-    ASSERT_EQ(display.getPendingCount(), 2u);
+    // The idle message moved on by the idle rate, behind the messages with an id.
+    ASSERT_EQ(display.getPendingCount(), 3u);
     EXPECT_EQ(display.getPendingMessages()[0].id, 1u);
-    EXPECT_GE(display.getPendingMessages()[1].time, now + Xoidlerate / 1000.0);
+    EXPECT_EQ(display.getPendingMessages()[1].id, 2u);
+    EXPECT_GE(display.getPendingMessages()[2].time, now + Xoidlerate / 1000.0);
     deliverAll(true);
-    EXPECT_EQ(receiver.log, (std::vector<std::string>{"engine", "script", "idle"}));
+    EXPECT_EQ(receiver.log, (std::vector<std::string>{"engine", "script", "added", "idle"}));
 }
 
 // A clock that stands still but for the waits, which move it on by the time they ask for and
@@ -218,6 +229,37 @@ struct Counter {
 void CountAndLeave(void* data) {
     Counter* counter = static_cast<Counter*>(data);
     if (++counter->runs == 2) counter->display->removeRunloopAction(counter->self);
+}
+
+// Records the locks a delivered message runs under.
+class LockRecorder : public XoScriptObject {
+  public:
+    void handleTimer(XoNameRef, XoParameter*) override {
+        seen = {Xolockmessages, Xolockerrordialogs, Xoscreen->getLockMoves(), Xointerruptrequest != 0};
+    }
+    std::vector<bool> seen;
+};
+
+TEST_F(DisplayPendingTest, AMessageRunsWithTheLocksOfAMessageOfItsOwnAndTheWaitersComeBack) {
+    LockRecorder recorder;
+    ASSERT_TRUE(display.delayMessage(&recorder, Name("tick"), 0));
+    Xolockmessages = true;
+    Xolockerrordialogs = true;
+    Xolockerrordialogsobject.assign(&receiver);
+    display.setLockMoves(true);
+    Xointerruptrequest = 1;
+    deliverAll(true);
+    EXPECT_EQ(recorder.seen, (std::vector<bool>{false, false, false, false}));
+    EXPECT_TRUE(Xolockmessages);
+    EXPECT_TRUE(Xolockerrordialogs);
+    EXPECT_EQ(Xolockerrordialogsobject.get(), &receiver);
+    EXPECT_TRUE(display.getLockMoves());
+    EXPECT_EQ(Xointerruptrequest, 1);
+    Xolockmessages = false;
+    Xolockerrordialogs = false;
+    Xolockerrordialogsobject.clear();
+    display.setLockMoves(false);
+    Xointerruptrequest = 0;
 }
 
 TEST_F(DisplayPendingTest, RunLoopActionsAreCountedAndMayRemoveThemselves) {

@@ -87,6 +87,35 @@ TEST(LanguageTables, ConversionsByLanguage) {
     EXPECT_EQ(
         std::string(reinterpret_cast<const char*>(XoDataGetBytePtr(ansi.get())), XoDataGetLength(ansi.get())),
         "\xE9\x80");
+    // Every other language through its own code page, both ways.
+    struct PageCase {
+        uint32_t language;
+        std::string bytes;
+        std::u16string units;
+    } pages[] = {
+        {2, "\x82\xA0", u"\u3042"},  // japanese: Shift-JIS hiragana a
+        {7, "\xC0", u"\u0410"},      // russian: cp1251
+        {12, "\xC1", u"\u0391"},     // greek: cp1253
+        {6, "\xE0", u"\u05D0"},      // hebrew: cp1255
+        {13, "\xD6\xD0", u"\u4E2D"}, // simpleChinese: GBK
+        {4, "\xB0\xA1", u"\uAC00"},  // korean: cp949
+        {14, "\xA1", u"\u0E01"},     // thai: cp874
+        {11, "\xA3", u"\u0141"},     // polish: cp1250
+    };
+    for (const PageCase& c : pages) {
+        SCOPED_TRACE(c.language);
+        XoAutoRef<XoData> narrow, wide, again;
+        ASSERT_TRUE(XoDataCreateWithBytes(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                          uint32_t(c.bytes.size()), narrow.out()));
+        ASSERT_TRUE(XoTextDecodeLanguage(narrow.get(), c.language, wide.out()));
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(XoDataGetBytePtr(wide.get())),
+                                 XoDataGetLength(wide.get()) / 2),
+                  c.units);
+        ASSERT_TRUE(XoTextEncodeLanguage(wide.get(), c.language, again.out()));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(XoDataGetBytePtr(again.get())),
+                              XoDataGetLength(again.get())),
+                  c.bytes);
+    }
     // A buffer too small reports what it needs.
     char small[2];
     uint32_t count = 0;

@@ -38,25 +38,11 @@ enum : uint32_t { kWaitMessages = 1 };
 // The loop word "with".
 enum : uint32_t { kLoopWith = 7 };
 
-constexpr uint32_t kTimeUnits[] = {kXoFunctionIdMillisec, kXoFunctionIdSec, kXoFunctionIdTick};
-
 // Consumes the next token when it is one of the time-unit words; r_unit keeps ticks otherwise.
 XoParseStatus ParseTimeUnit(XoScriptPoint& point, uint32_t& r_unit) {
     r_unit = kXoFunctionIdTick;
-    uint32_t type = 0;
-    XoParseStatus read = point.nextToken(type);
-    if (read == kXoParseStatusError) return read;
-    if (read != kXoParseStatusNormal) return kXoParseStatusNormal;
-    const XoKeywordRow* row = nullptr;
-    if (point.lookupKeyword(kXoKeywordTableFactor, row) == kXoParseStatusNormal &&
-        row->token_type == kXoFactorTypeFunction)
-        for (uint32_t unit : kTimeUnits)
-            if (unit == static_cast<uint16_t>(row->code)) {
-                r_unit = unit;
-                return kXoParseStatusNormal;
-            }
-    point.backUp();
-    return kXoParseStatusNormal;
+    return XoStatement::parseTimeUnit(point, r_unit) == kXoParseStatusError ? kXoParseStatusError
+                                                                            : kXoParseStatusNormal;
 }
 
 // Adds the error at line 0, column 0 (it concerns no statement of the script) and fails.

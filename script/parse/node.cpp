@@ -3,6 +3,7 @@
 
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/stack_guard.h"
+#include "script/parse/chunk_types.h"
 #include "script/parse/function_ids.h"
 #include "script/parse/script_errors.h"
 
@@ -112,6 +113,27 @@ XoParseStatus XoStatement::parseModifierKeys(XoScriptPoint& point, uint16_t& r_f
     return kXoParseStatusNormal;
 }
 
+XoParseStatus XoStatement::parseTimeUnit(XoScriptPoint& point, uint32_t& r_unit) {
+    uint32_t type = 0;
+    XoParseStatus read = point.nextToken(type);
+    if (read != kXoParseStatusNormal) return read == kXoParseStatusError ? read : kXoParseStatusNoMatch;
+    const XoKeywordRow* row = nullptr;
+    if (TokenIsKeyword(point, kXoKeywordTableFactor, kXoFactorTypeFunction, &row))
+        for (uint32_t unit : kTimeUnits)
+            if (unit == static_cast<uint16_t>(row->code)) {
+                r_unit = unit;
+                return kXoParseStatusNormal;
+            }
+    // "second" is the ordinal in the keyword table; after a time it is the unit.
+    if (TokenIsKeyword(point, kXoKeywordTableFactor, kXoFactorTypeChunk, &row) &&
+        row->code == kXoChunkOrdinalSecond) {
+        r_unit = kXoFunctionIdSec;
+        return kXoParseStatusNormal;
+    }
+    point.backUp();
+    return kXoParseStatusNoMatch;
+}
+
 XoParseStatus XoStatement::parseOptionalTime(XoScriptPoint& point, XoExpression*& r_expression,
                                              uint32_t& r_unit, uint32_t default_unit) {
     XoParseStatus status = point.skipKeyword(kXoKeywordTableFactor, kXoFactorTypeIn, 0);
@@ -128,18 +150,7 @@ XoParseStatus XoStatement::parseOptionalTime(XoScriptPoint& point, XoExpression*
         return kXoParseStatusError;
     }
     uint32_t unit = default_unit;
-    uint32_t type = 0;
-    if (point.nextToken(type) == kXoParseStatusNormal) {
-        const XoKeywordRow* row = nullptr;
-        bool found = false;
-        if (TokenIsKeyword(point, kXoKeywordTableFactor, kXoFactorTypeFunction, &row))
-            for (uint32_t candidate : kTimeUnits)
-                if (candidate == static_cast<uint16_t>(row->code)) {
-                    unit = candidate;
-                    found = true;
-                }
-        if (!found) point.backUp();
-    }
+    parseTimeUnit(point, unit);
     r_expression = expression;
     r_unit = unit;
     return kXoParseStatusNormal;

@@ -46,6 +46,10 @@ class XoStatement {
     static XoParseStatus parseTargetList(XoScriptPoint& point, XoChunk*& r_head, bool destination);
     static XoParseStatus parseParameterList(XoScriptPoint& point, XoParameter*& r_head);
     static XoParseStatus parseModifierKeys(XoScriptPoint& point, uint16_t& r_flags);
+    // Reads the next token when it is a time unit ("millisecond" and its forms, "second" and
+    // its forms, "tick" or "ticks"), setting r_unit to the function id of millisec, sec or
+    // tick. Any other token is left unread (no match); a token that cannot be read is an error.
+    static XoParseStatus parseTimeUnit(XoScriptPoint& point, uint32_t& r_unit);
     // Without "in" nothing is read. The unit is the function id of millisec, sec or tick;
     // a time given without a unit is in default_unit.
     static XoParseStatus parseOptionalTime(XoScriptPoint& point, XoExpression*& r_expression,

@@ -12,6 +12,9 @@ folder). The cases:
              nothing outside touched; a payload entry named with ".."
   killed     the worker killed with SIGKILL at 20 points of an install, then a reinstall and
              the uninstaller clean up completely
+  rights     an existing install holding a file the user cannot delete: installing over it or
+             uninstalling it asks for administrator rights (run as root, the test hands the
+             machine to another user id; otherwise skipped)
   links      symbolic links planted in the install folder and in the shortcut folder: no write
              lands outside; an all-users folder another user owns is refused (run as root, the
              test gives a folder of its machine to another user id; otherwise that part is
@@ -206,7 +209,8 @@ def case_faceless(root):
     check(user + "Launches 4 00000000" in rows, "the number value as a DWORD")
     with open(log) as handle:
         logged = handle.read()
-    check("Extracting file '" + location + "/docs/readme.txt'" in logged, "the log file's lines")
+    check("] : Extracting file '" + location + "/docs/readme.txt'\n" in logged and
+          all(line.startswith("[ ") and "] : " in line for line in lines(logged)), "the log file's lines")
 
     # A second install first uninstalls what the record lists.
     result = machine.run([installer] + options)
@@ -215,7 +219,6 @@ def case_faceless(root):
     with open(os.path.join(location, ".setup.txt")) as handle:
         check(handle.read() == record, "the reinstall's record is a fresh install's")
 
-    # A folder the user filled survives the uninstall; the rest goes.
     result = machine.run([os.path.join(location, ".setup.exe"), "-ui"])
     check(result.returncode == 0, f"uninstall exits 0: {result.stderr}")
     check(lines(result.stdout)[0] == "Entering phase - Uninstall" and
@@ -270,6 +273,9 @@ def case_worker(root):
     result = machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
     check(lines(result.stdout)[0] == "phase\tUninstall" and lines(result.stdout)[-1] == "done",
           f"uninstall protocol: {result.stdout!r}")
+    removed = [line.split("\t", 2)[2] for line in lines(result.stdout) if line.startswith("progress\t")]
+    check(f"Removing file at '{location}/bin/sample-notes'" in removed and
+          f"Removing file at '{location}/docs/readme.txt'" in removed, f"uninstall messages: {removed}")
     same(machine, before, "nothing left after the worker's uninstall")
 
     # "cancel" before the first item: the cleanup removes what the record lists, then "done".
@@ -280,10 +286,43 @@ def case_worker(root):
     check("phase\tCleanup" in lines(out) and lines(out)[-1] == "done", f"cancel protocol: {out!r}")
     same(machine, before, "nothing left after a cancel")
 
+    # "cancel" during the extraction: the worker stops before its next item, and the cleanup
+    # removes everything recorded so far.
+    files = {f"docs/part{i:03}.txt": f"part {i}\n" for i in range(400)}
+    many = build(machine, product_with(root, "".join(f"file\t[[installFolder]]/{name}\t{name}\n" for name in files), files),
+                 name="Many")
+    before = machine.snapshot()
+    process = subprocess.Popen(worker_command(many, location), env=machine.environment, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, text=True)
+    for _ in range(4):
+        process.stdout.readline()
+    process.stdin.write("cancel\n")
+    process.stdin.flush()
+    out, _ = process.communicate(timeout=120)
+    extracted = [line for line in lines(out) if line.startswith("progress\t") and "Extracting file" in line]
+    check(process.returncode == 0 and "phase\tCleanup" in lines(out) and lines(out)[-1] == "done" and
+          len(extracted) < 300, f"a cancel during the extraction: {process.returncode} {lines(out)[-3:]}")
+    same(machine, before, "nothing left after a cancel during the extraction")
+
     for words, error in (([installer, "doinstall", "-path", location], "Invocation error (expected option not present)"),
                          ([installer, "doinstall", "-path", "-record", "x"], "Invocation error (no parameter for option).")):
         result = machine.run(words)
         check(result.returncode == 1 and error in result.stderr, f"{words[2:]}: {result.stderr!r}")
+
+    # A folder the user put a file into survives the uninstall (with the folders holding it);
+    # everything else goes.
+    result = machine.run(worker_command(installer, location, "-enable-desktopshortcut", "-enable-startmenu"))
+    mine = os.path.join(location, "docs", "mine.txt")
+    with open(mine, "w") as handle:
+        handle.write("the user's own\n")
+    result = machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    check(result.returncode == 0 and lines(result.stdout)[-1] == "done", f"uninstall: {result.stdout!r}")
+    check(sorted(os.listdir(location)) == ["docs"] and os.listdir(os.path.join(location, "docs")) == ["mine.txt"],
+          f"the user's folder survives: {sorted(os.listdir(location))}")
+    os.remove(mine)
+    for folder in (os.path.join(location, "docs"), location, os.path.dirname(location)):
+        os.rmdir(folder)
+    same(machine, before, "nothing else left beside the user's folder")
 
 
 def case_manifest(root):
@@ -301,6 +340,31 @@ def case_manifest(root):
         check(result.returncode == 1 and f"error\t{error}" in lines(result.stdout),
               f"{manifest!r}: {result.returncode} {result.stdout!r}")
         same(machine, before, f"nothing left after {manifest!r}")
+
+    # A script execution error: "Internal error.", and what was done stays (on record) until the
+    # uninstaller removes it.
+    installer = build(machine, product_with(root, "folder\t[[installFolder]]/docs\nregistry value\t"
+                                            "HKCU\\Software/SampleNotes//Count\tmany\tnumber\n"))
+    result = machine.run(worker_command(installer, location))
+    output = lines(result.stdout)
+    check(result.returncode == 1 and output[-1] == "error\tInternal error." and "phase\tCleanup" not in output and
+          os.path.isdir(os.path.join(location, "docs")), f"a script execution error: {result.returncode} {output}")
+    result = machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    check(result.returncode == 0 and lines(result.stdout)[-1] == "done", f"its uninstall: {result.stdout!r}")
+    same(machine, before, "nothing left after the uninstall of a stopped install")
+
+    # A shortcut in menu folders of its own: the folders made for it are recorded (parents
+    # first, before the shortcut) and removed with it.
+    installer = build(machine, product_with(root, "file\t[[installFolder]]/docs/a.txt\tdocs/readme.txt\n"
+                                            "shortcut\tPrograms/Vendor/Tools/App\t[[installFolder]]/docs/a.txt\n"))
+    result = machine.run(worker_command(installer, location, "-enable-startmenu"))
+    with open(os.path.join(location, ".setup.txt")) as handle:
+        shortcuts = [line for line in lines(handle.read()) if line.startswith("shortcut")]
+    check(result.returncode == 0 and shortcuts == ["shortcut\tPrograms/Vendor\tfalse", "shortcut\tPrograms/Vendor/Tools\tfalse",
+                                                   "shortcut\tPrograms/Vendor/Tools/App\tfalse"],
+          f"the shortcut's folders on record: {result.stdout!r} {shortcuts}")
+    result = machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    same(machine, before, "nothing left after a shortcut in folders of its own")
 
     # An item that fails midway: what was done is undone.
     installer = build(machine, product_with(root, "folder\t[[installFolder]]/docs\nfile\t[[installFolder]]/docs/a.txt\t"
@@ -548,6 +612,41 @@ def case_links(root):
     check(result.returncode == 0, f"an all-users folder of the worker's own: {result.stdout!r}")
 
 
+def case_rights(root):
+    """An existing install holding a file the user cannot delete needs administrator rights to
+    be installed over or uninstalled, even in a folder the user can write: the worker is started
+    elevated, which fails here (no authorisation tool), and nothing is touched."""
+    if os.geteuid() != 0:
+        print("skipped: a file the user cannot delete needs another user than root")
+        return
+    machine = Machine(root)
+    installer = build(machine, SAMPLE)
+    location = os.path.join(root, "programs", "Sample Notes")
+    log = os.path.join(root, "installers", "install.log")
+    result = machine.run([installer, "-ui", "install", "-location", location, "-log", log])
+    check(result.returncode == 0, f"the install: {result.stdout!r}")
+    # Everything but the installed program's folder now belongs to another user.
+    user = 54321
+    kept = os.path.join(location, "bin")
+    os.chmod(root, 0o755)
+    for folder, folders, files in os.walk(root):
+        if folder.startswith(kept):
+            continue
+        for name in folders + files + ([""] if folder == root else []):
+            if os.path.join(folder, name) != kept:
+                os.lchown(os.path.join(folder, name), user, user)
+    snapshot = machine.snapshot()
+    as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", "--"]
+    for command, text in (([installer, "-ui", "install", "-location", location, "-log", log],
+                           "Installation failed - Could not launch installer slave."),
+                          ([os.path.join(location, ".setup.exe"), "-ui"],
+                           "Installation failed - Could not launch uninstaller slave.")):
+        result = machine.run(as_user + command)
+        check(result.returncode == 1 and lines(result.stdout) == [text],
+              f"{command[1:]} as another user: {result.returncode} {result.stdout!r} {result.stderr!r}")
+        same(machine, snapshot, f"nothing touched by {command[1:]} without the rights")
+
+
 def case_killed(root):
     machine = Machine(root)
     files = {f"docs/part{i:02}.txt": f"part {i}\n" * (200 + i) for i in range(24)}
@@ -582,7 +681,8 @@ def main():
     with tempfile.TemporaryDirectory() as root:
         root = os.path.realpath(root)
         {"faceless": case_faceless, "worker": case_worker, "manifest": case_manifest,
-         "hostile": case_hostile, "killed": case_killed, "links": case_links}[CASE](root)
+         "hostile": case_hostile, "killed": case_killed, "links": case_links,
+         "rights": case_rights}[CASE](root)
     if failures:
         print(f"{len(failures)} check(s) failed")
         return 1

@@ -24,6 +24,18 @@ on startUp
   quit 3
 end startUp
 '''
+# The installer's own main stack may not be saved, another stack may; startUp runs with the main
+# stack as the default stack, whatever the start-up script chose.
+SAVING = b'''script "Installer"
+on startUp
+  put "default stack:" && the defaultStack
+  save stack "Installer" as "installer copy.tvs"
+  put "save the installer:" && the result && (there is a file "installer copy.tvs")
+  save stack "InstallerUtilities" as "utilities copy.tvs"
+  put "save another stack: [" & the result & "]" && (there is a file "utilities copy.tvs")
+  quit 4
+end startUp
+'''
 UTILITIES = b'script "InstallerUtilities"\nfunction utilityAnswer\n  return 42\nend utilityAnswer\n'
 STARTUP = b'insert the script of stack "InstallerUtilities" into back\0put "never"'
 MANIFEST = b"folder\t[[installFolder]]/Docs\n"
@@ -89,6 +101,11 @@ def main():
          (255, "", error % "failed to read project stack")),
         ("an auxiliary stack that is no stack", capsule([prologue, main_stack, (make_installer.AUX_STACK, b"x")]),
          {}, (255, "", error % "failed to read auxillary stack")),
+        ("saving the installer's stack", capsule([prologue, (make_installer.MAIN_SCRIPT, SAVING), utilities,
+                                                  (make_installer.STARTUP,
+                                                   b'set the defaultStack to "InstallerUtilities"')]), {},
+         (4, "default stack: Installer\nsave the installer: can't save into installer false\n"
+             "save another stack: [] true\n", "")),
     ]
     failures = 0
     with tempfile.TemporaryDirectory() as work:
@@ -97,12 +114,15 @@ def main():
             if got != expected:
                 failures += 1
                 print("FAILED: %s\n  expected %r\n  got      %r" % (title, expected, got))
-        # An engine without a ".project" section.
-        got = subprocess.run([ENGINE, "-ui"], cwd=work, capture_output=True)
-        if (got.returncode, got.stderr.decode()) != (255, error % "installer corrupted"):
-            failures += 1
-            print("FAILED: no project section: %r" % ((got.returncode, got.stderr.decode()),))
-    print("%d of %d cases passed" % (len(cases) + 1 - failures, len(cases) + 1))
+        # An engine without a ".project" section, whatever words follow (words that are no option
+        # are arguments, even ones that look like a version request).
+        bare = [["-ui"], ["-ui", "--version"], ["-version"]]
+        for words in bare:
+            got = subprocess.run([ENGINE] + words, cwd=work, capture_output=True)
+            if (got.returncode, got.stdout.decode(), got.stderr.decode()) != (255, "", error % "installer corrupted"):
+                failures += 1
+                print("FAILED: no project section, %r: %r" % (words, (got.returncode, got.stderr.decode())))
+    print("%d of %d cases passed" % (len(cases) + len(bare) - failures, len(cases) + len(bare)))
     return 1 if failures else 0
 
 

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t length = uint32_t(size - 3);
     entry.read_handle = XoIOHandleCreateForData(file, length);
     if (entry.read_handle == nullptr) return 0;
-    XoReadSource source{TheEntry, &entry, false, true};
+    XoReadSource source{TheEntry, &entry, false};
     {
         XoExecContext context;
         if (until) {
@@ -69,17 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             XoReadForUnits(context, source, count, unit, 1e9);
         }
         if (ResultIs("timed out")) std::abort();
-        // What is left reads as bytes to the end, from where the first read stopped.
-        int64_t at = XoIOHandleTell(entry.read_handle);
-        if (at < 0 || at > length) std::abort();
-        // The bytes from there on are the file's own.
+        // What the read took ahead and kept is the file's next bytes, and the handle goes on
+        // after them.
+        uint32_t held = uint32_t(entry.held.size());
+        int64_t at = XoIOHandleTell(entry.read_handle) - int64_t(held);
+        if (at < 0 || at > length || (held > 0 && std::memcmp(entry.held.data(), file + at, held) != 0))
+            std::abort();
         std::vector<uint8_t> left(length - uint32_t(at) + 1);
         uint32_t got = 0;
         XoIOHandleReadAvailable(left.data(), uint32_t(left.size()), entry.read_handle, got);
-        if (!entry.held.empty() || got != length - uint32_t(at) ||
-            (got > 0 && std::memcmp(left.data(), file + at, got) != 0))
+        if (got != length - uint32_t(at) - held ||
+            (got > 0 && std::memcmp(left.data(), file + at + held, got) != 0))
             std::abort();
-        XoIOHandleSeekSet(entry.read_handle, at);
+        // The rest reads as bytes to the end, from where the first read stopped.
+        XoIOHandleSeekSet(entry.read_handle, at + held);
         XoExecContext rest;
         entry.encoding = 9;
         XoReadForUnits(rest, source, length - uint32_t(at) + 1, 1, 1e9);

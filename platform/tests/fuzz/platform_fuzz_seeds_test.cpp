@@ -168,7 +168,7 @@ struct RefusedPath {
 TEST_F(PlatformFuzz, HostileRegistryPathsAreRefusedAndWriteNothing) {
     const RefusedPath kRefused[] = {
         {u"", "bad key"},
-        {u"HKEY_CURRENT_USER", "bad key"},
+        {u"HKEY_CURRENT_USER", "bad key specified"},
         {u"HKEY_NOWHERE\\Software\\x", "bad key"},
         {u"HKEY_CURRENT_USER\\x", "bad key specified"},
         {u"\\Software\\x", "bad key"},

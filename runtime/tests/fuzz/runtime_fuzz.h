@@ -1,7 +1,7 @@
 // The fuzz entries of the runtime's readers of outside input: the engine's start-up command line
-// with its environment, and text in the engine's languages. Each fuzz target's file defines
-// libFuzzer's entry over its function when built as a fuzzer; the tests run the seed corpora
-// through the functions.
+// with its environment, text in the engine's languages, and bytes and units through the UTF-8
+// codec. Each fuzz target's file defines libFuzzer's entry over its function when built as a
+// fuzzer; the tests run the seed corpora through the functions.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 
 int XoCommandLineFuzzInput(const uint8_t* data, size_t size);
 int XoLanguageTextFuzzInput(const uint8_t* data, size_t size);
+int XoUTF8CodecFuzzInput(const uint8_t* data, size_t size);
 
 // The name of a "$" global: of the n-th argument ("$1", "$2", ...) or of an environment
 // variable. Built by appending: g++ 12's optimiser reports a false overlap (-Wrestrict) for a

@@ -42,6 +42,10 @@ TEST_F(RuntimeFuzz, LanguageTextSeedsRun) {
     XoRunSeedCorpus(TARVISH_RUNTIME_CORPORA "/language_text_corpus", XoLanguageTextFuzzInput);
 }
 
+TEST_F(RuntimeFuzz, UTF8CodecSeedsRun) {
+    XoRunSeedCorpus(TARVISH_RUNTIME_CORPORA "/utf8_codec_corpus", XoUTF8CodecFuzzInput);
+}
+
 // Runs initialisation over the command line; answers whether it started, with what it wrote on
 // standard error and the "$" globals it made ("$1" on).
 struct Outcome {
