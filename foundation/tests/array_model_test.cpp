@@ -193,7 +193,7 @@ TEST(ArrayModelTest, WalksInEntryOrderFindWhatTheNamesFind) {
     ASSERT_TRUE(XoArrayCreateMutable(array.out()));
     std::vector<std::string> texts;
     for (int i = 0; i < 600; ++i)
-        texts.push_back("a" + std::to_string(i));
+        texts.push_back(std::string("a").append(std::to_string(i)));
     for (const std::string& text : texts)
         ASSERT_TRUE(XoArrayStoreValueWithNativeChars(array.get(), false, text.data(), uint32_t(text.size()),
                                                      Integer(int32_t(texts.size())).get()));
@@ -246,7 +246,7 @@ TEST(ArrayModelTest, WalksInEntryOrderFindWhatTheNamesFind) {
                                                      uint32_t(texts[i].size()), Integer(7).get()));
     walks();
     for (int i = 0; i < 800; ++i) {
-        std::string text = "z" + std::to_string(i);
+        std::string text = std::string("z").append(std::to_string(i));
         ASSERT_TRUE(XoArrayStoreValueWithNativeChars(array.get(), false, text.data(), uint32_t(text.size()),
                                                      Integer(i).get()));
         texts.push_back(text);

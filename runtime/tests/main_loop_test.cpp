@@ -31,10 +31,12 @@ class LockWitness : public XoScriptObject {
   public:
     void handleTimer(XoNameRef, XoParameter*) override {
         delivered = true;
-        locked_during = Xolockerrordialogs && XoRedrawIsScreenLocked() && Xointerruptrequest != 0;
+        // A delivered message runs with the per-message locks reset (the screen stays locked).
+        reset_during =
+            !Xolockmessages && !Xolockerrordialogs && Xointerruptrequest == 0 && XoRedrawIsScreenLocked();
     }
     bool delivered = false;
-    bool locked_during = false;
+    bool reset_during = false;
 };
 
 std::string GlobalText(const char* name) {
@@ -112,7 +114,7 @@ TEST_F(MainLoopTurnTest, TheLocksAHandlerLeftRaisedAreLoweredAfterTheTurn) {
 
     EXPECT_TRUE(XoMainLoopTurn());
     EXPECT_TRUE(witness.delivered);
-    EXPECT_TRUE(witness.locked_during);
+    EXPECT_TRUE(witness.reset_during);
     EXPECT_FALSE(Xolockmessages);
     EXPECT_FALSE(Xolockerrordialogs);
     EXPECT_FALSE(Xolockerrordialogsobject.isValid());
