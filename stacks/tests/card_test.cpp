@@ -317,6 +317,34 @@ TEST_F(CardTest, BackgroundAndCardPartsAndHcAddressing) {
     EXPECT_EQ(card->findByNumber(2, kXoObjectTypeAnyControl, kXoCardPartAll), background);
 }
 
+// Under hcAddressing a control other than a group names itself a "bkgnd" control inside a group
+// and a "card" control elsewhere, in every form that has a type word; groups and the stack keep
+// their own words.
+TEST_F(CardTest, HcAddressingPrefixesTheTypeWordOfControls) {
+    TestObject* button = control("button", kXoObjectTypeButton, "b", card);
+    TestObject* group = control("group", kXoObjectTypeGroup, "bg", card);
+    auto* field = new TestObject("field", kXoObjectTypeField, stack->newId(), group);
+    auto name = [](XoObject* object, uint32_t form) {
+        XoAutoRef<XoString> text;
+        return object->getNameProperty(form, 0, text.out()) ? Utf8(text.get()) : std::string("<fails>");
+    };
+    std::string b_id = std::to_string(button->getId());
+    std::string f_id = std::to_string(field->getId());
+    EXPECT_EQ(name(button, kXoObjectNameName), "button \"b\"");
+    stack->setFlag(true, kXoStackFlagHcAddressing);
+    EXPECT_EQ(name(button, kXoObjectNameName), "card button \"b\"");
+    EXPECT_EQ(name(button, kXoObjectNameAbbrevId), "card button id " + b_id);
+    EXPECT_EQ(name(button, kXoObjectNameShortName), "b");
+    EXPECT_EQ(name(button, kXoObjectNameLongName),
+              "card button \"b\" of card id " + std::to_string(card->getId()) + " of stack \"Deck\"");
+    EXPECT_EQ(name(group, kXoObjectNameName), "group \"bg\"");
+    EXPECT_EQ(name(field, kXoObjectNameShortName), "bkgnd field id " + f_id);
+    EXPECT_EQ(name(field, kXoObjectNameLongId), "bkgnd field id " + f_id + " of group id " +
+                                                    std::to_string(group->getId()) + " of card id " +
+                                                    std::to_string(card->getId()) + " of stack \"Deck\"");
+    delete field;
+}
+
 TEST_F(CardTest, CardsOfTheStackByPositionIdNameAndFilters) {
     XoCard* later = newCard();
     XoCard* third = newCard();
