@@ -4,6 +4,7 @@
 #include "exec/library_interface_exec.h"
 #include "objects/deletion_pool.h"
 #include "objects/dispatch.h"
+#include "objects/input_state.h"
 #include "objects/tests/object_test_support.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_value.h"
@@ -343,6 +344,20 @@ TEST_F(CardTest, HcAddressingPrefixesTheTypeWordOfControls) {
                                                     std::to_string(group->getId()) + " of card id " +
                                                     std::to_string(card->getId()) + " of stack \"Deck\"");
     delete field;
+}
+
+// A disabled control is sent an engine message only in a tool other than browse (here help);
+// in browse only the script command's send or a forced send reach it.
+TEST_F(CardTest, ADisabledControlTakesEngineMessagesOutsideTheBrowseTool) {
+    TestObject* button = control("button", kXoObjectTypeButton, "b", card);
+    button->script(Logger("on", "mouseUp", "up"));
+    button->setFlag(true, kXoObjectFlagDisabled);
+    EXPECT_EQ(button->send("mouseUp"), kXoMessageStatusNotHandled);
+    EXPECT_EQ(Log(), "");
+    Xocurrenttool = kXoToolHelp;
+    EXPECT_EQ(button->send("mouseUp"), kXoMessageStatusHandled);
+    Xocurrenttool = kXoToolBrowse;
+    EXPECT_EQ(Log(), "up;");
 }
 
 TEST_F(CardTest, CardsOfTheStackByPositionIdNameAndFilters) {
