@@ -565,3 +565,13 @@ void XoObject::notifyMessageHandled(uint32_t kind, XoNameRef message, bool handl
     XoResultStoreValue(saved_result.get());
     Xomessagemessages = true;
 }
+
+void XoObject::editScript(XoStringRef argument) {
+    XoObject* card = getCard(0);
+    XoAutoRef<XoString> id;
+    if (card == nullptr || !getNameProperty(kXoObjectNameLongId, 0, id.out())) return;
+    if (argument != nullptr)
+        card->sendMessageWithTwoValues(XoNAME("editScript"), id.get(), argument);
+    else
+        card->sendMessageWithValue(XoNAME("editScript"), id.get());
+}

@@ -576,6 +576,9 @@ class XoObject : public XoDLList {
     void flagScriptNode(bool front);
     void reportError();
     void notifyMessageHandled(uint32_t kind, XoNameRef message, bool handled);
+    // Sends "editScript" with the long id (and the argument, when not null) to the current card
+    // of the object's stack.
+    void editScript(XoStringRef argument);
     // Parses the script when needed; false when it does not parse.
     bool parseScript(bool report, bool force);
     bool hasHandler(XoNameRef message);
