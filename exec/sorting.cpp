@@ -622,48 +622,139 @@ template <typename Visit> bool VisitInNumberOrder(Pieces& x_pieces, bool ascendi
 // number. When every piece is one, the sorted text is the sorted numbers written out in turn:
 // no piece's text is read again, and the order of equal numbers does not show.
 
-// The number of a piece in its own decimal form; false for any other piece.
-bool ReadOwnFormInteger(const char* chars, uint32_t count, int32_t& r_value) {
-    return ReadPlainInteger(chars, count, r_value) && !(r_value == 0 && count != 1);
-}
-
-// The pieces' numbers in input order, with their least and greatest; false when a piece is not
-// a number in its own decimal form.
-bool ReadOwnFormIntegers(std::string_view text, std::string_view delimiter, size_t count, int32_t* r_values,
-                         int32_t& r_least, int32_t& r_most) {
+// The numbers of the pieces in input order, at most `capacity` of them, with their count, the
+// least and the greatest, and whether the text ends with the delimiter after the last (which
+// `keep_trailing` allows, as CountPieces does); false when a piece is not a number in its own
+// decimal form. The pieces are read in one pass: a number's digits run up to the delimiter that
+// follows it, so the delimiter must not start with a digit or "-".
+struct OwnFormNumbers {
+    size_t count = 0;
     int32_t least = INT32_MAX;
     int32_t most = INT32_MIN;
-    size_t at = 0;
-    bool every = ForEachPiece(text, delimiter, [&](uint32_t offset, uint32_t length) {
-        if (at == count) return true; // the trailing empty piece
-        int32_t value = 0;
-        if (!ReadOwnFormInteger(text.data() + offset, length, value)) return false;
-        least = std::min(least, value);
-        most = std::max(most, value);
-        r_values[at++] = value;
-        return true;
-    });
-    r_least = least;
-    r_most = most;
-    return every;
+    bool trailing = false;
+};
+bool ReadOwnFormNumbers(std::string_view text, std::string_view delimiter, bool keep_trailing,
+                        size_t capacity, int32_t* r_values, OwnFormNumbers& r_numbers) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const size_t step = delimiter.size();
+    OwnFormNumbers numbers;
+    for (;;) {
+        bool negative = at < end && *at == '-';
+        at += negative ? 1 : 0;
+        const char* digits = at;
+        uint32_t magnitude = 0;
+        while (at < end && uint32_t(uint8_t(*at) - uint8_t('0')) <= 9)
+            magnitude = magnitude * 10 + uint32_t(uint8_t(*at++) - uint8_t('0'));
+        auto count = size_t(at - digits);
+        if (count == 0 || count > 9 || (*digits == '0' && (count > 1 || negative)) ||
+            numbers.count == capacity)
+            return false;
+        int32_t value = negative ? -int32_t(magnitude) : int32_t(magnitude);
+        numbers.least = std::min(numbers.least, value);
+        numbers.most = std::max(numbers.most, value);
+        r_values[numbers.count++] = value;
+        if (at == end) break;
+        if (step == 1 ? *at != delimiter[0]
+                      : size_t(end - at) < step || std::memcmp(at, delimiter.data(), step) != 0)
+            return false;
+        at += step;
+        if (at == end) {
+            // An empty last piece: left out of the lines, no number among items.
+            if (!keep_trailing) return false;
+            numbers.trailing = true;
+            break;
+        }
+    }
+    r_numbers = numbers;
+    return true;
 }
 
+// A number's decimal text kept up to date while the number moves by one at a time, as the
+// walk over a range of numbers moves: most steps change only the last digit.
+class DecimalCounter {
+  public:
+    explicit DecimalCounter(int32_t value) : m_value(value) {
+        char text[12];
+        char* end = std::to_chars(text, text + sizeof(text), uint32_t(std::abs(int64_t(value)))).ptr;
+        m_first = uint32_t(kEnd - (end - text));
+        std::memcpy(m_digits + m_first, text, size_t(end - text));
+    }
+
+    // To the number one above (`up`) or one below.
+    void step(bool up) {
+        int32_t next = up ? m_value + 1 : m_value - 1;
+        // The magnitude grows on the side of zero the number moves away from.
+        bool grows = (std::min(m_value, next) >= 0) == up;
+        m_value = next;
+        if (grows)
+            increment();
+        else
+            decrement();
+    }
+
+    // Writes the text at `x_at`, moved to its end; false when it does not fit before `limit`.
+    bool write(char*& x_at, const char* limit) const {
+        uint32_t count = kEnd - m_first;
+        if (size_t(limit - x_at) < count + (m_value < 0 ? 1 : 0)) return false;
+        if (m_value < 0) *x_at++ = '-';
+        // With room, one copy of a fixed size (the bytes past the digits are overwritten next).
+        if (size_t(limit - x_at) >= kCopy)
+            std::memcpy(x_at, m_digits + m_first, kCopy);
+        else
+            std::memcpy(x_at, m_digits + m_first, count);
+        x_at += count;
+        return true;
+    }
+
+  private:
+    // The digits end at kEnd; the array has room for a copy of kCopy bytes from any first digit.
+    static constexpr uint32_t kEnd = 12;
+    static constexpr uint32_t kCopy = 16;
+
+    void increment() {
+        for (uint32_t at = kEnd; at-- > m_first;) {
+            if (m_digits[at] != '9') {
+                m_digits[at]++;
+                return;
+            }
+            m_digits[at] = '0';
+        }
+        if (m_first > 0) m_digits[--m_first] = '1';
+    }
+    // The magnitude is above zero.
+    void decrement() {
+        for (uint32_t at = kEnd; at-- > m_first;) {
+            if (m_digits[at] != '0') {
+                // A leading digit gone to 0 goes, unless it is the only one.
+                if (--m_digits[at] == '0' && at == m_first && m_first < kEnd - 1) m_first++;
+                return;
+            }
+            m_digits[at] = '9';
+        }
+    }
+
+    int32_t m_value;
+    uint32_t m_first;
+    char m_digits[kEnd + kCopy] = {};
+};
+
 // Writes the numbers sorted in the direction asked, each after the previous one's delimiter,
-// from `x_at` on (which ends past the last one). A range of numbers no wider than a few times
-// their count is counted, each number once; a wider one is radix sorted.
+// from `x_at` on (which ends past the last one), up to `limit` at most (false if they do not
+// fit, which numbers read from a text of that length always do). A range of numbers no wider
+// than a few times their count is counted, each number once, and walked; a wider one is radix
+// sorted.
 bool WriteSortedIntegers(int32_t* x_values, size_t count, int32_t least, int32_t most, bool ascending,
-                         std::string_view delimiter, char*& x_at) {
+                         std::string_view delimiter, char*& x_at, char* limit) {
     char* at = x_at;
     bool first = true;
-    auto write = [&](int64_t value) {
+    auto write_delimiter = [&] {
         if (!first) {
-            if (delimiter.size() == 1)
-                *at++ = delimiter[0];
-            else
-                at = std::copy(delimiter.begin(), delimiter.end(), at);
+            if (size_t(limit - at) < delimiter.size()) return false;
+            at = std::copy(delimiter.begin(), delimiter.end(), at);
         }
         first = false;
-        at = std::to_chars(at, at + 11, int32_t(value)).ptr;
+        return true;
     };
     const auto width = uint64_t(int64_t(most) - int64_t(least)) + 1;
     if (width <= 4 * uint64_t(count) + 1024) {
@@ -672,10 +763,11 @@ bool WriteSortedIntegers(int32_t* x_values, size_t count, int32_t least, int32_t
         MemoryBlock<uint32_t> counts(zeroed);
         for (size_t i = 0; i < count; i++)
             counts[uint32_t(int64_t(x_values[i]) - least)]++;
+        DecimalCounter number(ascending ? least : most);
         for (uint64_t step = 0; step < width; step++) {
-            uint64_t slot = ascending ? step : width - 1 - step;
-            for (uint32_t n = counts[slot]; n > 0; n--)
-                write(int64_t(least) + int64_t(slot));
+            if (step > 0) number.step(ascending);
+            for (uint32_t n = counts[ascending ? step : width - 1 - step]; n > 0; n--)
+                if (!write_delimiter() || !number.write(at, limit)) return false;
         }
     } else {
         // Offsets from the least in place of the numbers, sorted as unsigned words.
@@ -687,8 +779,13 @@ bool WriteSortedIntegers(int32_t* x_values, size_t count, int32_t least, int32_t
         const uint64_t varying = (uint64_t{1} << std::bit_width(width - 1)) - 1;
         const uint32_t* sorted =
             RadixSort(offsets, scratch.get(), count, varying, [](uint32_t word) { return word; });
-        for (size_t i = 0; i < count; i++)
-            write(int64_t(least) + sorted[ascending ? i : count - 1 - i]);
+        for (size_t i = 0; i < count; i++) {
+            auto number = int32_t(int64_t(least) + sorted[ascending ? i : count - 1 - i]);
+            std::to_chars_result written{};
+            if (!write_delimiter() || (written = std::to_chars(at, limit, number)).ec != std::errc())
+                return false;
+            at = written.ptr;
+        }
     }
     x_at = at;
     return true;
@@ -703,7 +800,7 @@ bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef de
     const uint32_t step = XoStringGetLength(delimiter);
     const std::string_view whole_text(chars, length);
     const std::string_view separator(delimiter_chars, step);
-    const PieceCount piece_count = CountPieces(whole_text, separator, chunk_type != kXoChunkTypeItem);
+    const bool keep_trailing = chunk_type != kXoChunkTypeItem;
 
     // The pieces and their delimiters are the text's characters in a new order: written into a
     // buffer of the text's length, which becomes the result. A short piece with eight
@@ -721,19 +818,25 @@ bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef de
             at = std::copy_n(delimiter_chars, step, at);
     };
 
+    bool trailing = false;
     bool written = false;
-    {
+    if (uint32_t(uint8_t(delimiter_chars[0]) - uint8_t('0')) > 9 && delimiter_chars[0] != '-') {
+        // Every piece has a digit and a delimiter after it but the last: the most there can be.
+        const size_t capacity = length / (step + 1) + 1;
         MemoryBlock<int32_t> values;
-        if (!AllocateMemoryBlock(piece_count.count, values)) return false;
-        int32_t least = 0;
-        int32_t most = 0;
-        if (ReadOwnFormIntegers(whole_text, separator, piece_count.count, values.get(), least, most)) {
-            if (!WriteSortedIntegers(values.get(), piece_count.count, least, most, ascending, separator, at))
+        if (!AllocateMemoryBlock(capacity, values)) return false;
+        OwnFormNumbers numbers;
+        if (ReadOwnFormNumbers(whole_text, separator, keep_trailing, capacity, values.get(), numbers)) {
+            if (!WriteSortedIntegers(values.get(), numbers.count, numbers.least, numbers.most, ascending,
+                                     separator, at, buffer.get() + length))
                 return false;
+            trailing = numbers.trailing;
             written = true;
         }
     }
     if (!written) {
+        const PieceCount piece_count = CountPieces(whole_text, separator, keep_trailing);
+        trailing = piece_count.trailing;
         Pieces pieces;
         if (!ReadPieces(context, whole_text, separator, piece_count, pieces)) return false;
         bool first = true;
@@ -750,7 +853,7 @@ bool SortNativeByNumber(XoExecContext& context, XoStringRef text, XoStringRef de
         };
         if (!VisitInNumberOrder(pieces, ascending, copy_piece)) return false;
     }
-    if (piece_count.trailing) copy_delimiter();
+    if (trailing) copy_delimiter();
     if (!XoStringCreateWithNativeCharBufferAndRelease(buffer.get(), uint32_t(at - buffer.get()), room,
                                                       r_text))
         return false;

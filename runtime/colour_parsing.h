@@ -30,7 +30,7 @@ const XoNamedColour* XoNamedColourFind(std::string_view name);
 enum class XoColourTextForm : uint8_t { kNone, kNumbers, kNamed };
 
 // Reads a colour text of single-byte characters:
-// - starting with a number: "r,g,b" (integers; each limited to 0..255, then times 257) or one
+// - starting with a number: "r,g,b" (integers, each times 257 kept in 16 bits) or one
 //   integer n, entry n of the single-number palette with n limited to 1..256; two numbers or
 //   anything left over fail;
 // - "#" then 1 to 4 hexadecimal digits per channel (lengths 4, 7, 10, 13), each channel's

@@ -27,6 +27,7 @@
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
 
+#include <csignal>
 #include <cstdio>
 
 uint32_t Xouncaughterrors = 0;
@@ -49,6 +50,15 @@ void ResetLockState() {
     if (Xoscreen != nullptr) Xoscreen->setLockMoves(false);
     Xoerrorobject.clear();
     Xointerruptrequest = 0;
+}
+
+// Ends the process by the interrupt signal's own default action, once what was written is out;
+// when the signal is ignored (a background job), the program goes on.
+void EndOnInterrupt() {
+    std::fflush(nullptr);
+    XoInterruptHandlerRemove();
+    std::raise(SIGINT);
+    XoInterruptHandlerInstall();
 }
 
 } // namespace
@@ -88,7 +98,10 @@ bool XoMainLoopTurn() {
         return false;
     }
 
-    if (Xoscreen != nullptr) Xoscreen->waitFor(Xomaxwait, true, true);
+    // A wait of the main loop itself that the interrupt character ends (no handler was running
+    // to abort) ends the program, as the terminal's interrupt ends any program.
+    if (Xoscreen != nullptr && Xoscreen->waitFor(Xomaxwait, true, true) && !Xoquit && Xoabort == 0)
+        EndOnInterrupt();
     ReportUncaughtErrors();
 
     // Between turns: the lock state, the updates, the abort flag, the trace stack, the stacks to

@@ -100,4 +100,31 @@ TEST(MemoryTraffic, LiveBlocksStayAlignedApartAndIntactThroughResizes) {
     }
 }
 
+// Blocks around the size from which whole 2 MiB stretches are offered to huge pages: a zeroed
+// one is zeroed even where an earlier block of the same size was written and freed, and a
+// large block keeps its contents when resized to and from a small one.
+TEST(MemoryTraffic, LargeBlocksAreZeroedAndKeepTheirContents) {
+    constexpr size_t kStretch = size_t(2) << 20;
+    for (size_t size : {kStretch - 1, kStretch, kStretch + 16, 5 * kStretch + 3}) {
+        for (int round = 0; round < 3; ++round) {
+            void* block = nullptr;
+            ASSERT_TRUE(XoMemoryNew(size, block));
+            ASSERT_EQ(uintptr_t(block) % 16, 0u) << size;
+            auto* bytes = static_cast<const uint8_t*>(block);
+            ASSERT_TRUE(std::all_of(bytes, bytes + size, [](uint8_t b) { return b == 0; })) << size;
+            Fill(block, size, uint8_t(round + 1));
+            XoMemoryDelete(block);
+        }
+        void* block = nullptr;
+        ASSERT_TRUE(XoMemoryAllocate(size, block));
+        Fill(block, size, 7);
+        void* resized = nullptr;
+        ASSERT_TRUE(XoMemoryReallocate(block, 2 * size, resized));
+        ASSERT_TRUE(HasPattern(resized, size, 7)) << size;
+        ASSERT_TRUE(XoMemoryReallocate(resized, 100, block));
+        ASSERT_TRUE(HasPattern(block, 100, 7)) << size;
+        XoMemoryDeallocate(block);
+    }
+}
+
 } // namespace

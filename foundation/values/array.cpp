@@ -5,9 +5,10 @@
 // threshold). An index slot keeps its entry's number and its key's hash, so probing compares
 // hashes without reading entries, and the random part of a lookup is the small index alone;
 // entries made one after another stay side by side. The visible order (iteration, description)
-// is the index's slot order. An indirect array is a mutable copy that reads through to an
-// immutable target until its first change. Live entries hold one reference on their key and
-// one on their value.
+// is the index's slot order. Lookups by text that follow the entries in their order (a loop over
+// the keys in the order a loop made them) check the next entry before probing the index. An
+// indirect array is a mutable copy that reads through to an immutable target until its first
+// change. Live entries hold one reference on their key and one on their value.
 #include "foundation/values/array.h"
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"
@@ -106,7 +107,8 @@ void SetLink(Entry& hole, uintptr_t link) {
 }
 
 // The block of an index of the capacity, its entries with room for the capacity's threshold;
-// the index comes zeroed (every slot empty). Null for the empty capacity.
+// the index comes zeroed (every slot empty). Null for the empty capacity. A zeroed block is asked
+// for: a large one then lies on huge pages from its first write (see XoMemoryNew).
 bool NewBlock(uint32_t index, IndexSlot*& r_slots) {
     r_slots = nullptr;
     uint32_t capacity = kXoHashTableCapacities[index];
@@ -210,7 +212,7 @@ Entry* GuessEntry(ArrayRecord* array, bool case_sensitive, const char* chars, ui
 void NoteFoundByText(ArrayRecord* array, uint32_t number) {
     uint32_t last = array->last_by_text;
     bool following = number != 0 && (number == last + 1 || number == last);
-    array->flags = following ? array->flags | kArrayFlagFollowing : array->flags & ~kArrayFlagFollowing;
+    if (following != ((array->flags & kArrayFlagFollowing) != 0)) array->flags ^= kArrayFlagFollowing;
     if (number != 0) array->last_by_text = number;
 }
 
@@ -271,7 +273,7 @@ bool Rehash(ArrayRecord* array, int change) {
         }
         // The new slots are written in no order: those of the slots a little further on are
         // asked for ahead.
-        constexpr uint32_t kAhead = 8;
+        constexpr uint32_t kAhead = 32;
         for (uint32_t i = 0; i < old_capacity; ++i) {
             if (i + kAhead < old_capacity && IsLive(array->slots[i + kAhead]))
                 __builtin_prefetch(&slots[array->slots[i + kAhead].hash % capacity], 1);
@@ -432,10 +434,12 @@ bool Store(ArrayRecord* array, bool case_sensitive, XoNameRef key, XoValueRef va
     return true;
 }
 
-bool StoreAtNativeText(ArrayRecord* array, bool case_sensitive, const char* chars, uint32_t count,
+bool StoreAtNativeText(ArrayRecord* array, bool case_sensitive, const XoArrayTextKey& text,
                        XoValueRef value) {
     if (!RequireMutable(array) || !MakeDirect(array)) return false;
-    uint32_t hash = XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless);
+    const char* chars = text.chars;
+    uint32_t count = text.count;
+    uint32_t hash = text.hash;
     // A new key needs the name table too: its memory is fetched while the array is probed.
     XoNamePrefetchForHash(hash);
     IndexSlot* free_slot = nullptr;
@@ -736,21 +740,40 @@ bool XoArrayFetchValue(XoArrayRef array, bool case_sensitive, XoNameRef key, XoV
     return true;
 }
 
-bool XoArrayFetchValueWithNativeChars(XoArrayRef array, bool case_sensitive, const char* chars,
-                                      uint32_t count, XoValueRef& r_value) {
-    ArrayRecord* entries = Entries(array);
+XoArrayTextKey XoArrayTextKeyOf(const char* chars, uint32_t count) {
+    return XoArrayTextKey{chars, count,
+                          XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless)};
+}
+
+bool XoArrayFetchValueWithTextKey(XoArrayRef array, bool case_sensitive, const XoArrayTextKey& key,
+                                  XoValueRef& r_value) {
     IndexSlot* free_slot = nullptr;
-    Entry* entry =
-        FindNativeText(entries, case_sensitive, chars, count,
-                       XoStringHashNativeChars(chars, count, kXoStringOptionsNormalizedCaseless), free_slot);
+    Entry* entry = FindNativeText(Entries(array), case_sensitive, key.chars, key.count, key.hash, free_slot);
     if (entry == nullptr) return false;
     r_value = entry->value;
     return true;
 }
 
+bool XoArrayStoreValueWithTextKey(XoArrayRef array, bool case_sensitive, const XoArrayTextKey& key,
+                                  XoValueRef value) {
+    return StoreAtNativeText(RecordOf(array), case_sensitive, key, value);
+}
+
+void XoArrayPrefetchForTextKey(XoArrayRef array, const XoArrayTextKey& key) {
+    const ArrayRecord* entries = Entries(array);
+    if (uint32_t capacity = Capacity(entries); capacity != 0)
+        __builtin_prefetch(&entries->slots[key.hash % capacity]);
+    XoNamePrefetchForHash(key.hash);
+}
+
+bool XoArrayFetchValueWithNativeChars(XoArrayRef array, bool case_sensitive, const char* chars,
+                                      uint32_t count, XoValueRef& r_value) {
+    return XoArrayFetchValueWithTextKey(array, case_sensitive, XoArrayTextKeyOf(chars, count), r_value);
+}
+
 bool XoArrayStoreValueWithNativeChars(XoArrayRef array, bool case_sensitive, const char* chars,
                                       uint32_t count, XoValueRef value) {
-    return StoreAtNativeText(RecordOf(array), case_sensitive, chars, count, value);
+    return StoreAtNativeText(RecordOf(array), case_sensitive, XoArrayTextKeyOf(chars, count), value);
 }
 
 bool XoArrayStoreValue(XoArrayRef array, bool case_sensitive, XoNameRef key, XoValueRef value) {

@@ -48,6 +48,21 @@ bool XoArrayFetchValueWithNativeChars(XoArrayRef array, bool case_sensitive, con
 // takes the value, and only a new entry makes (or finds) the name.
 bool XoArrayStoreValueWithNativeChars(XoArrayRef array, bool case_sensitive, const char* chars,
                                       uint32_t count, XoValueRef value);
+// The same for a caller that keeps the key's text with its hash (the caseless hash of the
+// text, as the text's name has it), made once by XoArrayTextKeyOf.
+struct XoArrayTextKey {
+    const char* chars;
+    uint32_t count;
+    uint32_t hash;
+};
+XoArrayTextKey XoArrayTextKeyOf(const char* chars, uint32_t count);
+bool XoArrayFetchValueWithTextKey(XoArrayRef array, bool case_sensitive, const XoArrayTextKey& key,
+                                  XoValueRef& r_value);
+bool XoArrayStoreValueWithTextKey(XoArrayRef array, bool case_sensitive, const XoArrayTextKey& key,
+                                  XoValueRef value);
+// Readies the caches for a lookup of the key (the array's index slot and the name table's
+// bucket of its hash), so that their memory is fetched while the caller does other work.
+void XoArrayPrefetchForTextKey(XoArrayRef array, const XoArrayTextKey& key);
 
 // Keyed by the name of the index's decimal text, matched exactly.
 bool XoArrayFetchValueAtIndex(XoArrayRef array, int32_t index, XoValueRef& r_value);

@@ -1,5 +1,5 @@
-// Memory primitives over the small-block heap and the C allocator (its blocks of 4 MiB and more
-// offered to huge pages), and the hash primitives.
+// Memory primitives over the small-block heap and the C allocator (the whole 2 MiB stretches of
+// its large blocks offered to huge pages), and the hash primitives.
 #include "foundation/values/memory.h"
 #include "foundation/values/error.h"
 #include "foundation/values/small_blocks.h"
@@ -52,7 +52,7 @@ void FreeBlock(void* block) {
 constexpr size_t kHugePageBytes = size_t(2) << 20;
 void OfferHugePages(void* block, size_t size) {
 #if defined(MADV_HUGEPAGE)
-    if (block == nullptr || size < 2 * kHugePageBytes) return;
+    if (block == nullptr || size < kHugePageBytes) return;
     uintptr_t start = (uintptr_t(block) + kHugePageBytes - 1) & ~uintptr_t(kHugePageBytes - 1);
     uintptr_t end = (uintptr_t(block) + size) & ~uintptr_t(kHugePageBytes - 1);
     if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
@@ -136,6 +136,12 @@ namespace {
     if (!zeroed) {
         block = AllocateBlock(size);
         OfferHugePages(block, size);
+    } else if (size >= kHugePageBytes) {
+        // Aligned, so that the block's first stretch can be a huge page too (a table's index
+        // lies at its start); offered before it is first written.
+        if (posix_memalign(&block, kHugePageBytes, size) != 0) block = nullptr;
+        OfferHugePages(block, size);
+        if (block != nullptr) std::memset(block, 0, size);
     } else if (size > XoSmallBlockHeap::kLargestBlock || (block = AllocateBlock(size)) == nullptr) {
         // calloc need not clear pages fresh from the system.
         block = std::calloc(1, size);

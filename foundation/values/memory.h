@@ -1,7 +1,10 @@
 // Memory and hash primitives. Every allocation of the foundation goes through these, so a
 // failure always raises the preallocated out-of-memory error and returns false. Blocks of up
 // to 1 KiB come from the small-block heap (small_blocks.h), larger ones from the C allocator;
-// a block is freed, resized or deleted only through these primitives.
+// a block is freed, resized or deleted only through these primitives. A zeroed block (New) of
+// 2 MiB or more is aligned to 2 MiB and offered whole to huge pages before it is first written,
+// for tables read at random places; other large blocks offer only the huge-page stretches they
+// happen to hold.
 #pragma once
 
 #include <cstddef>

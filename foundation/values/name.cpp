@@ -106,14 +106,16 @@ void Redistribute(uint32_t first, uint32_t last, uint32_t mask) {
     }
 }
 
-// Doubles the bucket array; a failure leaves the table as it was and raises nothing.
+// Doubles the bucket array; a failure leaves the table as it was and raises nothing. The buckets
+// move to a new block rather than a resized one: a large table, read at random places, then
+// lies on huge pages from its first write.
 void GrowTable() {
     uint32_t old_count = g_table.bucket_count;
-    void* block = g_table.buckets;
-    uint32_t count = old_count;
-    if (!XoErrorAllocateQuietly(
-            [&] { return XoMemoryResizeArray(old_count * 2, sizeof(Bucket), block, count); }))
+    void* block = nullptr;
+    if (!XoErrorAllocateQuietly([&] { return XoMemoryNewArray(old_count * 2, sizeof(Bucket), block); }))
         return;
+    std::memcpy(block, g_table.buckets, size_t(old_count) * sizeof(Bucket));
+    XoMemoryDeleteArray(g_table.buckets);
     g_table.buckets = static_cast<Bucket*>(block);
     g_table.bucket_count = old_count * 2;
     Redistribute(0, old_count, old_count * 2 - 1);

@@ -1,6 +1,7 @@
 // The project loader over crafted ".project" sections: the sections it collects, and each of its
 // failure texts.
 #include "exec/message_digest.h"
+#include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
@@ -8,6 +9,7 @@
 #include "installer/mode_hooks.h"
 #include "installer/project_loader.h"
 #include "installer/tests/capsule_test_support.h"
+#include "installer/tests/fuzz/installer_fuzz.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "script/interpreter/exec_context.h"
@@ -179,6 +181,10 @@ TEST(ProjectLoader, EveryFailureLeavesItsText) {
     EXPECT_FALSE(XoInstallerReadProjectSection(external.data(), external.size(), missing, project));
     XoValueRelease(missing);
     EXPECT_EQ(Result(), "");
+}
+
+TEST(ProjectFuzzCorpus, EverySeedRunsThroughTheFuzzTarget) {
+    XoRunSeedCorpus(TARVISH_INSTALLER_CORPORA "/project_corpus", XoProjectFuzzInput);
 }
 
 } // namespace

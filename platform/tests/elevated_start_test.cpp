@@ -116,9 +116,9 @@ TEST_F(ElevatedStartTest, TheToolGetsTheEnginesWorkerWordsAndACleanEnvironment) 
     ASSERT_TRUE(XoElevatedStart(worker(), input, output, pid, refused));
     std::string text = ReadAll(output);
     unsetenv("TARVISH_CALLER_SECRET");
-    std::string words = std::string("[").append(OwnPath()) +
-                        "]\n[doinstall]\n[-path]\n[/opt/x y]\n[-record]\n[/opt/x y/.setup.txt]\n"
-                        "[-enable-allusers]\n";
+    std::string words = "[";
+    words += OwnPath();
+    words += "]\n[doinstall]\n[-path]\n[/opt/x y]\n[-record]\n[/opt/x y/.setup.txt]\n[-enable-allusers]\n";
     EXPECT_EQ(text.substr(0, words.size()), words);
     EXPECT_EQ(text.find("TARVISH_CALLER_SECRET"), std::string::npos) << text;
     EXPECT_EQ(text.find("HOME="), std::string::npos) << text;

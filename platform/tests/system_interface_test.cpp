@@ -251,6 +251,9 @@ TEST_F(SystemTest, EnvironmentAndFacts) {
     XoSystemSetEnv(S("TARVISH_TEST_VARIABLE").get(), S("v\xC3\xA9").get());
     ASSERT_TRUE(XoSystemGetEnv(S("TARVISH_TEST_VARIABLE").get(), value.out()));
     EXPECT_EQ(T(value.get()), "v\xC3\xA9");
+    // An empty value is read as none.
+    XoSystemSetEnv(S("TARVISH_TEST_VARIABLE").get(), S("").get());
+    EXPECT_FALSE(XoSystemGetEnv(S("TARVISH_TEST_VARIABLE").get(), value.out()));
     XoSystemSetEnv(S("TARVISH_TEST_VARIABLE").get(), nullptr);
     EXPECT_FALSE(XoSystemGetEnv(S("TARVISH_TEST_VARIABLE").get(), value.out()));
     XoAutoRef<XoString> version;

@@ -439,7 +439,9 @@ XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool ma
         return nullptr;
     }
     bool device = serial || IsDevicePath(host);
-    int flags = FlagsOfMode(mode, device) | O_CLOEXEC | (device ? O_NOCTTY : 0);
+    // Opened without waiting: a named pipe would wait for its other end forever (and a serial
+    // line for its carrier); what is not a stream reads and writes blocking again below.
+    int flags = FlagsOfMode(mode, device) | O_CLOEXEC | O_NONBLOCK | (device ? O_NOCTTY : 0);
     // Writes inside a confined folder follow no link.
     int descriptor = mode == kXoFileOpenRead || device ? open(host.c_str(), flags, 0666)
                                                        : XoSOpenForWriting(host, flags, 0666);
@@ -449,11 +451,14 @@ XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool ma
     }
     // A folder is no file: it opens for nothing (the host would let it be read as empty).
     struct stat opened {};
-    if (fstat(descriptor, &opened) == 0 && S_ISDIR(opened.st_mode)) {
+    bool known = fstat(descriptor, &opened) == 0;
+    if (known && S_ISDIR(opened.st_mode)) {
         close(descriptor);
         StoreHostError(EISDIR);
         return nullptr;
     }
+    // A named pipe or a socket is read like a pipe: what has arrived, never waiting.
+    bool stream = known && (S_ISFIFO(opened.st_mode) || S_ISSOCK(opened.st_mode));
     if (device && (serial || isatty(descriptor))) {
         std::string control = "baud=9600 parity=N data=8 stop=1";
         if (Xoserialcontrolstring != nullptr) {
@@ -473,6 +478,7 @@ XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool ma
         fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
         return XoIOHandleCreateForDescriptor(descriptor, false);
     }
+    if (!stream) fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     struct stat info {};
     if (mode == kXoFileOpenRead && may_map && !device && fstat(descriptor, &info) == 0 &&
         S_ISREG(info.st_mode) && info.st_size > 0 && uint64_t(info.st_size) <= UINT32_MAX) {
@@ -484,7 +490,7 @@ XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool ma
             return mapped;
         }
     }
-    return XoIOHandleCreateForDescriptor(descriptor, false);
+    return XoIOHandleCreateForDescriptor(descriptor, stream);
 }
 
 bool XoWindowsSystem::getTemporaryFileName(XoStringRef& r_path) {

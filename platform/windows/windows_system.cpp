@@ -283,8 +283,9 @@ void XoWindowsSystem::setEnv(XoStringRef name, XoStringRef value) {
 bool XoWindowsSystem::getEnv(XoStringRef name, XoStringRef& r_value) {
     std::string key;
     if (!Utf8Of(name, key)) return false;
+    // A variable that holds nothing reads as none, as a read of 0 characters does on Windows.
     const char* value = std::getenv(key.c_str());
-    if (value == nullptr) return false;
+    if (value == nullptr || *value == 0) return false;
     return StringOfUtf8(value, r_value);
 }
 

@@ -229,11 +229,10 @@ bool XoVariable::evalTyped(XoExecContext& context, const XoNameRef* path, uint32
     return true;
 }
 
-void XoVariable::evalTypedAtText(XoExecContext& context, const char* chars, uint32_t count,
-                                 XoExecValue& r_value) {
+void XoVariable::evalTypedAtText(XoExecContext& context, const XoArrayTextKey& key, XoExecValue& r_value) {
     XoValueRef element;
-    if (isArray() && XoArrayFetchValueWithNativeChars(reinterpret_cast<XoArrayRef>(value.payload.value),
-                                                      context.getCaseSensitive(), chars, count, element)) {
+    if (isArray() && XoArrayFetchValueWithTextKey(reinterpret_cast<XoArrayRef>(value.payload.value),
+                                                  context.getCaseSensitive(), key, element)) {
         XoExecValueSetValue(r_value, XoValueRetain(element));
         return;
     }
@@ -405,15 +404,15 @@ bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, con
     return true;
 }
 
-bool XoVariable::putTypedValueAtText(XoExecContext& context, XoExecValue& x_value, const char* chars,
-                                     uint32_t count, uint32_t mode) {
+bool XoVariable::putTypedValueAtText(XoExecContext& context, XoExecValue& x_value, const XoArrayTextKey& key,
+                                     uint32_t mode) {
     clearUnquoted();
     if (!NormalizeForStorage(context, x_value)) return false;
     XoAutoRef<XoValueHeader> added;
     if (!TakeValueHandle(context, x_value, added.out())) return false;
     if (mode != kXoPutModeInto) {
         XoExecValue current_typed = XoExecValueMakeNull();
-        evalTypedAtText(context, chars, count, current_typed);
+        evalTypedAtText(context, key, current_typed);
         XoAutoRef<XoValueHeader> current;
         XoAutoRef<XoValueHeader> joined;
         if (!TakeValueHandle(context, current_typed, current.out()) ||
@@ -423,7 +422,7 @@ bool XoVariable::putTypedValueAtText(XoExecContext& context, XoExecValue& x_valu
         }
         added = std::move(joined);
     }
-    if (!storeAtText(chars, count, context.getCaseSensitive(), added.get())) {
+    if (!storeAtText(key, context.getCaseSensitive(), added.get())) {
         context.status = kXoExecStatusError;
         return false;
     }
@@ -431,12 +430,12 @@ bool XoVariable::putTypedValueAtText(XoExecContext& context, XoExecValue& x_valu
     return true;
 }
 
-bool XoVariable::storeAtText(const char* chars, uint32_t count, bool case_sensitive, XoValueRef new_value) {
+bool XoVariable::storeAtText(const XoArrayTextKey& key, bool case_sensitive, XoValueRef new_value) {
     if (XoArrayRef own = arrayToChangeInPlace())
-        return XoArrayStoreValueWithNativeChars(own, case_sensitive, chars, count, new_value);
-    XoAutoRef<XoName> key;
-    if (!XoNameCreateWithNativeChars(chars, count, key.out())) return false;
-    XoNameRef path[] = {key.get()};
+        return XoArrayStoreValueWithTextKey(own, case_sensitive, key, new_value);
+    XoAutoRef<XoName> key_name;
+    if (!XoNameCreateWithNativeCharsAndHash(key.chars, key.count, key.hash, key_name.out())) return false;
+    XoNameRef path[] = {key_name.get()};
     return storeAtPath(path, 1, case_sensitive, new_value);
 }
 
@@ -724,31 +723,35 @@ void XoVariableReference::failSubscriptKey(XoExecContext& context) {
     context.raiseError(kXoExecErrorSubscript, nullptr);
 }
 
-// The key of a reference's one subscript: its native text when it has one (lent by `text` or
-// `value`), else none and the key is in the container.
+// The key of a reference's one subscript: its native text and the text's hash when it has one
+// (lent by `text` or `value`), else none and the key is in the container.
 struct XoSubscriptKey {
     XoAutoRef<XoValueHeader> value;
     XoConcatText text;
-    const char* chars = nullptr;
-    uint32_t count = 0;
+    XoArrayTextKey native{}; // chars null when the key has no native text
 };
 
 bool XoVariableReference::evalOneKey(XoExecContext& context, XoVariable* target, XoSubscriptKey& r_key,
                                      XoContainer& r_container) {
+    const char* chars = nullptr;
+    uint32_t count = 0;
     switch (EvalSubscript(context, subscripts[0], r_key.value.out(), r_key.text)) {
     case SubscriptResult::kFailed:
         return false;
     case SubscriptResult::kText:
-        r_key.chars = r_key.text.nativeChars(r_key.count);
+        chars = r_key.text.nativeChars(count);
         break;
     case SubscriptResult::kTextFailed:
         failSubscriptKey(context);
         return false;
     case SubscriptResult::kValue:
-        r_key.chars = NativeKeyText(r_key.value.get(), r_key.count);
+        chars = NativeKeyText(r_key.value.get(), count);
         break;
     }
-    if (r_key.chars != nullptr) return true;
+    if (chars != nullptr) {
+        r_key.native = XoArrayTextKeyOf(chars, count);
+        return true;
+    }
     r_container.variable = target;
     XoAutoRef<XoName> name;
     bool appended = r_key.value.get() != nullptr
@@ -764,8 +767,8 @@ void XoVariableReference::evalOneSubscript(XoExecContext& context, XoVariable* t
     XoSubscriptKey key;
     XoContainer container;
     if (!evalOneKey(context, target, key, container)) return;
-    if (key.chars != nullptr)
-        target->evalTypedAtText(context, key.chars, key.count, r_value);
+    if (key.native.chars != nullptr)
+        target->evalTypedAtText(context, key.native, r_value);
     else
         container.evalTyped(context, r_value);
 }
@@ -780,9 +783,11 @@ bool XoVariableReference::putOneSubscript(XoExecContext& context, XoVariable* ta
         XoExecValueRelease(x_value);
         return false;
     }
-    if (key.chars != nullptr)
-        return target->putTypedValueAtText(context, x_value, key.chars, key.count, mode);
-    return container.putTypedValue(context, x_value, mode);
+    if (key.native.chars == nullptr) return container.putTypedValue(context, x_value, mode);
+    // The key's slot and name-table bucket are fetched while the value is made ready to store.
+    if (target->isArray())
+        XoArrayPrefetchForTextKey(reinterpret_cast<XoArrayRef>(target->value.payload.value), key.native);
+    return target->putTypedValueAtText(context, x_value, key.native, mode);
 }
 
 bool XoVariableReference::evalContainer(XoExecContext& context, XoContainer*& r_container) {

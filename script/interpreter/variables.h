@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+struct XoArrayTextKey;
 class XoConcatText;
 class XoExecContext;
 struct XoSubscriptKey;
@@ -43,7 +44,7 @@ class XoVariable {
     // a path into a value that is no array, is the empty string. False only when memory runs out.
     bool evalTyped(XoExecContext& context, const XoNameRef* path, uint32_t length, XoExecValue& r_value);
     // The element under the one key of the native text, as evalTyped gives it.
-    void evalTypedAtText(XoExecContext& context, const char* chars, uint32_t count, XoExecValue& r_value);
+    void evalTypedAtText(XoExecContext& context, const XoArrayTextKey& key, XoExecValue& r_value);
 
     // Replace, append or prepend; the typed value is consumed in every case. A change notifies.
     bool putTypedValue(XoExecContext& context, XoExecValue& x_value, const XoNameRef* path, uint32_t length,
@@ -51,13 +52,13 @@ class XoVariable {
     bool putValue(XoExecContext& context, XoValueRef value, const XoNameRef* path, uint32_t length,
                   uint32_t mode);
     // putTypedValue with the path of the one key of the native text.
-    bool putTypedValueAtText(XoExecContext& context, XoExecValue& x_value, const char* chars, uint32_t count,
+    bool putTypedValueAtText(XoExecContext& context, XoExecValue& x_value, const XoArrayTextKey& key,
                              uint32_t mode);
     // Without a path the whole value becomes the value; with one the value is first made a
     // mutable array (a value that is no array is replaced) and the value stored at the path.
     bool storeAtPath(const XoNameRef* path, uint32_t length, bool case_sensitive, XoValueRef value);
     // storeAtPath with the path of the one key of the native text.
-    bool storeAtText(const char* chars, uint32_t count, bool case_sensitive, XoValueRef value);
+    bool storeAtText(const XoArrayTextKey& key, bool case_sensitive, XoValueRef value);
     void setValue(XoValueRef value);
     void setReal(double number);
     // Without a path the value is dropped (an environment global also unsets its environment

@@ -98,7 +98,9 @@ XoParseStatus XoSendStatement::parse(XoScriptPoint& point) {
     if (m_message == nullptr &&
         XoSyntaxExpression(point, kXoParseErrorSendMessage, m_message) != kXoParseStatusNormal)
         return kXoParseStatusError;
-    if (!SkipTargetWord(point)) return kXoParseStatusNormal;
+    // Without a target the message goes to the running object, now or after the time suffix.
+    if (!SkipTargetWord(point))
+        return m_script ? kXoParseStatusNormal : parseOptionalTime(point, m_delay, m_unit);
     if (XoSyntaxSkip(point, {"program", "process", "application"})) {
         m_program = true;
         if (XoSyntaxExpression(point, kXoParseErrorSendTarget, m_delay) != kXoParseStatusNormal)
