@@ -45,26 +45,6 @@ void SetUnsigned(XoExecValue& r_value, uint32_t number) {
     r_value.type = kXoExecValueTypeUnsigned;
 }
 
-// An operand as it evaluates, a numeral as its constant number (so that arithmetic and
-// comparison of numbers make no values); false, with the code added, when it fails.
-bool EvalOperand(XoExecContext& context, XoExpression* operand, uint16_t code, XoExecValue& r_value,
-                 bool* r_constant = nullptr) {
-    if (Missing(context, operand, code)) return false;
-    bool constant = operand->getConstantReal(r_value.payload.real);
-    if (r_constant != nullptr) *r_constant = constant;
-    if (constant) {
-        r_value.type = kXoExecValueTypeReal;
-        return true;
-    }
-    r_value = XoExecValueMakeNull();
-    // Through the argument evaluation, so that a deep operator chain meets the recursion limit.
-    XoExpression::evalOperand(operand, context, r_value);
-    if (!context.hasError()) return true;
-    XoExecValueRelease(r_value);
-    context.raiseError(code, nullptr);
-    return false;
-}
-
 // An evaluated operand made a value handle in place, as evaluating it as a value would (a
 // numeral evaluates again, to its text); on failure it is released and the code added.
 bool OperandToValue(XoExecContext& context, XoExpression* operand, bool constant, uint16_t code,
@@ -265,6 +245,36 @@ bool FinishOperand(XoExecContext& context, bool grouping, uint16_t code, XoExecV
         return true;
     }
     return FinishOperand(context, grouping, code, value, r_value);
+}
+
+// An operand of a comparison as EvalOperand takes it, with what it is asked once: a numeral is
+// its number, a plain variable holding a number is read in place; anything else evaluates.
+bool EvalComparedOperand(XoExecContext& context, XoExpression* operand, uint16_t code,
+                         XoArithmeticOperator::ConstantOperand& x_constant, XoExecValue& r_value,
+                         bool& r_constant) {
+    r_constant = false;
+    if (Missing(context, operand, code)) return false;
+    if (x_constant.state == 0) x_constant.state = OperandForm(operand, x_constant.real);
+    if (x_constant.state == 1) {
+        r_constant = true;
+        SetReal(r_value, x_constant.real);
+        return true;
+    }
+    if (x_constant.state == 4) {
+        XoVariable* target = static_cast<XoVariableReference*>(operand)->getVariable(context);
+        if (target != nullptr && target->value.type == kXoExecValueTypeReal &&
+            !XoStackIsExhaustedForNesting()) {
+            SetReal(r_value, target->value.payload.real);
+            return true;
+        }
+    }
+    r_value = XoExecValueMakeNull();
+    // Through the argument evaluation, so that a deep operator chain meets the recursion limit.
+    XoExpression::evalOperand(operand, context, r_value);
+    if (!context.hasError()) return true;
+    XoExecValueRelease(r_value);
+    context.raiseError(code, nullptr);
+    return false;
 }
 
 } // namespace
@@ -493,12 +503,15 @@ void XoCommaOperator::eval(XoExecContext& context, XoExecValue& r_value) {
 void XoComparisonOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     XoExecValue left_typed, right_typed;
     bool left_constant = false, right_constant = false;
-    if (!EvalOperand(context, left, kXoExecErrorCompareLeft, left_typed, &left_constant)) return;
+    if (!EvalComparedOperand(context, left, kXoExecErrorCompareLeft, m_left_constant, left_typed,
+                             left_constant))
+        return;
     // An operand that is no number becomes a value before the other is evaluated.
     if (left_typed.type != kXoExecValueTypeReal &&
         !OperandToValue(context, left, false, kXoExecErrorCompareLeft, left_typed))
         return;
-    if (!EvalOperand(context, right, kXoExecErrorCompareRight, right_typed, &right_constant)) {
+    if (!EvalComparedOperand(context, right, kXoExecErrorCompareRight, m_right_constant, right_typed,
+                             right_constant)) {
         XoExecValueRelease(left_typed);
         return;
     }

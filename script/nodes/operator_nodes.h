@@ -136,6 +136,10 @@ class XoComparisonOperator : public XoExpression {
   private:
     XoComparison m_comparison;
     bool (*m_order_test)(int32_t);
+    // Whether an operand is a numeral or a plain variable, asked of it once (the states of
+    // XoArithmeticOperator::ConstantOperand; a grouping is evaluated as any other operand).
+    XoArithmeticOperator::ConstantOperand m_left_constant;
+    XoArithmeticOperator::ConstantOperand m_right_constant;
 };
 
 class XoLessThanOperator : public XoComparisonOperator {
