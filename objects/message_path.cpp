@@ -441,7 +441,7 @@ uint32_t XoObject::handleInSelf(uint32_t kind, XoNameRef message, XoParameter* p
     uint32_t answer = kXoMessageStatusNotHandled;
     uint32_t framing = kXoMessageStatusNotHandled; // the last before or after result
     bool done = false;
-    parseScript(true, false);
+    if (!scriptIsParsed()) parseScript(true, false);
     if (kind == kXoHandlerKindCommand && m_behavior != nullptr) {
         framing = handleInBehaviors(kXoHandlerKindBefore, message, parameters);
         if (framing == kXoMessageStatusError || framing == kXoMessageStatusExitToTop) {

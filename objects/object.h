@@ -20,6 +20,7 @@
 #pragma once
 
 #include "foundation/text/number_format.h"
+#include "foundation/text/string.h"
 #include "foundation/values/value.h"
 #include "objects/dl_list.h"
 #include "objects/object_handle.h"
@@ -584,6 +585,12 @@ class XoObject : public XoDLList {
     void editScript(XoStringRef argument);
     // Parses the script when needed; false when it does not parse.
     bool parseScript(bool report, bool force);
+    // Whether parseScript without force would find nothing to do and answer true: asked inline
+    // on every handler call, where the script is parsed already.
+    bool scriptIsParsed() const {
+        return m_handlers != nullptr && (m_script_flags & kXoScriptFlagParseFailed) == 0 &&
+               !XoStringIsEmpty(m_script) && getParent() != nullptr;
+    }
     bool hasHandler(XoNameRef message);
     // The handler of this object's own script (parsed on demand without report), or null.
     XoScriptHandler* findHandler(uint32_t kind, XoNameRef name);

@@ -66,6 +66,7 @@ XoHandlerList* ParseWrapped(XoObject* object, const char* wrapper, XoStringRef t
 } // namespace
 
 bool XoObject::parseScript(bool report, bool force) {
+    if (!force && scriptIsParsed()) return true;
     if (!force && (m_script_flags & kXoScriptFlagParseFailed) != 0) return false;
     if (XoStringIsEmpty(m_script) || getParent() == nullptr) {
         m_script_flags = 0;
