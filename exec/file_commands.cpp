@@ -77,25 +77,17 @@ bool PathType(XoStringRef path, bool follow_links, XoSFileType& r_type) {
     return true;
 }
 
-// Whether a file (or a folder) is at the path; the empty path names nothing. False with the
-// status at error when memory ran out.
+// Whether a file (or a folder) is at the path; the empty path names nothing. The path is
+// resolved first (".." against the component before it, as the system interface does), so
+// "sub/../x" names "x" whether or not "sub" exists. False with the status at error when memory
+// ran out.
 bool PathExists(XoExecContext& context, XoStringRef path, bool folder, bool& r_exists) {
-    if (XoStringIsEmpty(path)) {
-        r_exists = false;
+    if (XoSystemPathExists(path, !folder)) {
+        r_exists = true;
         return true;
     }
-    XoAutoRef<XoString> trimmed;
-    if (!WithoutTrailingSeparator(path, trimmed.out())) {
-        Fail(context);
-        return false;
-    }
-    XoSFileType type = kXoSFileTypeFile;
-    if (!PathType(trimmed.get(), true, type)) {
-        if (FailedHard(context)) return false;
-        r_exists = false;
-        return true;
-    }
-    r_exists = (type == kXoSFileTypeDirectory) == folder;
+    if (FailedHard(context)) return false;
+    r_exists = false;
     return true;
 }
 
