@@ -79,15 +79,31 @@ bool PathType(XoStringRef path, bool follow_links, XoSFileType& r_type) {
 
 // Whether a file (or a folder) is at the path; the empty path names nothing. The path is
 // resolved first (".." against the component before it, as the system interface does), so
-// "sub/../x" names "x" whether or not "sub" exists. False with the status at error when memory
-// ran out.
+// "sub/../x" names "x" whether or not "sub" exists. A link counts as what it leads to, a link
+// that leads nowhere as a file. False with the status at error when memory ran out.
 bool PathExists(XoExecContext& context, XoStringRef path, bool folder, bool& r_exists) {
-    if (XoSystemPathExists(path, !folder)) {
-        r_exists = true;
+    if (XoStringIsEmpty(path)) {
+        r_exists = false;
         return true;
     }
-    if (FailedHard(context)) return false;
-    r_exists = false;
+    XoAutoRef<XoString> resolved;
+    XoAutoRef<XoString> trimmed;
+    if (!XoSystemResolvePath(path, resolved.out())) {
+        if (FailedHard(context)) return false;
+        r_exists = false;
+        return true;
+    }
+    if (!WithoutTrailingSeparator(resolved.get(), trimmed.out())) {
+        Fail(context);
+        return false;
+    }
+    XoSFileType type = kXoSFileTypeFile;
+    if (!PathType(trimmed.get(), true, type)) {
+        if (FailedHard(context)) return false;
+        r_exists = false;
+        return true;
+    }
+    r_exists = (type == kXoSFileTypeDirectory) == folder;
     return true;
 }
 
