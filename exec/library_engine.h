@@ -211,6 +211,9 @@ void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string);
 void XoEngineExecSend(XoExecContext& context, XoStringRef message, XoObjectPtr* target);
 void XoEngineExecCall(XoExecContext& context, XoStringRef message, XoObjectPtr* target);
 void XoEngineExecSendScript(XoExecContext& context, XoStringRef script, XoObjectPtr* target);
+// Asks for the object's script editor ("editScript" to the current card of its stack), with
+// lockMessages cleared for the duration; `at` may be null.
+void XoEngineExecEditScript(XoExecContext& context, XoObjectPtr object, XoStringRef at);
 void XoEngineExecDispatch(XoExecContext& context, uint32_t handler_type, XoNameRef message,
                           XoObjectPtr* target, XoParameter* parameters);
 // "log": the evaluated parameters go to the handler the logMessage names (nothing when it is

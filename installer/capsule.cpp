@@ -307,7 +307,19 @@ void XoCapsuleClose(XoCapsule* capsule) {
     delete capsule;
 }
 
+namespace {
+
+// An empty range adds nothing but its completeness: a bucket of no bytes would never be read
+// away and would count as input left over at the end.
+bool AddNothing(XoCapsule* capsule, bool complete) {
+    capsule->complete = complete;
+    return true;
+}
+
+} // namespace
+
 bool XoCapsuleAddBuffer(XoCapsule* capsule, const void* bytes, uint32_t length, bool complete) {
+    if (length == 0) return AddNothing(capsule, complete);
     auto* bucket = new (std::nothrow) Bucket();
     if (bucket == nullptr) return false;
     bucket->memory = static_cast<const uint8_t*>(bytes);
@@ -317,8 +329,9 @@ bool XoCapsuleAddBuffer(XoCapsule* capsule, const void* bytes, uint32_t length, 
 }
 
 bool XoCapsuleAddBufferCopy(XoCapsule* capsule, const void* bytes, uint32_t length, bool complete) {
+    if (length == 0) return AddNothing(capsule, complete);
     void* copy = nullptr;
-    if (!XoMemoryAllocateCopy(bytes, length == 0 ? 1 : length, copy)) return false;
+    if (!XoMemoryAllocateCopy(bytes, length, copy)) return false;
     auto* bucket = new (std::nothrow) Bucket();
     if (bucket == nullptr) {
         XoMemoryDeallocate(copy);

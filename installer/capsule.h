@@ -23,7 +23,8 @@ inline constexpr uint32_t kXoCapsuleBufferedLimit = 0x100000;
 bool XoCapsuleOpen(XoCapsuleCallback callback, void* user, XoCapsule*& r_capsule);
 // Null is allowed. Frees what is left of the input (owned memory freed, owned files closed).
 void XoCapsuleClose(XoCapsule* capsule);
-// A borrowed range (it must outlive the reader), or one the reader copies.
+// A borrowed range (it must outlive the reader), or one the reader copies. An empty range only
+// says whether the input is complete.
 bool XoCapsuleAddBuffer(XoCapsule* capsule, const void* bytes, uint32_t length, bool complete);
 bool XoCapsuleAddBufferCopy(XoCapsule* capsule, const void* bytes, uint32_t length, bool complete);
 // The file (an engine path) from the offset to its end; false when it cannot be opened or the

@@ -294,6 +294,14 @@ void XoEngineExecSendScript(XoExecContext& context, XoStringRef script, XoObject
     if (object == nullptr || !object->doMessage(script, nullptr, false)) context.status = kXoExecStatusError;
 }
 
+void XoEngineExecEditScript(XoExecContext&, XoObjectPtr object, XoStringRef at) {
+    if (object.object == nullptr) return;
+    bool saved_lock = Xolockmessages;
+    Xolockmessages = false;
+    object.object->editScript(at);
+    Xolockmessages = saved_lock;
+}
+
 void XoEngineExecDispatch(XoExecContext& context, uint32_t handler_type, XoNameRef message,
                           XoObjectPtr* target, XoParameter* parameters) {
     if (XoScreenPollAbort()) {

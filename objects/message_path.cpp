@@ -11,6 +11,7 @@
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "objects/deletion_pool.h"
+#include "objects/input_state.h"
 #include "objects/object.h"
 #include "objects/parent_script.h"
 #include "runtime/display.h"
@@ -23,6 +24,7 @@
 #include "script/nodes/handler_call_nodes.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
+#include "stacks/stack.h"
 
 #include <cstdio>
 #include <new>
@@ -219,8 +221,13 @@ uint32_t XoObject::sendMessage(XoNameRef message, XoParameter* parameters, bool 
     getStack(stack);
     if (Xolockmessages || Xoexitall || hasState(kXoObjectStateEmbedded) || getParent() == nullptr)
         return kXoMessageStatusNotHandled;
-    // A disabled object in the browse tool takes messages only when sent or forced.
-    if (hasFlag(kXoObjectFlagDisabled) && !send && !force) return kXoMessageStatusNotHandled;
+    // A disabled object in the browse tool takes messages only when sent or forced; in the other
+    // tools it takes them as usual.
+    if (hasFlag(kXoObjectFlagDisabled) && !send && !force) {
+        XoStack* real_stack = XoStack::From(stack.get());
+        uint32_t tool = real_stack != nullptr ? real_stack->getTool(this) : kXoToolBrowse;
+        if (tool == kXoToolBrowse) return kXoMessageStatusNotHandled;
+    }
 
     XoDeletedObjectPoolNode* saved_node = XoDeletedObjectPool::suspend(this);
     XoObjectHandle saved_default = Xodefaultstack;
@@ -557,4 +564,14 @@ void XoObject::notifyMessageHandled(uint32_t kind, XoNameRef message, bool handl
                                  message);
     XoResultStoreValue(saved_result.get());
     Xomessagemessages = true;
+}
+
+void XoObject::editScript(XoStringRef argument) {
+    XoObject* card = getCard(0);
+    XoAutoRef<XoString> id;
+    if (card == nullptr || !getNameProperty(kXoObjectNameLongId, 0, id.out())) return;
+    if (argument != nullptr)
+        card->sendMessageWithTwoValues(XoNAME("editScript"), id.get(), argument);
+    else
+        card->sendMessageWithValue(XoNAME("editScript"), id.get());
 }

@@ -543,6 +543,9 @@ class XoObject : public XoDLList {
                          XoDataRef value);
     bool setPointProperty(XoExecContext& context, uint32_t part, uint32_t property_id, bool effective,
                           XoPoint value);
+    // Sets the property (part 0, plain form) from the text in a fresh context of this object;
+    // false when that context ends with an error, not handled or not found.
+    bool setStringPropertyOK(uint32_t property_id, XoStringRef text);
 
     // The message path.
     // Sends the message: the engine's and scripts' way (send is true for the script command,
@@ -576,6 +579,9 @@ class XoObject : public XoDLList {
     void flagScriptNode(bool front);
     void reportError();
     void notifyMessageHandled(uint32_t kind, XoNameRef message, bool handled);
+    // Sends "editScript" with the long id (and the argument, when not null) to the current card
+    // of the object's stack.
+    void editScript(XoStringRef argument);
     // Parses the script when needed; false when it does not parse.
     bool parseScript(bool report, bool force);
     bool hasHandler(XoNameRef message);

@@ -16,14 +16,28 @@ bool IsLongForm(uint32_t form) {
            form == kXoObjectNameLongNameByStackName;
 }
 
+// The class's type name; a control other than a group with an owner, in a stack with
+// hcAddressing set, is named "bkgnd button" inside a group and "card button" elsewhere.
+std::string TypeWord(XoObject* object) {
+    std::string type = object->getTypeName();
+    XoObject* owner = object->getParent();
+    if (object->getTypeCode() < kXoObjectTypeButton || owner == nullptr) return type;
+    XoObjectHandle stack;
+    object->getStack(stack);
+    XoStack* real = XoStack::From(stack.get());
+    if (real == nullptr || !real->getHcAddressing()) return type;
+    std::string prefixed = owner->getTypeCode() == kXoObjectTypeGroup ? "bkgnd" : "card";
+    prefixed += ' ';
+    prefixed += type;
+    return prefixed;
+}
+
 } // namespace
 
 bool XoObject::getNameProperty(uint32_t form, uint32_t part, XoStringRef& r_text) {
     if (form < kXoObjectNameName || (form > kXoObjectNameLongId && form != kXoObjectNameLongNameByStackName))
         return false;
-    // The type word; a control other than a group in a stack with hcAddressing set is named
-    // "card button ..." or "bkgnd button ..." (that setting comes with the stack class).
-    std::string type = getTypeName();
+    std::string type = TypeWord(this);
     bool named = !XoStringIsEmpty(XoNameGetString(m_name));
     if (IsLongForm(form)) return collectLongName(form, part, r_text);
     switch (form) {
@@ -44,7 +58,7 @@ bool XoObject::getNameProperty(uint32_t form, uint32_t part, XoStringRef& r_text
 }
 
 bool XoObject::collectLongName(uint32_t form, uint32_t part, XoStringRef& r_text) {
-    std::string type = getTypeName();
+    std::string type = TypeWord(this);
     XoObject* owner = getParent();
     if (owner == nullptr) {
         // An object without an owner is a template object: "the templateButton".

@@ -319,3 +319,9 @@ bool XoObject::setPointProperty(XoExecContext& context, uint32_t part, uint32_t 
     return SetAs(*this, context, part, property_id, effective, kXoExecValueTypePoint,
                  [&](XoExecValuePayload& p) { p.point = value; });
 }
+
+bool XoObject::setStringPropertyOK(uint32_t property_id, XoStringRef text) {
+    XoExecContext context(this, nullptr, nullptr);
+    setStringProperty(context, 0, property_id, false, text);
+    return !context.hasError();
+}

@@ -18,9 +18,6 @@
 
 namespace {
 
-// The idle rate of the engine: "idle" is scheduled this long after a parse that finds it.
-constexpr double kIdleRateMilliseconds = 200;
-
 // The summary bits and the messages they stand for.
 struct SummaryRow {
     uint8_t bit;
@@ -98,7 +95,7 @@ bool XoObject::parseScript(bool report, bool force) {
     for (const SummaryRow& row : kSummaryRows)
         if (ListHandles(*m_handlers, XoNAME(row.message))) m_script_flags |= row.bit;
     if ((m_script_flags & kXoScriptFlagIdle) != 0 && m_open_count > 0 && Xoscreen != nullptr)
-        Xoscreen->delayMessage(this, XoNAME("idle"), kIdleRateMilliseconds);
+        Xoscreen->delayMessage(this, XoNAME("idle"), Xoidlerate);
     return true;
 }
 

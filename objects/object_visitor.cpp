@@ -2,6 +2,7 @@
 #include "objects/object_visitor.h"
 
 #include "objects/object.h"
+#include "stacks/stack.h"
 
 #include <algorithm>
 
@@ -64,6 +65,21 @@ bool XoObjectVisitor::onWidget(XoObject* widget) {
 bool XoStackFileVersionVisitor::onObject(XoObject* object) {
     m_version = std::max(m_version, object->getMinimumStackFileVersion());
     return m_version < 8100;
+}
+
+// The stack's own child walk leaves out its substacks: each is visited here, with its children,
+// before the stack itself.
+bool XoStackFileVersionVisitor::onStack(XoObject* stack) {
+    XoStack* real = XoStack::From(stack);
+    XoStack* first = real != nullptr ? real->getSubstacks() : nullptr;
+    if (first != nullptr) {
+        XoStack* substack = first;
+        do {
+            if (!substack->visit(kXoVisitRecursive, 0, this)) return false;
+            substack = static_cast<XoStack*>(substack->next());
+        } while (substack != first);
+    }
+    return onObject(stack);
 }
 
 uint32_t XoObjectComputeMinimumStackFileVersion(XoObject* object) {

@@ -33,11 +33,12 @@ class XoObjectVisitor {
 };
 
 // The stack-file version a tree needs: the largest minimum version of its objects, from 2400;
-// the walk stops once 8100 is reached. (Stacks add their substacks, and fields their paragraphs
-// and blocks, when those classes arrive.)
+// the walk stops once 8100 is reached. A stack counts its substacks first. (Fields add their
+// paragraphs and blocks when that class arrives.)
 class XoStackFileVersionVisitor : public XoObjectVisitor {
   public:
     bool onObject(XoObject* object) override;
+    bool onStack(XoObject* stack) override;
     uint32_t getVersion() const { return m_version; }
 
   private:

@@ -139,7 +139,7 @@ bool XoCardSetLayerOf(XoObject* card, XoObject* object, uint32_t layer) {
 uint32_t XoCardGetNumberOf(XoObject* card, XoObject* object) {
     XoCard* real = XoCard::From(card);
     if (real == nullptr) return 0;
-    // With HyperCard addressing a control counts among the card's own controls, or among the
+    // With hcAddressing set a control counts among the card's own controls, or among the
     // background's when a group holds it.
     uint32_t part = kXoCardPartAll;
     XoObjectHandle stack;

@@ -204,6 +204,23 @@ TEST(CapsuleReader, InputsThatFail) {
     }
 }
 
+TEST(CapsuleReader, AnEmptyLastAddOnlyCompletesTheInput) {
+    std::vector<Section> sections = {{1, Bytes(8, 0)}, {4, Text("main")}, {0, Bytes()}};
+    Bytes input = Capsule(Inflated(sections));
+    for (bool copy : {false, true}) {
+        Recorder recorder;
+        XoCapsule* capsule = nullptr;
+        ASSERT_TRUE(XoCapsuleOpen(Record, &recorder, capsule));
+        ASSERT_TRUE(XoCapsuleAddBuffer(capsule, input.data(), static_cast<uint32_t>(input.size()), false));
+        EXPECT_TRUE(XoCapsuleProcess(capsule));
+        ASSERT_TRUE(copy ? XoCapsuleAddBufferCopy(capsule, nullptr, 0, true)
+                         : XoCapsuleAddBuffer(capsule, nullptr, 0, true));
+        EXPECT_TRUE(XoCapsuleProcess(capsule)) << copy;
+        XoCapsuleClose(capsule);
+        EXPECT_EQ(recorder.sections.size(), sections.size()) << copy;
+    }
+}
+
 TEST(CapsuleReader, AFileFromAnOffset) {
     Bytes input = Capsule(Inflated({{8, Text("from a file")}, {0, Bytes()}}));
     std::filesystem::path path = std::filesystem::temp_directory_path() / "capsule_test.dat";

@@ -3,6 +3,7 @@
 // owner last, locked and disabled objects, deletion during a message and the recursion limit.
 #include "objects/deletion_pool.h"
 #include "objects/tests/object_test_support.h"
+#include "platform/windows/system_interface.h"
 #include "runtime/display.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/handler.h"
@@ -282,6 +283,24 @@ TEST_F(MessagePathTest, TheScriptSummaryAndHandlerQueriesSeeTheBehaviorChain) {
     EXPECT_EQ(first->sendIfScriptHandles(kXoScriptFlagCloseControl, XoNAME("closeControl")),
               kXoMessageStatusHandled);
     EXPECT_EQ(Log(), "opened;");
+}
+
+// An open object whose script handles "idle" gets it after the engine's idle rate.
+TEST_F(MessagePathTest, AParseThatFindsIdleSchedulesItAfterTheIdleRate) {
+    XoHeadlessDisplay display;
+    XoDisplay* saved = Xoscreen;
+    uint32_t saved_rate = Xoidlerate;
+    Xoscreen = &display;
+    Xoidlerate = 5000;
+    first->open();
+    double before = XoSystemGetCurrentTime();
+    first->script("on idle\nend idle\n");
+    ASSERT_EQ(display.getPendingCount(), 1u);
+    EXPECT_GE(display.getPendingMessages()[0].time, before + 4.9);
+    first->close();
+    display.cancelMessages(first, nullptr);
+    Xoidlerate = saved_rate;
+    Xoscreen = saved;
 }
 
 TEST_F(MessagePathTest, AScriptThatDoesNotParseIsReportedOnceAndNotParsedAgain) {

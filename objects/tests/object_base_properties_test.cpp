@@ -131,6 +131,18 @@ TEST_F(BasePropertiesTest, BehaviorsRefuseCyclesAndChangesWhileTheirHandlersRun)
     EXPECT_EQ(get(&tools, kXoPropertyIdBehavior), "");
 }
 
+// Engine code sets a property from text in a context of its own: a read-only property or a
+// value that does not convert answers false and changes nothing.
+TEST_F(BasePropertiesTest, APropertySetFromTextAnswersWhetherItWorked) {
+    EXPECT_TRUE(first->setStringPropertyOK(kXoPropertyIdName, MakeNativeString("Renamed").get()));
+    EXPECT_EQ(get(first, kXoPropertyIdName), "button \"Renamed\"");
+    EXPECT_FALSE(first->setStringPropertyOK(kXoObjectNameLongId, MakeNativeString("5").get()));
+    EXPECT_TRUE(first->setStringPropertyOK(kXoPropertyIdBorderwidth, MakeNativeString("7").get()));
+    EXPECT_FALSE(first->setStringPropertyOK(kXoPropertyIdBorderwidth, MakeNativeString("wide").get()));
+    EXPECT_EQ(get(first, kXoPropertyIdBorderwidth), "7");
+    EXPECT_EQ(get(first, kXoPropertyIdName), "button \"Renamed\"");
+}
+
 TEST_F(BasePropertiesTest, AnIdInUseInTheStackIsRefusedAndAHigherOneIsTaken) {
     Container stack("stack", kXoObjectTypeStack, 1, root);
     Container card("card", kXoObjectTypeCard, 1002, &stack);
@@ -372,6 +384,8 @@ TEST(ObjectValueTypes, TextStylesParseToTheirWordAndFormatInOneOrder) {
     std::string bad;
     EXPECT_FALSE(XoTextStyleParse("bold,  heavy", style, bad));
     EXPECT_EQ(bad, "heavy");
+    EXPECT_FALSE(XoTextStyleParse("bold,\titalic", style, bad)) << "only spaces are skipped";
+    EXPECT_EQ(bad, "\titalic");
     EXPECT_EQ(XoTextStyleFormat(0xFA), "undefined,undefined") << "nibbles above 9 read as undefined";
     EXPECT_EQ(kXoObjectInkNamesType.rows[29].value, 29);
     EXPECT_STREQ(kXoObjectInkNamesType.rows[29].name, "blendSrcOver");

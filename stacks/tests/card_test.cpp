@@ -4,6 +4,7 @@
 #include "exec/library_interface_exec.h"
 #include "objects/deletion_pool.h"
 #include "objects/dispatch.h"
+#include "objects/input_state.h"
 #include "objects/tests/object_test_support.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_value.h"
@@ -315,6 +316,48 @@ TEST_F(CardTest, BackgroundAndCardPartsAndHcAddressing) {
     EXPECT_EQ(card->findByNumber(1, kXoObjectTypeField, kXoCardPartAll), nullptr);
     EXPECT_EQ(card->findByNumber(1, kXoObjectTypeButton, kXoCardPartAll), button);
     EXPECT_EQ(card->findByNumber(2, kXoObjectTypeAnyControl, kXoCardPartAll), background);
+}
+
+// Under hcAddressing a control other than a group names itself a "bkgnd" control inside a group
+// and a "card" control elsewhere, in every form that has a type word; groups and the stack keep
+// their own words.
+TEST_F(CardTest, HcAddressingPrefixesTheTypeWordOfControls) {
+    TestObject* button = control("button", kXoObjectTypeButton, "b", card);
+    TestObject* group = control("group", kXoObjectTypeGroup, "bg", card);
+    auto* field = new TestObject("field", kXoObjectTypeField, stack->newId(), group);
+    auto name = [](XoObject* object, uint32_t form) {
+        XoAutoRef<XoString> text;
+        return object->getNameProperty(form, 0, text.out()) ? Utf8(text.get()) : std::string("<fails>");
+    };
+    std::string b_id = std::to_string(button->getId());
+    std::string f_id = std::to_string(field->getId());
+    EXPECT_EQ(name(button, kXoObjectNameName), "button \"b\"");
+    stack->setFlag(true, kXoStackFlagHcAddressing);
+    EXPECT_EQ(name(button, kXoObjectNameName), "card button \"b\"");
+    EXPECT_EQ(name(button, kXoObjectNameAbbrevId), "card button id " + b_id);
+    EXPECT_EQ(name(button, kXoObjectNameShortName), "b");
+    EXPECT_EQ(name(button, kXoObjectNameLongName),
+              "card button \"b\" of card id " + std::to_string(card->getId()) + " of stack \"Deck\"");
+    EXPECT_EQ(name(group, kXoObjectNameName), "group \"bg\"");
+    EXPECT_EQ(name(field, kXoObjectNameShortName), "bkgnd field id " + f_id);
+    EXPECT_EQ(name(field, kXoObjectNameLongId), "bkgnd field id " + f_id + " of group id " +
+                                                    std::to_string(group->getId()) + " of card id " +
+                                                    std::to_string(card->getId()) + " of stack \"Deck\"");
+    delete field;
+}
+
+// A disabled control is sent an engine message only in a tool other than browse (here help);
+// in browse only the script command's send or a forced send reach it.
+TEST_F(CardTest, ADisabledControlTakesEngineMessagesOutsideTheBrowseTool) {
+    TestObject* button = control("button", kXoObjectTypeButton, "b", card);
+    button->script(Logger("on", "mouseUp", "up"));
+    button->setFlag(true, kXoObjectFlagDisabled);
+    EXPECT_EQ(button->send("mouseUp"), kXoMessageStatusNotHandled);
+    EXPECT_EQ(Log(), "");
+    Xocurrenttool = kXoToolHelp;
+    EXPECT_EQ(button->send("mouseUp"), kXoMessageStatusHandled);
+    Xocurrenttool = kXoToolBrowse;
+    EXPECT_EQ(Log(), "up;");
 }
 
 TEST_F(CardTest, CardsOfTheStackByPositionIdNameAndFilters) {

@@ -3,6 +3,8 @@
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
+#include "objects/object_visitor.h"
+#include "objects/tests/object_test_support.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/property_ids.h"
 #include "script/tests/script_test_support.h"
@@ -61,6 +63,21 @@ TEST_F(StackTest, CardsFormARingAndTheFirstIsCurrent) {
     EXPECT_EQ(stack->getCurrentCard(), second);
     delete first;
     EXPECT_EQ(stack->countCards(), 1u);
+}
+
+// The version a stack file needs counts the substacks: a control that needs 8000 in a substack
+// raises the main stack's version from 2400.
+TEST_F(StackTest, TheStackFileVersionCountsTheSubstacks) {
+    XoStack* main = mainStack("Versions");
+    XoStack* sub = new XoStack();
+    sub->setNameFromCString("Sub");
+    main->appendSubstack(sub);
+    EXPECT_EQ(XoObjectComputeMinimumStackFileVersion(main), 2400u);
+    auto* control = new TestObject("widget", kXoObjectTypeWidget, sub->newId(), sub);
+    control->version = 8000;
+    sub->appendControl(control);
+    EXPECT_EQ(XoObjectComputeMinimumStackFileVersion(sub), 8000u);
+    EXPECT_EQ(XoObjectComputeMinimumStackFileVersion(main), 8000u);
 }
 
 TEST_F(StackTest, MainStacksHangFromTheHomeStackAndAreFoundByName) {
