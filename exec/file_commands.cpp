@@ -77,15 +77,23 @@ bool PathType(XoStringRef path, bool follow_links, XoSFileType& r_type) {
     return true;
 }
 
-// Whether a file (or a folder) is at the path; the empty path names nothing. False with the
-// status at error when memory ran out.
+// Whether a file (or a folder) is at the path; the empty path names nothing. The path is
+// resolved first (".." against the component before it, as the system interface does), so
+// "sub/../x" names "x" whether or not "sub" exists. A link counts as what it leads to, a link
+// that leads nowhere as a file. False with the status at error when memory ran out.
 bool PathExists(XoExecContext& context, XoStringRef path, bool folder, bool& r_exists) {
     if (XoStringIsEmpty(path)) {
         r_exists = false;
         return true;
     }
+    XoAutoRef<XoString> resolved;
     XoAutoRef<XoString> trimmed;
-    if (!WithoutTrailingSeparator(path, trimmed.out())) {
+    if (!XoSystemResolvePath(path, resolved.out())) {
+        if (FailedHard(context)) return false;
+        r_exists = false;
+        return true;
+    }
+    if (!WithoutTrailingSeparator(resolved.get(), trimmed.out())) {
         Fail(context);
         return false;
     }

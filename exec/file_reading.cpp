@@ -132,6 +132,9 @@ class Reader {
                 entry = m_entry = m_source.find(m_source.context);
             }
             bool running = m_source.process && entry != nullptr && entry->pid != 0;
+            // A file, a device or standard input that cannot be read is an error, never the end
+            // of its input (a script reading to the end would take what it got for all of it).
+            if (io == kXoIOStatusError && !m_source.process) return stop(kXoReadStatusError);
             if (io != kXoIOStatusOk && !running) return stop(kXoReadStatusEnd);
             m_time_left -= kTurnSeconds;
             if (m_time_left < 0) return stop(kXoReadStatusTimedOut);

@@ -151,8 +151,9 @@ void XoObject::freeHandlerList() {
     m_handlers = nullptr;
 }
 
+// Setting answers whether the mask was entirely clear, clearing whether any of it was set.
 bool XoObject::Change(uint32_t& x_word, bool set, uint32_t mask) {
-    bool changed = set ? (x_word & mask) != mask : (x_word & mask) != 0;
+    bool changed = (x_word & mask) != 0 ? !set : set;
     x_word = set ? (x_word | mask) : (x_word & ~mask);
     return changed;
 }

@@ -288,7 +288,8 @@ bool XoTextStyleParse(std::string_view text, uint16_t& r_style, std::string& r_b
         size_t comma = text.find(',', start);
         std::string_view item =
             text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
-        while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
+        // Only spaces are skipped: a tab before a word leaves no style word.
+        while (!item.empty() && item.front() == ' ')
             item.remove_prefix(1);
         int weight = FindNibbleName(item, kWeightNames, std::size(kWeightNames));
         int width = weight < 0 ? FindNibbleName(item, kWidthNames, std::size(kWidthNames)) : -1;

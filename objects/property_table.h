@@ -735,10 +735,8 @@ void GetThunk(XoExecContext& context, const XoPropertyInfo& row, const XoPropert
         if (row.typeInfo.custom->size > sizeof storage) return X::Fail(context);
         call(static_cast<void*>(storage));
         if (X::Failed(context)) return;
-        if (mixed) {
-            X::DiscardCustom(context, row, storage);
-            return X::DeliverMixed(context, r_value);
-        }
+        // A mixed getter leaves the storage unwritten: there is nothing to format or free.
+        if (mixed) return X::DeliverMixed(context, r_value);
         X::DeliverCustom(context, row, storage, r_value);
     } else if constexpr (G::shape == Shape::kOptional) {
         V buffer{};

@@ -121,6 +121,7 @@ int32_t XoEngineShutdown(const XoEngineFrontEnd* front_end) {
 }
 
 int XoEngineMain(int argc, char** argv, char** envp, const XoEngineFrontEnd* front_end) {
+    XoSystemReserveStandardDescriptors();
     if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize()) return 255;
     if (!XoSCommandLineCapture(argc, argv)) return 255;
 

@@ -384,6 +384,8 @@ TEST(ObjectValueTypes, TextStylesParseToTheirWordAndFormatInOneOrder) {
     std::string bad;
     EXPECT_FALSE(XoTextStyleParse("bold,  heavy", style, bad));
     EXPECT_EQ(bad, "heavy");
+    EXPECT_FALSE(XoTextStyleParse("bold,\titalic", style, bad)) << "only spaces are skipped";
+    EXPECT_EQ(bad, "\titalic");
     EXPECT_EQ(XoTextStyleFormat(0xFA), "undefined,undefined") << "nibbles above 9 read as undefined";
     EXPECT_EQ(kXoObjectInkNamesType.rows[29].value, 29);
     EXPECT_STREQ(kXoObjectInkNamesType.rows[29].name, "blendSrcOver");

@@ -72,6 +72,18 @@ TEST_F(ObjectTest, TemplatesGroupsAndNamesWithQuotes) {
     EXPECT_EQ(Name(&field, kXoObjectNameShortName), "field id 7");
 }
 
+// Setting bits answers whether the mask was entirely clear before, clearing whether any of it
+// was set; both change the bits either way.
+TEST_F(ObjectTest, FlagChangesAnswerByTheWholeMask) {
+    constexpr uint32_t kPair = kXoObjectStateSelected | kXoObjectStateFocused;
+    EXPECT_TRUE(first->changeState(true, kXoObjectStateSelected));
+    EXPECT_FALSE(first->changeState(true, kPair));
+    EXPECT_TRUE(first->hasState(kXoObjectStateFocused));
+    EXPECT_TRUE(first->changeState(false, kPair));
+    EXPECT_FALSE(first->changeState(false, kPair));
+    EXPECT_TRUE(first->changeState(true, kPair));
+}
+
 TEST_F(ObjectTest, OpenAndCloseAreCountedAndDeletionClosesFully) {
     first->open();
     first->open();

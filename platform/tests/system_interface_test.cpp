@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -350,6 +351,38 @@ TEST(CommPorts, NamesAndControlStrings) {
     EXPECT_EQ(settings.parity, 'o');
     for (const char* bad : {"baud=fast", "parity=Q", "data=9", "stop=3", "speed=1", "1,2,3,4,5"})
         EXPECT_FALSE(XoWin32ParseCommSettings(bad, settings)) << bad;
+}
+
+// A terminal opened as a device that is not a serial port keeps its settings (the serial
+// settings would turn the engine's own terminal raw), and reads what has arrived without waiting.
+TEST_F(SystemTest, OnlySerialPortsTakeTheSerialSettings) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    std::string terminal = ptsname(master);
+    int probe = open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    struct termios before {};
+    ASSERT_EQ(tcgetattr(probe, &before), 0);
+    before.c_lflag |= ICANON | ECHO;
+    cfsetospeed(&before, B38400);
+    cfsetispeed(&before, B38400);
+    ASSERT_EQ(tcsetattr(probe, TCSANOW, &before), 0);
+
+    XoIOHandle* handle = XoSystemGet()->openDevice(S(terminal).get(), kXoFileOpenUpdate);
+    ASSERT_NE(handle, nullptr);
+    struct termios after {};
+    ASSERT_EQ(tcgetattr(probe, &after), 0);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), tcflag_t(ICANON | ECHO));
+    EXPECT_EQ(cfgetospeed(&after), speed_t(B38400));
+    uint8_t byte = 0;
+    uint32_t count = 1;
+    EXPECT_TRUE(handle->read(&byte, 1, count));
+    EXPECT_EQ(count, 0u);
+    XoIOHandleClose(handle);
+    close(probe);
+    close(master);
 }
 
 } // namespace

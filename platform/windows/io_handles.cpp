@@ -287,6 +287,15 @@ class DescriptorHandle : public XoIOHandle {
         int waiting = 0;
         if (ioctl(m_descriptor, FIONREAD, &waiting) != 0) waiting = 0;
         if (waiting == 0 && count < size) {
+            // A descriptor open for writing only never has anything to read: that is a failure,
+            // not input still to come.
+            int flags = fcntl(m_descriptor, F_GETFL);
+            if (flags >= 0 && (flags & O_ACCMODE) == O_WRONLY) {
+                errno = EBADF;
+                StoreHostError();
+                r_count = count;
+                return false;
+            }
             struct pollfd probe = {m_descriptor, POLLIN, 0};
             if (::poll(&probe, 1, 0) > 0) {
                 if ((probe.revents & (POLLIN | POLLHUP)) != 0) {
@@ -298,6 +307,12 @@ class DescriptorHandle : public XoIOHandle {
                         return count > 0;
                     }
                     if (got > 0) count += uint32_t(got);
+                    // What cannot be read at all (a folder) fails.
+                    if (got < 0 && errno != EAGAIN && errno != EINTR) {
+                        StoreHostError();
+                        r_count = count;
+                        return false;
+                    }
                 }
                 if ((probe.revents & (POLLERR | POLLNVAL)) != 0) {
                     m_end = true;

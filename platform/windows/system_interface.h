@@ -157,6 +157,11 @@ extern bool Xohideconsolewindows;
 
 bool XoSystemInitialize();
 void XoSystemFinalize();
+// Run first at engine start: a standard descriptor the engine was started without is held open
+// on /dev/null, so that nothing the engine opens later takes its number (a read of standard
+// input would read that, a write to standard output write into it); the system interface then
+// reports that stream as missing.
+void XoSystemReserveStandardDescriptors();
 // The interface, made and started on first use when engine start-up has not made it yet.
 XoSystemInterface* XoSystemGet();
 

@@ -457,9 +457,12 @@ XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool ma
         StoreHostError(EISDIR);
         return nullptr;
     }
-    // A named pipe or a socket is read like a pipe: what has arrived, never waiting.
-    bool stream = known && (S_ISFIFO(opened.st_mode) || S_ISSOCK(opened.st_mode));
-    if (device && (serial || isatty(descriptor))) {
+    // A named pipe, a socket or a terminal is read like a pipe: what has arrived, never
+    // waiting. Only the serial ports named "COMn:" take the serial settings; any other terminal
+    // (the engine's own among them) is left as it is.
+    bool stream = known && (S_ISFIFO(opened.st_mode) || S_ISSOCK(opened.st_mode) ||
+                            (device && !serial && isatty(descriptor)));
+    if (serial) {
         std::string control = "baud=9600 parity=N data=8 stop=1";
         if (Xoserialcontrolstring != nullptr) {
             char* utf8 = nullptr;

@@ -293,12 +293,29 @@ uint16_t XoWindowsSystem::umask(uint16_t mask) {
     return uint16_t(::umask(mode_t(mask) & 0777));
 }
 
+namespace {
+// The standard descriptors the engine was started without (held on /dev/null since).
+bool s_standard_missing[3] = {false, false, false};
+} // namespace
+
+void XoSystemReserveStandardDescriptors() {
+    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; descriptor++) {
+        if (fcntl(descriptor, F_GETFD) >= 0) continue;
+        // The lowest free number: this one, as those below it are open by now.
+        int held = open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (held == descriptor)
+            s_standard_missing[descriptor] = true;
+        else if (held >= 0)
+            close(held);
+    }
+}
+
 XoIOHandle* XoWindowsSystem::openStandardFile(int32_t id) {
     int descriptor = id == kXoStandardInput    ? STDIN_FILENO
                      : id == kXoStandardOutput ? STDOUT_FILENO
                      : id == kXoStandardError  ? STDERR_FILENO
                                                : -1;
-    if (descriptor < 0 || fcntl(descriptor, F_GETFD) < 0) return nullptr;
+    if (descriptor < 0 || s_standard_missing[descriptor] || fcntl(descriptor, F_GETFD) < 0) return nullptr;
     return XoIOHandleCreateForStandardStream(descriptor);
 }
 

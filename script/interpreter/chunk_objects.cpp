@@ -53,6 +53,18 @@ bool IsOrdinal(const XoChunkRef& element) {
     return XoChunkRefKindCategory(element.refKind) == kCategoryOrdinal;
 }
 
+// The text parsed as one chunk, with errors locked: it must parse and leave nothing but line
+// ends after it.
+bool ParseWholeText(XoExecContext& context, XoStringRef text, XoChunk& r_chunk) {
+    XoScriptPoint point;
+    Xoerrorlock++;
+    bool parsed = point.initFromStringWithObject(text, context.object, context.handlerList) &&
+                  r_chunk.parse(point, false) == kXoParseStatusNormal;
+    if (parsed) parsed = point.nextTokenSkippingLines() == kXoParseStatusEndOfText;
+    Xoerrorlock--;
+    return parsed;
+}
+
 } // namespace
 
 void XoChunk::takeTextElements(XoChunk& other) {
@@ -87,19 +99,9 @@ void XoChunk::resolveObject(XoExecContext& context, XoObjectPtr& r_pair, bool st
 void XoChunk::resolveText(XoExecContext& context, XoObjectPtr& r_pair) {
     XoAutoRef<XoString> text;
     if (!context.evalExprAsString(textContainer(), kXoExecErrorChunkControlElement, text.out())) return;
-    XoScriptPoint point;
     XoChunk inner(false);
-    Xoerrorlock++;
-    bool parsed = point.initFromStringWithObject(text.get(), context.object, context.handlerList) &&
-                  inner.parse(point, false) == kXoParseStatusNormal;
-    uint32_t type = 0;
-    if (parsed) {
-        XoParseStatus next = point.nextToken(type);
-        parsed = next == kXoParseStatusEndOfText || next == kXoParseStatusEndOfLine;
-    }
-    Xoerrorlock--;
     XoObjectPtr pair{nullptr, 0};
-    if (parsed) inner.resolveObject(context, pair, false);
+    if (ParseWholeText(context, text.get(), inner)) inner.resolveObject(context, pair, false);
     if (pair.object == nullptr) {
         if (!Fails(context)) context.raiseError(kXoExecErrorChunkControlElement, text.get());
         return;
@@ -109,18 +111,8 @@ void XoChunk::resolveText(XoExecContext& context, XoObjectPtr& r_pair) {
 }
 
 bool XoObjectResolveFromText(XoExecContext& context, XoStringRef text, XoObjectPtr& r_object) {
-    XoScriptPoint point;
     XoChunk reference(false);
-    Xoerrorlock++;
-    bool parsed = point.initFromStringWithObject(text, context.object, context.handlerList) &&
-                  reference.parse(point, false) == kXoParseStatusNormal;
-    uint32_t type = 0;
-    if (parsed) {
-        XoParseStatus next = point.nextToken(type);
-        parsed = next == kXoParseStatusEndOfText || next == kXoParseStatusEndOfLine;
-    }
-    Xoerrorlock--;
-    if (!parsed) return false;
+    if (!ParseWholeText(context, text, reference)) return false;
     XoObjectPtr pair{nullptr, 0};
     reference.resolveObject(context, pair, false);
     if (pair.object == nullptr) return false;
