@@ -190,6 +190,27 @@ uint8_t OperandForm(XoExpression* operand, double& r_real) {
     return 2;
 }
 
+// A numeral's number, or the number a plain variable holds, read without evaluating the
+// operand (its form asked once); false when the operand must be evaluated.
+[[gnu::always_inline]] inline bool TakeKnownNumber(XoExecContext& context, XoExpression* operand,
+                                                   XoArithmeticOperator::ConstantOperand& x_constant,
+                                                   XoExecValue& r_value) {
+    if (x_constant.state == 0) x_constant.state = OperandForm(operand, x_constant.real);
+    if (x_constant.state == 1) {
+        SetReal(r_value, x_constant.real);
+        return true;
+    }
+    if (x_constant.state == 4) {
+        XoVariable* target = static_cast<XoVariableReference*>(operand)->getVariable(context);
+        if (target != nullptr && target->value.type == kXoExecValueTypeReal &&
+            !XoStackIsExhaustedForNesting()) {
+            SetReal(r_value, target->value.payload.real);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The rest of EvalNumberOrArray for an operand that failed or gave no number.
 bool FinishOperand(XoExecContext& context, bool grouping, uint16_t code, XoExecValue& x_value,
                    XoExecValue& r_value) {
@@ -223,19 +244,7 @@ bool FinishOperand(XoExecContext& context, bool grouping, uint16_t code, XoExecV
     // A numeral is the same number every time, a plain variable holding a number is read in
     // place, and a number that an operand computed stays a number between nodes: none needs a
     // conversion.
-    if (x_constant.state == 0) x_constant.state = OperandForm(operand, x_constant.real);
-    if (x_constant.state == 1) {
-        SetReal(r_value, x_constant.real);
-        return true;
-    }
-    if (x_constant.state == 4) {
-        XoVariable* target = static_cast<XoVariableReference*>(operand)->getVariable(context);
-        if (target != nullptr && target->value.type == kXoExecValueTypeReal &&
-            !XoStackIsExhaustedForNesting()) {
-            SetReal(r_value, target->value.payload.real);
-            return true;
-        }
-    }
+    if (TakeKnownNumber(context, operand, x_constant, r_value)) return true;
     // A grouping's value is its inner expression's, taken here without the grouping's own step.
     bool grouping = x_constant.state == 3;
     XoExecValue value = XoExecValueMakeNull();
@@ -254,19 +263,9 @@ bool EvalComparedOperand(XoExecContext& context, XoExpression* operand, uint16_t
                          bool& r_constant) {
     r_constant = false;
     if (Missing(context, operand, code)) return false;
-    if (x_constant.state == 0) x_constant.state = OperandForm(operand, x_constant.real);
-    if (x_constant.state == 1) {
-        r_constant = true;
-        SetReal(r_value, x_constant.real);
+    if (TakeKnownNumber(context, operand, x_constant, r_value)) {
+        r_constant = x_constant.state == 1;
         return true;
-    }
-    if (x_constant.state == 4) {
-        XoVariable* target = static_cast<XoVariableReference*>(operand)->getVariable(context);
-        if (target != nullptr && target->value.type == kXoExecValueTypeReal &&
-            !XoStackIsExhaustedForNesting()) {
-            SetReal(r_value, target->value.payload.real);
-            return true;
-        }
     }
     r_value = XoExecValueMakeNull();
     // Through the argument evaluation, so that a deep operator chain meets the recursion limit.

@@ -14,16 +14,7 @@
 namespace {
 
 #ifdef TARVISH_FAULT_INJECTION
-class ComparisonSweepTest : public ScriptErrorsFixture {
-  protected:
-    std::string Global(XoNameRef name) {
-        XoAutoRef<XoString> text;
-        EXPECT_TRUE(context.convertToString(XoVariableEnsureGlobal(name)->getValue(), text.out()));
-        return Utf8(text.get());
-    }
-
-    XoExecContext context;
-};
+class ComparisonSweepTest : public XoScriptSweepFixture {};
 
 TEST_F(ComparisonSweepTest, OutOfMemoryWhileComparingInCallsFailsCleanly) {
     const char* script = "on t\n  global gOut\n  put empty into gOut\n"

@@ -9,12 +9,14 @@
 #include "foundation/values/name.h"
 #include "objects/script_object.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 #include "script/tests/script_test_support.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 #ifdef TARVISH_FAULT_INJECTION
 // Sends "t" to a new script object holding `script`, the allocation after the next `fail_at`
@@ -34,6 +36,18 @@ inline uint32_t XoRunScriptFailingAt(const char* script, long fail_at, const std
     EXPECT_TRUE(Xoexecerrors.clear());
     return status;
 }
+
+// A sweep's fixture: a global's value as text.
+class XoScriptSweepFixture : public ScriptErrorsFixture {
+  protected:
+    std::string Global(XoNameRef name) {
+        XoAutoRef<XoString> text;
+        EXPECT_TRUE(context.convertToString(XoVariableEnsureGlobal(name)->getValue(), text.out()));
+        return Utf8(text.get());
+    }
+
+    XoExecContext context;
+};
 
 // The clean run must handle "t"; `check` runs after it and after every run that copes.
 inline void XoSweepScriptAllocations(const char* script, const std::function<void()>& prepare,

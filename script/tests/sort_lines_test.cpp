@@ -15,16 +15,7 @@
 namespace {
 
 #ifdef TARVISH_FAULT_INJECTION
-class SortLinesTest : public ScriptErrorsFixture {
-  protected:
-    std::string Global(XoNameRef name) {
-        XoAutoRef<XoString> text;
-        EXPECT_TRUE(context.convertToString(XoVariableEnsureGlobal(name)->getValue(), text.out()));
-        return Utf8(text.get());
-    }
-
-    XoExecContext context;
-};
+class SortLinesTest : public XoScriptSweepFixture {};
 
 // Whole numbers take the radix sort, a decimal among them the comparison sort, numbers in their
 // own decimal form alone are counted or (over a wide range) radix sorted; the text is built by
