@@ -2,6 +2,7 @@
 // blocks and the C allocator's: allocations, zeroed allocations, resizes within and between size
 // classes and to and from large blocks, and frees, each live block aligned to 16 bytes, apart
 // from every other and holding what was written into it.
+#include "foundation/tests/test_support.h"
 #include "foundation/values/memory.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,6 @@
 #include <random>
 
 namespace {
-
-void Fill(void* block, size_t size, uint8_t seed) {
-    auto* bytes = static_cast<uint8_t*>(block);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = uint8_t(seed + i * 13);
-}
-
-bool HasPattern(const void* block, size_t size, uint8_t seed) {
-    auto* bytes = static_cast<const uint8_t*>(block);
-    for (size_t i = 0; i < size; ++i)
-        if (bytes[i] != uint8_t(seed + i * 13)) return false;
-    return true;
-}
 
 TEST(MemoryTraffic, LiveBlocksStayAlignedApartAndIntactThroughResizes) {
     std::mt19937 random(20261227);
@@ -68,7 +56,7 @@ TEST(MemoryTraffic, LiveBlocksStayAlignedApartAndIntactThroughResizes) {
             }
             expect_apart(uintptr_t(block), size);
             uint8_t seed = uint8_t(random());
-            Fill(block, size, seed);
+            XoTestFill(block, size, seed);
             live[uintptr_t(block)] = {size, seed};
         } else if (action < 7) {
             auto victim = live.begin();
@@ -80,22 +68,23 @@ TEST(MemoryTraffic, LiveBlocksStayAlignedApartAndIntactThroughResizes) {
             void* resized = nullptr;
             ASSERT_TRUE(XoMemoryReallocate(block, size, resized));
             ASSERT_EQ(uintptr_t(resized) % 16, 0u) << held.size << " to " << size;
-            ASSERT_TRUE(HasPattern(resized, std::min(held.size, size), held.seed))
+            ASSERT_TRUE(XoTestHasPattern(resized, std::min(held.size, size), held.seed))
                 << held.size << " to " << size;
             expect_apart(uintptr_t(resized), size);
-            Fill(resized, size, held.seed);
+            XoTestFill(resized, size, held.seed);
             live[uintptr_t(resized)] = {size, held.seed};
         } else {
             auto victim = live.begin();
             std::advance(victim, random() % live.size());
             void* block = reinterpret_cast<void*>(victim->first);
-            ASSERT_TRUE(HasPattern(block, victim->second.size, victim->second.seed)) << victim->second.size;
+            ASSERT_TRUE(XoTestHasPattern(block, victim->second.size, victim->second.seed))
+                << victim->second.size;
             XoMemoryDeallocate(block);
             live.erase(victim);
         }
     }
     for (auto& [start, block] : live) {
-        EXPECT_TRUE(HasPattern(reinterpret_cast<void*>(start), block.size, block.seed)) << block.size;
+        EXPECT_TRUE(XoTestHasPattern(reinterpret_cast<void*>(start), block.size, block.seed)) << block.size;
         XoMemoryDeallocate(reinterpret_cast<void*>(start));
     }
 }
@@ -112,17 +101,17 @@ TEST(MemoryTraffic, LargeBlocksAreZeroedAndKeepTheirContents) {
             ASSERT_EQ(uintptr_t(block) % 16, 0u) << size;
             auto* bytes = static_cast<const uint8_t*>(block);
             ASSERT_TRUE(std::all_of(bytes, bytes + size, [](uint8_t b) { return b == 0; })) << size;
-            Fill(block, size, uint8_t(round + 1));
+            XoTestFill(block, size, uint8_t(round + 1));
             XoMemoryDelete(block);
         }
         void* block = nullptr;
         ASSERT_TRUE(XoMemoryAllocate(size, block));
-        Fill(block, size, 7);
+        XoTestFill(block, size, 7);
         void* resized = nullptr;
         ASSERT_TRUE(XoMemoryReallocate(block, 2 * size, resized));
-        ASSERT_TRUE(HasPattern(resized, size, 7)) << size;
+        ASSERT_TRUE(XoTestHasPattern(resized, size, 7)) << size;
         ASSERT_TRUE(XoMemoryReallocate(resized, 100, block));
-        ASSERT_TRUE(HasPattern(block, 100, 7)) << size;
+        ASSERT_TRUE(XoTestHasPattern(block, 100, 7)) << size;
         XoMemoryDeallocate(block);
     }
 }

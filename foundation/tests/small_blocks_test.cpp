@@ -1,5 +1,6 @@
 // The small-block heap on heaps of its own (so these hold in every build, also where the memory
 // primitives leave the heap aside), and the memory primitives over whatever serves them.
+#include "foundation/tests/test_support.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/small_blocks.h"
@@ -18,19 +19,6 @@
 namespace {
 
 constexpr size_t kPage = XoSmallBlockHeap::kPageBytes;
-
-// Fills a block with a pattern of its own, which checkPattern finds again.
-void Fill(void* block, size_t size, uint8_t seed) {
-    auto* bytes = static_cast<uint8_t*>(block);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = uint8_t(seed + i * 7);
-}
-bool HasPattern(const void* block, size_t size, uint8_t seed) {
-    auto* bytes = static_cast<const uint8_t*>(block);
-    for (size_t i = 0; i < size; ++i)
-        if (bytes[i] != uint8_t(seed + i * 7)) return false;
-    return true;
-}
 
 TEST(SmallBlockHeap, BlocksAreAlignedSizedByClassAndReusedByTheirClassOnly) {
     XoSmallBlockHeap heap(size_t(64) << 20);
@@ -86,19 +74,19 @@ TEST(SmallBlockHeap, LiveBlocksKeepTheirContentsUnderRandomTraffic) {
                 ASSERT_LE(before->first + std::max<size_t>(before->second.size, 1), start);
             }
             uint8_t seed = uint8_t(random());
-            Fill(block, size, seed);
+            XoTestFill(block, size, seed);
             live[start] = {size, seed};
         } else {
             auto victim = live.begin();
             std::advance(victim, random() % live.size());
-            ASSERT_TRUE(
-                HasPattern(reinterpret_cast<void*>(victim->first), victim->second.size, victim->second.seed));
+            ASSERT_TRUE(XoTestHasPattern(reinterpret_cast<void*>(victim->first), victim->second.size,
+                                         victim->second.seed));
             heap.release(reinterpret_cast<void*>(victim->first));
             live.erase(victim);
         }
     }
     for (auto& [start, block] : live) {
-        EXPECT_TRUE(HasPattern(reinterpret_cast<void*>(start), block.size, block.seed));
+        EXPECT_TRUE(XoTestHasPattern(reinterpret_cast<void*>(start), block.size, block.seed));
         heap.release(reinterpret_cast<void*>(start));
     }
     // Each class keeps at most its one page; every other emptied page is kept or handed back.
@@ -126,13 +114,13 @@ TEST(SmallBlockHeap, EmptiedPagesAreKeptUpToTheLimitThenHandedBackAndReused) {
     for (size_t i = 0; i < pages * (kPage - 64) / 48; ++i) {
         void* block = heap.allocate(48);
         ASSERT_NE(block, nullptr);
-        Fill(block, 48, uint8_t(i));
+        XoTestFill(block, 48, uint8_t(i));
         blocks.push_back(block);
     }
     EXPECT_EQ(heap.warmPageCount(), 0u);
     EXPECT_EQ(heap.coldPageCount(), 0u);
     for (size_t i = 0; i < blocks.size(); ++i) {
-        ASSERT_TRUE(HasPattern(blocks[i], 48, uint8_t(i)));
+        ASSERT_TRUE(XoTestHasPattern(blocks[i], 48, uint8_t(i)));
         heap.release(blocks[i]);
     }
 }
@@ -181,14 +169,14 @@ TEST(SmallBlockHeapDeathTest, UsesOfFreedAndUnusedBlocksAreReported) {
 TEST(MemoryPrimitives, ResizesKeepContentsAndNewBlocksAreZeroed) {
     void* block = nullptr;
     ASSERT_TRUE(XoMemoryAllocate(24, block));
-    Fill(block, 24, 3);
+    XoTestFill(block, 24, 3);
     size_t size = 24;
     for (size_t next :
          {size_t(30), size_t(200), size_t(1024), size_t(5000), size_t(700), size_t(40), size_t(8)}) {
         void* resized = nullptr;
         ASSERT_TRUE(XoMemoryReallocate(block, next, resized));
-        ASSERT_TRUE(HasPattern(resized, std::min(size, next), 3)) << size << " to " << next;
-        Fill(resized, next, 3);
+        ASSERT_TRUE(XoTestHasPattern(resized, std::min(size, next), 3)) << size << " to " << next;
+        XoTestFill(resized, next, 3);
         block = resized;
         size = next;
     }
