@@ -277,23 +277,12 @@ bool XoDisplay::handlePendingMessages(double& x_now, double& x_next, bool dispat
         m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
         XoObject* target = message.target.get();
         if (target != nullptr) {
-            // The message runs with the locks of a message of its own (messages, error dialogs
-            // and moves unlocked, no interrupt request); the waiting handler's come back after.
-            bool saved_messages = Xolockmessages;
-            bool saved_error_dialogs = Xolockerrordialogs;
-            XoObjectHandle saved_error_dialogs_object = Xolockerrordialogsobject;
-            bool saved_moves = m_lock_moves;
-            uint8_t saved_interrupt = Xointerruptrequest;
-            Xolockmessages = false;
-            Xolockerrordialogs = false;
-            setLockMoves(false);
-            Xointerruptrequest = 0;
+            // The message runs with the locks of a message of its own; the waiting handler's
+            // come back after.
+            XoMessageLocks saved = XoMessageLocksSave(*this);
+            XoMessageLocksLower(this);
             target->handleTimer(message.name, message.parameters);
-            Xolockmessages = saved_messages;
-            Xolockerrordialogs = saved_error_dialogs;
-            Xolockerrordialogsobject = saved_error_dialogs_object;
-            setLockMoves(saved_moves);
-            Xointerruptrequest = saved_interrupt;
+            XoMessageLocksRestore(saved, *this);
         }
         FreeMessage(message);
         x_now = Now();
@@ -396,6 +385,26 @@ void XoDisplay::flushEvents(uint32_t) {}
 
 uint32_t XoDisplay::getWindowId(XoPlatformWindow*) {
     return 0;
+}
+
+XoMessageLocks XoMessageLocksSave(const XoDisplay& display) {
+    return XoMessageLocks{Xolockmessages, Xolockerrordialogs, Xolockerrordialogsobject,
+                          display.getLockMoves(), Xointerruptrequest};
+}
+
+void XoMessageLocksLower(XoDisplay* display) {
+    Xolockmessages = false;
+    Xolockerrordialogs = false;
+    if (display != nullptr) display->setLockMoves(false);
+    Xointerruptrequest = 0;
+}
+
+void XoMessageLocksRestore(const XoMessageLocks& locks, XoDisplay& display) {
+    Xolockmessages = locks.messages;
+    Xolockerrordialogs = locks.error_dialogs;
+    Xolockerrordialogsobject = locks.error_dialogs_object;
+    display.setLockMoves(locks.moves);
+    Xointerruptrequest = locks.interrupt;
 }
 
 bool XoDisplay::setBeepSound(XoStringRef sound) {

@@ -195,6 +195,23 @@ extern uint8_t Xoabort;
 // The abort key was seen while interrupts were not allowed (the `interrupt` function); the
 // lock-state reset of each turn clears it.
 extern uint8_t Xointerruptrequest;
+
+// The per-message locks a script may raise while it handles a message: lockMessages,
+// lockErrorDialogs (and the object that set it), the display's move lock and the interrupt
+// request. A delivered pending message runs with them lowered and the waiting handler gets its
+// own back after; the main loop lowers them between turns.
+struct XoMessageLocks {
+    bool messages;
+    bool error_dialogs;
+    XoObjectHandle error_dialogs_object;
+    bool moves;
+    uint8_t interrupt;
+};
+XoMessageLocks XoMessageLocksSave(const XoDisplay& display);
+// Unlocks messages, error dialogs and moves (of the display, when there is one) and clears the
+// interrupt request; the object that locked error dialogs is kept.
+void XoMessageLocksLower(XoDisplay* display);
+void XoMessageLocksRestore(const XoMessageLocks& locks, XoDisplay& display);
 // `allowinterrupts`: whether the abort key aborts the running handler.
 extern bool Xoallowinterrupts;
 // How many waits run (nested).

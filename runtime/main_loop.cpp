@@ -44,12 +44,9 @@ void ReportUncaughtErrors() {
 // and the interrupt request.
 void ResetLockState() {
     XoRedrawForceUnlockScreen();
-    Xolockmessages = false;
-    Xolockerrordialogs = false;
+    XoMessageLocksLower(Xoscreen);
     Xolockerrordialogsobject.clear();
-    if (Xoscreen != nullptr) Xoscreen->setLockMoves(false);
     Xoerrorobject.clear();
-    Xointerruptrequest = 0;
 }
 
 // Ends the process by the interrupt signal's own default action, once what was written is out;
