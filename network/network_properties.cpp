@@ -82,6 +82,17 @@ double XoNetworkSocketTimeoutSeconds() {
     return s_timeout_seconds;
 }
 
+std::string XoNetworkDefaultInterfaceText() {
+    if (s_default_interface == nullptr) return {};
+    uint32_t length = 0;
+    const char* chars = XoStringGetNativeCharPtrAndLength(s_default_interface, length);
+    return chars != nullptr ? std::string(chars, length) : std::string();
+}
+
+bool XoNetworkAllowsBroadcasts() {
+    return s_allow_broadcasts;
+}
+
 void XoNetworkGetSocketTimeoutInterval(XoExecContext&, XoNameRef, uint32_t& r_value) {
     r_value = static_cast<uint32_t>(std::lround(s_timeout_seconds * 1000));
 }

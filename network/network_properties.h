@@ -6,11 +6,16 @@
 #include "foundation/values/value.h"
 
 #include <cstdint>
+#include <string>
 
 class XoExecContext;
 
 // The time-out of connects, reads, writes and synchronous lookups, in seconds (10 at start).
 double XoNetworkSocketTimeoutSeconds();
+// The local address sockets bind to, as native text (empty when none is set).
+std::string XoNetworkDefaultInterfaceText();
+// Whether datagram sockets are opened with broadcasts allowed.
+bool XoNetworkAllowsBroadcasts();
 
 void XoNetworkGetSocketTimeoutInterval(XoExecContext& context, XoNameRef key, uint32_t& r_value);
 void XoNetworkSetSocketTimeoutInterval(XoExecContext& context, XoNameRef key, uint32_t value);

@@ -1,6 +1,6 @@
-// The network operations without a socket layer: sockets are never open, listening and
-// connecting are refused with a result, URL commands reach the message path or the local file,
-// and host names are looked up through the platform.
+// The network operations: sockets that are not open answer so, URL commands reach the message
+// path or the local file, and host names are looked up on worker threads. Sockets that talk
+// are tested by the script tests (tests/scripts/socket_*.tvs), which run the main loop.
 #include "network/tests/network_test_support.h"
 
 #include "exec/library_security.h"
@@ -35,25 +35,6 @@ TEST_F(NetworkTest, SocketOperationsFindNoOpenSocket) {
              XoNetworkExecWriteToSocket(c, socket, MakeNativeString("x").get(), nullptr);
          },
          "socket is not open"},
-        {"accept", [](XoExecContext& c) { XoNetworkExecAcceptConnectionsOnPort(c, 8080, nullptr); },
-         "sockets are not available"},
-        {"accept datagram",
-         [](XoExecContext& c) { XoNetworkExecAcceptDatagramConnectionsOnPort(c, 0, nullptr); },
-         "sockets are not available"},
-        {"accept secure",
-         [](XoExecContext& c) { XoNetworkExecAcceptSecureConnectionsOnPort(c, 443, nullptr, true); },
-         "sockets are not available"},
-        {"open",
-         [&](XoExecContext& c) { XoNetworkExecOpenSocket(c, socket, nullptr, nullptr, nullptr, false); },
-         "sockets are not available"},
-        {"open secure",
-         [&](XoExecContext& c) { XoNetworkExecOpenSecureSocket(c, socket, nullptr, nullptr, nullptr, true); },
-         "sockets are not available"},
-        {"open datagram",
-         [&](XoExecContext& c) {
-             XoNetworkExecOpenDatagramSocket(c, socket, nullptr, nullptr, nullptr, false);
-         },
-         "sockets are not available"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -150,13 +131,6 @@ TEST_F(NetworkTest, HostNamesAndAddresses) {
         EXPECT_EQ(Utf8(addresses.get()), c.addresses != nullptr ? c.addresses : "");
         EXPECT_EQ(Result(), c.addresses != nullptr ? "" : "invalid host address");
     }
-    // A lookup that would answer later by message cannot start here.
-    XoAutoRef<XoString> later;
-    XoNetworkEvalHostNameToAddress(context, MakeNativeString("127.0.0.1").get(), XoNAME("gotIt"),
-                                   later.out());
-    EXPECT_EQ(Utf8(later.get()), "");
-    EXPECT_EQ(Result(), "invalid host address");
-
     XoAutoRef<XoString> local;
     XoNetworkEvalHostAddressToName(context, MakeNativeString("127.0.0.1:8080").get(), local.out());
     EXPECT_NE(Utf8(local.get()), "");
