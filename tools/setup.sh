@@ -10,6 +10,7 @@ packages=(
   unicode-data bzip2 python3
   clang-format-14
   binutils zip unzip bsdiff
+  libcairo2-dev libpixman-1-dev
 )
 
 missing=()
