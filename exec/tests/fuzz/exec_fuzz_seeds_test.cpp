@@ -5,6 +5,7 @@
 #include "exec/library_arrays.h"
 #include "exec/tests/fuzz/exec_fuzz.h"
 #include "foundation/tests/fuzz/seed_corpus.h"
+#include "foundation/values/array.h"
 #include "foundation/values/data.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
@@ -33,12 +34,37 @@ TEST(ExecFuzz, ArrayDecodeSeedsRun) {
     XoRunSeedCorpus(TARVISH_EXEC_CORPORA "/array_decode_corpus", XoArrayDecodeFuzzInput);
 }
 
-TEST(ExecFuzz, DamagedArraysAreRefusedWithTheDecodeError) {
-    for (const char* name : {"truncated", "trailing_bytes", "old_stream_form"}) {
+std::vector<uint8_t> ArraySeed(const char* name) {
+    std::ifstream in(std::string(TARVISH_EXEC_CORPORA) + "/array_decode_corpus/" + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The seeds of each form, nested to the limit, decode.
+TEST(ExecFuzz, WellFormedArraysDecode) {
+    for (const char* name : {"nested", "every_kind", "numbered", "unicode_deep", "later_form", "last_form",
+                             "object_stream_form", "object_stream_old_number", "object_stream_first_three",
+                             "nesting_at_limit", "empty_array", "empty_marker"}) {
         SCOPED_TRACE(name);
-        std::ifstream in(std::string(TARVISH_EXEC_CORPORA) + "/array_decode_corpus/" + name,
-                         std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> bytes = ArraySeed(name);
+        XoAutoRef<XoData> data;
+        ASSERT_TRUE(XoDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data.out()));
+        ASSERT_TRUE(Xoexecerrors.clear());
+        XoExecContext context;
+        XoArrayRef array = nullptr;
+        XoArraysEvalArrayDecode(context, data.get(), array);
+        XoAutoRef<XoArray> held(array);
+        EXPECT_NE(array, nullptr);
+        EXPECT_EQ(ErrorCodes(Xoexecerrors), "");
+    }
+}
+
+TEST(ExecFuzz, DamagedArraysAreRefusedWithTheDecodeError) {
+    for (const char* name : {"truncated", "trailing_bytes", "huge_count", "no_such_kind", "not_an_array",
+                             "stream_no_such_type", "stream_truncated", "old_pickle", "nesting_past_limit",
+                             "nesting_20000", "stream_nesting_past_limit", "stream_nesting_20000"}) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> bytes = ArraySeed(name);
         XoAutoRef<XoData> data;
         ASSERT_TRUE(XoDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data.out()));
         ASSERT_TRUE(Xoexecerrors.clear());
