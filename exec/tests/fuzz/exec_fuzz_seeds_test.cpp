@@ -34,19 +34,44 @@ TEST(ExecFuzz, ArrayDecodeSeedsRun) {
     XoRunSeedCorpus(TARVISH_EXEC_CORPORA "/array_decode_corpus", XoArrayDecodeFuzzInput);
 }
 
-std::vector<uint8_t> ArraySeed(const char* name) {
-    std::ifstream in(std::string(TARVISH_EXEC_CORPORA) + "/array_decode_corpus/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The seeds of each form, nested to the limit, decode.
-TEST(ExecFuzz, WellFormedArraysDecode) {
-    for (const char* name : {"nested", "every_kind", "numbered", "unicode_deep", "later_form", "last_form",
-                             "object_stream_form", "object_stream_old_number", "object_stream_first_three",
-                             "nesting_at_limit", "empty_array", "empty_marker"}) {
-        SCOPED_TRACE(name);
-        std::vector<uint8_t> bytes = ArraySeed(name);
+// The seeds of each form, nested to the limit, decode; the damaged ones, and those nested past it
+// however deep, are refused with the decode error alone.
+TEST(ExecFuzz, ArraySeedsDecodeOrAreRefusedWithTheDecodeError) {
+    const struct {
+        const char* name;
+        bool decodes;
+    } seeds[] = {
+        {"nested", true},
+        {"every_kind", true},
+        {"numbered", true},
+        {"unicode_deep", true},
+        {"later_form", true},
+        {"last_form", true},
+        {"object_stream_form", true},
+        {"object_stream_old_number", true},
+        {"object_stream_first_three", true},
+        {"nesting_at_limit", true},
+        {"empty_array", true},
+        {"empty_marker", true},
+        {"truncated", false},
+        {"trailing_bytes", false},
+        {"huge_count", false},
+        {"no_such_kind", false},
+        {"not_an_array", false},
+        {"stream_no_such_type", false},
+        {"stream_truncated", false},
+        {"old_pickle", false},
+        {"nesting_past_limit", false},
+        {"nesting_20000", false},
+        {"stream_nesting_past_limit", false},
+        {"stream_nesting_20000", false},
+    };
+    for (const auto& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        std::ifstream in(std::string(TARVISH_EXEC_CORPORA) + "/array_decode_corpus/" + seed.name,
+                         std::ios::binary);
+        ASSERT_TRUE(in.good());
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         XoAutoRef<XoData> data;
         ASSERT_TRUE(XoDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data.out()));
         ASSERT_TRUE(Xoexecerrors.clear());
@@ -54,26 +79,9 @@ TEST(ExecFuzz, WellFormedArraysDecode) {
         XoArrayRef array = nullptr;
         XoArraysEvalArrayDecode(context, data.get(), array);
         XoAutoRef<XoArray> held(array);
-        EXPECT_NE(array, nullptr);
-        EXPECT_EQ(ErrorCodes(Xoexecerrors), "");
-    }
-}
-
-TEST(ExecFuzz, DamagedArraysAreRefusedWithTheDecodeError) {
-    for (const char* name : {"truncated", "trailing_bytes", "huge_count", "no_such_kind", "not_an_array",
-                             "stream_no_such_type", "stream_truncated", "old_pickle", "nesting_past_limit",
-                             "nesting_20000", "stream_nesting_past_limit", "stream_nesting_20000"}) {
-        SCOPED_TRACE(name);
-        std::vector<uint8_t> bytes = ArraySeed(name);
-        XoAutoRef<XoData> data;
-        ASSERT_TRUE(XoDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data.out()));
-        ASSERT_TRUE(Xoexecerrors.clear());
-        XoExecContext context;
-        XoArrayRef array = nullptr;
-        XoArraysEvalArrayDecode(context, data.get(), array);
-        EXPECT_EQ(array, nullptr);
-        EXPECT_TRUE(context.hasError());
-        EXPECT_EQ(ErrorCodes(Xoexecerrors), "671");
+        EXPECT_EQ(array != nullptr, seed.decodes);
+        EXPECT_EQ(context.hasError(), !seed.decodes);
+        EXPECT_EQ(ErrorCodes(Xoexecerrors), seed.decodes ? "" : "671");
         ASSERT_TRUE(Xoexecerrors.clear());
     }
 }
