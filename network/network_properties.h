@@ -28,5 +28,8 @@ void XoNetworkGetHttpProxy(XoExecContext& context, XoNameRef key, XoStringRef& r
 void XoNetworkSetHttpProxy(XoExecContext& context, XoNameRef key, XoStringRef value);
 void XoNetworkGetHttpHeaders(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
 void XoNetworkSetHttpHeaders(XoExecContext& context, XoNameRef key, XoStringRef value);
+// The certificate files and folders secure sockets verify against, one per line.
+void XoNetworkGetSslCertificates(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
+void XoNetworkSetSslCertificates(XoExecContext& context, XoNameRef key, XoStringRef value);
 void XoNetworkGetFtpProxy(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
 void XoNetworkSetFtpProxy(XoExecContext& context, XoNameRef key, XoStringRef value);

@@ -12,6 +12,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "network/host_resolve.h"
+#include "network/secure_channel.h"
 #include "network/socket.h"
 #include "network/socket_messages.h"
 #include "network/url_verbs.h"
@@ -165,7 +166,6 @@ void Open(XoExecContext& context, XoNameRef name, XoNameRef from, XoNameRef mess
         context.setResultCString("socket is already open");
         return;
     }
-    if (secure) return context.raiseNotBuilt("open secure socket");
     context.clearResult();
     std::string local = NativeText(from);
     XoSocket* socket = XoSocketOpen(text, HasText(from) ? &local : nullptr, datagram, context.object,
@@ -383,10 +383,11 @@ void XoNetworkExecCloseSocket(XoExecContext& context, XoNameRef name) {
     context.clearResult();
 }
 
-void XoNetworkExecSecureSocket(XoExecContext& context, XoNameRef name, bool, XoNameRef) {
+void XoNetworkExecSecureSocket(XoExecContext& context, XoNameRef name, bool verify, XoNameRef host) {
     XoSocket* socket = FindOpen(context, name);
     if (socket == nullptr) return;
-    context.raiseNotBuilt("secure socket");
+    XoSocketMakeSecure(socket, verify, NativeText(host));
+    context.clearResult();
 }
 
 void XoNetworkExecReadFromSocketFor(XoExecContext& context, XoNameRef socket, uint32_t count, uint32_t unit,

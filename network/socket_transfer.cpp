@@ -6,6 +6,7 @@
 #include "foundation/values/value_record.h"
 #include "network/host_resolve.h"
 #include "network/network_properties.h"
+#include "network/secure_channel.h"
 #include "network/socket.h"
 #include "network/socket_messages.h"
 #include "objects/object.h"
@@ -130,10 +131,11 @@ short XoSocket::wantedEvents() const {
     // The peer's close is watched for as long as the connection lives, as a close event is.
     if (!closing && !shared_handle && !listening && !datagram) events |= POLLRDHUP;
     if (!writes.empty()) events |= POLLOUT;
-    return events;
+    return static_cast<short>(events | XoSecureChannelWantedEvents(this));
 }
 
-long XoSocket::sendBytes(const char* bytes, size_t count, bool) {
+long XoSocket::sendBytes(const char* bytes, size_t count, bool through_channel) {
+    if (through_channel) return XoSecureChannelSend(this, bytes, count);
     ssize_t sent = ::send(handle, bytes, count, MSG_NOSIGNAL);
     if (sent >= 0) return static_cast<long>(sent);
     if (WouldBlock(errno)) return -1;
@@ -142,6 +144,7 @@ long XoSocket::sendBytes(const char* bytes, size_t count, bool) {
 }
 
 long XoSocket::receiveBytes(char* bytes, size_t count) {
+    if (secure) return XoSecureChannelReceive(this, bytes, count);
     ssize_t received = ::recv(handle, bytes, count, 0);
     if (received >= 0) return static_cast<long>(received);
     if (WouldBlock(errno)) return -1;
@@ -201,7 +204,7 @@ void XoSocket::readReady() {
     }
     if (hasHandle()) {
         size_t wanted = 65536;
-        if (channel == nullptr) {
+        if (!secure) {
             int pending = 0;
             if (ioctl(handle, FIONREAD, &pending) != 0 || pending < 1) pending = 1;
             wanted = static_cast<size_t>(pending);
@@ -228,6 +231,12 @@ void XoSocket::readReady() {
                 setError("Out of memory");
                 closeAndReport();
                 return;
+            }
+            // A secure channel hands out one record at a time: take what it already holds.
+            while (secure && hasHandle() && buffered() + 16384 <= kXoSocketBufferLimit &&
+                   (XoSecureChannelPending(this) > 0 || static_cast<size_t>(received) == wanted)) {
+                long more = receiveBytes(chunk.data(), std::min(wanted, kXoSocketBufferLimit - buffered()));
+                if (more <= 0 || !append(chunk.data(), static_cast<size_t>(more))) break;
             }
             if (!reads.empty()) reads.front().deadline = Deadline();
         } else if (!read_posted && received != -1) {
@@ -552,6 +561,17 @@ void XoSocketsPollDispatch(const std::vector<pollfd>& descriptors, size_t first)
         }
         if (!socket->connected) {
             if ((entry.revents & (POLLOUT | POLLERR | POLLHUP)) != 0) socket->writeReady();
+            continue;
+        }
+        // A pending handshake takes any readiness; once it is done, the queues move.
+        if (socket->secure && (socket->secure_state & kXoSecureConnectPending) != 0 && socket->hasHandle()) {
+            if (!XoSecureChannelHandshake(socket)) {
+                socket->closeAndReport();
+                continue;
+            }
+            if ((socket->secure_state & kXoSecureEstablished) == 0) continue;
+            if (!socket->writes.empty()) socket->writeReady();
+            if (!socket->reads.empty() && socket->hasHandle()) socket->readReady();
             continue;
         }
         if ((entry.revents & (POLLIN | POLLHUP | POLLRDHUP)) != 0 && socket->hasHandle()) {
