@@ -2,6 +2,7 @@
 #include "network/host_resolve.h"
 
 #include "network/network_properties.h"
+#include "platform/windows/system_interface.h"
 #include "runtime/display.h"
 #include "runtime/notify_queue.h"
 #include "script/interpreter/exec_context.h"
@@ -267,7 +268,7 @@ void WakeOnly(void*, bool) {}
 // Runs the work on a thread of its own and waits for it in the engine's wait loop, without
 // dispatching: timers and notifications go on; an interrupt gives up the wait (the thread then
 // ends on its own). False when it could not start or the wait was given up.
-bool RunWaiting(std::function<void()> work) {
+bool RunWaiting(std::function<void()> work, double limit = 0) {
     struct State {
         std::atomic<bool> done{false};
         std::function<void()> work;
@@ -285,8 +286,11 @@ bool RunWaiting(std::function<void()> work) {
     } catch (...) {
         return false;
     }
+    const double end = limit > 0 ? XoSystemGetCurrentTime() + limit : 0;
     while (!state->done.load(std::memory_order_acquire)) {
+        if (end > 0 && XoSystemGetCurrentTime() > end) return false;
         double slice = Xoscreen != nullptr ? XoNetworkSocketTimeoutSeconds() : 0.001;
+        if (end > 0) slice = std::fmin(slice, std::fmax(0.001, end - XoSystemGetCurrentTime()));
         if (XoScreenWaitFor(slice, false, true) && !state->done.load(std::memory_order_acquire)) return false;
     }
     return true;
@@ -408,7 +412,7 @@ uint32_t XoResolvePendingCount() {
     return s_pending_lookups;
 }
 
-bool XoResolveHostNameSync(const std::string& host, std::vector<in_addr>& r_addresses) {
+bool XoResolveHostNameSync(const std::string& host, std::vector<in_addr>& r_addresses, double limit_seconds) {
     // A dotted address names itself: no thread is needed.
     in_addr numeric{};
     if (XoAddressParseNumeric(host, numeric)) {
@@ -417,7 +421,8 @@ bool XoResolveHostNameSync(const std::string& host, std::vector<in_addr>& r_addr
     }
     auto found = std::make_shared<std::vector<in_addr>>();
     auto success = std::make_shared<bool>(false);
-    if (!RunWaiting([host, found, success] { *success = LookUp(host, *found); }) || !*success) return false;
+    if (!RunWaiting([host, found, success] { *success = LookUp(host, *found); }, limit_seconds) || !*success)
+        return false;
     r_addresses = *found;
     return true;
 }

@@ -44,8 +44,10 @@ bool XoResolveHostNameAsync(const std::string& host, XoResolveCompletion complet
                             void* context);
 // The asynchronous lookups not answered yet (they keep a run going).
 uint32_t XoResolvePendingCount();
-// Every IPv4 address of the host, waiting in the engine's wait loop; false when it has none.
-bool XoResolveHostNameSync(const std::string& host, std::vector<in_addr>& r_addresses);
+// Every IPv4 address of the host, waiting in the engine's wait loop (at most `limit_seconds`
+// when it is not 0); false when it has none or the wait ended first.
+bool XoResolveHostNameSync(const std::string& host, std::vector<in_addr>& r_addresses,
+                           double limit_seconds = 0);
 // The name of an address (getnameinfo; the platform may answer the numeric form), waiting.
 bool XoResolveAddressSync(const sockaddr_in& address, std::string& r_name);
 

@@ -12,6 +12,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "network/host_resolve.h"
+#include "network/proxy_script.h"
 #include "network/secure_channel.h"
 #include "network/socket.h"
 #include "network/socket_messages.h"
@@ -323,15 +324,16 @@ void XoNetworkEvalHostName(XoExecContext& context, XoStringRef& r_string) {
         Fail(context);
 }
 
-void XoNetworkEvalHttpProxyForUrl(XoExecContext&, XoStringRef, XoStringRef, XoStringRef& r_string) {
-    AnswerEmpty(r_string);
+void XoNetworkEvalHttpProxyForUrl(XoExecContext& context, XoStringRef url, XoStringRef host,
+                                  XoStringRef& r_string) {
+    MakeString(context, XoProxyScriptFind(NativeText(url), NativeText(host)), r_string);
 }
 
-void XoNetworkEvalHttpProxyForUrlWithPac(XoExecContext&, XoStringRef, XoStringRef, XoStringRef,
-                                         XoStringRef& r_string) {
-    // The proxy script would need a script engine, which this build does not have: no script is
-    // loaded, and the answer is that of no script.
-    AnswerEmpty(r_string);
+void XoNetworkEvalHttpProxyForUrlWithPac(XoExecContext& context, XoStringRef url, XoStringRef host,
+                                         XoStringRef script, XoStringRef& r_string) {
+    // A script that cannot be loaded leaves none loaded; the answer is then empty.
+    XoProxyScriptLoad(NativeText(script));
+    XoNetworkEvalHttpProxyForUrl(context, url, host, r_string);
 }
 
 void XoNetworkEvalOpenSockets(XoExecContext& context, XoStringRef& r_string) {

@@ -44,9 +44,9 @@ void XoNetworkEvalHostNameToAddress(XoExecContext& context, XoStringRef host, Xo
                                     XoStringRef& r_string);
 // This machine's host name (at most 64 characters).
 void XoNetworkEvalHostName(XoExecContext& context, XoStringRef& r_string);
-// The proxy for the URL by the loaded proxy auto-configuration script; empty when none is
-// loaded. The form with a script discards the loaded one and loads the new one; this build has
-// no script engine for it, so none is ever loaded.
+// The proxy for the URL by the loaded proxy auto-configuration script (its __FindProxyForURL);
+// empty when none is loaded or it fails. The form with a script discards the loaded one and
+// loads the new one (proxy_script.h: capped in time and memory, two natives only).
 void XoNetworkEvalHttpProxyForUrl(XoExecContext& context, XoStringRef url, XoStringRef host,
                                   XoStringRef& r_string);
 void XoNetworkEvalHttpProxyForUrlWithPac(XoExecContext& context, XoStringRef url, XoStringRef host,

@@ -9,6 +9,7 @@
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
+#include "network/proxy_script.h"
 #include "network/socket.h"
 #include "objects/message_path.h"
 #include "objects/objects_lifecycle.h"
@@ -99,6 +100,7 @@ int32_t XoEngineShutdown(const XoEngineFrontEnd* front_end) {
     XoProcessTableClear();
     // The sockets, last first; the lookups still running are cancelled with the queue.
     XoSocketsShutdown();
+    XoProxyScriptRelease();
     // The display and its pending messages; the notification queue ends with it.
     delete Xoscreen;
     Xoscreen = nullptr;

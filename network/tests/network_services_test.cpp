@@ -5,6 +5,7 @@
 
 #include "exec/library_security.h"
 #include "network/network_services.h"
+#include "network/proxy_script.h"
 
 #include <unistd.h>
 
@@ -141,16 +142,20 @@ TEST_F(NetworkTest, HostNamesAndAddresses) {
     EXPECT_EQ(Result(), "invalid host address");
 }
 
-TEST_F(NetworkTest, NoProxyScriptIsEverLoaded) {
+TEST_F(NetworkTest, ProxyScriptAnswers) {
     XoAutoRef<XoString> url = MakeNativeString("http://a/"), host = MakeNativeString("a");
-    XoAutoRef<XoString> plain, with_script;
-    XoNetworkEvalHttpProxyForUrl(context, url.get(), host.get(), plain.out());
+    XoAutoRef<XoString> before, with_script, again;
+    XoNetworkEvalHttpProxyForUrl(context, url.get(), host.get(), before.out());
     XoNetworkEvalHttpProxyForUrlWithPac(
         context, url.get(), host.get(),
-        MakeNativeString("function __FindProxyForURL(u, h) { return 'P'; }").get(), with_script.out());
-    EXPECT_EQ(Utf8(plain.get()), "");
-    EXPECT_EQ(Utf8(with_script.get()), "");
+        MakeNativeString("function __FindProxyForURL(u, h) { return 'P ' + u + ' ' + h; }").get(),
+        with_script.out());
+    XoNetworkEvalHttpProxyForUrl(context, url.get(), host.get(), again.out());
+    EXPECT_EQ(Utf8(before.get()), "");
+    EXPECT_EQ(Utf8(with_script.get()), "P http://a/ a");
+    EXPECT_EQ(Utf8(again.get()), "P http://a/ a");
     EXPECT_EQ(context.status, kXoExecStatusNormal);
+    XoProxyScriptRelease();
 }
 
 } // namespace
