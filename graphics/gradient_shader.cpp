@@ -35,6 +35,7 @@ int64_t ToFixed(double value, double limit) {
     return int64_t(std::clamp(value * double(kOne), -limit, limit));
 }
 
+// To the nearest integer, ties to even (the default rounding mode).
 int64_t RoundToEven(double value) {
     return int64_t(std::nearbyint(value));
 }
@@ -180,7 +181,7 @@ bool XoGGeneralizedGradientShaderContext::setUp(const XoGGeneralizedGradient& gr
     return true;
 }
 
-int64_t XoGGeneralizedGradientShaderContext::spread(int64_t t) const {
+inline int64_t XoGGeneralizedGradientShaderContext::spread(int64_t t) const {
     uint64_t n = m_repeat;
     auto fold = [](uint64_t value) {
         int64_t k = int64_t(value & 0x1FFFF);
@@ -202,7 +203,7 @@ int64_t XoGGeneralizedGradientShaderContext::spread(int64_t t) const {
     return fold(uint64_t(t) * n);
 }
 
-uint32_t XoGGeneralizedGradientShaderContext::lookUp(int64_t t, uint32_t& x_interval) const {
+inline uint32_t XoGGeneralizedGradientShaderContext::lookUp(int64_t t, uint32_t& x_interval) const {
     const XoGGradientRampEntry* ramp = m_ramp;
     if (t <= ramp[0].offset) return ramp[0].colour;
     if (t >= ramp[m_count - 1].offset) return ramp[m_count - 1].colour;
