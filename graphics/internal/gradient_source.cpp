@@ -1,6 +1,8 @@
 // The generalized gradient shader as a source of the raster back end.
 #include "graphics/internal/gradient_source.h"
 
+#include "graphics/internal/cairo_matrix.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,9 +80,8 @@ bool XoGGeneralizedGradientShaderSetSource(const XoGGeneralizedGradientShader& s
         cairo_set_source_rgba(cr, 0, 0, 0, 0);
         return true;
     }
-    XoGAffineTransform device = {float(matrix.xx), float(matrix.yx), float(matrix.xy),
-                                 float(matrix.yy), float(matrix.x0), float(matrix.y0)};
-    cairo_surface_t* surface = XoGGeneralizedGradientShaderCreateSurface(shader, device, area);
+    cairo_surface_t* surface =
+        XoGGeneralizedGradientShaderCreateSurface(shader, XoGAffineTransformFromMatrix(matrix), area);
     if (surface == nullptr) return false;
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     cairo_surface_destroy(surface);

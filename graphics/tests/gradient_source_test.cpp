@@ -18,7 +18,8 @@ struct Canvas {
     }
     uint32_t pixel(int x, int y) {
         cairo_surface_flush(surface);
-        const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        const unsigned char* row =
+            cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
         uint32_t value;
         std::memcpy(&value, row + 4 * x, 4);
         return value;
@@ -30,8 +31,8 @@ struct Canvas {
 TEST(GradientSourceTest, FillsShowTheShaderUnderTheMatrix) {
     float offsets[] = {0, 0.4f, 1};
     uint32_t colours[] = {0xFFFF0000, 0x8000FF00, 0xFF0000FF};
-    XoGGeneralizedGradient gradient = {kXoGGradientKindDiamond, offsets, colours, 3, {6, 1, -1, 6, 4, 4}, 2, 0, true,
-                                       false};
+    XoGGeneralizedGradient gradient = {
+        kXoGGradientKindDiamond, offsets, colours, 3, {6, 1, -1, 6, 4, 4}, 2, 0, true, false};
     XoGGeneralizedGradientShader* shader = nullptr;
     ASSERT_TRUE(XoGGeneralizedGradientShader::Create(gradient, shader));
 
@@ -62,8 +63,8 @@ TEST(GradientSourceTest, FillsShowTheShaderUnderTheMatrix) {
 TEST(GradientSourceTest, NothingToShadeLeavesTheContextUsable) {
     float offsets[] = {0, 1};
     uint32_t colours[] = {0xFFFF0000, 0xFF0000FF};
-    XoGGeneralizedGradient gradient = {kXoGGradientKindXY, offsets, colours, 2, {10, 0, 0, 10, 0, 0}, 1, 1, false,
-                                       false};
+    XoGGeneralizedGradient gradient = {
+        kXoGGradientKindXY, offsets, colours, 2, {10, 0, 0, 10, 0, 0}, 1, 1, false, false};
     XoGGeneralizedGradientShader* shader = nullptr;
     ASSERT_TRUE(XoGGeneralizedGradientShader::Create(gradient, shader));
     Canvas canvas;
