@@ -53,15 +53,7 @@ bool MapRectangles(const XoGRasterRegion& source, const XoGAffineTransform& t, X
         XoGIntegerEdgeRectangle edges = source.rect(i);
         XoGRectangle rect = {float(edges.left), float(edges.top), float(int64_t{edges.right} - edges.left),
                              float(int64_t{edges.bottom} - edges.top)};
-        XoGRectangle image = XoGAffineTransformApplyToRectangle(rect, t);
-        if (image.width < 0) {
-            image.x += image.width;
-            image.width = -image.width;
-        }
-        if (image.height < 0) {
-            image.y += image.height;
-            image.height = -image.height;
-        }
+        XoGRectangle image = XoGRectangleStandardize(XoGAffineTransformApplyToRectangle(rect, t));
         mapped.push_back(ClampEdges(XoGRectangleGetIntegerEdges(image)));
     }
     return r_target.setRects(mapped.data(), uint32_t(mapped.size()));

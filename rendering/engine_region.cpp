@@ -78,16 +78,8 @@ bool XoRegionForEachRect(XoRegion region, XoRegionForEachRectCallback callback, 
 }
 
 bool XoRegionIncludeRectWithTransform(XoRegionAndTransform& pair, const XoRectangle& rect) {
-    XoGRectangle mapped = XoGAffineTransformApplyToRectangle(XoRectangleToGRectangle(rect), pair.transform);
-    // A flipping transform gives a negative size: the same pixels, measured from the other side.
-    if (mapped.width < 0) {
-        mapped.x += mapped.width;
-        mapped.width = -mapped.width;
-    }
-    if (mapped.height < 0) {
-        mapped.y += mapped.height;
-        mapped.height = -mapped.height;
-    }
+    XoGRectangle mapped = XoGRectangleStandardize(
+        XoGAffineTransformApplyToRectangle(XoRectangleToGRectangle(rect), pair.transform));
     if (!std::isfinite(mapped.x) || !std::isfinite(mapped.y) || !std::isfinite(mapped.width) ||
         !std::isfinite(mapped.height))
         return pair.region != nullptr;
