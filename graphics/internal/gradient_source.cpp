@@ -2,35 +2,26 @@
 #include "graphics/internal/gradient_source.h"
 
 #include "graphics/internal/cairo_matrix.h"
+#include "graphics/internal/device_area.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
-// The device bounds of a user-space box under the context's matrix.
-XoGIntegerEdgeRectangle DeviceBounds(cairo_t* cr, double x1, double y1, double x2, double y2) {
-    double xs[4] = {x1, x2, x1, x2};
-    double ys[4] = {y1, y1, y2, y2};
-    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    for (int i = 0; i < 4; ++i) {
-        cairo_user_to_device(cr, &xs[i], &ys[i]);
-        left = std::min(left, xs[i]);
-        right = std::max(right, xs[i]);
-        top = std::min(top, ys[i]);
-        bottom = std::max(bottom, ys[i]);
+// The shader as the raster paint's device shader.
+class DeviceShader final : public XoGDeviceShader {
+  public:
+    explicit DeviceShader(XoGGeneralizedGradientShader* taken) : m_shader(taken) {}
+    bool setSource(cairo_t* cr, bool stroke) const override {
+        return XoGGeneralizedGradientShaderSetSource(*m_shader, cr, stroke);
     }
-    auto edge = [](double value) {
-        if (!(value == value)) return 0;
-        return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
-    };
-    return {edge(std::floor(left)), edge(std::floor(top)), edge(std::ceil(right)), edge(std::ceil(bottom))};
-}
 
-XoGIntegerEdgeRectangle Intersect(const XoGIntegerEdgeRectangle& p, const XoGIntegerEdgeRectangle& q) {
-    return {std::max(p.left, q.left), std::max(p.top, q.top), std::min(p.right, q.right),
-            std::min(p.bottom, q.bottom)};
-}
+  private:
+    ~DeviceShader() override { m_shader->release(); }
+    XoGGeneralizedGradientShader* m_shader;
+};
 
 } // namespace
 
@@ -60,18 +51,7 @@ cairo_surface_t* XoGGeneralizedGradientShaderCreateSurface(const XoGGeneralizedG
 
 bool XoGGeneralizedGradientShaderSetSource(const XoGGeneralizedGradientShader& shader, cairo_t* cr,
                                            bool stroke) {
-    double x1, y1, x2, y2;
-    if (stroke)
-        cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
-    else
-        cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
-    XoGIntegerEdgeRectangle area = DeviceBounds(cr, x1, y1, x2, y2);
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    area = Intersect(area, DeviceBounds(cr, x1, y1, x2, y2));
-    cairo_surface_t* target = cairo_get_target(cr);
-    if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE)
-        area = Intersect(
-            area, {0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)});
+    XoGIntegerEdgeRectangle area = XoGRasterDrawArea(cr, stroke);
     cairo_matrix_t matrix;
     cairo_get_matrix(cr, &matrix);
     cairo_matrix_t inverse = matrix;
@@ -97,5 +77,19 @@ bool XoGGeneralizedGradientShaderSetSource(const XoGGeneralizedGradientShader& s
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
     cairo_set_source(cr, pattern);
     cairo_pattern_destroy(pattern);
+    return true;
+}
+
+bool XoGGeneralizedGradientShaderInstall(const XoGGeneralizedGradient& gradient, XoGRasterPaint& paint) {
+    XoGGeneralizedGradientShader* shader = nullptr;
+    if (!XoGGeneralizedGradientShader::Create(gradient, shader)) return false;
+    auto* device = new (std::nothrow) DeviceShader(shader);
+    if (device == nullptr) {
+        shader->release();
+        return false;
+    }
+    paint.setPattern(nullptr);
+    paint.setDeviceShader(device);
+    device->release();
     return true;
 }

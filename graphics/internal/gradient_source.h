@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphics/gradient_shader.h"
+#include "graphics/internal/raster_paint.h"
 
 #include <cairo.h>
 
@@ -17,3 +18,7 @@ cairo_surface_t* XoGGeneralizedGradientShaderCreateSurface(const XoGGeneralizedG
 // clip and the target surface. False when memory runs out (the source is then left as it was).
 bool XoGGeneralizedGradientShaderSetSource(const XoGGeneralizedGradientShader& shader, cairo_t* cr,
                                            bool stroke);
+
+// Installs a shader of the gradient (which copies its stops) as the raster paint's device shader,
+// in place of any pattern. False when memory runs out (the raster paint is then unchanged).
+bool XoGGeneralizedGradientShaderInstall(const XoGGeneralizedGradient& gradient, XoGRasterPaint& paint);

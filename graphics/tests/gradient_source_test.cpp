@@ -2,6 +2,9 @@
 // under the context's matrix, inside the path and the clip only.
 #include "graphics/internal/gradient_source.h"
 
+#include "graphics/internal/raster_paint.h"
+#include "graphics/paint.h"
+
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -86,4 +89,54 @@ TEST(GradientSourceTest, NothingToShadeLeavesTheContextUsable) {
     EXPECT_NE(canvas.pixel(9, 0), 0u);  // the stroke reaches above the line's start
     EXPECT_EQ(canvas.pixel(14, 5), 0u); // and no further than its width
     shader->release();
+}
+
+// Gradient paints of the generalized kinds, and any gradient of quality "good", install the shader
+// as the raster paint's device shader; so does the sweep gradient its own.
+TEST(GradientSourceTest, GeneralizedPaintsInstallTheShader) {
+    float offsets[] = {0, 1};
+    uint32_t colours[] = {0xFFFF0000, 0xFF0000FF};
+    XoGAffineTransform transform = {8, 0, 0, 8, 20, 15};
+    for (uint32_t kind : {kXoGGradientKindLinear, kXoGGradientKindDiamond, kXoGGradientKindSqrtXY}) {
+        uint32_t filter = kind == kXoGGradientKindLinear ? 1 : 0;
+        XoGPaint* paint = nullptr;
+        ASSERT_TRUE(
+            XoGPaintCreateWithGradient(kind, offsets, colours, 2, true, false, 3, transform, filter, paint));
+        XoGRasterPaint raster;
+        ASSERT_TRUE(paint->apply(raster));
+        ASSERT_NE(raster.deviceShader, nullptr);
+        EXPECT_EQ(raster.pattern, nullptr);
+
+        Canvas canvas;
+        cairo_rectangle(canvas.cr, 0, 0, 40, 30);
+        ASSERT_TRUE(raster.deviceShader->setSource(canvas.cr, false));
+        cairo_fill(canvas.cr);
+        XoGGeneralizedGradient gradient = {kind, offsets, colours, 2, transform, 3, filter, true, false};
+        XoGGeneralizedGradientShaderContext context;
+        ASSERT_TRUE(context.setUp(gradient, XoGAffineTransformMakeIdentity()));
+        std::vector<uint32_t> row(40);
+        context.shadeSpan(0, 17, row.data(), 40);
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(canvas.pixel(x, 17), row[size_t(x)]) << kind << ": " << x;
+        paint->release();
+    }
+
+    XoGGradientStops* stops = nullptr;
+    ASSERT_TRUE(XoGGradientStopsCreate(offsets, colours, 2, stops));
+    XoGPaint* sweep = nullptr;
+    ASSERT_TRUE(XoGPaintCreateWithSweepGradient(20, 15, stops, kXoGGradientTileClamp,
+                                                XoGAffineTransformMakeIdentity(), sweep));
+    stops->release();
+    {
+        XoGRasterPaint raster;
+        ASSERT_TRUE(sweep->apply(raster));
+        ASSERT_NE(raster.deviceShader, nullptr);
+        Canvas canvas;
+        cairo_rectangle(canvas.cr, 0, 0, 40, 30);
+        ASSERT_TRUE(raster.deviceShader->setSource(canvas.cr, false));
+        cairo_fill(canvas.cr);
+        EXPECT_EQ(cairo_status(canvas.cr), CAIRO_STATUS_SUCCESS);
+        EXPECT_NE(canvas.pixel(30, 20), canvas.pixel(10, 10)); // colours sweep around the centre
+    }
+    sweep->release();
 }
