@@ -2,6 +2,7 @@
 // the socket layer, and the URL commands through the message path and local files.
 #include "network/network_services.h"
 
+#include "exec/library_engine.h"
 #include "exec/library_security.h"
 
 #include "foundation/io/system_files.h"
@@ -17,12 +18,14 @@
 #include "network/socket.h"
 #include "network/socket_messages.h"
 #include "network/url_verbs.h"
+#include "objects/dispatch.h"
 #include "objects/object.h"
 #include "platform/win32api/resolver_config.h"
 #include "platform/windows/system_interface.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
+#include "stacks/stack.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -35,6 +38,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+extern const char kXoUrlLibraryScript[];
 
 namespace {
 
@@ -208,11 +213,37 @@ void Read(XoExecContext& context, XoNameRef name, uint32_t count, const std::str
     context.setIt(got ? static_cast<XoValueRef>(data.get()) : kXoEmptyString);
 }
 
+// The built-in URL library, put into use the first time a URL message is sent: a script-only
+// stack "UrlLibrary" made from the text the build embeds. A script may still handle the
+// messages itself, earlier in the message path.
+void EnsureUrlLibrary(XoExecContext& context) {
+    static bool s_tried = false;
+    if (s_tried || Xodispatcher == nullptr) return;
+    s_tried = true;
+    const char* text = kXoUrlLibraryScript;
+    // The header line of the stack file is not script.
+    if (std::strncmp(text, "script ", 7) == 0 && std::strchr(text, '\n') != nullptr)
+        text = std::strchr(text, '\n') + 1;
+    XoAutoRef<XoString> name, script;
+    XoStack* stack = nullptr;
+    if (!XoStringCreateWithCString("UrlLibrary", name.out()) ||
+        !XoStringCreateWithCString(text, script.out()) ||
+        !XoStackCreateFromScript(name.get(), kXoEmptyString, stack)) {
+        XoErrorReset();
+        return;
+    }
+    // Start using parses the script.
+    stack->setScriptValue(script.get());
+    XoExecContext start(context.object, nullptr, nullptr);
+    XoEngineExecStartUsingStack(start, stack);
+}
+
 } // namespace
 
 bool XoNetworkSendMessage(XoExecContext& context, const char* message, const XoValueRef* values,
                           uint32_t count) {
     if (context.object == nullptr) return true;
+    EnsureUrlLibrary(context);
     XoParameter* parameters = nullptr;
     XoParameter** tail = &parameters;
     for (uint32_t i = 0; i < count; i++) {
