@@ -71,7 +71,8 @@ class InstallerParsers : public IsolatedMachine {
                     EXPECT_EQ(parsed.lines.size(),
                               ItemLines(std::string(bytes.begin(), bytes.end()), record));
                 } else if (file.compare(0, 8, "refused-") == 0) {
-                    EXPECT_TRUE(parsed.error == error || parsed.error.compare(0, std::strlen(prefix), prefix) == 0)
+                    EXPECT_TRUE(parsed.error == error ||
+                                parsed.error.compare(0, std::strlen(prefix), prefix) == 0)
                         << file << ": " << parsed.error;
                     EXPECT_TRUE(parsed.lines.empty());
                 }
@@ -83,8 +84,8 @@ class InstallerParsers : public IsolatedMachine {
 };
 
 TEST_F(InstallerParsers, EveryManifestSeedRunsThroughTheFuzzTarget) {
-    RunCorpus("manifest_corpus", XoManifestFuzzInput, false, "Internal error (illegal manifest item type found).",
-              "The manifest's line ");
+    RunCorpus("manifest_corpus", XoManifestFuzzInput, false,
+              "Internal error (illegal manifest item type found).", "The manifest's line ");
 }
 
 TEST_F(InstallerParsers, EveryRecordSeedRunsThroughTheFuzzTarget) {
