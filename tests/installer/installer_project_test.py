@@ -657,6 +657,18 @@ def case_rights(root):
         same(machine, snapshot, f"nothing touched by {command[1:]} without the rights")
 
 
+def kill_after(machine, command, count):
+    """Runs the worker and kills it with SIGKILL once it has written the count of lines."""
+    process = subprocess.Popen(command, env=machine.environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               text=True)
+    seen = 0
+    while seen < count and process.stdout.readline():
+        seen += 1
+    process.send_signal(signal.SIGKILL)
+    process.wait()
+    process.stdout.close()
+
+
 def case_killed(root):
     machine = Machine(root)
     files = {f"docs/part{i:02}.txt": f"part {i}\n" * (200 + i) for i in range(24)}
@@ -669,14 +681,7 @@ def case_killed(root):
     location = os.path.join(root, "programs", "Sample Notes")
     points = 0
     for stop_after in range(2, 22):
-        process = subprocess.Popen(worker_command(installer, location, "-enable-desktopshortcut"),
-                                   env=machine.environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
-        seen = 0
-        while seen < stop_after and process.stdout.readline():
-            seen += 1
-        process.send_signal(signal.SIGKILL)
-        process.wait()
-        process.stdout.close()
+        kill_after(machine, worker_command(installer, location, "-enable-desktopshortcut"), stop_after)
         points += 1
         result = machine.run([installer, "-ui", "install", "-location", location, "-desktopshortcut",
                               "-log", os.path.join(root, "installers", "install.log")])
@@ -871,14 +876,7 @@ def case_killed_upgrade(root):
     points = range(1, count) if not os.environ.get("ASAN_OPTIONS") else range(1, count, 7)
     for stop_after in points:
         machine.run(faceless(v1, location, *options))
-        process = subprocess.Popen(worker, env=machine.environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                   text=True)
-        seen = 0
-        while seen < stop_after and process.stdout.readline():
-            seen += 1
-        process.send_signal(signal.SIGKILL)
-        process.wait()
-        process.stdout.close()
+        kill_after(machine, worker, stop_after)
         if stop_after % 2:
             result = machine.run(faceless(v2, location, *options))
             check(result.returncode == 0, f"the installer after a kill at line {stop_after}: {result.stdout!r}")
