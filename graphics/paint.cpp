@@ -259,6 +259,10 @@ class SweepShader final : public XoGDeviceShader {
         XoMemoryDeallocate(m_offsets);
         XoMemoryDeallocate(m_colours);
     }
+    void destroy() override {
+        this->~SweepShader();
+        XoMemoryDelete(this);
+    }
     float m_cx, m_cy;
     float* m_offsets;
     uint32_t* m_colours;
