@@ -521,10 +521,16 @@ bool XoGCanvas::drawBitmap(const XoGBitmap& bitmap, const XoGRectangle* source,
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);
     cairo_new_path(m_cr);
-    XoGRasterPath shape;
-    bool ok = shape.addRectangle(s.x, s.y, s.x + s.width, s.y + s.height);
-    if (ok) {
-        XoGAppendDevicePath(m_cr, shape, m);
+    // The source rectangle's corners in device space are the shape drawn.
+    const XoGPoint corners[4] = {
+        {s.x, s.y}, {s.x + s.width, s.y}, {s.x + s.width, s.y + s.height}, {s.x, s.y + s.height}};
+    for (const XoGPoint& corner : corners) {
+        XoGPoint p = XoGAffineTransformApplyToPoint(corner, m);
+        cairo_line_to(m_cr, Clamp(p.x), Clamp(p.y));
+    }
+    cairo_close_path(m_cr);
+    bool ok = true;
+    {
         cairo_set_antialias(m_cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
         cairo_clip(m_cr);
         if (bitmap.kind() == XoGPixelKind::kAlpha8) {
