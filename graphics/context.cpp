@@ -135,6 +135,49 @@ void StoreMadePaint(XoGContext* context, bool made, XoGPaint* paint, bool fill) 
     XoGPaintRelease(paint);
 }
 
+// The paint setters, for the fill (`fill`) or the stroke paint.
+void SetPaint(XoGContext* context, XoGPaint* paint, bool fill) {
+    if (!Usable(context)) {
+        XoGPaintRelease(XoGPaintRetain(paint));
+        return;
+    }
+    ReplacePaint(fill ? context->state->fillPaint : context->state->strokePaint, paint);
+}
+
+void SetSolid(XoGContext* context, float red, float green, float blue, float alpha, bool fill) {
+    if (!Usable(context)) return;
+    XoGPaint* paint = nullptr;
+    bool made = XoGPaintCreateWithSolidColor(red, green, blue, alpha, paint);
+    StoreMadePaint(context, made, paint, fill);
+}
+
+void SetPattern(XoGContext* context, XoGImage* image, const XoGAffineTransform& transform, uint32_t filter,
+                bool fill) {
+    if (!Usable(context)) return;
+    XoGPaint* paint = nullptr;
+    bool made = XoGPaintCreateWithPattern(image, transform, filter, paint);
+    StoreMadePaint(context, made, paint, fill);
+}
+
+struct GradientArguments {
+    uint32_t kind;
+    const float* offsets;
+    const uint32_t* colours;
+    uint32_t count;
+    bool mirror, wrap;
+    uint32_t repeat;
+    XoGAffineTransform transform;
+    uint32_t filter;
+};
+
+void SetGradient(XoGContext* context, const GradientArguments& g, bool fill) {
+    if (!Usable(context)) return;
+    XoGPaint* paint = nullptr;
+    bool made = XoGPaintCreateWithGradient(g.kind, g.offsets, g.colours, g.count, g.mirror, g.wrap, g.repeat,
+                                           g.transform, g.filter, paint);
+    StoreMadePaint(context, made, paint, fill);
+}
+
 void SetDashes(XoGContext* context, float phase, const float* lengths, uint32_t count) {
     XoGDashes* dashes = nullptr;
     if (!XoGDashesCreate(phase, lengths, count, dashes)) {
@@ -429,11 +472,7 @@ void XoGContextSetFillOpacity(XoGContext* context, float opacity) {
 }
 
 void XoGContextSetFillPaint(XoGContext* context, XoGPaint* paint) {
-    if (!Usable(context)) {
-        XoGPaintRelease(XoGPaintRetain(paint));
-        return;
-    }
-    ReplacePaint(context->state->fillPaint, paint);
+    SetPaint(context, paint, true);
 }
 
 void XoGContextClearFillPaint(XoGContext* context) {
@@ -441,28 +480,18 @@ void XoGContextClearFillPaint(XoGContext* context) {
 }
 
 void XoGContextSetFillRGBA(XoGContext* context, float red, float green, float blue, float alpha) {
-    if (!Usable(context)) return;
-    XoGPaint* paint = nullptr;
-    bool made = XoGPaintCreateWithSolidColor(red, green, blue, alpha, paint);
-    StoreMadePaint(context, made, paint, true);
+    SetSolid(context, red, green, blue, alpha, true);
 }
 
 void XoGContextSetFillPattern(XoGContext* context, XoGImage* image, const XoGAffineTransform& transform,
                               uint32_t filter) {
-    if (!Usable(context)) return;
-    XoGPaint* paint = nullptr;
-    bool made = XoGPaintCreateWithPattern(image, transform, filter, paint);
-    StoreMadePaint(context, made, paint, true);
+    SetPattern(context, image, transform, filter, true);
 }
 
 void XoGContextSetFillGradient(XoGContext* context, uint32_t kind, const float* offsets,
                                const uint32_t* colours, uint32_t count, bool mirror, bool wrap,
                                uint32_t repeat, const XoGAffineTransform& transform, uint32_t filter) {
-    if (!Usable(context)) return;
-    XoGPaint* paint = nullptr;
-    bool made = XoGPaintCreateWithGradient(kind, offsets, colours, count, mirror, wrap, repeat, transform,
-                                           filter, paint);
-    StoreMadePaint(context, made, paint, true);
+    SetGradient(context, {kind, offsets, colours, count, mirror, wrap, repeat, transform, filter}, true);
 }
 
 void XoGContextSetFillStyle(XoGContext* context, uint32_t style) {
@@ -474,11 +503,7 @@ void XoGContextSetStrokeOpacity(XoGContext* context, float opacity) {
 }
 
 void XoGContextSetStrokePaint(XoGContext* context, XoGPaint* paint) {
-    if (!Usable(context)) {
-        XoGPaintRelease(XoGPaintRetain(paint));
-        return;
-    }
-    ReplacePaint(context->state->strokePaint, paint);
+    SetPaint(context, paint, false);
 }
 
 void XoGContextClearStrokePaint(XoGContext* context) {
@@ -486,28 +511,18 @@ void XoGContextClearStrokePaint(XoGContext* context) {
 }
 
 void XoGContextSetStrokeRGBA(XoGContext* context, float red, float green, float blue, float alpha) {
-    if (!Usable(context)) return;
-    XoGPaint* paint = nullptr;
-    bool made = XoGPaintCreateWithSolidColor(red, green, blue, alpha, paint);
-    StoreMadePaint(context, made, paint, false);
+    SetSolid(context, red, green, blue, alpha, false);
 }
 
 void XoGContextSetStrokePattern(XoGContext* context, XoGImage* image, const XoGAffineTransform& transform,
                                 uint32_t filter) {
-    if (!Usable(context)) return;
-    XoGPaint* paint = nullptr;
-    bool made = XoGPaintCreateWithPattern(image, transform, filter, paint);
-    StoreMadePaint(context, made, paint, false);
+    SetPattern(context, image, transform, filter, false);
 }
 
 void XoGContextSetStrokeGradient(XoGContext* context, uint32_t kind, const float* offsets,
                                  const uint32_t* colours, uint32_t count, bool mirror, bool wrap,
                                  uint32_t repeat, const XoGAffineTransform& transform, uint32_t filter) {
-    if (!Usable(context)) return;
-    XoGPaint* paint = nullptr;
-    bool made = XoGPaintCreateWithGradient(kind, offsets, colours, count, mirror, wrap, repeat, transform,
-                                           filter, paint);
-    StoreMadePaint(context, made, paint, false);
+    SetGradient(context, {kind, offsets, colours, count, mirror, wrap, repeat, transform, filter}, false);
 }
 
 void XoGContextSetStrokeWidth(XoGContext* context, float width) {

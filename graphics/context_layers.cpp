@@ -6,6 +6,8 @@
 #include "graphics/context.h"
 #include "graphics/internal/context_internal.h"
 #include "graphics/internal/raster_paint.h"
+#include "graphics/mask.h"
+#include "graphics/mask_filters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,10 +51,18 @@ struct EffectMask {
     }
 };
 
-// The blur with spread of the layer effects (the mask filters' blur). Until it is installed in
-// this layer, a shadow or glow that needs it is left out, as a blur that cannot be computed is.
-bool BlurMask(const EffectMask&, float, float, float, EffectMask&) {
-    return false;
+// The blur with spread of the layer effects (the mask filters' blur), into a mask with rows of
+// a multiple of 4 bytes; false when it cannot be computed.
+bool BlurMask(const EffectMask& source, float size_x, float size_y, float spread, EffectMask& r_blurred) {
+    XoGMask mask = {source.bytes, source.bounds, source.stride, kXoGMaskFormatA8};
+    XoGMask blurred = {};
+    if (!XoGBlurMaskWithSpread({&mask, size_x, size_y, spread, spread}, blurred)) return false;
+    bool copied = r_blurred.allocate(blurred.bounds);
+    for (uint32_t y = 0; copied && y < r_blurred.height(); ++y)
+        std::memcpy(r_blurred.bytes + size_t(y) * r_blurred.stride,
+                    blurred.image + size_t(y) * blurred.rowBytes, r_blurred.width());
+    XoGMaskFreeImage(blurred);
+    return copied;
 }
 
 // The current canvas's full matrix without its translation, applied to a size.

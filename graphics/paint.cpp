@@ -184,7 +184,7 @@ class SweepShader final : public XoGDeviceShader {
         if (r_shader != nullptr) return true;
         XoMemoryDeallocate(offsets);
         XoMemoryDeallocate(colours);
-        return false;
+        return XoErrorThrowOutOfMemory();
     }
 
     bool setSource(cairo_t* cr, bool stroke) const override {
@@ -241,10 +241,6 @@ class SweepShader final : public XoGDeviceShader {
     ~SweepShader() override {
         XoMemoryDeallocate(m_offsets);
         XoMemoryDeallocate(m_colours);
-    }
-    void destroy() override {
-        this->~SweepShader();
-        XoMemoryDelete(this);
     }
     float m_cx, m_cy;
     float* m_offsets;

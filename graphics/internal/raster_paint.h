@@ -16,7 +16,7 @@ class XoGDeviceShader {
   public:
     void retain() { ++m_references; }
     void release() {
-        if (--m_references == 0) destroy();
+        if (--m_references == 0) delete this;
     }
     // Makes the shader the source of the next fill (or stroke) of cr's current path; false when
     // memory runs out.
@@ -25,8 +25,6 @@ class XoGDeviceShader {
   protected:
     XoGDeviceShader() = default;
     virtual ~XoGDeviceShader() = default;
-    // Frees the shader as it was allocated.
-    virtual void destroy() { delete this; }
 
   private:
     uint32_t m_references = 1;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -289,6 +290,41 @@ TEST_F(Clips, RectanglesPathsReplaceAndBounds) {
     EXPECT_EQ(Pixel(4, 4), kBlack);
     EXPECT_EQ(Pixel(44, 44), kBlack);
     EXPECT_EQ(Pixel(20, 20), kClear);
+}
+
+TEST(ContextCreation, OverCallerPixelsAndRasters) {
+    // Caller pixels are drawn into directly.
+    std::vector<uint32_t> pixels(8 * 4, 0);
+    XoGContext* context = nullptr;
+    ASSERT_TRUE(XoGContextCreateWithPixels(8, 4, 32, pixels.data(), true, context));
+    XoGContextAddRectangle(context, 0, 0, 2, 2);
+    ASSERT_TRUE(XoGContextFill(context));
+    EXPECT_EQ(pixels[9], 0xFF000000u);
+    EXPECT_EQ(XoGContextGetPixels(context), pixels.data());
+    XoGContextRelease(context);
+    // A premultiplied raster is borrowed; an unpremultiplied one is drawn into a copy.
+    ASSERT_TRUE(
+        XoGContextCreateWithRaster({kXoGRasterFormatPremultiplied, 8, 4, 32, pixels.data()}, context));
+    EXPECT_EQ(XoGContextGetPixels(context), pixels.data());
+    XoGContextRelease(context);
+    ASSERT_TRUE(
+        XoGContextCreateWithRaster({kXoGRasterFormatUnpremultiplied, 8, 4, 32, pixels.data()}, context));
+    XoGContextAddRectangle(context, 4, 0, 2, 2);
+    ASSERT_TRUE(XoGContextFill(context));
+    EXPECT_NE(XoGContextGetPixels(context), pixels.data());
+    EXPECT_EQ(pixels[4], 0u) << "the caller's pixels are not drawn into";
+    XoGContextRelease(context);
+    // Pixels the context cannot draw into are refused: alpha-only, misaligned, too large.
+    EXPECT_FALSE(XoGContextCreateWithRaster({kXoGRasterFormatAlpha, 8, 4, 8, pixels.data()}, context));
+    EXPECT_FALSE(XoGContextCreateWithPixels(8, 4, 30, pixels.data(), true, context));
+    EXPECT_FALSE(XoGContextCreate(40000, 1, true, context));
+    // Retain and release pair up.
+    ASSERT_TRUE(XoGContextCreate(2, 2, true, context));
+    EXPECT_EQ(XoGContextRetain(context), context);
+    XoGContextRelease(context);
+    EXPECT_TRUE(XoGContextIsValid(context));
+    XoGContextRelease(context);
+    EXPECT_FALSE(XoGContextIsValid(nullptr));
 }
 
 } // namespace

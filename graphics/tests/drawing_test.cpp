@@ -273,6 +273,59 @@ TEST_F(Layers, AColourOverlayInTheShapeOfTheContent) {
     EXPECT_TRUE(XoGContextIsValid(context));
 }
 
+// A layer with one effect around a black 16 × 16 square at (24, 24).
+void SquareWithEffects(XoGContext* context, const XoGLayerEffects& effects) {
+    XoGContextBeginWithEffects(context, {0, 0, 64, 64}, effects);
+    XoGContextAddRectangle(context, 24, 24, 16, 16);
+    XoGContextFill(context);
+    XoGContextEnd(context);
+}
+
+TEST_F(Layers, DropShadowsAndTheirKnockout) {
+    XoGLayerEffects effects;
+    effects.hasDropShadow = 1;
+    effects.dropShadow = {0xFFFF0000, kXoGBlendModeSourceOver, 2, 0, 20, 0, 0};
+    SquareWithEffects(context, effects);
+    EXPECT_EQ(Pixel(30, 30), 0xFF000000u) << "the content over its shadow";
+    EXPECT_GT(RedOf(Pixel(50, 32)), 200u) << "the shadow, moved 20 to the right";
+    EXPECT_EQ(Alpha(10, 32), 0u);
+    uint32_t plain = Pixel(50, 32);
+    // A knockout that does not overlap the shape draws like no knockout.
+    Make(64, 64);
+    effects.dropShadow.knockout = 1;
+    SquareWithEffects(context, effects);
+    EXPECT_EQ(Pixel(50, 32), plain);
+    // Overlapping, the knockout removes the shadow where the content covers it.
+    Make(64, 64);
+    effects.dropShadow.offsetX = 4;
+    effects.effectOnly = 1;
+    SquareWithEffects(context, effects);
+    EXPECT_EQ(Alpha(30, 32), 0u) << "knocked out under the content";
+    EXPECT_GT(RedOf(Pixel(42, 32)), 100u) << "beyond the content's edge";
+}
+
+TEST_F(Layers, GlowsRunFromTheEdgesOrTheCentre) {
+    XoGLayerEffects effects;
+    effects.hasOuterGlow = 1;
+    effects.outerGlow = {0xFF0000FF, kXoGBlendModeSourceOver, 4, 0.5f, 0};
+    SquareWithEffects(context, effects);
+    EXPECT_GT(BlueOf(Pixel(22, 32)), 50u) << "just outside the edge";
+    EXPECT_EQ(Alpha(10, 32), 0u) << "far outside";
+    // Inverted inner glow: strongest along the outline, nothing in the middle.
+    Make(64, 64);
+    effects = XoGLayerEffects();
+    effects.hasInnerGlow = 1;
+    effects.innerGlow = {0xFF00FF00, kXoGBlendModeSourceOver, 3, 0, 1};
+    SquareWithEffects(context, effects);
+    uint32_t edge = (Pixel(24, 32) >> 8) & 0xFF, middle = (Pixel(32, 32) >> 8) & 0xFF;
+    EXPECT_GT(edge, middle);
+    // From the centre of a shape much smaller than the blur it is faint.
+    Make(64, 64);
+    effects.innerGlow = {0xFF00FF00, kXoGBlendModeSourceOver, 30, 0, 0};
+    SquareWithEffects(context, effects);
+    EXPECT_LT((Pixel(32, 32) >> 8) & 0xFF, 100u);
+}
+
 using Scenes = DrawingTest;
 
 TEST_F(Scenes, ShapesStrokesAndGradients) {
@@ -327,6 +380,37 @@ TEST_F(Scenes, LayersClipsAndImages) {
     ASSERT_TRUE(XoGContextDrawImageWithCenter(context, image, {1, 0, 2, 2}, {70, 60, 45, 25}, 1));
     XoGImageRelease(image);
     ExpectGolden("layers_clips_images");
+}
+
+TEST_F(Scenes, LayerEffects) {
+    Make(120, 80);
+    XoGContextSetShouldAntialias(context, true);
+    XoGContextSetFillRGBA(context, 1, 1, 1, 1);
+    FillRect(0, 0, 120, 80);
+    XoGLayerEffects effects;
+    effects.hasDropShadow = 1;
+    effects.dropShadow = {0xA0000000, kXoGBlendModeMultiply, 6, 0.1f, 5, 5, 0};
+    effects.hasInnerGlow = 1;
+    effects.innerGlow = {0xFFFFE080, kXoGBlendModeSourceOver, 6, 0, 1};
+    effects.hasOuterGlow = 1;
+    effects.outerGlow = {0x8040A0FF, kXoGBlendModeSourceOver, 8, 0.3f, 0};
+    XoGContextBeginWithEffects(context, {0, 0, 120, 80}, effects);
+    XoGContextSetFillRGBA(context, 0.8f, 0.2f, 0.3f, 1);
+    XoGContextAddRoundedRectangle(context, 20, 15, 50, 40, 10, 10);
+    ASSERT_TRUE(XoGContextFill(context));
+    XoGContextEnd(context);
+    effects = XoGLayerEffects();
+    effects.hasInnerShadow = 1;
+    effects.innerShadow = {0xC0000000, kXoGBlendModeSourceOver, 3, 0, 2, 2, 0};
+    effects.hasColourOverlay = 1;
+    effects.colourOverlayColour = 0x6000FF00;
+    effects.colourOverlayBlendMode = kXoGBlendModeSourceOver;
+    XoGContextBeginWithEffects(context, {0, 0, 120, 80}, effects);
+    XoGContextSetFillRGBA(context, 0.2f, 0.3f, 0.8f, 1);
+    XoGContextAddEllipse(context, 92, 40, 18, 25, 0);
+    ASSERT_TRUE(XoGContextFill(context));
+    XoGContextEnd(context);
+    ExpectGolden("layer_effects");
 }
 
 } // namespace
