@@ -26,6 +26,8 @@
 namespace {
 
 uint64_t s_readiness = 0;
+// The most a secure socket reads at one readiness.
+constexpr size_t kSecureReadAhead = 1u << 20;
 // The sockets of the descriptors the last prepare appended, in their order.
 std::vector<XoSocket*> s_polled;
 
@@ -232,11 +234,14 @@ void XoSocket::readReady() {
                 closeAndReport();
                 return;
             }
-            // A secure channel hands out one record at a time: take what it already holds.
-            while (secure && hasHandle() && buffered() + 16384 <= kXoSocketBufferLimit &&
-                   (XoSecureChannelPending(this) > 0 || static_cast<size_t>(received) == wanted)) {
-                long more = receiveBytes(chunk.data(), std::min(wanted, kXoSocketBufferLimit - buffered()));
+            // A secure channel hands out one record at a time: take what has arrived, up to a
+            // megabyte, so that a reader gets large pieces as it does from a plain socket.
+            size_t taken = static_cast<size_t>(received);
+            while (secure && hasHandle() && taken < kSecureReadAhead &&
+                   buffered() + wanted <= kXoSocketBufferLimit) {
+                long more = receiveBytes(chunk.data(), wanted);
                 if (more <= 0 || !append(chunk.data(), static_cast<size_t>(more))) break;
+                taken += static_cast<size_t>(more);
             }
             if (!reads.empty()) reads.front().deadline = Deadline();
         } else if (!read_posted && received != -1) {
