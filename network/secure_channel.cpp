@@ -229,6 +229,21 @@ void SetFailure(XoSocket* socket) {
     if (!text.empty()) socket->setError(text);
 }
 
+// What a channel call's answer means: bytes moved, try again at the readiness it asks for
+// (recorded), or the library's error code.
+constexpr int kMoved = -1;
+constexpr int kTryAgain = -2;
+int Outcome(XoSecureChannel* channel, int answer) {
+    if (answer > 0) {
+        channel->want = 0;
+        return kMoved;
+    }
+    int error = SSL_get_error(channel->ssl, answer);
+    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) return error;
+    channel->want = error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
+    return kTryAgain;
+}
+
 bool MatchLabel(const char* pattern, size_t pattern_length, const char* host, size_t host_length) {
     if (pattern_length == 0) return host_length == 0;
     if (*pattern == '*') {
@@ -337,15 +352,9 @@ long XoSecureChannelReceive(XoSocket* socket, char* bytes, size_t count) {
     if (channel == nullptr || channel->ssl == nullptr) return 0;
     ERR_clear_error();
     int received = SSL_read(channel->ssl, bytes, static_cast<int>(std::min<size_t>(count, 1 << 30)));
-    if (received > 0) {
-        channel->want = 0;
-        return received;
-    }
-    int error = SSL_get_error(channel->ssl, received);
-    if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
-        channel->want = error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
-        return -1;
-    }
+    int error = Outcome(channel, received);
+    if (error == kMoved) return received;
+    if (error == kTryAgain) return -1;
     if (error == SSL_ERROR_ZERO_RETURN) return 0;
     SetFailure(socket);
     // A channel that ends without a reason ends like an orderly close.
@@ -362,15 +371,9 @@ long XoSecureChannelSend(XoSocket* socket, const char* bytes, size_t count) {
     if (channel == nullptr || channel->ssl == nullptr) return 0;
     ERR_clear_error();
     int sent = SSL_write(channel->ssl, bytes, static_cast<int>(std::min<size_t>(count, 1 << 30)));
-    if (sent > 0) {
-        channel->want = 0;
-        return sent;
-    }
-    int error = SSL_get_error(channel->ssl, sent);
-    if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
-        channel->want = error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
-        return -1;
-    }
+    int error = Outcome(channel, sent);
+    if (error == kMoved) return sent;
+    if (error == kTryAgain) return -1;
     SetFailure(socket);
     if (!socket->has_error) socket->setError("SSL write failed");
     return -2;

@@ -438,11 +438,13 @@ bool XoSocketsKeepAlive() {
     return !s_table.empty();
 }
 
-bool XoSocketGetLocalAddress(const XoSocket* socket, std::string& r_address) {
+namespace {
+
+// The address of one end of the socket's handle (getsockname or getpeername).
+bool EndAddress(const XoSocket* socket, int (*query)(int, sockaddr*, socklen_t*), std::string& r_address) {
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    if (!socket->hasHandle() ||
-        getsockname(socket->handle, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (!socket->hasHandle() || query(socket->handle, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         r_address.clear();
         return false;
     }
@@ -450,20 +452,19 @@ bool XoSocketGetLocalAddress(const XoSocket* socket, std::string& r_address) {
     return true;
 }
 
+} // namespace
+
+bool XoSocketGetLocalAddress(const XoSocket* socket, std::string& r_address) {
+    return EndAddress(socket, getsockname, r_address);
+}
+
 bool XoSocketGetPeerAddress(const XoSocket* socket, std::string& r_address) {
+    // A datagram peer shares its listening socket's handle: its peer is the address it was made for.
     if (socket->shared_handle) {
         r_address = XoAddressToString(socket->peer_address.sin_addr);
         return true;
     }
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    if (!socket->hasHandle() ||
-        getpeername(socket->handle, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        r_address.clear();
-        return false;
-    }
-    r_address = XoAddressToString(address.sin_addr);
-    return true;
+    return EndAddress(socket, getpeername, r_address);
 }
 
 void XoSocketsDispatchBegin() {
