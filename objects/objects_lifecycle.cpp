@@ -6,6 +6,7 @@
 #include "objects/message_path.h"
 #include "objects/script_object.h"
 #include "script/parse/script_errors.h"
+#include "stacks/card_history.h"
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
 
@@ -17,6 +18,7 @@ bool XoObjectsInitialize() {
 void XoObjectsFinalize() {
     // The dispatcher goes first: the stacks it deletes still find the engine-wide handles.
     XoStandaloneRootDelete();
+    XoCardHistoriesFinalize();
     XoStackFreeTemplate();
     XoStackListsFinalize();
     XoScriptListsClear();

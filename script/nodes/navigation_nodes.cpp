@@ -10,6 +10,7 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/variables.h"
 #include "script/nodes/statement_syntax.h"
 #include "script/parse/chunk_types.h"
 #include "script/parse/keyword_tables.h"
@@ -442,7 +443,11 @@ void XoPopStatement::exec(XoExecContext& context) {
     XoInterfaceExecPopCardTo(context, card);
     if (context.status == kXoExecStatusError) return;
     XoAutoRef<XoValueHeader> held(card);
-    if (!m_destination->putValue(context, card, m_preposition) && context.status != kXoExecStatusError)
+    // The preposition's keyword code (after 1, before 4, into 7) as a put mode.
+    uint32_t mode = m_preposition == 1   ? kXoPutModeAfter
+                    : m_preposition == 4 ? kXoPutModeBefore
+                                         : kXoPutModeInto;
+    if (!m_destination->putValue(context, card, mode) && context.status != kXoExecStatusError)
         context.raiseError(kXoExecErrorPopPut, nullptr);
 }
 
