@@ -7,6 +7,7 @@
 
 #include "exec/library_not_built.h"
 #include "exec/library_types.h"
+#include "graphics/geometry.h"
 
 class XoCard;
 class XoStack;
@@ -26,6 +27,11 @@ void XoInterfaceExecClickAt(XoExecContext& context, uint32_t button, XoPoint poi
 // button held; at the dragSpeed 0 (its start value) the mouse goes to the end at once.
 void XoInterfaceExecDrag(XoExecContext& context, uint32_t button, XoPoint from, XoPoint to,
                          uint32_t modifiers);
+
+// "doMenu" (exec/menu_commands.cpp): the menu command of that name (caseless) runs its script in
+// the context's object as a temporary handler; a name not in the table sets the result to
+// doMenu "NAME" not implemented.
+void XoInterfaceExecDoMenu(XoExecContext& context, XoStringRef item);
 
 // Stacks (exec/interface_stacks.cpp): "create stack" copies the template stack (a substack of
 // the owner when one is given; error 131 when that fails), "create script only stack" makes an
@@ -100,6 +106,9 @@ void XoInterfaceExecPopCardTo(XoExecContext& context, XoValueRef& r_value);
 // "lock recent" and "unlock recent": the lockRecent of the message being handled.
 void XoInterfaceExecLockRecent(XoExecContext& context);
 void XoInterfaceExecUnlockRecent(XoExecContext& context);
-// Creating a card, deleting objects (interface_object_changes.cpp).
+// Creating a card, deleting objects, resetting a template object (interface_object_changes.cpp).
 void XoInterfaceExecCreateCard(XoExecContext& context, XoStringRef name, XoObject* stack, bool invisible);
 void XoInterfaceExecDeleteObjects(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);
+// "reset the templateCard" (the reset table's codes 4 to 15): the kind's template is replaced by
+// a fresh default one; a kind whose class is not built raises the not-built error naming it.
+void XoInterfaceExecResetTemplate(XoExecContext& context, uint32_t code);

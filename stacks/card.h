@@ -14,6 +14,7 @@
 // card's entries hold weak handles to their controls.
 #pragma once
 
+#include "graphics/geometry.h"
 #include "objects/object.h"
 #include "stacks/card_layers.h"
 
@@ -166,6 +167,10 @@ class XoCard : public XoObject {
     // controls are to be copied with it is refused (null) while it shows any, until the control
     // classes can clone themselves.
     XoCard* clone(bool attach, bool with_controls, XoStack* stack);
+    // A clone of the template card (a fresh default card when there is none) in the stack, as
+    // clone makes it: with attach it joins the stack as a new card; without, the caller places
+    // it (a stack's replacement first card).
+    static XoCard* CloneTemplate(bool attach, XoStack* stack);
 
     // Layers.
     XoObjectReference* getLayers() const { return m_layers; }

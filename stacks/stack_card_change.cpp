@@ -51,8 +51,7 @@ bool OpenPhase(XoCard* card, XoCard* old, const StillOn& still) {
 
 // The clone of the template card that a stack left without cards gets.
 XoCard* TemplateCardClone(XoStack* stack) {
-    XoCard fresh;
-    XoCard* card = fresh.clone(false, false, stack);
+    XoCard* card = XoCard::CloneTemplate(false, stack);
     if (card != nullptr) card->setIdValue(stack->newId());
     return card;
 }
