@@ -57,8 +57,8 @@ bool XoStack::openRect(const XoRectangle&, uint32_t mode, XoStack* owner, uint32
     // 1-2.
     if (hasState(kXoStackStateOpening | kXoStackStateClosing | kXoStackStateBeingDeleted)) return true;
     if (Xotodestroy != nullptr) Xotodestroy->remove(this);
-    // 3.
-    if (mode == 16) mode = isOpen() ? m_mode : getStyleMode();
+    // 3. Mode 0 (go home asks for it) opens as mode 16 does: a stack cannot be opened closed.
+    if (mode == 16 || mode == 0) mode = isOpen() ? m_mode : getStyleMode();
     if (mode == 1 && getCantModify()) mode = 2;
     // 4. An open stack in the same mode is only brought to the front; any other is closed first
     // with messages locked.
