@@ -27,17 +27,6 @@
 
 namespace {
 
-enum : uint32_t {
-    kMoveStart = 1,
-    kMoveBack = 2,
-    kMoveForth = 3,
-    kMoveFinish = 4,
-    kMoveHome = 5,
-    kMoveHelp = 7,
-    kById = 27,
-    kByExpression = 28,
-};
-
 XoStack* HomeStack() {
     return Xodispatcher != nullptr ? Xodispatcher->getFirstStack() : nullptr;
 }
@@ -63,7 +52,7 @@ bool EvalStackLevel(XoExecContext& context, const XoGoSpec* spec, XoStack* paren
     r_stack = nullptr;
     XoAutoRef<XoString> text;
     if (!context.evalExprAsString(spec->expression, kXoExecErrorGoNothing, text.out())) return false;
-    if (spec->kind == kById) {
+    if (spec->kind == kXoGoById) {
         int32_t id = 0;
         if (!XoStringToInt32Strict(text.get(), id)) return true;
         if (parent != nullptr) {
@@ -107,7 +96,7 @@ bool EvalCardLevel(XoExecContext& context, const XoGoSpec* spec, XoStack* stack,
     }
     bool was_marked = stack->hasState(kXoStackStateMarkedOnly);
     if (marked) stack->setMark();
-    if (form == kByExpression && text.get() != nullptr &&
+    if (form == kXoGoByExpression && text.get() != nullptr &&
         XoStringIsEqualToCString(text.get(), "window", kXoStringOptionsExact))
         form = kXoCardPositionThis;
     r_card = stack->findCard(form, text.get());
@@ -130,8 +119,8 @@ bool XoInterfaceEvalGoDestination(XoExecContext& context, const XoGoSpec* stacks
     r_destination = XoInterfaceGoDestination{};
     // Moves through the history.
     if (card != nullptr &&
-        (card->kind == kMoveStart || card->kind == kMoveFinish || card->kind == kMoveBack ||
-         card->kind == kMoveForth || card->kind == kXoChunkOrdinalRecent) &&
+        (card->kind == kXoGoMoveStart || card->kind == kXoGoMoveFinish || card->kind == kXoGoMoveBack ||
+         card->kind == kXoGoMoveForth || card->kind == kXoChunkOrdinalRecent) &&
         stacks == nullptr) {
         r_destination.relative = true;
         if (card->expression != nullptr &&
@@ -139,9 +128,9 @@ bool XoInterfaceEvalGoDestination(XoExecContext& context, const XoGoSpec* stacks
             return false;
         return true;
     }
-    if (stacks != nullptr && (stacks->kind == kMoveHome || stacks->kind == kMoveHelp)) {
+    if (stacks != nullptr && (stacks->kind == kXoGoMoveHome || stacks->kind == kXoGoMoveHelp)) {
         // Help has no stack of its own in this engine: it names no card.
-        if (stacks->kind == kMoveHome) {
+        if (stacks->kind == kXoGoMoveHome) {
             r_destination.home = true;
             if (XoStack* home = HomeStack(); home != nullptr)
                 r_destination.card = home->findCard(kXoCardPositionThis, nullptr);
@@ -161,10 +150,10 @@ bool XoInterfaceEvalGoDestination(XoExecContext& context, const XoGoSpec* stacks
     if (stack == nullptr) return true;
     // A card named by an expression alone may be a whole object reference ("card 2 of stack
     // "x"", a long id).
-    if (!named_stack && background == nullptr && card != nullptr && card->kind == kByExpression) {
+    if (!named_stack && background == nullptr && card != nullptr && card->kind == kXoGoByExpression) {
         XoAutoRef<XoString> text;
         if (!context.evalExprAsString(card->expression, kXoExecErrorGoNothing, text.out())) return false;
-        XoCard* found = stack->findCard(kByExpression, text.get());
+        XoCard* found = stack->findCard(kXoGoByExpression, text.get());
         if (found == nullptr) {
             XoObjectPtr object{nullptr, 0};
             if (XoObjectResolveFromText(context, text.get(), object)) {

@@ -29,14 +29,14 @@ enum : uint32_t {
     kCard = 46,
     kButton = 50,
     kWidget = 59,
-    kById = 27,
-    kByExpression = 28,
-    kMoveStart = 1,
-    kMoveBack = 2,
-    kMoveForth = 3,
-    kMoveFinish = 4,
-    kMoveHome = 5,
-    kMoveHelp = 7,
+    kById = kXoGoById,
+    kByExpression = kXoGoByExpression,
+    kMoveStart = kXoGoMoveStart,
+    kMoveBack = kXoGoMoveBack,
+    kMoveForth = kXoGoMoveForth,
+    kMoveFinish = kXoGoMoveFinish,
+    kMoveHome = kXoGoMoveHome,
+    kMoveHelp = kXoGoMoveHelp,
 };
 
 // The window mode of a command word after "as", or 0.
