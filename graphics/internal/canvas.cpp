@@ -61,18 +61,6 @@ cairo_line_cap_t CapOf(XoGStrokeCap cap) {
     }
 }
 
-XoGRectangle Normalised(XoGRectangle r) {
-    if (r.width < 0) {
-        r.x += r.width;
-        r.width = -r.width;
-    }
-    if (r.height < 0) {
-        r.y += r.height;
-        r.height = -r.height;
-    }
-    return r;
-}
-
 void DeviceRectangle(cairo_t* cr, const XoGRectangle& r) {
     double left = Clamp(r.x), top = Clamp(r.y);
     double right = Clamp(double{r.x} + r.width), bottom = Clamp(double{r.y} + r.height);
@@ -257,7 +245,8 @@ bool XoGCanvas::clipRectangle(const XoGRectangle& rect, XoGClipOp op, bool antia
         element->rectangle = {0, 0, 0, 0};
     } else if (m.b == 0 && m.c == 0) {
         element->kind = XoGClipElement::Kind::kRectangle;
-        element->rectangle = Normalised(XoGAffineTransformApplyToRectangle(Normalised(rect), m));
+        element->rectangle =
+            XoGRectangleStandardize(XoGAffineTransformApplyToRectangle(XoGRectangleStandardize(rect), m));
         if (!std::isfinite(element->rectangle.x) || !std::isfinite(element->rectangle.y) ||
             !std::isfinite(element->rectangle.width) || !std::isfinite(element->rectangle.height))
             element->rectangle = {0, 0, 0, 0};
