@@ -118,12 +118,14 @@ class Machine:
         return entries + self.registry()
 
 
-def build(machine, product, name="Setup"):
+def build(machine, product, name="Setup", checked=False):
+    """The product's installer; a crafted product's manifest is not checked by the builder (the
+    installer's own refusals are under test), the sample's is."""
     folder = os.path.join(machine.root, "installers")
     os.makedirs(folder, exist_ok=True)
     executable = os.path.join(folder, name)
     subprocess.run([sys.executable, os.path.join(TOOLS, "make_product.py"), "--engine", ENGINE, "-o",
-                    executable, product], check=True)
+                    executable, product] + ([] if checked else ["--no-check"]), check=True)
     return executable
 
 
@@ -188,7 +190,7 @@ uninstaller	{m}/programs/Sample Notes/.setup.exe
 
 def case_faceless(root):
     machine = Machine(root)
-    installer = build(machine, SAMPLE)
+    installer = build(machine, SAMPLE, checked=True)
     before = machine.snapshot()
     location = os.path.join(root, "programs", "Sample Notes")
     log = os.path.join(root, "installers", "install.log")
@@ -647,10 +649,11 @@ def case_rights(root):
                 os.lchown(os.path.join(folder, name), user, user)
     snapshot = machine.snapshot()
     as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", "--"]
+    tool = "" if os.path.exists("/usr/bin/pkexec") else ": pkexec is not installed"
     for command, text in (([installer, "-ui", "install", "-location", location, "-log", log],
-                           "Installation failed - Could not launch installer slave."),
+                           f"Installation failed - Could not launch installer slave{tool}."),
                           ([os.path.join(location, ".setup.exe"), "-ui"],
-                           "Uninstallation failed - Could not launch uninstaller slave.")):
+                           f"Uninstallation failed - Could not launch uninstaller slave{tool}.")):
         result = machine.run(as_user + command)
         check(result.returncode == 1 and lines(result.stdout) == [text],
               f"{command[1:]} as another user: {result.returncode} {result.stdout!r} {result.stderr!r}")
@@ -745,6 +748,41 @@ def damaged_crc(machine, product, name):
     return with_payload(machine, product, archive, name)
 
 
+def case_builder(root):
+    """The builder checks the manifest as the installer will, prints its help and answers a
+    missing file with a message."""
+    machine = Machine(root)
+    output = os.path.join(root, "installers", "Built")
+    make = [sys.executable, os.path.join(TOOLS, "make_product.py"), "--engine", ENGINE, "-o", output]
+    for manifest, message in (
+            ("file\t[[installFolder]]/a.txt\tnone.txt\n", "manifest.txt:1: the payload has no item 'none.txt'"),
+            ("folder\t[[installFolder]]/docs\ngadget\tx\n", "manifest.txt:2: unknown item type 'gadget'"),
+            ("file\t[[installFolder]]/../a.txt\tdocs/readme.txt\n",
+             "manifest.txt:1: the path of a file item is not allowed: it climbs out with '..'"),
+            ("file\t/etc/a.txt\tdocs/readme.txt\n",
+             "manifest.txt:1: the path of a file item is not allowed: it does not begin with [[installFolder]]/"),
+            ("folder\t[[installFolder]]/Nul.log\n",
+             "manifest.txt:1: the path of a folder item is not allowed: 'Nul.log' is a reserved device name"),
+            ("registry value\tHKU\\Software/x//y\t1\tstring\n",
+             "manifest.txt:1: the registry value item's key must begin with HKCU\\ or HKLM\\"),
+            ("shortcut\tDesktop\t/bin/sh\n", "manifest.txt:1: a shortcut item's path is Desktop/, Programs/ or "
+             "Plugins/ and a name"),
+            ("# padding\n" * 500000, "more than the installer reads")):
+        product = product_with(root, manifest)
+        result = subprocess.run(make + [product], capture_output=True, text=True)
+        check(result.returncode == 1 and message in result.stderr and "Traceback" not in result.stderr and
+              not os.path.exists(output), f"{manifest[:40]!r}: {result.returncode} {result.stderr!r}")
+    for words, message in (([os.path.join(root, "nowhere")], "not a product folder (no product.txt)"),
+                           (["--engine", os.path.join(root, "no-engine"), SAMPLE], "no such engine")):
+        result = subprocess.run(make + words, capture_output=True, text=True)
+        check(result.returncode == 1 and message in result.stderr and "Traceback" not in result.stderr,
+              f"{words}: {result.stderr!r}")
+    for tool in ("make_product.py", "make_installer.py"):
+        result = subprocess.run([sys.executable, os.path.join(TOOLS, tool), "--help"], capture_output=True, text=True)
+        check(result.returncode == 0 and "manifest" in result.stdout and "usage:" in result.stdout,
+              f"{tool} --help: {result.stdout[:200]!r}")
+
+
 def case_options(root):
     """Help, unknown options, missing values and a log that cannot be written: nothing is
     installed and the exit codes say so."""
@@ -803,6 +841,17 @@ def case_options(root):
     result = machine.run(uninstall_command(location, "-verbose"))
     check(result.returncode == 0 and f"] : Removing file at '{location}/docs/readme.txt'" in result.stdout,
           f"a verbose uninstall: {result.stdout!r}")
+    # Shortcut base folders the machine lacked are made for the shortcuts and removed with them.
+    shutil.rmtree(os.path.join(machine.home, "Desktop"))
+    shutil.rmtree(os.path.join(machine.system, "usr", "share", "applications"))
+    bare = machine.snapshot()
+    for words in (["-desktopshortcut", "-startmenu"], ["-allusers", "-startmenu"]):
+        result = machine.run([installer, "-ui", "install", "-location", location] + words)
+        check(result.returncode == 0 and os.path.isdir(os.path.join(machine.home, "Desktop")) == ("-allusers" not in words),
+              f"{words}: {result.stdout!r}")
+        result = machine.run(uninstall_command(location))
+        check(result.returncode == 0, f"{words}: its uninstall {result.stdout!r}")
+        same(machine, bare, f"no shortcut folder left after {words}")
 
 
 def case_upgrade(root):
@@ -1090,6 +1139,12 @@ def case_space(root):
     disk = os.path.join(root, "disk")
     os.makedirs(disk)
     before = machine.snapshot()
+    # A disk mounted read-only: no elevation can help, and the message says why.
+    location = os.path.join(disk, "Sample Notes")
+    result = machine.run(["unshare", "-m", "sh", "-c", 'mount -t tmpfs -o ro,size=1m none "$0" && "$@"', disk] +
+                         faceless(installer, location))
+    check(result.returncode == 1 and lines(result.stdout) == [f"Installation failed - the target '{disk}' is read-only."],
+          f"a read-only disk: {result.returncode} {result.stdout!r} {result.stderr!r}")
     script = ('mount -t tmpfs -o size=2m none "$1" && shift && "$@"; echo "status $?"; '
               'find "$0" -mindepth 1 | sort | sed "s/^/left /"')
     location = os.path.join(disk, "Sample Notes")
@@ -1149,7 +1204,7 @@ def main():
          "rights": case_rights, "options": case_options, "upgrade": case_upgrade,
          "killed_upgrade": case_killed_upgrade, "interrupt": case_interrupt, "record": case_record,
          "reserved": case_reserved, "locations": case_locations, "user_files": case_user_files,
-         "space": case_space, "running": case_running}[CASE](root)
+         "space": case_space, "running": case_running, "builder": case_builder}[CASE](root)
     if failures:
         print(f"{len(failures)} check(s) failed")
         return 1
