@@ -108,21 +108,22 @@ void OnTrappedSignal(int number) {
 // The path with the symbolic links of its existing levels resolved and its missing levels
 // appended as they are; empty when the deepest existing level cannot be resolved.
 std::string RealPath(const std::string& host) {
-    std::string existing = host;
-    std::string rest;
+    // The longest prefix that exists, ending before a separator.
+    size_t end = host.size();
     struct stat info {};
-    while (!existing.empty() && lstat(existing.c_str(), &info) != 0) {
-        size_t slash = existing.find_last_of('/');
+    while (end > 0 && lstat(host.substr(0, end).c_str(), &info) != 0) {
+        size_t slash = host.rfind('/', end - 1);
         if (slash == std::string::npos) return std::string();
-        rest.insert(0, existing.substr(slash));
-        existing.erase(slash);
+        end = slash;
     }
-    if (existing.empty()) existing = "/";
+    std::string existing = end == 0 ? std::string(1, '/') : host.substr(0, end);
     char buffer[PATH_MAX];
     if (realpath(existing.c_str(), buffer) == nullptr) return std::string();
     std::string resolved(buffer);
-    if (resolved == "/" && !rest.empty()) resolved.clear();
-    return resolved + rest;
+    // The root and a rest that begins with its own separator.
+    if (resolved.size() == 1 && end < host.size()) resolved.clear();
+    resolved.append(host, end, std::string::npos);
+    return resolved;
 }
 
 } // namespace
