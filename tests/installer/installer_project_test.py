@@ -19,6 +19,22 @@ folder). The cases:
              lands outside; an all-users folder another user owns is refused (run as root, the
              test gives a folder of its machine to another user id; otherwise that part is
              skipped: only root can make a file another user owns)
+  options    help, unknown options, missing values, a log that cannot be made, the log's lines,
+             the quiet and the verbose uninstaller, shortcut base folders made and removed
+  upgrade    a new version with a bad line, a damaged item or a missing item leaves the old one
+             byte for byte; a good one replaces it
+  killed_upgrade  the upgrade's worker killed after every line: the next installer run leaves
+             the new version whole, the old uninstaller leaves nothing
+  interrupt  SIGINT to the terminal group and SIGTERM to the front: cleanup, 130 and 143
+  record     a record whose last line was cut
+  reserved   reserved device names and a backslash refused before anything is written
+  locations  a location through a link; one location per product; shortcuts and the uninstall
+             entry of another location left alone
+  user_files files at the payload's paths before the install come back with the uninstall
+  space      a payload larger than a small disk, a read-only disk, a manifest over the limit
+             (the disks are tmpfs mounts in a namespace of their own: root only)
+  running    a running program of the install folder blocks the reinstall and the uninstall
+  builder    the builders' manifest checks, help and messages
 """
 import hashlib
 import os
