@@ -890,7 +890,7 @@ def case_upgrade(root):
     for installer, error in ((bad_line, "Installation failed - The manifest's line 15 names a path that is not allowed "
                               f"('{location}/con.txt'): 'con.txt' is a reserved device name."),
                              (bad_crc, "Installation failed - Internal error (couldn't extract payload item to file): "
-                              "the payload item 'docs/guide.txt' is damaged (its size or CRC does not match)."),
+                              "the payload item 'docs/guide.txt' is damaged (its size or CRC does not match, or it is no plain file)."),
                              (missing, "Installation failed - Internal error (couldn't get payload item description): "
                               "no item 'none.txt' in the payload.")):
         result = machine.run(faceless(installer, location, *options))
