@@ -216,9 +216,8 @@ void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef 
     if (source == nullptr) {
         // Controls are cloned by their own classes; clips cannot be.
         uint32_t type = object != nullptr ? object->getTypeCode() : 0;
-        if (type == kXoObjectTypeAudioClip || type == kXoObjectTypeVideoClip)
-            return context.raiseError(kXoExecErrorCloneRefused, nullptr);
-        return context.raiseNotBuilt("cloning controls");
+        if (type < kXoObjectTypeGroup) return context.raiseError(kXoExecErrorCloneRefused, nullptr);
+        return XoInterfaceCloneControl(context, object, name, invisible);
     }
     XoObjectHandle saved_default = Xodefaultstack;
     XoStack* copy = source->newStackFrom();

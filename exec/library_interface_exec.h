@@ -9,6 +9,7 @@
 #include "exec/library_types.h"
 
 class XoCard;
+class XoControl;
 class XoStack;
 
 void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32_t chunk_type, bool ascending,
@@ -73,6 +74,30 @@ void XoInterfaceExecCopyObjectsToContainer(XoExecContext& context, const XoObjec
                                            XoObjectPtr destination);
 void XoInterfaceExecCutObjectsToContainer(XoExecContext& context, const XoObjectPtr* objects, uint32_t count,
                                           XoObjectPtr destination);
+// Controls (interface_controls.cpp). "create" copies the template of the kind onto the
+// container (a card or group; the default stack's current card without one), centred when it
+// was never placed (error 134 when the stack cannot be modified); only groups have a class yet,
+// other kinds are the not-built error. "clone" of a control places the copy 32 pixels right and
+// down on the same owner (105 when the stack cannot be modified); a copy to a container keeps
+// its place. Grouping takes controls that lie directly on one card (796, 782; a shared group
+// 723) into a new group at the lowest one's layer (the group the last ungroup emptied, when
+// there is one); ungrouping puts the children on the card as its top layers. Place and remove
+// add and take a group's layer entry on a card (386, 389, 390; 721 for a nested group).
+// Relayer moves a control before or after a control, or to the front or back of a card or group,
+// on its card (errors 767 to 776). "it" gets the long id of what was made.
+void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint32_t type, XoObject* container,
+                                  bool invisible);
+void XoInterfaceCloneControl(XoExecContext& context, XoObject* control, XoStringRef name, bool invisible);
+XoControl* XoInterfaceCopyControlTo(XoExecContext& context, XoControl* control, XoObject* destination);
+void XoInterfaceExecGroupControls(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);
+void XoInterfaceExecUngroupObject(XoExecContext& context, XoObject* group);
+void XoInterfaceExecPlaceGroupOnCard(XoExecContext& context, XoObject* group, XoObject* card);
+void XoInterfaceExecRemoveGroupFromCard(XoExecContext& context, XoObject* group, uint32_t part, XoObject* card);
+void XoInterfaceExecRelayerToLayer(XoExecContext& context, uint32_t relation, XoObject* control, uint32_t part,
+                                   uint32_t layer);
+void XoInterfaceExecRelayerToObject(XoExecContext& context, uint32_t relation, XoObject* control, uint32_t part,
+                                    XoObjectPtr target);
+void XoInterfaceExecRelayerToOwner(XoExecContext& context, uint32_t relation, XoObject* control, uint32_t part);
 // Creating a card, deleting objects (interface_object_changes.cpp).
 void XoInterfaceExecCreateCard(XoExecContext& context, XoStringRef name, XoObject* stack, bool invisible);
 void XoInterfaceExecDeleteObjects(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);

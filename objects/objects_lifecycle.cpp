@@ -6,6 +6,7 @@
 #include "objects/message_path.h"
 #include "objects/script_object.h"
 #include "script/parse/script_errors.h"
+#include "stacks/group.h"
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
 
@@ -18,6 +19,7 @@ void XoObjectsFinalize() {
     // The dispatcher goes first: the stacks it deletes still find the engine-wide handles.
     XoStandaloneRootDelete();
     XoStackFreeTemplate();
+    XoGroupFreeTemplate();
     XoStackListsFinalize();
     XoScriptListsClear();
     Xotarget.clear();

@@ -155,9 +155,10 @@ class XoCard : public XoObject {
 
     // A copy of the card in the stack (the default stack when none). With attach it gets a new
     // id and joins the stack after its current card, which it becomes ("newCard" is sent); a
-    // new card (attach without controls) also gets the current card's backgrounds. A card whose
-    // controls are to be copied with it is refused (null) while it shows any, until the control
-    // classes can clone themselves.
+    // new card (attach without controls) also gets the current card's backgrounds. With its
+    // controls, the copy shows copies of them with new ids, and the same shared groups when the
+    // card is in the default stack; a card showing a control whose class cannot copy itself yet
+    // is refused (null).
     XoCard* clone(bool attach, bool with_controls, XoStack* stack);
 
     // Layers.
@@ -238,6 +239,7 @@ class XoCard : public XoObject {
     XoCard* previousCard() const { return static_cast<XoCard*>(previous()); }
 
   private:
+    bool copyControlsTo(XoCard* copy, XoStack* stack, bool foreign);
     // The walks of the lookups on a closed card resolve the layers first and release them after.
     class LayerWalk;
 
