@@ -10,6 +10,7 @@
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
 #include "stacks/card.h"
+#include "stacks/group.h"
 #include "stacks/stack.h"
 
 #include <cstdio>
@@ -240,6 +241,25 @@ bool XoControl::handleDoubleUp(uint16_t button) {
     if (tool != kXoToolBrowse) m_state &= ~(kXoControlStateCreatedByDrag | kXoControlStateMovingSelection | kXoControlStateResizeMask);
     sendMessageWithInteger(XoNAME("mouseDoubleUp"), 1);
     return true;
+}
+
+// Geometry.
+
+void XoControl::setRect(const XoRectangle& rect) {
+    XoObject::setRect(rect);
+    updateOwningGroup(false);
+}
+
+bool XoControl::updateOwningGroup(bool dragging) {
+    XoGroup* group = XoGroup::From(getParent());
+    if (group == nullptr || (group->getOptions() & kXoGroupOptionLockUpdates) != 0) return false;
+    return group->computeBounds(dragging);
+}
+
+void XoControl::SetVisible(XoExecContext& context, uint32_t part, bool visible) {
+    bool was = hasFlag(kXoObjectFlagVisible);
+    XoObject::SetVisible(context, part, visible);
+    if (was != hasFlag(kXoObjectFlagVisible)) updateOwningGroup(false);
 }
 
 // Selection.

@@ -82,6 +82,8 @@ class XoControl : public XoObject {
     bool handleDoubleDown(uint16_t button) override;
     bool handleDoubleUp(uint16_t button) override;
     uint16_t getTransientMargin() const override;
+    // The rectangle; an owning group recomputes its bounds.
+    void setRect(const XoRectangle& rect) override;
     void select() override;
     void deselect() override;
     // The control's deletion: the deletability test, its delete message by type, then it leaves
@@ -93,6 +95,8 @@ class XoControl : public XoObject {
     void SetOpaque(XoExecContext& context, bool opaque) override;
     void SetShadow(XoExecContext& context, bool is_boolean, int16_t value) override;
     void SetInk(XoExecContext& context, int32_t ink) override;
+    // Showing or hiding a control changes its owning group's bounds.
+    void SetVisible(XoExecContext& context, uint32_t part, bool visible) override;
 
     // The control's own operations, in the order every control class keeps.
     virtual void draw(XoContext* context, const XoRectangle& dirty, bool isolated, bool sprite);
@@ -154,6 +158,9 @@ class XoControl : public XoObject {
     XoObject* getOwningStack() const;
     // Visits the control's children and points each one's owner at its container.
     void setOwnerOfChildren();
+    // The owning group (unless it locks its updates) recomputes its bounds; true when its
+    // rectangle changed.
+    bool updateOwningGroup(bool dragging);
     // Redraws the control when it is open (the rendering layer repaints on demand).
     void redrawIfOpen();
 

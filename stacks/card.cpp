@@ -497,9 +497,10 @@ bool XoCard::copyControlsTo(XoCard* copy, XoStack* stack, bool foreign) {
     XoObjectReference* target = copy->m_layers;
     bool copied = true;
     if (source != nullptr && target != nullptr) do {
-            XoControl* control = XoControl::From(source->resolve());
-            if (control != nullptr && (foreign || !(IsGroup(control) && control->hasFlag(kXoGroupFlagShared)))) {
-                XoControl* clone = control->clone(false, kXoControlPlaceKeep, false);
+            XoObject* shown = source->resolve();
+            if (shown != nullptr && (foreign || !(IsGroup(shown) && shown->hasFlag(kXoGroupFlagShared)))) {
+                XoControl* control = XoControl::From(shown);
+                XoControl* clone = control != nullptr ? control->clone(false, kXoControlPlaceKeep, false) : nullptr;
                 if (clone == nullptr) {
                     copied = false;
                     break;

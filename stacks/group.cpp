@@ -95,8 +95,7 @@ const char* XoGroup::getTypeName() const {
 }
 
 XoGroup* XoGroup::From(XoObject* object) {
-    return object != nullptr && object->getTypeCode() == kXoObjectTypeGroup ? static_cast<XoGroup*>(object)
-                                                                             : nullptr;
+    return dynamic_cast<XoGroup*>(object);
 }
 
 bool XoGroup::visitSelf(XoObjectVisitor* visitor) {

@@ -203,8 +203,6 @@ class XoGroup : public XoControl {
     }
     XoStringRef getLabel() const { return m_label; }
     void setLabelValue(XoStringRef label);
-    // When the parent is a group and this group's rectangle changed, the parent recomputes.
-    bool updateOwningGroup(bool dragging);
 
   private:
     uint32_t readChildren(XoObjectInputStream& stream, uint32_t version);

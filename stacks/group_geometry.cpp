@@ -81,12 +81,6 @@ XoRectangle XoGroup::computeChildrenRect() const {
     return bounds;
 }
 
-bool XoGroup::updateOwningGroup(bool dragging) {
-    XoGroup* parent = From(getParent());
-    if (parent == nullptr || (parent->m_options & kXoGroupOptionLockUpdates) != 0) return false;
-    return parent->computeBounds(dragging);
-}
-
 bool XoGroup::computeBounds(bool dragging) {
     XoRectangle old_rect = m_rect;
     // A group without children keeps the rectangle it was given.
@@ -145,6 +139,9 @@ bool XoGroup::computeBounds(bool dragging) {
 
 void XoGroup::moveChildren(int32_t dx, int32_t dy) {
     if (dx == 0 && dy == 0) return;
+    // The children move with the bounds: their own updates of the group wait.
+    uint8_t options = m_options;
+    m_options |= kXoGroupOptionLockUpdates;
     XoControl* child = m_children;
     if (child != nullptr) do {
             XoRectangle rect = child->getRect();
@@ -154,6 +151,7 @@ void XoGroup::moveChildren(int32_t dx, int32_t dy) {
             child->signalObjectListeners(264);
             child = Next(child);
         } while (child != m_children);
+    m_options = options;
     m_bounding_rect.x = int16_t(m_bounding_rect.x + dx);
     m_bounding_rect.y = int16_t(m_bounding_rect.y + dy);
 }
@@ -239,6 +237,7 @@ void XoGroup::setRect(const XoRectangle& rect) {
         setScrollbars(false);
         m_open_count = opens;
     }
+    updateOwningGroup(false);
     if (size_changed && !hasState(kXoControlStateResizeMessage)) {
         setState(true, kXoControlStateResizeMessage);
         XoObjectHandle self(this);
