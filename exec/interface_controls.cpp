@@ -79,8 +79,8 @@ XoGroup* TakeUngroupedGroup() {
 
 // Creating.
 
-void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint32_t type, XoObject* container,
-                                  bool invisible) {
+void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint32_t type,
+                                  XoObject* container, bool invisible) {
     XoStack* stack = StackOf(container != nullptr ? container : Xodefaultstack.get());
     if (stack == nullptr) return context.raiseError(kXoExecErrorNoStack, nullptr);
     if (stack->getCantModify()) return context.raiseError(kXoExecErrorCreateCantModify, nullptr);
@@ -92,7 +92,8 @@ void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint
         return;
     }
     XoObject* parent = container;
-    if (parent == nullptr || XoStack::From(parent) != nullptr) parent = stack->findCard(kXoCardPositionThis, nullptr);
+    if (parent == nullptr || XoStack::From(parent) != nullptr)
+        parent = stack->findCard(kXoCardPositionThis, nullptr);
     if (parent == nullptr) return context.raiseError(kXoExecErrorNoCard, nullptr);
     bool was_visible = templ->hasFlag(kXoObjectFlagVisible);
     if (invisible) templ->setFlag(false, kXoObjectFlagVisible);
@@ -158,7 +159,8 @@ void XoInterfaceExecGroupControls(XoExecContext& context, const XoObjectPtr* obj
             return context.raiseError(kXoExecErrorGroupShared, nullptr);
         if (card != nullptr && its_card != card) return context.raiseError(kXoExecErrorGroupCards, nullptr);
         card = its_card;
-        if (std::find(controls.begin(), controls.end(), control) == controls.end()) controls.push_back(control);
+        if (std::find(controls.begin(), controls.end(), control) == controls.end())
+            controls.push_back(control);
     }
     if (card == nullptr) return;
     XoStack* stack = StackOf(card);
@@ -166,8 +168,7 @@ void XoInterfaceExecGroupControls(XoExecContext& context, const XoObjectPtr* obj
     std::vector<std::pair<uint32_t, XoControl*>> layered;
     for (XoControl* control : controls)
         layered.emplace_back(XoCardGetLayerOf(card, control), control);
-    std::sort(layered.begin(), layered.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(layered.begin(), layered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     uint32_t layer = layered.front().first;
     XoControl* ring = nullptr;
     for (auto& [unused, control] : layered) {
@@ -239,7 +240,8 @@ void XoInterfaceExecPlaceGroupOnCard(XoExecContext& context, XoObject* object, X
     if (group == nullptr) return context.raiseError(kXoExecErrorPlaceNotGroup, nullptr);
     if (card == nullptr) return context.raiseError(kXoExecErrorPlaceNotCard, nullptr);
     XoObject* parent = group->getParent();
-    if (parent == nullptr || (parent->getTypeCode() != kXoObjectTypeCard && parent->getTypeCode() != kXoObjectTypeStack))
+    if (parent == nullptr ||
+        (parent->getTypeCode() != kXoObjectTypeCard && parent->getTypeCode() != kXoObjectTypeStack))
         return context.raiseError(kXoExecErrorPlaceNotGroup, nullptr);
     if (StackOf(card) != StackOf(group) || card->hasObjectId(group->getId()))
         return context.raiseError(kXoExecErrorPlaceOnCardAlready, nullptr);
@@ -251,7 +253,8 @@ void XoInterfaceExecPlaceGroupOnCard(XoExecContext& context, XoObject* object, X
     if (card->getOpenCount() == 0 && keep.isValid()) group->setParent(keep.get());
 }
 
-void XoInterfaceExecRemoveGroupFromCard(XoExecContext& context, XoObject* object, uint32_t, XoObject* card_object) {
+void XoInterfaceExecRemoveGroupFromCard(XoExecContext& context, XoObject* object, uint32_t,
+                                        XoObject* card_object) {
     XoGroup* group = XoGroup::From(object);
     XoCard* card = XoCard::From(card_object);
     if (group == nullptr) return context.raiseError(kXoExecErrorRemoveNotGroup, nullptr);
@@ -292,8 +295,10 @@ void Relayer(XoExecContext& context, uint32_t relation, XoObject* control, uint3
     bool to_end = relation == kRelationFront || relation == kRelationBack;
     if (to_end && target_type != kXoObjectTypeCard && target_type != kXoObjectTypeGroup)
         return context.raiseError(kXoExecErrorRelayerContainer, nullptr);
-    if (!to_end && target_type < kXoObjectTypeGroup) return context.raiseError(kXoExecErrorRelayerNotSibling, nullptr);
-    XoObject* target_card = target_type == kXoObjectTypeCard ? target : XoControl::From(target)->getOwningCard();
+    if (!to_end && target_type < kXoObjectTypeGroup)
+        return context.raiseError(kXoExecErrorRelayerNotSibling, nullptr);
+    XoObject* target_card =
+        target_type == kXoObjectTypeCard ? target : XoControl::From(target)->getOwningCard();
     if (StackOf(target) != StackOf(control) || card == nullptr || target_card != card)
         return context.raiseError(kXoExecErrorRelayerOtherCard, nullptr);
     XoObject* owner = nullptr;
@@ -330,24 +335,26 @@ void Relayer(XoExecContext& context, uint32_t relation, XoObject* control, uint3
     owner->addChild(control, before);
     MatchOpenCount(control, owner);
     control->signalObjectListeners(kXoPropertyIdLayer);
-    if (alive_focused.isValid() && focused != nullptr && card->hasState(kXoObjectStateFocused)) card->setKeyFocus(focused);
+    if (alive_focused.isValid() && focused != nullptr && card->hasState(kXoObjectStateFocused))
+        card->setKeyFocus(focused);
 }
 
 } // namespace
 
-void XoInterfaceExecRelayerToLayer(XoExecContext& context, uint32_t relation, XoObject* control, uint32_t part,
-                                   uint32_t layer) {
+void XoInterfaceExecRelayerToLayer(XoExecContext& context, uint32_t relation, XoObject* control,
+                                   uint32_t part, uint32_t layer) {
     XoCard* card = control != nullptr ? XoCard::From(control->getCard(part)) : nullptr;
     XoObject* target = card != nullptr ? card->getControlAtLayer(int32_t(layer)) : nullptr;
     if (target == nullptr) return context.raiseError(kXoExecErrorRelayerTarget, nullptr);
     Relayer(context, relation, control, part, target);
 }
 
-void XoInterfaceExecRelayerToObject(XoExecContext& context, uint32_t relation, XoObject* control, uint32_t part,
-                                    XoObjectPtr target) {
+void XoInterfaceExecRelayerToObject(XoExecContext& context, uint32_t relation, XoObject* control,
+                                    uint32_t part, XoObjectPtr target) {
     Relayer(context, relation, control, part, target.object);
 }
 
-void XoInterfaceExecRelayerToOwner(XoExecContext& context, uint32_t relation, XoObject* control, uint32_t part) {
+void XoInterfaceExecRelayerToOwner(XoExecContext& context, uint32_t relation, XoObject* control,
+                                   uint32_t part) {
     Relayer(context, relation, control, part, control != nullptr ? control->getParent() : nullptr);
 }

@@ -54,7 +54,8 @@ void CopyOrCut(XoExecContext& context, const XoObjectPtr* objects, uint32_t coun
             }
         } else if (IsControl(type)) {
             auto* control = XoControl::From(object);
-            if (cut && !control->isDeletable(true)) return context.raiseError(kXoExecErrorDeleteRefused, nullptr);
+            if (cut && !control->isDeletable(true))
+                return context.raiseError(kXoExecErrorDeleteRefused, nullptr);
             XoControl* copy = XoInterfaceCopyControlTo(context, control, target);
             if (copy == nullptr) return;
             last.assign(copy);

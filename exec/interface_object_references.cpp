@@ -100,8 +100,8 @@ XoCard* ControlContainer(XoExecContext& context, XoObject* parent) {
 }
 
 // A control found inside a group is seen through the group's card.
-void FoundInGroup(XoExecContext& context, XoObject* control, XoGroup* group, XoObjectPtr parent, uint32_t type,
-                  XoObjectPtr& r_control) {
+void FoundInGroup(XoExecContext& context, XoObject* control, XoGroup* group, XoObjectPtr parent,
+                  uint32_t type, XoObjectPtr& r_control) {
     uint32_t part = parent.part;
     if (part == 0)
         if (XoObject* card = group->getOwningCard(); card != nullptr) part = card->getId();
@@ -275,7 +275,8 @@ void XoInterfaceEvalBackgroundByName(XoExecContext& context, XoObjectPtr stack, 
 void XoInterfaceEvalControlByOrdinal(XoExecContext& context, XoObjectPtr parent, uint32_t type,
                                      uint32_t parent_type, uint32_t ordinal, XoObjectPtr& r_control) {
     if (XoGroup* group = XoGroup::From(parent.object); group != nullptr)
-        return FoundInGroup(context, group->findChildByOrdinal(type, ordinal), group, parent, type, r_control);
+        return FoundInGroup(context, group->findChildByOrdinal(type, ordinal), group, parent, type,
+                            r_control);
     XoCard* card = ControlContainer(context, parent.object);
     if (card == nullptr) return;
     FoundControl(context, card->findByOrdinal(ordinal, type, PartOf(parent_type)), card, type, r_control);

@@ -85,19 +85,21 @@ void XoInterfaceExecCutObjectsToContainer(XoExecContext& context, const XoObject
 // add and take a group's layer entry on a card (386, 389, 390; 721 for a nested group).
 // Relayer moves a control before or after a control, or to the front or back of a card or group,
 // on its card (errors 767 to 776). "it" gets the long id of what was made.
-void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint32_t type, XoObject* container,
-                                  bool invisible);
+void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint32_t type,
+                                  XoObject* container, bool invisible);
 void XoInterfaceCloneControl(XoExecContext& context, XoObject* control, XoStringRef name, bool invisible);
 XoControl* XoInterfaceCopyControlTo(XoExecContext& context, XoControl* control, XoObject* destination);
 void XoInterfaceExecGroupControls(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);
 void XoInterfaceExecUngroupObject(XoExecContext& context, XoObject* group);
 void XoInterfaceExecPlaceGroupOnCard(XoExecContext& context, XoObject* group, XoObject* card);
-void XoInterfaceExecRemoveGroupFromCard(XoExecContext& context, XoObject* group, uint32_t part, XoObject* card);
-void XoInterfaceExecRelayerToLayer(XoExecContext& context, uint32_t relation, XoObject* control, uint32_t part,
-                                   uint32_t layer);
-void XoInterfaceExecRelayerToObject(XoExecContext& context, uint32_t relation, XoObject* control, uint32_t part,
-                                    XoObjectPtr target);
-void XoInterfaceExecRelayerToOwner(XoExecContext& context, uint32_t relation, XoObject* control, uint32_t part);
+void XoInterfaceExecRemoveGroupFromCard(XoExecContext& context, XoObject* group, uint32_t part,
+                                        XoObject* card);
+void XoInterfaceExecRelayerToLayer(XoExecContext& context, uint32_t relation, XoObject* control,
+                                   uint32_t part, uint32_t layer);
+void XoInterfaceExecRelayerToObject(XoExecContext& context, uint32_t relation, XoObject* control,
+                                    uint32_t part, XoObjectPtr target);
+void XoInterfaceExecRelayerToOwner(XoExecContext& context, uint32_t relation, XoObject* control,
+                                   uint32_t part);
 // Creating a card, deleting objects (interface_object_changes.cpp).
 void XoInterfaceExecCreateCard(XoExecContext& context, XoStringRef name, XoObject* stack, bool invisible);
 void XoInterfaceExecDeleteObjects(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);

@@ -72,7 +72,8 @@ class IdVisitor : public XoObjectVisitor {
 } // namespace
 
 XoControl::XoControl() {
-    m_rect = XoRectangle{-1, -1, uint16_t(16 * kXoControlDefaultSizeUnit), uint16_t(4 * kXoControlDefaultSizeUnit)};
+    m_rect = XoRectangle{-1, -1, uint16_t(16 * kXoControlDefaultSizeUnit),
+                         uint16_t(4 * kXoControlDefaultSizeUnit)};
     resetLayerAttributes();
 }
 
@@ -238,7 +239,9 @@ bool XoControl::handleDoubleUp(uint16_t button) {
     }
     uint32_t tool = ToolFor(this);
     if (tool != kXoToolBrowse && tool != kXoToolPointer) return false;
-    if (tool != kXoToolBrowse) m_state &= ~(kXoControlStateCreatedByDrag | kXoControlStateMovingSelection | kXoControlStateResizeMask);
+    if (tool != kXoToolBrowse)
+        m_state &=
+            ~(kXoControlStateCreatedByDrag | kXoControlStateMovingSelection | kXoControlStateResizeMask);
     sendMessageWithInteger(XoNAME("mouseDoubleUp"), 1);
     return true;
 }
@@ -282,10 +285,14 @@ bool XoControl::sendDeleteMessages() {
         uint32_t type;
         const char* message;
     } kMessages[] = {
-        {kXoObjectTypeGroup, "deleteGroup"},     {kXoObjectTypeButton, "deleteButton"},
-        {kXoObjectTypeScrollbar, "deleteScrollbar"}, {kXoObjectTypePlayer, "deletePlayer"},
-        {kXoObjectTypeImage, "deleteImage"},     {kXoObjectTypeGraphic, "deleteGraphic"},
-        {kXoObjectTypeEps, "deleteEPS"},         {kXoObjectTypeWidget, "deleteWidget"},
+        {kXoObjectTypeGroup, "deleteGroup"},
+        {kXoObjectTypeButton, "deleteButton"},
+        {kXoObjectTypeScrollbar, "deleteScrollbar"},
+        {kXoObjectTypePlayer, "deletePlayer"},
+        {kXoObjectTypeImage, "deleteImage"},
+        {kXoObjectTypeGraphic, "deleteGraphic"},
+        {kXoObjectTypeEps, "deleteEPS"},
+        {kXoObjectTypeWidget, "deleteWidget"},
         {kXoObjectTypeField, "deleteField"},
     };
     uint32_t type = getTypeCode();

@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-class XoContext;   // the drawing context (rendering)
-class XoCardData;  // per-card data of buttons and fields (stacks/card_layers.h)
+class XoContext;  // the drawing context (rendering)
+class XoCardData; // per-card data of buttons and fields (stacks/card_layers.h)
 struct XoBitmapEffects;
 
 // The layer modes of the layerMode property.

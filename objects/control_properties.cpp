@@ -24,7 +24,8 @@ XoControl* ControlOf(const Target& target) {
 
 // Margins.
 
-template <int16_t (XoControl::*Get)() const> void GetMargin(XoExecContext&, const Target& target, int16_t& r_margin) {
+template <int16_t (XoControl::*Get)() const>
+void GetMargin(XoExecContext&, const Target& target, int16_t& r_margin) {
     r_margin = (ControlOf(target)->*Get)();
 }
 
@@ -64,10 +65,10 @@ bool MarginsParse(XoExecContext& context, XoStringRef text, void* r_storage) {
 
 bool MarginsFormat(XoExecContext& context, const void* storage, XoStringRef& r_text) {
     const auto& margins = *static_cast<const XoMargins*>(storage);
-    bool made = margins.four == 0
-                    ? XoStringFormat(r_text, "%d", int32_t(margins.values[0]))
-                    : XoStringFormat(r_text, "%d,%d,%d,%d", int32_t(margins.values[0]), int32_t(margins.values[1]),
-                                     int32_t(margins.values[2]), int32_t(margins.values[3]));
+    bool made = margins.four == 0 ? XoStringFormat(r_text, "%d", int32_t(margins.values[0]))
+                                  : XoStringFormat(r_text, "%d,%d,%d,%d", int32_t(margins.values[0]),
+                                                   int32_t(margins.values[1]), int32_t(margins.values[2]),
+                                                   int32_t(margins.values[3]));
     if (!made) context.status = kXoExecStatusError;
     return made;
 }
@@ -192,7 +193,8 @@ static_assert(std::size(kControlRows) == 20);
 
 } // namespace
 
-const XoPropertyTable kXoControlPropertyTable = {&kXoObjectPropertyTable, std::size(kControlRows), kControlRows};
+const XoPropertyTable kXoControlPropertyTable = {&kXoObjectPropertyTable, std::size(kControlRows),
+                                                 kControlRows};
 
 const XoPropertyTable* XoControl::getPropertyTable() const {
     return &kXoControlPropertyTable;

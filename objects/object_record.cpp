@@ -216,10 +216,10 @@ uint32_t XoObject::save(XoObjectOutputStream& stream, uint32_t part, bool force_
     if (script_length != 0) m_flags |= kXoObjectFlagHasScript;
 
     // 1. Whether the record needs an extended block.
-    bool extended = (version >= kVersionCheckByte && force_extended) ||
-                    (!utf8 && propertySetsHaveNestedArrays()) ||
-                    (m_behavior != nullptr && m_behavior->getStackName() != nullptr) ||
-                    RecordLayerMode(*this) != 0 || (font_data && (m_font_flags & kFontFlagsOwn) != kFontFlagsOwn);
+    bool extended =
+        (version >= kVersionCheckByte && force_extended) || (!utf8 && propertySetsHaveNestedArrays()) ||
+        (m_behavior != nullptr && m_behavior->getStackName() != nullptr) || RecordLayerMode(*this) != 0 ||
+        (font_data && (m_font_flags & kFontFlagsOwn) != kFontFlagsOwn);
 
     // 3. The flags as written; older files keep a long script, or one beside an extended block,
     // out of the fixed fields.

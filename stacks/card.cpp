@@ -500,7 +500,8 @@ bool XoCard::copyControlsTo(XoCard* copy, XoStack* stack, bool foreign) {
             XoObject* shown = source->resolve();
             if (shown != nullptr && (foreign || !(IsGroup(shown) && shown->hasFlag(kXoGroupFlagShared)))) {
                 XoControl* control = XoControl::From(shown);
-                XoControl* clone = control != nullptr ? control->clone(false, kXoControlPlaceKeep, false) : nullptr;
+                XoControl* clone =
+                    control != nullptr ? control->clone(false, kXoControlPlaceKeep, false) : nullptr;
                 if (clone == nullptr) {
                     copied = false;
                     break;

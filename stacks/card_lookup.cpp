@@ -35,13 +35,15 @@ bool IsOfType(const XoObject* control, uint32_t type) {
 // answers for itself and then for its children; an object of no control class answers for
 // itself alone.
 bool CountUntil(XoObject* control, uint32_t type, XoObject* stop, uint32_t& x_counter) {
-    if (XoControl* real = XoControl::From(control); real != nullptr) return real->countUntil(type, stop, x_counter);
+    if (XoControl* real = XoControl::From(control); real != nullptr)
+        return real->countUntil(type, stop, x_counter);
     if (IsOfType(control, type)) x_counter++;
     return control == stop;
 }
 
 XoObject* FindByNumber(XoObject* control, uint32_t type, uint32_t& x_counter) {
-    if (XoControl* real = XoControl::From(control); real != nullptr) return real->findByNumber(type, x_counter);
+    if (XoControl* real = XoControl::From(control); real != nullptr)
+        return real->findByNumber(type, x_counter);
     if (!IsOfType(control, type)) return nullptr;
     if (x_counter == 0) return control;
     x_counter--;

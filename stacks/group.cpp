@@ -4,10 +4,10 @@
 // the property rows in group_properties.cpp.
 #include "stacks/group.h"
 
+#include "exec/random_generator.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
-#include "exec/random_generator.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
 #include "platform/windows/io_handle.h"
@@ -315,13 +315,13 @@ bool XoGroup::isDeletable(bool check_cant_delete) {
     if (getParent() == nullptr || m_script_depth != 0 ||
         (check_cant_delete && hasFlag(kXoGroupFlagCantDelete))) {
         XoAutoRef<XoString> name;
-        if (!getNameProperty(kXoObjectNameLongName, 0, name.out())) name.reset(XoValueRetainAs(kXoEmptyString));
+        if (!getNameProperty(kXoObjectNameLongName, 0, name.out()))
+            name.reset(XoValueRetainAs(kXoEmptyString));
         Xoexecerrors.addValue(kXoExecErrorObjectNotDeletable, 0, 0, name.get());
         return false;
     }
-    return EachChild(m_children, [check_cant_delete](XoControl* child) {
-        return child->isDeletable(check_cant_delete);
-    });
+    return EachChild(m_children,
+                     [check_cant_delete](XoControl* child) { return child->isDeletable(check_cant_delete); });
 }
 
 bool XoGroup::del(bool check_cant_delete) {
@@ -369,7 +369,8 @@ bool XoGroup::recomputeFont(XoFont* parent_font, bool force) {
             return true;
         });
     }
-    return changed || (hasFlag(kXoGroupFlagShowName) && (!XoNameIsEmpty(m_name) || !XoStringIsEmpty(m_label)));
+    return changed ||
+           (hasFlag(kXoGroupFlagShowName) && (!XoNameIsEmpty(m_name) || !XoStringIsEmpty(m_label)));
 }
 
 void XoGroup::installAccelerator(XoObject* stack) {
@@ -476,7 +477,8 @@ XoControl* XoGroup::findById(uint32_t type, uint32_t id, bool also_alt_id) {
 XoControl* XoGroup::findDeep(uint32_t type, uint32_t id) {
     XoControl* found = nullptr;
     EachChild(m_children, [&](XoControl* child) {
-        if (child->getId() == id && child->isOfType(type)) found = child;
+        if (child->getId() == id && child->isOfType(type))
+            found = child;
         else if (XoGroup* nested = From(child); nested != nullptr)
             found = nested->findDeep(type, id);
         return found == nullptr;
@@ -576,7 +578,8 @@ uint32_t XoGroup::saveExtended(XoObjectOutputStream& stream, uint32_t part, uint
     return XoObject::saveExtended(stream, part, version);
 }
 
-uint32_t XoGroup::saveObject(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version) {
+uint32_t XoGroup::saveObject(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
+                             uint32_t version) {
     setFlag(!hasDefaultMargins(), kXoGroupFlagMarginsStored);
     XO_IO_TRY(XoIOWriteUInt8(kXoStackFileRecordGroup, stream));
     bool clips = (m_options & kXoGroupOptionClipsToRect) != 0;
@@ -638,7 +641,8 @@ uint32_t XoGroup::loadObject(XoObjectInputStream& stream, uint32_t version) {
         if (version >= kVersionUTF8)
             XO_IO_TRY(XoIOReadStringRef(label.out(), stream, true));
         else
-            XO_IO_TRY(XoIOReadLegacyStringRef(label.out(), stream, (m_font_flags & kXoFontFlagUnicode) != 0, 2));
+            XO_IO_TRY(
+                XoIOReadLegacyStringRef(label.out(), stream, (m_font_flags & kXoFontFlagUnicode) != 0, 2));
         setLabelValue(label.get());
     }
     if (hasFlag(kXoGroupFlagMarginsStored)) {

@@ -38,7 +38,8 @@ enum : uint32_t {
     kXoGroupFlagUnboundedVScroll = 0x20000000,
     // kXoGroupFlagShared = 0x40000000 (card.h)
     // A new group: traversal, radio behaviour and not-a-background; no border, not opaque.
-    kXoGroupFlagsNew = kXoObjectFlagVisible | kXoObjectFlagThreeD | kXoObjectFlagTraversalOn | 0x4000 | 0x1000000,
+    kXoGroupFlagsNew =
+        kXoObjectFlagVisible | kXoObjectFlagThreeD | kXoObjectFlagTraversalOn | 0x4000 | 0x1000000,
 };
 
 // The group options byte.
@@ -63,7 +64,8 @@ class XoGroup : public XoControl {
     bool visitSelf(XoObjectVisitor* visitor) override;
     // The children in order; the first that answers false stops the walk.
     bool visitChildren(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) override;
-    uint32_t save(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version) override;
+    uint32_t save(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
+                  uint32_t version) override;
     uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
     uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
     uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;

@@ -209,7 +209,8 @@ bool XoGroup::handleMouseMove(int16_t x, int16_t y) {
     if (!hasFlag(kXoObjectFlagVisible)) return false;
     uint32_t tool = ToolOf(this);
     if (hasFlag(kXoObjectFlagDisabled) && tool == kXoToolBrowse) return false;
-    if (hasState(kXoControlStateMovingSelection | uint32_t(kXoObjectStateDragging))) return XoControl::handleMouseMove(x, y);
+    if (hasState(kXoControlStateMovingSelection | uint32_t(kXoObjectStateDragging)))
+        return XoControl::handleMouseMove(x, y);
     setMousePosition(x, y);
     if (tool != kXoToolBrowse && tool != kXoToolHelp && tool != kXoToolPointer)
         return XoControl::handleMouseMove(x, y);
@@ -238,7 +239,8 @@ void XoGroup::handleMouseLeave() {
     } else {
         sendMessage(XoNAME("mouseLeave"), nullptr);
     }
-    setState(false, uint32_t(kXoObjectStatePressed) | kXoControlStateHScrollbarGrab | kXoControlStateVScrollbarGrab);
+    setState(false,
+             uint32_t(kXoObjectStatePressed) | kXoControlStateHScrollbarGrab | kXoControlStateVScrollbarGrab);
 }
 
 bool XoGroup::handleDragStart() {

@@ -75,7 +75,8 @@ XoRectangle XoGroup::computeChildrenRect() const {
     XoControl* child = m_children;
     if (child == nullptr) return bounds;
     do {
-        if (child->hasFlag(kXoObjectFlagVisible)) bounds = bounds.width == 0 ? child->getRect() : Union(bounds, child->getRect());
+        if (child->hasFlag(kXoObjectFlagVisible))
+            bounds = bounds.width == 0 ? child->getRect() : Union(bounds, child->getRect());
         child = Next(child);
     } while (child != m_children);
     return bounds;
@@ -101,10 +102,12 @@ bool XoGroup::computeBounds(bool dragging) {
         anchorChildren();
         if (dragging && hasFlag(kXoGroupFlagBoundingRectLocked)) {
             XoRectangle content = getContentRect();
-            if (m_mouse_x < content.x) hscroll((m_mouse_x - content.x) >> 1, false);
+            if (m_mouse_x < content.x)
+                hscroll((m_mouse_x - content.x) >> 1, false);
             else if (m_mouse_x > content.x + content.width)
                 hscroll((m_mouse_x - (content.x + content.width)) >> 1, false);
-            if (m_mouse_y < content.y) vscroll((m_mouse_y - content.y) >> 1, false);
+            if (m_mouse_y < content.y)
+                vscroll((m_mouse_y - content.y) >> 1, false);
             else if (m_mouse_y > content.y + content.height)
                 vscroll((m_mouse_y - (content.y + content.height)) >> 1, false);
         }
@@ -214,7 +217,7 @@ void XoGroup::setRect(const XoRectangle& rect) {
         m_rect = rect;
         resetScrollbars();
     } else if (hasState(kXoControlStateResizeMask) || (rect.x + rect.width == m_rect.x + m_rect.width &&
-                                   rect.y + rect.height == m_rect.y + m_rect.height)) {
+                                                       rect.y + rect.height == m_rect.y + m_rect.height)) {
         if (hasFlag(kXoGroupFlagHScrollbar | kXoGroupFlagVScrollbar)) {
             m_hscroll += m_rect.x - rect.x;
             m_vscroll += m_rect.y - rect.y;

@@ -242,7 +242,8 @@ void SetBoundingRect(XoExecContext&, const Target& target, const XoRectangle* re
         return;
     }
     const XoRectangle& old = group->getBoundingRect();
-    bool changed = rect->x != old.x || rect->y != old.y || rect->width != old.width || rect->height != old.height;
+    bool changed =
+        rect->x != old.x || rect->y != old.y || rect->width != old.width || rect->height != old.height;
     if (changed) {
         group->setBoundingRect(*rect);
         group->setScrollbars(false);
@@ -285,7 +286,8 @@ void GetCardNames(XoExecContext& context, const Target& target, XoPropertyList<X
     do {
         if (card->hasObjectId(group->getId()) && at < count) {
             XoStringRef name = nullptr;
-            if (!card->getNameProperty(kXoObjectNameShortName, 0, name)) name = XoValueRetainAs(kXoEmptyString);
+            if (!card->getNameProperty(kXoObjectNameShortName, 0, name))
+                name = XoValueRetainAs(kXoEmptyString);
             r_list.items[at++] = name;
         }
         card = card->nextCard();
@@ -321,18 +323,20 @@ bool AppendControls(XoGroup* group, bool ids, bool nested, XoStringRef list, uin
         if (!made) return false;
         if (x_count++ > 0 && !XoStringAppendChar(list, '\n')) return false;
         if (!XoStringAppend(list, item.get())) return false;
-        if (XoGroup* inner = XoGroup::From(child); nested && inner != nullptr &&
-                                                   !AppendControls(inner, ids, true, list, x_count))
+        if (XoGroup* inner = XoGroup::From(child);
+            nested && inner != nullptr && !AppendControls(inner, ids, true, list, x_count))
             return false;
         child = XoGroup::Next(child);
     } while (child != group->getFirstChild());
     return true;
 }
 
-template <bool Ids, bool Nested> void GetControls(XoExecContext& context, const Target& target, XoStringRef& r_list) {
+template <bool Ids, bool Nested>
+void GetControls(XoExecContext& context, const Target& target, XoStringRef& r_list) {
     XoAutoRef<XoString> list;
     uint32_t count = 0;
-    if (!XoStringCreateMutable(0, list.out()) || !AppendControls(GroupOf(target), Ids, Nested, list.get(), count) ||
+    if (!XoStringCreateMutable(0, list.out()) ||
+        !AppendControls(GroupOf(target), Ids, Nested, list.get(), count) ||
         !XoStringCopy(list.get(), r_list)) {
         r_list = nullptr;
         context.status = kXoExecStatusError;
@@ -360,8 +364,10 @@ void SetClipsToRect(XoExecContext&, const Target& target, bool set) {
 }
 
 constexpr XoPropertyInfo kGroupRows[] = {
-    XoPropertyRow<&GetFlag<kXoGroupFlagCantDelete>, &SetFlag<kXoGroupFlagCantDelete>>(kXoPropertyIdCantdelete),
-    XoPropertyRow<&GetFlag<kXoGroupFlagDontSearch>, &SetFlag<kXoGroupFlagDontSearch>>(kXoPropertyIdDontsearch),
+    XoPropertyRow<&GetFlag<kXoGroupFlagCantDelete>, &SetFlag<kXoGroupFlagCantDelete>>(
+        kXoPropertyIdCantdelete),
+    XoPropertyRow<&GetFlag<kXoGroupFlagDontSearch>, &SetFlag<kXoGroupFlagDontSearch>>(
+        kXoPropertyIdDontsearch),
     XoPropertyRow<&GetShowPict, &SetShowPict>(kXoPropertyIdShowpict),
     XoPropertyRow<&GetFlag<kXoGroupFlagRadioBehavior>, &SetRadioBehavior>(kXoPropertyIdRadiobehavior),
     XoPropertyRow<&GetFlag<kXoGroupFlagTabGroupBehavior>, &SetFlag<kXoGroupFlagTabGroupBehavior>>(

@@ -1,9 +1,9 @@
 // The stack-file reader's fuzz target over its committed seed corpus, under the sanitizers, in a
 // binary of its own since each fuzz target defines the one entry point. The seeds named
 // "saved_VERSION" are what the writer makes of one stack (cards, a background group holding a
-// nested group, a substack, custom property sets with nested arrays, a behavior, link colours) at each version; a test compares them with
-// what the writer makes today, so a change of the format shows. Run it with
-// TARVISH_WRITE_STACK_FILE_SEEDS=1 to write them again.
+// nested group, a substack, custom property sets with nested arrays, a behavior, link colours) at each
+// version; a test compares them with what the writer makes today, so a change of the format shows. Run it
+// with TARVISH_WRITE_STACK_FILE_SEEDS=1 to write them again.
 #include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/values/array.h"
 #include "foundation/values/memory.h"
@@ -83,7 +83,8 @@ XoStack* SeedStack() {
     band->setNameFromCString("Band");
     band->setIdValue(stack->newId());
     band->setFlag(false, kXoGroupFlagNoBackgroundBehavior);
-    band->setFlag(true, uint32_t(kXoGroupFlagShared) | uint32_t(kXoGroupFlagLabelStored) | uint32_t(kXoObjectFlagShowBorder));
+    band->setFlag(true, uint32_t(kXoGroupFlagShared) | uint32_t(kXoGroupFlagLabelStored) |
+                            uint32_t(kXoObjectFlagShowBorder));
     band->setLabelValue(StrUTF8("B\xC3\xA4nd").get());
     band->setMarginValues(1, 2, 3, 4);
     band->setRectAndGeometry(XoRectangle{10, 20, 200, 100});
