@@ -6,6 +6,7 @@
 
 #include "exec/global_properties.h"
 #include "foundation/text/number_format.h"
+#include "graphics/geometry.h"
 #include "objects/property_table.h"
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 
 #include "exec/library_not_built.h"
 #include "exec/library_types.h"
+#include "graphics/geometry.h"
 
 class XoCard;
 class XoControl;

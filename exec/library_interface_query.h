@@ -7,6 +7,7 @@
 
 #include "exec/library_not_built.h"
 #include "exec/library_types.h"
+#include "graphics/geometry.h"
 
 // Built queries of this area.
 // The short names of the main stacks, one per line; the open stacks (none without windows).

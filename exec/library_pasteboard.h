@@ -8,6 +8,7 @@
 #include "exec/library_not_built.h"
 #include "exec/library_types.h"
 #include "foundation/text/number_format.h"
+#include "graphics/geometry.h"
 #include "objects/property_table.h"
 
 // The clipboard and the drag board as scripts query them. Neither can be opened here: the

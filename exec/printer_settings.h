@@ -8,6 +8,7 @@
 
 #include "foundation/text/number_format.h"
 #include "foundation/values/value.h"
+#include "graphics/geometry.h"
 #include "objects/property_table.h"
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/text/number_format.h"
+#include "graphics/geometry.h"
 #include "objects/object_handle.h"
 
 #include <cstdint>

@@ -22,6 +22,7 @@
 #include "foundation/text/number_format.h"
 #include "foundation/text/string.h"
 #include "foundation/values/value.h"
+#include "graphics/geometry.h"
 #include "objects/dl_list.h"
 #include "objects/object_handle.h"
 

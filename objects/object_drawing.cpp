@@ -1,22 +1,13 @@
-// The drawing helpers of objects as geometry, and the rectangle conversions.
+// The drawing helpers of objects as geometry.
 #include "objects/object_drawing.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 constexpr XoColor kBlack = {0, 0, 0};
 constexpr XoColor kGray = {0x8080, 0x8080, 0x8080};
 constexpr int32_t kFixed = -1;
-
-int16_t ClampOrigin(double value) {
-    return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));
-}
-
-uint16_t ClampSize(double value) {
-    return static_cast<uint16_t>(std::clamp(value, 0.0, 65535.0));
-}
 
 XoRectangle Rect(int32_t x, int32_t y, int32_t width, int32_t height) {
     return {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint16_t>(std::max(0, width)),
@@ -56,27 +47,6 @@ constexpr Colour kBlackColour = {kFixed, kBlack};
 constexpr Colour kGrayColour = {kFixed, kGray};
 
 } // namespace
-
-XoGRectangle XoRectangleToGRectangle(const XoRectangle& rect) {
-    return {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
-            static_cast<float>(rect.height)};
-}
-
-XoRectangle XoRectangleFromGRectangle(const XoGRectangle& rect) {
-    double left = std::floor(rect.x);
-    double top = std::floor(rect.y);
-    double right = std::ceil(double{rect.x} + rect.width);
-    double bottom = std::ceil(double{rect.y} + rect.height);
-    return {ClampOrigin(left), ClampOrigin(top), ClampSize(right - left), ClampSize(bottom - top)};
-}
-
-XoRectangle XoGRectangleGetInterior(const XoGRectangle& rect) {
-    double left = std::ceil(rect.x);
-    double top = std::ceil(rect.y);
-    double right = std::floor(double{rect.x} + rect.width);
-    double bottom = std::floor(double{rect.y} + rect.height);
-    return {ClampOrigin(left), ClampOrigin(top), ClampSize(right - left), ClampSize(bottom - top)};
-}
 
 std::vector<XoRectangle> XoDrawShadowStrips(const XoRectangle& rect, int32_t offset) {
     int32_t x = rect.x;

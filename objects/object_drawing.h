@@ -1,12 +1,12 @@
 // What objects draw with: the engine's look and feel and system highlight colour, the fixed
 // default colours of the colour indexes, and the drawing helpers as geometry: the strips of a
 // drop shadow, the bevels of a 3-D border with the colour index of each, the stroke of a plain
-// border and the two dashed strokes of a selection frame, and the rectangle conversions between
-// the 16-bit rectangles of objects and float rectangles. A drawing context fills and strokes
+// border and the two dashed strokes of a selection frame. A drawing context fills and strokes
 // these shapes in the colours the object's effective colours give.
 #pragma once
 
 #include "foundation/text/number_format.h"
+#include "graphics/geometry.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,19 +29,6 @@ extern XoColor Xosystemhilitecolor;
 // (0, 0, 0x8080), 3 black, 4 white (black reversed), 5 black (white reversed), 6 black, 7 the
 // system highlight. Indexes 8-14 share slots 0-2.
 void XoObjectDefaultColour(uint32_t index, bool reversed, const XoObject* object, XoColor& r_colour);
-
-// A float rectangle of the graphics layer.
-struct XoGRectangle {
-    float x;
-    float y;
-    float width;
-    float height;
-};
-XoGRectangle XoRectangleToGRectangle(const XoRectangle& rect);
-// The smallest integer rectangle holding it, origin clamped to 16 bits and size to 0..65535.
-XoRectangle XoRectangleFromGRectangle(const XoGRectangle& rect);
-// The largest integer rectangle inside it, clamped the same way.
-XoRectangle XoGRectangleGetInterior(const XoGRectangle& rect);
 
 // The two strips of a drop shadow (in the shadow colour, index 6): along the bottom and right for
 // a positive offset, along the top and left for a negative one; none for 0.

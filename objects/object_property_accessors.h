@@ -3,6 +3,7 @@
 // pixels and patterns are thin templates over one function that takes the kind.
 #pragma once
 
+#include "graphics/geometry.h"
 #include "objects/object.h"
 #include "objects/property_table.h"
 

@@ -2,6 +2,7 @@
 // script's execution values are converted into each other, by the row's type code, with each
 // code's text form, range checks and error codes; the lookup of rows; enumerations, sets and
 // the list forms.
+#include "graphics/point_text.h"
 #include "objects/property_table.h"
 
 #include "foundation/text/string.h"

@@ -5,6 +5,7 @@
 
 #include "foundation/text/number_format.h"
 #include "foundation/values/value.h"
+#include "graphics/geometry.h"
 
 #include <cstdint>
 #include <span>

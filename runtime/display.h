@@ -13,6 +13,7 @@
 
 #include "foundation/text/number_format.h"
 #include "foundation/values/value.h"
+#include "graphics/geometry.h"
 #include "objects/object_handle.h"
 
 #include <atomic>

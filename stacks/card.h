@@ -14,6 +14,7 @@
 // card's entries hold weak handles to their controls.
 #pragma once
 
+#include "graphics/geometry.h"
 #include "objects/object.h"
 #include "stacks/card_layers.h"
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "foundation/values/value.h"
+#include "graphics/geometry.h"
 #include "objects/object.h"
 
 #include <cstdint>

@@ -18,6 +18,7 @@
 
 #include "foundation/text/number_format.h"
 #include "foundation/values/value.h"
+#include "graphics/geometry.h"
 #include "stacks/object_stream.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Safe to run again: it installs
-# only what is missing, and refreshes the package lists only when it must install.
+# Installs the Debian packages the build and the tests need; with --bench also the peers the
+# benchmarks measure against. Safe to run again: it installs only what is missing, and refreshes
+# the package lists only when it must install.
 set -euo pipefail
 
 packages=(
@@ -10,7 +11,20 @@ packages=(
   unicode-data bzip2 python3
   clang-format-14
   binutils zip unzip bsdiff
+  # graphics, fonts and images
+  libcairo2-dev libpixman-1-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev
+  libpng-dev libjpeg62-turbo-dev libgif-dev
+  # the screen, cursors, the status icon, colour management
+  libx11-dev libxext-dev libxcursor-dev libdbus-1-dev liblcms2-dev
+  # proxy scripts
+  duktape-dev
+  # GUI tests: a display of their own, input, window queries and fixed fonts
+  xvfb xdotool x11-utils x11-apps fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
 )
+bench_packages=(tk8.6 netpbm libjpeg-turbo-progs libharfbuzz-bin curl)
+if [ "${1:-}" = "--bench" ]; then
+  packages+=("${bench_packages[@]}")
+fi
 
 missing=()
 for package in "${packages[@]}"; do

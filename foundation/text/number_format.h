@@ -82,26 +82,6 @@ bool XoStringToUShortRounded(XoStringRef string, uint16_t& r_value);
 
 // Points and rectangles: values separated by "," (or blanks), rounded at the point. The 16-bit
 // forms clamp each value to the 16-bit range.
-struct XoPoint {
-    int16_t x;
-    int16_t y;
-};
-// Colours: three 16-bit channels. Rectangles of objects: a 16-bit origin and a 16-bit unsigned
-// size.
-struct XoColor {
-    uint16_t red;
-    uint16_t green;
-    uint16_t blue;
-};
-struct XoRectangle {
-    int16_t x;
-    int16_t y;
-    uint16_t width;
-    uint16_t height;
-};
-// The point that splits a point list into separate runs.
-inline constexpr XoPoint kXoPointSeparator = {-32768, -32768};
-
 bool XoStringToPoint(XoStringRef string, int16_t& r_x, int16_t& r_y);
 bool XoSpanToPoint(const char* chars, uint32_t count, int16_t& r_x, int16_t& r_y);
 bool XoStringToRect(XoStringRef string, int16_t& r_left, int16_t& r_top, int16_t& r_right, int16_t& r_bottom);
@@ -110,13 +90,6 @@ bool XoStringToRect32(XoStringRef string, int32_t& r_left, int32_t& r_top, int32
 bool XoSpanToRect32(const char* chars, uint32_t count, int32_t& r_left, int32_t& r_top, int32_t& r_right,
                     int32_t& r_bottom);
 bool XoStringToIntPair(XoStringRef string, int32_t& r_first, int32_t& r_second);
-
-// The lenient point-list reader: pairs of numbers in any separation are appended to the array
-// (of the memory primitives, the caller's; it ends exactly x_count long). A pair that does not
-// read is stored as the separator, and an empty line adds one. True only when every pair read
-// and no separator was added. Running out of memory fails with the error pending and leaves
-// the array and count as they were.
-bool XoStringToPointList(XoPoint*& x_points, uint32_t& x_count, XoStringRef string);
 
 // Fixed-point and foreign number formats.
 // A big-endian 80-bit IEEE 754 extended value (as AIFF sample rates are stored).

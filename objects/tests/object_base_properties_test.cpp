@@ -342,23 +342,6 @@ TEST(ObjectDrawing, ThreeDBordersAreLimitedToHalfTheHeight) {
     EXPECT_TRUE(XoDrawBorderStrokes(XoRectangle{0, 0, 5, 5}, 0).empty());
 }
 
-TEST(ObjectDrawing, FloatRectanglesConvertOutwardsOrInwardsAndClamp) {
-    XoRectangle outer = XoRectangleFromGRectangle(XoGRectangle{1.5f, -2.25f, 3.0f, 4.0f});
-    EXPECT_EQ(outer.x, 1);
-    EXPECT_EQ(outer.y, -3);
-    EXPECT_EQ(outer.width, 4);
-    EXPECT_EQ(outer.height, 5);
-    XoRectangle inner = XoGRectangleGetInterior(XoGRectangle{1.5f, -2.25f, 3.0f, 4.0f});
-    EXPECT_EQ(inner.x, 2);
-    EXPECT_EQ(inner.y, -2);
-    EXPECT_EQ(inner.width, 2);
-    EXPECT_EQ(inner.height, 3);
-    XoRectangle huge = XoRectangleFromGRectangle(XoGRectangle{-1e6f, 0.0f, 1e7f, -5.0f});
-    EXPECT_EQ(huge.x, -32768);
-    EXPECT_EQ(huge.width, 65535);
-    EXPECT_EQ(huge.height, 0);
-}
-
 TEST(ObjectValueTypes, TextStylesParseToTheirWordAndFormatInOneOrder) {
     struct Case {
         const char* text;

@@ -11,6 +11,7 @@
 
 #include "foundation/text/string.h"
 #include "foundation/values/value.h"
+#include "graphics/geometry.h"
 #include "script/interpreter/exec_value.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_point.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/values/value_record.h"
+#include "graphics/geometry.h"
 #include "script/interpreter/exec_context.h"
 #include "script/nodes/function_nodes.h"
 
