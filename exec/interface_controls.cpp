@@ -35,21 +35,6 @@ XoStack* StackOf(XoObject* object) {
     return XoStack::From(stack.get());
 }
 
-void SetItToLongId(XoExecContext& context, XoObject* object) {
-    XoAutoRef<XoString> id;
-    if (!object->getNameProperty(kXoObjectNameLongId, 0, id.out())) {
-        context.status = kXoExecStatusError;
-        return;
-    }
-    context.setIt(id.get());
-}
-
-bool SetName(XoExecContext& context, XoObject* object, XoStringRef name) {
-    if (name == nullptr) return true;
-    object->SetName(context, name);
-    return !context.hasError();
-}
-
 // The control's open count follows its new owner's.
 void MatchOpenCount(XoObject* control, XoObject* owner) {
     uint32_t wanted = owner != nullptr ? owner->getOpenCount() : 0;
@@ -106,7 +91,7 @@ void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint
         return;
     }
     XoObjectHandle made(copy);
-    if (SetName(context, copy, name) && made.isValid()) SetItToLongId(context, copy);
+    if (XoInterfaceSetNameOf(context, copy, name) && made.isValid()) XoInterfaceSetItToLongId(context, copy);
 }
 
 // Cloning and copying.
@@ -126,7 +111,7 @@ void XoInterfaceCloneControl(XoExecContext& context, XoObject* object, XoStringR
         return;
     }
     XoObjectHandle made(copy);
-    if (SetName(context, copy, name) && made.isValid()) SetItToLongId(context, copy);
+    if (XoInterfaceSetNameOf(context, copy, name) && made.isValid()) XoInterfaceSetItToLongId(context, copy);
     if (saved_default.getProxy() == nullptr || saved_default.isValid()) Xodefaultstack = saved_default;
 }
 
@@ -190,7 +175,7 @@ void XoInterfaceExecGroupControls(XoExecContext& context, const XoObjectPtr* obj
     group->makeGroup(ring, card);
     if (!made.isValid()) return;
     XoCardSetLayerOf(card, group, layer);
-    SetItToLongId(context, group);
+    XoInterfaceSetItToLongId(context, group);
 }
 
 void XoInterfaceExecUngroupObject(XoExecContext& context, XoObject* object) {

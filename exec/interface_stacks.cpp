@@ -29,7 +29,14 @@ XoStack* FindStack(XoStringRef name) {
     return Xodispatcher->findStackByName(as_name.get());
 }
 
-void SetItToLongId(XoExecContext& context, XoObject* object) {
+// Puts the default stack back when it still exists.
+void RestoreDefault(const XoObjectHandle& saved) {
+    if (saved.getProxy() == nullptr || saved.isValid()) Xodefaultstack = saved;
+}
+
+} // namespace
+
+void XoInterfaceSetItToLongId(XoExecContext& context, XoObject* object) {
     XoAutoRef<XoString> id;
     if (!object->getNameProperty(kXoObjectNameLongId, 0, id.out())) {
         context.status = kXoExecStatusError;
@@ -38,18 +45,11 @@ void SetItToLongId(XoExecContext& context, XoObject* object) {
     context.setIt(id.get());
 }
 
-bool SetName(XoExecContext& context, XoObject* object, XoStringRef name) {
+bool XoInterfaceSetNameOf(XoExecContext& context, XoObject* object, XoStringRef name) {
     if (name == nullptr) return true;
     object->SetName(context, name);
     return !context.hasError();
 }
-
-// Puts the default stack back when it still exists.
-void RestoreDefault(const XoObjectHandle& saved) {
-    if (saved.getProxy() == nullptr || saved.isValid()) Xodefaultstack = saved;
-}
-
-} // namespace
 
 // Library stacks.
 
@@ -180,7 +180,7 @@ void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStrin
     }
     RestoreDefault(saved_default);
     if (!made.isValid()) return;
-    if (SetName(context, stack, name)) SetItToLongId(context, stack);
+    if (XoInterfaceSetNameOf(context, stack, name)) XoInterfaceSetItToLongId(context, stack);
 }
 
 void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef name) {
@@ -198,9 +198,9 @@ void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef na
         context.status = kXoExecStatusError;
         return;
     }
-    if (!SetName(context, stack, name)) return;
+    if (!XoInterfaceSetNameOf(context, stack, name)) return;
     stack->open();
-    SetItToLongId(context, stack);
+    XoInterfaceSetItToLongId(context, stack);
 }
 
 void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef name, bool invisible) {
@@ -208,7 +208,7 @@ void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef 
         XoObjectHandle saved_default = Xodefaultstack;
         XoCard* copy = XoInterfaceCloneCard(context, card, XoStack::From(Xodefaultstack.get()));
         if (copy == nullptr) return;
-        if (SetName(context, copy, name)) SetItToLongId(context, copy);
+        if (XoInterfaceSetNameOf(context, copy, name)) XoInterfaceSetItToLongId(context, copy);
         RestoreDefault(saved_default);
         return;
     }
@@ -242,7 +242,7 @@ void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef 
     if (invisible) copy->setFlag(false, kXoObjectFlagVisible);
     copy->open();
     if (!made.isValid()) return;
-    if (SetName(context, copy, name)) SetItToLongId(context, copy);
+    if (XoInterfaceSetNameOf(context, copy, name)) XoInterfaceSetItToLongId(context, copy);
     RestoreDefault(saved_default);
 }
 

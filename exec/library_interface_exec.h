@@ -29,6 +29,12 @@ void XoInterfaceExecClickAt(XoExecContext& context, uint32_t button, XoPoint poi
 void XoInterfaceExecDrag(XoExecContext& context, uint32_t button, XoPoint from, XoPoint to,
                          uint32_t modifiers);
 
+// What every creation ends with (exec/interface_stacks.cpp): the object's long id into "it"
+// (the status at error when it cannot be made); the name set when one is given, false when that
+// failed.
+void XoInterfaceSetItToLongId(XoExecContext& context, XoObject* object);
+bool XoInterfaceSetNameOf(XoExecContext& context, XoObject* object, XoStringRef name);
+
 // Stacks (exec/interface_stacks.cpp): "create stack" copies the template stack (a substack of
 // the owner when one is given; error 131 when that fails), "create script only stack" makes an
 // invisible script-only stack; both open the new stack and put its long id into "it". "clone" of

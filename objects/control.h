@@ -208,6 +208,11 @@ class XoControl : public XoObject {
 // The control the mouse is over (the browse tool's mouse tracking).
 extern XoObjectHandle Xomousecontrol;
 
+// The unicode forms of the control's texts (tooltip, label): UTF-16 in host byte order. False,
+// with the context's status at error, when the text cannot be encoded or the data decoded.
+bool XoControlEncodeUnicode(XoExecContext& context, XoStringRef text, XoDataRef& r_data);
+bool XoControlDecodeUnicode(XoExecContext& context, XoDataRef data, XoStringRef& r_text);
+
 // The control table's value types: "Interface.Margins" and "Interface.LayerMode".
 extern const XoPropertyCustomType kXoControlMarginsType;
 extern const XoPropertyEnumType kXoControlLayerModeType;

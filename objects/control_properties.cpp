@@ -88,18 +88,12 @@ void SetToolTip(XoExecContext&, const Target& target, XoStringRef text) {
 }
 
 void GetUnicodeToolTip(XoExecContext& context, const Target& target, XoDataRef& r_data) {
-    if (!XoStringEncode(target.object->getTooltip(), kXoStringEncodingUTF16, false, r_data)) {
-        r_data = nullptr;
-        context.status = kXoExecStatusError;
-    }
+    XoControlEncodeUnicode(context, target.object->getTooltip(), r_data);
 }
 
 void SetUnicodeToolTip(XoExecContext& context, const Target& target, XoDataRef data) {
     XoAutoRef<XoString> text;
-    if (!XoStringDecode(data, kXoStringEncodingUTF16, false, text.out())) {
-        context.status = kXoExecStatusError;
-        return;
-    }
+    if (!XoControlDecodeUnicode(context, data, text.out())) return;
     if (text.get() != target.object->getTooltip()) target.object->setTooltipValue(text.get());
 }
 
@@ -150,6 +144,19 @@ constexpr XoPropertyEnumRow kLayerModeRows[] = {
 };
 
 } // namespace
+
+bool XoControlEncodeUnicode(XoExecContext& context, XoStringRef text, XoDataRef& r_data) {
+    if (XoStringEncode(text, kXoStringEncodingUTF16, false, r_data)) return true;
+    r_data = nullptr;
+    context.status = kXoExecStatusError;
+    return false;
+}
+
+bool XoControlDecodeUnicode(XoExecContext& context, XoDataRef data, XoStringRef& r_text) {
+    if (XoStringDecode(data, kXoStringEncodingUTF16, false, r_text)) return true;
+    context.status = kXoExecStatusError;
+    return false;
+}
 
 const XoPropertyCustomType kXoControlMarginsType = {"Interface.Margins", sizeof(XoMargins), MarginsParse,
                                                     MarginsFormat, MarginsFree};

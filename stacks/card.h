@@ -14,6 +14,7 @@
 // card's entries hold weak handles to their controls.
 #pragma once
 
+#include "exec/random_generator.h"
 #include "graphics/geometry.h"
 #include "objects/object.h"
 #include "stacks/card_layers.h"
@@ -69,6 +70,25 @@ enum : uint32_t {
     kXoCardPositionId = 27,
     kXoCardPositionExpression = 28,
 };
+
+// The index an ordinal position names: first to tenth give 0 to 9; last, middle and any ask
+// `total` for the count and give count - 1, half the count or a random index below it. False
+// for any other position, or when there is nothing to choose from.
+template <typename Total> bool XoCardPositionIndex(uint32_t position, Total total, uint32_t& r_index) {
+    if (position >= kXoCardPositionFirst && position <= kXoCardPositionTenth) {
+        r_index = position - kXoCardPositionFirst;
+        return true;
+    }
+    if (position != kXoCardPositionLast && position != kXoCardPositionMiddle &&
+        position != kXoCardPositionAny)
+        return false;
+    uint32_t count = total();
+    if (count == 0) return false;
+    r_index = position == kXoCardPositionLast     ? count - 1
+              : position == kXoCardPositionMiddle ? count / 2
+                                                  : uint32_t(XoRandomInteger(int32_t(count)));
+    return true;
+}
 
 class XoCard : public XoObject {
   public:

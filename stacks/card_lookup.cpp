@@ -7,7 +7,6 @@
 // A group layer answers for itself and then for its children, nested groups included.
 #include "stacks/card.h"
 
-#include "exec/random_generator.h"
 #include "foundation/text/number_format.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
@@ -140,20 +139,12 @@ XoObject* XoCard::findByOrdinal(uint32_t position, uint32_t type, uint32_t part)
     if (type <= kXoObjectTypeCard) return nullptr;
     part = scopePart(type, part);
     uint32_t index = 0;
-    if (position >= kXoCardPositionFirst && position <= kXoCardPositionTenth) {
-        index = position - kXoCardPositionFirst;
-    } else if (position == kXoCardPositionLast || position == kXoCardPositionMiddle ||
-               position == kXoCardPositionAny) {
-        uint32_t total = 0;
-        count(type, part, nullptr, total, false);
-        if (total == 0) return nullptr;
-        index = position == kXoCardPositionLast     ? total - 1
-                : position == kXoCardPositionMiddle ? total / 2
-                                                    : uint32_t(XoRandomInteger(int32_t(total)));
-    } else {
-        return nullptr;
-    }
-    if (m_layers == nullptr) return nullptr;
+    auto total = [&] {
+        uint32_t counted = 0;
+        count(type, part, nullptr, counted, false);
+        return counted;
+    };
+    if (!XoCardPositionIndex(position, total, index) || m_layers == nullptr) return nullptr;
     return findNumbered(index, type, part);
 }
 

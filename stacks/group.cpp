@@ -4,7 +4,6 @@
 // the property rows in group_properties.cpp.
 #include "stacks/group.h"
 
-#include "exec/random_generator.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
@@ -36,6 +35,16 @@ template <typename Each> bool EachChild(XoControl* first, Each each) {
         child = next;
     } while (child != first);
     return true;
+}
+
+// The first child answer that is not null.
+template <typename Ask> XoControl* FirstAnswer(XoControl* first, Ask ask) {
+    XoControl* found = nullptr;
+    EachChild(first, [&](XoControl* child) {
+        found = ask(child);
+        return found == nullptr;
+    });
+    return found;
 }
 
 XoStack* StackOf(XoObject* object) {
@@ -195,18 +204,22 @@ void XoGroup::removeControl(XoControl* control, bool clear_focus) {
     computeBounds(false);
 }
 
-void XoGroup::relayerChild(XoObject* child, XoObject* before) {
-    auto* control = static_cast<XoControl*>(child);
-    if (!XoDLList::RingContains(m_children, control) || child == before) return;
-    XoControl* above = Next(control) == m_children ? nullptr : Next(control);
-    if (above == before) return;
-    control->removeFrom(m_children);
+void XoGroup::linkChild(XoControl* control, XoObject* before) {
     if (before == nullptr || !XoDLList::RingContains(m_children, static_cast<XoControl*>(before)))
         control->appendTo(m_children);
     else if (before == m_children)
         control->insertAsFirst(m_children);
     else
         control->insertBefore(static_cast<XoControl*>(before));
+}
+
+void XoGroup::relayerChild(XoObject* child, XoObject* before) {
+    auto* control = static_cast<XoControl*>(child);
+    if (!XoDLList::RingContains(m_children, control) || child == before) return;
+    XoControl* above = Next(control) == m_children ? nullptr : Next(control);
+    if (above == before) return;
+    control->removeFrom(m_children);
+    linkChild(control, before);
     computeBounds(false);
     control->layerChanged();
 }
@@ -219,12 +232,7 @@ void XoGroup::addChild(XoObject* child, XoObject* before) {
     auto* control = static_cast<XoControl*>(child);
     control->unlink();
     control->setParent(this);
-    if (before == nullptr || !XoDLList::RingContains(m_children, static_cast<XoControl*>(before)))
-        control->appendTo(m_children);
-    else if (before == m_children)
-        control->insertAsFirst(m_children);
-    else
-        control->insertBefore(static_cast<XoControl*>(before));
+    linkChild(control, before);
     while (control->getOpenCount() < m_open_count)
         control->open();
     control->resetLayerAttributes();
@@ -444,34 +452,19 @@ XoControl* XoGroup::findByNumber(uint32_t type, uint32_t& x_counter) {
         if (x_counter == 0) return this;
         x_counter--;
     }
-    XoControl* found = nullptr;
-    EachChild(m_children, [&](XoControl* child) {
-        found = child->findByNumber(type, x_counter);
-        return found == nullptr;
-    });
-    return found;
+    return FirstAnswer(m_children, [&](XoControl* child) { return child->findByNumber(type, x_counter); });
 }
 
 XoControl* XoGroup::findByName(uint32_t type, XoNameRef name) {
     if ((type == kXoObjectTypeGroup || type == kXoObjectTypeAnyControl) && hasName(name)) return this;
-    XoControl* found = nullptr;
-    EachChild(m_children, [&](XoControl* child) {
-        found = child->findByName(type, name);
-        return found == nullptr;
-    });
-    return found;
+    return FirstAnswer(m_children, [&](XoControl* child) { return child->findByName(type, name); });
 }
 
 XoControl* XoGroup::findById(uint32_t type, uint32_t id, bool also_alt_id) {
     if ((type == kXoObjectTypeGroup || type == kXoObjectTypeAnyControl) &&
         (id == m_id || (also_alt_id && m_alt_id != 0 && id == m_alt_id)))
         return this;
-    XoControl* found = nullptr;
-    EachChild(m_children, [&](XoControl* child) {
-        found = child->findById(type, id, also_alt_id);
-        return found == nullptr;
-    });
-    return found;
+    return FirstAnswer(m_children, [&](XoControl* child) { return child->findById(type, id, also_alt_id); });
 }
 
 XoControl* XoGroup::findDeep(uint32_t type, uint32_t id) {
@@ -516,33 +509,14 @@ uint32_t XoGroup::countChildrenOfType(uint32_t type) {
 
 XoControl* XoGroup::findChildByOrdinal(uint32_t type, uint32_t position) {
     uint32_t index = 0;
-    if (position >= kXoCardPositionFirst && position <= kXoCardPositionTenth) {
-        index = position - kXoCardPositionFirst;
-    } else if (position == kXoCardPositionLast || position == kXoCardPositionMiddle ||
-               position == kXoCardPositionAny) {
-        uint32_t total = countChildrenOfType(type);
-        if (total == 0) return nullptr;
-        index = position == kXoCardPositionLast     ? total - 1
-                : position == kXoCardPositionMiddle ? total / 2
-                                                    : uint32_t(XoRandomInteger(int32_t(total)));
-    } else {
+    if (!XoCardPositionIndex(
+            position, [&] { return countChildrenOfType(type); }, index))
         return nullptr;
-    }
-    XoControl* found = nullptr;
-    EachChild(m_children, [&](XoControl* child) {
-        found = child->findByNumber(type, index);
-        return found == nullptr;
-    });
-    return found;
+    return FirstAnswer(m_children, [&](XoControl* child) { return child->findByNumber(type, index); });
 }
 
 XoControl* XoGroup::findChildById(uint32_t type, uint32_t id) {
-    XoControl* found = nullptr;
-    EachChild(m_children, [&](XoControl* child) {
-        found = child->findById(type, id, true);
-        return found == nullptr;
-    });
-    return found;
+    return FirstAnswer(m_children, [&](XoControl* child) { return child->findById(type, id, true); });
 }
 
 XoControl* XoGroup::findChildByName(uint32_t type, XoStringRef name_or_number) {
@@ -550,21 +524,11 @@ XoControl* XoGroup::findChildByName(uint32_t type, XoStringRef name_or_number) {
     if (XoStringToShortRounded(name_or_number, number)) {
         if (number <= 0) return nullptr;
         uint32_t index = uint32_t(number - 1);
-        XoControl* found = nullptr;
-        EachChild(m_children, [&](XoControl* child) {
-            found = child->findByNumber(type, index);
-            return found == nullptr;
-        });
-        return found;
+        return FirstAnswer(m_children, [&](XoControl* child) { return child->findByNumber(type, index); });
     }
     XoAutoRef<XoName> name;
     if (!XoNameCreate(name_or_number, name.out())) return nullptr;
-    XoControl* found = nullptr;
-    EachChild(m_children, [&](XoControl* child) {
-        found = child->findByName(type, name.get());
-        return found == nullptr;
-    });
-    return found;
+    return FirstAnswer(m_children, [&](XoControl* child) { return child->findByName(type, name.get()); });
 }
 
 // The record.

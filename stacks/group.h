@@ -207,8 +207,12 @@ class XoGroup : public XoControl {
     void setLabelValue(XoStringRef label);
 
   private:
+    // Links the control in front of `before` (at the top when that is no child).
+    void linkChild(XoControl* control, XoObject* before);
     uint32_t readChildren(XoObjectInputStream& stream, uint32_t version);
     bool routeKeyToChild(XoControl* child, XoStringRef text, uint32_t key);
+    // A traversal found the child: the key focus moves to it (or waits for the group's focus).
+    bool moveKeyFocusTo(XoControl* child);
     bool findMouseFocus(int16_t x, int16_t y);
 
     XoControl* m_children = nullptr;

@@ -43,6 +43,25 @@ void XoGroup::focusIn() {
         if (XoCard* card = CardOf(this); card != nullptr) card->focusNext();
 }
 
+bool XoGroup::moveKeyFocusTo(XoControl* child) {
+    // Without a focused child the group is not focused yet: the child takes the focus when the
+    // group gets it.
+    if (m_key_focused == nullptr) {
+        m_focus_on_entry = child;
+        return true;
+    }
+    if (child == m_key_focused) return true;
+    XoControl* old = m_key_focused;
+    m_key_focused = nullptr;
+    old->focusOut();
+    if (m_key_focused == nullptr) {
+        m_key_focused = child;
+        child->focusIn();
+        setState(true, kXoObjectStateFocused);
+    }
+    return true;
+}
+
 bool XoGroup::focusNext() {
     if ((hasState(kXoObjectStateFocused) && hasFlag(kXoGroupFlagTabGroupBehavior)) ||
         !hasFlag(kXoObjectFlagTraversalOn) || !hasFlag(kXoObjectFlagVisible))
@@ -55,23 +74,7 @@ bool XoGroup::focusNext() {
     XoControl* start = m_key_focused != nullptr ? m_key_focused : m_children;
     XoControl* child = start;
     do {
-        if (child->focusNext()) {
-            if (m_key_focused == nullptr) {
-                m_focus_on_entry = child;
-                return true;
-            }
-            if (child != m_key_focused) {
-                XoControl* old = m_key_focused;
-                m_key_focused = nullptr;
-                old->focusOut();
-                if (m_key_focused == nullptr) {
-                    m_key_focused = child;
-                    child->focusIn();
-                    setState(true, kXoObjectStateFocused);
-                }
-            }
-            return true;
-        }
+        if (child->focusNext()) return moveKeyFocusTo(child);
         child = Next(child);
     } while (child != m_children);
     if (!hasState(kXoObjectStateFocused) || m_key_focused == nullptr) return false;
@@ -92,23 +95,7 @@ bool XoGroup::focusPrevious() {
     XoControl* last = static_cast<XoControl*>(m_children->previous());
     XoControl* child = m_key_focused != nullptr ? m_key_focused : last;
     for (;;) {
-        if (child->focusPrevious()) {
-            if (m_key_focused == nullptr) {
-                m_focus_on_entry = child;
-                return true;
-            }
-            if (child != m_key_focused) {
-                XoControl* old = m_key_focused;
-                m_key_focused = nullptr;
-                old->focusOut();
-                if (m_key_focused == nullptr) {
-                    m_key_focused = child;
-                    child->focusIn();
-                    setState(true, kXoObjectStateFocused);
-                }
-            }
-            return true;
-        }
+        if (child->focusPrevious()) return moveKeyFocusTo(child);
         if (child == m_children) break;
         child = static_cast<XoControl*>(child->previous());
     }

@@ -6,7 +6,6 @@
 // control (turning one on is the not-built error until then).
 #include "stacks/group.h"
 
-#include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
 #include "objects/property_table.h"
@@ -86,19 +85,12 @@ void SetLabel(XoExecContext&, const Target& target, XoStringRef label) {
 }
 
 void GetUnicodeLabel(XoExecContext& context, const Target& target, XoDataRef& r_data) {
-    if (!XoStringEncode(GroupOf(target)->getLabel(), kXoStringEncodingUTF16, false, r_data)) {
-        r_data = nullptr;
-        context.status = kXoExecStatusError;
-    }
+    XoControlEncodeUnicode(context, GroupOf(target)->getLabel(), r_data);
 }
 
 void SetUnicodeLabel(XoExecContext& context, const Target& target, XoDataRef data) {
     XoAutoRef<XoString> label;
-    if (!XoStringDecode(data, kXoStringEncodingUTF16, false, label.out())) {
-        context.status = kXoExecStatusError;
-        return;
-    }
-    SetLabel(context, target, label.get());
+    if (XoControlDecodeUnicode(context, data, label.out())) SetLabel(context, target, label.get());
 }
 
 void GetHScroll(XoExecContext&, const Target& target, int32_t& r_scroll) {
@@ -272,7 +264,9 @@ void SetSelectGrouped(XoExecContext&, const Target& target, bool set) {
     target.object->setFlag(!set, kXoGroupFlagGroupedNotSelectable);
 }
 
-void GetCardNames(XoExecContext& context, const Target& target, XoPropertyList<XoStringRef>& r_list) {
+// A list of one item per card of the group's stack that shows the group, in card order.
+template <typename T, typename Item>
+void CardList(XoExecContext& context, const Target& target, XoPropertyList<T>& r_list, Item item) {
     XoGroup* group = GroupOf(target);
     XoStack* stack = StackOfGroup(group);
     uint32_t count = CardsShowing(group, UINT32_MAX);
@@ -284,31 +278,21 @@ void GetCardNames(XoExecContext& context, const Target& target, XoPropertyList<X
     uint32_t at = 0;
     XoCard* card = stack->getCards();
     do {
-        if (card->hasObjectId(group->getId()) && at < count) {
-            XoStringRef name = nullptr;
-            if (!card->getNameProperty(kXoObjectNameShortName, 0, name))
-                name = XoValueRetainAs(kXoEmptyString);
-            r_list.items[at++] = name;
-        }
+        if (card->hasObjectId(group->getId()) && at < count) r_list.items[at++] = item(card);
         card = card->nextCard();
     } while (card != stack->getCards());
 }
 
+void GetCardNames(XoExecContext& context, const Target& target, XoPropertyList<XoStringRef>& r_list) {
+    CardList(context, target, r_list, [](XoCard* card) {
+        XoStringRef name = nullptr;
+        if (!card->getNameProperty(kXoObjectNameShortName, 0, name)) name = XoValueRetainAs(kXoEmptyString);
+        return name;
+    });
+}
+
 void GetCardIds(XoExecContext& context, const Target& target, XoPropertyList<int32_t>& r_list) {
-    XoGroup* group = GroupOf(target);
-    XoStack* stack = StackOfGroup(group);
-    uint32_t count = CardsShowing(group, UINT32_MAX);
-    if (!XoPropertyListAllocate(count, r_list)) {
-        context.status = kXoExecStatusError;
-        return;
-    }
-    if (count == 0) return;
-    uint32_t at = 0;
-    XoCard* card = stack->getCards();
-    do {
-        if (card->hasObjectId(group->getId()) && at < count) r_list.items[at++] = int32_t(card->getId());
-        card = card->nextCard();
-    } while (card != stack->getCards());
+    CardList(context, target, r_list, [](XoCard* card) { return int32_t(card->getId()); });
 }
 
 // The ids or short names of the children, one per line; with `nested` a group's own list
