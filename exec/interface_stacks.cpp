@@ -16,6 +16,7 @@
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 #include "stacks/card.h"
+#include "stacks/group.h"
 #include "stacks/stack.h"
 
 namespace {
@@ -146,7 +147,40 @@ void XoInterfaceEvalThereIsNotAnObject(XoExecContext& context, XoChunk* chunk, b
 
 // Creating and cloning.
 
+namespace {
+
+// A copy of the group on the new stack's current card, at the group's place.
+bool CopyGroupInto(XoStack* stack, XoObject* group_object) {
+    XoGroup* group = XoGroup::From(group_object);
+    XoCard* card = stack->findCard(kXoCardPositionThis, nullptr);
+    if (group == nullptr || card == nullptr) return false;
+    XoObjectHandle source_stack;
+    group->getStack(source_stack);
+    if (XoStack* from = XoStack::From(source_stack.get()); from != nullptr)
+        stack->setRectAndGeometry(from->getRect());
+    XoControl* copy = group->clone(false, kXoControlPlaceKeep, false);
+    if (copy == nullptr) return false;
+    copy->setParent(card);
+    copy->attachNew(kXoControlPlaceKeep, false);
+    return true;
+}
+
+void CreateStack(XoExecContext& context, XoObject* owner, XoObject* group, XoStringRef name, bool invisible);
+
+} // namespace
+
 void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStringRef name, bool invisible) {
+    CreateStack(context, owner, nullptr, name, invisible);
+}
+
+void XoInterfaceExecCreateStackWithGroup(XoExecContext& context, XoObject* group, XoStringRef name,
+                                         bool invisible) {
+    CreateStack(context, nullptr, group, name, invisible);
+}
+
+namespace {
+
+void CreateStack(XoExecContext& context, XoObject* owner, XoObject* group, XoStringRef name, bool invisible) {
     XoStack* templ = XoStackGetTemplate();
     if (templ == nullptr) {
         context.status = kXoExecStatusError;
@@ -169,6 +203,11 @@ void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStrin
     XoObjectHandle made(stack);
     Xodefaultstack.assign(stack);
     stack->open();
+    if (group != nullptr && made.isValid() && !CopyGroupInto(stack, group)) {
+        RestoreDefault(saved_default);
+        context.raiseNotBuilt("copying controls");
+        return;
+    }
     if (owner != nullptr && made.isValid()) {
         stack->SetMainStack(context, owner_name.get());
         if (context.hasError()) {
@@ -182,6 +221,8 @@ void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStrin
     if (!made.isValid()) return;
     if (XoInterfaceSetNameOf(context, stack, name)) XoInterfaceSetItToLongId(context, stack);
 }
+
+} // namespace
 
 void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef name) {
     XoStack* stack = nullptr;

@@ -41,6 +41,9 @@ bool XoInterfaceSetNameOf(XoExecContext& context, XoObject* object, XoStringRef 
 // a stack makes a main stack named "Copy of NAME" unless a name is given; of a card, a copy in
 // the default stack after its current card.
 void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStringRef name, bool invisible);
+// The same with a copy of the group on its card, the stack taking the size of the group's stack.
+void XoInterfaceExecCreateStackWithGroup(XoExecContext& context, XoObject* group, XoStringRef name,
+                                         bool invisible);
 void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef name);
 void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef name, bool invisible);
 // "close stack": closes the stack (the default stack without one; nothing without either), then

@@ -18,7 +18,9 @@
 #include "stacks/stack_file.h"
 #include "stacks/stack_file_io.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -140,6 +142,43 @@ XoGroup* XoGroupGetTemplate() {
 void XoGroupFreeTemplate() {
     delete g_template;
     g_template = nullptr;
+}
+
+// After a stack is read: every group of its control ring that is not on exactly one card is
+// shared. The placements are counted with one sorted table and binary search.
+void XoGroupMarkShared(XoStack* stack) {
+    XoObject* ring = stack->getControls();
+    XoCard* cards = stack->getCards();
+    if (ring == nullptr || cards == nullptr) return;
+    struct Placement {
+        uint32_t id;
+        uint32_t count;
+        XoGroup* group;
+    };
+    std::vector<Placement> table;
+    XoObject* control = ring;
+    do {
+        if (XoGroup* group = XoGroup::From(control); group != nullptr && !group->hasFlag(kXoGroupFlagShared))
+            table.push_back(Placement{group->getId(), 0, group});
+        control = static_cast<XoObject*>(control->next());
+    } while (control != ring);
+    if (table.empty()) return;
+    std::sort(table.begin(), table.end(), [](const Placement& a, const Placement& b) { return a.id < b.id; });
+    XoCard* card = cards;
+    do {
+        if (XoObjectReference* first = card->getLayers(); first != nullptr) {
+            XoObjectReference* entry = first;
+            do {
+                auto at = std::lower_bound(table.begin(), table.end(), entry->getId(),
+                                           [](const Placement& p, uint32_t id) { return p.id < id; });
+                if (at != table.end() && at->id == entry->getId()) at->count++;
+                entry = entry->nextEntry();
+            } while (entry != first);
+        }
+        card = card->nextCard();
+    } while (card != cards);
+    for (const Placement& placement : table)
+        if (placement.count != 1) placement.group->setFlag(true, kXoGroupFlagShared);
 }
 
 // Opening and closing.

@@ -295,6 +295,7 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
             }
             XO_IO_TRY(stream.unreadByte());
             m_view_requested_rect = m_rect;
+            XoGroupMarkShared(this);
             return kXoIOStatusOk;
         }
     }

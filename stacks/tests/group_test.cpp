@@ -1,6 +1,7 @@
 // The group class: a new group's state, its record (margins, label, bounding rectangle, the
 // save offset of a scrolled group, nested groups, what ends the record), the bounds that follow
 // its children, scrolling, and deletion.
+#include "objects/dispatch.h"
 #include "objects/tests/object_test_support.h"
 #include "platform/windows/io_handle.h"
 #include "script/parse/script_error_codes.h"
@@ -183,6 +184,49 @@ TEST_F(GroupTest, BoundsFollowTheChildrenAndScrollingIsClamped) {
     // Moving the group carries the children.
     group.setRectAndGeometry(XoRectangle{26, 16, 38, 38});
     EXPECT_EQ(first->getRect().x, 30);
+}
+
+TEST_F(GroupTest, AStackReadBackSharesTheGroupsThatAreNotOnExactlyOneCard) {
+    auto* stack = new XoStack();
+    stack->setNameFromCString("Deck");
+    Xodispatcher->appendStack(stack);
+    auto* first = new XoCard();
+    first->setIdValue(stack->newId());
+    stack->appendCard(first);
+    auto* second = new XoCard();
+    second->setIdValue(stack->newId());
+    stack->appendCard(second);
+    const char* names[] = {"Twice", "Once", "Nowhere"};
+    for (const char* name : names) {
+        auto* group = new XoGroup();
+        group->setNameFromCString(name);
+        group->setIdValue(stack->newId());
+        group->setParent(stack);
+        stack->appendControl(group);
+    }
+    auto* twice = XoGroup::From(stack->getControls());
+    auto* once = XoGroup::From(static_cast<XoObject*>(twice->next()));
+    first->addControl(twice);
+    second->addControl(twice);
+    first->addControl(once);
+    Bytes bytes =
+        Written([&](XoObjectOutputStream& stream) { return XoStackFileWrite(stack, 8100, stream); });
+    Xodispatcher->removeStack(stack);
+    delete stack;
+
+    XoIOHandle* handle = XoIOHandleCreateForData(bytes.data(), uint32_t(bytes.size()));
+    XoStack* read = nullptr;
+    const char* error = nullptr;
+    ASSERT_EQ(Xodispatcher->readStackFile(kXoEmptyString, handle, nullptr, read, error), 0u);
+    XoIOHandleClose(handle);
+    ASSERT_NE(read, nullptr);
+    XoObject* group = read->getControls();
+    for (bool shared : {true, false, true}) {
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->hasFlag(kXoGroupFlagShared), shared) << Utf8(XoNameGetString(group->getName()));
+        group = static_cast<XoObject*>(group->next());
+    }
+    Xodispatcher->destroyStack(read, false);
 }
 
 TEST_F(GroupTest, AGroupWhoseChildRunsAHandlerCannotBeDeleted) {
