@@ -255,7 +255,9 @@ void XoControl::setRect(const XoRectangle& rect) {
 
 bool XoControl::updateOwningGroup(bool dragging) {
     XoGroup* group = XoGroup::From(getParent());
-    if (group == nullptr || (group->getOptions() & kXoGroupOptionLockUpdates) != 0) return false;
+    if (group == nullptr) return false;
+    group->forgetChildrenRect();
+    if ((group->getOptions() & kXoGroupOptionLockUpdates) != 0) return false;
     return group->computeBounds(dragging);
 }
 
@@ -368,6 +370,8 @@ void XoControl::attachNew(uint32_t kind, bool invisible) {
         if (m_id == 0) m_id = stack->newId();
         IdVisitor ids(stack);
         visitChildren(kXoVisitRecursive, 0, &ids);
+        // A new control is usually named next by its id.
+        stack->cacheObject(this);
     }
     if (invisible) setFlag(false, kXoObjectFlagVisible);
     if (owner != nullptr && owner->getTypeCode() == kXoObjectTypeGroup) {

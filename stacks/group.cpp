@@ -7,6 +7,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "graphics/geometry.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
 #include "platform/windows/io_handle.h"
@@ -212,6 +213,7 @@ void XoGroup::close() {
 
 void XoGroup::setControls(XoControl* first) {
     m_children = first;
+    m_children_rect_valid = false;
     EachChild(m_children, [this](XoControl* child) {
         child->setParent(this);
         child->resetLayerAttributes();
@@ -222,6 +224,7 @@ void XoGroup::setControls(XoControl* first) {
 XoControl* XoGroup::takeControls() {
     XoControl* first = m_children;
     m_children = nullptr;
+    m_children_rect_valid = false;
     m_key_focused = m_focus_on_entry = m_pending_focus = nullptr;
     m_mouse_focused.clear();
     return first;
@@ -231,9 +234,14 @@ void XoGroup::appendControl(XoControl* control) {
     addChild(control, nullptr);
 }
 
+bool XoGroup::isChild(const XoObject* object) const {
+    return object != nullptr && object->getParent() == this && m_children != nullptr;
+}
+
 void XoGroup::removeControl(XoControl* control, bool clear_focus) {
-    if (!XoDLList::RingContains(m_children, control)) return;
+    if (!isChild(control)) return;
     control->removeFrom(m_children);
+    m_children_rect_valid = false;
     if (m_open_count != 0) {
         for (uint32_t i = 0; i < m_open_count && control->getOpenCount() != 0; i++)
             control->close();
@@ -244,7 +252,7 @@ void XoGroup::removeControl(XoControl* control, bool clear_focus) {
 }
 
 void XoGroup::linkChild(XoControl* control, XoObject* before) {
-    if (before == nullptr || !XoDLList::RingContains(m_children, static_cast<XoControl*>(before)))
+    if (before == nullptr || before == control || !isChild(before))
         control->appendTo(m_children);
     else if (before == m_children)
         control->insertAsFirst(m_children);
@@ -254,12 +262,13 @@ void XoGroup::linkChild(XoControl* control, XoObject* before) {
 
 void XoGroup::relayerChild(XoObject* child, XoObject* before) {
     auto* control = static_cast<XoControl*>(child);
-    if (!XoDLList::RingContains(m_children, control) || child == before) return;
+    if (!isChild(control) || child == before) return;
     XoControl* above = Next(control) == m_children ? nullptr : Next(control);
     if (above == before) return;
     control->removeFrom(m_children);
     linkChild(control, before);
-    computeBounds(false);
+    // The order of the children leaves the rectangle they occupy as it was: no bounds to
+    // recompute.
     control->layerChanged();
 }
 
@@ -270,8 +279,10 @@ void XoGroup::removeChild(XoObject* child) {
 void XoGroup::addChild(XoObject* child, XoObject* before) {
     auto* control = static_cast<XoControl*>(child);
     control->unlink();
-    control->setParent(this);
     linkChild(control, before);
+    control->setParent(this);
+    if (m_children_rect_valid && control->hasFlag(kXoObjectFlagVisible))
+        m_children_rect = XoRectangleUnion(m_children_rect, control->getRect());
     while (control->getOpenCount() < m_open_count)
         control->open();
     control->resetLayerAttributes();
@@ -555,6 +566,15 @@ XoControl* XoGroup::findChildByOrdinal(uint32_t type, uint32_t position) {
 }
 
 XoControl* XoGroup::findChildById(uint32_t type, uint32_t id) {
+    // The stack's id cache knows most controls: one inside this group answers at once.
+    if (XoStack* stack = StackOf(this); stack != nullptr) {
+        XoControl* cached = XoControl::From(stack->findCachedObject(id));
+        if (cached != nullptr && cached->isOfType(type))
+            for (XoObject* up = cached->getParent(); up != nullptr; up = up->getParent()) {
+                if (up == this) return cached;
+                if (up->getTypeCode() != kXoObjectTypeGroup) break;
+            }
+    }
     return FirstAnswer(m_children, [&](XoControl* child) { return child->findById(type, id, true); });
 }
 

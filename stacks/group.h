@@ -193,6 +193,9 @@ class XoGroup : public XoControl {
     void anchorChildren();
     // Moves every child and the bounding rectangle.
     void moveChildren(int32_t dx, int32_t dy);
+    // A child's rectangle or visibility changed: the rectangle the children occupy is computed
+    // again.
+    void forgetChildrenRect() { m_children_rect_valid = false; }
     const XoRectangle& getBoundingRect() const { return m_bounding_rect; }
     void setBoundingRect(const XoRectangle& rect) { m_bounding_rect = rect; }
     int32_t getHScroll() const { return m_hscroll; }
@@ -207,6 +210,7 @@ class XoGroup : public XoControl {
     void setLabelValue(XoStringRef label);
 
   private:
+    bool isChild(const XoObject* object) const;
     // Links the control in front of `before` (at the top when that is no child).
     void linkChild(XoControl* control, XoObject* before);
     uint32_t readChildren(XoObjectInputStream& stream, uint32_t version);
@@ -230,6 +234,11 @@ class XoGroup : public XoControl {
     uint16_t m_layer_number = 0xFFFF;
     uint8_t m_mouse_grabbed = 0;
     uint8_t m_options = 0;
+    // The union of the visible children's rectangles, kept while it is known (valid only when a
+    // visible child exists): adding a child widens it, any other change of the children forgets
+    // it, so that a group of many children does not walk them all on every addition.
+    mutable XoRectangle m_children_rect = {0, 0, 0, 0};
+    mutable bool m_children_rect_valid = false;
 };
 
 class XoStack;

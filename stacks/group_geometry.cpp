@@ -5,19 +5,12 @@
 #include "stacks/group.h"
 
 #include "foundation/values/name.h"
+#include "graphics/geometry.h"
 #include "objects/message_path.h"
 
 #include <algorithm>
 
 namespace {
-
-XoRectangle Union(const XoRectangle& a, const XoRectangle& b) {
-    int32_t left = std::min<int32_t>(a.x, b.x);
-    int32_t top = std::min<int32_t>(a.y, b.y);
-    int32_t right = std::max<int32_t>(a.x + a.width, b.x + b.width);
-    int32_t bottom = std::max<int32_t>(a.y + a.height, b.y + b.height);
-    return XoRectangle{int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)};
-}
 
 bool Same(const XoRectangle& a, const XoRectangle& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
@@ -72,13 +65,21 @@ XoRectangle XoGroup::getContentRect() const {
 
 XoRectangle XoGroup::computeChildrenRect() const {
     XoRectangle bounds = {int16_t(m_rect.x + m_left_margin), int16_t(m_rect.y + m_top_margin), 0, 0};
+    if (m_children_rect_valid) return m_children_rect;
     XoControl* child = m_children;
     if (child == nullptr) return bounds;
+    bool any = false;
     do {
-        if (child->hasFlag(kXoObjectFlagVisible))
-            bounds = bounds.width == 0 ? child->getRect() : Union(bounds, child->getRect());
+        if (child->hasFlag(kXoObjectFlagVisible)) {
+            bounds = any ? XoRectangleUnion(bounds, child->getRect()) : child->getRect();
+            any = true;
+        }
         child = Next(child);
     } while (child != m_children);
+    if (any) {
+        m_children_rect = bounds;
+        m_children_rect_valid = true;
+    }
     return bounds;
 }
 
@@ -155,6 +156,10 @@ void XoGroup::moveChildren(int32_t dx, int32_t dy) {
             child = Next(child);
         } while (child != m_children);
     m_options = options;
+    if (m_children_rect_valid) {
+        m_children_rect.x = int16_t(m_children_rect.x + dx);
+        m_children_rect.y = int16_t(m_children_rect.y + dy);
+    }
     m_bounding_rect.x = int16_t(m_bounding_rect.x + dx);
     m_bounding_rect.y = int16_t(m_bounding_rect.y + dy);
 }
