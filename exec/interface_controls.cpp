@@ -10,6 +10,7 @@
 #include "objects/control.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
+#include "objects/template_objects.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/property_ids.h"
 #include "script/parse/script_error_codes.h"
@@ -71,7 +72,7 @@ void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint
     if (stack->getCantModify()) return context.raiseError(kXoExecErrorCreateCantModify, nullptr);
     if (type != kXoObjectTypeGroup && type != kXoObjectTypeBackground)
         return context.raiseNotBuilt("XoInterfaceExecCreateControl");
-    XoGroup* templ = XoGroupGetTemplate();
+    auto* templ = XoGroup::From(XoTemplateObjectGet(kXoTemplateGroup));
     if (templ == nullptr) {
         context.status = kXoExecStatusError;
         return;
@@ -164,7 +165,7 @@ void XoInterfaceExecGroupControls(XoExecContext& context, const XoObjectPtr* obj
     }
     XoGroup* group = TakeUngroupedGroup();
     if (group == nullptr) {
-        XoGroup* templ = XoGroupGetTemplate();
+        auto* templ = XoGroup::From(XoTemplateObjectGet(kXoTemplateGroup));
         group = templ != nullptr ? XoGroup::From(templ->clone(false, kXoControlPlaceKeep, false)) : nullptr;
     }
     if (group == nullptr) {

@@ -1,9 +1,10 @@
-// Commands that change the object tree: creating a card, deleting objects.
+// Commands that change the object tree: creating a card, deleting objects, resetting templates.
 #include "exec/library_interface_exec.h"
 
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "objects/message_path.h"
+#include "objects/template_objects.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
 #include "stacks/card.h"
@@ -21,10 +22,9 @@ void XoInterfaceExecCreateCard(XoExecContext& context, XoStringRef name, XoObjec
         context.raiseError(kXoExecErrorCreateCantModify, nullptr);
         return;
     }
-    // A new card is a clone of a fresh template card placed after the current card, showing the
+    // A new card is a clone of the template card placed after the current card, showing the
     // current card's backgrounds.
-    XoCard template_card;
-    XoCard* card = template_card.clone(true, false, stack);
+    XoCard* card = XoCard::CloneTemplate(true, stack);
     if (card == nullptr) {
         context.raiseError(kXoExecErrorNoCard, nullptr);
         return;
@@ -47,4 +47,14 @@ void XoInterfaceExecDeleteObjects(XoExecContext& context, const XoObjectPtr* obj
         }
         object->scheduleDelete(false);
     }
+}
+
+void XoInterfaceExecResetTemplate(XoExecContext& context, uint32_t code) {
+    XoTemplateKind kind = kXoTemplateStack;
+    if (!XoTemplateKindFromResetCode(code, kind)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    if (!XoTemplateKindIsBuilt(kind)) return context.raiseNotBuilt(XoTemplateKindWord(kind));
+    if (!XoTemplateObjectReset(kind)) context.status = kXoExecStatusError;
 }

@@ -13,7 +13,9 @@
 #include "foundation/values/value_record.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
+#include "objects/template_objects.h"
 #include "platform/windows/io_handle.h"
+#include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/chunk_types.h"
 #include "script/parse/script_error_codes.h"
@@ -355,4 +357,14 @@ void XoInterfaceCountObjects(XoExecContext& context, XoObjectPtr object, uint32_
         return;
     }
     }
+}
+
+void XoInterfaceEvalTemplateObject(XoExecContext& context, uint32_t container_kind, XoObjectPtr& r_object) {
+    auto kind = static_cast<XoTemplateKind>(container_kind - kXoChunkContainerTemplateButton);
+    if (container_kind < kXoChunkContainerTemplateButton || container_kind > kXoChunkContainerTemplateStack)
+        return context.raiseError(kXoExecErrorNoObject, nullptr);
+    if (!XoTemplateKindIsBuilt(kind)) return context.raiseNotBuilt(XoTemplateKindWord(kind));
+    XoObject* object = XoTemplateObjectGet(kind);
+    if (object == nullptr) return context.raiseError(kXoExecErrorNoObject, nullptr);
+    r_object = XoObjectPtr{object, 0};
 }

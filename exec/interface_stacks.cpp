@@ -10,6 +10,7 @@
 #include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
+#include "objects/template_objects.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/property_ids.h"
@@ -181,7 +182,7 @@ void XoInterfaceExecCreateStackWithGroup(XoExecContext& context, XoObject* group
 namespace {
 
 void CreateStack(XoExecContext& context, XoObject* owner, XoObject* group, XoStringRef name, bool invisible) {
-    XoStack* templ = XoStackGetTemplate();
+    XoStack* templ = static_cast<XoStack*>(XoTemplateObjectGet(kXoTemplateStack));
     if (templ == nullptr) {
         context.status = kXoExecStatusError;
         return;

@@ -35,6 +35,11 @@ void XoInterfaceExecDrag(XoExecContext& context, uint32_t button, XoPoint from, 
 void XoInterfaceSetItToLongId(XoExecContext& context, XoObject* object);
 bool XoInterfaceSetNameOf(XoExecContext& context, XoObject* object, XoStringRef name);
 
+// "doMenu" (exec/menu_commands.cpp): the menu command of that name (caseless) runs its script in
+// the context's object as a temporary handler; a name not in the table sets the result to
+// doMenu "NAME" not implemented.
+void XoInterfaceExecDoMenu(XoExecContext& context, XoStringRef item);
+
 // Stacks (exec/interface_stacks.cpp): "create stack" copies the template stack (a substack of
 // the owner when one is given; error 131 when that fails), "create script only stack" makes an
 // invisible script-only stack; both open the new stack and put its long id into "it". "clone" of
@@ -110,6 +115,9 @@ void XoInterfaceExecRelayerToObject(XoExecContext& context, uint32_t relation, X
                                     uint32_t part, XoObjectPtr target);
 void XoInterfaceExecRelayerToOwner(XoExecContext& context, uint32_t relation, XoObject* control,
                                    uint32_t part);
-// Creating a card, deleting objects (interface_object_changes.cpp).
+// Creating a card, deleting objects, resetting a template object (interface_object_changes.cpp).
 void XoInterfaceExecCreateCard(XoExecContext& context, XoStringRef name, XoObject* stack, bool invisible);
 void XoInterfaceExecDeleteObjects(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);
+// "reset the templateCard" (the reset table's codes 4 to 15): the kind's template is replaced by
+// a fresh default one; a kind whose class is not built raises the not-built error naming it.
+void XoInterfaceExecResetTemplate(XoExecContext& context, uint32_t code);

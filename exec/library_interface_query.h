@@ -51,6 +51,9 @@ void XoInterfaceEvalSubstackByName(XoExecContext& context, XoObjectPtr parent, X
 void XoInterfaceEvalStackOfObject(XoExecContext& context, XoObjectPtr object, XoObjectPtr& r_stack);
 void XoInterfaceEvalStackForCardLookup(XoExecContext& context, XoObjectPtr object, XoObjectPtr& r_stack);
 void XoInterfaceEvalCurrentCard(XoExecContext& context, XoObjectPtr object, XoObjectPtr& r_card);
+// The template object of a chunk container kind 7 to 18 ("the templateCard"); error 92 when it is
+// gone, the not-built error naming it when its kind has no class yet.
+void XoInterfaceEvalTemplateObject(XoExecContext& context, uint32_t container_kind, XoObjectPtr& r_object);
 void XoInterfaceEvalBackgroundByOrdinal(XoExecContext& context, XoObjectPtr stack, uint32_t ordinal,
                                         bool select, XoObjectPtr& r_object);
 void XoInterfaceEvalBackgroundById(XoExecContext& context, XoObjectPtr stack, uint32_t id, bool select,

@@ -177,16 +177,13 @@ void CloseFileOrDriver(XoExecContext& context, XoStringRef name) {
 // The record open for reading, after seeking to the position when there is one. False when the
 // read cannot go on (the result says why).
 bool PrepareRead(XoExecContext& context, XoStringRef name, const int64_t* position) {
+    // A file that is not open at all is not open for read either.
     int32_t index = FindFile(name);
-    if (index < 0) {
-        context.setResultCString("file is not open");
-        return false;
-    }
-    XoProcessEntry& entry = Files()[size_t(index)];
-    if (entry.read_handle == nullptr) {
+    if (index < 0 || Files()[size_t(index)].read_handle == nullptr) {
         context.setResultCString("file is not open for read");
         return false;
     }
+    XoProcessEntry& entry = Files()[size_t(index)];
     if (position != nullptr) {
         Settle(entry);
         uint32_t sought = *position == kXoFilePositionEnd ? XoIOHandleSeekEnd(entry.read_handle, 0)
@@ -437,15 +434,11 @@ void XoFilesExecReadFromStdinUntil(XoExecContext& context, XoStringRef sentinel,
 void XoFilesExecWriteToFile(XoExecContext& context, bool, XoStringRef name, XoStringRef data, uint32_t unit,
                             int64_t position) {
     int32_t index = FindFile(name);
-    if (index < 0) {
-        context.setResultCString("file is not open");
-        return;
-    }
-    XoProcessEntry& entry = Files()[size_t(index)];
-    if (entry.write_handle == nullptr) {
+    if (index < 0 || Files()[size_t(index)].write_handle == nullptr) {
         context.setResultCString("file is not open for write");
         return;
     }
+    XoProcessEntry& entry = Files()[size_t(index)];
     std::string bytes;
     if (!BytesOfWrite(context, data, unit, entry.encoding, bytes)) return;
     XoIOHandle* handle = entry.write_handle;

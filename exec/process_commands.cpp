@@ -81,12 +81,8 @@ void OpenProcess(XoExecContext& context, XoStringRef name, uint32_t mode, uint32
 void ReadProcessCommon(XoExecContext& context, XoStringRef name, bool& r_ready) {
     r_ready = false;
     int32_t index = XoIOFindProcess(name);
-    if (index < 0) {
-        context.setResultCString("process is not open");
-        return;
-    }
-    const XoProcessEntry& entry = XoProcessTable()[size_t(index)];
-    if (!Readable(entry.mode) || entry.read_handle == nullptr) {
+    if (index < 0 || !Readable(XoProcessTable()[size_t(index)].mode) ||
+        XoProcessTable()[size_t(index)].read_handle == nullptr) {
         context.setResultCString("process is not open for read");
         return;
     }
@@ -184,15 +180,12 @@ void XoFilesExecReadFromProcessUntil(XoExecContext& context, XoStringRef name, X
 
 void XoFilesExecWriteToProcess(XoExecContext& context, XoStringRef name, XoStringRef data, uint32_t) {
     int32_t index = XoIOFindProcess(name);
-    if (index < 0) {
-        context.setResultCString("process is not open");
-        return;
-    }
-    XoProcessEntry& entry = XoProcessTable()[size_t(index)];
-    if (!Writable(entry.mode) || entry.write_handle == nullptr) {
+    if (index < 0 || !Writable(XoProcessTable()[size_t(index)].mode) ||
+        XoProcessTable()[size_t(index)].write_handle == nullptr) {
         context.setResultCString("process is not open for write");
         return;
     }
+    XoProcessEntry& entry = XoProcessTable()[size_t(index)];
     // The end-of-file character ends the input: what follows it is not sent.
     uint32_t length = XoStringGetLength(data);
     uint32_t cut = length;

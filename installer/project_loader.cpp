@@ -118,8 +118,7 @@ bool HandleSection(void* user, const uint8_t* digest, uint32_t type, uint32_t le
         // A start-up script needs the main stack it runs in.
         if (project.main == nullptr) return Refuse("unexpected data encountered");
         auto end = std::find(bytes.begin(), bytes.end(), 0);
-        project.has_startup = true;
-        project.startup.assign(bytes.begin(), end);
+        project.startups.push_back({project.main, std::string(bytes.begin(), end)});
         return true;
     }
     default:
@@ -171,20 +170,30 @@ bool XoInstallerReadProject(XoInstallerProject& r_project) {
     return XoInstallerReadProjectSection(section, size, dat.get(), r_project);
 }
 
+bool XoInstallerRunStartupScripts(const XoInstallerProject& project) {
+    // Every stack is held first: an earlier script may delete the stack of a later one.
+    std::vector<XoObjectHandle> stacks;
+    stacks.reserve(project.startups.size());
+    for (const XoInstallerProject::Startup& startup : project.startups)
+        stacks.emplace_back(startup.stack);
+    for (size_t i = 0; i < project.startups.size(); i++) {
+        const std::string& text = project.startups[i].script;
+        XoAutoRef<XoString> script;
+        if (!XoStringCreateWithNativeChars(text.data(), static_cast<uint32_t>(text.size()), script.out()))
+            return false;
+        if (XoObject* stack = stacks[i].get(); stack != nullptr)
+            stack->doMessage(script.get(), nullptr, true);
+    }
+    return true;
+}
+
 uint32_t XoInstallerLoadProject() {
     XoInstallerProject project;
     if (!XoInstallerReadProject(project)) return 2;
     // A capsule without a main stack has nothing to start.
     XoStack* main = XoStack::From(Xodefaultstack.get());
     if (main == nullptr || main != project.main) return Refuse("failed to read project stack") ? 0 : 2;
-    if (project.has_startup) {
-        XoAutoRef<XoString> script;
-        if (!XoStringCreateWithNativeChars(project.startup.data(),
-                                           static_cast<uint32_t>(project.startup.size()), script.out()))
-            return 2;
-        // The script's own outcome does not matter.
-        main->doMessage(script.get(), nullptr, true);
-    }
+    if (!XoInstallerRunStartupScripts(project)) return 2;
     // Behaviors that name a stack of the capsule read after theirs are found now.
     Xodispatcher->resolvePendingBehaviors();
     XoObjectHandle started(main);

@@ -29,9 +29,13 @@ struct XoInstallerProject {
     // The stacks read, joined to the dispatcher's main stacks (which own them).
     XoStack* main = nullptr;
     std::vector<XoStack*> auxiliaries;
-    // The start-up script up to its first NUL byte (native text), when the capsule has one.
-    bool has_startup = false;
-    std::string startup;
+    // The start-up scripts in capsule order, each up to its first NUL byte (native text), with
+    // the main stack read before it, in which it runs.
+    struct Startup {
+        XoStack* stack = nullptr;
+        std::string script;
+    };
+    std::vector<Startup> startups;
 };
 
 // The bytes of the named section of the running executable.
@@ -42,6 +46,10 @@ bool XoSectionFindByName(const char* name, const uint8_t*& r_bytes, uint64_t& r_
 // was when the capsule itself is damaged.
 bool XoInstallerReadProjectSection(const uint8_t* section, uint64_t size, XoStringRef dat_path,
                                    XoInstallerProject& r_project);
+// Runs each start-up script, in order, in its main stack as a temporary handler (a stack that
+// has gone by then runs nothing); a script's own outcome does not matter. False only when a
+// script's text cannot be made.
+bool XoInstallerRunStartupScripts(const XoInstallerProject& project);
 // Reads the project of the running executable.
 bool XoInstallerReadProject(XoInstallerProject& r_project);
 // The mode's start, the last step of engine start-up: reads the project, makes its main stack

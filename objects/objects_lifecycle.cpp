@@ -5,21 +5,21 @@
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "objects/script_object.h"
+#include "objects/template_objects.h"
 #include "script/parse/script_errors.h"
-#include "stacks/group.h"
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
 
 bool XoObjectsInitialize() {
-    // The stack lists come before the dispatcher, which is made last.
-    return XoDeletedObjectPool::initialize() && XoStackListsInitialize() && XoStandaloneRoot() != nullptr;
+    // The templates come before the stack lists and the dispatcher, which is made last.
+    return XoDeletedObjectPool::initialize() && XoTemplateObjectsCreate() && XoStackListsInitialize() &&
+           XoStandaloneRoot() != nullptr;
 }
 
 void XoObjectsFinalize() {
     // The dispatcher goes first: the stacks it deletes still find the engine-wide handles.
     XoStandaloneRootDelete();
-    XoStackFreeTemplate();
-    XoGroupFreeTemplate();
+    XoTemplateObjectsFree();
     XoStackListsFinalize();
     XoScriptListsClear();
     Xotarget.clear();

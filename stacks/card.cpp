@@ -6,6 +6,7 @@
 #include "foundation/values/value_record.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
+#include "objects/template_objects.h"
 #include "platform/windows/io_handle.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
@@ -566,6 +567,13 @@ XoCard* XoCard::clone(bool attach, bool with_controls, XoStack* stack) {
     }
     if (m_open_count == 0) releaseLayerHandles();
     return copy;
+}
+
+XoCard* XoCard::CloneTemplate(bool attach, XoStack* stack) {
+    if (XoObject* held = XoTemplateObjectGet(kXoTemplateCard); held != nullptr)
+        return static_cast<XoCard*>(held)->clone(attach, false, stack);
+    XoCard fresh;
+    return fresh.clone(attach, false, stack);
 }
 
 // Forwarded notifications.

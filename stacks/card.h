@@ -181,6 +181,10 @@ class XoCard : public XoObject {
     // card is in the default stack; a card showing a control whose class cannot copy itself yet
     // is refused (null).
     XoCard* clone(bool attach, bool with_controls, XoStack* stack);
+    // A clone of the template card (a fresh default card when there is none) in the stack, as
+    // clone makes it: with attach it joins the stack as a new card; without, the caller places
+    // it (a stack's replacement first card).
+    static XoCard* CloneTemplate(bool attach, XoStack* stack);
 
     // Layers.
     XoObjectReference* getLayers() const { return m_layers; }

@@ -56,8 +56,6 @@ XoStack* StackOf(XoObject* object) {
     return XoStack::From(stack.get());
 }
 
-XoGroup* g_template = nullptr;
-
 } // namespace
 
 XoGroup::XoGroup() : m_label(XoValueRetainAs(kXoEmptyString)) {
@@ -131,18 +129,6 @@ void XoGroup::setLabelValue(XoStringRef label) {
     XoStringRef held = XoValueRetainAs(label != nullptr ? label : kXoEmptyString);
     XoValueRelease(m_label);
     m_label = held;
-}
-
-// The template.
-
-XoGroup* XoGroupGetTemplate() {
-    if (g_template == nullptr) g_template = new (std::nothrow) XoGroup();
-    return g_template;
-}
-
-void XoGroupFreeTemplate() {
-    delete g_template;
-    g_template = nullptr;
 }
 
 // After a stack is read: every group of its control ring that is not on exactly one card is

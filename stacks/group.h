@@ -245,8 +245,3 @@ class XoStack;
 // Run after a stack is read: a group of its control ring on no card, or on two or more, becomes
 // shared.
 void XoGroupMarkShared(XoStack* stack);
-
-// The template group that "create group" copies: made on first use, freed by
-// XoGroupFreeTemplate (the object model's shutdown).
-XoGroup* XoGroupGetTemplate();
-void XoGroupFreeTemplate();

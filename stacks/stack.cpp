@@ -474,7 +474,7 @@ bool XoStack::makeScriptOnly(XoStringRef script) {
     setScriptValue(script);
     m_stack_bits |= kXoStackBitsScriptOnly;
     if (m_cards == nullptr) {
-        XoCard* card = new (std::nothrow) XoCard();
+        XoCard* card = XoCard::CloneTemplate(false, this);
         if (card == nullptr) return false;
         appendCard(card);
         card->setIdValue(newId());
@@ -492,22 +492,6 @@ uint32_t XoStack::getMode() const {
     if (getOpenCount() == 0 && m_window == nullptr) return 0;
     if (hasState(kXoStackStateIconified)) return 12;
     return m_mode;
-}
-
-namespace {
-
-XoStack* s_template_stack = nullptr;
-
-} // namespace
-
-XoStack* XoStackGetTemplate() {
-    if (s_template_stack == nullptr) s_template_stack = new (std::nothrow) XoStack();
-    return s_template_stack;
-}
-
-void XoStackFreeTemplate() {
-    delete s_template_stack;
-    s_template_stack = nullptr;
 }
 
 bool XoStackCreateFromScript(XoStringRef name, XoStringRef script, XoStack*& r_stack) {

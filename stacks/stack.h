@@ -440,8 +440,3 @@ class XoStack : public XoObject {
 // is parsed: on failure the stack is deleted again, the parse errors say why and the answer is
 // false.
 bool XoStackCreateFromScript(XoStringRef name, XoStringRef script, XoStack*& r_stack);
-
-// The template stack that "create stack" copies: made on first use, freed by
-// XoStackFreeTemplate (the object model's shutdown).
-XoStack* XoStackGetTemplate();
-void XoStackFreeTemplate();

@@ -102,7 +102,7 @@ XoCard* XoStack::findCardByNameOrNumber(XoStringRef text) const {
 
 bool XoStack::ensureCard() {
     if (m_cards != nullptr) return true;
-    XoCard* card = new (std::nothrow) XoCard();
+    XoCard* card = XoCard::CloneTemplate(false, this);
     if (card == nullptr) return false;
     appendCard(card);
     card->setIdValue(newId());

@@ -72,14 +72,18 @@ TEST(ProjectLoader, ReadsTheStacksAndKeepsTheStartupScript) {
     EXPECT_EQ(XoStack::From(Xodefaultstack.get()), project.main);
     ASSERT_EQ(project.auxiliaries.size(), 1u);
     EXPECT_TRUE(Xodispatcher->isMainStack(project.auxiliaries[0]));
-    EXPECT_EQ(project.startup, "send \"init\" to stack \"Lib\"");
+    ASSERT_EQ(project.startups.size(), 1u);
+    EXPECT_EQ(project.startups[0].script, "send \"init\" to stack \"Lib\"");
+    EXPECT_EQ(project.startups[0].stack, project.main);
     // The main stack is the installer's own: the mode refuses to save into it, not into others.
     EXPECT_FALSE(XoModeMaySaveStack(project.main));
     EXPECT_TRUE(XoModeMaySaveStack(project.auxiliaries[0]));
     // No digest section: the project loads; a start-up script without NUL is kept whole.
     Bytes plain = Section(Inflated({{4, Text("script \"LoaderPlain\"\n")}, {10, Text("put 1")}, {0, {}}}));
-    ASSERT_TRUE(XoInstallerReadProjectSection(plain.data(), plain.size(), nullptr, project)) << Result();
-    EXPECT_EQ(project.startup, "put 1");
+    XoInstallerProject unmarked;
+    ASSERT_TRUE(XoInstallerReadProjectSection(plain.data(), plain.size(), nullptr, unmarked)) << Result();
+    ASSERT_EQ(unmarked.startups.size(), 1u);
+    EXPECT_EQ(unmarked.startups[0].script, "put 1");
     // Of two main stacks the second becomes the default stack; the first stays the installer's.
     Bytes twice = Section(
         Inflated({{4, Text("script \"LoaderFirst\"\n")}, {4, Text("script \"LoaderSecond\"\n")}, {0, {}}}));
@@ -90,6 +94,25 @@ TEST(ProjectLoader, ReadsTheStacksAndKeepsTheStartupScript) {
     EXPECT_EQ(XoStack::From(Xodefaultstack.get()), two.main);
     EXPECT_FALSE(XoModeMaySaveStack(first));
     EXPECT_TRUE(XoModeMaySaveStack(two.main));
+}
+
+TEST(ProjectLoader, RunsEveryStartupScriptInOrderInTheMainStackReadBeforeIt) {
+    // Each script renames the stack it runs in: the names show which ran, where and in what order.
+    Bytes inflated = Inflated({{4, Text("script \"LoaderRunsFirst\"\n")},
+                               {10, Text("set the name of me to \"One\"")},
+                               {10, Text("set the name of me to the short name of me & \"Two\"\0ignored")},
+                               {4, Text("script \"LoaderRunsSecond\"\n")},
+                               {10, Text("set the name of me to \"Three\"")},
+                               {0, {}}});
+    Bytes section = Section(inflated);
+    XoInstallerProject project;
+    ASSERT_TRUE(XoInstallerReadProjectSection(section.data(), section.size(), nullptr, project)) << Result();
+    ASSERT_EQ(project.startups.size(), 3u);
+    XoStack* first = Xodispatcher->findStackByName(XoNAME("LoaderRunsFirst"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(XoInstallerRunStartupScripts(project));
+    EXPECT_EQ(Xodispatcher->findStackByName(XoNAME("OneTwo")), first);
+    EXPECT_EQ(Xodispatcher->findStackByName(XoNAME("Three")), project.main);
 }
 
 // The peak resident size of this process, in KiB.

@@ -149,6 +149,11 @@ void XoChunk::resolveSpecial(XoExecContext& context, XoObjectPtr& r_pair) {
         XoEngineEvalTargetObject(context, pair);
         break;
     default:
+        if (containerKind >= kXoChunkContainerTemplateButton &&
+            containerKind <= kXoChunkContainerTemplateStack) {
+            XoInterfaceEvalTemplateObject(context, containerKind, pair);
+            break;
+        }
         if (containerKind >= kXoChunkContainerMenuObject && containerKind <= kXoChunkContainerFunction) {
             XoInterfaceEvalSpecialObject(context, containerKind, function, pair);
             break;

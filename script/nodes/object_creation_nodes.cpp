@@ -118,7 +118,7 @@ void XoDeleteStatement::execTargets(XoExecContext& context) {
         return;
     }
     XoObjectPtr first{nullptr, 0};
-    if (!XoStatementResolveObject(context, m_targets, kXoExecErrorDeleteRefused, first)) return;
+    if (!XoStatementResolveObject(context, m_targets, 0, first)) return;
     if (m_targets->isTextChunk()) {
         // Every range is found before any text is deleted.
         std::vector<XoFieldTextRecord> records;
@@ -140,7 +140,7 @@ void XoDeleteStatement::execTargets(XoExecContext& context) {
     std::vector<XoObjectPtr> objects{first};
     for (XoChunk* target = m_targets->nextTarget; target != nullptr; target = target->nextTarget) {
         XoObjectPtr object{nullptr, 0};
-        if (!XoStatementResolveObject(context, target, kXoExecErrorDeleteRefused, object)) return;
+        if (!XoStatementResolveObject(context, target, 0, object)) return;
         objects.push_back(object);
     }
     XoInterfaceExecDeleteObjects(context, objects.data(), static_cast<uint32_t>(objects.size()));
@@ -352,7 +352,7 @@ void XoCopyCutStatement::exec(XoExecContext& context) {
         return;
     }
     XoObjectPtr first{nullptr, 0};
-    if (!XoStatementResolveObject(context, m_targets, kXoExecErrorCopyTarget, first)) return;
+    if (!XoStatementResolveObject(context, m_targets, 0, first)) return;
     if (m_targets->isTextChunk()) {
         if (m_targets->nextTarget != nullptr) {
             context.raiseError(kXoExecErrorDeleteMixed, nullptr);

@@ -131,7 +131,11 @@ void XoSyntaxTryTargetList(XoScriptPoint& point, XoChunk*& r_targets, bool desti
 bool XoStatementResolveObject(XoExecContext& context, XoChunk* chunk, uint16_t code, XoObjectPtr& r_object) {
     XoObjectPtr object{nullptr, 0};
     if (chunk == nullptr || !chunk->getObject(context, object) || object.object == nullptr) {
-        if (context.status == kXoExecStatusNormal) context.raiseError(code, nullptr);
+        // The statement's own error follows the lookup's (91 no such stack, then 106 for clone).
+        if (code != 0)
+            context.raiseError(code, nullptr);
+        else
+            context.status = kXoExecStatusError;
         return false;
     }
     r_object = object;

@@ -43,8 +43,9 @@ XoParseStatus XoSyntaxChunk(XoScriptPoint& point, uint16_t code, XoChunk*& r_chu
 void XoSyntaxTryChunk(XoScriptPoint& point, XoChunk*& r_chunk, bool destination = false);
 void XoSyntaxTryTargetList(XoScriptPoint& point, XoChunk*& r_targets, bool destination = false);
 
-// Resolves the chunk to an object. When it does not resolve and no error is raised yet, raises
-// `code`. With `types`, the object's type must be one of them, else `wrong_type` is raised.
+// Resolves the chunk to an object. When it does not resolve, raises `code` after whatever the
+// lookup raised (a `code` of 0: the status is error with no error of the statement's own). With
+// `types`, the object's type must be one of them, else `wrong_type` is raised.
 bool XoStatementResolveObject(XoExecContext& context, XoChunk* chunk, uint16_t code, XoObjectPtr& r_object);
 bool XoStatementResolveObjectOfType(XoExecContext& context, XoChunk* chunk, uint16_t code,
                                     std::initializer_list<uint32_t> types, uint16_t wrong_type,
