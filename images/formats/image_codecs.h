@@ -7,4 +7,11 @@
 XoImageLoader* XoImageCodecCreateLoader(XoStreamRef stream, uint32_t format,
                                         const XoImageCodecOptions* options);
 
+XoImageLoader* XoGIFLoaderCreate(XoStreamRef stream, const XoImageCodecOptions* options);
 XoImageLoader* XoPNGLoaderCreate(XoStreamRef stream, const XoImageCodecOptions* options);
+XoImageLoader* XoJPEGLoaderCreate(XoStreamRef stream, const XoImageCodecOptions* options);
+XoImageLoader* XoBMPLoaderCreate(XoStreamRef stream, const XoImageCodecOptions* options);
+XoImageLoader* XoXBMLoaderCreate(XoStreamRef stream, const XoImageCodecOptions* options);
+XoImageLoader* XoXPMLoaderCreate(XoStreamRef stream, const XoImageCodecOptions* options);
+XoImageLoader* XoNetpbmLoaderCreate(XoStreamRef stream, const XoImageCodecOptions* options);
+XoImageLoader* XoXWDLoaderCreate(XoStreamRef stream, const XoImageCodecOptions* options);
