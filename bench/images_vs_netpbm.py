@@ -36,24 +36,46 @@ def picture():
     return b"P6\n%d %d\n255\n" % (WIDTH, HEIGHT) + b"".join(rows)
 
 
-def lzw(pixels):
-    """GIF LZW data with a clear code before every pair of pixels (codes stay 9 bits)."""
-    codes = []
-    for i in range(0, len(pixels), 2):
-        codes.append(256)
-        codes.extend(pixels[i:i + 2])
-    codes.append(257)
-    out, bits, count = bytearray(), 0, 0
-    for code in codes:
-        bits |= code << count
-        count += 9
-        while count >= 8:
-            out.append(bits & 255)
-            bits >>= 8
-            count -= 8
-    if count:
-        out.append(bits & 255)
-    data = bytearray([8])
+def lzw(pixels, minimum=8):
+    """GIF LZW data: variable-length codes up to 12 bits, the table cleared when it is full."""
+    clear, end = 1 << minimum, (1 << minimum) + 1
+    out, state = bytearray(), {"bits": 0, "count": 0, "size": minimum + 1, "next": end + 1}
+
+    def emit(code):
+        state["bits"] |= code << state["count"]
+        state["count"] += state["size"]
+        while state["count"] >= 8:
+            out.append(state["bits"] & 255)
+            state["bits"] >>= 8
+            state["count"] -= 8
+        if state["next"] > (1 << state["size"]) - 1 and state["size"] < 12:
+            state["size"] += 1
+
+    def reset():
+        state["size"], state["next"] = minimum + 1, end + 1
+        return {bytes([i]): i for i in range(clear)}
+
+    table = reset()
+    emit(clear)
+    word = b""
+    for pixel in pixels:
+        longer = word + bytes([pixel])
+        if longer in table:
+            word = longer
+            continue
+        emit(table[word])
+        if state["next"] < 4096:
+            table[longer] = state["next"]
+            state["next"] += 1
+        else:
+            emit(clear)
+            table = reset()
+        word = bytes([pixel])
+    emit(table[word])
+    emit(end)
+    if state["count"]:
+        out.append(state["bits"] & 255)
+    data = bytearray([minimum])
     for i in range(0, len(out), 255):
         data.append(len(out[i:i + 255]))
         data += out[i:i + 255]
