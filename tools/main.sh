@@ -35,8 +35,7 @@ export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CA
 mkdir -p "$HOME/Desktop" "$XDG_DATA_HOME/applications" "$TMPDIR" "$TARVISH_SYSTEM_ROOT"
 # What the machine holds before the install: the closing check compares with it.
 listing() {
-  (cd "$machine" && find . -mindepth 1 ! -path ./SampleNotesSetup ! -path ./install.log \
-    ! -path "./home/.local/share/tarvish*" | sort)
+  (cd "$machine" && find . -mindepth 1 ! -path ./SampleNotesSetup ! -path ./install.log | sort)
 }
 
 installer="$machine/SampleNotesSetup"
