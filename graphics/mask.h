@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// The one mask format the filters handle.
+// The one mask format the filters handle: a byte of coverage per pixel.
 inline constexpr uint32_t kXoGMaskFormatA8 = 0;
+// One bit per pixel (a record over caller pixels only; no filter takes it).
+inline constexpr uint32_t kXoGMaskFormatBW = 1;
 
 // How far a filtered mask may reach beyond its source on each side.
 struct XoGMaskMargin {
@@ -31,6 +33,26 @@ size_t XoGMaskComputeImageSize(const XoGMask& mask);
 // memory runs out (the image is then unset).
 bool XoGMaskAllocateImage(XoGMask& x_mask);
 void XoGMaskFreeImage(XoGMask& x_mask);
+
+// A mask over pixels the caller hands over (made with the foundation's memory primitives):
+// format 0 is one bit per pixel, 1 a byte of coverage per pixel.
+struct XoGMaskDescription {
+    uint32_t format;
+    int32_t x;
+    int32_t y;
+    uint32_t width;
+    uint32_t height;
+    uint8_t* pixels;
+};
+// Makes a mask record over the description's pixels, bounds (x, y, x + width, y + height) and
+// row bytes = width; another format leaves row bytes 0 and the one-bit format. The record owns
+// the pixels from then on. False when memory runs out or the bounds leave 32 bits (the pixels
+// stay the caller's).
+bool XoGMaskCreate(const XoGMaskDescription& description, XoGMask*& r_mask);
+// Frees the record and its image; nothing for null.
+void XoGMaskRelease(XoGMask* mask);
+// The mask's bounds as (left, top, width, height); all 0 for null.
+XoGRectangle XoGMaskGetBounds(const XoGMask* mask);
 
 // A filter that makes a new mask from a mask (the raster engine's mask filter). Filters are
 // reference counted, starting at 1, and immutable.

@@ -340,3 +340,34 @@ TEST(MaskFiltersTest, FailedAllocationsLeaveNoImage) {
     EXPECT_TRUE(done);
 }
 #endif
+
+TEST(MaskFiltersTest, MaskRecordsOverCallerPixels) {
+    struct Case {
+        uint32_t format;
+        uint32_t rowBytes;
+        uint32_t recordFormat;
+    };
+    for (const Case& test :
+         {Case{0, 5, kXoGMaskFormatBW}, Case{1, 5, kXoGMaskFormatA8}, Case{7, 0, kXoGMaskFormatBW}}) {
+        void* pixels = nullptr;
+        ASSERT_TRUE(XoMemoryNew(15, pixels));
+        XoGMask* mask = nullptr;
+        ASSERT_TRUE(XoGMaskCreate({test.format, -2, 4, 5, 3, static_cast<uint8_t*>(pixels)}, mask));
+        EXPECT_EQ(mask->image, pixels);
+        EXPECT_EQ(mask->rowBytes, test.rowBytes);
+        EXPECT_EQ(mask->format, test.recordFormat);
+        XoGRectangle bounds = XoGMaskGetBounds(mask);
+        EXPECT_EQ(bounds.x, -2);
+        EXPECT_EQ(bounds.y, 4);
+        EXPECT_EQ(bounds.width, 5);
+        EXPECT_EQ(bounds.height, 3);
+        // The record owns the pixels: the leak checker sees both freed.
+        XoGMaskRelease(mask);
+    }
+    XoGRectangle none = XoGMaskGetBounds(nullptr);
+    EXPECT_EQ(none.width, 0);
+    XoGMaskRelease(nullptr);
+    XoGMask* mask = nullptr;
+    EXPECT_FALSE(XoGMaskCreate({1, INT32_MAX - 2, 0, 5, 1, nullptr}, mask));
+    EXPECT_EQ(mask, nullptr);
+}
