@@ -16,6 +16,7 @@
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 #include "stacks/card.h"
+#include "stacks/card_history.h"
 #include "stacks/stack_list.h"
 
 #include <new>
@@ -123,6 +124,8 @@ XoStack::~XoStack() {
     releaseSubstackOpen(true);
     leaveOwnerRing();
     deleteIdCache();
+    Xorecentcards.removeStack(this);
+    Xopushedcards.removeStack(this);
     deleteChildren();
     m_owner_stack.clear();
     XoUsingRemove(this);
