@@ -48,8 +48,9 @@ bool XoGFontAddPrivateFontFile(const char* path);
 bool XoGFontRemovePrivateFontFile(const char* path);
 // How many times the private collection was rebuilt (each rebuild is a new generation).
 uint32_t XoGFontPrivateCollectionGeneration();
-// The family names of the installed fonts and then those of the private collection, as strings
-// (duplicates kept; callers sort).
+// The family names of the installed fonts and then those of the private collection, as strings:
+// each family once per collection (fontconfig lists faces), a family in both collections twice;
+// callers sort.
 bool XoGFontCopyFamilyNames(XoProperListRef& r_list);
 
 // Matches a family (UTF-8, any name fontconfig resolves, the private collection first) at a pixel
@@ -62,6 +63,10 @@ bool XoGPlatformFontGetMetrics(XoGPlatformFontId font, XoGFontMetrics& r_metrics
 // The family and file of the primary face (UTF-8, the caller frees with XoMemoryDeallocate).
 bool XoGPlatformFontCopyFamily(XoGPlatformFontId font, char*& r_family);
 bool XoGPlatformFontCopyFile(XoGPlatformFontId font, char*& r_path);
+// The Windows character set a font is made for, from the characters it covers: 0 (ANSI) for a font
+// with the Latin letters, else 128 Japanese (kana), 129 Korean (Hangul), 134 simplified Chinese
+// (ideographs), 161 Greek, 177 Hebrew, 178 Arabic, 204 Cyrillic, 222 Thai; 1 for none of them.
+uint32_t XoGPlatformFontGetCharset(XoGPlatformFontId font);
 
 // One shaped glyph of a laid-out line: the face it comes from (an index into the layout's faces),
 // its glyph id, its pen position (pixels, baseline at y = 0, left to right in visual order) and the

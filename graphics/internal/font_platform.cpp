@@ -353,6 +353,19 @@ bool XoGPlatformFontCopyFile(XoGPlatformFontId font, char*& r_path) {
     return record != nullptr && CopyUtf8(record->primary->file, r_path);
 }
 
+uint32_t XoGPlatformFontGetCharset(XoGPlatformFontId font) {
+    FontRecord* record = Find(font);
+    if (record == nullptr) return 0;
+    static constexpr struct {
+        UChar32 probe;
+        uint32_t charset;
+    } kSets[] = {{'A', 0},      {0x3042, 128}, {0xAC00, 129}, {0x4E2D, 134}, {0x03A9, 161},
+                 {0x05D0, 177}, {0x0628, 178}, {0x0414, 204}, {0x0E01, 222}};
+    for (const auto& set : kSets)
+        if (FaceHas(*record->primary, set.probe)) return set.charset;
+    return 1;
+}
+
 namespace {
 
 // The script of each code unit: Common and Inherited characters take the script of the run they
