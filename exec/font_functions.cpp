@@ -49,12 +49,14 @@ void XoTextEvalFontNames(XoExecContext& context, XoStringRef, XoStringRef& r_str
 
 void XoTextEvalFontSizes(XoExecContext& context, XoStringRef, XoStringRef& r_string) {
     XoStringRef list = nullptr;
-    Answer(context, XoFontSizesList(list), list, r_string);
+    bool made = XoFontSizesList(list);
+    Answer(context, made, list, r_string);
 }
 
 void XoTextEvalFontStyles(XoExecContext& context, XoStringRef, uint32_t, XoStringRef& r_string) {
     XoStringRef list = nullptr;
-    Answer(context, XoFontStylesList(list), list, r_string);
+    bool made = XoFontStylesList(list);
+    Answer(context, made, list, r_string);
 }
 
 void XoTextEvalFontLanguage(XoExecContext& context, XoStringRef font, XoNameRef& r_name) {
