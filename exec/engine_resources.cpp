@@ -1,6 +1,6 @@
 // The global properties of engine resources whose owners come with later parts of the engine:
-// the image cache (its limit is kept and answered; nothing is cached yet, so nothing is in use),
-// the font files scripts loaded and the loaded module extensions (none can be loaded yet).
+// the image cache (its limit is kept and answered; nothing is cached yet, so nothing is in use)
+// and the loaded module extensions (none can be loaded yet).
 #include "exec/stored_properties.h"
 
 #include "foundation/text/string.h"
@@ -23,10 +23,6 @@ void XoEngineSetImageCacheLimit(XoExecContext&, XoNameRef, uint32_t value) {
 
 void XoEngineGetImageCacheUsage(XoExecContext&, XoNameRef, uint32_t& r_value) {
     r_value = 0;
-}
-
-void XoFontsGetFilesInUse(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
-    if (!XoStringCopy(kXoEmptyString, r_value)) context.status = kXoExecStatusError;
 }
 
 void XoEngineGetLoadedExtensions(XoExecContext& context, XoNameRef, XoProperListRef& r_value) {

@@ -7,6 +7,17 @@
 #include "exec/library_not_built.h"
 #include "exec/library_types.h"
 
+// Fonts: the special names and then the installed and loaded families, one per line; the sizes
+// ("0") and styles of a family; the language of the font a name resolves to (the name is cut at
+// its first comma); start and stop using a font file (the path made absolute; the result is
+// empty, or "can't load font file" or "can't unload font file").
+void XoTextEvalFontNames(XoExecContext& context, XoStringRef kind, XoStringRef& r_string);
+void XoTextEvalFontSizes(XoExecContext& context, XoStringRef font, XoStringRef& r_string);
+void XoTextEvalFontStyles(XoExecContext& context, XoStringRef font, uint32_t size, XoStringRef& r_string);
+void XoTextEvalFontLanguage(XoExecContext& context, XoStringRef font, XoNameRef& r_name);
+void XoTextExecStartUsingFont(XoExecContext& context, XoStringRef path, bool globally);
+void XoTextExecStopUsingFont(XoExecContext& context, XoStringRef path);
+
 // Built queries of this area.
 void XoMultimediaEvalSound(XoExecContext& context, XoStringRef& r_string);
 void XoMultimediaEvalMovies(XoExecContext& context, XoStringRef& r_string);

@@ -17,6 +17,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/run" "$work/home/.config" "$work/home/.local/share" "$work/home/.cache" "$work/tmp" "$work/system"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
   XDG_CACHE_HOME="$work/home/.cache" TMPDIR="$work/tmp" TARVISH_SYSTEM_ROOT="$work/system"
+# The project's own fonts, so that font lists and measurements are the same on every machine.
+export FONTCONFIG_FILE="$(realpath "$(dirname "$0")/../../graphics/tests/fonts/fonts.conf")"
 # The runner is started by its name, as a user would, so that the error line it writes names it
 # the same way wherever the build is.
 arguments=("$base.tvs")
