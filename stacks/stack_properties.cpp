@@ -45,10 +45,6 @@ template <uint16_t Value> void GetFixedNumber(XoExecContext&, const Target&, uin
     r_value = Value;
 }
 
-void GetLayer(XoExecContext&, const Target&, int16_t& r_layer) {
-    r_layer = 0;
-}
-
 // The number of a substack among its main stack's substacks (from 1), 0 for a main stack.
 void GetNumber(XoExecContext&, const Target& target, uint16_t& r_number) {
     XoStack* stack = StackOf(target);
@@ -114,7 +110,6 @@ constexpr XoPropertyInfo kStackRows[] = {
     XoPropertyRow<&XoStack::GetRecentCards, nullptr>(kXoPropertyIdRecentcards),
     XoPropertyRow<&XoStack::GetModeProperty, nullptr>(kXoPropertyIdMode),
     XoPropertyRow<&GetNumber, nullptr>(kXoPropertyIdNum),
-    XoPropertyRow<&GetLayer, nullptr>(kXoPropertyIdLayer),
     XoPropertyRow<&GetFixedBool<true>, &IgnoreBool>(kXoPropertyIdSavecompressed),
     XoPropertyRow<&GetFlag<kXoStackFlagCantAbort>, &SetFlag<kXoStackFlagCantAbort>>(kXoPropertyIdCantabort),
     XoPropertyRow<&GetFlag<kXoStackFlagCantDelete>, &SetFlag<kXoStackFlagCantDelete>>(
