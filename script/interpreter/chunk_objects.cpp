@@ -315,14 +315,11 @@ void XoChunk::resolvePath(XoExecContext& context, XoObjectPtr& r_pair) {
         pair = current;
     }
 
-    // Groups, then controls, outermost first (the chains hold the innermost first).
+    // Groups, then controls, outermost first: each element read is put in front of its chain, so
+    // a chain holds the outermost ("group 1 of group 2": group 2) first.
     auto walk = [&](XoChunkRef* chain, uint16_t error) {
-        XoChunkRef* elements_in_order[16];
-        uint32_t count = 0;
-        for (XoChunkRef* element = chain; element != nullptr && count < 16; element = element->next)
-            elements_in_order[count++] = element;
-        for (uint32_t i = count; i-- > 0;) {
-            XoChunkRef& element = *elements_in_order[i];
+        for (XoChunkRef* link = chain; link != nullptr; link = link->next) {
+            XoChunkRef& element = *link;
             if (element.chunkType == kXoChunkTypeMenu) {
                 XoObjectPtr bar{nullptr, 0};
                 XoInterfaceEvalMenuBar(context, pair, bar);
