@@ -91,6 +91,7 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoInterfaceGetRecentCards, nullptr>(kXoPropertyIdRecentcards),
     XoPropertyRow<&XoInterfaceGetRecentNames, nullptr>(kXoPropertyIdBacklist),
     XoPropertyRow<&XoInterfaceGetLockRecent, &XoInterfaceSetLockRecent>(kXoPropertyIdLockrecent),
+    XoPropertyRow<&XoInterfaceGetTool, &XoInterfaceSetTool>(kXoPropertyIdTool),
     XoPropertyRow<&XoInterfaceGetStackFileVersion, &XoInterfaceSetStackFileVersion>(
         kXoPropertyIdStackfileversion, kXoInterfaceStackFileVersionType),
     XoPropertyRow<&XoInterfaceGetStackFileType, &XoInterfaceSetStackFileType>(kXoPropertyIdStackfiletype),

@@ -139,6 +139,25 @@ void XoInterfaceExecPushCurrentCard(XoExecContext& context);
 void XoInterfaceExecPushRecentCard(XoExecContext& context);
 void XoInterfaceExecPopCard(XoExecContext& context);
 void XoInterfaceExecPopCardTo(XoExecContext& context, XoValueRef& r_value);
+// Mark, show and sort cards of the default stack (interface_card_walks.cpp): mark needs a card
+// (297); marking all cards or by a condition leaves the status normal whatever the condition
+// raised; show counts the passing cards (marked ones for "show marked cards"); a sort that
+// fails raises 551.
+void XoInterfaceExecMarkCard(XoExecContext& context, XoObject* object);
+void XoInterfaceExecUnmarkCard(XoExecContext& context, XoObject* object);
+void XoInterfaceExecMarkAllCards(XoExecContext& context);
+void XoInterfaceExecUnmarkAllCards(XoExecContext& context);
+void XoInterfaceExecMarkCardsWhere(XoExecContext& context, XoExpression* condition);
+void XoInterfaceExecUnmarkCardsWhere(XoExecContext& context, XoExpression* condition);
+void XoInterfaceExecShowCards(XoExecContext& context, uint32_t count);
+void XoInterfaceExecShowAllCards(XoExecContext& context);
+void XoInterfaceExecShowMarkedCards(XoExecContext& context);
+void XoInterfaceExecSortCardsOfStack(XoExecContext& context, XoObject* stack, bool ascending, uint32_t kind,
+                                     XoExpression* key, bool marked);
+// Choosing a tool (interface_tools.cpp): a number from 1 to 26 chooses that tool, otherwise the
+// name by its first three characters, exactly (error 61 when it names none); a change tells the
+// open stacks' cards and sends "newTool" with the tool's name to the running object.
+void XoInterfaceExecChooseTool(XoExecContext& context, XoStringRef tool, int32_t code);
 // "lock recent" and "unlock recent": the lockRecent of the message being handled.
 void XoInterfaceExecLockRecent(XoExecContext& context);
 void XoInterfaceExecUnlockRecent(XoExecContext& context);

@@ -34,6 +34,9 @@ void XoInterfaceEvalColorNames(XoExecContext& context, XoStringRef& r_string);
 // the message being handled.
 void XoInterfaceGetRecentCards(XoExecContext& context, XoNameRef key, XoStringRef& r_list);
 void XoInterfaceGetRecentNames(XoExecContext& context, XoNameRef key, XoStringRef& r_list);
+// The tool: "NAME tool" of the current tool; setting chooses one by name.
+void XoInterfaceGetTool(XoExecContext& context, XoNameRef key, XoStringRef& r_tool);
+void XoInterfaceSetTool(XoExecContext& context, XoNameRef key, XoStringRef tool);
 void XoInterfaceGetLockRecent(XoExecContext& context, XoNameRef key, bool& r_lock);
 void XoInterfaceSetLockRecent(XoExecContext& context, XoNameRef key, bool lock);
 // beepSound: the display's beep sound ("system" until set); a setting other than "internal" or

@@ -3,6 +3,10 @@
 
 #include "foundation/values/value_record.h"
 #include "objects/object.h"
+#include "script/interpreter/handler_list.h"
+#include "script/interpreter/variables.h"
+
+#include <new>
 
 XoParentScriptUse::XoParentScriptUse(XoObject* user, XoObject* behavior)
     : m_user(user), m_behavior(behavior) {}
@@ -11,7 +15,45 @@ XoParentScriptUse::XoParentScriptUse(XoObject* user, uint32_t object_id, XoNameR
     : m_user(user), m_object_id(object_id), m_stack_name(XoValueRetainAs(stack_name)) {}
 
 XoParentScriptUse::~XoParentScriptUse() {
+    freeVariables();
     XoValueRelease(m_stack_name);
+}
+
+void XoParentScriptUse::freeVariables() {
+    for (XoVariable* variable : m_variables)
+        delete variable;
+    m_variables.clear();
+    m_variables_of = nullptr;
+    m_variables_generation = 0;
+}
+
+XoVariable* XoParentScriptUse::getVariable(uint32_t index) {
+    XoObject* behavior = m_behavior.get();
+    XoHandlerList* list = behavior != nullptr ? behavior->getHandlerList() : nullptr;
+    if (list == nullptr) return nullptr;
+    if (m_variables_of != behavior || m_variables_generation != list->getGeneration() ||
+        m_variables.size() != list->getScriptLocalCount()) {
+        freeVariables();
+        uint32_t count = list->getScriptLocalCount();
+        try {
+            m_variables.reserve(count);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        for (uint32_t i = 0; i < count; i++) {
+            XoVariable* variable = XoVariable::Create(list->getScriptLocalName(i));
+            if (variable == nullptr) {
+                freeVariables();
+                return nullptr;
+            }
+            if (XoValueRef initial = list->getScriptLocalInitial(i); initial != nullptr)
+                variable->setValue(initial);
+            m_variables.push_back(variable);
+        }
+        m_variables_of = behavior;
+        m_variables_generation = list->getGeneration();
+    }
+    return index < m_variables.size() ? m_variables[index] : nullptr;
 }
 
 XoParentScriptUse* XoParentScriptUse::getNext() const {

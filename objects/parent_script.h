@@ -10,6 +10,9 @@
 #include "objects/object_handle.h"
 
 #include <cstdint>
+#include <vector>
+
+class XoVariable;
 
 class XoParentScriptUse {
   public:
@@ -41,6 +44,13 @@ class XoParentScriptUse {
     // while it lives (the stack name lent; null when there is none).
     uint32_t getObjectId() const;
     XoNameRef getStackName() const;
+    // The using object's copy of the behavior script's script local of the index: the copies
+    // are made on first use from the declarations (with their declared values) and made again
+    // once the behavior's script was parsed again or another object became the behavior; null
+    // while the behavior is unresolved or has no such local.
+    XoVariable* getVariable(uint32_t index);
+    // Frees the copies (they are made again on next use).
+    void freeVariables();
 
   private:
     XoObject* m_user;
@@ -48,4 +58,9 @@ class XoParentScriptUse {
     uint32_t m_object_id = 0;
     XoNameRef m_stack_name = nullptr;
     bool m_blocked = false;
+    // The copies of the behavior's script locals, the behavior and the parse generation of its
+    // script they were made from.
+    std::vector<XoVariable*> m_variables;
+    const XoObject* m_variables_of = nullptr;
+    uint32_t m_variables_generation = 0;
 };

@@ -408,6 +408,12 @@ class XoStack : public XoObject {
     void SetDestroyStack(XoExecContext& context, bool destroy);
     void GetDestroyWindow(XoExecContext& context, bool& r_destroy);
     void SetDestroyWindow(XoExecContext& context, bool destroy);
+    // The name ("," becomes "_", empty "Untitled") and the id (the id counter, error 557 below
+    // it), cantModify's browsing mode, the script-only mark.
+    void SetName(XoExecContext& context, XoStringRef name) override;
+    void SetId(XoExecContext& context, uint32_t id) override;
+    void followCantModify();
+    void setScriptOnly(bool script_only);
     void GetRecentNames(XoExecContext& context, XoStringRef& r_list);
     void GetRecentCards(XoExecContext& context, XoStringRef& r_list);
     void GetModeProperty(XoExecContext& context, int16_t& r_mode);

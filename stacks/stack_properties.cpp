@@ -4,9 +4,11 @@
 #include "stacks/stack.h"
 
 #include "foundation/text/string.h"
+#include "foundation/text/string_search.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "objects/dispatch.h"
+#include "objects/object_visitor.h"
 #include "objects/property_table.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/property_ids.h"
@@ -17,6 +19,82 @@
 #include <iterator>
 
 namespace {
+
+using Target = XoPropertyTarget;
+
+XoStack* StackOf(const Target& target) {
+    return static_cast<XoStack*>(target.object);
+}
+
+// A flag bit of the flags word that the row reads and sets and nothing else.
+template <uint32_t Flag> void GetFlag(XoExecContext&, const Target& target, bool& r_set) {
+    r_set = target.object->hasFlag(Flag);
+}
+
+template <uint32_t Flag> void SetFlag(XoExecContext&, const Target& target, bool set) {
+    target.object->setFlag(set, Flag);
+}
+
+template <bool Value> void GetFixedBool(XoExecContext&, const Target&, bool& r_value) {
+    r_value = Value;
+}
+
+void IgnoreBool(XoExecContext&, const Target&, bool) {}
+
+template <uint16_t Value> void GetFixedNumber(XoExecContext&, const Target&, uint16_t& r_value) {
+    r_value = Value;
+}
+
+// The number of a substack among its main stack's substacks (from 1), 0 for a main stack.
+void GetNumber(XoExecContext&, const Target& target, uint16_t& r_number) {
+    XoStack* stack = StackOf(target);
+    r_number = 0;
+    XoStack* main = XoStack::From(stack->getParent());
+    if (main == nullptr || stack->isMainStack()) return;
+    uint16_t number = 0;
+    if (XoStack* substack = main->getSubstacks()) do {
+            number++;
+            if (substack == stack) {
+                r_number = number;
+                return;
+            }
+            substack = static_cast<XoStack*>(substack->next());
+        } while (substack != main->getSubstacks());
+}
+
+// cantModify: the browsing mode of an open stack follows it (1 editable, 2 locked).
+void SetCantModify(XoExecContext&, const Target& target, bool set) {
+    XoStack* stack = StackOf(target);
+    if (stack->hasFlag(kXoStackFlagCantModify) == set) return;
+    stack->setFlag(set, kXoStackFlagCantModify);
+    stack->followCantModify();
+}
+
+void GetScriptOnly(XoExecContext&, const Target& target, bool& r_set) {
+    r_set = StackOf(target)->isScriptOnly();
+}
+
+void SetScriptOnly(XoExecContext&, const Target& target, bool set) {
+    StackOf(target)->setScriptOnly(set);
+}
+
+// The character set a stack was read with: "MacOS" for the Mac OS Roman set, else "ISO".
+void GetCharset(XoExecContext& context, const Target& target, XoStringRef& r_charset) {
+    const char* name = target.object->hasState(kXoStackStateMacCharset) ? "MacOS" : "ISO";
+    if (!XoStringCreateWithCString(name, r_charset)) context.status = kXoExecStatusError;
+}
+
+// The oldest stack-file version that can hold the stack, at least 7.0: "7.0", "8.1", "9.6.3".
+void GetMinStackFileVersion(XoExecContext& context, const Target& target, XoStringRef& r_version) {
+    uint32_t version = XoObjectComputeMinimumStackFileVersion(target.object);
+    if (version < 7000) version = 7000;
+    bool made =
+        version % 100 != 0
+            ? XoStringFormat(r_version, "%d.%d.%d", int32_t(version / 1000), int32_t(version % 1000 / 100),
+                             int32_t(version % 100 / 10))
+            : XoStringFormat(r_version, "%d.%d", int32_t(version / 1000), int32_t(version % 1000 / 100));
+    if (!made) context.status = kXoExecStatusError;
+}
 
 constexpr XoPropertyInfo kStackRows[] = {
     XoPropertyRow<&XoStack::GetStackFilesProperty, &XoStack::SetStackFilesProperty>(kXoPropertyIdStackfiles),
@@ -31,6 +109,26 @@ constexpr XoPropertyInfo kStackRows[] = {
     XoPropertyRow<&XoStack::GetRecentNames, nullptr>(kXoPropertyIdBacklist),
     XoPropertyRow<&XoStack::GetRecentCards, nullptr>(kXoPropertyIdRecentcards),
     XoPropertyRow<&XoStack::GetModeProperty, nullptr>(kXoPropertyIdMode),
+    XoPropertyRow<&GetNumber, nullptr>(kXoPropertyIdNum),
+    XoPropertyRow<&GetFixedBool<true>, &IgnoreBool>(kXoPropertyIdSavecompressed),
+    XoPropertyRow<&GetFlag<kXoStackFlagCantAbort>, &SetFlag<kXoStackFlagCantAbort>>(kXoPropertyIdCantabort),
+    XoPropertyRow<&GetFlag<kXoStackFlagCantDelete>, &SetFlag<kXoStackFlagCantDelete>>(
+        kXoPropertyIdCantdelete),
+    XoPropertyRow<&GetFlag<kXoStackFlagCantModify>, &SetCantModify>(kXoPropertyIdCantmodify),
+    XoPropertyRow<&GetFlag<kXoStackFlagDynamicPaths>, &SetFlag<kXoStackFlagDynamicPaths>>(
+        kXoPropertyIdDynamicpaths),
+    XoPropertyRow<&GetFlag<kXoStackFlagAlwaysBuffer>, &SetFlag<kXoStackFlagAlwaysBuffer>>(
+        kXoPropertyIdAlwaysbuffer),
+    XoPropertyRow<&GetFlag<kXoStackFlagWindowManagerPlace>, &SetFlag<kXoStackFlagWindowManagerPlace>>(
+        kXoPropertyIdWindowmanagerplace),
+    XoPropertyRow<&GetFlag<kXoStackFlagHcAddressing>, &SetFlag<kXoStackFlagHcAddressing>>(
+        kXoPropertyIdHcaddressing),
+    XoPropertyRow<&GetFlag<kXoStackFlagHcStack>, nullptr>(kXoPropertyIdHcstack),
+    XoPropertyRow<&GetFixedNumber<10000>, nullptr>(kXoPropertyIdSize),
+    XoPropertyRow<&GetFixedNumber<0>, nullptr>(kXoPropertyIdFreesize),
+    XoPropertyRow<&GetCharset, nullptr>(kXoPropertyIdCharset),
+    XoPropertyRow<&GetScriptOnly, &SetScriptOnly>(kXoPropertyIdScriptonly),
+    XoPropertyRow<&GetMinStackFileVersion, nullptr>(kXoPropertyIdMinstackfileversion),
     XoPropertyRow<&XoStack::GetCurrentCardProperty, &XoStack::SetCurrentCardProperty>(
         kXoPropertyIdCurrentcard),
 };
@@ -161,4 +259,36 @@ void XoStack::GetCurrentCardProperty(XoExecContext& context, XoStringRef& r_name
 void XoStack::SetCurrentCardProperty(XoExecContext&, XoStringRef value) {
     XoCard* card = findCard(kXoCardPositionExpression, value);
     if (card != nullptr) setCard(card, false, false);
+}
+
+// The name: "," becomes "_", an empty name "Untitled"; then the object's setter (line feeds,
+// "nameChanged").
+void XoStack::SetName(XoExecContext& context, XoStringRef name) {
+    XoAutoRef<XoString> fixed;
+    if (name == nullptr || XoStringIsEmpty(name)) {
+        if (!XoStringCreateWithCString("Untitled", fixed.out())) return Fail(context);
+    } else if (!XoStringMutableCopy(name, fixed.out()) ||
+               !XoStringFindAndReplaceChar(fixed.get(), ',', '_', kXoStringOptionsExact)) {
+        return Fail(context);
+    }
+    XoObject::SetName(context, fixed.get());
+}
+
+// The id is the id counter: it may only rise ("idChanged" tells the old and the new value).
+void XoStack::SetId(XoExecContext& context, uint32_t id) {
+    if (id == m_id) return;
+    if (id < m_id) return context.raiseErrorWithNumber(kXoExecErrorStackIdLower, id);
+    uint32_t old = m_id;
+    m_id = id;
+    sendMessageWithTwoIntegers(XoNAME("idChanged"), int32_t(old), int32_t(id));
+}
+
+void XoStack::followCantModify() {
+    if (!isOpen()) return;
+    if (m_mode == 1 || m_mode == 2) m_mode = getCantModify() ? 2 : 1;
+}
+
+void XoStack::setScriptOnly(bool script_only) {
+    m_stack_bits = script_only ? uint8_t(m_stack_bits | kXoStackBitsScriptOnly)
+                               : uint8_t(m_stack_bits & ~kXoStackBitsScriptOnly);
 }

@@ -172,7 +172,7 @@ TEST_F(BasePropertiesTest, AStackNumbersFromItsIdWhichOnlyRises) {
     EXPECT_EQ(set(button, kXoPropertyIdId, "1200"), "");
     EXPECT_EQ(button->getId(), 1200u);
     EXPECT_EQ(stack->getId(), 1500u);
-    EXPECT_EQ(set(stack, kXoPropertyIdId, "1400"), "257") << "a lower stack id would number objects again";
+    EXPECT_EQ(set(stack, kXoPropertyIdId, "1400"), "557") << "a lower stack id would number objects again";
     EXPECT_EQ(set(stack, kXoPropertyIdId, "2000"), "");
     EXPECT_EQ(XoStackNewId(stack), 2001u);
     stack->removeControl(button);

@@ -31,6 +31,17 @@ void XoHandlerList::forgetLookups() {
     }
 }
 
+namespace {
+
+// Counts the clears of every handler list (0 is never a generation).
+uint32_t s_generations = 0;
+
+} // namespace
+
+XoNameRef XoHandlerList::getScriptLocalName(uint32_t index) const {
+    return m_script_locals[index]->name;
+}
+
 void XoHandlerList::clear() {
     forgetLookups();
     for (auto& handlers : m_handlers) {
@@ -41,6 +52,10 @@ void XoHandlerList::clear() {
     for (XoVariable* variable : m_script_locals)
         delete variable;
     m_script_locals.clear();
+    for (XoValueRef initial : m_script_local_initials)
+        XoValueRelease(initial);
+    m_script_local_initials.clear();
+    m_generation = ++s_generations;
     m_globals.clear();
     for (Constant& constant : m_constants) {
         XoValueRelease(constant.name);
@@ -265,6 +280,7 @@ XoParseStatus XoHandlerList::declareLocal(XoNameRef name, XoValueRef initial_val
         }
     }
     m_script_locals.push_back(variable);
+    m_script_local_initials.push_back(initial_value != nullptr ? XoValueRetain(initial_value) : nullptr);
     r_reference = reference;
     return kXoParseStatusNormal;
 }

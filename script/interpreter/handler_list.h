@@ -51,6 +51,15 @@ class XoHandlerList {
     bool listScriptLocals(XoStringRef& r_text) const;
     bool listScriptGlobals(XoStringRef& r_text) const;
     const std::vector<XoVariable*>& getScriptGlobals() const { return m_globals; }
+    // The script locals in declaration order, the value each was declared with (null for none),
+    // and a number that changes whenever the list is cleared, so that copies made from the
+    // declarations (a behavior's locals kept per using object) know when to be made again.
+    uint32_t getScriptLocalCount() const { return static_cast<uint32_t>(m_script_locals.size()); }
+    XoNameRef getScriptLocalName(uint32_t index) const;
+    XoValueRef getScriptLocalInitial(uint32_t index) const {
+        return index < m_script_local_initials.size() ? m_script_local_initials[index] : nullptr;
+    }
+    uint32_t getGeneration() const { return m_generation; }
 
     uint32_t getCount(uint32_t kind) const {
         return kind >= 1 && kind <= kXoHandlerKindCount ? static_cast<uint32_t>(m_handlers[kind - 1].size())
@@ -74,6 +83,8 @@ class XoHandlerList {
     mutable XoScriptHandler* m_found[kXoHandlerKindCount] = {};
     XoObject* m_object = nullptr;
     std::vector<XoVariable*> m_script_locals;
+    std::vector<XoValueRef> m_script_local_initials;
+    uint32_t m_generation = 0;
     // While a script is parsed again with preserveVariables set: its former script locals, which
     // declarations of the same names take over with their values (taken slots are null).
     std::vector<XoVariable*> m_preserved;

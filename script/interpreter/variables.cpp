@@ -1,6 +1,8 @@
 // Variables, globals, containers, variable references and parameters.
 #include "script/interpreter/variables.h"
 
+#include "objects/parent_script.h"
+
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/text/string_edit.h"
@@ -658,7 +660,13 @@ XoParseStatus XoVariableReference::parseSubscripts(XoScriptPoint& point) {
 }
 
 XoVariable* XoVariableReference::getVariable(XoExecContext& context) {
-    if (variable != nullptr) return variable;
+    if (variable != nullptr) {
+        // A behavior's handler running for an object reads and writes that object's copies of
+        // the behavior's script locals.
+        if (scriptLocal && context.parentScriptUse != nullptr)
+            if (XoVariable* own = context.parentScriptUse->getVariable(index); own != nullptr) return own;
+        return variable;
+    }
     XoScriptHandler* running = handler != nullptr ? handler : context.handler;
     if (running == nullptr) return nullptr;
     if (parameter) {
