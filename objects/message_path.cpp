@@ -539,7 +539,7 @@ void XoObject::reportError() {
     if (!Xoparseerrors.isEmpty()) {
         XoAutoRef<XoString> id;
         if (error_object->getNameProperty(kXoObjectNameLongId, 0, id.out()))
-            Xoparseerrors.addValue(1, 0, 0, id.get());
+            Xoparseerrors.addValue(kXoParseErrorCountLimit, 0, 0, id.get());
         Xoparseerrors.copyText(parse_text.out());
         Xoparseerrors.clear();
     }

@@ -198,10 +198,9 @@ void XoChunk::resolvePath(XoExecContext& context, XoObjectPtr& r_pair) {
         XoInterfaceEvalStackOfObject(context, pair, stack);
         if (Fails(context)) return;
         pair = stack;
-        // The chain holds the innermost first: walk it from its end.
-        const XoChunkRef* chain[2] = {stacks, stacks->next};
-        const XoChunkRef* outer = chain[1] != nullptr ? chain[1] : chain[0];
-        const XoChunkRef* inner = chain[1] != nullptr ? chain[0] : nullptr;
+        // The chain holds the last parsed, the outermost ("of stack B" in "stack A of stack B"), first.
+        const XoChunkRef* outer = stacks;
+        const XoChunkRef* inner = stacks->next;
         for (const XoChunkRef* element : {outer, inner}) {
             if (element == nullptr) continue;
             bool substack = element == inner;
@@ -315,14 +314,11 @@ void XoChunk::resolvePath(XoExecContext& context, XoObjectPtr& r_pair) {
         pair = current;
     }
 
-    // Groups, then controls, outermost first (the chains hold the innermost first).
+    // Groups, then controls, outermost first: the chains hold the last parsed, the outermost, first.
     auto walk = [&](XoChunkRef* chain, uint16_t error) {
-        XoChunkRef* elements_in_order[16];
         uint32_t count = 0;
-        for (XoChunkRef* element = chain; element != nullptr && count < 16; element = element->next)
-            elements_in_order[count++] = element;
-        for (uint32_t i = count; i-- > 0;) {
-            XoChunkRef& element = *elements_in_order[i];
+        for (XoChunkRef* next = chain; next != nullptr && count < 16; next = next->next, count++) {
+            XoChunkRef& element = *next;
             if (element.chunkType == kXoChunkTypeMenu) {
                 XoObjectPtr bar{nullptr, 0};
                 XoInterfaceEvalMenuBar(context, pair, bar);
