@@ -3,8 +3,7 @@
 // the encoding of an array as bytes and back.
 #include "exec/library_arrays.h"
 
-#include "foundation/io/pickle.h"
-#include "foundation/io/stream.h"
+#include "exec/interface_value_types.h"
 #include "foundation/text/string.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
@@ -13,8 +12,11 @@
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
+#include "platform/windows/io_handle.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
+#include "stacks/stack_file_io.h"
+#include "stacks/stored_arrays.h"
 
 #include <climits>
 #include <cmath>
@@ -24,10 +26,13 @@
 
 namespace {
 
-// First bytes of encoded arrays.
+// First bytes of encoded arrays: the empty array, the nested object-stream form of the stack
+// files (arrays in custom properties before 7.0) and their stored-value form (from 7.0 on). On
+// reading, 6 and above all mean the stored-value form; any other byte the object-stream form.
 constexpr uint8_t kEncodedEmpty = 2;
+constexpr uint8_t kEncodedObjectStream = 5;
 constexpr uint8_t kEncodedValue = 6;
-// Versions from this one on use the value form.
+// Versions from this one on use the stored-value form.
 constexpr uint32_t kValueFormVersion = 7000;
 
 // A foundation call failed (memory): the function fails with the status error.
@@ -169,73 +174,62 @@ bool StoreNumber(XoArrayRef array, int64_t row, int64_t column, double number) {
            XoArrayStoreValue(array, true, key.get(), value.get());
 }
 
-// The version text of "arrayEncode" as a number: "7.0.2" reads as 7020, each later part a digit
-// smaller. Text that does not start with a digit reads as 0.
-uint32_t ReadVersion(XoExecContext& context, XoStringRef version, bool& r_valid) {
-    r_valid = false;
-    XoAutoRef<XoString> text;
-    if (!context.convertToString(version, text.out())) return 0;
-    uint32_t length = XoStringGetLength(text.get());
-    uint32_t parts[3] = {0, 0, 0};
-    uint32_t part = 0;
-    bool digits = false;
-    for (uint32_t i = 0; i < length; i++) {
-        XoUnichar unit = XoStringGetCharAtIndex(text.get(), i);
-        if (unit >= '0' && unit <= '9') {
-            digits = true;
-            if (parts[part] < 100000) parts[part] = parts[part] * 10 + (unit - '0');
-        } else if (unit == '.' && digits && part < 2) {
-            part++;
-        } else {
-            break;
-        }
-    }
-    r_valid = digits;
-    return parts[0] * 1000 + parts[1] * 100 + parts[2] * 10;
+// A memory failure leaves the out-of-memory error pending; any other failure to write or read
+// a form is the data's (or the array's) own.
+bool MemoryFailed() {
+    bool failed = OutOfMemory();
+    XoErrorReset();
+    return failed;
 }
 
-struct EncodedValue {
-    XoValueRef value;
-};
-constexpr XoPickleField kEncodedValueFields[] = {
-    {.kind = kXoPickleFieldKindValue,
-     .name = "value",
-     .offset = offsetof(EncodedValue, value),
-     .count_offset = 0,
-     .none = nullptr},
-    {.kind = kXoPickleFieldKindEnd, .name = nullptr, .offset = 0, .count_offset = 0, .none = nullptr},
-};
-constexpr XoPickleInfo kEncodedValueInfo = {sizeof(EncodedValue), kEncodedValueFields};
-
-bool EncodeValueForm(XoArrayRef array, XoDataRef& r_data) {
-    XoAutoRef<XoCustomValue> stream;
-    if (!XoMemoryOutputStreamCreate(stream.out())) return false;
-    EncodedValue record = {array};
-    if (!XoStreamWriteUInt8(stream.get(), kEncodedValue) ||
-        !XoPickleWrite(stream.get(), &kEncodedValueInfo, &record))
-        return false;
-    void* buffer = nullptr;
-    uint32_t size = 0;
-    if (!XoMemoryOutputStreamFinish(stream.get(), buffer, size)) return false;
-    if (XoDataCreateWithBytesAndRelease(static_cast<uint8_t*>(buffer), size, r_data)) return true;
-    XoMemoryDeallocate(buffer);
+// The array in the form of the version: its first byte, then the stored value or the nested
+// object stream. False when the array has no such form (a value that cannot be written, or
+// nesting deeper than the stack files take) or memory ran out.
+bool Encode(XoArrayRef array, uint32_t version, XoDataRef& r_data) {
+    XoObjectScratchStream scratch;
+    XoObjectOutputStream* stream = scratch.get();
+    if (stream == nullptr) return false;
+    bool value_form = version >= kValueFormVersion;
+    uint32_t status = XoIOWriteUInt8(value_form ? kEncodedValue : kEncodedObjectStream, *stream);
+    if (status == kXoIOStatusOk)
+        status =
+            value_form ? XoIOWriteValueRef(array, *stream) : XoArraySaveToObjectStream(array, false, *stream);
+    if (status != kXoIOStatusOk || scratch.finish() != kXoIOStatusOk) return false;
+    uint32_t length = scratch.length();
+    uint8_t* bytes = scratch.takeBytes();
+    if (XoDataCreateWithBytesAndRelease(bytes, length, r_data)) return true;
+    XoMemoryDeallocate(bytes);
     return false;
 }
 
-// The array of the value form after its first byte; false when the bytes are not exactly one
-// encoded array.
-bool DecodeValueForm(const uint8_t* bytes, uint32_t size, XoArrayRef& r_array) {
-    XoAutoRef<XoCustomValue> stream;
-    if (!XoMemoryInputStreamCreate(bytes, size, stream.out())) return false;
-    EncodedValue record = {nullptr};
-    if (!XoPickleRead(stream.get(), &kEncodedValueInfo, &record)) return false;
-    bool finished = false;
-    bool whole = XoStreamIsFinished(stream.get(), finished) && finished;
-    if (!whole || record.value == nullptr || XoValueGetTypeCode(record.value) != kXoValueTypeCodeArray) {
-        XoPickleRelease(&kEncodedValueInfo, &record);
-        return false;
+// The array of the bytes after the first, in the form the first names; false when they are not
+// exactly one array of that form.
+bool Decode(uint8_t first, const uint8_t* bytes, uint32_t count, XoArrayRef& r_array) {
+    XoIOHandle* handle = XoIOHandleCreateForData(bytes, count);
+    if (handle == nullptr) return false;
+    bool value_form = first >= kEncodedValue;
+    XoAutoRef<XoValueHeader> value;
+    uint32_t status = kXoIOStatusOk;
+    {
+        XoObjectInputStream stream(handle, count, value_form);
+        if (value_form) {
+            status = XoIOReadValueRef(value.out(), stream);
+        } else {
+            XoAutoRef<XoArray> array;
+            status = XoArrayCreateMutable(array.out()) ? XoArrayLoadFromObjectStream(array.get(), stream)
+                                                       : kXoIOStatusError;
+            // The reader stores only immutable values: making the array immutable cannot fail.
+            XoArrayRef copy = nullptr;
+            if (status == kXoIOStatusOk && XoArrayCopyWithImmutableValuesAndRelease(array.take(), copy))
+                value.reset(copy);
+        }
+        if (status == kXoIOStatusOk && stream.getBytesLeft() != 0) status = kXoIOStatusError;
     }
-    r_array = static_cast<XoArrayRef>(record.value);
+    XoIOHandleClose(handle);
+    if (status != kXoIOStatusOk || value.get() == nullptr ||
+        XoValueGetTypeCode(value.get()) != kXoValueTypeCodeArray)
+        return false;
+    r_array = static_cast<XoArrayRef>(value.take());
     return true;
 }
 
@@ -344,17 +338,16 @@ void XoArraysEvalVectorDotProduct(XoExecContext& context, XoArrayRef left, XoArr
 
 void XoArraysEvalArrayEncode(XoExecContext& context, XoArrayRef array, XoStringRef version,
                              XoDataRef& r_data) {
+    uint32_t number = kValueFormVersion;
     if (version != nullptr) {
-        bool valid = false;
-        uint32_t number = ReadVersion(context, version, valid);
-        // The older nested form is not written by this build: such a version fails cleanly
-        // rather than writing bytes an older reader would misread.
-        if (valid && number < kValueFormVersion) {
-            context.raiseError(kXoExecErrorArrayEncode, version);
-            return;
-        }
+        // The text is read as the stackFileVersion is set, failing as that does.
+        XoInterfaceStackFileVersion parsed{0};
+        if (!kXoInterfaceStackFileVersionType.parse(context, version, &parsed)) return;
+        number = parsed.version;
     }
-    if (!EncodeValueForm(array, r_data)) Fail(context);
+    if (Encode(array, number, r_data)) return;
+    if (MemoryFailed()) return Fail(context);
+    context.raiseError(kXoExecErrorArrayEncode, nullptr);
 }
 
 void XoArraysEvalArrayDecode(XoExecContext& context, XoDataRef data, XoArrayRef& r_array) {
@@ -366,9 +359,7 @@ void XoArraysEvalArrayDecode(XoExecContext& context, XoDataRef data, XoArrayRef&
         r_array = empty;
         return;
     }
-    // The nested object-stream form (first bytes below the value form) is not read by this build.
-    if (size == 0 || bytes[0] < kEncodedValue || !DecodeValueForm(bytes + 1, size - 1, r_array)) {
-        XoErrorReset();
-        context.raiseError(kXoExecErrorArrayDecode, nullptr);
-    }
+    if (size > 0 && Decode(bytes[0], bytes + 1, size - 1, r_array)) return;
+    if (MemoryFailed()) return Fail(context);
+    context.raiseError(kXoExecErrorArrayDecode, nullptr);
 }

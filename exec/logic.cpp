@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -49,27 +50,40 @@ bool StringsAreEqual(XoExecContext& context, XoValueRef left, XoValueRef right, 
     return true;
 }
 
+// Arrays are equal when they have as many elements and every key of the left finds an equal
+// element in the right (keys matched as the context's case option says). Nested arrays are
+// compared on a stack of their own, so that a nesting of any depth compares.
 bool ArraysAreEqual(XoExecContext& context, XoArrayRef left, XoArrayRef right, bool& r_equal) {
-    if (XoArrayGetCount(left) != XoArrayGetCount(right)) {
-        r_equal = false;
-        return true;
-    }
+    struct Pair {
+        XoArrayRef left;
+        XoArrayRef right;
+        uintptr_t position; // of the left's next element
+    };
+    r_equal = false;
+    if (XoArrayGetCount(left) != XoArrayGetCount(right)) return true;
     bool case_sensitive = context.getCaseSensitive();
-    uintptr_t position = 0;
-    XoNameRef key = nullptr;
-    XoValueRef left_element = nullptr;
-    while (XoArrayIterate(left, position, key, left_element)) {
+    std::vector<Pair> pairs{{left, right, 0}};
+    while (!pairs.empty()) {
+        Pair& pair = pairs.back();
+        XoNameRef key = nullptr;
+        XoValueRef left_element = nullptr;
+        if (!XoArrayIterate(pair.left, pair.position, key, left_element)) {
+            pairs.pop_back();
+            continue;
+        }
         XoValueRef right_element = nullptr;
-        if (!XoArrayFetchValue(right, case_sensitive, key, right_element)) {
-            r_equal = false;
-            return true;
+        if (!XoArrayFetchValue(pair.right, case_sensitive, key, right_element)) return true;
+        if (left_element == right_element) continue;
+        if (IsArrayWithElements(left_element) && IsArrayWithElements(right_element)) {
+            auto nested_left = static_cast<XoArrayRef>(left_element);
+            auto nested_right = static_cast<XoArrayRef>(right_element);
+            if (XoArrayGetCount(nested_left) != XoArrayGetCount(nested_right)) return true;
+            pairs.push_back({nested_left, nested_right, 0});
+            continue;
         }
         bool equal = false;
         if (!XoLogicCompareForEquality(context, left_element, right_element, equal)) return false;
-        if (!equal) {
-            r_equal = false;
-            return true;
-        }
+        if (!equal) return true;
     }
     r_equal = true;
     return true;

@@ -141,6 +141,18 @@ bool XoGIntegerEdgeRectangleIsEmpty(XoGIntegerEdgeRectangle p) {
     return p.left >= p.right || p.top >= p.bottom;
 }
 
+XoGRectangle XoGRectangleStandardize(XoGRectangle rect) {
+    if (rect.width < 0) {
+        rect.x += rect.width;
+        rect.width = -rect.width;
+    }
+    if (rect.height < 0) {
+        rect.y += rect.height;
+        rect.height = -rect.height;
+    }
+    return rect;
+}
+
 // --- transforms ---------------------------------------------------------------------------------
 
 float XoGDegreesToRadians(float degrees) {

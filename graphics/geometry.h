@@ -100,6 +100,9 @@ XoGIntegerEdgeRectangle XoGIntegerEdgeRectangleOffset(XoGIntegerEdgeRectangle p,
 XoGIntegerEdgeRectangle XoGIntegerEdgeRectangleOutset(XoGIntegerEdgeRectangle p, int32_t dx, int32_t dy);
 // True when left >= right or top >= bottom.
 bool XoGIntegerEdgeRectangleIsEmpty(XoGIntegerEdgeRectangle p);
+// The same area with a width and height of at least 0: a negative size is measured from the
+// other edge (what a flipping transform gives a rectangle).
+XoGRectangle XoGRectangleStandardize(XoGRectangle rect);
 
 // --- angles and transforms ----------------------------------------------------------------------
 

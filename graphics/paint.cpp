@@ -6,6 +6,8 @@
 #include "graphics/image.h"
 #include "graphics/internal/cairo_matrix.h"
 #include "graphics/internal/cairo_surface.h"
+#include "graphics/internal/device_area.h"
+#include "graphics/internal/gradient_source.h"
 #include "graphics/internal/raster_paint.h"
 
 #include <algorithm>
@@ -177,41 +179,22 @@ class SweepShader final : public XoGDeviceShader {
         }
         uint32_t count =
             XoGGradientNormalizeStops(stops.offsets(), stops.colours(), stops.count(), offsets, colours);
-        void* block = nullptr;
-        if (!XoMemoryNew(sizeof(SweepShader), block)) {
-            XoMemoryDeallocate(offsets);
-            XoMemoryDeallocate(colours);
-            return false;
-        }
-        r_shader = new (block) SweepShader(cx, cy, offsets, colours, count, transform);
-        return true;
+        // Device shaders free themselves with delete.
+        r_shader = new (std::nothrow) SweepShader(cx, cy, offsets, colours, count, transform);
+        if (r_shader != nullptr) return true;
+        XoMemoryDeallocate(offsets);
+        XoMemoryDeallocate(colours);
+        return false;
     }
 
     bool setSource(cairo_t* cr, bool stroke) const override {
-        double x1, y1, x2, y2;
-        if (stroke)
-            cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
-        else
-            cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
-        double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
-        double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-        for (int i = 0; i < 4; ++i) {
-            cairo_user_to_device(cr, &xs[i], &ys[i]);
-            left = std::min(left, xs[i]);
-            right = std::max(right, xs[i]);
-            top = std::min(top, ys[i]);
-            bottom = std::max(bottom, ys[i]);
-        }
-        cairo_surface_t* target = cairo_get_target(cr);
-        left = std::max(std::floor(left), 0.0);
-        top = std::max(std::floor(top), 0.0);
-        right = std::min(std::ceil(right), double(cairo_image_surface_get_width(target)));
-        bottom = std::min(std::ceil(bottom), double(cairo_image_surface_get_height(target)));
-        if (!(right > left && bottom > top) || m_count == 0) {
+        XoGIntegerEdgeRectangle area = XoGRasterDrawArea(cr, stroke);
+        if (XoGIntegerEdgeRectangleIsEmpty(area) || m_count == 0) {
             cairo_set_source_rgba(cr, 0, 0, 0, 0);
             return true;
         }
-        int width = int(right - left), height = int(bottom - top);
+        double left = area.left, top = area.top;
+        int width = area.right - area.left, height = area.bottom - area.top;
         cairo_surface_t* shaded = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         if (cairo_surface_status(shaded) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(shaded);
@@ -353,11 +336,13 @@ class GeneralizedGradientPaint final : public XoGPaint {
           m_transform(transform) {
         m_stops->retain();
     }
-    // The generalized shader draws through the device-shader hook; until it is installed here the
-    // gradient draws nothing.
+    // Drawn by the generalized shader, per device pixel.
     bool apply(XoGRasterPaint& paint) const override {
-        paint.setDeviceShader(nullptr);
-        paint.setPattern(Transparent());
+        XoGGeneralizedGradient gradient = {m_kind,           m_stops->offsets(), m_stops->colours(),
+                                           m_stops->count(), m_transform,        m_repeat,
+                                           m_filter,         m_mirror,           m_wrap};
+        if (!XoGGeneralizedGradientShaderInstall(gradient, paint)) return false;
+        paint.setAlpha(255);
         return true;
     }
     void describe(XoGGradientDescription& r) const {
@@ -368,7 +353,6 @@ class GeneralizedGradientPaint final : public XoGPaint {
         r.repeat = m_repeat;
         r.geometry[0] = m_mirror ? 1 : 0;
         r.geometry[1] = float(m_filter);
-        (void)m_transform;
     }
 
   private:

@@ -76,39 +76,6 @@ uint8_t CheckByte(uint32_t id, uint32_t flags) {
     return uint8_t(word ^ (word >> 8) ^ (word >> 16) ^ (word >> 24));
 }
 
-// Bytes written to memory, to be measured before they go into the file behind a tag.
-class ScratchStream {
-  public:
-    ScratchStream() : m_handle(XoIOHandleCreateForWrite()) {
-        if (m_handle != nullptr) m_stream = new (std::nothrow) XoObjectOutputStream(m_handle);
-    }
-    ScratchStream(const ScratchStream&) = delete;
-    ScratchStream& operator=(const ScratchStream&) = delete;
-    ~ScratchStream() {
-        delete m_stream;
-        if (m_handle != nullptr) XoIOHandleClose(m_handle);
-        XoMemoryDeallocate(m_bytes);
-    }
-    XoObjectOutputStream* get() { return m_stream; }
-    // Flushes and takes the bytes.
-    uint32_t finish() {
-        if (m_stream == nullptr || m_stream->flush() != kXoIOStatusOk) return kXoIOStatusError;
-        if (XoIOHandleGetSize(m_handle) == 0) return kXoIOStatusOk;
-        void* bytes = nullptr;
-        if (XoIOHandleTakeBufferFrom(m_handle, bytes, m_length) != kXoIOStatusOk) return kXoIOStatusError;
-        m_bytes = static_cast<uint8_t*>(bytes);
-        return kXoIOStatusOk;
-    }
-    const uint8_t* bytes() const { return m_bytes; }
-    uint32_t length() const { return m_length; }
-
-  private:
-    XoIOHandle* m_handle = nullptr;
-    XoObjectOutputStream* m_stream = nullptr;
-    uint8_t* m_bytes = nullptr;
-    uint32_t m_length = 0;
-};
-
 } // namespace
 
 // Font data.
@@ -163,7 +130,7 @@ bool XoObject::setBehaviorReference(uint32_t object_id, XoNameRef stack_name) {
 uint32_t XoObject::saveExtended(XoObjectOutputStream& stream, uint32_t, uint32_t version) {
     bool utf8 = version >= kVersionUTF8;
     uint32_t sections = 0;
-    ScratchStream scratch;
+    XoObjectScratchStream scratch;
     XoObjectOutputStream* out = scratch.get();
     if (out == nullptr) return kXoIOStatusError;
     if (!utf8 && propertySetsHaveNestedArrays()) {

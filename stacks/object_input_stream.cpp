@@ -1,6 +1,7 @@
 // The object input stream: a bounded block read through a 16 KB buffer, tags, marks and skips,
 // and the object streams' own value forms.
 #include "foundation/text/encoding.h"
+#include "foundation/values/array.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
@@ -250,7 +251,7 @@ uint32_t XoObjectInputStream::readLegacyCString(XoStringRef& r_string) {
 }
 
 uint32_t XoObjectInputStream::enterNesting() {
-    if (m_nesting >= kXoStoredNestingLimit) return kXoIOStatusError;
+    if (m_nesting >= kXoArrayNestingLimit) return kXoIOStatusError;
     ++m_nesting;
     return kXoIOStatusOk;
 }

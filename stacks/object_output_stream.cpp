@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
+#include <utility>
 
 XoObjectOutputStream::XoObjectOutputStream(XoIOHandle* file) : m_file(file) {
     m_start = XoIOHandleTell(file);
@@ -125,4 +127,28 @@ uint32_t XoObjectOutputStreamMeasureString(XoStringRef string, bool utf8) {
     uint32_t length = 0;
     XoStringGetNativeCharPtrAndLength(string, length);
     return length + 1;
+}
+
+XoObjectScratchStream::XoObjectScratchStream() : m_handle(XoIOHandleCreateForWrite()) {
+    if (m_handle != nullptr) m_stream = new (std::nothrow) XoObjectOutputStream(m_handle);
+}
+
+XoObjectScratchStream::~XoObjectScratchStream() {
+    delete m_stream;
+    if (m_handle != nullptr) XoIOHandleClose(m_handle);
+    XoMemoryDeallocate(m_bytes);
+}
+
+uint32_t XoObjectScratchStream::finish() {
+    if (m_stream == nullptr || m_stream->flush() != kXoIOStatusOk) return kXoIOStatusError;
+    if (XoIOHandleGetSize(m_handle) == 0) return kXoIOStatusOk;
+    void* bytes = nullptr;
+    if (XoIOHandleTakeBufferFrom(m_handle, bytes, m_length) != kXoIOStatusOk) return kXoIOStatusError;
+    m_bytes = static_cast<uint8_t*>(bytes);
+    return kXoIOStatusOk;
+}
+
+uint8_t* XoObjectScratchStream::takeBytes() {
+    m_length = 0;
+    return std::exchange(m_bytes, nullptr);
 }

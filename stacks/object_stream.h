@@ -148,9 +148,31 @@ class XoObjectOutputStream {
     uint64_t m_flushed = 0;
 };
 
+// An output stream into memory that grows as it is written: a record measured before it goes
+// into the file behind its tag, an array encoded as bytes. finish flushes and takes the bytes,
+// which the scratch stream keeps until it goes.
+class XoObjectScratchStream {
+  public:
+    XoObjectScratchStream();
+    XoObjectScratchStream(const XoObjectScratchStream&) = delete;
+    XoObjectScratchStream& operator=(const XoObjectScratchStream&) = delete;
+    ~XoObjectScratchStream();
+
+    // Null when the stream could not be made.
+    XoObjectOutputStream* get() { return m_stream; }
+    uint32_t finish();
+    const uint8_t* bytes() const { return m_bytes; }
+    uint32_t length() const { return m_length; }
+    // Hands the bytes over (engine allocator; null when nothing was written).
+    uint8_t* takeBytes();
+
+  private:
+    XoIOHandle* m_handle = nullptr;
+    XoObjectOutputStream* m_stream = nullptr;
+    uint8_t* m_bytes = nullptr;
+    uint32_t m_length = 0;
+};
+
 // The bytes writeStringRef writes: 4 + the UTF-8 byte count with the flag, the native length + 1
 // without it.
 uint32_t XoObjectOutputStreamMeasureString(XoStringRef string, bool utf8);
-
-// The most arrays and lists the stack-file readers nest inside each other.
-inline constexpr uint32_t kXoStoredNestingLimit = 64;

@@ -112,7 +112,7 @@ uint8_t XoMacRomanToNative(uint8_t mac);
 // big-endian; kind 4 for the rest, a double in this host's order), names, strings and data
 // (with empty kinds of their own), arrays (kind 12 when the keys are exactly 1 to n, else
 // kind 13 with keys) and proper lists. Other kinds cannot be written (2). Arrays read have
-// case-sensitive keys; arrays and lists nest at most kXoStoredNestingLimit deep.
+// case-sensitive keys; arrays and lists nest at most kXoArrayNestingLimit deep.
 enum XoStoredValueKind : uint8_t {
     kXoStoredValueNull = 0,
     kXoStoredValueFalse = 1,

@@ -65,16 +65,18 @@ uint32_t WriteLegacyKey(XoNameRef key, XoObjectOutputStream& stream) {
 
 // --- the object-stream form -------------------------------------------------------------------
 
-// The element's bytes after its type byte. (Empty arrays go as empty text here, which is why
-// the foundation's measure of the array form does not serve.)
-uint32_t MeasureElement(XoNameRef key, XoValueRef value);
+// The element's bytes after its type byte, for an element `depth` arrays deep. (Empty arrays go
+// as empty text here, which is why the foundation's measure of the array form does not serve.)
+uint32_t MeasureElement(XoNameRef key, XoValueRef value, uint32_t depth);
 
 struct ElementSum {
+    uint32_t depth = 0;
     uint32_t total = 0;
 };
 
 bool AddElement(void* context, XoArrayRef, XoNameRef key, XoValueRef value) {
-    static_cast<ElementSum*>(context)->total += 1 + MeasureElement(key, value);
+    auto& sum = *static_cast<ElementSum*>(context);
+    sum.total += 1 + MeasureElement(key, value, sum.depth);
     return true;
 }
 
@@ -93,7 +95,7 @@ uint32_t TextLength(XoValueRef value) {
     }
 }
 
-uint32_t MeasureElement(XoNameRef key, XoValueRef value) {
+uint32_t MeasureElement(XoNameRef key, XoValueRef value, uint32_t depth) {
     uint32_t k = NativeLength(XoNameGetString(key));
     switch (XoValueGetTypeCode(value)) {
     case kXoValueTypeCodeNull:
@@ -103,7 +105,10 @@ uint32_t MeasureElement(XoNameRef key, XoValueRef value) {
     case kXoValueTypeCodeArray: {
         auto array = static_cast<XoArrayRef>(value);
         if (XoArrayIsEmpty(array)) return 9 + k;
-        ElementSum sum;
+        // An array nested too deep is refused before its size would be written: the measure
+        // stops there rather than walk a nesting of any depth.
+        if (depth >= kXoArrayNestingLimit) return 0;
+        ElementSum sum{.depth = depth + 1};
         XoArrayApply(array, AddElement, &sum);
         return 10 + k + sum.total;
     }
@@ -132,10 +137,10 @@ uint32_t WriteElement(XoNameRef key, XoValueRef value, XoObjectOutputStream& str
     else if (code != kXoValueTypeCodeBoolean && code != kXoValueTypeCodeName &&
              code != kXoValueTypeCodeString && code != kXoValueTypeCodeData && code != kXoValueTypeCodeArray)
         return kXoIOStatusError;
-    if (nested && depth >= kXoStoredNestingLimit) return kXoIOStatusError;
+    if (nested && depth >= kXoArrayNestingLimit) return kXoIOStatusError;
 
     if (uint32_t status = stream.writeUInt8(type); status != kXoIOStatusOk) return status;
-    if (uint32_t status = stream.writeUInt32(MeasureElement(key, value)); status != kXoIOStatusOk)
+    if (uint32_t status = stream.writeUInt32(MeasureElement(key, value, depth)); status != kXoIOStatusOk)
         return status;
     if (uint32_t status = stream.writeNameRef(key, false); status != kXoIOStatusOk) return status;
     switch (type) {

@@ -1,7 +1,7 @@
 // Arrays in stack files, in the two forms older than stored values: the legacy flat form, in
 // which a custom property set holds only text, and the tagged object-stream form that carries
 // nested arrays. Arrays read here have case-sensitive keys and nest at most
-// kXoStoredNestingLimit deep.
+// kXoArrayNestingLimit deep.
 //
 // Legacy form: a count word (bits 0-29 the number of elements, bit 30 set when the values carry
 // 4-byte counts), then per element its key (a 1-byte-count C string, translated from Mac OS

@@ -196,10 +196,10 @@ uint32_t WriteValue(XoValueRef value, XoObjectOutputStream& stream, uint32_t dep
         return stream.write(XoDataGetBytePtr(data), length);
     }
     case kXoValueTypeCodeArray:
-        if (depth >= kXoStoredNestingLimit) return kXoIOStatusError;
+        if (depth >= kXoArrayNestingLimit) return kXoIOStatusError;
         return WriteArray(static_cast<XoArrayRef>(value), stream, depth);
     case kXoValueTypeCodeProperList:
-        if (depth >= kXoStoredNestingLimit) return kXoIOStatusError;
+        if (depth >= kXoArrayNestingLimit) return kXoIOStatusError;
         return WriteList(static_cast<XoProperListRef>(value), stream, depth);
     default:
         return kXoIOStatusError;

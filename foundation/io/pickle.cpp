@@ -70,6 +70,32 @@ const BuiltinTag kBuiltinTags[] = {
 // A handler parameter of this mode closes the parameters of a variadic handler type.
 constexpr uint8_t kModeVariadic = 3;
 
+// --- nesting ---------------------------------------------------------------------------------
+
+// Arrays, lists and the types made of other types nest at most kXoArrayNestingLimit deep in a
+// pickle, on writing as on reading: data from outside can then never drive the reader's
+// recursion deeper, and nothing is written that cannot be read back.
+thread_local uint32_t t_nesting = 0;
+
+class NestingLevel {
+  public:
+    NestingLevel() : m_entered(t_nesting < kXoArrayNestingLimit) {
+        if (m_entered) ++t_nesting;
+    }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+    ~NestingLevel() {
+        if (m_entered) --t_nesting;
+    }
+    // False, with the error pending, one level past the limit.
+    bool entered() const {
+        return m_entered || XoErrorThrowGeneric(XoSTR("value nests too deeply for a pickle"));
+    }
+
+  private:
+    bool m_entered;
+};
+
 // --- record access ---------------------------------------------------------------------------
 
 template <typename T> T& FieldAt(void* record, size_t offset) {
@@ -187,6 +213,8 @@ bool ReadValue(XoStreamRef stream, XoValueRef& r_value) {
 }
 
 bool ReadHandlerTypeBody(XoStreamRef stream, XoTypeInfoRef& r_type) {
+    NestingLevel level;
+    if (!level.entered()) return false;
     uint32_t count = 0;
     // Each parameter takes a mode byte and a tag byte at least.
     if (!ReadVarint(stream, count) || count > Remaining(stream) / 2) return false;
@@ -217,6 +245,8 @@ bool ReadHandlerTypeBody(XoStreamRef stream, XoTypeInfoRef& r_type) {
 bool ReadTypeInfoBody(XoStreamRef stream, uint8_t tag, XoTypeInfoRef& r_type) {
     switch (tag) {
     case kTagAlias: {
+        NestingLevel level;
+        if (!level.entered()) return false;
         XoAutoRef<XoName> name;
         XoAutoRef<XoTypeInfo> target;
         return ReadName(stream, name.out()) && ReadTypeInfo(stream, target.out()) && target &&
@@ -227,6 +257,8 @@ bool ReadTypeInfoBody(XoStreamRef stream, uint8_t tag, XoTypeInfoRef& r_type) {
         return ReadName(stream, name.out()) && XoNamedTypeInfoCreate(name.get(), r_type);
     }
     case kTagOptional: {
+        NestingLevel level;
+        if (!level.entered()) return false;
         XoAutoRef<XoTypeInfo> base;
         return ReadTypeInfo(stream, base.out()) && base && XoOptionalTypeInfoCreate(base.get(), r_type);
     }
@@ -248,6 +280,8 @@ bool ReadTypeInfoBody(XoStreamRef stream, uint8_t tag, XoTypeInfoRef& r_type) {
 }
 
 bool ReadArrayBody(XoStreamRef stream, XoValueRef& r_value) {
+    NestingLevel level;
+    if (!level.entered()) return false;
     uint32_t count = 0;
     if (!ReadCount(stream, count)) return false;
     XoAutoRef<XoArray> array;
@@ -264,6 +298,8 @@ bool ReadArrayBody(XoStreamRef stream, XoValueRef& r_value) {
 }
 
 bool ReadProperListBody(XoStreamRef stream, XoValueRef& r_value) {
+    NestingLevel level;
+    if (!level.entered()) return false;
     uint32_t count = 0;
     if (!ReadCount(stream, count)) return false;
     XoAutoRef<XoProperList> list;
@@ -487,6 +523,8 @@ bool WriteTag(XoStreamRef stream, uint8_t tag) {
 bool WriteTypeInfo(XoStreamRef stream, XoTypeInfoRef type, bool nested = false);
 
 bool WriteHandlerType(XoStreamRef stream, XoTypeInfoRef type) {
+    NestingLevel level;
+    if (!level.entered()) return false;
     uint32_t count = XoHandlerTypeInfoGetParameterCount(type);
     bool variadic = XoHandlerTypeInfoIsVariadic(type);
     if (!WriteTag(stream, kTagHandler) || !WriteVarint(stream, count + (variadic ? 1 : 0))) return false;
@@ -508,16 +546,19 @@ bool NoPickledForm(const char* what) {
 // `nested`: the type is part of another type, which cannot be read back with a hole in it.
 bool WriteTypeInfo(XoStreamRef stream, XoTypeInfoRef type, bool nested) {
     if (type == nullptr) return NoPickledForm("type info has no pickled form");
-    if (XoTypeInfoIsAlias(type))
-        return WriteTag(stream, kTagAlias) &&
-               WriteString(stream, XoNameGetString(XoAliasTypeInfoGetName(type))) &&
-               WriteTypeInfo(stream, XoAliasTypeInfoGetTarget(type), true);
     if (XoTypeInfoIsNamed(type))
         return WriteTag(stream, kTagNamed) &&
                WriteString(stream, XoNameGetString(XoNamedTypeInfoGetName(type)));
-    if (XoTypeInfoIsOptional(type))
+    if (XoTypeInfoIsAlias(type) || XoTypeInfoIsOptional(type)) {
+        NestingLevel level;
+        if (!level.entered()) return false;
+        if (XoTypeInfoIsAlias(type))
+            return WriteTag(stream, kTagAlias) &&
+                   WriteString(stream, XoNameGetString(XoAliasTypeInfoGetName(type))) &&
+                   WriteTypeInfo(stream, XoAliasTypeInfoGetTarget(type), true);
         return WriteTag(stream, kTagOptional) &&
                WriteTypeInfo(stream, XoOptionalTypeInfoGetBaseTypeInfo(type), true);
+    }
     if (XoTypeInfoIsHandler(type)) return WriteHandlerType(stream, type);
     // Record and error types are written without a body and read back as nothing.
     if (XoTypeInfoIsRecord(type) || XoTypeInfoIsError(type)) {
@@ -550,6 +591,8 @@ bool WriteNumber(XoStreamRef stream, XoNumberRef number) {
 }
 
 bool WriteArray(XoStreamRef stream, XoArrayRef array) {
+    NestingLevel level;
+    if (!level.entered()) return false;
     if (!WriteTag(stream, kTagArray) || !WriteVarint(stream, XoArrayGetCount(array))) return false;
     uintptr_t position = 0;
     XoNameRef key = nullptr;
@@ -560,6 +603,8 @@ bool WriteArray(XoStreamRef stream, XoArrayRef array) {
 }
 
 bool WriteProperList(XoStreamRef stream, XoProperListRef list) {
+    NestingLevel level;
+    if (!level.entered()) return false;
     uint32_t length = XoProperListGetLength(list);
     if (!WriteTag(stream, kTagProperList) || !WriteVarint(stream, length)) return false;
     for (uint32_t i = 0; i < length; ++i)

@@ -325,6 +325,53 @@ TEST(ArrayTest, CopyFreezesNestedValues) {
     EXPECT_EQ(Fetch(static_cast<XoArrayRef>(nested), "v"), 1);
 }
 
+// Nesting far deeper than the native stack could follow: the last release frees the whole chain,
+// a copy freezes every mutable level, and equality walks to the bottom, each without recursing.
+// Mutable levels are what copying walks: each holds the next as built, never frozen.
+TEST(ArrayTest, DeepNestingIsFreedCopiedAndComparedWithoutRecursion) {
+    static constexpr uint32_t kDepth = 200000;
+    auto chain = [](int32_t leaf) {
+        XoAutoRef<XoArray> array = Mutable();
+        Store(array.get(), "v", leaf);
+        for (uint32_t level = 0; level < kDepth; ++level) {
+            XoAutoRef<XoArray> outer = Mutable();
+            EXPECT_TRUE(XoArrayStoreValue(outer.get(), true, Name("k").get(), array.get()));
+            array = outer;
+        }
+        return array;
+    };
+    auto bottom = [](XoArrayRef array) {
+        XoValueRef value = array;
+        uint32_t depth = 0;
+        while (XoValueGetTypeCode(value) == kXoValueTypeCodeArray &&
+               XoArrayFetchValue(static_cast<XoArrayRef>(value), true, Name("k").get(), value))
+            ++depth;
+        EXPECT_EQ(depth, kDepth);
+        return static_cast<XoArrayRef>(value);
+    };
+    XoAutoRef<XoArray> first = chain(1);
+    XoAutoRef<XoArray> same = chain(1);
+    XoAutoRef<XoArray> other = chain(2);
+    XoAutoRef<XoArray> frozen;
+    ASSERT_TRUE(XoArrayCopy(first.get(), frozen.out()));
+    EXPECT_FALSE(XoArrayIsMutable(bottom(frozen.get())));
+    EXPECT_TRUE(XoValueIsEqualTo(first.get(), same.get()));
+    EXPECT_TRUE(XoValueIsEqualTo(frozen.get(), same.get()));
+    EXPECT_FALSE(XoValueIsEqualTo(first.get(), other.get()));
+    // A chain inside a list inside a chain goes with its holders too.
+    XoAutoRef<XoArray> holder = chain(3);
+    XoAutoRef<XoProperList> list;
+    XoValueRef element = other.get();
+    ASSERT_TRUE(XoProperListCreate(&element, 1, list.out()));
+    ASSERT_TRUE(XoArrayStoreValue(bottom(holder.get()), true, Name("list").get(), list.get()));
+    other.reset();
+    list.reset();
+    holder.reset();
+    first.reset();
+    frozen.reset();
+    same.reset();
+}
+
 // Room made ahead holds that many entries without growing; a copy that knows its values are
 // immutable keeps each value itself.
 TEST(ArrayTest, ReserveAndCopyWithImmutableValues) {

@@ -5,6 +5,7 @@
 #include "foundation/io/pickle.h"
 #include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/text/encoding.h"
+#include "foundation/values/array.h"
 #include "foundation/values/proper_list.h"
 #include "foundation/values/set.h"
 #include "foundation/values/typeinfo.h"
@@ -375,6 +376,69 @@ TEST(Pickle, TheReaderRefusesWhatItCannotTrust) {
         ValueRecord record = {};
         EXPECT_FALSE(Read(&kValueInfo, c.bytes, &record)) << c.what;
         EXPECT_EQ(record.value, nullptr) << c.what;
+        XoErrorReset();
+    }
+}
+
+// Arrays, lists and compound types nest at most 64 deep, on writing as on reading; deeper input
+// is refused without following it down.
+TEST(Pickle, NestingIsBoundedOnWritingAndReading) {
+    // Arrays and lists by turns, `depth` in all.
+    auto nested = [](uint32_t depth) {
+        Value value(XoValueRetain(kXoNull));
+        for (uint32_t level = 0; level < depth; ++level) {
+            XoValueRef element = value.get();
+            if (level % 2 == 1) {
+                XoAutoRef<XoProperList> list;
+                EXPECT_TRUE(XoProperListCreate(&element, 1, list.out()));
+                value.reset(list.take());
+                continue;
+            }
+            XoAutoRef<XoName> key;
+            EXPECT_TRUE(XoNameCreateWithNativeChars("k", 1, key.out()));
+            XoNameRef keys[] = {key.get()};
+            XoAutoRef<XoArray> array;
+            EXPECT_TRUE(XoArrayCreate(true, keys, &element, 1, array.out()));
+            value.reset(array.take());
+        }
+        return value;
+    };
+    Bytes at_limit = WrittenValue(nested(kXoArrayNestingLimit).get());
+    EXPECT_TRUE(XoValueIsEqualTo(ReadValue(at_limit).get(), nested(kXoArrayNestingLimit).get()));
+    Value too_deep = nested(kXoArrayNestingLimit + 1);
+    ValueRecord deeper = {too_deep.get()};
+    Bytes bytes;
+    EXPECT_FALSE(Write(&kValueInfo, &deeper, bytes));
+    XoErrorReset();
+    // Aliases of aliases, one more than the limit.
+    XoAutoRef<XoName> alias_name;
+    ASSERT_TRUE(XoNameCreateWithNativeChars("A", 1, alias_name.out()));
+    Type alias(XoValueRetainAs(kXoAnyTypeInfo));
+    for (uint32_t level = 0; level <= kXoArrayNestingLimit; ++level) {
+        Type outer;
+        ASSERT_TRUE(XoAliasTypeInfoCreate(alias_name.get(), alias.get(), outer.out()));
+        alias = outer;
+    }
+    TypeRecord type_record = {alias.get()};
+    EXPECT_FALSE(Write(&kTypeInfo, &type_record, bytes));
+    XoErrorReset();
+    for (uint32_t depth : {kXoArrayNestingLimit + 1, 100000u}) {
+        Bytes arrays, lists, optionals;
+        for (uint32_t level = 0; level < depth; ++level) {
+            arrays.insert(arrays.end(), {0x0F, 0x01, 0x01, 'k'});
+            lists.insert(lists.end(), {0x10, 0x01});
+            optionals.push_back(0x13);
+        }
+        arrays.push_back(0x00);
+        lists.push_back(0x00);
+        optionals.push_back(0x14);
+        ValueRecord record = {};
+        EXPECT_FALSE(Read(&kValueInfo, arrays, &record)) << depth;
+        EXPECT_FALSE(Read(&kValueInfo, lists, &record)) << depth;
+        TypeRecord type = {};
+        EXPECT_FALSE(Read(&kTypeInfo, optionals, &type)) << depth;
+        EXPECT_EQ(record.value, nullptr);
+        EXPECT_EQ(type.type, nullptr);
         XoErrorReset();
     }
 }

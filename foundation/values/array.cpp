@@ -57,12 +57,18 @@ struct ArrayRecord : XoArray {
         ArrayRecord* target;        // retained; immutable and direct
     };
     // None is kept in an indirect array.
-    uint32_t count;      // live entries
-    uint32_t used;       // entries handed out, holes included
-    uint32_t first_hole; // the first hole's number plus one, or 0
-    // The number plus one of the entry that the last lookup by text found or added, or 0; a
-    // hint only, checked before it is used (kept in an indirect array's target).
-    uint32_t last_by_text;
+    uint32_t count; // live entries
+    uint32_t used;  // entries handed out, holes included
+    union {
+        struct {
+            uint32_t first_hole; // the first hole's number plus one, or 0
+            // The number plus one of the entry that the last lookup by text found or added, or
+            // 0; a hint only, checked before it is used (kept in an indirect array's target).
+            uint32_t last_by_text;
+        };
+        // Once the array is dead and waits to be finalised (see ReleaseHeld): the next waiting.
+        ArrayRecord* next_dying;
+    };
 };
 
 ArrayRecord* RecordOf(XoArrayRef array) {
@@ -105,6 +111,46 @@ uintptr_t LinkOf(const Entry& hole) {
 void SetLink(Entry& hole, uintptr_t link) {
     hole.value = reinterpret_cast<XoValueRef>(link);
 }
+
+// The arrays a walk over a nesting is inside, kept off the native stack so that a nesting of
+// any depth can be walked: the first levels in place, deeper ones in a block that doubles as
+// needed. Frames are plain records.
+template <typename Frame> class WalkStack {
+  public:
+    WalkStack() = default;
+    WalkStack(const WalkStack&) = delete;
+    WalkStack& operator=(const WalkStack&) = delete;
+    ~WalkStack() {
+        if (m_frames != m_inline) XoMemoryDeleteArray(m_frames);
+    }
+    bool empty() const { return m_count == 0; }
+    Frame& top() { return m_frames[m_count - 1]; }
+    void pop() { --m_count; }
+    // False, with the out-of-memory error pending, when the stack cannot grow.
+    bool push(const Frame& frame) {
+        if (m_count == m_capacity && !grow()) return false;
+        m_frames[m_count++] = frame;
+        return true;
+    }
+
+  private:
+    bool grow() {
+        void* block = nullptr;
+        if (m_capacity > UINT32_MAX / 2 || !XoMemoryNewArray(m_capacity * 2, sizeof(Frame), block))
+            return false;
+        std::copy_n(m_frames, m_count, static_cast<Frame*>(block));
+        if (m_frames != m_inline) XoMemoryDeleteArray(m_frames);
+        m_frames = static_cast<Frame*>(block);
+        m_capacity *= 2;
+        return true;
+    }
+
+    static constexpr uint32_t kInline = 16;
+    Frame m_inline[kInline];
+    Frame* m_frames = m_inline;
+    uint32_t m_count = 0;
+    uint32_t m_capacity = kInline;
+};
 
 // The block of an index of the capacity, its entries with room for the capacity's threshold;
 // the index comes zeroed (every slot empty). Null for the empty capacity. A zeroed block is asked
@@ -336,14 +382,41 @@ bool MakeDirect(ArrayRecord* array) {
     return true;
 }
 
-// Replaces every value of a direct array by its immutable copy, before the array is
-// shared as immutable.
-bool Freeze(ArrayRecord* array) {
-    if (array->slots == nullptr) return true;
-    Entry* entries = EntriesOf(array);
-    for (uint32_t i = 0; i < array->used; ++i) {
-        Entry& entry = entries[i];
+bool CopyAndRelease(XoArrayRef array, bool freeze, XoArrayRef& r_copy);
+
+// Replaces every value of a direct array by its immutable copy, before the array is shared as
+// immutable. A nested array that is mutable and direct is frozen the same way first, then made
+// immutable in its entry; the walk keeps the nesting on a stack of its own.
+bool Freeze(ArrayRecord* root) {
+    struct Frame {
+        ArrayRecord* array;
+        uint32_t next; // the entry to look at next
+    };
+    WalkStack<Frame> stack;
+    if (!stack.push({root, 0})) return false;
+    while (!stack.empty()) {
+        Frame& frame = stack.top();
+        ArrayRecord* array = frame.array;
+        if (frame.next == array->used) {
+            stack.pop();
+            if (stack.empty()) break;
+            // The nested array's values are frozen: its entry takes its immutable copy.
+            const Frame& outer = stack.top();
+            Entry& holder = EntriesOf(outer.array)[outer.next - 1];
+            XoArrayRef copy = nullptr;
+            if (!CopyAndRelease(static_cast<XoArrayRef>(holder.value), false, copy)) return false;
+            holder.value = copy;
+            continue;
+        }
+        Entry& entry = EntriesOf(array)[frame.next++];
         if (entry.key == nullptr) continue;
+        if (IsArray(entry.value)) {
+            ArrayRecord* nested = RecordOf(static_cast<XoArrayRef>(entry.value));
+            if (IsMutable(nested) && !IsIndirect(nested)) {
+                if (!stack.push({nested, 0})) return false;
+                continue;
+            }
+        }
         XoValueRef copy = nullptr;
         if (!XoValueCopyByKind(entry.value, true, copy)) return false;
         entry.value = copy;
@@ -533,10 +606,28 @@ bool EmptyPath() {
 
 // --- value-layer hooks ---
 
-void FinalizeArray(XoValueRef value) {
-    ArrayRecord* array = RecordOf(static_cast<XoArrayRef>(value));
+// Arrays whose last reference went while an array was being finalised: they wait here, chained
+// through their records, and the outermost finalisation frees them one after
+// another, so that freeing a deep nesting takes no native stack.
+thread_local ArrayRecord* t_dying = nullptr;
+thread_local bool t_finalizing = false;
+
+// Releases a value that an array being finalised held: an array that goes with it waits its turn.
+// (An interned array is freed at once: the uniquing table must never hold a dead record.)
+void ReleaseHeld(XoValueRef value) {
+    if (value->references == 1 && XoValueTypeCodeOf(value) == kXoValueTypeCodeArray &&
+        (value->flags & kXoValueFlagInterned) == 0) {
+        ArrayRecord* array = RecordOf(static_cast<XoArrayRef>(value));
+        array->next_dying = t_dying;
+        t_dying = array;
+        return;
+    }
+    XoValueRelease(value);
+}
+
+void ReleaseEntries(ArrayRecord* array) {
     if (IsIndirect(array)) {
-        XoValueRelease(array->target);
+        ReleaseHeld(array->target);
         return;
     }
     if (array->slots == nullptr) return;
@@ -556,9 +647,20 @@ void FinalizeArray(XoValueRef value) {
         Entry& entry = entries[i];
         if (entry.key == nullptr) continue;
         XoValueRelease(entry.key);
-        XoValueRelease(entry.value);
+        ReleaseHeld(entry.value);
     }
     XoMemoryDeleteArray(array->slots);
+}
+
+void FinalizeArray(XoValueRef value) {
+    ReleaseEntries(RecordOf(static_cast<XoArrayRef>(value)));
+    if (t_finalizing) return;
+    t_finalizing = true;
+    while (ArrayRecord* next = t_dying) {
+        t_dying = next->next_dying;
+        XoValueDestroy(next);
+    }
+    t_finalizing = false;
 }
 
 bool CopyArray(XoValueRef value, bool release, XoValueRef& r_copy) {
@@ -569,18 +671,47 @@ bool CopyArray(XoValueRef value, bool release, XoValueRef& r_copy) {
     return true;
 }
 
-// Same count, and every key of a maps exactly to an equal value in b.
+// Same count, and every key of a maps exactly to an equal value in b. Nested arrays are compared
+// in turn with a stack of their own, so that a nesting of any depth compares; only when that
+// stack cannot grow does a pair of nested arrays compare through the generic equality.
 bool EqualArrays(XoValueRef a, XoValueRef b) {
+    struct Frame {
+        ArrayRecord* left;
+        ArrayRecord* right;
+        uint32_t slot; // the left index slot to look at next
+    };
     ArrayRecord* left = Entries(static_cast<XoArrayRef>(a));
     ArrayRecord* right = Entries(static_cast<XoArrayRef>(b));
     if (left->count != right->count) return false;
-    for (uint32_t i = 0, capacity = Capacity(left); i < capacity; ++i) {
-        const IndexSlot& slot = left->slots[i];
-        if (!IsLive(slot)) continue;
-        const Entry& entry = EntryAt(left, slot);
+    WalkStack<Frame> stack;
+    stack.push({left, right, 0});
+    while (!stack.empty()) {
+        Frame& frame = stack.top();
+        uint32_t capacity = Capacity(frame.left);
+        while (frame.slot < capacity && !IsLive(frame.left->slots[frame.slot]))
+            ++frame.slot;
+        if (frame.slot == capacity) {
+            stack.pop();
+            continue;
+        }
+        const Entry& entry = EntryAt(frame.left, frame.left->slots[frame.slot++]);
         IndexSlot* match = nullptr;
-        if (!Lookup(right, entry.key, true, match) ||
-            !XoValueIsEqualTo(entry.value, EntryAt(right, *match).value))
+        if (!Lookup(frame.right, entry.key, true, match)) return false;
+        XoValueRef x = entry.value;
+        XoValueRef y = EntryAt(frame.right, *match).value;
+        if (x == y) continue;
+        if (!IsArray(x) || !IsArray(y) || (XoValueIsUnique(x) && XoValueIsUnique(y))) {
+            if (!XoValueIsEqualTo(x, y)) return false;
+            continue;
+        }
+        ArrayRecord* nested_left = Entries(static_cast<XoArrayRef>(x));
+        ArrayRecord* nested_right = Entries(static_cast<XoArrayRef>(y));
+        if (nested_left == nested_right) continue;
+        if (nested_left->count != nested_right->count) return false;
+        if (!XoErrorAllocateQuietly([&] {
+                return stack.push({nested_left, nested_right, 0});
+            }) &&
+            !XoValueIsEqualTo(x, y))
             return false;
     }
     return true;

@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <span>
 
+// The most arrays (and lists) that every byte form of an array nests inside each other: the
+// stack files' stored values and arrays, encoded arrays and pickles refuse deeper nesting, on
+// writing as on reading. In memory, nesting has no limit.
+inline constexpr uint32_t kXoArrayNestingLimit = 64;
+
 // The empty immutable array, made at start-up (null after shutdown).
 extern XoArrayRef kXoEmptyArray;
 

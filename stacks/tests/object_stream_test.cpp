@@ -1,5 +1,6 @@
 // The object streams: tag bytes, record skipping, the block bound, buffering across refills,
 // the streams' own string forms and the patching of a block length.
+#include "foundation/values/array.h"
 #include "stacks/object_stream.h"
 #include "stacks/tests/stack_streams_test_support.h"
 
@@ -249,7 +250,7 @@ TEST(ObjectStreamOutput, ABlockLengthIsPatchedInPlaceBeforeAndAfterAFlush) {
 
 TEST(ObjectStreamNesting, TheCapIsSixtyFourLevels) {
     Input in(B({}));
-    for (uint32_t level = 0; level < kXoStoredNestingLimit; ++level)
+    for (uint32_t level = 0; level < kXoArrayNestingLimit; ++level)
         ASSERT_EQ(in->enterNesting(), kXoIOStatusOk);
     EXPECT_EQ(in->enterNesting(), kXoIOStatusError);
     in->leaveNesting();

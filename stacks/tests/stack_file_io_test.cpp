@@ -397,15 +397,15 @@ XoAutoRef<XoValueHeader> Nested(uint32_t levels) {
 }
 
 TEST_F(StackFileIO, StoredNestingIsCappedAtSixtyFourLevels) {
-    Bytes at_cap = StoredBytes(Nested(kXoStoredNestingLimit).get());
+    Bytes at_cap = StoredBytes(Nested(kXoArrayNestingLimit).get());
     Input in(at_cap);
     XoAutoRef<XoValueHeader> back;
     ASSERT_EQ(XoIOReadValueRef(back.out(), *in), kXoIOStatusOk);
     // One level more is not written, and a file holding it is refused.
     Written(
-        [](XoObjectOutputStream& s) { return XoIOWriteValueRef(Nested(kXoStoredNestingLimit + 1).get(), s); },
+        [](XoObjectOutputStream& s) { return XoIOWriteValueRef(Nested(kXoArrayNestingLimit + 1).get(), s); },
         kXoIOStatusError);
-    Bytes deeper = Repeat(B({13, 0, 0, 0, 1, 0, 1, 'k'}), kXoStoredNestingLimit + 1) + B({2});
+    Bytes deeper = Repeat(B({13, 0, 0, 0, 1, 0, 1, 'k'}), kXoArrayNestingLimit + 1) + B({2});
     Input hostile(deeper);
     EXPECT_EQ(XoIOReadValueRef(back.out(), *hostile), kXoIOStatusError);
     // A deep run of lists, as an attacker would write it, stops at the cap without recursing on.

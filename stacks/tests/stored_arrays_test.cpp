@@ -178,7 +178,7 @@ Bytes NestedElements(uint32_t levels) {
 
 TEST_F(StoredArrays, NestingIsCappedAtSixtyFourLevelsBothWays) {
     auto at_cap = Mutable();
-    Input in(NestedElements(kXoStoredNestingLimit));
+    Input in(NestedElements(kXoArrayNestingLimit));
     ASSERT_EQ(XoArrayLoadFromObjectStream(at_cap.get(), *in), kXoIOStatusOk);
     // Written back whole, at the cap.
     Bytes written =
@@ -188,7 +188,7 @@ TEST_F(StoredArrays, NestingIsCappedAtSixtyFourLevelsBothWays) {
     ASSERT_EQ(XoArrayLoadFromObjectStream(again.get(), *again_in), kXoIOStatusOk);
 
     auto deeper = Mutable();
-    Input hostile(NestedElements(kXoStoredNestingLimit + 1));
+    Input hostile(NestedElements(kXoArrayNestingLimit + 1));
     EXPECT_EQ(XoArrayLoadFromObjectStream(deeper.get(), *hostile), kXoIOStatusError);
     // An array one level deeper than the readers take is not written.
     auto top = Mutable();

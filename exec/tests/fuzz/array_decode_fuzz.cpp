@@ -1,9 +1,13 @@
-// Fuzz target of arrayDecode: the bytes are an encoded array. A refusal raises the decode error
-// and hands back nothing; an array that decodes encodes again into bytes that decode to an
-// equal array (and encode to as many bytes), so nothing read is lost or made up on the way.
+// Fuzz target of arrayDecode: the bytes are an encoded array, in the stack files' stored-value
+// form (first byte 6 and up) or their nested object-stream form (any other first byte but 2). A
+// refusal raises the decode error and hands back nothing; an array that decodes encodes again
+// into bytes that decode to an equal array (and encode to as many bytes), so nothing read is
+// lost or made up on the way. Encoded in the object-stream form too, it either is refused with
+// the encode error (a value that form cannot hold) or reads back and encodes the same again.
 #include "exec/library_arrays.h"
 #include "exec/tests/fuzz/exec_fuzz.h"
 
+#include "foundation/text/string.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
@@ -13,6 +17,7 @@
 #include "script/parse/script_errors.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -26,11 +31,25 @@ bool Decode(const uint8_t* bytes, uint32_t count, XoArrayRef& r_array) {
     return r_array != nullptr;
 }
 
-XoDataRef Encode(XoArrayRef array) {
+// The encoding in the version's form; null when the array has no such form (refused with the
+// encode error).
+XoDataRef Encode(XoArrayRef array, const char* version) {
     XoExecContext context;
+    XoAutoRef<XoString> text;
+    if (version != nullptr && !XoStringCreateWithCString(version, text.out())) std::abort();
     XoDataRef data = nullptr;
-    XoArraysEvalArrayEncode(context, array, nullptr, data);
-    if (context.hasError() || data == nullptr) std::abort();
+    XoArraysEvalArrayEncode(context, array, text.get(), data);
+    if (context.hasError() != (data == nullptr) || XoErrorIsPending()) std::abort();
+    // The only line of the list is the encode error's.
+    if (data == nullptr) {
+        XoStringRef lines = Xoexecerrors.getText();
+        const char* chars = lines != nullptr ? XoStringGetCString(lines) : nullptr;
+        const char* newline = chars != nullptr ? std::strchr(chars, '\n') : nullptr;
+        if (chars == nullptr || std::strncmp(chars, "669,", 4) != 0 ||
+            (newline != nullptr && newline[1] != 0))
+            std::abort();
+    }
+    Xoexecerrors.clear();
     return data;
 }
 
@@ -66,17 +85,31 @@ bool Same(XoValueRef a, XoValueRef b) {
 } // namespace
 
 int XoArrayDecodeFuzzInput(const uint8_t* data, size_t size) {
-    if (size > 65536) return 0;
+    // Large enough for the seeds that nest far past the limit.
+    if (size > (1u << 20)) return 0;
     XoAutoRef<XoArray> array;
     if (Decode(data, uint32_t(size), array.out())) {
-        XoAutoRef<XoData> encoded(Encode(array.get()));
+        // The stored-value form holds every value an array decoded from either form holds.
+        XoAutoRef<XoData> encoded(Encode(array.get(), nullptr));
+        if (encoded.get() == nullptr) std::abort();
         XoAutoRef<XoArray> again;
         if (!Decode(XoDataGetBytePtr(encoded.get()), XoDataGetLength(encoded.get()), again.out()))
             std::abort();
         // The same array, whatever order its keys are written in.
-        XoAutoRef<XoData> twice(Encode(again.get()));
+        XoAutoRef<XoData> twice(Encode(again.get(), nullptr));
         if (!Same(array.get(), again.get()) || XoDataGetLength(twice.get()) != XoDataGetLength(encoded.get()))
             std::abort();
+        // The object-stream form keeps text and numbers only: what it reads back writes the same.
+        XoAutoRef<XoData> older(Encode(array.get(), "6.0"));
+        if (older.get() != nullptr) {
+            XoAutoRef<XoArray> back;
+            if (!Decode(XoDataGetBytePtr(older.get()), XoDataGetLength(older.get()), back.out()))
+                std::abort();
+            XoAutoRef<XoData> rewritten(Encode(back.get(), "6.0"));
+            if (rewritten.get() == nullptr ||
+                XoDataGetLength(rewritten.get()) != XoDataGetLength(older.get()))
+                std::abort();
+        }
     }
     Xoexecerrors.clear();
     XoErrorReset();

@@ -5,6 +5,7 @@
 #include "exec/library_arrays.h"
 #include "exec/tests/fuzz/exec_fuzz.h"
 #include "foundation/tests/fuzz/seed_corpus.h"
+#include "foundation/values/array.h"
 #include "foundation/values/data.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
@@ -33,11 +34,43 @@ TEST(ExecFuzz, ArrayDecodeSeedsRun) {
     XoRunSeedCorpus(TARVISH_EXEC_CORPORA "/array_decode_corpus", XoArrayDecodeFuzzInput);
 }
 
-TEST(ExecFuzz, DamagedArraysAreRefusedWithTheDecodeError) {
-    for (const char* name : {"truncated", "trailing_bytes", "old_stream_form"}) {
-        SCOPED_TRACE(name);
-        std::ifstream in(std::string(TARVISH_EXEC_CORPORA) + "/array_decode_corpus/" + name,
+// The seeds of each form, nested to the limit, decode; the damaged ones, and those nested past it
+// however deep, are refused with the decode error alone.
+TEST(ExecFuzz, ArraySeedsDecodeOrAreRefusedWithTheDecodeError) {
+    const struct {
+        const char* name;
+        bool decodes;
+    } seeds[] = {
+        {"nested", true},
+        {"every_kind", true},
+        {"numbered", true},
+        {"unicode_deep", true},
+        {"later_form", true},
+        {"last_form", true},
+        {"object_stream_form", true},
+        {"object_stream_old_number", true},
+        {"object_stream_first_three", true},
+        {"nesting_at_limit", true},
+        {"empty_array", true},
+        {"empty_marker", true},
+        {"truncated", false},
+        {"trailing_bytes", false},
+        {"huge_count", false},
+        {"no_such_kind", false},
+        {"not_an_array", false},
+        {"stream_no_such_type", false},
+        {"stream_truncated", false},
+        {"old_pickle", false},
+        {"nesting_past_limit", false},
+        {"nesting_20000", false},
+        {"stream_nesting_past_limit", false},
+        {"stream_nesting_20000", false},
+    };
+    for (const auto& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        std::ifstream in(std::string(TARVISH_EXEC_CORPORA) + "/array_decode_corpus/" + seed.name,
                          std::ios::binary);
+        ASSERT_TRUE(in.good());
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         XoAutoRef<XoData> data;
         ASSERT_TRUE(XoDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data.out()));
@@ -45,9 +78,10 @@ TEST(ExecFuzz, DamagedArraysAreRefusedWithTheDecodeError) {
         XoExecContext context;
         XoArrayRef array = nullptr;
         XoArraysEvalArrayDecode(context, data.get(), array);
-        EXPECT_EQ(array, nullptr);
-        EXPECT_TRUE(context.hasError());
-        EXPECT_EQ(ErrorCodes(Xoexecerrors), "671");
+        XoAutoRef<XoArray> held(array);
+        EXPECT_EQ(array != nullptr, seed.decodes);
+        EXPECT_EQ(context.hasError(), !seed.decodes);
+        EXPECT_EQ(ErrorCodes(Xoexecerrors), seed.decodes ? "" : "671");
         ASSERT_TRUE(Xoexecerrors.clear());
     }
 }
