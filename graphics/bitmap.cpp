@@ -13,6 +13,9 @@ struct XoGPixelStorage {
     std::atomic<uint32_t> references;
     Owner owner;
     void* pixels;
+    // The raster back end's object over these pixels, made once and freed with them.
+    std::atomic<void*> cache{nullptr};
+    void (*cacheFree)(void*) = nullptr;
 };
 
 namespace {
@@ -31,6 +34,7 @@ bool Aligned(const void* pixels, XoGPixelKind kind) {
 
 void Release(XoGPixelStorage* storage) {
     if (storage == nullptr || storage->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    if (void* cache = storage->cache.load(std::memory_order_acquire)) storage->cacheFree(cache);
     if (storage->owner == XoGPixelStorage::Owner::kLayer)
         XoMemoryDeallocate(storage->pixels);
     else if (storage->owner == XoGPixelStorage::Owner::kSystemHeap)
@@ -151,4 +155,20 @@ bool XoGBitmap::adoptPixels(uint32_t width, uint32_t height, XoGPixelKind kind, 
     m_storage = storage;
     m_pixels = static_cast<uint8_t*>(pixels);
     return true;
+}
+
+void* XoGBitmap::backendCache() const {
+    return m_storage != nullptr ? m_storage->cache.load(std::memory_order_acquire) : nullptr;
+}
+
+void* XoGBitmap::setBackendCache(void* cache, void (*free)(void*)) const {
+    if (m_storage == nullptr) return nullptr;
+    void* expected = nullptr;
+    if (m_storage->cache.compare_exchange_strong(expected, cache, std::memory_order_acq_rel)) {
+        m_storage->cacheFree = free;
+        return cache;
+    }
+    // Another one was installed first: that one is kept.
+    free(cache);
+    return expected;
 }

@@ -61,6 +61,12 @@ class XoGBitmap {
         return m_storage != nullptr && m_storage == other.m_storage;
     }
 
+    // The raster back end's object over the pixels (its surface), made on first use and freed
+    // with the pixels: null until set. Setting answers the object now installed (the given one,
+    // or one installed first, in which case the given one is freed).
+    void* backendCache() const;
+    void* setBackendCache(void* cache, void (*free)(void*)) const;
+
     // The smallest stride of a row, 0 when it does not fit 32 bits.
     static uint32_t MinimumStride(uint32_t width, XoGPixelKind kind);
 

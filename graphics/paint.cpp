@@ -184,7 +184,7 @@ class SweepShader final : public XoGDeviceShader {
         if (r_shader != nullptr) return true;
         XoMemoryDeallocate(offsets);
         XoMemoryDeallocate(colours);
-        return false;
+        return XoErrorThrowOutOfMemory();
     }
 
     bool setSource(cairo_t* cr, bool stroke) const override {

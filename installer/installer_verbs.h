@@ -41,6 +41,12 @@ XO_INTERNAL_VERB(XoCanDeleteFileVerb)
 XO_INTERNAL_VERB(XoConfineWritesVerb)
 // _internal makeExecutable file
 XO_INTERNAL_VERB(XoMakeExecutableVerb)
+// _internal resolvePath path
+XO_INTERNAL_VERB(XoResolvePathVerb)
+// _internal trapSignals
+XO_INTERNAL_VERB(XoTrapSignalsVerb)
+// _internal caughtSignal
+XO_INTERNAL_VERB(XoCaughtSignalVerb)
 // _internal bounce, _internal bounceCancel: nothing to do here.
 XO_INTERNAL_VERB(XoBounceVerb)
 // _internal showBalloon title message

@@ -42,7 +42,7 @@ const XoInternalVerbRow* MatchRow(XoScriptPoint& point, const XoInternalVerbRow*
 
 } // namespace
 
-const XoInternalVerbRow kXoInstallerVerbTable[14] = {
+const XoInternalVerbRow kXoInstallerVerbTable[17] = {
     {"payload", "open", Make<XoPayloadOpenVerb>},
     {"payload", "close", Make<XoPayloadCloseVerb>},
     {"payload", "list", Make<XoPayloadListVerb>},
@@ -54,6 +54,9 @@ const XoInternalVerbRow kXoInstallerVerbTable[14] = {
     {"canDeleteFile", nullptr, Make<XoCanDeleteFileVerb>},
     {"confineWrites", nullptr, Make<XoConfineWritesVerb>},
     {"makeExecutable", nullptr, Make<XoMakeExecutableVerb>},
+    {"resolvePath", nullptr, Make<XoResolvePathVerb>},
+    {"trapSignals", nullptr, Make<XoTrapSignalsVerb>},
+    {"caughtSignal", nullptr, Make<XoCaughtSignalVerb>},
     {"bounce", nullptr, Make<XoBounceVerb>},
     {"bounceCancel", nullptr, Make<XoBounceVerb>},
     {"showBalloon", nullptr, Make<XoShowBalloonVerb>},
@@ -69,7 +72,7 @@ XoParseStatus XoInternalParseVerb(XoScriptPoint& point, XoInternalVerb*& r_verb)
         return XoSyntaxFail(point, kXoParseErrorInternalVerb);
     XoStringRef first = point.getTokenString();
     XoValueRetain(first);
-    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 14, first);
+    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 17, first);
     if (row == nullptr) row = MatchRow(point, kXoCommonVerbTable, 1, first);
     XoValueRelease(first);
     if (row == nullptr) return XoSyntaxFail(point, kXoParseErrorInternalVerb);

@@ -1,7 +1,7 @@
 // The machine verbs of "_internal": the running tasks that have a module loaded, whether a
 // registry key or a file could be deleted, the confinement of the worker's writes, the mode of
-// its executables, the
-// notification balloon, and the verbs that do
+// its executables, the real path of an install location, the interrupt and termination signals
+// the faceless installer turns into a cancel, the notification balloon, and the verbs that do
 // nothing here (bounce, bounceCancel) or wait for the graphics layer (vectorpath getbbox).
 #include "exec/library_not_built.h"
 #include "foundation/io/confined_writes.h"
@@ -21,7 +21,12 @@
 #include "script/nodes/statement_syntax.h"
 #include "script/parse/script_error_codes.h"
 
+#include <atomic>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -90,6 +95,35 @@ template <typename Action> bool OnHostPath(XoStringRef path, Action action) {
     bool answer = action(host);
     XoMemoryDeleteArray(host);
     return answer;
+}
+
+// The first of the trapped signals that arrived (0: none yet).
+std::atomic<int> s_caught_signal{0};
+
+void OnTrappedSignal(int number) {
+    int none = 0;
+    s_caught_signal.compare_exchange_strong(none, number);
+}
+
+// The path with the symbolic links of its existing levels resolved and its missing levels
+// appended as they are; empty when the deepest existing level cannot be resolved.
+std::string RealPath(const std::string& host) {
+    // The longest prefix that exists, ending before a separator.
+    size_t end = host.size();
+    struct stat info {};
+    while (end > 0 && lstat(host.substr(0, end).c_str(), &info) != 0) {
+        size_t slash = host.rfind('/', end - 1);
+        if (slash == std::string::npos) return std::string();
+        end = slash;
+    }
+    std::string existing = end == 0 ? std::string(1, '/') : host.substr(0, end);
+    char buffer[PATH_MAX];
+    if (realpath(existing.c_str(), buffer) == nullptr) return std::string();
+    std::string resolved(buffer);
+    // The root and a rest that begins with its own separator.
+    if (resolved.size() == 1 && end < host.size()) resolved.clear();
+    resolved.append(host, end, std::string::npos);
+    return resolved;
 }
 
 } // namespace
@@ -184,6 +218,66 @@ void XoMakeExecutableVerb::exec(XoExecContext& context) {
         context.setResult(kXoEmptyString);
     else
         context.setResultCString("can't change mode");
+}
+
+XoParseStatus XoResolvePathVerb::parse(XoScriptPoint& point) {
+    return ParseOne(point, m_expressions[0]);
+}
+
+// The result is the path with every symbolic link of its existing levels resolved (what the
+// engine's own folder reads as once a program runs from it), or empty when it has none.
+void XoResolvePathVerb::exec(XoExecContext& context) {
+    XoAutoRef<XoString> path;
+    if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPutValue, path.out())) return;
+    std::string resolved;
+    OnHostPath(path.get(), [&resolved](const char* host) {
+        resolved = RealPath(host);
+        return true;
+    });
+    XoAutoRef<XoString> answer;
+    if (resolved.empty() || !EnginePath(resolved, answer.out())) {
+        XoErrorReset();
+        context.setResult(kXoEmptyString);
+        return;
+    }
+    context.setResult(answer.get());
+}
+
+XoParseStatus XoTrapSignalsVerb::parse(XoScriptPoint&) {
+    return kXoParseStatusNormal;
+}
+
+// From now on the interrupt, termination and hang-up signals no longer stop the running script:
+// each is noted for caughtSignal, so that the installer cancels and cleans up before it quits.
+void XoTrapSignalsVerb::exec(XoExecContext& context) {
+    struct sigaction action = {};
+    action.sa_handler = OnTrappedSignal;
+    sigemptyset(&action.sa_mask);
+    for (int number : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(number, &action, nullptr);
+    context.setResult(kXoEmptyString);
+}
+
+XoParseStatus XoCaughtSignalVerb::parse(XoScriptPoint&) {
+    return kXoParseStatusNormal;
+}
+
+// The result is "INT", "TERM" or "HUP" for the first trapped signal that arrived, else empty.
+void XoCaughtSignalVerb::exec(XoExecContext& context) {
+    switch (s_caught_signal.load()) {
+    case SIGINT:
+        context.setResultCString("INT");
+        break;
+    case SIGTERM:
+        context.setResultCString("TERM");
+        break;
+    case SIGHUP:
+        context.setResultCString("HUP");
+        break;
+    default:
+        context.setResult(kXoEmptyString);
+        break;
+    }
 }
 
 XoParseStatus XoBounceVerb::parse(XoScriptPoint&) {

@@ -10,6 +10,8 @@
 #include "platform/windows/io_handle.h"
 #include "stacks/stack_file_io.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t kLegacyCountMask = 0x3FFFFFFF;
@@ -138,6 +140,11 @@ uint32_t WriteElement(XoNameRef key, XoValueRef value, XoObjectOutputStream& str
              code != kXoValueTypeCodeString && code != kXoValueTypeCodeData && code != kXoValueTypeCodeArray)
         return kXoIOStatusError;
     if (nested && depth >= kXoArrayNestingLimit) return kXoIOStatusError;
+    // The key ends at a zero byte: one that holds a zero byte would be read back cut short and
+    // misread everything after it, so it has no form here.
+    uint32_t key_length = 0;
+    const char* key_chars = XoStringGetNativeCharPtrAndLength(XoNameGetString(key), key_length);
+    if (key_chars == nullptr || std::memchr(key_chars, 0, key_length) != nullptr) return kXoIOStatusError;
 
     if (uint32_t status = stream.writeUInt8(type); status != kXoIOStatusOk) return status;
     if (uint32_t status = stream.writeUInt32(MeasureElement(key, value, depth)); status != kXoIOStatusOk)

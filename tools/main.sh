@@ -1,27 +1,49 @@
 #!/usr/bin/env bash
 # The main job: sets up, builds the engine, builds the sample product's installer with the
-# project's tools, installs it without a user interface into a temporary location, shows what
-# was installed, and uninstalls it with the installed uninstaller. The installer's own phase and
-# result lines are printed as they come. Everything it changes (the install folder, the desktop
-# and menu entries, the registry store, the log) lies in one temporary folder, removed at the
-# end: HOME, the XDG folders, TMPDIR and TARVISH_SYSTEM_ROOT point into it.
+# project's tools, installs it without a user interface into a temporary location, shows what was
+# installed, and uninstalls it with the installed uninstaller. The set-up and the build run
+# quietly (their full output goes to build/release/main-build.log), so that the installer's own
+# phase and result lines are what one reads. Everything the installer changes (the install
+# folder, the desktop and menu entries, the registry store) lies in one temporary machine: HOME,
+# the XDG folders, TMPDIR and TARVISH_SYSTEM_ROOT point into it; the closing check lists
+# everything left in it, and fails when anything of the product is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/tools/setup.sh"
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVISH_TESTS=OFF >/dev/null
-cmake --build "$build" --target tarvish
+mkdir -p "$build"
+buildlog="$build/main-build.log"
+: >"$buildlog"
+
+# Runs a quiet step: its output goes to the build log, shown only when the step fails.
+quietly() {
+  if ! "$@" >>"$buildlog" 2>&1; then
+    echo "failed: $* (the last lines of $buildlog follow)" >&2
+    tail -n 30 "$buildlog" >&2
+    exit 1
+  fi
+}
+
+echo "== Setting up and building the engine (log: $buildlog)"
+quietly bash "$root/tools/setup.sh"
+quietly cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVISH_TESTS=OFF
+quietly cmake --build "$build" --target tarvish
 
 machine=$(mktemp -d)
 trap 'rm -rf "$machine"' EXIT
 export HOME="$machine/home" TMPDIR="$machine/tmp" TARVISH_SYSTEM_ROOT="$machine/root"
 export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
 mkdir -p "$HOME/Desktop" "$XDG_DATA_HOME/applications" "$TMPDIR" "$TARVISH_SYSTEM_ROOT"
+# What the machine holds before the install: the closing check compares with it.
+listing() {
+  (cd "$machine" && find . -mindepth 1 ! -path ./SampleNotesSetup ! -path ./install.log \
+    ! -path "./home/.local/share/tarvish*" | sort)
+}
 
 installer="$machine/SampleNotesSetup"
 echo "== Building the installer of samples/sample-notes"
 python3 "$root/tools/make_product.py" --engine "$build/runtime/tarvish" -o "$installer" \
   "$root/samples/sample-notes"
+before=$(listing)
 
 location="$machine/programs/Sample Notes"
 log="$machine/install.log"
@@ -38,10 +60,24 @@ echo "== The installed program"
 rm -f "$location/notes.txt"
 
 echo "== Uninstalling with $location/.setup.exe"
-"$location/.setup.exe" -ui
-if [ -e "$location" ]; then
-  echo "the install folder is still there" >&2
+"$location/.setup.exe" -ui -log "$log"
+
+echo "== What is left in the temporary machine (files, folders and registry rows)"
+left=$(diff <(echo "$before") <(listing) | sed -n 's/^> //p')
+rows=$(python3 - "$XDG_DATA_HOME/tarvish/registry.sqlite3" "$TARVISH_SYSTEM_ROOT/var/lib/tarvish/registry.sqlite3" <<'EOF'
+import os, sqlite3, sys
+for store in sys.argv[1:]:
+    if os.path.exists(store):
+        database = sqlite3.connect(store)
+        for (name,) in database.execute("SELECT name FROM key_entries WHERE name != ''"):
+            print("registry key", name)
+        for (name,) in database.execute("SELECT name FROM value_entries"):
+            print("registry value", name)
+EOF
+)
+if [ -n "$left$rows" ]; then
+  printf '%s\n' $left "$rows" >&2
+  echo "something of the product is left" >&2
   exit 1
 fi
-echo "== Nothing is left in $machine/programs"
-find "$machine/programs" 2>/dev/null || true
+echo "nothing: only the installer and the log asked for ($log) remain"

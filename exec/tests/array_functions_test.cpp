@@ -500,6 +500,13 @@ TEST_F(ArrayEncodingTest, ValuesWithoutAFormAreRefused) {
     EXPECT_TRUE(Encode(One(list.get()).get(), "6.0").empty());
     EXPECT_EQ(errors, "669");
     EXPECT_FALSE(Encode(One(list.get()).get(), "7.0").empty());
+    // Nor a key holding a zero byte, which would end the key there.
+    XoAutoRef<XoArray> zero = Make({{std::string("a\0b", 3), "v"}});
+    EXPECT_TRUE(Encode(zero.get(), "6.0").empty());
+    EXPECT_EQ(errors, "669");
+    Bytes bytes = Encode(zero.get(), "7.0");
+    EXPECT_EQ(bytes, (Bytes{6, 13, 0, 0, 0, 1, 0, 3, 'a', 0, 'b', 8, 0, 1, 'v'}));
+    EXPECT_EQ(Decode(bytes), std::string("a\0b:v", 5));
 }
 
 TEST_F(ArrayEncodingTest, DamagedDataFailsCleanly) {

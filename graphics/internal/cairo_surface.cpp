@@ -1,19 +1,16 @@
 // Image surfaces over pixel storage.
 #include "graphics/internal/cairo_surface.h"
 
-#include "foundation/values/memory.h"
-
 #include <cstring>
-#include <new>
 
 namespace {
 
-const cairo_user_data_key_t kBitmapKey = {};
-
-void DestroyBitmap(void* data) {
-    XoGBitmap* bitmap = static_cast<XoGBitmap*>(data);
-    bitmap->~XoGBitmap();
-    XoMemoryDelete(bitmap);
+// Frees the surface with its pixels: finished first, so that nothing still holding it can reach
+// the pixels afterwards.
+void FinishSurface(void* data) {
+    cairo_surface_t* surface = static_cast<cairo_surface_t*>(data);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
 }
 
 } // namespace
@@ -42,16 +39,17 @@ cairo_surface_t* XoGBitmapCreateSurface(const XoGBitmap& bitmap) {
         cairo_surface_mark_dirty(copy);
         return copy;
     }
-    void* block = nullptr;
-    if (!XoMemoryNew(sizeof(XoGBitmap), block)) return nullptr;
-    XoGBitmap* held = new (block) XoGBitmap(bitmap);
+    // One surface per pixel storage, made on first use: it lives as long as the pixels, so it
+    // holds no reference to them.
+    if (void* cached = bitmap.backendCache())
+        return cairo_surface_reference(static_cast<cairo_surface_t*>(cached));
     cairo_surface_t* surface = cairo_image_surface_create_for_data(bitmap.pixels(), format, width, height,
                                                                    static_cast<int>(bitmap.stride()));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(surface, &kBitmapKey, held, DestroyBitmap) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
-        DestroyBitmap(held);
         return nullptr;
     }
+    surface = static_cast<cairo_surface_t*>(bitmap.setBackendCache(surface, FinishSurface));
+    cairo_surface_reference(surface);
     return surface;
 }

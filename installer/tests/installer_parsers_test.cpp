@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -49,7 +50,9 @@ class InstallerParsers : public IsolatedMachine {
         ASSERT_TRUE(XoSystemInitialize());
     }
 
-    void RunCorpus(const char* name, int (*target)(const uint8_t*, size_t), bool record, const char* error) {
+    // A refused seed's error is the one given or begins with the prefix.
+    void RunCorpus(const char* name, int (*target)(const uint8_t*, size_t), bool record, const char* error,
+                   const char* prefix) {
         auto parsed_as_named = [&](const fs::path& path, const XoSeedBytes& bytes) {
             std::string file = path.filename().string();
             XoAutoRef<XoString> text;
@@ -68,7 +71,9 @@ class InstallerParsers : public IsolatedMachine {
                     EXPECT_EQ(parsed.lines.size(),
                               ItemLines(std::string(bytes.begin(), bytes.end()), record));
                 } else if (file.compare(0, 8, "refused-") == 0) {
-                    EXPECT_EQ(parsed.error, error);
+                    EXPECT_TRUE(parsed.error == error ||
+                                parsed.error.compare(0, std::strlen(prefix), prefix) == 0)
+                        << file << ": " << parsed.error;
                     EXPECT_TRUE(parsed.lines.empty());
                 }
             }
@@ -80,11 +85,12 @@ class InstallerParsers : public IsolatedMachine {
 
 TEST_F(InstallerParsers, EveryManifestSeedRunsThroughTheFuzzTarget) {
     RunCorpus("manifest_corpus", XoManifestFuzzInput, false,
-              "Internal error (illegal manifest item type found).");
+              "Internal error (illegal manifest item type found).", "The manifest's line ");
 }
 
 TEST_F(InstallerParsers, EveryRecordSeedRunsThroughTheFuzzTarget) {
-    RunCorpus("record_corpus", XoRecordFuzzInput, true, "Internal error (couldn't read install record)");
+    RunCorpus("record_corpus", XoRecordFuzzInput, true, "Internal error (couldn't read install record)",
+              "Internal error (couldn't read install record)");
 }
 
 } // namespace

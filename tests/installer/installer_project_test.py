@@ -20,10 +20,13 @@ folder). The cases:
              test gives a folder of its machine to another user id; otherwise that part is
              skipped: only root can make a file another user owns)
 """
+import hashlib
 import os
+import random
 import shutil
 import signal
 import sqlite3
+import struct
 import subprocess
 import sys
 import tempfile
@@ -66,8 +69,9 @@ class Machine:
         }
 
     def run(self, command, stdin=subprocess.DEVNULL):
+        # From the machine's own folder: a relative path never lands in the checkout.
         return subprocess.run(command, env=self.environment, stdin=stdin, capture_output=True, text=True,
-                              timeout=120)
+                              timeout=120, cwd=self.root)
 
     def registry(self):
         """Every key and value of both stores, as sorted rows."""
@@ -92,15 +96,14 @@ class Machine:
             database.close()
         return sorted(rows)
 
-    def snapshot(self):
-        """Every path with its mode (and a file's size), and the registry rows. The installer's
-        log (kept on purpose) and the registry stores' own files (the machine's under "var")
-        are left out."""
+    def snapshot(self, contents=False):
+        """Every path with its mode (and a file's size, or with contents its digest), and the
+        registry rows. The registry stores' own files (the machine's under "var") are left out;
+        nothing else is (the installer keeps no log of its own)."""
         entries = []
-        log = os.path.join(self.data, "Daskel")
         store = os.path.join(self.data, "tarvish")
         for folder, folders, files in os.walk(self.root):
-            folders[:] = sorted(f for f in folders if os.path.join(folder, f) not in (log, store) and
+            folders[:] = sorted(f for f in folders if os.path.join(folder, f) != store and
                                 os.path.join(folder, f) != os.path.join(self.system, "var"))
             for name in folders + sorted(files):
                 full = os.path.join(folder, name)
@@ -108,6 +111,9 @@ class Machine:
                     continue
                 info = os.lstat(full)
                 size = info.st_size if os.path.isfile(full) else 0
+                if contents and os.path.isfile(full) and not os.path.islink(full):
+                    with open(full, "rb") as handle:
+                        size = hashlib.sha256(handle.read()).hexdigest()[:16]
                 entries.append(f"{os.path.relpath(full, self.root)} {oct(info.st_mode)} {size}")
         return entries + self.registry()
 
@@ -139,8 +145,8 @@ def product_with(root, manifest, files=None, tag="SampleNotes"):
     return folder
 
 
-def same(machine, before, message):
-    after = machine.snapshot()
+def same(machine, before, message, contents=False):
+    after = machine.snapshot(contents)
     gone = [entry for entry in before if entry not in after]
     added = [entry for entry in after if entry not in before]
     check(not gone and not added, f"{message} (gone: {gone}, added: {added})")
@@ -249,9 +255,8 @@ def case_faceless(root):
     same(machine, before, "nothing left after the all-users install and uninstall")
 
     result = machine.run([installer, "-ui", "install", "stray"])
-    check(result.returncode == 1 and result.stderr.startswith("Usage: ") and
-          result.stderr.rstrip().endswith("-ui [-location <path>] [-allusers] [-desktopshortcut] [-startmenu]"),
-          f"usage: {result.stderr!r}")
+    check(result.returncode == 1 and lines(result.stderr)[0] == "Unexpected word 'stray'." and
+          lines(result.stderr)[1].startswith("Usage: "), f"usage: {result.stderr!r}")
 
 
 def case_worker(root):
@@ -333,7 +338,7 @@ def case_manifest(root):
             ("folder\t[[installFolder]]/docs\ngadget\t[[installFolder]]/x\n",
              "Internal error (illegal manifest item type found)."),
             ("folder\t[[installFolder]]/docs\nfile\t[[installFolder]]/docs/a.txt\tnosuch.txt\n",
-             "Internal error (couldn't get payload item description)."),
+             "Internal error (couldn't get payload item description): no item 'nosuch.txt' in the payload."),
     ):
         installer = build(machine, product_with(root, manifest))
         result = machine.run(worker_command(installer, location))
@@ -384,6 +389,11 @@ def case_hostile(root):
     before = machine.snapshot()
     location = os.path.join(root, "programs", "Sample Notes")
     illegal = "Internal error (illegal manifest item type found)."
+
+    def refused(output):
+        """A refused manifest's one error line: the line's number and what it names, or an unknown type."""
+        return len(output) == 2 and output[0] == "phase\tInstall" and \
+            (output[1].startswith("error\tThe manifest's line ") or output[1] == "error\t" + illegal)
     for line in ("file\t[[installFolder]]/../escape.txt\tdocs/readme.txt",
                  f"file\t{root}/elsewhere.txt\tdocs/readme.txt",
                  "folder\t[[installFolder]]/../../away",
@@ -398,7 +408,7 @@ def case_hostile(root):
                  "shortcut\tElsewhere/evil\t/bin/sh"):
         installer = build(machine, product_with(root, "folder\t[[installFolder]]/docs\n" + line + "\n"))
         result = machine.run(worker_command(installer, location, "-enable-desktopshortcut"))
-        check(result.returncode == 1 and f"error\t{illegal}" in lines(result.stdout),
+        check(result.returncode == 1 and refused(lines(result.stdout)) and "line 2 names a" in result.stdout,
               f"{line!r}: {result.returncode} {result.stdout!r}")
         same(machine, before, f"nothing touched by {line!r}")
 
@@ -419,7 +429,7 @@ def case_hostile(root):
             continue
         installer = build(machine, product_with(root, localised(os.path.join(corpora, "manifest_corpus", name))))
         result = machine.run(worker_command(installer, location, "-enable-desktopshortcut", "-enable-startmenu"))
-        check(result.returncode == 1 and lines(result.stdout) == ["phase\tInstall", f"error\t{illegal}"],
+        check(result.returncode == 1 and refused(lines(result.stdout)),
               f"manifest seed {name}: {result.returncode} {result.stdout!r}")
         same(machine, before, f"nothing touched by manifest seed {name}")
     installer = build(machine, SAMPLE)
@@ -568,7 +578,7 @@ def case_links(root):
         if place == "data":
             os.makedirs(os.path.join(location, "bin"))
         result = machine.run(worker_command(installer, location))
-        check(result.returncode == 1 and f"error\t{error}" in lines(result.stdout),
+        check(result.returncode == 1 and any(line.startswith(f"error\t{error[:-1]}") for line in lines(result.stdout)),
               f"a link at {place}: {result.stdout!r}")
         check(outside_state(root, watched) == before, f"nothing outside written through a link at {place}")
         shutil.rmtree(location)
@@ -640,11 +650,23 @@ def case_rights(root):
     for command, text in (([installer, "-ui", "install", "-location", location, "-log", log],
                            "Installation failed - Could not launch installer slave."),
                           ([os.path.join(location, ".setup.exe"), "-ui"],
-                           "Installation failed - Could not launch uninstaller slave.")):
+                           "Uninstallation failed - Could not launch uninstaller slave.")):
         result = machine.run(as_user + command)
         check(result.returncode == 1 and lines(result.stdout) == [text],
               f"{command[1:]} as another user: {result.returncode} {result.stdout!r} {result.stderr!r}")
         same(machine, snapshot, f"nothing touched by {command[1:]} without the rights")
+
+
+def kill_after(machine, command, count):
+    """Runs the worker and kills it with SIGKILL once it has written the count of lines."""
+    process = subprocess.Popen(command, env=machine.environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               text=True)
+    seen = 0
+    while seen < count and process.stdout.readline():
+        seen += 1
+    process.send_signal(signal.SIGKILL)
+    process.wait()
+    process.stdout.close()
 
 
 def case_killed(root):
@@ -659,14 +681,7 @@ def case_killed(root):
     location = os.path.join(root, "programs", "Sample Notes")
     points = 0
     for stop_after in range(2, 22):
-        process = subprocess.Popen(worker_command(installer, location, "-enable-desktopshortcut"),
-                                   env=machine.environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
-        seen = 0
-        while seen < stop_after and process.stdout.readline():
-            seen += 1
-        process.send_signal(signal.SIGKILL)
-        process.wait()
-        process.stdout.close()
+        kill_after(machine, worker_command(installer, location, "-enable-desktopshortcut"), stop_after)
         points += 1
         result = machine.run([installer, "-ui", "install", "-location", location, "-desktopshortcut",
                               "-log", os.path.join(root, "installers", "install.log")])
@@ -677,12 +692,462 @@ def case_killed(root):
     check(points >= 20, "at least 20 points")
 
 
+def faceless(installer, location, *options):
+    return [installer, "-ui", "install", "-location", location] + list(options)
+
+
+def uninstall_command(location, *options):
+    return [os.path.join(location, ".setup.exe"), "-ui"] + list(options)
+
+
+def with_payload(machine, product, archive, name):
+    """An installer of the product whose payload is the given ZIP archive (for crafted entries)."""
+    installer = build(machine, product, name)
+    subprocess.run(["objcopy", "--remove-section", ".payload", installer], check=True)
+    subprocess.run([sys.executable, os.path.join(TOOLS, "make_installer.py"), "executable", "-o", installer + "z",
+                    "--engine", installer, "--payload-zip", archive], check=True)
+    return installer + "z"
+
+
+def sample_version(root, readme, extra=None):
+    """A copy of the sample product whose readme says the text (a new version), with extra
+    manifest lines and files."""
+    folder = tempfile.mkdtemp(dir=os.path.join(root, "installers"))
+    product = os.path.join(folder, "product")
+    shutil.copytree(SAMPLE, product)
+    with open(os.path.join(product, "payload", "docs", "readme.txt"), "w") as handle:
+        handle.write(readme)
+    for name, text in (extra or {}).items():
+        if name == "manifest":
+            with open(os.path.join(product, "payload", "manifest.txt"), "a") as handle:
+                handle.write(text)
+            continue
+        os.makedirs(os.path.dirname(os.path.join(product, "payload", name)), exist_ok=True)
+        with open(os.path.join(product, "payload", name), "w") as handle:
+            handle.write(text)
+    return product
+
+
+def damaged_crc(machine, product, name):
+    """The product's installer with the CRC of "docs/guide.txt" wrong in its payload."""
+    archive = os.path.join(machine.root, "installers", name + ".zip")
+    section = archive + ".section"
+    subprocess.run(["objcopy", "--dump-section", ".payload=" + section, build(machine, product, name + "0"),
+                    archive + ".elf"], check=True)
+    with open(section, "rb") as handle:
+        with open(archive, "wb") as out:
+            out.write(handle.read()[4:])
+    with zipfile.ZipFile(archive) as payload:
+        entry = payload.getinfo("docs/guide.txt")
+    crc = struct.pack("<I", entry.CRC)
+    with open(archive, "rb") as handle:
+        data = bytearray(handle.read())
+    wrong = struct.pack("<I", entry.CRC ^ 0x5A5A5A5A)
+    check(data.count(crc) >= 2, "the CRC is found in both headers")
+    data = bytearray(bytes(data).replace(crc, wrong))
+    with open(archive, "wb") as handle:
+        handle.write(data)
+    return with_payload(machine, product, archive, name)
+
+
+def case_options(root):
+    """Help, unknown options, missing values and a log that cannot be written: nothing is
+    installed and the exit codes say so."""
+    machine = Machine(root)
+    installer = build(machine, SAMPLE)
+    before = machine.snapshot()
+    for words in (["--help"], ["-h"], ["-help"], ["-location", "x", "-help"]):
+        result = machine.run([installer, "-ui", "install"] + words)
+        check(result.returncode == 0 and result.stdout.startswith("Usage: ") and "-log <file>" in result.stdout and
+              "uninstall" in result.stdout and result.stderr == "", f"help {words}: {result.returncode} {result.stdout!r}")
+        same(machine, before, f"nothing installed by {words}")
+    for words, first in ((["-bogus"], "Unknown option '-bogus'."),
+                         (["--location", "x"], "Unknown option '--location'."),
+                         (["-location"], "The option -location needs a value."),
+                         (["-location", "-allusers"], "The option -location needs a value."),
+                         (["-log"], "The option -log needs a value."),
+                         (["-allusers", "maybe"], "The option -allusers takes no value ('maybe')."),
+                         (["stray"], "Unexpected word 'stray'.")):
+        result = machine.run([installer, "-ui", "install"] + words)
+        output = lines(result.stderr)
+        check(result.returncode == 1 and output[:1] == [first] and output[1].startswith("Usage: ") and
+              result.stdout == "", f"{words}: {result.returncode} {result.stdout!r} {result.stderr!r}")
+        same(machine, before, f"nothing installed by {words}")
+    # A log whose folder cannot be made: the install does not start.
+    blocker = os.path.join(root, "installers", "a-file")
+    with open(blocker, "w") as handle:
+        handle.write("not a folder\n")
+    location = os.path.join(root, "programs", "Sample Notes")
+    result = machine.run(faceless(installer, location, "-log", os.path.join(blocker, "logs", "install.log")))
+    check(result.returncode == 1 and lines(result.stdout) ==
+          [f"Installation failed - the folder of the log file '{blocker}/logs/install.log' cannot be made."],
+          f"a log that cannot be made: {result.returncode} {result.stdout!r}")
+    same(machine, before, "nothing installed without its log")
+    # A relative log is taken from the current folder and holds phases, steps and the outcome.
+    result = subprocess.run(faceless(installer, location, "-log", "logs/install.log"), env=machine.environment,
+                            cwd=os.path.join(root, "installers"), capture_output=True, text=True, timeout=120)
+    log = os.path.join(root, "installers", "logs", "install.log")
+    with open(log) as handle:
+        logged = [line.split("] : ", 1)[1] for line in lines(handle.read())]
+    check(result.returncode == 0 and logged[0] == "Entering phase Install" and
+          logged[-1] == "Installation succeeded." and f"Extracting file '{location}/docs/readme.txt'" in logged,
+          f"the relative log: {result.stdout!r} {logged[:2]} {logged[-2:]}")
+    # The uninstaller: help, its own options, quiet without -log or -verbose.
+    result = machine.run(uninstall_command(location, "--help"))
+    check(result.returncode == 0 and result.stdout.startswith("Usage: "), f"uninstaller help: {result.stdout!r}")
+    result = machine.run(uninstall_command(location, "-bogus"))
+    check(result.returncode == 1 and lines(result.stderr)[0] == "Unknown option '-bogus'.", f"{result.stderr!r}")
+    result = machine.run(uninstall_command(location))
+    check(result.returncode == 0 and lines(result.stdout) == ["Entering phase - Uninstall", "Successfully uninstalled."],
+          f"a quiet uninstall: {result.stdout!r}")
+    os.remove(log)
+    os.rmdir(os.path.dirname(log))
+    os.remove(blocker)
+    same(machine, before, "nothing left but what the user asked for")
+    machine.run(faceless(installer, location))
+    result = machine.run(uninstall_command(location, "-verbose"))
+    check(result.returncode == 0 and f"] : Removing file at '{location}/docs/readme.txt'" in result.stdout,
+          f"a verbose uninstall: {result.stdout!r}")
+
+
+def case_upgrade(root):
+    """A new version over an old one: a bad manifest line or a damaged item leaves the old
+    version byte for byte (files, modes, registry rows, shortcuts); a good one replaces it."""
+    machine = Machine(root)
+    location = os.path.join(root, "programs", "Sample Notes")
+    options = ["-desktopshortcut", "-startmenu"]
+    empty = machine.snapshot()
+    v1 = build(machine, SAMPLE, "V1")
+    result = machine.run(faceless(v1, location, *options))
+    check(result.returncode == 0, f"v1 installs: {result.stdout!r}")
+    os.chmod(os.path.join(location, "docs", "guide.txt"), 0o600)
+    installed = machine.snapshot(contents=True)
+    bad_line = build(machine, sample_version(root, "v2\n", {"manifest": "file\t[[installFolder]]/con.txt\tdocs/readme.txt\n"}),
+                     "BadLine")
+    bad_crc = damaged_crc(machine, sample_version(root, "v2\n"), "BadCrc")
+    missing = build(machine, sample_version(root, "v2\n", {"manifest": "file\t[[installFolder]]/x.txt\tnone.txt\n"}),
+                    "Missing")
+    for installer, error in ((bad_line, "Installation failed - The manifest's line 15 names a path that is not allowed "
+                              f"('{location}/con.txt'): 'con.txt' is a reserved device name."),
+                             (bad_crc, "Installation failed - Internal error (couldn't extract payload item to file): "
+                              "the payload item 'docs/guide.txt' is damaged (its size or CRC does not match)."),
+                             (missing, "Installation failed - Internal error (couldn't get payload item description): "
+                              "no item 'none.txt' in the payload.")):
+        result = machine.run(faceless(installer, location, *options))
+        check(result.returncode == 1 and lines(result.stdout)[-1] == error,
+              f"a failing new version: {result.returncode} {result.stdout!r}")
+        same(machine, installed, f"the old version is whole after {os.path.basename(installer)}", contents=True)
+    v2 = build(machine, sample_version(root, "v2\n", {"docs/new.txt": "new\n",
+                                                      "manifest": "file\t[[installFolder]]/docs/new.txt\tdocs/new.txt\n"}),
+               "V2")
+    result = machine.run(faceless(v2, location, *options, "-log", os.path.join(root, "installers", "v2.log")))
+    check(result.returncode == 0 and lines(result.stdout) == ["Entering phase - Uninstall", "Entering phase - Install",
+                                                              "Installation succeeded."], f"v2: {result.stdout!r}")
+    with open(os.path.join(location, "docs", "readme.txt")) as handle:
+        check(handle.read() == "v2\n", "v2's readme")
+    check(sorted(os.listdir(location)) == [".setup.exe", ".setup.txt", "bin", "data", "docs"],
+          f"no journal or backup left: {sorted(os.listdir(location))}")
+    result = machine.run(uninstall_command(location))
+    check(result.returncode == 0, f"v2 uninstalls: {result.stdout!r}")
+    same(machine, empty, "nothing left after the upgrade's uninstall")
+
+
+def case_killed_upgrade(root):
+    """The worker of an upgrade killed at every line it writes: the next run of the installer
+    leaves the new version whole, and its uninstall leaves nothing; the next run of the old
+    version's uninstaller leaves nothing either."""
+    machine = Machine(root)
+    location = os.path.join(root, "programs", "Sample Notes")
+    empty = machine.snapshot()
+    v1 = build(machine, SAMPLE, "V1")
+    v2 = build(machine, sample_version(root, "v2\n", {"docs/new.txt": "new\n",
+                                                      "manifest": "file\t[[installFolder]]/docs/new.txt\tdocs/new.txt\n"}),
+               "V2")
+    options = ["-desktopshortcut", "-startmenu"]
+    worker = worker_command(v2, location, "-enable-desktopshortcut", "-enable-startmenu", "-disable-allusers")
+    machine.run(faceless(v1, location, *options))
+    old = machine.snapshot(contents=True)
+    result = machine.run(worker)
+    count = len(lines(result.stdout))
+    new = machine.snapshot(contents=True)
+    machine.run(uninstall_command(location))
+    check(count > 30, f"the upgrade's lines: {count}")
+    # Under the sanitizers a few points, else every one.
+    points = range(1, count) if not os.environ.get("ASAN_OPTIONS") else range(1, count, 7)
+    for stop_after in points:
+        machine.run(faceless(v1, location, *options))
+        kill_after(machine, worker, stop_after)
+        if stop_after % 2:
+            result = machine.run(faceless(v2, location, *options))
+            check(result.returncode == 0, f"the installer after a kill at line {stop_after}: {result.stdout!r}")
+            same(machine, new, f"v2 whole after a kill at line {stop_after} and a rerun", contents=True)
+        else:
+            # The old version's uninstaller (still in place) finishes or undoes the upgrade first.
+            result = machine.run(uninstall_command(location))
+            check(result.returncode == 0, f"the uninstaller after a kill at line {stop_after}: {result.stdout!r}")
+            same(machine, empty, f"nothing left by the uninstaller after a kill at line {stop_after}")
+            continue
+        machine.run(uninstall_command(location))
+        same(machine, empty, f"nothing left after a kill at line {stop_after}")
+    check(old != new, "the versions differ")
+
+
+def case_interrupt(root):
+    """Ctrl-C (the interrupt to the whole terminal group) and a termination of the front alone:
+    the worker cleans up, the front exits 130 or 143 and nothing is left."""
+    machine = Machine(root)
+    files = {f"docs/part{i:03}.txt": f"part {i}\n" * 50 for i in range(400)}
+    manifest = "".join(f"file\t[[installFolder]]/{name}\t{name}\n" for name in files)
+    manifest += "shortcut\tDesktop/Sample Notes\t[[installFolder]]/docs/part000.txt\n"
+    installer = build(machine, product_with(root, manifest, files))
+    location = os.path.join(root, "programs", "Sample Notes")
+    before = machine.snapshot()
+    for name, number, status, group in (("SIGINT", signal.SIGINT, 130, True), ("SIGTERM", signal.SIGTERM, 143, False)):
+        process = subprocess.Popen(faceless(installer, location, "-desktopshortcut"), env=machine.environment,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                   start_new_session=True)
+        seen = []
+        while len([line for line in seen if "Extracting file" in line]) < 20:
+            line = process.stdout.readline()
+            if not line:
+                break
+            seen.append(line)
+        if group:
+            os.killpg(process.pid, number)
+        else:
+            process.send_signal(number)
+        out, err = process.communicate(timeout=120)
+        output = lines(out)
+        check(process.returncode == status and output[-1] == "Installation cancelled." and
+              "Entering phase - Cleanup" in output and "error" not in err.lower(),
+              f"{name}: {process.returncode} {output[-3:]} {err!r}")
+        same(machine, before, f"nothing left after {name}")
+
+
+def case_record(root):
+    """A record whose last line was cut by a kill: the uninstall and the reinstall take the
+    lines before it and undo the cut one when its path passes the checks."""
+    machine = Machine(root)
+    installer = build(machine, SAMPLE)
+    location = os.path.join(root, "programs", "Sample Notes")
+    before = machine.snapshot()
+    record = os.path.join(location, ".setup.txt")
+    for cut, role in ((f"file\t{location}/docs/extra.txt", "douninstall"),
+                      (f"file\t{location}/docs/extra", "doinstall"),
+                      (f"file\t{root}/victi", "douninstall"),
+                      ("registry val", "doinstall")):
+        result = machine.run(worker_command(installer, location, "-enable-desktopshortcut"))
+        check(result.returncode == 0, f"the install: {result.stdout!r}")
+        with open(os.path.join(location, "docs", "extra.txt"), "w") as handle:
+            handle.write("being extracted\n")
+        with open(record, "a") as handle:
+            handle.write(cut)
+        result = machine.run([installer, role, "-path", location, "-record", record, "-enable-desktopshortcut"])
+        check(result.returncode == 0 and lines(result.stdout)[-1] == "done", f"{role} of {cut!r}: {result.stdout!r}")
+        if role == "doinstall":
+            check(not os.path.exists(os.path.join(location, "docs", "extra.txt")) or not cut.endswith("extra.txt"),
+                  "the cut action undone")
+            result = machine.run([installer, "douninstall", "-path", location, "-record", record])
+        extra = os.path.join(location, "docs", "extra.txt")
+        if os.path.exists(extra):
+            check(not cut.endswith("extra.txt"), f"the cut line's file is removed: {cut!r}")
+            os.remove(extra)
+            for folder in (os.path.join(location, "docs"), location, os.path.dirname(location)):
+                if os.path.isdir(folder) and not os.listdir(folder):
+                    os.rmdir(folder)
+        same(machine, before, f"nothing left after the cut line {cut!r}")
+
+
+def case_reserved(root):
+    """Paths the engine's rules refuse (reserved device names, a backslash): refused with the
+    path and the rule before anything is written, even after good items."""
+    machine = Machine(root)
+    location = os.path.join(root, "programs", "Sample Notes")
+    before = machine.snapshot()
+    good = "folder\t[[installFolder]]/docs\nfile\t[[installFolder]]/docs/a.txt\tdocs/readme.txt\n"
+    for line, path, rule in (("file\t[[installFolder]]/con\tdocs/readme.txt", "con", "'con' is a reserved device name"),
+                             ("file\t[[installFolder]]/docs/nul.txt\tdocs/readme.txt", "docs/nul.txt",
+                              "'nul.txt' is a reserved device name"),
+                             ("folder\t[[installFolder]]/LPT1/sub", "LPT1/sub", "'LPT1' is a reserved device name"),
+                             ("executable\t[[installFolder]]/bin/Com9.exe\tdocs/readme.txt", "bin/Com9.exe",
+                              "'Com9.exe' is a reserved device name"),
+                             ("file\t[[installFolder]]/docs/a\\b.txt\tdocs/readme.txt", "docs/a\\b.txt",
+                              "it holds a backslash")):
+        installer = build(machine, product_with(root, good + line + "\n"))
+        result = machine.run(worker_command(installer, location))
+        check(result.returncode == 1 and lines(result.stdout) ==
+              ["phase\tInstall", f"error\tThe manifest's line 3 names a path that is not allowed "
+               f"('{location}/{path}'): {rule}.".replace("\\", "\\\\")],
+              f"{line!r}: {result.returncode} {result.stdout!r}")
+        same(machine, before, f"nothing written for {line!r}")
+    # Names that only look like devices are taken.
+    installer = build(machine, product_with(root, good + "file\t[[installFolder]]/docs/console.txt\tdocs/readme.txt\n"
+                                            "file\t[[installFolder]]/docs/com10\tdocs/readme.txt\n"))
+    result = machine.run(worker_command(installer, location))
+    check(result.returncode == 0 and os.path.exists(os.path.join(location, "docs", "com10")), f"{result.stdout!r}")
+    machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    same(machine, before, "nothing left")
+
+
+def case_locations(root):
+    """An install location through a link installs and uninstalls; a product has one location;
+    an uninstall removes shortcuts and its uninstall entry only while they point into its own
+    folder."""
+    machine = Machine(root)
+    installer = build(machine, SAMPLE)
+    before = machine.snapshot()
+    os.makedirs(os.path.join(root, "real"))
+    os.symlink(os.path.join(root, "real"), os.path.join(root, "link"))
+    linked = os.path.join(root, "link", "deeper", "Sample Notes")
+    real = os.path.join(root, "real", "deeper", "Sample Notes")
+    result = machine.run(faceless(installer, linked, "-desktopshortcut"))
+    check(result.returncode == 0, f"a linked location installs: {result.stdout!r}")
+    with open(os.path.join(real, ".setup.txt")) as handle:
+        check(f"file\t{real}/docs/readme.txt\t" in lines(handle.read()), "the record names the real folder")
+    result = machine.run(uninstall_command(linked))
+    check(result.returncode == 0 and not os.path.exists(os.path.join(root, "real", "deeper")),
+          f"and uninstalls: {result.returncode} {result.stdout!r}")
+    os.remove(os.path.join(root, "link"))
+    os.rmdir(os.path.join(root, "real"))
+    same(machine, before, "nothing left by the linked location")
+
+    first = os.path.join(root, "programs", "Sample Notes")
+    second = os.path.join(root, "other", "Sample Notes")
+    result = machine.run(faceless(installer, first, "-desktopshortcut"))
+    check(result.returncode == 0, "the first location")
+    result = machine.run(faceless(installer, second, "-desktopshortcut"))
+    check(result.returncode == 1 and lines(result.stdout) ==
+          [f"Installation failed - Sample Notes is already installed at '{first}': uninstall it first, or install there."]
+          and not os.path.exists(os.path.join(root, "other")), f"a second location: {result.stdout!r}")
+    result = machine.run([installer, "-ui", "install", "-desktopshortcut"])
+    check(result.returncode == 0 and lines(result.stdout)[0] == "Entering phase - Uninstall" and
+          not os.path.exists(os.path.join(machine.data, "Daskel")), f"without -location, the installed one: {result.stdout!r}")
+    # The worker started directly at a second location takes over the shortcut and the entry;
+    # the first location's uninstall leaves them to it.
+    result = machine.run(worker_command(installer, second, "-enable-desktopshortcut"))
+    check(result.returncode == 0, "the worker at a second location")
+    desktop = os.path.join(machine.home, "Desktop", "Sample Notes.desktop")
+    result = machine.run(uninstall_command(first))
+    with open(desktop) as handle:
+        check(result.returncode == 0 and second in handle.read(), f"the second location's shortcut stays: {result.stdout!r}")
+    check(any("Uninstall\\SampleNotes" in row for row in machine.registry()), "its uninstall entry stays")
+    result = machine.run(uninstall_command(second))
+    check(result.returncode == 0, "the second uninstall")
+    shutil.rmtree(os.path.join(root, "other"), ignore_errors=True)
+    shutil.rmtree(os.path.join(root, "programs"), ignore_errors=True)
+    leftover = [row for row in machine.snapshot() if row not in before]
+    # (The key levels above the entry stay: the second install found them made by the first.)
+    check(not [row for row in leftover if "Desktop" in row or "Uninstall\\SampleNotes" in row],
+          f"nothing of theirs left: {leftover}")
+
+
+def case_user_files(root):
+    """Files at the payload's paths before the install (the user's own) are kept aside and come
+    back with the uninstall, through an upgrade too."""
+    machine = Machine(root)
+    installer = build(machine, SAMPLE)
+    location = os.path.join(root, "programs", "Sample Notes")
+    os.makedirs(os.path.join(location, "docs"))
+    mine = os.path.join(location, "docs", "readme.txt")
+    with open(mine, "w") as handle:
+        handle.write("my own notes\n")
+    os.chmod(mine, 0o600)
+    with open(os.path.join(location, "docs", "other.txt"), "w") as handle:
+        handle.write("untouched\n")
+    before = machine.snapshot(contents=True)
+    result = machine.run(faceless(installer, location))
+    with open(mine) as handle:
+        check(result.returncode == 0 and handle.read() != "my own notes\n", f"the product's readme: {result.stdout!r}")
+    with open(os.path.join(location, ".setup.txt")) as handle:
+        check(f"kept\t{mine}\t{location}/.setup.kept/1" in lines(handle.read()), "the kept file on record")
+    result = machine.run(faceless(installer, location))
+    check(result.returncode == 0, f"the reinstall: {result.stdout!r}")
+    result = machine.run(uninstall_command(location))
+    check(result.returncode == 0, f"the uninstall: {result.stdout!r}")
+    same(machine, before, "the user's files are back as they were", contents=True)
+
+
+def case_space(root):
+    """A payload larger than the free space is refused up front, with the sizes; a manifest over
+    the limit is refused. (The small disk is a tmpfs in a mount namespace of its own: root only.)"""
+    machine = Machine(root)
+    generator = random.Random(5)
+    big = bytes(generator.randrange(256) for _ in range(3 * 1024 * 1024))
+    product = product_with(root, "file\t[[installFolder]]/big.bin\tbig.bin\nuninstaller\t[[installFolder]]/.setup.exe\n")
+    with open(os.path.join(product, "payload", "big.bin"), "wb") as handle:
+        handle.write(big)
+    installer = build(machine, product)
+    huge = product_with(root, "# padding\n" * 500000 + "folder\t[[installFolder]]/docs\n")
+    result = machine.run(worker_command(build(machine, huge, "Huge"), os.path.join(root, "programs", "Sample Notes")))
+    check(result.returncode == 1 and lines(result.stdout) ==
+          ["phase\tInstall", "error\tThe manifest is too large: 5000030 bytes (at most 4194304 bytes)."],
+          f"a huge manifest: {result.stdout!r}")
+    if os.geteuid() != 0 or subprocess.run(["unshare", "-m", "true"]).returncode != 0:
+        print("skipped: a small disk needs a mount namespace")
+        return
+    disk = os.path.join(root, "disk")
+    os.makedirs(disk)
+    before = machine.snapshot()
+    script = ('mount -t tmpfs -o size=2m none "$1" && shift && "$@"; echo "status $?"; '
+              'find "$0" -mindepth 1 | sort | sed "s/^/left /"')
+    location = os.path.join(disk, "Sample Notes")
+    result = machine.run(["unshare", "-m", "sh", "-c", script, disk, disk] + faceless(installer, location))
+    output = lines(result.stdout)
+    installer_size = os.path.getsize(installer)
+    needed = -(-(len(big) + installer_size) // (1024 * 1024))
+    check(output[:2] == ["Entering phase - Install", f"Installation failed - not enough disk space: {needed} MB needed, "
+                         "2 MB free"] and "status 1" in output and not [line for line in output if line.startswith("left")],
+          f"a full disk: {output}")
+    same(machine, before, "nothing written for the full disk")
+
+
+def case_running(root):
+    """A running program of the install folder blocks the reinstall and the uninstall, with
+    its name, unless -force is given."""
+    machine = Machine(root)
+    with open("/bin/sleep", "rb") as handle:
+        sleeper = handle.read()
+    product = product_with(root, "executable\t[[installFolder]]/bin/sleeper\tbin/sleeper\n"
+                                 "uninstaller\t[[installFolder]]/.setup.exe\n")
+    os.makedirs(os.path.join(product, "payload", "bin"), exist_ok=True)
+    with open(os.path.join(product, "payload", "bin", "sleeper"), "wb") as handle:
+        handle.write(sleeper)
+    installer = build(machine, product)
+    location = os.path.join(root, "programs", "Sample Notes")
+    empty = machine.snapshot()
+    result = machine.run(faceless(installer, location))
+    check(result.returncode == 0, f"the install: {result.stdout!r}")
+    program = os.path.join(location, "bin", "sleeper")
+    running = subprocess.Popen([program, "60"])
+    try:
+        installed = machine.snapshot(contents=True)
+        message = (f"programs of the install folder are running ('{program}'): quit them, or use -force.")
+        for command, failure in ((faceless(installer, location), "Installation failed -"),
+                                 (uninstall_command(location), "Uninstallation failed -")):
+            result = machine.run(command)
+            check(result.returncode == 1 and lines(result.stdout) == [failure + " " + message],
+                  f"{command[1:]} while it runs: {result.stdout!r}")
+            same(machine, installed, "nothing touched while it runs", contents=True)
+        result = machine.run(faceless(installer, location, "-force"))
+        check(result.returncode == 0, f"a forced reinstall: {result.stdout!r}")
+    finally:
+        running.kill()
+        running.wait()
+    result = machine.run(uninstall_command(location))
+    check(result.returncode == 0, f"the uninstall once it ended: {result.stdout!r}")
+    same(machine, empty, "nothing left")
+
+
+
 def main():
     with tempfile.TemporaryDirectory() as root:
         root = os.path.realpath(root)
         {"faceless": case_faceless, "worker": case_worker, "manifest": case_manifest,
          "hostile": case_hostile, "killed": case_killed, "links": case_links,
-         "rights": case_rights}[CASE](root)
+         "rights": case_rights, "options": case_options, "upgrade": case_upgrade,
+         "killed_upgrade": case_killed_upgrade, "interrupt": case_interrupt, "record": case_record,
+         "reserved": case_reserved, "locations": case_locations, "user_files": case_user_files,
+         "space": case_space, "running": case_running}[CASE](root)
     if failures:
         print(f"{len(failures)} check(s) failed")
         return 1

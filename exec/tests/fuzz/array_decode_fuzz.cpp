@@ -3,7 +3,8 @@
 // refusal raises the decode error and hands back nothing; an array that decodes encodes again
 // into bytes that decode to an equal array (and encode to as many bytes), so nothing read is
 // lost or made up on the way. Encoded in the object-stream form too, it either is refused with
-// the encode error (a value that form cannot hold) or reads back and encodes the same again.
+// the encode error (a value that form cannot hold) or reads back as that form holds it, and from
+// then on reads back the same.
 #include "exec/library_arrays.h"
 #include "exec/tests/fuzz/exec_fuzz.h"
 
@@ -99,15 +100,21 @@ int XoArrayDecodeFuzzInput(const uint8_t* data, size_t size) {
         XoAutoRef<XoData> twice(Encode(again.get(), nullptr));
         if (!Same(array.get(), again.get()) || XoDataGetLength(twice.get()) != XoDataGetLength(encoded.get()))
             std::abort();
-        // The object-stream form keeps text and numbers only: what it reads back writes the same.
+        // The object-stream form keeps native text, numbers and nested arrays only (null and
+        // empty arrays read back as empty text): what it has read back once reads back the same.
         XoAutoRef<XoData> older(Encode(array.get(), "6.0"));
         if (older.get() != nullptr) {
             XoAutoRef<XoArray> back;
             if (!Decode(XoDataGetBytePtr(older.get()), XoDataGetLength(older.get()), back.out()))
                 std::abort();
-            XoAutoRef<XoData> rewritten(Encode(back.get(), "6.0"));
-            if (rewritten.get() == nullptr ||
-                XoDataGetLength(rewritten.get()) != XoDataGetLength(older.get()))
+            XoAutoRef<XoData> settled(Encode(back.get(), "6.0"));
+            XoAutoRef<XoArray> settled_back;
+            if (settled.get() == nullptr ||
+                !Decode(XoDataGetBytePtr(settled.get()), XoDataGetLength(settled.get()), settled_back.out()))
+                std::abort();
+            XoAutoRef<XoData> again_older(Encode(settled_back.get(), "6.0"));
+            if (!Same(back.get(), settled_back.get()) || again_older.get() == nullptr ||
+                XoDataGetLength(again_older.get()) != XoDataGetLength(settled.get()))
                 std::abort();
         }
     }

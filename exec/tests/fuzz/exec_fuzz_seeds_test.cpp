@@ -51,6 +51,8 @@ TEST(ExecFuzz, ArraySeedsDecodeOrAreRefusedWithTheDecodeError) {
         {"object_stream_old_number", true},
         {"object_stream_first_three", true},
         {"nesting_at_limit", true},
+        {"zero_byte_in_a_key", true},
+        {"null_and_bad_utf8", true},
         {"empty_array", true},
         {"empty_marker", true},
         {"truncated", false},

@@ -50,7 +50,9 @@ int XoManifestFuzzInput(const uint8_t* data, size_t size) {
     for (bool all_users : {false, true}) {
         Parsed parsed = Parse("manifest", text.get(), all_users);
         if (!parsed.error.empty()) {
-            Require(parsed.error == "Internal error (illegal manifest item type found)." &&
+            // An unknown type, or a line that names what it may not (its number and the cause).
+            Require((parsed.error == "Internal error (illegal manifest item type found)." ||
+                     parsed.error.compare(0, 20, "The manifest's line ") == 0) &&
                     parsed.lines.empty());
             continue;
         }

@@ -2,8 +2,9 @@
 // bytes as ".setup.txt", decoded as the worker reads it. A record is taken whole or refused
 // whole; every line taken must be one the installer may have made: files, executables, the
 // uninstaller and both ends of a rename in normal form inside the install folder, folders inside
-// it or on the way to it, a shortcut inside its base folder, registry keys among the product's
-// own (or on the way to them) and values in them.
+// it or on the way to it, kept files (the user's, moved aside) inside its ".setup.kept", a
+// shortcut inside its base folder, registry keys among the product's own (or on the way to them)
+// and values in them. A last line without its line end is taken only when it passes too.
 #include "installer/tests/fuzz/installer_fuzz.h"
 #include "installer/tests/fuzz/installer_script_harness.h"
 
@@ -28,6 +29,10 @@ void CheckLine(const std::vector<std::string>& fields) {
     } else if (type == "rename") {
         Require(fields.size() >= 4 && NormalPath(path) && StrictlyInside(path, folder));
         Require(NormalPath(fields[3]) && StrictlyInside(fields[3], folder));
+    } else if (type == "kept") {
+        // A file that was there before the install, kept in the install folder's ".setup.kept".
+        Require(fields.size() >= 4 && NormalPath(path) && StrictlyInside(path, folder));
+        Require(NormalPath(fields[3]) && StrictlyInside(fields[3], folder + "/.setup.kept"));
     } else if (type == "shortcut") {
         Require(InsideAShortcutFolder(shortcut, fields.size() >= 4 && Lower(fields[3]) == "true"));
     } else if (type == "registry key") {

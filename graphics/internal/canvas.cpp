@@ -1,0 +1,640 @@
+// The canvas: cairo over a bitmap, with the layer's record of matrices and clips.
+#include "graphics/internal/canvas.h"
+
+#include "foundation/values/error.h"
+#include "foundation/values/memory.h"
+#include "graphics/internal/cairo_matrix.h"
+#include "graphics/internal/cairo_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace {
+
+double Clamp(double value) {
+    return std::clamp(value, -kXoGCoordinateLimit, kXoGCoordinateLimit);
+}
+
+bool Usable(const XoGAffineTransform& m) {
+    return XoGAffineTransformIsInvertible(m);
+}
+
+template <typename T, typename... Arguments> bool Make(T*& r_object, Arguments&&... arguments) {
+    void* block = nullptr;
+    if (!XoMemoryNew(sizeof(T), block)) return false;
+    r_object = new (block) T{std::forward<Arguments>(arguments)...};
+    return true;
+}
+
+template <typename T> void Free(T* object) {
+    object->~T();
+    XoMemoryDelete(object);
+}
+
+void SetColour(cairo_t* cr, uint32_t colour) {
+    cairo_set_source_rgba(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
+                          (colour & 0xFF) / 255.0, (colour >> 24) / 255.0);
+}
+
+cairo_line_join_t JoinOf(XoGStrokeJoin join) {
+    switch (join) {
+    case XoGStrokeJoin::kRound:
+        return CAIRO_LINE_JOIN_ROUND;
+    case XoGStrokeJoin::kBevel:
+        return CAIRO_LINE_JOIN_BEVEL;
+    default:
+        return CAIRO_LINE_JOIN_MITER;
+    }
+}
+
+cairo_line_cap_t CapOf(XoGStrokeCap cap) {
+    switch (cap) {
+    case XoGStrokeCap::kRound:
+        return CAIRO_LINE_CAP_ROUND;
+    case XoGStrokeCap::kSquare:
+        return CAIRO_LINE_CAP_SQUARE;
+    default:
+        return CAIRO_LINE_CAP_BUTT;
+    }
+}
+
+XoGRectangle Normalised(XoGRectangle r) {
+    if (r.width < 0) {
+        r.x += r.width;
+        r.width = -r.width;
+    }
+    if (r.height < 0) {
+        r.y += r.height;
+        r.height = -r.height;
+    }
+    return r;
+}
+
+void DeviceRectangle(cairo_t* cr, const XoGRectangle& r) {
+    double left = Clamp(r.x), top = Clamp(r.y);
+    double right = Clamp(double{r.x} + r.width), bottom = Clamp(double{r.y} + r.height);
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+void XoGAppendDevicePath(cairo_t* cr, const XoGRasterPath& path, const XoGAffineTransform& m) {
+    const XoGPoint* points = path.points();
+    uint32_t p = 0;
+    double last_x = 0, last_y = 0;
+    auto map = [&](const XoGPoint& point, double& r_x, double& r_y) {
+        r_x = Clamp(double{m.a} * point.x + double{m.c} * point.y + m.tx);
+        r_y = Clamp(double{m.b} * point.x + double{m.d} * point.y + m.ty);
+    };
+    for (uint32_t i = 0; i < path.verbCount(); ++i) {
+        double x1, y1, x2, y2, x3, y3;
+        switch (path.verb(i)) {
+        case XoGPathVerb::kMove:
+            map(points[p++], x1, y1);
+            cairo_move_to(cr, x1, y1);
+            last_x = x1;
+            last_y = y1;
+            break;
+        case XoGPathVerb::kLine:
+            map(points[p++], x1, y1);
+            cairo_line_to(cr, x1, y1);
+            last_x = x1;
+            last_y = y1;
+            break;
+        case XoGPathVerb::kQuadratic:
+            // A quadratic is the cubic with controls two thirds of the way to its control point.
+            map(points[p], x1, y1);
+            map(points[p + 1], x3, y3);
+            p += 2;
+            cairo_curve_to(cr, last_x + 2.0 / 3 * (x1 - last_x), last_y + 2.0 / 3 * (y1 - last_y),
+                           x3 + 2.0 / 3 * (x1 - x3), y3 + 2.0 / 3 * (y1 - y3), x3, y3);
+            last_x = x3;
+            last_y = y3;
+            break;
+        case XoGPathVerb::kCubic:
+            map(points[p], x1, y1);
+            map(points[p + 1], x2, y2);
+            map(points[p + 2], x3, y3);
+            p += 3;
+            cairo_curve_to(cr, x1, y1, x2, y2, x3, y3);
+            last_x = x3;
+            last_y = y3;
+            break;
+        case XoGPathVerb::kClose:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+}
+
+XoGCanvas* XoGCanvas::Create(const XoGBitmap& bitmap) {
+    if (bitmap.isNull() || bitmap.kind() != XoGPixelKind::kColour32) return nullptr;
+    void* block = nullptr;
+    if (!XoMemoryNew(sizeof(XoGCanvas), block)) return nullptr;
+    XoGCanvas* canvas = new (block) XoGCanvas;
+    canvas->m_bitmap = bitmap;
+    canvas->m_surface = XoGBitmapCreateSurface(bitmap);
+    if (canvas->m_surface != nullptr) canvas->m_cr = cairo_create(canvas->m_surface);
+    if (canvas->m_cr == nullptr || cairo_status(canvas->m_cr) != CAIRO_STATUS_SUCCESS ||
+        !Make(canvas->m_level,
+              Level{XoGAffineTransformMakeIdentity(), true, false, nullptr, nullptr, nullptr})) {
+        if (canvas->m_cr == nullptr || cairo_status(canvas->m_cr) != CAIRO_STATUS_SUCCESS)
+            XoErrorThrowOutOfMemory();
+        canvas->release();
+        return nullptr;
+    }
+    return canvas;
+}
+
+void XoGCanvas::release() {
+    if (--m_references != 0) return;
+    this->~XoGCanvas();
+    XoMemoryDelete(this);
+}
+
+XoGCanvas::~XoGCanvas() {
+    while (m_level != nullptr) {
+        for (XoGClipElement* e = m_level->first; e != nullptr;) {
+            XoGClipElement* next = e->next;
+            Free(e);
+            e = next;
+        }
+        Level* parent = m_level->parent;
+        Free(m_level);
+        m_level = parent;
+    }
+    if (m_cr != nullptr) cairo_destroy(m_cr);
+    if (m_surface != nullptr) {
+        cairo_surface_flush(m_surface);
+        cairo_surface_destroy(m_surface);
+    }
+}
+
+bool XoGCanvas::save() {
+    Level* level = nullptr;
+    if (!Make(level, Level{m_level->matrix, m_level->usable, m_level->clipEmpty, nullptr, nullptr, m_level}))
+        return false;
+    cairo_save(m_cr);
+    m_level = level;
+    ++m_depth;
+    return true;
+}
+
+void XoGCanvas::restore() {
+    if (m_depth == 0) return;
+    cairo_restore(m_cr);
+    Level* level = m_level;
+    m_level = level->parent;
+    for (XoGClipElement* e = level->first; e != nullptr;) {
+        XoGClipElement* next = e->next;
+        Free(e);
+        e = next;
+    }
+    Free(level);
+    --m_depth;
+}
+
+void XoGCanvas::applyMatrix() {
+    m_level->usable = Usable(m_level->matrix);
+}
+
+void XoGCanvas::setMatrix(const XoGAffineTransform& matrix) {
+    m_level->matrix = matrix;
+    applyMatrix();
+}
+
+void XoGCanvas::concat(const XoGAffineTransform& m) {
+    setMatrix(XoGAffineTransformConcat(m_level->matrix, m));
+}
+
+void XoGCanvas::translate(float dx, float dy) {
+    concat(XoGAffineTransformMakeTranslation(dx, dy));
+}
+
+bool XoGCanvas::addElement(XoGClipElement* element) {
+    if (m_level->last != nullptr)
+        m_level->last->next = element;
+    else
+        m_level->first = element;
+    m_level->last = element;
+    return applyClip(*element);
+}
+
+bool XoGCanvas::applyClip(const XoGClipElement& element) {
+    cairo_identity_matrix(m_cr);
+    cairo_new_path(m_cr);
+    if (element.kind == XoGClipElement::Kind::kRectangle) {
+        if (element.rectangle.width > 0 && element.rectangle.height > 0)
+            DeviceRectangle(m_cr, element.rectangle);
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+    } else {
+        XoGAppendDevicePath(m_cr, element.path, XoGAffineTransformMakeIdentity());
+        cairo_set_fill_rule(m_cr, element.path.fillType() == XoGFillType::kEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                                   : CAIRO_FILL_RULE_WINDING);
+    }
+    cairo_set_antialias(m_cr, element.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    if (element.op == XoGClipOp::kReplace) cairo_reset_clip(m_cr);
+    // An empty path clips everything away.
+    cairo_clip(m_cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
+    m_level->clipEmpty = !(x2 > x1 && y2 > y1);
+    return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+}
+
+bool XoGCanvas::clipRectangle(const XoGRectangle& rect, XoGClipOp op, bool antialias) {
+    XoGClipElement* element = nullptr;
+    if (!Make(element)) return false;
+    element->op = op;
+    element->antialias = antialias;
+    const XoGAffineTransform& m = m_level->matrix;
+    if (!m_level->usable) {
+        // A state with a singular or non-finite matrix has an empty clip.
+        element->kind = XoGClipElement::Kind::kRectangle;
+        element->rectangle = {0, 0, 0, 0};
+    } else if (m.b == 0 && m.c == 0) {
+        element->kind = XoGClipElement::Kind::kRectangle;
+        element->rectangle = Normalised(XoGAffineTransformApplyToRectangle(Normalised(rect), m));
+        if (!std::isfinite(element->rectangle.x) || !std::isfinite(element->rectangle.y) ||
+            !std::isfinite(element->rectangle.width) || !std::isfinite(element->rectangle.height))
+            element->rectangle = {0, 0, 0, 0};
+    } else {
+        element->kind = XoGClipElement::Kind::kPath;
+        if (!element->path.addRectangle(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height)) {
+            Free(element);
+            return false;
+        }
+        element->path.transform(m);
+    }
+    return addElement(element);
+}
+
+bool XoGCanvas::clipPath(const XoGRasterPath& path, XoGClipOp op, bool antialias) {
+    XoGClipElement* element = nullptr;
+    if (!Make(element)) return false;
+    element->kind = XoGClipElement::Kind::kPath;
+    element->op = op;
+    element->antialias = antialias;
+    if (m_level->usable && path.isFinite()) {
+        if (!element->path.addPath(path)) {
+            Free(element);
+            return false;
+        }
+        element->path.transform(m_level->matrix);
+        element->path.setFillType(path.fillType());
+    }
+    return addElement(element);
+}
+
+bool XoGCanvas::clipDeviceRectangles(const XoGIntegerEdgeRectangle* rects, uint32_t count, XoGClipOp op) {
+    XoGClipElement* element = nullptr;
+    if (!Make(element)) return false;
+    element->kind = XoGClipElement::Kind::kPath;
+    element->op = op;
+    element->antialias = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const XoGIntegerEdgeRectangle& r = rects[i];
+        if (r.left >= r.right || r.top >= r.bottom) continue;
+        if (!element->path.addRectangle(float(r.left), float(r.top), float(r.right), float(r.bottom))) {
+            Free(element);
+            return false;
+        }
+    }
+    return addElement(element);
+}
+
+bool XoGCanvas::deviceClipBounds(XoGIntegerEdgeRectangle& r_bounds) const {
+    r_bounds = {0, 0, 0, 0};
+    if (!canDraw()) return false;
+    cairo_identity_matrix(m_cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
+    XoGIntegerEdgeRectangle bounds = {std::max(0, int32_t(std::floor(x1))),
+                                      std::max(0, int32_t(std::floor(y1))),
+                                      std::min(int32_t(m_bitmap.width()), int32_t(std::ceil(x2))),
+                                      std::min(int32_t(m_bitmap.height()), int32_t(std::ceil(y2)))};
+    if (XoGIntegerEdgeRectangleIsEmpty(bounds)) return false;
+    r_bounds = bounds;
+    return true;
+}
+
+void XoGCanvas::replayClip(XoGClipVisitor& visitor) const {
+    // The levels from the bottom up: the chain runs from the top down.
+    const Level* chain[64];
+    uint32_t depth = 0;
+    for (const Level* level = m_level; level != nullptr; level = level->parent) {
+        if (depth == 64) {
+            // Deeper than the local table: walk the rest by index from the bottom.
+            break;
+        }
+        chain[depth++] = level;
+    }
+    if (depth == 64) {
+        uint32_t total = m_depth + 1;
+        for (uint32_t k = total; k-- > 0;) {
+            const Level* level = m_level;
+            for (uint32_t i = 0; i < k; ++i)
+                level = level->parent;
+            for (const XoGClipElement* e = level->first; e != nullptr; e = e->next)
+                visitor.visit(*e);
+        }
+        return;
+    }
+    while (depth-- > 0)
+        for (const XoGClipElement* e = chain[depth]->first; e != nullptr; e = e->next)
+            visitor.visit(*e);
+}
+
+bool XoGCanvas::replayClipFrom(const XoGCanvas& other) {
+    struct Replay final : XoGClipVisitor {
+        XoGCanvas& target;
+        bool ok = true;
+        explicit Replay(XoGCanvas& canvas) : target(canvas) {}
+        void visit(const XoGClipElement& e) override {
+            if (e.kind == XoGClipElement::Kind::kRectangle)
+                ok = target.clipRectangle(e.rectangle, e.op, false) && ok;
+            else
+                ok = target.clipPath(e.path, e.op, false) && ok;
+        }
+    } replay(*this);
+    other.replayClip(replay);
+    return replay.ok;
+}
+
+bool XoGCanvas::setSource(XoGRasterPaint& paint, bool stroke) {
+    cairo_matrix_t full = XoGAffineTransformToMatrix(m_level->matrix);
+    cairo_set_matrix(m_cr, &full);
+    if (paint.deviceShader != nullptr) {
+        if (!paint.deviceShader->setSource(m_cr, stroke)) return false;
+    } else if (paint.pattern != nullptr) {
+        cairo_pattern_set_filter(paint.pattern, XoGRasterFilterOf(paint.filterQuality));
+        cairo_set_source(m_cr, paint.pattern);
+    } else {
+        SetColour(m_cr, paint.colour);
+    }
+    cairo_set_antialias(m_cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_operator(m_cr, paint.op);
+    return true;
+}
+
+bool XoGCanvas::finishShape(XoGRasterPaint& paint, bool stroke) {
+    if (!stroke) {
+        cairo_fill(m_cr);
+        return true;
+    }
+    const XoGAffineTransform& m = m_level->matrix;
+    bool hairline = paint.strokeWidth == 0;
+    double scale = 1;
+    if (hairline) {
+        // A hairline is one device pixel wide under any matrix; its dashes keep their length.
+        cairo_identity_matrix(m_cr);
+        cairo_set_line_width(m_cr, 1);
+        scale = std::sqrt(std::fabs(double{m.a} * m.d - double{m.b} * m.c));
+    } else {
+        cairo_matrix_t full = XoGAffineTransformToMatrix(m);
+        cairo_set_matrix(m_cr, &full);
+        cairo_set_line_width(m_cr, std::fabs(paint.strokeWidth));
+    }
+    cairo_set_line_join(m_cr, JoinOf(paint.join));
+    cairo_set_line_cap(m_cr, CapOf(paint.cap));
+    cairo_set_miter_limit(m_cr, std::max(0.0f, paint.miterLimit));
+    if (paint.dashCount > 0) {
+        double scaled[64];
+        if (scale != 1 && paint.dashCount <= 64) {
+            for (uint32_t i = 0; i < paint.dashCount; ++i)
+                scaled[i] = paint.dashes[i] * scale;
+            cairo_set_dash(m_cr, scaled, int(paint.dashCount), paint.dashPhase * scale);
+        } else {
+            cairo_set_dash(m_cr, paint.dashes, int(paint.dashCount), paint.dashPhase);
+        }
+    } else {
+        cairo_set_dash(m_cr, nullptr, 0, 0);
+    }
+    cairo_stroke(m_cr);
+    return true;
+}
+
+bool XoGCanvas::paintShape(XoGRasterPaint& paint, bool stroke) {
+    bool unbounded = XoGRasterOperatorIsUnbounded(paint.op);
+    bool faded = (paint.pattern != nullptr || paint.deviceShader != nullptr) && paint.alpha() < 255;
+    if (!stroke && (unbounded || faded)) {
+        // The shape becomes the clip, whose coverage cairo blends with for every operator:
+        // (source OP destination) LERP coverage, and the paint's alpha applied to the source.
+        cairo_save(m_cr);
+        cairo_set_antialias(m_cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        cairo_clip(m_cr);
+        bool ok = setSource(paint, false);
+        if (ok) {
+            if (faded)
+                cairo_paint_with_alpha(m_cr, paint.alpha() / 255.0);
+            else
+                cairo_paint(m_cr);
+        }
+        cairo_restore(m_cr);
+        return ok && cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+    }
+    if (stroke && faded && !unbounded) {
+        // A faded pattern: the stroke drawn into a group, then put down with the alpha.
+        if (!setSource(paint, true)) return false;
+        cairo_push_group(m_cr);
+        cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+        finishShape(paint, true);
+        cairo_pop_group_to_source(m_cr);
+        cairo_save(m_cr);
+        cairo_identity_matrix(m_cr);
+        cairo_set_operator(m_cr, paint.op);
+        cairo_paint_with_alpha(m_cr, paint.alpha() / 255.0);
+        cairo_restore(m_cr);
+        return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+    }
+    if (stroke && unbounded) {
+        // The stroke's coverage cannot become a clip: the blended result is made in a group (a
+        // copy of the destination, then the source over all of it with the operator) and put
+        // down through the stroke with cairo's source operator, which is bounded by the shape.
+        cairo_path_t* shape = cairo_copy_path(m_cr);
+        cairo_save(m_cr);
+        cairo_push_group(m_cr);
+        cairo_identity_matrix(m_cr);
+        cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(m_cr, m_surface, 0, 0);
+        cairo_paint(m_cr);
+        bool ok = setSource(paint, true);
+        if (ok) cairo_paint_with_alpha(m_cr, faded ? paint.alpha() / 255.0 : 1.0);
+        cairo_pop_group_to_source(m_cr);
+        cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_antialias(m_cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        cairo_new_path(m_cr);
+        cairo_append_path(m_cr, shape);
+        if (ok) finishShape(paint, true);
+        cairo_restore(m_cr);
+        cairo_path_destroy(shape);
+        return ok && cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+    }
+    if (!setSource(paint, stroke)) return false;
+    finishShape(paint, stroke);
+    return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+}
+
+bool XoGCanvas::drawPath(const XoGRasterPath& path, XoGRasterPaint& paint, bool stroke) {
+    if (!canDraw() || !path.isFinite()) return true;
+    if (stroke && (!std::isfinite(paint.strokeWidth) || !std::isfinite(paint.miterLimit))) return true;
+    cairo_identity_matrix(m_cr);
+    cairo_new_path(m_cr);
+    XoGAppendDevicePath(m_cr, path, m_level->matrix);
+    cairo_set_fill_rule(m_cr, path.fillType() == XoGFillType::kEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                       : CAIRO_FILL_RULE_WINDING);
+    bool ok = paintShape(paint, stroke);
+    cairo_new_path(m_cr);
+    return ok;
+}
+
+bool XoGCanvas::drawBitmap(const XoGBitmap& bitmap, const XoGRectangle* source,
+                           const XoGRectangle& destination, XoGRasterPaint& paint) {
+    if (!canDraw() || bitmap.isNull()) return true;
+    XoGRectangle s =
+        source != nullptr ? *source : XoGRectangle{0, 0, float(bitmap.width()), float(bitmap.height())};
+    if (!(s.width > 0 && s.height > 0) || destination.width == 0 || destination.height == 0) return true;
+    // The sampled pixels: the source rectangle's pixels, strictly.
+    double sx0 = std::max(0.0, std::floor(double{s.x})), sy0 = std::max(0.0, std::floor(double{s.y}));
+    double sx1 = std::min(double(bitmap.width()), std::ceil(double{s.x} + s.width));
+    double sy1 = std::min(double(bitmap.height()), std::ceil(double{s.y} + s.height));
+    if (!(sx1 > sx0 && sy1 > sy0)) return true;
+    XoGAffineTransform fit = XoGAffineTransformFromRectangles(s, destination);
+    XoGAffineTransform m = XoGAffineTransformConcat(m_level->matrix, fit);
+    if (!Usable(m)) return true;
+    cairo_surface_t* surface = XoGBitmapCreateSurface(bitmap);
+    if (surface == nullptr) return false;
+    cairo_surface_t* part = surface;
+    if (source != nullptr) part = cairo_surface_create_for_rectangle(surface, sx0, sy0, sx1 - sx0, sy1 - sy0);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(part);
+    if (part != surface) cairo_surface_destroy(part);
+    cairo_surface_destroy(surface);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, XoGRasterFilterOf(paint.filterQuality));
+    // Pattern space is the sampled pixels: image pixel (sx0, sy0) is its origin.
+    cairo_matrix_t to_pattern =
+        XoGAffineTransformToMatrix(XoGAffineTransformPreTranslate(m, float(sx0), float(sy0)));
+    cairo_matrix_invert(&to_pattern);
+    cairo_pattern_set_matrix(pattern, &to_pattern);
+
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    cairo_new_path(m_cr);
+    // The source rectangle's corners in device space are the shape drawn.
+    const XoGPoint corners[4] = {
+        {s.x, s.y}, {s.x + s.width, s.y}, {s.x + s.width, s.y + s.height}, {s.x, s.y + s.height}};
+    for (const XoGPoint& corner : corners) {
+        XoGPoint p = XoGAffineTransformApplyToPoint(corner, m);
+        cairo_line_to(m_cr, Clamp(p.x), Clamp(p.y));
+    }
+    cairo_close_path(m_cr);
+    bool ok = true;
+    {
+        cairo_set_antialias(m_cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        cairo_clip(m_cr);
+        if (bitmap.kind() == XoGPixelKind::kAlpha8) {
+            // A mask: the paint shows through the alpha.
+            ok = setSource(paint, false);
+            cairo_identity_matrix(m_cr);
+            if (ok) cairo_mask(m_cr, pattern);
+        } else {
+            cairo_set_source(m_cr, pattern);
+            cairo_set_operator(m_cr, paint.op);
+            cairo_paint_with_alpha(m_cr, paint.alpha() / 255.0);
+        }
+    }
+    cairo_restore(m_cr);
+    cairo_pattern_destroy(pattern);
+    return ok && cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+}
+
+bool XoGCanvas::drawBitmapNine(const XoGBitmap& bitmap, const XoGIntegerEdgeRectangle& centre,
+                               const XoGRectangle& destination, XoGRasterPaint& paint) {
+    float width = float(bitmap.width()), height = float(bitmap.height());
+    float cl = std::clamp(float(centre.left), 0.0f, width), cr = std::clamp(float(centre.right), cl, width);
+    float ct = std::clamp(float(centre.top), 0.0f, height), cb = std::clamp(float(centre.bottom), ct, height);
+    float src_x[4] = {0, cl, cr, width}, src_y[4] = {0, ct, cb, height};
+    // The corners keep their size, shrunk in proportion when the destination is too small.
+    float left = cl, right = width - cr, top = ct, bottom = height - cb;
+    float dw = std::fabs(destination.width), dh = std::fabs(destination.height);
+    if (left + right > dw) {
+        float k = dw / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (top + bottom > dh) {
+        float k = dh / (top + bottom);
+        top *= k;
+        bottom *= k;
+    }
+    float x0 = destination.x, y0 = destination.y;
+    float dst_x[4] = {x0, x0 + left, x0 + dw - right, x0 + dw},
+          dst_y[4] = {y0, y0 + top, y0 + dh - bottom, y0 + dh};
+    bool ok = true;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            XoGRectangle s = {src_x[i], src_y[j], src_x[i + 1] - src_x[i], src_y[j + 1] - src_y[j]};
+            XoGRectangle d = {dst_x[i], dst_y[j], dst_x[i + 1] - dst_x[i], dst_y[j + 1] - dst_y[j]};
+            if (s.width > 0 && s.height > 0 && d.width > 0 && d.height > 0)
+                ok = drawBitmap(bitmap, &s, d, paint) && ok;
+        }
+    return ok;
+}
+
+bool XoGCanvas::drawCanvas(const XoGCanvas& other, int32_t x, int32_t y, uint32_t alpha,
+                           cairo_operator_t op) {
+    other.flush();
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    cairo_new_path(m_cr);
+    cairo_rectangle(m_cr, x, y, other.m_bitmap.width(), other.m_bitmap.height());
+    // The picture's rectangle is its coverage, also for the operators cairo applies beyond it.
+    cairo_clip(m_cr);
+    cairo_set_source_surface(m_cr, other.m_surface, x, y);
+    cairo_set_operator(m_cr, op);
+    cairo_paint_with_alpha(m_cr, alpha / 255.0);
+    cairo_restore(m_cr);
+    return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+}
+
+bool XoGCanvas::drawAlphaMask(const uint8_t* bytes, const XoGIntegerEdgeRectangle& bounds, uint32_t stride,
+                              uint32_t colour, cairo_operator_t op) {
+    int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    if (width <= 0 || height <= 0) return true;
+    cairo_surface_t* mask = cairo_image_surface_create_for_data(const_cast<uint8_t*>(bytes), CAIRO_FORMAT_A8,
+                                                                width, height, int(stride));
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    SetColour(m_cr, colour | 0xFF000000);
+    cairo_set_operator(m_cr, op);
+    cairo_new_path(m_cr);
+    cairo_rectangle(m_cr, bounds.left, bounds.top, width, height);
+    cairo_clip(m_cr);
+    cairo_mask_surface(m_cr, mask, bounds.left, bounds.top);
+    cairo_restore(m_cr);
+    cairo_surface_destroy(mask);
+    return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+}
+
+void XoGCanvas::beginGroup() {
+    cairo_push_group(m_cr);
+}
+
+bool XoGCanvas::endGroup(uint32_t alpha, cairo_operator_t op) {
+    cairo_pop_group_to_source(m_cr);
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    cairo_set_operator(m_cr, op);
+    cairo_paint_with_alpha(m_cr, alpha / 255.0);
+    cairo_restore(m_cr);
+    return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
+}
+
+void XoGCanvas::flush() const {
+    cairo_surface_flush(m_surface);
+}
+
+void XoGRasterFinalize() {
+    cairo_debug_reset_static_data();
+}

@@ -1,0 +1,138 @@
+// The raster back end's canvas: a cairo context over one bitmap, with the layer's own record of
+// every save level (the user-to-device matrix and whether it can be used, the clip elements
+// added in the level and whether the clip became empty). The record is what the back end cannot
+// give back: it lets a transparency layer replay the clip, and keeps a singular or non-finite
+// matrix away from cairo (whose context it would break for good): such a level draws nothing
+// and its clip is empty. Paths are mapped to device space here and clamped to ±2^22, inside
+// what cairo's fixed point holds, so that a huge coordinate cannot wrap.
+#pragma once
+
+#include "graphics/bitmap.h"
+#include "graphics/geometry.h"
+#include "graphics/internal/raster_paint.h"
+#include "graphics/internal/raster_path.h"
+
+#include <cairo.h>
+#include <cstdint>
+
+inline constexpr double kXoGCoordinateLimit = 4194304.0; // 2^22
+
+enum class XoGClipOp : uint8_t { kIntersect, kReplace };
+
+// One clip of the record, in the device space of its canvas.
+struct XoGClipElement {
+    enum class Kind : uint8_t { kRectangle, kPath };
+    Kind kind;
+    XoGClipOp op;
+    bool antialias;
+    XoGRectangle rectangle; // a device rectangle (kRectangle)
+    XoGRasterPath path;     // device points with their fill type (kPath)
+    XoGClipElement* next = nullptr;
+};
+
+class XoGClipVisitor {
+  public:
+    virtual void visit(const XoGClipElement& element) = 0;
+
+  protected:
+    ~XoGClipVisitor() = default;
+};
+
+class XoGCanvas {
+  public:
+    // A canvas drawing into the bitmap's pixels (32-bit only); null when the back end refuses
+    // them or memory runs out.
+    static XoGCanvas* Create(const XoGBitmap& bitmap);
+    void retain() { ++m_references; }
+    void release();
+
+    const XoGBitmap& bitmap() const { return m_bitmap; }
+    cairo_t* context() const { return m_cr; }
+    cairo_surface_t* surface() const { return m_surface; }
+
+    // Save levels. Restoring with nothing saved does nothing.
+    bool save();
+    void restore();
+    uint32_t saveCount() const { return m_depth; }
+
+    // The matrix of the level: set, concatenated (m applies first) and read.
+    void setMatrix(const XoGAffineTransform& matrix);
+    void concat(const XoGAffineTransform& m);
+    void translate(float dx, float dy);
+    const XoGAffineTransform& totalMatrix() const { return m_level->matrix; }
+    // Whether drawing can take place at all: the matrix is usable and the clip not empty.
+    bool canDraw() const { return m_level->usable && !m_level->clipEmpty; }
+
+    // Clips, in user space under the level's matrix (rectangles and paths) or in device space.
+    bool clipRectangle(const XoGRectangle& rect, XoGClipOp op, bool antialias);
+    bool clipPath(const XoGRasterPath& path, XoGClipOp op, bool antialias);
+    bool clipDeviceRectangles(const XoGIntegerEdgeRectangle* rects, uint32_t count, XoGClipOp op);
+    // The clip's device bounds; false (and an empty rectangle) when nothing can be drawn.
+    bool deviceClipBounds(XoGIntegerEdgeRectangle& r_bounds) const;
+    // Every clip element of the record from the bottom level up, in the order they were made.
+    void replayClip(XoGClipVisitor& visitor) const;
+    // Replays another canvas's clip onto this one under this canvas's matrix, without
+    // antialiasing.
+    bool replayClipFrom(const XoGCanvas& other);
+
+    // Fills or strokes a user-space path with the paint. False when the back end fails (memory).
+    bool drawPath(const XoGRasterPath& path, XoGRasterPaint& paint, bool stroke);
+    // Draws the source rectangle of the bitmap (all of it when `source` is null, strictly
+    // within it otherwise) into the user-space destination. Alpha-only bitmaps are masks that
+    // the paint's colour or pattern shows through; 32-bit ones draw with the paint's alpha and
+    // operator.
+    bool drawBitmap(const XoGBitmap& bitmap, const XoGRectangle* source, const XoGRectangle& destination,
+                    XoGRasterPaint& paint);
+    // Nine-slice: corners keep their size (shrunk in proportion when the destination is
+    // smaller), edges stretch in one direction and the centre in both.
+    bool drawBitmapNine(const XoGBitmap& bitmap, const XoGIntegerEdgeRectangle& centre,
+                        const XoGRectangle& destination, XoGRasterPaint& paint);
+
+    // Layer compositing, in device space (the canvas's matrix does not apply; its clip does).
+    // Draws another canvas's pixels with their top-left corner at (x, y), alpha 0 to 255.
+    bool drawCanvas(const XoGCanvas& other, int32_t x, int32_t y, uint32_t alpha, cairo_operator_t op);
+    // Draws a colour (alpha ignored) through an 8-bit mask whose rows are a multiple of 4 bytes.
+    bool drawAlphaMask(const uint8_t* bytes, const XoGIntegerEdgeRectangle& bounds, uint32_t stride,
+                       uint32_t colour, cairo_operator_t op);
+    // Redirects drawing into a group until endGroup composites it with the alpha and operator.
+    void beginGroup();
+    bool endGroup(uint32_t alpha, cairo_operator_t op);
+    // Finishes pending drawing so that the pixels can be read.
+    void flush() const;
+
+  private:
+    struct Level {
+        XoGAffineTransform matrix;
+        bool usable;
+        bool clipEmpty;
+        XoGClipElement* first;
+        XoGClipElement* last;
+        Level* parent;
+    };
+
+    XoGCanvas() = default;
+    ~XoGCanvas();
+    bool addElement(XoGClipElement* element);
+    bool applyClip(const XoGClipElement& element);
+    void applyMatrix();
+    // Sets the paint's source, antialiasing and operator; false when memory runs out.
+    bool setSource(XoGRasterPaint& paint, bool stroke);
+    // Draws the current (device-space) path with the paint, through a coverage mask for the
+    // operators cairo applies beyond the shape.
+    bool paintShape(XoGRasterPaint& paint, bool stroke);
+    bool finishShape(XoGRasterPaint& paint, bool stroke);
+
+    cairo_t* m_cr = nullptr;
+    cairo_surface_t* m_surface = nullptr;
+    XoGBitmap m_bitmap;
+    Level* m_level = nullptr;
+    uint32_t m_depth = 0;
+    uint32_t m_references = 1;
+};
+
+// Releases the back end's static caches (at the graphics layer's stop).
+void XoGRasterFinalize();
+
+// Appends the path to cr's current path in device space: every point mapped by the matrix and
+// clamped to ±2^22, quadratics raised to cubics. The caller has set cr's matrix to the identity.
+void XoGAppendDevicePath(cairo_t* cr, const XoGRasterPath& path, const XoGAffineTransform& matrix);
