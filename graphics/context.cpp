@@ -7,6 +7,7 @@
 #include "graphics/internal/context_internal.h"
 #include "graphics/internal/raster_paint.h"
 #include "graphics/internal/raster_path.h"
+#include "graphics/mask_filters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,10 +325,16 @@ void XoGContextPopState(XoGContext* context) {
     ReleaseState(state);
 }
 
-bool XoGContextSetUpPaint(XoGContext* context, float opacity, XoGPaint* paint, uint32_t,
+bool XoGContextSetUpPaint(XoGContext* context, float opacity, XoGPaint* paint, uint32_t style,
                           XoGRasterPaint& r_paint) {
     if (!paint->apply(r_paint)) return false;
-    // Stippled fills and strokes (style 1) take the stipple mask filter when it is installed.
+    // Stippled fills and strokes keep every other pixel of their coverage.
+    if (style == 1) {
+        XoGMaskFilter* stipple = nullptr;
+        if (!SkStippleMaskFilter::Create(stipple)) return XoErrorThrowOutOfMemory();
+        r_paint.setMaskFilter(stipple);
+        stipple->release();
+    }
     r_paint.setAlpha(static_cast<uint32_t>(r_paint.alpha() * opacity));
     r_paint.antialias = context->state->antialias != 0;
     r_paint.op = XoGBlendModeToRasterMode(context->state->blendMode);
@@ -747,6 +754,64 @@ void XoGContextClipToDeviceRectangles(XoGContext* context, const XoGIntegerEdgeR
     if (Usable(context))
         XoGContextGetCanvas(context)->clipDeviceRectangles(
             rects, count, replace ? XoGClipOp::kReplace : XoGClipOp::kIntersect);
+}
+
+namespace {
+
+// Clips to the region's rectangles in device pixels.
+void ClipToDeviceRegion(XoGContext* context, XoGRegionRef region, bool replace) {
+    if (!Usable(context) || region == nullptr) return;
+    struct Collect {
+        XoGIntegerEdgeRectangle* rects = nullptr;
+        uint32_t count = 0;
+        uint32_t capacity = 0;
+        bool failed = false;
+        ~Collect() { XoMemoryDeallocate(rects); }
+    } collect;
+    XoGRegionIterate(
+        region,
+        [](void* data, const XoGIntegerRectangle& r) {
+            Collect& c = *static_cast<Collect*>(data);
+            if (c.count == c.capacity) {
+                uint32_t grown = c.capacity < 16 ? 16 : c.capacity * 2;
+                XoGIntegerEdgeRectangle* resized = nullptr;
+                if (grown <= c.capacity || !XoMemoryReallocateTyped(c.rects, grown, resized)) {
+                    c.failed = true;
+                    return false;
+                }
+                c.rects = resized;
+                c.capacity = grown;
+            }
+            c.rects[c.count++] = {r.x, r.y, int32_t(uint32_t(r.x) + r.width),
+                                  int32_t(uint32_t(r.y) + r.height)};
+            return true;
+        },
+        &collect);
+    // Clipping never makes the context invalid: a region that cannot be read leaves the clip.
+    if (!collect.failed) XoGContextClipToDeviceRectangles(context, collect.rects, collect.count, replace);
+}
+
+} // namespace
+
+void XoGContextClipToRegion(XoGContext* context, XoGRegionRef region) {
+    if (!Usable(context) || region == nullptr) return;
+    XoGAffineTransform matrix = XoGContextGetCanvas(context)->totalMatrix();
+    if (XoGAffineTransformIsIdentity(matrix)) {
+        ClipToDeviceRegion(context, region, false);
+        return;
+    }
+    XoGRegionRef mapped = nullptr;
+    if (!XoGRegionCopyWithTransform(region, matrix, mapped)) return;
+    ClipToDeviceRegion(context, mapped, false);
+    XoGRegionDestroy(mapped);
+}
+
+void XoGContextClipToDeviceRegion(XoGContext* context, XoGRegionRef region) {
+    ClipToDeviceRegion(context, region, false);
+}
+
+void XoGContextSetClipToDeviceRegion(XoGContext* context, XoGRegionRef region) {
+    ClipToDeviceRegion(context, region, true);
 }
 
 XoGRectangle XoGContextGetClipBounds(const XoGContext* context) {

@@ -18,6 +18,7 @@
 #include "graphics/image.h"
 #include "graphics/paint.h"
 #include "graphics/path.h"
+#include "graphics/region.h"
 
 #include <cstdint>
 
@@ -185,6 +186,11 @@ void XoGContextClipToCurrentPath(XoGContext* context);
 // rectangles; the region clips go through this.
 void XoGContextClipToDeviceRectangles(XoGContext* context, const XoGIntegerEdgeRectangle* rects,
                                       uint32_t count, bool replace);
+// Regions: in user space (mapped through the canvas matrix when it is not the identity), or in
+// device pixels to intersect with or to replace the clip; a null region does nothing.
+void XoGContextClipToRegion(XoGContext* context, XoGRegionRef region);
+void XoGContextClipToDeviceRegion(XoGContext* context, XoGRegionRef region);
+void XoGContextSetClipToDeviceRegion(XoGContext* context, XoGRegionRef region);
 // In user space; (0, 0, 0, 0) when the matrix cannot be inverted. Answers on invalid contexts.
 XoGRectangle XoGContextGetClipBounds(const XoGContext* context);
 XoGIntegerRectangle XoGContextGetDeviceClipBounds(const XoGContext* context);

@@ -5,9 +5,11 @@
 #include "foundation/values/memory.h"
 #include "graphics/internal/cairo_matrix.h"
 #include "graphics/internal/cairo_surface.h"
+#include "graphics/internal/device_area.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -57,18 +59,6 @@ cairo_line_cap_t CapOf(XoGStrokeCap cap) {
     default:
         return CAIRO_LINE_CAP_BUTT;
     }
-}
-
-XoGRectangle Normalised(XoGRectangle r) {
-    if (r.width < 0) {
-        r.x += r.width;
-        r.width = -r.width;
-    }
-    if (r.height < 0) {
-        r.y += r.height;
-        r.height = -r.height;
-    }
-    return r;
 }
 
 void DeviceRectangle(cairo_t* cr, const XoGRectangle& r) {
@@ -255,7 +245,8 @@ bool XoGCanvas::clipRectangle(const XoGRectangle& rect, XoGClipOp op, bool antia
         element->rectangle = {0, 0, 0, 0};
     } else if (m.b == 0 && m.c == 0) {
         element->kind = XoGClipElement::Kind::kRectangle;
-        element->rectangle = Normalised(XoGAffineTransformApplyToRectangle(Normalised(rect), m));
+        element->rectangle =
+            XoGRectangleStandardize(XoGAffineTransformApplyToRectangle(XoGRectangleStandardize(rect), m));
         if (!std::isfinite(element->rectangle.x) || !std::isfinite(element->rectangle.y) ||
             !std::isfinite(element->rectangle.width) || !std::isfinite(element->rectangle.height))
             element->rectangle = {0, 0, 0, 0};
@@ -378,44 +369,44 @@ bool XoGCanvas::setSource(XoGRasterPaint& paint, bool stroke) {
     return true;
 }
 
-bool XoGCanvas::finishShape(XoGRasterPaint& paint, bool stroke) {
+void XoGCanvas::finishShape(cairo_t* cr, const XoGRasterPaint& paint, bool stroke) const {
     if (!stroke) {
-        cairo_fill(m_cr);
-        return true;
+        cairo_fill(cr);
+        return;
     }
     const XoGAffineTransform& m = m_level->matrix;
     bool hairline = paint.strokeWidth == 0;
     double scale = 1;
     if (hairline) {
         // A hairline is one device pixel wide under any matrix; its dashes keep their length.
-        cairo_identity_matrix(m_cr);
-        cairo_set_line_width(m_cr, 1);
+        cairo_identity_matrix(cr);
+        cairo_set_line_width(cr, 1);
         scale = std::sqrt(std::fabs(double{m.a} * m.d - double{m.b} * m.c));
     } else {
         cairo_matrix_t full = XoGAffineTransformToMatrix(m);
-        cairo_set_matrix(m_cr, &full);
-        cairo_set_line_width(m_cr, std::fabs(paint.strokeWidth));
+        cairo_set_matrix(cr, &full);
+        cairo_set_line_width(cr, std::fabs(paint.strokeWidth));
     }
-    cairo_set_line_join(m_cr, JoinOf(paint.join));
-    cairo_set_line_cap(m_cr, CapOf(paint.cap));
-    cairo_set_miter_limit(m_cr, std::max(0.0f, paint.miterLimit));
+    cairo_set_line_join(cr, JoinOf(paint.join));
+    cairo_set_line_cap(cr, CapOf(paint.cap));
+    cairo_set_miter_limit(cr, std::max(0.0f, paint.miterLimit));
     if (paint.dashCount > 0) {
         double scaled[64];
         if (scale != 1 && paint.dashCount <= 64) {
             for (uint32_t i = 0; i < paint.dashCount; ++i)
                 scaled[i] = paint.dashes[i] * scale;
-            cairo_set_dash(m_cr, scaled, int(paint.dashCount), paint.dashPhase * scale);
+            cairo_set_dash(cr, scaled, int(paint.dashCount), paint.dashPhase * scale);
         } else {
-            cairo_set_dash(m_cr, paint.dashes, int(paint.dashCount), paint.dashPhase);
+            cairo_set_dash(cr, paint.dashes, int(paint.dashCount), paint.dashPhase);
         }
     } else {
-        cairo_set_dash(m_cr, nullptr, 0, 0);
+        cairo_set_dash(cr, nullptr, 0, 0);
     }
-    cairo_stroke(m_cr);
-    return true;
+    cairo_stroke(cr);
 }
 
 bool XoGCanvas::paintShape(XoGRasterPaint& paint, bool stroke) {
+    if (paint.maskFilter != nullptr) return paintFilteredShape(paint, stroke);
     bool unbounded = XoGRasterOperatorIsUnbounded(paint.op);
     bool faded = (paint.pattern != nullptr || paint.deviceShader != nullptr) && paint.alpha() < 255;
     if (!stroke && (unbounded || faded)) {
@@ -439,7 +430,7 @@ bool XoGCanvas::paintShape(XoGRasterPaint& paint, bool stroke) {
         if (!setSource(paint, true)) return false;
         cairo_push_group(m_cr);
         cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
-        finishShape(paint, true);
+        finishShape(m_cr, paint, true);
         cairo_pop_group_to_source(m_cr);
         cairo_save(m_cr);
         cairo_identity_matrix(m_cr);
@@ -466,13 +457,13 @@ bool XoGCanvas::paintShape(XoGRasterPaint& paint, bool stroke) {
         cairo_set_antialias(m_cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
         cairo_new_path(m_cr);
         cairo_append_path(m_cr, shape);
-        if (ok) finishShape(paint, true);
+        if (ok) finishShape(m_cr, paint, true);
         cairo_restore(m_cr);
         cairo_path_destroy(shape);
         return ok && cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
     }
     if (!setSource(paint, stroke)) return false;
-    finishShape(paint, stroke);
+    finishShape(m_cr, paint, stroke);
     return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
 }
 
@@ -637,4 +628,61 @@ void XoGCanvas::flush() const {
 
 void XoGRasterFinalize() {
     cairo_debug_reset_static_data();
+}
+
+bool XoGCanvas::paintFilteredShape(XoGRasterPaint& paint, bool stroke) {
+    // The coverage of the draw within its device area, in a mask of its own.
+    cairo_matrix_t full = XoGAffineTransformToMatrix(m_level->matrix);
+    cairo_set_matrix(m_cr, &full);
+    XoGIntegerEdgeRectangle area = XoGRasterDrawArea(m_cr, stroke);
+    cairo_identity_matrix(m_cr);
+    if (XoGIntegerEdgeRectangleIsEmpty(area)) return true;
+    int width = area.right - area.left, height = area.bottom - area.top;
+    cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    cairo_t* cr = cairo_create(coverage);
+    cairo_path_t* shape = cairo_copy_path(m_cr);
+    cairo_translate(cr, -area.left, -area.top);
+    cairo_append_path(cr, shape);
+    cairo_path_destroy(shape);
+    cairo_set_fill_rule(cr, cairo_get_fill_rule(m_cr));
+    cairo_set_antialias(cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    // The path is in place already: only the pen follows the level's matrix.
+    finishShape(cr, paint, stroke);
+    bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_flush(coverage);
+    XoGMask source = {cairo_image_surface_get_data(coverage), area,
+                      uint32_t(cairo_image_surface_get_stride(coverage)), kXoGMaskFormatA8};
+    XoGMask filtered = {};
+    ok = ok && paint.maskFilter->filterMask(filtered, source, m_level->matrix, nullptr);
+    cairo_surface_destroy(coverage);
+    if (!ok) return false;
+    // The filtered coverage, in rows the back end takes.
+    int fw = filtered.bounds.right - filtered.bounds.left, fh = filtered.bounds.bottom - filtered.bounds.top;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(fw, 0), std::max(fh, 0));
+    ok = cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS;
+    if (ok && fw > 0 && fh > 0) {
+        cairo_surface_flush(mask);
+        uint8_t* to = cairo_image_surface_get_data(mask);
+        int to_stride = cairo_image_surface_get_stride(mask);
+        for (int y = 0; y < fh; ++y)
+            std::memcpy(to + size_t(y) * size_t(to_stride), filtered.image + size_t(y) * filtered.rowBytes,
+                        size_t(fw));
+        cairo_surface_mark_dirty(mask);
+        ok = setSource(paint, stroke);
+        if (ok) {
+            cairo_identity_matrix(m_cr);
+            if (paint.alpha() < 255 && (paint.pattern != nullptr || paint.deviceShader != nullptr))
+                cairo_push_group(m_cr);
+            cairo_mask_surface(m_cr, mask, filtered.bounds.left, filtered.bounds.top);
+            if (paint.alpha() < 255 && (paint.pattern != nullptr || paint.deviceShader != nullptr)) {
+                cairo_pop_group_to_source(m_cr);
+                cairo_paint_with_alpha(m_cr, paint.alpha() / 255.0);
+            }
+        }
+    }
+    cairo_surface_destroy(mask);
+    XoGMaskFreeImage(filtered);
+    return ok && cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
 }

@@ -120,7 +120,11 @@ class XoGCanvas {
     // Draws the current (device-space) path with the paint, through a coverage mask for the
     // operators cairo applies beyond the shape.
     bool paintShape(XoGRasterPaint& paint, bool stroke);
-    bool finishShape(XoGRasterPaint& paint, bool stroke);
+    // Fills or strokes cr's current path with the stroke attributes of the paint under the
+    // level's matrix (cr's source and operator as they are).
+    void finishShape(cairo_t* cr, const XoGRasterPaint& paint, bool stroke) const;
+    // A draw whose coverage goes through the paint's mask filter first.
+    bool paintFilteredShape(XoGRasterPaint& paint, bool stroke);
 
     cairo_t* m_cr = nullptr;
     cairo_surface_t* m_surface = nullptr;

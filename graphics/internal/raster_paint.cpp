@@ -6,7 +6,14 @@
 XoGRasterPaint::~XoGRasterPaint() {
     setPattern(nullptr);
     setDeviceShader(nullptr);
+    setMaskFilter(nullptr);
     clearDashes();
+}
+
+void XoGRasterPaint::setMaskFilter(XoGMaskFilter* filter) {
+    if (filter != nullptr) filter->retain();
+    if (maskFilter != nullptr) maskFilter->release();
+    maskFilter = filter;
 }
 
 void XoGRasterPaint::setPattern(cairo_pattern_t* taken) {

@@ -4,6 +4,8 @@
 // canvas turns it into the back end's state when it draws.
 #pragma once
 
+#include "graphics/mask.h"
+
 #include <cairo.h>
 #include <cstdint>
 
@@ -42,6 +44,8 @@ struct XoGRasterPaint {
     // releasing what was there.
     void setPattern(cairo_pattern_t* taken);
     void setDeviceShader(XoGDeviceShader* shader);
+    // A filter of the draw's coverage (the stipple of stippled fills and strokes), retained.
+    void setMaskFilter(XoGMaskFilter* filter);
     // Dash intervals (an even number, validated) and a phase; false when memory runs out.
     bool setDashes(const double* intervals, uint32_t count, double phase);
     void clearDashes();
@@ -49,6 +53,7 @@ struct XoGRasterPaint {
     uint32_t colour = 0xFF000000; // ARGB, not premultiplied; the alpha also scales a pattern
     cairo_pattern_t* pattern = nullptr;
     XoGDeviceShader* deviceShader = nullptr;
+    XoGMaskFilter* maskFilter = nullptr;
     bool antialias = false;
     uint8_t filterQuality = 0; // 0 none, 1 low, 2 medium, 3 high
     float strokeWidth = 0;

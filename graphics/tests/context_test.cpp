@@ -128,6 +128,24 @@ TEST_F(Fills, AntialiasingFollowsTheState) {
     EXPECT_NEAR(double(Alpha(10, 15)), 128, 2);
 }
 
+TEST_F(Fills, StippledFillsAndStrokesKeepEveryOtherPixel) {
+    XoGContextSetFillStyle(context, 1);
+    FillRect(10, 20, 8, 8);
+    for (uint32_t y = 20; y < 28; ++y)
+        for (uint32_t x = 10; x < 18; ++x)
+            ASSERT_EQ(Pixel(x, y), ((x - 10) + (y - 20)) % 2 == 1 ? kBlack : kClear) << x << "," << y;
+    XoGContextSetStrokeRGBA(context, 0, 0, 0, 1);
+    XoGContextSetStrokeWidth(context, 2);
+    XoGContextSetStrokeStyle(context, 1);
+    XoGContextAddLine(context, 30, 41, 50, 41);
+    ASSERT_TRUE(XoGContextStroke(context));
+    int on = 0;
+    for (uint32_t x = 30; x < 50; ++x)
+        on += Pixel(x, 40) == kBlack;
+    EXPECT_EQ(on, 10) << "half of the stroke's pixels";
+    EXPECT_TRUE(XoGContextIsValid(context));
+}
+
 using Strokes = DrawingTest;
 
 TEST_F(Strokes, JoinsCapsAndTheMiterLimit) {
@@ -325,6 +343,38 @@ TEST(ContextCreation, OverCallerPixelsAndRasters) {
     EXPECT_TRUE(XoGContextIsValid(context));
     XoGContextRelease(context);
     EXPECT_FALSE(XoGContextIsValid(nullptr));
+}
+
+TEST_F(Clips, Regions) {
+    XoGRegionRef region = nullptr;
+    ASSERT_TRUE(XoGRegionCreate(region));
+    ASSERT_TRUE(XoGRegionSetRect(region, {0, 0, 4, 4}));
+    ASSERT_TRUE(XoGRegionAddRect(region, {20, 20, 4, 4}));
+    // In user space, under a scale: the region is mapped to the device.
+    XoGContextSave(context);
+    XoGContextScaleCTM(context, 2, 2);
+    XoGContextClipToRegion(context, region);
+    FillRect(0, 0, 64, 64);
+    XoGContextRestore(context);
+    EXPECT_EQ(Pixel(7, 7), kBlack);
+    EXPECT_EQ(Pixel(8, 8), kClear);
+    EXPECT_EQ(Pixel(47, 47), kBlack);
+    // In device pixels, narrowing and then replacing; a null region does nothing.
+    Make(64, 64);
+    XoGContextClipToRect(context, 0, 0, 2, 2);
+    XoGContextSetClipToDeviceRegion(context, region);
+    XoGContextClipToDeviceRegion(context, nullptr);
+    FillRect(0, 0, 64, 64);
+    EXPECT_EQ(Pixel(3, 3), kBlack) << "replaced, not narrowed";
+    EXPECT_EQ(Pixel(22, 22), kBlack);
+    EXPECT_EQ(Pixel(10, 10), kClear);
+    Make(64, 64);
+    XoGContextClipToDeviceRegion(context, region);
+    XoGContextClipToRect(context, 0, 0, 2, 2);
+    FillRect(0, 0, 64, 64);
+    EXPECT_EQ(Pixel(3, 3), kClear);
+    EXPECT_EQ(Pixel(1, 1), kBlack);
+    XoGRegionDestroy(region);
 }
 
 } // namespace
