@@ -87,6 +87,10 @@ constexpr XoPropertyInfo kRows[] = {
     // The library stacks in use and the default stack.
     XoPropertyRow<&XoEngineGetStacksInUse, nullptr>(kXoPropertyIdLibraries),
     XoPropertyRow<&XoInterfaceGetDefaultStack, &XoInterfaceSetDefaultStack>(kXoPropertyIdDefaultstack),
+    // The recent-card history.
+    XoPropertyRow<&XoInterfaceGetRecentCards, nullptr>(kXoPropertyIdRecentcards),
+    XoPropertyRow<&XoInterfaceGetRecentNames, nullptr>(kXoPropertyIdBacklist),
+    XoPropertyRow<&XoInterfaceGetLockRecent, &XoInterfaceSetLockRecent>(kXoPropertyIdLockrecent),
     XoPropertyRow<&XoInterfaceGetStackFileVersion, &XoInterfaceSetStackFileVersion>(
         kXoPropertyIdStackfileversion, kXoInterfaceStackFileVersionType),
     XoPropertyRow<&XoInterfaceGetStackFileType, &XoInterfaceSetStackFileType>(kXoPropertyIdStackfiletype),

@@ -20,6 +20,7 @@
 #include "script/parse/chunk_types.h"
 #include "script/parse/script_error_codes.h"
 #include "stacks/card.h"
+#include "stacks/card_history.h"
 #include "stacks/script_only_text.h"
 #include "stacks/stack.h"
 
@@ -214,8 +215,9 @@ void XoInterfaceEvalCurrentCard(XoExecContext& context, XoObjectPtr object, XoOb
 void XoInterfaceEvalCardByOrdinal(XoExecContext& context, XoObjectPtr stack, uint32_t ordinal, bool marked,
                                   bool of_background, XoObjectPtr& r_card) {
     if (ordinal == kXoChunkOrdinalRecent) {
-        // The recent-card history comes with card changes; until then there is no recent card.
-        context.raiseError(kXoExecErrorNoCard, nullptr);
+        // The card visited before the newest entry of the recent-card history.
+        XoCard* card = Xorecentcards.getCard(-1);
+        Found(context, card, card != nullptr ? card->getId() : 0, kXoExecErrorNoCard, r_card);
         return;
     }
     FindCard(context, stack, ordinal, nullptr, marked, of_background, r_card);

@@ -114,7 +114,7 @@ void XoInterfaceGetDefaultStack(XoExecContext& context, XoNameRef, XoStringRef& 
 
 void XoInterfaceSetDefaultStack(XoExecContext& context, XoNameRef, XoStringRef name) {
     XoStack* stack = FindStack(name);
-    if (stack == nullptr) return context.raiseError(kXoExecErrorNoStack, name);
+    if (stack == nullptr) return context.raiseError(kXoExecErrorTraceStackName, name);
     Xostaticdefaultstack.assign(stack);
     Xodefaultstack.assign(stack);
 }

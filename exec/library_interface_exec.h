@@ -79,6 +79,33 @@ void XoInterfaceExecCopyObjectsToContainer(XoExecContext& context, const XoObjec
                                            XoObjectPtr destination);
 void XoInterfaceExecCutObjectsToContainer(XoExecContext& context, const XoObjectPtr* objects, uint32_t count,
                                           XoObjectPtr destination);
+// Navigation (interface_navigation.cpp). The destination of go: a move through the recent-card
+// history, home, or a card of the stacks, background and card levels named (none when one of
+// them names nothing: go then sets the result to "No such card"). Going makes the card current
+// through its stack's card change and opens the stack in the mode (16: as it asks); a stack left
+// in a browsing mode becomes the default stack. Push and pop use the pushed-card history; pop
+// goes to the card (to the home stack's current card when nothing was pushed), pop into gives
+// its long id.
+bool XoInterfaceEvalGoDestination(XoExecContext& context, const XoGoSpec* stacks, const XoGoSpec* background,
+                                  const XoGoSpec* card, bool marked, XoInterfaceGoDestination& r_destination);
+void XoInterfaceGoToCard(XoExecContext& context, XoObject* card, XoStringRef window, uint32_t mode,
+                         bool this_window, uint32_t visibility);
+void XoInterfaceExecGoCardAsMode(XoExecContext& context, XoObject* card, uint32_t mode, uint32_t visibility,
+                                 bool this_stack);
+void XoInterfaceExecGoCardInWindow(XoExecContext& context, XoObject* card, XoStringRef window,
+                                   uint32_t visibility, bool this_stack);
+void XoInterfaceExecGoHome(XoExecContext& context, XoObject* card);
+void XoInterfaceExecGoRecentCard(XoExecContext& context);
+void XoInterfaceExecGoRecentOffset(XoExecContext& context, bool forth, double count);
+void XoInterfaceExecGoRecentEnd(XoExecContext& context, bool start);
+void XoInterfaceExecPushCard(XoExecContext& context, XoObject* card);
+void XoInterfaceExecPushCurrentCard(XoExecContext& context);
+void XoInterfaceExecPushRecentCard(XoExecContext& context);
+void XoInterfaceExecPopCard(XoExecContext& context);
+void XoInterfaceExecPopCardTo(XoExecContext& context, XoValueRef& r_value);
+// "lock recent" and "unlock recent": the lockRecent of the message being handled.
+void XoInterfaceExecLockRecent(XoExecContext& context);
+void XoInterfaceExecUnlockRecent(XoExecContext& context);
 // Creating a card, deleting objects, resetting a template object (interface_object_changes.cpp).
 void XoInterfaceExecCreateCard(XoExecContext& context, XoStringRef name, XoObject* stack, bool invisible);
 void XoInterfaceExecDeleteObjects(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);

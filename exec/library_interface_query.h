@@ -17,7 +17,7 @@ void XoInterfaceEvalOpenStacks(XoExecContext& context, XoStringRef& r_string);
 void XoInterfaceEvalThereIsAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result);
 void XoInterfaceEvalThereIsNotAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result);
 // The defaultStack property: the default stack's short name; setting it finds the stack by name
-// (error 91 when there is none) and makes it the default stack and the one it returns to.
+// (error 454 when there is none) and makes it the default stack and the one it returns to.
 void XoInterfaceGetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef& r_name);
 // stackFileVersion: the version a save writes when the script names none (an
 // Interface.StackFileVersion record; 8100 at first).
@@ -29,6 +29,13 @@ void XoInterfaceGetStackFileType(XoExecContext& context, XoNameRef key, XoString
 void XoInterfaceSetStackFileType(XoExecContext& context, XoNameRef key, XoStringRef type);
 void XoInterfaceSetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef name);
 void XoInterfaceEvalColorNames(XoExecContext& context, XoStringRef& r_string);
+// The recent-card history (interface_navigation.cpp): recentCards the long ids, backList and
+// recentNames the short names of its cards, newest first; lockRecent stops additions to it for
+// the message being handled.
+void XoInterfaceGetRecentCards(XoExecContext& context, XoNameRef key, XoStringRef& r_list);
+void XoInterfaceGetRecentNames(XoExecContext& context, XoNameRef key, XoStringRef& r_list);
+void XoInterfaceGetLockRecent(XoExecContext& context, XoNameRef key, bool& r_lock);
+void XoInterfaceSetLockRecent(XoExecContext& context, XoNameRef key, bool lock);
 // beepSound: the display's beep sound ("system" until set); a setting other than "internal" or
 // "system" fails the statement without an error number.
 void XoInterfaceGetBeepSound(XoExecContext& context, XoNameRef key, XoStringRef& r_sound);

@@ -7,6 +7,7 @@
 #include "objects/script_object.h"
 #include "objects/template_objects.h"
 #include "script/parse/script_errors.h"
+#include "stacks/card_history.h"
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
 
@@ -19,6 +20,7 @@ bool XoObjectsInitialize() {
 void XoObjectsFinalize() {
     // The dispatcher goes first: the stacks it deletes still find the engine-wide handles.
     XoStandaloneRootDelete();
+    XoCardHistoriesFinalize();
     XoTemplateObjectsFree();
     XoStackListsFinalize();
     XoScriptListsClear();

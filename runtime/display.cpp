@@ -2,6 +2,8 @@
 // counted signals, the abort key of a terminal and the wait loop, and the pending updates.
 #include "runtime/display.h"
 
+#include "stacks/card_history.h"
+
 #include "exec/engine_do.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
@@ -14,6 +16,7 @@
 #include "runtime/notify_queue.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
+#include "stacks/card_history.h"
 #include "stacks/stack.h"
 
 #include <algorithm>
@@ -388,8 +391,8 @@ uint32_t XoDisplay::getWindowId(XoPlatformWindow*) {
 }
 
 XoMessageLocks XoMessageLocksSave(const XoDisplay& display) {
-    return XoMessageLocks{Xolockmessages, Xolockerrordialogs, Xolockerrordialogsobject,
-                          display.getLockMoves(), Xointerruptrequest};
+    return XoMessageLocks{Xolockmessages,         Xolockerrordialogs, Xolockerrordialogsobject,
+                          display.getLockMoves(), Xointerruptrequest, Xolockrecent};
 }
 
 void XoMessageLocksLower(XoDisplay* display) {
@@ -397,6 +400,7 @@ void XoMessageLocksLower(XoDisplay* display) {
     Xolockerrordialogs = false;
     if (display != nullptr) display->setLockMoves(false);
     Xointerruptrequest = 0;
+    Xolockrecent = false;
 }
 
 void XoMessageLocksRestore(const XoMessageLocks& locks, XoDisplay& display) {
@@ -405,6 +409,7 @@ void XoMessageLocksRestore(const XoMessageLocks& locks, XoDisplay& display) {
     Xolockerrordialogsobject = locks.error_dialogs_object;
     display.setLockMoves(locks.moves);
     Xointerruptrequest = locks.interrupt;
+    Xolockrecent = locks.recent;
 }
 
 bool XoDisplay::setBeepSound(XoStringRef sound) {

@@ -198,8 +198,8 @@ extern uint8_t Xoabort;
 extern uint8_t Xointerruptrequest;
 
 // The per-message locks a script may raise while it handles a message: lockMessages,
-// lockErrorDialogs (and the object that set it), the display's move lock and the interrupt
-// request. A delivered pending message runs with them lowered and the waiting handler gets its
+// lockErrorDialogs (and the object that set it), the display's move lock, the interrupt
+// request and lockRecent. A delivered pending message runs with them lowered and the waiting handler gets its
 // own back after; the main loop lowers them between turns.
 struct XoMessageLocks {
     bool messages;
@@ -207,6 +207,7 @@ struct XoMessageLocks {
     XoObjectHandle error_dialogs_object;
     bool moves;
     uint8_t interrupt;
+    bool recent;
 };
 XoMessageLocks XoMessageLocksSave(const XoDisplay& display);
 // Unlocks messages, error dialogs and moves (of the display, when there is one) and clears the

@@ -1,11 +1,11 @@
 // One turn of the main loop.
 //
-// The quit test asks whether any stack is open or iconified. A stack counts as open from the
-// moment it is opened in a window mode until it is closed (its mode is not 0); one that was only
-// loaded (the main stack of a script run, a library stack) keeps nothing running by itself. This
-// build has no windows and opens no stack by itself, so what keeps a headless run alive are the
-// pending messages (and, once they exist, open sockets): it ends when the last timed message has
-// been delivered and nothing new was scheduled, or when a script quits.
+// The quit test asks whether any stack is open or iconified in a window. A stack counts as open
+// from the moment it is opened in a window mode until it is closed (its mode is not 0); one that
+// was only loaded (the main stack of a script run, a library stack) or opened without a window
+// keeps nothing running by itself. This build has no windows, so what keeps a headless run
+// alive are the pending messages (and, once they exist, open sockets): it ends when the last timed message
+// has been delivered and nothing new was scheduled, or when a script quits.
 #include "runtime/main_loop.h"
 
 #include "exec/engine_do.h"
@@ -78,7 +78,10 @@ bool XoScriptErrorListWrite(XoScriptErrorList& list) {
 
 bool XoMainLoopHasOpenStacks() {
     if (Xodispatcher == nullptr) return false;
-    return !Xodispatcher->foreachStack([](XoStack* stack, void*) { return stack->getMode() == 0; }, nullptr);
+    // Only a stack shown in a window keeps the engine running: a stack opened without one (an
+    // engine without a screen opens stacks all the same) does not.
+    return !Xodispatcher->foreachStack(
+        [](XoStack* stack, void*) { return !stack->hasWindow() || stack->getMode() == 0; }, nullptr);
 }
 
 XoObject* XoDefaultStackCurrentCard() {

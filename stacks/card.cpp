@@ -461,7 +461,7 @@ bool XoCard::del(bool check_cant_delete) {
     if (!self.isValid()) return false;
     XoStack* stack = static_cast<XoStack*>(stackObject());
     setState(true, kXoCardStateBeingDeleted);
-    if (stack != nullptr) stack->removeCard(this);
+    if (stack != nullptr) stack->takeOutCard(this);
     setState(false, kXoCardStateBeingDeleted);
     while (m_layers != nullptr) {
         XoObjectReference* entry = m_layers;
@@ -513,12 +513,10 @@ XoCard* XoCard::clone(bool attach, bool with_controls, XoStack* stack) {
             if (current->getOpenCount() == 0) current->releaseLayerHandles();
         }
         copy->setIdValue(parent->newId());
-        // The new card joins after the current card and becomes current (a closed stack shows
-        // no card, so the change sends no card messages); then it is told it is new.
-        parent->appendCard(copy, parent->getCurrentCard());
-        parent->setCurrentCard(copy);
+        // The new card joins after the current card and the stack goes to it (a closed stack
+        // only makes it current); then it is told it is new.
         XoObjectHandle alive(copy);
-        copy->sendMessage(XoNAME("newCard"), nullptr);
+        parent->insertCard(copy);
         if (!alive.isValid()) copy = nullptr;
     }
     if (m_open_count == 0) releaseLayerHandles();
@@ -619,7 +617,8 @@ bool SendCloseControl(XoObject* group) {
 
 // Calls send with the control of each layer entry that resolves, bottom first or top first.
 // False at the first send that fails, or when a handler took the card or its layers away.
-template <typename Send> bool SendToLayers(XoCard* card, bool top_first, Send send) {
+template <typename Send>
+bool SendToLayers(XoCard* card, bool top_first, const XoCardSendGuard* guard, Send send) {
     if (card->getLayers() == nullptr) return true;
     XoObjectHandle self(card);
     XoObjectReference* entry = top_first ? card->getLayers()->previousEntry() : card->getLayers();
@@ -627,6 +626,7 @@ template <typename Send> bool SendToLayers(XoCard* card, bool top_first, Send se
         XoObject* control = entry->resolve();
         if (control != nullptr && !send(control)) return false;
         if (!self.isValid() || card->getLayers() == nullptr) return false;
+        if (guard != nullptr && !guard->holds(guard->data)) return false;
         if (top_first ? entry == card->getLayers() : entry->nextEntry() == card->getLayers()) return true;
         entry = top_first ? entry->previousEntry() : entry->nextEntry();
     }
@@ -634,8 +634,8 @@ template <typename Send> bool SendToLayers(XoCard* card, bool top_first, Send se
 
 } // namespace
 
-bool XoCard::sendOpenBackgrounds(bool pre_open, XoCard* other) {
-    return SendToLayers(this, false, [&](XoObject* group) {
+bool XoCard::sendOpenBackgrounds(bool pre_open, XoCard* other, const XoCardSendGuard* guard) {
+    return SendToLayers(this, false, guard, [&](XoObject* group) {
         if (!IsBackgroundGroup(group) || (other != nullptr && other->hasObjectId(group->getId())))
             return true;
         return sendMessageWithInteger(XoNAME(pre_open ? "preOpenBackground" : "openBackground"),
@@ -644,8 +644,8 @@ bool XoCard::sendOpenBackgrounds(bool pre_open, XoCard* other) {
     });
 }
 
-bool XoCard::sendCloseBackgrounds(XoCard* other) {
-    return SendToLayers(this, false, [&](XoObject* group) {
+bool XoCard::sendCloseBackgrounds(XoCard* other, const XoCardSendGuard* guard) {
+    return SendToLayers(this, false, guard, [&](XoObject* group) {
         if (!IsBackgroundGroup(group) || (other != nullptr && other->hasObjectId(group->getId())))
             return true;
         return SendCloseControl(group) &&
@@ -654,14 +654,14 @@ bool XoCard::sendCloseBackgrounds(XoCard* other) {
     });
 }
 
-bool XoCard::sendOpenControls(bool pre_open) {
-    return SendToLayers(this, false, [&](XoObject* group) {
+bool XoCard::sendOpenControls(bool pre_open, const XoCardSendGuard* guard) {
+    return SendToLayers(this, false, guard, [&](XoObject* group) {
         return !IsGroup(group) || IsBackgroundGroup(group) || SendOpenControl(group, pre_open);
     });
 }
 
-bool XoCard::sendCloseControls() {
-    return SendToLayers(this, true, [](XoObject* group) {
+bool XoCard::sendCloseControls(const XoCardSendGuard* guard) {
+    return SendToLayers(this, true, guard, [](XoObject* group) {
         return !IsGroup(group) || IsBackgroundGroup(group) || SendCloseControl(group);
     });
 }

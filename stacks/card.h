@@ -70,6 +70,13 @@ enum : uint32_t {
     kXoCardPositionExpression = 28,
 };
 
+// The test a walk of group messages runs after each group (a card change goes on only while
+// the stack is still on the card the phase is about).
+struct XoCardSendGuard {
+    bool (*holds)(const void* data);
+    const void* data;
+};
+
 class XoCard : public XoObject {
   public:
     // Show-border is cleared; no layers.
@@ -205,11 +212,11 @@ class XoCard : public XoObject {
     // The open and close messages of groups: "preOpenBackground"/"openBackground" (with the
     // group's id) to the card for each background group not on `other`, "preOpenControl" /
     // "openControl" to groups that handle them, and the close forms. False at the first send
-    // that fails.
-    bool sendOpenBackgrounds(bool pre_open, XoCard* other);
-    bool sendCloseBackgrounds(XoCard* other);
-    bool sendOpenControls(bool pre_open);
-    bool sendCloseControls();
+    // that fails, or once the guard (when given) no longer holds after a group's messages.
+    bool sendOpenBackgrounds(bool pre_open, XoCard* other, const XoCardSendGuard* guard = nullptr);
+    bool sendCloseBackgrounds(XoCard* other, const XoCardSendGuard* guard = nullptr);
+    bool sendOpenControls(bool pre_open, const XoCardSendGuard* guard = nullptr);
+    bool sendCloseControls(const XoCardSendGuard* guard = nullptr);
 
     // Lookups of the card's controls (card_lookup.cpp). Types are object type codes, 49 any
     // control; parts are kXoCardPart...; none for types 46 and below.

@@ -17,6 +17,7 @@
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 #include "stacks/card.h"
+#include "stacks/card_history.h"
 #include "stacks/stack_list.h"
 
 #include <cstdio>
@@ -125,6 +126,8 @@ XoStack::~XoStack() {
     releaseSubstackOpen(true);
     leaveOwnerRing();
     deleteIdCache();
+    Xorecentcards.removeStack(this);
+    Xopushedcards.removeStack(this);
     deleteChildren();
     m_owner_stack.clear();
     XoUsingRemove(this);

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class XoCard;
+class XoExpression;
 class XoExternalHandlerList;
 class XoObjectIdCache;
 
@@ -197,6 +198,45 @@ class XoStack : public XoObject {
     void appendCard(XoCard* card, XoCard* after = nullptr);
     // Unlinks the card (the current card moves to its neighbour); the caller owns it.
     void removeCard(XoCard* card);
+
+    // Changing the current card (stacks/stack_card_change.cpp). Every change of the card an
+    // open stack shows goes through setCard: the close messages of the card left, the pre-open
+    // messages of the card entered, the open messages, the visit recorded in the recent-card
+    // history when asked. It stops as soon as a handler has taken the stack elsewhere. The
+    // answer is 0 only when a handler failed and the stack is still on the card of the failing
+    // phase; 1 otherwise. A closed stack only changes its current card.
+    uint32_t setCard(XoCard* card, bool add_to_history, bool dynamic_path);
+    // A new card of the stack: the first card becomes current without messages; any other is
+    // linked after the current card and the stack goes to it. Then "newCard" is sent to it; the
+    // answer is that send's status.
+    uint32_t insertCard(XoCard* card);
+    // Takes the card out of the ring (its caller deletes it): the stack first goes to the next
+    // card, and a stack left without a card gets a clone of the template card. The card leaves
+    // the card histories.
+    void takeOutCard(XoCard* card);
+    // The card takes the stack's content area (the whole stack rectangle at 0,0).
+    void sizeCard(XoCard* card) const;
+    // Show cards, sort cards, mark cards (stacks/stack_card_walks.cpp): the walks move the
+    // current card directly, without messages; only the final move goes through setCard.
+    // Shows `count` passing cards after the current one (an abort raises 488 on the list).
+    void showCards(XoExecContext& context, uint32_t count);
+    // Sorts the card ring by the key expression (stable) and goes to the first card; false
+    // without an expression.
+    bool sortCards(XoExecContext& context, bool descending, uint32_t sort_type, XoExpression* key,
+                   bool marked_only);
+    // Sets the mark of every card where the expression is true (every card without one).
+    void markCardsWhere(XoExecContext& context, XoExpression* condition, bool mark);
+
+    // Opening in a window mode (stacks/stack_open.cpp). Until stacks have windows this is the
+    // open of an engine without them: the mode is recorded, the current card opens and
+    // the open messages are sent in their two passes ("preOpenStack", backgrounds,
+    // "preOpenCard", groups; then "openStack", backgrounds, "openCard", groups). Mode 16 keeps
+    // the mode of an open stack, else takes the style's. False when a handler failed while the
+    // card of the messages was still current.
+    bool openRect(const XoRectangle& rect, uint32_t mode, XoStack* owner, uint32_t position,
+                  uint32_t alignment);
+    // The window mode the style bits ask for: 1 top-level, else the style plus 2.
+    uint32_t getStyleMode() const;
     uint32_t countCards() const;
 
     // The ring of controls and groups that the cards show, owned.
@@ -374,6 +414,11 @@ class XoStack : public XoObject {
     void SetDestroyStack(XoExecContext& context, bool destroy);
     void GetDestroyWindow(XoExecContext& context, bool& r_destroy);
     void SetDestroyWindow(XoExecContext& context, bool destroy);
+    void GetRecentNames(XoExecContext& context, XoStringRef& r_list);
+    void GetRecentCards(XoExecContext& context, XoStringRef& r_list);
+    void GetModeProperty(XoExecContext& context, int16_t& r_mode);
+    void GetCurrentCardProperty(XoExecContext& context, XoStringRef& r_name);
+    void SetCurrentCardProperty(XoExecContext& context, XoStringRef value);
 
   private:
     bool listCards(uint32_t form, XoStringRef& r_list) const;
@@ -400,6 +445,8 @@ class XoStack : public XoObject {
     uint32_t m_background_filter = 0;
     uint32_t m_mode = 0;
     XoStringRef m_title;
+    uint32_t m_window_position = 0;
+    uint32_t m_window_alignment = 0;
     uint16_t m_min_width = 32;
     uint16_t m_min_height = 32;
     uint16_t m_max_width = 65535;

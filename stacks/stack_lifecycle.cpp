@@ -33,12 +33,8 @@ template <typename Operation> bool EachOfRing(XoObject* ring, const Operation& o
 // Opening and closing.
 
 void XoStack::open() {
-    // Opening takes the stack off the list of stacks to destroy (the window's open comes with
-    // windows).
-    if (Xotodestroy != nullptr) Xotodestroy->remove(this);
-    XoObject::open();
-    // A stack without cards gets one, and one card is current.
-    if (ensureCard() && m_current_card == nullptr) m_current_card = m_cards;
+    // The object's open of a stack is the open at its own rectangle in the mode it asks for.
+    openRect(getRect(), 16, nullptr, 0, 0);
 }
 
 void XoStack::close() {
@@ -48,11 +44,14 @@ void XoStack::close() {
         setState(false, kXoStackStateClosing);
         return;
     }
-    // 4-5. The close messages; their failures do not stop the close.
+    // 4-5. The close messages: the card's groups, "closeCard", its backgrounds, "closeStack";
+    // their failures do not stop the close.
     setState(true, kXoStackStateClosing);
     if (XoCard* card = m_current_card) {
         XoObjectHandle held(card);
-        card->sendMessage(XoNAME("closeCard"), nullptr, true, false, false);
+        card->sendCloseControls();
+        if (held.isValid()) card->sendMessage(XoNAME("closeCard"), nullptr, true, false, false);
+        if (held.isValid()) card->sendCloseBackgrounds(nullptr);
         if (held.isValid()) card->sendMessage(XoNAME("closeStack"), nullptr, true, false, false);
     }
     // 6. A handler may have closed the stack already.

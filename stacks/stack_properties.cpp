@@ -11,6 +11,8 @@
 #include "script/interpreter/exec_context.h"
 #include "script/parse/property_ids.h"
 #include "script/parse/script_error_codes.h"
+#include "stacks/card.h"
+#include "stacks/card_history.h"
 
 #include <iterator>
 
@@ -26,6 +28,11 @@ constexpr XoPropertyInfo kStackRows[] = {
     XoPropertyRow<&XoStack::GetExternalsProperty, &XoStack::SetExternalsProperty>(kXoPropertyIdExternals),
     XoPropertyRow<&XoStack::GetDestroyStack, &XoStack::SetDestroyStack>(kXoPropertyIdDestroystack),
     XoPropertyRow<&XoStack::GetDestroyWindow, &XoStack::SetDestroyWindow>(kXoPropertyIdDestroywindow),
+    XoPropertyRow<&XoStack::GetRecentNames, nullptr>(kXoPropertyIdBacklist),
+    XoPropertyRow<&XoStack::GetRecentCards, nullptr>(kXoPropertyIdRecentcards),
+    XoPropertyRow<&XoStack::GetModeProperty, nullptr>(kXoPropertyIdMode),
+    XoPropertyRow<&XoStack::GetCurrentCardProperty, &XoStack::SetCurrentCardProperty>(
+        kXoPropertyIdCurrentcard),
 };
 constexpr XoPropertyTable kStackTable = {&kXoObjectPropertyTable, std::size(kStackRows), kStackRows};
 
@@ -130,4 +137,28 @@ void XoStack::SetMainStack(XoExecContext& context, XoStringRef name) {
     XoAutoRef<XoString> new_name;
     if (!ShortName(target, new_name.out())) return Fail(context);
     sendMessageWithTwoValues(XoNAME("mainStackChanged"), old_name.get(), new_name.get());
+}
+
+void XoStack::GetRecentNames(XoExecContext& context, XoStringRef& r_list) {
+    Xorecentcards.getList(context, this, true, r_list);
+}
+
+void XoStack::GetRecentCards(XoExecContext& context, XoStringRef& r_list) {
+    Xorecentcards.getList(context, this, false, r_list);
+}
+
+void XoStack::GetModeProperty(XoExecContext&, int16_t& r_mode) {
+    r_mode = int16_t(getMode());
+}
+
+void XoStack::GetCurrentCardProperty(XoExecContext& context, XoStringRef& r_name) {
+    r_name = nullptr;
+    if (m_current_card != nullptr && !ShortName(m_current_card, r_name)) Fail(context);
+}
+
+// The card the value names as an expression reference becomes current, without recording the
+// visit; a value that names no card changes nothing.
+void XoStack::SetCurrentCardProperty(XoExecContext&, XoStringRef value) {
+    XoCard* card = findCard(kXoCardPositionExpression, value);
+    if (card != nullptr) setCard(card, false, false);
 }

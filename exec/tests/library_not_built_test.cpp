@@ -23,12 +23,11 @@ TEST_F(LibraryNotBuiltTest, AnOperationRaisesItsNameWhenItRuns) {
     EXPECT_EQ(context.status, kXoExecStatusError);
 
     context.status = kXoExecStatusNormal;
-    XoInterfaceGoDestination destination;
-    destination.count = 42;
-    EXPECT_FALSE(XoInterfaceEvalGoDestination(context, nullptr, nullptr, nullptr, false, destination));
-    EXPECT_EQ(destination.count, 42);
+    XoStringRef value = nullptr;
+    XoInterfaceEvalFoundChunk(context, value);
+    EXPECT_EQ(value, nullptr);
     EXPECT_EQ(context.status, kXoExecStatusError);
-    EXPECT_EQ(ExecErrors(), "999,3,7,XoInterfaceExecDelete\n999,3,7,XoInterfaceEvalGoDestination");
+    EXPECT_EQ(ExecErrors(), "999,3,7,XoInterfaceExecDelete\n999,3,7,XoInterfaceEvalFoundChunk");
 }
 
 TEST_F(LibraryNotBuiltTest, APropertyOfTheListNamesItself) {

@@ -10,6 +10,7 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/variables.h"
 #include "script/nodes/statement_syntax.h"
 #include "script/parse/chunk_types.h"
 #include "script/parse/keyword_tables.h"
@@ -28,14 +29,14 @@ enum : uint32_t {
     kCard = 46,
     kButton = 50,
     kWidget = 59,
-    kById = 27,
-    kByExpression = 28,
-    kMoveStart = 1,
-    kMoveBack = 2,
-    kMoveForth = 3,
-    kMoveFinish = 4,
-    kMoveHome = 5,
-    kMoveHelp = 7,
+    kById = kXoGoById,
+    kByExpression = kXoGoByExpression,
+    kMoveStart = kXoGoMoveStart,
+    kMoveBack = kXoGoMoveBack,
+    kMoveForth = kXoGoMoveForth,
+    kMoveFinish = kXoGoMoveFinish,
+    kMoveHome = kXoGoMoveHome,
+    kMoveHelp = kXoGoMoveHelp,
 };
 
 // The window mode of a command word after "as", or 0.
@@ -442,7 +443,11 @@ void XoPopStatement::exec(XoExecContext& context) {
     XoInterfaceExecPopCardTo(context, card);
     if (context.status == kXoExecStatusError) return;
     XoAutoRef<XoValueHeader> held(card);
-    if (!m_destination->putValue(context, card, m_preposition) && context.status != kXoExecStatusError)
+    // The preposition's keyword code (after 1, before 4, into 7) as a put mode.
+    uint32_t mode = m_preposition == 1   ? kXoPutModeAfter
+                    : m_preposition == 4 ? kXoPutModeBefore
+                                         : kXoPutModeInto;
+    if (!m_destination->putValue(context, card, mode) && context.status != kXoExecStatusError)
         context.raiseError(kXoExecErrorPopPut, nullptr);
 }
 

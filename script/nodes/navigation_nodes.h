@@ -13,6 +13,16 @@ class XoChunk;
 // One part of a "go" destination: a move (1 start, 2 back, 3 forth, 4 finish, 5 home, 7 help),
 // an ordinal (8 to 25), by id (27) or by name or number (28), of an object type (41 stack, 45
 // background, 46 card).
+enum XoGoKind : uint32_t {
+    kXoGoMoveStart = 1,
+    kXoGoMoveBack = 2,
+    kXoGoMoveForth = 3,
+    kXoGoMoveFinish = 4,
+    kXoGoMoveHome = 5,
+    kXoGoMoveHelp = 7,
+    kXoGoById = 27,
+    kXoGoByExpression = 28,
+};
 struct XoGoSpec {
     uint32_t kind = 0;
     uint32_t type = 0;
