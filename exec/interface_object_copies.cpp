@@ -1,11 +1,13 @@
 // Copying objects without the clipboard: clone of a card, and copy or cut of objects to a
 // container. A card is copied with what it shows into a stack, after that stack's current card,
 // which the copy becomes; cutting a card copies it and then deletes it from its own stack, as
-// cutting it to the clipboard and pasting it there would. Controls and clips have no classes in
-// this build yet: copying them is refused with a clear error.
+// cutting it to the clipboard and pasting it there would; a cut control is copied to its
+// destination and deleted from its owner the same way. Clips have no classes in this build yet:
+// copying them is refused with a clear error.
 #include "exec/library_interface_exec.h"
 
 #include "foundation/values/value_record.h"
+#include "objects/control.h"
 #include "objects/dispatch.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
@@ -51,7 +53,16 @@ void CopyOrCut(XoExecContext& context, const XoObjectPtr* objects, uint32_t coun
                 card->scheduleDelete(false);
             }
         } else if (IsControl(type)) {
-            return context.raiseNotBuilt("copying controls");
+            auto* control = XoControl::From(object);
+            if (cut && !control->isDeletable(true))
+                return context.raiseError(kXoExecErrorDeleteRefused, nullptr);
+            XoControl* copy = XoInterfaceCopyControlTo(context, control, target);
+            if (copy == nullptr) return;
+            last.assign(copy);
+            if (cut) {
+                if (!control->del(true)) return context.raiseError(kXoExecErrorDeleteRefused, nullptr);
+                control->scheduleDelete(false);
+            }
         } else if (type == kXoObjectTypeAudioClip || type == kXoObjectTypeVideoClip) {
             return context.raiseNotBuilt("copying audio and video clips");
         } else {

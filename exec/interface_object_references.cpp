@@ -21,6 +21,7 @@
 #include "script/parse/script_error_codes.h"
 #include "stacks/card.h"
 #include "stacks/card_history.h"
+#include "stacks/group.h"
 #include "stacks/script_only_text.h"
 #include "stacks/stack.h"
 
@@ -94,12 +95,20 @@ void FoundControl(XoExecContext& context, XoObject* control, XoCard* card, uint3
     Found(context, control, card != nullptr ? card->getId() : 0, ControlError(type), r_control);
 }
 
-// Groups are containers too once the group class exists; a container of another kind is
-// error 94.
+// A container of a kind that holds no controls is error 94.
 XoCard* ControlContainer(XoExecContext& context, XoObject* parent) {
     XoCard* card = ContainerCard(parent);
     if (card == nullptr) context.raiseError(kXoExecErrorChunkElements, nullptr);
     return card;
+}
+
+// A control found inside a group is seen through the group's card.
+void FoundInGroup(XoExecContext& context, XoObject* control, XoGroup* group, XoObjectPtr parent,
+                  uint32_t type, XoObjectPtr& r_control) {
+    uint32_t part = parent.part;
+    if (part == 0)
+        if (XoObject* card = group->getOwningCard(); card != nullptr) part = card->getId();
+    Found(context, control, part, ControlError(type), r_control);
 }
 
 } // namespace
@@ -269,6 +278,9 @@ void XoInterfaceEvalBackgroundByName(XoExecContext& context, XoObjectPtr stack, 
 
 void XoInterfaceEvalControlByOrdinal(XoExecContext& context, XoObjectPtr parent, uint32_t type,
                                      uint32_t parent_type, uint32_t ordinal, XoObjectPtr& r_control) {
+    if (XoGroup* group = XoGroup::From(parent.object); group != nullptr)
+        return FoundInGroup(context, group->findChildByOrdinal(type, ordinal), group, parent, type,
+                            r_control);
     XoCard* card = ControlContainer(context, parent.object);
     if (card == nullptr) return;
     FoundControl(context, card->findByOrdinal(ordinal, type, PartOf(parent_type)), card, type, r_control);
@@ -276,6 +288,8 @@ void XoInterfaceEvalControlByOrdinal(XoExecContext& context, XoObjectPtr parent,
 
 void XoInterfaceEvalControlById(XoExecContext& context, XoObjectPtr parent, uint32_t type,
                                 uint32_t parent_type, uint32_t id, bool or_stack, XoObjectPtr& r_control) {
+    if (XoGroup* group = XoGroup::From(parent.object); group != nullptr)
+        return FoundInGroup(context, group->findChildById(type, id), group, parent, type, r_control);
     XoCard* card = ControlContainer(context, parent.object);
     if (card == nullptr) return;
     XoObject* control = card->findById(id, type, PartOf(parent_type));
@@ -291,6 +305,9 @@ void XoInterfaceEvalControlById(XoExecContext& context, XoObjectPtr parent, uint
 
 void XoInterfaceEvalControlByName(XoExecContext& context, XoObjectPtr parent, uint32_t type,
                                   uint32_t parent_type, XoNameRef name, XoObjectPtr& r_control) {
+    if (XoGroup* group = XoGroup::From(parent.object); group != nullptr)
+        return FoundInGroup(context, group->findChildByName(type, XoNameGetString(name)), group, parent, type,
+                            r_control);
     XoCard* card = ControlContainer(context, parent.object);
     if (card == nullptr) return;
     FoundControl(context,

@@ -17,6 +17,7 @@
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 #include "stacks/card.h"
+#include "stacks/group.h"
 #include "stacks/stack.h"
 
 namespace {
@@ -30,7 +31,14 @@ XoStack* FindStack(XoStringRef name) {
     return Xodispatcher->findStackByName(as_name.get());
 }
 
-void SetItToLongId(XoExecContext& context, XoObject* object) {
+// Puts the default stack back when it still exists.
+void RestoreDefault(const XoObjectHandle& saved) {
+    if (saved.getProxy() == nullptr || saved.isValid()) Xodefaultstack = saved;
+}
+
+} // namespace
+
+void XoInterfaceSetItToLongId(XoExecContext& context, XoObject* object) {
     XoAutoRef<XoString> id;
     if (!object->getNameProperty(kXoObjectNameLongId, 0, id.out())) {
         context.status = kXoExecStatusError;
@@ -39,18 +47,11 @@ void SetItToLongId(XoExecContext& context, XoObject* object) {
     context.setIt(id.get());
 }
 
-bool SetName(XoExecContext& context, XoObject* object, XoStringRef name) {
+bool XoInterfaceSetNameOf(XoExecContext& context, XoObject* object, XoStringRef name) {
     if (name == nullptr) return true;
     object->SetName(context, name);
     return !context.hasError();
 }
-
-// Puts the default stack back when it still exists.
-void RestoreDefault(const XoObjectHandle& saved) {
-    if (saved.getProxy() == nullptr || saved.isValid()) Xodefaultstack = saved;
-}
-
-} // namespace
 
 // Library stacks.
 
@@ -147,7 +148,40 @@ void XoInterfaceEvalThereIsNotAnObject(XoExecContext& context, XoChunk* chunk, b
 
 // Creating and cloning.
 
+namespace {
+
+// A copy of the group on the new stack's current card, at the group's place.
+bool CopyGroupInto(XoStack* stack, XoObject* group_object) {
+    XoGroup* group = XoGroup::From(group_object);
+    XoCard* card = stack->findCard(kXoCardPositionThis, nullptr);
+    if (group == nullptr || card == nullptr) return false;
+    XoObjectHandle source_stack;
+    group->getStack(source_stack);
+    if (XoStack* from = XoStack::From(source_stack.get()); from != nullptr)
+        stack->setRectAndGeometry(from->getRect());
+    XoControl* copy = group->clone(false, kXoControlPlaceKeep, false);
+    if (copy == nullptr) return false;
+    copy->setParent(card);
+    copy->attachNew(kXoControlPlaceKeep, false);
+    return true;
+}
+
+void CreateStack(XoExecContext& context, XoObject* owner, XoObject* group, XoStringRef name, bool invisible);
+
+} // namespace
+
 void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStringRef name, bool invisible) {
+    CreateStack(context, owner, nullptr, name, invisible);
+}
+
+void XoInterfaceExecCreateStackWithGroup(XoExecContext& context, XoObject* group, XoStringRef name,
+                                         bool invisible) {
+    CreateStack(context, nullptr, group, name, invisible);
+}
+
+namespace {
+
+void CreateStack(XoExecContext& context, XoObject* owner, XoObject* group, XoStringRef name, bool invisible) {
     XoStack* templ = static_cast<XoStack*>(XoTemplateObjectGet(kXoTemplateStack));
     if (templ == nullptr) {
         context.status = kXoExecStatusError;
@@ -170,6 +204,11 @@ void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStrin
     XoObjectHandle made(stack);
     Xodefaultstack.assign(stack);
     stack->open();
+    if (group != nullptr && made.isValid() && !CopyGroupInto(stack, group)) {
+        RestoreDefault(saved_default);
+        context.raiseNotBuilt("copying controls");
+        return;
+    }
     if (owner != nullptr && made.isValid()) {
         stack->SetMainStack(context, owner_name.get());
         if (context.hasError()) {
@@ -181,8 +220,10 @@ void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStrin
     }
     RestoreDefault(saved_default);
     if (!made.isValid()) return;
-    if (SetName(context, stack, name)) SetItToLongId(context, stack);
+    if (XoInterfaceSetNameOf(context, stack, name)) XoInterfaceSetItToLongId(context, stack);
 }
+
+} // namespace
 
 void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef name) {
     XoStack* stack = nullptr;
@@ -199,9 +240,9 @@ void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef na
         context.status = kXoExecStatusError;
         return;
     }
-    if (!SetName(context, stack, name)) return;
+    if (!XoInterfaceSetNameOf(context, stack, name)) return;
     stack->open();
-    SetItToLongId(context, stack);
+    XoInterfaceSetItToLongId(context, stack);
 }
 
 void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef name, bool invisible) {
@@ -209,7 +250,7 @@ void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef 
         XoObjectHandle saved_default = Xodefaultstack;
         XoCard* copy = XoInterfaceCloneCard(context, card, XoStack::From(Xodefaultstack.get()));
         if (copy == nullptr) return;
-        if (SetName(context, copy, name)) SetItToLongId(context, copy);
+        if (XoInterfaceSetNameOf(context, copy, name)) XoInterfaceSetItToLongId(context, copy);
         RestoreDefault(saved_default);
         return;
     }
@@ -217,9 +258,8 @@ void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef 
     if (source == nullptr) {
         // Controls are cloned by their own classes; clips cannot be.
         uint32_t type = object != nullptr ? object->getTypeCode() : 0;
-        if (type == kXoObjectTypeAudioClip || type == kXoObjectTypeVideoClip)
-            return context.raiseError(kXoExecErrorCloneRefused, nullptr);
-        return context.raiseNotBuilt("cloning controls");
+        if (type < kXoObjectTypeGroup) return context.raiseError(kXoExecErrorCloneRefused, nullptr);
+        return XoInterfaceCloneControl(context, object, name, invisible);
     }
     XoObjectHandle saved_default = Xodefaultstack;
     XoStack* copy = source->newStackFrom();
@@ -244,7 +284,7 @@ void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef 
     if (invisible) copy->setFlag(false, kXoObjectFlagVisible);
     copy->open();
     if (!made.isValid()) return;
-    if (SetName(context, copy, name)) SetItToLongId(context, copy);
+    if (XoInterfaceSetNameOf(context, copy, name)) XoInterfaceSetItToLongId(context, copy);
     RestoreDefault(saved_default);
 }
 

@@ -10,6 +10,7 @@
 #include "graphics/geometry.h"
 
 class XoCard;
+class XoControl;
 class XoStack;
 
 void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32_t chunk_type, bool ascending,
@@ -28,6 +29,12 @@ void XoInterfaceExecClickAt(XoExecContext& context, uint32_t button, XoPoint poi
 void XoInterfaceExecDrag(XoExecContext& context, uint32_t button, XoPoint from, XoPoint to,
                          uint32_t modifiers);
 
+// What every creation ends with (exec/interface_stacks.cpp): the object's long id into "it"
+// (the status at error when it cannot be made); the name set when one is given, false when that
+// failed.
+void XoInterfaceSetItToLongId(XoExecContext& context, XoObject* object);
+bool XoInterfaceSetNameOf(XoExecContext& context, XoObject* object, XoStringRef name);
+
 // "doMenu" (exec/menu_commands.cpp): the menu command of that name (caseless) runs its script in
 // the context's object as a temporary handler; a name not in the table sets the result to
 // doMenu "NAME" not implemented.
@@ -39,6 +46,9 @@ void XoInterfaceExecDoMenu(XoExecContext& context, XoStringRef item);
 // a stack makes a main stack named "Copy of NAME" unless a name is given; of a card, a copy in
 // the default stack after its current card.
 void XoInterfaceExecCreateStack(XoExecContext& context, XoObject* owner, XoStringRef name, bool invisible);
+// The same with a copy of the group on its card, the stack taking the size of the group's stack.
+void XoInterfaceExecCreateStackWithGroup(XoExecContext& context, XoObject* group, XoStringRef name,
+                                         bool invisible);
 void XoInterfaceExecCreateScriptOnlyStack(XoExecContext& context, XoStringRef name);
 void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef name, bool invisible);
 // "close stack": closes the stack (the default stack without one; nothing without either), then
@@ -79,6 +89,32 @@ void XoInterfaceExecCopyObjectsToContainer(XoExecContext& context, const XoObjec
                                            XoObjectPtr destination);
 void XoInterfaceExecCutObjectsToContainer(XoExecContext& context, const XoObjectPtr* objects, uint32_t count,
                                           XoObjectPtr destination);
+// Controls (interface_controls.cpp). "create" copies the template of the kind onto the
+// container (a card or group; the default stack's current card without one), centred when it
+// was never placed (error 134 when the stack cannot be modified); only groups have a class yet,
+// other kinds are the not-built error. "clone" of a control places the copy 32 pixels right and
+// down on the same owner (105 when the stack cannot be modified); a copy to a container keeps
+// its place. Grouping takes controls that lie directly on one card (796, 782; a shared group
+// 723) into a new group at the lowest one's layer (the group the last ungroup emptied, when
+// there is one); ungrouping puts the children on the card as its top layers. Place and remove
+// add and take a group's layer entry on a card (386, 389, 390; 721 for a nested group).
+// Relayer moves a control before or after a control, or to the front or back of a card or group,
+// on its card (errors 767 to 776). "it" gets the long id of what was made.
+void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint32_t type,
+                                  XoObject* container, bool invisible);
+void XoInterfaceCloneControl(XoExecContext& context, XoObject* control, XoStringRef name, bool invisible);
+XoControl* XoInterfaceCopyControlTo(XoExecContext& context, XoControl* control, XoObject* destination);
+void XoInterfaceExecGroupControls(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);
+void XoInterfaceExecUngroupObject(XoExecContext& context, XoObject* group);
+void XoInterfaceExecPlaceGroupOnCard(XoExecContext& context, XoObject* group, XoObject* card);
+void XoInterfaceExecRemoveGroupFromCard(XoExecContext& context, XoObject* group, uint32_t part,
+                                        XoObject* card);
+void XoInterfaceExecRelayerToLayer(XoExecContext& context, uint32_t relation, XoObject* control,
+                                   uint32_t part, uint32_t layer);
+void XoInterfaceExecRelayerToObject(XoExecContext& context, uint32_t relation, XoObject* control,
+                                    uint32_t part, XoObjectPtr target);
+void XoInterfaceExecRelayerToOwner(XoExecContext& context, uint32_t relation, XoObject* control,
+                                   uint32_t part);
 // Navigation (interface_navigation.cpp). The destination of go: a move through the recent-card
 // history, home, or a card of the stacks, background and card levels named (none when one of
 // them names nothing: go then sets the result to "No such card"). Going makes the card current

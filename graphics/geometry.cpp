@@ -55,6 +55,14 @@ XoGRectangle XoRectangleToGRectangle(const XoRectangle& rect) {
             static_cast<float>(rect.height)};
 }
 
+XoRectangle XoRectangleUnion(const XoRectangle& a, const XoRectangle& b) {
+    int32_t left = std::min<int32_t>(a.x, b.x);
+    int32_t top = std::min<int32_t>(a.y, b.y);
+    int32_t right = std::max<int32_t>(a.x + a.width, b.x + b.width);
+    int32_t bottom = std::max<int32_t>(a.y + a.height, b.y + b.height);
+    return XoRectangle{int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)};
+}
+
 XoRectangle XoRectangleFromGRectangle(const XoGRectangle& rect) {
     double left = std::floor(rect.x);
     double top = std::floor(rect.y);

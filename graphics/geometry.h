@@ -80,6 +80,10 @@ XoRectangle XoRectangleFromGRectangle(const XoGRectangle& rect);
 // The largest integer rectangle inside it, clamped the same way.
 XoRectangle XoGRectangleGetInterior(const XoGRectangle& rect);
 
+// The smallest object rectangle holding both, sizes of 0 included (a group's children are
+// joined as they are).
+XoRectangle XoRectangleUnion(const XoRectangle& a, const XoRectangle& b);
+
 // --- rectangles ---------------------------------------------------------------------------------
 
 // The larger origin, and max(0, smaller far edge − origin) as the size.

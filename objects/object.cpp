@@ -435,6 +435,12 @@ void XoObject::setScriptValue(XoStringRef script) {
     m_script = held;
 }
 
+void XoObject::setTooltipValue(XoStringRef tooltip) {
+    XoStringRef held = XoValueRetainAs(tooltip != nullptr ? tooltip : kXoEmptyString);
+    XoValueRelease(m_tooltip);
+    m_tooltip = held;
+}
+
 void XoObject::setBehaviorUse(XoParentScriptUse* use) {
     if (use == m_behavior) return;
     delete m_behavior;

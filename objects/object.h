@@ -411,6 +411,8 @@ class XoObject : public XoDLList {
     // Takes over the use (null removes the behavior).
     void setBehaviorUse(XoParentScriptUse* use);
     XoStringRef getTooltip() const { return m_tooltip; }
+    // Replaces the tooltip text (null is empty); no message.
+    void setTooltipValue(XoStringRef tooltip);
     XoCustomPropertySet* getPropertySets() const { return m_property_sets; }
     void setPropertySets(XoCustomPropertySet* sets) { m_property_sets = sets; }
     // The list of sets itself, for the operations of custom_property_set.h.

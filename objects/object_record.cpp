@@ -5,6 +5,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "objects/control.h"
 #include "objects/custom_property_set.h"
 #include "objects/object.h"
 #include "objects/object_value_types.h"
@@ -49,6 +50,12 @@ enum : uint32_t {
     kSectionFontFlags = 16,
     kSectionTheme = 32,
 };
+
+// The layer mode a control's record carries (0 for other objects and the static mode).
+uint8_t RecordLayerMode(const XoObject& object) {
+    const XoControl* control = XoControl::From(const_cast<XoObject*>(&object));
+    return control != nullptr ? control->getLayerMode() : 0;
+}
 
 constexpr uint8_t kFontFlagsOwn = kXoFontFlagTextFont | kXoFontFlagTextStyle | kXoFontFlagTextSize;
 // A script longer than this cannot take the 2-byte count of older files.
@@ -145,6 +152,10 @@ uint32_t XoObject::saveExtended(XoObjectOutputStream& stream, uint32_t, uint32_t
         XO_IO_TRY(out->writeNameRef(m_behavior->getStackName(), utf8));
         XO_IO_TRY(out->writeStringRef(kXoEmptyString, utf8));
     }
+    if (uint8_t layer_mode = RecordLayerMode(*this); layer_mode != 0) {
+        sections |= kSectionLayerMode;
+        XO_IO_TRY(out->writeUInt8(layer_mode));
+    }
     if (needsFontData() && (m_font_flags & kFontFlagsOwn) != kFontFlagsOwn) {
         sections |= kSectionFontFlags;
         XO_IO_TRY(out->writeUInt8(m_font_flags & kFontFlagsOwn));
@@ -172,10 +183,10 @@ uint32_t XoObject::save(XoObjectOutputStream& stream, uint32_t part, bool force_
     if (script_length != 0) m_flags |= kXoObjectFlagHasScript;
 
     // 1. Whether the record needs an extended block.
-    bool extended = (version >= kVersionCheckByte && force_extended) ||
-                    (!utf8 && propertySetsHaveNestedArrays()) ||
-                    (m_behavior != nullptr && m_behavior->getStackName() != nullptr) ||
-                    (font_data && (m_font_flags & kFontFlagsOwn) != kFontFlagsOwn);
+    bool extended =
+        (version >= kVersionCheckByte && force_extended) || (!utf8 && propertySetsHaveNestedArrays()) ||
+        (m_behavior != nullptr && m_behavior->getStackName() != nullptr) || RecordLayerMode(*this) != 0 ||
+        (font_data && (m_font_flags & kFontFlagsOwn) != kFontFlagsOwn);
 
     // 3. The flags as written; older files keep a long script, or one beside an extended block,
     // out of the fixed fields.
@@ -277,7 +288,12 @@ uint32_t XoObject::loadExtended(XoObjectInputStream& stream, uint32_t version, u
     if ((sections & kSectionBitmapEffects) != 0) return stream.skipToRecordEnd(section_length);
     if ((sections & kSectionLayerMode) != 0) {
         uint8_t layer_mode = 0;
-        XO_IO_TRY(stream.readUInt8(layer_mode)); // the control's; objects without layers drop it
+        XO_IO_TRY(stream.readUInt8(layer_mode));
+        // The control's; objects without layers drop it.
+        if (XoControl* control = XoControl::From(this); control != nullptr) {
+            control->setLayerModeValue(layer_mode);
+            control->markLayerAttributesChanged();
+        }
     }
     if ((sections & kSectionFontFlags) != 0) XO_IO_TRY(stream.readUInt8(m_font_flags));
     if ((sections & kSectionTheme) != 0) {

@@ -4,6 +4,7 @@
 #include "installer/mode_hooks.h"
 #include "objects/object.h"
 #include "stacks/card.h"
+#include "stacks/group.h"
 #include "stacks/stack.h"
 
 #include <iterator>
@@ -20,6 +21,10 @@ XoObject* MakeCard() {
     return new (std::nothrow) XoCard();
 }
 
+XoObject* MakeGroup() {
+    return new (std::nothrow) XoGroup();
+}
+
 struct TemplateRow {
     XoTemplateKind kind;
     const char* word;
@@ -32,7 +37,7 @@ constexpr TemplateRow kTemplateRows[] = {
     {kXoTemplateStack, "templateStack", MakeStack},
     {kXoTemplateAudioClip, "templateAudioClip", nullptr},
     {kXoTemplateVideoClip, "templateVideoClip", nullptr},
-    {kXoTemplateGroup, "templateGroup", nullptr},
+    {kXoTemplateGroup, "templateGroup", MakeGroup},
     {kXoTemplateCard, "templateCard", MakeCard},
     {kXoTemplateButton, "templateButton", nullptr},
     {kXoTemplateGraphic, "templateGraphic", nullptr},

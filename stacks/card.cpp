@@ -10,6 +10,7 @@
 #include "platform/windows/io_handle.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
+#include "stacks/group.h"
 #include "stacks/object_stream.h"
 #include "stacks/stack.h"
 #include "stacks/stack_file_io.h"
@@ -488,16 +489,59 @@ bool XoCard::del(bool check_cant_delete) {
 
 // Cloning.
 
+// The copies of the controls a card shows, for a card copied with them: every control but a
+// shared group of the same stack is cloned (a shared group of another stack too), each new entry
+// bound to its copy. False, with nothing kept, when a control cannot be copied.
+bool XoCard::copyControlsTo(XoCard* copy, XoStack* stack, bool foreign) {
+    std::vector<XoControl*> made;
+    XoObjectReference* source = m_layers;
+    XoObjectReference* target = copy->m_layers;
+    bool copied = true;
+    if (source != nullptr && target != nullptr) do {
+            XoObject* shown = source->resolve();
+            if (shown != nullptr && (foreign || !(IsGroup(shown) && shown->hasFlag(kXoGroupFlagShared)))) {
+                XoControl* control = XoControl::From(shown);
+                XoControl* clone =
+                    control != nullptr ? control->clone(false, kXoControlPlaceKeep, false) : nullptr;
+                if (clone == nullptr) {
+                    copied = false;
+                    break;
+                }
+                clone->setParent(copy);
+                made.push_back(clone);
+                target->setControl(clone);
+            }
+            source = source->nextEntry();
+            target = target->nextEntry();
+        } while (source != m_layers && target != copy->m_layers);
+    if (!copied) {
+        for (XoControl* clone : made)
+            delete clone;
+        return false;
+    }
+    for (XoControl* clone : made) {
+        clone->setIdValue(stack->newId());
+        if (XoGroup* group = XoGroup::From(clone); group != nullptr) group->assignIds();
+        stack->appendControl(clone);
+    }
+    copy->refreshLayerIds();
+    return true;
+}
+
 XoCard* XoCard::clone(bool attach, bool with_controls, XoStack* stack) {
     resolveLayers();
-    if (with_controls && m_layers != nullptr) {
-        if (m_open_count == 0) releaseLayerHandles();
-        return nullptr;
-    }
     XoCard* copy = new (std::nothrow) XoCard(*this);
     if (copy == nullptr) return nullptr;
     XoStack* parent = stack != nullptr ? stack : XoStack::From(Xodefaultstack.get());
     copy->setParent(parent);
+    if (with_controls && m_layers != nullptr) {
+        bool foreign = stackObject() != Xodefaultstack.get();
+        if (parent == nullptr || !copyControlsTo(copy, parent, foreign)) {
+            delete copy;
+            if (m_open_count == 0) releaseLayerHandles();
+            return nullptr;
+        }
+    }
     if (attach && parent != nullptr) {
         // A new card shows the backgrounds of the stack's current card; a copied card shows what
         // its source showed.

@@ -14,6 +14,7 @@
 // card's entries hold weak handles to their controls.
 #pragma once
 
+#include "exec/random_generator.h"
 #include "graphics/geometry.h"
 #include "objects/object.h"
 #include "stacks/card_layers.h"
@@ -69,6 +70,25 @@ enum : uint32_t {
     kXoCardPositionId = 27,
     kXoCardPositionExpression = 28,
 };
+
+// The index an ordinal position names: first to tenth give 0 to 9; last, middle and any ask
+// `total` for the count and give count - 1, half the count or a random index below it. False
+// for any other position, or when there is nothing to choose from.
+template <typename Total> bool XoCardPositionIndex(uint32_t position, Total total, uint32_t& r_index) {
+    if (position >= kXoCardPositionFirst && position <= kXoCardPositionTenth) {
+        r_index = position - kXoCardPositionFirst;
+        return true;
+    }
+    if (position != kXoCardPositionLast && position != kXoCardPositionMiddle &&
+        position != kXoCardPositionAny)
+        return false;
+    uint32_t count = total();
+    if (count == 0) return false;
+    r_index = position == kXoCardPositionLast     ? count - 1
+              : position == kXoCardPositionMiddle ? count / 2
+                                                  : uint32_t(XoRandomInteger(int32_t(count)));
+    return true;
+}
 
 // The test a walk of group messages runs after each group (a card change goes on only while
 // the stack is still on the card the phase is about).
@@ -163,9 +183,10 @@ class XoCard : public XoObject {
 
     // A copy of the card in the stack (the default stack when none). With attach it gets a new
     // id and joins the stack after its current card, which it becomes ("newCard" is sent); a
-    // new card (attach without controls) also gets the current card's backgrounds. A card whose
-    // controls are to be copied with it is refused (null) while it shows any, until the control
-    // classes can clone themselves.
+    // new card (attach without controls) also gets the current card's backgrounds. With its
+    // controls, the copy shows copies of them with new ids, and the same shared groups when the
+    // card is in the default stack; a card showing a control whose class cannot copy itself yet
+    // is refused (null).
     XoCard* clone(bool attach, bool with_controls, XoStack* stack);
     // A clone of the template card (a fresh default card when there is none) in the stack, as
     // clone makes it: with attach it joins the stack as a new card; without, the caller places
@@ -250,6 +271,7 @@ class XoCard : public XoObject {
     XoCard* previousCard() const { return static_cast<XoCard*>(previous()); }
 
   private:
+    bool copyControlsTo(XoCard* copy, XoStack* stack, bool foreign);
     // The walks of the lookups on a closed card resolve the layers first and release them after.
     class LayerWalk;
 

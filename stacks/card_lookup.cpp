@@ -4,14 +4,13 @@
 // resolves its layers before a walk and releases the handles after it, so it keeps no handles
 // to controls.
 //
-// Groups descend into their children once the group class exists; until then every layer
-// answers for itself alone (a stack holds no controls inside groups yet).
+// A group layer answers for itself and then for its children, nested groups included.
 #include "stacks/card.h"
 
-#include "exec/random_generator.h"
 #include "foundation/text/number_format.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "objects/control.h"
 #include "stacks/stack.h"
 
 namespace {
@@ -31,13 +30,19 @@ bool IsOfType(const XoObject* control, uint32_t type) {
 }
 
 // The control operations of the walks, for one layer: counting up to a stop, the n-th of a
-// type (the counter falls for every control of the type passed), by name and by id.
+// type (the counter falls for every control of the type passed), by name and by id. A group
+// answers for itself and then for its children; an object of no control class answers for
+// itself alone.
 bool CountUntil(XoObject* control, uint32_t type, XoObject* stop, uint32_t& x_counter) {
+    if (XoControl* real = XoControl::From(control); real != nullptr)
+        return real->countUntil(type, stop, x_counter);
     if (IsOfType(control, type)) x_counter++;
     return control == stop;
 }
 
 XoObject* FindByNumber(XoObject* control, uint32_t type, uint32_t& x_counter) {
+    if (XoControl* real = XoControl::From(control); real != nullptr)
+        return real->findByNumber(type, x_counter);
     if (!IsOfType(control, type)) return nullptr;
     if (x_counter == 0) return control;
     x_counter--;
@@ -45,10 +50,12 @@ XoObject* FindByNumber(XoObject* control, uint32_t type, uint32_t& x_counter) {
 }
 
 XoObject* FindByName(XoObject* control, uint32_t type, XoNameRef name) {
+    if (XoControl* real = XoControl::From(control); real != nullptr) return real->findByName(type, name);
     return IsOfType(control, type) && control->hasName(name) ? control : nullptr;
 }
 
 XoObject* FindById(XoObject* control, uint32_t type, uint32_t id) {
+    if (XoControl* real = XoControl::From(control); real != nullptr) return real->findById(type, id, true);
     return IsOfType(control, type) && control->getId() == id ? control : nullptr;
 }
 
@@ -132,20 +139,12 @@ XoObject* XoCard::findByOrdinal(uint32_t position, uint32_t type, uint32_t part)
     if (type <= kXoObjectTypeCard) return nullptr;
     part = scopePart(type, part);
     uint32_t index = 0;
-    if (position >= kXoCardPositionFirst && position <= kXoCardPositionTenth) {
-        index = position - kXoCardPositionFirst;
-    } else if (position == kXoCardPositionLast || position == kXoCardPositionMiddle ||
-               position == kXoCardPositionAny) {
-        uint32_t total = 0;
-        count(type, part, nullptr, total, false);
-        if (total == 0) return nullptr;
-        index = position == kXoCardPositionLast     ? total - 1
-                : position == kXoCardPositionMiddle ? total / 2
-                                                    : uint32_t(XoRandomInteger(int32_t(total)));
-    } else {
-        return nullptr;
-    }
-    if (m_layers == nullptr) return nullptr;
+    auto total = [&] {
+        uint32_t counted = 0;
+        count(type, part, nullptr, counted, false);
+        return counted;
+    };
+    if (!XoCardPositionIndex(position, total, index) || m_layers == nullptr) return nullptr;
     return findNumbered(index, type, part);
 }
 

@@ -18,6 +18,7 @@
 #include "script/parse/script_errors.h"
 #include "stacks/card.h"
 #include "stacks/card_history.h"
+#include "stacks/group.h"
 #include "stacks/stack_list.h"
 
 #include <cstdio>
@@ -107,6 +108,20 @@ XoStack::XoStack(const XoStack& source)
             card = card->nextCard();
         } while (card != source.m_cards);
         m_current_card = m_cards;
+    }
+    // Controls keep their ids; the cards' layer entries name them by id.
+    if (source.m_controls != nullptr) {
+        XoObject* control = source.m_controls;
+        do {
+            if (XoGroup* group = XoGroup::From(control); group != nullptr) {
+                if (XoGroup* copy = new (std::nothrow) XoGroup(*group, true); copy != nullptr) {
+                    copy->setIdValue(group->getId());
+                    copy->setParent(this);
+                    appendControl(copy);
+                }
+            }
+            control = static_cast<XoObject*>(control->next());
+        } while (control != source.m_controls);
     }
 }
 
@@ -351,6 +366,12 @@ XoObject* XoStack::findCardOrControlById(uint32_t id) const {
             if (object->getId() == id) {
                 cacheObject(object);
                 return object;
+            }
+            if (XoGroup* group = XoGroup::From(object); group != nullptr) {
+                if (XoObject* inner = group->findDeep(kXoObjectTypeAnyControl, id); inner != nullptr) {
+                    cacheObject(inner);
+                    return inner;
+                }
             }
             object = static_cast<XoObject*>(object->next());
         } while (object != ring);

@@ -388,8 +388,8 @@ class XoStack : public XoObject {
     // The card leaves the ring and is linked at the position (1 or less: first; beyond the
     // end: last).
     void moveCardTo(XoCard* card, uint32_t position);
-    // The top-level control or group of the type (49 any) with the id, not looking inside
-    // groups; null when none.
+    // The top-level control or group of the type (49 any) with the id; with deep, controls
+    // inside groups answer too. Null when none.
     XoObject* findControlById(uint32_t type, uint32_t id, bool deep) const;
     // The line ends of the text a script-only stack was read from (XoLineEndingStyle), used
     // again when it is saved.

@@ -11,6 +11,7 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
 #include "stacks/card.h"
+#include "stacks/group.h"
 
 #include <new>
 
@@ -164,11 +165,11 @@ void XoStack::moveCardTo(XoCard* card, uint32_t position) {
         card->insertBefore(after->nextCard());
 }
 
-XoObject* XoStack::findControlById(uint32_t type, uint32_t id, bool) const {
+XoObject* XoStack::findControlById(uint32_t type, uint32_t id, bool deep) const {
     // The id cache first; a control it knows that lies inside a group is not a top-level one.
     if (XoObject* cached = findCachedObject(id); cached != nullptr && IsOfType(cached, type)) {
         XoObject* parent = cached->getParent();
-        if (parent == nullptr || parent->getTypeCode() == kXoObjectTypeCard ||
+        if (deep || parent == nullptr || parent->getTypeCode() == kXoObjectTypeCard ||
             parent->getTypeCode() == kXoObjectTypeStack)
             return cached;
     }
@@ -178,6 +179,12 @@ XoObject* XoStack::findControlById(uint32_t type, uint32_t id, bool) const {
         if (control->getId() == id && IsOfType(control, type)) {
             cacheObject(control);
             return control;
+        }
+        if (XoGroup* group = deep ? XoGroup::From(control) : nullptr; group != nullptr) {
+            if (XoObject* inner = group->findDeep(type, id); inner != nullptr) {
+                cacheObject(inner);
+                return inner;
+            }
         }
         control = static_cast<XoObject*>(control->next());
     } while (control != m_controls);

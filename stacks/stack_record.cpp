@@ -11,6 +11,7 @@
 #include "platform/windows/io_handle.h"
 #include "stacks/card.h"
 #include "stacks/font_table.h"
+#include "stacks/group.h"
 #include "stacks/stack.h"
 #include "stacks/stack_file.h"
 #include "stacks/stack_file_io.h"
@@ -274,15 +275,27 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
             appendCard(card);
             break;
         }
+        case kXoStackFileRecordGroup: {
+            auto* group = new (std::nothrow) XoGroup();
+            if (group == nullptr) return kXoIOStatusError;
+            group->setParent(this);
+            if (uint32_t status = group->loadObject(stream, version); status != kXoIOStatusOk) {
+                delete group;
+                return status;
+            }
+            appendControl(group);
+            break;
+        }
         default:
             if (XoStackFileRecordIsObject(kind)) {
-                // Controls and clips come with their classes; a file holding them is refused
-                // rather than read without them.
+                // The other controls and the clips come with their classes; a file holding
+                // them is refused rather than read without them.
                 XoStackFileSetReadError(kXoStackFileErrorUnsupportedObjects);
                 return kXoIOStatusError;
             }
             XO_IO_TRY(stream.unreadByte());
             m_view_requested_rect = m_rect;
+            XoGroupMarkShared(this);
             return kXoIOStatusOk;
         }
     }

@@ -9,15 +9,19 @@
       input, which is a multiple of 4 bytes long.
 
   make_installer.py executable -o OUT --engine ENGINE [--capsule CAPSULE [--dat]]
-                    [--payload-folder FOLDER | --payload-zip ZIP]
+                    [--payload-folder FOLDER [--no-check] | --payload-zip ZIP]
       copies the engine with a ".project" section (a little-endian length word that counts
       itself, then the capsule; with --dat the capsule goes to OUT.dat and the word's top bit is
       set) and a ".payload" section (a little-endian length word, then the ZIP archive of the
-      folder made with zip, "manifest.txt" first), added with objcopy --add-section.
+      folder made with zip, "manifest.txt" first), added with objcopy --add-section. The folder's
+      manifest is checked first as the installer will check it (its size, item types, paths and
+      keys, every payload item it names present); --no-check skips that (tests of the
+      installer's own refusals).
 """
 import argparse
 import hashlib
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -80,6 +84,77 @@ def build_capsule(arguments):
         handle.write(capsule)
 
 
+MANIFEST_LIMIT = 4 * 1024 * 1024
+RESERVED = re.compile(r"^(con|prn|aux|nul|com[1-9]|lpt[1-9])$", re.IGNORECASE)
+PATH_ITEMS = {"folder": (1,), "file": (1,), "executable": (1,), "uninstaller": (1,), "rename": (1, 2)}
+IGNORED = {"record", "desktop-icon", "desktop-application"}
+
+
+class BuildError(Exception):
+    """A mistake in the builder's input, reported as a message."""
+
+
+def path_problem(path):
+    """Why the installer would refuse a manifest path, or None."""
+    if not path.startswith("[[installFolder]]/") and path != "[[installFolder]]":
+        return "it does not begin with [[installFolder]]/"
+    rest = path[len("[[installFolder]]"):]
+    if any(ord(char) < 32 or char in '"\\' for char in rest):
+        return "it holds a control character, a double quote or a backslash"
+    for level in rest.split("/"):
+        if level == "..":
+            return "it climbs out with '..'"
+        if RESERVED.match(level.split(".", 1)[0]):
+            return f"'{level}' is a reserved device name"
+    return None
+
+
+def check_manifest(folder):
+    """Checks the payload folder's manifest as the installer will, before anything is built:
+    its size, every item's type, its paths and keys, and that every payload item it names is in
+    the folder. Raises BuildError naming the line."""
+    manifest = os.path.join(folder, "manifest.txt")
+    if not os.path.isfile(manifest):
+        raise BuildError(f"{manifest}: the payload has no manifest.txt")
+    size = os.path.getsize(manifest)
+    if size > MANIFEST_LIMIT:
+        raise BuildError(f"{manifest}: {size} bytes, more than the installer reads ({MANIFEST_LIMIT})")
+    text = read(manifest).decode("utf-8", "surrogateescape").replace("\r\n", "\n").replace("\r", "\n")
+    for number, line in enumerate(text.split("\n"), 1):
+        words = line.split()
+        if not words or words[0].startswith("#") or words[0].startswith("--"):
+            continue
+        fields = line.split("\t")
+        kind = fields[0]
+        where = f"{manifest}:{number}"
+        if kind in IGNORED:
+            continue
+        if kind in PATH_ITEMS:
+            for index in PATH_ITEMS[kind]:
+                problem = path_problem(fields[index] if len(fields) > index else "")
+                if problem:
+                    raise BuildError(f"{where}: the path of a {kind} item is not allowed: {problem}")
+            if kind in ("file", "executable"):
+                for index in (2, 3):
+                    if len(fields) > index and fields[index] and not os.path.isfile(os.path.join(folder, fields[index])):
+                        raise BuildError(f"{where}: the payload has no item '{fields[index]}'")
+                if len(fields) < 3 or not fields[2]:
+                    raise BuildError(f"{where}: a {kind} item names no payload item")
+        elif kind in ("registry key", "registry value"):
+            key = fields[1] if len(fields) > 1 else ""
+            if not re.match(r"^(HKCU|HKLM|HKEY_CURRENT_USER|HKEY_LOCAL_MACHINE)\\", key):
+                raise BuildError(f"{where}: the {kind} item's key must begin with HKCU\\ or HKLM\\")
+            if kind == "registry value" and "//" not in key:
+                raise BuildError(f"{where}: a registry value item names its value after '//'")
+        elif kind == "shortcut":
+            item = fields[1] if len(fields) > 1 else ""
+            base, _, rest = item.partition("/")
+            if base not in ("Desktop", "Programs", "Plugins") or not rest or ".." in rest.split("/"):
+                raise BuildError(f"{where}: a shortcut item's path is Desktop/, Programs/ or Plugins/ and a name")
+        else:
+            raise BuildError(f"{where}: unknown item type '{kind}'")
+
+
 def zip_folder(folder, archive):
     """The folder's files in a ZIP archive, "manifest.txt" first, made with Debian's zip."""
     folder = os.path.abspath(folder)
@@ -109,6 +184,8 @@ def build_executable(arguments):
                 shutil.copyfile(arguments.capsule, arguments.output + ".dat")
         archive = arguments.payload_zip
         if arguments.payload_folder:
+            if not arguments.no_check:
+                check_manifest(arguments.payload_folder)
             archive = os.path.join(scratch, "payload.zip")
             zip_folder(arguments.payload_folder, archive)
         if archive:
@@ -123,7 +200,7 @@ def build_executable(arguments):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Builds installer capsules and executables.")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     commands = parser.add_subparsers(dest="command", required=True)
     capsule = commands.add_parser("capsule")
     capsule.add_argument("-o", "--output", required=True)
@@ -142,11 +219,23 @@ def main():
     payload = executable.add_mutually_exclusive_group()
     payload.add_argument("--payload-folder")
     payload.add_argument("--payload-zip")
+    executable.add_argument("--no-check", action="store_true",
+                            help="build a payload folder whose manifest the installer will refuse (for tests)")
     arguments = parser.parse_args()
-    if arguments.command == "capsule":
-        build_capsule(arguments)
-    else:
-        build_executable(arguments)
+    try:
+        if arguments.command == "capsule":
+            build_capsule(arguments)
+        else:
+            build_executable(arguments)
+    except BuildError as error:
+        print(f"make_installer.py: {error}", file=sys.stderr)
+        return 1
+    except OSError as error:
+        print(f"make_installer.py: {error.filename or ''}: {error.strerror}", file=sys.stderr)
+        return 1
+    except subprocess.CalledProcessError as error:
+        print(f"make_installer.py: {error.cmd[0]} failed ({error.returncode})", file=sys.stderr)
+        return 1
     return 0
 
 

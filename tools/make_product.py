@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds a product's installer from the engine and the installer's own stacks.
 
-  make_product.py --engine ENGINE -o OUT [PRODUCT]
+  make_product.py --engine ENGINE -o OUT [--no-check] [PRODUCT]
 
 PRODUCT is a folder with "product.txt" (tab-separated lines: "title", "tag", "product",
 "license" and "details" with their values, the last two naming text files beside it; "patch"
@@ -12,7 +12,9 @@ installer engine is built: the default product ("Tarvish") and no payload.
 The capsule holds the main stack "Installer" and "InstallerUtilities" (script-only stacks from
 installer/project/) and a start-up script that inserts the back end into the back scripts and
 gives the main stack the product's properties. Property values reach the script as base64 text
-only, so no product text ever becomes script text.
+only, so no product text ever becomes script text. The manifest is checked as the installer
+will check it before anything is built (--no-check builds it anyway, for tests of the
+installer's own refusals).
 """
 import argparse
 import base64
@@ -53,7 +55,7 @@ def read_product(folder):
                         value = text.read()
                 properties[fields[0]] = value
             else:
-                raise SystemExit(f"product.txt:{number}: not a property or patch line")
+                raise make_installer.BuildError(f"product.txt:{number}: not a property or patch line")
     return properties, patches
 
 
@@ -78,11 +80,28 @@ def stage_payload(folder, patches, scratch):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Builds a product's installer.")
-    parser.add_argument("--engine", required=True)
-    parser.add_argument("-o", "--output", required=True)
-    parser.add_argument("product", nargs="?")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--engine", required=True, help="the built engine (build/.../runtime/tarvish)")
+    parser.add_argument("-o", "--output", required=True, help="the installer to write")
+    parser.add_argument("--no-check", action="store_true", help="do not check the manifest")
+    parser.add_argument("product", nargs="?", help="the product folder (product.txt and payload/)")
     arguments = parser.parse_args()
+    try:
+        return build(arguments)
+    except make_installer.BuildError as error:
+        print(f"make_product.py: {error}", file=sys.stderr)
+    except OSError as error:
+        print(f"make_product.py: {error.filename or ''}: {error.strerror}", file=sys.stderr)
+    except subprocess.CalledProcessError as error:
+        print(f"make_product.py: {os.path.basename(str(error.cmd[0]))} failed ({error.returncode})", file=sys.stderr)
+    return 1
+
+
+def build(arguments):
+    if not os.path.isfile(arguments.engine):
+        raise make_installer.BuildError(f"{arguments.engine}: no such engine")
+    if arguments.product is not None and not os.path.isfile(os.path.join(arguments.product, "product.txt")):
+        raise make_installer.BuildError(f"{arguments.product}: not a product folder (no product.txt)")
     properties, patches = read_product(arguments.product)
     with tempfile.TemporaryDirectory() as scratch:
         startup = os.path.join(scratch, "startup.tvs")
@@ -101,7 +120,10 @@ def main():
                                   "--startup", startup], check=True)
         executable = command + ["executable", "-o", arguments.output, "--engine", engine, "--capsule", capsule]
         if arguments.product is not None:
-            executable += ["--payload-folder", stage_payload(arguments.product, patches, scratch)]
+            staged = stage_payload(arguments.product, patches, scratch)
+            if not arguments.no_check:
+                make_installer.check_manifest(staged)
+            executable += ["--payload-folder", staged, "--no-check"]
         subprocess.run(executable, check=True)
     return 0
 

@@ -314,11 +314,11 @@ void XoChunk::resolvePath(XoExecContext& context, XoObjectPtr& r_pair) {
         pair = current;
     }
 
-    // Groups, then controls, outermost first: the chains hold the last parsed, the outermost, first.
+    // Groups, then controls, outermost first: each element read is put in front of its chain, so
+    // a chain holds the outermost ("group 1 of group 2": group 2) first.
     auto walk = [&](XoChunkRef* chain, uint16_t error) {
-        uint32_t count = 0;
-        for (XoChunkRef* next = chain; next != nullptr && count < 16; next = next->next, count++) {
-            XoChunkRef& element = *next;
+        for (XoChunkRef* link = chain; link != nullptr; link = link->next) {
+            XoChunkRef& element = *link;
             if (element.chunkType == kXoChunkTypeMenu) {
                 XoObjectPtr bar{nullptr, 0};
                 XoInterfaceEvalMenuBar(context, pair, bar);

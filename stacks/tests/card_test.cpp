@@ -465,17 +465,24 @@ TEST_F(CardTest, CopiesOfCardsFollowTheCurrentCardAndShowWhatTheirSourceShows) {
     EXPECT_EQ(stack->getCurrentCard(), copy);
     EXPECT_FALSE(copy->hasLayers());
     EXPECT_NE(copy->getId(), other->getId());
-    // A card showing controls waits for the controls' own copies; a stack that cannot be
-    // modified takes no copy.
+    // A copy of a card of the default stack names the same shared groups.
+    Xodefaultstack.assign(stack);
+    XoExecContext shared_copy;
+    XoCard* with_background = XoInterfaceCloneCard(shared_copy, card, stack);
+    ASSERT_NE(with_background, nullptr);
+    EXPECT_TRUE(with_background->hasObjectId(shared->getId()));
+    // A card showing a control whose class cannot copy itself is refused; a stack that cannot
+    // be modified takes no copy.
+    control("button", kXoObjectTypeButton, "b", other);
     XoExecContext refused;
-    EXPECT_EQ(XoInterfaceCloneCard(refused, card, stack), nullptr);
+    EXPECT_EQ(XoInterfaceCloneCard(refused, other, stack), nullptr);
     EXPECT_EQ(ErrorCodes(Xoexecerrors), "999");
     ASSERT_TRUE(Xoexecerrors.clear());
     stack->setFlag(true, kXoStackFlagCantModify);
     XoExecContext locked;
     EXPECT_EQ(XoInterfaceCloneCard(locked, other, stack), nullptr);
     EXPECT_EQ(ErrorCodes(Xoexecerrors), "105");
-    EXPECT_EQ(stack->countCards(), 3u);
+    EXPECT_EQ(stack->countCards(), 4u);
 }
 
 // The card's rows read as text.

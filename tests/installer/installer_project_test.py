@@ -19,6 +19,22 @@ folder). The cases:
              lands outside; an all-users folder another user owns is refused (run as root, the
              test gives a folder of its machine to another user id; otherwise that part is
              skipped: only root can make a file another user owns)
+  options    help, unknown options, missing values, a log that cannot be made, the log's lines,
+             the quiet and the verbose uninstaller, shortcut base folders made and removed
+  upgrade    a new version with a bad line, a damaged item or a missing item leaves the old one
+             byte for byte; a good one replaces it
+  killed_upgrade  the upgrade's worker killed after every line: the next installer run leaves
+             the new version whole, the old uninstaller leaves nothing
+  interrupt  SIGINT to the terminal group and SIGTERM to the front: cleanup, 130 and 143
+  record     a record whose last line was cut
+  reserved   reserved device names and a backslash refused before anything is written
+  locations  a location through a link; one location per product; shortcuts and the uninstall
+             entry of another location left alone
+  user_files files at the payload's paths before the install come back with the uninstall
+  space      a payload larger than a small disk, a read-only disk, a manifest over the limit
+             (the disks are tmpfs mounts in a namespace of their own: root only)
+  running    a running program of the install folder blocks the reinstall and the uninstall
+  builder    the builders' manifest checks, help and messages
 """
 import hashlib
 import os
@@ -118,12 +134,14 @@ class Machine:
         return entries + self.registry()
 
 
-def build(machine, product, name="Setup"):
+def build(machine, product, name="Setup", checked=False):
+    """The product's installer; a crafted product's manifest is not checked by the builder (the
+    installer's own refusals are under test), the sample's is."""
     folder = os.path.join(machine.root, "installers")
     os.makedirs(folder, exist_ok=True)
     executable = os.path.join(folder, name)
     subprocess.run([sys.executable, os.path.join(TOOLS, "make_product.py"), "--engine", ENGINE, "-o",
-                    executable, product], check=True)
+                    executable, product] + ([] if checked else ["--no-check"]), check=True)
     return executable
 
 
@@ -188,7 +206,7 @@ uninstaller	{m}/programs/Sample Notes/.setup.exe
 
 def case_faceless(root):
     machine = Machine(root)
-    installer = build(machine, SAMPLE)
+    installer = build(machine, SAMPLE, checked=True)
     before = machine.snapshot()
     location = os.path.join(root, "programs", "Sample Notes")
     log = os.path.join(root, "installers", "install.log")
@@ -647,10 +665,11 @@ def case_rights(root):
                 os.lchown(os.path.join(folder, name), user, user)
     snapshot = machine.snapshot()
     as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", "--"]
+    tool = "" if os.path.exists("/usr/bin/pkexec") else ": pkexec is not installed"
     for command, text in (([installer, "-ui", "install", "-location", location, "-log", log],
-                           "Installation failed - Could not launch installer slave."),
+                           f"Installation failed - Could not launch installer slave{tool}."),
                           ([os.path.join(location, ".setup.exe"), "-ui"],
-                           "Uninstallation failed - Could not launch uninstaller slave.")):
+                           f"Uninstallation failed - Could not launch uninstaller slave{tool}.")):
         result = machine.run(as_user + command)
         check(result.returncode == 1 and lines(result.stdout) == [text],
               f"{command[1:]} as another user: {result.returncode} {result.stdout!r} {result.stderr!r}")
@@ -750,6 +769,41 @@ def damaged_crc(machine, product, name):
     return with_payload(machine, product, archive, name)
 
 
+def case_builder(root):
+    """The builder checks the manifest as the installer will, prints its help and answers a
+    missing file with a message."""
+    machine = Machine(root)
+    output = os.path.join(root, "installers", "Built")
+    make = [sys.executable, os.path.join(TOOLS, "make_product.py"), "--engine", ENGINE, "-o", output]
+    for manifest, message in (
+            ("file\t[[installFolder]]/a.txt\tnone.txt\n", "manifest.txt:1: the payload has no item 'none.txt'"),
+            ("folder\t[[installFolder]]/docs\ngadget\tx\n", "manifest.txt:2: unknown item type 'gadget'"),
+            ("file\t[[installFolder]]/../a.txt\tdocs/readme.txt\n",
+             "manifest.txt:1: the path of a file item is not allowed: it climbs out with '..'"),
+            ("file\t/etc/a.txt\tdocs/readme.txt\n",
+             "manifest.txt:1: the path of a file item is not allowed: it does not begin with [[installFolder]]/"),
+            ("folder\t[[installFolder]]/Nul.log\n",
+             "manifest.txt:1: the path of a folder item is not allowed: 'Nul.log' is a reserved device name"),
+            ("registry value\tHKU\\Software/x//y\t1\tstring\n",
+             "manifest.txt:1: the registry value item's key must begin with HKCU\\ or HKLM\\"),
+            ("shortcut\tDesktop\t/bin/sh\n", "manifest.txt:1: a shortcut item's path is Desktop/, Programs/ or "
+             "Plugins/ and a name"),
+            ("# padding\n" * 500000, "more than the installer reads")):
+        product = product_with(root, manifest)
+        result = subprocess.run(make + [product], capture_output=True, text=True)
+        check(result.returncode == 1 and message in result.stderr and "Traceback" not in result.stderr and
+              not os.path.exists(output), f"{manifest[:40]!r}: {result.returncode} {result.stderr!r}")
+    for words, message in (([os.path.join(root, "nowhere")], "not a product folder (no product.txt)"),
+                           (["--engine", os.path.join(root, "no-engine"), SAMPLE], "no such engine")):
+        result = subprocess.run(make + words, capture_output=True, text=True)
+        check(result.returncode == 1 and message in result.stderr and "Traceback" not in result.stderr,
+              f"{words}: {result.stderr!r}")
+    for tool in ("make_product.py", "make_installer.py"):
+        result = subprocess.run([sys.executable, os.path.join(TOOLS, tool), "--help"], capture_output=True, text=True)
+        check(result.returncode == 0 and "manifest" in result.stdout and "usage:" in result.stdout,
+              f"{tool} --help: {result.stdout[:200]!r}")
+
+
 def case_options(root):
     """Help, unknown options, missing values and a log that cannot be written: nothing is
     installed and the exit codes say so."""
@@ -808,6 +862,17 @@ def case_options(root):
     result = machine.run(uninstall_command(location, "-verbose"))
     check(result.returncode == 0 and f"] : Removing file at '{location}/docs/readme.txt'" in result.stdout,
           f"a verbose uninstall: {result.stdout!r}")
+    # Shortcut base folders the machine lacked are made for the shortcuts and removed with them.
+    shutil.rmtree(os.path.join(machine.home, "Desktop"))
+    shutil.rmtree(os.path.join(machine.system, "usr", "share", "applications"))
+    bare = machine.snapshot()
+    for words in (["-desktopshortcut", "-startmenu"], ["-allusers", "-startmenu"]):
+        result = machine.run([installer, "-ui", "install", "-location", location] + words)
+        check(result.returncode == 0 and os.path.isdir(os.path.join(machine.home, "Desktop")) == ("-allusers" not in words),
+              f"{words}: {result.stdout!r}")
+        result = machine.run(uninstall_command(location))
+        check(result.returncode == 0, f"{words}: its uninstall {result.stdout!r}")
+        same(machine, bare, f"no shortcut folder left after {words}")
 
 
 def case_upgrade(root):
@@ -830,7 +895,7 @@ def case_upgrade(root):
     for installer, error in ((bad_line, "Installation failed - The manifest's line 15 names a path that is not allowed "
                               f"('{location}/con.txt'): 'con.txt' is a reserved device name."),
                              (bad_crc, "Installation failed - Internal error (couldn't extract payload item to file): "
-                              "the payload item 'docs/guide.txt' is damaged (its size or CRC does not match)."),
+                              "the payload item 'docs/guide.txt' is damaged (its size or CRC does not match, or it is no plain file)."),
                              (missing, "Installation failed - Internal error (couldn't get payload item description): "
                               "no item 'none.txt' in the payload.")):
         result = machine.run(faceless(installer, location, *options))
@@ -1088,6 +1153,12 @@ def case_space(root):
     disk = os.path.join(root, "disk")
     os.makedirs(disk)
     before = machine.snapshot()
+    # A disk mounted read-only: no elevation can help, and the message says why.
+    location = os.path.join(disk, "Sample Notes")
+    result = machine.run(["unshare", "-m", "sh", "-c", 'mount -t tmpfs -o ro,size=1m none "$0" && "$@"', disk] +
+                         faceless(installer, location))
+    check(result.returncode == 1 and lines(result.stdout) == [f"Installation failed - the target '{disk}' is read-only."],
+          f"a read-only disk: {result.returncode} {result.stdout!r} {result.stderr!r}")
     script = ('mount -t tmpfs -o size=2m none "$1" && shift && "$@"; echo "status $?"; '
               'find "$0" -mindepth 1 | sort | sed "s/^/left /"')
     location = os.path.join(disk, "Sample Notes")
@@ -1147,7 +1218,7 @@ def main():
          "rights": case_rights, "options": case_options, "upgrade": case_upgrade,
          "killed_upgrade": case_killed_upgrade, "interrupt": case_interrupt, "record": case_record,
          "reserved": case_reserved, "locations": case_locations, "user_files": case_user_files,
-         "space": case_space, "running": case_running}[CASE](root)
+         "space": case_space, "running": case_running, "builder": case_builder}[CASE](root)
     if failures:
         print(f"{len(failures)} check(s) failed")
         return 1

@@ -64,7 +64,7 @@ command fuzzParse pKind, pText, pFolder, pAllUsers
       put empty into tShortcut
       if item 1 of tLine is "shortcut" then
          if pKind is "manifest" then put installerShortcutPath(item 2 of tLine, pAllUsers is true) into tShortcut
-         else put installerShortcutPath(item 2 of tLine, item 3 of tLine is true) into tShortcut
+         else put installerShortcutTarget(item 2 of tLine, item 3 of tLine is true) into tShortcut
       end if
       put return & tShortcut & tab & tLine after tOut
    end repeat

@@ -11,6 +11,8 @@
 #include "foundation/values/data.h"
 #include "platform/windows/io_handle.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace xo_installer_fuzz;
@@ -34,7 +36,16 @@ void CheckLine(const std::vector<std::string>& fields) {
         Require(fields.size() >= 4 && NormalPath(path) && StrictlyInside(path, folder));
         Require(NormalPath(fields[3]) && StrictlyInside(fields[3], folder + "/.setup.kept"));
     } else if (type == "shortcut") {
-        Require(InsideAShortcutFolder(shortcut, fields.size() >= 4 && Lower(fields[3]) == "true"));
+        // A shortcut inside its base folder, or the base folder itself (named by its kind alone)
+        // when the install had to make it.
+        bool all_users = fields.size() >= 4 && Lower(fields[3]) == "true";
+        bool base = (path == "Desktop" || path == "Programs") && NormalPath(shortcut);
+        if (base) {
+            std::vector<std::string> folders = ShortcutFolders(all_users);
+            Require(std::find(folders.begin(), folders.end(), shortcut) != folders.end());
+        } else {
+            Require(InsideAShortcutFolder(shortcut, all_users));
+        }
     } else if (type == "registry key") {
         Require(ProductKey(path, true));
     } else if (type == "registry value") {

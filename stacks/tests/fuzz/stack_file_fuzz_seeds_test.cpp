@@ -1,9 +1,9 @@
 // The stack-file reader's fuzz target over its committed seed corpus, under the sanitizers, in a
 // binary of its own since each fuzz target defines the one entry point. The seeds named
-// "saved_VERSION" are what the writer makes of one stack (cards, a substack, custom property
-// sets with nested arrays, a behavior, link colours) at each version; a test compares them with
-// what the writer makes today, so a change of the format shows. Run it with
-// TARVISH_WRITE_STACK_FILE_SEEDS=1 to write them again.
+// "saved_VERSION" are what the writer makes of one stack (cards, a background group holding a
+// nested group, a substack, custom property sets with nested arrays, a behavior, link colours) at each
+// version; a test compares them with what the writer makes today, so a change of the format shows. Run it
+// with TARVISH_WRITE_STACK_FILE_SEEDS=1 to write them again.
 #include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/values/array.h"
 #include "foundation/values/memory.h"
@@ -16,6 +16,7 @@
 #include "platform/windows/io_handle.h"
 #include "stacks/card.h"
 #include "stacks/font_table.h"
+#include "stacks/group.h"
 #include "stacks/stack.h"
 #include "stacks/stack_file.h"
 #include "stacks/tests/stack_streams_test_support.h"
@@ -76,7 +77,30 @@ XoStack* SeedStack() {
     first->setScriptValue(Str("on mouseUp\n  beep\nend mouseUp").get());
     first->setBehaviorUse(new XoParentScriptUse(first, 0, Name("Library").get()));
     Store(*first, "", "visited", Str("true").get());
-    AddCard(*stack, "Two");
+    XoCard* second = AddCard(*stack, "Two");
+    // A background on both cards holding a nested group with settings of its own.
+    auto* band = new XoGroup();
+    band->setNameFromCString("Band");
+    band->setIdValue(stack->newId());
+    band->setFlag(false, kXoGroupFlagNoBackgroundBehavior);
+    band->setFlag(true, uint32_t(kXoGroupFlagShared) | uint32_t(kXoGroupFlagLabelStored) |
+                            uint32_t(kXoObjectFlagShowBorder));
+    band->setLabelValue(StrUTF8("B\xC3\xA4nd").get());
+    band->setMarginValues(1, 2, 3, 4);
+    band->setRectAndGeometry(XoRectangle{10, 20, 200, 100});
+    auto* knot = new XoGroup();
+    knot->setNameFromCString("Knot");
+    knot->setIdValue(stack->newId());
+    knot->setLayerModeValue(kXoLayerModeDynamic);
+    knot->setOption(true, kXoGroupOptionClipsToRect);
+    knot->setFlag(true, kXoGroupFlagBoundingRectLocked);
+    knot->setBoundingRect(XoRectangle{30, 40, 50, 60});
+    knot->setScriptValue(Str("on mouseUp\n  beep\nend mouseUp").get());
+    knot->setRectAndGeometry(XoRectangle{30, 40, 50, 60});
+    band->addChild(knot, nullptr);
+    stack->appendControl(band);
+    first->addControl(band);
+    second->addControl(band);
     auto* sub = new XoStack();
     sub->setNameFromCString("Sub");
     AddCard(*sub, "Only");
@@ -120,6 +144,11 @@ TEST(StackFileFuzzCorpus, EverySeedRunsThroughTheFuzzTarget) {
             << (error != nullptr ? error : "");
         ASSERT_NE(stack, nullptr);
         EXPECT_EQ(stack->countCards(), 2u);
+        XoGroup* band = XoGroup::From(stack->getControls());
+        ASSERT_NE(band, nullptr);
+        ASSERT_NE(XoGroup::From(band->getFirstChild()), nullptr);
+        EXPECT_EQ(XoGroup::From(band->getFirstChild())->getLayerMode(), kXoLayerModeDynamic);
+        EXPECT_TRUE(stack->getCards()->nextCard()->hasObjectId(band->getId()));
         ASSERT_NE(stack->getSubstacks(), nullptr);
         XoIOHandleClose(handle);
         XoLogicalFontTableFinish();

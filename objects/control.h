@@ -1,0 +1,220 @@
+// The control base class: what every object that sits on a card shares (buttons, fields,
+// images, graphics, scrollbars, players, EPS objects, magnifiers, colour palettes, widgets and
+// groups). It adds to the object the last mouse position seen, the four text margins, the layer
+// attributes the renderer keeps (layer mode, clip rectangle, the changed mark), the messages of a
+// control's life (new..., delete..., focusIn and focusOut, mouseEnter and mouseLeave), its place
+// on a card or in a group (attachNew), its answers to the card's lookups (by number, name and id,
+// counting up to an object) and its hit tests.
+//
+// Its record in stack files is the object base record (object_record.cpp), whose extended block
+// carries the control's layer mode; the bitmap effects come with the visual effects.
+//
+// Drawing goes through the rendering layer's drawing context, which this header only names.
+#pragma once
+
+#include "objects/object.h"
+#include "objects/property_table.h"
+
+#include <cstdint>
+
+class XoContext;  // the drawing context (rendering)
+class XoCardData; // per-card data of buttons and fields (stacks/card_layers.h)
+struct XoBitmapEffects;
+
+// The layer modes of the layerMode property.
+enum : uint8_t {
+    kXoLayerModeStatic = 0,
+    kXoLayerModeDynamic = 1,
+    kXoLayerModeScrolling = 2,
+    kXoLayerModeContainer = 3,
+};
+
+// The control's use of the state word (beside the object's).
+inline constexpr uint32_t kXoControlStateCreatedByDrag = 0x4;
+inline constexpr uint32_t kXoControlStateMovingSelection = 0x80;
+inline constexpr uint32_t kXoControlStateResizeMask = 0xF00;
+inline constexpr uint32_t kXoControlStateHScrollbarGrab = 0x4000;
+inline constexpr uint32_t kXoControlStateVScrollbarGrab = 0x8000;
+inline constexpr uint32_t kXoControlStateResizeMessage = 0x10000;
+inline constexpr uint32_t kXoControlStateKeepLayer = 0x20000000;
+
+// The placements of attachNew: made by a script (centred when not placed yet), pasted (moved by
+// the paste offset), or kept where it is.
+enum : uint32_t {
+    kXoControlPlaceKeep = 0,
+    kXoControlPlaceScript = 3,
+    kXoControlPlacePaste = 11,
+};
+
+// The engine defaults the controls start from.
+inline constexpr int16_t kXoControlDefaultMargin = 4;
+inline constexpr uint16_t kXoControlDefaultSizeUnit = 8;
+inline constexpr uint16_t kXoControlFocusBorderWidth = 2;
+inline constexpr int16_t kXoControlPasteOffset = 32;
+
+// The margins property's value: one value for all sides (flag 0) or four (flag 1), in the
+// order left, top, right, bottom.
+struct XoMargins {
+    uint32_t four;
+    int16_t values[4];
+};
+
+class XoControl : public XoObject {
+  public:
+    // Not placed yet (left and top -1), 128 by 32, the default margins, static layer mode.
+    XoControl();
+    // Margins, layer mode and clip are copied; focus, mouse position and layer attributes not.
+    XoControl(const XoControl& source);
+    // Forgets the control as the mouse control.
+    ~XoControl() override;
+
+    // Object operations the control overrides.
+    const XoPropertyTable* getPropertyTable() const override;
+    // The first open resets the layer attributes and the transient state bits.
+    void open() override;
+    void close() override;
+    // Only a control with traversal on takes the focus; "focusIn" and "focusOut" are sent.
+    void focusIn() override;
+    void focusOut() override;
+    // Space, Return and Enter on a control that leaves them send "mouseUp" with 1.
+    bool handleKeyDown(XoStringRef text, uint32_t key) override;
+    void handleMouseLeave() override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
+    uint16_t getTransientMargin() const override;
+    // The rectangle; an owning group recomputes its bounds.
+    void setRect(const XoRectangle& rect) override;
+    void select() override;
+    void deselect() override;
+    // The control's deletion: the deletability test, its delete message by type, then it leaves
+    // its owner (the card's layer entry and the stack's control list, or its group). Freeing it
+    // is the caller's.
+    bool del(bool check_cant_delete) override;
+    void SetShowBorder(XoExecContext& context, bool show) override;
+    void SetShowFocusBorder(XoExecContext& context, bool show) override;
+    void SetOpaque(XoExecContext& context, bool opaque) override;
+    void SetShadow(XoExecContext& context, bool is_boolean, int16_t value) override;
+    void SetInk(XoExecContext& context, int32_t ink) override;
+    // Showing or hiding a control changes its owning group's bounds.
+    void SetVisible(XoExecContext& context, uint32_t part, bool visible) override;
+
+    // The control's own operations, in the order every control class keeps.
+    virtual void draw(XoContext* context, const XoRectangle& dirty, bool isolated, bool sprite);
+    virtual bool isSelf(XoObject* object);
+    // A copy of the control; with attach it is placed on its owner (attachNew with the
+    // placement) and gets its id there. The base class cannot be cloned: it says so on the
+    // standard error and answers null.
+    virtual XoControl* clone(bool attach, uint32_t placement, bool invisible);
+    // The lookups of cards and groups (type 49 is any control, 51 a button as a menu).
+    virtual XoControl* findByNumber(uint32_t type, uint32_t& x_counter);
+    virtual XoControl* findByName(uint32_t type, XoNameRef name);
+    virtual XoControl* findById(uint32_t type, uint32_t id, bool also_alt_id);
+    // Counts the controls of the type up to `stop`; true when it was reached.
+    virtual bool countUntil(uint32_t type, XoObject* stop, uint32_t& x_counter);
+    virtual bool hitTest(const XoRectangle& rect);
+    virtual void installAccelerator(XoObject* stack);
+    virtual void removeAccelerator(XoObject* stack);
+    virtual XoCardData* getCardData(uint32_t card_id, bool create);
+    virtual void takeCardData(XoCardData* list, uint32_t card_id);
+    virtual void maintainCardData();
+    virtual void removeCardData(uint32_t card_id);
+    virtual bool hscroll(int32_t delta, bool redraw);
+    virtual bool vscroll(int32_t delta, bool redraw);
+    virtual void readScrollbars();
+    virtual void resetScrollbars();
+    virtual void setScrollbars(bool move_only);
+    virtual void flipHorizontal();
+    virtual void flipVertical();
+    virtual void scrollbarDeleted(XoObject* scrollbar);
+    virtual XoControl* findAt(int16_t x, int16_t y);
+    virtual void drawSelectionHandles(XoContext* context);
+    // The rectangle grown by the transient margin on every side.
+    virtual XoRectangle getEffectiveRect() const;
+    virtual void SetLeftMargin(XoExecContext& context, int16_t margin);
+    virtual void SetRightMargin(XoExecContext& context, int16_t margin);
+    virtual void SetTopMargin(XoExecContext& context, int16_t margin);
+    virtual void SetBottomMargin(XoExecContext& context, int16_t margin);
+    virtual void SetMargins(XoExecContext& context, const XoMargins& margins);
+
+    // The object as a control, or null when it is none.
+    static XoControl* From(XoObject* object);
+    // Whether the control answers to a lookup type (49 any control, 51 a button as a menu).
+    bool isOfType(uint32_t type) const;
+
+    // Places a new control on its owner: kind 3 centres a control not placed yet on its card,
+    // kind 11 moves it by the paste offset; a control without an id gets one from its stack;
+    // `invisible` hides it; a group owner takes it as its top child, otherwise the stack takes
+    // it into its control list and its card as the top layer. Then its "new" message is sent.
+    void attachNew(uint32_t kind, bool invisible);
+    // "new" and the type name ("newButton", ...); a group also gets "newBackground".
+    void sendNewMessage();
+    // The control under the mouse becomes the mouse control ("mouseEnter"); the one before it
+    // leaves first ("mouseLeave").
+    void mouseEnter();
+    static void mouseLeaveNow();
+    // The card whose layer holds this control (through its groups), or null.
+    XoObject* getOwningCard() const;
+    // The stack of the control, or null.
+    XoObject* getOwningStack() const;
+    // Visits the control's children and points each one's owner at its container.
+    void setOwnerOfChildren();
+    // The owning group (unless it locks its updates) recomputes its bounds; true when its
+    // rectangle changed.
+    bool updateOwningGroup(bool dragging);
+    // Redraws the control when it is open (the rendering layer repaints on demand).
+    void redrawIfOpen();
+
+    // Margins and layer attributes.
+    int16_t getLeftMargin() const { return m_left_margin; }
+    int16_t getRightMargin() const { return m_right_margin; }
+    int16_t getTopMargin() const { return m_top_margin; }
+    int16_t getBottomMargin() const { return m_bottom_margin; }
+    bool hasDefaultMargins() const;
+    void setMarginValues(int16_t left, int16_t right, int16_t top, int16_t bottom);
+    uint8_t getLayerMode() const { return m_layer_mode; }
+    void setLayerModeValue(uint8_t mode) { m_layer_mode = mode & 0x7; }
+    bool layerAttributesChanged() const { return m_layer_attributes_changed; }
+    void markLayerAttributesChanged() { m_layer_attributes_changed = true; }
+    void resetLayerAttributes();
+    bool getLayerClip(XoRectangle& r_clip) const;
+    // Sets the clip (null clears it); true when what the control shows changed.
+    bool setLayerClip(const XoRectangle* clip);
+    XoPoint getMousePosition() const { return {m_mouse_x, m_mouse_y}; }
+    void setMousePosition(int16_t x, int16_t y) {
+        m_mouse_x = x;
+        m_mouse_y = y;
+    }
+
+  protected:
+    // Reports the delete message of the type and whether the control may leave its owner.
+    bool sendDeleteMessages();
+
+    int16_t m_mouse_x = 0;
+    int16_t m_mouse_y = 0;
+    int16_t m_left_margin = kXoControlDefaultMargin;
+    int16_t m_right_margin = kXoControlDefaultMargin;
+    int16_t m_top_margin = kXoControlDefaultMargin;
+    int16_t m_bottom_margin = kXoControlDefaultMargin;
+    XoBitmapEffects* m_bitmap_effects = nullptr;
+    uint32_t m_layer_id = 0;
+    XoRectangle m_layer_clip_rect = {0, 0, 0, 0};
+    bool m_layer_attributes_changed = true;
+    uint8_t m_layer_mode = kXoLayerModeStatic;
+    uint8_t m_computed_layer_mode = 0;
+    bool m_layer_clip_set = false;
+    uint8_t m_computed_layer_flags = 0;
+};
+
+// The control the mouse is over (the browse tool's mouse tracking).
+extern XoObjectHandle Xomousecontrol;
+
+// The unicode forms of the control's texts (tooltip, label): UTF-16 in host byte order. False,
+// with the context's status at error, when the text cannot be encoded or the data decoded.
+bool XoControlEncodeUnicode(XoExecContext& context, XoStringRef text, XoDataRef& r_data);
+bool XoControlDecodeUnicode(XoExecContext& context, XoDataRef data, XoStringRef& r_text);
+
+// The control table's value types: "Interface.Margins" and "Interface.LayerMode".
+extern const XoPropertyCustomType kXoControlMarginsType;
+extern const XoPropertyEnumType kXoControlLayerModeType;
+// The control's property table (over the object's).
+extern const XoPropertyTable kXoControlPropertyTable;
