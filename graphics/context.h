@@ -10,8 +10,10 @@
 // A state whose matrix is singular or not finite draws nothing and has an empty clip, and the
 // context stays usable: a later transform or restore brings drawing back.
 //
-// Text is drawn by the font layer through XoGContextSetupTextPaint and the context's canvas
-// (graphics/internal/context_internal.h); the cached text measurement belongs to it too.
+// Text is drawn by the font layer: XoGContextSetupTextPaint prepares the paint, and the current
+// layer's canvas (XoGContextGetCanvas in graphics/internal/context_internal.h) installs it
+// (setSource) and gives the cairo context to draw the glyphs in; the cached text measurement
+// belongs to the font layer too.
 #pragma once
 
 #include "graphics/geometry.h"

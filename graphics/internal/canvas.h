@@ -88,6 +88,12 @@ class XoGCanvas {
     bool drawBitmapNine(const XoGBitmap& bitmap, const XoGIntegerEdgeRectangle& centre,
                         const XoGRectangle& destination, XoGRasterPaint& paint);
 
+    // Makes the paint the context's source (under the level's matrix, so that patterns and
+    // gradients sit in user space), with its antialiasing and operator: what the font layer
+    // calls before it draws glyphs with XoGContextSetupTextPaint's paint. For a device shader
+    // the current path must be set. False when memory runs out.
+    bool setSource(XoGRasterPaint& paint, bool stroke);
+
     // Layer compositing, in device space (the canvas's matrix does not apply; its clip does).
     // Draws another canvas's pixels with their top-left corner at (x, y), alpha 0 to 255.
     bool drawCanvas(const XoGCanvas& other, int32_t x, int32_t y, uint32_t alpha, cairo_operator_t op);
@@ -115,8 +121,6 @@ class XoGCanvas {
     bool addElement(XoGClipElement* element);
     bool applyClip(const XoGClipElement& element);
     void applyMatrix();
-    // Sets the paint's source, antialiasing and operator; false when memory runs out.
-    bool setSource(XoGRasterPaint& paint, bool stroke);
     // Draws the current (device-space) path with the paint, through a coverage mask for the
     // operators cairo applies beyond the shape.
     bool paintShape(XoGRasterPaint& paint, bool stroke);

@@ -4,6 +4,7 @@
 #include "graphics/tests/context_test_support.h"
 
 #include "foundation/values/memory.h"
+#include "graphics/internal/raster_paint.h"
 
 #include <cmath>
 #include <limits>
@@ -36,7 +37,7 @@ TEST_F(ContextState, DefaultsAndClamping) {
 
     // Opaque pixels start as all-zero bytes.
     Make(4, 4, false);
-    EXPECT_FALSE(XoGContextIsLayerOpaque(context) == false);
+    EXPECT_TRUE(XoGContextIsLayerOpaque(context));
     for (uint32_t y = 0; y < 4; ++y)
         for (uint32_t x = 0; x < 4; ++x)
             EXPECT_EQ(Pixel(x, y), 0u);
@@ -99,6 +100,21 @@ TEST_F(ContextState, FailuresMakeTheContextInvalid) {
     XoGContextSetFillRGBA(context, 0, 0, 0, 1);
     EXPECT_TRUE(XoGContextFill(context)) << "the path went with the fill";
     EXPECT_EQ(Pixel(2, 2), kClear);
+    EXPECT_TRUE(XoGContextIsValid(context));
+}
+
+TEST_F(ContextState, TheTextPaintFollowsTheFillPaintAndItsOpacity) {
+    XoGRasterPaint paint;
+    XoGContextSetFillRGBA(context, 1, 0, 0, 1);
+    XoGContextSetFillOpacity(context, 0.5f);
+    XoGContextSetShouldAntialias(context, true);
+    XoGContextSetBlendMode(context, kXoGBlendModeMultiply);
+    ASSERT_TRUE(XoGContextSetupTextPaint(context, paint));
+    EXPECT_EQ(paint.colour, 0x7FFF0000u);
+    EXPECT_TRUE(paint.antialias);
+    EXPECT_EQ(paint.op, CAIRO_OPERATOR_MULTIPLY);
+    XoGContextClearFillPaint(context);
+    EXPECT_FALSE(XoGContextSetupTextPaint(context, paint)) << "no fill paint";
     EXPECT_TRUE(XoGContextIsValid(context));
 }
 
