@@ -35,8 +35,7 @@ export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CA
 mkdir -p "$HOME/Desktop" "$XDG_DATA_HOME/applications" "$TMPDIR" "$TARVISH_SYSTEM_ROOT"
 # What the machine holds before the install: the closing check compares with it.
 listing() {
-  (cd "$machine" && find . -mindepth 1 ! -path ./SampleNotesSetup ! -path ./install.log \
-    ! -path "./home/.local/share/tarvish*" | sort)
+  (cd "$machine" && find . -mindepth 1 ! -path ./SampleNotesSetup ! -path ./install.log | sort)
 }
 
 installer="$machine/SampleNotesSetup"
@@ -62,6 +61,12 @@ rm -f "$location/notes.txt"
 echo "== Uninstalling with $location/.setup.exe"
 "$location/.setup.exe" -ui -log "$log"
 
+# The uninstaller's worker may still be ending (it removes the emptied registry store as it
+# closes): wait for it before looking.
+for _ in $(seq 50); do
+  pgrep -f "$location/" >/dev/null || break
+  sleep 0.1
+done
 echo "== What is left in the temporary machine (files, folders and registry rows)"
 left=$(diff <(echo "$before") <(listing) | sed -n 's/^> //p')
 rows=$(python3 - "$XDG_DATA_HOME/tarvish/registry.sqlite3" "$TARVISH_SYSTEM_ROOT/var/lib/tarvish/registry.sqlite3" <<'EOF'

@@ -60,6 +60,15 @@ struct XoImageCodecOptions {
     // The display's gamma; a value that is not finite and positive stands for 2.2.
     double screen_gamma = 2.2;
     const XoImageColorTransformer* transformer = nullptr;
+    // The JPEG writer's quality, 0 to 100.
+    int jpeg_quality = 100;
+    // The palette a picture of too many colours is mapped onto for the GIF writer (up to 255
+    // entries: the engine's default colour table); the web-safe palette when there is none.
+    const XoPaletteEntry* fallback_palette = nullptr;
+    uint32_t fallback_count = 0;
+    // The display's colour names for XPM (opaque colour words); none: only "#RRGGBB" and "none".
+    bool (*lookup_color)(void* context, const char* name, uint32_t& r_colour) = nullptr;
+    void* lookup_context = nullptr;
 };
 // The screen gamma to use: the options' when finite and positive, else 2.2.
 double XoImageScreenGamma(const XoImageCodecOptions* options);

@@ -1,6 +1,7 @@
 // The registry store and its access layer: caseless names in full Unicode, raw bytes and type
-// numbers kept, subtrees deleted, the machine store below the system root, and two processes
-// writing one store at once without losing a value.
+// numbers kept, subtrees deleted, the machine store below the system root, two processes
+// writing one store at once without losing a value, and an emptied store removed only while no
+// other process holds it.
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,6 +194,35 @@ TEST_F(RegistryTest, TwoProcessesWritingOneStoreLoseNothing) {
         }
     }
     EXPECT_EQ(present, 2 * kValues);
+}
+
+TEST_F(RegistryTest, AStoreLeftEmptyIsRemovedWhenNoOtherConnectionHoldsIt) {
+    const std::filesystem::path folder = root() / "home/.local/share/tarvish";
+    const std::filesystem::path store = folder / "registry.sqlite3";
+    ASSERT_EQ(Set("HKEY_CURRENT_USER\\Software\\Product\\v", "1"), "");
+    // A store that still holds a key stays.
+    XoWin32RegistryCloseStores();
+    ASSERT_TRUE(std::filesystem::exists(store));
+    XoStringRef error = nullptr;
+    ASSERT_TRUE(XoSystemDeleteRegistry(S("HKEY_CURRENT_USER\\Software").get(), error));
+    EXPECT_EQ(error, nullptr);
+    // Another connection (its shared hold) keeps the emptied store in place.
+    int other = open(store.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_SH), 0);
+    XoWin32RegistryCloseStores();
+    EXPECT_TRUE(std::filesystem::exists(store));
+    close(other);
+    // The last connection to close an empty store removes it and its folder.
+    EXPECT_EQ(Query("HKEY_CURRENT_USER\\Software\\Product\\v"), "<none>||bad key");
+    XoWin32RegistryCloseStores();
+    EXPECT_FALSE(std::filesystem::exists(store));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    // Writing again makes a new store.
+    ASSERT_EQ(Set("HKEY_CURRENT_USER\\Software\\Product\\v", "2"), "");
+    EXPECT_EQ(Query("HKEY_CURRENT_USER\\Software\\Product\\v"), "2|string|");
+    XoWin32RegistryCloseStores();
+    EXPECT_TRUE(std::filesystem::exists(store));
 }
 
 } // namespace

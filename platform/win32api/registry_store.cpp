@@ -4,14 +4,22 @@
 //   value_entries(key, name, folded, type, data): the values of a key.
 // Deleting a key deletes its subtree (a recursive query) and the values go with their keys
 // through the foreign key's cascade.
+// A store left with no key below its roots and no value is removed when its last connection
+// closes (an uninstall leaves nothing behind): every connection holds a shared flock on the
+// store's file, so the closing connection that can take it exclusively is the only one, and a
+// connection opened while the file was being removed sees the path name another file and opens
+// again.
 #include "platform/win32api/registry_store.h"
 
 #include "platform/win32api/special_folders.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -80,13 +88,24 @@ struct StatementCloser {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 
-// One open store.
+// One open store: the connection and the shared hold on its file.
 class Store {
   public:
-    explicit Store(sqlite3* database) : m_database(database) {}
+    Store(sqlite3* database, int hold, std::string file, std::string folder)
+        : m_database(database), m_hold(hold), m_file(std::move(file)), m_folder(std::move(folder)) {}
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
-    ~Store() { sqlite3_close(m_database); }
+    ~Store() {
+        bool drop = sqlite3_db_readonly(m_database, "main") == 0 && flock(m_hold, LOCK_EX | LOCK_NB) == 0 &&
+                    isEmpty();
+        sqlite3_close(m_database);
+        if (drop) {
+            for (const char* suffix : {"-wal", "-shm", ""})
+                unlink((m_file + suffix).c_str());
+            rmdir(m_folder.c_str());
+        }
+        close(m_hold);
+    }
 
     sqlite3* database() const { return m_database; }
 
@@ -114,7 +133,17 @@ class Store {
     }
 
   private:
+    // Whether no key lies below the roots' top rows and no value is stored.
+    bool isEmpty() {
+        Statement count = prepare("SELECT (SELECT count(*) FROM key_entries WHERE parent <> 0) + "
+                                  "(SELECT count(*) FROM value_entries)");
+        return count && sqlite3_step(count.get()) == SQLITE_ROW && sqlite3_column_int64(count.get(), 0) == 0;
+    }
+
     sqlite3* m_database;
+    int m_hold;
+    std::string m_file;
+    std::string m_folder;
 };
 
 bool IsMachineRoot(uint32_t root) {
@@ -149,6 +178,31 @@ bool MakeFolders(const std::string& folder, mode_t mode) {
 std::mutex s_lock;
 std::map<std::string, std::unique_ptr<Store>> s_stores;
 
+// A descriptor of the store's file holding a shared flock, made with `create` when missing;
+// -1 with errno set on failure. A file removed (as an empty store) while the hold was taken is
+// let go and opened again.
+int HoldStoreFile(const std::string& file, bool create) {
+    for (int attempt = 0; attempt < 100; attempt++) {
+        int hold = open(file.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+        if (hold < 0 && (errno == EACCES || errno == EROFS)) hold = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (hold < 0) return -1;
+        if (flock(hold, LOCK_SH) != 0) {
+            int reason = errno;
+            close(hold);
+            errno = reason;
+            return -1;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (fstat(hold, &held) == 0 && stat(file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            return hold;
+        close(hold);
+    }
+    errno = EBUSY;
+    return -1;
+}
+
 // The open store of a root; with `create` the store is made when missing, else a missing store
 // gives null with `r_missing` set.
 Store* OpenStore(uint32_t root, bool create, bool& r_missing, long& r_error) {
@@ -174,9 +228,18 @@ Store* OpenStore(uint32_t root, bool create, bool& r_missing, long& r_error) {
             return nullptr;
         }
     }
+    mode_t previous = umask(root == kXoRegistryCurrentUser ? 077 : 022);
+    int hold = HoldStoreFile(file, create);
+    if (hold < 0) {
+        umask(previous);
+        r_missing = errno == ENOENT;
+        r_error = errno == ENOENT                     ? kXoRegistryNotFound
+                  : errno == EACCES || errno == EROFS ? kXoRegistryAccessDenied
+                                                      : kXoRegistryBadStore;
+        return nullptr;
+    }
     sqlite3* database = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    mode_t previous = umask(root == kXoRegistryCurrentUser ? 077 : 022);
     int opened = sqlite3_open_v2(file.c_str(), &database, flags, nullptr);
     if (opened != SQLITE_OK) {
         // A store this user may only read.
@@ -189,9 +252,10 @@ Store* OpenStore(uint32_t root, bool create, bool& r_missing, long& r_error) {
     if (opened != SQLITE_OK) {
         if (database != nullptr) sqlite3_close(database);
         r_error = errno == EACCES ? kXoRegistryAccessDenied : kXoRegistryBadStore;
+        close(hold);
         return nullptr;
     }
-    auto store = std::make_unique<Store>(database);
+    auto store = std::make_unique<Store>(database, hold, file, folder);
     sqlite3_busy_timeout(database, kBusyTimeoutMilliseconds);
     bool writable = sqlite3_db_readonly(database, "main") == 0;
     bool ready = store->execute("PRAGMA foreign_keys = ON");

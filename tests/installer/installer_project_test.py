@@ -47,6 +47,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import zipfile
 
 TOOLS, ENGINE, SAMPLE = (os.path.abspath(path) for path in sys.argv[1:4])
@@ -90,7 +91,16 @@ class Machine:
                               timeout=120, cwd=self.root)
 
     def registry(self):
-        """Every key and value of both stores, as sorted rows."""
+        """Every key and value of both stores, as sorted rows. A worker that is still ending
+        may remove its emptied store while it is read: that store holds no rows."""
+        for attempt in range(50):
+            try:
+                return self.registry_rows()
+            except sqlite3.DatabaseError:
+                time.sleep(0.1)
+        return self.registry_rows()
+
+    def registry_rows(self):
         rows = []
         for store in (os.path.join(self.data, "tarvish", "registry.sqlite3"),
                       os.path.join(self.system, "var", "lib", "tarvish", "registry.sqlite3")):

@@ -1,6 +1,8 @@
 // Holders and makers shared by the image library's tests.
 #pragma once
 
+#include "foundation/io/stream.h"
+#include "foundation/values/memory.h"
 #include "images/formats/image_bitmap.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,30 @@ struct XoTestBitmap {
         return XoImageBitmapGetPixel(bitmap, int32_t(x), int32_t(y));
     }
 };
+
+// A stream released at the end of the scope.
+struct XoTestStream {
+    XoStreamRef stream = nullptr;
+    ~XoTestStream() {
+        if (stream != nullptr) XoValueRelease(stream);
+    }
+};
+
+// What `write(stream, r_written)` puts into a memory stream; the count it
+// reports must match.
+template <typename Write> std::vector<uint8_t> XoTestWritten(Write write) {
+    XoTestStream out;
+    EXPECT_TRUE(XoMemoryOutputStreamCreate(out.stream));
+    uint32_t written = 0;
+    EXPECT_TRUE(write(out.stream, written));
+    void* buffer = nullptr;
+    uint32_t size = 0;
+    EXPECT_TRUE(XoMemoryOutputStreamFinish(out.stream, buffer, size));
+    EXPECT_EQ(written, size);
+    std::vector<uint8_t> bytes(static_cast<uint8_t*>(buffer), static_cast<uint8_t*>(buffer) + size);
+    XoMemoryDeallocate(buffer);
+    return bytes;
+}
 
 struct XoTestIndexed {
     XoIndexedImageBitmap* bitmap = nullptr;

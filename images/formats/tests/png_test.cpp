@@ -1,5 +1,6 @@
-// PNG: identification, the writers' choice of colour type, round trips byte for byte, every
-// colour type and bit depth of the reader, interlacing, density, gamma, and hostile files.
+// PNG: identification, the writers' choice of colour type, round trips byte for
+// byte, every colour type and bit depth of the reader, interlacing, density,
+// gamma, and hostile files.
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "images/formats/png_codec.h"
@@ -19,26 +20,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct StreamHolder {
-    XoStreamRef stream = nullptr;
-    ~StreamHolder() {
-        if (stream != nullptr) XoValueRelease(stream);
-    }
-};
-
 Bytes WritePNG(const XoImageBitmap* bitmap, const XoImageMetadata* metadata = nullptr,
                const XoImageCodecOptions* options = nullptr) {
-    StreamHolder out;
-    EXPECT_TRUE(XoMemoryOutputStreamCreate(out.stream));
-    uint32_t written = 0;
-    EXPECT_TRUE(XoImageWritePNG(bitmap, metadata, options, out.stream, written));
-    void* buffer;
-    uint32_t size;
-    EXPECT_TRUE(XoMemoryOutputStreamFinish(out.stream, buffer, size));
-    EXPECT_EQ(written, size);
-    Bytes bytes(static_cast<uint8_t*>(buffer), static_cast<uint8_t*>(buffer) + size);
-    XoMemoryDeallocate(buffer);
-    return bytes;
+    return XoTestWritten([&](XoStreamRef stream, uint32_t& written) {
+        return XoImageWritePNG(bitmap, metadata, options, stream, written);
+    });
 }
 
 struct Decoded {
@@ -51,7 +37,7 @@ struct Decoded {
 
 Decoded Read(const Bytes& bytes, const XoImageCodecOptions* options = nullptr) {
     Decoded result;
-    StreamHolder in;
+    XoTestStream in;
     EXPECT_TRUE(XoMemoryInputStreamCreate(bytes.data(), uint32_t(bytes.size()), in.stream));
     XoImageLoader* loader = nullptr;
     if (!XoImageLoaderCreateForStream(in.stream, options, loader)) return result;
@@ -80,7 +66,8 @@ bool HasChunk(const Bytes& png, const char* type) {
     return std::search(png.begin(), png.end(), type, type + 4) != png.end();
 }
 
-// A PNG of raw rows made with libpng itself, for every colour type and bit depth.
+// A PNG of raw rows made with libpng itself, for every colour type and bit
+// depth.
 struct Raw {
     uint32_t width, height;
     int depth, type;
@@ -201,7 +188,8 @@ TEST(PNG, DensityAndGamma) {
 }
 
 TEST(PNG, EveryColourTypeAndBitDepth) {
-    // Two pixels per picture: the darkest and the brightest sample, then a middle one.
+    // Two pixels per picture: the darkest and the brightest sample, then a middle
+    // one.
     struct Case {
         const char* name;
         Raw raw;
@@ -339,7 +327,7 @@ TEST(PNG, HostileFilesFailCleanly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StreamHolder in;
+        XoTestStream in;
         ASSERT_TRUE(XoMemoryInputStreamCreate(c.png.data(), uint32_t(c.png.size()), in.stream));
         XoImageLoader* loader;
         ASSERT_TRUE(XoImageLoaderCreateForStream(in.stream, nullptr, loader));
@@ -385,7 +373,7 @@ TEST(ImageLoaders, IdentificationByTheFirstBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
-        StreamHolder in;
+        XoTestStream in;
         ASSERT_TRUE(XoMemoryInputStreamCreate(c.bytes.data(), uint32_t(c.bytes.size()), in.stream));
         uint32_t format = 99;
         EXPECT_EQ(XoImageLoaderIdentify(in.stream, format), c.ok);
@@ -406,7 +394,7 @@ TEST(ImageLoaders, IdentificationByTheFirstBytes) {
 TEST(ImageLoaders, FramesAreTakenOnce) {
     XoTestBitmap bitmap{XoTestMakeBitmap(2, 1, {0xFF010203, 0xFF040506})};
     Bytes png = WritePNG(bitmap.bitmap);
-    StreamHolder in;
+    XoTestStream in;
     ASSERT_TRUE(XoMemoryInputStreamCreate(png.data(), uint32_t(png.size()), in.stream));
     XoImageLoader* loader;
     ASSERT_TRUE(XoImageLoaderCreateForStream(in.stream, nullptr, loader));

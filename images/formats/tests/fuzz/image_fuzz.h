@@ -17,6 +17,13 @@
 
 int XoImageIdentifyFuzzInput(const uint8_t* data, size_t size);
 int XoPNGFuzzInput(const uint8_t* data, size_t size);
+int XoGIFFuzzInput(const uint8_t* data, size_t size);
+int XoJPEGFuzzInput(const uint8_t* data, size_t size);
+int XoBMPFuzzInput(const uint8_t* data, size_t size);
+int XoNetpbmFuzzInput(const uint8_t* data, size_t size);
+int XoXBMFuzzInput(const uint8_t* data, size_t size);
+int XoXPMFuzzInput(const uint8_t* data, size_t size);
+int XoXWDFuzzInput(const uint8_t* data, size_t size);
 
 // Decodes the bytes with the loader of `format` (identified when `format` is above 9) and checks
 // what comes out.

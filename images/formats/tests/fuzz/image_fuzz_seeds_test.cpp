@@ -10,13 +10,42 @@ namespace {
 TEST(ImageFuzz, IdentifySeedsRun) {
     // Every format's seeds go through identification too.
     size_t seeds = 0;
-    for (const char* corpus : {"/identify_corpus", "/png_corpus"})
+    for (const char* corpus : {"/identify_corpus", "/png_corpus", "/gif_corpus", "/jpeg_corpus",
+                               "/bmp_corpus", "/netpbm_corpus", "/xbm_corpus", "/xpm_corpus", "/xwd_corpus"})
         seeds += XoRunSeedCorpus(std::string(TARVISH_IMAGE_CORPORA) + corpus, XoImageIdentifyFuzzInput);
     EXPECT_GT(seeds, 0u);
 }
 
 TEST(ImageFuzz, PNGSeedsRun) {
     XoRunSeedCorpus(TARVISH_IMAGE_CORPORA "/png_corpus", XoPNGFuzzInput);
+}
+
+TEST(ImageFuzz, GIFSeedsRun) {
+    XoRunSeedCorpus(TARVISH_IMAGE_CORPORA "/gif_corpus", XoGIFFuzzInput);
+}
+
+TEST(ImageFuzz, JPEGSeedsRun) {
+    XoRunSeedCorpus(TARVISH_IMAGE_CORPORA "/jpeg_corpus", XoJPEGFuzzInput);
+}
+
+TEST(ImageFuzz, BMPSeedsRun) {
+    XoRunSeedCorpus(TARVISH_IMAGE_CORPORA "/bmp_corpus", XoBMPFuzzInput);
+}
+
+TEST(ImageFuzz, NetpbmSeedsRun) {
+    XoRunSeedCorpus(TARVISH_IMAGE_CORPORA "/netpbm_corpus", XoNetpbmFuzzInput);
+}
+
+TEST(ImageFuzz, XBMSeedsRun) {
+    XoRunSeedCorpus(TARVISH_IMAGE_CORPORA "/xbm_corpus", XoXBMFuzzInput);
+}
+
+TEST(ImageFuzz, XPMSeedsRun) {
+    XoRunSeedCorpus(TARVISH_IMAGE_CORPORA "/xpm_corpus", XoXPMFuzzInput);
+}
+
+TEST(ImageFuzz, XWDSeedsRun) {
+    XoRunSeedCorpus(TARVISH_IMAGE_CORPORA "/xwd_corpus", XoXWDFuzzInput);
 }
 
 } // namespace

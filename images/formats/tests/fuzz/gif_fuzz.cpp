@@ -1,0 +1,13 @@
+// Fuzz target of the GIF reader (and, through the round trip, the PNG writers).
+#include "images/formats/tests/fuzz/image_fuzz.h"
+
+int XoGIFFuzzInput(const uint8_t* data, size_t size) {
+    return XoImageFuzzDecode(data, size, kXoImageFormatGIF);
+}
+
+#ifdef TARVISH_FUZZER_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool started = XoFoundationInitialize();
+    return started ? XoGIFFuzzInput(data, size) : 0;
+}
+#endif

@@ -1,0 +1,13 @@
+// Fuzz target of the XWD reader (and, through the round trip, the PNG writers).
+#include "images/formats/tests/fuzz/image_fuzz.h"
+
+int XoXWDFuzzInput(const uint8_t* data, size_t size) {
+    return XoImageFuzzDecode(data, size, kXoImageFormatXWD);
+}
+
+#ifdef TARVISH_FUZZER_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool started = XoFoundationInitialize();
+    return started ? XoXWDFuzzInput(data, size) : 0;
+}
+#endif
