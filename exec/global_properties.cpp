@@ -168,6 +168,7 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoNetworkGetFtpProxy, &XoNetworkSetFtpProxy>(kXoPropertyIdFtpproxy),
     XoPropertyRow<&XoNetworkGetHttpProxy, &XoNetworkSetHttpProxy>(kXoPropertyIdHttpproxy),
     XoPropertyRow<&XoNetworkGetHttpHeaders, &XoNetworkSetHttpHeaders>(kXoPropertyIdHttpheaders),
+    XoPropertyRow<&XoNetworkGetSslCertificates, &XoNetworkSetSslCertificates>(kXoPropertyIdSslcertificates),
     XoPropertyRow<&XoNetworkGetSocketTimeoutInterval, &XoNetworkSetSocketTimeoutInterval>(
         kXoPropertyIdSockettimeoutinterval),
     XoPropertyRow<&XoNetworkGetDefaultNetworkInterface, &XoNetworkSetDefaultNetworkInterface>(

@@ -8,6 +8,7 @@
 #include "foundation/text/string_search.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "network/secure_channel.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
@@ -80,6 +81,29 @@ bool ParsePort(XoStringRef text, uint16_t& r_port) {
 
 double XoNetworkSocketTimeoutSeconds() {
     return s_timeout_seconds;
+}
+
+std::string XoNetworkDefaultInterfaceText() {
+    if (s_default_interface == nullptr) return {};
+    uint32_t length = 0;
+    const char* chars = XoStringGetNativeCharPtrAndLength(s_default_interface, length);
+    return chars != nullptr ? std::string(chars, length) : std::string();
+}
+
+bool XoNetworkAllowsBroadcasts() {
+    return s_allow_broadcasts;
+}
+
+void XoNetworkGetSslCertificates(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
+    const std::string& paths = XoSecureGetCertificatePaths();
+    if (!XoStringCreateWithNativeChars(paths.data(), static_cast<uint32_t>(paths.size()), r_value))
+        Fail(context);
+}
+
+void XoNetworkSetSslCertificates(XoExecContext&, XoNameRef, XoStringRef value) {
+    uint32_t length = 0;
+    const char* chars = XoStringGetNativeCharPtrAndLength(value, length);
+    XoSecureSetCertificatePaths(chars != nullptr ? std::string(chars, length) : std::string());
 }
 
 void XoNetworkGetSocketTimeoutInterval(XoExecContext&, XoNameRef, uint32_t& r_value) {

@@ -6,11 +6,16 @@
 #include "foundation/values/value.h"
 
 #include <cstdint>
+#include <string>
 
 class XoExecContext;
 
 // The time-out of connects, reads, writes and synchronous lookups, in seconds (10 at start).
 double XoNetworkSocketTimeoutSeconds();
+// The local address sockets bind to, as native text (empty when none is set).
+std::string XoNetworkDefaultInterfaceText();
+// Whether datagram sockets are opened with broadcasts allowed.
+bool XoNetworkAllowsBroadcasts();
 
 void XoNetworkGetSocketTimeoutInterval(XoExecContext& context, XoNameRef key, uint32_t& r_value);
 void XoNetworkSetSocketTimeoutInterval(XoExecContext& context, XoNameRef key, uint32_t value);
@@ -23,5 +28,8 @@ void XoNetworkGetHttpProxy(XoExecContext& context, XoNameRef key, XoStringRef& r
 void XoNetworkSetHttpProxy(XoExecContext& context, XoNameRef key, XoStringRef value);
 void XoNetworkGetHttpHeaders(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
 void XoNetworkSetHttpHeaders(XoExecContext& context, XoNameRef key, XoStringRef value);
+// The certificate files and folders secure sockets verify against, one per line.
+void XoNetworkGetSslCertificates(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
+void XoNetworkSetSslCertificates(XoExecContext& context, XoNameRef key, XoStringRef value);
 void XoNetworkGetFtpProxy(XoExecContext& context, XoNameRef key, XoStringRef& r_value);
 void XoNetworkSetFtpProxy(XoExecContext& context, XoNameRef key, XoStringRef value);

@@ -1,8 +1,8 @@
-// The network operations of the script language over a build without a socket layer: URL
-// commands through the message path and local files, host lookups through the platform's
-// resolver, and sockets that are never open.
+// The network operations of the script language: the socket commands and host functions over
+// the socket layer, and the URL commands through the message path and local files.
 #include "network/network_services.h"
 
+#include "exec/library_engine.h"
 #include "exec/library_security.h"
 
 #include "foundation/io/system_files.h"
@@ -12,11 +12,20 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "network/host_resolve.h"
+#include "network/proxy_script.h"
+#include "network/secure_channel.h"
+#include "network/socket.h"
+#include "network/socket_messages.h"
 #include "network/url_verbs.h"
+#include "objects/dispatch.h"
 #include "objects/object.h"
 #include "platform/win32api/resolver_config.h"
+#include "platform/windows/system_interface.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
+#include "script/parse/script_errors.h"
+#include "stacks/stack.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -25,13 +34,15 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
+
+extern const char kXoUrlLibraryScript[];
 
 namespace {
 
-// What listening and connecting answer while the engine has no socket layer.
-constexpr const char* kNoSockets = "sockets are not available";
 constexpr const char* kInvalidHost = "invalid host address";
 
 void Fail(XoExecContext& context) {
@@ -54,26 +65,6 @@ bool HostPart(XoExecContext& context, XoStringRef name, std::string& r_host) {
     r_host.assign(chars, std::strcspn(chars, ":|"));
     XoMemoryDeleteArray(chars);
     return true;
-}
-
-// The IPv4 addresses of the host in dotted form, in the resolver's order; false when none.
-bool ResolveIPv4(const std::string& host, std::string& r_lines) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return false;
-    std::string lines;
-    for (addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-        char dotted[INET_ADDRSTRLEN];
-        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-        if (inet_ntop(AF_INET, &address->sin_addr, dotted, sizeof dotted) == nullptr) continue;
-        if (!lines.empty()) lines += '\n';
-        lines += dotted;
-    }
-    freeaddrinfo(found);
-    r_lines = lines;
-    return !lines.empty();
 }
 
 // The answer of a lookup: the text with the result cleared, or empty with "invalid host address".
@@ -102,16 +93,149 @@ void AnswerResult(XoExecContext& context, XoStringRef& r_string) {
     if (!context.convertToString(XoResultFetchValue(), r_string)) Fail(context);
 }
 
-void RefuseListening(XoExecContext& context) {
+// The read units that read up to a delimiter (the read statement's codes).
+enum : uint32_t {
+    kUnitItem = 9,
+    kUnitLine = 10,
+    kUnitWord = 16,
+};
+
+bool HasText(XoNameRef name) {
+    return name != nullptr && XoStringGetLength(XoNameGetString(name)) > 0;
+}
+
+// The 8-bit native characters of a text.
+std::string NativeText(XoStringRef text) {
+    uint32_t length = 0;
+    const char* chars = text != nullptr ? XoStringGetNativeCharPtrAndLength(text, length) : nullptr;
+    return chars != nullptr ? std::string(chars, length) : std::string();
+}
+
+std::string NativeText(XoNameRef name) {
+    return name != nullptr ? NativeText(XoNameGetString(name)) : std::string();
+}
+
+std::string AddressLines(const std::vector<in_addr>& addresses) {
+    std::string lines;
+    for (const in_addr& address : addresses) {
+        if (!lines.empty()) lines += '\n';
+        lines += XoAddressToString(address);
+    }
+    return lines;
+}
+
+// The open socket of that name; null with the result "socket is not open" when there is none.
+XoSocket* FindOpen(XoExecContext& context, XoNameRef name) {
+    size_t index = 0;
+    if (XoIOFindSocket(NativeText(name), index)) return XoSocketTable()[index];
+    context.setResultCString("socket is not open");
+    return nullptr;
+}
+
+void AnswerAddress(XoExecContext& context, XoNameRef name, bool peer, XoStringRef& r_string) {
+    size_t index = 0;
+    std::string address = "not an open socket";
+    if (XoIOFindSocket(NativeText(name), index)) {
+        XoSocket* socket = XoSocketTable()[index];
+        if (peer)
+            XoSocketGetPeerAddress(socket, address);
+        else
+            XoSocketGetLocalAddress(socket, address);
+    }
+    MakeString(context, address, r_string);
+}
+
+// A lookup of hostNameToAddress that answers by message.
+struct NameLookup {
+    XoObjectHandle owner;
+    XoNameRef message = nullptr;
+    std::string host;
+    ~NameLookup() { XoValueRelease(message); }
+};
+
+void NameLookupDone(void* record, bool success, const std::vector<in_addr>& addresses) {
+    std::unique_ptr<NameLookup> lookup(static_cast<NameLookup*>(record));
+    XoSocketPost(lookup->owner, lookup->message,
+                 {lookup->host, success ? AddressLines(addresses) : std::string()});
+}
+
+void NameLookupCancelled(void* record) {
+    delete static_cast<NameLookup*>(record);
+}
+
+void Open(XoExecContext& context, XoNameRef name, XoNameRef from, XoNameRef message, XoNameRef host,
+          bool datagram, bool secure, bool verify) {
+    if (!context.ensureNetworkAllowed()) return;
+    std::string text = NativeText(name);
+    size_t index = 0;
+    if (XoIOFindSocket(text, index)) {
+        context.setResultCString("socket is already open");
+        return;
+    }
+    context.clearResult();
+    std::string local = NativeText(from);
+    XoSocket* socket = XoSocketOpen(text, HasText(from) ? &local : nullptr, datagram, context.object,
+                                    HasText(message) ? message : nullptr, secure, verify, NativeText(host));
+    if (socket != nullptr && !XoSocketTableAdd(socket)) {
+        delete socket;
+        context.setResultCString("can't create socket");
+    }
+}
+
+void Listen(XoExecContext& context, uint16_t port, XoNameRef message, bool datagram) {
     context.clearResult();
     context.clearIt();
     if (!context.ensureNetworkAllowed()) return;
-    context.setResultCString(kNoSockets);
+    XoSocket* socket =
+        XoSocketListen(port, context.object, HasText(message) ? message : nullptr, datagram, false);
+    if (socket == nullptr) return;
+    if (!XoSocketTableAdd(socket)) {
+        delete socket;
+        context.setResultCString("can't create socket");
+        return;
+    }
+    XoAutoRef<XoString> it;
+    if (!MakeString(context, socket->name, it.out())) return;
+    context.setIt(it.get());
 }
 
-void RefuseOpening(XoExecContext& context) {
-    if (!context.ensureNetworkAllowed()) return;
-    context.setResultCString(kNoSockets);
+void Read(XoExecContext& context, XoNameRef name, uint32_t count, const std::string* terminator,
+          XoNameRef message) {
+    XoSocket* socket = FindOpen(context, name);
+    if (socket == nullptr) return;
+    bool with_message = HasText(message);
+    if (socket->datagram && !with_message) return context.raiseError(kXoExecErrorReadDatagram, nullptr);
+    context.clearResult();
+    XoAutoRef<XoString> data;
+    bool got =
+        XoSocketRead(socket, context.object, count, terminator, with_message ? message : nullptr, data.out());
+    if (with_message) return;
+    context.setIt(got ? static_cast<XoValueRef>(data.get()) : kXoEmptyString);
+}
+
+// The built-in URL library, put into use the first time a URL message is sent: a script-only
+// stack "UrlLibrary" made from the text the build embeds. A script may still handle the
+// messages itself, earlier in the message path.
+void EnsureUrlLibrary(XoExecContext& context) {
+    static bool s_tried = false;
+    if (s_tried || Xodispatcher == nullptr) return;
+    s_tried = true;
+    const char* text = kXoUrlLibraryScript;
+    // The header line of the stack file is not script.
+    if (std::strncmp(text, "script ", 7) == 0 && std::strchr(text, '\n') != nullptr)
+        text = std::strchr(text, '\n') + 1;
+    XoAutoRef<XoString> name, script;
+    XoStack* stack = nullptr;
+    if (!XoStringCreateWithCString("UrlLibrary", name.out()) ||
+        !XoStringCreateWithCString(text, script.out()) ||
+        !XoStackCreateFromScript(name.get(), kXoEmptyString, stack)) {
+        XoErrorReset();
+        return;
+    }
+    // Start using parses the script.
+    stack->setScriptValue(script.get());
+    XoExecContext start(context.object, nullptr, nullptr);
+    XoEngineExecStartUsingStack(start, stack);
 }
 
 } // namespace
@@ -119,6 +243,7 @@ void RefuseOpening(XoExecContext& context) {
 bool XoNetworkSendMessage(XoExecContext& context, const char* message, const XoValueRef* values,
                           uint32_t count) {
     if (context.object == nullptr) return true;
+    EnsureUrlLibrary(context);
     XoParameter* parameters = nullptr;
     XoParameter** tail = &parameters;
     for (uint32_t i = 0; i < count; i++) {
@@ -177,47 +302,50 @@ void XoNetworkEvalDnsServers(XoExecContext& context, XoStringRef& r_string) {
     MakeString(context, lines, r_string);
 }
 
-void XoNetworkEvalHostAddress(XoExecContext& context, XoNameRef, XoStringRef& r_string) {
-    if (!XoStringCreateWithCString("not an open socket", r_string)) Fail(context);
+void XoNetworkEvalHostAddress(XoExecContext& context, XoNameRef socket, XoStringRef& r_string) {
+    AnswerAddress(context, socket, false, r_string);
 }
 
-void XoNetworkEvalPeerAddress(XoExecContext& context, XoNameRef, XoStringRef& r_string) {
-    if (!XoStringCreateWithCString("not an open socket", r_string)) Fail(context);
+void XoNetworkEvalPeerAddress(XoExecContext& context, XoNameRef socket, XoStringRef& r_string) {
+    AnswerAddress(context, socket, true, r_string);
 }
 
 void XoNetworkEvalHostAddressToName(XoExecContext& context, XoStringRef address, XoStringRef& r_string) {
+    // The permission comes before any lookup goes out.
+    if (!context.ensureNetworkAllowed()) return;
     std::string host;
     if (!HostPart(context, address, host)) return;
-    std::string dotted;
-    char name[NI_MAXHOST] = {};
-    bool found = false;
-    if (ResolveIPv4(host, dotted)) {
-        sockaddr_in socket_address{};
-        socket_address.sin_family = AF_INET;
-        std::string first = dotted.substr(0, dotted.find('\n'));
-        found = inet_pton(AF_INET, first.c_str(), &socket_address.sin_addr) == 1 &&
-                getnameinfo(reinterpret_cast<const sockaddr*>(&socket_address), sizeof socket_address, name,
-                            sizeof name, nullptr, 0, NI_NAMEREQD) == 0;
-    }
-    // The permission is tested after the lookup: a refused lookup drops its answer.
-    if (!context.ensureNetworkAllowed()) return;
+    sockaddr_in socket_address{};
+    std::string name;
+    bool found =
+        XoHostResolveToSockaddr(host, 0, socket_address) && XoResolveAddressSync(socket_address, name);
     AnswerLookup(context, found, name, r_string);
 }
 
 void XoNetworkEvalHostNameToAddress(XoExecContext& context, XoStringRef host, XoNameRef message,
                                     XoStringRef& r_string) {
     if (!context.ensureNetworkAllowed()) return;
+    std::string part;
+    if (!HostPart(context, host, part)) return;
     if (message != nullptr && XoStringGetLength(XoNameGetString(message)) > 0) {
-        // A lookup that answers later needs the event loop of the socket layer.
-        if (!context.setResultCString(kInvalidHost)) return;
+        // The answer comes later, as the message to this object with the host text unchanged.
+        auto* lookup = new (std::nothrow) NameLookup();
+        if (lookup == nullptr) return Fail(context);
+        lookup->owner.assign(context.object);
+        lookup->message = XoSocketRetainName(message);
+        lookup->host = NativeText(host);
+        if (part.empty() || !XoResolveHostNameAsync(part, NameLookupDone, NameLookupCancelled, lookup)) {
+            delete lookup;
+            if (!context.setResultCString(kInvalidHost)) return;
+        } else {
+            context.clearResult();
+        }
         AnswerEmpty(r_string);
         return;
     }
-    std::string part;
-    std::string lines;
-    if (!HostPart(context, host, part)) return;
-    bool found = ResolveIPv4(part, lines);
-    AnswerLookup(context, found, lines, r_string);
+    std::vector<in_addr> addresses;
+    bool found = !part.empty() && XoResolveHostNameSync(part, addresses);
+    AnswerLookup(context, found, AddressLines(addresses), r_string);
 }
 
 void XoNetworkEvalHostName(XoExecContext& context, XoStringRef& r_string) {
@@ -227,64 +355,101 @@ void XoNetworkEvalHostName(XoExecContext& context, XoStringRef& r_string) {
         Fail(context);
 }
 
-void XoNetworkEvalHttpProxyForUrl(XoExecContext&, XoStringRef, XoStringRef, XoStringRef& r_string) {
-    AnswerEmpty(r_string);
+void XoNetworkEvalHttpProxyForUrl(XoExecContext& context, XoStringRef url, XoStringRef host,
+                                  XoStringRef& r_string) {
+    MakeString(context, XoProxyScriptFind(NativeText(url), NativeText(host)), r_string);
 }
 
-void XoNetworkEvalHttpProxyForUrlWithPac(XoExecContext&, XoStringRef, XoStringRef, XoStringRef,
-                                         XoStringRef& r_string) {
-    // The proxy script would need a script engine, which this build does not have: no script is
-    // loaded, and the answer is that of no script.
-    AnswerEmpty(r_string);
+void XoNetworkEvalHttpProxyForUrlWithPac(XoExecContext& context, XoStringRef url, XoStringRef host,
+                                         XoStringRef script, XoStringRef& r_string) {
+    // A script that cannot be loaded leaves none loaded; the answer is then empty.
+    XoProxyScriptLoad(NativeText(script));
+    XoNetworkEvalHttpProxyForUrl(context, url, host, r_string);
 }
 
-void XoNetworkEvalOpenSockets(XoExecContext&, XoStringRef& r_string) {
-    AnswerEmpty(r_string);
+void XoNetworkEvalOpenSockets(XoExecContext& context, XoStringRef& r_string) {
+    XoIOCheckSockets(XoSystemGetCurrentTime());
+    std::string lines;
+    for (XoSocket* socket : XoSocketTable()) {
+        if (socket->closing) continue;
+        if (!lines.empty()) lines += '\n';
+        lines += socket->name;
+    }
+    MakeString(context, lines, r_string);
 }
 
-void XoNetworkExecAcceptConnectionsOnPort(XoExecContext& context, uint16_t, XoNameRef) {
-    RefuseListening(context);
+void XoNetworkExecAcceptConnectionsOnPort(XoExecContext& context, uint16_t port, XoNameRef message) {
+    Listen(context, port, message, false);
 }
 
-void XoNetworkExecAcceptDatagramConnectionsOnPort(XoExecContext& context, uint16_t, XoNameRef) {
-    RefuseListening(context);
+void XoNetworkExecAcceptDatagramConnectionsOnPort(XoExecContext& context, uint16_t port, XoNameRef message) {
+    Listen(context, port, message, true);
 }
 
 void XoNetworkExecAcceptSecureConnectionsOnPort(XoExecContext& context, uint16_t, XoNameRef, bool) {
-    RefuseListening(context);
+    context.clearResult();
+    context.clearIt();
+    if (!context.ensureNetworkAllowed()) return;
+    // No server certificate can be given, so a secure listener would accept plain connections.
+    context.setResultCString("not supported");
 }
 
-void XoNetworkExecOpenSocket(XoExecContext& context, XoNameRef, XoNameRef, XoNameRef, XoNameRef, bool) {
-    RefuseOpening(context);
+void XoNetworkExecOpenSocket(XoExecContext& context, XoNameRef name, XoNameRef from_address,
+                             XoNameRef message, XoNameRef end_host, bool) {
+    Open(context, name, from_address, message, end_host, false, false, false);
 }
 
-void XoNetworkExecOpenSecureSocket(XoExecContext& context, XoNameRef, XoNameRef, XoNameRef, XoNameRef, bool) {
-    RefuseOpening(context);
+void XoNetworkExecOpenSecureSocket(XoExecContext& context, XoNameRef name, XoNameRef from_address,
+                                   XoNameRef message, XoNameRef end_host, bool verify) {
+    Open(context, name, from_address, message, end_host, false, true, verify);
 }
 
-void XoNetworkExecOpenDatagramSocket(XoExecContext& context, XoNameRef, XoNameRef, XoNameRef, XoNameRef,
-                                     bool) {
-    RefuseOpening(context);
+void XoNetworkExecOpenDatagramSocket(XoExecContext& context, XoNameRef name, XoNameRef from_address,
+                                     XoNameRef message, XoNameRef end_host, bool) {
+    Open(context, name, from_address, message, end_host, true, false, false);
 }
 
-void XoNetworkExecCloseSocket(XoExecContext& context, XoNameRef) {
-    context.setResultCString("socket is not open");
+void XoNetworkExecCloseSocket(XoExecContext& context, XoNameRef name) {
+    XoSocket* socket = FindOpen(context, name);
+    if (socket == nullptr) return;
+    XoSocketRequestClose(socket);
+    context.clearResult();
 }
 
-void XoNetworkExecSecureSocket(XoExecContext& context, XoNameRef, bool, XoNameRef) {
-    context.setResultCString("socket is not open");
+void XoNetworkExecSecureSocket(XoExecContext& context, XoNameRef name, bool verify, XoNameRef host) {
+    XoSocket* socket = FindOpen(context, name);
+    if (socket == nullptr) return;
+    XoSocketMakeSecure(socket, verify, NativeText(host));
+    context.clearResult();
 }
 
-void XoNetworkExecReadFromSocketFor(XoExecContext& context, XoNameRef, uint32_t, uint32_t, XoNameRef) {
-    context.setResultCString("socket is not open");
+void XoNetworkExecReadFromSocketFor(XoExecContext& context, XoNameRef socket, uint32_t count, uint32_t unit,
+                                    XoNameRef message) {
+    // Items, lines and words read up to their delimiter; any other unit counts bytes.
+    const char* terminator = unit == kUnitItem   ? ","
+                             : unit == kUnitLine ? "\n"
+                             : unit == kUnitWord ? " "
+                                                 : nullptr;
+    if (terminator != nullptr) {
+        std::string text(terminator);
+        Read(context, socket, 0, &text, message);
+    } else {
+        Read(context, socket, count, nullptr, message);
+    }
 }
 
-void XoNetworkExecReadFromSocketUntil(XoExecContext& context, XoNameRef, XoStringRef, XoNameRef) {
-    context.setResultCString("socket is not open");
+void XoNetworkExecReadFromSocketUntil(XoExecContext& context, XoNameRef socket, XoStringRef sentinel,
+                                      XoNameRef message) {
+    if (sentinel == nullptr) return Read(context, socket, 0, nullptr, message);
+    std::string text = NativeText(sentinel);
+    Read(context, socket, 0, &text, message);
 }
 
-void XoNetworkExecWriteToSocket(XoExecContext& context, XoNameRef, XoStringRef, XoNameRef) {
-    context.setResultCString("socket is not open");
+void XoNetworkExecWriteToSocket(XoExecContext& context, XoNameRef name, XoStringRef data, XoNameRef message) {
+    XoSocket* socket = FindOpen(context, name);
+    if (socket == nullptr) return;
+    context.clearResult();
+    XoSocketWrite(NativeText(data), socket, context.object, HasText(message) ? message : nullptr);
 }
 
 void XoNetworkExecDeleteUrl(XoExecContext& context, XoStringRef url) {

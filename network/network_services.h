@@ -1,10 +1,9 @@
 // The network operations the script language calls: the URL commands (load, unload, post,
 // delete), the URL library's messages, host names and addresses, and sockets.
 //
-// This build has no socket layer: no socket is ever open, so the socket operations answer
-// their "not open" results and listening or connecting is refused with a result text. Host
-// names are looked up synchronously through the platform's resolver. Messages for URLs travel
-// the executing object's message path; when nothing handles them nothing more happens.
+// Sockets are those of the socket layer (socket.h); host names are looked up on worker threads
+// (host_resolve.h). Messages for URLs travel the executing object's message path; when nothing
+// handles them nothing more happens.
 //
 // Every operation takes the execution context first; results come back through the last, out
 // argument (a new reference the caller owns, written only on success). Soft failures are texts
@@ -35,18 +34,19 @@ void XoNetworkEvalDnsServers(XoExecContext& context, XoStringRef& r_string);
 void XoNetworkEvalHostAddress(XoExecContext& context, XoNameRef socket, XoStringRef& r_string);
 void XoNetworkEvalPeerAddress(XoExecContext& context, XoNameRef socket, XoStringRef& r_string);
 // The name of the host part of an address (before a colon or "|"); empty with the result
-// "invalid host address" when it has none. Error 680 when networking is refused.
+// "invalid host address" when it has none. Error 680 when networking is refused (tested before
+// any lookup goes out).
 void XoNetworkEvalHostAddressToName(XoExecContext& context, XoStringRef address, XoStringRef& r_string);
 // The IPv4 addresses of a host name, one per line; empty with the result "invalid host
-// address" when it has none. With a callback message (not empty) the answer would be sent
-// later; this build cannot start such a lookup. Error 680 when networking is refused.
+// address" when it has none. With a callback message (not empty) the answer is empty and the
+// message comes later with the host text and the addresses. Error 680 when networking is refused.
 void XoNetworkEvalHostNameToAddress(XoExecContext& context, XoStringRef host, XoNameRef message,
                                     XoStringRef& r_string);
 // This machine's host name (at most 64 characters).
 void XoNetworkEvalHostName(XoExecContext& context, XoStringRef& r_string);
-// The proxy for the URL by the loaded proxy auto-configuration script; empty when none is
-// loaded. The form with a script discards the loaded one and loads the new one; this build has
-// no script engine for it, so none is ever loaded.
+// The proxy for the URL by the loaded proxy auto-configuration script (its __FindProxyForURL);
+// empty when none is loaded or it fails. The form with a script discards the loaded one and
+// loads the new one (proxy_script.h: capped in time and memory, two natives only).
 void XoNetworkEvalHttpProxyForUrl(XoExecContext& context, XoStringRef url, XoStringRef host,
                                   XoStringRef& r_string);
 void XoNetworkEvalHttpProxyForUrlWithPac(XoExecContext& context, XoStringRef url, XoStringRef host,
@@ -54,14 +54,15 @@ void XoNetworkEvalHttpProxyForUrlWithPac(XoExecContext& context, XoStringRef url
 // The open sockets, one per line.
 void XoNetworkEvalOpenSockets(XoExecContext& context, XoStringRef& r_string);
 
-// Empty the result, put empty into "it", then listen on the port: error 680 when networking is
-// refused; this build has no sockets, so the result says the listening was refused.
+// Empty the result, put empty into "it", then listen on the port ("it" becomes its name): error
+// 680 when networking is refused. Secure listeners answer "not supported" (no server certificate
+// can be given).
 void XoNetworkExecAcceptConnectionsOnPort(XoExecContext& context, uint16_t port, XoNameRef message);
 void XoNetworkExecAcceptDatagramConnectionsOnPort(XoExecContext& context, uint16_t port, XoNameRef message);
 void XoNetworkExecAcceptSecureConnectionsOnPort(XoExecContext& context, uint16_t port, XoNameRef message,
                                                 bool verify);
-// Open a socket to "host:port": error 680 when networking is refused; otherwise refused with a
-// result text in this build.
+// Open a socket to "host:port[|id]": error 680 when networking is refused; "socket is already
+// open"; otherwise the socket layer's texts.
 void XoNetworkExecOpenSocket(XoExecContext& context, XoNameRef name, XoNameRef from_address,
                              XoNameRef message, XoNameRef end_host, bool verify);
 void XoNetworkExecOpenSecureSocket(XoExecContext& context, XoNameRef name, XoNameRef from_address,

@@ -8,6 +8,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "network/socket.h"
 #include "objects/custom_property_set.h"
 #include "objects/deletion_pool.h"
 #include "objects/input_state.h"
@@ -140,6 +141,8 @@ XoObject::~XoObject() {
         if (m_proxy->get() == this) m_proxy->clear();
         m_proxy = nullptr;
     }
+    // The sockets this object owned are closed; their reports go nowhere now.
+    XoSocketsCloseForObject();
     // 11. The pool level, the name; the parent handle and the ring links go with the members.
     XoDeletedObjectPool::leave(this);
     XoValueRelease(m_name);

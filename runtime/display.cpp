@@ -8,6 +8,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "network/socket.h"
 #include "objects/deletion_pool.h"
 #include "objects/message_path.h"
 #include "objects/object.h"
@@ -368,11 +369,15 @@ bool XoDisplay::waitFor(double seconds, bool dispatch, bool any_event) {
             break;
         }
         // The sleep ends early when another thread posts (or the engine is interrupted): the
-        // next pass runs what was posted. Sockets, once the engine has them, end it too.
-        if (next > now) {
-            XoSystemPoll(handled ? 0 : next - now, -1);
+        // next pass runs what was posted. The socket timeout scan runs at every pass and the
+        // sleep never passes its next check; readiness of a socket ends a wait for any event.
+        if (!XoSocketTable().empty()) next = std::fmin(next, XoIOCheckSockets(now));
+        uint64_t readiness = XoSocketsReadinessCount();
+        if (next > now || !XoSocketTable().empty()) {
+            XoSystemPoll(handled || !(next > now) ? 0 : next - now, -1);
             now = Now();
         }
+        if (any_event && XoSocketsReadinessCount() != readiness) break;
         if (!(deadline > now)) break;
     }
     Xowaitdepth--;

@@ -9,6 +9,8 @@
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
+#include "network/proxy_script.h"
+#include "network/socket.h"
 #include "objects/message_path.h"
 #include "objects/objects_lifecycle.h"
 #include "platform/windows/process_table.h"
@@ -96,6 +98,9 @@ int32_t XoEngineShutdown(const XoEngineFrontEnd* front_end) {
     XoFilesCloseAllOpenFiles();
     XoProcessKillAll();
     XoProcessTableClear();
+    // The sockets, last first; the lookups still running are cancelled with the queue.
+    XoSocketsShutdown();
+    XoProxyScriptRelease();
     // The display and its pending messages; the notification queue ends with it.
     delete Xoscreen;
     Xoscreen = nullptr;

@@ -4,8 +4,8 @@
 // from the moment it is opened in a window mode until it is closed (its mode is not 0); one that
 // was only loaded (the main stack of a script run, a library stack) or opened without a window
 // keeps nothing running by itself. This build has no windows, so what keeps a headless run
-// alive are the pending messages (and, once they exist, open sockets): it ends when the last timed message
-// has been delivered and nothing new was scheduled, or when a script quits.
+// alive are the pending messages and the open sockets: it ends when the last timed message has
+// been delivered, nothing new was scheduled and no socket is left, or when a script quits.
 #include "runtime/main_loop.h"
 
 #include "exec/engine_do.h"
@@ -13,6 +13,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
+#include "network/socket.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "objects/object.h"
@@ -95,7 +96,8 @@ bool XoMainLoopTurn() {
     Xostackbase = __builtin_frame_address(0);
 
     // The quit test.
-    if (!XoMainLoopHasOpenStacks() && (Xoscreen == nullptr || Xoscreen->getPendingCount() == 0)) {
+    if (!XoMainLoopHasOpenStacks() && (Xoscreen == nullptr || Xoscreen->getPendingCount() == 0) &&
+        !XoSocketsKeepAlive()) {
         if (XoObject* card = XoDefaultStackCurrentCard()) card->sendMessage(XoNAME("shutDown"), nullptr);
         Xoquit = true;
         return false;

@@ -1,10 +1,11 @@
-// The network operations without a socket layer: sockets are never open, listening and
-// connecting are refused with a result, URL commands reach the message path or the local file,
-// and host names are looked up through the platform.
+// The network operations: sockets that are not open answer so, URL commands reach the message
+// path or the local file, and host names are looked up on worker threads. Sockets that talk
+// are tested by the script tests (tests/scripts/socket_*.tvs), which run the main loop.
 #include "network/tests/network_test_support.h"
 
 #include "exec/library_security.h"
 #include "network/network_services.h"
+#include "network/proxy_script.h"
 
 #include <unistd.h>
 
@@ -35,25 +36,6 @@ TEST_F(NetworkTest, SocketOperationsFindNoOpenSocket) {
              XoNetworkExecWriteToSocket(c, socket, MakeNativeString("x").get(), nullptr);
          },
          "socket is not open"},
-        {"accept", [](XoExecContext& c) { XoNetworkExecAcceptConnectionsOnPort(c, 8080, nullptr); },
-         "sockets are not available"},
-        {"accept datagram",
-         [](XoExecContext& c) { XoNetworkExecAcceptDatagramConnectionsOnPort(c, 0, nullptr); },
-         "sockets are not available"},
-        {"accept secure",
-         [](XoExecContext& c) { XoNetworkExecAcceptSecureConnectionsOnPort(c, 443, nullptr, true); },
-         "sockets are not available"},
-        {"open",
-         [&](XoExecContext& c) { XoNetworkExecOpenSocket(c, socket, nullptr, nullptr, nullptr, false); },
-         "sockets are not available"},
-        {"open secure",
-         [&](XoExecContext& c) { XoNetworkExecOpenSecureSocket(c, socket, nullptr, nullptr, nullptr, true); },
-         "sockets are not available"},
-        {"open datagram",
-         [&](XoExecContext& c) {
-             XoNetworkExecOpenDatagramSocket(c, socket, nullptr, nullptr, nullptr, false);
-         },
-         "sockets are not available"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -150,13 +132,6 @@ TEST_F(NetworkTest, HostNamesAndAddresses) {
         EXPECT_EQ(Utf8(addresses.get()), c.addresses != nullptr ? c.addresses : "");
         EXPECT_EQ(Result(), c.addresses != nullptr ? "" : "invalid host address");
     }
-    // A lookup that would answer later by message cannot start here.
-    XoAutoRef<XoString> later;
-    XoNetworkEvalHostNameToAddress(context, MakeNativeString("127.0.0.1").get(), XoNAME("gotIt"),
-                                   later.out());
-    EXPECT_EQ(Utf8(later.get()), "");
-    EXPECT_EQ(Result(), "invalid host address");
-
     XoAutoRef<XoString> local;
     XoNetworkEvalHostAddressToName(context, MakeNativeString("127.0.0.1:8080").get(), local.out());
     EXPECT_NE(Utf8(local.get()), "");
@@ -167,16 +142,20 @@ TEST_F(NetworkTest, HostNamesAndAddresses) {
     EXPECT_EQ(Result(), "invalid host address");
 }
 
-TEST_F(NetworkTest, NoProxyScriptIsEverLoaded) {
+TEST_F(NetworkTest, ProxyScriptAnswers) {
     XoAutoRef<XoString> url = MakeNativeString("http://a/"), host = MakeNativeString("a");
-    XoAutoRef<XoString> plain, with_script;
-    XoNetworkEvalHttpProxyForUrl(context, url.get(), host.get(), plain.out());
+    XoAutoRef<XoString> before, with_script, again;
+    XoNetworkEvalHttpProxyForUrl(context, url.get(), host.get(), before.out());
     XoNetworkEvalHttpProxyForUrlWithPac(
         context, url.get(), host.get(),
-        MakeNativeString("function __FindProxyForURL(u, h) { return 'P'; }").get(), with_script.out());
-    EXPECT_EQ(Utf8(plain.get()), "");
-    EXPECT_EQ(Utf8(with_script.get()), "");
+        MakeNativeString("function __FindProxyForURL(u, h) { return 'P ' + u + ' ' + h; }").get(),
+        with_script.out());
+    XoNetworkEvalHttpProxyForUrl(context, url.get(), host.get(), again.out());
+    EXPECT_EQ(Utf8(before.get()), "");
+    EXPECT_EQ(Utf8(with_script.get()), "P http://a/ a");
+    EXPECT_EQ(Utf8(again.get()), "P http://a/ a");
     EXPECT_EQ(context.status, kXoExecStatusNormal);
+    XoProxyScriptRelease();
 }
 
 } // namespace

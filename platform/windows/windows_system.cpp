@@ -13,6 +13,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
+#include "network/socket.h"
 #include "platform/win32api/code_pages.h"
 #include "platform/win32api/resolver_config.h"
 #include "platform/win32api/special_folders.h"
@@ -378,23 +379,20 @@ uint32_t XoWindowsSystem::getSystemError() {
 }
 
 bool XoWindowsSystem::poll(double delay, int descriptor) {
-    fd_set reads;
-    FD_ZERO(&reads);
-    int highest = -1;
-    if (!Xonoui && descriptor >= 0 && descriptor < FD_SETSIZE) {
-        FD_SET(descriptor, &reads);
-        highest = descriptor;
-    }
+    // poll() rather than select(): a server may hold more connections than a select set has room
+    // for.
+    std::vector<pollfd> descriptors;
+    if (!Xonoui && descriptor >= 0) descriptors.push_back(pollfd{descriptor, POLLIN, 0});
     // Posts from other threads end the wait.
     int notify = XoNotifyWaitDescriptor();
-    if (notify >= 0 && notify < FD_SETSIZE) {
-        FD_SET(notify, &reads);
-        if (notify > highest) highest = notify;
-    }
+    if (notify >= 0) descriptors.push_back(pollfd{notify, POLLIN, 0});
+    // The sockets: a socket with something to tell keeps the poll from waiting.
+    size_t sockets = descriptors.size();
+    if (XoSocketsPollPrepare(descriptors)) delay = 0;
     if (!(delay > 0)) delay = 0;
-    double whole = std::floor(delay);
-    struct timeval timeout = {time_t(whole), suseconds_t((delay - whole) * 1000000)};
-    int ready = select(highest + 1, &reads, nullptr, nullptr, &timeout);
+    int timeout = static_cast<int>(std::ceil(std::fmin(delay, 86400.0) * 1000));
+    int ready = ::poll(descriptors.data(), descriptors.size(), timeout);
+    if (ready > 0 && descriptors.size() > sockets) XoSocketsPollDispatch(descriptors, sockets);
     return ready >= 1;
 }
 
