@@ -147,7 +147,7 @@ bool AppendElement(XoExecContext& context, XoStringRef text, XoValueRef value) {
 void Finish(XoExecContext& context, bool built, XoAutoRef<XoString>& x_text, XoStringRef& r_text) {
     XoStringRef copy = nullptr;
     if (!built || !XoStringCopyAndRelease(x_text.get(), copy)) {
-        context.status = kXoExecStatusError;
+        context.failOutOfMemory();
         return;
     }
     x_text.take();
@@ -278,7 +278,7 @@ void XoArraysExecCombineByColumn(XoExecContext& context, XoArrayRef array, XoStr
     std::vector<XoAutoRef<XoString>> texts;
     bool consecutive = false;
     if (!BuildColumns(context, array, texts, consecutive)) {
-        context.status = kXoExecStatusError;
+        context.failOutOfMemory();
         return;
     }
     XoAutoRef<XoString> text;
@@ -314,7 +314,7 @@ void XoArraysExecCombineByColumn(XoExecContext& context, XoArrayRef array, XoStr
 void XoStringsExecSplit(XoExecContext& context, XoStringRef text, XoStringRef element_delimiter,
                         XoStringRef key_delimiter, XoArrayRef& r_array) {
     if (!XoStringSplit(text, element_delimiter, key_delimiter, context.getStringOptions(), r_array))
-        context.status = kXoExecStatusError;
+        context.failOutOfMemory();
 }
 
 void XoStringsExecSplitAsSet(XoExecContext& context, XoStringRef text, XoStringRef delimiter,
@@ -323,7 +323,7 @@ void XoStringsExecSplitAsSet(XoExecContext& context, XoStringRef text, XoStringR
     XoAutoRef<XoArray> set;
     if (!XoStringSplit(text, delimiter, nullptr, context.getStringOptions(), elements.out()) ||
         !XoArrayCreateMutable(set.out())) {
-        context.status = kXoExecStatusError;
+        context.failOutOfMemory();
         return;
     }
     bool case_sensitive = context.getCaseSensitive();
@@ -335,7 +335,7 @@ void XoStringsExecSplitAsSet(XoExecContext& context, XoStringRef text, XoStringR
         XoAutoRef<XoName> name;
         if (!context.convertToString(value, element.out()) || !XoNameCreate(element.get(), name.out()) ||
             !XoArrayStoreValue(set.get(), case_sensitive, name.get(), kXoTrue)) {
-            context.status = kXoExecStatusError;
+            context.failOutOfMemory();
             return;
         }
     }
@@ -387,7 +387,7 @@ void XoStringsExecSplitByColumn(XoExecContext& context, XoStringRef text, XoArra
         built = XoArrayStoreValueAtIndex(array.get(), static_cast<int32_t>(i + 1), columns[i].get());
     XoArrayRef copy = nullptr;
     if (!built || !XoArrayCopyAndRelease(array.get(), copy)) {
-        context.status = kXoExecStatusError;
+        context.failOutOfMemory();
         return;
     }
     array.take();

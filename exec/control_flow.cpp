@@ -5,6 +5,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
+#include "foundation/values/error.h"
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
@@ -360,6 +361,9 @@ void XoEngineExecTry(XoExecContext& context, XoStatement* try_list, XoStatement*
             }
             Xoexecerrors.clear();
             Xoparseerrors.clear();
+            // What the foundation left pending belongs to the caught failure too: the statements
+            // after it start clean.
+            if (XoErrorIsPending()) XoErrorReset();
             phase = catch_list != nullptr ? kCatch : kFinally;
             statement = catch_list != nullptr ? catch_list : finally_list;
             continue;

@@ -268,19 +268,7 @@ uint32_t XoObject::sendMessage(XoNameRef message, XoParameter* parameters, bool 
 
     if (status == kXoMessageStatusError && Xoerrorlock == 0 && Xotrydepth == 0) {
         if (Xonoui) {
-            uint16_t line = 0;
-            uint16_t column = 0;
-            Xoexecerrors.getFirstPosition(line, column);
-            XoAutoRef<XoString> name;
-            char* text = nullptr;
-            uint32_t length = 0;
-            if (getNameProperty(kXoObjectNameName, 0, name.out()) &&
-                XoStringConvertToUTF8(name.get(), text, length)) {
-                std::fprintf(stderr, "%s: Script execution error at line %d, column %d in %.*s\n",
-                             Xocommandname, line, column, static_cast<int>(length), text);
-                std::fflush(stderr);
-            }
-            XoMemoryDeleteArray(text);
+            XoExecErrorsWriteHeader(this);
         } else if (!send) {
             reportError();
         }
@@ -288,6 +276,24 @@ uint32_t XoObject::sendMessage(XoNameRef message, XoParameter* parameters, bool 
     }
     if (!send) XoResultClear();
     return status;
+}
+
+void XoExecErrorsWriteHeader(XoObject* object) {
+    if (Xoexecerrors.isReported() || object == nullptr) return;
+    Xoexecerrors.markReported();
+    uint16_t line = 0;
+    uint16_t column = 0;
+    Xoexecerrors.getFirstPosition(line, column);
+    XoAutoRef<XoString> name;
+    char* text = nullptr;
+    uint32_t length = 0;
+    if (object->getNameProperty(kXoObjectNameName, 0, name.out()) &&
+        XoStringConvertToUTF8(name.get(), text, length)) {
+        std::fprintf(stderr, "%s: Script execution error at line %d, column %d in %.*s\n", Xocommandname,
+                     line, column, static_cast<int>(length), text);
+        std::fflush(stderr);
+    }
+    XoMemoryDeleteArray(text);
 }
 
 namespace {
@@ -539,7 +545,7 @@ void XoObject::reportError() {
     if (!Xoparseerrors.isEmpty()) {
         XoAutoRef<XoString> id;
         if (error_object->getNameProperty(kXoObjectNameLongId, 0, id.out()))
-            Xoparseerrors.addValue(1, 0, 0, id.get());
+            Xoparseerrors.addValue(kXoParseErrorCountLimit, 0, 0, id.get());
         Xoparseerrors.copyText(parse_text.out());
         Xoparseerrors.clear();
     }

@@ -57,6 +57,12 @@ class XoScriptListNode : public XoDLList {
 extern XoScriptListNode* Xofrontscripts;
 extern XoScriptListNode* Xobackscripts;
 
+// Without a user interface: the header of the execution errors' report on standard error
+// ("PROGRAM: Script execution error at line L, column C in NAME", the first error's position and
+// the object's name), written once for the lines Xoexecerrors holds (a failure passed up through
+// several messages, or lines left when the engine quits, get one header).
+void XoExecErrorsWriteHeader(XoObject* object);
+
 // The front scripts get the message (each object's own turn, not its owners'); 10 with none.
 uint32_t XoFrontScriptsHandle(uint32_t kind, XoNameRef message, XoParameter* parameters);
 // The back scripts get the message the same way (the root's stage).

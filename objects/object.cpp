@@ -13,7 +13,6 @@
 #include "objects/deletion_pool.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
-#include "objects/not_built.h"
 #include "objects/object_visitor.h"
 #include "objects/parent_script.h"
 #include "runtime/display.h"

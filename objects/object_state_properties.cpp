@@ -139,17 +139,17 @@ void XoObjectProperties::GetNumber(XoExecContext&, const XoPropertyTarget& targe
 
 void XoObjectProperties::GetBehavior(XoExecContext& context, const XoPropertyTarget& target,
                                      XoStringRef& r_text) {
+    // The reference the use holds, whether or not it is resolved yet (a stack read alone keeps the
+    // behavior it names until that stack is loaded): a stack behavior has no button id.
     XoParentScriptUse* use = target.object->getBehaviorUse();
-    XoObject* behavior = use != nullptr ? use->getParentObject() : nullptr;
-    if (behavior == nullptr) {
+    XoNameRef stack_name = use != nullptr ? use->getStackName() : nullptr;
+    if (stack_name == nullptr) {
         r_text = nullptr;
         return;
     }
-    XoObject* stack = StackOf(*behavior);
-    XoNameRef stack_name = stack != nullptr ? stack->getName() : kXoEmptyName;
-    bool made = behavior->getTypeCode() == kXoObjectTypeStack
-                    ? XoStringFormat(r_text, "stack \"%@\"", behavior->getName())
-                    : XoStringFormat(r_text, "button id %u of stack \"%@\"", behavior->getId(), stack_name);
+    uint32_t id = use->getObjectId();
+    bool made = id == 0 ? XoStringFormat(r_text, "stack \"%@\"", stack_name)
+                        : XoStringFormat(r_text, "button id %u of stack \"%@\"", id, stack_name);
     if (!made) Fail(context);
 }
 

@@ -65,6 +65,9 @@ bool XoScriptErrorListWrite(XoScriptErrorList& list) {
     XoStringRef text = list.getText();
     std::string bytes;
     bool any = text != nullptr && !XoStringIsEmpty(text);
+    // Execution errors come with their header, once (the failed message wrote it, unless none did).
+    if (any && &list == &Xoexecerrors)
+        XoExecErrorsWriteHeader(Xoerrorobject.isValid() ? Xoerrorobject.get() : Xodefaultstack.get());
     if (any && XoStringCopyUTF8Text(text, bytes)) {
         std::fwrite(bytes.data(), 1, bytes.size(), stderr);
         if (!bytes.empty() && bytes.back() != '\n') std::fputc('\n', stderr);

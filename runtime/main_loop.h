@@ -14,7 +14,7 @@ bool XoMainLoopTurn();
 // counts the turns that did so.
 extern uint32_t Xouncaughterrors;
 // Writes the list's lines on standard error, each ended by a line feed, and empties the list;
-// false when it held none.
+// false when it held none. The execution errors' lines follow their header (written once).
 class XoScriptErrorList;
 bool XoScriptErrorListWrite(XoScriptErrorList& list);
 // Whether a stack counts as open for the quit test (see main_loop.cpp).

@@ -22,28 +22,13 @@
 
 namespace {
 
-// A behavior given by a stack name alone: the name is kept, so that the header names it again
-// when the stack is saved even while no stack of that name is loaded.
-class XoStackNameBehaviorUse : public XoParentScriptUse {
-  public:
-    XoStackNameBehaviorUse(XoObject* user, XoObject* behavior, XoStringRef stack_name)
-        : XoParentScriptUse(user, behavior), m_stack_name(XoValueRetainAs(stack_name)) {}
-    XoStringRef getStackName() const { return m_stack_name.get(); }
-
-  private:
-    XoAutoRef<XoString> m_stack_name;
-};
-
-// The name the header gives the stack's behavior: a behavior by stack name, or a behavior that
-// is a stack; none for a behavior that is a control (it is not written).
+// The name the header gives the stack's behavior: a stack behavior, bound or known by name only;
+// none for a behavior that is a control (it is not written).
 XoStringRef BehaviorStackName(XoStack* stack) {
     XoParentScriptUse* use = stack->getBehaviorUse();
-    if (use == nullptr) return nullptr;
-    if (auto* by_name = dynamic_cast<XoStackNameBehaviorUse*>(use); by_name != nullptr)
-        return by_name->getStackName();
-    XoObject* behavior = use->getParentObject();
-    if (behavior == nullptr || behavior->getTypeCode() != kXoObjectTypeStack) return nullptr;
-    return XoNameGetString(behavior->getName());
+    if (use == nullptr || use->getObjectId() != 0) return nullptr;
+    XoNameRef name = use->getStackName();
+    return name != nullptr ? XoNameGetString(name) : nullptr;
 }
 
 uint32_t Fail(const char* message) {
@@ -68,15 +53,16 @@ XoStack* XoScriptOnlyStackParse(const uint8_t* bytes, uint32_t length, XoStringE
     stack->setLineEndings(text.lineEndings);
     stack->setFlag(false, kXoObjectFlagVisible);
     if (text.behavior != nullptr) {
+        // The use keeps the name, so that the header and the behavior property name it again
+        // while no stack of that name is loaded; it is bound when one is.
         XoAutoRef<XoName> behavior_name;
-        XoStack* behavior = nullptr;
-        if (XoNameCreate(text.behavior, behavior_name.out()) && Xodispatcher != nullptr)
-            behavior = Xodispatcher->findStackByName(behavior_name.get());
-        XoParentScriptUse* use = new (std::nothrow) XoStackNameBehaviorUse(stack, behavior, text.behavior);
-        if (use == nullptr) {
+        XoParentScriptUse* use = nullptr;
+        if (!XoNameCreate(text.behavior, behavior_name.out()) ||
+            (use = new (std::nothrow) XoParentScriptUse(stack, 0, behavior_name.get())) == nullptr) {
             delete stack;
             return nullptr;
         }
+        if (Xodispatcher != nullptr) use->setParentObject(Xodispatcher->findStackByName(behavior_name.get()));
         stack->setBehaviorUse(use);
     }
     return stack;

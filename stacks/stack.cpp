@@ -13,6 +13,7 @@
 #include "objects/object_visitor.h"
 #include "runtime/secure_mode.h"
 #include "script/interpreter/handler.h"
+#include "script/interpreter/handler_list.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 #include "stacks/card.h"
@@ -20,6 +21,7 @@
 #include "stacks/group.h"
 #include "stacks/stack_list.h"
 
+#include <cstdio>
 #include <new>
 
 namespace {
@@ -485,6 +487,26 @@ bool XoStack::makeScriptOnly(XoStringRef script) {
     return true;
 }
 
+bool XoStack::setScriptFromCommandLine(XoStringRef script) {
+    setScriptValue(script);
+    if (!parseScript(false, true)) {
+        uint16_t line = 0;
+        uint16_t column = 0;
+        Xoparseerrors.getFirstPosition(line, column);
+        std::fprintf(stderr, "%s: Script parsing error at line %d, column %d\n", Xocommandname, line, column);
+        return false;
+    }
+    XoHandlerList* handlers = getHandlerList();
+    uint32_t count = 0;
+    for (uint32_t kind = 1; handlers != nullptr && kind <= kXoHandlerKindCount; kind++)
+        count += handlers->getCount(kind);
+    if (count == 0) {
+        std::fprintf(stderr, "%s: Script has no handlers\n", Xocommandname);
+        return false;
+    }
+    return true;
+}
+
 bool XoStack::changeStackFlags(bool set, uint32_t bits) {
     uint32_t old = m_stack_flags;
     m_stack_flags = set ? m_stack_flags | bits : m_stack_flags & ~bits;
@@ -509,7 +531,7 @@ bool XoStackCreateFromScript(XoStringRef name, XoStringRef script, XoStack*& r_s
     stack->setNameValue(stack_name.get());
     stack->setFlag(false, kXoObjectFlagVisible);
     Xodispatcher->appendStack(stack);
-    if (!stack->parseScript(false, true)) {
+    if (!stack->setScriptFromCommandLine(script)) {
         delete stack;
         return false;
     }

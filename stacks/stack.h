@@ -348,6 +348,12 @@ class XoStack : public XoObject {
     // Script-only stacks: sets the script (parsed on demand), marks the stack script-only and
     // gives it a first card when it has none.
     bool makeScriptOnly(XoStringRef script);
+    // The script of a plain script file run from the command line: set and parsed at once. One
+    // that does not parse writes "PROGRAM: Script parsing error at line L, column C" (the first
+    // parse error's position; the parse errors stay listed) on standard error, one without
+    // handlers "PROGRAM: Script has no handlers"; PROGRAM is the program's path as started. True
+    // only when the script has handlers.
+    bool setScriptFromCommandLine(XoStringRef script);
     bool isScriptOnly() const { return (m_stack_bits & kXoStackBitsScriptOnly) != 0; }
 
     uint32_t getStackFlags() const { return m_stack_flags; }
@@ -490,6 +496,6 @@ class XoStack : public XoObject {
 
 // A new invisible main stack with one card whose script is the text (the engine's way to run a
 // plain script file): named after the name, appended to the dispatcher's main stacks. The script
-// is parsed: on failure the stack is deleted again, the parse errors say why and the answer is
-// false.
+// is set by setScriptFromCommandLine: when it does not parse or has no handlers, the stack is
+// deleted again, standard error and the parse errors say why and the answer is false.
 bool XoStackCreateFromScript(XoStringRef name, XoStringRef script, XoStack*& r_stack);

@@ -11,8 +11,10 @@
 // parameters. Then the main loop runs until the quit test ends it, so timed messages fire and "quit N" sets
 // the exit code. What a script puts into the message box goes to standard output. An error in the first
 // message that no handler catches writes the engine's error line and the numbered error lines on standard
-// error and ends the run with status 1, as does a script that does not parse; a later uncaught error is
-// written the same way and makes the status 1 unless "quit" set one.
+// error and ends the run with status 1, as does a script-only stack that does not parse; a plain script
+// that does not parse ("Script parsing error at line L, column C", then the numbered parse errors) or has
+// no handlers ("Script has no handlers") ends it with status 2. A later uncaught error is written the same
+// way as the first and makes the status 1 unless "quit" set one.
 #include "exec/engine_do.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
@@ -139,8 +141,9 @@ uint32_t Load(void* data) {
             return Stop(1);
         }
     } else if (!XoStackCreateFromScript(stack_name.get(), script.get(), stack)) {
+        // The stack's report came first; the numbered parse errors follow it.
         XoScriptErrorListWrite(Xoparseerrors);
-        return Stop(1);
+        return Stop(2);
     }
     run.stack.assign(stack);
     // The main stack is the default stack, to which each turn of the main loop returns.

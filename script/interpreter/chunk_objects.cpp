@@ -198,10 +198,9 @@ void XoChunk::resolvePath(XoExecContext& context, XoObjectPtr& r_pair) {
         XoInterfaceEvalStackOfObject(context, pair, stack);
         if (Fails(context)) return;
         pair = stack;
-        // The chain holds the innermost first: walk it from its end.
-        const XoChunkRef* chain[2] = {stacks, stacks->next};
-        const XoChunkRef* outer = chain[1] != nullptr ? chain[1] : chain[0];
-        const XoChunkRef* inner = chain[1] != nullptr ? chain[0] : nullptr;
+        // The chain holds the last parsed, the outermost ("of stack B" in "stack A of stack B"), first.
+        const XoChunkRef* outer = stacks;
+        const XoChunkRef* inner = stacks->next;
         for (const XoChunkRef* element : {outer, inner}) {
             if (element == nullptr) continue;
             bool substack = element == inner;

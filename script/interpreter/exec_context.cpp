@@ -5,6 +5,7 @@
 
 #include "foundation/text/number_format.h"
 #include "foundation/text/string.h"
+#include "foundation/values/error.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "runtime/display.h"
@@ -182,6 +183,15 @@ void XoExecContext::raiseErrorText(XoStringRef text) {
 void XoExecContext::raiseNotBuilt(const char* operation) {
     Xoexecerrors.addCString(kXoExecErrorNotBuilt, line, column, operation);
     status = kXoExecStatusError;
+}
+
+void XoExecContext::failOutOfMemory() {
+    if (!XoErrorIsPending()) {
+        status = kXoExecStatusError;
+        return;
+    }
+    XoErrorReset();
+    raiseError(kXoExecErrorOutOfMemory, nullptr);
 }
 
 bool XoExecContext::failWithAt(uint16_t code, uint16_t at_line, uint16_t at_column) {
@@ -403,7 +413,9 @@ void XoExecContext::doScriptText(XoStringRef text, uint16_t at_line, uint16_t at
         status = kXoExecStatusError;
         return;
     }
-    point.setLine(static_cast<uint16_t>(at_line - 1));
+    // The text's first line counts as the line of the statement that runs it (the point's line is
+    // that of its next token), so nested "do" text stays on that line instead of counting down.
+    point.setLine(at_line);
 
     // Undeclared variables are allowed in "do" text whatever the script says.
     bool explicit_variables = Xoexplicitvariables;

@@ -96,6 +96,10 @@ class XoExecContext {
     void raiseErrorText(XoStringRef text);
     // An operation this build does not have: error kXoExecErrorNotBuilt with the name as hint.
     void raiseNotBuilt(const char* operation);
+    // A command that could not make its value: a pending foundation error (memory ran out, or a
+    // text would pass the longest a text can be) becomes the out-of-memory error and is cleared,
+    // so that nothing stays pending for the statements after it; otherwise the status is error.
+    void failOutOfMemory();
 
     // Secure mode: true when the category is allowed; otherwise its error and status error.
     bool ensureDiskAllowed();

@@ -121,13 +121,13 @@ bool XoScriptHandler::addParameter(XoScriptPoint& point, XoNameRef name, bool by
         Xoparseerrors.add(kXoParseErrorCountLimit, point);
         return false;
     }
-    for (const Declaration& declaration : m_parameter_declarations)
-        if (XoNameIsEqualToCaseless(declaration.name, name)) {
-            Xoparseerrors.add(kXoParseErrorDuplicateParameter, point);
-            return false;
-        }
+    if (FindDeclaration(m_parameter_index, m_parameter_declarations, name) != XoNameIndex::kNone) {
+        Xoparseerrors.add(kXoParseErrorDuplicateParameter, point);
+        return false;
+    }
     m_parameter_declarations.push_back(
         {XoValueRetainAs(name), nullptr, static_cast<uint8_t>(by_reference ? 1 : 0)});
+    m_parameter_index.add(name);
     return true;
 }
 
@@ -264,25 +264,32 @@ XoParseStatus XoScriptHandler::parseBody(XoScriptPoint& point) {
 
 // Names.
 
+uint32_t XoScriptHandler::FindDeclaration(const XoNameIndex& index,
+                                          const std::vector<Declaration>& declarations, XoNameRef name) {
+    return index.find(
+        name, [&](uint32_t position) { return XoNameIsEqualToCaseless(declarations[position].name, name); });
+}
+
+uint32_t XoScriptHandler::findGlobal(XoNameRef name) const {
+    return m_global_index.find(
+        name, [&](uint32_t position) { return XoNameIsEqualToCaseless(m_globals[position]->name, name); });
+}
+
 bool XoScriptHandler::hasLocalOrParameter(XoNameRef name) const {
-    for (const Declaration& declaration : m_local_declarations)
-        if (XoNameIsEqualToCaseless(declaration.name, name)) return true;
-    for (const Declaration& declaration : m_parameter_declarations)
-        if (XoNameIsEqualToCaseless(declaration.name, name)) return true;
-    return false;
+    return FindDeclaration(m_local_index, m_local_declarations, name) != XoNameIndex::kNone ||
+           FindDeclaration(m_parameter_index, m_parameter_declarations, name) != XoNameIndex::kNone;
 }
 
 XoParseStatus XoScriptHandler::findVariable(XoNameRef name, XoExpression*& r_reference) {
     XoExpression* reference = nullptr;
-    for (uint32_t i = 0; i < m_local_declarations.size() && reference == nullptr; i++)
-        if (XoNameIsEqualToCaseless(m_local_declarations[i].name, name))
-            reference = new (std::nothrow) XoVariableReference(this, static_cast<uint16_t>(i), false);
-    for (uint32_t i = 0; i < m_parameter_declarations.size() && reference == nullptr; i++)
-        if (XoNameIsEqualToCaseless(m_parameter_declarations[i].name, name))
-            reference = new (std::nothrow) XoVariableReference(this, static_cast<uint16_t>(i), true);
-    for (uint32_t i = 0; i < m_globals.size() && reference == nullptr; i++)
-        if (XoNameIsEqualToCaseless(m_globals[i]->name, name))
-            reference = new (std::nothrow) XoVariableReference(m_globals[i], 0, false);
+    if (uint32_t local = FindDeclaration(m_local_index, m_local_declarations, name);
+        local != XoNameIndex::kNone)
+        reference = new (std::nothrow) XoVariableReference(this, static_cast<uint16_t>(local), false);
+    else if (uint32_t parameter = FindDeclaration(m_parameter_index, m_parameter_declarations, name);
+             parameter != XoNameIndex::kNone)
+        reference = new (std::nothrow) XoVariableReference(this, static_cast<uint16_t>(parameter), true);
+    else if (uint32_t global = findGlobal(name); global != XoNameIndex::kNone)
+        reference = new (std::nothrow) XoVariableReference(m_globals[global], 0, false);
     if (reference != nullptr) {
         r_reference = reference;
         return kXoParseStatusNormal;
@@ -311,6 +318,7 @@ XoParseStatus XoScriptHandler::declareLocal(XoNameRef name, XoValueRef initial_v
     if (reference == nullptr) return kXoParseStatusError;
     m_local_declarations.push_back(
         {XoValueRetainAs(name), initial_value != nullptr ? XoValueRetain(initial_value) : nullptr, 0});
+    m_local_index.add(name);
     // A declaration made while the handler runs ("do" text) gets its variable at once.
     if (m_depth > 0) {
         XoVariable* variable = XoVariable::Create(name);
@@ -329,19 +337,23 @@ XoParseStatus XoScriptHandler::declareLocal(XoNameRef name, XoValueRef initial_v
 }
 
 void XoScriptHandler::declareGlobal(XoNameRef name) {
-    for (XoVariable* global : m_globals)
-        if (XoNameIsEqualToCaseless(global->name, name)) return;
-    if (XoVariable* global = XoVariableEnsureGlobal(name)) m_globals.push_back(global);
+    if (findGlobal(name) != XoNameIndex::kNone) return;
+    if (XoVariable* global = XoVariableEnsureGlobal(name)) {
+        m_globals.push_back(global);
+        m_global_index.add(global->name);
+    }
 }
 
 bool XoScriptHandler::declareConstant(XoNameRef name, XoValueRef value) {
     m_constant_declarations.push_back({XoValueRetainAs(name), XoValueRetain(value), 0});
+    m_constant_index.add(name);
     return true;
 }
 
 XoValueRef XoScriptHandler::findConstant(XoNameRef name) {
-    for (const Declaration& declaration : m_constant_declarations)
-        if (XoNameIsEqualToCaseless(declaration.name, name)) return declaration.value;
+    if (uint32_t constant = FindDeclaration(m_constant_index, m_constant_declarations, name);
+        constant != XoNameIndex::kNone)
+        return m_constant_declarations[constant].value;
     return m_handler_list != nullptr ? m_handler_list->findConstant(name) : nullptr;
 }
 
@@ -583,6 +595,7 @@ uint32_t XoScriptHandler::execute(XoExecContext& context, XoParameter* parameter
         XoValueRelease(m_local_declarations.back().name);
         XoValueRelease(m_local_declarations.back().value);
         m_local_declarations.pop_back();
+        m_local_index.removeLast();
     }
     m_actual_parameter_count = saved_actual;
     context.status = answer == kXoExecStatusError ? kXoExecStatusError : kXoExecStatusNormal;

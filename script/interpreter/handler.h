@@ -7,6 +7,7 @@
 
 #include "foundation/values/value.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/name_index.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_point.h"
 
@@ -98,6 +99,10 @@ class XoScriptHandler {
     XoParseStatus parseName(XoScriptPoint& point);
     XoParseStatus parseParameters(XoScriptPoint& point);
     bool addParameter(XoScriptPoint& point, XoNameRef name, bool by_reference);
+    // The position of the name among the declarations (first declared first), or kNone.
+    static uint32_t FindDeclaration(const XoNameIndex& index, const std::vector<Declaration>& declarations,
+                                    XoNameRef name);
+    uint32_t findGlobal(XoNameRef name) const;
     XoParseStatus parseBody(XoScriptPoint& point);
 
     // What one run binds: its parameter slots (the caller's containers for parameters by
@@ -145,6 +150,11 @@ class XoScriptHandler {
     std::vector<Declaration> m_local_declarations;
     std::vector<Declaration> m_parameter_declarations;
     std::vector<Declaration> m_constant_declarations;
+    // The caseless indexes of the names of the declarations and of the declared globals.
+    XoNameIndex m_local_index;
+    XoNameIndex m_parameter_index;
+    XoNameIndex m_constant_index;
+    XoNameIndex m_global_index;
     uint16_t m_actual_parameter_count = 0;
     int16_t m_depth = 0;
     uint16_t m_first_line = 0;

@@ -62,6 +62,9 @@ void XoHandlerList::clear() {
         XoValueRelease(constant.value);
     }
     m_constants.clear();
+    m_script_local_index.clear();
+    m_global_index.clear();
+    m_constant_index.clear();
 }
 
 bool XoHandlerList::parseString(XoObject* object, XoStringRef script) {
@@ -223,15 +226,16 @@ bool XoHandlerList::hasHandler(uint32_t kind, XoNameRef name) const {
 
 XoParseStatus XoHandlerList::findVariable(XoNameRef name, bool skip_unquoted, XoExpression*& r_reference) {
     XoExpression* reference = nullptr;
-    for (uint32_t i = 0; i < m_script_locals.size() && reference == nullptr; i++) {
-        XoVariable* local = m_script_locals[i];
-        if (skip_unquoted && local->isUnquoted()) continue;
-        if (XoNameIsEqualToCaseless(local->name, name))
-            reference = new (std::nothrow) XoVariableReference(local, static_cast<uint16_t>(i), true);
-    }
-    for (uint32_t i = 0; i < m_globals.size() && reference == nullptr; i++)
-        if (XoNameIsEqualToCaseless(m_globals[i]->name, name))
-            reference = new (std::nothrow) XoVariableReference(m_globals[i], 0, false);
+    uint32_t local = m_script_local_index.find(name, [&](uint32_t position) {
+        const XoVariable* variable = m_script_locals[position];
+        return !(skip_unquoted && variable->isUnquoted()) && XoNameIsEqualToCaseless(variable->name, name);
+    });
+    uint32_t declared = local != XoNameIndex::kNone ? XoNameIndex::kNone : findGlobal(name);
+    if (local != XoNameIndex::kNone)
+        reference = new (std::nothrow)
+            XoVariableReference(m_script_locals[local], static_cast<uint16_t>(local), true);
+    else if (declared != XoNameIndex::kNone)
+        reference = new (std::nothrow) XoVariableReference(m_globals[declared], 0, false);
     if (reference == nullptr) {
         XoStringRef text = XoNameGetString(name);
         bool special = XoStringIsEqualToCString(text, "msg", kXoStringOptionsCaseless) ||
@@ -281,25 +285,34 @@ XoParseStatus XoHandlerList::declareLocal(XoNameRef name, XoValueRef initial_val
     }
     m_script_locals.push_back(variable);
     m_script_local_initials.push_back(initial_value != nullptr ? XoValueRetain(initial_value) : nullptr);
+    m_script_local_index.add(name);
     r_reference = reference;
     return kXoParseStatusNormal;
 }
 
+uint32_t XoHandlerList::findGlobal(XoNameRef name) const {
+    return m_global_index.find(
+        name, [&](uint32_t position) { return XoNameIsEqualToCaseless(m_globals[position]->name, name); });
+}
+
 void XoHandlerList::declareGlobal(XoNameRef name) {
-    for (XoVariable* global : m_globals)
-        if (XoNameIsEqualToCaseless(global->name, name)) return;
-    if (XoVariable* global = XoVariableEnsureGlobal(name)) m_globals.push_back(global);
+    if (findGlobal(name) != XoNameIndex::kNone) return;
+    if (XoVariable* global = XoVariableEnsureGlobal(name)) {
+        m_globals.push_back(global);
+        m_global_index.add(global->name);
+    }
 }
 
 bool XoHandlerList::declareConstant(XoNameRef name, XoValueRef value) {
     m_constants.push_back({XoValueRetainAs(name), XoValueRetain(value)});
+    m_constant_index.add(name);
     return true;
 }
 
 XoValueRef XoHandlerList::findConstant(XoNameRef name) const {
-    for (const Constant& constant : m_constants)
-        if (XoNameIsEqualToCaseless(constant.name, name)) return constant.value;
-    return nullptr;
+    uint32_t found = m_constant_index.find(
+        name, [&](uint32_t position) { return XoNameIsEqualToCaseless(m_constants[position].name, name); });
+    return found != XoNameIndex::kNone ? m_constants[found].value : nullptr;
 }
 
 bool XoHandlerList::listHandlers(bool include_private, XoStringRef& r_text) const {

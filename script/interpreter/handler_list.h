@@ -6,6 +6,7 @@
 
 #include "foundation/values/value.h"
 #include "script/interpreter/handler.h"
+#include "script/interpreter/name_index.h"
 #include "script/parse/script_point.h"
 
 #include <cstdint>
@@ -72,6 +73,8 @@ class XoHandlerList {
 
   private:
     void sort();
+    // The position of the declared global of the name, or XoNameIndex::kNone.
+    uint32_t findGlobal(XoNameRef name) const;
     // Drops the remembered lookups; called whenever the arrays change.
     void forgetLookups();
 
@@ -94,4 +97,8 @@ class XoHandlerList {
         XoValueRef value;
     };
     std::vector<Constant> m_constants;
+    // The caseless indexes of the names of the script locals, the globals and the constants.
+    XoNameIndex m_script_local_index;
+    XoNameIndex m_global_index;
+    XoNameIndex m_constant_index;
 };

@@ -8,6 +8,7 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/variables.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -74,13 +75,10 @@ bool XoScriptHandler::listGlobals(XoStringRef& r_text) const {
     XoStringRef text = nullptr;
     if (!NewList(text)) return false;
     std::vector<XoVariable*> globals(m_globals);
+    std::unordered_set<const XoVariable*> listed(m_globals.begin(), m_globals.end());
     if (m_handler_list != nullptr)
-        for (XoVariable* global : m_handler_list->getScriptGlobals()) {
-            bool listed = false;
-            for (XoVariable* own : m_globals)
-                if (own == global) listed = true;
-            if (!listed) globals.push_back(global);
-        }
+        for (XoVariable* global : m_handler_list->getScriptGlobals())
+            if (listed.insert(global).second) globals.push_back(global);
     return Finish(AppendNames(text, globals, VariableName), text, r_text);
 }
 

@@ -26,6 +26,7 @@
 #include <new>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 
 XoVariable* Xoglobals = nullptr;
 
@@ -348,7 +349,7 @@ bool XoVariable::appendInPlace(XoExecContext& context, XoValueRef addition, bool
     XoStringRef text = textToChange(context);
     if (text == nullptr) return false;
     if (!(before ? XoStringPrepend(text, added.get()) : XoStringAppend(text, added.get()))) {
-        context.status = kXoExecStatusError;
+        context.failOutOfMemory();
         return false;
     }
     noteChanged(context);
@@ -362,7 +363,7 @@ bool XoVariable::appendConcatInPlace(XoExecContext& context, const XoConcatText&
     XoStringRef changed = textToChange(context);
     if (changed == nullptr) return false;
     if (!text.appendTo(changed)) {
-        context.status = kXoExecStatusError;
+        context.failOutOfMemory();
         return false;
     }
     notifyChanged(context, true);
@@ -384,7 +385,7 @@ bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, con
     if (!TakeValueHandle(context, x_value, added.out())) return false;
     if (mode == kXoPutModeInto) {
         if (!storeAtPath(path, length, context.getCaseSensitive(), added.get())) {
-            context.status = kXoExecStatusError;
+            context.failOutOfMemory();
             return false;
         }
         noteChanged(context);
@@ -399,7 +400,7 @@ bool XoVariable::putTypedValue(XoExecContext& context, XoExecValue& x_value, con
     if (!TakeValueHandle(context, current_typed, current.out()) ||
         !appendValue(context, current.get(), added.get(), mode == kXoPutModeBefore, joined.out()) ||
         !storeAtPath(path, length, context.getCaseSensitive(), joined.get())) {
-        context.status = kXoExecStatusError;
+        context.failOutOfMemory();
         return false;
     }
     noteChanged(context);
@@ -419,13 +420,13 @@ bool XoVariable::putTypedValueAtText(XoExecContext& context, XoExecValue& x_valu
         XoAutoRef<XoValueHeader> joined;
         if (!TakeValueHandle(context, current_typed, current.out()) ||
             !appendValue(context, current.get(), added.get(), mode == kXoPutModeBefore, joined.out())) {
-            context.status = kXoExecStatusError;
+            context.failOutOfMemory();
             return false;
         }
         added = std::move(joined);
     }
     if (!storeAtText(key, context.getCaseSensitive(), added.get())) {
-        context.status = kXoExecStatusError;
+        context.failOutOfMemory();
         return false;
     }
     noteChanged(context);
@@ -503,9 +504,21 @@ void XoVariable::notifyChanged(XoExecContext& context, bool changed) {
 
 // Globals.
 
+namespace {
+
+// The globals by the caseless hash of their names: a global is found without walking the list.
+std::unordered_multimap<uint32_t, XoVariable*>& GlobalIndex() {
+    static std::unordered_multimap<uint32_t, XoVariable*> index;
+    return index;
+}
+
+} // namespace
+
 XoVariable* XoVariableFindGlobal(XoNameRef name) {
-    for (XoVariable* variable = Xoglobals; variable != nullptr; variable = variable->next)
-        if (XoNameIsEqualToCaseless(variable->name, name)) return variable;
+    if (name == nullptr) return nullptr;
+    auto [first, last] = GlobalIndex().equal_range(XoNameGetHash(name));
+    for (auto entry = first; entry != last; ++entry)
+        if (XoNameIsEqualToCaseless(entry->second->name, name)) return entry->second;
     return nullptr;
 }
 
@@ -538,6 +551,7 @@ XoVariable* XoVariableEnsureGlobal(XoNameRef name) {
     } else if (XoStringIsEqualToCString(XoNameGetString(name), "msg", kXoStringOptionsCaseless)) {
         variable->messageBox = 1;
     }
+    GlobalIndex().emplace(XoNameGetHash(variable->name), variable);
     variable->next = Xoglobals;
     Xoglobals = variable;
     return variable;
@@ -548,6 +562,7 @@ XoVariable* XoVariableGetMessageBox() {
 }
 
 void XoVariablesFinalize() {
+    GlobalIndex().clear();
     while (Xoglobals != nullptr) {
         XoVariable* next = Xoglobals->next;
         delete Xoglobals;

@@ -91,20 +91,22 @@ XoParseStatus XoKeysFunction::parse(XoScriptPoint& point, bool the) {
             Xoparseerrors.add(kXoParseErrorMissingOf, point);
             return kXoParseStatusError;
         }
-        // "the keys of the clipboardData" and the other clipboard and drag data properties.
+        // "the keys of the clipboardData" and the other clipboard and drag data properties; any
+        // other "the" starts the factor ("the keys of the customProperties["cSet"] of me").
+        XoScriptPoint before_the;
+        before_the.assign(point);
         status = point.skipKeyword(kXoKeywordTableFactor, kXoFactorTypeThe, 0);
         if (status == kXoParseStatusError) return status;
         if (status == kXoParseStatusNormal) {
             const XoKeywordRow* row = nullptr;
             uint32_t type = 0;
-            if (point.nextToken(type) != kXoParseStatusNormal ||
-                point.lookupKeyword(kXoKeywordTableFactor, row) != kXoParseStatusNormal || row == nullptr ||
-                row->token_type != kXoFactorTypeProperty || DataKeysOperation(row->code) == nullptr) {
-                Xoparseerrors.add(kParseError, point);
-                return kXoParseStatusError;
+            if (point.nextToken(type) == kXoParseStatusNormal &&
+                point.lookupKeyword(kXoKeywordTableFactor, row) == kXoParseStatusNormal && row != nullptr &&
+                row->token_type == kXoFactorTypeProperty && DataKeysOperation(row->code) != nullptr) {
+                dataKind = row->code;
+                return kXoParseStatusNormal;
             }
-            dataKind = row->code;
-            return kXoParseStatusNormal;
+            point.assign(before_the);
         }
         if (point.parseExpression(true, false, argument) != kXoParseStatusNormal) {
             delete argument;

@@ -61,8 +61,15 @@ bool XoSyntaxAtEnd(XoScriptPoint& point) {
 
 XoParseStatus XoSyntaxExpression(XoScriptPoint& point, uint16_t code, XoExpression*& r_expression,
                                  bool single_factor, bool comma_is_operator) {
-    if (point.parseExpression(single_factor, comma_is_operator, r_expression) != kXoParseStatusNormal)
+    // A form given twice ("with message a with message b") keeps the last; a failed parse hands
+    // back what it had built, which goes here, so that no caller holds half a tree.
+    delete r_expression;
+    r_expression = nullptr;
+    if (point.parseExpression(single_factor, comma_is_operator, r_expression) != kXoParseStatusNormal) {
+        delete r_expression;
+        r_expression = nullptr;
         return XoSyntaxFail(point, code);
+    }
     return kXoParseStatusNormal;
 }
 
@@ -76,9 +83,11 @@ void XoSyntaxTryExpression(XoScriptPoint& point, XoExpression*& r_expression) {
         parsed = point.parseExpression(false, false, expression);
     }
     if (parsed == kXoParseStatusNormal) {
+        delete r_expression;
         r_expression = expression;
         return;
     }
+    delete expression;
     point.assign(saved);
 }
 

@@ -34,6 +34,7 @@ bool XoScriptErrorList::createText() {
     m_first_column = 0;
     m_count = 0;
     m_locked = 0;
+    m_reported = 0;
     return true;
 }
 

@@ -51,6 +51,11 @@ class XoScriptErrorList {
     // Whether add and its forms record at the moment.
     bool isRecording() const;
     XoStringRef getText() const { return m_text; }
+    // Whether the report's header (the line that says where the error happened) was written for
+    // the lines the list holds now: a failure that several messages pass on is reported once.
+    // Emptying the list forgets it.
+    bool isReported() const { return m_reported != 0; }
+    void markReported() { m_reported = 1; }
 
   private:
     XoStringRef m_text = nullptr;
@@ -58,6 +63,7 @@ class XoScriptErrorList {
     uint16_t m_first_column = 0;
     uint16_t m_count = 0;
     uint8_t m_locked = 0;
+    uint8_t m_reported = 0;
 };
 
 // The two lists of the engine, made at start-up, and the counter that suppresses recording in

@@ -107,7 +107,10 @@ TEST_F(FunctionParseErrorTest, BadFormsGiveTheirErrors) {
         {u"measureText(\"a\", field 1, \"width\" 2)", "parse 125,110"},
         {u"measureText \"a\"", "parse 124,110"},
         {u"the keys of the clipboardData", "parsed"},
-        {u"the keys of the date", "parse 209,110"},
+        // Any other "the" starts the one factor: the keys of a property's value.
+        {u"the keys of the date", "parsed"},
+        {u"the keys of the customProperties[\"cSet\"] of me", "parsed"},
+        {u"the keys of the", "parse 114,209,110"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Parse(c.text), c.expected) << std::string(c.text.begin(), c.text.end()) << "\n"

@@ -103,6 +103,39 @@ TEST_F(ScriptErrorsFixture, OutOfMemoryAnywhereFailsCleanly) {
     XoMessageBoxShow = saved;
 }
 
+// A split or a put that runs out of memory says so (error 1), and leaves nothing pending: the
+// caught failure is the whole of it, and the chunk expressions after it work.
+TEST_F(ScriptErrorsFixture, RunningOutOfMemoryInASplitOrAPutIsTheOutOfMemoryError) {
+    XoMessageBoxSink saved = XoMessageBoxShow;
+    XoMessageBoxShow = Capture;
+    constexpr const char* kFailing = "on startup\n"
+                                     "  put \"a,b,c\" into t\n"
+                                     "  put \"x\" into s\n"
+                                     "  try\n"
+                                     "    split t by comma\n"
+                                     "    put \"yz\" after s\n"
+                                     "  catch e\n"
+                                     "    put \"caught \" & item 1 of line 1 of e\n"
+                                     "  end try\n"
+                                     "  put \"then \" & char 1 of \"pq\"\n"
+                                     "end startup\n";
+    long before = XoMemoryAllocationCount();
+    ASSERT_EQ(RunOnce(kFailing, -1), 1u);
+    EXPECT_EQ(g_shown, "then p\n");
+    long allocations = XoMemoryAllocationCount() - before;
+    int out_of_memory = 0;
+    for (long n = 0; n < allocations; n++) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n);
+        if (RunOnce(kFailing, n) != 1u || g_shown.rfind("caught ", 0) != 0) continue;
+        // The failing allocation may be the one that records the error line (then lost); the
+        // line there is, is the out-of-memory error, and what follows runs.
+        EXPECT_TRUE(g_shown == "caught 1\nthen p\n" || g_shown == "caught \nthen p\n") << g_shown;
+        if (g_shown == "caught 1\nthen p\n") out_of_memory++;
+    }
+    EXPECT_GT(out_of_memory, 0);
+    XoMessageBoxShow = saved;
+}
+
 } // namespace
 
 #endif
