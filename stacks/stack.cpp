@@ -531,7 +531,7 @@ bool XoStackCreateFromScript(XoStringRef name, XoStringRef script, XoStack*& r_s
     stack->setNameValue(stack_name.get());
     stack->setFlag(false, kXoObjectFlagVisible);
     Xodispatcher->appendStack(stack);
-    if (!stack->setScriptFromCommandLine(script)) {
+    if (!stack->parseScript(false, true)) {
         delete stack;
         return false;
     }

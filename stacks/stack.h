@@ -495,7 +495,7 @@ class XoStack : public XoObject {
 };
 
 // A new invisible main stack with one card whose script is the text (the engine's way to run a
-// plain script file): named after the name, appended to the dispatcher's main stacks. The script
-// is set by setScriptFromCommandLine: when it does not parse or has no handlers, the stack is
-// deleted again, standard error and the parse errors say why and the answer is false.
+// plain script file, with setScriptFromCommandLine after it): named after the name, appended to
+// the dispatcher's main stacks. The script is parsed: on failure the stack is deleted again, the
+// parse errors say why and the answer is false.
 bool XoStackCreateFromScript(XoStringRef name, XoStringRef script, XoStack*& r_stack);

@@ -140,7 +140,8 @@ uint32_t Load(void* data) {
             XoScriptErrorListWrite(Xoparseerrors);
             return Stop(1);
         }
-    } else if (!XoStackCreateFromScript(stack_name.get(), script.get(), stack)) {
+    } else if (!XoStackCreateFromScript(stack_name.get(), kXoEmptyString, stack) ||
+               !stack->setScriptFromCommandLine(script.get())) {
         // The stack's report came first; the numbered parse errors follow it.
         XoScriptErrorListWrite(Xoparseerrors);
         return Stop(2);
