@@ -25,6 +25,7 @@
 #include <cstdint>
 
 struct XoGContext;
+struct XoGFont;
 struct XoGRasterPaint;
 
 // --- layer effects ---------------------------------------------------------------------------
@@ -218,6 +219,11 @@ bool XoGContextCopyImage(XoGContext* context, XoGImage*& r_image);
 // Prepares a raster paint with the fill paint, fill opacity and fill style; false without a
 // fill paint.
 bool XoGContextSetupTextPaint(XoGContext* context, XoGRasterPaint& paint);
+// The width of a UTF-16 text in the font under the transform's first four terms, through the text
+// measure cache: 0 for an empty text, while there is no cache, or when the key cannot be made;
+// a text of 0x10000 bytes or more is measured every time. The context may be null.
+float XoGContextMeasureText(XoGContext* context, const char16_t* text, uint32_t byte_length,
+                            const XoGFont& font, const XoGAffineTransform& transform);
 
 // --- transparency layers -------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include "graphics/text_measure_cache.h"
 
 #include "foundation/values/memory.h"
+#include "graphics/context.h"
 #include "graphics/font.h"
 
 #include <cstring>
@@ -252,6 +253,41 @@ float XoGMeasureTextWidth(const char16_t* text, uint32_t byte_length, const XoGF
     std::memcpy(key + 6, &font.fixed_advance, 2);
     key[8] = font.metrics_flag;
     if (byte_length > 0) std::memcpy(key + kHeader, text, byte_length);
+    if (const void* found = XoGTextMeasureCacheFind(s_shared, key, length)) {
+        float width;
+        std::memcpy(&width, found, 4);
+        XoMemoryDeallocate(key);
+        return width;
+    }
+    float width = XoGMeasurePlatformTextWidth(text, byte_length, font);
+    XoGTextMeasureCacheStore(s_shared, key, length, &width, sizeof width);
+    return width;
+}
+
+float XoGContextMeasureText(XoGContext*, const char16_t* text, uint32_t byte_length, const XoGFont& font,
+                            const XoGAffineTransform& transform) {
+    if (text == nullptr || byte_length == 0) return 0;
+    if (byte_length >= 0x10000) return XoGMeasurePlatformTextWidth(text, byte_length, font);
+    if (s_shared == nullptr) return 0;
+    // The text, its length, the font's handle, the size with the metrics and advance flags, and
+    // the transform's linear terms: everything that changes the width.
+    const uint32_t length = byte_length + 4 + 4 + 2 + 16;
+    void* block = nullptr;
+    if (!XoMemoryAllocate(length, block)) return 0;
+    auto* key = static_cast<uint8_t*>(block);
+    uint8_t* at = key;
+    std::memcpy(at, text, byte_length);
+    at += byte_length;
+    for (int shift = 0; shift < 32; shift += 8)
+        *at++ = uint8_t(byte_length >> shift);
+    std::memcpy(at, &font.handle, 4);
+    at += 4;
+    uint16_t size = uint16_t((font.size & 0x3FFF) | (font.metrics_flag != 0 ? 0x8000 : 0) |
+                             (font.fixed_advance != 0 ? 0x4000 : 0));
+    std::memcpy(at, &size, 2);
+    at += 2;
+    const float terms[4] = {transform.a, transform.b, transform.c, transform.d};
+    std::memcpy(at, terms, sizeof terms);
     if (const void* found = XoGTextMeasureCacheFind(s_shared, key, length)) {
         float width;
         std::memcpy(&width, found, 4);

@@ -4,6 +4,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/proper_list.h"
+#include "graphics/context.h"
 #include "graphics/font.h"
 #include "graphics/text_measure_cache.h"
 
@@ -304,6 +305,33 @@ TEST_F(FontTest, CachedWidthsHitAndStayPerFont) {
     EXPECT_NE(sans.handle, mono.handle);
     EXPECT_FLOAT_EQ(XoGMeasureTextWidth(text.data(), 12, sans), Width(sans, text));
     EXPECT_NE(Width(sans, text), 6 * 1233);
+}
+
+TEST_F(FontTest, ContextWidthsAreCachedPerTransform) {
+    XoGTextMeasureCache* cache = XoGTextMeasureCacheGetShared();
+    ASSERT_NE(cache, nullptr);
+    XoGTextMeasureCacheClear(cache);
+    XoGFont mono = Font("DejaVu Sans Mono");
+    std::u16string text = u"width";
+    const XoGAffineTransform plain{1, 0, 0, 1, 0, 0};
+    const XoGAffineTransform moved{1, 0, 0, 1, 40, 7};
+    const XoGAffineTransform scaled{2, 0, 0, 2, 0, 0};
+    EXPECT_EQ(XoGContextMeasureText(nullptr, nullptr, 10, mono, plain), 0);
+    EXPECT_EQ(XoGContextMeasureText(nullptr, text.data(), 0, mono, plain), 0);
+    EXPECT_EQ(XoGTextMeasureCacheGetCount(cache), 0u);
+    EXPECT_FLOAT_EQ(XoGContextMeasureText(nullptr, text.data(), 10, mono, plain), 5 * 1233);
+    EXPECT_EQ(XoGTextMeasureCacheGetCount(cache), 1u);
+    // A translation leaves the key alone; another scale is another entry.
+    uint64_t hits = XoGTextMeasureCacheGetHits(cache);
+    EXPECT_FLOAT_EQ(XoGContextMeasureText(nullptr, text.data(), 10, mono, moved), 5 * 1233);
+    EXPECT_EQ(XoGTextMeasureCacheGetHits(cache), hits + 1);
+    XoGContextMeasureText(nullptr, text.data(), 10, mono, scaled);
+    EXPECT_EQ(XoGTextMeasureCacheGetCount(cache), 2u);
+    // Texts of 64 KiB or more are measured every time, never kept.
+    std::u16string long_text(0x8000, u'x');
+    EXPECT_FLOAT_EQ(XoGContextMeasureText(nullptr, long_text.data(), 0x10000, mono, plain),
+                    Width(mono, long_text));
+    EXPECT_EQ(XoGTextMeasureCacheGetCount(cache), 2u);
 }
 
 } // namespace
