@@ -240,6 +240,25 @@ XoGTextMeasureCache* XoGTextMeasureCacheGetShared() {
     return s_shared;
 }
 
+namespace {
+
+// The width stored under the key in the layer's cache, or the text measured and stored under it;
+// the cache takes over the key either way.
+float CachedWidth(uint8_t* key, uint32_t length, const char16_t* text, uint32_t byte_length,
+                  const XoGFont& font) {
+    if (const void* found = XoGTextMeasureCacheFind(s_shared, key, length)) {
+        float width;
+        std::memcpy(&width, found, 4);
+        XoMemoryDeallocate(key);
+        return width;
+    }
+    float width = XoGMeasurePlatformTextWidth(text, byte_length, font);
+    XoGTextMeasureCacheStore(s_shared, key, length, &width, sizeof width);
+    return width;
+}
+
+} // namespace
+
 float XoGMeasureTextWidth(const char16_t* text, uint32_t byte_length, const XoGFont& font) {
     constexpr uint32_t kHeader = 9;
     if (s_shared == nullptr || byte_length > 0xFFFF)
@@ -253,15 +272,7 @@ float XoGMeasureTextWidth(const char16_t* text, uint32_t byte_length, const XoGF
     std::memcpy(key + 6, &font.fixed_advance, 2);
     key[8] = font.metrics_flag;
     if (byte_length > 0) std::memcpy(key + kHeader, text, byte_length);
-    if (const void* found = XoGTextMeasureCacheFind(s_shared, key, length)) {
-        float width;
-        std::memcpy(&width, found, 4);
-        XoMemoryDeallocate(key);
-        return width;
-    }
-    float width = XoGMeasurePlatformTextWidth(text, byte_length, font);
-    XoGTextMeasureCacheStore(s_shared, key, length, &width, sizeof width);
-    return width;
+    return CachedWidth(key, length, text, byte_length, font);
 }
 
 float XoGContextMeasureText(XoGContext*, const char16_t* text, uint32_t byte_length, const XoGFont& font,
@@ -288,13 +299,5 @@ float XoGContextMeasureText(XoGContext*, const char16_t* text, uint32_t byte_len
     at += 2;
     const float terms[4] = {transform.a, transform.b, transform.c, transform.d};
     std::memcpy(at, terms, sizeof terms);
-    if (const void* found = XoGTextMeasureCacheFind(s_shared, key, length)) {
-        float width;
-        std::memcpy(&width, found, 4);
-        XoMemoryDeallocate(key);
-        return width;
-    }
-    float width = XoGMeasurePlatformTextWidth(text, byte_length, font);
-    XoGTextMeasureCacheStore(s_shared, key, length, &width, sizeof width);
-    return width;
+    return CachedWidth(key, length, text, byte_length, font);
 }
