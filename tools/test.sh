@@ -4,16 +4,18 @@
 # through the small-block heap), then under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# TARVISH_JOBS caps the build and test parallelism on a shared machine (default: every core).
+jobs=${TARVISH_JOBS:-$(nproc)}
 bash "$root/tools/setup.sh"
 python3 "$root/tools/check_layers.py" "$root"
 bash "$root/tools/check_format.sh"
 cmake -S "$root" -B "$root/build/optimised" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVISH_WERROR=ON -DTARVISH_BENCH=ON
-cmake --build "$root/build/optimised"
-ctest --test-dir "$root/build/optimised" --output-on-failure -j "$(nproc)"
+cmake --build "$root/build/optimised" -j "$jobs"
+ctest --test-dir "$root/build/optimised" --output-on-failure -j "$jobs"
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DTARVISH_WERROR=ON -DTARVISH_SANITIZE=ON -DTARVISH_FAULT_INJECTION=ON -DTARVISH_BENCH=ON
-cmake --build "$build"
+cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
