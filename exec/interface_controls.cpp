@@ -70,9 +70,19 @@ void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint
     XoStack* stack = StackOf(container != nullptr ? container : Xodefaultstack.get());
     if (stack == nullptr) return context.raiseError(kXoExecErrorNoStack, nullptr);
     if (stack->getCantModify()) return context.raiseError(kXoExecErrorCreateCantModify, nullptr);
-    if (type != kXoObjectTypeGroup && type != kXoObjectTypeBackground)
+    XoTemplateKind kind;
+    switch (type) {
+    case kXoObjectTypeGroup:
+    case kXoObjectTypeBackground:
+        kind = kXoTemplateGroup;
+        break;
+    case kXoObjectTypeScrollbar:
+        kind = kXoTemplateScrollbar;
+        break;
+    default:
         return context.raiseNotBuilt("XoInterfaceExecCreateControl");
-    auto* templ = XoGroup::From(XoTemplateObjectGet(kXoTemplateGroup));
+    }
+    auto* templ = XoControl::From(XoTemplateObjectGet(kind));
     if (templ == nullptr) {
         context.status = kXoExecStatusError;
         return;

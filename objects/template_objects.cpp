@@ -1,6 +1,7 @@
 // The template objects and the table of their makers.
 #include "objects/template_objects.h"
 
+#include "controls/scrollbar.h"
 #include "installer/mode_hooks.h"
 #include "objects/object.h"
 #include "stacks/card.h"
@@ -25,6 +26,10 @@ XoObject* MakeGroup() {
     return new (std::nothrow) XoGroup();
 }
 
+XoObject* MakeScrollbar() {
+    return new (std::nothrow) XoScrollbar();
+}
+
 struct TemplateRow {
     XoTemplateKind kind;
     const char* word;
@@ -41,7 +46,7 @@ constexpr TemplateRow kTemplateRows[] = {
     {kXoTemplateCard, "templateCard", MakeCard},
     {kXoTemplateButton, "templateButton", nullptr},
     {kXoTemplateGraphic, "templateGraphic", nullptr},
-    {kXoTemplateScrollbar, "templateScrollbar", nullptr},
+    {kXoTemplateScrollbar, "templateScrollbar", MakeScrollbar},
     {kXoTemplatePlayer, "templatePlayer", nullptr},
     {kXoTemplateImage, "templateImage", nullptr},
     {kXoTemplateField, "templateField", nullptr},

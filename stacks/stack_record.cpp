@@ -2,6 +2,7 @@
 // fields (icon, title, decorations and window shape, size limits, externals, the font table,
 // stack files, menu bar, link colours), its custom property sets, its cards, controls and clips
 // as child records and, for a main stack, its substacks.
+#include "controls/scrollbar.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
@@ -12,6 +13,7 @@
 #include "stacks/card.h"
 #include "stacks/font_table.h"
 #include "stacks/group.h"
+#include "stacks/group_records.h"
 #include "stacks/stack.h"
 #include "stacks/stack_file.h"
 #include "stacks/stack_file_io.h"
@@ -284,6 +286,13 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
                 return status;
             }
             appendControl(group);
+            break;
+        }
+        case kXoStackFileRecordScrollbar: {
+            uint32_t status = kXoIOStatusOk;
+            XoScrollbar* bar = XoReadControlRecord<XoScrollbar>(this, stream, version, status);
+            if (bar == nullptr) return status;
+            appendControl(bar);
             break;
         }
         default:
