@@ -12,6 +12,7 @@ input closes. With a certificate file it speaks TLS. Paths:
   /longer          announces 5 bytes and sends 12
   /drip            announces 100 bytes and sends one a second
   /big?N           N bytes of "x" (for the benchmark and downloads)
+  /show/...        the path asked for
   /keep            "connection N", N counting the connections; the connection stays open
   /keep-chunked    the same in chunks, with a trailer
   /keep-then-close the same, then the server closes the connection a moment later
@@ -65,7 +66,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 time.sleep(0.2)
                 self.close_connection = True
             return
-        if path == "/text":
+        if path.startswith("/show/"):
+            self.send_body(200, path.encode())
+        elif path == "/text":
             self.send_body(200, b"hello")
         elif path == "/chunked":
             self.send_response(200)
