@@ -5,6 +5,7 @@
 #include "foundation/text/string.h"
 #include "graphics/font.h"
 #include "graphics/tests/context_test_support.h"
+#include "graphics/tests/font_test_support.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,23 +15,15 @@ namespace {
 
 class TextDrawing : public DrawingTest {
   protected:
-    static void SetUpTestSuite() {
-        setenv("FONTCONFIG_FILE", TARVISH_TEST_FONTCONFIG, 1);
-        ASSERT_TRUE(XoGPlatformInitialize());
-    }
-    static void TearDownTestSuite() { XoGPlatformFinalize(); }
+    static void SetUpTestSuite() { TestFonts::Start(); }
+    static void TearDownTestSuite() { TestFonts::Stop(); }
     void TearDown() override {
-        for (XoGPlatformFontId font : fonts)
-            XoGPlatformFontRelease(font);
+        test_fonts.releaseAll();
         DrawingTest::TearDown();
     }
 
     XoGFont Font(const char* family, float size, uint16_t weight = 400, bool italic = false) {
-        XoGFont font;
-        EXPECT_TRUE(XoGPlatformFontCreate(family, size, weight, italic, font.handle)) << family;
-        font.size = static_cast<uint16_t>(size);
-        fonts.push_back(font.handle);
-        return font;
+        return test_fonts.make(family, size, weight, italic);
     }
 
     // An opaque white canvas, text in black unless the test sets another paint.
@@ -76,7 +69,8 @@ class TextDrawing : public DrawingTest {
         return pixels;
     }
 
-    std::vector<XoGPlatformFontId> fonts;
+    TestFonts test_fonts;
+    std::vector<XoGPlatformFontId>& fonts = test_fonts.fonts;
 };
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
