@@ -79,6 +79,9 @@ void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint
     case kXoObjectTypeScrollbar:
         kind = kXoTemplateScrollbar;
         break;
+    case kXoObjectTypeImage:
+        kind = kXoTemplateImage;
+        break;
     default:
         return context.raiseNotBuilt("XoInterfaceExecCreateControl");
     }

@@ -2,6 +2,7 @@
 #include "objects/template_objects.h"
 
 #include "controls/scrollbar.h"
+#include "images/image.h"
 #include "installer/mode_hooks.h"
 #include "objects/object.h"
 #include "stacks/card.h"
@@ -30,6 +31,10 @@ XoObject* MakeScrollbar() {
     return new (std::nothrow) XoScrollbar();
 }
 
+XoObject* MakeImage() {
+    return new (std::nothrow) XoImage();
+}
+
 struct TemplateRow {
     XoTemplateKind kind;
     const char* word;
@@ -48,7 +53,7 @@ constexpr TemplateRow kTemplateRows[] = {
     {kXoTemplateGraphic, "templateGraphic", nullptr},
     {kXoTemplateScrollbar, "templateScrollbar", MakeScrollbar},
     {kXoTemplatePlayer, "templatePlayer", nullptr},
-    {kXoTemplateImage, "templateImage", nullptr},
+    {kXoTemplateImage, "templateImage", MakeImage},
     {kXoTemplateField, "templateField", nullptr},
     {kXoTemplateEps, "templateEps", nullptr},
 };

@@ -9,6 +9,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "graphics/geometry.h"
+#include "images/image.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
 #include "platform/windows/io_handle.h"
@@ -719,6 +720,13 @@ uint32_t XoGroup::readChildren(XoObjectInputStream& stream, uint32_t version) {
                 adoptScrollbar(bar, false);
             else
                 bar->appendTo(m_children);
+            break;
+        }
+        case kXoStackFileRecordImage: {
+            uint32_t status = kXoIOStatusOk;
+            XoImage* image = XoReadControlRecord<XoImage>(this, stream, version, status);
+            if (image == nullptr) return status;
+            image->appendTo(m_children);
             break;
         }
         case kXoStackFileRecordGroupEnd:

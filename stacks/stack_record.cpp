@@ -7,6 +7,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "images/image.h"
 #include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "platform/windows/io_handle.h"
@@ -293,6 +294,13 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
             XoScrollbar* bar = XoReadControlRecord<XoScrollbar>(this, stream, version, status);
             if (bar == nullptr) return status;
             appendControl(bar);
+            break;
+        }
+        case kXoStackFileRecordImage: {
+            uint32_t status = kXoIOStatusOk;
+            XoImage* image = XoReadControlRecord<XoImage>(this, stream, version, status);
+            if (image == nullptr) return status;
+            appendControl(image);
             break;
         }
         default:
