@@ -68,7 +68,8 @@ void CloseAt(size_t index) {
 // device cannot go back: its bytes stay for the next read.
 void Settle(XoProcessEntry& entry) {
     if (entry.held.empty() || entry.read_handle == nullptr) return;
-    if (XoIOHandleSeekCurrent(entry.read_handle, -int64_t(entry.held.size() - entry.held_start)) == kXoIOStatusOk) {
+    if (XoIOHandleSeekCurrent(entry.read_handle, -int64_t(entry.held.size() - entry.held_start)) ==
+        kXoIOStatusOk) {
         entry.held.clear();
         entry.held_start = 0;
     }

@@ -1,8 +1,8 @@
 // The file, folder and path operations of the system interface, and the engine-side functions
 // that resolve engine paths for them. Native paths are the engine form on this host; the host
 // text is made at each call, and failures keep the host's error as the engine's error number.
-#include "platform/windows/windows_system_internal.h"
 #include "platform/windows/io_handle.h"
+#include "platform/windows/windows_system_internal.h"
 
 #include "foundation/io/byte_filters.h"
 #include "foundation/io/confined_writes.h"

@@ -1,9 +1,9 @@
 // The system interface of this host: its start-up, the clock, the alarm, the environment, host
 // facts, the shell, code pages and the wait of an engine without a user interface. The file
 // and path operations are in windows_files.cpp.
-#include "platform/windows/windows_system_internal.h"
-#include "platform/windows/io_handle.h"
 #include "foundation/io/system_files.h"
+#include "platform/windows/io_handle.h"
+#include "platform/windows/windows_system_internal.h"
 
 #include "foundation/io/system_errors.h"
 #include "foundation/io/system_process.h"
