@@ -7,6 +7,7 @@
 #include "exec/library_datetime.h"
 #include "exec/library_engine.h"
 #include "exec/library_files.h"
+#include "exec/library_interface_exec.h"
 #include "exec/library_interface_query.h"
 #include "exec/library_mapping.h"
 #include "exec/library_pasteboard.h"
@@ -92,6 +93,8 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoInterfaceGetRecentCards, nullptr>(kXoPropertyIdRecentcards),
     XoPropertyRow<&XoInterfaceGetRecentNames, nullptr>(kXoPropertyIdBacklist),
     XoPropertyRow<&XoInterfaceGetLockRecent, &XoInterfaceSetLockRecent>(kXoPropertyIdLockrecent),
+    // The screen lock.
+    XoPropertyRow<&XoInterfaceGetLockScreen, &XoInterfaceSetLockScreen>(kXoPropertyIdLockscreen),
     XoPropertyRow<&XoInterfaceGetTool, &XoInterfaceSetTool>(kXoPropertyIdTool),
     XoPropertyRow<&XoInterfaceGetStackFileVersion, &XoInterfaceSetStackFileVersion>(
         kXoPropertyIdStackfileversion, kXoInterfaceStackFileVersionType),
@@ -130,7 +133,6 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoInterfaceGetLockMessages, &XoInterfaceSetLockMessages>(kXoPropertyIdLockmessages),
     XoPropertyRow<&XoInterfaceGetLockErrorDialogs, &XoInterfaceSetLockErrorDialogs>(
         kXoPropertyIdLockerrordialogs),
-    XoPropertyRow<&XoInterfaceGetLockScreen, &XoInterfaceSetLockScreen>(kXoPropertyIdLockscreen),
     XoPropertyRow<&XoInterfaceGetLockMoves, &XoInterfaceSetLockMoves>(kXoPropertyIdLockmoves),
     XoPropertyRow<&XoInterfaceGetIcon, &XoInterfaceSetIcon>(kXoPropertyIdIcon),
     XoPropertyRow<&XoInterfaceGetIconMenu, &XoInterfaceSetIconMenu>(kXoPropertyIdIconmenu),

@@ -6,7 +6,6 @@
 #include "foundation/values/value_record.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
-#include "rendering/screen_lock.h"
 #include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
@@ -208,16 +207,6 @@ void XoInterfaceSetLockErrorDialogs(XoExecContext& context, XoNameRef, bool valu
         Xolockerrordialogsobject.assign(context.object);
     else
         Xolockerrordialogsobject.clear();
-}
-
-void XoInterfaceGetLockScreen(XoExecContext&, XoNameRef, bool& r_value) {
-    r_value = XoRedrawIsScreenLocked();
-}
-void XoInterfaceSetLockScreen(XoExecContext&, XoNameRef, bool value) {
-    if (value)
-        XoRedrawLockScreen();
-    else
-        XoRedrawUnlockScreenWithEffects();
 }
 
 void XoInterfaceGetLockMoves(XoExecContext&, XoNameRef, bool& r_value) {

@@ -54,7 +54,6 @@ XO_SETTING_ACCESSORS(UnusedColour, XoValueRef) // fillBack, penBack: read empty,
 XO_SETTING_ACCESSORS(LockMessages, bool)       // Xolockmessages
 XO_SETTING_ACCESSORS(EmacsKeyBindings, bool)   // Xoemacskeybindings of the input state
 XO_SETTING_ACCESSORS(LockErrorDialogs, bool)   // and the running object that set it
-XO_SETTING_ACCESSORS(LockScreen, bool)         // one lock more or less
 XO_SETTING_ACCESSORS(LockMoves, bool)          // the display's moves lock
 XO_SETTING_ACCESSORS(Icon, uint32_t)           // the application icon's id
 XO_SETTING_ACCESSORS(IconMenu, XoStringRef)
