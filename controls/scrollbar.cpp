@@ -5,6 +5,7 @@
 #include "controls/scrollbar.h"
 
 #include "controls/control_text.h"
+#include "exec/interface_settings.h"
 #include "foundation/text/number_format.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
@@ -27,9 +28,6 @@
 
 uint32_t Xoscrollbartrackmode = kXoScrollbarTrackNone;
 double Xoscrollbardragstart = 0;
-bool Xoproportionalthumbs = true;
-uint32_t Xorepeatdelay = 250;
-uint32_t Xorepeatrate = 50;
 
 namespace {
 

@@ -57,13 +57,10 @@ inline constexpr double kXoScrollbarDefaultEnd = 65535.0;
 inline constexpr uint16_t kXoScrollbarDefaultWidth = 20;
 
 // Engine-wide values every scrollbar reads: the press being tracked and the position a thumb
-// drag started from, and the global settings (proportionalThumbs, repeatDelay and repeatRate in
-// milliseconds).
+// drag started from. The global settings (proportionalThumbs, repeatDelay and repeatRate in
+// milliseconds) are the interface settings' (exec/interface_settings.h).
 extern uint32_t Xoscrollbartrackmode;
 extern double Xoscrollbardragstart;
-extern bool Xoproportionalthumbs;
-extern uint32_t Xorepeatdelay;
-extern uint32_t Xorepeatrate;
 
 class XoScrollbar : public XoControl {
   public:

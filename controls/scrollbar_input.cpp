@@ -3,6 +3,7 @@
 // the keys.
 #include "controls/scrollbar.h"
 
+#include "exec/interface_settings.h"
 #include "foundation/values/name.h"
 #include "objects/input_state.h"
 #include "objects/object_drawing.h"

@@ -3,6 +3,7 @@
 // files' insets included), the auto-repeat's schedule, and the reals-to-integers conversions
 // the record relies on.
 #include "controls/scrollbar.h"
+#include "exec/interface_settings.h"
 #include "foundation/values/real_conversion.h"
 #include "objects/input_state.h"
 #include "objects/object_drawing.h"
