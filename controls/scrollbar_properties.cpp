@@ -96,7 +96,8 @@ template <bool End> void GetRangeValue(XoExecContext&, const Target& target, XoS
 }
 
 template <bool End> void SetRangeValue(XoExecContext& context, const Target& target, XoStringRef text) {
-    if (!BarOf(target)->setRangeValue(End, text)) context.raiseError(kXoExecErrorCompositorValue, nullptr); // 354
+    if (!BarOf(target)->setRangeValue(End, text))
+        context.raiseError(kXoExecErrorCompositorValue, nullptr); // 354
 }
 
 void GetShowValue(XoExecContext&, const Target& target, bool& r_shown) {
