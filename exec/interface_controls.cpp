@@ -70,9 +70,12 @@ void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint
     XoStack* stack = StackOf(container != nullptr ? container : Xodefaultstack.get());
     if (stack == nullptr) return context.raiseError(kXoExecErrorNoStack, nullptr);
     if (stack->getCantModify()) return context.raiseError(kXoExecErrorCreateCantModify, nullptr);
-    if (type != kXoObjectTypeGroup && type != kXoObjectTypeBackground)
+    XoTemplateKind kind = kXoTemplateGroup;
+    if (type == kXoObjectTypeGraphic)
+        kind = kXoTemplateGraphic;
+    else if (type != kXoObjectTypeGroup && type != kXoObjectTypeBackground)
         return context.raiseNotBuilt("XoInterfaceExecCreateControl");
-    auto* templ = XoGroup::From(XoTemplateObjectGet(kXoTemplateGroup));
+    auto* templ = XoControl::From(XoTemplateObjectGet(kind));
     if (templ == nullptr) {
         context.status = kXoExecStatusError;
         return;

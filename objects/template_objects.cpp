@@ -1,6 +1,7 @@
 // The template objects and the table of their makers.
 #include "objects/template_objects.h"
 
+#include "controls/graphic.h"
 #include "installer/mode_hooks.h"
 #include "objects/object.h"
 #include "stacks/card.h"
@@ -25,6 +26,10 @@ XoObject* MakeGroup() {
     return new (std::nothrow) XoGroup();
 }
 
+XoObject* MakeGraphic() {
+    return new (std::nothrow) XoGraphic();
+}
+
 struct TemplateRow {
     XoTemplateKind kind;
     const char* word;
@@ -40,7 +45,7 @@ constexpr TemplateRow kTemplateRows[] = {
     {kXoTemplateGroup, "templateGroup", MakeGroup},
     {kXoTemplateCard, "templateCard", MakeCard},
     {kXoTemplateButton, "templateButton", nullptr},
-    {kXoTemplateGraphic, "templateGraphic", nullptr},
+    {kXoTemplateGraphic, "templateGraphic", MakeGraphic},
     {kXoTemplateScrollbar, "templateScrollbar", nullptr},
     {kXoTemplatePlayer, "templatePlayer", nullptr},
     {kXoTemplateImage, "templateImage", nullptr},

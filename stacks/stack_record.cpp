@@ -2,6 +2,7 @@
 // fields (icon, title, decorations and window shape, size limits, externals, the font table,
 // stack files, menu bar, link colours), its custom property sets, its cards, controls and clips
 // as child records and, for a main stack, its substacks.
+#include "controls/graphic.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
@@ -284,6 +285,13 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
                 return status;
             }
             appendControl(group);
+            break;
+        }
+        case kXoStackFileRecordGraphic: {
+            uint32_t status = kXoIOStatusOk;
+            XoGraphic* graphic = XoGraphic::Read(stream, version, this, status);
+            if (graphic == nullptr) return status;
+            appendControl(graphic);
             break;
         }
         default:
