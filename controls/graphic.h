@@ -126,7 +126,8 @@ class XoGraphic : public XoControl {
     static XoGraphic* From(XoObject* object);
     // A new graphic of `owner` read from its record (after the kind byte), or null with the
     // status of the failure.
-    static XoGraphic* Read(XoObjectInputStream& stream, uint32_t version, XoObject* owner, uint32_t& r_status);
+    static XoGraphic* Read(XoObjectInputStream& stream, uint32_t version, XoObject* owner,
+                           uint32_t& r_status);
 
     // State.
     uint32_t getStyle() const { return m_flags & kXoGraphicFlagStyleMask; }

@@ -68,7 +68,8 @@ uint32_t ReadPoints(XoObjectInputStream& stream, XoPoint*& r_points, uint32_t& r
 
 } // namespace
 
-XoGraphic* XoGraphic::Read(XoObjectInputStream& stream, uint32_t version, XoObject* owner, uint32_t& r_status) {
+XoGraphic* XoGraphic::Read(XoObjectInputStream& stream, uint32_t version, XoObject* owner,
+                           uint32_t& r_status) {
     auto* graphic = new (std::nothrow) XoGraphic();
     if (graphic == nullptr) {
         r_status = kXoIOStatusError;
