@@ -70,12 +70,16 @@ void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint
     XoStack* stack = StackOf(container != nullptr ? container : Xodefaultstack.get());
     if (stack == nullptr) return context.raiseError(kXoExecErrorNoStack, nullptr);
     if (stack->getCantModify()) return context.raiseError(kXoExecErrorCreateCantModify, nullptr);
-    XoTemplateKind kind = kXoTemplateGroup;
-    if (type == kXoObjectTypeGraphic)
+    XoTemplateKind kind;
+    if (type == kXoObjectTypeGroup || type == kXoObjectTypeBackground)
+        kind = kXoTemplateGroup;
+    else if (type == kXoObjectTypeImage)
+        kind = kXoTemplateImage;
+    else if (type == kXoObjectTypeGraphic)
         kind = kXoTemplateGraphic;
-    else if (type != kXoObjectTypeGroup && type != kXoObjectTypeBackground)
+    else
         return context.raiseNotBuilt("XoInterfaceExecCreateControl");
-    auto* templ = XoControl::From(XoTemplateObjectGet(kind));
+    XoControl* templ = XoControl::From(XoTemplateObjectGet(kind));
     if (templ == nullptr) {
         context.status = kXoExecStatusError;
         return;

@@ -2,6 +2,7 @@
 #include "objects/template_objects.h"
 
 #include "controls/graphic.h"
+#include "images/image.h"
 #include "installer/mode_hooks.h"
 #include "objects/object.h"
 #include "stacks/card.h"
@@ -26,6 +27,10 @@ XoObject* MakeGroup() {
     return new (std::nothrow) XoGroup();
 }
 
+XoObject* MakeImage() {
+    return new (std::nothrow) XoImage();
+}
+
 XoObject* MakeGraphic() {
     return new (std::nothrow) XoGraphic();
 }
@@ -48,7 +53,7 @@ constexpr TemplateRow kTemplateRows[] = {
     {kXoTemplateGraphic, "templateGraphic", MakeGraphic},
     {kXoTemplateScrollbar, "templateScrollbar", nullptr},
     {kXoTemplatePlayer, "templatePlayer", nullptr},
-    {kXoTemplateImage, "templateImage", nullptr},
+    {kXoTemplateImage, "templateImage", MakeImage},
     {kXoTemplateField, "templateField", nullptr},
     {kXoTemplateEps, "templateEps", nullptr},
 };
