@@ -415,13 +415,13 @@ void SetDashes(XoExecContext& context, const Target& target, const XoPropertyLis
     uint32_t sum = 0;
     for (uint32_t i = 0; i < list.count; i++) {
         if (list.items[i] > 255 || list.items[i] < 0) {
-            context.raiseError(kXoExecErrorGraphicDash, nullptr);
+            context.raiseError(kXoExecErrorDashValue, nullptr);
             return;
         }
         sum += uint32_t(list.items[i]);
     }
     if (list.count > 65535) {
-        context.raiseError(kXoExecErrorGraphicDash, nullptr);
+        context.raiseError(kXoExecErrorDashValue, nullptr);
         return;
     }
     uint8_t* bytes = nullptr;
