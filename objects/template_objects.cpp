@@ -2,6 +2,7 @@
 #include "objects/template_objects.h"
 
 #include "controls/graphic.h"
+#include "controls/scrollbar.h"
 #include "images/image.h"
 #include "installer/mode_hooks.h"
 #include "objects/object.h"
@@ -25,6 +26,10 @@ XoObject* MakeCard() {
 
 XoObject* MakeGroup() {
     return new (std::nothrow) XoGroup();
+}
+
+XoObject* MakeScrollbar() {
+    return new (std::nothrow) XoScrollbar();
 }
 
 XoObject* MakeImage() {
@@ -51,7 +56,7 @@ constexpr TemplateRow kTemplateRows[] = {
     {kXoTemplateCard, "templateCard", MakeCard},
     {kXoTemplateButton, "templateButton", nullptr},
     {kXoTemplateGraphic, "templateGraphic", MakeGraphic},
-    {kXoTemplateScrollbar, "templateScrollbar", nullptr},
+    {kXoTemplateScrollbar, "templateScrollbar", MakeScrollbar},
     {kXoTemplatePlayer, "templatePlayer", nullptr},
     {kXoTemplateImage, "templateImage", MakeImage},
     {kXoTemplateField, "templateField", nullptr},
