@@ -5,6 +5,7 @@
 #include "stacks/group.h"
 
 #include "controls/colour_palette.h"
+#include "controls/graphic.h"
 #include "controls/magnify.h"
 #include "controls/scrollbar.h"
 #include "foundation/text/string.h"
@@ -743,6 +744,13 @@ uint32_t XoGroup::readChildren(XoObjectInputStream& stream, uint32_t version) {
             XoColourPalette* palette = XoReadControlRecord<XoColourPalette>(this, stream, version, status);
             if (palette == nullptr) return status;
             palette->appendTo(m_children);
+            break;
+        }
+        case kXoStackFileRecordGraphic: {
+            uint32_t status = kXoIOStatusOk;
+            XoGraphic* graphic = XoGraphic::Read(stream, version, this, status);
+            if (graphic == nullptr) return status;
+            graphic->appendTo(m_children);
             break;
         }
         case kXoStackFileRecordGroupEnd:

@@ -3,6 +3,7 @@
 // stack files, menu bar, link colours), its custom property sets, its cards, controls and clips
 // as child records and, for a main stack, its substacks.
 #include "controls/colour_palette.h"
+#include "controls/graphic.h"
 #include "controls/magnify.h"
 #include "controls/scrollbar.h"
 #include "foundation/text/string.h"
@@ -317,6 +318,13 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
             XoColourPalette* palette = XoReadControlRecord<XoColourPalette>(this, stream, version, status);
             if (palette == nullptr) return status;
             appendControl(palette);
+            break;
+        }
+        case kXoStackFileRecordGraphic: {
+            uint32_t status = kXoIOStatusOk;
+            XoGraphic* graphic = XoGraphic::Read(stream, version, this, status);
+            if (graphic == nullptr) return status;
+            appendControl(graphic);
             break;
         }
         default:
