@@ -227,6 +227,7 @@ inline constexpr const char* kXoStyledErrorBlockOverrun =
     "styled text record reads past the end of its block";
 inline constexpr const char* kXoStyledErrorRunOutsideText =
     "styled text run lies outside its paragraph's text";
+inline constexpr const char* kXoStyledErrorUnknownListStyle = "styled text record has an unknown list style";
 inline constexpr const char* kXoStyledErrorTooLongForVersion =
     "styled text is too long for the stack file version being written";
 

@@ -242,6 +242,8 @@ TEST_F(ParagraphRecord, HostileRecordsAreRefusedWithAReason) {
          8100, kXoStyledErrorBlockOverrun},
         {"attribute block longer than the stream", B({0x1A, 0x00, 0x01, 'a', 0x00, 0x30, 0x00, 0x00}), 8100,
          kXoStyledErrorBlockOverrun},
+        {"list style past the last one", B({0x1A, 0x00, 0x01, 'a', 0x00, 0x04, 0x00, 0x02, 0x00, 0x28}), 8100,
+         kXoStyledErrorUnknownListStyle},
         {"run cut short", B({0x0C, 0x00, 0x01, 'a', 0x0D, 0x20, 0x00}), 8100, nullptr},
     };
     for (const Case& c : cases) {
