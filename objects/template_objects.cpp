@@ -1,6 +1,7 @@
 // The template objects and the table of their makers.
 #include "objects/template_objects.h"
 
+#include "controls/scrollbar.h"
 #include "images/image.h"
 #include "installer/mode_hooks.h"
 #include "objects/object.h"
@@ -26,6 +27,10 @@ XoObject* MakeGroup() {
     return new (std::nothrow) XoGroup();
 }
 
+XoObject* MakeScrollbar() {
+    return new (std::nothrow) XoScrollbar();
+}
+
 XoObject* MakeImage() {
     return new (std::nothrow) XoImage();
 }
@@ -46,7 +51,7 @@ constexpr TemplateRow kTemplateRows[] = {
     {kXoTemplateCard, "templateCard", MakeCard},
     {kXoTemplateButton, "templateButton", nullptr},
     {kXoTemplateGraphic, "templateGraphic", nullptr},
-    {kXoTemplateScrollbar, "templateScrollbar", nullptr},
+    {kXoTemplateScrollbar, "templateScrollbar", MakeScrollbar},
     {kXoTemplatePlayer, "templatePlayer", nullptr},
     {kXoTemplateImage, "templateImage", MakeImage},
     {kXoTemplateField, "templateField", nullptr},
