@@ -1,6 +1,7 @@
 // The template objects and the table of their makers.
 #include "objects/template_objects.h"
 
+#include "controls/graphic.h"
 #include "controls/scrollbar.h"
 #include "images/image.h"
 #include "installer/mode_hooks.h"
@@ -35,6 +36,10 @@ XoObject* MakeImage() {
     return new (std::nothrow) XoImage();
 }
 
+XoObject* MakeGraphic() {
+    return new (std::nothrow) XoGraphic();
+}
+
 struct TemplateRow {
     XoTemplateKind kind;
     const char* word;
@@ -50,7 +55,7 @@ constexpr TemplateRow kTemplateRows[] = {
     {kXoTemplateGroup, "templateGroup", MakeGroup},
     {kXoTemplateCard, "templateCard", MakeCard},
     {kXoTemplateButton, "templateButton", nullptr},
-    {kXoTemplateGraphic, "templateGraphic", nullptr},
+    {kXoTemplateGraphic, "templateGraphic", MakeGraphic},
     {kXoTemplateScrollbar, "templateScrollbar", MakeScrollbar},
     {kXoTemplatePlayer, "templatePlayer", nullptr},
     {kXoTemplateImage, "templateImage", MakeImage},

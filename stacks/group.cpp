@@ -4,6 +4,7 @@
 // the property rows in group_properties.cpp.
 #include "stacks/group.h"
 
+#include "controls/graphic.h"
 #include "controls/scrollbar.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
@@ -727,6 +728,13 @@ uint32_t XoGroup::readChildren(XoObjectInputStream& stream, uint32_t version) {
             XoImage* image = XoReadControlRecord<XoImage>(this, stream, version, status);
             if (image == nullptr) return status;
             image->appendTo(m_children);
+            break;
+        }
+        case kXoStackFileRecordGraphic: {
+            uint32_t status = kXoIOStatusOk;
+            XoGraphic* graphic = XoGraphic::Read(stream, version, this, status);
+            if (graphic == nullptr) return status;
+            graphic->appendTo(m_children);
             break;
         }
         case kXoStackFileRecordGroupEnd:

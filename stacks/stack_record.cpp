@@ -2,6 +2,7 @@
 // fields (icon, title, decorations and window shape, size limits, externals, the font table,
 // stack files, menu bar, link colours), its custom property sets, its cards, controls and clips
 // as child records and, for a main stack, its substacks.
+#include "controls/graphic.h"
 #include "controls/scrollbar.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
@@ -301,6 +302,13 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
             XoImage* image = XoReadControlRecord<XoImage>(this, stream, version, status);
             if (image == nullptr) return status;
             appendControl(image);
+            break;
+        }
+        case kXoStackFileRecordGraphic: {
+            uint32_t status = kXoIOStatusOk;
+            XoGraphic* graphic = XoGraphic::Read(stream, version, this, status);
+            if (graphic == nullptr) return status;
+            appendControl(graphic);
             break;
         }
         default:
