@@ -35,7 +35,7 @@ end startup
 
 
 def main(argv):
-    build = argv[1]
+    build = os.path.abspath(argv[1])
     with tempfile.TemporaryDirectory() as folder:
         ppm = os.path.join(folder, "picture.ppm")
         with open(ppm, "wb") as out:

@@ -96,6 +96,9 @@ class XoCachedImageRep : public XoCacheableImageRep {
     virtual bool loadHeader(uint32_t& r_width, uint32_t& r_height, uint32_t& r_frame_count) = 0;
     virtual bool loadFrames(XoImageBitmapFrame*& r_frames, uint32_t& r_count, bool& r_premultiplied) = 0;
     bool ensureHeader();
+    // Frames a header read had to decode anyway (GIF counts its frames by reading them), kept as
+    // the bitmap frames when none are held; destroyed otherwise.
+    void adoptBitmapFrames(XoImageBitmapFrame* frames, uint32_t count);
 
   private:
     bool ensureFrames();
