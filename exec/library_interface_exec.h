@@ -39,9 +39,10 @@ bool XoInterfaceSetNameOf(XoExecContext& context, XoObject* object, XoStringRef 
 // (and its Netpbm mask) on the container's card and puts its long id into "it"; "export image"
 // encodes the image's current frame (or the last image of the current card) in the request's
 // format and palette into the data, or into the request's files.
-void XoInterfaceExecImportImage(XoExecContext& context, XoStringRef file, XoStringRef mask, XoObject* container);
-void XoInterfaceExecExportImage(XoExecContext& context, XoObject* image, const XoInterfaceExportRequest& request,
-                                XoDataRef& r_data);
+void XoInterfaceExecImportImage(XoExecContext& context, XoStringRef file, XoStringRef mask,
+                                XoObject* container);
+void XoInterfaceExecExportImage(XoExecContext& context, XoObject* image,
+                                const XoInterfaceExportRequest& request, XoDataRef& r_data);
 
 // "doMenu" (exec/menu_commands.cpp): the menu command of that name (caseless) runs its script in
 // the context's object as a temporary handler; a name not in the table sets the result to
