@@ -43,6 +43,12 @@ void XoInterfaceExecImportImage(XoExecContext& context, XoStringRef file, XoStri
                                 XoObject* container);
 void XoInterfaceExecExportImage(XoExecContext& context, XoObject* image,
                                 const XoInterfaceExportRequest& request, XoDataRef& r_data);
+// "import snapshot" of the screen or of a window: privacy must be allowed and the default stack
+// modifiable; the display takes the snapshot (none without a screen: error 903).
+void XoInterfaceExecImportSnapshotOfScreen(XoExecContext& context, const XoRectangle* area,
+                                           const XoPoint* size);
+void XoInterfaceExecImportSnapshotOfWindow(XoExecContext& context, const XoRectangle* area,
+                                           const XoPoint* size, XoStringRef window, XoStringRef display);
 
 // "doMenu" (exec/menu_commands.cpp): the menu command of that name (caseless) runs its script in
 // the context's object as a temporary handler; a name not in the table sets the result to

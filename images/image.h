@@ -69,6 +69,17 @@ class XoImage final : public XoControl {
     void setRect(const XoRectangle& rect) override;
     bool recomputeFont(XoFont* parent_font, bool force) override;
     XoControl* clone(bool attach, uint32_t placement, bool invisible) override;
+    // The part of the picture under the dirty rectangle; with neither flag the image's ink and
+    // opacity are set first.
+    void draw(XoContext* context, const XoRectangle& dirty, bool isolated, bool sprite) override;
+    // The source part (sx, sy, sw, sh of the rectangle) drawn at (dx, dy) with the size dw by dh.
+    void drawImage(XoContext* context, int16_t sx, int16_t sy, uint16_t sw, uint16_t sh, int16_t dx,
+                   int16_t dy, uint16_t dw, uint16_t dh);
+    // The stippled fill of a picture that could not be read.
+    void drawPlaceholder(XoContext* context, const XoRectangle& rect);
+    // A point hits where the picture's pixel is not transparent; larger rectangles where they
+    // meet the image.
+    bool hitTest(const XoRectangle& rect) override;
     // "internal" advances the frame animation; other messages go to the control.
     void handleTimer(XoNameRef message, XoParameter* parameters) override;
 

@@ -4,6 +4,7 @@
 #include "exec/library_interface_exec.h"
 #include "exec/library_types.h"
 #include "foundation/io/system_files.h"
+#include "foundation/text/number_format.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
@@ -228,4 +229,38 @@ void XoInterfaceExecExportImage(XoExecContext& context, XoObject* object,
         XoErrorReset();
         context.raiseError(kXoExecErrorExportOpen, request.file);
     }
+}
+
+namespace {
+
+// The checks every snapshot import makes before the display is asked.
+bool SnapshotAllowed(XoExecContext& context) {
+    if (!context.ensurePrivacyAllowed()) return false;
+    XoStack* stack = XoStack::From(Xodefaultstack.get());
+    if (stack == nullptr) {
+        context.raiseError(kXoExecErrorNoStack, nullptr);
+        return false;
+    }
+    if (stack->getCantModify()) {
+        context.raiseError(kXoExecErrorImportCantModify, nullptr);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// No display of this build can take a snapshot of the screen: the engine runs without one.
+void XoInterfaceExecImportSnapshotOfScreen(XoExecContext& context, const XoRectangle*, const XoPoint*) {
+    if (!SnapshotAllowed(context)) return;
+    context.raiseError(kXoExecErrorImportSnapshot, nullptr);
+}
+
+void XoInterfaceExecImportSnapshotOfWindow(XoExecContext& context, const XoRectangle*, const XoPoint*,
+                                           XoStringRef window, XoStringRef) {
+    if (!SnapshotAllowed(context)) return;
+    int32_t id = 0;
+    if (window == nullptr || !XoStringToInteger(window, id))
+        return context.raiseError(kXoExecErrorImport, window);
+    context.raiseError(kXoExecErrorImportSnapshot, nullptr);
 }
