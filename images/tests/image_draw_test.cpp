@@ -3,12 +3,11 @@
 // is drawn, and a file that gave no picture draws the placeholder.
 #include "images/image.h"
 
-#include "foundation/io/system_process.h"
 #include "foundation/text/string.h"
 #include "images/formats/png_codec.h"
 #include "images/formats/tests/image_test_support.h"
+#include "images/tests/image_files_test_support.h"
 #include "rendering/drawing_context.h"
-#include "runtime/tests/isolated_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +50,7 @@ TEST(ImageDraw, NaturalSizeScaledAndDirtyPart) {
                                      kWhite, kWhite, kBlue, kBlue, kWhite, kWhite}));
 }
 
-// File names are looked for through the system layer, on a machine of the test's own.
-class ImageDrawFiles : public IsolatedMachine {
-  protected:
-    void SetUp() override {
-        IsolatedMachine::SetUp();
-        ASSERT_TRUE(XoSInitialize());
-    }
-    void TearDown() override {
-        XoSFinalize();
-        IsolatedMachine::TearDown();
-    }
-};
+class ImageDrawFiles : public XoImageFilesTest {};
 
 TEST_F(ImageDrawFiles, MissingFileDrawsThePlaceholder) {
     XoImage image;

@@ -2,13 +2,12 @@
 // logical size, the version a scale draws from, and the files each suffix name stands for.
 #include "images/image_rep.h"
 
-#include "foundation/io/system_process.h"
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"
 #include "graphics/image.h"
 #include "images/formats/png_codec.h"
 #include "images/formats/tests/image_test_support.h"
-#include "runtime/tests/isolated_machine.h"
+#include "images/tests/image_files_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -76,16 +75,11 @@ TEST(ImagePathDensity, Split) {
     EXPECT_FALSE(XoImagePathSplitDensity(empty.value, base, extension, suffix, density));
 }
 
-class DensityFiles : public IsolatedMachine {
+class DensityFiles : public XoImageFilesTest {
   protected:
-    void SetUp() override {
-        IsolatedMachine::SetUp();
-        ASSERT_TRUE(XoSInitialize());
-    }
     void TearDown() override {
         XoImageRepCacheFlushAll();
-        XoSFinalize();
-        IsolatedMachine::TearDown();
+        XoImageFilesTest::TearDown();
     }
     // A PNG of the size filled with the colour, at root/name.
     std::string write(const std::string& name, uint32_t width, uint32_t height, uint32_t colour) {
