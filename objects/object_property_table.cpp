@@ -5,6 +5,7 @@
 // answers "no such property" (348 on get, 361 on set).
 #include "objects/custom_property_set.h"
 #include "objects/object.h"
+#include "objects/object_properties_array.h"
 #include "objects/object_property_accessors.h"
 #include "objects/object_value_types.h"
 #include "objects/property_table.h"
@@ -337,6 +338,9 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&GetCustomProperties, &SetCustomProperties>(kXoPropertyIdCustomproperties).keyed(),
     XoPropertyRow<&GetCustomProperties, &SetCustomProperties>(kXoPropertyIdCustomproperties),
     XoPropertyRow<&GetCustomKeys, &SetCustomKeys>(kXoPropertyIdCustomkeys),
+    XoPropertyRow<&XoObjectGetPropertiesArray, &XoObjectSetPropertiesArray>(kXoPropertyIdProperties)
+        .plainForm(),
+    XoPropertyRow<&XoObjectGetEffectivePropertiesArray>(kXoPropertyIdProperties).effectiveForm(),
     XoPropertyRow<&P::GetTheme, &P::SetTheme>(kXoPropertyIdTheme, kXoObjectThemeType).plainForm(),
     XoPropertyRow<&P::GetEffectiveTheme, nullptr>(kXoPropertyIdTheme, kXoObjectThemeType).effectiveForm(),
     XoPropertyRow<&P::GetThemeClass, &P::SetThemeClass>(kXoPropertyIdThemeclass, kXoObjectControlTypeType)

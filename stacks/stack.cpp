@@ -383,7 +383,9 @@ XoObject* XoStack::findCardOrControlById(uint32_t id) const {
 void XoStack::appendCard(XoCard* card, XoCard* after) {
     card->unlink();
     card->setParent(this);
-    if (after != nullptr && XoDLList::RingContains(m_cards, after))
+    m_card_ring_changes++;
+    // The current card is in the ring: only another card is looked for.
+    if (after != nullptr && (after == m_current_card || XoDLList::RingContains(m_cards, after)))
         card->insertBefore(after->nextCard());
     else
         card->appendTo(m_cards);
@@ -394,6 +396,12 @@ void XoStack::removeCard(XoCard* card) {
     if (!XoDLList::RingContains(m_cards, card)) return;
     if (m_current_card == card) m_current_card = card->isAlone() ? nullptr : card->nextCard();
     card->removeFrom(m_cards);
+    m_card_ring_changes++;
+}
+
+bool XoStack::ringHoldsCard(const XoCard* card, uint32_t seen) const {
+    return card != nullptr &&
+           (seen == m_card_ring_changes ? m_cards != nullptr : XoDLList::RingContains(m_cards, card));
 }
 
 uint32_t XoStack::countCards() const {

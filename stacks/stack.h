@@ -199,6 +199,12 @@ class XoStack : public XoObject {
     void appendCard(XoCard* card, XoCard* after = nullptr);
     // Unlinks the card (the current card moves to its neighbour); the caller owns it.
     void removeCard(XoCard* card);
+    // The number of changes of the card ring so far, and whether the card is in the ring: the
+    // walk that answers it is skipped while the ring has not changed since `seen` was read (a
+    // card reached from a card of an unchanged ring is in it). Walks whose handlers may delete
+    // cards check with it at every step without walking the ring each time.
+    uint32_t getCardRingChanges() const { return m_card_ring_changes; }
+    bool ringHoldsCard(const XoCard* card, uint32_t seen) const;
 
     // Changing the current card (stacks/stack_card_change.cpp). Every change of the card an
     // open stack shows goes through setCard: the close messages of the card left, the pre-open
@@ -510,6 +516,7 @@ class XoStack : public XoObject {
     Attachment* m_attachments = nullptr;
     // Filled by lookups, which are const.
     mutable XoObjectIdCache* m_id_cache = nullptr;
+    uint32_t m_card_ring_changes = 0;
 
     void freeStackFiles();
 };

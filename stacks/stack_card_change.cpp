@@ -166,6 +166,7 @@ void XoStack::takeOutCard(XoCard* card) {
         if (m_current_card == card) m_current_card = card->isAlone() ? nullptr : card->nextCard();
         card->close();
         card->removeFrom(m_cards);
+        m_card_ring_changes++;
         if (m_cards == nullptr) {
             if (XoCard* replacement = TemplateCardClone(this); replacement != nullptr) {
                 appendCard(replacement);
@@ -184,7 +185,10 @@ void XoStack::takeOutCard(XoCard* card) {
             }
         }
         if (!self.isValid()) return;
-        if (XoDLList::RingContains(m_cards, card)) card->removeFrom(m_cards);
+        if (XoDLList::RingContains(m_cards, card)) {
+            card->removeFrom(m_cards);
+            m_card_ring_changes++;
+        }
         // A card that stays current after both changes failed must not be left current once it
         // is out of the ring.
         if (m_current_card == card) {

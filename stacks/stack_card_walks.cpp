@@ -28,9 +28,10 @@ void XoStack::showCards(XoExecContext& context, uint32_t count) {
     uint32_t total = countCards();
     uint32_t skipped = 0;
     XoCard* card = m_current_card != nullptr ? m_current_card : m_cards;
+    uint32_t seen = m_card_ring_changes;
     while (count > 0) {
-        if (!XoDLList::RingContains(m_cards, card))
-            card = m_current_card != nullptr ? m_current_card : m_cards;
+        if (!ringHoldsCard(card, seen)) card = m_current_card != nullptr ? m_current_card : m_cards;
+        seen = m_card_ring_changes;
         if (card == nullptr) break;
         card = card->nextCard();
         if (card->countMe(0, marked_only)) {
@@ -62,6 +63,7 @@ bool XoStack::sortCards(XoExecContext& context, bool descending, uint32_t sort_t
     std::vector<XoAutoRef<XoValueHeader>> keys;
     XoCard* start = m_current_card != nullptr ? m_current_card : m_cards;
     bool made = true;
+    uint32_t seen = m_card_ring_changes;
     Xoerrorlock++;
     if (XoCard* card = start) do {
             m_current_card = card;
@@ -85,7 +87,7 @@ bool XoStack::sortCards(XoExecContext& context, bool descending, uint32_t sort_t
                 made = false;
             }
             card = card->nextCard();
-        } while (made && self.isValid() && card != start && XoDLList::RingContains(m_cards, card));
+        } while (made && self.isValid() && card != start && ringHoldsCard(card, seen));
     Xoerrorlock--;
     if (!self.isValid()) return true;
     m_current_card = start;
@@ -102,9 +104,11 @@ bool XoStack::sortCards(XoExecContext& context, bool descending, uint32_t sort_t
     if (made) {
         // The ring is rebuilt in the sorted order.
         XoCard* ring = nullptr;
+        bool changed = seen != m_card_ring_changes;
+        m_card_ring_changes++;
         for (uint32_t index : order) {
             XoCard* card = cards[index];
-            if (!XoDLList::RingContains(m_cards, card)) continue;
+            if (changed && !XoDLList::RingContains(m_cards, card)) continue;
             card->removeFrom(m_cards);
             card->appendTo(ring);
         }
@@ -135,13 +139,14 @@ void XoStack::markCardsWhere(XoExecContext& context, XoExpression* condition, bo
     XoObjectHandle self(this);
     Xoerrorlock++;
     XoCard* card = first;
+    uint32_t seen = m_card_ring_changes;
     do {
         m_current_card = card;
         bool value = false;
         if (context.evalExprAsBool(condition, kXoExecErrorMarkText, value) && value) card->setMarked(mark);
         context.status = kXoExecStatusNormal;
         card = card->nextCard();
-    } while (self.isValid() && card != first && XoDLList::RingContains(m_cards, card));
+    } while (self.isValid() && card != first && ringHoldsCard(card, seen));
     Xoerrorlock--;
     if (self.isValid()) m_current_card = saved;
 }

@@ -150,6 +150,7 @@ XoCard* XoStack::findCard(uint32_t form, XoStringRef text) {
 }
 
 void XoStack::moveCardTo(XoCard* card, uint32_t position) {
+    m_card_ring_changes++;
     card->removeFrom(m_cards);
     if (m_cards == nullptr || position <= 1) {
         card->insertAsFirst(m_cards);

@@ -306,6 +306,9 @@ struct XoStackWindowRows {
     }
     static void SetWindowShape(XoExecContext&, const Target& target, uint32_t id) {
         XoStack& stack = S(target);
+        // The shape it already has changes nothing (0 on a stack without one keeps its
+        // decorations).
+        if (id == stack.m_window_shape) return;
         stack.m_window_shape = id;
         if (id != 0) {
             stack.setFlag(true, kXoStackFlagDecorations);
