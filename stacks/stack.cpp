@@ -156,6 +156,7 @@ XoStack::~XoStack() {
     XoValueRelease(m_externals);
     XoValueRelease(m_file_name);
     XoValueRelease(m_menubar);
+    if (m_document_file_name != nullptr) XoValueRelease(m_document_file_name);
     unloadExternals();
     freeAttachments();
 }
