@@ -12,6 +12,7 @@
 class XoCard;
 class XoControl;
 class XoStack;
+struct XoImageBitmap;
 
 void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32_t chunk_type, bool ascending,
                                 uint32_t kind, XoExpression* key, XoStringRef& r_text);
@@ -191,3 +192,17 @@ void XoInterfaceExecUnlockScreen(XoExecContext& context);
 void XoInterfaceExecUnlockScreenWithEffect(XoExecContext& context, XoStatement* effect);
 void XoInterfaceGetLockScreen(XoExecContext& context, XoNameRef key, bool& r_value);
 void XoInterfaceSetLockScreen(XoExecContext& context, XoNameRef key, bool value);
+// Snapshot exports (interface_snapshot_export.cpp). "export snapshot": of an object (a card, a
+// control; 635 when it draws no bitmap, a stack among them), else of the window with the id
+// (191 when the id is no integer) or of the screen (191 without a picture), in the request's
+// format into data, or into its file and mask file. The encoding of a bitmap that image
+// exports share: into data (190 when it fails), or into files (the disk check first; 189 when a
+// file does not open, the mask's first; 190 when the encoding fails, the file then deleted);
+// 705 for custom palette colours that do not read.
+void XoInterfaceExecExportSnapshot(XoExecContext& context, const XoRectangle* area, const XoPoint* size,
+                                   XoStringRef window, XoStringRef display, XoObject* object, bool effects,
+                                   const XoInterfaceExportRequest& request, XoDataRef& r_data);
+void XoInterfaceExportBitmapToData(XoExecContext& context, const XoImageBitmap* bitmap,
+                                   const XoInterfaceExportRequest& request, bool dither, XoDataRef& r_data);
+void XoInterfaceExportBitmapToFile(XoExecContext& context, const XoImageBitmap* bitmap,
+                                   const XoInterfaceExportRequest& request, bool dither);

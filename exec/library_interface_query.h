@@ -38,6 +38,17 @@ void XoInterfaceSetStackFileVersion(XoExecContext& context, XoNameRef key, const
 void XoInterfaceGetStackFileType(XoExecContext& context, XoNameRef key, XoStringRef& r_type);
 void XoInterfaceSetStackFileType(XoExecContext& context, XoNameRef key, XoStringRef type);
 void XoInterfaceSetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef name);
+// Object tests (interface_object_tests.cpp): "intersect" of two objects by their rectangles, or
+// with a threshold (an integer, or "bounds" 0, "pixels" 1, "opaque pixels" 255, caselessly; any
+// other text raises 748) by their pixels; "within": a point over a control's hit area, or inside
+// a card's or stack's rectangle.
+void XoInterfaceEvalIntersect(XoExecContext& context, XoObject* first, uint32_t first_part, XoObject* second,
+                              uint32_t second_part, bool& r_result);
+void XoInterfaceEvalIntersectWithThreshold(XoExecContext& context, XoObject* first, uint32_t first_part,
+                                           XoObject* second, uint32_t second_part, XoStringRef threshold,
+                                           bool& r_result);
+void XoInterfaceEvalWithin(XoExecContext& context, XoObject* object, uint32_t part, XoPoint point,
+                           bool& r_result);
 void XoInterfaceEvalColorNames(XoExecContext& context, XoStringRef& r_string);
 // The recent-card history (interface_navigation.cpp): recentCards the long ids, backList and
 // recentNames the short names of its cards, newest first; lockRecent stops additions to it for

@@ -11,6 +11,7 @@
 #include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
+#include "rendering/redraw.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
 #include "stacks/stack.h"
@@ -142,7 +143,7 @@ bool XoControl::setLayerClip(const XoRectangle* clip) {
 }
 
 void XoControl::redrawIfOpen() {
-    // The rendering layer repaints what changed on its next update; nothing is cached here.
+    XoRedrawControl(this);
 }
 
 // Life.

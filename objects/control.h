@@ -165,8 +165,13 @@ class XoControl : public XoObject {
     // The owning group (unless it locks its updates) recomputes its bounds; true when its
     // rectangle changed.
     bool updateOwningGroup(bool dragging);
-    // Redraws the control when it is open (the rendering layer repaints on demand).
+    // Redraws the control when it is open: its effective rectangle joins its stack's update region.
     void redrawIfOpen();
+    // How cards and groups draw a child (control_drawing.cpp): nothing for a closed control, a
+    // hidden one (unless the stack shows invisible objects) or one whose effective rectangle misses
+    // the dirty rectangle; otherwise draw runs clipped to the dirty rectangle (and the layer clip),
+    // at full opacity with the copy ink, the context's state saved around it.
+    void drawClipped(XoContext* context, const XoRectangle& dirty);
 
     // Margins and layer attributes.
     int16_t getLeftMargin() const { return m_left_margin; }

@@ -1,7 +1,9 @@
 // The raster drawing context over the graphics layer.
 #include "rendering/drawing_context.h"
 
+#include "foundation/text/string.h"
 #include "foundation/values/memory.h"
+#include "rendering/engine_fonts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -467,6 +469,32 @@ void XoRasterContext::drawSegments(const int16_t* segments, uint16_t count) {
         XoGContextLineTo(m_context, s[2], s[3]);
     }
     XoGContextStroke(m_context);
+}
+
+// --- text --------------------------------------------------------------------------------------
+
+void XoRasterContext::drawText(float x, int16_t y, XoStringRef text, XoFont* font, bool opaque,
+                               uint8_t chunked, uint8_t direction) {
+    if (text == nullptr) return;
+    drawTextSubstring(x, y, text, 0, XoStringGetLength(text), font, opaque, chunked, direction);
+}
+
+void XoRasterContext::drawTextSubstring(float x, int16_t y, XoStringRef text, uint32_t start, uint32_t length,
+                                        XoFont* font, bool opaque, uint8_t chunked, uint8_t direction) {
+    if (m_context == nullptr || text == nullptr || font == nullptr) return;
+    if (opaque) {
+        int32_t width =
+            XoFontMeasureTextSubstring(font, text, start, length, XoGContextGetDeviceTransform(m_context));
+        float ascent = XoFontGetAscent(font), descent = XoFontGetDescent(font);
+        XoRectangle box = {int16_t(std::trunc(x)), int16_t(std::trunc(y - ascent)),
+                           uint16_t(std::clamp<int32_t>(width, 0, 65535)),
+                           uint16_t(std::clamp<float>(std::trunc(ascent + descent), 0, 65535))};
+        XoGContextSave(m_context);
+        setForeground(m_background);
+        fillRect(box, false);
+        XoGContextRestore(m_context);
+    }
+    XoFontDrawTextSubstring(m_context, x, y, text, start, length, font, direction == 1, chunked == 1);
 }
 
 void XoRasterContext::drawRect(const XoRectangle& rect, bool inside) {

@@ -13,6 +13,7 @@
 // calls draw nothing.
 #pragma once
 
+#include "foundation/values/value.h"
 #include "graphics/context.h"
 #include "graphics/geometry.h"
 #include "graphics/image.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 
 struct XoBitmapEffects;
+struct XoFont;
 struct XoGPath;
 
 // What a context draws into.
@@ -205,6 +207,15 @@ class XoContext {
     // `segments` holds x1, y1, x2, y2 per segment, drawn as given.
     virtual void drawSegments(const int16_t* segments, uint16_t count) = 0;
 
+    // Text in an engine font with its baseline origin at (x, y), in the foreground colour; opaque
+    // text first fills its box (from the font's ascent above the baseline to its descent below,
+    // as wide as the text) with the background colour. Chunked (1) draws the text chunk by chunk;
+    // direction 1 lays the chunks out right to left. Start and length count UTF-16 code units.
+    virtual void drawText(float x, int16_t y, XoStringRef text, XoFont* font, bool opaque, uint8_t chunked,
+                          uint8_t direction) = 0;
+    virtual void drawTextSubstring(float x, int16_t y, XoStringRef text, uint32_t start, uint32_t length,
+                                   XoFont* font, bool opaque, uint8_t chunked, uint8_t direction) = 0;
+
     // Rectangles, rounded rectangles, arcs and pies within the rectangle. Strokes of width 0 run
     // through pixel centres; with `inside` a wide stroke or a fill keeps within the rectangle.
     virtual void drawRect(const XoRectangle& rect, bool inside) = 0;
@@ -284,6 +295,10 @@ class XoRasterContext : public XoContext {
     void drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override;
     void drawLines(const XoPoint* points, uint16_t count, bool closed) override;
     void drawSegments(const int16_t* segments, uint16_t count) override;
+    void drawText(float x, int16_t y, XoStringRef text, XoFont* font, bool opaque, uint8_t chunked,
+                  uint8_t direction) override;
+    void drawTextSubstring(float x, int16_t y, XoStringRef text, uint32_t start, uint32_t length,
+                           XoFont* font, bool opaque, uint8_t chunked, uint8_t direction) override;
     void drawRect(const XoRectangle& rect, bool inside) override;
     void fillRect(const XoRectangle& rect, bool inside) override;
     void fillRects(const XoRectangle* rects, uint16_t count) override;

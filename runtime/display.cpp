@@ -417,6 +417,10 @@ void XoMessageLocksRestore(const XoMessageLocks& locks, XoDisplay& display) {
     Xolockrecent = locks.recent;
 }
 
+bool XoDisplay::snapshot(XoRectangle&, uint32_t, const XoPoint*, XoImageBitmap*&) {
+    return false;
+}
+
 bool XoDisplay::setBeepSound(XoStringRef sound) {
     if (sound == nullptr || (!XoStringIsEqualToCString(sound, "internal", kXoStringOptionsCaseless) &&
                              !XoStringIsEqualToCString(sound, "system", kXoStringOptionsCaseless)))

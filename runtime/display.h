@@ -24,6 +24,7 @@
 class XoExecContext;
 class XoObject;
 class XoParameter;
+struct XoImageBitmap;
 struct XoPlatformWindow;
 
 // Kinds of pending screen updates run between turns of the main loop (and by waits).
@@ -149,6 +150,11 @@ class XoDisplay {
     // The id that stack windows carry for a window of the platform; 0 for none (a display
     // without windows knows none).
     virtual uint32_t getWindowId(XoPlatformWindow* window);
+    // A snapshot of the screen (logical pixels; x -32768 lets the user choose the area), or of the
+    // window with the id (0 for none), at the size when one is given: a new bitmap with the area
+    // it covers written back. A display without a screen has no picture: false.
+    virtual bool snapshot(XoRectangle& x_rect, uint32_t window_id, const XoPoint* size,
+                          XoImageBitmap*& r_bitmap);
     // The beep sound: "internal" or "system" (either case) is kept and answers true, any other
     // name is refused. It reads "system" until one is set.
     virtual bool setBeepSound(XoStringRef sound);

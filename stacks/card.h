@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+class XoContext;
 class XoStack;
 
 // The card's meanings of the object's flags word.
@@ -192,6 +193,25 @@ class XoCard : public XoObject {
     // clone makes it: with attach it joins the stack as a new card; without, the caller places
     // it (a stack's replacement first card).
     static XoCard* CloneTemplate(bool attach, XoStack* stack);
+
+    // Drawing and geometry (card_drawing.cpp). The card's rectangle is (0, 0) and its stack's
+    // size: setSize gives it a size, syncSizeWithStack takes the stack's when it differs.
+    void setSize(uint16_t width, uint16_t height);
+    void syncSizeWithStack();
+    // The stack's update region takes the rectangle; layerDirtyRect grows it by half the
+    // selection-handle size plus one first (so that handles drawn around it are repainted).
+    void dirtyRect(const XoRectangle& rect);
+    void layerDirtyRect(const XoRectangle& rect);
+    // The whole card over the dirty rectangle: the background, the controls bottom layer first,
+    // the border, the selection handles.
+    void draw(XoContext* context, const XoRectangle& dirty);
+    // The card's back colour, else its stack's, else the default background, over the rectangle.
+    void drawBackground(XoContext* context, const XoRectangle& dirty);
+    // With show-border (not when printing): nothing when the dirty rectangle lies inside the card
+    // shrunk by the border width; a 3-D border with threeD, else a plain one.
+    void drawBorder(XoContext* context, const XoRectangle& dirty);
+    // The selection handles of the open, shown controls.
+    void drawSelection(XoContext* context, const XoRectangle& dirty);
 
     // Layers.
     XoObjectReference* getLayers() const { return m_layers; }

@@ -149,6 +149,8 @@ class XoStack : public XoObject {
     // The id the platform reports for the stack's window (0 without one).
     uint32_t getWindowId() const;
     bool hasWindow() const { return m_window != nullptr; }
+    // Whether the stack shows its invisible objects (showInvisibles).
+    bool getShowInvisibles() const { return m_show_invisibles != 0; }
     // This stack or the first of its substacks whose window has the id (none for 0).
     XoStack* findStackByWindowId(uint32_t id);
 

@@ -4,7 +4,11 @@
 #include "rendering/drawing_context.h"
 #include "rendering/tests/drawing_test_support.h"
 
+#include "foundation/text/string.h"
+#include "foundation/values/name.h"
 #include "graphics/path.h"
+#include "rendering/engine_fonts.h"
+#include "rendering/platform_font_table.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -501,6 +505,81 @@ TEST_F(DrawingContextTest, AllShapesTogether) {
     context.reset();
     XoImageBitmapUnpremultiply(bitmap);
     XoTestExpectGoldenBitmap(bitmap, "drawing_context_shapes");
+}
+
+} // namespace
+
+namespace {
+
+// Text through the engine's fonts, with the tests' own font configuration.
+class DrawingContextTextTest : public DrawingContextTest {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("FONTCONFIG_FILE", TARVISH_TEST_FONTCONFIG, 1);
+        ASSERT_TRUE(XoFontsStartPlatform());
+    }
+    static void TearDownTestSuite() { XoFontFinalize(); }
+    void SetUp() override {
+        DrawingContextTest::SetUp();
+        XoNameRef name = nullptr;
+        ASSERT_TRUE(XoNameCreateWithNativeChars("DejaVu Sans", 11, name));
+        ASSERT_TRUE(XoFontCreate(name, 0, 24, font));
+        XoValueRelease(name);
+        const char16_t chars[] = u"HiH";
+        ASSERT_TRUE(XoStringCreateWithChars(chars, 3, text));
+    }
+    void TearDown() override {
+        XoValueRelease(text);
+        XoFontRelease(font);
+        XoFontTableClear();
+        DrawingContextTest::TearDown();
+    }
+    uint32_t Count(uint32_t colour, int x0, int y0, int x1, int y1) const {
+        uint32_t n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += Pixel(x, y) == colour;
+        return n;
+    }
+
+    XoFont* font = nullptr;
+    XoStringRef text = nullptr;
+};
+
+TEST_F(DrawingContextTextTest, OpaqueTextFillsItsBoxWithTheBackgroundFirst) {
+    Make(80, 40);
+    context->setBackground(kBlueColor);
+    context->drawText(4, 30, text, font, true, 0, 0);
+    int ascent = int(XoFontGetAscent(font));
+    // The box starts at the baseline minus the ascent and is as wide as the text.
+    EXPECT_EQ(Pixel(4, 30 - ascent), kBlue);
+    EXPECT_EQ(Pixel(3, 20), 0u);
+    EXPECT_GT(Count(kRed, 4, 0, 80, 40), 40u); // the glyphs in the foreground
+    EXPECT_GT(Count(kBlue, 4, 0, 80, 40), 100u);
+
+    // A substring draws only its own glyphs; without opaque nothing fills the box.
+    Make(80, 40);
+    context->drawTextSubstring(4, 30, text, 1, 1, font, false, 0, 0);
+    EXPECT_EQ(Count(kBlue, 0, 0, 80, 40), 0u);
+    uint32_t inked = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x)
+            inked += Pixel(x, y) != 0;
+    EXPECT_GT(inked, 10u);
+    EXPECT_LT(inked, Count(kRed, 0, 0, 80, 40) + 200u);
+}
+
+TEST_F(DrawingContextTextTest, TextPicture) {
+    Make(90, 40);
+    context->setQuality(1);
+    context->setForeground({0xFFFF, 0xFFFF, 0xFFFF});
+    context->fillRect({0, 0, 90, 40}, false);
+    context->setForeground({0x1010, 0x1010, 0x6060});
+    context->setBackground({0xFFFF, 0xE0E0, 0x8080});
+    context->drawText(6, 28, text, font, true, 1, 0);
+    context.reset();
+    XoImageBitmapUnpremultiply(bitmap);
+    XoTestExpectGoldenBitmap(bitmap, "drawing_context_text");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/variables.h"
 #include "script/nodes/statement_syntax.h"
 #include "script/parse/chunk_types.h"
 #include "script/parse/keyword_tables.h"
@@ -190,7 +191,7 @@ void XoExportStatement::exec(XoExecContext& context) {
         XoInterfaceExecExportWidgetToArray(context, object.object, array);
         if (context.status == kXoExecStatusError) return;
         XoAutoRef<XoArray> held(array);
-        if (!m_destination->putValue(context, array, 7) && context.status != kXoExecStatusError)
+        if (!m_destination->putValue(context, array, kXoPutModeInto) && context.status != kXoExecStatusError)
             context.raiseError(kXoExecErrorExportPut, nullptr);
         return;
     }
@@ -246,7 +247,7 @@ void XoExportStatement::exec(XoExecContext& context) {
         return;
     }
     XoAutoRef<XoData> held(data);
-    if (!m_destination->putValue(context, data, 7) && context.status != kXoExecStatusError)
+    if (!m_destination->putValue(context, data, kXoPutModeInto) && context.status != kXoExecStatusError)
         context.raiseError(kXoExecErrorExportPut, nullptr);
 }
 
