@@ -24,6 +24,7 @@
 class XoExecContext;
 class XoObject;
 class XoParameter;
+class XoStack;
 struct XoPlatformWindow;
 
 // Kinds of pending screen updates run between turns of the main loop (and by waits).
@@ -149,6 +150,19 @@ class XoDisplay {
     // The id that stack windows carry for a window of the platform; 0 for none (a display
     // without windows knows none).
     virtual uint32_t getWindowId(XoPlatformWindow* window);
+    // Stack windows: a display with a screen makes the window of a stack that opens in a window
+    // mode and shows it (false when it made none: the headless display never does), and
+    // destroys it when the stack closes.
+    virtual bool createStackWindow(XoStack* stack);
+    virtual void destroyStackWindow(XoStack* stack);
+    // The content rectangle of the stack's window as the screen knows it (logical pixels, screen
+    // coordinates); false without a window.
+    virtual bool getStackWindowRect(XoStack* stack, XoRectangle& r_rect);
+    // A screen's native events, read on every pass of a wait (translated into the engine's
+    // event queue; only a dispatching wait delivers them), and the descriptor the wait sleeps
+    // on beside the notifications (-1 for none). True when it read any.
+    virtual bool pumpNativeEvents(bool dispatch);
+    virtual int getEventDescriptor();
     // The beep sound: "internal" or "system" (either case) is kept and answers true, any other
     // name is refused. It reads "system" until one is set.
     virtual bool setBeepSound(XoStringRef sound);

@@ -2,6 +2,8 @@
 // destruction and the id counter behind XoStackNewId.
 #include "stacks/stack.h"
 
+#include "runtime/display.h"
+
 #include "externals/external_handlers.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
@@ -157,6 +159,7 @@ XoStack::~XoStack() {
     XoValueRelease(m_file_name);
     XoValueRelease(m_menubar);
     unloadExternals();
+    if (m_window != nullptr && Xoscreen != nullptr) Xoscreen->destroyStackWindow(this);
     freeAttachments();
 }
 
