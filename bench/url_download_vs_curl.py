@@ -2,7 +2,8 @@
 """Times downloads with the URL library (tvrun) against curl on the same local server, side by
 side in one run, and holds 1,000 echo connections at once in the engine.
 
-Rows: 100 MB over http into a file, the same over https (certificates made for the run by
+Rows: 100 MB over http into a file (downloadURLToFile, the body written as it arrives), the same
+over https (certificates made for the run by
 make_test_certificates, verified against them), and 1,000 concurrent connections to an echo
 server the engine itself runs (each writes a line and gets it back). The server is
 tests/scripts/http_server.py on 127.0.0.1. Each download runs --runs times (default 3), the two
@@ -24,7 +25,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DOWNLOAD = """on startup pUrl, pFile, pCertificates
   set the sslCertificates to pCertificates
   set the socketTimeoutInterval to 60000
-  put url pUrl into url ("binfile:" & pFile)
+  downloadURLToFile pUrl, pFile
   put the result && the number of chars of url ("binfile:" & pFile)
 end startup"""
 

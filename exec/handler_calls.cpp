@@ -2,6 +2,7 @@
 // the private handler directly or as a message along the message path.
 #include "exec/library_engine.h"
 #include "foundation/values/value_record.h"
+#include "network/network_services.h"
 #include "objects/object.h"
 #include "runtime/display.h"
 #include "script/interpreter/debugger.h"
@@ -106,8 +107,10 @@ void XoEngineCallHandler(XoExecContext& context, XoScriptHandler* private_handle
         // A private handler is called directly: passing it on is a failure.
         if (status == kXoExecStatusError || status == kXoExecStatusPass) status = kXoExecStatusError;
     } else {
-        status = SendMessage(context, name, parameters,
-                             is_function ? kXoHandlerKindFunction : kXoHandlerKindCommand);
+        uint32_t kind = is_function ? kXoHandlerKindFunction : kXoHandlerKindCommand;
+        status = SendMessage(context, name, parameters, kind);
+        if (status == kXoExecStatusNotHandled && XoNetworkUseLibraryFor(context, name, is_function))
+            status = SendMessage(context, name, parameters, kind);
         bool handled = status == kXoExecStatusNormal || status == kXoExecStatusExitHandler ||
                        status == kXoExecStatusPass || status == kXoExecStatusExitToTop;
         if (!handled) status = kXoExecStatusError;

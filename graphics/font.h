@@ -1,12 +1,15 @@
 // Fonts and text: platform font records matched by fontconfig over FreeType faces, the private
-// font collection of font files the engine loads, and one-line text layout (bidi and script
-// itemisation, per-cluster font fallback, HarfBuzz shaping) with its width and bounds.
+// font collection of font files the engine loads, one-line text layout (bidi and script
+// itemisation, per-cluster font fallback, HarfBuzz shaping) with its width and bounds, and the
+// drawing of a line's glyphs into a graphics context.
 #pragma once
 
 #include "foundation/values/proper_list.h"
 #include "foundation/values/value.h"
 
 #include <cstdint>
+
+struct XoGContext;
 
 // A platform font record, named by an id that is never reused while the process runs (0 is none),
 // so that anything keyed by it (the text measure cache) can never confuse an old font with a new.
@@ -106,3 +109,12 @@ struct XoGTextBounds {
 };
 bool XoGMeasurePlatformTextBounds(const XoUnichar* text, uint32_t byte_length, const XoGFont& font,
                                   XoGTextBounds& r_bounds);
+
+// Draws one line of UTF-16 text in the font on the context's current layer, with the context's
+// text paint (its fill paint, fill opacity and fill style; nothing is drawn without a fill paint)
+// under its transform, the baseline at y, shaped and laid out as XoGTextLayoutCreate lays it out
+// at the font record's size. Left to right the line starts at x; right to left it ends at x plus
+// its width without trailing white space (that white space falls left of x). Does nothing on an
+// invalid context; a back-end failure makes the context invalid.
+void XoGContextDrawPlatformText(XoGContext* context, const XoUnichar* text, uint32_t byte_length, float x,
+                                float y, const XoGFont& font, bool right_to_left);

@@ -113,7 +113,7 @@ bool DeliverDeflated(const XoPayloadEntry& entry, const uint8_t* data, XoPayload
         uint32_t produced = kChunkSize - z.avail_out;
         // Never more than the declared size reaches the sink.
         if (offset + produced > entry.uncompressed_size) {
-            Fail(kXoPayloadErrorInflate);
+            Fail(kXoPayloadErrorSizeMismatch);
             break;
         }
         if (produced > 0) {
@@ -123,7 +123,7 @@ bool DeliverDeflated(const XoPayloadEntry& entry, const uint8_t* data, XoPayload
         }
         if (status == Z_STREAM_END) {
             if (offset != entry.uncompressed_size)
-                Fail(kXoPayloadErrorInflate);
+                Fail(kXoPayloadErrorSizeMismatch);
             else if (crc != entry.crc)
                 Fail(kXoPayloadErrorCrcMismatch);
             else
@@ -159,8 +159,8 @@ bool Locate(const XoPayloadArchive* archive, const XoPayloadEntry& entry, const 
     if (U32(header) != kLocalSignature) return Fail(kXoPayloadErrorBadLocalSignature);
     uint64_t start = local + kLocalSize + U16(header + 26) + U16(header + 28);
     if (start + entry.compressed_size > archive->size) return Fail(kXoPayloadErrorDataBeyondArchive);
-    // Only stored and deflated entries can be delivered (no error code of their own).
-    if (entry.method != 0 && entry.method != 8) return false;
+    // Only stored and deflated entries can be delivered.
+    if (entry.method != 0 && entry.method != 8) return Fail(kXoPayloadErrorUnsupportedMethod);
     // A stored entry's bytes are its compressed bytes: both sizes must agree.
     if (entry.method == 0 && entry.compressed_size != entry.uncompressed_size)
         return Fail(kXoPayloadErrorBadOffsetOrSize);
@@ -178,7 +178,7 @@ bool Deliver(const XoPayloadEntry& entry, const uint8_t* data, XoPayloadSink sin
     case 8:
         return DeliverDeflated(entry, data, sink, user);
     default:
-        return false;
+        return Fail(kXoPayloadErrorUnsupportedMethod);
     }
 }
 

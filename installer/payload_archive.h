@@ -25,6 +25,10 @@ enum XoPayloadError : uint32_t {
     kXoPayloadErrorInflate = 12,
     // An entry made from a symbolic link: never delivered.
     kXoPayloadErrorSymbolicLink = 13,
+    // The inflated data is longer or shorter than the entry's uncompressed size.
+    kXoPayloadErrorSizeMismatch = 14,
+    // A compression method other than stored and deflated.
+    kXoPayloadErrorUnsupportedMethod = 15,
 };
 
 struct XoPayloadEntry {

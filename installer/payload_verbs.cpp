@@ -152,13 +152,39 @@ struct ExtractSink {
     XoStringRef text;
     XoObjectPartRef target;
     XoNameRef message;
+    bool write_failed = false;
 };
+
+// Why an extraction into a file failed, as the word the installer's messages tell apart: the
+// file could not be written, or the item is missing, its entry is a link, its data do not match their size
+// or CRC, or they are damaged otherwise.
+const char* ExtractFailureCause(const ExtractSink& sink) {
+    if (sink.write_failed) return "write";
+    switch (XoPayloadGetLastError()) {
+    case kXoPayloadErrorCrcMismatch:
+        return "crc";
+    case kXoPayloadErrorSizeMismatch:
+    case kXoPayloadErrorBadOffsetOrSize:
+        return "size";
+    case kXoPayloadErrorSymbolicLink:
+        return "link";
+    case kXoPayloadErrorOutOfMemory:
+        return "memory";
+    case kXoPayloadErrorItemNotFound:
+        return "missing";
+    default:
+        return "data";
+    }
+}
 
 // Each chunk to the file or to "it", then "payloadProgress" to the target while it exists.
 bool DeliverChunk(void* user, const uint8_t* bytes, uint32_t length, uint32_t offset, uint32_t total) {
     auto* sink = static_cast<ExtractSink*>(user);
     if (sink->file != nullptr) {
-        if (length > 0 && XoIOHandleWrite(bytes, 1, length, sink->file) != kXoIOStatusOk) return false;
+        if (length > 0 && XoIOHandleWrite(bytes, 1, length, sink->file) != kXoIOStatusOk) {
+            sink->write_failed = true;
+            return false;
+        }
     } else if (!XoStringAppendNativeChars(sink->text, reinterpret_cast<const char*>(bytes), length)) {
         return false;
     }
@@ -312,17 +338,31 @@ void XoPayloadExtractVerb::exec(XoExecContext& context) {
         context.status = kXoExecStatusError;
         return;
     }
-    ExtractSink sink{item.get(), replacement.handle(), text.get(), Xotarget, message.get()};
+    ExtractSink sink{item.get(), replacement.handle(), text.get(), Xotarget, message.get(), false};
     bool extracted = false;
     {
         ExtractionScope scope;
         extracted = XoPayloadExtractItem(Xopayloadarchive, item.get(), DeliverChunk, &sink);
     }
     if (!to_file) context.setIt(text.get());
-    if (extracted && (!to_file || replacement.commit()))
+    if (extracted && to_file && !replacement.commit()) {
+        extracted = false;
+        sink.write_failed = true;
+    }
+    if (extracted) {
         context.clearResult();
-    else
-        context.setResultCString("extract failed");
+        return;
+    }
+    context.setResultCString("extract failed");
+    // Into a file, "it" (left empty otherwise) tells the installer why.
+    if (to_file) {
+        XoAutoRef<XoString> cause;
+        if (!XoStringCreateWithCString(ExtractFailureCause(sink), cause.out())) {
+            context.status = kXoExecStatusError;
+            return;
+        }
+        context.setIt(cause.get());
+    }
 }
 
 XoParseStatus XoPayloadPatchVerb::parse(XoScriptPoint& point) {

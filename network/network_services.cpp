@@ -216,9 +216,9 @@ void Read(XoExecContext& context, XoNameRef name, uint32_t count, const std::str
 // The built-in URL library, put into use the first time a URL message is sent: a script-only
 // stack "UrlLibrary" made from the text the build embeds. A script may still handle the
 // messages itself, earlier in the message path.
-void EnsureUrlLibrary(XoExecContext& context) {
+bool EnsureUrlLibrary(XoExecContext& context) {
     static bool s_tried = false;
-    if (s_tried || Xodispatcher == nullptr) return;
+    if (s_tried || Xodispatcher == nullptr) return false;
     s_tried = true;
     const char* text = kXoUrlLibraryScript;
     // The header line of the stack file is not script.
@@ -230,15 +230,26 @@ void EnsureUrlLibrary(XoExecContext& context) {
         !XoStringCreateWithCString(text, script.out()) ||
         !XoStackCreateFromScript(name.get(), kXoEmptyString, stack)) {
         XoErrorReset();
-        return;
+        return false;
     }
     // Start using parses the script.
     stack->setScriptValue(script.get());
     XoExecContext start(context.object, nullptr, nullptr);
     XoEngineExecStartUsingStack(start, stack);
+    XoSocketsSetRequestLibrary(stack);
+    return true;
 }
 
 } // namespace
+
+bool XoNetworkUseLibraryFor(XoExecContext& context, XoNameRef name, bool is_function) {
+    static const char* const kLibraryCommands[] = {"downloadURLToFile"};
+    if (is_function || Xodispatcher == nullptr) return false;
+    for (const char* command : kLibraryCommands)
+        if (XoStringIsEqualToCString(XoNameGetString(name), command, kXoStringOptionsCaseless))
+            return EnsureUrlLibrary(context);
+    return false;
+}
 
 bool XoNetworkSendMessage(XoExecContext& context, const char* message, const XoValueRef* values,
                           uint32_t count) {

@@ -22,6 +22,11 @@ class XoExecContext;
 bool XoNetworkSendMessage(XoExecContext& context, const char* message, const XoValueRef* values,
                           uint32_t count);
 
+// A command that no handler answered, when it is one of the URL library's own commands (such as
+// downloadURLToFile) and the library is not in use yet: puts it into use and answers true, so
+// that the caller sends the command once more.
+bool XoNetworkUseLibraryFor(XoExecContext& context, XoNameRef name, bool is_function);
+
 // Sends "getCachedURLs" and answers "the result" as a string.
 void XoNetworkEvalCachedUrls(XoExecContext& context, XoStringRef& r_string);
 // Sends "getURLStatus" with the URL and answers "the result" as a string.

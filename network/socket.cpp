@@ -24,6 +24,7 @@
 namespace {
 
 std::vector<XoSocket*> s_table;
+XoObjectHandle s_request_library;
 uint64_t s_next_serial = 1;
 // While the poll dispatches, the scan leaves dead sockets in the table (the dispatch holds
 // pointers to them).
@@ -429,13 +430,21 @@ void XoSocketsCloseForObject() {
 void XoSocketsShutdown() {
     while (!s_table.empty())
         XoSocketTableRemove(s_table.size() - 1);
+    s_request_library.clear();
 }
 
 bool XoSocketsKeepAlive() {
     if (XoResolvePendingCount() > 0) return true;
     if (s_table.empty()) return false;
     XoIOCheckSockets(XoSystemGetCurrentTime());
-    return !s_table.empty();
+    XoObject* library = s_request_library.get();
+    for (const XoSocket* socket : s_table)
+        if (library == nullptr || !socket->owner.refersTo(library)) return true;
+    return false;
+}
+
+void XoSocketsSetRequestLibrary(XoObject* library) {
+    s_request_library.assign(library);
 }
 
 namespace {

@@ -178,7 +178,11 @@ void XoSocketsCloseForObject();
 // Destroys every socket, last first (engine shutdown).
 void XoSocketsShutdown();
 // Whether sockets keep a run going: a live socket after the scan, or a lookup not answered.
+// The sockets of the request library (below) do not count: a request's handler waits for its
+// answer itself, and the connections the library keeps for later requests wait for nobody.
 bool XoSocketsKeepAlive();
+// The object whose sockets serve requests that their callers wait for (the URL library).
+void XoSocketsSetRequestLibrary(XoObject* library);
 
 // The numeric IPv4 address of the local or the remote end; the remote form is false without
 // a peer.

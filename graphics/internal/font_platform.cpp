@@ -5,6 +5,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "graphics/font.h"
+#include "graphics/internal/font_layout.h"
 #include "graphics/text_measure_cache.h"
 
 #include <fontconfig/fontconfig.h>
@@ -162,12 +163,6 @@ bool IsIgnorable(UChar32 c) {
 
 } // namespace
 
-struct XoGTextLayout {
-    std::vector<XoGLayoutGlyph> glyphs;
-    std::vector<std::string> faces;
-    float width = 0;
-};
-
 bool XoGPlatformInitialize() {
     if (s_fonts.ready) return true;
     if (FT_Init_FreeType(&s_fonts.library) != 0) {
@@ -189,6 +184,7 @@ bool XoGPlatformInitialize() {
 void XoGPlatformFinalize() {
     if (!s_fonts.ready) return;
     XoGTextMeasureCacheStopShared();
+    XoGFontForgetDrawingFaces();
     s_fonts.fonts.clear();
     if (s_fonts.private_config != nullptr) FcConfigDestroy(s_fonts.private_config);
     s_fonts.private_config = nullptr;
@@ -239,7 +235,9 @@ bool XoGFontRemovePrivateFontFile(const char* path) {
     if (it == s_fonts.private_files.end()) return true;
     std::vector<std::string> files = s_fonts.private_files;
     files.erase(files.begin() + (it - s_fonts.private_files.begin()));
-    return RebuildPrivateCollection(std::move(files));
+    if (!RebuildPrivateCollection(std::move(files))) return false;
+    XoGFontForgetDrawingFace(path);
+    return true;
 }
 
 uint32_t XoGFontPrivateCollectionGeneration() {
@@ -486,7 +484,8 @@ bool XoGTextLayoutCreate(XoGPlatformFontId font, const XoUnichar* text, uint32_t
     auto layout = std::make_unique<XoGTextLayout>();
     int32_t length = static_cast<int32_t>(std::min<uint32_t>(byte_length / 2, INT32_MAX));
     const UChar* units = reinterpret_cast<const UChar*>(text);
-    layout->faces.push_back(record->primary->file);
+    layout->size = record->size;
+    layout->faces.push_back({record->primary->file, record->primary->index});
     if (length == 0) {
         r_layout = layout.release();
         return true;
@@ -546,7 +545,7 @@ bool XoGTextLayoutCreate(XoGPlatformFontId font, const XoUnichar* text, uint32_t
                 if (segment.face == 0)
                     used_faces[0] = 1;
                 else {
-                    layout->faces.push_back(face->file);
+                    layout->faces.push_back({face->file, face->index});
                     used_faces[segment.face] = static_cast<uint32_t>(layout->faces.size());
                 }
             }
@@ -591,7 +590,7 @@ const XoGLayoutGlyph* XoGTextLayoutGetGlyphs(const XoGTextLayout* layout) {
 }
 
 const char* XoGTextLayoutGetFaceFile(const XoGTextLayout* layout, uint32_t face) {
-    return face < layout->faces.size() ? layout->faces[face].c_str() : nullptr;
+    return face < layout->faces.size() ? layout->faces[face].file.c_str() : nullptr;
 }
 
 float XoGMeasurePlatformTextWidth(const XoUnichar* text, uint32_t byte_length, const XoGFont& font) {

@@ -6,6 +6,7 @@
 #include "foundation/values/proper_list.h"
 #include "graphics/context.h"
 #include "graphics/font.h"
+#include "graphics/tests/font_test_support.h"
 #include "graphics/text_measure_cache.h"
 
 #include <algorithm>
@@ -20,22 +21,11 @@ constexpr float kUnits = 2048; // DejaVu's and Liberation's units per em
 
 class FontTest : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        setenv("FONTCONFIG_FILE", TARVISH_TEST_FONTCONFIG, 1);
-        ASSERT_TRUE(XoGPlatformInitialize());
-    }
-    static void TearDownTestSuite() { XoGPlatformFinalize(); }
-    void TearDown() override {
-        for (XoGPlatformFontId font : fonts)
-            XoGPlatformFontRelease(font);
-    }
+    static void SetUpTestSuite() { TestFonts::Start(); }
+    static void TearDownTestSuite() { TestFonts::Stop(); }
 
     XoGFont Font(const char* family, float size = kUnits, uint16_t weight = 400, bool italic = false) {
-        XoGFont font;
-        EXPECT_TRUE(XoGPlatformFontCreate(family, size, weight, italic, font.handle)) << family;
-        font.size = static_cast<uint16_t>(size);
-        fonts.push_back(font.handle);
-        return font;
+        return test_fonts.make(family, size, weight, italic);
     }
 
     static std::string Family(const XoGFont& font) {
@@ -79,7 +69,8 @@ class FontTest : public testing::Test {
         return clusters;
     }
 
-    std::vector<XoGPlatformFontId> fonts;
+    TestFonts test_fonts;
+    std::vector<XoGPlatformFontId>& fonts = test_fonts.fonts;
 };
 
 TEST_F(FontTest, NamesResolveThroughMatching) {

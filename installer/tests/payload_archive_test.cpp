@@ -258,7 +258,11 @@ TEST(PayloadArchive, HostileArchivesAreRefused) {
     // A zip bomb: deflated data that inflate to more than the declared size.
     Bytes bomb = deflated;
     Put32(bomb, deflated_central + 24, 1000);
-    check("zip bomb", bomb, "bomb.txt", true, kXoPayloadErrorInflate);
+    check("zip bomb", bomb, "bomb.txt", true, kXoPayloadErrorSizeMismatch);
+    // Deflated data that end before the declared size.
+    Bytes short_data = deflated;
+    Put32(short_data, deflated_central + 24, 30001);
+    check("data shorter than declared", short_data, "bomb.txt", true, kXoPayloadErrorSizeMismatch);
     // A declared size that deflate could never reach from the compressed bytes.
     Bytes ratio = deflated;
     Put32(ratio, deflated_central + 24, 0xFFFFFFF0u);
@@ -296,6 +300,7 @@ TEST(PayloadArchive, HostileArchivesAreRefused) {
     Collected never;
     EXPECT_FALSE(Extract(other.archive, "item.txt", never));
     EXPECT_EQ(never.chunks, 0u);
+    EXPECT_EQ(XoPayloadGetLastError(), kXoPayloadErrorUnsupportedMethod);
 
     // A symbolic link stored as a link (zip -y) is never delivered.
     fs::create_symlink("/etc/passwd", folder.path() / "link");

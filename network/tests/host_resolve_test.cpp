@@ -1,7 +1,10 @@
 // "host:port" parsing, the service-name table and the synchronous lookups.
 #include "network/host_resolve.h"
 
+#include "network/tests/fuzz/network_fuzz.h"
 #include "network/tests/network_test_support.h"
+
+#include "foundation/tests/fuzz/seed_corpus.h"
 
 #include <arpa/inet.h>
 
@@ -80,6 +83,10 @@ TEST_F(NetworkTest, SocketNamesResolve) {
     EXPECT_TRUE(XoResolveAddressSync(loopback, name));
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(XoAddressWithPortToString(loopback), "127.0.0.1:0");
+}
+
+TEST_F(NetworkTest, EveryHostPortSeedRunsThroughTheFuzzTarget) {
+    EXPECT_GT(XoRunSeedCorpus(TARVISH_NETWORK_CORPORA "/host_port_corpus", XoHostPortFuzzInput), 0u);
 }
 
 } // namespace

@@ -757,8 +757,9 @@ def sample_version(root, readme, extra=None):
     return product
 
 
-def damaged_crc(machine, product, name):
-    """The product's installer with the CRC of "docs/guide.txt" wrong in its payload."""
+def damaged(machine, product, name, field):
+    """The product's installer with "docs/guide.txt" damaged in its payload: its CRC wrong in
+    both headers ("crc"), or the size its central record declares one byte too large ("size")."""
     archive = os.path.join(machine.root, "installers", name + ".zip")
     section = archive + ".section"
     subprocess.run(["objcopy", "--dump-section", ".payload=" + section, build(machine, product, name + "0"),
@@ -768,12 +769,19 @@ def damaged_crc(machine, product, name):
             out.write(handle.read()[4:])
     with zipfile.ZipFile(archive) as payload:
         entry = payload.getinfo("docs/guide.txt")
-    crc = struct.pack("<I", entry.CRC)
     with open(archive, "rb") as handle:
         data = bytearray(handle.read())
-    wrong = struct.pack("<I", entry.CRC ^ 0x5A5A5A5A)
-    check(data.count(crc) >= 2, "the CRC is found in both headers")
-    data = bytearray(bytes(data).replace(crc, wrong))
+    if field == "crc":
+        crc = struct.pack("<I", entry.CRC)
+        wrong = struct.pack("<I", entry.CRC ^ 0x5A5A5A5A)
+        check(data.count(crc) >= 2, "the CRC is found in both headers")
+        data = bytearray(bytes(data).replace(crc, wrong))
+    else:
+        name_bytes = entry.filename.encode()
+        central = data.index(b"PK\x01\x02")
+        while data[central + 46:central + 46 + len(name_bytes)] != name_bytes:
+            central = data.index(b"PK\x01\x02", central + 4)
+        struct.pack_into("<I", data, central + 24, entry.file_size + 1)
     with open(archive, "wb") as handle:
         handle.write(data)
     return with_payload(machine, product, archive, name)
@@ -899,13 +907,16 @@ def case_upgrade(root):
     installed = machine.snapshot(contents=True)
     bad_line = build(machine, sample_version(root, "v2\n", {"manifest": "file\t[[installFolder]]/con.txt\tdocs/readme.txt\n"}),
                      "BadLine")
-    bad_crc = damaged_crc(machine, sample_version(root, "v2\n"), "BadCrc")
+    bad_crc = damaged(machine, sample_version(root, "v2\n"), "BadCrc", "crc")
+    bad_size = damaged(machine, sample_version(root, "v2\n"), "BadSize", "size")
     missing = build(machine, sample_version(root, "v2\n", {"manifest": "file\t[[installFolder]]/x.txt\tnone.txt\n"}),
                     "Missing")
     for installer, error in ((bad_line, "Installation failed - The manifest's line 15 names a path that is not allowed "
                               f"('{location}/con.txt'): 'con.txt' is a reserved device name."),
                              (bad_crc, "Installation failed - Internal error (couldn't extract payload item to file): "
-                              "the payload item 'docs/guide.txt' is damaged (its size or CRC does not match, or it is no plain file)."),
+                              "the payload item 'docs/guide.txt' is damaged (its CRC does not match)."),
+                             (bad_size, "Installation failed - Internal error (couldn't extract payload item to file): "
+                              "the payload item 'docs/guide.txt' is damaged (its size does not match)."),
                              (missing, "Installation failed - Internal error (couldn't get payload item description): "
                               "no item 'none.txt' in the payload.")):
         result = machine.run(faceless(installer, location, *options))

@@ -11,7 +11,12 @@ input closes. With a certificate file it speaks TLS. Paths:
   /endless-header  a header line that never ends
   /longer          announces 5 bytes and sends 12
   /drip            announces 100 bytes and sends one a second
-  /big?N           N bytes of "x" (for the benchmark)
+  /big?N           N bytes of "x" (for the benchmark and downloads)
+  /show/...        the path asked for
+  /keep            "connection N", N counting the connections; the connection stays open
+  /keep-chunked    the same in chunks, with a trailer
+  /keep-then-close the same, then the server closes the connection a moment later
+Every other answer closes its connection.
 """
 import http.server
 import socketserver
@@ -23,6 +28,14 @@ import time
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    connections = 0
+    lock = threading.Lock()
+
+    def setup(self):
+        super().setup()
+        with Handler.lock:
+            Handler.connections += 1
+            self.connection_number = Handler.connections
 
     def log_message(self, *args):
         pass
@@ -39,7 +52,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
         path = self.path
-        if path == "/text":
+        if path.startswith("/keep"):
+            answer = b"connection %d" % self.connection_number
+            if path == "/keep-chunked":
+                self.send_response(200)
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                self.wfile.write(b"%x\r\n%s\r\n0\r\nX-Trailer: t\r\n\r\n" % (len(answer), answer))
+            else:
+                self.send_body(200, answer)
+            if path == "/keep-then-close":
+                self.wfile.flush()
+                time.sleep(0.2)
+                self.close_connection = True
+            return
+        if path.startswith("/show/"):
+            self.send_body(200, path.encode())
+        elif path == "/text":
             self.send_body(200, b"hello")
         elif path == "/chunked":
             self.send_response(200)

@@ -1,0 +1,24 @@
+// The laid-out line shared by the font layer's parts (layout and glyph drawing): its glyphs, the
+// faces they come from and the size they were shaped at.
+#pragma once
+
+#include "graphics/font.h"
+
+#include <string>
+#include <vector>
+
+struct XoGTextLayout {
+    struct Face {
+        std::string file;
+        int index = 0;
+    };
+    std::vector<XoGLayoutGlyph> glyphs;
+    std::vector<Face> faces;
+    float size = 0;
+    float width = 0;
+};
+
+// Drops the glyph faces drawn from a file (the file left the private collection), and all of them
+// at the layer's stop.
+void XoGFontForgetDrawingFace(const char* file);
+void XoGFontForgetDrawingFaces();
