@@ -6,6 +6,7 @@
 #include "exec/library_datetime.h"
 #include "exec/library_engine.h"
 #include "exec/library_files.h"
+#include "exec/library_interface_exec.h"
 #include "exec/library_interface_query.h"
 #include "exec/library_mapping.h"
 #include "exec/library_pasteboard.h"
@@ -91,6 +92,8 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoInterfaceGetRecentCards, nullptr>(kXoPropertyIdRecentcards),
     XoPropertyRow<&XoInterfaceGetRecentNames, nullptr>(kXoPropertyIdBacklist),
     XoPropertyRow<&XoInterfaceGetLockRecent, &XoInterfaceSetLockRecent>(kXoPropertyIdLockrecent),
+    // The screen lock.
+    XoPropertyRow<&XoInterfaceGetLockScreen, &XoInterfaceSetLockScreen>(kXoPropertyIdLockscreen),
     XoPropertyRow<&XoInterfaceGetTool, &XoInterfaceSetTool>(kXoPropertyIdTool),
     XoPropertyRow<&XoInterfaceGetStackFileVersion, &XoInterfaceSetStackFileVersion>(
         kXoPropertyIdStackfileversion, kXoInterfaceStackFileVersionType),

@@ -70,9 +70,14 @@ void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint
     XoStack* stack = StackOf(container != nullptr ? container : Xodefaultstack.get());
     if (stack == nullptr) return context.raiseError(kXoExecErrorNoStack, nullptr);
     if (stack->getCantModify()) return context.raiseError(kXoExecErrorCreateCantModify, nullptr);
-    if (type != kXoObjectTypeGroup && type != kXoObjectTypeBackground)
+    XoTemplateKind kind;
+    if (type == kXoObjectTypeGroup || type == kXoObjectTypeBackground)
+        kind = kXoTemplateGroup;
+    else if (type == kXoObjectTypeImage)
+        kind = kXoTemplateImage;
+    else
         return context.raiseNotBuilt("XoInterfaceExecCreateControl");
-    auto* templ = XoGroup::From(XoTemplateObjectGet(kXoTemplateGroup));
+    XoControl* templ = XoControl::From(XoTemplateObjectGet(kind));
     if (templ == nullptr) {
         context.status = kXoExecStatusError;
         return;

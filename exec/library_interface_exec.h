@@ -167,3 +167,12 @@ void XoInterfaceExecDeleteObjects(XoExecContext& context, const XoObjectPtr* obj
 // "reset the templateCard" (the reset table's codes 4 to 15): the kind's template is replaced by
 // a fresh default one; a kind whose class is not built raises the not-built error naming it.
 void XoInterfaceExecResetTemplate(XoExecContext& context, uint32_t code);
+// The screen lock (interface_screen_lock.cpp): "lock screen" raises the counter (up to its
+// limit), "unlock screen" lowers it (never below 0), playing queued visual effects at 0; with an
+// effect the effect is queued first. The lockScreen property reads whether the screen is locked;
+// setting it true locks once more, false unlocks once.
+void XoInterfaceExecLockScreen(XoExecContext& context);
+void XoInterfaceExecUnlockScreen(XoExecContext& context);
+void XoInterfaceExecUnlockScreenWithEffect(XoExecContext& context, XoStatement* effect);
+void XoInterfaceGetLockScreen(XoExecContext& context, XoNameRef key, bool& r_value);
+void XoInterfaceSetLockScreen(XoExecContext& context, XoNameRef key, bool value);

@@ -1,6 +1,7 @@
 // The template objects and the table of their makers.
 #include "objects/template_objects.h"
 
+#include "images/image.h"
 #include "installer/mode_hooks.h"
 #include "objects/object.h"
 #include "stacks/card.h"
@@ -25,6 +26,10 @@ XoObject* MakeGroup() {
     return new (std::nothrow) XoGroup();
 }
 
+XoObject* MakeImage() {
+    return new (std::nothrow) XoImage();
+}
+
 struct TemplateRow {
     XoTemplateKind kind;
     const char* word;
@@ -43,7 +48,7 @@ constexpr TemplateRow kTemplateRows[] = {
     {kXoTemplateGraphic, "templateGraphic", nullptr},
     {kXoTemplateScrollbar, "templateScrollbar", nullptr},
     {kXoTemplatePlayer, "templatePlayer", nullptr},
-    {kXoTemplateImage, "templateImage", nullptr},
+    {kXoTemplateImage, "templateImage", MakeImage},
     {kXoTemplateField, "templateField", nullptr},
     {kXoTemplateEps, "templateEps", nullptr},
 };

@@ -6,6 +6,7 @@ int32_t Xolockscreen = 0;
 namespace {
 
 bool s_update_pending = false;
+bool s_defer_updates = false;
 uint32_t s_update_requests = 0;
 
 // Without windows an update request has nothing to draw: it is counted and done.
@@ -14,20 +15,21 @@ void RequestUpdate() {
     s_update_requests++;
 }
 
-void UnlockedToZero() {
-    if (Xolockscreen == 0 && s_update_pending) RequestUpdate();
+void RequestIfDue() {
+    if (Xolockscreen == 0 && s_update_pending && !s_defer_updates) RequestUpdate();
 }
 
 } // namespace
 
 void XoRedrawLockScreen() {
-    Xolockscreen++;
+    if (Xolockscreen < kXoLockScreenLimit) Xolockscreen++;
 }
 
-void XoRedrawUnlockScreen() {
-    if (Xolockscreen == 0) return;
+int32_t XoRedrawUnlockScreen() {
+    if (Xolockscreen <= 0) return 0;
     Xolockscreen--;
-    UnlockedToZero();
+    RequestIfDue();
+    return Xolockscreen;
 }
 
 void XoRedrawUnlockScreenWithEffects() {
@@ -41,22 +43,36 @@ bool XoRedrawIsScreenLocked() {
 int32_t XoRedrawSaveLockScreen() {
     int32_t saved = Xolockscreen;
     Xolockscreen = 0;
-    UnlockedToZero();
+    RequestIfDue();
     return saved;
 }
 
 void XoRedrawRestoreLockScreen(int32_t saved) {
-    Xolockscreen = saved > 0 ? saved : 0;
+    Xolockscreen = saved < 0 ? 0 : saved > kXoLockScreenLimit ? kXoLockScreenLimit : saved;
+    RequestIfDue();
 }
 
 void XoRedrawForceUnlockScreen() {
     Xolockscreen = 0;
-    UnlockedToZero();
+    RequestIfDue();
 }
 
 void XoRedrawScheduleUpdate() {
     s_update_pending = true;
-    if (Xolockscreen == 0) RequestUpdate();
+    RequestIfDue();
+}
+
+void XoRedrawDeferUpdates() {
+    s_defer_updates = true;
+}
+
+void XoRedrawUndeferUpdates() {
+    s_defer_updates = false;
+    RequestIfDue();
+}
+
+bool XoRedrawIsUpdateEnabled() {
+    return !s_defer_updates;
 }
 
 bool XoRedrawIsUpdatePending() {

@@ -8,6 +8,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "graphics/geometry.h"
+#include "images/image.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
 #include "platform/windows/io_handle.h"
@@ -688,6 +689,17 @@ uint32_t XoGroup::readChildren(XoObjectInputStream& stream, uint32_t version) {
             nested->setFlag(false, kXoGroupFlagShared);
             nested->setFlag(true, kXoGroupFlagNoBackgroundBehavior);
             nested->appendTo(m_children);
+            break;
+        }
+        case kXoStackFileRecordImage: {
+            auto* image = new (std::nothrow) XoImage();
+            if (image == nullptr) return kXoIOStatusError;
+            image->setParent(this);
+            if (uint32_t status = image->load(stream, version); status != kXoIOStatusOk) {
+                delete image;
+                return status;
+            }
+            image->appendTo(m_children);
             break;
         }
         case kXoStackFileRecordGroupEnd:

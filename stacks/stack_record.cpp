@@ -6,6 +6,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "images/image.h"
 #include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "platform/windows/io_handle.h"
@@ -284,6 +285,17 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
                 return status;
             }
             appendControl(group);
+            break;
+        }
+        case kXoStackFileRecordImage: {
+            auto* image = new (std::nothrow) XoImage();
+            if (image == nullptr) return kXoIOStatusError;
+            image->setParent(this);
+            if (uint32_t status = image->load(stream, version); status != kXoIOStatusOk) {
+                delete image;
+                return status;
+            }
+            appendControl(image);
             break;
         }
         default:

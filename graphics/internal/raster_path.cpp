@@ -156,6 +156,8 @@ bool XoGRasterPath::addPolygon(const XoGPoint* points, uint32_t count, bool clos
 
 bool XoGRasterPath::addPath(const XoGRasterPath& other) {
     uint32_t verbs = other.m_verb_count, points = other.m_point_count;
+    // An empty path adds nothing (and may have no storage to copy from).
+    if (verbs == 0) return true;
     if (!reserve(verbs, points)) return false;
     // Reserved first, so appending a path to itself reads storage that does not move.
     uint32_t base = m_point_count;

@@ -40,3 +40,27 @@ bool XoImageDecodeSingleFrame(uint32_t width, uint32_t height, Decode decode, Xo
     }
     return XoImageSingleFrame(bitmap, r_frames, r_count);
 }
+
+// The loader of a single-frame format: `Loader` reads the header with `readHeaderOnly(header)`
+// and fills the frame's bitmap with `decode(bitmap)` (both private, with this class a friend);
+// running out of memory in either is an out-of-memory failure.
+template <typename Loader, uint32_t kFormat> class XoSingleFrameLoader : public XoImageLoader {
+  public:
+    using XoImageLoader::XoImageLoader;
+    uint32_t formatCode() const final { return kFormat; }
+
+  protected:
+    bool readHeader(Header& r_header, XoImageMetadata&) final {
+        try {
+            return static_cast<Loader*>(this)->readHeaderOnly(r_header);
+        } catch (const std::bad_alloc&) {
+            return XoErrorThrowOutOfMemory();
+        }
+    }
+    bool readFrames(XoImageBitmapFrame*& r_frames, uint32_t& r_count) final {
+        return XoImageDecodeSingleFrame(
+            width(), height(),
+            [this](XoImageBitmap* bitmap) { return static_cast<Loader*>(this)->decode(bitmap); }, r_frames,
+            r_count);
+    }
+};

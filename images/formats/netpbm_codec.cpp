@@ -65,14 +65,14 @@ class TokenReader {
     XoStreamRef m_stream;
 };
 
-class NetpbmLoader final : public XoImageLoader {
+class NetpbmLoader final : public XoSingleFrameLoader<NetpbmLoader, kXoImageFormatNetpbm> {
   public:
     NetpbmLoader(XoStreamRef stream, const XoImageCodecOptions* options)
-        : XoImageLoader(stream, options), m_reader(stream) {}
-    uint32_t formatCode() const override { return kXoImageFormatNetpbm; }
+        : XoSingleFrameLoader(stream, options), m_reader(stream) {}
 
-  protected:
-    bool readHeader(Header& r_header, XoImageMetadata&) override {
+  private:
+    friend XoSingleFrameLoader;
+    bool readHeaderOnly(Header& r_header) {
         std::string magic;
         if (!m_reader.token(magic) || magic.size() != 2 || magic[0] != 'P' || magic[1] < '1' ||
             magic[1] > '6')
@@ -86,16 +86,10 @@ class NetpbmLoader final : public XoImageLoader {
         r_header = {width, height, 0, 0, nullptr, 1};
         return true;
     }
-    bool readFrames(XoImageBitmapFrame*& r_frames, uint32_t& r_count) override {
-        return XoImageDecodeSingleFrame(
-            width(), height(), [this](XoImageBitmap* bitmap) { return Decode(bitmap); }, r_frames, r_count);
-    }
-
-  private:
     uint32_t Scale(uint32_t value) const {
         return m_maximum == 1 ? (1 - value) * 255 : value * 255 / m_maximum;
     }
-    bool Decode(XoImageBitmap* bitmap) {
+    bool decode(XoImageBitmap* bitmap) {
         uint32_t samples = m_type == 3 || m_type == 6 ? 3 : 1;
         uint32_t sample_bytes = m_maximum < 256 ? 1 : 2;
         bool raw = m_type >= 4;

@@ -29,26 +29,13 @@ bool ParseInteger(const std::string& text, long& r_value) {
     return true;
 }
 
-class XBMLoader final : public XoImageLoader {
+class XBMLoader final : public XoSingleFrameLoader<XBMLoader, kXoImageFormatXBM> {
   public:
-    using XoImageLoader::XoImageLoader;
-    uint32_t formatCode() const override { return kXoImageFormatXBM; }
-
-  protected:
-    bool readHeader(Header& r_header, XoImageMetadata&) override {
-        try {
-            return ReadHeader(r_header);
-        } catch (const std::bad_alloc&) {
-            return XoErrorThrowOutOfMemory();
-        }
-    }
-    bool readFrames(XoImageBitmapFrame*& r_frames, uint32_t& r_count) override {
-        return XoImageDecodeSingleFrame(
-            width(), height(), [this](XoImageBitmap* bitmap) { return Decode(bitmap); }, r_frames, r_count);
-    }
+    using XoSingleFrameLoader::XoSingleFrameLoader;
 
   private:
-    bool ReadHeader(Header& r_header) {
+    friend XoSingleFrameLoader;
+    bool readHeaderOnly(Header& r_header) {
         static const char* const kSuffixes[] = {"_width",  "_height",  "_x_hot",          "_y_hot",
                                                 "_format", "_ncolors", "_chars_per_pixel"};
         std::string line, base;
@@ -96,7 +83,7 @@ class XBMLoader final : public XoImageLoader {
         return true;
     }
 
-    bool Decode(XoImageBitmap* bitmap) {
+    bool decode(XoImageBitmap* bitmap) {
         std::string line;
         size_t at = 0;
         uint32_t row_bytes = (width() + 7) / 8;

@@ -51,25 +51,12 @@ bool Quoted(const std::string& line, std::string& r_text) {
     return true;
 }
 
-class XPMLoader final : public XoImageLoader {
+class XPMLoader final : public XoSingleFrameLoader<XPMLoader, kXoImageFormatXPM> {
   public:
-    using XoImageLoader::XoImageLoader;
-    uint32_t formatCode() const override { return kXoImageFormatXPM; }
-
-  protected:
-    bool readHeader(Header& r_header, XoImageMetadata&) override {
-        try {
-            return ReadHeader(r_header);
-        } catch (const std::bad_alloc&) {
-            return XoErrorThrowOutOfMemory();
-        }
-    }
-    bool readFrames(XoImageBitmapFrame*& r_frames, uint32_t& r_count) override {
-        return XoImageDecodeSingleFrame(
-            width(), height(), [this](XoImageBitmap* bitmap) { return Decode(bitmap); }, r_frames, r_count);
-    }
+    using XoSingleFrameLoader::XoSingleFrameLoader;
 
   private:
+    friend XoSingleFrameLoader;
     bool Line(std::string& r_line) { return XoImageReadLine(stream(), kLineCapacity, r_line); }
     // The next line that does not begin a comment.
     bool LineSkippingComments(std::string& r_line) {
@@ -132,7 +119,7 @@ class XPMLoader final : public XoImageLoader {
         }
         return found;
     }
-    bool ReadHeader(Header& r_header) {
+    bool readHeaderOnly(Header& r_header) {
         std::string line;
         if (!Line(line) || line.compare(0, 6, "/* XPM") != 0 || line.find(" */", 6) == std::string::npos)
             return false;
@@ -164,7 +151,7 @@ class XPMLoader final : public XoImageLoader {
         r_header = {uint32_t(width), uint32_t(height), 0, 0, nullptr, 1};
         return true;
     }
-    bool Decode(XoImageBitmap* bitmap) {
+    bool decode(XoImageBitmap* bitmap) {
         std::string line, text;
         for (uint32_t y = 0; y < height(); ++y) {
             if (!LineSkippingComments(line) || !Quoted(line, text) ||

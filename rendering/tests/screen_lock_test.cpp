@@ -32,4 +32,43 @@ TEST(ScreenLockTest, CountsNeverGoBelowZeroAndTheLastUnlockRequestsAPendingUpdat
     EXPECT_EQ(Xolockscreen, 0);
 }
 
+TEST(ScreenLockTest, ThreeLocksAndFourUnlocksEndAtZero) {
+    for (int i = 0; i < 3; ++i)
+        XoRedrawLockScreen();
+    EXPECT_EQ(XoRedrawUnlockScreen(), 2);
+    EXPECT_EQ(XoRedrawUnlockScreen(), 1);
+    EXPECT_EQ(XoRedrawUnlockScreen(), 0);
+    EXPECT_EQ(XoRedrawUnlockScreen(), 0);
+    EXPECT_EQ(Xolockscreen, 0);
+}
+
+TEST(ScreenLockTest, TheCounterSaturatesInsteadOfWrappingToUnlocked) {
+    uint32_t requests = XoRedrawGetUpdateRequests();
+    XoRedrawScheduleUpdate();
+    for (int i = 0; i < 65536; ++i)
+        XoRedrawLockScreen();
+    EXPECT_EQ(Xolockscreen, kXoLockScreenLimit);
+    EXPECT_TRUE(XoRedrawIsScreenLocked());
+    XoRedrawScheduleUpdate(); // still locked: only noted
+    EXPECT_EQ(XoRedrawGetUpdateRequests(), requests + 1);
+    XoRedrawRestoreLockScreen(1 << 20);
+    EXPECT_EQ(Xolockscreen, kXoLockScreenLimit);
+    XoRedrawForceUnlockScreen();
+    EXPECT_EQ(XoRedrawGetUpdateRequests(), requests + 2);
+}
+
+TEST(ScreenLockTest, DeferredUpdatesWaitForUndeferring) {
+    uint32_t requests = XoRedrawGetUpdateRequests();
+    XoRedrawDeferUpdates();
+    EXPECT_FALSE(XoRedrawIsUpdateEnabled());
+    XoRedrawScheduleUpdate();
+    EXPECT_EQ(XoRedrawGetUpdateRequests(), requests);
+    XoRedrawLockScreen();
+    XoRedrawUndeferUpdates(); // locked: still waits
+    EXPECT_EQ(XoRedrawGetUpdateRequests(), requests);
+    XoRedrawUnlockScreen();
+    EXPECT_EQ(XoRedrawGetUpdateRequests(), requests + 1);
+    EXPECT_TRUE(XoRedrawIsUpdateEnabled());
+}
+
 } // namespace

@@ -1,0 +1,31 @@
+// The lock and unlock screen commands and the lockScreen property over the screen lock counter.
+#include "exec/library_interface_exec.h"
+#include "rendering/screen_lock.h"
+#include "script/interpreter/exec_context.h"
+#include "script/parse/node.h"
+
+void XoInterfaceExecLockScreen(XoExecContext&) {
+    XoRedrawLockScreen();
+}
+
+void XoInterfaceExecUnlockScreen(XoExecContext&) {
+    XoRedrawUnlockScreenWithEffects();
+}
+
+void XoInterfaceExecUnlockScreenWithEffect(XoExecContext& context, XoStatement* effect) {
+    // The effect queues itself to play when the last lock goes; the screen is unlocked even when
+    // it fails, so that a bad effect never leaves the screen locked.
+    if (effect != nullptr) effect->exec(context);
+    XoRedrawUnlockScreenWithEffects();
+}
+
+void XoInterfaceGetLockScreen(XoExecContext&, XoNameRef, bool& r_value) {
+    r_value = XoRedrawIsScreenLocked();
+}
+
+void XoInterfaceSetLockScreen(XoExecContext&, XoNameRef, bool value) {
+    if (value)
+        XoRedrawLockScreen();
+    else
+        XoRedrawUnlockScreenWithEffects();
+}

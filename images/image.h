@@ -1,0 +1,162 @@
+// The image control: a picture on a card. It holds one image representation (the stored
+// picture's bytes, a referenced file, or a legacy run-length record) and adds what a card
+// needs: its rectangle and how it follows the picture's size, the display rotation, the current
+// frame and the animation passes of a picture of several frames, the hot spot of a cursor, the
+// nine-slice centre rectangle and the resize quality. Its record in stack files is kind 14.
+#pragma once
+
+#include "images/image_rep.h"
+#include "objects/control.h"
+
+#include <cstdint>
+
+// The image's bits of the object flags word.
+enum : uint32_t {
+    kXoImageFlagDontDither = 0x4000,
+    kXoImageFlagTrueColorRLE = 0x8000,
+    kXoImageFlagHasFileName = 0x10000,
+    kXoImageFlagCompressionMask = 0x60000,
+    kXoImageFlagLegacyNoBlack = 0x80000,
+    kXoImageFlagHasRepeatCount = 0x100000,
+    kXoImageFlagPalindromeFrames = 0x200000,
+    kXoImageFlagDrawingFormat = 0x400000,
+    kXoImageFlagHasStoredSize = 0x800000,
+    kXoImageFlagAlwaysBuffer = 0x1000000,
+    kXoImageFlagConstantMask = 0x2000000,
+    kXoImageFlagHasAngle = 0x4000000,
+    // Every bit that says what the stored picture is.
+    kXoImageFlagPictureBits = 0x8000 | 0x10000 | 0x60000 | 0x80000 | 0x400000,
+};
+// The state bit of an animation to start at the next draw.
+inline constexpr uint32_t kXoImageStateStartAnimation = 0x2000000;
+
+// The nine-slice centre rectangle; left -32768 (top -32768, right and bottom 65535) is none.
+struct XoImageCenterRect {
+    int16_t left, top;
+    uint16_t right, bottom;
+    bool isNone() const { return left == -32768; }
+};
+inline constexpr XoImageCenterRect kXoImageNoCenterRect = {-32768, -32768, 65535, 65535};
+
+// The resize qualities.
+enum : uint8_t {
+    kXoImageResizeNormal = 0,
+    kXoImageResizeGood = 1,
+    kXoImageResizeBest = 2,
+};
+
+class XoImage final : public XoControl {
+  public:
+    XoImage();
+    // The copy shares the source's representation; hot spot, angle, repeat count, resize
+    // quality, centre rectangle and file name are copied; the current frame is the first.
+    XoImage(const XoImage& source);
+    ~XoImage() override;
+    XoImage& operator=(const XoImage&) = delete;
+
+    static XoImage* From(XoObject* object);
+
+    uint32_t getTypeCode() const override;
+    const char* getTypeName() const override;
+    const XoPropertyTable* getPropertyTable() const override;
+    uint32_t save(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
+                  uint32_t version) override;
+    uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
+    uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
+    uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
+    void setRect(const XoRectangle& rect) override;
+    bool recomputeFont(XoFont* parent_font, bool force) override;
+    XoControl* clone(bool attach, uint32_t placement, bool invisible) override;
+
+    // The picture.
+    XoImageRep* getRep() const { return m_rep; }
+    // Replaces the representation (retained; null drops the picture) and tells the users.
+    void setRep(XoImageRep* rep);
+    // The representation of a stored picture by its code; false, nothing changed, for an
+    // unknown code.
+    bool setCompressedImage(const XoCompressedImage* image);
+    // Compresses the bitmap by the engine's paint compression and makes it the picture; with
+    // `fit` (and without lockLocation) the rectangle takes the picture's size.
+    bool setBitmap(const XoImageBitmap* bitmap, bool fit);
+    // Refers to a file: true when a picture was found; the name is kept either way. An empty
+    // name drops the picture.
+    bool setFileName(XoStringRef name);
+    XoStringRef getFileName() const { return m_file_name; }
+    // A resident representation over a copy of compressed bytes; clears the file name.
+    bool setResidentData(const void* bytes, uint32_t length);
+    // After any change of picture: the rectangle follows the picture's size about its centre
+    // (not with lockLocation), an animation is armed, the image redrawn.
+    void pictureChanged();
+    // The representation's geometry; false without a readable picture.
+    bool getNaturalSize(uint32_t& r_width, uint32_t& r_height) const;
+    // The natural size, else the rectangle's.
+    void getSourceSize(uint32_t& r_width, uint32_t& r_height) const;
+    // The stored picture's bytes (resident or drawing bytes, a legacy record's data or first
+    // plane); null and 0 without them.
+    void getStoredBytes(const uint8_t*& r_bytes, uint32_t& r_length) const;
+    // The stored picture's byte size ("size").
+    uint32_t getStoredSize() const;
+
+    // Display settings.
+    int16_t getHotSpotX() const { return m_hot_x; }
+    int16_t getHotSpotY() const { return m_hot_y; }
+    void setHotSpot(int16_t x, int16_t y) {
+        m_hot_x = x;
+        m_hot_y = y;
+    }
+    uint16_t getAngle() const { return m_angle; }
+    // Reduced to 0..359; the rectangle takes the rotated bounds about its centre.
+    void setAngle(int32_t angle);
+    int16_t getCurrentFrame() const { return m_current_frame; }
+    // Clamped to the picture's frames.
+    void setCurrentFrame(int32_t frame);
+    int16_t getRepeatCount() const { return m_repeat_count; }
+    void setRepeatCount(int16_t count);
+    uint8_t getResizeQuality() const { return m_resize_quality; }
+    void setResizeQuality(uint8_t quality) { m_resize_quality = quality; }
+    // The centre rectangle: none when left is -32768.
+    const XoImageCenterRect& getCenterRect() const { return m_center_rect; }
+    void setCenterRect(const XoImageCenterRect& rect);
+
+    // The current frame at the rectangle's size, unpremultiplied (a new bitmap), or false.
+    bool copyBitmap(XoImageBitmap*& r_bitmap);
+
+  private:
+    // The rectangle takes (width, height) keeping its centre; true when it changed.
+    bool followSize(uint32_t width, uint32_t height, bool odd_rule);
+    void dropPicture();
+    void notifyUsers(bool deleting);
+    uint32_t saveRecord(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version);
+    uint32_t loadPicture(XoObjectInputStream& stream, uint32_t version);
+    void freeSetAside();
+
+    XoImageRep* m_rep = nullptr;
+    XoImageRep* m_resampled_rep = nullptr;
+    uint32_t m_rep_use_count = 0;
+    XoImageCenterRect m_center_rect = kXoImageNoCenterRect;
+    int16_t m_hot_x = 1, m_hot_y = 1;
+    uint16_t m_angle = 0;
+    int16_t m_current_frame = 0;
+    int16_t m_repeat_count = 0;
+    int16_t m_repeats_left = 0;
+    uint8_t m_resize_quality = kXoImageResizeNormal;
+    XoStringRef m_file_name = nullptr;
+
+    // The object's colours and patterns while they travel in the extended block.
+    struct SetAside {
+        XoColor* colors = nullptr;
+        XoStringRef* names = nullptr;
+        uint16_t color_count = 0;
+        uint16_t color_flags = 0;
+        uint32_t* patterns = nullptr;
+        uint16_t pattern_count = 0;
+        bool present = false;
+    } m_set_aside;
+};
+
+// The rotated bounds: ceil(w |cos a| + h |sin a|) by ceil(w |sin a| + h |cos a|).
+void XoImageRotatedBounds(uint32_t width, uint32_t height, uint32_t degrees, uint32_t& r_width,
+                          uint32_t& r_height);
+// The stored picture of a bitmap by the engine's paint compression (run-length for "rle" when
+// no pixel is partially transparent, else GIF, JPEG or PNG bytes).
+bool XoImageCompressBitmap(const XoImageBitmap* bitmap, bool dither, XoCompressedImage*& r_image);
