@@ -67,6 +67,8 @@ enum : uint32_t {
 
 constexpr char32_t kEndOfFile = 4;
 constexpr double kTurnSeconds = 0.25;
+// Reads take ahead what is there, up to a block of this size.
+constexpr uint32_t kBlockSize = 65536;
 
 bool HostIsLittleEndian() {
     const uint16_t probe = 1;
@@ -95,9 +97,17 @@ class Reader {
 
     // Keeps the bytes read ahead and not used in the record, for its next read.
     ~Reader() {
-        uint32_t left = uint32_t(m_buffer.size() - m_offset);
+        size_t left = m_buffer.size() - m_offset;
         XoProcessEntry* entry = left > 0 ? m_source.find(m_source.context) : nullptr;
-        if (entry != nullptr) entry->held = m_buffer.substr(m_offset) + entry->held;
+        if (entry == nullptr) return;
+        if (entry->held.empty()) {
+            // The block goes to the record as it is, with where its unused bytes start.
+            entry->held.swap(m_buffer);
+            entry->held_start = m_offset;
+            return;
+        }
+        entry->held = m_buffer.substr(m_offset) + entry->held.substr(entry->held_start);
+        entry->held_start = 0;
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -110,23 +120,26 @@ class Reader {
             XoProcessEntry* entry = m_entry;
             if (entry == nullptr || entry->read_handle == nullptr) return stop(kXoReadStatusEnd);
             if (!entry->held.empty()) {
-                prepend(std::move(entry->held));
+                if (m_offset == m_buffer.size()) {
+                    m_buffer.swap(entry->held);
+                    m_offset = entry->held_start;
+                } else {
+                    prepend(entry->held.substr(entry->held_start));
+                }
                 entry->held.clear();
+                entry->held_start = 0;
             }
             size_t ready = std::min<size_t>(size - r_got, m_buffer.size() - m_offset);
             std::memcpy(out + r_got, m_buffer.data() + m_offset, ready);
             r_got += uint32_t(ready);
             m_offset += ready;
             if (r_got == size) return true;
-            m_buffer.clear();
             m_offset = 0;
-            uint8_t block[4096];
+            m_buffer.resize(kBlockSize);
             uint32_t count = 0;
-            uint32_t io = XoIOHandleReadAvailable(block, sizeof block, entry->read_handle, count);
-            if (count > 0) {
-                m_buffer.assign(reinterpret_cast<const char*>(block), count);
-                continue;
-            }
+            uint32_t io = XoIOHandleReadAvailable(m_buffer.data(), kBlockSize, entry->read_handle, count);
+            m_buffer.resize(count);
+            if (count > 0) continue;
             if (m_source.process) {
                 XoSystemGet()->checkProcesses();
                 entry = m_entry = m_source.find(m_source.context);
@@ -234,6 +247,45 @@ class Reader {
         m_status = saved;
         if (more && following != '\n') unreadLast();
         return true;
+    }
+
+    // For byte sources: the bytes up to and including the delimiter, appended to the output;
+    // with `line_ends`, CR LF and a lone CR are read as one line feed (as nextLineChar reads
+    // them). False at the end of the input or a stop, with what came before it appended.
+    bool takeBytesThrough(char delimiter, bool line_ends, std::string& x_bytes) {
+        m_last_count = 0;
+        for (;;) {
+            uint8_t first = 0;
+            uint32_t got = 0;
+            // Fills the block when it is used up (waiting as a read does), then the byte goes back.
+            if (!fetch(&first, 1, got)) return false;
+            m_offset--;
+            const char* start = m_buffer.data() + m_offset;
+            size_t available = m_buffer.size() - m_offset;
+            size_t at = 0;
+            while (at < available && start[at] != delimiter && !(line_ends && start[at] == '\r'))
+                at++;
+            x_bytes.append(start, at);
+            m_offset += at;
+            if (at == available) continue;
+            char found = start[at];
+            m_offset++;
+            if (found != '\r') {
+                x_bytes.push_back(found);
+                return true;
+            }
+            x_bytes.push_back('\n');
+            // A line feed after the CR belongs to it: looked for only in what is there already.
+            uint32_t saved = m_status;
+            double time = m_time_left;
+            m_time_left = -1;
+            uint8_t following = 0;
+            bool more = fetch(&following, 1, got);
+            m_time_left = time;
+            m_status = saved;
+            if (more && following != '\n') m_offset--;
+            if (delimiter == '\n') return true;
+        }
     }
 
   private:
@@ -503,6 +555,15 @@ void XoReadForUnits(XoExecContext& context, const XoReadSource& source, uint32_t
     }
     bool bytewise = reader.bytewise() || unit == kUnitByte;
     bool binary = reader.encoding() == kBinary;
+    if (bytewise && (unit == kUnitLine || unit == kUnitParagraph || unit == kUnitItem)) {
+        // Byte sources scan their block for the delimiter instead of taking a character at a time.
+        std::string bytes;
+        char delimiter = unit == kUnitItem ? ',' : '\n';
+        for (uint32_t n = 0; n < count; n++)
+            if (!reader.takeBytesThrough(delimiter, !binary, bytes)) break;
+        FinishBytes(context, reader, binary, bytes);
+        return;
+    }
     std::u32string read;
     char32_t c = 0;
     switch (unit) {

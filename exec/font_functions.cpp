@@ -1,5 +1,7 @@
-// The font functions (fontNames, fontSizes, fontStyles, fontLanguage), the fontFilesInUse
-// property and start and stop using font file, over the engine's fonts.
+// The font functions (fontNames, fontSizes, fontStyles, fontLanguage, measureText and
+// measureUnicodeText), the fontFilesInUse property and start and stop using font file, over the
+// engine's fonts.
+#include "exec/library_graphics.h"
 #include "exec/library_services.h"
 #include "exec/stored_properties.h"
 
@@ -8,12 +10,16 @@
 #include "foundation/values/name.h"
 #include "foundation/values/proper_list.h"
 #include "foundation/values/value_record.h"
+#include "objects/object.h"
 #include "platform/windows/system_interface.h"
 #include "rendering/engine_fonts.h"
 #include "runtime/language_tables.h"
 #include "script/interpreter/exec_context.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -116,4 +122,57 @@ void XoFontsGetFilesInUse(XoExecContext& context, XoNameRef, XoStringRef& r_valu
         return;
     }
     r_value = text;
+}
+
+namespace {
+
+// The text to measure: for measureUnicodeText the string's bytes read as UTF-16 (an odd last byte
+// dropped).
+bool MeasuredText(XoStringRef text, bool unicode, XoStringRef& r_text) {
+    if (!unicode) return XoStringCopy(text, r_text);
+    uint32_t length = 0;
+    const char* bytes = XoStringGetNativeCharPtrAndLength(text, length);
+    if (bytes == nullptr) return false;
+    std::vector<XoUnichar> units(length / 2);
+    std::memcpy(units.data(), bytes, units.size() * 2);
+    return XoStringCreateWithChars(units.data(), static_cast<uint32_t>(units.size()), r_text);
+}
+
+} // namespace
+
+void XoTextEvalMeasureText(XoExecContext& context, XoObject* object, XoStringRef text, XoStringRef mode,
+                           bool unicode, XoStringRef& r_string) {
+    enum { kWidth, kSize, kBounds } form;
+    if (mode == nullptr || XoStringIsEqualToCString(mode, "width", kXoStringOptionsCaseless))
+        form = kWidth;
+    else if (XoStringIsEqualToCString(mode, "size", kXoStringOptionsCaseless))
+        form = kSize;
+    else if (XoStringIsEqualToCString(mode, "bounds", kXoStringOptionsCaseless))
+        form = kBounds;
+    else {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    XoNameRef family = nullptr;
+    uint16_t size = 0, style = 0;
+    object->getFontAttributes(family, size, style);
+    XoAutoRef<XoString> measured;
+    XoFont* font = nullptr;
+    if (!XoFontsStartPlatform() || !MeasuredText(text, unicode, measured.out()) ||
+        !XoFontCreate(family, XoFontStyleFromTextStyle(style), size, font)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    int32_t width = XoFontMeasureText(font, measured.get(), XoGAffineTransformMakeIdentity());
+    auto ascent = static_cast<int32_t>(std::lround(XoFontGetAscent(font)));
+    auto height = static_cast<int32_t>(std::lround(XoFontGetAscent(font) + XoFontGetDescent(font)));
+    XoFontRelease(font);
+    char buffer[64];
+    if (form == kWidth)
+        std::snprintf(buffer, sizeof buffer, "%d", width);
+    else if (form == kSize)
+        std::snprintf(buffer, sizeof buffer, "%d,%d", width, height);
+    else
+        std::snprintf(buffer, sizeof buffer, "%d,%d,%d,%d", 0, -ascent, width, height - ascent);
+    if (!XoStringCreateWithCString(buffer, r_string)) context.status = kXoExecStatusError;
 }

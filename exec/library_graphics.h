@@ -17,6 +17,11 @@ void XoTextEvalFontStyles(XoExecContext& context, XoStringRef font, uint32_t siz
 void XoTextEvalFontLanguage(XoExecContext& context, XoStringRef font, XoNameRef& r_name);
 void XoTextExecStartUsingFont(XoExecContext& context, XoStringRef path, bool globally);
 void XoTextExecStopUsingFont(XoExecContext& context, XoStringRef path);
+// measureText and measureUnicodeText (the text's bytes as UTF-16): the text measured in the
+// object's effective font, as "width" (the default), "size" ("W,H") or "bounds" ("0,-A,W,H-A"
+// with A the ascent); any other mode fails without an error line.
+void XoTextEvalMeasureText(XoExecContext& context, XoObject* object, XoStringRef text, XoStringRef mode,
+                           bool unicode, XoStringRef& r_string);
 
 // Built queries of this area.
 void XoMultimediaEvalSound(XoExecContext& context, XoStringRef& r_string);

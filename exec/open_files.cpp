@@ -68,8 +68,11 @@ void CloseAt(size_t index) {
 // device cannot go back: its bytes stay for the next read.
 void Settle(XoProcessEntry& entry) {
     if (entry.held.empty() || entry.read_handle == nullptr) return;
-    if (XoIOHandleSeekCurrent(entry.read_handle, -int64_t(entry.held.size())) == kXoIOStatusOk)
+    if (XoIOHandleSeekCurrent(entry.read_handle, -int64_t(entry.held.size() - entry.held_start)) ==
+        kXoIOStatusOk) {
         entry.held.clear();
+        entry.held_start = 0;
+    }
 }
 
 // The record found again by name after each wait of a read.
@@ -170,8 +173,14 @@ void CloseFileOrDriver(XoExecContext& context, XoStringRef name) {
         context.setResultCString("file is not open");
         return;
     }
+    // Bytes the file held back that cannot be written now are lost: the close says so.
+    XoIOHandle* written = Files()[size_t(index)].write_handle;
+    bool settled = written == nullptr || XoIOHandleSettle(written) == kXoIOStatusOk;
     CloseAt(size_t(index));
-    context.clearResult();
+    if (settled)
+        context.clearResult();
+    else
+        context.setResultCString("error writing file");
 }
 
 // The record open for reading, after seeking to the position when there is one. False when the

@@ -12,14 +12,17 @@
 #include <iterator>
 #include <strings.h>
 
+const char* const kXoTextStyleWeightNames[10] = {"undefined", "ultralight", "extralight", "light",
+                                                 "semilight", "medium",     "demibold",   "bold",
+                                                 "extrabold", "ultrabold"};
+const char* const kXoTextStyleWidthNames[10] = {
+    "undefined", "ultracondensed", "extracondensed", "condensed",     "semicondensed",
+    "normal",    "semiexpanded",   "expanded",       "extraexpanded", "ultraexpanded"};
+
 namespace {
 
-// Weight and width names by nibble value; 0 (and any value above 9) is "undefined".
-constexpr const char* kWeightNames[] = {"undefined", "ultralight", "extralight", "light",     "semilight",
-                                        "medium",    "demibold",   "bold",       "extrabold", "ultrabold"};
-constexpr const char* kWidthNames[] = {"undefined",     "ultracondensed", "extracondensed", "condensed",
-                                       "semicondensed", "normal",         "semiexpanded",   "expanded",
-                                       "extraexpanded", "ultraexpanded"};
+constexpr auto& kWeightNames = kXoTextStyleWeightNames;
+constexpr auto& kWidthNames = kXoTextStyleWidthNames;
 
 bool SameWord(std::string_view text, const char* word) {
     std::string_view other(word);

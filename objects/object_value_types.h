@@ -31,6 +31,10 @@ inline constexpr uint16_t kXoTextStyleWidthNormal = 5;
 inline constexpr uint16_t kXoTextStyleWidthCondensed = 3;
 inline constexpr uint16_t kXoTextStyleWidthExpanded = 7;
 
+// Weight and width names by nibble value; 0 (and any value above 9) is "undefined".
+extern const char* const kXoTextStyleWeightNames[10];
+extern const char* const kXoTextStyleWidthNames[10];
+
 constexpr uint16_t XoTextStyleGetWeight(uint16_t style) {
     return style & kXoTextStyleWeightMask;
 }

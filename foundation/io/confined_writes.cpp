@@ -1,6 +1,7 @@
 // Confined writes over openat(2) and its family: the walk from the anchor's descriptor opens
 // every folder with O_NOFOLLOW, so a link planted anywhere below the anchor stops the write.
 #include "foundation/io/confined_writes.h"
+#include "foundation/io/system_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -192,6 +193,7 @@ XoSConfinedPath::~XoSConfinedPath() {
 }
 
 int XoSOpenForWriting(const std::string& path, int flags, unsigned mode) {
+    XoSSettlePendingWrites();
     XoSConfinedPath at(path);
     if (at.folder() == -1) return -1;
     return openat(at.folder(), at.name(), flags | (at.confined() ? O_NOFOLLOW : 0), mode_t(mode));
@@ -212,6 +214,7 @@ int XoSRemoveFolder(const std::string& path) {
 }
 
 int XoSRemoveFile(const std::string& path) {
+    XoSSettlePendingWrites();
     XoSConfinedPath at(path);
     if (at.folder() == -1) return -1;
     return unlinkat(at.folder(), at.name(), 0);
@@ -236,6 +239,7 @@ int Rename(const XoSConfinedPath& source, const XoSConfinedPath& target, bool re
 } // namespace
 
 int XoSRenamePath(const std::string& from, const std::string& to, bool replace) {
+    XoSSettlePendingWrites();
     XoSConfinedPath source(from);
     XoSConfinedPath target(to);
     if (source.folder() == -1 || target.folder() == -1) return -1;

@@ -444,7 +444,20 @@ bool XoSFilePathIsAbsolute(XoStringRef path) {
 
 // --- whole files -----------------------------------------------------------------------------
 
+namespace {
+XoSPendingWritesHook g_pending_writes_hook = nullptr;
+} // namespace
+
+void XoSSetPendingWritesHook(XoSPendingWritesHook hook) {
+    g_pending_writes_hook = hook;
+}
+
+void XoSSettlePendingWrites() {
+    if (g_pending_writes_hook != nullptr) g_pending_writes_hook();
+}
+
 bool XoSFileGetContents(XoStringRef path, XoDataRef& r_data) {
+    XoSSettlePendingWrites();
     XoSHostPath host;
     if (!host.set(path)) return false;
     FileDescriptor file(open(host.text(), O_RDONLY | O_CLOEXEC));
@@ -490,6 +503,7 @@ bool XoSFileGetContents(XoStringRef path, XoDataRef& r_data) {
 }
 
 bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
+    XoSSettlePendingWrites();
     XoSHostPath host;
     if (!host.set(path)) return false;
     // The temporary file lives in the target's own folder, so that the rename never has to
@@ -567,6 +581,7 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
 }
 
 bool XoSFileCreateStream(XoStringRef path, uint32_t mode, XoStreamRef& r_stream) {
+    XoSSettlePendingWrites();
     bool read = (mode & kXoSFileOpenModeRead) != 0, write = (mode & kXoSFileOpenModeWrite) != 0;
     bool append = (mode & kXoSFileOpenModeAppend) != 0,
          create_only = (mode & kXoSFileOpenModeCreateOnly) != 0;
@@ -607,6 +622,7 @@ bool XoSFileCreateStream(XoStringRef path, uint32_t mode, XoStreamRef& r_stream)
 // --- folders and entries ---------------------------------------------------------------------
 
 bool XoSFileDelete(XoStringRef path) {
+    XoSSettlePendingWrites();
     XoSHostPath host;
     if (!host.set(path)) return false;
     if (XoSRemoveFile(host.text()) != 0)
@@ -631,6 +647,7 @@ bool XoSFileDeleteDirectory(XoStringRef path) {
 }
 
 bool XoSFileGetDirectoryEntries(XoStringRef path, XoProperListRef& r_entries) {
+    XoSSettlePendingWrites();
     XoSHostPath host;
     if (!host.set(path)) return false;
     DIR* folder = opendir(host.text());

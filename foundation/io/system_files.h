@@ -33,6 +33,12 @@ enum : uint32_t {
     kXoSFileOpenModeCreateOnly = 8,
 };
 
+// Writes that a layer above holds back in buffers reach their files before anything here
+// opens, lists or deletes files: the hook (set by that layer; none at first) writes them.
+using XoSPendingWritesHook = void (*)();
+void XoSSetPendingWritesHook(XoSPendingWritesHook hook);
+void XoSSettlePendingWrites();
+
 // Whole files.
 bool XoSFileGetContents(XoStringRef path, XoDataRef& r_data);
 // Writes a temporary file beside the target, flushes it to the disk and renames it over the

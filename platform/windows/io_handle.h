@@ -34,7 +34,10 @@ class XoIOHandle {
     // Ends the stream at the current position.
     virtual bool truncate();
     virtual bool sync();
+    // Forces what the handle holds to the disk (fsync); writes its pending bytes first.
     virtual bool flush();
+    // Writes the bytes a buffered handle holds back (nothing to do for the others).
+    virtual bool settle();
     virtual bool putBack(uint8_t byte);
     virtual int64_t tell() = 0;
     // The underlying descriptor (as an integer in a pointer) of a file, the buffer of a memory
@@ -66,6 +69,13 @@ XoIOHandle* XoIOHandleCreateForCallbacks(const XoIOCallbacks* callbacks, void* c
 // makes reads never block. A standard stream's handle reads like a pipe and never closes the
 // process's stream.
 XoIOHandle* XoIOHandleCreateForDescriptor(int descriptor, bool pipe);
+// A handle over a regular file open for writing that gathers small writes in a buffer of
+// 64 KiB. The buffer goes to the file before anything that could see the file's bytes or
+// position: a read, seek, tell, truncate or size of the handle, its close, and (through
+// XoIOSettleAllPendingWrites, which the system layer calls) the opening, listing, renaming or
+// deleting of any file and the start of any process. A write error found then is answered by
+// the handle's next write and by XoIOHandleSettle.
+XoIOHandle* XoIOHandleCreateForBufferedFile(int descriptor);
 XoIOHandle* XoIOHandleCreateForStandardStream(int descriptor);
 // A read-only handle over a mapped view of a whole file (unmapped by close).
 XoIOHandle* XoIOHandleCreateForMapping(void* view, uint32_t length);
@@ -81,6 +91,9 @@ uint32_t XoIOHandlePutBack(uint8_t byte, XoIOHandle* handle);
 uint32_t XoIOHandleTruncate(XoIOHandle* handle);
 uint32_t XoIOHandleSync(XoIOHandle* handle);
 uint32_t XoIOHandleFlush(XoIOHandle* handle);
+uint32_t XoIOHandleSettle(XoIOHandle* handle);
+// Writes the pending bytes of every buffered handle; false when any of them failed.
+bool XoIOSettleAllPendingWrites();
 uint32_t XoIOHandleSeekSet(XoIOHandle* handle, int64_t offset);
 uint32_t XoIOHandleSeekCurrent(XoIOHandle* handle, int64_t offset);
 uint32_t XoIOHandleSeekEnd(XoIOHandle* handle, int64_t offset);

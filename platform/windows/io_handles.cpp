@@ -14,9 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <vector>
 
 XoIOHandle::~XoIOHandle() = default;
 
@@ -30,6 +32,9 @@ bool XoIOHandle::sync() {
     return true;
 }
 bool XoIOHandle::flush() {
+    return true;
+}
+bool XoIOHandle::settle() {
     return true;
 }
 bool XoIOHandle::putBack(uint8_t) {
@@ -155,15 +160,47 @@ class MappedHandle : public MemoryHandle {
 };
 
 // A host descriptor: a file, a device, or a pipe (the standard streams among them).
+class DescriptorHandle;
+
+// The buffered handles that hold bytes not written yet, in the order they first held them.
+std::vector<DescriptorHandle*>& PendingHandles() {
+    static std::vector<DescriptorHandle*> handles;
+    return handles;
+}
+
 class DescriptorHandle : public XoIOHandle {
   public:
-    DescriptorHandle(int descriptor, bool pipe, bool owned)
-        : m_descriptor(descriptor), m_pipe(pipe), m_owned(owned) {}
+    DescriptorHandle(int descriptor, bool pipe, bool owned, bool buffered = false)
+        : m_descriptor(descriptor), m_pipe(pipe), m_owned(owned), m_buffered(buffered) {}
 
     void close() override { delete this; }
     bool isExhausted() override { return m_end; }
 
+    // Writes the pending bytes; false when they or earlier ones could not be written (the
+    // failure is answered once).
+    bool settle() override {
+        bool written = writePending() && !m_write_failed;
+        m_write_failed = false;
+        return written;
+    }
+
+    // Writes the pending bytes; a failure is also kept for the next write or settle.
+    bool writePending() {
+        if (m_pending_length == 0) return true;
+        uint32_t length = m_pending_length;
+        m_pending_length = 0;
+        std::vector<DescriptorHandle*>& pending = PendingHandles();
+        pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+        if (writeThrough(m_pending, length)) return true;
+        m_write_failed = true;
+        return false;
+    }
+
     bool read(void* buffer, uint32_t size, uint32_t& r_count) override {
+        if (!writePending()) {
+            r_count = 0;
+            return false;
+        }
         if (m_pipe) return readPipe(static_cast<uint8_t*>(buffer), size, r_count);
         auto* bytes = static_cast<uint8_t*>(buffer);
         uint32_t count = 0;
@@ -198,6 +235,27 @@ class DescriptorHandle : public XoIOHandle {
     bool write(const void* buffer, uint32_t size) override {
         if (m_descriptor < 0) return false;
         if (isStandardInput()) return true;
+        if (!m_buffered) return writeThrough(buffer, size);
+        if (m_write_failed) {
+            // The failure of bytes written earlier is this write's.
+            m_write_failed = false;
+            return false;
+        }
+        if (m_pending == nullptr && !XoMemoryAllocateTyped(kBufferSize, m_pending)) {
+            // Without a buffer the handle writes through.
+            m_buffered = false;
+            return writeThrough(buffer, size);
+        }
+        if (m_pending_length + uint64_t(size) > kBufferSize && !settle()) return false;
+        if (size >= kBufferSize) return writeThrough(buffer, size);
+        if (size == 0) return true;
+        if (m_pending_length == 0) PendingHandles().push_back(this);
+        std::memcpy(m_pending + m_pending_length, buffer, size);
+        m_pending_length += size;
+        return true;
+    }
+
+    bool writeThrough(const void* buffer, uint32_t size) {
         const auto* bytes = static_cast<const uint8_t*>(buffer);
         uint32_t done = 0;
         while (done < size) {
@@ -214,6 +272,7 @@ class DescriptorHandle : public XoIOHandle {
     }
 
     bool seek(int64_t offset, int32_t origin) override {
+        if (!writePending()) return false;
         int whence = origin == kXoIOOriginEnd ? SEEK_END : origin == kXoIOOriginStart ? SEEK_SET : SEEK_CUR;
         if (lseek(m_descriptor, offset, whence) < 0) {
             StoreHostError();
@@ -225,6 +284,7 @@ class DescriptorHandle : public XoIOHandle {
     }
 
     bool truncate() override {
+        if (!writePending()) return false;
         off_t at = lseek(m_descriptor, 0, SEEK_CUR);
         if (at < 0 || ftruncate(m_descriptor, at) != 0) {
             StoreHostError();
@@ -234,6 +294,7 @@ class DescriptorHandle : public XoIOHandle {
     }
 
     bool flush() override {
+        if (!writePending()) return false;
         if (fsync(m_descriptor) == 0 || errno == EINVAL || errno == EROFS) return true;
         StoreHostError();
         return false;
@@ -241,6 +302,7 @@ class DescriptorHandle : public XoIOHandle {
 
     // Sets the position again from the start, which drops a held byte.
     bool sync() override {
+        if (!writePending()) return false;
         off_t at = lseek(m_descriptor, 0, SEEK_CUR);
         if (at < 0) return m_pipe;
         m_put_back = -1;
@@ -254,6 +316,7 @@ class DescriptorHandle : public XoIOHandle {
     }
 
     int64_t tell() override {
+        writePending();
         off_t at = lseek(m_descriptor, 0, SEEK_CUR);
         if (at < 0) return 0;
         return m_put_back >= 0 && at > 0 ? at - 1 : at;
@@ -263,6 +326,7 @@ class DescriptorHandle : public XoIOHandle {
     bool isStandardInput() const { return !m_owned && m_descriptor == STDIN_FILENO; }
 
     int64_t getFileSize() override {
+        writePending();
         struct stat info {};
         if (fstat(m_descriptor, &info) != 0) return 0;
         return info.st_size;
@@ -270,11 +334,14 @@ class DescriptorHandle : public XoIOHandle {
 
   protected:
     ~DescriptorHandle() override {
+        writePending();
+        XoMemoryDeallocate(m_pending);
         if (m_owned) ::close(m_descriptor);
     }
 
   private:
     static constexpr uint32_t kChunk = 4194304;
+    static constexpr uint32_t kBufferSize = 65536;
 
     // Delivers what is waiting (the held byte first) without ever blocking; a closed writing end
     // with nothing left is the end of the stream.
@@ -354,7 +421,12 @@ class DescriptorHandle : public XoIOHandle {
     bool m_pipe;
     // The standard streams belong to the process.
     bool m_owned;
+    bool m_buffered;
     bool m_end = false;
+    // A buffered handle's bytes not written yet, and whether writing earlier ones failed.
+    uint8_t* m_pending = nullptr;
+    uint32_t m_pending_length = 0;
+    bool m_write_failed = false;
 };
 
 class CallbackHandle : public XoIOHandle {
@@ -431,6 +503,20 @@ XoIOHandle* XoIOHandleCreateForDescriptor(int descriptor, bool pipe) {
     return handle;
 }
 
+XoIOHandle* XoIOHandleCreateForBufferedFile(int descriptor) {
+    auto* handle = new (std::nothrow) DescriptorHandle(descriptor, false, true, true);
+    if (handle == nullptr) close(descriptor);
+    return handle;
+}
+
+bool XoIOSettleAllPendingWrites() {
+    bool settled = true;
+    // Each settle takes its handle out of the list.
+    while (!PendingHandles().empty())
+        settled = PendingHandles().front()->writePending() && settled;
+    return settled;
+}
+
 XoIOHandle* XoIOHandleCreateForStandardStream(int descriptor) {
     return new (std::nothrow) DescriptorHandle(descriptor, true, false);
 }
@@ -483,6 +569,9 @@ uint32_t XoIOHandleSync(XoIOHandle* handle) {
 }
 uint32_t XoIOHandleFlush(XoIOHandle* handle) {
     return StatusOf(handle != nullptr && handle->flush());
+}
+uint32_t XoIOHandleSettle(XoIOHandle* handle) {
+    return StatusOf(handle != nullptr && handle->settle());
 }
 uint32_t XoIOHandleSeekSet(XoIOHandle* handle, int64_t offset) {
     return StatusOf(handle != nullptr && handle->seek(offset, kXoIOOriginStart));

@@ -46,8 +46,10 @@ struct XoProcessEntry {
     // Set when the process is found ended.
     int32_t exit_code = 0;
     // Bytes a read took ahead and did not use, given to the next read first (a file record
-    // gives them back to its file before its position counts).
+    // gives them back to its file before its position counts): those of `held` from
+    // `held_start` on. `held` is empty when none are left.
     std::string held;
+    size_t held_start = 0;
 };
 
 // The table, in start order.

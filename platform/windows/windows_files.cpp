@@ -1,6 +1,7 @@
 // The file, folder and path operations of the system interface, and the engine-side functions
 // that resolve engine paths for them. Native paths are the engine form on this host; the host
 // text is made at each call, and failures keep the host's error as the engine's error number.
+#include "platform/windows/io_handle.h"
 #include "platform/windows/windows_system_internal.h"
 
 #include "foundation/io/byte_filters.h"
@@ -252,6 +253,7 @@ bool XoWindowsSystem::deleteFolder(XoStringRef path) {
 }
 
 bool XoWindowsSystem::deleteFile(XoStringRef path) {
+    XoIOSettleAllPendingWrites();
     std::string host;
     if (!XoWindowsHostPath(path, host) || XoSRemoveFile(host) != 0) {
         StoreHostError();
@@ -261,6 +263,7 @@ bool XoWindowsSystem::deleteFile(XoStringRef path) {
 }
 
 bool XoWindowsSystem::renameFileOrFolder(XoStringRef old_path, XoStringRef new_path) {
+    XoIOSettleAllPendingWrites();
     std::string from;
     std::string to;
     if (!XoWindowsHostPath(old_path, from) || !XoWindowsHostPath(new_path, to) ||
@@ -276,6 +279,7 @@ bool XoWindowsSystem::backupFile(XoStringRef old_path, XoStringRef new_path) {
 }
 
 bool XoWindowsSystem::unbackupFile(XoStringRef old_path, XoStringRef new_path) {
+    XoIOSettleAllPendingWrites();
     return XoSystemRenameFile(old_path, new_path);
 }
 
@@ -423,6 +427,8 @@ XoIOHandle* XoWindowsSystem::openDevice(XoStringRef path, uint32_t mode) {
 }
 
 XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool may_map) {
+    // Whatever this handle reads, or the file it replaces, holds every byte written so far.
+    XoIOSettleAllPendingWrites();
     std::string host;
     std::string text;
     bool serial = false;
@@ -493,6 +499,9 @@ XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool ma
             return mapped;
         }
     }
+    // Writes to a regular file gather in a buffer; devices and streams get each write at once.
+    if (!stream && !device && mode != kXoFileOpenRead && known && S_ISREG(opened.st_mode))
+        return XoIOHandleCreateForBufferedFile(descriptor);
     return XoIOHandleCreateForDescriptor(descriptor, stream);
 }
 
@@ -503,6 +512,8 @@ bool XoWindowsSystem::getTemporaryFileName(XoStringRef& r_path) {
 }
 
 bool XoWindowsSystem::listFolderEntries(XoStringRef folder, XoFolderEntryCallback callback, void* context) {
+    // The sizes listed count every byte written so far.
+    XoIOSettleAllPendingWrites();
     std::string host = ".";
     if (folder != nullptr && !XoStringIsEmpty(folder) && !XoWindowsHostPath(folder, host)) return false;
     DIR* listing = opendir(host.c_str());

@@ -1,6 +1,8 @@
 // The system interface of this host: its start-up, the clock, the alarm, the environment, host
 // facts, the shell, code pages and the wait of an engine without a user interface. The file
 // and path operations are in windows_files.cpp.
+#include "foundation/io/system_files.h"
+#include "platform/windows/io_handle.h"
 #include "platform/windows/windows_system_internal.h"
 
 #include "foundation/io/system_errors.h"
@@ -193,6 +195,8 @@ bool XoWindowsSystem::initialize() {
     // gone (the write fails instead).
     std::signal(SIGFPE, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+    // The foundation's own file operations see what buffered files hold back.
+    XoSSetPendingWritesHook([] { XoIOSettleAllPendingWrites(); });
     return true;
 }
 
@@ -320,10 +324,13 @@ XoIOHandle* XoWindowsSystem::openStandardFile(int32_t id) {
     return XoIOHandleCreateForStandardStream(descriptor);
 }
 
+// A process started, or a document opened, sees every byte the engine has written to files.
 bool XoWindowsSystem::shell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code) {
+    XoIOSettleAllPendingWrites();
     return XoProcessShell(command, r_output, r_exit_code);
 }
 bool XoWindowsSystem::startProcess(XoNameRef name, XoStringRef document, uint32_t mode, bool elevated) {
+    XoIOSettleAllPendingWrites();
     return XoProcessStart(name, document, mode, elevated);
 }
 void XoWindowsSystem::checkProcesses() {
@@ -339,9 +346,11 @@ void XoWindowsSystem::killAllProcesses() {
     XoProcessKillAll();
 }
 void XoWindowsSystem::launchDocument(XoStringRef document) {
+    XoIOSettleAllPendingWrites();
     XoProcessLaunchDocument(document, false);
 }
 void XoWindowsSystem::launchUrl(XoStringRef url) {
+    XoIOSettleAllPendingWrites();
     XoProcessLaunchDocument(url, true);
 }
 

@@ -71,9 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ResultIs("timed out")) std::abort();
         // What the read took ahead and kept is the file's next bytes, and the handle goes on
         // after them.
-        uint32_t held = uint32_t(entry.held.size());
+        if (entry.held_start > entry.held.size() || (entry.held.empty() && entry.held_start != 0) ||
+            (!entry.held.empty() && entry.held_start == entry.held.size()))
+            std::abort();
+        uint32_t held = uint32_t(entry.held.size() - entry.held_start);
         int64_t at = XoIOHandleTell(entry.read_handle) - int64_t(held);
-        if (at < 0 || at > length || (held > 0 && std::memcmp(entry.held.data(), file + at, held) != 0))
+        if (at < 0 || at > length ||
+            (held > 0 && std::memcmp(entry.held.data() + entry.held_start, file + at, held) != 0))
             std::abort();
         std::vector<uint8_t> left(length - uint32_t(at) + 1);
         uint32_t got = 0;
