@@ -1,8 +1,11 @@
 // Text measuring: 1 MB of mixed text measured in word chunks through the measure cache (cold and
 // warm), and a field-sized paragraph measured again and again, with the cache's hit rate.
 // font_vs_hb_shape.py runs these against HarfBuzz's own hb-shape over the same text and font.
+#include "foundation/text/string.h"
+#include "foundation/values/name.h"
 #include "graphics/font.h"
 #include "graphics/text_measure_cache.h"
+#include "rendering/engine_fonts.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -121,6 +124,43 @@ void BM_FontMeasureLinesUncached(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * 2));
 }
 BENCHMARK(BM_FontMeasureLinesUncached)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Through the engine: each line measured by the engine's font, which walks its chunks (a word
+// with its leading space, long runs cut at 63 units) through the measure cache, cleared first.
+void BM_FontMeasureEngineChunks(benchmark::State& state) {
+    std::u16string text = BenchText();
+    Shared();
+    XoNameRef name = nullptr;
+    XoFont* font = nullptr;
+    if (!XoFontsStartPlatform() || !XoNameCreateWithNativeChars("DejaVu Sans", 11, name) ||
+        !XoFontCreate(name, 0, 12, font)) {
+        state.SkipWithError("no engine font");
+        return;
+    }
+    XoStringRef string = nullptr;
+    XoStringCreateWithChars(text.data(), static_cast<uint32_t>(text.size()), string);
+    XoGTextMeasureCache* cache = XoGTextMeasureCacheGetShared();
+    uint64_t hits = XoGTextMeasureCacheGetHits(cache), misses = XoGTextMeasureCacheGetMisses(cache);
+    const XoGAffineTransform identity = XoGAffineTransformMakeIdentity();
+    for (auto _ : state) {
+        XoGTextMeasureCacheClear(cache);
+        double total = 0;
+        size_t start = 0;
+        for (size_t i = 0; i <= text.size(); ++i)
+            if (i == text.size() || text[i] == u'\n') {
+                total += XoFontMeasureTextSubstringFloat(font, string, static_cast<uint32_t>(start),
+                                                         static_cast<uint32_t>(i - start), identity);
+                start = i + 1;
+            }
+        benchmark::DoNotOptimize(total);
+    }
+    Report(state, hits, misses);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * 2));
+    XoValueRelease(string);
+    XoFontRelease(font);
+    XoValueRelease(name);
+}
+BENCHMARK(BM_FontMeasureEngineChunks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A field's worth of text (about 4 KB) laid out again as a user edits it: each pass measures the
 // paragraph's chunks, one word changed between passes.

@@ -52,8 +52,11 @@ def main(argv):
             best = elapsed if best is None else min(best, elapsed)
     cold = results["BM_FontMeasureChunksCold"]["real_time"]
     lines = results["BM_FontMeasureLinesUncached"]["real_time"]
+    engine = results["BM_FontMeasureEngineChunks"]["real_time"]
     print(f"chunks, cold cache  {cold:9.1f} ms   hb-shape {best:9.1f} ms   ratio {cold / best:.3f}"
           f"   hit rate {results['BM_FontMeasureChunksCold']['hit_rate']:.3f}")
+    print(f"engine chunks, cold {engine:9.1f} ms   hb-shape {best:9.1f} ms   ratio {engine / best:.3f}"
+          f"   hit rate {results['BM_FontMeasureEngineChunks']['hit_rate']:.3f}")
     print(f"lines, no cache     {lines:9.1f} ms   hb-shape {best:9.1f} ms   ratio {lines / best:.3f}")
     field = results["BM_FontMeasureField"]
     print(f"field-sized workload {field['real_time']:8.1f} us a pass   hit rate {field['hit_rate']:.3f}")

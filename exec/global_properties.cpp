@@ -2,6 +2,7 @@
 #include "exec/global_properties.h"
 
 #include "exec/file_commands.h"
+#include "exec/interface_settings.h"
 #include "exec/interface_value_types.h"
 #include "exec/library_datetime.h"
 #include "exec/library_engine.h"
@@ -98,6 +99,54 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoInterfaceGetStackFileVersion, &XoInterfaceSetStackFileVersion>(
         kXoPropertyIdStackfileversion, kXoInterfaceStackFileVersionType),
     XoPropertyRow<&XoInterfaceGetStackFileType, &XoInterfaceSetStackFileType>(kXoPropertyIdStackfiletype),
+// The interface settings that are stored values.
+#define XO_SETTING_BOOL(Name, variable, id, start)                                                           \
+    XoPropertyRow<&XoInterfaceGet##Name, &XoInterfaceSet##Name>(id),
+#define XO_SETTING_UINT16(Name, variable, id, start, rule)                                                   \
+    XoPropertyRow<&XoInterfaceGet##Name, &XoInterfaceSet##Name>(id),
+#define XO_SETTING_COLOUR(Name, variable, id, red, green, blue)                                              \
+    XoPropertyRow<&XoInterfaceGet##Name, &XoInterfaceSet##Name>(id, kXoInterfaceNamedColorType),
+#include "exec/interface_settings.def"
+#undef XO_SETTING_BOOL
+#undef XO_SETTING_UINT16
+#undef XO_SETTING_COLOUR
+    // The pen size has three names over one value.
+    XoPropertyRow<&XoInterfaceGetLineSize, &XoInterfaceSetLineSize>(kXoPropertyIdPenwidth),
+    XoPropertyRow<&XoInterfaceGetLineSize, &XoInterfaceSetLineSize>(kXoPropertyIdPenheight),
+    XoPropertyRow<&XoInterfaceGetBrushColor, &XoInterfaceSetBrushColor>(kXoPropertyIdBrushcolor,
+                                                                        kXoInterfaceNamedColorType),
+    XoPropertyRow<&XoInterfaceGetPenColor, &XoInterfaceSetPenColor>(kXoPropertyIdPencolor,
+                                                                    kXoInterfaceNamedColorType),
+    XoPropertyRow<&XoInterfaceGetUnusedColour, &XoInterfaceSetUnusedColour>(kXoPropertyIdFillback),
+    XoPropertyRow<&XoInterfaceGetUnusedColour, &XoInterfaceSetUnusedColour>(kXoPropertyIdPenback),
+    XoPropertyRow<&XoInterfaceGetDashes, &XoInterfaceSetDashes>(kXoPropertyIdDashes).byCommas(),
+    XoPropertyRow<&XoInterfaceGetScreenGamma, &XoInterfaceSetScreenGamma>(kXoPropertyIdScreengamma),
+    XoPropertyRow<&XoInterfaceGetPaintCompression, &XoInterfaceSetPaintCompression>(
+        kXoPropertyIdPaintcompression, kXoInterfacePaintCompressionType),
+    XoPropertyRow<&XoInterfaceGetSelectionMode, &XoInterfaceSetSelectionMode>(kXoPropertyIdSelectionmode,
+                                                                              kXoInterfaceSelectionModeType),
+    XoPropertyRow<&XoInterfaceGetWindowBoundingRect, &XoInterfaceSetWindowBoundingRect>(
+        kXoPropertyIdWindowboundingrect),
+    XoPropertyRow<&XoInterfaceGetDialogData, &XoInterfaceSetDialogData>(kXoPropertyIdDialogdata),
+    XoPropertyRow<&XoInterfaceGetEmacsKeyBindings, &XoInterfaceSetEmacsKeyBindings>(
+        kXoPropertyIdEmacskeybindings),
+    XoPropertyRow<&XoInterfaceGetLockMessages, &XoInterfaceSetLockMessages>(kXoPropertyIdLockmessages),
+    XoPropertyRow<&XoInterfaceGetLockErrorDialogs, &XoInterfaceSetLockErrorDialogs>(
+        kXoPropertyIdLockerrordialogs),
+    XoPropertyRow<&XoInterfaceGetLockMoves, &XoInterfaceSetLockMoves>(kXoPropertyIdLockmoves),
+    XoPropertyRow<&XoInterfaceGetIcon, &XoInterfaceSetIcon>(kXoPropertyIdIcon),
+    XoPropertyRow<&XoInterfaceGetIconMenu, &XoInterfaceSetIconMenu>(kXoPropertyIdIconmenu),
+    XoPropertyRow<&XoInterfaceGetStatusIcon, &XoInterfaceSetStatusIcon>(kXoPropertyIdStatusicon),
+    XoPropertyRow<&XoInterfaceGetStatusIconTooltip, &XoInterfaceSetStatusIconTooltip>(
+        kXoPropertyIdStatusicontooltip),
+    XoPropertyRow<&XoInterfaceGetStatusIconMenu, &XoInterfaceSetStatusIconMenu>(kXoPropertyIdStatusiconmenu),
+    XoPropertyRow<&XoInterfaceGetPixelScale, &XoInterfaceSetPixelScale>(kXoPropertyIdPixelscale),
+    XoPropertyRow<&XoInterfaceGetUsePixelScaling, &XoInterfaceSetUsePixelScaling>(
+        kXoPropertyIdUsepixelscaling),
+    XoPropertyRow<&XoInterfaceGetSystemPixelScale, nullptr>(kXoPropertyIdSystempixelscale),
+    XoPropertyRow<&XoInterfaceGetScreenPixelScale, nullptr>(kXoPropertyIdScreenpixelscale),
+    XoPropertyRow<&XoInterfaceGetSystemAppearance, nullptr>(kXoPropertyIdSystemappearance,
+                                                            kXoInterfaceSystemAppearanceType),
 // The properties that keep a value or answer a fixed one: legacy, server-only and the
 // debugger's plain settings.
 #define XO_ROW(Name, id, settable) StoredRow<&XoEngineGet##Name, &XoEngineSet##Name, settable>(id),

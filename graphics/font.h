@@ -72,8 +72,8 @@ bool XoGPlatformFontCopyFile(XoGPlatformFontId font, char*& r_path);
 uint32_t XoGPlatformFontGetCharset(XoGPlatformFontId font);
 
 // One shaped glyph of a laid-out line: the face it comes from (an index into the layout's faces),
-// its glyph id, its pen position (pixels, baseline at y = 0, left to right in visual order) and the
-// UTF-16 index of its cluster in the text.
+// its glyph id, its pen position (pixels, baseline at y = 0, left to right in visual order), the
+// UTF-16 index of its cluster in the text and the bidi level of its run (odd: right to left).
 struct XoGLayoutGlyph {
     uint32_t face;
     uint32_t glyph;
@@ -81,6 +81,7 @@ struct XoGLayoutGlyph {
     float y;
     float advance;
     uint32_t cluster;
+    uint8_t level;
 };
 
 struct XoGTextLayout;
@@ -96,6 +97,23 @@ uint32_t XoGTextLayoutGetGlyphCount(const XoGTextLayout* layout);
 const XoGLayoutGlyph* XoGTextLayoutGetGlyphs(const XoGTextLayout* layout);
 // The file of a face of the layout (UTF-8, owned by the layout).
 const char* XoGTextLayoutGetFaceFile(const XoGTextLayout* layout, uint32_t face);
+
+// A run of a laid-out line, for a device that places glyphs itself (a printer): the glyphs of one
+// face at one bidi level, in visual order with their pen positions, and the UTF-16 range of the
+// text they show. The face is a font file and the index of the face within it.
+struct XoGTextRun {
+    const char* file;
+    int32_t index;
+    uint8_t level;
+    uint32_t first_unit;
+    uint32_t unit_count;
+    const XoGLayoutGlyph* glyphs;
+    uint32_t glyph_count;
+};
+// Hands the line's runs to the callback in visual order, left to right; a callback answering false
+// stops the walk, which then answers false.
+using XoGTextRunCallback = bool (*)(void* data, const XoGTextRun& run);
+bool XoGTextLayoutForEachRun(const XoGTextLayout* layout, XoGTextRunCallback callback, void* data);
 
 // The width of a text, trailing whitespace included; 0 on any failure.
 float XoGMeasurePlatformTextWidth(const XoUnichar* text, uint32_t byte_length, const XoGFont& font);

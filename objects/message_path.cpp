@@ -493,7 +493,8 @@ uint32_t XoObject::handleInBehaviors(uint32_t kind, XoNameRef message, XoParamet
         XoScriptHandler* handler = nullptr;
         if (list != nullptr && list->findHandler(kind, message, handler) == kXoExecStatusNormal &&
             !handler->isPrivate()) {
-            status = execBehaviorHandler(handler, parameters, use);
+            // Each link runs with this object's own use, which holds its script locals.
+            status = execBehaviorHandler(handler, parameters, m_behavior->linkFor(use));
             if (!IsPassOrNotHandled(status)) return status;
         }
     }

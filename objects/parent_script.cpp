@@ -6,6 +6,7 @@
 #include "script/interpreter/handler_list.h"
 #include "script/interpreter/variables.h"
 
+#include <cstddef>
 #include <new>
 
 XoParentScriptUse::XoParentScriptUse(XoObject* user, XoObject* behavior)
@@ -15,6 +16,8 @@ XoParentScriptUse::XoParentScriptUse(XoObject* user, uint32_t object_id, XoNameR
     : m_user(user), m_object_id(object_id), m_stack_name(XoValueRetainAs(stack_name)) {}
 
 XoParentScriptUse::~XoParentScriptUse() {
+    for (XoParentScriptUse* link : m_links)
+        delete link;
     freeVariables();
     XoValueRelease(m_stack_name);
 }
@@ -54,6 +57,31 @@ XoVariable* XoParentScriptUse::getVariable(uint32_t index) {
         m_variables_generation = list->getGeneration();
     }
     return index < m_variables.size() ? m_variables[index] : nullptr;
+}
+
+XoParentScriptUse* XoParentScriptUse::linkFor(XoParentScriptUse* link) {
+    XoObject* behavior = link->getParentObject();
+    if (link == this || behavior == nullptr) return link;
+    // Links whose behavior object went away are dropped as they are met.
+    for (size_t i = 0; i < m_links.size();) {
+        XoObject* linked = m_links[i]->getParentObject();
+        if (linked == behavior) return m_links[i];
+        if (linked == nullptr) {
+            delete m_links[i];
+            m_links.erase(m_links.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        i++;
+    }
+    auto* own = new (std::nothrow) XoParentScriptUse(m_user, behavior);
+    if (own == nullptr) return link;
+    try {
+        m_links.push_back(own);
+    } catch (const std::bad_alloc&) {
+        delete own;
+        return link;
+    }
+    return own;
 }
 
 XoParentScriptUse* XoParentScriptUse::getNext() const {

@@ -51,6 +51,11 @@ class XoParentScriptUse {
     XoVariable* getVariable(uint32_t index);
     // Frees the copies (they are made again on next use).
     void freeVariables();
+    // The using object's own use for a later link of its chain (this use for the first link),
+    // made on first call: the object keeps its own copies of the script locals of every
+    // behavior along the chain, not those of the behavior object's use. The link itself when
+    // memory runs out.
+    XoParentScriptUse* linkFor(XoParentScriptUse* link);
 
   private:
     XoObject* m_user;
@@ -63,4 +68,6 @@ class XoParentScriptUse {
     std::vector<XoVariable*> m_variables;
     const XoObject* m_variables_of = nullptr;
     uint32_t m_variables_generation = 0;
+    // The uses of the later links of the chain for the same object, owned.
+    std::vector<XoParentScriptUse*> m_links;
 };

@@ -31,7 +31,8 @@ XoPlatformFont* XoFontTableLookup(XoNameRef name, uint16_t size, uint16_t style,
 // The request an entry was made for; false when no entry holds the font.
 bool XoFontTableFindFontInfo(const XoPlatformFont* font, XoNameRef& r_name, uint16_t& r_size,
                              uint16_t& r_style, bool& r_printer);
-// Deletes the entries made for printers, or every entry.
+// Deletes the entries made for printers, or every entry. Engine fonts hold entries: after either,
+// XoFontRefreshAll (rendering/engine_fonts.h) resolves them again, as it does itself after clearing.
 void XoFontTableDeletePrinterFonts();
 void XoFontTableClear();
 uint32_t XoFontTableCount();

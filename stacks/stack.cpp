@@ -158,6 +158,7 @@ XoStack::~XoStack() {
     XoValueRelease(m_externals);
     XoValueRelease(m_file_name);
     XoValueRelease(m_menubar);
+    if (m_document_file_name != nullptr) XoValueRelease(m_document_file_name);
     unloadExternals();
     if (m_window != nullptr && Xoscreen != nullptr) Xoscreen->destroyStackWindow(this);
     freeAttachments();

@@ -48,6 +48,7 @@ enum : uint32_t {
     kXoStackStateIconified = 0x40000,
     kXoStackStateClosing = 0x400000,
     kXoStackStateBeingDeleted = 0x1000000,
+    kXoStackStateEditMenus = 0x8000000,
     kXoStackStateMacCharset = 0x10000000, // read from a file in the Mac OS Roman set
 };
 
@@ -419,11 +420,14 @@ class XoStack : public XoObject {
     void GetMainStack(XoExecContext& context, XoStringRef& r_name);
     void SetMainStack(XoExecContext& context, XoStringRef name);
     void GetSubstackNames(XoExecContext& context, XoStringRef& r_names);
+    // The substacks become the stacks the lines name, in order: a substack named keeps its
+    // place in the family, any other name gives a copy of the stack the dispatcher finds (559
+    // when there is none, and the other lines go on); every substack not named is deleted.
+    void setSubstackNames(XoExecContext& context, XoStringRef names);
     void GetStackFilesProperty(XoExecContext& context, XoStringRef& r_text);
     void SetStackFilesProperty(XoExecContext& context, XoStringRef text);
     void GetExternalsProperty(XoExecContext& context, XoStringRef& r_text);
     void SetExternalsProperty(XoExecContext& context, XoStringRef text);
-    void GetFileNameProperty(XoExecContext& context, XoStringRef& r_path);
     void GetDestroyStack(XoExecContext& context, bool& r_destroy);
     void SetDestroyStack(XoExecContext& context, bool destroy);
     void GetDestroyWindow(XoExecContext& context, bool& r_destroy);
@@ -441,6 +445,11 @@ class XoStack : public XoObject {
     void SetCurrentCardProperty(XoExecContext& context, XoStringRef value);
 
   private:
+    // The rows of the window's look and behaviour (stacks/stack_window_properties.cpp) and the
+    // stack rows of stacks/stack_properties.cpp that read the fields below.
+    friend struct XoStackWindowRows;
+    friend struct XoStackRows;
+
     bool listCards(uint32_t form, XoStringRef& r_list) const;
     XoCard* findCardAtPosition(uint32_t position) const;
     bool ensureCard();
@@ -496,6 +505,17 @@ class XoStack : public XoObject {
     XoStackLinkColors* m_link_colors = nullptr;
     // The rectangle a full-screen stack returns to (the view's requested rectangle).
     XoRectangle m_view_requested_rect = {0, 0, 0, 0};
+    // The view's full-screen mode ("Interface.StackFullscreenMode") and scale factor.
+    uint8_t m_fullscreen_mode = 0;
+    float m_scale_factor = 1;
+    // The document the stack stands for (an absolute path, or empty).
+    XoStringRef m_document_file_name = nullptr;
+    bool m_defer_screen_updates = false;
+    // The tile cache of the stack's view: its compositor type (0 without a cache), its limit in
+    // bytes and its tile size in pixels.
+    uint32_t m_compositor_type = 0;
+    uint32_t m_compositor_cache_limit = 0;
+    uint32_t m_compositor_tile_size = 0;
     struct Attachment {
         Attachment* next;
         void* data;
@@ -507,6 +527,9 @@ class XoStack : public XoObject {
 
     void freeStackFiles();
 };
+
+// The rows of the stack window's look and behaviour, below the stack's own rows.
+extern const XoPropertyTable kXoStackWindowPropertyTable;
 
 // A new invisible main stack with one card whose script is the text (the engine's way to run a
 // plain script file, with setScriptFromCommandLine after it): named after the name, appended to

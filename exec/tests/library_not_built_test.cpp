@@ -32,9 +32,9 @@ TEST_F(LibraryNotBuiltTest, AnOperationRaisesItsNameWhenItRuns) {
 
 TEST_F(LibraryNotBuiltTest, APropertyOfTheListNamesItself) {
     const XoKeywordRow* row =
-        XoKeywordTableLookup(kXoKeywordTableFactor, "lockcursor", std::strlen("lockcursor"));
+        XoKeywordTableLookup(kXoKeywordTableFactor, "lookandfeel", std::strlen("lookandfeel"));
     ASSERT_NE(row, nullptr);
-    ASSERT_STREQ(XoGlobalPropertyPendingName(row->code), "lockcursor");
+    ASSERT_STREQ(XoGlobalPropertyPendingName(row->code), "lookandfeel");
     // A property with a row is not in the list.
     row = XoKeywordTableLookup(kXoKeywordTableFactor, "itemdelimiter", std::strlen("itemdelimiter"));
     ASSERT_NE(row, nullptr);

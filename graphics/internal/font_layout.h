@@ -12,8 +12,18 @@ struct XoGTextLayout {
         std::string file;
         int index = 0;
     };
+    // Consecutive glyphs of one face and level, with the text they come from.
+    struct Run {
+        uint32_t face;
+        uint8_t level;
+        uint32_t first_glyph;
+        uint32_t glyph_count;
+        uint32_t first_unit;
+        uint32_t unit_count;
+    };
     std::vector<XoGLayoutGlyph> glyphs;
     std::vector<Face> faces;
+    std::vector<Run> runs;
     float size = 0;
     float width = 0;
 };

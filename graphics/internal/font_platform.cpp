@@ -475,6 +475,22 @@ struct Segment {
     UScriptCode script;
 };
 
+// Appends a shaped segment's glyphs to the layout's runs: to the last run when it has the same
+// face and level (the segments of one run lie side by side in the text), else as a new run.
+void AddRun(XoGTextLayout& layout, uint32_t face, uint8_t level, uint32_t glyphs, int32_t start,
+            int32_t length) {
+    auto first = static_cast<uint32_t>(start), units = static_cast<uint32_t>(length);
+    if (!layout.runs.empty() && layout.runs.back().face == face && layout.runs.back().level == level) {
+        XoGTextLayout::Run& run = layout.runs.back();
+        uint32_t end = std::max(run.first_unit + run.unit_count, first + units);
+        run.first_unit = std::min(run.first_unit, first);
+        run.unit_count = end - run.first_unit;
+        run.glyph_count += glyphs;
+        return;
+    }
+    layout.runs.push_back({face, level, static_cast<uint32_t>(layout.glyphs.size()), glyphs, first, units});
+}
+
 } // namespace
 
 bool XoGTextLayoutCreate(XoGPlatformFontId font, const XoUnichar* text, uint32_t byte_length,
@@ -516,6 +532,7 @@ bool XoGTextLayoutCreate(XoGPlatformFontId font, const XoUnichar* text, uint32_t
         int32_t run_length = 0;
         UBiDiDirection direction = ubidi_getVisualRun(bidi, r, &run_start, &run_length);
         bool rtl = direction == UBIDI_RTL;
+        UBiDiLevel level = ubidi_getLevelAt(bidi, run_start);
         // Split the run where the script or the face changes.
         std::vector<Segment> segments;
         for (int32_t k = run_start; k < run_start + run_length; ++k) {
@@ -552,6 +569,7 @@ bool XoGTextLayoutCreate(XoGPlatformFontId font, const XoUnichar* text, uint32_t
             unsigned count = 0;
             hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
             hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+            AddRun(*layout, used_faces[segment.face] - 1, level, count, segment.start, segment.length);
             for (unsigned g = 0; g < count; ++g) {
                 XoGLayoutGlyph glyph;
                 glyph.face = used_faces[segment.face] - 1;
@@ -560,6 +578,7 @@ bool XoGTextLayoutCreate(XoGPlatformFontId font, const XoUnichar* text, uint32_t
                 glyph.y = -static_cast<float>(positions[g].y_offset) / 64.0f;
                 glyph.advance = static_cast<float>(positions[g].x_advance) / 64.0f;
                 glyph.cluster = infos[g].cluster;
+                glyph.level = level;
                 pen += glyph.advance;
                 layout->glyphs.push_back(glyph);
             }
@@ -587,6 +606,17 @@ uint32_t XoGTextLayoutGetGlyphCount(const XoGTextLayout* layout) {
 
 const XoGLayoutGlyph* XoGTextLayoutGetGlyphs(const XoGTextLayout* layout) {
     return layout->glyphs.data();
+}
+
+bool XoGTextLayoutForEachRun(const XoGTextLayout* layout, XoGTextRunCallback callback, void* data) {
+    for (const XoGTextLayout::Run& run : layout->runs) {
+        const XoGTextLayout::Face& face = layout->faces[run.face];
+        XoGTextRun visited{face.file.c_str(), face.index,     run.level,
+                           run.first_unit,    run.unit_count, layout->glyphs.data() + run.first_glyph,
+                           run.glyph_count};
+        if (!callback(data, visited)) return false;
+    }
+    return true;
 }
 
 const char* XoGTextLayoutGetFaceFile(const XoGTextLayout* layout, uint32_t face) {

@@ -210,6 +210,58 @@ TEST_F(FontTest, RightToLeftAndMixedText) {
     EXPECT_NE(word.glyphs[1].glyph, letter.glyphs[0].glyph);
 }
 
+TEST_F(FontTest, RunsForDevicesThatPlaceGlyphs) {
+    // Latin, a CJK ideograph from the fallback font, then Hebrew: three faces or levels, four runs
+    // in visual order (the space joins the Latin run), each with the text it shows.
+    struct Run {
+        std::string file;
+        uint8_t level;
+        uint32_t first, count, glyphs;
+        float x; // the first glyph's pen position
+    };
+    std::u16string text = u"ab \u4E2D c\u05E9\u05DC";
+    XoGTextLayout* layout = nullptr;
+    ASSERT_TRUE(XoGTextLayoutCreate(Font("DejaVu Sans", 12).handle, text.data(), uint32_t(text.size() * 2),
+                                    false, layout));
+    std::vector<Run> runs;
+    ASSERT_TRUE(XoGTextLayoutForEachRun(
+        layout,
+        [](void* data, const XoGTextRun& run) {
+            std::string file = run.file;
+            static_cast<std::vector<Run>*>(data)->push_back({file.substr(file.rfind('/') + 1), run.level,
+                                                             run.first_unit, run.unit_count, run.glyph_count,
+                                                             run.glyphs[0].x});
+            return true;
+        },
+        &runs));
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].file, "DejaVuSans.ttf");
+    EXPECT_EQ(runs[0].first, 0u);
+    EXPECT_EQ(runs[0].count, 3u);
+    EXPECT_EQ(runs[1].file, "wqy-microhei.ttc");
+    EXPECT_EQ(runs[1].first, 3u);
+    EXPECT_EQ(runs[1].count, 1u);
+    EXPECT_EQ(runs[2].file, "DejaVuSans.ttf");
+    EXPECT_EQ(runs[2].level, 0);
+    EXPECT_EQ(runs[3].level, 1); // Hebrew, right to left, its glyphs still left to right on the line
+    EXPECT_EQ(runs[3].first, 6u);
+    EXPECT_EQ(runs[3].count, 2u);
+    EXPECT_EQ(runs[3].glyphs, 2u);
+    for (size_t i = 1; i < runs.size(); ++i)
+        EXPECT_GT(runs[i].x, runs[i - 1].x);
+    // A callback answering false stops the walk after the first run.
+    int seen = 0;
+    EXPECT_FALSE(XoGTextLayoutForEachRun(
+        layout,
+        [](void* data, const XoGTextRun&) {
+            ++*static_cast<int*>(data);
+            return false;
+        },
+        &seen));
+    EXPECT_EQ(seen, 1);
+    XoGTextLayoutDestroy(layout);
+}
+
 TEST_F(FontTest, FallbackPerCluster) {
     // CJK in a Latin font: the ideograph from the CJK font, the letters around it from the font.
     Laid cjk = Layout(Font("DejaVu Sans"), u"a\u4E2Db");

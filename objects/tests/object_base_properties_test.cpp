@@ -386,3 +386,41 @@ TEST_F(BasePropertiesTest, EnumerationsWithInputExcludedRowsNeverParse) {
 }
 
 } // namespace
+
+// The flag and byte rows that stacks and cards hide behind rows of their own: the shadow as a
+// flag or an offset kept to a byte, the border width, enabling and the locked location.
+TEST_F(BasePropertiesTest, TheShadowBorderAndLockRowsOfAControl) {
+    struct Case {
+        uint32_t id;
+        const char* text;
+        const char* error;
+        uint32_t read;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kXoPropertyIdShadow, "false", "", kXoPropertyIdShadow, "false"},
+        {kXoPropertyIdShadow, "7", "", kXoPropertyIdShadowoffset, "7"},
+        {kXoPropertyIdShadow, "-3.4", "", kXoPropertyIdShadowoffset, "-3"},
+        {kXoPropertyIdShadow, "-3.4", "", kXoPropertyIdShadow, "true"},
+        {kXoPropertyIdShadowoffset, "300", "", kXoPropertyIdShadowoffset, "44"},
+        {kXoPropertyIdShadow, "maybe", "352", kXoPropertyIdShadowoffset, "44"},
+        {kXoPropertyIdShadow, "40000", "352", kXoPropertyIdShadowoffset, "44"},
+        {kXoPropertyIdBorderwidth, "258", "", kXoPropertyIdBorderwidth, "2"},
+        {kXoPropertyIdEnabled, "false", "", kXoPropertyIdDisabled, "true"},
+        {kXoPropertyIdDisabled, "false", "", kXoPropertyIdEnabled, "true"},
+        {kXoPropertyIdLocked, "true", "", kXoPropertyIdLocked, "true"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(set(first, c.id, c.text), c.error) << c.text;
+        EXPECT_EQ(get(first, c.read), c.expected) << c.text;
+    }
+}
+
+// With the location locked a change of size keeps the top-left corner, not the centre.
+TEST_F(BasePropertiesTest, ALockedLocationKeepsTheTopLeftCornerWhenTheSizeChanges) {
+    ASSERT_EQ(set(first, kXoPropertyIdLocked, "true"), "");
+    ASSERT_EQ(set(first, kXoPropertyIdRect, "0,0,100,40"), "");
+    ASSERT_EQ(set(first, kXoPropertyIdWidth, "20"), "");
+    ASSERT_EQ(set(first, kXoPropertyIdHeight, "0"), "");
+    EXPECT_EQ(get(first, kXoPropertyIdRect), "0,0,20,1");
+}

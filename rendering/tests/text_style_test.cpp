@@ -2,7 +2,9 @@
 // ids, and each attribute's parse (with its error and hint) and format.
 #include "rendering/text_style.h"
 
+#include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/values/number.h"
+#include "rendering/tests/fuzz/rendering_fuzz.h"
 #include "script/parse/property_ids.h"
 #include "script/tests/script_test_support.h"
 
@@ -143,6 +145,10 @@ TEST_F(TextStyleTest, AttributesParseAndFormat) {
     EXPECT_EQ(XoRangeMakeFromStartEnd(3, 7).length, 4u);
     EXPECT_EQ(XoRangeMakeFromStartEnd(7, 3).offset, 3u);
     EXPECT_EQ(XoRangeMakeFromStartEnd(7, 3).length, 0u);
+}
+
+TEST_F(TextStyleTest, AttributeSeedsRun) {
+    XoRunSeedCorpus(TARVISH_RENDERING_CORPORA "/text_attribute_corpus", XoTextAttributeFuzzInput);
 }
 
 } // namespace
