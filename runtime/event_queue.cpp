@@ -24,9 +24,6 @@ XoPoint Xoclickloc = {0, 0};
 XoObjectHandle Xoclickstack;
 uint32_t Xolasteventtime = 0;
 bool Xomultipleclick = false;
-uint32_t Xodoubleclickinterval = 250;
-uint32_t Xodoubleclickdelta = 4;
-uint32_t Xodragdelta = 4;
 XoImeCompositionHook Xoimecompositionhook = nullptr;
 
 namespace {

@@ -6,6 +6,7 @@
 // wakes a sleeping wait.
 #pragma once
 
+#include "exec/interface_settings.h"
 #include "foundation/values/value.h"
 #include "graphics/geometry.h"
 #include "objects/object_handle.h"
@@ -116,15 +117,13 @@ void XoEventQueueFilter(XoEventPredicate predicate, void* data);
 const XoEvent* XoEventQueueFirst();
 
 // The click state the queue and the screen's window procedure keep: the position and stack of
-// the last press, the time of the last event, the multiple-click flag (the last press was the
-// third of a quick series), and the double-click limits.
+// the last press, the time of the last event and the multiple-click flag (the last press was
+// the third of a quick series). The double-click limits are the interface settings
+// (Xodoubleclickinterval, Xodoubleclickdelta).
 extern XoPoint Xoclickloc;
 extern XoObjectHandle Xoclickstack;
 extern uint32_t Xolasteventtime;
 extern bool Xomultipleclick;
-extern uint32_t Xodoubleclickinterval; // milliseconds
-extern uint32_t Xodoubleclickdelta;    // pixels
-extern uint32_t Xodragdelta;           // pixels
 // A composition text the input method shows in a field; set by the field layer when it
 // composes (none yet: composition events are then dropped).
 using XoImeCompositionHook = void (*)(bool composing, uint32_t caret_bytes, const char16_t* chars,
