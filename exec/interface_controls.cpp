@@ -71,13 +71,24 @@ void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint
     if (stack == nullptr) return context.raiseError(kXoExecErrorNoStack, nullptr);
     if (stack->getCantModify()) return context.raiseError(kXoExecErrorCreateCantModify, nullptr);
     XoTemplateKind kind;
-    if (type == kXoObjectTypeGroup || type == kXoObjectTypeBackground)
+    switch (type) {
+    case kXoObjectTypeGroup:
+    case kXoObjectTypeBackground:
         kind = kXoTemplateGroup;
-    else if (type == kXoObjectTypeImage)
+        break;
+    case kXoObjectTypeScrollbar:
+        kind = kXoTemplateScrollbar;
+        break;
+    case kXoObjectTypeImage:
         kind = kXoTemplateImage;
-    else
+        break;
+    case kXoObjectTypeGraphic:
+        kind = kXoTemplateGraphic;
+        break;
+    default:
         return context.raiseNotBuilt("XoInterfaceExecCreateControl");
-    XoControl* templ = XoControl::From(XoTemplateObjectGet(kind));
+    }
+    auto* templ = XoControl::From(XoTemplateObjectGet(kind));
     if (templ == nullptr) {
         context.status = kXoExecStatusError;
         return;

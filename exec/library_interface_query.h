@@ -16,6 +16,16 @@ void XoInterfaceEvalOpenStacks(XoExecContext& context, XoStringRef& r_string);
 // "there is a" object: the reference is resolved with errors locked; never fails.
 void XoInterfaceEvalThereIsAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result);
 void XoInterfaceEvalThereIsNotAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result);
+// "is a color", "is a point", "is a rect": whether the value's text reads as one; never fails.
+void XoInterfaceEvalIsAColor(XoExecContext& context, XoValueRef value, bool& r_result);
+void XoInterfaceEvalIsNotAColor(XoExecContext& context, XoValueRef value, bool& r_result);
+void XoInterfaceEvalIsAPoint(XoExecContext& context, XoValueRef value, bool& r_result);
+void XoInterfaceEvalIsNotAPoint(XoExecContext& context, XoValueRef value, bool& r_result);
+void XoInterfaceEvalIsARectangle(XoExecContext& context, XoValueRef value, bool& r_result);
+void XoInterfaceEvalIsNotARectangle(XoExecContext& context, XoValueRef value, bool& r_result);
+// "is within": left <= x < left + width and top <= y < top + height.
+void XoInterfaceEvalIsWithin(XoExecContext& context, XoPoint point, XoRectangle rectangle, bool& r_result);
+void XoInterfaceEvalIsNotWithin(XoExecContext& context, XoPoint point, XoRectangle rectangle, bool& r_result);
 // The defaultStack property: the default stack's short name; setting it finds the stack by name
 // (error 454 when there is none) and makes it the default stack and the one it returns to.
 void XoInterfaceGetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef& r_name);

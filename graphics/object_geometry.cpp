@@ -268,3 +268,7 @@ void XoMaskBits(uint32_t mask, uint32_t& r_shift, uint32_t& r_count) {
     r_shift = shift;
     r_count = count;
 }
+
+XoRectangle XoStackRectToGlobal(const XoRectangle& stack_rect, const XoRectangle& rect) {
+    return XoRectOffset(rect, stack_rect.x, stack_rect.y);
+}

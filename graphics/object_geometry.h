@@ -52,5 +52,8 @@ bool XoArcPoints(XoPoint*& r_points, uint32_t& r_count, const XoRectangle& rect,
 // The coordinate snapped to the grid when it is on: ((size / 2 + v) / size) · size, dividing
 // towards zero.
 int32_t XoGridSnap(int32_t value, bool grid, uint16_t size);
+// A rectangle in a stack's coordinates converted to the screen's: moved by the origin of the
+// stack's window rectangle (given in screen coordinates), the size kept.
+XoRectangle XoStackRectToGlobal(const XoRectangle& stack_rect, const XoRectangle& rect);
 // The lowest set bit of a mask (32 for 0) and the run of set bits from there.
 void XoMaskBits(uint32_t mask, uint32_t& r_shift, uint32_t& r_count);

@@ -204,6 +204,37 @@ void XoControl::mouseLeaveNow() {
     if (control != nullptr) control->sendMessage(XoNAME("mouseLeave"), nullptr);
 }
 
+bool XoControl::handleMouseMove(int16_t x, int16_t y) {
+    if (hasState(kXoObjectStateMenuPopped)) return XoObject::handleMouseMove(x, y);
+    // Invisible objects are never shown in this engine (no showInvisibles setting).
+    if (!hasFlag(kXoObjectFlagVisible)) return false;
+    uint32_t tool = ToolFor(this);
+    if (hasFlag(kXoObjectFlagDisabled) && tool == kXoToolBrowse) return false;
+    m_mouse_x = x;
+    m_mouse_y = y;
+    bool under = hitTest(XoRectangle{x, y, 1, 1});
+    bool pressed = hasState(kXoObjectStatePressed);
+    if (under || pressed) {
+        XoObjectHandle self(this);
+        if (under && tool == kXoToolBrowse && !Xomousecontrol.refersTo(this)) {
+            mouseEnter();
+            if (!self.isValid()) return true;
+        }
+        if (Xomousecontrol.refersTo(this) || tool == kXoToolPointer) {
+            sendMessageWithTwoIntegers(XoNAME(Xodragsource.isValid() ? "dragMove" : "mouseMove"), x, y);
+            if (!self.isValid()) return true;
+        }
+    }
+    switch (tool) {
+    case kXoToolBrowse:
+    case kXoToolHelp:
+    case kXoToolPointer:
+        return pressed || under;
+    default:
+        return pressed || (under && hasState(kXoObjectStateSelected));
+    }
+}
+
 void XoControl::handleMouseLeave() {
     if (Xomousecontrol.refersTo(this)) {
         if (hasState(kXoObjectStatePressed)) {

@@ -78,6 +78,10 @@ class XoControl : public XoObject {
     void focusOut() override;
     // Space, Return and Enter on a control that leaves them send "mouseUp" with 1.
     bool handleKeyDown(XoStringRef text, uint32_t key) override;
+    // Remembers the position; a control under the mouse (or pressed) that is the mouse control
+    // gets "mouseMove". Under the browse tool a control the mouse reaches becomes the mouse
+    // control first ("mouseEnter").
+    bool handleMouseMove(int16_t x, int16_t y) override;
     void handleMouseLeave() override;
     bool handleDoubleDown(uint16_t button) override;
     bool handleDoubleUp(uint16_t button) override;

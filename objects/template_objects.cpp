@@ -1,6 +1,8 @@
 // The template objects and the table of their makers.
 #include "objects/template_objects.h"
 
+#include "controls/graphic.h"
+#include "controls/scrollbar.h"
 #include "images/image.h"
 #include "installer/mode_hooks.h"
 #include "objects/object.h"
@@ -26,8 +28,16 @@ XoObject* MakeGroup() {
     return new (std::nothrow) XoGroup();
 }
 
+XoObject* MakeScrollbar() {
+    return new (std::nothrow) XoScrollbar();
+}
+
 XoObject* MakeImage() {
     return new (std::nothrow) XoImage();
+}
+
+XoObject* MakeGraphic() {
+    return new (std::nothrow) XoGraphic();
 }
 
 struct TemplateRow {
@@ -45,8 +55,8 @@ constexpr TemplateRow kTemplateRows[] = {
     {kXoTemplateGroup, "templateGroup", MakeGroup},
     {kXoTemplateCard, "templateCard", MakeCard},
     {kXoTemplateButton, "templateButton", nullptr},
-    {kXoTemplateGraphic, "templateGraphic", nullptr},
-    {kXoTemplateScrollbar, "templateScrollbar", nullptr},
+    {kXoTemplateGraphic, "templateGraphic", MakeGraphic},
+    {kXoTemplateScrollbar, "templateScrollbar", MakeScrollbar},
     {kXoTemplatePlayer, "templatePlayer", nullptr},
     {kXoTemplateImage, "templateImage", MakeImage},
     {kXoTemplateField, "templateField", nullptr},

@@ -4,6 +4,8 @@
 // the property rows in group_properties.cpp.
 #include "stacks/group.h"
 
+#include "controls/graphic.h"
+#include "controls/scrollbar.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
@@ -15,12 +17,14 @@
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 #include "stacks/card.h"
+#include "stacks/group_records.h"
 #include "stacks/object_stream.h"
 #include "stacks/stack.h"
 #include "stacks/stack_file.h"
 #include "stacks/stack_file_io.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
@@ -81,6 +85,12 @@ XoGroup::XoGroup(const XoGroup& source, bool keep_ids)
         copy->appendTo(m_children);
         return true;
     });
+    for (XoControl* bar : {source.m_vscrollbar, source.m_hscrollbar}) {
+        if (bar == nullptr) continue;
+        XoControl* copy = bar->clone(false, kXoControlPlaceKeep, false);
+        if (copy != nullptr) adoptScrollbar(copy, bar == source.m_vscrollbar);
+    }
+    m_scrollbar_width = source.m_scrollbar_width;
 }
 
 XoGroup::~XoGroup() {
@@ -178,6 +188,14 @@ void XoGroup::open() {
         child->open();
         return true;
     });
+    if (m_vscrollbar != nullptr) {
+        m_vscrollbar->open();
+        m_scrollbar_width = m_vscrollbar->getRect().width;
+    }
+    if (m_hscrollbar != nullptr) {
+        m_hscrollbar->open();
+        if (m_vscrollbar == nullptr) m_scrollbar_width = m_hscrollbar->getRect().height;
+    }
     if (first) {
         m_mouse_grabbed = 0;
         m_key_focused = m_focus_on_entry = m_pending_focus = nullptr;
@@ -193,6 +211,8 @@ void XoGroup::close() {
         child->close();
         return true;
     });
+    if (m_vscrollbar != nullptr) m_vscrollbar->close();
+    if (m_hscrollbar != nullptr) m_hscrollbar->close();
     XoControl::close();
 }
 
@@ -691,15 +711,30 @@ uint32_t XoGroup::readChildren(XoObjectInputStream& stream, uint32_t version) {
             nested->appendTo(m_children);
             break;
         }
+        case kXoStackFileRecordScrollbar: {
+            uint32_t status = kXoIOStatusOk;
+            XoScrollbar* bar = XoReadControlRecord<XoScrollbar>(this, stream, version, status);
+            if (bar == nullptr) return status;
+            if (hasFlag(kXoGroupFlagVScrollbar) && m_vscrollbar == nullptr)
+                adoptScrollbar(bar, true);
+            else if (hasFlag(kXoGroupFlagHScrollbar) && m_hscrollbar == nullptr)
+                adoptScrollbar(bar, false);
+            else
+                bar->appendTo(m_children);
+            break;
+        }
         case kXoStackFileRecordImage: {
-            auto* image = new (std::nothrow) XoImage();
-            if (image == nullptr) return kXoIOStatusError;
-            image->setParent(this);
-            if (uint32_t status = image->load(stream, version); status != kXoIOStatusOk) {
-                delete image;
-                return status;
-            }
+            uint32_t status = kXoIOStatusOk;
+            XoImage* image = XoReadControlRecord<XoImage>(this, stream, version, status);
+            if (image == nullptr) return status;
             image->appendTo(m_children);
+            break;
+        }
+        case kXoStackFileRecordGraphic: {
+            uint32_t status = kXoIOStatusOk;
+            XoGraphic* graphic = XoGraphic::Read(stream, version, this, status);
+            if (graphic == nullptr) return status;
+            graphic->appendTo(m_children);
             break;
         }
         case kXoStackFileRecordGroupEnd:

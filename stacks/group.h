@@ -126,8 +126,12 @@ class XoGroup : public XoControl {
     void removeCardData(uint32_t card_id) override;
     bool hscroll(int32_t delta, bool redraw) override;
     bool vscroll(int32_t delta, bool redraw) override;
+    // The own scrollbars (group_scrollbars.cpp): placed along the right and bottom edges, set to
+    // the scroll and the content, read back after the user moved a thumb.
+    void readScrollbars() override;
     void resetScrollbars() override;
     void setScrollbars(bool move_only) override;
+    void scrollbarDeleted(XoObject* scrollbar) override;
     XoControl* findAt(int16_t x, int16_t y) override;
     void SetLeftMargin(XoExecContext& context, int16_t margin) override;
     void SetRightMargin(XoExecContext& context, int16_t margin) override;
@@ -136,6 +140,19 @@ class XoGroup : public XoControl {
     void SetMargins(XoExecContext& context, const XoMargins& margins) override;
     // The group's rectangle, within its parent group's visible rectangle.
     virtual XoRectangle getVisibleRect() const;
+
+    // The own scrollbars (group_scrollbars.cpp). A record's scrollbar becomes the vertical (or
+    // horizontal) one: embedded, with the group's disabled bit (the vertical one gives its
+    // width to scrollbarWidth).
+    void adoptScrollbar(XoControl* scrollbar, bool vertical);
+    // Shows (a copy of the template scrollbar) or removes the horizontal or vertical scrollbar.
+    void setShowScrollbar(bool horizontal, bool show);
+    XoControl* getHScrollbar() const { return m_hscrollbar; }
+    XoControl* getVScrollbar() const { return m_vscrollbar; }
+    // Mouse events on the own scrollbars: true when a scrollbar took them.
+    bool scrollbarMouseMove(int16_t x, int16_t y);
+    bool scrollbarMouseDown(uint16_t button);
+    bool scrollbarMouseUp(uint16_t button, bool release);
 
     // The group from an object, or null when it is none.
     static XoGroup* From(XoObject* object);

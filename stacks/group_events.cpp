@@ -10,6 +10,8 @@
 #include "stacks/card.h"
 #include "stacks/stack.h"
 
+#include <initializer_list>
+
 namespace {
 
 XoCard* CardOf(XoGroup* group) {
@@ -201,6 +203,7 @@ bool XoGroup::handleMouseMove(int16_t x, int16_t y) {
     setMousePosition(x, y);
     if (tool != kXoToolBrowse && tool != kXoToolHelp && tool != kXoToolPointer)
         return XoControl::handleMouseMove(x, y);
+    if (scrollbarMouseMove(x, y)) return true;
     if (m_mouse_grabbed != 0) {
         if (XoControl* child = getMouseFocusedChild(); child != nullptr && child->handleMouseMove(x, y))
             return true;
@@ -249,6 +252,7 @@ bool XoGroup::handleMouseDown(uint16_t button) {
         sendMessageWithInteger(XoNAME("mouseDown"), button);
         return true;
     }
+    if (scrollbarMouseDown(button)) return true;
     if (child == nullptr) return false;
     setState(true, kXoObjectStatePressed);
     m_mouse_grabbed = 1;
@@ -273,6 +277,7 @@ bool XoGroup::handleMouseUp(uint16_t button, bool release) {
         sendMessageWithInteger(XoNAME(release ? "mouseRelease" : "mouseUp"), button);
         return true;
     }
+    if (scrollbarMouseUp(button, release)) return true;
     setState(false, kXoObjectStatePressed);
     m_pending_focus = child;
     m_mouse_grabbed = 0;
@@ -309,6 +314,8 @@ bool XoGroup::handleDoubleUp(uint16_t button) {
 bool XoGroup::hitTest(const XoRectangle& rect) {
     if (!hasFlag(kXoObjectFlagVisible)) return false;
     if (!XoControl::hitTest(rect)) return false;
+    for (XoControl* bar : {m_hscrollbar, m_vscrollbar})
+        if (bar != nullptr && bar->hitTest(rect)) return true;
     if (m_children == nullptr) return ToolOf(this) != kXoToolBrowse;
     XoControl* child = m_children;
     do {
@@ -340,6 +347,12 @@ void XoGroup::SetDisabled(XoExecContext& context, uint32_t part, bool disabled) 
     bool changed = hasFlag(kXoObjectFlagDisabled) != disabled;
     XoControl::SetDisabled(context, part, disabled);
     if (!changed) return;
+    for (XoControl* bar : {m_hscrollbar, m_vscrollbar})
+        if (bar != nullptr) {
+            bar->setFlag(hasFlag(kXoObjectFlagThreeD), kXoObjectFlagThreeD);
+            bar->setFlag(hasFlag(kXoObjectFlagOpaque), kXoObjectFlagOpaque);
+            bar->setFlag(disabled, kXoObjectFlagDisabled);
+        }
     XoControl* child = m_children;
     if (child != nullptr) do {
             child->SetDisabled(context, part, disabled);

@@ -208,14 +208,6 @@ bool XoGroup::vscroll(int32_t delta, bool redraw) {
     return ScrollAxis(*this, m_vscroll, delta, false, redraw, m_open_count != 0);
 }
 
-void XoGroup::resetScrollbars() {
-    // The group's own scrollbars arrive with the scrollbar control; until then there are none to
-    // place.
-    setScrollbars(false);
-}
-
-void XoGroup::setScrollbars(bool) {}
-
 void XoGroup::setRect(const XoRectangle& rect) {
     bool size_changed = rect.width != m_rect.width || rect.height != m_rect.height;
     if (m_children == nullptr) {

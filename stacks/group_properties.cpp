@@ -2,8 +2,7 @@
 // tab-group behaviour, showName, background and shared behaviour, the unbounded scrolls, lock
 // updates, clips to rect), its label, scroll, scrollbar settings, the formatted and bounding
 // rectangles, the cards that show it and the lists of its controls. Groups hold no buttons yet,
-// so the hilited-button rows find none; the group's own scrollbars come with the scrollbar
-// control (turning one on is the not-built error until then).
+// so the hilited-button rows find none.
 #include "stacks/group.h"
 
 #include "foundation/text/string.h"
@@ -125,17 +124,12 @@ template <uint32_t Flag, bool Horizontal> void SetUnbounded(XoExecContext&, cons
     group->redrawIfOpen();
 }
 
-template <uint32_t Flag> void SetScrollbarFlag(XoExecContext& context, const Target& target, bool set) {
+template <bool Horizontal> void SetScrollbarFlag(XoExecContext& context, const Target& target, bool set) {
     XoGroup* group = GroupOf(target);
-    if (set && !group->hasFlag(Flag)) {
-        context.raiseNotBuilt("scrollbars of groups");
-        return;
-    }
-    if (group->changeFlag(set, Flag)) {
-        group->markLayerAttributesChanged();
-        group->anchorChildren();
-        group->redrawIfOpen();
-    }
+    if (group->hasFlag(Horizontal ? kXoGroupFlagHScrollbar : kXoGroupFlagVScrollbar) == set) return;
+    group->setShowScrollbar(Horizontal, set);
+    if (!Failed(context)) group->anchorChildren();
+    group->redrawIfOpen();
 }
 
 void GetScrollbarWidth(XoExecContext&, const Target& target, int16_t& r_width) {
@@ -368,10 +362,8 @@ constexpr XoPropertyInfo kGroupRows[] = {
         kXoPropertyIdUnboundedhscroll),
     XoPropertyRow<&GetFlag<kXoGroupFlagUnboundedVScroll>, &SetUnbounded<kXoGroupFlagUnboundedVScroll, false>>(
         kXoPropertyIdUnboundedvscroll),
-    XoPropertyRow<&GetFlag<kXoGroupFlagHScrollbar>, &SetScrollbarFlag<kXoGroupFlagHScrollbar>>(
-        kXoPropertyIdHscrollbar),
-    XoPropertyRow<&GetFlag<kXoGroupFlagVScrollbar>, &SetScrollbarFlag<kXoGroupFlagVScrollbar>>(
-        kXoPropertyIdVscrollbar),
+    XoPropertyRow<&GetFlag<kXoGroupFlagHScrollbar>, &SetScrollbarFlag<true>>(kXoPropertyIdHscrollbar),
+    XoPropertyRow<&GetFlag<kXoGroupFlagVScrollbar>, &SetScrollbarFlag<false>>(kXoPropertyIdVscrollbar),
     XoPropertyRow<&GetScrollbarWidth, &SetScrollbarWidth>(kXoPropertyIdScrollbarwidth),
     XoPropertyRow<&GetFormatted<0>, nullptr>(kXoPropertyIdFormattedleft),
     XoPropertyRow<&GetFormatted<3>, nullptr>(kXoPropertyIdFormattedheight),

@@ -2,6 +2,8 @@
 // fields (icon, title, decorations and window shape, size limits, externals, the font table,
 // stack files, menu bar, link colours), its custom property sets, its cards, controls and clips
 // as child records and, for a main stack, its substacks.
+#include "controls/graphic.h"
+#include "controls/scrollbar.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
@@ -13,6 +15,7 @@
 #include "stacks/card.h"
 #include "stacks/font_table.h"
 #include "stacks/group.h"
+#include "stacks/group_records.h"
 #include "stacks/stack.h"
 #include "stacks/stack_file.h"
 #include "stacks/stack_file_io.h"
@@ -287,15 +290,25 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
             appendControl(group);
             break;
         }
+        case kXoStackFileRecordScrollbar: {
+            uint32_t status = kXoIOStatusOk;
+            XoScrollbar* bar = XoReadControlRecord<XoScrollbar>(this, stream, version, status);
+            if (bar == nullptr) return status;
+            appendControl(bar);
+            break;
+        }
         case kXoStackFileRecordImage: {
-            auto* image = new (std::nothrow) XoImage();
-            if (image == nullptr) return kXoIOStatusError;
-            image->setParent(this);
-            if (uint32_t status = image->load(stream, version); status != kXoIOStatusOk) {
-                delete image;
-                return status;
-            }
+            uint32_t status = kXoIOStatusOk;
+            XoImage* image = XoReadControlRecord<XoImage>(this, stream, version, status);
+            if (image == nullptr) return status;
             appendControl(image);
+            break;
+        }
+        case kXoStackFileRecordGraphic: {
+            uint32_t status = kXoIOStatusOk;
+            XoGraphic* graphic = XoGraphic::Read(stream, version, this, status);
+            if (graphic == nullptr) return status;
+            appendControl(graphic);
             break;
         }
         default:

@@ -32,6 +32,7 @@ TEST(ObjectGeometry, RectangleArithmetic) {
     ExpectRect(XoRectIntersect({0, 0, 0, 5}, r), 0, 0, 0, 5); // an empty rectangle answers itself
     ExpectRect(XoRectUnion({0, 0, 0, 5}, r), 10, 20, 30, 40);
     ExpectRect(XoRectUnion({0, 0, 5, 5}, r), 0, 0, 40, 60);
+    ExpectRect(XoStackRectToGlobal({200, 100, 640, 480}, r), 210, 120, 30, 40);
     EXPECT_TRUE(XoRectContainsPoint(r, 10, 20));
     EXPECT_FALSE(XoRectContainsPoint(r, 40, 20)) << "half-open";
     EXPECT_TRUE(XoRectIsWithin({10, 20, 30, 40}, r));

@@ -138,16 +138,50 @@ TEST_F(GroupTest, ControlsOfClassesNotBuiltRefuseTheRecordAndTruncationFails) {
     XoGroup group;
     group.setIdValue(1003);
     Bytes bytes = Record(group, 8100);
-    // A scrollbar record where the children begin.
-    Bytes with_scrollbar(bytes.begin() + 1, bytes.end() - 1);
-    with_scrollbar.push_back(kXoStackFileRecordScrollbar);
-    Input input(with_scrollbar);
+    // A button record where the children begin.
+    Bytes with_button(bytes.begin() + 1, bytes.end() - 1);
+    with_button.push_back(kXoStackFileRecordButton);
+    Input input(with_button);
     XoGroup read;
     EXPECT_EQ(read.loadObject(*input, 8100), kXoIOStatusError);
     // The record cut short.
     Input cut(Bytes(bytes.begin() + 1, bytes.end() - 3));
     XoGroup broken;
     EXPECT_NE(broken.loadObject(*cut, 8100), kXoIOStatusOk);
+}
+
+TEST_F(GroupTest, ScrollbarRecordsBecomeTheOwnBarsTheFlagsAskForThenChildren) {
+    XoGroup group;
+    group.setIdValue(1003);
+    group.setShowScrollbar(false, true);
+    ASSERT_NE(group.getVScrollbar(), nullptr);
+    EXPECT_TRUE(group.getVScrollbar()->hasState(kXoObjectStateEmbedded));
+    EXPECT_FALSE(group.getVScrollbar()->hasFlag(kXoObjectFlagTraversalOn));
+    Bytes bytes = Record(group, 8100);
+    // A second scrollbar record after the group's own: a child.
+    Bytes bar = Written(
+        [&](XoObjectOutputStream& stream) { return group.getVScrollbar()->save(stream, 0, false, 8100); });
+    Bytes twice(bytes.begin() + 1, bytes.end() - 1);
+    twice = twice + bar + B({kXoStackFileRecordGroupEnd, 0});
+    Input input(twice);
+    XoGroup read;
+    ASSERT_EQ(read.loadObject(*input, 8100), kXoIOStatusOk);
+    ASSERT_NE(read.getVScrollbar(), nullptr);
+    EXPECT_EQ(read.getHScrollbar(), nullptr);
+    EXPECT_TRUE(read.getVScrollbar()->hasState(kXoObjectStateEmbedded));
+    EXPECT_EQ(read.getScrollbarWidth(), read.getVScrollbar()->getRect().width);
+    ASSERT_NE(read.getFirstChild(), nullptr);
+    EXPECT_EQ(read.getFirstChild()->getTypeCode(), kXoObjectTypeScrollbar);
+    EXPECT_FALSE(read.getFirstChild()->hasState(kXoObjectStateEmbedded));
+    // The copy has its own bars.
+    XoGroup copy(read, true);
+    ASSERT_NE(copy.getVScrollbar(), nullptr);
+    EXPECT_NE(copy.getVScrollbar(), read.getVScrollbar());
+    EXPECT_EQ(copy.getVScrollbar()->getParent(), &copy);
+    // Turning it off deletes it.
+    copy.setShowScrollbar(false, false);
+    EXPECT_EQ(copy.getVScrollbar(), nullptr);
+    EXPECT_FALSE(copy.hasFlag(kXoGroupFlagVScrollbar));
 }
 
 TEST_F(GroupTest, TheOldestFormatDropsTheFrameOfAGroupThatItsChildrenFill) {

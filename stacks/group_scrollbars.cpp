@@ -1,0 +1,207 @@
+// The group's own scrollbars: showing and removing them (copies of the template scrollbar,
+// embedded in the group), their places along the right and bottom edges (overlapping by one
+// pixel in the corner), their values from the scroll and the content, reading the scroll back
+// after the user moved a thumb, and the mouse events they take before the children.
+#include "stacks/group.h"
+
+#include "controls/scrollbar.h"
+#include "foundation/values/name.h"
+#include "objects/input_state.h"
+#include "objects/template_objects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+XoScrollbar* BarOf(XoControl* control) {
+    return dynamic_cast<XoScrollbar*>(control);
+}
+
+bool Contains(const XoRectangle& rect, int16_t x, int16_t y) {
+    return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
+}
+
+} // namespace
+
+void XoGroup::adoptScrollbar(XoControl* scrollbar, bool vertical) {
+    scrollbar->setParent(this);
+    scrollbar->setState(true, kXoObjectStateEmbedded);
+    scrollbar->setFlag(hasFlag(kXoObjectFlagDisabled), kXoObjectFlagDisabled);
+    if (XoScrollbar* bar = BarOf(scrollbar); bar != nullptr) bar->setEmbedded(true);
+    if (vertical) {
+        m_vscrollbar = scrollbar;
+        m_scrollbar_width = scrollbar->getRect().width;
+    } else {
+        m_hscrollbar = scrollbar;
+    }
+}
+
+void XoGroup::setShowScrollbar(bool horizontal, bool show) {
+    XoControl*& slot = horizontal ? m_hscrollbar : m_vscrollbar;
+    uint32_t flag = horizontal ? kXoGroupFlagHScrollbar : kXoGroupFlagVScrollbar;
+    if (!changeFlag(show, flag)) return;
+    markLayerAttributesChanged();
+    if (!show) {
+        setState(false, horizontal ? kXoControlStateHScrollbarGrab : kXoControlStateVScrollbarGrab);
+        XoControl* gone = slot;
+        slot = nullptr;
+        delete gone;
+        if (m_open_count != 0) resetScrollbars();
+        computeBounds(false);
+        return;
+    }
+    auto* templ = XoControl::From(XoTemplateObjectGet(kXoTemplateScrollbar));
+    XoControl* bar = templ != nullptr ? templ->clone(false, kXoControlPlaceKeep, false) : nullptr;
+    if (bar == nullptr) {
+        setFlag(false, flag);
+        return;
+    }
+    bar->setParent(this);
+    bar->setFlag(false, kXoObjectFlagTraversalOn);
+    bar->setFlag(hasFlag(kXoObjectFlagThreeD), kXoObjectFlagThreeD);
+    bar->setFlag(hasFlag(kXoObjectFlagDisabled), kXoObjectFlagDisabled);
+    bar->setState(true, kXoObjectStateEmbedded);
+    if (XoScrollbar* scrollbar = BarOf(bar); scrollbar != nullptr) scrollbar->setEmbedded(true);
+    slot = bar;
+    if (m_open_count != 0) {
+        if (horizontal)
+            hscroll(-m_hscroll, false);
+        else
+            vscroll(-m_vscroll, false);
+        bar->open();
+    }
+    // A horizontal bar is wider than high.
+    XoRectangle rect = bar->getRect();
+    if (horizontal) {
+        rect.width = uint16_t(rect.height + 1);
+        m_scrollbar_width = rect.height;
+    } else {
+        m_scrollbar_width = rect.width;
+    }
+    bar->setRectAndGeometry(rect);
+    computeBounds(false);
+    resetScrollbars();
+}
+
+void XoGroup::scrollbarDeleted(XoObject* scrollbar) {
+    if (scrollbar == m_hscrollbar) m_hscrollbar = nullptr;
+    if (scrollbar == m_vscrollbar) m_vscrollbar = nullptr;
+}
+
+void XoGroup::resetScrollbars() {
+    if (m_hscrollbar != nullptr || m_vscrollbar != nullptr) {
+        XoRectangle r = m_rect;
+        int32_t x = r.x, y = r.y, width = r.width, height = r.height;
+        if (hasFlag(kXoObjectFlagShowBorder)) {
+            x += m_border_width;
+            y += m_border_width;
+            width -= 2 * m_border_width;
+            height -= 2 * m_border_width;
+        }
+        if (hasFlag(kXoGroupFlagShowName)) {
+            int32_t half = getEffectiveTextHeight() / 2;
+            y += half;
+            height -= half;
+        }
+        int32_t sw = m_scrollbar_width;
+        auto place = [](XoControl* bar, int32_t left, int32_t top, int32_t w, int32_t h) {
+            XoRectangle rect{int16_t(left), int16_t(top), uint16_t(std::max(0, w)), uint16_t(std::max(0, h))};
+            bar->setRectAndGeometry(rect);
+            if (XoScrollbar* scrollbar = BarOf(bar); scrollbar != nullptr) scrollbar->computeBarSize();
+        };
+        if (m_hscrollbar != nullptr)
+            place(m_hscrollbar, x, y + height - sw, m_vscrollbar != nullptr ? width - (sw - 1) : width, sw);
+        if (m_vscrollbar != nullptr)
+            place(m_vscrollbar, x + width - sw, y, sw, m_hscrollbar != nullptr ? height - (sw - 1) : height);
+    }
+    setScrollbars(false);
+}
+
+void XoGroup::setScrollbars(bool move_only) {
+    if (m_hscrollbar == nullptr && m_vscrollbar == nullptr && m_bounding_rect.width == 0) return;
+    XoRectangle visible = getContentRect();
+    if (hasFlag(kXoObjectFlagShowBorder)) {
+        visible.x = int16_t(visible.x - m_border_width);
+        visible.y = int16_t(visible.y - m_border_width);
+        visible.width = uint16_t(visible.width + 2 * m_border_width);
+        visible.height = uint16_t(visible.height + 2 * m_border_width);
+    }
+    double line = getEffectiveTextHeight() != 0 ? getEffectiveTextHeight() : 8;
+    auto set = [&](XoControl* control, int32_t visible_start, int32_t visible_length, int32_t bounds_start,
+                   int32_t bounds_length) {
+        XoScrollbar* bar = BarOf(control);
+        if (bar == nullptr) return;
+        int32_t scroll = std::max(0, visible_start - bounds_start);
+        if (move_only) {
+            bar->moveThumb(scroll);
+            return;
+        }
+        int32_t end = scroll + std::max(visible_length, bounds_start + bounds_length - visible_start);
+        bar->setScrollParams(scroll, visible_length, line, end);
+        bar->redraw();
+    };
+    set(m_hscrollbar, visible.x, visible.width, m_bounding_rect.x, m_bounding_rect.width);
+    set(m_vscrollbar, visible.y, visible.height, m_bounding_rect.y, m_bounding_rect.height);
+}
+
+void XoGroup::readScrollbars() {
+    if (XoScrollbar* bar = BarOf(m_hscrollbar); bar != nullptr)
+        hscroll(int32_t(std::trunc(bar->getThumbPos())) - m_hscroll, true);
+    if (XoScrollbar* bar = BarOf(m_vscrollbar); bar != nullptr)
+        vscroll(int32_t(std::trunc(bar->getThumbPos())) - m_vscroll, true);
+}
+
+// Mouse events: a shown scrollbar under the mouse takes them before the children.
+
+bool XoGroup::scrollbarMouseMove(int16_t x, int16_t y) {
+    XoControl* grabbing = hasState(kXoControlStateHScrollbarGrab)   ? m_hscrollbar
+                          : hasState(kXoControlStateVScrollbarGrab) ? m_vscrollbar
+                                                                    : nullptr;
+    XoObjectHandle alive(this);
+    if (grabbing != nullptr) {
+        grabbing->handleMouseMove(x, y);
+        if (!alive.isValid()) return true;
+        readScrollbars();
+        setMousePosition(x, y);
+        return true;
+    }
+    if (!hasState(kXoObjectStateSelected))
+        for (XoControl* bar : {m_hscrollbar, m_vscrollbar})
+            if (bar != nullptr && Contains(bar->getRect(), x, y)) {
+                setMousePosition(x, y);
+                return true;
+            }
+    for (XoControl* bar : {m_hscrollbar, m_vscrollbar})
+        if (bar != nullptr) bar->handleMouseLeave();
+    return false;
+}
+
+bool XoGroup::scrollbarMouseDown(uint16_t button) {
+    for (bool horizontal : {true, false}) {
+        XoControl* bar = horizontal ? m_hscrollbar : m_vscrollbar;
+        if (bar == nullptr || !Contains(bar->getRect(), m_mouse_x, m_mouse_y)) continue;
+        setState(true, horizontal ? kXoControlStateHScrollbarGrab : kXoControlStateVScrollbarGrab);
+        XoObjectHandle alive(this);
+        bar->handleMouseMove(m_mouse_x, m_mouse_y);
+        if (alive.isValid()) bar->handleMouseDown(button);
+        if (alive.isValid()) readScrollbars();
+        return true;
+    }
+    return false;
+}
+
+bool XoGroup::scrollbarMouseUp(uint16_t button, bool) {
+    XoControl* bar = nullptr;
+    if (hasState(kXoControlStateHScrollbarGrab))
+        bar = m_hscrollbar;
+    else if (hasState(kXoControlStateVScrollbarGrab))
+        bar = m_vscrollbar;
+    if (bar == nullptr) return false;
+    setState(false, kXoControlStateHScrollbarGrab | kXoControlStateVScrollbarGrab);
+    XoObjectHandle alive(this);
+    bar->handleMouseUp(button, false);
+    if (alive.isValid()) readScrollbars();
+    return true;
+}
