@@ -437,6 +437,46 @@ events.run()
 
 
 # name, program maker, N, whether it also runs at 2N
+def charloop_row(n):
+    # The installer's own path check: each character of a path of n characters tested for a
+    # control character, DEL or a double quote (none found, so the whole path is walked).
+    return dict(
+        tvs=f"""on startup
+  put empty into tPath
+  repeat {n} / 10 times
+    put "/usr/lib/" after tPath
+  end repeat
+  put 0 into tBad
+  repeat for each char tChar in tPath
+    if charToNum(tChar) < 32 or charToNum(tChar) = 127 or tChar is quote then add 1 to tBad
+  end repeat
+  put the number of chars of tPath && tBad
+end startup
+""",
+        tcl=f"""proc main {{}} {{
+  set path [string repeat "/usr/lib/" [expr {{{n} / 10}}]]
+  set bad 0
+  foreach c [split $path ""] {{
+    scan $c %c code
+    if {{$code < 32 || $code == 127 || $c eq "\\""}} {{ incr bad }}
+  }}
+  puts "[string length $path] $bad"
+}}
+main
+""",
+        py=f"""def main():
+    path = "/usr/lib/" * ({n} // 10)
+    bad = 0
+    for c in path:
+        if ord(c) < 32 or ord(c) == 127 or c == '"':
+            bad += 1
+    print(len(path), bad)
+main()
+""",
+        expected=f"{(n // 10) * 9} 0",
+    )
+
+
 def custom_row(n):
     # A custom property of the running object read and set n times, against an element of a
     # global array (Tcl) and an attribute of an object (Python).
@@ -615,6 +655,7 @@ ROWS = [
     ("append", append_row, 200000, True),
     ("regex", regex_row, 200000, False),
     ("sort", sort_row, 200000, False),
+    ("charloop", charloop_row, 1000000, False),
     ("custom", custom_row, 200000, False),
     ("handler", handler_row, 200000, False),
     ("getprop", getprop_row, 200000, False),

@@ -18,6 +18,10 @@ void XoSecurityEvalRandomBytes(XoExecContext& context, uint32_t count, XoDataRef
 void XoSecurityEvalMd5Digest(XoExecContext& context, XoDataRef data, XoDataRef& r_data);
 void XoSecurityEvalSha1Digest(XoExecContext& context, XoDataRef data, XoDataRef& r_data);
 void XoSecurityEvalMessageDigest(XoExecContext& context, XoDataRef data, XoNameRef type, XoDataRef& r_data);
+// The same for the content of a URL: a local binary file ("binfile:") is digested in blocks as it
+// is read; any other URL's content is taken whole first.
+void XoSecurityEvalMessageDigestOfUrl(XoExecContext& context, XoStringRef url, XoNameRef type,
+                                      XoDataRef& r_data);
 
 // Encrypt and decrypt: a symmetric cipher by name with a raw key (of the cipher's key length,
 // or `key_bits` / 8 when given) and optional vector, or with a password and optional salt in

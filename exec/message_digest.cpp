@@ -10,6 +10,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "network/url_verbs.h"
 #include "script/interpreter/exec_context.h"
 
 #include <openssl/evp.h>
@@ -92,34 +93,48 @@ bool XoMD5Buffer(const void* bytes, size_t length, uint8_t r_digest[16]) {
 
 namespace {
 
-// Digests the data's bytes with an initialised context into a new data value.
-bool Finish(XoDigestContext& context, bool started, XoDataRef data, XoDataRef& r_digest) {
+bool UpdateContext(void* context, const uint8_t* bytes, size_t length) {
+    return static_cast<XoDigestContext*>(context)->update(bytes, length);
+}
+
+// Digests the feed's bytes with an initialised context into a new data value.
+bool Finish(XoDigestContext& context, bool started, XoDigestFeed feed, void* feed_user, XoDataRef& r_digest) {
     uint8_t digest[EVP_MAX_MD_SIZE];
-    if (!started || !context.update(XoDataGetBytePtr(data), XoDataGetLength(data))) return false;
+    if (!started || !feed(feed_user, UpdateContext, &context)) return false;
     uint32_t length = context.digestLength();
     return context.final(digest) && XoDataCreateWithBytes(digest, length, r_digest);
 }
 
-template <typename Context> bool Digest(XoDataRef data, XoDataRef& r_digest) {
+template <typename Context> bool Digest(XoDigestFeed feed, void* feed_user, XoDataRef& r_digest) {
     Context context;
-    return Finish(context, context.init(), data, r_digest);
+    return Finish(context, context.init(), feed, feed_user, r_digest);
 }
 
-template <typename Context, uint32_t kBits> bool DigestBits(XoDataRef data, XoDataRef& r_digest) {
+template <typename Context, uint32_t kBits>
+bool DigestBits(XoDigestFeed feed, void* feed_user, XoDataRef& r_digest) {
     Context context;
-    return Finish(context, context.init(kBits), data, r_digest);
+    return Finish(context, context.init(kBits), feed, feed_user, r_digest);
 }
 
-// Digests with the row's function into the result, or marks the context's status as failed
-// (memory exhausted).
-void Answer(XoExecContext& context, bool (*digest)(XoDataRef, XoDataRef&), XoDataRef data,
-            XoDataRef& r_data) {
+// A data value's bytes as one block.
+bool FeedData(void* data, XoDigestSink sink, void* sink_user) {
+    auto value = static_cast<XoDataRef>(data);
+    return sink(sink_user, XoDataGetBytePtr(value), XoDataGetLength(value));
+}
+
+// Digests with the row into the result, or marks the context's status as failed (memory
+// exhausted).
+void Answer(XoExecContext& context, const XoDigestRow& row, XoDataRef data, XoDataRef& r_data) {
     XoDataRef made = nullptr;
-    if (!digest(data, made)) {
+    if (!XoDigestData(row, data, made)) {
         context.status = kXoExecStatusError;
         return;
     }
     r_data = made;
+}
+
+const XoDigestRow& Row(const char* name) {
+    return *XoDigestFindRow(name, std::strlen(name));
 }
 
 } // namespace
@@ -143,29 +158,101 @@ const XoDigestRow* XoDigestFindRow(const char* name, size_t length) {
     return nullptr;
 }
 
+bool XoDigestData(const XoDigestRow& row, XoDataRef data, XoDataRef& r_digest) {
+    return row.digest(FeedData, data, r_digest);
+}
+
 void XoSecurityEvalMd5Digest(XoExecContext& context, XoDataRef data, XoDataRef& r_data) {
-    Answer(context, Digest<XoMD5Context>, data, r_data);
+    Answer(context, Row("md5"), data, r_data);
 }
 
 void XoSecurityEvalSha1Digest(XoExecContext& context, XoDataRef data, XoDataRef& r_data) {
-    Answer(context, Digest<XoSHA1Context>, data, r_data);
+    Answer(context, Row("sha-1"), data, r_data);
 }
 
-void XoSecurityEvalMessageDigest(XoExecContext& context, XoDataRef data, XoNameRef type, XoDataRef& r_data) {
-    // The name lower-cased in the engine's (root) locale, then compared exactly.
+namespace {
+
+// The row of a digest type (null when none has it): the name lower-cased in the engine's
+// (root) locale, then compared exactly. False when memory ran out.
+bool FindRowOfType(XoNameRef type, const XoDigestRow*& r_row) {
     XoAutoRef<XoString> lowered;
     char* chars = nullptr;
     uint32_t count = 0;
     if (!XoStringMutableCopy(XoNameGetString(type), lowered.out()) ||
-        !XoStringLowercase(lowered.get(), nullptr) || !XoStringConvertToUTF8(lowered.get(), chars, count)) {
-        context.status = kXoExecStatusError;
-        return;
-    }
-    const XoDigestRow* row = XoDigestFindRow(chars, count);
+        !XoStringLowercase(lowered.get(), nullptr) || !XoStringConvertToUTF8(lowered.get(), chars, count))
+        return false;
+    r_row = XoDigestFindRow(chars, count);
     XoMemoryDeleteArray(chars);
-    if (row == nullptr) {
+    return true;
+}
+
+struct UrlFeed {
+    XoExecContext& context;
+    XoStringRef url;
+    bool streamed;
+    bool failed;
+};
+
+bool FeedUrl(void* user, XoDigestSink sink, void* sink_user) {
+    auto* feed = static_cast<UrlFeed*>(user);
+    feed->streamed = XoUrlStreamBinFile(feed->context, feed->url, sink, sink_user, feed->failed);
+    return feed->context.status != kXoExecStatusError;
+}
+
+bool FeedNothing(void*, XoDigestSink sink, void* sink_user) {
+    return sink(sink_user, nullptr, 0);
+}
+
+} // namespace
+
+void XoSecurityEvalMessageDigest(XoExecContext& context, XoDataRef data, XoNameRef type, XoDataRef& r_data) {
+    const XoDigestRow* row = nullptr;
+    if (!FindRowOfType(type, row) || row == nullptr) {
         context.status = kXoExecStatusError;
         return;
     }
-    Answer(context, row->digest, data, r_data);
+    Answer(context, *row, data, r_data);
+}
+
+void XoSecurityEvalMessageDigestOfUrl(XoExecContext& context, XoStringRef url, XoNameRef type,
+                                      XoDataRef& r_data) {
+    const XoDigestRow* row = nullptr;
+    if (!FindRowOfType(type, row)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    if (row != nullptr) {
+        // A local binary file is digested as it is read, never held whole.
+        UrlFeed feed{context, url, false, false};
+        XoDataRef made = nullptr;
+        bool digested = row->digest(FeedUrl, &feed, made);
+        if (context.status == kXoExecStatusError) {
+            XoValueRelease(made);
+            return;
+        }
+        if (feed.streamed) {
+            // A file that failed half way reads as empty, as its content would.
+            if (digested && feed.failed) {
+                XoValueRelease(made);
+                made = nullptr;
+                digested = row->digest(FeedNothing, nullptr, made);
+            }
+            if (!digested) {
+                context.status = kXoExecStatusError;
+                return;
+            }
+            r_data = made;
+            return;
+        }
+        XoValueRelease(made);
+    }
+    // Anything else is the URL's content (an unknown type fails after it was taken).
+    XoAutoRef<XoValueHeader> content;
+    XoAutoRef<XoData> bytes;
+    if (!XoUrlGet(context, url, content.out())) return;
+    if (!context.convertToData(content.get(), bytes.out())) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    XoSecurityEvalMessageDigest(context, bytes.get(), type, r_data);
 }

@@ -65,12 +65,19 @@ class XoSHA3Context : public XoDigestContext {
 // The MD5 of a buffer in one call.
 bool XoMD5Buffer(const void* bytes, size_t length, uint8_t r_digest[16]);
 
-// A row of the "messageDigest" table: its lower-case name and the function that digests data
-// into a new data value.
+// What a digest takes its bytes from: the feed hands each block to the sink, in order, and
+// answers false when it cannot go on (the digest then fails).
+using XoDigestSink = bool (*)(void* sink_user, const uint8_t* bytes, size_t length);
+using XoDigestFeed = bool (*)(void* feed_user, XoDigestSink sink, void* sink_user);
+
+// A row of the "messageDigest" table: its lower-case name and the function that digests the
+// bytes of a feed into a new data value.
 struct XoDigestRow {
     const char* name;
-    bool (*digest)(XoDataRef data, XoDataRef& r_digest);
+    bool (*digest)(XoDigestFeed feed, void* feed_user, XoDataRef& r_digest);
 };
+// The digest of a data value's bytes.
+bool XoDigestData(const XoDigestRow& row, XoDataRef data, XoDataRef& r_digest);
 // The ten rows in their search order.
 extern const XoDigestRow kXoDigestTable[10];
 // The row whose name equals the text exactly, or null.

@@ -7,6 +7,7 @@
 #include "foundation/text/string_edit.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
+#include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "network/network_services.h"
@@ -17,7 +18,12 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -193,6 +199,58 @@ bool XoUrlGet(XoExecContext& context, XoStringRef url, XoValueRef& r_value) {
         return false;
     }
     r_value = value.get() != nullptr ? value.take() : XoValueRetain(kXoEmptyString);
+    return true;
+}
+
+bool XoUrlStreamBinFile(XoExecContext& context, XoStringRef url,
+                        bool (*sink)(void* sink_user, const uint8_t* bytes, size_t length), void* sink_user,
+                        bool& r_failed) {
+    r_failed = false;
+    uint32_t path_start = 0;
+    if (XoUrlGetLocalForm(url, path_start) != kXoUrlLocalFormBinFile || !XoSecureModeCanAccessDisk())
+        return false;
+    XoAutoRef<XoString> path;
+    char* host = nullptr;
+    if (!PathOf(context, url, path_start, path.out())) return false;
+    if (!XoSFileCopyHostPath(path.get(), host)) {
+        XoErrorReset();
+        return false;
+    }
+    // Every byte written to the file so far is in it.
+    XoSSettlePendingWrites();
+    int descriptor = open(host, O_RDONLY | O_CLOEXEC);
+    XoMemoryDeleteArray(host);
+    struct stat info {};
+    if (descriptor < 0) return false;
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(descriptor);
+        return false;
+    }
+    constexpr size_t kBlock = 1 << 20;
+    uint8_t* block = nullptr;
+    if (!XoMemoryAllocateTyped(kBlock, block)) {
+        close(descriptor);
+        context.status = kXoExecStatusError;
+        return true;
+    }
+    for (;;) {
+        ssize_t got = read(descriptor, block, kBlock);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            r_failed = true;
+            break;
+        }
+        if (got == 0) break;
+        if (!sink(sink_user, block, size_t(got))) {
+            context.status = kXoExecStatusError;
+            break;
+        }
+    }
+    XoMemoryDeallocate(block);
+    close(descriptor);
+    if (context.status == kXoExecStatusError) return true;
+    if (r_failed) return context.setResultCString("error reading file") || true;
+    context.clearResult();
     return true;
 }
 

@@ -40,6 +40,14 @@ bool XoUrlIsValid(XoStringRef text);
 // the result to "invalid URL: %@" and gives empty, as does a file that cannot be read (with
 // the result saying so). False only with the context's status at error.
 bool XoUrlGet(XoExecContext& context, XoStringRef url, XoValueRef& r_value);
+// The bytes of a "binfile:" URL handed to the sink in blocks as the file is read, never held
+// whole. False, with nothing handed over and the result untouched, for any other URL, where the
+// disk is closed to scripts, or when the file cannot be opened: XoUrlGet then says why. A read
+// that fails half way sets the result to "error reading file" (as XoUrlGet does) and sets
+// r_failed; a sink's false stops the reading, with the status at error.
+bool XoUrlStreamBinFile(XoExecContext& context, XoStringRef url,
+                        bool (*sink)(void* sink_user, const uint8_t* bytes, size_t length), void* sink_user,
+                        bool& r_failed);
 
 // Stores the value at the URL: "file:" as text, "binfile:" as bytes, any other URL through
 // "putURL" (value, URL). Soft failures as for XoUrlGet; false only with the status at error.

@@ -14,6 +14,7 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_value.h"
 #include "script/interpreter/handler.h"
+#include "script/interpreter/handler_list.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
@@ -159,6 +160,8 @@ uint32_t XoObject::sendPropertyMessage(XoExecContext& context, uint32_t kind, Xo
     XoNameRef message = by_set ? set_name : property_name;
     XoNameRef key = by_set ? property_name : kXoEmptyName;
     if (Xolockmessages) return kXoMessageStatusNotHandled;
+    // No script holds a handler that could answer (and nothing reports unhandled messages).
+    if (XoHandlerListsCountPropertyHandlers() == 0 && !Xomessagemessages) return kXoMessageStatusNotHandled;
     // A getProp or setProp handler that touches its own property reaches the stored value.
     if (context.object == this && context.handler != nullptr &&
         XoNameIsEqualToCaseless(context.handler->getName(), message))

@@ -112,6 +112,8 @@ void XoFontInitialize() {
 bool XoFontCreate(XoNameRef name, uint32_t style, int32_t size, XoFont*& r_font) {
     for (XoFont* font = s_fonts; font != nullptr; font = font->next)
         if (font->name == name && font->style == style && font->size == size) {
+            // A font that outlived the font state's stop is resolved again when asked for.
+            if (font->platform == nullptr) font->platform = LookUpPlatformFont(name, style, size);
             r_font = XoFontRetain(font);
             return true;
         }

@@ -300,4 +300,15 @@ TEST_F(EngineFontsTest, FontsResolveAgainWhenAFontFileComes) {
     EXPECT_EQ(Family(XoFontGetHandle(font)), "DejaVu Sans");
 }
 
+TEST_F(EngineFontsTest, AFontHeldOverTheFontStatesStopIsResolvedAgain) {
+    XoFont* font = Font("DejaVu Sans", 0, 12);
+    XoFontFinalize();
+    EXPECT_EQ(XoFontGetHandle(font), 0u);
+    EXPECT_EQ(XoFontMeasureTextFloat(font, Text(u"abc"), kIdentity), 0);
+    ASSERT_TRUE(XoFontsStartPlatform());
+    EXPECT_EQ(Font("DejaVu Sans", 0, 12), font);
+    EXPECT_NE(XoFontGetHandle(font), 0u);
+    EXPECT_GT(XoFontMeasureTextFloat(font, Text(u"abc"), kIdentity), 0);
+}
+
 } // namespace

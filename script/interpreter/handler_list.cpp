@@ -35,8 +35,14 @@ namespace {
 
 // Counts the clears of every handler list (0 is never a generation).
 uint32_t s_generations = 0;
+// The getProp and setProp handlers of every handler list.
+uint32_t s_property_handlers = 0;
 
 } // namespace
+
+uint32_t XoHandlerListsCountPropertyHandlers() {
+    return s_property_handlers;
+}
 
 XoNameRef XoHandlerList::getScriptLocalName(uint32_t index) const {
     return m_script_locals[index]->name;
@@ -44,6 +50,8 @@ XoNameRef XoHandlerList::getScriptLocalName(uint32_t index) const {
 
 void XoHandlerList::clear() {
     forgetLookups();
+    s_property_handlers -=
+        uint32_t(m_handlers[kXoHandlerKindGetProp - 1].size() + m_handlers[kXoHandlerKindSetProp - 1].size());
     for (auto& handlers : m_handlers) {
         for (XoScriptHandler* handler : handlers)
             delete handler;
@@ -141,10 +149,12 @@ bool XoHandlerList::parse(XoObject* object, XoDataRef script) {
                 break;
             }
             // Of two handlers whose names differ only in case, the first stays.
-            if (hasHandler(kind, handler->getName()))
+            if (hasHandler(kind, handler->getName())) {
                 delete handler;
-            else
+            } else {
                 m_handlers[kind - 1].push_back(handler);
+                if (kind == kXoHandlerKindGetProp || kind == kXoHandlerKindSetProp) s_property_handlers++;
+            }
             forgetLookups();
             continue;
         }

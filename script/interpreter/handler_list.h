@@ -15,6 +15,10 @@
 class XoObject;
 class XoVariable;
 
+// How many getProp and setProp handlers the parsed scripts of the engine hold together: while
+// there are none, a property message can reach no handler and need not be sent.
+uint32_t XoHandlerListsCountPropertyHandlers();
+
 class XoHandlerList {
   public:
     XoHandlerList() = default;

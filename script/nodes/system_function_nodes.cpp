@@ -11,6 +11,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "network/network_services.h"
+#include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
@@ -447,6 +448,20 @@ XoParseStatus XoMessageDigestFunction::parse(XoScriptPoint& point, bool) {
 void XoMessageDigestFunction::eval(XoExecContext& context, XoExecValue& r_value) {
     XoAutoRef<XoName> type;
     if (!context.evalExprAsName(arguments[1], kXoExecErrorMessageDigestType, type.out())) return;
+    // The content of a whole URL goes to the digest as it is read (a large file is never held).
+    auto* chunk = dynamic_cast<XoChunk*>(arguments[0]);
+    if (chunk != nullptr && chunk->url != nullptr && chunk->url->chunkType == kXoChunkTypeUrl &&
+        !chunk->hasObjects() && chunk->elements == nullptr && !chunk->hasTextChunks()) {
+        XoAutoRef<XoString> address;
+        if (!context.evalExprAsString(chunk->url->start, kXoExecErrorChunkVariable, address.out())) {
+            context.raiseError(kXoExecErrorMessageDigestData, nullptr);
+            return;
+        }
+        XoDataRef digest = nullptr;
+        XoSecurityEvalMessageDigestOfUrl(context, address.get(), type.get(), digest);
+        Keep(context, digest, r_value);
+        return;
+    }
     XoAutoRef<XoData> data;
     if (!context.evalExprAsData(arguments[0], kXoExecErrorMessageDigestData, data.out())) return;
     XoDataRef digest = nullptr;
