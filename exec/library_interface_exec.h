@@ -35,6 +35,21 @@ void XoInterfaceExecDrag(XoExecContext& context, uint32_t button, XoPoint from, 
 void XoInterfaceSetItToLongId(XoExecContext& context, XoObject* object);
 bool XoInterfaceSetNameOf(XoExecContext& context, XoObject* object, XoStringRef name);
 
+// Images (images/image_commands.cpp): "import paint from file" makes an image of the picture file
+// (and its Netpbm mask) on the container's card and puts its long id into "it"; "export image"
+// encodes the image's current frame (or the last image of the current card) in the request's
+// format and palette into the data, or into the request's files.
+void XoInterfaceExecImportImage(XoExecContext& context, XoStringRef file, XoStringRef mask,
+                                XoObject* container);
+void XoInterfaceExecExportImage(XoExecContext& context, XoObject* image,
+                                const XoInterfaceExportRequest& request, XoDataRef& r_data);
+// "import snapshot" of the screen or of a window: privacy must be allowed and the default stack
+// modifiable; the display takes the snapshot (none without a screen: error 903).
+void XoInterfaceExecImportSnapshotOfScreen(XoExecContext& context, const XoRectangle* area,
+                                           const XoPoint* size);
+void XoInterfaceExecImportSnapshotOfWindow(XoExecContext& context, const XoRectangle* area,
+                                           const XoPoint* size, XoStringRef window, XoStringRef display);
+
 // "doMenu" (exec/menu_commands.cpp): the menu command of that name (caseless) runs its script in
 // the context's object as a temporary handler; a name not in the table sets the result to
 // doMenu "NAME" not implemented.

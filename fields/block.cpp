@@ -152,7 +152,7 @@ uint32_t XoBlock::getMinimumStackFileVersion() const {
 
 // --- fonts and images -------------------------------------------------------------------------
 
-void XoBlock::open(XoRunFont* field_font) {
+void XoBlock::open(XoFont* field_font) {
     if (m_open_count++ > 0) return;
     resolveFont(field_font);
     openImage();
@@ -163,35 +163,35 @@ uint32_t XoBlock::close() {
     if (m_open_count == 0) return 0;
     if (--m_open_count > 0) return m_open_count;
     closeImage();
-    XoRunFontRelease(m_font);
+    XoFontRelease(m_font);
     m_font = nullptr;
     return 0;
 }
 
-void XoBlock::resolveFont(XoRunFont* field_font) {
-    XoRunFontRelease(m_font);
+void XoBlock::resolveFont(XoFont* field_font) {
+    XoFontRelease(m_font);
     m_font = nullptr;
     if ((m_flags & kXoBlockFontBits) == 0) {
-        m_font = XoRunFontRetain(field_font);
+        m_font = XoFontRetain(field_font);
         return;
     }
     XoBlockFont font = getEffectiveFont(nullptr);
-    uint32_t flags = XoRunFontFlagsFromTextStyle(font.style);
-    if (XoRunFontIsPrinterFont(field_font)) flags |= kXoRunFontPrinter;
-    XoRunFont* made = nullptr;
-    if (XoRunFontCreate(font.name, flags, font.size, made)) m_font = made;
+    uint32_t flags = XoFontStyleFromTextStyle(font.style);
+    if (XoFontIsPrinterFont(field_font)) flags |= kXoFontStylePrinter;
+    XoFont* made = nullptr;
+    if (XoFontCreate(font.name, flags, font.size, made)) m_font = made;
 }
 
-bool XoBlock::updateFont(XoRunFont* field_font) {
-    XoRunFont* before = XoRunFontRetain(m_font);
+bool XoBlock::updateFont(XoFont* field_font) {
+    XoFont* before = XoFontRetain(m_font);
     if ((m_flags & kXoBlockFontBits) != 0) {
         resolveFont(field_font);
     } else if (m_font != field_font) {
-        XoRunFontRelease(m_font);
-        m_font = XoRunFontRetain(field_font);
+        XoFontRelease(m_font);
+        m_font = XoFontRetain(field_font);
     }
     bool changed = before != m_font;
-    XoRunFontRelease(before);
+    XoFontRelease(before);
     if (changed) m_width = 0;
     return changed;
 }

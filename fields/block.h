@@ -6,10 +6,10 @@
 // record of styled-text export and import.
 #pragma once
 
-#include "fields/run_font.h"
 #include "foundation/values/value.h"
 #include "graphics/geometry.h"
 #include "objects/dl_list.h"
+#include "rendering/engine_fonts.h"
 #include "stacks/object_stream.h"
 
 #include <cstdint>
@@ -136,12 +136,12 @@ class XoBlock : public XoDLList {
     uint32_t getMinimumStackFileVersion() const;
 
     // Fonts and images.
-    void open(XoRunFont* field_font);
+    void open(XoFont* field_font);
     uint32_t close();
     bool isOpen() const { return m_open_count > 0; }
-    XoRunFont* getFont() const { return m_font; }
+    XoFont* getFont() const { return m_font; }
     // After the field's font changed: whether the run's font is now another.
-    bool updateFont(XoRunFont* field_font);
+    bool updateFont(XoFont* field_font);
 
     // Attribute access.
     bool getFontName(XoNameRef& r_name) const;
@@ -216,7 +216,7 @@ class XoBlock : public XoDLList {
     void freeAttributesIfEmpty();
     bool setString(XoStringRef XoBlockAttributes::*member, uint32_t bit, XoStringRef value);
     bool setColour(XoColor* XoBlockAttributes::*member, uint32_t bit, const XoColor* colour);
-    void resolveFont(XoRunFont* field_font);
+    void resolveFont(XoFont* field_font);
     void openImage();
     void closeImage();
     void imageRangeRule();
@@ -233,5 +233,5 @@ class XoBlock : public XoDLList {
     uint16_t m_open_count = 0;
     uint16_t m_visual_index = 0;
     uint8_t m_level = 0;
-    XoRunFont* m_font = nullptr;
+    XoFont* m_font = nullptr;
 };

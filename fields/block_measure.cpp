@@ -6,34 +6,6 @@
 #include "foundation/text/string.h"
 
 #include <algorithm>
-#include <vector>
-
-namespace {
-
-// The units of a range of the paragraph text, read without changing how the text is stored.
-class Units {
-  public:
-    Units(XoStringRef text, int32_t start, int32_t length) : m_length(uint32_t(length)) {
-        XoUnichar* target = m_local;
-        if (m_length > kLocal) {
-            m_heap.resize(m_length);
-            target = m_heap.data();
-        }
-        m_length = XoStringGetChars(text, XoRangeMake(uint32_t(start), m_length), target);
-        m_units = target;
-    }
-    const XoUnichar* data() const { return m_units; }
-    uint32_t size() const { return m_length; }
-
-  private:
-    static constexpr uint32_t kLocal = 256;
-    XoUnichar m_local[kLocal];
-    std::vector<XoUnichar> m_heap;
-    const XoUnichar* m_units = nullptr;
-    uint32_t m_length;
-};
-
-} // namespace
 
 float XoBlock::measure(int32_t start, int32_t length) const {
     if (length <= 0 || m_paragraph == nullptr) return 0;
@@ -49,8 +21,8 @@ float XoBlock::measure(int32_t start, int32_t length) const {
     if (end > start && XoParagraph::isLineSeparator(XoStringGetCharAtIndex(text, uint32_t(end - 1)))) --end;
     if (end > start && XoStringGetCharAtIndex(text, uint32_t(end - 1)) == u'\t') --end;
     if (end <= start) return 0;
-    Units units(text, start, end - start);
-    return XoRunFontMeasure(m_font, units.data(), units.size());
+    return XoFontMeasureTextSubstringFloat(m_font, text, uint32_t(start), uint32_t(end - start),
+                                           m_paragraph->owner().getDeviceTransform());
 }
 
 float XoBlock::getWidth(bool recording) {
@@ -71,18 +43,18 @@ float XoBlock::getAscent() const {
         m_paragraph->owner().getInlineImageSize(image, width, height);
         return float(height) - shift < -2 ? 0 : float(height) - shift + 2;
     }
-    return std::max(XoRunFontGetAscent(m_font) - shift, 0.0f);
+    return std::max(XoFontGetAscent(m_font) - shift, 0.0f);
 }
 
 float XoBlock::getDescent() const {
     float shift = (m_flags & kXoBlockHasShift) != 0 ? float(m_attributes->textShift) : 0;
     if (getImage() != nullptr) return std::max(shift, 0.0f);
-    return std::max(XoRunFontGetDescent(m_font) + shift, 0.0f);
+    return std::max(XoFontGetDescent(m_font) + shift, 0.0f);
 }
 
 float XoBlock::getLeading() const {
     if (getImage() != nullptr) return 2;
-    return XoRunFontGetLeading(m_font);
+    return XoFontGetLeading(m_font);
 }
 
 float XoBlock::getXOfIndex(int32_t index) const {

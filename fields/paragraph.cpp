@@ -63,7 +63,7 @@ void XoParagraph::deleteBlocks() {
     }
 }
 
-void XoParagraph::open(XoRunFont* font) {
+void XoParagraph::open(XoFont* font) {
     if (m_open_count++ > 0) return;
     m_state = 0;
     if (m_blocks == nullptr) {
@@ -106,7 +106,7 @@ bool XoParagraph::visit(uint32_t style, uint32_t part, XoObjectVisitor& visitor)
     return runs_first ? visitor.onParagraph(this) : true;
 }
 
-bool XoParagraph::updateFonts(XoRunFont* font) {
+bool XoParagraph::updateFonts(XoFont* font) {
     bool changed = false;
     if (m_blocks != nullptr) {
         XoBlock* block = m_blocks;
@@ -133,8 +133,10 @@ uint32_t XoParagraph::getLength(bool in_chars) const {
     return chars.length;
 }
 
+// Measuring widens the storage of native text; the record still holds it as native characters
+// when every unit has one.
 bool XoParagraph::isTextNative() const {
-    return XoStringIsNative(m_text);
+    return XoStringIsNative(m_text) || XoStringCanBeNative(m_text);
 }
 
 bool XoParagraph::makePlainBlock(int32_t index, int32_t size, XoBlock*& r_block) {

@@ -64,11 +64,11 @@ class XoParagraph : public XoDLList {
     XoParagraphOwner& owner() const { return m_owner != nullptr ? *m_owner : XoParagraphOwnerDefault(); }
     void setOwner(XoParagraphOwner* owner) { m_owner = owner; }
 
-    void open(XoRunFont* font);
+    void open(XoFont* font);
     uint32_t close();
     bool isOpen() const { return m_open_count > 0; }
     bool visit(uint32_t style, uint32_t part, XoObjectVisitor& visitor);
-    bool updateFonts(XoRunFont* font);
+    bool updateFonts(XoFont* font);
 
     // The text (lent) and a copy of it.
     XoStringRef getTextRef() const { return m_text; }
@@ -227,6 +227,7 @@ inline constexpr const char* kXoStyledErrorBlockOverrun =
     "styled text record reads past the end of its block";
 inline constexpr const char* kXoStyledErrorRunOutsideText =
     "styled text run lies outside its paragraph's text";
+inline constexpr const char* kXoStyledErrorUnknownListStyle = "styled text record has an unknown list style";
 inline constexpr const char* kXoStyledErrorTooLongForVersion =
     "styled text is too long for the stack file version being written";
 

@@ -575,6 +575,9 @@ uint32_t XoParagraph::loadAttributes(XoObjectInputStream& stream, uint32_t versi
         uint16_t packed = 0;
         XO_IO_TRY(read(XoIOReadUInt16(packed, stream)));
         a->setTextAlign(packed & 3);
+        // Labels exist for the styles up to "skip"; a larger one is no list this engine can draw.
+        if (((packed >> 2) & 15) > kXoListStyleSkip)
+            return XoStyledFail(kXoStyledErrorUnknownListStyle, true);
         a->setListStyle((packed >> 2) & 15);
         a->setListDepth((packed >> 6) & 15);
         a->gridFlags = uint8_t(((packed & 0x400) != 0 ? kXoParagraphGridV : 0) |

@@ -1,8 +1,8 @@
 // The owner defaults.
 #include "fields/paragraph_owner.h"
 
-#include "fields/run_font.h"
 #include "foundation/values/name.h"
+#include "rendering/engine_fonts.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ void XoParagraphOwner::getFontAttributes(XoNameRef& r_name, uint16_t& r_size, ui
     r_style = 0x55;
 }
 
-XoRunFont* XoParagraphOwner::getTextFont() const {
+XoFont* XoParagraphOwner::getTextFont() const {
     return nullptr;
 }
 
@@ -59,10 +59,13 @@ XoColor XoParagraphOwner::getBorderColor() const {
 }
 
 float XoParagraphOwner::getSpaceWidth() const {
-    XoRunFont* font = getTextFont();
+    XoFont* font = getTextFont();
     if (font == nullptr) return 0;
-    const XoUnichar space = u' ';
-    return XoRunFontMeasure(font, &space, 1);
+    return XoFontMeasureTextFloat(font, XoSTR(" "), getDeviceTransform());
+}
+
+XoGAffineTransform XoParagraphOwner::getDeviceTransform() const {
+    return XoGAffineTransformMakeIdentity();
 }
 
 XoObject* XoParagraphOwner::openInlineImage(XoStringRef) {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 class XoObject;
-struct XoRunFont;
+struct XoFont;
 
 class XoParagraphOwner {
   public:
@@ -22,7 +22,7 @@ class XoParagraphOwner {
     // The owner's effective font (name lent): Helvetica, 14, plain (0x55) by default.
     virtual void getFontAttributes(XoNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
     // The owner's text font while it is open (lent), else null.
-    virtual XoRunFont* getTextFont() const;
+    virtual XoFont* getTextFont() const;
 
     // Field-wide values of the paragraph attributes.
     virtual uint32_t getTextAlign() const; // 0 left, 1 center, 2 right, 3 justify
@@ -38,6 +38,8 @@ class XoParagraphOwner {
     virtual XoColor getBorderColor() const;
     // The width of one space in the text font (0 when closed).
     virtual float getSpaceWidth() const;
+    // The transform text is measured under (the stack's device transform): the identity by default.
+    virtual XoGAffineTransform getDeviceTransform() const;
 
     // The image control an inline image source names (an id in decimal or a name), opened and
     // registered as used by the owner; null when none.

@@ -5,12 +5,14 @@
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
+#include "foundation/values/name.h"
 #include "images/formats/gif_codec.h"
 #include "images/formats/jpeg_codec.h"
 #include "images/formats/png_codec.h"
 #include "images/formats/resample.h"
 #include "images/formats/rle.h"
 #include "images/image_import.h"
+#include "runtime/display.h"
 
 #include <cmath>
 #include <cstring>
@@ -316,6 +318,47 @@ void XoImage::setRepeatCount(int16_t count) {
     setFlag(count >= 0, kXoImageFlagHasRepeatCount);
     m_repeat_count = count;
     m_repeats_left = count;
+    if (getOpenCount() != 0 && count != 0 && m_rep != nullptr && m_rep->getFrameCount() > 1) {
+        uint32_t frames = m_rep->getFrameCount();
+        setCurrentFrame(uint32_t(m_current_frame) + 1 >= frames ? 0 : m_current_frame + 1);
+        scheduleFrame();
+    }
+    if (!XoErrorIsPendingOutOfMemory()) XoErrorReset();
+}
+
+void XoImage::scheduleFrame() {
+    uint32_t delay = 0;
+    if (Xoscreen == nullptr || m_rep == nullptr || !m_rep->getFrameDuration(uint32_t(m_current_frame), delay))
+        return;
+    if (Xoscreen->delayMessage(this, XoNAME("internal"), double(delay))) m_animation_pending = true;
+}
+
+void XoImage::advanceFrame() {
+    uint32_t count = m_rep != nullptr ? m_rep->getFrameCount() : 0;
+    if (count < 2) return;
+    bool backwards = hasState(kXoImageStateBackwards);
+    int32_t next = m_current_frame + (backwards ? -1 : 1);
+    if (next < 0 || uint32_t(next) >= count) {
+        if (m_repeats_left > 0) --m_repeats_left;
+        if (m_repeats_left == 0) return;
+        if (hasFlag(kXoImageFlagPalindromeFrames)) {
+            setState(!backwards, kXoImageStateBackwards);
+            next = backwards ? 1 : int32_t(count) - 2;
+        } else {
+            next = backwards ? int32_t(count) - 1 : 0;
+        }
+    }
+    setCurrentFrame(next);
+}
+
+void XoImage::handleTimer(XoNameRef message, XoParameter* parameters) {
+    if (!XoNameIsEqualToCaseless(message, XoNAME("internal")))
+        return XoControl::handleTimer(message, parameters);
+    if (!isVisible(true) || m_repeats_left == 0 || m_rep == nullptr || m_rep->getFrameCount() < 2) return;
+    m_animation_pending = false;
+    advanceFrame();
+    if (m_repeats_left != 0) scheduleFrame();
+    if (!XoErrorIsPendingOutOfMemory()) XoErrorReset();
 }
 
 void XoImage::setCenterRect(const XoImageCenterRect& rect) {

@@ -27,7 +27,9 @@ enum : uint32_t {
     // Every bit that says what the stored picture is.
     kXoImageFlagPictureBits = 0x8000 | 0x10000 | 0x60000 | 0x80000 | 0x400000,
 };
-// The state bit of an animation to start at the next draw.
+// The state bits of a palindrome animation running backwards and of an animation to start at the
+// next draw.
+inline constexpr uint32_t kXoImageStateBackwards = 0x1000000;
 inline constexpr uint32_t kXoImageStateStartAnimation = 0x2000000;
 
 // The nine-slice centre rectangle; left -32768 (top -32768, right and bottom 65535) is none.
@@ -67,6 +69,19 @@ class XoImage final : public XoControl {
     void setRect(const XoRectangle& rect) override;
     bool recomputeFont(XoFont* parent_font, bool force) override;
     XoControl* clone(bool attach, uint32_t placement, bool invisible) override;
+    // The part of the picture under the dirty rectangle; with neither flag the image's ink and
+    // opacity are set first.
+    void draw(XoContext* context, const XoRectangle& dirty, bool isolated, bool sprite) override;
+    // The source part (sx, sy, sw, sh of the rectangle) drawn at (dx, dy) with the size dw by dh.
+    void drawImage(XoContext* context, int16_t sx, int16_t sy, uint16_t sw, uint16_t sh, int16_t dx,
+                   int16_t dy, uint16_t dw, uint16_t dh);
+    // The stippled fill of a picture that could not be read.
+    void drawPlaceholder(XoContext* context, const XoRectangle& rect);
+    // A point hits where the picture's pixel is not transparent; larger rectangles where they
+    // meet the image.
+    bool hitTest(const XoRectangle& rect) override;
+    // "internal" advances the frame animation; other messages go to the control.
+    void handleTimer(XoNameRef message, XoParameter* parameters) override;
 
     // The picture.
     XoImageRep* getRep() const { return m_rep; }
@@ -111,7 +126,12 @@ class XoImage final : public XoControl {
     // Clamped to the picture's frames.
     void setCurrentFrame(int32_t frame);
     int16_t getRepeatCount() const { return m_repeat_count; }
+    // Stored (and marked as set when not negative); on an open image of several frames a count
+    // other than 0 restarts the animation at once with the next frame.
     void setRepeatCount(int16_t count);
+    // The animation's next frame: forwards, or back and forth with palindromeFrames; each pass
+    // past the last frame uses up one repeat.
+    void advanceFrame();
     uint8_t getResizeQuality() const { return m_resize_quality; }
     void setResizeQuality(uint8_t quality) { m_resize_quality = quality; }
     // The centre rectangle: none when left is -32768.
@@ -122,6 +142,8 @@ class XoImage final : public XoControl {
     bool copyBitmap(XoImageBitmap*& r_bitmap);
 
   private:
+    // Schedules "internal" after the current frame's delay.
+    void scheduleFrame();
     // The rectangle takes (width, height) keeping its centre; true when it changed.
     bool followSize(uint32_t width, uint32_t height, bool odd_rule);
     void dropPicture();
@@ -141,6 +163,7 @@ class XoImage final : public XoControl {
     int16_t m_repeats_left = 0;
     uint8_t m_resize_quality = kXoImageResizeNormal;
     XoStringRef m_file_name = nullptr;
+    bool m_animation_pending = false;
 
     // The object's colours and patterns while they travel in the extended block.
     struct SetAside {

@@ -453,7 +453,7 @@ bool XoImageRepCreateFromReference(XoStringRef reference, XoObject* stack_object
             if (!XoErrorIsPendingOutOfMemory()) XoErrorReset();
         }
     }
-    bool ok = XoImageRepCreateWithFileName(path, r_rep);
+    bool ok = XoResolutionImageRepCreateWithPath(path, r_rep);
     XoValueRelease(path);
     return ok;
 }

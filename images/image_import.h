@@ -79,7 +79,7 @@ bool XoImageBitmapToPNGData(const XoImageBitmap* bitmap, XoDataRef& r_data);
 void XoImageMetadataFromArray(XoArrayRef array, XoImageMetadata& r_metadata);
 
 // A file reference: "file:" and "binfile:" are dropped; an http(s) URL is a referenced
-// representation by that name; any other text is a path, a relative one resolved beside the
-// stack's file first and then against the current folder. False with no representation when
-// nothing is found.
+// representation by that name; any other text is a path with its density versions, a relative
+// one resolved beside the stack's file first and then against the current folder. False with no
+// representation when nothing is found.
 bool XoImageRepCreateFromReference(XoStringRef reference, XoObject* stack, XoImageRep*& r_rep);

@@ -146,6 +146,16 @@ bool XoCachedImageRep::ensureHeader() {
     return true;
 }
 
+void XoCachedImageRep::adoptBitmapFrames(XoImageBitmapFrame* frames, uint32_t count) {
+    if (frames == nullptr || count == 0 || m_bitmap_frames != nullptr || m_drawable_frames != nullptr) {
+        XoImageBitmapFramesDestroy(frames, count);
+        return;
+    }
+    m_bitmap_frames = frames;
+    m_frame_count = count;
+    m_premultiplied = false;
+}
+
 uint32_t XoCachedImageRep::getFrameCount() {
     return ensureHeader() ? m_frame_count : 0;
 }
@@ -415,6 +425,16 @@ bool XoLoadableImageRep::loadHeader(uint32_t& r_width, uint32_t& r_height, uint3
     uint32_t count = 0;
     bool ok = m_loader->getGeometry(r_width, r_height) && m_loader->frameCount(count) &&
               m_loader->getMetadata(m_metadata);
+    // A GIF's frames are decoded to be counted: they are kept rather than decoded again.
+    if (ok && m_loader->formatCode() == kXoImageFormatGIF) {
+        XoImageBitmapFrame* frames = nullptr;
+        uint32_t taken = 0;
+        if (m_loader->takeFrames(frames, taken) && taken == count) {
+            adoptBitmapFrames(frames, taken);
+        } else {
+            XoImageBitmapFramesDestroy(frames, taken);
+        }
+    }
     dropLoader();
     r_frame_count = count;
     return ok && count > 0;

@@ -96,6 +96,9 @@ class XoCachedImageRep : public XoCacheableImageRep {
     virtual bool loadHeader(uint32_t& r_width, uint32_t& r_height, uint32_t& r_frame_count) = 0;
     virtual bool loadFrames(XoImageBitmapFrame*& r_frames, uint32_t& r_count, bool& r_premultiplied) = 0;
     bool ensureHeader();
+    // Frames a header read had to decode anyway (GIF counts its frames by reading them), kept as
+    // the bitmap frames when none are held; destroyed otherwise.
+    void adoptBitmapFrames(XoImageBitmapFrame* frames, uint32_t count);
 
   private:
     bool ensureFrames();
@@ -159,6 +162,17 @@ bool XoImageRepCreateResampled(uint32_t width, uint32_t height, bool flip_horizo
 // Whether a resampled representation is the one wanted.
 bool XoImageRepResampledMatches(XoImageRep* rep, uint32_t width, uint32_t height, bool flip_horizontal,
                                 bool flip_vertical, XoImageRep* source);
+
+// Versions of one picture for several screen densities, told apart by suffixes between the base
+// name and the extension ("@2x", "@extra-high", "@high", ...): a path with a suffix opens that
+// density's file alone (success without a representation when it does not exist); a path
+// without one gathers every density version that exists (false when none does), found again
+// through the cache by the path. Nothing is looked for while secure mode bars the disk.
+bool XoResolutionImageRepCreateWithPath(XoStringRef path, XoImageRep*& r_rep);
+// The base (before the suffix or the extension), the extension (from the file name's first dot)
+// and the density of a suffix (1.0 without one); false for an empty path.
+bool XoImagePathSplitDensity(XoStringRef path, XoStringRef& r_base, XoStringRef& r_extension,
+                             bool& r_has_suffix, float& r_density);
 
 // The bytes a resident or vector representation keeps (null and 0 for other kinds), and the
 // record a legacy one keeps (null for other kinds).

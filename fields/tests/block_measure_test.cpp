@@ -53,6 +53,17 @@ TEST_F(BlockMeasure, WidthsAreCachedUntilTheRangeChanges) {
     paragraph->close();
 }
 
+TEST_F(BlockMeasure, MeasuringLeavesAnOldRecordOfNativeTextNative) {
+    auto paragraph = Open("ab");
+    ASSERT_GT(paragraph->getBlocks()->getWidth(false), 0);
+    paragraph->close();
+    Bytes bytes = Save(*paragraph, 2400);
+    ASSERT_GE(bytes.size(), 11u);
+    // The text as two native bytes and its zero, and a run record without the Unicode flag.
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 7), B({0x0C, 0x00, 0x03, 'a', 'b', 0x00, 0x0D}));
+    EXPECT_EQ(bytes[7] & 0x20, 0);
+}
+
 TEST_F(BlockMeasure, MetricsFollowTheFontAndTheShift) {
     auto paragraph = Open("x");
     XoBlock* run = paragraph->getBlocks();
@@ -109,18 +120,18 @@ TEST_F(BlockMeasure, StyledRunsResolveTheirOwnFonts) {
     ASSERT_TRUE(bold->setTextSize(40));
     paragraph->open(owner.getTextFont());
     EXPECT_EQ(paragraph->getBlocks()->getFont(), owner.getTextFont());
-    XoRunFont* font = bold->getFont();
+    XoFont* font = bold->getFont();
     ASSERT_NE(font, nullptr);
     EXPECT_NE(font, owner.getTextFont());
-    EXPECT_EQ(XoRunFontGetSize(font), 40);
-    EXPECT_EQ(XoRunFontGetFlags(font), kXoRunFontBold);
-    EXPECT_EQ(XoRunFontGetName(font), XoRunFontGetName(owner.getTextFont()));
+    EXPECT_EQ(XoFontGetSize(font), 40);
+    EXPECT_EQ(XoFontGetStyle(font), kXoFontStyleBold);
+    EXPECT_EQ(XoFontGetName(font), XoFontGetName(owner.getTextFont()));
     EXPECT_GT(bold->getAscent(), paragraph->getBlocks()->getAscent());
     // Equal keys share one font.
-    XoRunFont* same = nullptr;
-    ASSERT_TRUE(XoRunFontCreate(XoRunFontGetName(font), kXoRunFontBold, 40, same));
+    XoFont* same = nullptr;
+    ASSERT_TRUE(XoFontCreate(XoFontGetName(font), kXoFontStyleBold, 40, same));
     EXPECT_EQ(same, font);
-    XoRunFontRelease(same);
+    XoFontRelease(same);
     // Dropping the style gives back the owner's font.
     bold->clearTextStyle();
     ASSERT_TRUE(bold->setTextSize(0));

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "fields/paragraph.h"
-#include "fields/run_font.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
+#include "rendering/engine_fonts.h"
 #include "stacks/font_table.h"
 #include "stacks/tests/stack_streams_test_support.h"
 
@@ -102,20 +102,20 @@ class RecordTest : public testing::Test {
 class FontOwner : public XoParagraphOwner {
   public:
     explicit FontOwner(const char* family = "DejaVu Sans", uint16_t size = 20) {
-        EXPECT_TRUE(XoRunFontCreate(XoNAME(family), 0, size, m_font));
+        EXPECT_TRUE(XoFontCreate(XoNAME(family), 0, size, m_font));
     }
     FontOwner(const FontOwner&) = delete;
     FontOwner& operator=(const FontOwner&) = delete;
-    ~FontOwner() override { XoRunFontRelease(m_font); }
-    XoRunFont* getTextFont() const override { return m_font; }
+    ~FontOwner() override { XoFontRelease(m_font); }
+    XoFont* getTextFont() const override { return m_font; }
     void getFontAttributes(XoNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const override {
-        r_name = XoRunFontGetName(m_font);
-        r_size = XoRunFontGetSize(m_font);
+        r_name = XoFontGetName(m_font);
+        r_size = XoFontGetSize(m_font);
         r_style = 0x55;
     }
 
   private:
-    XoRunFont* m_font = nullptr;
+    XoFont* m_font = nullptr;
 };
 
 } // namespace fields_test

@@ -148,6 +148,18 @@ TEST_F(ParagraphRecord, LegacyRunsMapTheirBytesIntoText) {
     ASSERT_EQ(input->readUInt8(next), kXoIOStatusOk);
     EXPECT_EQ(next, 0x0C);
 
+    // A file in the Mac character set: native runs and a bare text are translated.
+    Xotranslatemac = true;
+    XoParagraph mac;
+    ASSERT_EQ(
+        Load(mac, B({0x0C, 0x00, 0x03, 0x8E, 'x', 0x00, 0x0D, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0x02}), 2400),
+        kXoIOStatusOk);
+    XoParagraph mac_bare;
+    ASSERT_EQ(Load(mac_bare, B({0x0C, 0x00, 0x02, 0x8E, 0x00}), 2400), kXoIOStatusOk);
+    Xotranslatemac = false;
+    EXPECT_EQ(TextOf(mac), "\xC3\xA9x");
+    EXPECT_EQ(TextOf(mac_bare), "\xC3\xA9");
+
     // A run reaching past the text is cut to it.
     XoParagraph cut;
     ASSERT_EQ(
@@ -242,6 +254,8 @@ TEST_F(ParagraphRecord, HostileRecordsAreRefusedWithAReason) {
          8100, kXoStyledErrorBlockOverrun},
         {"attribute block longer than the stream", B({0x1A, 0x00, 0x01, 'a', 0x00, 0x30, 0x00, 0x00}), 8100,
          kXoStyledErrorBlockOverrun},
+        {"list style past the last one", B({0x1A, 0x00, 0x01, 'a', 0x00, 0x04, 0x00, 0x02, 0x00, 0x28}), 8100,
+         kXoStyledErrorUnknownListStyle},
         {"run cut short", B({0x0C, 0x00, 0x01, 'a', 0x0D, 0x20, 0x00}), 8100, nullptr},
     };
     for (const Case& c : cases) {

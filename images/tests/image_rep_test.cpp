@@ -2,7 +2,6 @@
 // and its byte limit, raw pixel data, legacy records, resampled copies and unreadable files.
 #include "images/image_rep.h"
 
-#include "foundation/io/system_process.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
@@ -10,7 +9,7 @@
 #include "images/formats/png_codec.h"
 #include "images/formats/rle.h"
 #include "images/formats/tests/image_test_support.h"
-#include "runtime/tests/isolated_machine.h"
+#include "images/tests/image_files_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -99,18 +98,7 @@ TEST(ImageRep, UnreadableDataHasNoFrames) {
     }
 }
 
-// Files are read through the system layer, on a machine of the test's own.
-class ImageRepFiles : public IsolatedMachine {
-  protected:
-    void SetUp() override {
-        IsolatedMachine::SetUp();
-        ASSERT_TRUE(XoSInitialize());
-    }
-    void TearDown() override {
-        XoSFinalize();
-        IsolatedMachine::TearDown();
-    }
-};
+class ImageRepFiles : public XoImageFilesTest {};
 
 TEST_F(ImageRepFiles, FileNamesShareOneRepresentation) {
     XoStringRef name, other;

@@ -1,9 +1,9 @@
 // Fuzz target of the paragraph, paragraph attribute and run record readers. The input is a run
 // of commands, each a selector byte (its low two bits choose the file format version: 2400,
 // 5500, 7000 or 8100) followed by a paragraph record with its kind byte. A paragraph read is
-// written back in the same version, read again and written again: both writes must be the same
-// bytes. Built with libFuzzer when TARVISH_FUZZ is on; the unit tests run its seed corpus
-// through the same entry point under the sanitizers.
+// written back in the same version (or the one it needs), and read and written twice more: the
+// last two writes must be the same bytes. Built with libFuzzer when TARVISH_FUZZ is on; the unit tests run
+// its seed corpus through the same entry point under the sanitizers.
 #include "fields/paragraph.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
@@ -73,10 +73,16 @@ uint32_t RunCommand(uint8_t selector, XoObjectInputStream& stream) {
     uint32_t needed = paragraph.getMinimumStackFileVersion();
     uint32_t written = version >= needed ? version : 8100;
     if (!Write(paragraph, written, first)) std::abort();
+    // The first write settles what a file may leave open (runs that differ only in the Unicode
+    // flag of their records merge once it is gone); from then on reading and writing are exact.
     XoParagraph again;
     if (ReadBytes(again, first, written) != kXoIOStatusOk) std::abort();
     std::vector<uint8_t> second;
-    if (!Write(again, written, second) || second != first) std::abort();
+    if (!Write(again, written, second)) std::abort();
+    XoParagraph settled;
+    if (ReadBytes(settled, second, written) != kXoIOStatusOk) std::abort();
+    std::vector<uint8_t> third;
+    if (!Write(settled, written, third) || third != second) std::abort();
     return kXoIOStatusOk;
 }
 
