@@ -209,40 +209,42 @@ template <uint32_t Ink, bool HasAlpha> inline Pixel SeparablePixel(Pixel d, Pixe
     return result;
 }
 
-template <Pixel (*Combine)(Pixel, Pixel)>
-void Walk(void* destination, int32_t destination_stride, const void* source, uint32_t source_stride,
-          uint32_t width, uint32_t height, uint8_t opacity) {
+// Every pixel of the rectangle, row by row: `step` gets the destination pixel to change and
+// its source pixel. Nothing is touched at opacity 0.
+template <typename Step>
+inline void ForEachPixel(void* destination, int32_t destination_stride, const void* source,
+                         uint32_t source_stride, uint32_t width, uint32_t height, uint8_t opacity,
+                         Step step) {
     if (opacity == 0) return;
     auto* d_row = static_cast<uint8_t*>(destination);
     auto* s_row = static_cast<const uint8_t*>(source);
     for (uint32_t y = 0; y < height; y++) {
         auto* d = reinterpret_cast<Pixel*>(d_row);
         auto* s = reinterpret_cast<const Pixel*>(s_row);
-        for (uint32_t x = 0; x < width; x++) {
-            Pixel result = Combine(d[x], s[x]);
-            d[x] = opacity == 255 ? result : Mix(d[x], result, opacity);
-        }
+        for (uint32_t x = 0; x < width; x++)
+            step(d[x], s[x]);
         d_row += destination_stride;
         s_row += source_stride;
     }
 }
 
+template <Pixel (*Combine)(Pixel, Pixel)>
+void Walk(void* destination, int32_t destination_stride, const void* source, uint32_t source_stride,
+          uint32_t width, uint32_t height, uint8_t opacity) {
+    ForEachPixel(destination, destination_stride, source, source_stride, width, height, opacity,
+                 [opacity](Pixel& d, Pixel s) {
+                     Pixel result = Combine(d, s);
+                     d = opacity == 255 ? result : Mix(d, result, opacity);
+                 });
+}
+
 void SourceOver(void* destination, int32_t destination_stride, const void* source, uint32_t source_stride,
                 uint32_t width, uint32_t height, uint8_t opacity) {
-    if (opacity == 0) return;
-    auto* d_row = static_cast<uint8_t*>(destination);
-    auto* s_row = static_cast<const uint8_t*>(source);
-    for (uint32_t y = 0; y < height; y++) {
-        auto* d = reinterpret_cast<Pixel*>(d_row);
-        auto* s = reinterpret_cast<const Pixel*>(s_row);
-        for (uint32_t x = 0; x < width; x++) {
-            Pixel src = opacity == 255 ? s[x] : Mul(s[x], opacity);
-            if (src == 0) continue;
-            d[x] = Mul(d[x], 255 - Alpha(src)) + src;
-        }
-        d_row += destination_stride;
-        s_row += source_stride;
-    }
+    ForEachPixel(destination, destination_stride, source, source_stride, width, height, opacity,
+                 [opacity](Pixel& d, Pixel s) {
+                     Pixel scaled = opacity == 255 ? s : Mul(s, opacity);
+                     if (scaled != 0) d = Mul(d, 255 - Alpha(scaled)) + scaled;
+                 });
 }
 
 template <uint32_t Ink, bool HasAlpha> constexpr XoInkCombiner CombinerOf() {
@@ -327,18 +329,10 @@ XoInkCombiner XoInkCombinerFor(uint32_t ink, bool destination_has_alpha) {
 void XoCombineSrcOverUnpremultiplied(void* destination, int32_t destination_stride, const void* source,
                                      uint32_t source_stride, uint32_t width, uint32_t height,
                                      uint8_t opacity) {
-    if (opacity == 0) return;
-    auto* d_row = static_cast<uint8_t*>(destination);
-    auto* s_row = static_cast<const uint8_t*>(source);
-    for (uint32_t y = 0; y < height; y++) {
-        auto* d = reinterpret_cast<Pixel*>(d_row);
-        auto* s = reinterpret_cast<const Pixel*>(s_row);
-        for (uint32_t x = 0; x < width; x++) {
-            uint32_t a = opacity == 255 ? Alpha(s[x]) : XoInkRound(Alpha(s[x]) * opacity);
-            if (Alpha(s[x]) == 0) continue;
-            d[x] = Mix(d[x], s[x] | 0xFF000000, a);
-        }
-        d_row += destination_stride;
-        s_row += source_stride;
-    }
+    ForEachPixel(destination, destination_stride, source, source_stride, width, height, opacity,
+                 [opacity](Pixel& d, Pixel s) {
+                     if (Alpha(s) == 0) return;
+                     uint32_t a = opacity == 255 ? Alpha(s) : XoInkRound(Alpha(s) * opacity);
+                     d = Mix(d, s | 0xFF000000, a);
+                 });
 }

@@ -8,10 +8,17 @@
 #include <cstdint>
 
 class XoDisplay;
+class XoStack;
+struct XoTileCache;
 
 // Connects to the display (null or empty: $DISPLAY) and opens the screen; null when it cannot
 // be opened. `shared_memory` false puts images without MIT-SHM.
 XoDisplay* XoX11ScreenOpen(XoStringRef display_name, bool shared_memory);
+// Composes the stack's window from a tile cache's last frame and puts it on the screen (the
+// whole window when `rect` is null), waiting for the server; false when the display is not the
+// X11 screen or the stack has no window.
+bool XoX11ScreenCompositeStackWindow(XoDisplay* display, XoStack* stack, XoTileCache* cache,
+                                     const XoRectangle* rect);
 
 // A display record: the display's index, its full and working rectangles (logical pixels) and
 // its pixel scale.

@@ -15,6 +15,8 @@
 #include <cstdint>
 
 class XoStack;
+struct XoTileCache;
+struct XoTileCacheStatistics;
 struct XoX11ScreenState;
 
 // What the screen counts for tests and benchmarks: window paints and the pixels they put.
@@ -53,6 +55,11 @@ class XoX11Screen : public XoDisplay {
     // Paints the region of the window now (device pixels, window coordinates); the whole
     // window when `rect` is null.
     void paintStackWindow(XoStack* stack, const XoRectangle* rect);
+    // Composes the window from a tile cache's last frame (the rectangle, device pixels, or the
+    // whole window) and puts it on the screen; the benchmark drives its own cache through it.
+    void compositeStackWindow(XoStack* stack, XoTileCache* cache, const XoRectangle* rect);
+    // The statistics of the stack window's own tile cache; false without one.
+    bool getWindowTileStatistics(XoStack* stack, XoTileCacheStatistics& r_statistics) const;
     // Sets the keyboard focus to the stack's window.
     void focusStackWindow(XoStack* stack);
     // The cursor of the stack's window: a font cursor by its shape number, 0 the default.

@@ -8,9 +8,11 @@
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
+#include "graphics/context.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
+#include "rendering/tile_cache.h"
 #include "runtime/event_queue.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
@@ -87,6 +89,37 @@ Window OwnerWindow(const XoX11ScreenState& state, XoStack* stack) {
 void SetAtomProperty(Display* display, Window window, Atom property, const Atom* values, int count) {
     XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(values), count);
+}
+
+// The window's image as the surface the tile cache composites into.
+class ImageSurface final : public XoStackSurface {
+  public:
+    explicit ImageSurface(XImage* image) : m_image(image) {}
+    bool lockPixels(const XoGIntegerRectangle& area, XoGRaster& r_raster,
+                    XoGIntegerRectangle& r_locked) override {
+        r_locked = XoGIntegerRectangleIntersection(
+            area, {0, 0, static_cast<uint32_t>(m_image->width), static_cast<uint32_t>(m_image->height)});
+        if (r_locked.width == 0 || r_locked.height == 0) return false;
+        r_raster = {kXoGRasterFormatOpaque, r_locked.width, r_locked.height,
+                    static_cast<uint32_t>(m_image->bytes_per_line),
+                    m_image->data + static_cast<ptrdiff_t>(r_locked.y) * m_image->bytes_per_line +
+                        r_locked.x * 4};
+        return true;
+    }
+    void unlockPixels(const XoGIntegerRectangle&, const XoGRaster&) override {}
+
+  private:
+    XImage* m_image;
+};
+
+// The card's layer until the card draws itself: its background colour over the whole card.
+bool RenderCardColour(void* context, XoGContext* graphics, const XoGIntegerRectangle& dirty) {
+    uint32_t colour = *static_cast<const uint32_t*>(context);
+    XoGContextSetFillRGBA(graphics, ((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
+                          (colour & 0xFF) / 255.0f, 1);
+    XoGContextAddRectangle(graphics, static_cast<float>(dirty.x), static_cast<float>(dirty.y),
+                           static_cast<float>(dirty.width), static_cast<float>(dirty.height));
+    return XoGContextFill(graphics);
 }
 
 } // namespace
@@ -282,6 +315,7 @@ void XoX11ScreenState::releaseImage(XoX11Window& window) {
 
 void XoX11ScreenState::destroyWindow(XoX11Window* window) {
     releaseImage(*window);
+    XoTileCacheDestroy(window->tiles);
     if (window->ic != nullptr) XDestroyIC(window->ic);
     if (window->exposed != nullptr) XDestroyRegion(window->exposed);
     XDestroyWindow(display, window->window);
@@ -437,29 +471,55 @@ void XoX11ScreenState::paintExposed(XoX11Window& window) {
     XDestroyRegion(region);
 }
 
-void XoX11ScreenState::paint(XoX11Window& window, Region region) {
-    XoStack* stack = XoStack::From(window.stack.get());
-    if (stack == nullptr || XEmptyRegion(region) || !ensureImage(window)) return;
-    XRectangle bounds;
-    XClipBox(region, &bounds);
-    // Until the card draws itself into the window's pixels, the window shows the card's
-    // background colour.
+bool XoX11ScreenState::frameWindow(XoX11Window& window, XoStack* stack) {
+    if (window.tiles == nullptr) {
+        if (!XoTileCacheCreate(32, 4 * 1024 * 1024, window.tiles)) return false;
+        XoTileCacheSetCompositor(window.tiles, kXoTileCacheCompositorSoftware);
+    }
+    XoTileCache* cache = window.tiles;
+    XoTileCacheSetViewport(cache, {0, 0, window.device_width, window.device_height});
+    if (!XoTileCacheIsValid(cache)) XoTileCacheFlush(cache);
+    XoGIntegerRectangle whole = {0, 0, window.device_width, window.device_height};
     uint32_t colour = 0xFF000000;
     if (XoCard* card = stack->getCurrentCard()) colour = card->getEffectivePixel(1) | 0xFF000000;
-    XImage* image = window.image;
-    for (int y = std::max<int>(bounds.y, 0); y < std::min<int>(bounds.y + bounds.height, image->height);
-         y++) {
-        auto* row = reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
-        for (int x = std::max<int>(bounds.x, 0); x < std::min<int>(bounds.x + bounds.width, image->width);
-             x++)
-            row[x] = colour;
+    if (colour != window.card_colour) {
+        XoTileCacheUpdateScenery(cache, window.card_layer, whole);
+        window.card_colour = colour;
     }
+    XoTileCacheBeginFrame(cache);
+    XoTileCacheLayer card;
+    card.id = window.card_layer;
+    card.region = whole;
+    card.clip = whole;
+    card.opaque = true;
+    card.render = RenderCardColour;
+    card.context = &window.card_colour;
+    XoTileCacheRenderScenery(cache, card);
+    window.card_layer = card.id;
+    XoTileCacheRenderBackground(cache, window.background_layer);
+    XoTileCacheEndFrame(cache);
+    return XoTileCacheIsValid(cache);
+}
+
+void XoX11ScreenState::compose(XoX11Window& window, XoTileCache* cache, const XRectangle& bounds) {
+    XoGRegionRef area = nullptr;
+    if (!XoGRegionCreate(area)) return;
+    XoGRegionSetRect(area, {bounds.x, bounds.y, bounds.width, bounds.height});
+    ImageSurface surface(window.image);
+    XoTileCacheComposite(cache, &surface, area);
+    XoGRegionDestroy(area);
+}
+
+void XoX11ScreenState::put(XoX11Window& window, const XRectangle& bounds) {
+    XImage* image = window.image;
     if (!direct_pixels) {
+        // A visual that does not take 0xRRGGBB words: each pixel through the colour map.
         for (int y = std::max<int>(bounds.y, 0); y < std::min<int>(bounds.y + bounds.height, image->height);
              y++)
             for (int x = std::max<int>(bounds.x, 0); x < std::min<int>(bounds.x + bounds.width, image->width);
                  x++) {
-                uint32_t argb = colour;
+                uint32_t argb = reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) *
+                                                                              image->bytes_per_line)[x];
                 XColor exact{};
                 exact.red = static_cast<unsigned short>(((argb >> 16) & 0xFF) * 257);
                 exact.green = static_cast<unsigned short>(((argb >> 8) & 0xFF) * 257);
@@ -468,17 +528,60 @@ void XoX11ScreenState::paint(XoX11Window& window, Region region) {
                 XPutPixel(image, x, y, exact.pixel);
             }
     }
-    // Only the exposed rectangles go to the window, not their bounding box.
-    XSetRegion(display, gc, region);
-    counters.paints++;
     if (window.shm_attached)
         XShmPutImage(display, window.window, gc, image, bounds.x, bounds.y, bounds.x, bounds.y, bounds.width,
                      bounds.height, False);
     else
         XPutImage(display, window.window, gc, image, bounds.x, bounds.y, bounds.x, bounds.y, bounds.width,
                   bounds.height);
+}
+
+void XoX11ScreenState::paint(XoX11Window& window, Region region) {
+    XoStack* stack = XoStack::From(window.stack.get());
+    if (stack == nullptr || XEmptyRegion(region) || !ensureImage(window)) return;
+    XRectangle bounds;
+    XClipBox(region, &bounds);
+    // The frame brings the window's tiles up to date; only missing tiles are rendered.
+    if (frameWindow(window, stack)) {
+        compose(window, window.tiles, bounds);
+    } else {
+        uint32_t colour = window.card_colour != 0 ? window.card_colour : 0xFF000000;
+        XImage* image = window.image;
+        for (int y = std::max<int>(bounds.y, 0); y < std::min<int>(bounds.y + bounds.height, image->height);
+             y++) {
+            auto* row =
+                reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
+            for (int x = std::max<int>(bounds.x, 0); x < std::min<int>(bounds.x + bounds.width, image->width);
+                 x++)
+                row[x] = colour;
+        }
+    }
+    // Only the exposed rectangles go to the window, not their bounding box.
+    XSetRegion(display, gc, region);
+    counters.paints++;
+    put(window, bounds);
     XSetClipMask(display, gc, 0);
     XFlush(display);
+}
+
+void XoX11Screen::compositeStackWindow(XoStack* stack, XoTileCache* cache, const XoRectangle* rect) {
+    if (stack == nullptr || stack->getWindow() == nullptr || cache == nullptr) return;
+    auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
+    if (!m_state->ensureImage(*window)) return;
+    XRectangle bounds = rect != nullptr ? XRectangle{rect->x, rect->y, rect->width, rect->height}
+                                        : XRectangle{0, 0, window->device_width, window->device_height};
+    m_state->compose(*window, cache, bounds);
+    m_state->put(*window, bounds);
+    m_state->counters.paints++;
+    XSync(m_state->display, False);
+}
+
+bool XoX11Screen::getWindowTileStatistics(XoStack* stack, XoTileCacheStatistics& r_statistics) const {
+    if (stack == nullptr || stack->getWindow() == nullptr) return false;
+    auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
+    if (window->tiles == nullptr) return false;
+    r_statistics = XoTileCacheGetStatistics(window->tiles);
+    return true;
 }
 
 void XoX11Screen::paintStackWindow(XoStack* stack, const XoRectangle* rect) {
@@ -493,4 +596,12 @@ void XoX11Screen::paintStackWindow(XoStack* stack, const XoRectangle* rect) {
     m_state->counters.pixels += static_cast<uint64_t>(area.width) * area.height;
     m_state->paint(*window, region);
     XDestroyRegion(region);
+}
+
+bool XoX11ScreenCompositeStackWindow(XoDisplay* display, XoStack* stack, XoTileCache* cache,
+                                     const XoRectangle* rect) {
+    auto* screen = dynamic_cast<XoX11Screen*>(display);
+    if (screen == nullptr || stack == nullptr || !stack->hasWindow()) return false;
+    screen->compositeStackWindow(stack, cache, rect);
+    return true;
 }

@@ -23,6 +23,7 @@
 #include <sys/shm.h>
 
 struct XoStackWindow;
+struct XoTileCache;
 
 enum : int {
     kAtomWmProtocols,
@@ -61,6 +62,11 @@ struct XoX11Window {
     XShmSegmentInfo shm{};
     bool shm_attached = false;
     Region exposed = nullptr;
+    // The window's tile cache and the ids its card and background layers had last frame.
+    XoTileCache* tiles = nullptr;
+    uint32_t card_layer = 0;
+    uint32_t background_layer = 0;
+    uint32_t card_colour = 0;
     uint32_t exposed_rectangles = 0;
     uint64_t exposed_pixels = 0;
 
@@ -102,6 +108,9 @@ struct XoX11ScreenState {
     void configure(XoX11Window& window, XoStack* stack, const XConfigureEvent& event);
     void paintExposed(XoX11Window& window);
     void paint(XoX11Window& window, Region region);
+    bool frameWindow(XoX11Window& window, XoStack* stack);
+    void compose(XoX11Window& window, XoTileCache* cache, const XRectangle& bounds);
+    void put(XoX11Window& window, const XRectangle& bounds);
     bool ensureImage(XoX11Window& window);
     void releaseImage(XoX11Window& window);
     void destroyWindow(XoX11Window* window);

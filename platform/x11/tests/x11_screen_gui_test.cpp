@@ -9,6 +9,7 @@
 #include "objects/input_state.h"
 #include "objects/tests/object_test_support.h"
 #include "platform/x11/x11_screen_internal.h"
+#include "rendering/tile_cache.h"
 #include "runtime/display.h"
 #include "runtime/event_queue.h"
 #include "stacks/card.h"
@@ -337,6 +338,32 @@ TEST_F(X11ScreenTest, TheScreenKnowsItsSizeAndResolution) {
     (void)stack;
     screen->hideBackdrop();
     EXPECT_FALSE(screen->isBackdropShown());
+}
+
+TEST_F(X11ScreenTest, RepaintingReusesTheWindowsTiles) {
+    XoStack* stack = open("Tiles", {40, 40, 200, 100}, 1);
+    settle();
+    XoTileCacheStatistics before_repaint;
+    ASSERT_TRUE(screen->getWindowTileStatistics(stack, before_repaint));
+    ASSERT_GT(before_repaint.tiles_rendered, 0u);
+    // Painting again renders no tile: the frame finds every one already rendered.
+    screen->paintStackWindow(stack, nullptr);
+    XoTileCacheStatistics after_repaint;
+    ASSERT_TRUE(screen->getWindowTileStatistics(stack, after_repaint));
+    EXPECT_EQ(after_repaint.tiles_rendered, before_repaint.tiles_rendered);
+    EXPECT_GT(after_repaint.tiles_reused, before_repaint.tiles_reused);
+    // A new card colour renders the card's tiles again.
+    ASSERT_TRUE(stack->getCurrentCard()->setOwnColor(1, {0xFFFF, 0, 0}, nullptr));
+    screen->paintStackWindow(stack, nullptr);
+    XoTileCacheStatistics after_colour;
+    ASSERT_TRUE(screen->getWindowTileStatistics(stack, after_colour));
+    EXPECT_GT(after_colour.tiles_rendered, after_repaint.tiles_rendered);
+    settle();
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels[0], 0xFF0000u);
+    EXPECT_EQ(pixels.back(), 0xFF0000u);
 }
 
 } // namespace
