@@ -3,6 +3,8 @@
 // of a new control on its card or group, and the lookups and hit tests of cards and groups.
 #include "objects/control.h"
 
+#include "controls/tooltip.h"
+
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
@@ -195,6 +197,8 @@ void XoControl::mouseEnter() {
     XoObjectHandle self(this);
     sendMessage(XoNAME("mouseEnter"), nullptr);
     if (!self.isValid()) return;
+    if (ToolFor(this) == kXoToolBrowse)
+        if (XoTooltip* tip = XoTooltipGet(); tip != nullptr) tip->setTip(m_tooltip);
     Xomousecontrol.assign(this);
 }
 

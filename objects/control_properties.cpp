@@ -4,6 +4,8 @@
 // their rows exist and raise the not-built error.
 #include "objects/control.h"
 
+#include "controls/tooltip.h"
+
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
@@ -85,6 +87,9 @@ void SetToolTip(XoExecContext&, const Target& target, XoStringRef text) {
     XoObject* object = target.object;
     if (XoStringIsEqualTo(object->getTooltip(), text, kXoStringOptionsExact)) return;
     object->setTooltipValue(text);
+    // The tip of the control under the pointer follows at once.
+    if (Xomousecontrol.refersTo(object))
+        if (XoTooltip* tip = XoTooltipFind(); tip != nullptr) tip->setTip(object->getTooltip());
 }
 
 void GetUnicodeToolTip(XoExecContext& context, const Target& target, XoDataRef& r_data) {

@@ -1,6 +1,7 @@
 // The object model's start-up and shutdown.
 #include "objects/objects_lifecycle.h"
 
+#include "controls/tooltip.h"
 #include "objects/deletion_pool.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
@@ -18,7 +19,9 @@ bool XoObjectsInitialize() {
 }
 
 void XoObjectsFinalize() {
-    // The dispatcher goes first: the stacks it deletes still find the engine-wide handles.
+    // The tooltip's window first, then the dispatcher: the stacks it deletes still find the
+    // engine-wide handles.
+    XoTooltipFree();
     XoStandaloneRootDelete();
     XoCardHistoriesFinalize();
     XoTemplateObjectsFree();

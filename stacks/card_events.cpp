@@ -2,6 +2,7 @@
 // moves to the control under the mouse (the one that took a press keeps the moves until the
 // release), presses, releases and double clicks, and the card's own messages when no control
 // takes an event. Tools other than browse act only in a stack opened for editing.
+#include "controls/tooltip.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
@@ -178,6 +179,7 @@ void XoCard::setKeyFocus(XoObject* control) {
 // Keys.
 
 bool XoCard::handleKeyDown(XoStringRef text, uint32_t key) {
+    if (XoTooltip* tip = XoTooltipFind(); tip != nullptr) tip->hideTip();
     if (m_key_focused != nullptr && tool() == kXoToolBrowse)
         if (XoObject* control = m_key_focused->getControl()) return control->handleKeyDown(text, key);
     return XoObject::handleKeyDown(text, key);
@@ -193,6 +195,8 @@ bool XoCard::handleKeyUp(XoStringRef text, uint32_t key) {
 
 bool XoCard::handleMouseMove(int16_t x, int16_t y) {
     if (hasState(kXoObjectStateMenuPopped)) return XoObject::handleMouseMove(x, y);
+    if (m_mouse_grabbed == 0)
+        if (XoTooltip* tip = XoTooltipGet(); tip != nullptr) tip->updatePosition(x, y, this);
     setState(m_mouse_grabbed != 0 || PointInRect(m_rect, x, y), kXoCardStateMouseWithin);
     if (m_layers == nullptr) {
         sendMoveMessage(x, y);
@@ -213,6 +217,7 @@ bool XoCard::handleMouseMove(int16_t x, int16_t y) {
         return true;
     }
     if (findMouseFocus(x, y, true) || findMouseFocus(x, y, false)) return true;
+    if (XoTooltip* tip = XoTooltipFind(); tip != nullptr) tip->clearTip();
     sendMoveMessage(x, y);
     return false;
 }
@@ -272,6 +277,7 @@ bool XoCard::moveMouseFocusTo(XoObject* control) {
 
 void XoCard::handleMouseLeave() {
     setState(false, kXoCardStateMouseWithin);
+    if (XoTooltip* tip = XoTooltipFind(); tip != nullptr) tip->clearTip();
     if (m_mouse_focused != nullptr && m_mouse_grabbed == 0) {
         XoObject* control = m_mouse_focused->getControl();
         m_mouse_focused = nullptr;

@@ -4,7 +4,9 @@
 // the property rows in group_properties.cpp.
 #include "stacks/group.h"
 
+#include "controls/colour_palette.h"
 #include "controls/graphic.h"
+#include "controls/magnify.h"
 #include "controls/scrollbar.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
@@ -728,6 +730,20 @@ uint32_t XoGroup::readChildren(XoObjectInputStream& stream, uint32_t version) {
             XoImage* image = XoReadControlRecord<XoImage>(this, stream, version, status);
             if (image == nullptr) return status;
             image->appendTo(m_children);
+            break;
+        }
+        case kXoStackFileRecordMagnify: {
+            uint32_t status = kXoIOStatusOk;
+            XoMagnify* magnifier = XoReadControlRecord<XoMagnify>(this, stream, version, status);
+            if (magnifier == nullptr) return status;
+            magnifier->appendTo(m_children);
+            break;
+        }
+        case kXoStackFileRecordColors: {
+            uint32_t status = kXoIOStatusOk;
+            XoColourPalette* palette = XoReadControlRecord<XoColourPalette>(this, stream, version, status);
+            if (palette == nullptr) return status;
+            palette->appendTo(m_children);
             break;
         }
         case kXoStackFileRecordGraphic: {

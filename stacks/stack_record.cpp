@@ -2,7 +2,9 @@
 // fields (icon, title, decorations and window shape, size limits, externals, the font table,
 // stack files, menu bar, link colours), its custom property sets, its cards, controls and clips
 // as child records and, for a main stack, its substacks.
+#include "controls/colour_palette.h"
 #include "controls/graphic.h"
+#include "controls/magnify.h"
 #include "controls/scrollbar.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
@@ -302,6 +304,20 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
             XoImage* image = XoReadControlRecord<XoImage>(this, stream, version, status);
             if (image == nullptr) return status;
             appendControl(image);
+            break;
+        }
+        case kXoStackFileRecordMagnify: {
+            uint32_t status = kXoIOStatusOk;
+            XoMagnify* magnifier = XoReadControlRecord<XoMagnify>(this, stream, version, status);
+            if (magnifier == nullptr) return status;
+            appendControl(magnifier);
+            break;
+        }
+        case kXoStackFileRecordColors: {
+            uint32_t status = kXoIOStatusOk;
+            XoColourPalette* palette = XoReadControlRecord<XoColourPalette>(this, stream, version, status);
+            if (palette == nullptr) return status;
+            appendControl(palette);
             break;
         }
         case kXoStackFileRecordGraphic: {

@@ -1,0 +1,44 @@
+// The magnifier control (object type 57): the enlarged view of an image being edited, on the
+// card of the stack "Magnify", passing the mouse to that image's paint tool. Image editing is
+// not part of this engine yet, so no image is ever magnified: the magnifier draws nothing and
+// takes no mouse events, but its record (kind 16: the object base record, nothing of its own)
+// is read and written so that stacks holding one keep it.
+#pragma once
+
+#include "objects/control.h"
+
+#include <cstdint>
+
+class XoMagnify : public XoControl {
+  public:
+    XoMagnify() = default;
+    XoMagnify(const XoMagnify& source) = default;
+
+    uint32_t getTypeCode() const override;
+    bool visitSelf(XoObjectVisitor* visitor) override;
+    uint32_t save(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
+                  uint32_t version) override;
+    uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
+    uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
+    uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
+    // Opening makes it the engine's magnifier (closing forgets it).
+    void open() override;
+    void close() override;
+    bool focusNext() override;
+    bool focusPrevious() override;
+    // With no magnified image every mouse event is left to others.
+    bool handleMouseMove(int16_t x, int16_t y) override;
+    void handleMouseLeave() override;
+    bool handleMouseDown(uint16_t button) override;
+    bool handleMouseUp(uint16_t button, bool release) override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
+    void draw(XoContext* context, const XoRectangle& dirty, bool isolated, bool sprite) override;
+    XoControl* clone(bool attach, uint32_t placement, bool invisible) override;
+
+  private:
+    uint16_t m_cursor_taken = 0;
+};
+
+// The open magnifier, if any.
+XoMagnify* XoMagnifierGet();
