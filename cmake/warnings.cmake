@@ -14,8 +14,17 @@ endif()
 include_directories(${PROJECT_SOURCE_DIR})
 
 # tarvish_add_tests(NAME SOURCES...): one GoogleTest binary per subsystem, registered with CTest.
+# Its tests run without a display, so none of them can open a window.
 function(tarvish_add_tests name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE ${TARVISH_TEST_LIBS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "DISPLAY=")
+endfunction()
+# tarvish_add_gui_tests(NAME SOURCES...): GoogleTest binaries whose tests each start an X server
+# of their own; they get two minutes each.
+function(tarvish_add_gui_tests name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE ${TARVISH_TEST_LIBS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 120 LABELS gui)
 endfunction()

@@ -13,6 +13,7 @@
 #include "objects/message_path.h"
 #include "objects/object.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/event_queue.h"
 #include "runtime/main_loop.h"
 #include "runtime/notify_queue.h"
 #include "script/interpreter/exec_context.h"
@@ -362,6 +363,9 @@ bool XoDisplay::waitFor(double seconds, bool dispatch, bool any_event) {
         bool handled = handlePendingMessages(now, next, dispatch);
         deliverSignals();
         bool notified = XoNotifyDispatch(dispatch);
+        // The screen's events, then one event of the engine's queue when the wait dispatches.
+        if (pumpNativeEvents(dispatch)) handled = true;
+        if (dispatch && XoEventQueueDispatchOne()) handled = true;
         if ((notified || handled) && any_event) break;
         if (Xoquit) break;
         if (pollAbortKey()) {
@@ -374,7 +378,7 @@ bool XoDisplay::waitFor(double seconds, bool dispatch, bool any_event) {
         if (!XoSocketTable().empty()) next = std::fmin(next, XoIOCheckSockets(now));
         uint64_t readiness = XoSocketsReadinessCount();
         if (next > now || !XoSocketTable().empty()) {
-            XoSystemPoll(handled || !(next > now) ? 0 : next - now, -1);
+            XoSystemPoll(handled || !(next > now) ? 0 : next - now, getEventDescriptor());
             now = Now();
         }
         if (any_event && XoSocketsReadinessCount() != readiness) break;
@@ -393,6 +397,24 @@ void XoDisplay::flushEvents(uint32_t) {}
 
 uint32_t XoDisplay::getWindowId(XoPlatformWindow*) {
     return 0;
+}
+
+bool XoDisplay::createStackWindow(XoStack*) {
+    return false;
+}
+
+void XoDisplay::destroyStackWindow(XoStack*) {}
+
+bool XoDisplay::getStackWindowRect(XoStack*, XoRectangle&) {
+    return false;
+}
+
+bool XoDisplay::pumpNativeEvents(bool) {
+    return false;
+}
+
+int XoDisplay::getEventDescriptor() {
+    return -1;
 }
 
 XoMessageLocks XoMessageLocksSave(const XoDisplay& display) {

@@ -25,6 +25,7 @@ class XoExecContext;
 class XoObject;
 class XoParameter;
 struct XoImageBitmap;
+class XoStack;
 struct XoPlatformWindow;
 
 // Kinds of pending screen updates run between turns of the main loop (and by waits).
@@ -155,6 +156,19 @@ class XoDisplay {
     // it covers written back. A display without a screen has no picture: false.
     virtual bool snapshot(XoRectangle& x_rect, uint32_t window_id, const XoPoint* size,
                           XoImageBitmap*& r_bitmap);
+    // Stack windows: a display with a screen makes the window of a stack that opens in a window
+    // mode and shows it (false when it made none: the headless display never does), and
+    // destroys it when the stack closes.
+    virtual bool createStackWindow(XoStack* stack);
+    virtual void destroyStackWindow(XoStack* stack);
+    // The content rectangle of the stack's window as the screen knows it (logical pixels, screen
+    // coordinates); false without a window.
+    virtual bool getStackWindowRect(XoStack* stack, XoRectangle& r_rect);
+    // A screen's native events, read on every pass of a wait (translated into the engine's
+    // event queue; only a dispatching wait delivers them), and the descriptor the wait sleeps
+    // on beside the notifications (-1 for none). True when it read any.
+    virtual bool pumpNativeEvents(bool dispatch);
+    virtual int getEventDescriptor();
     // The beep sound: "internal" or "system" (either case) is kept and answers true, any other
     // name is refused. It reads "system" until one is set.
     virtual bool setBeepSound(XoStringRef sound);

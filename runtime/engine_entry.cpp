@@ -18,6 +18,7 @@
 #include "runtime/c_strings.h"
 #include "runtime/display.h"
 #include "runtime/engine_fiber.h"
+#include "runtime/event_queue.h"
 #include "runtime/main_loop.h"
 #include "runtime/notify_queue.h"
 #include "runtime/predefined_names.h"
@@ -101,7 +102,9 @@ int32_t XoEngineShutdown(const XoEngineFrontEnd* front_end) {
     // The sockets, last first; the lookups still running are cancelled with the queue.
     XoSocketsShutdown();
     XoProxyScriptRelease();
-    // The display and its pending messages; the notification queue ends with it.
+    // The event queue, the display and its pending messages; the notification queue ends with
+    // the display.
+    XoEventQueueFinalize();
     delete Xoscreen;
     Xoscreen = nullptr;
     XoNotifyFinalize();

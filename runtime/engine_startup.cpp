@@ -16,7 +16,9 @@
 #include "objects/message_path.h"
 #include "objects/objects_lifecycle.h"
 #include "platform/windows/system_interface.h"
+#include "platform/x11/x11_screen.h"
 #include "runtime/display.h"
+#include "runtime/event_queue.h"
 #include "runtime/predefined_names.h"
 #include "runtime/secure_mode.h"
 #include "script/interpreter/exec_context.h"
@@ -203,6 +205,12 @@ bool RecordCommandLine(const std::vector<std::string>& arguments) {
     return true;
 }
 
+// Whether the environment names a display to connect to.
+bool HasDisplayVariable() {
+    const char* name = std::getenv("DISPLAY");
+    return name != nullptr && name[0] != '\0';
+}
+
 bool EngineStartup(const XoInitOptions& options, const XoEngineFrontEnd* front_end) {
     // The message box and "each" are globals of their own.
     XoVariable* message_box = XoVariableGetMessageBox();
@@ -222,10 +230,14 @@ bool EngineStartup(const XoInitOptions& options, const XoEngineFrontEnd* front_e
         !SetStringFromCString(Xoserialcontrolstring, "baud=9600 parity=N data=8 stop=1") ||
         !SetStringFromCString(Xostackfiletype, EngineFileNameBeginsWithQel() ? "XORDMSTK" : "ZarbRSTK"))
         return false;
-    // The display. Without windows on this host the display is the plain one whether or not a
-    // user interface was asked for.
-    XoDisplay* display = new (std::nothrow) XoHeadlessDisplay();
+    // The display: the X11 screen when a display is named (-display, else $DISPLAY) and a user
+    // interface is wanted; the headless one otherwise, or when the screen cannot be opened.
+    XoDisplay* display = nullptr;
+    if (!Xonoui && (Xodisplayname != nullptr || HasDisplayVariable()))
+        display = XoX11ScreenOpen(Xodisplayname, !s_shared_memory_off);
+    if (display == nullptr) display = new (std::nothrow) XoHeadlessDisplay();
     if (display == nullptr) return false;
+    XoEventQueueInitialize();
     Xoscreen = display;
     XoResultClear();
     return front_end == nullptr || front_end->load == nullptr || front_end->load(front_end->data) == 0;

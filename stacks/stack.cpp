@@ -2,6 +2,8 @@
 // destruction and the id counter behind XoStackNewId.
 #include "stacks/stack.h"
 
+#include "runtime/display.h"
+
 #include "externals/external_handlers.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
@@ -158,6 +160,7 @@ XoStack::~XoStack() {
     XoValueRelease(m_menubar);
     if (m_document_file_name != nullptr) XoValueRelease(m_document_file_name);
     unloadExternals();
+    if (m_window != nullptr && Xoscreen != nullptr) Xoscreen->destroyStackWindow(this);
     freeAttachments();
 }
 

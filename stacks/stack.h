@@ -151,6 +151,20 @@ class XoStack : public XoObject {
     bool hasWindow() const { return m_window != nullptr; }
     // Whether the stack shows its invisible objects (showInvisibles).
     bool getShowInvisibles() const { return m_show_invisibles != 0; }
+    // The window a screen made for the stack (stacks/stack_window.cpp): realizeWindow asks the
+    // screen for one when the stack opens in a window mode and shows it; unrealizeWindow gives
+    // it back when the stack closes. syncFromWindow takes the window's rectangle (logical
+    // pixels) as the stack's, sending "resizeStack" and "moveStack" as they changed.
+    XoStackWindow* getWindow() const { return m_window; }
+    void setWindow(XoStackWindow* window) { m_window = window; }
+    void realizeWindow();
+    void unrealizeWindow();
+    void syncFromWindow(const XoRectangle& window_rect);
+    uint16_t getDecorations() const { return m_decorations; }
+    uint16_t getMinWidth() const { return m_min_width; }
+    uint16_t getMinHeight() const { return m_min_height; }
+    uint16_t getMaxWidth() const { return m_max_width; }
+    uint16_t getMaxHeight() const { return m_max_height; }
     // This stack or the first of its substacks whose window has the id (none for 0).
     XoStack* findStackByWindowId(uint32_t id);
 

@@ -9,6 +9,7 @@
 #include "objects/object_drawing.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
+#include "stacks/stack_window.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ uint32_t XoStack::getTool(const XoObject* object) const {
 
 uint32_t XoStack::getWindowId() const {
     // The window record carries the platform's id; a stack without a window has none.
-    return 0;
+    return m_window != nullptr ? m_window->id : 0;
 }
 
 XoStack* XoStack::findStackByWindowId(uint32_t id) {

@@ -57,7 +57,8 @@ void XoStack::close() {
     // 6. A handler may have closed the stack already.
     setState(false, kXoStackStateSuspended);
     if (m_current_card != nullptr) m_current_card->close();
-    // 8.
+    // 7-8. The window goes away with the open.
+    unrealizeWindow();
     if (Xostacks != nullptr) Xostacks->remove(this);
     // 10. The substack hold keeps what the open resolved.
     if (isOpen()) {

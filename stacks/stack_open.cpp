@@ -141,6 +141,8 @@ bool XoStack::openRect(const XoRectangle&, uint32_t mode, XoStack* owner, uint32
         return true;
     }
     if (m_current_card == card && (mode == 1 || mode == 2)) Xorecentcards.add(card);
+    // 20. On a screen the stack is shown in its window now.
+    realizeWindow();
     // 21-22. The second pass, to the card current now.
     Pass second = m_current_card != nullptr ? OpenPass(this, m_current_card, false) : Pass::Done;
     if (self.isValid()) setState(false, kXoStackStateOpening);

@@ -2,7 +2,8 @@
 """Checks the include layers of the tree (exit 1 and one line per violation when broken).
 
 Every folder of the engine is a layer, in this order from the bottom: foundation, graphics,
-objects, script, exec, stacks, then runtime, platform and network, installer, rendering, then
+objects, script, exec, stacks, then runtime, platform and network, installer and the screen
+(platform/x11, whose screen is a display of the runtime), rendering, then
 fields, controls and images, services, modules, and last libbrowser and externals. A folder's
 headers are its interface and may include only the foundation, their own folder and the
 interface headers of folders below it. Implementation files (.cpp) may include the interface
@@ -30,6 +31,7 @@ LAYERS = {
     "runtime": 6,
     "platform": 6,
     "network": 6,
+    "platform/x11": 7,
     "installer": 7,
     "rendering": 8,
     "fields": 9,
@@ -56,9 +58,12 @@ BACK_END_HEADER = re.compile(r"^(cairo|pixman|ft2build\.h|freetype|hb[-.]|harfbu
 
 
 def unit_of(path):
-    """The layer a path belongs to: its top folder, or images/formats for the image library."""
+    """The layer a path belongs to: its top folder, images/formats for the image library, or
+    platform/x11 for the screen (a display of the runtime, so above it)."""
     if path.startswith("images/formats/"):
         return "images/formats"
+    if path.startswith("platform/x11/"):
+        return "platform/x11"
     return path.split("/", 1)[0]
 
 

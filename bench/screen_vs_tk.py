@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Frames per second of 1,000 moving sprites composed into an 800 x 600 window, and the time from
+start to the first frame shown: the engine's screen path (tile cache, software compositor,
+XShmPutImage; the Google Benchmark BM_ScreenMovingSprites of tarvish_bench) against Tk (wish 8.6)
+moving 1,000 canvas rectangles in a window of the same size, each frame ended by `update`
+(which draws it), side by side under one Xvfb the benchmark starts itself.
+
+    bench/screen_vs_tk.py        builds a release tarvish_bench in build/bench-release first
+    BENCH=path/to/tarvish_bench bench/screen_vs_tk.py --frames 300
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+TCL = """set t0 [clock microseconds]
+canvas .c -width 800 -height 600 -highlightthickness 0
+pack .c
+for {set i 0} {$i < 1000} {incr i} {
+  set x [expr {($i * 37) % 792}]
+  set y [expr {($i * 53) % 592}]
+  set r [expr {int(255 * ($i % 7) / 6.0)}]
+  set g [expr {int(255 * ($i % 5) / 4.0)}]
+  set b [expr {int(255 * ($i % 3) / 2.0)}]
+  set item [.c create rectangle $x $y [expr {$x + 8}] [expr {$y + 8}] -width 0 -fill [format "#%02x%02x%02x" $r $g $b]]
+  set pos($item) [list $x $y [expr {1 + $i % 3}] [expr {1 + $i % 2}]]
+}
+update
+set first [expr {([clock microseconds] - $t0) / 1000.0}]
+set frames %FRAMES%
+set t1 [clock microseconds]
+for {set f 0} {$f < $frames} {incr f} {
+  foreach item [array names pos] {
+    lassign $pos($item) x y dx dy
+    incr x $dx
+    incr y $dy
+    if {$x < 0 || $x > 792} {set dx [expr {-$dx}]}
+    if {$y < 0 || $y > 592} {set dy [expr {-$dy}]}
+    .c move $item [lindex $pos($item) 2] [lindex $pos($item) 3]
+    set pos($item) [list $x $y $dx $dy]
+  }
+  update
+}
+set seconds [expr {([clock microseconds] - $t1) / 1e6}]
+puts [format "%.1f %.1f" [expr {$frames / $seconds}] $first]
+exit
+"""
+
+
+def build_bench():
+    build = os.path.join(ROOT, "build", "bench-release")
+    subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+                    "-DTARVISH_BENCH=ON"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build, "--target", "tarvish_bench"], check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(build, "bench", "tarvish_bench")
+
+
+def start_xvfb():
+    xvfb = shutil.which("Xvfb")
+    if not xvfb:
+        sys.exit("Xvfb is not installed (apt-get install xvfb)")
+    read, write = os.pipe()
+    server = subprocess.Popen([xvfb, "-displayfd", str(write), "-noreset", "-dpi", "96", "-screen", "0",
+                               "1280x1024x24", "-nolisten", "tcp"], pass_fds=(write,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read)
+    if not number.strip():
+        server.kill()
+        sys.exit("Xvfb did not start")
+    return server, ":" + number.decode().strip()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--frames", type=int, default=300, help="frames Tk draws")
+    options = parser.parse_args()
+    wish = shutil.which("wish8.6") or shutil.which("wish")
+    if not wish:
+        sys.exit("wish is not installed (tools/setup.sh --bench)")
+    bench = os.environ.get("BENCH") or build_bench()
+    server, display = start_xvfb()
+    try:
+        env = dict(os.environ, DISPLAY=display)
+        done = subprocess.run([bench, "--benchmark_filter=BM_ScreenMovingSprites", "--benchmark_format=json",
+                               "--benchmark_min_time=3"], capture_output=True, text=True, env=env, check=True)
+        run = json.loads(done.stdout)["benchmarks"][0]
+        ours_fps, ours_first = run["fps"], run["first_frame_ms"]
+        tk = subprocess.run([wish], input=TCL.replace("%FRAMES%", str(options.frames)), capture_output=True,
+                            text=True, env=env, check=True)
+        tk_fps, tk_first = (float(v) for v in tk.stdout.split())
+        print(f"{'row':<28} {'engine':>10} {'wish':>10} {'ratio':>7}")
+        print(f"{'frames per second':<28} {ours_fps:>10.1f} {tk_fps:>10.1f} {ours_fps / tk_fps:>7.2f}")
+        print(f"{'first frame (ms)':<28} {ours_first:>10.1f} {tk_first:>10.1f} {ours_first / tk_first:>7.2f}")
+    finally:
+        server.terminate()
+        server.wait()
+
+
+if __name__ == "__main__":
+    main()

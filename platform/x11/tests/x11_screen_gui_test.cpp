@@ -1,0 +1,369 @@
+// The X11 screen under an X server of the test's own: stack windows with the hints of their
+// window mode, geometry both ways with "moveStack" and "resizeStack", clicks and keys typed
+// with xdotool reaching the card's handlers, the close request, painting only what was exposed,
+// and a screenshot of the window showing the card.
+#include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
+#include "foundation/values/name.h"
+#include "objects/dispatch.h"
+#include "objects/input_state.h"
+#include "objects/tests/object_test_support.h"
+#include "platform/x11/x11_screen_internal.h"
+#include "rendering/tile_cache.h"
+#include "runtime/display.h"
+#include "runtime/event_queue.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
+#include "stacks/stack_window.h"
+
+#include "platform/x11/tests/xvfb_session.h"
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Logger(const std::string& message) {
+    return "on " + message + "\n  global gLog\n  put \"" + message +
+           "\" after gLog\n  repeat with i = 1 to the paramCount\n    put \" \" & param(i) after gLog\n"
+           "  end repeat\n  put \";\" after gLog\n  pass " +
+           message + "\nend " + message + "\n";
+}
+
+std::string CardScript() {
+    std::string script;
+    for (const char* message :
+         {"rawKeyDown", "rawKeyUp", "keyDown", "keyUp", "mouseDown", "mouseUp", "mouseDoubleDown",
+          "mouseDoubleUp", "arrowKey", "returnKey", "moveStack", "resizeStack", "closeStackRequest"})
+        script += Logger(message);
+    return script;
+}
+
+class X11ScreenTest : public ObjectTreeFixture {
+  protected:
+    void SetUp() override {
+        ObjectTreeFixture::SetUp();
+        if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
+        XoAutoRef<XoString> name;
+        ASSERT_TRUE(XoStringCreateWithCString(server.name().c_str(), name.out()));
+        screen = static_cast<XoX11Screen*>(XoX11ScreenOpen(name.get(), true));
+        ASSERT_NE(screen, nullptr);
+        saved_screen = Xoscreen;
+        Xoscreen = screen;
+        XoEventQueueInitialize();
+        Xomodifierstate = 0;
+        Xobuttonstate = 0;
+    }
+    void TearDown() override {
+        XoEventQueueFinalize();
+        for (XoStack* stack : stacks)
+            delete stack;
+        stacks.clear();
+        for (XoObjectHandle* handle :
+             {&Xomousestack, &Xodefaultstack, &Xoclickstack, &Xofocusedstack, &Xostaticdefaultstack})
+            handle->clear();
+        if (screen != nullptr) {
+            Xoscreen = saved_screen;
+            delete screen;
+        }
+        server.stop();
+        ObjectTreeFixture::TearDown();
+    }
+
+    // A stack at (x, y) of the size given, opened in the mode, its card logging its messages.
+    XoStack* open(const char* name, XoRectangle rect, uint32_t mode, bool resizable = true) {
+        auto* stack = new XoStack();
+        // The name is UTF-8 text.
+        XoAutoRef<XoString> text;
+        XoAutoRef<XoName> stack_name;
+        EXPECT_TRUE(XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(name),
+                                            static_cast<uint32_t>(std::strlen(name)), kXoStringEncodingUTF8,
+                                            false, text.out()));
+        EXPECT_TRUE(XoNameCreate(text.get(), stack_name.out()));
+        stack->setNameValue(stack_name.get());
+        stack->setFlag(resizable, kXoStackFlagResizable);
+        EXPECT_TRUE(stack->makeScriptOnly(kXoEmptyString));
+        Xodispatcher->appendStack(stack);
+        stacks.push_back(stack);
+        stack->setRect(rect);
+        EXPECT_TRUE(stack->openRect(rect, mode, nullptr, 0, 0));
+        setScript(stack->getCurrentCard(), CardScript());
+        if (Xodefaultstack.get() == nullptr) Xodefaultstack.assign(stack);
+        settle();
+        return stack;
+    }
+    static void setScript(XoObject* object, const std::string& text) {
+        object->setScriptValue(MakeNativeString(text).get());
+        ASSERT_TRUE(object->parseScript(false, true)) << ParseErrors();
+    }
+    // Runs the engine's waits until the condition holds (or five seconds pass).
+    bool pumpUntil(const std::function<bool()>& condition) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            screen->waitFor(0.02, true, false);
+        }
+        return true;
+    }
+    // Lets the server and the engine catch up with each other.
+    void settle() {
+        XSync(server.display(), False);
+        for (int i = 0; i < 5; i++)
+            screen->waitFor(0.02, true, false);
+    }
+    std::string window(XoStack* stack) const { return std::to_string(screen->getNativeWindow(stack)); }
+    std::string prop(XoStack* stack, const char* property) {
+        return server.run("xprop -id " + window(stack) + " " + property);
+    }
+    static std::string Contains(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos ? part : text;
+    }
+
+    XvfbSession server;
+    XoX11Screen* screen = nullptr;
+    XoDisplay* saved_screen = nullptr;
+    std::vector<XoStack*> stacks;
+};
+
+TEST_F(X11ScreenTest, EachWindowModeGetsItsTypeOwnerAndTitle) {
+    XoStack* main = open("Main", {100, 80, 240, 160}, 1, false);
+    XoStack* palette = open("Tools", {400, 80, 120, 200}, 4);
+    XoStack* modeless = open("Find", {400, 300, 200, 100}, 3);
+    XoStack* modal = open("Ask", {150, 400, 300, 120}, 5);
+    ASSERT_NE(screen->getNativeWindow(main), 0u);
+    std::string main_id = window(main);
+    struct Case {
+        XoStack* stack;
+        const char* type;
+        bool transient;
+    };
+    const Case cases[] = {{main, "_NET_WM_WINDOW_TYPE_NORMAL", false},
+                          {palette, "_NET_WM_WINDOW_TYPE_UTILITY", true},
+                          {modeless, "_NET_WM_WINDOW_TYPE_DIALOG", false},
+                          {modal, "_NET_WM_WINDOW_TYPE_DIALOG", true}};
+    for (const Case& c : cases) {
+        std::string type = prop(c.stack, "_NET_WM_WINDOW_TYPE");
+        EXPECT_EQ(Contains(type, c.type), c.type);
+        std::string transient = prop(c.stack, "WM_TRANSIENT_FOR");
+        if (c.transient) {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "0x%lx",
+                          static_cast<unsigned long>(screen->getNativeWindow(main)));
+            EXPECT_EQ(Contains(transient, hex), hex);
+        } else {
+            EXPECT_EQ(Contains(transient, "not found"), "not found");
+        }
+    }
+    EXPECT_EQ(Contains(prop(modal, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"), "_NET_WM_STATE_MODAL");
+    EXPECT_EQ(Contains(prop(main, "_NET_WM_NAME"), "\"Main\""), "\"Main\"");
+    EXPECT_EQ(Contains(prop(main, "WM_PROTOCOLS"), "WM_DELETE_WINDOW"), "WM_DELETE_WINDOW");
+    // A stack that cannot be resized has one size; its position is the stack's.
+    std::string hints = prop(main, "WM_NORMAL_HINTS");
+    EXPECT_EQ(Contains(hints, "program specified minimum size: 240 by 160"),
+              "program specified minimum size: 240 by 160");
+    EXPECT_EQ(Contains(hints, "program specified maximum size: 240 by 160"),
+              "program specified maximum size: 240 by 160");
+    std::string info = server.run("xwininfo -id " + main_id);
+    EXPECT_EQ(Contains(info, "Absolute upper-left X:  100"), "Absolute upper-left X:  100");
+    EXPECT_EQ(Contains(info, "Absolute upper-left Y:  80"), "Absolute upper-left Y:  80");
+    EXPECT_EQ(Contains(info, "Width: 240"), "Width: 240");
+    EXPECT_EQ(Contains(info, "Height: 160"), "Height: 160");
+    // A stack that can be resized keeps its limits.
+    std::string limits = prop(palette, "WM_NORMAL_HINTS");
+    EXPECT_EQ(Contains(limits, "program specified minimum size: 32 by 32"),
+              "program specified minimum size: 32 by 32");
+    // Closing the stack takes its window away.
+    unsigned long gone = screen->getNativeWindow(palette);
+    palette->close();
+    EXPECT_FALSE(palette->hasWindow());
+    XSync(server.display(), False);
+    XWindowAttributes attributes;
+    EXPECT_EQ(XGetWindowAttributes(server.display(), gone, &attributes), 0);
+}
+
+TEST_F(X11ScreenTest, TheTitleIsUtf8AndFollowsTheStack) {
+    XoStack* stack = open("Gr\xC3\xBC\xC3\x9F"
+                          "e",
+                          {10, 10, 100, 50}, 1);
+    (void)stack;
+    std::string name = prop(stack, "_NET_WM_NAME");
+    EXPECT_EQ(Contains(name, "\"Gr\xC3\xBC\xC3\x9F"
+                             "e\""),
+              "\"Gr\xC3\xBC\xC3\x9F"
+              "e\"");
+}
+
+TEST_F(X11ScreenTest, AClickReachesTheCardWithItsButton) {
+    XoStack* stack = open("Clicks", {50, 50, 200, 100}, 1);
+    ClearLog();
+    server.run("xdotool mousemove --window " + window(stack) + " 30 40 click 1 sleep 0.4 click 3");
+    ASSERT_TRUE(pumpUntil([] { return Log().find("mouseUp 3") != std::string::npos; })) << Log();
+    EXPECT_EQ(Log(), "mouseDown 1;mouseUp 1;mouseDown 3;mouseUp 3;");
+    EXPECT_EQ(Xomouseloc.x, 30);
+    EXPECT_EQ(Xomouseloc.y, 40);
+}
+
+TEST_F(X11ScreenTest, AQuickSecondClickIsADoubleClick) {
+    XoStack* stack = open("Double", {50, 50, 200, 100}, 1);
+    ClearLog();
+    server.run("xdotool mousemove --window " + window(stack) + " 20 20 click --repeat 2 --delay 30 1");
+    ASSERT_TRUE(pumpUntil([] { return Log().find("mouseDoubleUp") != std::string::npos; })) << Log();
+    EXPECT_EQ(Log().find("mouseDown 1;mouseUp 1;"), 0u) << Log();
+    EXPECT_NE(Log().find("mouseDoubleDown 1;mouseDoubleUp 1;"), std::string::npos) << Log();
+}
+
+TEST_F(X11ScreenTest, TypedKeysArriveAsKeysymsWithTheirText) {
+    XoStack* stack = open("Keys", {50, 50, 200, 100}, 1);
+    server.run("xdotool windowfocus --sync " + window(stack));
+    settle();
+    ClearLog();
+    // A key of its own for the e with acute accent, which the server's keymap lacks.
+    server.mapSpareKey(XK_eacute);
+    pid_t typing = server.spawn("xdotool key --delay 60 a eacute Left shift+b Return");
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(typing); }));
+    ASSERT_TRUE(pumpUntil([] { return Log().find("returnKey") != std::string::npos; })) << Log();
+    const std::string log = Log();
+    EXPECT_NE(log.find("rawKeyDown 97;keyDown a;"), std::string::npos) << log;
+    EXPECT_NE(log.find("rawKeyDown 233;keyDown \xC3\xA9;"), std::string::npos) << log;
+    EXPECT_NE(log.find("rawKeyDown 65361;arrowKey left;"), std::string::npos) << log;
+    EXPECT_NE(log.find("rawKeyDown 65293;returnKey;"), std::string::npos) << log;
+    EXPECT_NE(log.find("rawKeyUp 97;keyUp a;"), std::string::npos) << log;
+    // Shift's own press and release around the capital letter (released after Shift, the
+    // letter's release no longer carries its text).
+    EXPECT_NE(log.find("rawKeyDown 65505;rawKeyDown 66;keyDown B;rawKeyUp 65505;rawKeyUp 66;"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(X11ScreenTest, TheCloseRequestAsksTheCardAndClosesTheStack) {
+    XoStack* stack = open("Closing", {50, 50, 200, 100}, 1);
+    setScript(stack->getCurrentCard(),
+              "on closeStackRequest\n  global gLog\n  put \"refused;\" after gLog\nend closeStackRequest\n");
+    ClearLog();
+    server.sendDeleteWindow(screen->getNativeWindow(stack));
+    ASSERT_TRUE(pumpUntil([] { return !Log().empty(); }));
+    EXPECT_EQ(Log(), "refused;");
+    EXPECT_TRUE(stack->hasWindow());
+    // Passed on, the request closes the stack and its window goes.
+    setScript(stack->getCurrentCard(), CardScript());
+    ClearLog();
+    server.sendDeleteWindow(screen->getNativeWindow(stack));
+    ASSERT_TRUE(pumpUntil([&] { return !stack->hasWindow(); })) << Log();
+    EXPECT_EQ(Log(), "closeStackRequest;");
+}
+
+TEST_F(X11ScreenTest, MovingAndSizingTheWindowMovesAndSizesTheStack) {
+    XoStack* stack = open("Moving", {50, 50, 200, 100}, 1);
+    ClearLog();
+    server.run("xdotool windowmove " + window(stack) + " 300 220");
+    ASSERT_TRUE(pumpUntil([] { return Log().find("moveStack") != std::string::npos; })) << Log();
+    EXPECT_EQ(Log(), "moveStack 300 220;");
+    EXPECT_EQ(stack->getRect().x, 300);
+    ClearLog();
+    server.run("xdotool windowsize " + window(stack) + " 320 180");
+    ASSERT_TRUE(pumpUntil([] { return Log().find("resizeStack") != std::string::npos; })) << Log();
+    EXPECT_EQ(Log(), "resizeStack 320 180 200 100;");
+    EXPECT_EQ(stack->getCurrentCard()->getRect().width, 320);
+    // A move the engine makes itself is not reported back.
+    ClearLog();
+    stack->setRect({10, 20, 320, 180});
+    screen->applyStackRect(stack);
+    settle();
+    EXPECT_EQ(Log(), "");
+    std::string info = server.run("xwininfo -id " + window(stack));
+    EXPECT_EQ(Contains(info, "Absolute upper-left X:  10"), "Absolute upper-left X:  10");
+}
+
+TEST_F(X11ScreenTest, AnExposeRepaintsOnlyWhatWasUncovered) {
+    XoStack* stack = open("Exposed", {100, 100, 200, 100}, 1);
+    settle();
+    XoX11PaintCounters before = screen->getPaintCounters();
+    EXPECT_GE(before.paints, 1u);
+    // A window of another program covers a 50 x 30 corner, then goes away.
+    Display* other = server.display();
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    Window cover = XCreateWindow(other, DefaultRootWindow(other), 120, 110, 50, 30, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapRaised(other, cover);
+    XSync(other, False);
+    settle();
+    XDestroyWindow(other, cover);
+    XSync(other, False);
+    ASSERT_TRUE(pumpUntil([&] { return screen->getPaintCounters().paints > before.paints; }));
+    XoX11PaintCounters after = screen->getPaintCounters();
+    EXPECT_EQ(after.pixels - before.pixels, 50u * 30u);
+    (void)stack;
+}
+
+TEST_F(X11ScreenTest, TheWindowShowsTheCard) {
+    XoStack* stack = open("Shown", {60, 60, 160, 90}, 1);
+    XoColor teal = {0x2020, 0x8080, 0x9090};
+    ASSERT_TRUE(stack->getCurrentCard()->setOwnColor(1, teal, nullptr));
+    screen->paintStackWindow(stack, nullptr);
+    settle();
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
+    ASSERT_EQ(width, 160);
+    ASSERT_EQ(height, 90);
+    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
+    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_screen_window_shows_card.png", pixels, width, height));
+    size_t mismatches = 0;
+    for (uint32_t pixel : pixels)
+        mismatches += pixel != 0x208090;
+    EXPECT_EQ(mismatches, 0u);
+}
+
+TEST_F(X11ScreenTest, TheScreenKnowsItsSizeAndResolution) {
+    EXPECT_EQ(screen->getHorizontalDpi(), 96);
+    EXPECT_EQ(screen->getScaleFactor(), 1.0);
+    XoRectangle rect = screen->getScreenRect();
+    EXPECT_EQ(rect.width, 1280);
+    EXPECT_EQ(rect.height, 1024);
+    EXPECT_EQ(screen->getWorkingArea().width, 1280);
+    // The backdrop lies under the stack windows.
+    XoStack* stack = open("Front", {10, 10, 50, 50}, 1);
+    screen->showBackdrop({0xFFFF, 0, 0});
+    settle();
+    EXPECT_TRUE(screen->isBackdropShown());
+    XColor colour{};
+    XoColor picked;
+    EXPECT_TRUE(screen->pickScreenColor(nullptr, 600, 600, picked));
+    EXPECT_EQ(picked.red, 0xFFFF);
+    EXPECT_EQ(picked.green, 0);
+    (void)colour;
+    (void)stack;
+    screen->hideBackdrop();
+    EXPECT_FALSE(screen->isBackdropShown());
+}
+
+TEST_F(X11ScreenTest, RepaintingReusesTheWindowsTiles) {
+    XoStack* stack = open("Tiles", {40, 40, 200, 100}, 1);
+    settle();
+    XoTileCacheStatistics before_repaint;
+    ASSERT_TRUE(screen->getWindowTileStatistics(stack, before_repaint));
+    ASSERT_GT(before_repaint.tiles_rendered, 0u);
+    // Painting again renders no tile: the frame finds every one already rendered.
+    screen->paintStackWindow(stack, nullptr);
+    XoTileCacheStatistics after_repaint;
+    ASSERT_TRUE(screen->getWindowTileStatistics(stack, after_repaint));
+    EXPECT_EQ(after_repaint.tiles_rendered, before_repaint.tiles_rendered);
+    EXPECT_GT(after_repaint.tiles_reused, before_repaint.tiles_reused);
+    // A new card colour renders the card's tiles again.
+    ASSERT_TRUE(stack->getCurrentCard()->setOwnColor(1, {0xFFFF, 0, 0}, nullptr));
+    screen->paintStackWindow(stack, nullptr);
+    XoTileCacheStatistics after_colour;
+    ASSERT_TRUE(screen->getWindowTileStatistics(stack, after_colour));
+    EXPECT_GT(after_colour.tiles_rendered, after_repaint.tiles_rendered);
+    settle();
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels[0], 0xFF0000u);
+    EXPECT_EQ(pixels.back(), 0xFF0000u);
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+// The GUI tests' own X server: an Xvfb started for the test process (-displayfd tells its
+// display number), the X tools run against it (xdotool, xprop, xwininfo) with their output
+// read back, a connection of the test's own to look at and poke windows, and screenshots
+// written as PNG files for a person to look through.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <png.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+class XvfbSession {
+  public:
+    XvfbSession() = default;
+    XvfbSession(const XvfbSession&) = delete;
+    XvfbSession& operator=(const XvfbSession&) = delete;
+    ~XvfbSession() { stop(); }
+
+    // Starts the server; false (with the reason in `error()`) when it does not come up.
+    bool start() {
+        int fds[2];
+        if (pipe(fds) != 0) return fail("no pipe");
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> words = {"Xvfb",         "-displayfd", fd,        "-noreset",
+                                          "-dpi",         "96",         "-screen", "0",
+                                          "1280x1024x24", "-nolisten",  "tcp"};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            close(fds[0]);
+            m_pid = 0;
+            return fail("Xvfb could not be started");
+        }
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        while (poll(&ready, 1, 20000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) return fail("Xvfb told no display number");
+        m_name = ":" + number;
+        m_display = XOpenDisplay(m_name.c_str());
+        return m_display != nullptr || fail("the test's connection failed");
+    }
+    void stop() {
+        if (m_display != nullptr) XCloseDisplay(m_display);
+        m_display = nullptr;
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+        m_pid = 0;
+    }
+
+    const std::string& name() const { return m_name; }
+    const std::string& error() const { return m_error; }
+    Display* display() const { return m_display; }
+
+    // Runs a command line with this display; its standard output.
+    std::string run(const std::string& command) const {
+        std::string line = "DISPLAY=" + m_name + " LC_ALL=C.UTF-8 " + command + " 2>/dev/null";
+        std::string out;
+        if (FILE* pipe = popen(line.c_str(), "r")) {
+            char buffer[4096];
+            size_t count;
+            while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+                out.append(buffer, count);
+            pclose(pipe);
+        }
+        return out;
+    }
+
+    // Starts a command line with this display without waiting for it (the engine must read
+    // its events while it runs); finish() waits for it.
+    pid_t spawn(const std::string& command) const {
+        std::string line = "DISPLAY=" + m_name + " LC_ALL=C.UTF-8 " + command + " 2>/dev/null";
+        char shell[] = "sh", flag[] = "-c";
+        char* argv[] = {shell, flag, line.data(), nullptr};
+        pid_t pid = 0;
+        return posix_spawnp(&pid, "sh", nullptr, nullptr, argv, environ) == 0 ? pid : 0;
+    }
+    static bool finished(pid_t pid) {
+        int status = 0;
+        return pid <= 0 || waitpid(pid, &status, WNOHANG) == pid;
+    }
+
+    // Gives a key code without symbols the keysym, so that typing it needs no remapping.
+    void mapSpareKey(KeySym keysym) const {
+        int low = 0, high = 0, per = 0;
+        XDisplayKeycodes(m_display, &low, &high);
+        KeySym* map = XGetKeyboardMapping(m_display, static_cast<KeyCode>(low), high - low + 1, &per);
+        for (int code = high; code >= low && map != nullptr; code--) {
+            bool empty = true;
+            for (int i = 0; i < per; i++)
+                empty = empty && map[(code - low) * per + i] == NoSymbol;
+            if (!empty) continue;
+            KeySym symbols[2] = {keysym, keysym};
+            XChangeKeyboardMapping(m_display, code, 2, symbols, 1);
+            break;
+        }
+        if (map != nullptr) XFree(map);
+        XSync(m_display, False);
+    }
+
+    // A ClientMessage WM_DELETE_WINDOW to the window, as a window manager sends it.
+    void sendDeleteWindow(unsigned long window) const {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+    // The window's pixels as 0xRRGGBB words, row by row; empty when it cannot be read.
+    std::vector<uint32_t> capture(unsigned long window, int& r_width, int& r_height) const {
+        XWindowAttributes attributes;
+        std::vector<uint32_t> pixels;
+        if (XGetWindowAttributes(m_display, window, &attributes) == 0) return pixels;
+        r_width = attributes.width;
+        r_height = attributes.height;
+        XImage* image =
+            XGetImage(m_display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (image == nullptr) return pixels;
+        for (int y = 0; y < image->height; y++)
+            for (int x = 0; x < image->width; x++)
+                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // Writes pixels of capture() as an RGB PNG; false when the file cannot be written.
+    static bool writePng(const std::filesystem::path& path, const std::vector<uint32_t>& pixels, int width,
+                         int height) {
+        std::filesystem::create_directories(path.parent_path());
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr) return false;
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+        if (info == nullptr || setjmp(png_jmpbuf(png))) {
+            png_destroy_write_struct(&png, &info);
+            std::fclose(file);
+            return false;
+        }
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+                row[x * 3] = static_cast<png_byte>(p >> 16);
+                row[x * 3 + 1] = static_cast<png_byte>(p >> 8);
+                row[x * 3 + 2] = static_cast<png_byte>(p);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return true;
+    }
+
+  private:
+    bool fail(const char* why) {
+        m_error = why;
+        return false;
+    }
+
+    pid_t m_pid = 0;
+    std::string m_name;
+    std::string m_error;
+    Display* m_display = nullptr;
+};

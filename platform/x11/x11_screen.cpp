@@ -1,0 +1,570 @@
+// The X11 screen: the connection and its resources, the resolution and pixel scale, the
+// displays, the event pump with the input translation into the engine's event queue, the
+// close requests, the screen colour under a point, and the backdrop. Stack windows, their
+// hints, geometry and painting are in x11_stack_windows.cpp.
+#include "platform/x11/x11_screen_internal.h"
+
+#include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/name.h"
+#include "objects/dispatch.h"
+#include "objects/input_state.h"
+#include "platform/x11/key_translation.h"
+#include "runtime/event_queue.h"
+#include "stacks/stack.h"
+#include "stacks/stack_window.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/x11/x11_state_internal.h"
+
+namespace {
+
+// An X error is recorded, never fatal: a window that went away between a request and its
+// reply is an ordinary event for a program, not a reason to end it.
+int s_x_errors = 0;
+int RecordXError(Display*, XErrorEvent*) {
+    s_x_errors++;
+    return 0;
+}
+
+int32_t Clamp16(double value) {
+    return static_cast<int32_t>(std::clamp(value, -32768.0, 32767.0));
+}
+uint32_t ClampSize(double value) {
+    return static_cast<uint32_t>(std::clamp(value, 0.0, 65535.0));
+}
+
+// The resolution of the screen: Xft.dpi in the root window's resources, else the screen's
+// size in pixels over its size in millimetres, rounded to whole dots per inch.
+void ReadResolution(Display* display, int screen, double& r_horizontal, double& r_vertical) {
+    r_horizontal = r_vertical = 96;
+    if (const char* value = XGetDefault(display, "Xft", "dpi")) {
+        char* end = nullptr;
+        double dpi = std::strtod(value, &end);
+        if (end != value && dpi >= 24 && dpi <= 1200) {
+            r_horizontal = r_vertical = std::round(dpi);
+            return;
+        }
+    }
+    int width_mm = DisplayWidthMM(display, screen), height_mm = DisplayHeightMM(display, screen);
+    if (width_mm > 0) r_horizontal = std::round(DisplayWidth(display, screen) * 25.4 / width_mm);
+    if (height_mm > 0) r_vertical = std::round(DisplayHeight(display, screen) * 25.4 / height_mm);
+}
+
+uint16_t ModifiersOf(unsigned int state) {
+    uint16_t modifiers = 0;
+    if ((state & ShiftMask) != 0) modifiers |= kXoEventModifierShift;
+    if ((state & ControlMask) != 0) modifiers |= kXoEventModifierControl;
+    if ((state & Mod1Mask) != 0) modifiers |= kXoEventModifierAlt;
+    if ((state & LockMask) != 0) modifiers |= kXoEventModifierCapsLock;
+    return modifiers;
+}
+
+// The first code point of UTF-8 text and how many code points it holds.
+uint32_t DecodeUtf8(const char* text, int length, uint32_t& r_count) {
+    r_count = 0;
+    uint32_t first = 0;
+    for (int i = 0; i < length;) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        uint32_t code;
+        int extra;
+        if (byte < 0x80) {
+            code = byte;
+            extra = 0;
+        } else if ((byte & 0xE0) == 0xC0) {
+            code = byte & 0x1F;
+            extra = 1;
+        } else if ((byte & 0xF0) == 0xE0) {
+            code = byte & 0x0F;
+            extra = 2;
+        } else {
+            code = byte & 0x07;
+            extra = 3;
+        }
+        i++;
+        for (int k = 0; k < extra && i < length; k++, i++)
+            code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+        if (r_count == 0) first = code;
+        r_count++;
+    }
+    return first;
+}
+
+} // namespace
+
+// Pixels.
+
+XoPoint XoScaleLogicalToDevicePoint(XoPoint point, double scale) {
+    return {static_cast<int16_t>(Clamp16(point.x * scale)), static_cast<int16_t>(Clamp16(point.y * scale))};
+}
+
+XoPoint XoScaleDeviceToLogicalPoint(XoPoint point, double scale) {
+    return {static_cast<int16_t>(Clamp16(point.x / scale)), static_cast<int16_t>(Clamp16(point.y / scale))};
+}
+
+XoRectangle XoScaleLogicalToDeviceRect(const XoRectangle& rect, double scale) {
+    double s = static_cast<float>(scale);
+    return {static_cast<int16_t>(Clamp16(std::floor(rect.x * s))),
+            static_cast<int16_t>(Clamp16(std::floor(rect.y * s))),
+            static_cast<uint16_t>(ClampSize(std::floor(rect.width * s))),
+            static_cast<uint16_t>(ClampSize(std::floor(rect.height * s)))};
+}
+
+XoRectangle XoScaleDeviceToLogicalRect(const XoRectangle& rect, double scale) {
+    double s = 1.0 / static_cast<float>(scale);
+    return {static_cast<int16_t>(Clamp16(std::ceil(rect.x * s))),
+            static_cast<int16_t>(Clamp16(std::ceil(rect.y * s))),
+            static_cast<uint16_t>(ClampSize(std::ceil(rect.width * s))),
+            static_cast<uint16_t>(ClampSize(std::ceil(rect.height * s)))};
+}
+
+double XoScaleFactorForResolution(double horizontal_dpi, double vertical_dpi) {
+    return static_cast<float>(std::max(horizontal_dpi, vertical_dpi) / 96.0);
+}
+
+XoDisplay* XoX11ScreenOpen(XoStringRef display_name, bool shared_memory) {
+    return XoX11Screen::open(display_name, shared_memory);
+}
+
+// Opening and closing.
+
+XoX11Screen::XoX11Screen() = default;
+
+XoX11Screen* XoX11Screen::open(XoStringRef display_name, bool shared_memory) {
+    std::string name;
+    if (display_name != nullptr && !XoStringIsEmpty(display_name)) {
+        char* bytes = nullptr;
+        uint32_t count = 0;
+        if (!XoStringConvertToWellFormedUTF8(display_name, bytes, count)) return nullptr;
+        name.assign(bytes, count);
+        XoMemoryDeleteArray(bytes);
+    }
+    XSetErrorHandler(RecordXError);
+    Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
+    if (display == nullptr) return nullptr;
+    auto* screen = new (std::nothrow) XoX11Screen();
+    auto* state = new (std::nothrow) XoX11ScreenState();
+    if (screen == nullptr || state == nullptr) {
+        delete screen;
+        delete state;
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    screen->m_state = state;
+    state->display = display;
+    state->screen = DefaultScreen(display);
+    state->root = RootWindow(display, state->screen);
+    state->visual = DefaultVisual(display, state->screen);
+    state->depth = DefaultDepth(display, state->screen);
+    state->colormap = DefaultColormap(display, state->screen);
+    // The engine's pixels are 0xAARRGGBB words: a 24-bit true-colour visual with those masks
+    // takes them as they are.
+    state->direct_pixels = state->depth >= 24 && state->visual->red_mask == 0xFF0000 &&
+                           state->visual->green_mask == 0xFF00 && state->visual->blue_mask == 0xFF;
+    int major = 0, minor = 0, pixmaps = 0;
+    state->shared_memory = shared_memory && XShmQueryVersion(display, &major, &minor, &pixmaps) == True;
+    state->gc = XCreateGC(display, state->root, 0, nullptr);
+    state->internAtoms();
+    // Keys: auto-repeat that sends presses only, and an input method for text.
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(display, True, &supported);
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    XSetLocaleModifiers("");
+    state->im = XOpenIM(display, nullptr, nullptr, nullptr);
+    ReadResolution(display, state->screen, state->horizontal_dpi, state->vertical_dpi);
+    state->scale = XoScaleFactorForResolution(state->horizontal_dpi, state->vertical_dpi);
+    state->readDisplays();
+    return screen;
+}
+
+XoX11Screen::~XoX11Screen() {
+    if (m_state == nullptr) return;
+    // Windows of stacks that outlive the screen are destroyed; their stacks lose them.
+    while (!m_state->windows.empty()) {
+        XoX11Window* window = m_state->windows.begin()->second;
+        if (XoStack* stack = XoStack::From(window->stack.get())) stack->setWindow(nullptr);
+        m_state->destroyWindow(window);
+    }
+    if (m_state->backdrop != 0) XDestroyWindow(m_state->display, m_state->backdrop);
+    for (auto& [shape, cursor] : m_state->cursors)
+        XFreeCursor(m_state->display, cursor);
+    if (m_state->im != nullptr) XCloseIM(m_state->im);
+    XFreeGC(m_state->display, m_state->gc);
+    XCloseDisplay(m_state->display);
+    delete m_state;
+}
+
+void XoX11ScreenState::internAtoms() {
+    static const char* const kNames[kAtomCount] = {
+        "WM_PROTOCOLS",
+        "WM_DELETE_WINDOW",
+        "_NET_WM_NAME",
+        "UTF8_STRING",
+        "_NET_WM_WINDOW_TYPE",
+        "_NET_WM_WINDOW_TYPE_NORMAL",
+        "_NET_WM_WINDOW_TYPE_DIALOG",
+        "_NET_WM_WINDOW_TYPE_UTILITY",
+        "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+        "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+        "_NET_WM_WINDOW_TYPE_TOOLTIP",
+        "_NET_WM_WINDOW_TYPE_DESKTOP",
+        "_NET_WM_STATE",
+        "_NET_WM_STATE_MODAL",
+        "_MOTIF_WM_HINTS",
+        "_NET_WORKAREA",
+        "_NET_WM_PID",
+        "_NET_WM_STATE_SKIP_TASKBAR",
+    };
+    XInternAtoms(display, const_cast<char**>(kNames), kAtomCount, False, atoms);
+}
+
+void XoX11ScreenState::readDisplays() {
+    XoRectangle device = {0, 0, static_cast<uint16_t>(DisplayWidth(display, screen)),
+                          static_cast<uint16_t>(DisplayHeight(display, screen))};
+    XoRectangle work = device;
+    // A window manager publishes the working area; without one it is the whole screen.
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, atoms[kAtomNetWorkarea], 0, 4, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && format == 32 && count >= 4) {
+        auto* values = reinterpret_cast<long*>(data);
+        work = {static_cast<int16_t>(values[0]), static_cast<int16_t>(values[1]),
+                static_cast<uint16_t>(values[2]), static_cast<uint16_t>(values[3])};
+    }
+    if (data != nullptr) XFree(data);
+    info.index = 0;
+    info.viewport = XoScaleDeviceToLogicalRect(device, scale);
+    info.workarea = XoScaleDeviceToLogicalRect(work, scale);
+    info.pixel_scale = static_cast<float>(std::max(horizontal_dpi, vertical_dpi) / 96.0);
+}
+
+XoX11Window* XoX11ScreenState::find(Window window) const {
+    auto found = windows.find(window);
+    return found != windows.end() ? found->second : nullptr;
+}
+
+// Facts of the screen.
+
+XoRectangle XoX11Screen::getScreenRect() const {
+    return m_state->info.viewport;
+}
+XoRectangle XoX11Screen::getWorkingArea() const {
+    return m_state->info.workarea;
+}
+const XoDisplayInfo& XoX11Screen::getDisplay() const {
+    return m_state->info;
+}
+double XoX11Screen::getScaleFactor() const {
+    return m_state->scale;
+}
+double XoX11Screen::getHorizontalDpi() const {
+    return m_state->horizontal_dpi;
+}
+double XoX11Screen::getVerticalDpi() const {
+    return m_state->vertical_dpi;
+}
+const XoX11PaintCounters& XoX11Screen::getPaintCounters() const {
+    return m_state->counters;
+}
+int XoX11Screen::getEventDescriptor() {
+    return ConnectionNumber(m_state->display);
+}
+void XoX11Screen::flush() {
+    XFlush(m_state->display);
+}
+uint32_t XoX11Screen::getWindowId(XoPlatformWindow* window) {
+    return window != nullptr ? static_cast<uint32_t>(window->handle) : 0;
+}
+
+bool XoX11Screen::pickScreenColor(XoObject* stack, int16_t x, int16_t y, XoColor& r_colour) {
+    XoPoint device = XoScaleLogicalToDevicePoint({x, y}, m_state->scale);
+    int root_x = device.x, root_y = device.y;
+    if (XoStack* owner = XoStack::From(stack)) {
+        XoRectangle rect;
+        if (getStackWindowRect(owner, rect)) {
+            XoPoint origin = XoScaleLogicalToDevicePoint({rect.x, rect.y}, m_state->scale);
+            root_x += origin.x;
+            root_y += origin.y;
+        }
+    }
+    r_colour = {0, 0, 0};
+    if (root_x < 0 || root_y < 0 || root_x >= DisplayWidth(m_state->display, m_state->screen) ||
+        root_y >= DisplayHeight(m_state->display, m_state->screen))
+        return false;
+    XImage* image = XGetImage(m_state->display, m_state->root, root_x, root_y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    XColor colour;
+    colour.pixel = pixel;
+    XQueryColor(m_state->display, m_state->colormap, &colour);
+    r_colour = {colour.red, colour.green, colour.blue};
+    return true;
+}
+
+// The event pump.
+
+bool XoX11Screen::pumpNativeEvents(bool dispatch) {
+    Display* display = m_state->display;
+    bool any = false;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        any = true;
+        // The input method takes the key presses it composes with.
+        if (XFilterEvent(&event, 0) == True) continue;
+        m_state->handleEvent(event);
+    }
+    // A close request runs its messages: only while the wait dispatches.
+    if (dispatch && !m_state->close_requests.empty()) {
+        XoObjectHandle request = m_state->close_requests.front();
+        m_state->close_requests.erase(m_state->close_requests.begin());
+        if (XoStack* stack = XoStack::From(request.get()); stack != nullptr && Xodispatcher != nullptr) {
+            Xodispatcher->windowClose(stack);
+            any = true;
+        }
+    }
+    XFlush(display);
+    return any;
+}
+
+void XoX11ScreenState::handleEvent(XEvent& event) {
+    // A changed keyboard mapping (a program that types a character the keymap lacks remaps a
+    // key for it) is taken at once.
+    if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
+    XoX11Window* window = find(event.xany.window);
+    if (window == nullptr) return;
+    XoStack* stack = XoStack::From(window->stack.get());
+    if (stack == nullptr) return;
+    switch (event.type) {
+    case Expose:
+        window->addExposed({static_cast<int16_t>(event.xexpose.x), static_cast<int16_t>(event.xexpose.y),
+                            static_cast<uint16_t>(event.xexpose.width),
+                            static_cast<uint16_t>(event.xexpose.height)});
+        if (event.xexpose.count == 0) paintExposed(*window);
+        break;
+    case ConfigureNotify:
+        configure(*window, stack, event.xconfigure);
+        break;
+    case MapNotify:
+        window->mapped = true;
+        // No window manager is assumed: the engine gives its own windows the focus.
+        if (window->takes_focus) XSetInputFocus(display, window->window, RevertToParent, CurrentTime);
+        break;
+    case UnmapNotify:
+        window->mapped = false;
+        break;
+    case ClientMessage:
+        if (event.xclient.message_type == atoms[kAtomWmProtocols] && event.xclient.format == 32 &&
+            static_cast<Atom>(event.xclient.data.l[0]) == atoms[kAtomWmDeleteWindow])
+            close_requests.push_back(XoObjectHandle(stack));
+        break;
+    case FocusIn:
+    case FocusOut:
+        if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
+            event.xfocus.detail == NotifyPointer)
+            break;
+        if (window->ic != nullptr) {
+            if (event.type == FocusIn)
+                XSetICFocus(window->ic);
+            else
+                XUnsetICFocus(window->ic);
+        }
+        XoEventQueuePostKeyFocus(stack, event.type == FocusIn);
+        break;
+    case EnterNotify:
+    case LeaveNotify: {
+        const XCrossingEvent& crossing = event.xcrossing;
+        XoPoint point = XoScaleDeviceToLogicalPoint(
+            {static_cast<int16_t>(crossing.x), static_cast<int16_t>(crossing.y)}, scale);
+        if (event.type == EnterNotify) {
+            XoEventQueuePostMousePosition(stack, static_cast<uint32_t>(crossing.time),
+                                          ModifiersOf(crossing.state), point.x, point.y);
+            XoEventQueuePostMouseFocus(stack, static_cast<uint32_t>(crossing.time), true);
+        } else if (crossing.mode == NotifyNormal &&
+                   (crossing.state & (Button1Mask | Button2Mask | Button3Mask)) == 0) {
+            XoEventQueuePostMouseFocus(stack, static_cast<uint32_t>(crossing.time), false);
+        }
+        break;
+    }
+    case MotionNotify: {
+        const XMotionEvent& motion = event.xmotion;
+        XoPoint point = XoScaleDeviceToLogicalPoint(
+            {static_cast<int16_t>(motion.x), static_cast<int16_t>(motion.y)}, scale);
+        XoEventQueuePostMousePosition(stack, static_cast<uint32_t>(motion.time), ModifiersOf(motion.state),
+                                      point.x, point.y);
+        break;
+    }
+    case ButtonPress:
+    case ButtonRelease:
+        button(*window, stack, event.xbutton);
+        break;
+    case KeyPress:
+        keyPress(*window, stack, event.xkey);
+        break;
+    case KeyRelease:
+        keyRelease(stack, event.xkey);
+        break;
+    default:
+        break;
+    }
+}
+
+void XoX11ScreenState::button(XoX11Window& window, XoStack* stack, const XButtonEvent& event) {
+    auto time = static_cast<uint32_t>(event.time);
+    uint16_t modifiers = ModifiersOf(event.state);
+    // Buttons 4 and 5 are the wheel forward and backward, 6 and 7 left and right: one key each.
+    if (event.button >= 4 && event.button <= 7) {
+        if (event.type != ButtonPress) return;
+        int32_t dx = event.button == 6 ? -1 : event.button == 7 ? 1 : 0;
+        int32_t dy = event.button == 4 ? 1 : event.button == 5 ? -1 : 0;
+        XoEventQueuePostScroll(stack, time, modifiers, dx, dy);
+        return;
+    }
+    if (event.button < 1 || event.button > 3) return;
+    XoPoint point =
+        XoScaleDeviceToLogicalPoint({static_cast<int16_t>(event.x), static_cast<int16_t>(event.y)}, scale);
+    auto button = static_cast<uint16_t>(event.button - 1);
+    if (event.type == ButtonPress) {
+        if (!Xomousestack.refersTo(stack)) XoEventQueuePostMouseFocus(stack, time, true);
+        XoEventQueuePostMousePosition(stack, time, modifiers, point.x, point.y);
+        XoEventQueuePostMousePress(stack, time, modifiers, kXoMousePressed, button);
+        return;
+    }
+    // The pointer grab of the press brings the release here even outside the window.
+    bool inside =
+        event.x >= 0 && event.y >= 0 && event.x < window.device_width && event.y < window.device_height;
+    if (inside) XoEventQueuePostMousePosition(stack, time, modifiers, point.x, point.y);
+    XoEventQueuePostMousePress(stack, time, modifiers, inside ? kXoMouseReleased : kXoMouseReleasedOutside,
+                               button);
+}
+
+void XoX11ScreenState::keyPress(XoX11Window& window, XoStack* stack, XKeyEvent& event) {
+    char text[64];
+    KeySym keysym = 0;
+    int length;
+    if (window.ic != nullptr) {
+        Status status = 0;
+        length = Xutf8LookupString(window.ic, &event, text, sizeof text - 1, &keysym, &status);
+        if (status == XBufferOverflow || status == XLookupNone) length = 0;
+        if (status == XLookupChars) keysym = 0;
+    } else {
+        length = XLookupString(&event, text, sizeof text - 1, &keysym, nullptr);
+    }
+    text[std::max(length, 0)] = '\0';
+    // The Control key alone is not a key press of the engine.
+    if (keysym == XK_Control_L || keysym == XK_Control_R) return;
+    uint32_t count = 0;
+    uint32_t character = length > 0 ? DecodeUtf8(text, length, count) : 0;
+    uint16_t modifiers = ModifiersOf(event.state);
+    // With Control the input method gives a control character: the key's own character counts.
+    if (character < 0x20 && keysym >= 0x20 && keysym <= 0xFF) character = static_cast<uint32_t>(keysym);
+    if (keysym == 0 && character == 0) return;
+    // AltGr characters arrive without Control and Alt.
+    if (character >= 0x20 && (modifiers & (kXoEventModifierControl | kXoEventModifierAlt)) ==
+                                 (kXoEventModifierControl | kXoEventModifierAlt))
+        modifiers &= ~(kXoEventModifierControl | kXoEventModifierAlt);
+    uint32_t key = XoKeyCodeFromKeysym(static_cast<uint32_t>(keysym), character);
+    if (keysym == 0 && character != 0) key = XoKeyCodeFromKeysym(character, character);
+    uint32_t sent_character = character >= 0x20 && character != 0x7F ? character : 0;
+    // A key already down repeats: each repeat is a press and a release, the first only a press.
+    bool repeat = keys_down.count(event.keycode) != 0;
+    keys_down[event.keycode] = key;
+    last_key = key;
+    last_character = sent_character;
+    XoEventQueuePostKeyPress(stack, modifiers, sent_character, key,
+                             repeat ? kXoKeyStateDownUp : kXoKeyStateDown);
+    // Further characters of one composed text follow as presses of their own.
+    if (count > 1) {
+        const char* rest = text;
+        for (uint32_t i = 1; i < count; i++) {
+            rest++;
+            while ((static_cast<unsigned char>(*rest) & 0xC0) == 0x80)
+                rest++;
+            uint32_t ignored = 0;
+            uint32_t next = DecodeUtf8(rest, static_cast<int>(std::strlen(rest)), ignored);
+            XoEventQueuePostKeyPress(stack, modifiers, next, XoKeyCodeFromKeysym(next, next),
+                                     kXoKeyStateDownUp);
+        }
+    }
+}
+
+void XoX11ScreenState::keyRelease(XoStack* stack, XKeyEvent& event) {
+    auto pressed = keys_down.find(event.keycode);
+    if (pressed == keys_down.end()) return;
+    uint32_t key = pressed->second;
+    keys_down.erase(pressed);
+    // The release of the last key pressed carries that key's character; any other release has
+    // none and becomes the last key.
+    uint32_t character = key == last_key ? last_character : 0;
+    if (key != last_key) {
+        last_key = key;
+        last_character = 0;
+    }
+    XoEventQueuePostKeyPress(stack, ModifiersOf(event.state), character, key, kXoKeyStateUp);
+}
+
+// Close requests and the backdrop.
+
+void XoX11Screen::showBackdrop(const XoColor& colour) {
+    Display* display = m_state->display;
+    XColor pixel{};
+    pixel.red = colour.red;
+    pixel.green = colour.green;
+    pixel.blue = colour.blue;
+    XAllocColor(display, m_state->colormap, &pixel);
+    XoRectangle area = XoScaleLogicalToDeviceRect(m_state->info.workarea, m_state->scale);
+    if (m_state->backdrop == 0) {
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = pixel.pixel;
+        attributes.event_mask = ButtonPressMask | ButtonReleaseMask;
+        m_state->backdrop =
+            XCreateWindow(display, m_state->root, area.x, area.y, std::max<int>(area.width, 1),
+                          std::max<int>(area.height, 1), 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWBackPixel | CWEventMask, &attributes);
+        Atom type = m_state->atoms[kAtomNetWmWindowTypeDesktop];
+        XChangeProperty(display, m_state->backdrop, m_state->atoms[kAtomNetWmWindowType], XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+        Atom skip = m_state->atoms[kAtomNetWmStateSkipTaskbar];
+        XChangeProperty(display, m_state->backdrop, m_state->atoms[kAtomNetWmState], XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&skip), 1);
+    } else {
+        XSetWindowBackground(display, m_state->backdrop, pixel.pixel);
+        XMoveResizeWindow(display, m_state->backdrop, area.x, area.y, std::max<int>(area.width, 1),
+                          std::max<int>(area.height, 1));
+        XClearWindow(display, m_state->backdrop);
+    }
+    XMapWindow(display, m_state->backdrop);
+    // Under every window of the engine.
+    XLowerWindow(display, m_state->backdrop);
+    m_state->backdrop_shown = true;
+    XFlush(display);
+}
+
+void XoX11Screen::hideBackdrop() {
+    if (m_state->backdrop != 0) XUnmapWindow(m_state->display, m_state->backdrop);
+    m_state->backdrop_shown = false;
+    XFlush(m_state->display);
+}
+
+bool XoX11Screen::isBackdropShown() const {
+    return m_state->backdrop_shown;
+}
+
+uint64_t XoX11Screen::getBackdropWindow() const {
+    return m_state->backdrop;
+}

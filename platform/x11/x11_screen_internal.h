@@ -1,0 +1,83 @@
+// The X11 screen's class (private to platform/: the rest of the engine opens it through
+// XoX11ScreenOpen and talks to it as a display). The screen over X11, written directly over Xlib: the
+// connection (its descriptor joins the wait's poll), the screen's rectangle and working area, one display
+// with its resolution (Xft.dpi, else the screen's size) and the scale between logical and device pixels,
+// stack windows with the hints of their window mode, their geometry, painting from the engine's own image
+// surfaces (XShmPutImage, XPutImage without shared memory), and the input translation of the window procedure
+// into the engine's event queue: buttons, moves, enter and leave, the wheel, focus, keys as keysyms (XKB,
+// detectable auto-repeat) with their text through an input method (XIM, Xutf8LookupString), cursors, and the
+// close request.
+#pragma once
+
+#include "platform/x11/x11_screen.h"
+#include "runtime/display.h"
+
+#include <cstdint>
+
+class XoStack;
+struct XoTileCache;
+struct XoTileCacheStatistics;
+struct XoX11ScreenState;
+
+// What the screen counts for tests and benchmarks: window paints and the pixels they put.
+struct XoX11PaintCounters {
+    uint64_t paints = 0;
+    uint64_t rectangles = 0;
+    uint64_t pixels = 0;
+};
+
+class XoX11Screen : public XoDisplay {
+  public:
+    // Connects to the display (null or empty: $DISPLAY); null when it cannot be opened.
+    static XoX11Screen* open(XoStringRef display_name, bool shared_memory);
+    ~XoX11Screen() override;
+
+    bool createStackWindow(XoStack* stack) override;
+    void destroyStackWindow(XoStack* stack) override;
+    uint32_t getWindowId(XoPlatformWindow* window) override;
+    bool pumpNativeEvents(bool dispatch) override;
+    int getEventDescriptor() override;
+    bool pickScreenColor(XoObject* stack, int16_t x, int16_t y, XoColor& r_colour) override;
+    bool getStackWindowRect(XoStack* stack, XoRectangle& r_rect) override;
+
+    // The screen in logical pixels, its working area, the displays and the scale factor.
+    XoRectangle getScreenRect() const;
+    XoRectangle getWorkingArea() const;
+    const XoDisplayInfo& getDisplay() const;
+    double getScaleFactor() const;
+    double getHorizontalDpi() const;
+    double getVerticalDpi() const;
+
+    // Moves and sizes the window so that its content has the stack's rectangle.
+    void applyStackRect(XoStack* stack);
+    // Sets the window's title from the stack (its title, else its name).
+    void setStackWindowTitle(XoStack* stack);
+    // Paints the region of the window now (device pixels, window coordinates); the whole
+    // window when `rect` is null.
+    void paintStackWindow(XoStack* stack, const XoRectangle* rect);
+    // Composes the window from a tile cache's last frame (the rectangle, device pixels, or the
+    // whole window) and puts it on the screen; the benchmark drives its own cache through it.
+    void compositeStackWindow(XoStack* stack, XoTileCache* cache, const XoRectangle* rect);
+    // The statistics of the stack window's own tile cache; false without one.
+    bool getWindowTileStatistics(XoStack* stack, XoTileCacheStatistics& r_statistics) const;
+    // Sets the keyboard focus to the stack's window.
+    void focusStackWindow(XoStack* stack);
+    // The cursor of the stack's window: a font cursor by its shape number, 0 the default.
+    void setStackCursor(XoStack* stack, uint32_t shape);
+    // The backdrop: a window under every stack window covering the first display's working
+    // area in the colour given; hiding it unmaps it.
+    void showBackdrop(const XoColor& colour);
+    void hideBackdrop();
+    bool isBackdropShown() const;
+    // Flushes what was asked of the server.
+    void flush();
+
+    const XoX11PaintCounters& getPaintCounters() const;
+    // The native handle of the stack's window (0 without one) and of the backdrop.
+    uint64_t getNativeWindow(XoStack* stack) const;
+    uint64_t getBackdropWindow() const;
+
+  private:
+    XoX11Screen();
+    XoX11ScreenState* m_state = nullptr;
+};

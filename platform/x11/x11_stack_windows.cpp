@@ -1,0 +1,607 @@
+// Stack windows on the X11 screen: making a window with the hints of the stack's window mode
+// (its type, transient owner, decorations, title in UTF-8, position and size limits, the close
+// protocol), destroying it, its geometry both ways, the cursor and the focus, and painting the
+// exposed area from the window's image (shared memory when the server offers it).
+#include "platform/x11/x11_screen_internal.h"
+
+#include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/name.h"
+#include "graphics/context.h"
+#include "objects/dispatch.h"
+#include "objects/input_state.h"
+#include "objects/message_path.h"
+#include "rendering/tile_cache.h"
+#include "runtime/event_queue.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
+#include "stacks/stack_window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unistd.h>
+
+#include "platform/x11/x11_state_internal.h"
+
+namespace {
+
+// The decorations of a stack (bits of its "decorations") and the motif hints they give.
+enum : uint16_t {
+    kDecorationTitle = 0x1,
+    kDecorationMenu = 0x2,
+    kDecorationMinimize = 0x4,
+    kDecorationMaximize = 0x8,
+    kDecorationClose = 0x10,
+    kDecorationCloseKept = 0x20,
+};
+enum : unsigned long {
+    kMotifFunctions = 1,
+    kMotifDecorations = 2,
+    kMotifFunctionResize = 2,
+    kMotifFunctionMove = 4,
+    kMotifFunctionMinimize = 8,
+    kMotifFunctionMaximize = 16,
+    kMotifFunctionClose = 32,
+    kMotifDecorBorder = 2,
+    kMotifDecorResize = 4,
+    kMotifDecorTitle = 8,
+    kMotifDecorMenu = 16,
+    kMotifDecorMinimize = 32,
+    kMotifDecorMaximize = 64,
+};
+
+std::string Utf8Of(XoStringRef text) {
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    if (text == nullptr || !XoStringConvertToWellFormedUTF8(text, bytes, count)) return std::string();
+    std::string result(bytes, count);
+    XoMemoryDeleteArray(bytes);
+    return result;
+}
+
+// The window title: the stack's title when it has one, else its name.
+std::string TitleOf(XoStack* stack) {
+    if (stack->getTitle() != nullptr && !XoStringIsEmpty(stack->getTitle())) return Utf8Of(stack->getTitle());
+    XoNameRef name = stack->getName();
+    return name != nullptr ? Utf8Of(XoNameGetString(name)) : std::string();
+}
+
+bool IsMenuMode(uint32_t mode) {
+    return (mode >= 7 && mode <= 11) || mode == 14;
+}
+
+// The window of the stack that a palette, modal stack, sheet or drawer belongs to: the default
+// stack's, or the top-level stack's when this is the default stack.
+Window OwnerWindow(const XoX11ScreenState& state, XoStack* stack) {
+    for (XoObject* candidate : {Xodefaultstack.get(), Xostaticdefaultstack.get()}) {
+        XoStack* owner = XoStack::From(candidate);
+        if (owner == nullptr || owner == stack || owner->getWindow() == nullptr) continue;
+        return static_cast<Window>(owner->getWindow()->window.handle);
+    }
+    (void)state;
+    return 0;
+}
+
+void SetAtomProperty(Display* display, Window window, Atom property, const Atom* values, int count) {
+    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values), count);
+}
+
+// The window's image as the surface the tile cache composites into.
+class ImageSurface final : public XoStackSurface {
+  public:
+    explicit ImageSurface(XImage* image) : m_image(image) {}
+    bool lockPixels(const XoGIntegerRectangle& area, XoGRaster& r_raster,
+                    XoGIntegerRectangle& r_locked) override {
+        r_locked = XoGIntegerRectangleIntersection(
+            area, {0, 0, static_cast<uint32_t>(m_image->width), static_cast<uint32_t>(m_image->height)});
+        if (r_locked.width == 0 || r_locked.height == 0) return false;
+        r_raster = {kXoGRasterFormatOpaque, r_locked.width, r_locked.height,
+                    static_cast<uint32_t>(m_image->bytes_per_line),
+                    m_image->data + static_cast<ptrdiff_t>(r_locked.y) * m_image->bytes_per_line +
+                        r_locked.x * 4};
+        return true;
+    }
+    void unlockPixels(const XoGIntegerRectangle&, const XoGRaster&) override {}
+
+  private:
+    XImage* m_image;
+};
+
+// The card's layer until the card draws itself: its background colour over the whole card.
+bool RenderCardColour(void* context, XoGContext* graphics, const XoGIntegerRectangle& dirty) {
+    uint32_t colour = *static_cast<const uint32_t*>(context);
+    XoGContextSetFillRGBA(graphics, ((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
+                          (colour & 0xFF) / 255.0f, 1);
+    XoGContextAddRectangle(graphics, static_cast<float>(dirty.x), static_cast<float>(dirty.y),
+                           static_cast<float>(dirty.width), static_cast<float>(dirty.height));
+    return XoGContextFill(graphics);
+}
+
+} // namespace
+
+void XoX11Window::addExposed(const XoRectangle& rect) {
+    if (exposed == nullptr) exposed = XCreateRegion();
+    XRectangle area{rect.x, rect.y, rect.width, rect.height};
+    XUnionRectWithRegion(&area, exposed, exposed);
+    exposed_pixels += static_cast<uint64_t>(rect.width) * rect.height;
+    exposed_rectangles++;
+}
+
+// Making and destroying windows.
+
+bool XoX11Screen::createStackWindow(XoStack* stack) {
+    if (stack == nullptr || stack->getWindow() != nullptr) return false;
+    Display* display = m_state->display;
+    uint32_t mode = stack->getMode();
+    auto* window = new (std::nothrow) XoX11Window();
+    auto* record = new (std::nothrow) XoStackWindow();
+    if (window == nullptr || record == nullptr) {
+        delete window;
+        delete record;
+        return false;
+    }
+    XoRectangle rect = stack->getRect();
+    if (rect.width == 0) rect.width = 1;
+    if (rect.height == 0) rect.height = 1;
+    XoRectangle device = XoScaleLogicalToDeviceRect(rect, m_state->scale);
+    device.width = std::max<uint16_t>(device.width, 1);
+    device.height = std::max<uint16_t>(device.height, 1);
+    bool menu = IsMenuMode(mode);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = 0;
+    if (XoCard* card = stack->getCurrentCard())
+        attributes.background_pixel = card->getEffectivePixel(1) & 0xFFFFFF;
+    attributes.bit_gravity = NorthWestGravity;
+    attributes.override_redirect = menu ? True : False;
+    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                            ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                            FocusChangeMask | StructureNotifyMask;
+    Window handle = XCreateWindow(display, m_state->root, device.x, device.y, device.width, device.height, 0,
+                                  CopyFromParent, InputOutput, CopyFromParent,
+                                  CWBackPixel | CWBitGravity | CWOverrideRedirect | CWEventMask, &attributes);
+    if (handle == 0) {
+        delete window;
+        delete record;
+        return false;
+    }
+    window->stack.assign(stack);
+    window->record = record;
+    window->window = handle;
+    window->device_x = device.x;
+    window->device_y = device.y;
+    window->device_width = device.width;
+    window->device_height = device.height;
+    window->takes_focus = !menu && mode != 4 && mode != 13;
+    record->window = {0, handle};
+    record->id = static_cast<uint32_t>(handle);
+    record->screen_data = window;
+    m_state->windows[handle] = window;
+    stack->setWindow(record);
+
+    // The window's type, owner and state by mode.
+    Atom type = m_state->atoms[kAtomNetWmWindowTypeNormal];
+    switch (mode) {
+    case 3:
+    case 5:
+    case 6:
+        type = m_state->atoms[kAtomNetWmWindowTypeDialog];
+        break;
+    case 4:
+    case 13:
+        type = m_state->atoms[kAtomNetWmWindowTypeUtility];
+        break;
+    case 7:
+    case 9:
+    case 11:
+        type = m_state->atoms[kAtomNetWmWindowTypeDropdownMenu];
+        break;
+    case 8:
+    case 10:
+        type = m_state->atoms[kAtomNetWmWindowTypePopupMenu];
+        break;
+    case 14:
+        type = m_state->atoms[kAtomNetWmWindowTypeTooltip];
+        break;
+    default:
+        break;
+    }
+    SetAtomProperty(display, handle, m_state->atoms[kAtomNetWmWindowType], &type, 1);
+    if (mode == 5 || mode == 6)
+        SetAtomProperty(display, handle, m_state->atoms[kAtomNetWmState],
+                        &m_state->atoms[kAtomNetWmStateModal], 1);
+    if (mode == 4 || mode == 5 || mode == 6 || mode == 13)
+        if (Window owner = OwnerWindow(*m_state, stack)) XSetTransientForHint(display, handle, owner);
+
+    // Decorations and what the window manager may do with the window.
+    bool resizable = stack->hasFlag(kXoStackFlagResizable);
+    bool decorations_set = stack->hasFlag(kXoStackFlagDecorations);
+    uint16_t decorations = decorations_set ? stack->getDecorations() : static_cast<uint16_t>(0x21F);
+    unsigned long motif[5] = {kMotifFunctions | kMotifDecorations, 0, 0, 0, 0};
+    if ((decorations & kDecorationTitle) != 0) {
+        motif[1] |= kMotifFunctionMove;
+        motif[2] |= kMotifDecorTitle | kMotifDecorBorder;
+    }
+    if ((decorations & kDecorationMenu) != 0) motif[2] |= kMotifDecorMenu;
+    if ((decorations & kDecorationMinimize) != 0 && mode <= 3) {
+        motif[1] |= kMotifFunctionMinimize;
+        motif[2] |= kMotifDecorMinimize;
+    }
+    if ((decorations & kDecorationMaximize) != 0 && resizable) {
+        motif[1] |= kMotifFunctionMaximize;
+        motif[2] |= kMotifDecorMaximize;
+    }
+    if ((decorations & (kDecorationClose | kDecorationCloseKept)) != 0) motif[1] |= kMotifFunctionClose;
+    if (resizable) {
+        motif[1] |= kMotifFunctionResize;
+        motif[2] |= kMotifDecorResize;
+    }
+    XChangeProperty(display, handle, m_state->atoms[kAtomMotifWmHints], m_state->atoms[kAtomMotifWmHints], 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
+
+    // Position and the size limits: a stack that cannot be resized has one size.
+    XSizeHints* size = XAllocSizeHints();
+    if (size != nullptr) {
+        size->flags = PSize | PMinSize | PMaxSize;
+        if (!stack->hasFlag(kXoStackFlagWindowManagerPlace)) size->flags |= USPosition | PPosition;
+        size->x = device.x;
+        size->y = device.y;
+        size->width = device.width;
+        size->height = device.height;
+        if (resizable) {
+            double p = m_state->scale;
+            size->min_width = static_cast<int>(stack->getMinWidth() * p);
+            size->min_height = static_cast<int>(stack->getMinHeight() * p);
+            size->max_width = static_cast<int>(std::min(stack->getMaxWidth() * p, 32767.0));
+            size->max_height = static_cast<int>(std::min(stack->getMaxHeight() * p, 32767.0));
+        } else {
+            size->min_width = size->max_width = device.width;
+            size->min_height = size->max_height = device.height;
+        }
+        XSetWMNormalHints(display, handle, size);
+        XFree(size);
+    }
+    XWMHints* hints = XAllocWMHints();
+    if (hints != nullptr) {
+        hints->flags = InputHint | StateHint;
+        hints->input = window->takes_focus ? True : False;
+        hints->initial_state = stack->hasFlag(kXoStackFlagStartUpIconic) ? IconicState : NormalState;
+        XSetWMHints(display, handle, hints);
+        XFree(hints);
+    }
+    XClassHint* class_hint = XAllocClassHint();
+    if (class_hint != nullptr) {
+        class_hint->res_name = const_cast<char*>("tarvish");
+        class_hint->res_class = const_cast<char*>("Tarvish");
+        XSetClassHint(display, handle, class_hint);
+        XFree(class_hint);
+    }
+    long pid = static_cast<long>(getpid());
+    XChangeProperty(display, handle, m_state->atoms[kAtomNetWmPid], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+    XSetWMProtocols(display, handle, &m_state->atoms[kAtomWmDeleteWindow], 1);
+    setStackWindowTitle(stack);
+
+    // Text input through the input method, when there is one.
+    if (m_state->im != nullptr)
+        window->ic = XCreateIC(m_state->im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                               XNClientWindow, handle, XNFocusWindow, handle, nullptr);
+    if (window->ic != nullptr) {
+        long filter = 0;
+        XGetICValues(window->ic, XNFilterEvents, &filter, nullptr);
+        XSelectInput(display, handle, attributes.event_mask | filter);
+    }
+    XMapRaised(display, handle);
+    XFlush(display);
+    return true;
+}
+
+void XoX11ScreenState::releaseImage(XoX11Window& window) {
+    if (window.image == nullptr) return;
+    if (window.shm_attached) {
+        XShmDetach(display, &window.shm);
+        XSync(display, False);
+        shmdt(window.shm.shmaddr);
+        window.shm_attached = false;
+        window.image->data = nullptr;
+    }
+    XDestroyImage(window.image);
+    window.image = nullptr;
+}
+
+void XoX11ScreenState::destroyWindow(XoX11Window* window) {
+    releaseImage(*window);
+    XoTileCacheDestroy(window->tiles);
+    if (window->ic != nullptr) XDestroyIC(window->ic);
+    if (window->exposed != nullptr) XDestroyRegion(window->exposed);
+    XDestroyWindow(display, window->window);
+    windows.erase(window->window);
+    delete window->record;
+    delete window;
+    XFlush(display);
+}
+
+void XoX11Screen::destroyStackWindow(XoStack* stack) {
+    if (stack == nullptr || stack->getWindow() == nullptr) return;
+    auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
+    stack->setWindow(nullptr);
+    if (Xomousestack.refersTo(stack)) Xomousestack.clear();
+    XoEventQueueCancelForObject(stack);
+    if (window != nullptr) m_state->destroyWindow(window);
+}
+
+uint64_t XoX11Screen::getNativeWindow(XoStack* stack) const {
+    return stack != nullptr && stack->getWindow() != nullptr ? stack->getWindow()->window.handle : 0;
+}
+
+// Geometry.
+
+bool XoX11Screen::getStackWindowRect(XoStack* stack, XoRectangle& r_rect) {
+    if (stack == nullptr || stack->getWindow() == nullptr) return false;
+    auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
+    XoRectangle device = {window->device_x, window->device_y, window->device_width, window->device_height};
+    r_rect = XoScaleDeviceToLogicalRect(device, m_state->scale);
+    return true;
+}
+
+void XoX11ScreenState::configure(XoX11Window& window, XoStack* stack, const XConfigureEvent& event) {
+    // A window manager's frame reports positions relative to itself: the root's are wanted.
+    int x = event.x, y = event.y;
+    if (event.send_event == False) {
+        Window child = 0;
+        XTranslateCoordinates(display, window.window, root, 0, 0, &x, &y, &child);
+    }
+    bool changed = x != window.device_x || y != window.device_y || event.width != window.device_width ||
+                   event.height != window.device_height;
+    if (!changed) return;
+    if (event.width != window.device_width || event.height != window.device_height) releaseImage(window);
+    window.device_x = static_cast<int16_t>(x);
+    window.device_y = static_cast<int16_t>(y);
+    window.device_width = static_cast<uint16_t>(event.width);
+    window.device_height = static_cast<uint16_t>(event.height);
+    XoEventQueuePostWindowReshape(stack, scale);
+}
+
+void XoX11Screen::applyStackRect(XoStack* stack) {
+    if (stack == nullptr || stack->getWindow() == nullptr) return;
+    auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
+    XoRectangle device = XoScaleLogicalToDeviceRect(stack->getRect(), m_state->scale);
+    if (device.x == window->device_x && device.y == window->device_y &&
+        device.width == window->device_width && device.height == window->device_height)
+        return;
+    // The engine's own move: the window takes it without the stack hearing of it again.
+    if (device.width != window->device_width || device.height != window->device_height)
+        m_state->releaseImage(*window);
+    window->device_x = device.x;
+    window->device_y = device.y;
+    window->device_width = std::max<uint16_t>(device.width, 1);
+    window->device_height = std::max<uint16_t>(device.height, 1);
+    XMoveResizeWindow(m_state->display, window->window, window->device_x, window->device_y,
+                      window->device_width, window->device_height);
+    XFlush(m_state->display);
+}
+
+void XoX11Screen::setStackWindowTitle(XoStack* stack) {
+    if (stack == nullptr || stack->getWindow() == nullptr) return;
+    Window handle = static_cast<Window>(stack->getWindow()->window.handle);
+    std::string title = TitleOf(stack);
+    XChangeProperty(m_state->display, handle, m_state->atoms[kAtomNetWmName], m_state->atoms[kAtomUtf8String],
+                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                    static_cast<int>(title.size()));
+    XTextProperty property{};
+    char* list[1] = {title.data()};
+    if (Xutf8TextListToTextProperty(m_state->display, list, 1, XStdICCTextStyle, &property) >= Success) {
+        XSetWMName(m_state->display, handle, &property);
+        XFree(property.value);
+    }
+}
+
+void XoX11Screen::focusStackWindow(XoStack* stack) {
+    if (stack == nullptr || stack->getWindow() == nullptr) return;
+    XSetInputFocus(m_state->display, static_cast<Window>(stack->getWindow()->window.handle), RevertToParent,
+                   CurrentTime);
+    XFlush(m_state->display);
+}
+
+void XoX11Screen::setStackCursor(XoStack* stack, uint32_t shape) {
+    if (stack == nullptr || stack->getWindow() == nullptr) return;
+    Window handle = static_cast<Window>(stack->getWindow()->window.handle);
+    if (shape == 0 || shape >= XC_num_glyphs) {
+        XUndefineCursor(m_state->display, handle);
+        return;
+    }
+    Cursor& cursor = m_state->cursors[shape];
+    if (cursor == 0) cursor = XCreateFontCursor(m_state->display, shape);
+    XDefineCursor(m_state->display, handle, cursor);
+}
+
+// Painting.
+
+bool XoX11ScreenState::ensureImage(XoX11Window& window) {
+    if (window.image != nullptr) return true;
+    unsigned int width = window.device_width, height = window.device_height;
+    if (shared_memory) {
+        XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &window.shm, width, height);
+        if (image != nullptr) {
+            window.shm.shmid =
+                shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+            if (window.shm.shmid >= 0) {
+                window.shm.shmaddr = image->data = static_cast<char*>(shmat(window.shm.shmid, nullptr, 0));
+                window.shm.readOnly = False;
+                if (image->data != reinterpret_cast<char*>(-1) && XShmAttach(display, &window.shm) == True) {
+                    XSync(display, False);
+                    // The segment goes with its last user: the server's attachment or ours.
+                    shmctl(window.shm.shmid, IPC_RMID, nullptr);
+                    window.shm_attached = true;
+                    window.image = image;
+                    return true;
+                }
+                if (image->data != reinterpret_cast<char*>(-1)) shmdt(image->data);
+                shmctl(window.shm.shmid, IPC_RMID, nullptr);
+            }
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+        // Shared memory refused (a remote server): plain images from now on.
+        shared_memory = false;
+    }
+    auto* pixels = static_cast<char*>(std::calloc(static_cast<size_t>(width) * height, 4));
+    if (pixels == nullptr) return false;
+    window.image = XCreateImage(display, visual, depth, ZPixmap, 0, pixels, width, height, 32, 0);
+    if (window.image == nullptr) {
+        std::free(pixels);
+        return false;
+    }
+    return true;
+}
+
+void XoX11ScreenState::paintExposed(XoX11Window& window) {
+    if (window.exposed == nullptr) return;
+    Region region = window.exposed;
+    window.exposed = nullptr;
+    counters.rectangles += window.exposed_rectangles;
+    counters.pixels += window.exposed_pixels;
+    window.exposed_rectangles = 0;
+    window.exposed_pixels = 0;
+    paint(window, region);
+    XDestroyRegion(region);
+}
+
+bool XoX11ScreenState::frameWindow(XoX11Window& window, XoStack* stack) {
+    if (window.tiles == nullptr) {
+        if (!XoTileCacheCreate(32, 4 * 1024 * 1024, window.tiles)) return false;
+        XoTileCacheSetCompositor(window.tiles, kXoTileCacheCompositorSoftware);
+    }
+    XoTileCache* cache = window.tiles;
+    XoTileCacheSetViewport(cache, {0, 0, window.device_width, window.device_height});
+    if (!XoTileCacheIsValid(cache)) XoTileCacheFlush(cache);
+    XoGIntegerRectangle whole = {0, 0, window.device_width, window.device_height};
+    uint32_t colour = 0xFF000000;
+    if (XoCard* card = stack->getCurrentCard()) colour = card->getEffectivePixel(1) | 0xFF000000;
+    if (colour != window.card_colour) {
+        XoTileCacheUpdateScenery(cache, window.card_layer, whole);
+        window.card_colour = colour;
+    }
+    XoTileCacheBeginFrame(cache);
+    XoTileCacheLayer card;
+    card.id = window.card_layer;
+    card.region = whole;
+    card.clip = whole;
+    card.opaque = true;
+    card.render = RenderCardColour;
+    card.context = &window.card_colour;
+    XoTileCacheRenderScenery(cache, card);
+    window.card_layer = card.id;
+    XoTileCacheRenderBackground(cache, window.background_layer);
+    XoTileCacheEndFrame(cache);
+    return XoTileCacheIsValid(cache);
+}
+
+void XoX11ScreenState::compose(XoX11Window& window, XoTileCache* cache, const XRectangle& bounds) {
+    XoGRegionRef area = nullptr;
+    if (!XoGRegionCreate(area)) return;
+    XoGRegionSetRect(area, {bounds.x, bounds.y, bounds.width, bounds.height});
+    ImageSurface surface(window.image);
+    XoTileCacheComposite(cache, &surface, area);
+    XoGRegionDestroy(area);
+}
+
+void XoX11ScreenState::put(XoX11Window& window, const XRectangle& bounds) {
+    XImage* image = window.image;
+    if (!direct_pixels) {
+        // A visual that does not take 0xRRGGBB words: each pixel through the colour map.
+        for (int y = std::max<int>(bounds.y, 0); y < std::min<int>(bounds.y + bounds.height, image->height);
+             y++)
+            for (int x = std::max<int>(bounds.x, 0); x < std::min<int>(bounds.x + bounds.width, image->width);
+                 x++) {
+                uint32_t argb = reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) *
+                                                                              image->bytes_per_line)[x];
+                XColor exact{};
+                exact.red = static_cast<unsigned short>(((argb >> 16) & 0xFF) * 257);
+                exact.green = static_cast<unsigned short>(((argb >> 8) & 0xFF) * 257);
+                exact.blue = static_cast<unsigned short>((argb & 0xFF) * 257);
+                XAllocColor(display, colormap, &exact);
+                XPutPixel(image, x, y, exact.pixel);
+            }
+    }
+    if (window.shm_attached)
+        XShmPutImage(display, window.window, gc, image, bounds.x, bounds.y, bounds.x, bounds.y, bounds.width,
+                     bounds.height, False);
+    else
+        XPutImage(display, window.window, gc, image, bounds.x, bounds.y, bounds.x, bounds.y, bounds.width,
+                  bounds.height);
+}
+
+void XoX11ScreenState::paint(XoX11Window& window, Region region) {
+    XoStack* stack = XoStack::From(window.stack.get());
+    if (stack == nullptr || XEmptyRegion(region) || !ensureImage(window)) return;
+    XRectangle bounds;
+    XClipBox(region, &bounds);
+    // The frame brings the window's tiles up to date; only missing tiles are rendered.
+    if (frameWindow(window, stack)) {
+        compose(window, window.tiles, bounds);
+    } else {
+        uint32_t colour = window.card_colour != 0 ? window.card_colour : 0xFF000000;
+        XImage* image = window.image;
+        for (int y = std::max<int>(bounds.y, 0); y < std::min<int>(bounds.y + bounds.height, image->height);
+             y++) {
+            auto* row =
+                reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
+            for (int x = std::max<int>(bounds.x, 0); x < std::min<int>(bounds.x + bounds.width, image->width);
+                 x++)
+                row[x] = colour;
+        }
+    }
+    // Only the exposed rectangles go to the window, not their bounding box.
+    XSetRegion(display, gc, region);
+    counters.paints++;
+    put(window, bounds);
+    XSetClipMask(display, gc, 0);
+    XFlush(display);
+}
+
+void XoX11Screen::compositeStackWindow(XoStack* stack, XoTileCache* cache, const XoRectangle* rect) {
+    if (stack == nullptr || stack->getWindow() == nullptr || cache == nullptr) return;
+    auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
+    if (!m_state->ensureImage(*window)) return;
+    XRectangle bounds = rect != nullptr ? XRectangle{rect->x, rect->y, rect->width, rect->height}
+                                        : XRectangle{0, 0, window->device_width, window->device_height};
+    m_state->compose(*window, cache, bounds);
+    m_state->put(*window, bounds);
+    m_state->counters.paints++;
+    XSync(m_state->display, False);
+}
+
+bool XoX11Screen::getWindowTileStatistics(XoStack* stack, XoTileCacheStatistics& r_statistics) const {
+    if (stack == nullptr || stack->getWindow() == nullptr) return false;
+    auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
+    if (window->tiles == nullptr) return false;
+    r_statistics = XoTileCacheGetStatistics(window->tiles);
+    return true;
+}
+
+void XoX11Screen::paintStackWindow(XoStack* stack, const XoRectangle* rect) {
+    if (stack == nullptr || stack->getWindow() == nullptr) return;
+    auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
+    XoRectangle area =
+        rect != nullptr ? *rect : XoRectangle{0, 0, window->device_width, window->device_height};
+    Region region = XCreateRegion();
+    XRectangle box{area.x, area.y, area.width, area.height};
+    XUnionRectWithRegion(&box, region, region);
+    m_state->counters.rectangles++;
+    m_state->counters.pixels += static_cast<uint64_t>(area.width) * area.height;
+    m_state->paint(*window, region);
+    XDestroyRegion(region);
+}
+
+bool XoX11ScreenCompositeStackWindow(XoDisplay* display, XoStack* stack, XoTileCache* cache,
+                                     const XoRectangle* rect) {
+    auto* screen = dynamic_cast<XoX11Screen*>(display);
+    if (screen == nullptr || stack == nullptr || !stack->hasWindow()) return false;
+    screen->compositeStackWindow(stack, cache, rect);
+    return true;
+}

@@ -1,0 +1,117 @@
+// The X11 screen's state: the connection, its atoms, the resolution and displays, the windows
+// of stacks by their X ids with their image surfaces and exposed regions, the keys held down,
+// and the close requests waiting for a dispatching wait. Xlib's headers stay behind this one.
+#pragma once
+
+#include "objects/object_handle.h"
+#include "platform/x11/x11_screen_internal.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+#include <X11/keysym.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+struct XoStackWindow;
+struct XoTileCache;
+
+enum : int {
+    kAtomWmProtocols,
+    kAtomWmDeleteWindow,
+    kAtomNetWmName,
+    kAtomUtf8String,
+    kAtomNetWmWindowType,
+    kAtomNetWmWindowTypeNormal,
+    kAtomNetWmWindowTypeDialog,
+    kAtomNetWmWindowTypeUtility,
+    kAtomNetWmWindowTypePopupMenu,
+    kAtomNetWmWindowTypeDropdownMenu,
+    kAtomNetWmWindowTypeTooltip,
+    kAtomNetWmWindowTypeDesktop,
+    kAtomNetWmState,
+    kAtomNetWmStateModal,
+    kAtomMotifWmHints,
+    kAtomNetWorkarea,
+    kAtomNetWmPid,
+    kAtomNetWmStateSkipTaskbar,
+    kAtomCount,
+};
+
+// A stack's window: its X window, the record the stack holds, its input context, its content
+// size in device pixels, the image it is painted from and the area exposed since the last paint.
+struct XoX11Window {
+    XoObjectHandle stack;
+    XoStackWindow* record = nullptr;
+    Window window = 0;
+    XIC ic = nullptr;
+    int16_t device_x = 0, device_y = 0;
+    uint16_t device_width = 0, device_height = 0;
+    bool mapped = false;
+    bool takes_focus = true;
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool shm_attached = false;
+    Region exposed = nullptr;
+    // The window's tile cache and the ids its card and background layers had last frame.
+    XoTileCache* tiles = nullptr;
+    uint32_t card_layer = 0;
+    uint32_t background_layer = 0;
+    uint32_t card_colour = 0;
+    uint32_t exposed_rectangles = 0;
+    uint64_t exposed_pixels = 0;
+
+    void addExposed(const XoRectangle& rect);
+};
+
+struct XoX11ScreenState {
+    Display* display = nullptr;
+    int screen = 0;
+    Window root = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;
+    GC gc = nullptr;
+    XIM im = nullptr;
+    bool shared_memory = false;
+    bool direct_pixels = true;
+    Atom atoms[kAtomCount] = {};
+    double horizontal_dpi = 96, vertical_dpi = 96, scale = 1.0;
+    XoDisplayInfo info;
+    std::unordered_map<Window, XoX11Window*> windows;
+    std::map<uint32_t, Cursor> cursors;
+    Window backdrop = 0;
+    bool backdrop_shown = false;
+    XoX11PaintCounters counters;
+    std::vector<XoObjectHandle> close_requests;
+    // The keys held down: each key's engine code as it was pressed.
+    std::map<unsigned int, uint32_t> keys_down;
+    uint32_t last_key = 0;
+    uint32_t last_character = 0;
+
+    void internAtoms();
+    void readDisplays();
+    XoX11Window* find(Window window) const;
+    void handleEvent(XEvent& event);
+    void button(XoX11Window& window, XoStack* stack, const XButtonEvent& event);
+    void keyPress(XoX11Window& window, XoStack* stack, XKeyEvent& event);
+    void keyRelease(XoStack* stack, XKeyEvent& event);
+    void configure(XoX11Window& window, XoStack* stack, const XConfigureEvent& event);
+    void paintExposed(XoX11Window& window);
+    void paint(XoX11Window& window, Region region);
+    bool frameWindow(XoX11Window& window, XoStack* stack);
+    void compose(XoX11Window& window, XoTileCache* cache, const XRectangle& bounds);
+    void put(XoX11Window& window, const XRectangle& bounds);
+    bool ensureImage(XoX11Window& window);
+    void releaseImage(XoX11Window& window);
+    void destroyWindow(XoX11Window* window);
+};
