@@ -10,7 +10,8 @@
 
 namespace {
 
-// The commands as letters (M, L, C, Q, Z) and the points in pixels (v / 256).
+// The commands as the engine path's own codes, one digit each (1 move, 2 line, 3 cubic, 4 quadratic,
+// 5 close), and the points in pixels (v / 256).
 struct Walk {
     std::string commands;
     std::vector<std::pair<double, double>> points;
@@ -21,7 +22,7 @@ Walk Read(XoPath* path) {
     uint32_t commands = 0, points = 0;
     path->countCommandsAndPoints(commands, points);
     for (uint32_t i = 0; i + 1 < commands; i++)
-        walk.commands += "?MLCQZ"[path->getCommands()[i] < 6 ? path->getCommands()[i] : 0];
+        walk.commands += "?12345"[path->getCommands()[i] < 6 ? path->getCommands()[i] : 0];
     for (uint32_t i = 0; i < points; i++)
         walk.points.emplace_back(path->getPoints()[i].x / 256.0, path->getPoints()[i].y / 256.0);
     return walk;
@@ -37,7 +38,7 @@ struct Released {
 TEST(EnginePath, RectanglesFollowTheHalfPixelRule) {
     Released plain{XoPath::createRectangle({10, 20, 30, 40}, false)};
     Walk walk = Read(plain.path);
-    EXPECT_EQ(walk.commands, "MLLLZ");
+    EXPECT_EQ(walk.commands, "12225");
     EXPECT_EQ(walk.points, (std::vector<std::pair<double, double>>{{10, 20}, {40, 20}, {40, 60}, {10, 60}}));
     plain.path->release();
     // With the flag the corners are pixel centres and the far edges one pixel in.
@@ -60,7 +61,7 @@ TEST(EnginePath, RectanglesFollowTheHalfPixelRule) {
 TEST(EnginePath, RoundedRectangles) {
     Released path{XoPath::createRoundedRectangle({0, 0, 100, 50}, 10, false)};
     Walk walk = Read(path.path);
-    EXPECT_EQ(walk.commands, "MCLCLCLCZ");
+    EXPECT_EQ(walk.commands, "132323235");
     ASSERT_EQ(walk.points.size(), 16u);
     EXPECT_EQ(walk.points[0], (std::pair<double, double>{90, 0}));
     // The first control point lies kx = trunc(20 · 36195 / 65536) = 11 half-pixels past the start.
@@ -77,10 +78,10 @@ TEST(EnginePath, RoundedRectangles) {
 
     // Radius 0 and radii that truncate away give the rectangle; a 1-pixel one with the flag is empty.
     path.path = XoPath::createRoundedRectangle({0, 0, 100, 1}, 0, false);
-    EXPECT_EQ(Read(path.path).commands, "MLLLZ");
+    EXPECT_EQ(Read(path.path).commands, "12225");
     path.path->release();
     path.path = XoPath::createRoundedRectangle({0, 0, 1, 1}, 5, false);
-    EXPECT_EQ(Read(path.path).commands, "MLLLZ");
+    EXPECT_EQ(Read(path.path).commands, "12225");
     path.path->release();
     path.path = XoPath::createRoundedRectangle({0, 0, 100, 1}, 5, true);
     EXPECT_EQ(Read(path.path).commands, "");
@@ -90,25 +91,25 @@ TEST(EnginePath, ArcsSplitAtQuadrantsAndClampTheSweep) {
     // A full sweep: four quarter pieces and a close; 400 degrees is clamped to 360.
     Released path{XoPath::createArc({0, 0, 100, 100}, 0, 400, false)};
     Walk walk = Read(path.path);
-    EXPECT_EQ(walk.commands, "MCCCCZ");
+    EXPECT_EQ(walk.commands, "133335");
     EXPECT_EQ(walk.points[0], (std::pair<double, double>{100, 50}));
     EXPECT_EQ(walk.points[3], (std::pair<double, double>{50, 0})) << "counter-clockwise on the screen";
     path.path->release();
 
     // 90 degrees from 45 is two pieces; a start of 450 is a start of 90.
     path.path = XoPath::createArc({0, 0, 100, 100}, 45, 90, false);
-    EXPECT_EQ(Read(path.path).commands, "MCC");
+    EXPECT_EQ(Read(path.path).commands, "133");
     path.path->release();
     path.path = XoPath::createArc({0, 0, 100, 100}, 450, 90, false);
     walk = Read(path.path);
-    EXPECT_EQ(walk.commands, "MC");
+    EXPECT_EQ(walk.commands, "13");
     EXPECT_EQ(walk.points[0], (std::pair<double, double>{50, 0}));
     path.path->release();
 
     // A full sweep off a quadrant takes five pieces; a sector always closes through the centre.
     path.path = XoPath::createSector({0, 0, 100, 100}, 30, 360, false);
     walk = Read(path.path);
-    EXPECT_EQ(walk.commands, "MCCCCCLZ");
+    EXPECT_EQ(walk.commands, "13333325");
     EXPECT_EQ(walk.points.back(), (std::pair<double, double>{50, 50}));
     path.path->release();
     path.path = XoPath::createArc({0, 0, 100, 100}, 0, 0, false);
@@ -133,15 +134,15 @@ TEST(EnginePath, PolygonsWithBreaksStartOneSubpathPerRun) {
     const XoPoint points[] = {{0, 0},           {10, 0},  {10, 10}, {-32768, -32768},
                               {-32768, -32768}, {20, 20}, {30, 20}};
     Released path{XoPath::createPolygonWithBreaks(points, 7, false)};
-    EXPECT_EQ(Read(path.path).commands, "MLLMLZ");
+    EXPECT_EQ(Read(path.path).commands, "122125");
     Released dot{XoPath::createDot(3, 4)};
     Walk walk = Read(dot.path);
-    EXPECT_EQ(walk.commands, "ML");
+    EXPECT_EQ(walk.commands, "12");
     EXPECT_EQ(dot.path->getPoints()[0].x, 3 * 256 + 127);
     EXPECT_EQ(dot.path->getPoints()[1].x, 3 * 256 + 129);
     const XoPoint pairs[] = {{0, 0}, {5, 5}, {6, 6}, {9, 9}};
     Released segments{XoPath::createSegments(pairs, 2, true)};
-    EXPECT_EQ(Read(segments.path).commands, "MLML");
+    EXPECT_EQ(Read(segments.path).commands, "1212");
 }
 
 TEST(EnginePath, ScaledCopiesAndGraphicsPaths) {
