@@ -46,14 +46,7 @@ bool XoColourPalette::visitSelf(XoObjectVisitor* visitor) {
 }
 
 XoControl* XoColourPalette::clone(bool attach, uint32_t placement, bool invisible) {
-    auto* copy = new (std::nothrow) XoColourPalette(*this);
-    if (copy == nullptr) return nullptr;
-    if (attach) {
-        XoObjectHandle alive(copy);
-        copy->attachNew(placement, invisible);
-        if (!alive.isValid()) return nullptr;
-    }
-    return copy;
+    return attachClone(new (std::nothrow) XoColourPalette(*this), attach, placement, invisible);
 }
 
 bool XoColourPalette::countUntil(uint32_t type, XoObject* stop, uint32_t& x_counter) {

@@ -122,14 +122,7 @@ XoGraphic* XoGraphic::From(XoObject* object) {
 }
 
 XoControl* XoGraphic::clone(bool attach, uint32_t placement, bool invisible) {
-    auto* copy = new (std::nothrow) XoGraphic(*this);
-    if (copy == nullptr) return nullptr;
-    if (attach) {
-        XoObjectHandle alive(copy);
-        copy->attachNew(placement, invisible);
-        if (!alive.isValid()) return nullptr;
-    }
-    return copy;
+    return attachClone(new (std::nothrow) XoGraphic(*this), attach, placement, invisible);
 }
 
 // State.

@@ -27,14 +27,7 @@ bool XoMagnify::visitSelf(XoObjectVisitor* visitor) {
 }
 
 XoControl* XoMagnify::clone(bool attach, uint32_t placement, bool invisible) {
-    auto* copy = new (std::nothrow) XoMagnify(*this);
-    if (copy == nullptr) return nullptr;
-    if (attach) {
-        XoObjectHandle alive(copy);
-        copy->attachNew(placement, invisible);
-        if (!alive.isValid()) return nullptr;
-    }
-    return copy;
+    return attachClone(new (std::nothrow) XoMagnify(*this), attach, placement, invisible);
 }
 
 void XoMagnify::open() {

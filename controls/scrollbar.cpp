@@ -110,14 +110,7 @@ bool XoScrollbar::visitSelf(XoObjectVisitor* visitor) {
 }
 
 XoControl* XoScrollbar::clone(bool attach, uint32_t placement, bool invisible) {
-    auto* copy = new (std::nothrow) XoScrollbar(*this);
-    if (copy == nullptr) return nullptr;
-    if (attach) {
-        XoObjectHandle alive(copy);
-        copy->attachNew(placement, invisible);
-        if (!alive.isValid()) return nullptr;
-    }
-    return copy;
+    return attachClone(new (std::nothrow) XoScrollbar(*this), attach, placement, invisible);
 }
 
 void XoScrollbar::open() {

@@ -54,14 +54,7 @@ bool XoImage::recomputeFont(XoFont*, bool) {
 }
 
 XoControl* XoImage::clone(bool attach, uint32_t placement, bool invisible) {
-    auto* copy = new (std::nothrow) XoImage(*this);
-    if (copy == nullptr) return nullptr;
-    if (attach) {
-        XoObjectHandle alive(copy);
-        copy->attachNew(placement, invisible);
-        if (!alive.isValid()) return nullptr;
-    }
-    return copy;
+    return attachClone(new (std::nothrow) XoImage(*this), attach, placement, invisible);
 }
 
 void XoImage::notifyUsers(bool) {

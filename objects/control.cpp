@@ -389,6 +389,13 @@ XoObject* XoControl::getOwningStack() const {
     return StackOfObject(const_cast<XoControl*>(this));
 }
 
+XoControl* XoControl::attachClone(XoControl* copy, bool attach, uint32_t placement, bool invisible) {
+    if (copy == nullptr || !attach) return copy;
+    XoObjectHandle alive(copy);
+    copy->attachNew(placement, invisible);
+    return alive.isValid() ? copy : nullptr;
+}
+
 void XoControl::attachNew(uint32_t kind, bool invisible) {
     XoStack* stack = StackOfObject(this);
     XoObject* owner = getParent();

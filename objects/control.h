@@ -195,6 +195,9 @@ class XoControl : public XoObject {
     }
 
   protected:
+    // What every clone shares: the new copy (null when it could not be made), placed on its
+    // owner with attach; null when placing it deleted it (a "new" handler may).
+    static XoControl* attachClone(XoControl* copy, bool attach, uint32_t placement, bool invisible);
     // Reports the delete message of the type and whether the control may leave its owner.
     bool sendDeleteMessages();
 

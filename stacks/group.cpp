@@ -475,12 +475,11 @@ XoControl* XoGroup::clone(bool attach, uint32_t placement, bool invisible) {
 }
 
 XoGroup* XoGroup::cloneKeepingIds(bool attach, uint32_t placement, bool keep_ids, bool invisible) {
-    auto* copy = new (std::nothrow) XoGroup(*this, keep_ids);
+    auto* copy = static_cast<XoGroup*>(
+        attachClone(new (std::nothrow) XoGroup(*this, keep_ids), attach, placement, invisible));
     if (copy == nullptr) return nullptr;
     if (attach) {
         XoObjectHandle alive(copy);
-        copy->attachNew(placement, invisible);
-        if (!alive.isValid()) return nullptr;
         XoStack* stack = StackOf(this);
         if (XoCard* card = stack != nullptr ? stack->getCurrentCard() : nullptr; card != nullptr)
             card->sendMessage(XoNAME("newBackground"), nullptr);
