@@ -105,6 +105,22 @@ void XoStringsEvalNumToByte(XoExecContext& context, int32_t code, XoDataRef& r_d
 }
 
 void XoStringsEvalCharToNum(XoExecContext& context, XoValueRef value, XoValueRef& r_value) {
+    // Native text is its own bytes: its first character is read in place, without making the
+    // data a string converts to.
+    if (!context.useUnicode && XoValueGetTypeCode(value) == kXoValueTypeCodeString &&
+        XoStringIsNative(static_cast<XoStringRef>(value))) {
+        uint32_t length = 0;
+        const char* chars = XoStringGetNativeCharPtrAndLength(static_cast<XoStringRef>(value), length);
+        if (chars != nullptr) {
+            if (length == 0) {
+                r_value = XoValueRetainAs(kXoEmptyString);
+                return;
+            }
+            XoValueRef number = NumberOrFail(context, static_cast<uint8_t>(chars[0]));
+            if (number != nullptr) r_value = number;
+            return;
+        }
+    }
     XoAutoRef<XoData> data;
     if (!context.convertToData(value, data.out())) {
         context.status = kXoExecStatusError;

@@ -296,10 +296,12 @@ TEST(HandlerValue, NativeCodeCallsTheHandlerWithValues) {
     auto function = reinterpret_cast<XoValueRef (*)(XoValueRef, XoValueRef)>(address);
     XoAutoRef<XoNumber> two;
     ASSERT_TRUE(XoNumberCreateWithInteger(2, two.out()));
+    // Small integers are shared: the call must leave the count it found.
+    uint32_t references = XoValueGetRetainCount(two.get());
     XoAutoRef<XoValueHeader> result(function(two.get(), kXoTrue));
     ASSERT_TRUE(result);
     EXPECT_EQ(NumberOf(result.get()), 2.5);
-    EXPECT_EQ(XoValueGetRetainCount(two.get()), 1u);
+    EXPECT_EQ(XoValueGetRetainCount(two.get()), references);
 }
 
 // Native signature int (int, double): the handler sees engine numbers and its result goes

@@ -265,6 +265,11 @@ constexpr StringConstant kStringConstants[] = {
     {&kXoTabString, "\t", 1},      {&kXoNulString, "\0", 1},
 };
 
+// The immutable one-character native strings, made at start-up and handed out by substring
+// copies. Only texts that are exactly their characters come from here: a formatted number,
+// which remembers a value its text may round, is always a string of its own.
+XoStringRef sharedNativeChars[256] = {};
+
 } // namespace
 
 // --- record helpers shared by the string units ---------------------------------------------
@@ -718,6 +723,14 @@ bool XoStringCopySubstring(XoStringRef string, XoRange range, XoStringRef& r_cop
     if (start == 0 && end == text->length) return XoStringCopy(string, r_copy);
     if (XoStringRecordIsUnicode(text))
         return XoStringCreateWithChars(text->units + start, end - start, r_copy);
+    // One native character (a text walked a character at a time) is the shared string of it.
+    if (end - start == 1) {
+        XoStringRef shared = sharedNativeChars[static_cast<uint8_t>(text->native[start])];
+        if (shared != nullptr) {
+            r_copy = XoValueRetainAs(shared);
+            return true;
+        }
+    }
     return CreateNative(text->native + start, end - start, r_copy);
 }
 
@@ -1020,10 +1033,18 @@ bool XoStringsInitialize() {
     XoValueRegisterKind(kXoValueTypeCodeString, &kStringOperations);
     for (const StringConstant& constant : kStringConstants)
         if (!XoStringCreateWithNativeChars(constant.text, constant.length, *constant.slot)) return false;
+    for (int c = 0; c < 256; ++c) {
+        char native = char(c);
+        if (!XoStringCreateWithNativeChars(&native, 1, sharedNativeChars[c])) return false;
+    }
     return true;
 }
 
 void XoStringsFinalize() {
+    for (XoStringRef& shared : sharedNativeChars) {
+        XoValueRelease(shared);
+        shared = nullptr;
+    }
     for (auto it = std::rbegin(kStringConstants); it != std::rend(kStringConstants); ++it) {
         XoValueRelease(*it->slot);
         *it->slot = nullptr;

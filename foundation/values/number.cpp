@@ -35,7 +35,16 @@ double AsReal(XoNumberRef number) {
     return IsReal(number) ? RecordOf(number)->real : double(RecordOf(number)->integer);
 }
 
+// The integers 0 to 255, made once: character codes, counts and indices are mostly small, and
+// numbers never change, so each of these is shared instead of made again.
+constexpr int32_t kSharedIntegers = 256;
+XoNumberRef sharedIntegers[kSharedIntegers] = {};
+
 bool NewNumber(bool real, int32_t integer, double value, XoNumberRef& r_number) {
+    if (!real && integer >= 0 && integer < kSharedIntegers && sharedIntegers[integer] != nullptr) {
+        r_number = XoValueRetainAs(sharedIntegers[integer]);
+        return true;
+    }
     NumberRecord* number = nullptr;
     if (!XoValueAllocateTyped(kXoValueTypeCodeNumber, number)) return false;
     if (real) {
@@ -324,11 +333,17 @@ bool XoNumberParseUnicodeChars(const XoUnichar* units, uint32_t count, XoNumberR
 
 bool XoNumbersInitialize() {
     XoValueRegisterKind(kXoValueTypeCodeNumber, &kNumberOperations);
+    for (int32_t i = 0; i < kSharedIntegers; ++i)
+        if (!NewNumber(false, i, 0, sharedIntegers[i])) return false;
     return XoNumberCreateWithInteger(0, kXoZero) && XoNumberCreateWithInteger(1, kXoOne) &&
            XoNumberCreateWithInteger(-1, kXoMinusOne);
 }
 
 void XoNumbersFinalize() {
+    for (XoNumberRef& shared : sharedIntegers) {
+        XoValueRelease(shared);
+        shared = nullptr;
+    }
     for (XoNumberRef* constant : {&kXoMinusOne, &kXoOne, &kXoZero}) {
         XoValueRelease(*constant);
         *constant = nullptr;

@@ -147,6 +147,36 @@ bool ConvertCharsToReal(const char* chars, uint32_t count, bool convert_octals, 
     return true;
 }
 
+// The reading of every one-character text, made once: a text walked a character at a time asks
+// again and again, and most characters are no number.
+struct OneCharacterReadings {
+    bool numeric[2][256];
+    double value[2][256];
+};
+
+const OneCharacterReadings& OneCharacterReadingTable() {
+    static const OneCharacterReadings table = [] {
+        OneCharacterReadings readings{};
+        for (int octals = 0; octals < 2; ++octals)
+            for (int c = 0; c < 256; ++c) {
+                char native = char(c);
+                readings.numeric[octals][c] =
+                    ConvertCharsToReal(&native, 1, octals != 0, readings.value[octals][c]);
+            }
+        return readings;
+    }();
+    return table;
+}
+
+bool ConvertNativeToReal(const char* chars, uint32_t count, bool convert_octals, double& r_value) {
+    if (count != 1) return ConvertCharsToReal(chars, count, convert_octals, r_value);
+    const OneCharacterReadings& table = OneCharacterReadingTable();
+    uint8_t c = static_cast<uint8_t>(chars[0]);
+    if (!table.numeric[convert_octals][c]) return false;
+    r_value = table.value[convert_octals][c];
+    return true;
+}
+
 } // namespace
 
 // --- kinds and string forms ----------------------------------------------------------------------
@@ -344,7 +374,7 @@ bool XoTypeConvertStringToReal(XoStringRef string, double& r_value, bool convert
     if (!HasNativeForm(string)) return false;
     uint32_t length = 0;
     const char* text = NativeText(string, length);
-    return text != nullptr && ConvertCharsToReal(text, length, convert_octals, r_value);
+    return text != nullptr && ConvertNativeToReal(text, length, convert_octals, r_value);
 }
 
 bool XoTypeConvertDataToReal(XoDataRef data, double& r_value, bool convert_octals) {

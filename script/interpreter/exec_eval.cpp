@@ -188,10 +188,23 @@ bool XoExecContext::evalExprAsMutableString(XoExpression* expression, uint16_t c
 }
 
 bool XoExecContext::evalExprIsTrue(XoExpression* expression, uint16_t code, bool& r_value) {
-    XoStringRef string = nullptr;
-    if (!evalExprAsString(expression, code, string)) return false;
-    r_value = XoStringIsEqualTo(string, kXoTrueString, kXoStringOptionsNormalizedCaseless);
-    XoValueRelease(string);
+    XoExecValue value = XoExecValueMakeNull();
+    XoExpression::evalArgumentAs(expression, *this, kXoExecValueTypeNull, value);
+    if (hasError()) {
+        XoExecValueRelease(value);
+        return failWith(code);
+    }
+    // A truth an operator gave is its own answer: its text would be "true" or "false".
+    if (value.type == kXoExecValueTypeBool) {
+        r_value = value.payload.boolValue != 0;
+        return true;
+    }
+    if (!XoExecValueConvertInPlace(*this, value, kXoExecValueTypeString) || hasError()) {
+        XoExecValueRelease(value);
+        return failWith(code);
+    }
+    r_value = XoStringIsEqualTo(value.payload.string, kXoTrueString, kXoStringOptionsNormalizedCaseless);
+    XoExecValueRelease(value);
     return true;
 }
 

@@ -118,6 +118,12 @@ bool XoExecValueConvert(XoExecContext& context, uint32_t from_type, XoExecValueP
 bool XoExecValueConvertToOtherType(XoExecContext& context, XoExecValue& x_value, uint32_t to_type);
 inline bool XoExecValueConvertInPlace(XoExecContext& context, XoExecValue& x_value, uint32_t to_type) {
     if (x_value.type == to_type && to_type <= kXoExecValueTypeLast) return true;
+    // A handle of a kind is already a value: only its type changes.
+    if (to_type == kXoExecValueTypeValue && x_value.type > kXoExecValueTypeValue &&
+        x_value.type <= kXoExecValueTypeNumber) {
+        x_value.type = kXoExecValueTypeValue;
+        return true;
+    }
     return XoExecValueConvertToOtherType(context, x_value, to_type);
 }
 // The two halves of the general conversion. Each consumes its source.

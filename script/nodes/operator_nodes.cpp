@@ -7,6 +7,7 @@
 #include "exec/library_strings.h"
 #include "exec/logic.h"
 #include "foundation/values/name.h"
+#include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
@@ -276,6 +277,21 @@ bool EvalComparedOperand(XoExecContext& context, XoExpression* operand, uint16_t
     return false;
 }
 
+// A real, or a number value (which reads as its real, as the value comparison reads it).
+bool IsNumeric(const XoExecValue& value) {
+    if (value.type == kXoExecValueTypeReal) return true;
+    return XoExecValueIsValueHandle(value.type) && value.payload.value != nullptr &&
+           XoValueGetTypeCode(value.payload.value) == kXoValueTypeCodeNumber;
+}
+
+// The real of a numeric operand; a number value is released.
+double TakeReal(XoExecValue& x_value) {
+    if (x_value.type == kXoExecValueTypeReal) return x_value.payload.real;
+    double real = XoNumberFetchAsReal(static_cast<XoNumberRef>(x_value.payload.value));
+    XoExecValueRelease(x_value);
+    return real;
+}
+
 } // namespace
 
 void XoArithmeticOperator::eval(XoExecContext& context, XoExecValue& r_value) {
@@ -514,10 +530,12 @@ void XoComparisonOperator::eval(XoExecContext& context, XoExecValue& r_value) {
         XoExecValueRelease(left_typed);
         return;
     }
-    // Two numbers compare as numbers, as they would as number values, without making them.
-    if (left_typed.type == kXoExecValueTypeReal && right_typed.type == kXoExecValueTypeReal) {
-        SetBool(r_value,
-                m_order_test(XoLogicOrderOfNumbers(left_typed.payload.real, right_typed.payload.real)));
+    // Two numbers compare as numbers, as they would as number values, without making them (a
+    // number value with itself is left to the value comparison, which finds it equal at once).
+    if (IsNumeric(left_typed) && IsNumeric(right_typed) &&
+        (left_typed.type == kXoExecValueTypeReal || left_typed.payload.value != right_typed.payload.value)) {
+        double left_real = TakeReal(left_typed);
+        SetBool(r_value, m_order_test(XoLogicOrderOfNumbers(left_real, TakeReal(right_typed))));
         return;
     }
     if (left_typed.type == kXoExecValueTypeReal &&
