@@ -6,6 +6,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
+#include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
 #include "script/interpreter/exec_context.h"
@@ -89,6 +90,23 @@ bool ArraysAreEqual(XoExecContext& context, XoArrayRef left, XoArrayRef right, b
     return true;
 }
 
+// The text of a string or a name; null for other kinds.
+XoStringRef TextOf(XoValueRef value) {
+    switch (XoValueGetTypeCode(value)) {
+    case kXoValueTypeCodeString:
+        return static_cast<XoStringRef>(value);
+    case kXoValueTypeCodeName:
+        return XoNameGetString(static_cast<XoNameRef>(value));
+    default:
+        return nullptr;
+    }
+}
+
+// Whether a string or a name is empty, as XoValueIsEmpty says.
+bool IsEmptyText(XoValueRef value, XoStringRef text) {
+    return XoValueGetTypeCode(value) == kXoValueTypeCodeName ? value == kXoEmptyName : XoStringIsEmpty(text);
+}
+
 } // namespace
 
 bool XoLogicNumbersAreEqual(double left, double right) {
@@ -115,6 +133,23 @@ bool XoLogicCompareTo(XoExecContext& context, XoValueRef left, XoValueRef right,
 bool XoLogicCompareForEquality(XoExecContext& context, XoValueRef left, XoValueRef right, bool& r_equal) {
     if (left == right) {
         r_equal = true;
+        return true;
+    }
+    // Two texts (strings or names): numbers when both read as numbers, else unequal when only
+    // one is empty, else the texts compared (as below, without the steps other kinds need).
+    XoStringRef left_text = TextOf(left);
+    XoStringRef right_text = left_text != nullptr ? TextOf(right) : nullptr;
+    if (right_text != nullptr) {
+        bool left_empty = IsEmptyText(left, left_text);
+        bool right_empty = IsEmptyText(right, right_text);
+        double left_number, right_number;
+        if (!left_empty && !right_empty && context.convertToReal(left, left_number) &&
+            context.convertToReal(right, right_number)) {
+            r_equal = XoLogicNumbersAreEqual(left_number, right_number);
+            return true;
+        }
+        r_equal =
+            left_empty == right_empty && XoStringIsEqualTo(left_text, right_text, context.getStringOptions());
         return true;
     }
     bool left_array = IsArrayWithElements(left);

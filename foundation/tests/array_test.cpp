@@ -695,12 +695,14 @@ TEST(ArrayFaultTest, GrowingStoreFailsCleanly) {
     Store(array.get(), "c", 3); // at the threshold: the next new key grows the table
     XoAutoRef<XoName> d = Name("d");
     XoAutoRef<XoNumber> four = Integer(4);
+    // Small integers are shared: a failed store must leave the count it found.
+    uint32_t references = XoValueGetRetainCount(four.get());
     ExpectCleanFailures([&] { return XoArrayStoreValue(array.get(), true, d.get(), four.get()); },
                         [&] {
                             EXPECT_EQ(XoArrayGetCount(array.get()), 3u);
                             EXPECT_EQ(XoArrayGetCapacity(array.get()), 3u);
                             EXPECT_EQ(Fetch(array.get(), "d"), std::nullopt);
-                            EXPECT_EQ(XoValueGetRetainCount(four.get()), 1u);
+                            EXPECT_EQ(XoValueGetRetainCount(four.get()), references);
                         });
     EXPECT_EQ(Fetch(array.get(), "d"), 4);
 }

@@ -109,8 +109,9 @@ TEST(ValueCoreDeathTest, AUseOfAReleasedRecordIsReported) {
     EXPECT_DEATH(use_after_release(10), "use-after-free");
     EXPECT_DEATH(
         [] {
+            // Above the small integers, which are shared: the release frees this one.
             XoNumberRef number = nullptr;
-            if (!XoNumberCreateWithInteger(5, number)) return;
+            if (!XoNumberCreateWithInteger(5000, number)) return;
             XoValueRelease(number);
             volatile uint32_t references = number->references;
             (void)references;

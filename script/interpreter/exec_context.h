@@ -191,6 +191,9 @@ class XoExecContext {
     bool evalExprAsValueOrReal(XoExpression* expression, uint16_t code, XoExecValue& r_value);
     bool evalExprAsMutableString(XoExpression* expression, uint16_t code, XoStringRef& r_value);
     bool evalExprIsTrue(XoExpression* expression, uint16_t code, bool& r_value);
+    // The second half of evalExprIsTrue, for an operand evaluated (or failed) already: consumes
+    // the value; on failure adds the code.
+    bool takeTruth(XoExecValue& x_value, uint16_t code, bool& r_value);
     bool evalExprAsNonEmptyUnsigned(XoExpression* expression, uint16_t code, uint32_t& r_value);
     bool evalExprAsNonEmptyInteger(XoExpression* expression, uint16_t code, int32_t& r_value);
     // Never fails: a failure resets the status and gives the empty array.

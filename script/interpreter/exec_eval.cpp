@@ -190,21 +190,25 @@ bool XoExecContext::evalExprAsMutableString(XoExpression* expression, uint16_t c
 bool XoExecContext::evalExprIsTrue(XoExpression* expression, uint16_t code, bool& r_value) {
     XoExecValue value = XoExecValueMakeNull();
     XoExpression::evalArgumentAs(expression, *this, kXoExecValueTypeNull, value);
+    return takeTruth(value, code, r_value);
+}
+
+bool XoExecContext::takeTruth(XoExecValue& x_value, uint16_t code, bool& r_value) {
     if (hasError()) {
-        XoExecValueRelease(value);
+        XoExecValueRelease(x_value);
         return failWith(code);
     }
     // A truth an operator gave is its own answer: its text would be "true" or "false".
-    if (value.type == kXoExecValueTypeBool) {
-        r_value = value.payload.boolValue != 0;
+    if (x_value.type == kXoExecValueTypeBool) {
+        r_value = x_value.payload.boolValue != 0;
         return true;
     }
-    if (!XoExecValueConvertInPlace(*this, value, kXoExecValueTypeString) || hasError()) {
-        XoExecValueRelease(value);
+    if (!XoExecValueConvertInPlace(*this, x_value, kXoExecValueTypeString) || hasError()) {
+        XoExecValueRelease(x_value);
         return failWith(code);
     }
-    r_value = XoStringIsEqualTo(value.payload.string, kXoTrueString, kXoStringOptionsNormalizedCaseless);
-    XoExecValueRelease(value);
+    r_value = XoStringIsEqualTo(x_value.payload.string, kXoTrueString, kXoStringOptionsNormalizedCaseless);
+    XoExecValueRelease(x_value);
     return true;
 }
 

@@ -261,8 +261,27 @@ constexpr XoOneArgumentForm kBidiDirection =
                                                                       kXoExecErrorBidiDirection);
 constexpr XoOneArgumentForm kByteToNum =
     OneArgument<XoStringRef, int32_t, XoStringsEvalByteToNum>(kXoParseErrorByteToNum, kXoExecErrorByteToNum);
-constexpr XoOneArgumentForm kCharToNum = OneArgument<XoValueRef, XoValueRef, XoStringsEvalCharToNum>(
-    kXoParseErrorCharToNum, kXoExecErrorCharToNum);
+// charToNum of a plain variable that holds a text reads the text where it is, without a
+// reference of its own (a loop over the characters of a text asks once per character); any
+// other argument evaluates as the other one-argument functions do.
+void EvaluateCharToNum(XoExecContext& context, XoExpression* argument, uint16_t code, XoExecValue& r_value) {
+    XoVariable* variable = argument != nullptr ? XoExpressionWholeVariable(argument, context) : nullptr;
+    if (variable != nullptr && XoExecValueIsValueHandle(variable->value.type) &&
+        variable->value.payload.value != nullptr &&
+        XoValueGetTypeCode(variable->value.payload.value) == kXoValueTypeCodeString) {
+        XoValueRef result = nullptr;
+        XoStringsEvalCharToNum(context, variable->value.payload.value, result);
+        if (context.hasError()) {
+            XoValueRelease(result);
+            return;
+        }
+        XoExecValueSetValue(r_value, result);
+        return;
+    }
+    EvaluateOne<XoValueRef, XoValueRef, XoStringsEvalCharToNum>(context, argument, code, r_value);
+}
+
+constexpr XoOneArgumentForm kCharToNum = {kXoParseErrorCharToNum, kXoExecErrorCharToNum, EvaluateCharToNum};
 constexpr XoOneArgumentForm kCodepointToNum = OneArgument<XoStringRef, uint32_t, XoStringsEvalCodepointToNum>(
     kXoParseErrorCharToNum, kXoExecErrorCharToNum);
 constexpr XoOneArgumentForm kHostAddress = OneArgument<XoNameRef, XoStringRef, XoNetworkEvalHostAddress>(

@@ -14,6 +14,7 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
+#include "script/nodes/literal_node.h"
 #include "script/parse/chunk_types.h"
 #include "script/parse/function_ids.h"
 #include "script/parse/keyword_tables.h"
@@ -334,6 +335,15 @@ void EvalValueTest(XoExecContext& context, XoExpression* operand, const ValueTes
 
 void EvalEquality(XoExecContext& context, XoExpression* left, XoExpression* right, bool negated,
                   bool& r_result) {
+    // Two literals or plain variables are compared as they hold their values: nothing runs
+    // between reading the two, so neither can change under the other.
+    if (XoValueRef lent_left = XoExpressionLentValue(left, context)) {
+        if (XoValueRef lent_right = XoExpressionLentValue(right, context)) {
+            (negated ? XoLogicEvalIsNotEqualTo : XoLogicEvalIsEqualTo)(context, lent_left, lent_right,
+                                                                       r_result);
+            return;
+        }
+    }
     // The operand errors of "=" and "<>".
     XoAutoRef<XoValueHeader> left_value, right_value;
     if (!EvalValue(context, left, kXoExecErrorCompareLeft, left_value.out()) ||

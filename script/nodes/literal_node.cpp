@@ -4,6 +4,10 @@
 #include "foundation/values/error.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_utilities.h"
+#include "script/interpreter/stack_guard.h"
+#include "script/interpreter/variables.h"
+
+#include <typeinfo>
 
 XoLiteral::XoLiteral(XoValueRef value) : m_value(XoValueRetain(value)) {}
 
@@ -44,4 +48,15 @@ bool XoLiteral::getConstantReal(double& r_real) {
     }
     r_real = m_real;
     return m_constant == 1;
+}
+
+XoValueRef XoExpressionLentValue(XoExpression* expression, XoExecContext& context) {
+    if (expression == nullptr || XoStackIsExhaustedForNesting()) return nullptr;
+    if (typeid(*expression) == typeid(XoLiteral)) return static_cast<XoLiteral*>(expression)->getValue();
+    if (typeid(*expression) != typeid(XoVariableReference)) return nullptr;
+    auto* reference = static_cast<XoVariableReference*>(expression);
+    if (reference->hasSubscripts() || reference->parameter) return nullptr;
+    XoVariable* variable = reference->getVariable(context);
+    if (variable == nullptr || !XoExecValueIsValueHandle(variable->value.type)) return nullptr;
+    return variable->value.payload.value;
 }

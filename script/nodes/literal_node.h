@@ -29,3 +29,8 @@ class XoLiteral : public XoExpression {
     uint8_t m_constant = 0;
     double m_real = 0;
 };
+
+// The value a literal or a plain variable holding a value holds, lent (no reference of its
+// own): what evaluating it as a value would give. Null when the operand must be evaluated (any
+// other node, a variable with no value or a number of its own, a nesting too deep).
+XoValueRef XoExpressionLentValue(XoExpression* expression, XoExecContext& context);

@@ -89,8 +89,16 @@ bool EvalString(XoExecContext& context, XoExpression* operand, uint16_t code, Xo
     return !Missing(context, operand, code) && context.evalExprAsString(operand, code, r_value);
 }
 
+// As evalExprIsTrue, with a truth that an operator gave taken at once.
 bool EvalTruth(XoExecContext& context, XoExpression* operand, uint16_t code, bool& r_value) {
-    return !Missing(context, operand, code) && context.evalExprIsTrue(operand, code, r_value);
+    if (Missing(context, operand, code)) return false;
+    XoExecValue value = XoExecValueMakeNull();
+    XoExpression::evalOperand(operand, context, value);
+    if (value.type == kXoExecValueTypeBool && !context.hasError()) {
+        r_value = value.payload.boolValue != 0;
+        return true;
+    }
+    return context.takeTruth(value, code, r_value);
 }
 
 bool EvalUnsigned(XoExecContext& context, XoExpression* operand, uint16_t code, uint32_t& r_value) {
