@@ -255,6 +255,8 @@ bool XoExecValueConvert(XoExecContext& context, uint32_t from_type, XoExecValueP
             return ConvertTextToNative(context, text.get(), to_type, r_to) ? true : Fail(context);
         }
     }
+    // Any value is its handle as it is: nothing to convert back.
+    if (to_type == kXoExecValueTypeValue) return XoExecValueToValue(context, from_type, x_from, r_to.value);
     XoValueRef value = nullptr;
     if (!XoExecValueToValue(context, from_type, x_from, value)) return false;
     if (to_type == kXoExecValueTypeNull) {

@@ -529,8 +529,9 @@ void XoComparisonOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     if (!EvalComparedOperand(context, left, kXoExecErrorCompareLeft, m_left_constant, left_typed,
                              left_constant))
         return;
-    // An operand that is no number becomes a value before the other is evaluated.
-    if (left_typed.type != kXoExecValueTypeReal &&
+    // An operand that is no number becomes a value before the other is evaluated (a handle is
+    // one already).
+    if (left_typed.type != kXoExecValueTypeReal && !XoExecValueIsValueHandle(left_typed.type) &&
         !OperandToValue(context, left, false, kXoExecErrorCompareLeft, left_typed))
         return;
     if (!EvalComparedOperand(context, right, kXoExecErrorCompareRight, m_right_constant, right_typed,
