@@ -12,6 +12,11 @@ work is linear in N, about 4 when it is quadratic).
     bench/script_vs_tcl.py                  builds a release tvrun in build/bench-release first
     TVRUN=path/to/tvrun bench/script_vs_tcl.py
     bench/script_vs_tcl.py --only array,line --size array=20000 --runs 5
+
+Figures of 2026-12-28 (release tvrun, median of 9 paired rounds, machine at load 50-60; ours /
+peer): charloop 1.53x python3, 0.54x tclsh (6.13x python3 before the per-character work; 1.48x at
+a lighter load); custom 1.98x tclsh, 0.63x python3; getprop 0.98x tclsh, 1.34x python3;
+startup-empty 0.011 s against tclsh 0.006 s.
 """
 import argparse
 import os
