@@ -10,8 +10,8 @@
 
 struct XoColor;
 
-void XoDialogExecAnswerNotify(XoExecContext& context, uint32_t kind, XoStringRef prompt, const XoStringRef* buttons,
-                              uint32_t count, XoStringRef title, bool sheet);
+void XoDialogExecAnswerNotify(XoExecContext& context, uint32_t kind, XoStringRef prompt,
+                              const XoStringRef* buttons, uint32_t count, XoStringRef title, bool sheet);
 // The initial colour may be null (none given).
 void XoDialogExecAnswerColor(XoExecContext& context, const XoColor* initial, XoStringRef title, bool sheet);
 void XoDialogExecAnswerFile(XoExecContext& context, bool multiple, XoStringRef prompt, XoStringRef initial,

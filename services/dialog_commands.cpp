@@ -28,7 +28,7 @@ constexpr uint32_t kModeSheet = 6;
 
 // The names of the dialog kinds, by code; the codes above have none.
 constexpr std::array<const char*, 15> kKindNames = {
-    "plain",   "clear",    "color",   "effect",   "error",  "file",   "folder",  "information",
+    "plain",    "clear",   "color",   "effect",   "error",  "file",   "folder",  "information",
     "password", "printer", "program", "question", "record", "titled", "warning",
 };
 constexpr uint32_t kKindQuestion = 11;
@@ -81,7 +81,8 @@ XoStringRef JoinLines(const XoStringRef* texts, uint32_t count) {
 XoStack* DialogParent() {
     XoStack* stack = XoStack::From(Xodefaultstack.get());
     if (stack != nullptr && stack->isOpen()) return stack;
-    if (Xostacks != nullptr && Xostacks->getCount() > 0) return Xostacks->getStackAt(Xostacks->getCount() - 1);
+    if (Xostacks != nullptr && Xostacks->getCount() > 0)
+        return Xostacks->getStackAt(Xostacks->getCount() - 1);
     return stack;
 }
 
@@ -89,14 +90,17 @@ XoStack* DialogParent() {
 // of its parent when asked) and reads the reply back. A stack that is not found shows nothing:
 // the reply is the request itself. False (status error, no error code) on any failure.
 bool RunDialogStack(XoExecContext& context, const char* statement, const char* stack_name, const char* kind,
-                    bool sheet, const std::vector<Argument>& arguments, bool cut_at_nul, XoStringRef& r_reply) {
+                    bool sheet, const std::vector<Argument>& arguments, bool cut_at_nul,
+                    XoStringRef& r_reply) {
     auto fail = [&] {
         context.status = kXoExecStatusError;
         return false;
     };
     XoAutoRef<XoString> request;
-    if (!XoStringCreateMutable(0, request.out()) || !XoStringAppendNativeChars(request.get(), statement, strlen(statement)) ||
-        !XoStringAppendNativeChar(request.get(), ' ') || !XoStringAppendNativeChars(request.get(), kind, strlen(kind)))
+    if (!XoStringCreateMutable(0, request.out()) ||
+        !XoStringAppendNativeChars(request.get(), statement, strlen(statement)) ||
+        !XoStringAppendNativeChar(request.get(), ' ') ||
+        !XoStringAppendNativeChars(request.get(), kind, strlen(kind)))
         return fail();
     for (const Argument& argument : arguments) {
         if (!XoStringAppendChar(request.get(), u'\0')) return fail();
@@ -201,17 +205,18 @@ bool UsesSystemFileDialogs() {
 }
 
 bool UsesSystemColourChooser() {
-    return Xosystemcolorselector && Xoscreen != nullptr && Xoscreen->hasFeature(kXoDisplayFeatureColourDialog);
+    return Xosystemcolorselector && Xoscreen != nullptr &&
+           Xoscreen->hasFeature(kXoDisplayFeatureColourDialog);
 }
 
 // A file dialog through the File Selector stack: title, prompt, filter, default path, types.
-std::vector<Argument> FileArguments(XoStringRef title, XoStringRef prompt, XoStringRef filter, XoStringRef path,
-                                    XoStringRef types) {
+std::vector<Argument> FileArguments(XoStringRef title, XoStringRef prompt, XoStringRef filter,
+                                    XoStringRef path, XoStringRef types) {
     return {{title}, {prompt}, {filter}, {path}, {types}};
 }
 
-void AnswerFileWithFilterOrNone(XoExecContext& context, bool multiple, XoStringRef prompt, XoStringRef initial,
-                                XoStringRef filter, XoStringRef title, bool sheet) {
+void AnswerFileWithFilterOrNone(XoExecContext& context, bool multiple, XoStringRef prompt,
+                                XoStringRef initial, XoStringRef filter, XoStringRef title, bool sheet) {
     if (!context.ensureDiskAllowed()) return;
     if (UsesSystemFileDialogs()) {
         SystemOutcome(context, XoWindowsAnswerFile(title, prompt, filter, initial, Options(sheet, multiple)));
@@ -221,8 +226,8 @@ void AnswerFileWithFilterOrNone(XoExecContext& context, bool multiple, XoStringR
               FileArguments(title, prompt, filter, initial, nullptr));
 }
 
-void AskFileWithFilterOrNone(XoExecContext& context, XoStringRef prompt, XoStringRef initial, XoStringRef filter,
-                             XoStringRef title, bool sheet) {
+void AskFileWithFilterOrNone(XoExecContext& context, XoStringRef prompt, XoStringRef initial,
+                             XoStringRef filter, XoStringRef title, bool sheet) {
     if (!context.ensureDiskAllowed()) return;
     if (UsesSystemFileDialogs()) {
         SystemOutcome(context, XoWindowsAskFile(title, prompt, filter, initial, Options(sheet, false)));
@@ -251,8 +256,8 @@ bool SplitTypes(const XoStringRef* types, uint32_t count, Strings& r_pieces) {
 
 } // namespace
 
-void XoDialogExecAnswerNotify(XoExecContext& context, uint32_t kind, XoStringRef prompt, const XoStringRef* buttons,
-                              uint32_t count, XoStringRef title, bool sheet) {
+void XoDialogExecAnswerNotify(XoExecContext& context, uint32_t kind, XoStringRef prompt,
+                              const XoStringRef* buttons, uint32_t count, XoStringRef title, bool sheet) {
     Strings owned;
     XoStringRef joined = owned.keep(JoinLines(buttons, count));
     if (joined == nullptr) return context.failOutOfMemory();
@@ -277,9 +282,9 @@ void XoDialogExecAnswerColor(XoExecContext& context, const XoColor* initial, XoS
         return;
     }
     XoAutoRef<XoString> colour;
-    bool made = initial == nullptr
-                    ? XoStringCopy(kXoEmptyString, colour.out())
-                    : XoStringFormat(colour.out(), "%d,%d,%d", initial->red >> 8, initial->green >> 8, initial->blue >> 8);
+    bool made = initial == nullptr ? XoStringCopy(kXoEmptyString, colour.out())
+                                   : XoStringFormat(colour.out(), "%d,%d,%d", initial->red >> 8,
+                                                    initial->green >> 8, initial->blue >> 8);
     if (!made) return context.failOutOfMemory();
     RunAnswer(context, "Color Chooser", "color", sheet, {{title}, {colour.get()}});
 }
@@ -290,7 +295,8 @@ void XoDialogExecAnswerFile(XoExecContext& context, bool multiple, XoStringRef p
 }
 
 void XoDialogExecAnswerFileWithFilter(XoExecContext& context, bool multiple, XoStringRef prompt,
-                                      XoStringRef initial, XoStringRef filter, XoStringRef title, bool sheet) {
+                                      XoStringRef initial, XoStringRef filter, XoStringRef title,
+                                      bool sheet) {
     AnswerFileWithFilterOrNone(context, multiple, prompt, initial, filter, title, sheet);
 }
 
@@ -302,13 +308,12 @@ void XoDialogExecAnswerFileWithTypes(XoExecContext& context, bool multiple, XoSt
     if (!SplitTypes(types, count, pieces)) return context.failOutOfMemory();
     if (UsesSystemFileDialogs()) {
         SystemOutcome(context, XoWindowsAnswerFileWithTypes(title, prompt, pieces.list.data(),
-                                                            static_cast<uint32_t>(pieces.list.size()), initial,
-                                                            Options(sheet, multiple)));
+                                                            static_cast<uint32_t>(pieces.list.size()),
+                                                            initial, Options(sheet, multiple)));
         return;
     }
     Strings owned;
-    XoStringRef joined =
-        owned.keep(JoinLines(pieces.list.data(), static_cast<uint32_t>(pieces.list.size())));
+    XoStringRef joined = owned.keep(JoinLines(pieces.list.data(), static_cast<uint32_t>(pieces.list.size())));
     if (joined == nullptr) return context.failOutOfMemory();
     RunAnswer(context, "File Selector", multiple ? "files" : "file", sheet,
               FileArguments(title, prompt, nullptr, initial, joined));
@@ -324,12 +329,13 @@ void XoDialogExecAnswerFolder(XoExecContext& context, bool multiple, XoStringRef
     RunAnswer(context, "File Selector", "folder", sheet, {{title}, {prompt}, {nullptr}, {initial}});
 }
 
-void XoDialogExecAskQuestion(XoExecContext& context, uint32_t kind, XoStringRef prompt, XoStringRef answer, bool,
-                             XoStringRef title, bool sheet) {
+void XoDialogExecAskQuestion(XoExecContext& context, uint32_t kind, XoStringRef prompt, XoStringRef answer,
+                             bool, XoStringRef title, bool sheet) {
     Strings owned;
     const char* name = KindName(kind);
     if (kind >= kKindNames.size()) name = KindName(kKindQuestion);
-    RunAsk(context, "Ask Dialog", name, sheet, {{title}, {prompt}, {answer}, {owned.keep(RightToLeftText(prompt))}});
+    RunAsk(context, "Ask Dialog", name, sheet,
+           {{title}, {prompt}, {answer}, {owned.keep(RightToLeftText(prompt))}});
 }
 
 void XoDialogExecAskPassword(XoExecContext& context, bool clear, XoStringRef prompt, XoStringRef answer, bool,
@@ -359,8 +365,7 @@ void XoDialogExecAskFileWithTypes(XoExecContext& context, XoStringRef prompt, Xo
         return;
     }
     Strings owned;
-    XoStringRef joined =
-        owned.keep(JoinLines(pieces.list.data(), static_cast<uint32_t>(pieces.list.size())));
+    XoStringRef joined = owned.keep(JoinLines(pieces.list.data(), static_cast<uint32_t>(pieces.list.size())));
     if (joined == nullptr) return context.failOutOfMemory();
     RunAsk(context, "File Selector", "file", sheet, FileArguments(title, prompt, nullptr, initial, joined));
 }

@@ -20,7 +20,8 @@ std::u16string Units(XoStringRef string) {
 
 XoStringRef StringOf(const std::u16string& units) {
     XoStringRef string = nullptr;
-    return XoStringCreateWithChars(units.data(), static_cast<uint32_t>(units.size()), string) ? string : nullptr;
+    return XoStringCreateWithChars(units.data(), static_cast<uint32_t>(units.size()), string) ? string
+                                                                                              : nullptr;
 }
 
 bool FolderExists(const std::u16string& path) {
@@ -105,13 +106,14 @@ XoSystemDialogReply XoWindowsAnswerFile(XoStringRef title, XoStringRef prompt, X
     return ShowFileDialog(title, prompt, XoWindowsFilterFromString(Units(filter)), path, options);
 }
 
-XoSystemDialogReply XoWindowsAskFile(XoStringRef title, XoStringRef prompt, XoStringRef filter, XoStringRef path,
-                                     uint32_t options) {
+XoSystemDialogReply XoWindowsAskFile(XoStringRef title, XoStringRef prompt, XoStringRef filter,
+                                     XoStringRef path, uint32_t options) {
     return XoWindowsAnswerFile(title, prompt, filter, path, options | kXoFileDialogSave);
 }
 
-XoSystemDialogReply XoWindowsAnswerFileWithTypes(XoStringRef title, XoStringRef prompt, const XoStringRef* types,
-                                                 uint32_t count, XoStringRef path, uint32_t options) {
+XoSystemDialogReply XoWindowsAnswerFileWithTypes(XoStringRef title, XoStringRef prompt,
+                                                 const XoStringRef* types, uint32_t count, XoStringRef path,
+                                                 uint32_t options) {
     return ShowFileDialog(title, prompt, XoWindowsFilterFromTypes(TypeTexts(types, count)), path,
                           options | kXoFileDialogFromTypes);
 }

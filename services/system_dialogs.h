@@ -41,10 +41,11 @@ extern XoColourDialogPresenter XoColourDialogPresent;
 
 XoSystemDialogReply XoWindowsAnswerFile(XoStringRef title, XoStringRef prompt, XoStringRef filter,
                                         XoStringRef path, uint32_t options);
-XoSystemDialogReply XoWindowsAskFile(XoStringRef title, XoStringRef prompt, XoStringRef filter, XoStringRef path,
-                                     uint32_t options);
-XoSystemDialogReply XoWindowsAnswerFileWithTypes(XoStringRef title, XoStringRef prompt, const XoStringRef* types,
-                                                 uint32_t count, XoStringRef path, uint32_t options);
+XoSystemDialogReply XoWindowsAskFile(XoStringRef title, XoStringRef prompt, XoStringRef filter,
+                                     XoStringRef path, uint32_t options);
+XoSystemDialogReply XoWindowsAnswerFileWithTypes(XoStringRef title, XoStringRef prompt,
+                                                 const XoStringRef* types, uint32_t count, XoStringRef path,
+                                                 uint32_t options);
 XoSystemDialogReply XoWindowsAskFileWithTypes(XoStringRef title, XoStringRef prompt, const XoStringRef* types,
                                               uint32_t count, XoStringRef path, uint32_t options);
 XoSystemDialogReply XoWindowsAnswerFolder(XoStringRef title, XoStringRef prompt, XoStringRef path,

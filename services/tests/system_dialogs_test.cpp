@@ -72,12 +72,14 @@ TEST(SystemFileDialogs, ASaveDialogStartsInTheFolderWithTheFileNameFilledIn) {
     s_choice = {{u"/tmp/x.txt"}, 1};
     const char* folder = getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "/tmp";
     std::string path = std::string(folder) + "/notes.txt";
-    XoSystemDialogReply saved = XoWindowsAskFile(nullptr, Make("Save").get(), nullptr, Make(path.c_str()).get(), 0);
+    XoSystemDialogReply saved =
+        XoWindowsAskFile(nullptr, Make("Save").get(), nullptr, Make(path.c_str()).get(), 0);
     EXPECT_EQ(Text(saved.reply.get()), "/tmp/x.txt");
     EXPECT_EQ(saved.result.get(), nullptr);
     EXPECT_EQ(s_seen.start.file_name, u"notes.txt");
     EXPECT_FALSE(s_seen.start.folder.empty());
-    XoSystemDialogReply opened = XoWindowsAnswerFile(nullptr, Make("Open").get(), nullptr, Make(path.c_str()).get(), 0);
+    XoSystemDialogReply opened =
+        XoWindowsAnswerFile(nullptr, Make("Open").get(), nullptr, Make(path.c_str()).get(), 0);
     EXPECT_EQ(s_seen.start.file_name, u"");
     EXPECT_FALSE(s_seen.start.folder.empty());
 }
