@@ -192,4 +192,25 @@ TEST_F(SnapshotTest, OverlapsCompareRectanglesOrPixelsAtTheThreshold) {
     delete other;
 }
 
+TEST_F(SnapshotTest, ARunningRubberBandIsDrawnOverTheControls) {
+    card->setOwnColor(1, {0x8080, 0x8080, 0x8080}, nullptr);
+    Add({10, 10, 20, 10}, {0xFFFF, 0, 0});
+    Xorubberband = {5, 5, 30, 20};
+    EXPECT_EQ(At(Snap(card), 5, 5), 0xFF808080u) << "no band while none runs";
+    card->setState(true, kXoCardStateRubberBand);
+    XoImageBitmap* bitmap = Snap(card);
+    ASSERT_NE(bitmap, nullptr);
+    // A dash of black and white along the edge; inside and outside untouched.
+    uint32_t edge[8];
+    for (int x = 0; x < 8; ++x)
+        edge[x] = At(bitmap, 5 + x, 5);
+    for (int x = 0; x < 8; ++x)
+        EXPECT_TRUE(edge[x] == 0xFF000000u || edge[x] == 0xFFFFFFFFu) << x;
+    EXPECT_NE(edge[1], edge[5]);
+    EXPECT_EQ(At(bitmap, 5, 4), 0xFF808080u) << "the frame lies on the rectangle";
+    EXPECT_EQ(At(bitmap, 12, 12), kRed);
+    EXPECT_EQ(At(bitmap, 40, 30), 0xFF808080u);
+    card->setState(false, kXoCardStateRubberBand);
+}
+
 } // namespace
