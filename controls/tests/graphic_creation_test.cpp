@@ -8,7 +8,7 @@
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "objects/template_objects.h"
-#include "objects/tests/object_test_support.h"
+#include "rendering/tests/stack_fixture.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 
@@ -19,17 +19,11 @@
 
 namespace {
 
-class GraphicCreationTest : public ObjectTreeFixture {
+class GraphicCreationTest : public XoStackCardFixture {
   protected:
+    GraphicCreationTest() : XoStackCardFixture({100, 50, 200, 150}) {}
     void SetUp() override {
-        ObjectTreeFixture::SetUp();
-        stack = new XoStack();
-        stack->setNameFromCString("Deck");
-        Xodispatcher->appendStack(stack);
-        ASSERT_TRUE(stack->makeScriptOnly(kXoEmptyString));
-        stack->setRect({100, 50, 200, 150});
-        card = stack->getCurrentCard();
-        Xodefaultstack.assign(stack);
+        XoStackCardFixture::SetUp();
         Xogrid = false;
     }
     void TearDown() override {
@@ -37,9 +31,7 @@ class GraphicCreationTest : public ObjectTreeFixture {
         Xogrid = true;
         Xogridsize = 4;
         Xoslices = 16;
-        Xodefaultstack.clear();
-        delete stack;
-        ObjectTreeFixture::TearDown();
+        XoStackCardFixture::TearDown();
     }
     // The points as "x,y x,y ...".
     static std::string Points(const XoGraphic* graphic) {
@@ -48,8 +40,6 @@ class GraphicCreationTest : public ObjectTreeFixture {
             text << (i == 0 ? "" : " ") << graphic->getPoints()[i].x << "," << graphic->getPoints()[i].y;
         return text.str();
     }
-    XoStack* stack = nullptr;
-    XoCard* card = nullptr;
 };
 
 std::string Text(const XoRectangle& r) {

@@ -9,6 +9,7 @@
 #include "rendering/drawing_context.h"
 #include "rendering/snapshot.h"
 #include "rendering/tests/drawing_test_support.h"
+#include "rendering/tests/stack_fixture.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 
@@ -39,24 +40,13 @@ class PaintedControl : public XoControl {
     uint8_t m_alpha;
 };
 
-class SnapshotTest : public ObjectTreeFixture {
+class SnapshotTest : public XoStackCardFixture {
   protected:
-    void SetUp() override {
-        ObjectTreeFixture::SetUp();
-        stack = new XoStack();
-        stack->setNameFromCString("Deck");
-        Xodispatcher->appendStack(stack);
-        ASSERT_TRUE(stack->makeScriptOnly(kXoEmptyString));
-        stack->setRect({100, 50, 64, 48});
-        card = stack->getCurrentCard();
-        Xodefaultstack.assign(stack);
-    }
+    SnapshotTest() : XoStackCardFixture({100, 50, 64, 48}) {}
     void TearDown() override {
         for (XoImageBitmap* bitmap : bitmaps)
             XoImageBitmapDestroy(bitmap);
-        Xodefaultstack.clear();
-        delete stack;
-        ObjectTreeFixture::TearDown();
+        XoStackCardFixture::TearDown();
     }
     PaintedControl* Add(const XoRectangle& rect, XoColor colour, uint8_t alpha = 255, bool on_card = true) {
         auto* control = new PaintedControl(colour, alpha);
@@ -78,8 +68,6 @@ class SnapshotTest : public ObjectTreeFixture {
         return XoImageBitmapGetPixel(bitmap, x, y);
     }
 
-    XoStack* stack = nullptr;
-    XoCard* card = nullptr;
     std::vector<XoImageBitmap*> bitmaps;
 };
 
