@@ -101,42 +101,7 @@ void Finish(bool send) {
 } // namespace
 
 bool XoGraphicToolIsCreation(uint32_t tool) {
-    switch (tool) {
-    case 5:
-    case 9:
-    case 13:
-    case 14:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-        return true;
-    default:
-        return false;
-    }
-}
-
-uint32_t XoGraphicToolStyle(uint32_t tool) {
-    switch (tool) {
-    case 5:
-        return kXoGraphicStyleCurve;
-    case 13:
-        return kXoGraphicStyleLine;
-    case 14:
-        return kXoGraphicStyleOval;
-    case 17:
-        return kXoGraphicStylePolygon;
-    case 19:
-        return kXoGraphicStyleRegular;
-    case 20:
-        return kXoGraphicStyleRoundRect;
-    case 9:
-        if (XoGraphic* templ = XoGraphic::From(XoTemplateObjectGet(kXoTemplateGraphic)); templ != nullptr)
-            return templ->getStyle();
-        return kXoGraphicStyleRectangle;
-    default:
-        return kXoGraphicStyleRectangle;
-    }
+    return tool == kXoGraphicTool;
 }
 
 XoGraphic* XoGraphicToolMouseDown(XoCard* card, uint32_t tool, int16_t x, int16_t y, uint32_t) {
@@ -169,8 +134,7 @@ XoGraphic* XoGraphicToolMouseDown(XoCard* card, uint32_t tool, int16_t x, int16_
         return nullptr;
     }
     graphic->setParent(card);
-    uint32_t style = XoGraphicToolStyle(tool);
-    graphic->setStyleValue(style);
+    uint32_t style = graphic->getStyle();
     graphic->takePoints(nullptr, 0);
     XoPoint at = Snapped(x, y);
     graphic->setRect(XoRectangle{at.x, at.y, 1, 1});

@@ -1,11 +1,12 @@
 // Making graphics with the mouse, headless: the entry points the card's input routing calls with
-// card coordinates while a graphic tool is chosen. A press of button 1 makes a new graphic from
-// the template graphic at the press point (on the grid when the grid is on) (the tool chooses its style; the
-// graphic tool keeps the template's); moves then size a rectangle, rounded rectangle, oval or regular polygon
-// from the press point, or draw a curve point by point, or move the end of a line or of a polygon's current
-// side (on the grid; with Shift, its angle is rounded to a multiple of a full turn divided by the global
-// slices). A release ends every style but the polygon, which takes a vertex at each press and ends on a press
-// on its first point or a double click. The new graphic gets its "newGraphic" message when it ends.
+// card coordinates while the graphic tool is chosen. A press of button 1 makes a new graphic from
+// the template graphic, in its style, at the press point (on the grid when the grid is on); moves
+// then size a rectangle, rounded rectangle, oval or regular polygon from the press point, or draw
+// a curve point by point, or move the end of a line or of a polygon's current side (on the grid;
+// with Shift, its angle is rounded to a multiple of a full turn divided by the global slices). A
+// release ends every style but the polygon, which takes a vertex at each press and ends on a
+// press on its first point or a double click. The new graphic gets its "newGraphic" message when
+// it ends.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +14,9 @@
 class XoCard;
 class XoGraphic;
 
-// The graphic tools: graphic 9 (the template's style), curve 5, line 13, oval 14, polygon 17,
-// rectangle 18, regular polygon 19, rounded rectangle 20.
+// The graphic tool's number (the other shape tools paint into images).
+inline constexpr uint32_t kXoGraphicTool = 9;
 bool XoGraphicToolIsCreation(uint32_t tool);
-// The style a tool draws (the template graphic's for the graphic tool).
-uint32_t XoGraphicToolStyle(uint32_t tool);
 
 // A press of button 1 at (x, y) on the card: starts a new graphic, or, while a polygon is being
 // made, adds a vertex there or ends it. The graphic being made, or null when the tool makes none

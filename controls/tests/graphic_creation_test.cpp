@@ -1,7 +1,8 @@
-// Making graphics with the mouse through the headless entry points: a rectangle spans the press
-// and the pointer, a line with Shift keeps its length and rounds its angle, a curve gathers the
-// moves, a polygon takes a vertex per press and ends on its first point or a double click, the
-// new graphic is the template's copy on the card's top layer with "newGraphic" sent at the end.
+// Making graphics with the graphic tool through the headless entry points: a rectangle spans the
+// press and the pointer, a line with Shift keeps its length and rounds its angle, points snap to
+// the grid, a curve gathers the moves, a polygon takes a vertex per press and ends on its first
+// point or a double click, the new graphic is the template's copy in its style on the card's top
+// layer with "newGraphic" sent at the end.
 #include "controls/graphic.h"
 #include "controls/graphic_creation.h"
 #include "exec/interface_settings.h"
@@ -33,6 +34,18 @@ class GraphicCreationTest : public XoStackCardFixture {
         Xoslices = 16;
         XoStackCardFixture::TearDown();
     }
+    // A press with the graphic tool, the template graphic in the style first.
+    XoGraphic* Press(uint32_t style, int16_t x, int16_t y) {
+        XoGraphic* templ = XoGraphic::From(XoTemplateObjectGet(kXoTemplateGraphic));
+        EXPECT_NE(templ, nullptr);
+        if (templ == nullptr) return nullptr;
+        uint32_t saved = templ->getStyle();
+        templ->setStyleValue(style);
+        XoGraphic* graphic = XoGraphicToolMouseDown(card, kXoGraphicTool, x, y, 0);
+        templ->setStyleValue(saved);
+        EXPECT_TRUE(graphic != nullptr && graphic->getStyle() == style);
+        return graphic;
+    }
     // The points as "x,y x,y ...".
     static std::string Points(const XoGraphic* graphic) {
         std::ostringstream text;
@@ -48,24 +61,20 @@ std::string Text(const XoRectangle& r) {
     return text.str();
 }
 
-TEST_F(GraphicCreationTest, ToolsAndTheirStyles) {
-    EXPECT_EQ(XoGraphicToolStyle(18), kXoGraphicStyleRectangle);
-    EXPECT_EQ(XoGraphicToolStyle(20), kXoGraphicStyleRoundRect);
-    EXPECT_EQ(XoGraphicToolStyle(14), kXoGraphicStyleOval);
-    EXPECT_EQ(XoGraphicToolStyle(19), kXoGraphicStyleRegular);
-    EXPECT_EQ(XoGraphicToolStyle(17), kXoGraphicStylePolygon);
-    EXPECT_EQ(XoGraphicToolStyle(5), kXoGraphicStyleCurve);
-    EXPECT_EQ(XoGraphicToolStyle(13), kXoGraphicStyleLine);
-    EXPECT_FALSE(XoGraphicToolIsCreation(1));
-    EXPECT_FALSE(XoGraphicToolIsCreation(16));
-    EXPECT_EQ(XoGraphicToolMouseDown(card, 16, 10, 10, 0), nullptr) << "the pointer tool makes nothing";
+TEST_F(GraphicCreationTest, OnlyTheGraphicToolMakesGraphics) {
+    EXPECT_TRUE(XoGraphicToolIsCreation(kXoGraphicTool));
+    for (uint32_t tool : {1u, 16u, 5u, 13u, 14u, 17u, 18u, 19u, 20u}) {
+        SCOPED_TRACE(tool);
+        EXPECT_FALSE(XoGraphicToolIsCreation(tool));
+        EXPECT_EQ(XoGraphicToolMouseDown(card, tool, 10, 10, 0), nullptr);
+    }
     EXPECT_FALSE(XoGraphicToolMouseMove(20, 20, 0));
     EXPECT_FALSE(XoGraphicToolMouseUp(20, 20));
 }
 
 TEST_F(GraphicCreationTest, ARectangleSpansThePressAndThePointer) {
     card->setScriptValue(MakeNativeString(Logger("on", "newGraphic", "new")).get());
-    XoGraphic* graphic = XoGraphicToolMouseDown(card, 18, 40, 30, 0);
+    XoGraphic* graphic = Press(kXoGraphicStyleRectangle, 40, 30);
     ASSERT_NE(graphic, nullptr);
     EXPECT_EQ(graphic->getParent(), card);
     EXPECT_NE(graphic->getId(), 0u);
@@ -86,7 +95,7 @@ TEST_F(GraphicCreationTest, ARectangleSpansThePressAndThePointer) {
 }
 
 TEST_F(GraphicCreationTest, ALineWithShiftRoundsItsAngle) {
-    XoGraphic* graphic = XoGraphicToolMouseDown(card, 13, 10, 10, 0);
+    XoGraphic* graphic = Press(kXoGraphicStyleLine, 10, 10);
     ASSERT_NE(graphic, nullptr);
     EXPECT_TRUE(XoGraphicToolMouseMove(50, 30, 0));
     EXPECT_EQ(Points(graphic), "10,10 50,30");
@@ -98,58 +107,55 @@ TEST_F(GraphicCreationTest, ALineWithShiftRoundsItsAngle) {
     EXPECT_EQ(Points(graphic), "10,10 54,10");
     Xoslices = 16;
     EXPECT_TRUE(XoGraphicToolMouseUp(50, 30));
-    EXPECT_EQ(graphic->getStyle(), kXoGraphicStyleLine);
     EXPECT_EQ(XoGraphicToolCurrent(), nullptr);
 }
 
 TEST_F(GraphicCreationTest, OnTheGridThePressAndTheCornersSnap) {
     Xogrid = true;
     Xogridsize = 10;
-    XoGraphic* graphic = XoGraphicToolMouseDown(card, 14, 14, 26, 0);
+    XoGraphic* graphic = Press(kXoGraphicStyleOval, 14, 26);
     ASSERT_NE(graphic, nullptr);
     XoGraphicToolMouseMove(44, 51, 0);
     EXPECT_EQ(Text(graphic->getRect()), "10,30,31,21");
     XoGraphicToolMouseUp(44, 51);
-    EXPECT_EQ(graphic->getStyle(), kXoGraphicStyleOval);
     // A line's ends too.
-    XoGraphic* line = XoGraphicToolMouseDown(card, 13, 14, 26, 0);
+    XoGraphic* line = Press(kXoGraphicStyleLine, 14, 26);
     XoGraphicToolMouseMove(44, 51, 0);
     EXPECT_EQ(Points(line), "10,30 40,50");
     XoGraphicToolMouseUp(44, 51);
 }
 
 TEST_F(GraphicCreationTest, ACurveGathersEveryMove) {
-    XoGraphic* graphic = XoGraphicToolMouseDown(card, 5, 5, 5, 0);
+    XoGraphic* graphic = Press(kXoGraphicStyleCurve, 5, 5);
     ASSERT_NE(graphic, nullptr);
     for (int16_t i = 1; i <= 4; ++i)
         XoGraphicToolMouseMove(int16_t(5 + i * 3), int16_t(5 + i), 0);
     XoGraphicToolMouseUp(17, 9);
     EXPECT_EQ(Points(graphic), "8,6 11,7 14,8 17,9");
-    EXPECT_EQ(graphic->getStyle(), kXoGraphicStyleCurve);
 }
 
 TEST_F(GraphicCreationTest, APolygonTakesAVertexPerPressAndEndsOnItsFirstPoint) {
-    XoGraphic* graphic = XoGraphicToolMouseDown(card, 17, 10, 10, 0);
+    XoGraphic* graphic = Press(kXoGraphicStylePolygon, 10, 10);
     ASSERT_NE(graphic, nullptr);
     XoGraphicToolMouseMove(40, 10, 0);
     EXPECT_TRUE(XoGraphicToolMouseUp(40, 10)) << "a release goes on";
     EXPECT_EQ(XoGraphicToolCurrent(), graphic);
-    EXPECT_EQ(XoGraphicToolMouseDown(card, 17, 40, 10, 0), graphic);
+    EXPECT_EQ(XoGraphicToolMouseDown(card, kXoGraphicTool, 40, 10, 0), graphic);
     XoGraphicToolMouseMove(40, 40, 0);
-    XoGraphicToolMouseDown(card, 17, 40, 40, 0);
+    XoGraphicToolMouseDown(card, kXoGraphicTool, 40, 40, 0);
     XoGraphicToolMouseMove(10, 10, 0);
     EXPECT_EQ(Points(graphic), "10,10 40,10 40,40 10,10");
     // A press on the first point closes it.
-    XoGraphicToolMouseDown(card, 17, 10, 10, 0);
+    XoGraphicToolMouseDown(card, kXoGraphicTool, 10, 10, 0);
     EXPECT_EQ(XoGraphicToolCurrent(), nullptr);
     EXPECT_EQ(Points(graphic), "10,10 40,10 40,40 10,10");
 
     // A double click ends another one, dropping the vertex of its second press.
-    XoGraphic* open = XoGraphicToolMouseDown(card, 17, 60, 60, 0);
+    XoGraphic* open = Press(kXoGraphicStylePolygon, 60, 60);
     XoGraphicToolMouseMove(80, 60, 0);
-    XoGraphicToolMouseDown(card, 17, 80, 60, 0);
+    XoGraphicToolMouseDown(card, kXoGraphicTool, 80, 60, 0);
     XoGraphicToolMouseMove(80, 80, 0);
-    XoGraphicToolMouseDown(card, 17, 80, 80, 0);
+    XoGraphicToolMouseDown(card, kXoGraphicTool, 80, 80, 0);
     EXPECT_TRUE(XoGraphicToolDoubleUp(80, 80));
     EXPECT_EQ(Points(open), "60,60 80,60 80,80");
     EXPECT_EQ(XoGraphicToolCurrent(), nullptr);
