@@ -167,6 +167,8 @@ class XoScrollbar : public XoControl {
     void valuesChanged(bool redraw_now);
 
   private:
+    friend struct XoScrollbarDrawing;
+
     uint32_t saveFields(XoObjectOutputStream& stream, uint32_t version);
     uint32_t loadFields(XoObjectInputStream& stream, uint32_t version);
     // The look the bar is drawn in (the native theme's base look while it is in use).
