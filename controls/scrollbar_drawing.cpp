@@ -3,6 +3,8 @@
 // pointed thumb over its groove, with its tick marks), the value label of a scale and the border.
 #include "controls/scrollbar.h"
 
+#include "controls/control_text.h"
+
 #include "foundation/values/real_conversion.h"
 #include "graphics/object_geometry.h"
 #include "objects/object_drawing.h"
@@ -54,17 +56,6 @@ XoColor ColourOf(XoObject* object, uint32_t index) {
     if (!object->getColorOrPattern(index, false, false, colour, pattern, origin_x, origin_y, object, false))
         XoObjectDefaultColour(index, false, object, colour);
     return colour;
-}
-
-// The engine font of the object's effective font attributes (null when none can be had).
-XoFont* FontOf(XoObject* object) {
-    XoNameRef family = nullptr;
-    uint16_t size = 0, style = 0;
-    object->getFontAttributes(family, size, style);
-    XoFont* font = nullptr;
-    if (!XoFontsStartPlatform() || !XoFontCreate(family, XoFontStyleFromTextStyle(style), size, font))
-        return nullptr;
-    return font;
 }
 
 } // namespace
@@ -353,7 +344,7 @@ struct XoScrollbarDrawing {
     void valueLabel(const XoRectangle& t) {
         XoStringRef text = nullptr;
         if (!s.formatValue(s.getThumbPos(), text) || text == nullptr) return;
-        XoFont* font = FontOf(&s);
+        XoFont* font = XoControlFontCreate(&s);
         if (font != nullptr) {
             const XoRectangle& r = s.getRect();
             int32_t ascent = int32_t(std::lround(XoFontGetAscent(font)));

@@ -4,6 +4,7 @@
 // children and its own.
 #include "stacks/group.h"
 
+#include "controls/control_text.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "graphics/object_geometry.h"
@@ -27,17 +28,6 @@ bool ShowsInvisibles(XoObject* object) {
 bool Meets(const XoRectangle& a, const XoRectangle& b) {
     XoRectangle both = XoRectClipTo(a, b);
     return both.width != 0 && both.height != 0;
-}
-
-// The engine font of the group's effective font attributes (null when none can be had).
-XoFont* FontOf(const XoGroup& group) {
-    XoNameRef family = nullptr;
-    uint16_t size = 0, style = 0;
-    group.getFontAttributes(family, size, style);
-    XoFont* font = nullptr;
-    if (!XoFontsStartPlatform() || !XoFontCreate(family, XoFontStyleFromTextStyle(style), size, font))
-        return nullptr;
-    return font;
 }
 
 struct Point {
@@ -123,7 +113,7 @@ void XoGroup::drawFrame(XoContext* context) {
             XoContextDrawObjectBorder(context, this, m_rect, m_border_width);
         return;
     }
-    XoFont* font = FontOf(*this);
+    XoFont* font = XoControlFontCreate(this);
     int32_t a = font != nullptr ? int32_t(XoFontGetAscent(font)) : int32_t(getEffectiveTextSize());
     int32_t text_width = font != nullptr ? XoFontMeasureText(font, text, context->getDeviceTransform()) : 0;
     int32_t bw = m_border_width;
