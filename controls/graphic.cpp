@@ -5,8 +5,8 @@
 
 #include "controls/graphic_edit_tool.h"
 #include "foundation/values/memory.h"
-#include "graphics/object_geometry.h"
 #include "foundation/values/name.h"
+#include "graphics/object_geometry.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
