@@ -82,9 +82,17 @@ void BM_InputButtonPressToMouseUp(benchmark::State& state) {
     for (int i = 0; i < 20; i++)
         screen->waitFor(0.01, true, false);
     Window window = static_cast<Window>(stack->getWindow()->window.handle);
+    // The pointer enters the window first: presses count only in the stack under the mouse.
+    XWarpPointer(sender, None, window, 0, 0, 0, 0, 100, 50);
+    XSync(sender, False);
+    for (int i = 0; i < 20; i++)
+        screen->waitFor(0.01, true, false);
     XoVariableEnsureGlobal(XoNAME("gCount"))->setValue(kXoEmptyString);
     int32_t expected = 0;
+    // Each click a second after the last, so that no two count as a double click.
+    Time stamp = 1000;
     for (auto _ : state) {
+        stamp += 1000;
         // A press and a release in the window's middle, as the server would report them.
         for (int type : {ButtonPress, ButtonRelease}) {
             XEvent event{};
@@ -96,14 +104,18 @@ void BM_InputButtonPressToMouseUp(benchmark::State& state) {
             event.xbutton.y = 50;
             event.xbutton.button = Button1;
             event.xbutton.same_screen = True;
-            event.xbutton.time = CurrentTime;
+            event.xbutton.time = stamp;
             XSendEvent(sender, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
                        &event);
         }
         XFlush(sender);
         expected++;
-        while (Counter() < expected)
+        for (int waits = 0; Counter() < expected && waits < 100000; waits++)
             screen->waitFor(0, true, true);
+        if (Counter() < expected) {
+            state.SkipWithError("the press did not reach the handler");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations());
     XoEventQueueFinalize();
