@@ -286,6 +286,7 @@ bool XoCard::handleMouseMove(int16_t x, int16_t y) {
             XoRectangle new_band = Spanning(s_band_origin, x, y);
             XoRedrawLockScreen();
             s_band_rect = new_band;
+            Xorubberband = new_band;
             XoRectangle changed{0, 0, 0, 0};
             if (XoObjectReference* entry = m_layers) do {
                     if (XoObject* control = entry->getControl())
@@ -426,6 +427,7 @@ bool XoCard::handleMouseDown(uint16_t button) {
         setState(true, kXoCardStateRubberBand);
         s_band_origin = Xomouseloc;
         s_band_rect = {Xomouseloc.x, Xomouseloc.y, 1, 1};
+        Xorubberband = s_band_rect;
         s_selection_started = false;
         return true;
     }
@@ -471,6 +473,7 @@ bool XoCard::handleMouseUp(uint16_t button, bool release) {
             setState(false, kXoCardStateRubberBand);
             layerDirtyRect(s_band_rect);
             s_band_rect = {0, 0, 0, 0};
+            Xorubberband = s_band_rect;
             if (s_selection_started) {
                 s_selection_started = false;
                 XoObjectHandle self(this);
