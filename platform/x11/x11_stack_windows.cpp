@@ -701,6 +701,10 @@ void XoX11Screen::paintStackWindow(XoStack* stack, const XoRectangle* rect) {
     XDestroyRegion(region);
 }
 
+bool XoX11ScreenIsShown(const XoDisplay* display) {
+    return dynamic_cast<const XoX11Screen*>(display) != nullptr;
+}
+
 bool XoX11ScreenCompositeStackWindow(XoDisplay* display, XoStack* stack, XoTileCache* cache,
                                      const XoRectangle* rect) {
     auto* screen = dynamic_cast<XoX11Screen*>(display);
