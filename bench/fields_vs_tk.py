@@ -51,7 +51,7 @@ def programs(size, work):
     with open(text_file, "w") as f:
         f.write(make_text(size))
     tvs = f"""on startup
-  create stack "Bench" with rect "0,0,640,480"
+  create stack "Bench"
   set the defaultStack to "Bench"
   create field "F"
   set the rect of it to "0,0,600,400"
@@ -59,8 +59,12 @@ def programs(size, work):
   set the textSize of it to 10
   set the text of field "F" to url "file:{text_file}"
   put the formattedHeight of field "F" into tHeight
-  repeat with y = 0 to tHeight step 400
+  -- formattedHeight stops at 32767: scroll a view at a time until the scroll stops growing.
+  put 0 into y
+  repeat
     set the scroll of field "F" to y
+    if the scroll of field "F" < y then exit repeat
+    add 400 to y
   end repeat
   put "done"
 end startup
