@@ -284,6 +284,13 @@ class XoCard : public XoObject {
     XoObject* getDefaultButton() const {
         return m_default_button != nullptr ? m_default_button : m_old_default_button;
     }
+    // A button becomes the one with the default look; a closing button is forgotten as the
+    // current and as the remembered one.
+    void setDefaultButton(XoObject* button) { m_default_button = button; }
+    void forgetDefaultButton(XoObject* button) {
+        if (m_default_button == button) m_default_button = nullptr;
+        if (m_old_default_button == button) m_old_default_button = nullptr;
+    }
 
     // The card from an object known to be one (type 46), else null.
     static XoCard* From(XoObject* object);
