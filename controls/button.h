@@ -219,6 +219,12 @@ class XoButton : public XoControl {
     void setFamilyValue(int16_t family) { m_family = family; }
     // The group owner's radio behaviour: its other radio buttons are unhilited.
     void tellGroupOfHilite(uint32_t card_id);
+    // What groups ask of their buttons (their radio behaviour and hilitedButton rows).
+    bool isRadioStyle() const override { return getShape() == kXoButtonShapeRadio; }
+    bool getHiliteOnCard(uint32_t card_id) override { return getHilite(card_id); }
+    void setHiliteOnCard(uint32_t card_id, bool hilite) override {
+        setHiliteAndRedraw(card_id, hilite ? 1 : 0);
+    }
     void setShownAsDefault(bool shown);
     // Sets or clears the default property; an open button becomes or stops being the card's
     // default button.
