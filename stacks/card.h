@@ -37,6 +37,9 @@ inline constexpr uint32_t kXoCardStateBeingDeleted = 0x1;
 inline constexpr uint32_t kXoCardStateMouseWithin = 0x8000;
 // Set while a rubber-band selection runs.
 inline constexpr uint32_t kXoCardStateRubberBand = 0xF00;
+// The running rubber band's selection rectangle (card coordinates, both corners included), which
+// the card draws over its controls while kXoCardStateRubberBand is set.
+extern XoRectangle Xorubberband;
 
 // The record kind of a card in stack files and pickles.
 inline constexpr uint8_t kXoCardRecordKind = 4;

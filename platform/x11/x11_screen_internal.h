@@ -24,7 +24,14 @@ struct XoX11PaintCounters {
     uint64_t paints = 0;
     uint64_t rectangles = 0;
     uint64_t pixels = 0;
+    // Paints of stacks' update regions pushed by the screen update.
+    uint64_t updates = 0;
 };
+
+// The card area (logical pixels) under a window area (device pixels), and the window area
+// covering a card area: the outer edges of the scaled rectangle, clamped.
+XoRectangle XoWindowDeviceToCardRect(const XoGIntegerRectangle& device, double scale);
+XoGIntegerRectangle XoWindowCardToDeviceRect(const XoRectangle& card, double scale);
 
 class XoX11Screen : public XoDisplay {
   public:
@@ -62,6 +69,8 @@ class XoX11Screen : public XoDisplay {
     bool getWindowTileStatistics(XoStack* stack, XoTileCacheStatistics& r_statistics) const;
     // Sets the keyboard focus to the stack's window.
     void focusStackWindow(XoStack* stack);
+    // Maps the stack's window, raises it above the others and gives it the focus.
+    void raiseStackWindow(XoStack* stack);
     // The cursor of the stack's window: a font cursor by its shape number, 0 the default.
     void setStackCursor(XoStack* stack, uint32_t shape);
     // The backdrop: a window under every stack window covering the first display's working
