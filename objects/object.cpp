@@ -247,10 +247,6 @@ bool XoObject::handleDoubleUp(uint16_t) {
     return false;
 }
 
-void XoObject::handleTimer(XoNameRef message, XoParameter* parameters) {
-    sendMessage(message, parameters, true, false, false);
-}
-
 uint16_t XoObject::getTransientMargin() const {
     return 0;
 }

@@ -161,6 +161,14 @@ class XoCard : public XoObject {
     void setKeyFocus(XoObject* control);
     // The control under the point takes the mouse focus; true when one took the move.
     bool findMouseFocus(int16_t x, int16_t y, bool handles_only);
+    // The rubber band: the control is selected or deselected as the band's move from the old to
+    // the new rectangle took it in or left it out (each changed control's rectangle joins the
+    // changed area); "objectSelectionStarted" goes to the card at the first change.
+    void selectInRect(XoObject* control, const XoRectangle& old_rect, const XoRectangle& new_rect,
+                      XoRectangle& x_changed);
+    void deselectAll();
+    // "idle": "mouseStillDown" while a press on the card is held, then the card's own "idle".
+    void handleTimer(XoNameRef message, XoParameter* parameters) override;
     bool isMouseGrabbed() const { return m_mouse_grabbed != 0; }
     void textLayoutChanged() override;
     void layerToolChanged(uint32_t tool) override;
