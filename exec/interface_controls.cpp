@@ -90,6 +90,9 @@ void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint
     case kXoObjectTypeImage:
         kind = kXoTemplateImage;
         break;
+    case kXoObjectTypeField:
+        kind = kXoTemplateField;
+        break;
     case kXoObjectTypeGraphic:
         kind = kXoTemplateGraphic;
         break;

@@ -12,6 +12,9 @@
 // Built queries of this area.
 // The short names of the main stacks, one per line; the open stacks (none without windows).
 void XoInterfaceEvalMainStacks(XoExecContext& context, XoStringRef& r_string);
+// The text height sum of an object: its formattedHeight.
+void XoInterfaceEvalTextHeightSum(XoExecContext& context, XoObject* object, uint32_t part,
+                                  int32_t& r_integer);
 void XoInterfaceEvalOpenStacks(XoExecContext& context, XoStringRef& r_string);
 // "there is a" object: the reference is resolved with errors locked; never fails.
 void XoInterfaceEvalThereIsAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result);

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+class XoContext;
 class XoObjectVisitor;
 
 inline constexpr int32_t kXoParagraphNoIndex = 0x7FFFFFFF;
@@ -97,6 +98,34 @@ class XoParagraph : public XoDLList {
     XoParagraph* split(int32_t index);
     // Appends the next paragraph of the ring and deletes it.
     bool join(bool keep_own_attributes);
+
+    // Editing (paragraph_editing.cpp). Text with paragraph breaks goes in at the caret, each
+    // break splitting the paragraph (r_last: the paragraph the caret ends in); true when one split.
+    bool insertTextWithBreaks(XoStringRef text, XoParagraph*& r_last);
+    // Deletes the selected range (the caret at its start) and clears the selection.
+    bool deleteSelection();
+    // Deletes by an editing kind around the caret (1 the character before, 2 the last code point
+    // of its decomposition, 3 back to the word start, 4 the character after, 5 on to the word's
+    // end, 6 back to the line's start, 9 on to the paragraph's end); -1 at the start and 1 at the
+    // end when there is nothing to delete that way (the field joins paragraphs), else 0. The
+    // deleted range is copied into r_removed when given.
+    int32_t deleteChars(uint32_t kind, XoParagraph** r_removed);
+    XoParagraph* splitAtCaret();
+    // A new paragraph of the range with its runs and attributes.
+    XoParagraph* copyRange(int32_t start, int32_t end) const;
+    // Moves the caret by a movement kind (23-32, 40, 41, 44, 45); 0 when it moved, else the code
+    // that sends the field to the neighbouring paragraph (24 backwards, 29 forwards, or the kind).
+    // `visual_cursor` is the field's visual cursor movement.
+    uint32_t moveCaret(uint32_t kind, bool logical, bool visual_cursor);
+    bool isSelected() const;
+    bool hasWholeSelection() const;
+    // The selected range ((0, length) for a paragraph selected whole), else (caret, caret).
+    void getSelectedRange(int32_t& r_start, int32_t& r_end) const;
+    void setSelectionRange(int32_t start, int32_t end, bool from_start, bool to_end);
+    void updateAnchor();
+    void setWholeSelected(bool selected);
+    // The range of the run and its neighbours with the same link text.
+    void getLinkRange(const XoBlock* block, int32_t& r_start, int32_t& r_end) const;
 
     // Caret and selection.
     int32_t getFocusedIndex() const { return m_focused_index; }
@@ -235,6 +264,11 @@ class XoParagraph : public XoDLList {
     // that did not fit.
     bool fitLines(uint16_t fixed, int32_t& x_remaining, XoLine*& x_line) const;
     bool fitLinesCounting(uint16_t fixed, int32_t& x_remaining, XoLine*& x_line, int32_t& x_characters) const;
+
+    // Drawing (field_draw.cpp): the paragraph with its top-left at (x, y) for its field, the text
+    // area spanning area_left to area_right (where selections that run on are filled to).
+    void draw(XoContext* context, XoObject* field, int32_t x, int32_t y, uint16_t fixed, int32_t area_left,
+              int32_t area_right);
 
     // Stack files.
     uint32_t getMinimumStackFileVersion() const;

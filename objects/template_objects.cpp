@@ -4,6 +4,7 @@
 #include "controls/button.h"
 #include "controls/graphic.h"
 #include "controls/scrollbar.h"
+#include "fields/field.h"
 #include "images/image.h"
 #include "installer/mode_hooks.h"
 #include "objects/object.h"
@@ -37,6 +38,10 @@ XoObject* MakeScrollbar() {
     return new (std::nothrow) XoScrollbar();
 }
 
+XoObject* MakeField() {
+    return new (std::nothrow) XoField();
+}
+
 XoObject* MakeImage() {
     return new (std::nothrow) XoImage();
 }
@@ -64,7 +69,7 @@ constexpr TemplateRow kTemplateRows[] = {
     {kXoTemplateScrollbar, "templateScrollbar", MakeScrollbar},
     {kXoTemplatePlayer, "templatePlayer", nullptr},
     {kXoTemplateImage, "templateImage", MakeImage},
-    {kXoTemplateField, "templateField", nullptr},
+    {kXoTemplateField, "templateField", MakeField},
     {kXoTemplateEps, "templateEps", nullptr},
 };
 static_assert(std::size(kTemplateRows) == kXoTemplateKindCount);

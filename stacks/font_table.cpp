@@ -1,6 +1,8 @@
 // The stack-file font table.
 #include "stacks/font_table.h"
 
+#include "fields/block.h"
+
 #include "foundation/text/string_search.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
@@ -146,12 +148,18 @@ class FontTableVisitor : public XoObjectVisitor {
                                     true);
         return true;
     }
+    bool onBlock(void* block) override {
+        static_cast<XoBlock*>(block)->addFontToTable(m_version);
+        return true;
+    }
+    uint32_t m_version = 8100;
 };
 
 } // namespace
 
-void XoLogicalFontTableBuild(XoObject* object, uint32_t part) {
+void XoLogicalFontTableBuild(XoObject* object, uint32_t part, uint32_t version) {
     XoLogicalFontTableFinish();
     FontTableVisitor visitor;
+    visitor.m_version = version;
     object->visit(kXoVisitRecursive, part, &visitor);
 }

@@ -9,6 +9,7 @@
 #include "controls/graphic.h"
 #include "controls/magnify.h"
 #include "controls/scrollbar.h"
+#include "fields/field.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
@@ -730,6 +731,13 @@ uint32_t XoGroup::readChildren(XoObjectInputStream& stream, uint32_t version) {
             XoImage* image = XoReadControlRecord<XoImage>(this, stream, version, status);
             if (image == nullptr) return status;
             image->appendTo(m_children);
+            break;
+        }
+        case kXoStackFileRecordField: {
+            uint32_t status = kXoIOStatusOk;
+            XoField* field = XoReadControlRecord<XoField>(this, stream, version, status);
+            if (field == nullptr) return status;
+            field->appendTo(m_children);
             break;
         }
         case kXoStackFileRecordButton: {

@@ -7,6 +7,7 @@
 #include "controls/graphic.h"
 #include "controls/magnify.h"
 #include "controls/scrollbar.h"
+#include "fields/field.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
@@ -99,7 +100,7 @@ uint32_t XoStack::saveExtended(XoObjectOutputStream& stream, uint32_t part, uint
 uint32_t XoStack::saveObject(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
                              uint32_t version) {
     // 1. Every record of this stack finds its font in the table written with it.
-    XoLogicalFontTableBuild(this, part);
+    XoLogicalFontTableBuild(this, part, version);
     // 3. Presence bits from the data; the run-time bit is never saved.
     setFlag(m_link_colors != nullptr, kXoStackFlagLinkColors);
     setFlag(!XoStringIsEmpty(m_title), kXoStackFlagTitle);
@@ -305,6 +306,13 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
             XoImage* image = XoReadControlRecord<XoImage>(this, stream, version, status);
             if (image == nullptr) return status;
             appendControl(image);
+            break;
+        }
+        case kXoStackFileRecordField: {
+            uint32_t status = kXoIOStatusOk;
+            XoField* field = XoReadControlRecord<XoField>(this, stream, version, status);
+            if (field == nullptr) return status;
+            appendControl(field);
             break;
         }
         case kXoStackFileRecordButton: {

@@ -144,9 +144,9 @@ TEST_F(GroupTest, ControlsOfClassesNotBuiltRefuseTheRecordAndTruncationFails) {
     XoGroup group;
     group.setIdValue(1003);
     Bytes bytes = Record(group, 8100);
-    // A field record where the children begin.
+    // A player record where the children begin.
     Bytes with_button(bytes.begin() + 1, bytes.end() - 1);
-    with_button.push_back(kXoStackFileRecordField);
+    with_button.push_back(kXoStackFileRecordPlayer);
     Input input(with_button);
     XoGroup read;
     EXPECT_EQ(read.loadObject(*input, 8100), kXoIOStatusError);

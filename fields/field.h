@@ -1,0 +1,355 @@
+// The field control (object type 60): a control that shows, lays out and edits styled text made
+// of paragraphs. Its text is kept per card (one XoCardData record per card id, or one record of
+// id 0 for shared text); while the field is open the record of the current card lends its
+// paragraphs to the field, which owns them for layout (as their XoParagraphOwner) until it closes
+// or the card changes. The field also keeps the vertical scroll of each card it was shown on, its
+// tab stops and alignments, its label and its two embedded scrollbars.
+//
+// Its record (kind 10) in stack files:
+//
+//   byte 10, the object base record; the left, right, top and bottom margins and the first
+//   indent (i16 each); with flag 0x4000000 the tab count and the tab stops (u16 each); the custom
+//   property sets; the text records (kind 11, one per card, or the id-0 record only for shared
+//   text); then the vertical and the horizontal scrollbar records (kind 15). Its extended block
+//   starts with a tag whose kind is a mask (1 text direction, 2 tab alignments, 4 keyboard type,
+//   8 return-key type) and holds those values before the object's own extended data.
+#pragma once
+
+#include "fields/paragraph.h"
+#include "fields/paragraph_owner.h"
+#include "objects/control.h"
+#include "objects/object_handle.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class XoCardData;
+class XoScrollbar;
+
+// The field's meanings of the object's flags word.
+inline constexpr uint32_t kXoFieldFlagVGrid = 0x1;
+inline constexpr uint32_t kXoFieldFlagHGrid = 0x2;
+inline constexpr uint32_t kXoFieldFlagTextAlignMask = 0x600;
+inline constexpr uint32_t kXoFieldFlagAutoTab = 0x4000;
+inline constexpr uint32_t kXoFieldFlagDontSearch = 0x8000;
+inline constexpr uint32_t kXoFieldFlagDontWrap = 0x10000;
+inline constexpr uint32_t kXoFieldFlagFixedLineHeight = 0x20000;
+inline constexpr uint32_t kXoFieldFlagLockText = 0x40000;
+inline constexpr uint32_t kXoFieldFlagShowLines = 0x80000;
+inline constexpr uint32_t kXoFieldFlagSharedText = 0x100000;
+inline constexpr uint32_t kXoFieldFlagListBehavior = 0x200000;
+inline constexpr uint32_t kXoFieldFlagHScrollbar = 0x400000;
+inline constexpr uint32_t kXoFieldFlagVScrollbar = 0x800000;
+inline constexpr uint32_t kXoFieldFlagMultipleHilites = 0x1000000;
+inline constexpr uint32_t kXoFieldFlagNoncontiguousHilites = 0x2000000;
+inline constexpr uint32_t kXoFieldFlagTabStops = 0x4000000;
+inline constexpr uint32_t kXoFieldFlagNoAutoHilite = 0x10000000;
+inline constexpr uint32_t kXoFieldFlagToggleHilites = 0x20000000;
+inline constexpr uint32_t kXoFieldFlagThreeDHilite = 0x40000000;
+inline constexpr uint32_t kXoFieldFlagAutoArm = 0x80000000;
+
+// The field's use of the state word (beside the object's and the control's).
+inline constexpr uint32_t kXoFieldStateImporting = 0x2;
+inline constexpr uint32_t kXoFieldStateMouseDown = 0x20;
+inline constexpr uint32_t kXoFieldStateSelecting = 0x2000;
+inline constexpr uint32_t kXoFieldStateCursorSet = 0x10000;
+inline constexpr uint32_t kXoFieldStateEdited = 0x20000;
+inline constexpr uint32_t kXoFieldStateFocusByPress = 0x2000000;
+inline constexpr uint32_t kXoFieldStateSendingTextChanged = 0x4000000;
+
+// The engine's field defaults.
+inline constexpr int16_t kXoFieldDefaultMargin = 8;
+inline constexpr int16_t kXoFieldWideMargin = 14;
+inline constexpr uint16_t kXoFieldDefaultScrollbarWidth = 20;
+
+// The styles ("Interface.FieldStyle").
+enum XoFieldStyle : int32_t {
+    kXoFieldStyleScrolling = 0,
+    kXoFieldStyleRectangle = 1,
+    kXoFieldStyleTransparent = 2,
+    kXoFieldStyleShadow = 3,
+    kXoFieldStyleOpaque = 4,
+};
+
+// The field that owns text input and the text selection, and the one that took the last press.
+extern XoObjectHandle Xofocusfield;
+extern XoObjectHandle Xopressfield;
+
+class XoField : public XoControl, public XoParagraphOwner {
+  public:
+    // Closed, no card data; traversal on and fixed line heights; margins 8; text direction auto.
+    XoField();
+    // The control part, the first indent, the text direction, cursor movement and keyboard
+    // types, the scrollbar width, tab stops and alignments, the label, a copy of every text
+    // record and of the scrollbars; not the scroll, the selection or the per-card scrolls.
+    XoField(const XoField& source);
+    ~XoField() override;
+
+    static XoField* From(XoObject* object);
+
+    // Object and control operations the field overrides.
+    uint32_t getTypeCode() const override;
+    const char* getTypeName() const override;
+    const XoPropertyTable* getPropertyTable() const override;
+    bool visitSelf(XoObjectVisitor* visitor) override;
+    bool visitChildren(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) override;
+    uint32_t save(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
+                  uint32_t version) override;
+    uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
+    // The record after its kind byte.
+    uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
+    uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
+    void open() override;
+    void close() override;
+    void setRect(const XoRectangle& rect) override;
+    void textLayoutChanged() override;
+    bool recomputeFont(XoFont* parent_font, bool force) override;
+    uint32_t getMinimumStackFileVersion() const override;
+    void draw(XoContext* context, const XoRectangle& dirty, bool isolated, bool sprite) override;
+    XoControl* clone(bool attach, uint32_t placement, bool invisible) override;
+    void removeCardData(uint32_t card_id) override;
+    void maintainCardData() override;
+    bool hscroll(int32_t delta, bool redraw) override;
+    bool vscroll(int32_t delta, bool redraw) override;
+    void readScrollbars() override;
+    void resetScrollbars() override;
+    void setScrollbars(bool move_only) override;
+    void scrollbarDeleted(XoObject* scrollbar) override;
+    void focusIn() override;
+    void focusOut() override;
+    bool handleKeyDown(XoStringRef text, uint32_t key) override;
+    bool handleMouseMove(int16_t x, int16_t y) override;
+    bool handleMouseDown(uint16_t button) override;
+    bool handleMouseUp(uint16_t button, bool release) override;
+    // Setters that lay the text out again.
+    void SetTextHeight(XoExecContext& context, const uint16_t* height) override;
+    void SetTextFont(XoExecContext& context, XoStringRef font) override;
+    void SetTextSize(XoExecContext& context, const uint16_t* size) override;
+    void SetTextStyle(XoExecContext& context, uint16_t style) override;
+    void SetShowBorder(XoExecContext& context, bool show) override;
+    void SetBorderWidth(XoExecContext& context, uint16_t width) override;
+    void SetOpaque(XoExecContext& context, bool opaque) override;
+    void SetShadow(XoExecContext& context, bool is_boolean, int16_t value) override;
+    void SetThreeD(XoExecContext& context, bool three_d) override;
+    void SetEnabled(XoExecContext& context, uint32_t part, bool enabled) override;
+    void SetDisabled(XoExecContext& context, uint32_t part, bool disabled) override;
+    void SetWidth(XoExecContext& context, uint16_t width) override;
+    void SetEffectiveWidth(XoExecContext& context, uint16_t width) override;
+    void SetHeight(XoExecContext& context, uint16_t height) override;
+    void SetEffectiveHeight(XoExecContext& context, uint16_t height) override;
+    void SetRect(XoExecContext& context, const XoRectangle& rect) override;
+    void SetEffectiveRect(XoExecContext& context, const XoRectangle& rect) override;
+    void SetLeftMargin(XoExecContext& context, int16_t margin) override;
+    void SetRightMargin(XoExecContext& context, int16_t margin) override;
+    void SetTopMargin(XoExecContext& context, int16_t margin) override;
+    void SetBottomMargin(XoExecContext& context, int16_t margin) override;
+    void SetMargins(XoExecContext& context, const XoMargins& margins) override;
+
+    // What the paragraphs ask of their owner.
+    void getFontAttributes(XoNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const override;
+    XoFont* getTextFont() const override { return m_text_font; }
+    uint32_t getTextAlign() const override;
+    int16_t getFirstIndent() const override { return m_first_indent; }
+    void getTabStops(const uint16_t*& r_stops, uint16_t& r_count) const override;
+    void getTabAligns(const int32_t*& r_aligns, uint16_t& r_count) const override;
+    bool getHGrid() const override { return hasFlag(kXoFieldFlagHGrid); }
+    bool getVGrid() const override { return hasFlag(kXoFieldFlagVGrid); }
+    bool getDontWrap() const override { return hasFlag(kXoFieldFlagDontWrap); }
+    int32_t getLeftMargin() const override { return m_left_margin; }
+    XoColor getBorderColor() const override;
+    int32_t getLayoutWidth() const override;
+    int32_t getTextDirection() const override { return m_text_direction; }
+    bool hasFixedLineHeight() const override { return hasFlag(kXoFieldFlagFixedLineHeight); }
+    XoParagraph* getParagraphs() const override { return m_paragraphs; }
+
+    // Per-card text. The record of a card (id 0 with shared text; id 0 otherwise means the
+    // current card), made empty when missing and `create` is set.
+    XoCardData* findCardData(uint32_t card_id, bool create);
+    XoCardData* getCardDataList() const { return m_card_data; }
+    // The paragraphs of a card: the shown ones for the shown card, else the record's (made when
+    // missing); null when memory runs out.
+    XoParagraph* paragraphsForCard(uint32_t card_id);
+    // The id the field's text is kept under for a card: 0 with shared text, else the card's
+    // (0 meaning the current card).
+    uint32_t cardIdFor(uint32_t card_id);
+    // Whether the field shows text now (open, with paragraphs).
+    bool isShowingText() const { return m_paragraphs != nullptr; }
+
+    // Layout: every shown paragraph laid out (forced or where needed), the text's width, height
+    // and line metrics summed, the scrollbars updated.
+    void relayout(bool force);
+    // After a change of the field-wide layout inputs: everything laid out again, the scroll
+    // kept (clamped), the scrollbars updated and the field redrawn; with `to_top` the scroll goes
+    // back to 0.
+    void layoutChanged(bool to_top);
+    void redrawAll();
+    int32_t getTextHeight() const { return m_text_height; }
+    uint16_t getTextWidth() const { return m_text_width; }
+    // The fixed line height (0 when lines take their own heights).
+    uint16_t getFixedHeight() const { return m_fixed_height; }
+    uint16_t getMaxAscent() const { return m_max_ascent; }
+    uint16_t getMaxDescent() const { return m_max_descent; }
+
+    // Geometry of the text area.
+    int32_t getTextAreaWidth() const;
+    int32_t getTextAreaHeight() const;
+    XoRectangle getTextRect() const;
+    int32_t getTextOriginX() const;
+    int32_t getTextOriginY() const;
+    // The visible width and height scrolling clamps against.
+    int32_t getVisibleWidth() const;
+    int32_t getVisibleHeight() const;
+    int32_t getHScroll() const { return m_hscroll; }
+    int32_t getVScroll() const { return m_vscroll; }
+    // The y of a paragraph's top in field coordinates (paragraph y plus the text origin).
+    int32_t getParagraphTop(const XoParagraph* paragraph) const;
+
+    // Text: the plain text of a card's paragraphs (joined by line feeds) and replacing it (the
+    // text split at line feeds, U+2029 and CR LF; the attributes of the first paragraph kept for
+    // all, the caret put at the start). With `formatted`, single line feeds become spaces and
+    // empty lines separate paragraphs.
+    bool getText(uint32_t card_id, XoStringRef& r_text);
+    bool setText(uint32_t card_id, XoStringRef text, bool formatted);
+    // The plain text with a label before each list paragraph.
+    bool getPlainText(uint32_t card_id, XoStringRef& r_text);
+    // 0 when every paragraph's text is native, 1 when every one is Unicode, else -1.
+    int32_t getEncoding(uint32_t card_id);
+    // After sharedtext changed on an open field: the record that now applies takes the shown
+    // paragraphs, and the one shown before takes the text the other held.
+    void switchSharedText();
+    // The text with each wrapped line ending in a line feed (the field must be open).
+    bool getFormattedText(XoStringRef& r_text);
+    // The heights of the pages the text fills at the text area's height, and each page's first
+    // and last character (1-based).
+    bool getPageHeights(std::vector<int32_t>& r_heights, std::vector<std::pair<int32_t, int32_t>>* r_ranges);
+    // The caret and selection reset: the caret at the start of the first paragraph, the scroll 0.
+    void resetSelectionState();
+    // "textChanged" to the field, unless one is being sent.
+    void signalTextChanged();
+
+    // Editing and selection (field_input.cpp), the entry points of keys and the mouse in card
+    // coordinates. keyDown takes the key code and the typed text after the script had its say:
+    // arrows (Shift extends, Control moves by words), Home and End (Control: the whole text),
+    // Page Up and Down, Backspace and Delete (Control: by words), Return (a new paragraph unless
+    // "returnInField" is handled) and typed text; a locked field swallows the editing keys.
+    bool keyDown(XoStringRef text, uint32_t key);
+    bool mouseDownAt(int16_t x, int16_t y, uint16_t button);
+    bool mouseMoveTo(int16_t x, int16_t y);
+    bool mouseUpAt(int16_t x, int16_t y, uint16_t button);
+    // The caret at an index of a shown paragraph; with `extend` the anchor stays.
+    void placeCaret(XoParagraph* paragraph, int32_t index, bool extend);
+    bool getCaretPosition(XoParagraph*& r_paragraph, int32_t& r_index) const;
+    bool hasSelection() const;
+    void clearSelection();
+    // The paragraph and index under a point in card coordinates.
+    bool indexAtPoint(int32_t x, int32_t y, XoParagraph*& r_paragraph, int32_t& r_index) const;
+    // The caret's rectangle in card coordinates.
+    XoParagraphRect getCaretRectangle();
+    void scrollToCaret();
+    bool typeText(XoStringRef text);
+    bool deleteAtCaret(bool forwards, bool word);
+    bool newParagraph();
+    bool moveCaretBy(uint32_t kind, bool extend);
+    bool moveCaretByLine(int32_t lines, bool extend);
+
+    // Values the properties read and set.
+    int16_t getFirstIndentValue() const { return m_first_indent; }
+    void setFirstIndentValue(int16_t indent) { m_first_indent = indent; }
+    int32_t getTextDirectionValue() const { return m_text_direction; }
+    void setTextDirectionValue(int32_t direction) { m_text_direction = direction; }
+    int32_t getCursorMovement() const { return m_cursor_movement; }
+    void setCursorMovement(int32_t movement) { m_cursor_movement = movement; }
+    uint32_t getMobileTypes() const { return m_mobile_types; }
+    void setMobileTypes(uint32_t types) { m_mobile_types = types; }
+    uint16_t getScrollbarWidth() const { return m_scrollbar_width; }
+    void setScrollbarWidthValue(uint16_t width);
+    XoStringRef getLabel() const { return m_label; }
+    // Replaces the label (null is empty).
+    void setLabel(XoStringRef label);
+    uint16_t getTabCount() const { return m_tab_count; }
+    const uint16_t* getTabStopArray() const { return m_tab_stops; }
+    // Replaces the tab stops by a copy (none for 0: the field's flag cleared).
+    bool setTabStops(const uint16_t* stops, uint16_t count);
+    uint16_t getTabAlignCount() const { return m_tab_align_count; }
+    const int32_t* getTabAlignArray() const { return m_tab_aligns; }
+    bool setTabAligns(const int32_t* aligns, uint16_t count);
+    XoScrollbar* getHScrollbar() const { return m_hscrollbar; }
+    XoScrollbar* getVScrollbar() const { return m_vscrollbar; }
+    // Shows (a copy of the template scrollbar) or removes one of the scrollbars.
+    void setShowScrollbar(bool horizontal, bool show);
+    XoFieldStyle getStyle() const;
+    void setStyle(XoFieldStyle style);
+
+  private:
+    void copyCardData(const XoField& source);
+    void attachParagraphs();
+    void detachParagraphs();
+    void storeParagraphs();
+    void adoptScrollbar(XoScrollbar* scrollbar, bool vertical);
+    bool storeCardScroll(uint32_t card_id, int32_t scroll);
+    bool takeCardScroll(uint32_t card_id, int32_t& r_scroll);
+    void openTextFont();
+    void closeTextFont();
+    uint32_t saveFieldRecord(XoObjectOutputStream& stream, uint32_t part, uint32_t version);
+    uint32_t loadTextAndScrollbars(XoObjectInputStream& stream, uint32_t version);
+    void drawText(XoContext* context, const XoRectangle& dirty);
+    void applySelection();
+    // The selection's two ends in text order.
+    void getSelectionEnds(XoParagraph*& r_first, int32_t& r_first_index, XoParagraph*& r_last,
+                          int32_t& r_last_index) const;
+    bool deleteSelectedText();
+    void textEdited();
+    XoParagraph* paragraphAtY(int32_t y, int32_t& r_top) const;
+
+    XoCardData* m_card_data = nullptr;
+    // The vertical scroll of each card the field was shown on.
+    struct CardScroll {
+        uint32_t card = 0;
+        int32_t scroll = 0;
+    };
+    std::vector<CardScroll> m_card_scroll;
+    XoParagraph* m_paragraphs = nullptr;
+    // The record whose paragraphs are shown.
+    XoCardData* m_shown = nullptr;
+    int32_t m_hscroll = 0;
+    int32_t m_vscroll = 0;
+    int32_t m_text_height = 0;
+    uint16_t m_text_width = 0;
+    int16_t m_first_indent = 0;
+    uint16_t m_max_ascent = 0;
+    uint16_t m_max_descent = 0;
+    uint16_t m_fixed_height = 0;
+    uint16_t m_scrollbar_width = kXoFieldDefaultScrollbarWidth;
+    uint16_t m_tab_count = 0;
+    uint16_t* m_tab_stops = nullptr;
+    uint16_t m_tab_align_count = 0;
+    int32_t* m_tab_aligns = nullptr;
+    XoScrollbar* m_vscrollbar = nullptr;
+    XoScrollbar* m_hscrollbar = nullptr;
+    XoStringRef m_label = nullptr;
+    int32_t m_text_direction = -1;
+    int32_t m_cursor_movement = 0;
+    uint32_t m_mobile_types = 0;
+    XoFont* m_text_font = nullptr;
+    // The paragraph with the caret, and the other end of the selection.
+    XoParagraph* m_focus_paragraph = nullptr;
+    XoParagraph* m_anchor_paragraph = nullptr;
+    int32_t m_anchor_index = 0;
+    // A save lays the text out again afterwards.
+    bool m_saving = false;
+};
+
+// The field's property table (over the control's) and its value types.
+extern const XoPropertyTable kXoFieldPropertyTable;
+extern const XoPropertyEnumType kXoFieldStyleType;
+extern const XoPropertyCustomType kXoFieldRangesType;
+extern const XoPropertyCustomType kXoFieldTabAlignmentsType;
+
+// Text forms of tab lists and alignments: "tabstops" (a value below the previous stop is a width)
+// or "tabwidths" (every value a width); the alignment words "left", "center" and "right" (and
+// "justify" when formatting). Reading fails on a word that is no number or alignment.
+bool XoFieldParseTabList(bool widths, XoStringRef text, std::vector<uint32_t>& r_stops);
+bool XoFieldFormatTabList(bool widths, const uint16_t* stops, uint16_t count, XoStringRef& r_text);
+bool XoFieldParseTabAlignments(XoStringRef text, std::vector<int32_t>& r_aligns);
+bool XoFieldFormatTabAlignments(const int32_t* aligns, uint16_t count, XoStringRef& r_text);

@@ -1,0 +1,497 @@
+// The field's answers to focus, keys and the mouse, headless: the caret and a selection that may
+// span paragraphs (an anchor and the caret, each a paragraph and an index), typing, deleting,
+// Return, caret movement by character, word, line and paragraph with Shift extending the
+// selection, presses that place the caret and drags that select, and the scroll that keeps the
+// caret in view. Windows reach these through the control's event operations, or directly through
+// keyDown and the mouse entry points in card coordinates.
+#include "fields/field.h"
+
+#include "foundation/text/string.h"
+#include "foundation/values/name.h"
+#include "objects/input_state.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+// The editing kinds of the paragraph operations.
+enum : uint32_t {
+    kMoveLeft = 23,
+    kMoveWordLeft = 25,
+    kMoveStart = 41,
+    kMoveRight = 28,
+    kMoveWordRight = 30,
+    kMoveEnd = 45,
+    kDeleteBefore = 1,
+    kDeleteWordBefore = 3,
+    kDeleteAfter = 4,
+    kDeleteWordAfter = 5,
+};
+
+enum : uint32_t {
+    kKeyHome = 0xFF50,
+    kKeyEnd = 0xFF57,
+    kKeyPageUp = 0xFF55,
+    kKeyPageDown = 0xFF56,
+};
+
+bool Handled(uint32_t status) {
+    return status == 1 || status == 6 || status == 0;
+}
+
+} // namespace
+
+// --- caret and selection ----------------------------------------------------------------------
+
+void XoField::placeCaret(XoParagraph* paragraph, int32_t index, bool extend) {
+    if (paragraph == nullptr) return;
+    index = std::clamp(index, 0, int32_t(paragraph->getLength()));
+    if (!extend || m_anchor_paragraph == nullptr) {
+        m_anchor_paragraph = paragraph;
+        m_anchor_index = index;
+    }
+    m_focus_paragraph = paragraph;
+    paragraph->setFocusedIndex(index);
+    applySelection();
+}
+
+// The paragraphs' shares of the selection from the anchor to the caret.
+void XoField::applySelection() {
+    if (m_paragraphs == nullptr || m_focus_paragraph == nullptr) return;
+    XoParagraph *first = nullptr, *last = nullptr;
+    int32_t first_index = 0, last_index = 0;
+    getSelectionEnds(first, first_index, last, last_index);
+    int32_t caret = m_focus_paragraph->getFocusedIndex();
+    bool inside = false;
+    for (XoParagraph* p = m_paragraphs;; p = p->next()) {
+        if (p == first && p == last) {
+            if (first_index == last_index)
+                p->setSelectionRange(kXoParagraphNoIndex, kXoParagraphNoIndex, false, false);
+            else
+                p->setSelectionRange(first_index, last_index, false, false);
+        } else if (p == first) {
+            p->setSelectionRange(first_index, int32_t(p->getLength()), false, true);
+            inside = true;
+        } else if (p == last) {
+            p->setSelectionRange(0, last_index, true, false);
+            inside = false;
+        } else if (inside) {
+            p->setWholeSelected(true);
+        } else if (p->isSelected()) {
+            p->setSelectionRange(kXoParagraphNoIndex, kXoParagraphNoIndex, false, false);
+        }
+        if (p->next() == m_paragraphs) break;
+    }
+    m_focus_paragraph->setFocusedIndex(caret);
+    redrawAll();
+}
+
+void XoField::getSelectionEnds(XoParagraph*& r_first, int32_t& r_first_index, XoParagraph*& r_last,
+                               int32_t& r_last_index) const {
+    r_first = m_anchor_paragraph;
+    r_last = m_focus_paragraph;
+    r_first_index = m_anchor_index;
+    r_last_index = m_focus_paragraph->getFocusedIndex();
+    if (r_first == r_last) {
+        if (r_first_index > r_last_index) std::swap(r_first_index, r_last_index);
+        return;
+    }
+    // The caret comes first when the walk from the top meets it before the anchor.
+    for (XoParagraph* p = m_paragraphs;; p = p->next()) {
+        if (p == r_last) {
+            std::swap(r_first, r_last);
+            std::swap(r_first_index, r_last_index);
+            return;
+        }
+        if (p == r_first || p->next() == m_paragraphs) return;
+    }
+}
+
+bool XoField::hasSelection() const {
+    if (m_anchor_paragraph == nullptr || m_focus_paragraph == nullptr) return false;
+    return m_anchor_paragraph != m_focus_paragraph || m_anchor_index != m_focus_paragraph->getFocusedIndex();
+}
+
+void XoField::clearSelection() {
+    if (m_focus_paragraph == nullptr) return;
+    m_anchor_paragraph = m_focus_paragraph;
+    m_anchor_index = m_focus_paragraph->getFocusedIndex();
+    applySelection();
+}
+
+bool XoField::getCaretPosition(XoParagraph*& r_paragraph, int32_t& r_index) const {
+    if (m_focus_paragraph == nullptr) return false;
+    r_paragraph = m_focus_paragraph;
+    r_index = m_focus_paragraph->getFocusedIndex();
+    return true;
+}
+
+XoParagraph* XoField::paragraphAtY(int32_t y, int32_t& r_top) const {
+    r_top = getTextOriginY() + m_top_margin - m_vscroll;
+    if (m_paragraphs == nullptr) return nullptr;
+    XoParagraph* paragraph = m_paragraphs;
+    while (true) {
+        int32_t height = paragraph->getHeight(m_fixed_height);
+        if (y < r_top + height || paragraph->next() == m_paragraphs) return paragraph;
+        r_top += height;
+        paragraph = paragraph->next();
+    }
+}
+
+bool XoField::indexAtPoint(int32_t x, int32_t y, XoParagraph*& r_paragraph, int32_t& r_index) const {
+    int32_t top = 0;
+    XoParagraph* paragraph = paragraphAtY(y, top);
+    if (paragraph == nullptr) return false;
+    int32_t start = 0, end = 0;
+    if (y < getTextOriginY() + m_top_margin - m_vscroll) {
+        start = 0;
+    } else {
+        paragraph->getIndexAtPoint(x - getTextOriginX(), y - top, m_fixed_height, false, false, start, end);
+    }
+    r_paragraph = paragraph;
+    r_index = start;
+    return true;
+}
+
+XoParagraphRect XoField::getCaretRectangle() {
+    XoParagraphRect rect;
+    if (m_focus_paragraph == nullptr) return rect;
+    rect = m_focus_paragraph->getCaretRect(-1, m_fixed_height, false, 0);
+    rect.x += getTextOriginX();
+    rect.y += getParagraphTop(m_focus_paragraph);
+    return rect;
+}
+
+void XoField::scrollToCaret() {
+    if (m_focus_paragraph == nullptr) return;
+    XoParagraphRect caret = getCaretRectangle();
+    XoRectangle area = getTextRect();
+    // Where the first line's caret stands when the text is not scrolled.
+    int32_t top = getTextOriginY() + m_top_margin + 1;
+    if (caret.y < top) {
+        vscroll(caret.y - top, true);
+    } else if (caret.y + caret.height > area.y + area.height) {
+        vscroll(caret.y + caret.height - (area.y + area.height) + 1, true);
+    }
+    if (caret.x < area.x + m_left_margin - 2) {
+        hscroll(caret.x - (area.x + m_left_margin - 2), true);
+    } else if (caret.x >= area.x + area.width - m_right_margin) {
+        hscroll(caret.x - (area.x + area.width - m_right_margin) + 1, true);
+    }
+}
+
+// --- editing ----------------------------------------------------------------------------------
+
+void XoField::textEdited() {
+    setState(true, kXoFieldStateEdited);
+    relayout(false);
+    scrollToCaret();
+    redrawAll();
+    signalTextChanged();
+}
+
+bool XoField::deleteSelectedText() {
+    if (!hasSelection()) return false;
+    XoParagraph *first = nullptr, *last = nullptr;
+    int32_t first_index = 0, last_index = 0;
+    getSelectionEnds(first, first_index, last, last_index);
+    if (first == last) {
+        first->deleteRange(first_index, last_index, kXoParagraphDeleteCut);
+    } else {
+        first->deleteRange(first_index, int32_t(first->getLength()), kXoParagraphDeleteCut);
+        // The paragraphs between go; the last one's remainder joins the first.
+        while (first->next() != last) {
+            XoParagraph* middle = first->next();
+            middle->removeFrom(m_paragraphs);
+            delete middle;
+        }
+        last->deleteRange(0, last_index, kXoParagraphDeleteCut);
+        first->setFocusedIndex(first_index);
+        first->join(true);
+    }
+    for (XoParagraph* p = m_paragraphs;; p = p->next()) {
+        p->setSelectionRange(kXoParagraphNoIndex, kXoParagraphNoIndex, false, false);
+        if (p->next() == m_paragraphs) break;
+    }
+    m_anchor_paragraph = m_focus_paragraph = first;
+    m_anchor_index = first_index;
+    first->setFocusedIndex(first_index);
+    return true;
+}
+
+bool XoField::typeText(XoStringRef text) {
+    if (m_focus_paragraph == nullptr || hasFlag(kXoFieldFlagLockText)) return false;
+    deleteSelectedText();
+    XoParagraph* last = m_focus_paragraph;
+    m_focus_paragraph->insertTextWithBreaks(text, last);
+    placeCaret(last, last->getFocusedIndex(), false);
+    textEdited();
+    return true;
+}
+
+bool XoField::deleteAtCaret(bool forwards, bool word) {
+    if (m_focus_paragraph == nullptr || hasFlag(kXoFieldFlagLockText)) return false;
+    if (deleteSelectedText()) {
+        placeCaret(m_focus_paragraph, m_focus_paragraph->getFocusedIndex(), false);
+        textEdited();
+        return true;
+    }
+    XoParagraph* paragraph = m_focus_paragraph;
+    uint32_t kind =
+        forwards ? (word ? kDeleteWordAfter : kDeleteAfter) : (word ? kDeleteWordBefore : kDeleteBefore);
+    int32_t answer = paragraph->deleteChars(kind, nullptr);
+    if (answer < 0) {
+        // At a paragraph's start: it joins the one before.
+        if (paragraph == m_paragraphs) return true;
+        XoParagraph* before = paragraph->previous();
+        int32_t at = int32_t(before->getLength());
+        before->join(true);
+        paragraph = before;
+        paragraph->setFocusedIndex(at);
+    } else if (answer > 0) {
+        if (paragraph->next() == m_paragraphs) return true;
+        int32_t at = paragraph->getFocusedIndex();
+        paragraph->join(true);
+        paragraph->setFocusedIndex(at);
+    }
+    placeCaret(paragraph, paragraph->getFocusedIndex(), false);
+    textEdited();
+    return true;
+}
+
+bool XoField::newParagraph() {
+    if (m_focus_paragraph == nullptr || hasFlag(kXoFieldFlagLockText)) return false;
+    deleteSelectedText();
+    XoParagraph* after = m_focus_paragraph->splitAtCaret();
+    if (after == nullptr) return false;
+    placeCaret(after, 0, false);
+    textEdited();
+    return true;
+}
+
+bool XoField::moveCaretBy(uint32_t kind, bool extend) {
+    if (m_focus_paragraph == nullptr) return false;
+    if (!extend && hasSelection() && (kind == kMoveLeft || kind == kMoveRight)) {
+        // An arrow collapses a selection to its side.
+        bool left = kind == kMoveLeft;
+        XoParagraph *first = nullptr, *last = nullptr;
+        int32_t first_index = 0, last_index = 0;
+        getSelectionEnds(first, first_index, last, last_index);
+        bool anchor_first = first == m_anchor_paragraph && first_index == m_anchor_index;
+        bool to_anchor = left == anchor_first;
+        if (to_anchor) {
+            placeCaret(m_anchor_paragraph, m_anchor_index, false);
+        } else {
+            placeCaret(m_focus_paragraph, m_focus_paragraph->getFocusedIndex(), false);
+        }
+        scrollToCaret();
+        return true;
+    }
+    XoParagraph* paragraph = m_focus_paragraph;
+    uint32_t code = paragraph->moveCaret(kind, false, m_cursor_movement == 1);
+    if (code == 24 && paragraph != m_paragraphs) {
+        paragraph = paragraph->previous();
+        paragraph->setFocusedIndex(int32_t(paragraph->getLength()));
+    } else if (code == 29 && paragraph->next() != m_paragraphs) {
+        paragraph = paragraph->next();
+        paragraph->setFocusedIndex(0);
+    }
+    placeCaret(paragraph, paragraph->getFocusedIndex(), extend);
+    scrollToCaret();
+    return true;
+}
+
+bool XoField::moveCaretByLine(int32_t lines, bool extend) {
+    if (m_focus_paragraph == nullptr) return false;
+    XoParagraphRect caret = getCaretRectangle();
+    int32_t x = caret.x;
+    int32_t y = caret.y + caret.height / 2;
+    int32_t step = m_fixed_height != 0 ? m_fixed_height : std::max<int32_t>(caret.height + 2, 1);
+    int32_t target = y + lines * step;
+    int32_t top = getTextOriginY() + m_top_margin - m_vscroll;
+    XoParagraph* paragraph = nullptr;
+    int32_t index = 0;
+    if (target < top) {
+        paragraph = m_paragraphs;
+        index = 0;
+    } else if (target >= top + m_text_height) {
+        paragraph = m_paragraphs->previous();
+        index = int32_t(paragraph->getLength());
+    } else if (!indexAtPoint(x, target, paragraph, index)) {
+        return false;
+    }
+    placeCaret(paragraph, index, extend);
+    scrollToCaret();
+    return true;
+}
+
+// --- keys -------------------------------------------------------------------------------------
+
+bool XoField::keyDown(XoStringRef text, uint32_t key) {
+    if (hasState(kXoFieldStateImporting)) return false;
+    bool shift = (Xomodifierstate & kXoEventModifierShift) != 0;
+    bool control = (Xomodifierstate & kXoEventModifierControl) != 0;
+    bool locked = hasFlag(kXoFieldFlagLockText);
+    XoObjectHandle alive(this);
+    switch (key) {
+    case kXoKeyReturn:
+    case kXoKeyKeypadEnter: {
+        uint32_t status = sendMessageWithInteger(XoNAME("rawKeyDown"), int32_t(key));
+        if (!alive.isValid() || status == 1) return true;
+        status = sendMessage(XoNAME(key == kXoKeyReturn ? "returnInField" : "enterInField"), nullptr);
+        if (!alive.isValid() || Handled(status)) return true;
+        if (!locked) newParagraph();
+        return true;
+    }
+    case kXoKeyLeft:
+        return moveCaretBy(control ? kMoveWordLeft : kMoveLeft, shift);
+    case kXoKeyRight:
+        return moveCaretBy(control ? kMoveWordRight : kMoveRight, shift);
+    case kXoKeyUp:
+        return moveCaretByLine(-1, shift);
+    case kXoKeyDown:
+        return moveCaretByLine(1, shift);
+    case kKeyHome:
+        return control ? (placeCaret(m_paragraphs, 0, shift), scrollToCaret(), true)
+                       : moveCaretBy(kMoveStart, shift);
+    case kKeyEnd:
+        if (control && m_paragraphs != nullptr) {
+            placeCaret(m_paragraphs->previous(), int32_t(m_paragraphs->previous()->getLength()), shift);
+            scrollToCaret();
+            return true;
+        }
+        return moveCaretBy(kMoveEnd, shift);
+    case kKeyPageUp:
+        return vscroll(-getVisibleHeight(), true) || true;
+    case kKeyPageDown:
+        return vscroll(getVisibleHeight(), true) || true;
+    case kXoKeyBackspace:
+        if (!locked) deleteAtCaret(false, control);
+        return true;
+    case kXoKeyDelete:
+        if (!locked) deleteAtCaret(true, control);
+        return true;
+    default:
+        break;
+    }
+    if (control || text == nullptr || XoStringGetLength(text) == 0 || key == kXoKeyEscape || key == kXoKeyTab)
+        return false;
+    if (!locked) typeText(text);
+    return true;
+}
+
+bool XoField::handleKeyDown(XoStringRef text, uint32_t key) {
+    XoObjectHandle alive(this);
+    // Return and Enter go to the field's own path; other keys are offered to the script first.
+    if (key != kXoKeyReturn && key != kXoKeyKeypadEnter) {
+        if (XoControl::handleKeyDown(text, key)) return true;
+        if (!alive.isValid()) return true;
+    }
+    if (m_focus_paragraph == nullptr) return false;
+    return keyDown(text, key);
+}
+
+// --- focus ------------------------------------------------------------------------------------
+
+void XoField::focusIn() {
+    if (getOpenCount() == 0 || hasState(kXoObjectStateFocused) || !hasFlag(kXoObjectFlagTraversalOn)) return;
+    setState(true, kXoObjectStateFocused);
+    if (XoField* other = From(Xofocusfield.get()); other != nullptr && other != this) other->clearSelection();
+    Xofocusfield.assign(this);
+    setState(false, kXoFieldStateEdited);
+    bool unlocked = !hasFlag(kXoFieldFlagLockText);
+    if (hasFlag(kXoFieldFlagAutoTab) && !hasState(kXoFieldStateFocusByPress) && m_paragraphs != nullptr) {
+        placeCaret(m_paragraphs, 0, false);
+        placeCaret(m_paragraphs->previous(), int32_t(m_paragraphs->previous()->getLength()), true);
+    }
+    sendMessage(XoNAME(unlocked && !hasFlag(kXoFieldFlagListBehavior) ? "openField" : "focusIn"), nullptr);
+}
+
+void XoField::focusOut() {
+    if (!hasState(kXoObjectStateFocused)) return;
+    setState(false, kXoObjectStateFocused);
+    XoObjectHandle alive(this);
+    const char* message = "focusOut";
+    if (!hasFlag(kXoFieldFlagLockText) && !hasFlag(kXoFieldFlagListBehavior))
+        message = hasState(kXoFieldStateEdited) ? "closeField" : "exitField";
+    setState(false, kXoFieldStateEdited);
+    sendMessage(XoNAME(message), nullptr);
+    if (!alive.isValid()) return;
+    if (Xofocusfield.refersTo(this) && !hasState(kXoObjectStateFocused) && !hasSelection())
+        Xofocusfield.clear();
+}
+
+// --- the mouse --------------------------------------------------------------------------------
+
+bool XoField::mouseDownAt(int16_t x, int16_t y, uint16_t button) {
+    setMousePosition(x, y);
+    if (button != 1 || m_paragraphs == nullptr) return false;
+    Xopressfield.assign(this);
+    setState(true, kXoFieldStateMouseDown);
+    if (!hasState(kXoObjectStateFocused) && hasFlag(kXoObjectFlagTraversalOn)) {
+        setState(true, kXoFieldStateFocusByPress);
+        focusIn();
+        setState(false, kXoFieldStateFocusByPress);
+    }
+    XoParagraph* paragraph = nullptr;
+    int32_t index = 0;
+    if (!indexAtPoint(x, y, paragraph, index)) return false;
+    bool extend = (Xomodifierstate & kXoEventModifierShift) != 0;
+    placeCaret(paragraph, index, extend);
+    setState(true, kXoFieldStateSelecting);
+    return true;
+}
+
+bool XoField::mouseMoveTo(int16_t x, int16_t y) {
+    setMousePosition(x, y);
+    if (!hasState(kXoFieldStateSelecting) || m_paragraphs == nullptr) return false;
+    XoParagraph* paragraph = nullptr;
+    int32_t index = 0;
+    if (!indexAtPoint(x, y, paragraph, index)) return false;
+    placeCaret(paragraph, index, true);
+    scrollToCaret();
+    return true;
+}
+
+bool XoField::mouseUpAt(int16_t x, int16_t y, uint16_t button) {
+    setMousePosition(x, y);
+    if (!hasState(kXoFieldStateMouseDown)) return false;
+    setState(false, kXoFieldStateMouseDown);
+    bool selecting = hasState(kXoFieldStateSelecting);
+    setState(false, kXoFieldStateSelecting);
+    XoObjectHandle alive(this);
+    if (selecting) {
+        sendMessage(XoNAME("selectionChanged"), nullptr);
+        if (!alive.isValid()) return true;
+    }
+    XoRectangle r = m_rect;
+    bool inside = x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+    if (hasFlag(kXoFieldFlagLockText) || !inside)
+        sendMessageWithInteger(XoNAME(inside ? "mouseUp" : "mouseRelease"), button);
+    return true;
+}
+
+bool XoField::handleMouseMove(int16_t x, int16_t y) {
+    XoObjectHandle alive(this);
+    if (hasState(kXoFieldStateSelecting)) {
+        mouseMoveTo(x, y);
+        return true;
+    }
+    return XoControl::handleMouseMove(x, y);
+}
+
+bool XoField::handleMouseDown(uint16_t button) {
+    XoObjectHandle alive(this);
+    bool locked = hasFlag(kXoFieldFlagLockText);
+    if (!locked) return mouseDownAt(m_mouse_x, m_mouse_y, button) || XoControl::handleMouseDown(button);
+    Xopressfield.assign(this);
+    setState(true, kXoFieldStateMouseDown);
+    sendMessageWithInteger(XoNAME("mouseDown"), button);
+    return true;
+}
+
+bool XoField::handleMouseUp(uint16_t button, bool release) {
+    if (!hasState(kXoFieldStateMouseDown)) return XoControl::handleMouseUp(button, release);
+    return mouseUpAt(m_mouse_x, m_mouse_y, button);
+}
