@@ -17,6 +17,15 @@ struct XoImageBitmap;
 void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32_t chunk_type, bool ascending,
                                 uint32_t kind, XoExpression* key, XoStringRef& r_text);
 
+// The selection and undo lists (exec/interface_edit_lists.cpp): "select empty" clears the
+// selection (notifying its last object); "select objects" replaces it (error 93 for an object that
+// is not open and has an id); "delete" without an operand deletes the selected objects (the undo
+// list keeps the deleted controls); "undo" undoes the last recorded operation.
+void XoInterfaceExecSelectEmpty(XoExecContext& context);
+void XoInterfaceExecSelectObjects(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);
+void XoInterfaceExecDelete(XoExecContext& context);
+void XoInterfaceExecUndo(XoExecContext& context);
+
 // Simulated input (exec/simulated_input.cpp): "type" hands each character of the text to the
 // default stack as a key press and a release, with the modifiers held, the typing rate apart
 // (error 604 when the wait is aborted).

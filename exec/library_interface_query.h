@@ -12,6 +12,8 @@
 // Built queries of this area.
 // The short names of the main stacks, one per line; the open stacks (none without windows).
 void XoInterfaceEvalMainStacks(XoExecContext& context, XoStringRef& r_string);
+// The long ids of the selected objects, one per line.
+void XoInterfaceEvalSelectedObject(XoExecContext& context, XoStringRef& r_string);
 void XoInterfaceEvalOpenStacks(XoExecContext& context, XoStringRef& r_string);
 // "there is a" object: the reference is resolved with errors locked; never fails.
 void XoInterfaceEvalThereIsAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result);

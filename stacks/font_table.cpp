@@ -1,6 +1,7 @@
 // The stack-file font table.
 #include "stacks/font_table.h"
 
+#include "fields/paragraph.h"
 #include "foundation/text/string_search.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
@@ -137,6 +138,12 @@ namespace {
 
 class FontTableVisitor : public XoObjectVisitor {
   public:
+    explicit FontTableVisitor(uint32_t version) : m_version(version) {}
+    // A paragraph adds the fonts of its runs (a run is never counted on its own).
+    bool onParagraph(void* paragraph) override {
+        static_cast<XoParagraph*>(paragraph)->addFontsToTable(m_version);
+        return true;
+    }
     bool onObject(XoObject* object) override {
         if (!object->needsFontData()) return true;
         XoNameRef name = nullptr;
@@ -146,12 +153,15 @@ class FontTableVisitor : public XoObjectVisitor {
                                     true);
         return true;
     }
+
+  private:
+    uint32_t m_version;
 };
 
 } // namespace
 
-void XoLogicalFontTableBuild(XoObject* object, uint32_t part) {
+void XoLogicalFontTableBuild(XoObject* object, uint32_t part, uint32_t version) {
     XoLogicalFontTableFinish();
-    FontTableVisitor visitor;
+    FontTableVisitor visitor(version);
     object->visit(kXoVisitRecursive, part, &visitor);
 }

@@ -98,7 +98,7 @@ uint32_t XoStack::saveExtended(XoObjectOutputStream& stream, uint32_t part, uint
 uint32_t XoStack::saveObject(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
                              uint32_t version) {
     // 1. Every record of this stack finds its font in the table written with it.
-    XoLogicalFontTableBuild(this, part);
+    XoLogicalFontTableBuild(this, part, version);
     // 3. Presence bits from the data; the run-time bit is never saved.
     setFlag(m_link_colors != nullptr, kXoStackFlagLinkColors);
     setFlag(!XoStringIsEmpty(m_title), kXoStackFlagTitle);
