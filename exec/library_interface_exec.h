@@ -26,6 +26,12 @@ void XoInterfaceExecSelectObjects(XoExecContext& context, const XoObjectPtr* obj
 void XoInterfaceExecDelete(XoExecContext& context);
 void XoInterfaceExecUndo(XoExecContext& context);
 
+// Find and mark or unmark cards by finding, over the default stack (exec/interface_card_walks.cpp):
+// an empty text finds nothing and says "not found".
+void XoInterfaceExecFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field);
+void XoInterfaceExecMarkFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field);
+void XoInterfaceExecUnmarkFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field);
+
 // Simulated input (exec/simulated_input.cpp): "type" hands each character of the text to the
 // default stack as a key press and a release, with the modifiers held, the typing rate apart
 // (error 604 when the wait is aborted).

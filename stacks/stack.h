@@ -9,12 +9,15 @@
 #pragma once
 
 #include "foundation/values/value.h"
+#include "foundation/values/value_record.h"
 #include "graphics/geometry.h"
 #include "objects/object.h"
 
 #include <cstdint>
+#include <vector>
 
 class XoCard;
+class XoChunk;
 class XoExpression;
 class XoExternalHandlerList;
 class XoObjectIdCache;
@@ -250,6 +253,20 @@ class XoStack : public XoObject {
                    bool marked_only);
     // Sets the mark of every card where the expression is true (every card without one).
     void markCardsWhere(XoExecContext& context, XoExpression* condition, bool mark);
+    // The find command (stacks/stack_find.cpp; the field's side is stacks/card_find.h). The
+    // words of the text: in the whole and string modes the text itself, else its runs of
+    // non-blank characters (the text itself when it has none).
+    static bool splitFindWords(XoStringRef text, uint32_t mode, std::vector<XoAutoRef<XoString>>& r_words);
+    // Whether every word is on the current card: in its fields, or in the field the expression
+    // names when it lies on that card (its errors are not recorded).
+    bool findInCard(XoExecContext& context, uint32_t mode, const std::vector<XoAutoRef<XoString>>& words,
+                    XoChunk* field_expression, bool resume);
+    // Walks the cards from the current one (a find after a hit goes on after it) to the first
+    // card that holds every word and goes there; "not found" in the result otherwise.
+    void find(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field_expression);
+    // Sets the mark of every card a find would stop at; the current card stays.
+    void markCardsByFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field_expression,
+                         bool mark);
 
     // Opening in a window mode (stacks/stack_open.cpp). Until stacks have windows this is the
     // open of an engine without them: the mode is recorded, the current card opens and
