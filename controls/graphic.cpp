@@ -5,8 +5,12 @@
 
 #include "controls/graphic_edit_tool.h"
 #include "foundation/values/memory.h"
+#include "foundation/values/name.h"
 #include "graphics/object_geometry.h"
+#include "objects/input_state.h"
+#include "objects/message_path.h"
 #include "objects/object_visitor.h"
+#include "stacks/stack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -538,7 +542,27 @@ bool XoGraphic::handleMouseMove(int16_t x, int16_t y) {
     return XoControl::handleMouseMove(x, y);
 }
 
+namespace {
+
+bool UnderBrowseTool(XoObject* object) {
+    XoObjectHandle stack_handle;
+    object->getStack(stack_handle);
+    XoStack* stack = XoStack::From(stack_handle.get());
+    return stack == nullptr || stack->getTool(object) == kXoToolBrowse;
+}
+
+} // namespace
+
 bool XoGraphic::handleMouseDown(uint16_t button) {
+    if (UnderBrowseTool(this)) {
+        // A press sends "mouseDown"; one that no handler answered goes to the edit tool.
+        XoObjectHandle self(this);
+        setState(true, kXoObjectStatePressed);
+        uint32_t status = sendMessageWithInteger(XoNAME("mouseDown"), button);
+        if (self.isValid() && button == 1 && status != kXoMessageStatusHandled && m_edit_tool != nullptr)
+            m_edit_tool->mouseDown(m_mouse_x, m_mouse_y, button);
+        return true;
+    }
     if (m_edit_tool != nullptr && button == 1 && m_edit_tool->mouseDown(m_mouse_x, m_mouse_y, button))
         return true;
     return XoControl::handleMouseDown(button);
@@ -547,5 +571,13 @@ bool XoGraphic::handleMouseDown(uint16_t button) {
 bool XoGraphic::handleMouseUp(uint16_t button, bool release) {
     if (m_edit_tool != nullptr && button == 1 && m_edit_tool->mouseUp(m_mouse_x, m_mouse_y, button))
         return true;
+    if (UnderBrowseTool(this)) {
+        // "mouseUp" when the pointer is still over the graphic, else "mouseRelease".
+        setState(false, kXoObjectStatePressed);
+        bool inside = m_mouse_x >= m_rect.x && m_mouse_y >= m_rect.y && m_mouse_x < m_rect.x + m_rect.width &&
+                      m_mouse_y < m_rect.y + m_rect.height;
+        sendMessageWithInteger(XoNAME(inside && !release ? "mouseUp" : "mouseRelease"), button);
+        return true;
+    }
     return XoControl::handleMouseUp(button, release);
 }

@@ -96,6 +96,10 @@ constexpr XoPropertyInfo kRows[] = {
     // The screen lock.
     XoPropertyRow<&XoInterfaceGetLockScreen, &XoInterfaceSetLockScreen>(kXoPropertyIdLockscreen),
     XoPropertyRow<&XoInterfaceGetTool, &XoInterfaceSetTool>(kXoPropertyIdTool),
+    // The cursors and the pointer.
+    XoPropertyRow<&XoInterfaceGetCursor, &XoInterfaceSetCursor>(kXoPropertyIdCursor),
+    XoPropertyRow<&XoInterfaceGetDefaultCursor, &XoInterfaceSetDefaultCursor>(kXoPropertyIdDefaultcursor),
+    XoPropertyRow<&XoInterfaceGetScreenMouseLoc, &XoInterfaceSetScreenMouseLoc>(kXoPropertyIdScreenmouseloc),
     XoPropertyRow<&XoInterfaceGetStackFileVersion, &XoInterfaceSetStackFileVersion>(
         kXoPropertyIdStackfileversion, kXoInterfaceStackFileVersionType),
     XoPropertyRow<&XoInterfaceGetStackFileType, &XoInterfaceSetStackFileType>(kXoPropertyIdStackfiletype),

@@ -3,6 +3,7 @@
 #include "rendering/screen_lock.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/node.h"
+#include "script/parse/script_error_codes.h"
 
 void XoInterfaceExecLockScreen(XoExecContext&) {
     XoRedrawLockScreen();
@@ -13,9 +14,14 @@ void XoInterfaceExecUnlockScreen(XoExecContext&) {
 }
 
 void XoInterfaceExecUnlockScreenWithEffect(XoExecContext& context, XoStatement* effect) {
-    // The effect queues itself to play when the last lock goes; the screen is unlocked even when
-    // it fails, so that a bad effect never leaves the screen locked.
+    // The effect queues itself to play when the last lock goes; one that was not queued is an
+    // error and the lock stays.
     if (effect != nullptr) effect->exec(context);
+    if (context.status != kXoExecStatusNormal) {
+        context.status = kXoExecStatusNormal;
+        context.raiseError(kXoExecErrorUnlockEffect, nullptr);
+        return;
+    }
     XoRedrawUnlockScreenWithEffects();
 }
 

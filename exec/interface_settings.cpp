@@ -232,20 +232,37 @@ void XoInterfaceSetIconMenu(XoExecContext& context, XoNameRef, XoStringRef value
 void XoInterfaceGetStatusIcon(XoExecContext&, XoNameRef, uint32_t& r_value) {
     r_value = s_status_icon;
 }
-void XoInterfaceSetStatusIcon(XoExecContext&, XoNameRef, uint32_t value) {
+// The status icon, its menu and its tooltip go to the screen together; a screen without a
+// notification area leaves "not supported" in the result.
+namespace {
+void ShowStatusIcon(XoExecContext& context) {
+    bool shown = Xoscreen != nullptr &&
+                 Xoscreen->setStatusIcon(
+                     s_status_icon, s_status_icon_menu != nullptr ? s_status_icon_menu : kXoEmptyString,
+                     s_status_icon_tooltip != nullptr ? s_status_icon_tooltip : kXoEmptyString);
+    if (shown || s_status_icon == 0) return;
+    XoAutoRef<XoString> result;
+    if (XoStringCreateWithCString("not supported", result.out())) context.setResult(result.get());
+}
+} // namespace
+void XoInterfaceSetStatusIcon(XoExecContext& context, XoNameRef, uint32_t value) {
+    if (value == s_status_icon) return;
     s_status_icon = value;
+    ShowStatusIcon(context);
 }
 void XoInterfaceGetStatusIconTooltip(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
     CopyString(context, s_status_icon_tooltip, r_value);
 }
 void XoInterfaceSetStatusIconTooltip(XoExecContext& context, XoNameRef, XoStringRef value) {
     KeepString(context, s_status_icon_tooltip, value);
+    ShowStatusIcon(context);
 }
 void XoInterfaceGetStatusIconMenu(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
     CopyString(context, s_status_icon_menu, r_value);
 }
 void XoInterfaceSetStatusIconMenu(XoExecContext& context, XoNameRef, XoStringRef value) {
     KeepString(context, s_status_icon_menu, value);
+    ShowStatusIcon(context);
 }
 
 // This engine's displays keep one pixel a pixel: the scale reads 1 and cannot be changed.

@@ -32,6 +32,67 @@ void XoInterfaceExecFind(XoExecContext& context, uint32_t mode, XoStringRef text
 void XoInterfaceExecMarkFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field);
 void XoInterfaceExecUnmarkFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field);
 
+// Menu items and object flags (menu_commands.cpp): "(" at a line's start disables an item;
+// the letter after "!" marks a check ("c" on, "n" off) or radio item ("r" chosen, "u" not);
+// the text is stored back only when an edit changed it. Objects: the disabled and hilite
+// properties. Show, hide and the locks (interface_input_visibility.cpp): objects through their
+// visible and location properties; a visual effect that is not queued raises 245 (hide) or
+// 543 (show), an aborted one 240.
+void XoInterfaceDisableMenuItem(XoExecContext& context, const XoFieldTextRecord& item);
+void XoInterfaceEnableMenuItem(XoExecContext& context, const XoFieldTextRecord& item);
+void XoInterfaceExecDisableObject(XoExecContext& context, XoObjectPtr object);
+void XoInterfaceExecEnableObject(XoExecContext& context, XoObjectPtr object);
+void XoInterfaceExecHideGroups(XoExecContext& context);
+void XoInterfaceExecHideMenuBar(XoExecContext& context);
+void XoInterfaceExecHideObject(XoExecContext& context, XoObjectPtr object);
+void XoInterfaceExecHideObjectWithEffect(XoExecContext& context, XoObjectPtr object, XoStatement* effect);
+void XoInterfaceExecHideTaskBar(XoExecContext& context);
+void XoInterfaceExecHiliteObject(XoExecContext& context, XoObjectPtr object);
+void XoInterfaceExecLockColormap(XoExecContext& context);
+void XoInterfaceExecLockCursor(XoExecContext& context);
+void XoInterfaceExecLockMenus(XoExecContext& context);
+void XoInterfaceExecLockMoves(XoExecContext& context);
+void XoInterfaceExecLockScreenForEffect(XoExecContext& context, const XoRectangle* area);
+void XoInterfaceExecShowGroups(XoExecContext& context);
+void XoInterfaceExecShowMenuBar(XoExecContext& context);
+void XoInterfaceExecShowObject(XoExecContext& context, XoObjectPtr object, const XoPoint* location);
+void XoInterfaceExecShowObjectWithEffect(XoExecContext& context, XoObjectPtr object, const XoPoint* location,
+                                         XoStatement* effect);
+void XoInterfaceExecShowTaskBar(XoExecContext& context);
+void XoInterfaceExecUnhiliteObject(XoExecContext& context, XoObjectPtr object);
+void XoInterfaceExecUnlockColormap(XoExecContext& context);
+void XoInterfaceExecUnlockCursor(XoExecContext& context);
+void XoInterfaceExecUnlockMenus(XoExecContext& context);
+void XoInterfaceExecUnlockMoves(XoExecContext& context);
+void XoInterfaceHiliteMenuItem(XoExecContext& context, const XoFieldTextRecord& item);
+void XoInterfaceUnhiliteMenuItem(XoExecContext& context, const XoFieldTextRecord& item);
+
+// Direct manipulation (simulated_input.cpp): beeps 0.5 s apart (624 when the wait is aborted),
+// focus (213 for an object that takes none), grab, and moves along points (324 when the wait
+// is aborted).
+void XoInterfaceExecBeep(XoExecContext& context, int32_t count);
+void XoInterfaceExecFocusOnNothing(XoExecContext& context);
+void XoInterfaceExecFocusOnObject(XoExecContext& context, XoObject* object);
+void XoInterfaceExecGrab(XoExecContext& context, XoObject* object);
+void XoInterfaceExecMoveObjectAlongPoints(XoExecContext& context, XoObjectPtr object, const XoPoint* points,
+                                          uint32_t count, bool relative, double duration, uint32_t unit,
+                                          bool wait, bool messages);
+void XoInterfaceExecMoveObjectBetween(XoExecContext& context, XoObjectPtr object, const XoPoint* points,
+                                      uint32_t count, bool relative, double duration, uint32_t unit,
+                                      bool wait, bool messages);
+void XoInterfaceExecStopMovingObject(XoExecContext& context, XoObject* object);
+
+// The cursor properties (interface_input_cursors.cpp): a standard cursor id (0-28; busy, 6,
+// goes through the eight busy frames 16-23 at each setting) or an image's id (its picture
+// becomes the cursor; 29 without such an image is the arrow; error 451 otherwise), and the
+// pointer's position on the screen.
+void XoInterfaceGetCursor(XoExecContext& context, XoNameRef key, uint32_t*& r_value);
+void XoInterfaceSetCursor(XoExecContext& context, XoNameRef key, const uint32_t* value);
+void XoInterfaceGetDefaultCursor(XoExecContext& context, XoNameRef key, uint32_t& r_value);
+void XoInterfaceSetDefaultCursor(XoExecContext& context, XoNameRef key, uint32_t value);
+void XoInterfaceGetScreenMouseLoc(XoExecContext& context, XoNameRef key, XoPoint& r_point);
+void XoInterfaceSetScreenMouseLoc(XoExecContext& context, XoNameRef key, XoPoint point);
+
 // Simulated input (exec/simulated_input.cpp): "type" hands each character of the text to the
 // default stack as a key press and a release, with the modifiers held, the typing rate apart
 // (error 604 when the wait is aborted).

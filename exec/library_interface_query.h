@@ -70,6 +70,60 @@ void XoInterfaceSetBeepSound(XoExecContext& context, XoNameRef key, XoStringRef 
 // when the display has no screen to read.
 void XoInterfaceEvalMouseColor(XoExecContext& context, XoColor& r_colour);
 
+// The mouse, the keys, the screen and what input last reached (interface_input_functions.cpp):
+// positions in the default stack's coordinates, "down"/"up" for buttons and keys (now, or at
+// the last event for the event forms), "control N" with a control's layer, empty where there is
+// no object to report on.
+void XoInterfaceEvalCapsLockKey(XoExecContext& context, XoNameRef& r_name);
+void XoInterfaceEvalClickField(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalClickH(XoExecContext& context, int32_t& r_integer);
+void XoInterfaceEvalClickLoc(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalClickStack(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalClickV(XoExecContext& context, int32_t& r_integer);
+void XoInterfaceEvalCommandKey(XoExecContext& context, XoNameRef& r_name);
+void XoInterfaceEvalControlAtLoc(XoExecContext& context, XoPoint point, XoStringRef& r_string);
+void XoInterfaceEvalControlAtScreenLoc(XoExecContext& context, XoPoint point, XoStringRef& r_string);
+void XoInterfaceEvalControlKey(XoExecContext& context, XoNameRef& r_name);
+void XoInterfaceEvalEventCapsLockKey(XoExecContext& context, XoNameRef& r_name);
+void XoInterfaceEvalEventCommandKey(XoExecContext& context, XoNameRef& r_name);
+void XoInterfaceEvalEventControlKey(XoExecContext& context, XoNameRef& r_name);
+void XoInterfaceEvalEventOptionKey(XoExecContext& context, XoNameRef& r_name);
+void XoInterfaceEvalEventShiftKey(XoExecContext& context, XoNameRef& r_name);
+void XoInterfaceEvalFocusedObject(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalGlobalLoc(XoExecContext& context, XoPoint point, XoPoint& r_point);
+void XoInterfaceEvalKeysDown(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalLocalLoc(XoExecContext& context, XoPoint point, XoPoint& r_point);
+void XoInterfaceEvalMenuObject(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalMenus(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalMouse(XoExecContext& context, uint32_t button, XoNameRef& r_name);
+void XoInterfaceEvalMouseClick(XoExecContext& context, bool& r_result);
+void XoInterfaceEvalMouseControl(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalMouseH(XoExecContext& context, int32_t& r_integer);
+void XoInterfaceEvalMouseLoc(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalMouseStack(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalMouseV(XoExecContext& context, int32_t& r_integer);
+void XoInterfaceEvalMovingControls(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalOptionKey(XoExecContext& context, XoNameRef& r_name);
+void XoInterfaceEvalScreenColors(XoExecContext& context, double& r_number);
+void XoInterfaceEvalScreenDepth(XoExecContext& context, int32_t& r_integer);
+void XoInterfaceEvalScreenLoc(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalScreenName(XoExecContext& context, XoNameRef& r_name);
+void XoInterfaceEvalScreenRect(XoExecContext& context, bool usable_area, bool plural, bool display_flag,
+                               XoStringRef& r_string);
+void XoInterfaceEvalScreenType(XoExecContext& context, XoNameRef& r_name);
+void XoInterfaceEvalScreenVendor(XoExecContext& context, XoNameRef& r_name);
+void XoInterfaceEvalSelectedField(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalSelectedImage(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalShiftKey(XoExecContext& context, XoNameRef& r_name);
+void XoInterfaceEvalStacks(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalTopStack(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalTopStackOf(XoExecContext& context, uint32_t index, XoStringRef& r_string);
+void XoInterfaceEvalWaitDepth(XoExecContext& context, int32_t& r_integer);
+void XoPropertyEvalScreenRect(XoExecContext& context, bool working_area, bool effective,
+                              XoRectangle& r_rectangle);
+void XoPropertyEvalScreenRects(XoExecContext& context, bool working_area, bool effective,
+                               XoStringRef& r_string);
+
 // Object references to stacks, cards and the controls of a card (interface_object_references.cpp).
 void XoInterfaceEvalDefaultStack(XoExecContext& context, XoObjectPtr& r_object);
 // A stack read from text that holds a stack file or script-only text (as native bytes).

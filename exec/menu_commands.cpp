@@ -1,10 +1,16 @@
-// The menu commands of "doMenu": a table of menu item names and the script each runs.
+// The menu commands of "doMenu" (a table of menu item names and the script each runs), the
+// marks of menu items in a button's text (disabled, checked, chosen), and the disabled and
+// hilite properties that enable, disable, hilite and unhilite set on objects.
 #include "exec/library_interface_exec.h"
 
 #include "foundation/text/string.h"
+#include "foundation/text/string_edit.h"
 #include "foundation/values/value_record.h"
 #include "objects/object.h"
+#include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/exec_value.h"
+#include "script/parse/property_ids.h"
 
 #include <iterator>
 
@@ -77,4 +83,105 @@ void XoInterfaceExecDoMenu(XoExecContext& context, XoStringRef item) {
         return;
     }
     context.setResult(result.get());
+}
+
+// Menu items: the marks at the start of a line of a button's text. Each edit works on a copy of
+// the text of the part and stores it back only when it changed.
+
+namespace {
+
+// The button's text for the part as a new mutable string; false with the error raised.
+bool ReadMenuText(XoExecContext& context, const XoFieldTextRecord& item, XoStringRef& r_text) {
+    XoExecValue value = XoExecValueMakeNull();
+    if (!item.object->getProperty(context, item.part, kXoPropertyIdText, nullptr, false, value)) return false;
+    if (!XoExecValueConvertInPlace(context, value, kXoExecValueTypeString)) return false;
+    XoAutoRef<XoString> text(value.payload.string);
+    return XoStringMutableCopy(text.get(), r_text);
+}
+
+void WriteMenuText(XoExecContext& context, const XoFieldTextRecord& item, XoStringRef text) {
+    XoExecValue value;
+    value.type = kXoExecValueTypeString;
+    value.payload.string = XoValueRetainAs(text);
+    item.object->setProperty(context, item.part, kXoPropertyIdText, nullptr, false, value);
+}
+
+enum class MenuEdit { disable, enable, hilite, unhilite };
+
+void EditMenuItem(XoExecContext& context, const XoFieldTextRecord& item, MenuEdit edit) {
+    if (item.object == nullptr) return;
+    XoAutoRef<XoString> text;
+    if (!ReadMenuText(context, item, text.out())) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    uint32_t length = XoStringGetLength(text.get());
+    uint32_t start = item.start;
+    auto at = [&](uint32_t index) { return index < length ? XoStringGetCharAtIndex(text.get(), index) : 0; };
+    bool changed = false;
+    switch (edit) {
+    case MenuEdit::disable:
+        if (at(start) != '(') changed = XoStringInsertChar(text.get(), start <= length ? start : length, '(');
+        break;
+    case MenuEdit::enable:
+        if (at(start) == '(') changed = XoStringRemove(text.get(), XoRangeMake(start, 1));
+        break;
+    case MenuEdit::hilite:
+    case MenuEdit::unhilite: {
+        // The mark letter follows an assumed "!" (after the "(" of a disabled item).
+        uint32_t mark = start + 1 + (at(start) == '(' ? 1 : 0);
+        XoUnichar now = at(mark);
+        XoUnichar partner = 0;
+        if (edit == MenuEdit::hilite)
+            partner = now == 'n' ? 'c' : now == 'u' ? 'r' : 0;
+        else
+            partner = now == 'c' ? 'n' : now == 'r' ? 'u' : 0;
+        changed = partner != 0 && XoStringRemove(text.get(), XoRangeMake(mark, 1)) &&
+                  XoStringInsertChar(text.get(), mark, partner);
+        break;
+    }
+    }
+    if (changed) WriteMenuText(context, item, text.get());
+}
+
+void SetObjectFlag(XoExecContext& context, const XoObjectPtr& target, uint32_t property, bool on) {
+    if (target.object == nullptr) return;
+    XoExecValue value;
+    value.type = kXoExecValueTypeBool;
+    value.payload.boolValue = on ? 1 : 0;
+    target.object->setProperty(context, target.part, property, nullptr, false, value);
+}
+
+} // namespace
+
+void XoInterfaceDisableMenuItem(XoExecContext& context, const XoFieldTextRecord& item) {
+    EditMenuItem(context, item, MenuEdit::disable);
+}
+
+void XoInterfaceEnableMenuItem(XoExecContext& context, const XoFieldTextRecord& item) {
+    EditMenuItem(context, item, MenuEdit::enable);
+}
+
+void XoInterfaceHiliteMenuItem(XoExecContext& context, const XoFieldTextRecord& item) {
+    EditMenuItem(context, item, MenuEdit::hilite);
+}
+
+void XoInterfaceUnhiliteMenuItem(XoExecContext& context, const XoFieldTextRecord& item) {
+    EditMenuItem(context, item, MenuEdit::unhilite);
+}
+
+void XoInterfaceExecDisableObject(XoExecContext& context, XoObjectPtr object) {
+    SetObjectFlag(context, object, kXoPropertyIdDisabled, true);
+}
+
+void XoInterfaceExecEnableObject(XoExecContext& context, XoObjectPtr object) {
+    SetObjectFlag(context, object, kXoPropertyIdDisabled, false);
+}
+
+void XoInterfaceExecHiliteObject(XoExecContext& context, XoObjectPtr object) {
+    SetObjectFlag(context, object, kXoPropertyIdHighlight, true);
+}
+
+void XoInterfaceExecUnhiliteObject(XoExecContext& context, XoObjectPtr object) {
+    SetObjectFlag(context, object, kXoPropertyIdHighlight, false);
 }

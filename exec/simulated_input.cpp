@@ -1,7 +1,8 @@
-// Simulated input: "type" gives each character of its text to the default stack as a key press
-// and a key release, "click" and "drag" press, move and release the mouse through the
-// dispatcher, as if the user had done it, so the handlers of the key and mouse messages run as
-// they would for the user.
+// Simulated input and direct manipulation: "type" gives each character of its text to the default stack as a
+// key press and a key release, "click" and "drag" press, move and release the mouse through the dispatcher,
+// as if the user had done it, so the handlers of the key and mouse messages run as they would for the user;
+// beep, focus, grab, and the moves of objects along points.
+#include "exec/interface_settings.h"
 #include "exec/library_interface_exec.h"
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
@@ -11,13 +12,16 @@
 #include "platform/windows/system_interface.h"
 #include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/function_ids.h"
+#include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
+#include "stacks/card.h"
 #include "stacks/stack.h"
 
-namespace {
+#include <cmath>
+#include <vector>
 
-// The milliseconds between typed keys (the typingRate at its start value).
-constexpr double kTypingRate = 100;
+namespace {
 
 // The key of a character: control characters and 255 as special keys (line feed as Return),
 // Latin-1 characters as themselves, others by their native code when they have one.
@@ -28,6 +32,21 @@ uint32_t KeyOfCharacter(uint32_t c) {
     if (c <= 0xFFFF && XoUnicharToNativeChar(static_cast<XoUnichar>(c), native)) return native;
     return 0x1000000 + c;
 }
+
+// The display keeps the simulated pointer and modifiers while simulated input runs.
+class SimulatedInput {
+  public:
+    SimulatedInput() : m_was(Xoscreen != nullptr && Xoscreen->isSimulatingInput()) { Set(true); }
+    ~SimulatedInput() { Set(m_was); }
+    SimulatedInput(const SimulatedInput&) = delete;
+    SimulatedInput& operator=(const SimulatedInput&) = delete;
+
+  private:
+    static void Set(bool on) {
+        if (Xoscreen != nullptr) Xoscreen->setSimulatingInput(on);
+    }
+    bool m_was;
+};
 
 bool IsHighSurrogate(uint32_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
@@ -41,8 +60,10 @@ bool IsLowSurrogate(uint32_t unit) {
 void XoInterfaceExecType(XoExecContext& context, XoStringRef text, uint32_t modifiers) {
     uint32_t saved_modifiers = Xomodifierstate;
     Xomodifierstate = modifiers;
+    SimulatedInput simulated;
     // The default stack types; its window, when it has one, takes the keyboard focus.
     XoObjectHandle stack(Xodefaultstack.get());
+    if (XoStack* typing = XoStack::From(stack.get())) typing->setKeyFocus(nullptr);
     double time = XoSystemGetCurrentTime();
     uint32_t length = XoStringGetLength(text);
     for (uint32_t i = 0; i < length;) {
@@ -65,7 +86,7 @@ void XoInterfaceExecType(XoExecContext& context, XoStringRef text, uint32_t modi
             if (stack.isValid()) typing->handleKeyUp(key_text.get(), key);
         }
         i += units;
-        time += kTypingRate / 1000;
+        time += double(Xotypingrate) / 1000;
         double delay = time - XoSystemGetCurrentTime();
         if (XoScreenWaitFor(delay > 0 ? delay : 0, false, false)) {
             context.raiseError(kXoExecErrorTypeInterrupted, nullptr);
@@ -110,6 +131,7 @@ void XoInterfaceExecClickAt(XoExecContext& context, uint32_t button, XoPoint poi
     bool interrupted = false;
     {
         SavedMouse saved;
+        SimulatedInput simulated;
         Xomouseloc = point;
         Xomousestack.assign(stack);
         Xomodifierstate = modifiers;
@@ -131,21 +153,144 @@ void XoInterfaceExecClickAt(XoExecContext& context, uint32_t button, XoPoint poi
     if (interrupted) context.raiseError(kXoExecErrorClickInterrupted, nullptr);
 }
 
-void XoInterfaceExecDrag(XoExecContext&, uint32_t button, XoPoint from, XoPoint to, uint32_t modifiers) {
+void XoInterfaceExecDrag(XoExecContext& context, uint32_t button, XoPoint from, XoPoint to,
+                         uint32_t modifiers) {
     XoStack* stack = XoStack::From(Xodefaultstack.get());
     if (stack == nullptr || Xodispatcher == nullptr) return;
     XoObjectHandle held(stack);
-    SavedMouse saved;
-    uint16_t pressed = static_cast<uint16_t>(button);
-    Xomodifierstate = modifiers;
-    Xobuttonstate = ButtonBit(button);
-    Xomouseloc = from;
-    Xodispatcher->mouseMove(stack, from.x, from.y);
-    if (held.isValid()) Xodispatcher->mouseDown(stack, pressed);
-    // At the dragSpeed 0 the mouse reaches the end at once.
-    Xomouseloc = to;
-    if (held.isValid()) Xodispatcher->mouseMove(stack, to.x, to.y);
-    Xobuttonstate &= ~ButtonBit(button);
-    if (held.isValid()) Xodispatcher->mouseUp(stack, pressed);
-    Xomouseloc = saved.location();
+    bool interrupted = false;
+    {
+        SavedMouse saved;
+        SimulatedInput simulated;
+        uint16_t pressed = static_cast<uint16_t>(button);
+        Xomodifierstate = modifiers;
+        Xobuttonstate = ButtonBit(button);
+        Xomouseloc = from;
+        Xodispatcher->mouseMove(stack, from.x, from.y);
+        if (held.isValid()) Xodispatcher->mouseDown(stack, pressed);
+        if (Xodragspeed != 0 && held.isValid()) {
+            // The pointer travels the straight line at dragSpeed pixels a second, one step per
+            // syncRate.
+            double dx = double(to.x) - from.x;
+            double dy = double(to.y) - from.y;
+            double duration = std::sqrt(dx * dx + dy * dy) / Xodragspeed;
+            double start = XoSystemGetCurrentTime();
+            XoPoint at = from;
+            while ((at.x != to.x || at.y != to.y) && held.isValid()) {
+                if (XoScreenWaitFor(double(Xosyncrate) / 1000, false, true)) {
+                    interrupted = true;
+                    break;
+                }
+                double elapsed = XoSystemGetCurrentTime() - start;
+                XoPoint next = to;
+                if (elapsed < duration) {
+                    double share = elapsed / duration;
+                    next = {static_cast<int16_t>(from.x + static_cast<int32_t>(dx * share)),
+                            static_cast<int16_t>(from.y + static_cast<int32_t>(dy * share))};
+                }
+                if (next.x == at.x && next.y == at.y) continue;
+                at = next;
+                Xomouseloc = at;
+                Xodispatcher->mouseMove(stack, at.x, at.y);
+            }
+        } else {
+            // At the dragSpeed 0 the mouse reaches the end at once.
+            Xomouseloc = to;
+            if (held.isValid()) Xodispatcher->mouseMove(stack, to.x, to.y);
+        }
+        Xobuttonstate &= ~ButtonBit(button);
+        if (held.isValid()) Xodispatcher->mouseUp(stack, pressed);
+        Xomouseloc = saved.location();
+    }
+    if (interrupted) context.raiseError(kXoExecErrorDragInterrupted, nullptr);
+}
+
+// Beeps, keyboard focus and grabbing.
+
+void XoInterfaceExecBeep(XoExecContext& context, int32_t count) {
+    for (int32_t i = 0; i < count; i++) {
+        if (Xoscreen != nullptr) Xoscreen->beep();
+        if (i + 1 < count && XoScreenWaitFor(0.5, false, false)) {
+            context.raiseError(kXoExecErrorWaitAborted, nullptr);
+            return;
+        }
+    }
+}
+
+void XoInterfaceExecFocusOnNothing(XoExecContext&) {
+    XoStack* stack = XoStack::From(Xofocusedstack.get());
+    if (stack != nullptr && stack->getCurrentCard() != nullptr) stack->getCurrentCard()->focusOut();
+}
+
+void XoInterfaceExecFocusOnObject(XoExecContext& context, XoObject* object) {
+    if (object == nullptr || !object->hasFlag(kXoObjectFlagTraversalOn))
+        return context.raiseError(kXoExecErrorFocusNotControl, nullptr);
+    XoObjectHandle stack_handle;
+    object->getStack(stack_handle);
+    if (XoStack* stack = XoStack::From(stack_handle.get())) stack->setKeyFocus(object);
+}
+
+void XoInterfaceExecGrab(XoExecContext&, XoObject* object) {
+    // Only a control the mouse is pressed in follows the mouse until the release.
+    if (object == nullptr || !object->hasState(kXoObjectStatePressed)) return;
+    object->setState(true, kXoObjectStateDragging);
+    XoRectangle rect = object->getRect();
+    Xograboffset = {static_cast<int16_t>(Xomouseloc.x - rect.x), static_cast<int16_t>(Xomouseloc.y - rect.y)};
+}
+
+// Moves.
+
+namespace {
+
+double MoveSeconds(double duration, uint32_t unit) {
+    if (unit == kXoFunctionIdMillisec) return duration / 1000;
+    if (unit == kXoFunctionIdTick) return duration / 60;
+    return duration;
+}
+
+void MoveAlong(XoExecContext& context, XoObject* object, const XoPoint* given, uint32_t count, bool relative,
+               double duration, uint32_t unit, bool wait, bool messages) {
+    if (object == nullptr || Xoscreen == nullptr) return;
+    std::vector<XoPoint> points(given, given + count);
+    if (points.size() == 1) {
+        // One point: from the object's centre to the point (or by it).
+        XoRectangle rect = object->getRect();
+        XoPoint centre{static_cast<int16_t>(rect.x + rect.width / 2),
+                       static_cast<int16_t>(rect.y + rect.height / 2)};
+        XoPoint end = relative ? XoPoint{static_cast<int16_t>(centre.x + points[0].x),
+                                         static_cast<int16_t>(centre.y + points[0].y)}
+                               : points[0];
+        points = {centre, end};
+    }
+    if (points.size() < 2) return;
+    double seconds = MoveSeconds(duration, unit);
+    XoObjectHandle held(object);
+    if (!Xoscreen->startMove(object, points.data(), static_cast<uint16_t>(points.size()), seconds, false)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    if (!wait) return;
+    if (XoScreenWaitFor(seconds, messages, false)) {
+        context.raiseError(kXoExecErrorMoveAborted, nullptr);
+        return;
+    }
+    if (held.isValid()) Xoscreen->stopMove(object, true);
+}
+
+} // namespace
+
+void XoInterfaceExecMoveObjectAlongPoints(XoExecContext& context, XoObjectPtr object, const XoPoint* points,
+                                          uint32_t count, bool relative, double duration, uint32_t unit,
+                                          bool wait, bool messages) {
+    MoveAlong(context, object.object, points, count, relative, duration, unit, wait, messages);
+}
+
+void XoInterfaceExecMoveObjectBetween(XoExecContext& context, XoObjectPtr object, const XoPoint* points,
+                                      uint32_t count, bool relative, double duration, uint32_t unit,
+                                      bool wait, bool messages) {
+    MoveAlong(context, object.object, points, count, relative, duration, unit, wait, messages);
+}
+
+void XoInterfaceExecStopMovingObject(XoExecContext&, XoObject* object) {
+    if (object != nullptr && Xoscreen != nullptr) Xoscreen->stopMove(object, false);
 }

@@ -14,6 +14,10 @@
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "platform/win32api/image_sections.h"
+#include "platform/x11/single_instance.h"
+#include "platform/x11/x11_screen.h"
+#include "runtime/display.h"
+#include "runtime/engine_startup.h"
 #include "script/interpreter/exec_context.h"
 #include "stacks/card.h"
 #include "stacks/script_only_stack.h"
@@ -126,6 +130,19 @@ bool HandleSection(void* user, const uint8_t* digest, uint32_t type, uint32_t le
     }
 }
 
+// This start's arguments after the program name as one command line.
+std::string XoInstallerCommandLine() {
+    std::vector<std::string> words;
+    for (size_t i = 1; i < Xoarguments.size(); i++) {
+        char* bytes = nullptr;
+        uint32_t count = 0;
+        if (!XoStringConvertToWellFormedUTF8(Xoarguments[i], bytes, count)) continue;
+        words.emplace_back(bytes, count);
+        XoMemoryDeleteArray(bytes);
+    }
+    return XoSingleInstanceCommandLine(words);
+}
+
 } // namespace
 
 bool XoSectionFindByName(const char* name, const uint8_t*& r_bytes, uint64_t& r_size) {
@@ -197,6 +214,15 @@ uint32_t XoInstallerLoadProject() {
     // Behaviors that name a stack of the capsule read after theirs are found now.
     Xodispatcher->resolvePendingBehaviors();
     XoObjectHandle started(main);
+    // A main stack that handles "relaunch" runs once on a screen: a running instance that takes
+    // this start's command line ends this process at once. A start without a user interface
+    // does its own work (it has no window to bring forward).
+    if (XoX11ScreenIsShown(Xoscreen) && main->hasHandler(XoNAME("relaunch")) &&
+        XoSingleInstanceRelaunch(XoNameGetString(main->getName()), XoInstallerCommandLine())) {
+        Xoquit = true;
+        Xoexitcode = 0;
+        return 0;
+    }
     if (XoCard* card = main->getCurrentCard()) card->sendMessage(XoNAME("startUp"), nullptr);
     if (!Xoquit && started.isValid()) main->open();
     return 0;

@@ -285,8 +285,11 @@ bool XoControl::handleDoubleUp(uint16_t button) {
 // Geometry.
 
 void XoControl::setRect(const XoRectangle& rect) {
+    // The area it leaves and the area it takes are redrawn.
+    XoRedrawControl(this);
     XoObject::setRect(rect);
     updateOwningGroup(false);
+    XoRedrawControl(this);
 }
 
 bool XoControl::updateOwningGroup(bool dragging) {
@@ -300,7 +303,10 @@ bool XoControl::updateOwningGroup(bool dragging) {
 void XoControl::SetVisible(XoExecContext& context, uint32_t part, bool visible) {
     bool was = hasFlag(kXoObjectFlagVisible);
     XoObject::SetVisible(context, part, visible);
-    if (was != hasFlag(kXoObjectFlagVisible)) updateOwningGroup(false);
+    if (was != hasFlag(kXoObjectFlagVisible)) {
+        updateOwningGroup(false);
+        XoRedrawControl(this);
+    }
 }
 
 // Selection.
@@ -423,6 +429,7 @@ void XoControl::attachNew(uint32_t kind, bool invisible) {
         if (stack != nullptr) stack->appendControl(this);
         card->addControl(this);
     }
+    XoRedrawControl(this);
     sendNewMessage();
 }
 
@@ -504,7 +511,15 @@ XoControl* XoControl::findAt(int16_t x, int16_t y) {
     return hitTest(XoRectangle{x, y, 1, 1}) ? this : nullptr;
 }
 
-void XoControl::drawSelectionHandles(XoContext*) {}
+bool XoControl::isRadioStyle() const {
+    return false;
+}
+
+bool XoControl::getHiliteOnCard(uint32_t) {
+    return false;
+}
+
+void XoControl::setHiliteOnCard(uint32_t, bool) {}
 
 XoRectangle XoControl::getEffectiveRect() const {
     int32_t margin = getTransientMargin();

@@ -1,6 +1,7 @@
 // The dispatcher's window side: finding the stack of a window, routing the key, mouse, focus,
 // geometry and close events of a window to its stack (or to the popped-up menu), and the
-// engine's side of drag and drop. This engine has no drag board: a drag that starts here
+// engine's side of drag and drop. While a modal stack is open, the other stacks take no
+// presses, keys or close requests. This engine has no drag board: a drag that starts here
 // carries nothing and ends at once, and a drop brings no data, but the messages of both run.
 #include "foundation/values/name.h"
 #include "installer/mode_hooks.h"
@@ -9,8 +10,10 @@
 #include "objects/message_path.h"
 #include "rendering/screen_lock.h"
 #include "runtime/display.h"
+#include "runtime/event_queue.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
+#include "stacks/stack_list.h"
 
 namespace {
 
@@ -35,6 +38,32 @@ void RedrawOpenStacks() {
 
 bool IsField(const XoObject* object) {
     return object != nullptr && object->getTypeCode() == kXoObjectTypeField;
+}
+
+// The window modes of modal dialogs and sheets.
+constexpr uint32_t kModeModal = 5;
+constexpr uint32_t kModeSheet = 6;
+
+bool IsModal(const XoStack* stack) {
+    uint32_t mode = stack->getMode();
+    return mode == kModeModal || mode == kModeSheet;
+}
+
+// While a modal stack is open, the windows of the stacks that are not modal take no presses and
+// no keys: the modal stacks (and the menus they pop up) alone do.
+bool BlockedByModal(XoStack* stack) {
+    if (stack == nullptr || Xostacks == nullptr || IsModal(stack)) return false;
+    for (uint32_t i = 0; i < Xostacks->getCount(); i++) {
+        XoStack* open = Xostacks->getStackAt(i);
+        if (open != nullptr && open != stack && open->isOpen() && IsModal(open)) return true;
+    }
+    return false;
+}
+
+bool Refused(XoStack* stack) {
+    if (!BlockedByModal(stack)) return false;
+    if (Xoscreen != nullptr) Xoscreen->beep();
+    return true;
 }
 
 } // namespace
@@ -106,7 +135,7 @@ void XoDispatch::windowClose(XoPlatformWindow* window) {
 }
 
 void XoDispatch::windowClose(XoStack* stack) {
-    if (stack == nullptr) return;
+    if (stack == nullptr || BlockedByModal(stack)) return;
     // The window of a stack that a modal window blocks does not close.
     if ((stack->getStackFlags() & kXoStackFlagsModalBlocked) != 0) return;
     XoObjectHandle handle(stack);
@@ -151,7 +180,7 @@ bool XoDispatch::windowKeyDown(XoStack* stack, XoStringRef text, uint32_t key) {
         RedrawOpenStacks();
     }
     if (m_menu != nullptr) return m_menu->handleKeyDown(text, key);
-    if (stack == nullptr) return false;
+    if (stack == nullptr || BlockedByModal(stack)) return false;
     if (stack->handleKeyDown(text, key)) return true;
     // With Alt, the mnemonics of the open stacks' menu buttons: none without buttons.
     return false;
@@ -167,7 +196,7 @@ bool XoDispatch::windowKeyUp(XoStack* stack, XoStringRef text, uint32_t key) {
         RedrawOpenStacks();
     }
     if (m_menu != nullptr) return m_menu->handleKeyUp(text, key);
-    return stack != nullptr && stack->handleKeyUp(text, key);
+    return stack != nullptr && !BlockedByModal(stack) && stack->handleKeyUp(text, key);
 }
 
 // The mouse.
@@ -193,6 +222,9 @@ void XoDispatch::windowMouseDown(XoPlatformWindow* window, uint16_t button) {
 }
 
 void XoDispatch::mouseDown(XoStack* stack, uint16_t button) {
+    // The click functions report the last press.
+    Xoclickloc = Xomouseloc;
+    if (stack != nullptr) Xoclickstack.assign(stack);
     if (m_menu != nullptr) {
         m_menu->handleMouseDown(button);
         return;
@@ -204,7 +236,7 @@ void XoDispatch::mouseDown(XoStack* stack, uint16_t button) {
         Xodragimageoffset = {0, 0};
         DragBoardClear();
     }
-    if (stack != nullptr) stack->handleMouseDown(button);
+    if (stack != nullptr && !Refused(stack)) stack->handleMouseDown(button);
 }
 
 void XoDispatch::windowMouseUp(XoPlatformWindow* window, uint16_t button) {
@@ -216,7 +248,7 @@ void XoDispatch::windowMouseUp(XoPlatformWindow* window, uint16_t button) {
 void XoDispatch::mouseUp(XoStack* stack, uint16_t button) {
     if (m_menu != nullptr)
         m_menu->handleMouseUp(button, false);
-    else if (stack != nullptr)
+    else if (stack != nullptr && !BlockedByModal(stack))
         stack->handleMouseUp(button, false);
 }
 
@@ -229,7 +261,7 @@ void XoDispatch::windowDoubleDown(XoPlatformWindow* window, uint16_t button) {
 void XoDispatch::windowDoubleDown(XoStack* stack, uint16_t button) {
     if (m_menu != nullptr)
         m_menu->handleDoubleDown(button);
-    else if (stack != nullptr)
+    else if (stack != nullptr && !Refused(stack))
         stack->handleDoubleDown(button);
 }
 
@@ -242,7 +274,7 @@ void XoDispatch::windowDoubleUp(XoPlatformWindow* window, uint16_t button) {
 void XoDispatch::windowDoubleUp(XoStack* stack, uint16_t button) {
     if (m_menu != nullptr)
         m_menu->handleDoubleUp(button);
-    else if (stack != nullptr)
+    else if (stack != nullptr && !BlockedByModal(stack))
         stack->handleDoubleUp(button);
 }
 

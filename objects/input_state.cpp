@@ -4,12 +4,19 @@
 uint32_t Xomodifierstate = 0;
 uint32_t Xobuttonstate = 0;
 XoPoint Xomouseloc = {0, 0};
+XoPoint Xograboffset = {0, 0};
 XoObjectHandle Xomousestack;
 XoObjectHandle Xofocusedstack;
 XoObjectHandle Xoactivefield;
 XoObjectHandle Xoactiveimage;
+XoObjectHandle Xoclickfield;
 bool Xoemacskeybindings = false;
 uint32_t Xocurrenttool = kXoToolBrowse;
+bool Xobusycursor = false;
+uint32_t Xooverridecursor = kXoCursorUnset;
+uint32_t Xodefaultcursor = kXoCursorUnset;
+uint32_t Xofieldcursorcount = 0;
+XoButtonActivateHook Xobuttonactivatehook = nullptr;
 
 int32_t Xodragaction = kXoDragActionNone;
 uint32_t Xoallowedactions = 0;

@@ -52,10 +52,12 @@ enum : int32_t {
 extern uint32_t Xomodifierstate; // the modifiers of the current event
 extern uint32_t Xobuttonstate;   // bit n-1 set while mouse button n is down
 extern XoPoint Xomouseloc;       // the last mouse position, in the mouse stack's coordinates
+extern XoPoint Xograboffset;     // from a grabbed control's top-left corner to the mouse
 extern XoObjectHandle Xomousestack;
 extern XoObjectHandle Xofocusedstack; // the stack whose window has the keyboard focus
 extern XoObjectHandle Xoactivefield;  // the field with the text focus
 extern XoObjectHandle Xoactiveimage;  // the image being edited with a paint tool
+extern XoObjectHandle Xoclickfield;   // the field the last click landed in (the click-chunk functions)
 extern bool Xoemacskeybindings;       // control keys edit text instead of copy, paste, cut, undo
 
 // The engine's current tool (browse 1, help 10, pointer 16, ...; browse at start).
@@ -66,6 +68,44 @@ enum : uint32_t {
     kXoToolSelect = 24,
 };
 extern uint32_t Xocurrenttool;
+
+// The standard cursors (29 slots): the ones the tools and scripts name.
+enum : uint32_t {
+    kXoCursorNone = 0,
+    kXoCursorArrow = 1,
+    kXoCursorBrush = 2,
+    kXoCursorSpray = 3,
+    kXoCursorEraser = 4,
+    kXoCursorBucket = 5,
+    kXoCursorBusy = 6,
+    kXoCursorCross = 7,
+    kXoCursorBrowse = 8,
+    kXoCursorIBeam = 9,
+    kXoCursorPencil = 11,
+    kXoCursorDropper = 12,
+    kXoCursorPlus = 13,
+    kXoCursorWatch = 14,
+    kXoCursorHelp = 15,
+    kXoCursorBusyFirst = 16, // the eight frames of the busy cursor, 16 to 23
+    kXoCursorHand = 28,
+    kXoCursorStandardCount = 29,
+    kXoCursorUnset = 0xFFFFFFFF, // no cursor set (the script's cursor, the default cursor)
+};
+extern bool Xobusycursor;           // the busy (watch) cursor shows over every other
+extern uint32_t Xooverridecursor;   // the script's cursor (the cursor property)
+extern uint32_t Xodefaultcursor;    // the script's default cursor for the browse tool
+extern uint32_t Xofieldcursorcount; // raised while the mouse is over editable text
+
+// Activates a button as its mnemonic or Return would (the button class sets it): the key is the
+// one that activated it.
+using XoButtonActivateHook = void (*)(XoObject* button, uint32_t key);
+extern XoButtonActivateHook Xobuttonactivatehook;
+
+// After the object's visibility or geometry changed: the mouse stack's card hears a move to the
+// mouse position when the change put the object under the mouse or took it away from there
+// (so that the enter and leave messages follow); with focus_changed an object with the keyboard
+// focus loses it and a grabbed control is let go.
+void XoObjectSyncMouseFocus(XoObject* object, bool focus_changed);
 
 extern int32_t Xodragaction;      // chosen by the drop target
 extern uint32_t Xoallowedactions; // offered by the source; copy again at every mouse press

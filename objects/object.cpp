@@ -59,7 +59,7 @@ XoObject::XoObject(const XoObject& source)
         CopyArray(source.m_color_names, source.m_color_count, m_color_names)) {
         m_color_count = m_colors != nullptr ? source.m_color_count : 0;
         for (uint16_t i = 0; i < m_color_count && m_color_names != nullptr; i++)
-            XoValueRetain(m_color_names[i]);
+            if (m_color_names[i] != nullptr) XoValueRetain(m_color_names[i]);
     } else {
         XoMemoryDeallocate(m_colors);
         m_colors = nullptr;
@@ -246,10 +246,6 @@ bool XoObject::handleDoubleDown(uint16_t) {
 }
 bool XoObject::handleDoubleUp(uint16_t) {
     return false;
-}
-
-void XoObject::handleTimer(XoNameRef message, XoParameter* parameters) {
-    sendMessage(message, parameters, true, false, false);
 }
 
 uint16_t XoObject::getTransientMargin() const {

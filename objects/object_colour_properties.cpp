@@ -6,6 +6,8 @@
 #include "exec/interface_value_types.h"
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
+#include "objects/control.h"
+#include "rendering/redraw.h"
 #include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
@@ -143,9 +145,14 @@ void SetPatternBase(XoObject& object, XoExecContext& context, uint32_t kind, con
 } // namespace
 
 void XoObjectProperties::RedrawIfOpenControl(XoObject& object) {
-    // Controls are invalidated by the rendering layer; until it exists an open control has
-    // nothing to redraw.
-    (void)object;
+    // An open control redraws its area; a card or a stack the whole window of its stack.
+    if (XoControl* control = XoControl::From(&object)) {
+        XoRedrawControl(control);
+    } else if (object.getTypeCode() == kXoObjectTypeCard || object.getTypeCode() == kXoObjectTypeStack) {
+        XoObjectHandle stack;
+        object.getStack(stack);
+        XoRedrawDirtyStackAll(stack.get());
+    }
 }
 
 void XoObjectProperties::GetPixelOfKind(XoExecContext&, const XoPropertyTarget& target, uint32_t kind,

@@ -1,12 +1,18 @@
 // The base behaviour of an object's input operations: the key messages of a key press and a
 // release in the order they are tried, and the drag start. Mouse moves, presses and releases
-// act only for an object whose menu is popped up; cards, stacks and controls route them.
+// act only for an object whose menu is popped up; cards, stacks and controls route them. Due
+// pending messages: "idle" repeats while its handler is there; any other message that no
+// handler takes runs as a command line.
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "objects/control.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "objects/object.h"
+#include "runtime/display.h"
+#include "script/interpreter/handler.h"
+#include "script/interpreter/variables.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 
@@ -198,4 +204,82 @@ bool XoObject::handleDragStart() {
     // Whatever the answer, this object is the candidate drag source.
     Xodragobject.assign(this);
     return true;
+}
+
+// Pending messages.
+
+namespace {
+
+bool NameIs(XoNameRef name, const char* text) {
+    return XoStringIsEqualToCString(XoNameGetString(name), text, kXoStringOptionsCaseless);
+}
+
+// The message as a command line: its name, and its first parameter's value after a space.
+bool CommandLine(XoNameRef message, XoParameter* parameters, XoStringRef& r_line) {
+    if (parameters == nullptr || !XoExecValueIsValueHandle(parameters->value.type))
+        return XoStringCopy(XoNameGetString(message), r_line);
+    return XoStringFormat(r_line, "%@ %@", XoNameGetString(message), parameters->value.payload.value);
+}
+
+} // namespace
+
+void XoObject::handleTimer(XoNameRef message, XoParameter* parameters) {
+    if (NameIs(message, "idle")) {
+        XoObjectHandle stack_handle;
+        getStack(stack_handle);
+        XoStack* stack = XoStack::From(stack_handle.get());
+        if (m_open_count == 0 || (m_script_flags & kXoScriptFlagIdle) == 0 ||
+            (stack != nullptr && stack->getTool(this) != kXoToolBrowse))
+            return;
+        XoObjectHandle self(this);
+        uint32_t status = sendMessage(message, parameters, true, true, false);
+        if (!self.isValid()) return;
+        // A failing "idle" is not asked for again; its error is reported as every pending
+        // message's is, when the turn ends.
+        if (status != kXoMessageStatusError && Xoscreen != nullptr)
+            Xoscreen->delayMessage(this, message, Xoidlerate);
+        return;
+    }
+    XoObjectHandle self(this);
+    uint32_t status = sendMessage(message, parameters, true, true, false);
+    if (!self.isValid()) return;
+    if (status == kXoMessageStatusNotHandled) {
+        // No handler anywhere took it: the message runs as a command, unless it names a private
+        // handler of this object's own script.
+        if (XoScriptHandler* own = findHandler(kXoHandlerKindCommand, message);
+            own != nullptr && own->isPrivate())
+            return;
+        XoAutoRef<XoString> line;
+        if (CommandLine(message, parameters, line.out())) doMessage(line.get(), nullptr, true);
+    }
+}
+
+// Mouse focus after a change of visibility or geometry.
+
+void XoObjectSyncMouseFocus(XoObject* object, bool focus_changed) {
+    XoObjectHandle stack_handle;
+    object->getStack(stack_handle);
+    XoStack* stack = XoStack::From(stack_handle.get());
+    XoCard* card = stack != nullptr ? stack->getCurrentCard() : nullptr;
+    bool resync = false;
+    if (object->getOpenCount() > 0 && card != nullptr && Xomousestack.refersTo(stack)) {
+        if (!object->isVisible(false)) {
+            // Hidden: a resync when the control under the mouse is the object or inside it.
+            for (XoObject* under = card->getMouseFocusedControl(); under != nullptr && !resync;
+                 under = under->getParent())
+                resync = under == object;
+            for (XoObject* under = Xomousecontrol.get(); under != nullptr && !resync;
+                 under = under->getParent())
+                resync = under == object;
+        } else {
+            XoRectangle rect = object->getRect();
+            resync = Xomouseloc.x >= rect.x && Xomouseloc.y >= rect.y && Xomouseloc.x < rect.x + rect.width &&
+                     Xomouseloc.y < rect.y + rect.height;
+        }
+    }
+    if (focus_changed && card != nullptr) {
+        if (object->hasState(kXoObjectStateFocused) && object != card) card->focusOut();
+        if (object->hasState(kXoObjectStateDragging)) object->setState(false, kXoObjectStateDragging);
+    }
+    if (resync) card->handleMouseMove(Xomouseloc.x, Xomouseloc.y);
 }

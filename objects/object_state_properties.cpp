@@ -8,6 +8,7 @@
 #include "foundation/text/string_search.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "objects/input_state.h"
 #include "objects/message_path_list.h"
 #include "objects/object_value_types.h"
 #include "objects/parent_script.h"
@@ -437,6 +438,7 @@ void XoObject::SetVisible(XoExecContext&, uint32_t, bool visible) {
     signalObjectListeners(273);
     layerVisibilityChanged(visible);
     XoObjectProperties::RedrawIfOpenControl(*this);
+    XoObjectSyncMouseFocus(this, true);
 }
 
 void XoObject::SetInvisible(XoExecContext& context, uint32_t part, bool invisible) {

@@ -55,6 +55,12 @@ using XoRunloopCallback = void (*)(void* data);
 struct XoRunloopAction;
 struct XoMove;
 
+// The features a display may have.
+enum : uint32_t {
+    kXoDisplayFeatureFileDialogs = 1,  // the system file and folder dialogs
+    kXoDisplayFeatureColourDialog = 2, // the system colour chooser
+};
+
 class XoDisplay {
   public:
     XoDisplay();
@@ -173,6 +179,48 @@ class XoDisplay {
     // name is refused. It reads "system" until one is set.
     virtual bool setBeepSound(XoStringRef sound);
     virtual bool getBeepSound(XoStringRef& r_sound);
+    // Whether the display has a feature (kXoDisplayFeature…); the headless display has none.
+    virtual bool hasFeature(uint32_t feature);
+
+    // The interface's view of the screen (display_interface.cpp). Without a screen: the pointer
+    // is where the last event left it (false: no position on a screen), the buttons and the
+    // modifiers are those of the last event, no key is down, the screen rectangle is empty,
+    // beeps and cursors do nothing, and the pointer cannot be moved.
+    virtual bool queryMouse(XoPoint& r_screen_loc, uint32_t& r_buttons);
+    virtual uint32_t queryModifiers();
+    // The keys held down (the keyboard's state, as engine key codes), ascending.
+    virtual bool queryKeysDown(std::vector<uint32_t>& r_keys);
+    // Moves the pointer to a screen point (false when the display cannot).
+    virtual bool setMouseLoc(XoPoint screen_loc);
+    // The first display's whole rectangle (its working area with `working`); false without one.
+    virtual bool getScreenRectangle(bool working, XoRectangle& r_rect);
+    // The screen's depth, name, vendor and visual class (0-5; -1 unknown).
+    virtual uint32_t getScreenDepth();
+    virtual bool getScreenName(XoStringRef& r_name);
+    virtual bool getScreenVendor(XoStringRef& r_vendor);
+    virtual int32_t getScreenVisualClass();
+    virtual void beep();
+    // The stack's window takes the keyboard focus.
+    virtual void setStackKeyFocus(XoStack* stack);
+    // The cursor of the stack's window: a standard cursor (0-28) or a cursor image (its
+    // argb pixels, width x height with its hot spot) made by makeCursor (0 when it cannot).
+    virtual void showCursor(XoStack* stack, uint32_t cursor);
+    virtual uint32_t makeCursor(const uint32_t* argb, uint32_t width, uint32_t height, int32_t hot_x,
+                                int32_t hot_y);
+    // A click since the last test (a press and its release): the test clears it.
+    bool takeMouseClick();
+    void noteMouseClick() { m_mouse_click = true; }
+    // Set while simulated input runs, so that the pointer and modifiers are the simulated ones.
+    bool isSimulatingInput() const { return m_simulated_input; }
+    void setSimulatingInput(bool on) { m_simulated_input = on; }
+    // The menu bar and task bar as shown or hidden (a screen without either keeps the flags).
+    virtual void setMenubarShown(bool shown) { m_menubar_shown = shown; }
+    bool isMenubarShown() const { return m_menubar_shown; }
+    virtual void setTaskbarShown(bool shown) { m_taskbar_shown = shown; }
+    bool isTaskbarShown() const { return m_taskbar_shown; }
+    // The status icon (an image id, 0 none), its menu and tooltip: false, with nothing shown,
+    // when the display has no notification area to put it in.
+    virtual bool setStatusIcon(uint32_t image_id, XoStringRef menu, XoStringRef tooltip);
 
   protected:
     // Inserts after every message of the same or an earlier time; false when memory ran out.
@@ -187,6 +235,10 @@ class XoDisplay {
     bool m_lock_moves = false;
     double m_lock_time = 0;
     XoStringRef m_beep_sound = nullptr;
+    bool m_mouse_click = false;
+    bool m_simulated_input = false;
+    bool m_menubar_shown = true;
+    bool m_taskbar_shown = true;
 };
 
 // The display without windows, with a test hook: requestAbort makes the next abort-key test

@@ -148,6 +148,7 @@ void DispatchMousePress(XoEvent& event, XoStack* stack) {
         Xoclickloc = Xomouseloc;
     } else {
         Xobuttonstate &= ~bit;
+        if (Xoscreen != nullptr) Xoscreen->noteMouseClick();
         s_last_release = event.time;
         s_have_release = true;
     }

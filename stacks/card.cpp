@@ -8,6 +8,7 @@
 #include "objects/object_visitor.h"
 #include "objects/template_objects.h"
 #include "platform/windows/io_handle.h"
+#include "rendering/redraw.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 #include "stacks/group.h"
@@ -405,12 +406,15 @@ void XoCard::relayerChild(XoObject* child, XoObject* before) {
     if (above == target) return;
     entry->removeFrom(m_layers);
     linkEntry(entry, target);
+    XoRedrawControl(XoControl::From(child));
     child->layerChanged();
 }
 
 void XoCard::removeChild(XoObject* child) {
     XoObjectReference* entry = findObjectReference(child);
     if (entry == nullptr) return;
+    // The area it leaves is redrawn while it still belongs to the card.
+    XoRedrawControl(XoControl::From(child));
     dropEntry(entry);
     if (XoObject* stack = stackObject(); stack != nullptr) static_cast<XoStack*>(stack)->removeControl(child);
 }

@@ -37,6 +37,9 @@ inline constexpr uint32_t kXoCardStateBeingDeleted = 0x1;
 inline constexpr uint32_t kXoCardStateMouseWithin = 0x8000;
 // Set while a rubber-band selection runs.
 inline constexpr uint32_t kXoCardStateRubberBand = 0xF00;
+// The running rubber band's selection rectangle (card coordinates, both corners included), which
+// the card draws over its controls while kXoCardStateRubberBand is set.
+extern XoRectangle Xorubberband;
 
 // The record kind of a card in stack files and pickles.
 inline constexpr uint8_t kXoCardRecordKind = 4;
@@ -158,6 +161,14 @@ class XoCard : public XoObject {
     void setKeyFocus(XoObject* control);
     // The control under the point takes the mouse focus; true when one took the move.
     bool findMouseFocus(int16_t x, int16_t y, bool handles_only);
+    // The rubber band: the control is selected or deselected as the band's move from the old to
+    // the new rectangle took it in or left it out (each changed control's rectangle joins the
+    // changed area); "objectSelectionStarted" goes to the card at the first change.
+    void selectInRect(XoObject* control, const XoRectangle& old_rect, const XoRectangle& new_rect,
+                      XoRectangle& x_changed);
+    void deselectAll();
+    // "idle": "mouseStillDown" while a press on the card is held, then the card's own "idle".
+    void handleTimer(XoNameRef message, XoParameter* parameters) override;
     bool isMouseGrabbed() const { return m_mouse_grabbed != 0; }
     void textLayoutChanged() override;
     void layerToolChanged(uint32_t tool) override;
@@ -288,6 +299,13 @@ class XoCard : public XoObject {
     // The button with the default look, else the one that had it when the card opened.
     XoObject* getDefaultButton() const {
         return m_default_button != nullptr ? m_default_button : m_old_default_button;
+    }
+    // A button becomes the one with the default look; a closing button is forgotten as the
+    // current and as the remembered one.
+    void setDefaultButton(XoObject* button) { m_default_button = button; }
+    void forgetDefaultButton(XoObject* button) {
+        if (m_default_button == button) m_default_button = nullptr;
+        if (m_old_default_button == button) m_old_default_button = nullptr;
     }
 
     // The card from an object known to be one (type 46), else null.

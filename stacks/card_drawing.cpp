@@ -118,6 +118,8 @@ void XoCard::drawBorder(XoContext* context, const XoRectangle& dirty) {
     context->restore();
 }
 
+XoRectangle Xorubberband = {0, 0, 0, 0};
+
 void XoCard::drawSelection(XoContext* context, const XoRectangle&) {
     XoStack* stack = XoStack::From(getParent());
     bool show_invisibles = stack != nullptr && stack->getShowInvisibles();
@@ -129,4 +131,6 @@ void XoCard::drawSelection(XoContext* context, const XoRectangle&) {
         entry = entry->nextEntry();
         if (entry == m_layers) break;
     }
+    if (hasState(kXoCardStateRubberBand) && Xorubberband.width != 0 && Xorubberband.height != 0)
+        XoContextDrawSelectionFrame(context, Xorubberband);
 }

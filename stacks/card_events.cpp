@@ -3,15 +3,19 @@
 // release), presses, releases and double clicks, and the card's own messages when no control
 // takes an event. Tools other than browse act only in a stack opened for editing.
 #include "controls/tooltip.h"
+#include "exec/interface_settings.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "objects/control.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
+#include "rendering/screen_lock.h"
 #include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
 #include "stacks/card.h"
+#include "stacks/group.h"
 #include "stacks/stack.h"
 
 namespace {
@@ -52,6 +56,70 @@ class MessagesLocked {
 void ScheduleStillDown(XoObject* object) {
     if (Xoscreen != nullptr && object->hasHandler(XoNAME("mouseStillDown")))
         Xoscreen->delayMessage(object, XoNAME("idle"), Xoidlerate);
+}
+
+// The rubber band of the pointer tool: engine-wide, as only one press runs at a time.
+XoPoint s_band_origin = {0, 0};
+XoRectangle s_band_rect = {0, 0, 0, 0};
+bool s_selection_started = false;
+
+XoRectangle Spanning(XoPoint a, int16_t x, int16_t y) {
+    int16_t left = a.x < x ? a.x : x;
+    int16_t top = a.y < y ? a.y : y;
+    int32_t right = a.x < x ? x : a.x;
+    int32_t bottom = a.y < y ? y : a.y;
+    return {left, top, static_cast<uint16_t>(right - left + 1), static_cast<uint16_t>(bottom - top + 1)};
+}
+
+bool Overlap(const XoRectangle& a, const XoRectangle& b) {
+    return a.x < b.x + int32_t(b.width) && b.x < a.x + int32_t(a.width) && a.y < b.y + int32_t(b.height) &&
+           b.y < a.y + int32_t(a.height);
+}
+
+bool Encloses(const XoRectangle& outer, const XoRectangle& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + int32_t(inner.width) <= outer.x + int32_t(outer.width) &&
+           inner.y + int32_t(inner.height) <= outer.y + int32_t(outer.height);
+}
+
+XoRectangle Clipped(const XoRectangle& rect, const XoRectangle& clip) {
+    int32_t left = rect.x > clip.x ? rect.x : clip.x;
+    int32_t top = rect.y > clip.y ? rect.y : clip.y;
+    int32_t right = rect.x + int32_t(rect.width) < clip.x + int32_t(clip.width)
+                        ? rect.x + int32_t(rect.width)
+                        : clip.x + int32_t(clip.width);
+    int32_t bottom = rect.y + int32_t(rect.height) < clip.y + int32_t(clip.height)
+                         ? rect.y + int32_t(rect.height)
+                         : clip.y + int32_t(clip.height);
+    if (right <= left || bottom <= top) return {0, 0, 0, 0};
+    return {int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)};
+}
+
+XoRectangle Union(const XoRectangle& a, const XoRectangle& b) {
+    if (a.width == 0 || a.height == 0) return b;
+    int32_t left = a.x < b.x ? a.x : b.x;
+    int32_t top = a.y < b.y ? a.y : b.y;
+    int32_t right =
+        a.x + int32_t(a.width) > b.x + int32_t(b.width) ? a.x + int32_t(a.width) : b.x + int32_t(b.width);
+    int32_t bottom =
+        a.y + int32_t(a.height) > b.y + int32_t(b.height) ? a.y + int32_t(a.height) : b.y + int32_t(b.height);
+    return {int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)};
+}
+
+// Whether the rubber band takes the control: its own hit test of the rectangle ("intersect",
+// and a plain overlap for a control without width or height), or lying wholly inside it.
+bool BandTakes(XoObject* object, const XoRectangle& band) {
+    if (band.width == 0 || band.height == 0) return false;
+    XoRectangle rect = object->getRect();
+    if (Xoselectionmode == 0) return Encloses(band, rect);
+    XoControl* control = XoControl::From(object);
+    bool hit = control != nullptr && control->hitTest(band);
+    if (!hit && (rect.width == 0 || rect.height == 0)) hit = Overlap(band, rect);
+    return hit;
+}
+
+bool NameIs(XoNameRef name, const char* text) {
+    return XoStringIsEqualToCString(XoNameGetString(name), text, kXoStringOptionsCaseless);
 }
 
 } // namespace
@@ -213,6 +281,22 @@ bool XoCard::handleMouseMove(int16_t x, int16_t y) {
         m_mouse_grabbed = 0;
     } else if (m_mouse_grabbed != 0) {
         // A press on the card itself: the rubber band of the pointer tool follows the mouse.
+        if (hasState(kXoCardStateRubberBand)) {
+            XoRectangle old_band = s_band_rect;
+            XoRectangle new_band = Spanning(s_band_origin, x, y);
+            XoRedrawLockScreen();
+            s_band_rect = new_band;
+            Xorubberband = new_band;
+            XoRectangle changed{0, 0, 0, 0};
+            if (XoObjectReference* entry = m_layers) do {
+                    if (XoObject* control = entry->getControl())
+                        selectInRect(control, old_band, new_band, changed);
+                    entry = entry->nextEntry();
+                } while (m_layers != nullptr && entry != m_layers);
+            XoRedrawUnlockScreen();
+            layerDirtyRect(old_band);
+            layerDirtyRect(new_band);
+        }
         sendMessageWithTwoIntegers(XoNAME("mouseMove"), x, y);
         return true;
     }
@@ -256,8 +340,9 @@ bool XoCard::findMouseFocus(int16_t x, int16_t y, bool handles_only) {
     XoObject* control = found->getControl();
     if (old == found || control == nullptr || control->getTypeCode() == kXoObjectTypeGroup) return true;
     if (control->getTypeCode() == kXoObjectTypeWidget && !IsDragging()) return true;
-    // The control entered is given the move once more.
-    control->handleMouseMove(x, y);
+    // The control entered is given the move once more (a control whose own move made it the
+    // mouse control has had its enter and its move).
+    if (!Xomousecontrol.refersTo(control)) control->handleMouseMove(x, y);
     return true;
 }
 
@@ -332,10 +417,20 @@ bool XoCard::handleMouseDown(uint16_t button) {
             handleMouseUp(1, false);
         }
         return true;
-    case kXoToolPointer:
+    case kXoToolPointer: {
+        XoObjectHandle self(this);
         if (sendButtonMessage("mouseDown", 1) == kXoMessageStatusHandled && !Xoexitall) return true;
         Xoexitall = false;
+        if (!self.isValid()) return true;
+        // The rubber band starts at the press; without Shift the selection starts empty.
+        if ((Xomodifierstate & kXoEventModifierShift) == 0) deselectAll();
+        setState(true, kXoCardStateRubberBand);
+        s_band_origin = Xomouseloc;
+        s_band_rect = {Xomouseloc.x, Xomouseloc.y, 1, 1};
+        Xorubberband = s_band_rect;
+        s_selection_started = false;
         return true;
+    }
     case kXoToolHelp:
         return true;
     case 6: { // the dropper picks the screen colour under the mouse
@@ -374,7 +469,18 @@ bool XoCard::handleMouseUp(uint16_t button, bool release) {
         return true;
     }
     if (button == 1) {
-        setState(false, kXoCardStateRubberBand);
+        if (hasState(kXoCardStateRubberBand)) {
+            setState(false, kXoCardStateRubberBand);
+            layerDirtyRect(s_band_rect);
+            s_band_rect = {0, 0, 0, 0};
+            Xorubberband = s_band_rect;
+            if (s_selection_started) {
+                s_selection_started = false;
+                XoObjectHandle self(this);
+                sendMessage(XoNAME("objectSelectionEnded"), nullptr);
+                if (!self.isValid()) return true;
+            }
+        }
         uint32_t current_tool = tool();
         if (current_tool == kXoToolBrowse || current_tool == kXoToolPointer) {
             m_mouse_grabbed = 0;
@@ -418,4 +524,68 @@ bool XoCard::handleDoubleUp(uint16_t button) {
     else if (button == 2 || button == 3)
         sendMessageWithInteger(XoNAME("mouseDoubleUp"), button);
     return true;
+}
+
+// The rubber band's selection.
+
+void XoCard::selectInRect(XoObject* object, const XoRectangle& old_rect, const XoRectangle& new_rect,
+                          XoRectangle& x_changed) {
+    bool is_group = object->getTypeCode() == kXoObjectTypeGroup;
+    if (!object->isSelectable(false) && !(is_group && Xoselectgroupedcontrols)) return;
+    if (is_group && Xoselectgroupedcontrols) {
+        XoGroup* group = static_cast<XoGroup*>(object);
+        XoControl* first = group->getFirstChild();
+        if (first == nullptr || !group->isVisible(false)) return;
+        XoRectangle bounds = group->getRect();
+        XoRectangle old_clip = Clipped(old_rect, bounds);
+        XoRectangle new_clip = Clipped(new_rect, bounds);
+        XoControl* child = first;
+        do {
+            if (Overlap(child->getRect(), bounds)) selectInRect(child, old_clip, new_clip, x_changed);
+            child = static_cast<XoControl*>(child->next());
+        } while (child != first);
+        return;
+    }
+    bool was_in = BandTakes(object, old_rect);
+    bool is_in = BandTakes(object, new_rect);
+    if (was_in == is_in) return;
+    if (is_in)
+        object->select();
+    else
+        object->deselect();
+    x_changed = Union(x_changed, object->getRect());
+    if (!s_selection_started) {
+        s_selection_started = true;
+        sendMessage(XoNAME("objectSelectionStarted"), nullptr);
+    }
+}
+
+void XoCard::deselectAll() {
+    if (XoObjectReference* entry = m_layers) do {
+            XoObject* control = entry->getControl();
+            if (control != nullptr && control->hasState(kXoObjectStateSelected)) control->deselect();
+            entry = entry->nextEntry();
+        } while (m_layers != nullptr && entry != m_layers);
+}
+
+// Idle: "mouseStillDown" while a press on the card itself is held, and the card's own "idle".
+
+void XoCard::handleTimer(XoNameRef message, XoParameter* parameters) {
+    if (!NameIs(message, "idle")) return XoObject::handleTimer(message, parameters);
+    if (m_open_count == 0) return;
+    XoObjectHandle self(this);
+    bool again = false;
+    bool browse = tool() == kXoToolBrowse;
+    if (m_mouse_focused == nullptr && Xobuttonstate != 0 && browse) {
+        // An error stops the repetition; it is reported as every pending message's is.
+        uint32_t status = sendMessage(XoNAME("mouseStillDown"), nullptr);
+        if (!self.isValid()) return;
+        again = status != kXoMessageStatusError;
+    }
+    if ((getScriptFlags() & kXoScriptFlagIdle) != 0 && browse) {
+        uint32_t status = sendMessage(message, parameters, true, true, false);
+        if (!self.isValid()) return;
+        again = again || status != kXoMessageStatusError;
+    }
+    if (again && Xoscreen != nullptr) Xoscreen->delayMessage(this, XoNAME("idle"), Xoidlerate);
 }

@@ -14,6 +14,7 @@
 #include "objects/object.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class XoCard;
@@ -149,6 +150,30 @@ class XoStack : public XoObject {
     uint32_t getTool(const XoObject* object) const;
     // Open (counted open or a window) and not closing.
     bool acceptsInput() const;
+    // Cursors, the menu bar and mnemonics (stacks/stack_input.cpp). The tool's cursor is a
+    // standard cursor number (0-28) or a cursor of the screen; setCursor shows the busy cursor
+    // while busy, else the script's cursor when one is set, else the one asked for, and tells
+    // the screen only when that changed (or when forced).
+    uint32_t getToolCursor() const;
+    void setCursor(uint32_t cursor, bool force);
+    void resetCursor(bool force);
+    void raiseFieldCursor();
+    void lowerFieldCursor();
+    void forgetStandardCursor();
+    uint32_t getShownCursor() const { return m_cursor; }
+    void updateMenubar();
+    // Mnemonic buttons: the first entry of a key (lower-cased) whose button is visible and
+    // enabled is activated by that key.
+    void addMnemonic(XoObject* button, uint32_t key);
+    void removeMnemonic(XoObject* button);
+    XoObject* findMnemonic(uint32_t key) const;
+    bool activateMnemonic(uint32_t key);
+    // The stack's own keys once its card left them: editing keys, Return's default button,
+    // card navigation by the arrow keys, the control-key commands and the mnemonics.
+    bool handleStackKey(uint32_t key);
+    // The stack's window takes the keyboard focus; with a control, its current card gives the
+    // control the focus. Without one no control loses the focus.
+    void setKeyFocus(XoObject* control);
     // The id the platform reports for the stack's window (0 without one).
     uint32_t getWindowId() const;
     bool hasWindow() const { return m_window != nullptr; }
@@ -529,6 +554,9 @@ class XoStack : public XoObject {
 
     // Fields, in order (those of later subsystems join them as they are built).
     XoStackWindow* m_window = nullptr;
+    // What the screen was last told to show (none yet) and the mnemonic buttons.
+    uint32_t m_cursor = 0xFFFFFFFF;
+    std::vector<std::pair<uint32_t, XoObjectHandle>> m_mnemonics;
     XoStack* m_substacks = nullptr;
     XoCard* m_cards = nullptr;
     XoCard* m_current_card = nullptr;

@@ -11,13 +11,6 @@
 #include "stacks/stack.h"
 #include "stacks/stack_window.h"
 
-namespace {
-
-// The look and feel under which control keys are no editing commands.
-constexpr uint16_t kLookAndFeelMotif = 2;
-
-} // namespace
-
 bool XoStack::acceptsInput() const {
     return (isOpen() || m_window != nullptr) && !hasState(kXoStackStateClosing);
 }
@@ -90,63 +83,7 @@ bool XoStack::focusPrevious() {
 bool XoStack::handleKeyDown(XoStringRef text, uint32_t key) {
     if (!acceptsInput() || m_current_card == nullptr) return false;
     if (m_current_card->handleKeyDown(text, key)) return true;
-    bool shift = (Xomodifierstate & kXoEventModifierShift) != 0;
-    bool control = (Xomodifierstate & kXoEventModifierControl) != 0;
-    bool alt = (Xomodifierstate & kXoEventModifierAlt) != 0;
-    // The editing commands act on the image being edited or the selected objects, and undo on
-    // the undo list; paste asks the dispatcher.
-    auto paste = [this]() {
-        Xodefaultstack.assign(this);
-        XoObject* pasted = nullptr;
-        if (Xodispatcher != nullptr) Xodispatcher->paste(pasted, false);
-        return true;
-    };
-    switch (key) {
-    case kXoKeyBackspace:
-        return true;
-    case kXoKeyDelete:
-        return true;
-    case kXoKeyInsert:
-        if (shift && !control && !alt) return paste();
-        return true;
-    case kXoKeyPaste:
-        return paste();
-    case kXoKeyCopy:
-    case kXoKeyCut:
-    case kXoKeyUndo:
-        return true;
-    case kXoKeyReturn:
-    case kXoKeyKeypadEnter:
-        // The card's default button answers Return; without one the key goes on.
-        break;
-    case kXoKeyLeft:
-    case kXoKeyRight:
-    case kXoKeyUp:
-    case kXoKeyDown:
-        // The arrow keys move between cards and through the recent cards; in a menu, or while
-        // navigationArrows is off, they are not handled and reach no mnemonic.
-        return false;
-    default:
-        break;
-    }
-    if (Xolookandfeel != kLookAndFeelMotif && control) {
-        switch (key) {
-        case 'V':
-        case 'v':
-            return paste();
-        case 'C':
-        case 'c':
-        case 'X':
-        case 'x':
-        case 'Z':
-        case 'z':
-            return true;
-        default:
-            break;
-        }
-    }
-    // The mnemonics of the stack's buttons: none without buttons.
-    return false;
+    return handleStackKey(key);
 }
 
 bool XoStack::handleKeyUp(XoStringRef text, uint32_t key) {
@@ -158,6 +95,7 @@ bool XoStack::handleKeyUp(XoStringRef text, uint32_t key) {
 
 bool XoStack::handleMouseMove(int16_t x, int16_t y) {
     if (!acceptsInput() || m_current_card == nullptr) return false;
+    resetCursor(false);
     return m_current_card->handleMouseMove(x, y);
 }
 

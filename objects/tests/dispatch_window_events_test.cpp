@@ -127,8 +127,9 @@ TEST_F(WindowEventsTest, AKeyPressSendsItsMessagesInOrder) {
     const Case cases[] = {
         {"a", 'a', 0, "rawKeyDown 97;keyDown a;", true},
         {"\r", kXoKeyReturn, 0, "rawKeyDown 65293;returnKey;", false},
-        {"", kXoKeyLeft, 0, "rawKeyDown 65361;arrowKey left;", false},
-        {"", kXoKeyDown, 0, "rawKeyDown 65364;arrowKey down;", false},
+        // The arrow keys no handler takes move through the cards: the stack takes them.
+        {"", kXoKeyLeft, 0, "rawKeyDown 65361;arrowKey left;", true},
+        {"", kXoKeyDown, 0, "rawKeyDown 65364;arrowKey down;", true},
         {"", kXoKeyTab, 0, "rawKeyDown 65289;tabKey;", false},
         {"", kXoKeyEscape, 0, "rawKeyDown 65307;escapeKey;", false},
         {"", kXoKeyKeypadEnter, 0, "rawKeyDown 65421;enterKey;", false},

@@ -115,5 +115,8 @@ uint32_t XoKeyCodeFromKeysym(uint32_t keysym, uint32_t character) {
     // Keys that type a printable character are that character; control characters (Return,
     // Tab, Backspace, Escape, Delete) keep the keysym of the key.
     if (character >= 0x20 && character != 0x7F) return character < 256 ? character : character + 0x1000000;
+    // Shift-Tab is the left tab of the keyboard mapping: the engine's Tab with Shift.
+    constexpr uint32_t kIsoLeftTab = 0xFE20, kTab = 0xFF09;
+    if (keysym == kIsoLeftTab) return kTab;
     return keysym;
 }

@@ -4,6 +4,7 @@
 // hints, geometry and painting are in x11_stack_windows.cpp.
 #include "platform/x11/x11_screen_internal.h"
 
+#include "exec/interface_settings.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
@@ -11,6 +12,8 @@
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "platform/x11/key_translation.h"
+#include "platform/x11/x11_settings.h"
+#include "rendering/redraw.h"
 #include "runtime/event_queue.h"
 #include "stacks/stack.h"
 #include "stacks/stack_window.h"
@@ -42,21 +45,46 @@ uint32_t ClampSize(double value) {
     return static_cast<uint32_t>(std::clamp(value, 0.0, 65535.0));
 }
 
-// The resolution of the screen: Xft.dpi in the root window's resources, else the screen's
-// size in pixels over its size in millimetres, rounded to whole dots per inch.
-void ReadResolution(Display* display, int screen, double& r_horizontal, double& r_vertical) {
+// The resolution of the screen: Xft.dpi in the root window's resources, else the settings
+// manager's Xft/DPI, else the screen's size in pixels over its size in millimetres, rounded to
+// whole dots per inch; true when the resources gave it.
+bool ReadResolution(Display* display, int screen, double settings_dpi, double& r_horizontal,
+                    double& r_vertical) {
     r_horizontal = r_vertical = 96;
     if (const char* value = XGetDefault(display, "Xft", "dpi")) {
         char* end = nullptr;
         double dpi = std::strtod(value, &end);
         if (end != value && dpi >= 24 && dpi <= 1200) {
             r_horizontal = r_vertical = std::round(dpi);
-            return;
+            return true;
         }
+    }
+    if (settings_dpi >= 24 && settings_dpi <= 1200) {
+        r_horizontal = r_vertical = std::round(settings_dpi);
+        return false;
     }
     int width_mm = DisplayWidthMM(display, screen), height_mm = DisplayHeightMM(display, screen);
     if (width_mm > 0) r_horizontal = std::round(DisplayWidth(display, screen) * 25.4 / width_mm);
     if (height_mm > 0) r_vertical = std::round(DisplayHeight(display, screen) * 25.4 / height_mm);
+    return false;
+}
+
+// The engine's values that the settings manager gives.
+void ApplySettings(const XoXSettings& settings, double& r_dpi) {
+    if (settings.double_click_time) Xodoubleclickinterval = uint16_t(*settings.double_click_time);
+    if (settings.double_click_distance) Xodoubleclickdelta = uint16_t(*settings.double_click_distance);
+    if (settings.drag_threshold) Xodragdelta = uint16_t(*settings.drag_threshold);
+    // The caret's rate is one phase of the blink; the setting is the whole cycle.
+    if (settings.cursor_blink_time && settings.cursor_blink.value_or(true))
+        Xoblinkrate = uint16_t(std::max<uint32_t>(1, *settings.cursor_blink_time / 2));
+    if (settings.dpi) r_dpi = *settings.dpi;
+    if (settings.selection_colour) {
+        uint32_t c = *settings.selection_colour;
+        XoValueRelease(Xohilitecolor.name);
+        Xohilitecolor.name = nullptr;
+        Xohilitecolor.colour = {uint16_t(((c >> 16) & 0xFF) * 257), uint16_t(((c >> 8) & 0xFF) * 257),
+                                uint16_t((c & 0xFF) * 257)};
+    }
 }
 
 uint16_t ModifiersOf(unsigned int state) {
@@ -179,14 +207,25 @@ XoX11Screen* XoX11Screen::open(XoStringRef display_name, bool shared_memory) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     XSetLocaleModifiers("");
     state->im = XOpenIM(display, nullptr, nullptr, nullptr);
-    ReadResolution(display, state->screen, state->horizontal_dpi, state->vertical_dpi);
+    // A settings manager's arrival is announced on the root window.
+    XSelectInput(display, state->root, StructureNotifyMask);
+    state->readSettings();
+    state->resolution_from_resources = ReadResolution(display, state->screen, state->settings_dpi,
+                                                      state->horizontal_dpi, state->vertical_dpi);
     state->scale = XoScaleFactorForResolution(state->horizontal_dpi, state->vertical_dpi);
     state->readDisplays();
+    // The screen update paints this screen's windows.
+    XoX11ScreenState::painting = state;
+    XoRedrawSetWindowPainter(XoX11ScreenState::PaintStackRegion);
     return screen;
 }
 
 XoX11Screen::~XoX11Screen() {
     if (m_state == nullptr) return;
+    if (XoX11ScreenState::painting == m_state) {
+        XoX11ScreenState::painting = nullptr;
+        XoRedrawSetWindowPainter(nullptr);
+    }
     // Windows of stacks that outlive the screen are destroyed; their stacks lose them.
     while (!m_state->windows.empty()) {
         XoX11Window* window = m_state->windows.begin()->second;
@@ -222,8 +261,56 @@ void XoX11ScreenState::internAtoms() {
         "_NET_WORKAREA",
         "_NET_WM_PID",
         "_NET_WM_STATE_SKIP_TASKBAR",
+        "_XSETTINGS_SETTINGS",
+        "MANAGER",
     };
     XInternAtoms(display, const_cast<char**>(kNames), kAtomCount, False, atoms);
+}
+
+void XoX11ScreenState::readSettings() {
+    if (settings_selection == 0) {
+        std::string name = "_XSETTINGS_S" + std::to_string(screen);
+        settings_selection = XInternAtom(display, name.c_str(), False);
+    }
+    // The owner is grabbed while it is asked, so that it cannot go between the two requests.
+    XGrabServer(display);
+    settings_owner = XGetSelectionOwner(display, settings_selection);
+    if (settings_owner != 0) XSelectInput(display, settings_owner, StructureNotifyMask | PropertyChangeMask);
+    XUngrabServer(display);
+    XFlush(display);
+    if (settings_owner == 0) return;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    // At most 1 MB of settings.
+    if (XGetWindowProperty(display, settings_owner, atoms[kAtomXSettingsSettings], 0, 256 * 1024, False,
+                           atoms[kAtomXSettingsSettings], &type, &format, &count, &after, &data) != Success ||
+        data == nullptr) {
+        return;
+    }
+    XoXSettings settings;
+    std::string error;
+    bool read = format == 8 && XoXSettingsParse(data, count, settings, error);
+    XFree(data);
+    if (read) ApplySettings(settings, settings_dpi);
+}
+
+bool XoX11ScreenState::settingsEvent(const XEvent& event) {
+    if (event.type == ClientMessage && event.xclient.window == root &&
+        event.xclient.message_type == atoms[kAtomManager] && event.xclient.format == 32 &&
+        static_cast<Atom>(event.xclient.data.l[1]) == settings_selection) {
+        readSettings();
+        return true;
+    }
+    if (settings_owner == 0 || event.xany.window != settings_owner) return false;
+    if (event.type == PropertyNotify && event.xproperty.atom == atoms[kAtomXSettingsSettings]) {
+        readSettings();
+    } else if (event.type == DestroyNotify) {
+        // The manager went; the values it gave stay until another one comes.
+        settings_owner = 0;
+    }
+    return true;
 }
 
 void XoX11ScreenState::readDisplays() {
@@ -335,6 +422,9 @@ bool XoX11Screen::pumpNativeEvents(bool dispatch) {
             any = true;
         }
     }
+    // Every turn of the main loop pushes what changed to the windows (nothing while the screen
+    // is locked or updates are deferred).
+    XoRedrawUpdateScreen();
     XFlush(display);
     return any;
 }
@@ -346,6 +436,7 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
         XRefreshKeyboardMapping(&event.xmapping);
         return;
     }
+    if (settingsEvent(event)) return;
     XoX11Window* window = find(event.xany.window);
     if (window == nullptr) return;
     XoStack* stack = XoStack::From(window->stack.get());

@@ -24,7 +24,14 @@ struct XoX11PaintCounters {
     uint64_t paints = 0;
     uint64_t rectangles = 0;
     uint64_t pixels = 0;
+    // Paints of stacks' update regions pushed by the screen update.
+    uint64_t updates = 0;
 };
+
+// The card area (logical pixels) under a window area (device pixels), and the window area
+// covering a card area: the outer edges of the scaled rectangle, clamped.
+XoRectangle XoWindowDeviceToCardRect(const XoGIntegerRectangle& device, double scale);
+XoGIntegerRectangle XoWindowCardToDeviceRect(const XoRectangle& card, double scale);
 
 class XoX11Screen : public XoDisplay {
   public:
@@ -62,6 +69,8 @@ class XoX11Screen : public XoDisplay {
     bool getWindowTileStatistics(XoStack* stack, XoTileCacheStatistics& r_statistics) const;
     // Sets the keyboard focus to the stack's window.
     void focusStackWindow(XoStack* stack);
+    // Maps the stack's window, raises it above the others and gives it the focus.
+    void raiseStackWindow(XoStack* stack);
     // The cursor of the stack's window: a font cursor by its shape number, 0 the default.
     void setStackCursor(XoStack* stack, uint32_t shape);
     // The backdrop: a window under every stack window covering the first display's working
@@ -71,6 +80,26 @@ class XoX11Screen : public XoDisplay {
     bool isBackdropShown() const;
     // Flushes what was asked of the server.
     void flush();
+
+    // The interface's queries and requests (x11_cursors.cpp): the pointer, the buttons and
+    // modifiers from the server, the keys held, moving the pointer, the screen's kind, the
+    // bell, and cursors (standard ones by font shape, the engine's images as ARGB cursors).
+    bool queryMouse(XoPoint& r_screen_loc, uint32_t& r_buttons) override;
+    uint32_t queryModifiers() override;
+    bool queryKeysDown(std::vector<uint32_t>& r_keys) override;
+    bool setMouseLoc(XoPoint screen_loc) override;
+    bool getScreenRectangle(bool working, XoRectangle& r_rect) override;
+    uint32_t getScreenDepth() override;
+    bool getScreenName(XoStringRef& r_name) override;
+    bool getScreenVendor(XoStringRef& r_vendor) override;
+    int32_t getScreenVisualClass() override;
+    void beep() override;
+    void setStackKeyFocus(XoStack* stack) override;
+    void showCursor(XoStack* stack, uint32_t cursor) override;
+    uint32_t makeCursor(const uint32_t* argb, uint32_t width, uint32_t height, int32_t hot_x,
+                        int32_t hot_y) override;
+    // The cursor a stack's window shows now (0 the default), for tests.
+    uint64_t getWindowCursor(XoStack* stack) const;
 
     const XoX11PaintCounters& getPaintCounters() const;
     // The native handle of the stack's window (0 without one) and of the backdrop.

@@ -12,6 +12,9 @@
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
+#include "rendering/drawing_context.h"
+#include "rendering/engine_region.h"
+#include "rendering/redraw.h"
 #include "rendering/tile_cache.h"
 #include "runtime/event_queue.h"
 #include "stacks/card.h"
@@ -19,6 +22,7 @@
 #include "stacks/stack_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -112,17 +116,61 @@ class ImageSurface final : public XoStackSurface {
     XImage* m_image;
 };
 
-// The card's layer until the card draws itself: its background colour over the whole card.
-bool RenderCardColour(void* context, XoGContext* graphics, const XoGIntegerRectangle& dirty) {
-    uint32_t colour = *static_cast<const uint32_t*>(context);
-    XoGContextSetFillRGBA(graphics, ((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
-                          (colour & 0xFF) / 255.0f, 1);
-    XoGContextAddRectangle(graphics, static_cast<float>(dirty.x), static_cast<float>(dirty.y),
-                           static_cast<float>(dirty.width), static_cast<float>(dirty.height));
-    return XoGContextFill(graphics);
+// The card's layer: the current card drawn for the dirty tiles (device pixels) through the
+// engine's drawing context, scaled from the stack's logical pixels to the window's.
+struct CardLayer {
+    XoStack* stack = nullptr;
+    double scale = 1;
+};
+
+bool RenderCard(void* context, XoGContext* graphics, const XoGIntegerRectangle& dirty) {
+    const auto* layer = static_cast<const CardLayer*>(context);
+    XoCard* card = layer->stack->getCurrentCard();
+    XoRectangle area = XoWindowDeviceToCardRect(dirty, layer->scale);
+    XoGContextSave(graphics);
+    if (layer->scale != 1) XoGContextScaleCTM(graphics, float(layer->scale), float(layer->scale));
+    bool drawn = true;
+    {
+        XoRasterContext drawing(graphics);
+        drawing.clipRect(area);
+        if (card != nullptr) {
+            card->syncSizeWithStack();
+            card->draw(&drawing, area);
+        } else {
+            drawing.setForeground(drawing.getBackgroundColor());
+            drawing.fillRect(area, false);
+        }
+        drawing.setOpacity(255);
+        drawn = drawing.isValid();
+    }
+    XoGContextRestore(graphics);
+    return drawn;
 }
 
 } // namespace
+
+XoRectangle XoWindowDeviceToCardRect(const XoGIntegerRectangle& device, double scale) {
+    if (scale <= 0) scale = 1;
+    double left = std::floor(device.x / scale), top = std::floor(device.y / scale);
+    double right = std::ceil((double(device.x) + device.width) / scale);
+    double bottom = std::ceil((double(device.y) + device.height) / scale);
+    auto clamp = [](double v, double low, double high) { return std::min(std::max(v, low), high); };
+    left = clamp(left, -32768, 32767);
+    top = clamp(top, -32768, 32767);
+    return {int16_t(left), int16_t(top), uint16_t(clamp(right - left, 0, 65535)),
+            uint16_t(clamp(bottom - top, 0, 65535))};
+}
+
+XoGIntegerRectangle XoWindowCardToDeviceRect(const XoRectangle& card, double scale) {
+    if (scale <= 0) scale = 1;
+    double left = std::floor(card.x * scale), top = std::floor(card.y * scale);
+    double right = std::ceil((double(card.x) + card.width) * scale);
+    double bottom = std::ceil((double(card.y) + card.height) * scale);
+    left = std::max(left, 0.0);
+    top = std::max(top, 0.0);
+    if (right <= left || bottom <= top) return {0, 0, 0, 0};
+    return {int32_t(left), int32_t(top), uint32_t(right - left), uint32_t(bottom - top)};
+}
 
 void XoX11Window::addExposed(const XoRectangle& rect) {
     if (exposed == nullptr) exposed = XCreateRegion();
@@ -407,6 +455,17 @@ void XoX11Screen::focusStackWindow(XoStack* stack) {
     XFlush(m_state->display);
 }
 
+void XoX11Screen::raiseStackWindow(XoStack* stack) {
+    if (stack == nullptr || stack->getWindow() == nullptr) return;
+    auto handle = static_cast<Window>(stack->getWindow()->window.handle);
+    XMapRaised(m_state->display, handle);
+    auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
+    // Focus goes only to a window that is shown and takes it.
+    if (window != nullptr && window->mapped && window->takes_focus)
+        XSetInputFocus(m_state->display, handle, RevertToParent, CurrentTime);
+    XFlush(m_state->display);
+}
+
 void XoX11Screen::setStackCursor(XoStack* stack, uint32_t shape) {
     if (stack == nullptr || stack->getWindow() == nullptr) return;
     Window handle = static_cast<Window>(stack->getWindow()->window.handle);
@@ -477,28 +536,71 @@ bool XoX11ScreenState::frameWindow(XoX11Window& window, XoStack* stack) {
         XoTileCacheSetCompositor(window.tiles, kXoTileCacheCompositorSoftware);
     }
     XoTileCache* cache = window.tiles;
+    XoRectangle viewport = XoTileCacheGetViewport(cache);
     XoTileCacheSetViewport(cache, {0, 0, window.device_width, window.device_height});
     if (!XoTileCacheIsValid(cache)) XoTileCacheFlush(cache);
     XoGIntegerRectangle whole = {0, 0, window.device_width, window.device_height};
-    uint32_t colour = 0xFF000000;
-    if (XoCard* card = stack->getCurrentCard()) colour = card->getEffectivePixel(1) | 0xFF000000;
-    if (colour != window.card_colour) {
+    // Another card, or a window of another size (the card follows it), draws everything again.
+    XoCard* current = stack->getCurrentCard();
+    if (!window.card.refersTo(current) || viewport.width != window.device_width ||
+        viewport.height != window.device_height) {
         XoTileCacheUpdateScenery(cache, window.card_layer, whole);
-        window.card_colour = colour;
+        window.card.assign(current);
     }
     XoTileCacheBeginFrame(cache);
+    CardLayer context{stack, scale};
     XoTileCacheLayer card;
     card.id = window.card_layer;
     card.region = whole;
     card.clip = whole;
     card.opaque = true;
-    card.render = RenderCardColour;
-    card.context = &window.card_colour;
+    card.render = RenderCard;
+    card.context = &context;
     XoTileCacheRenderScenery(cache, card);
     window.card_layer = card.id;
     XoTileCacheRenderBackground(cache, window.background_layer);
     XoTileCacheEndFrame(cache);
     return XoTileCacheIsValid(cache);
+}
+
+XoX11ScreenState* XoX11ScreenState::painting = nullptr;
+
+void XoX11ScreenState::PaintStackRegion(XoObject* object, XoGRegion* region) {
+    XoStack* stack = XoStack::From(object);
+    if (painting != nullptr && stack != nullptr && stack->getWindow() != nullptr)
+        if (auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data))
+            painting->paintDirty(*window, region);
+    XoRegionDestroy(region);
+}
+
+void XoX11ScreenState::paintDirty(XoX11Window& window, XoGRegion* dirty) {
+    struct Gather {
+        XoX11ScreenState* state;
+        XoX11Window* window;
+        Region region;
+    } gather{this, &window, XCreateRegion()};
+    XoRegionForEachRect(
+        dirty,
+        [](void* data, const XoRectangle& rect) {
+            auto* g = static_cast<Gather*>(data);
+            XoGIntegerRectangle device = XoWindowCardToDeviceRect(rect, g->state->scale);
+            device = XoGIntegerRectangleIntersection(
+                device, {0, 0, g->window->device_width, g->window->device_height});
+            if (device.width == 0 || device.height == 0) return true;
+            if (g->window->tiles != nullptr)
+                XoTileCacheUpdateScenery(g->window->tiles, g->window->card_layer, device);
+            XRectangle box{int16_t(device.x), int16_t(device.y), uint16_t(device.width),
+                           uint16_t(device.height)};
+            XUnionRectWithRegion(&box, g->region, g->region);
+            return true;
+        },
+        &gather);
+    // A window still waiting for its first expose paints then.
+    if (window.mapped || window.image != nullptr) {
+        counters.updates++;
+        paint(window, gather.region);
+    }
+    XDestroyRegion(gather.region);
 }
 
 void XoX11ScreenState::compose(XoX11Window& window, XoTileCache* cache, const XRectangle& bounds) {
@@ -545,15 +647,16 @@ void XoX11ScreenState::paint(XoX11Window& window, Region region) {
     if (frameWindow(window, stack)) {
         compose(window, window.tiles, bounds);
     } else {
-        uint32_t colour = window.card_colour != 0 ? window.card_colour : 0xFF000000;
+        // Without tiles the card draws straight into the window's image.
+        XoGContext* graphics = nullptr;
         XImage* image = window.image;
-        for (int y = std::max<int>(bounds.y, 0); y < std::min<int>(bounds.y + bounds.height, image->height);
-             y++) {
-            auto* row =
-                reinterpret_cast<uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
-            for (int x = std::max<int>(bounds.x, 0); x < std::min<int>(bounds.x + bounds.width, image->width);
-                 x++)
-                row[x] = colour;
+        if (XoGContextCreateWithPixels(uint32_t(image->width), uint32_t(image->height),
+                                       uint32_t(image->bytes_per_line), image->data, false, graphics)) {
+            XoGContextClipToRect(graphics, float(bounds.x), float(bounds.y), float(bounds.width),
+                                 float(bounds.height));
+            CardLayer context{stack, scale};
+            RenderCard(&context, graphics, {bounds.x, bounds.y, bounds.width, bounds.height});
+            XoGContextRelease(graphics);
         }
     }
     // Only the exposed rectangles go to the window, not their bounding box.
@@ -596,6 +699,10 @@ void XoX11Screen::paintStackWindow(XoStack* stack, const XoRectangle* rect) {
     m_state->counters.pixels += static_cast<uint64_t>(area.width) * area.height;
     m_state->paint(*window, region);
     XDestroyRegion(region);
+}
+
+bool XoX11ScreenIsShown(const XoDisplay* display) {
+    return dynamic_cast<const XoX11Screen*>(display) != nullptr;
 }
 
 bool XoX11ScreenCompositeStackWindow(XoDisplay* display, XoStack* stack, XoTileCache* cache,

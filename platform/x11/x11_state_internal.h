@@ -3,6 +3,7 @@
 // and the close requests waiting for a dispatching wait. Xlib's headers stay behind this one.
 #pragma once
 
+#include "graphics/region.h"
 #include "objects/object_handle.h"
 #include "platform/x11/x11_screen_internal.h"
 
@@ -44,6 +45,8 @@ enum : int {
     kAtomNetWorkarea,
     kAtomNetWmPid,
     kAtomNetWmStateSkipTaskbar,
+    kAtomXSettingsSettings,
+    kAtomManager,
     kAtomCount,
 };
 
@@ -62,11 +65,12 @@ struct XoX11Window {
     XShmSegmentInfo shm{};
     bool shm_attached = false;
     Region exposed = nullptr;
-    // The window's tile cache and the ids its card and background layers had last frame.
+    // The window's tile cache, the ids its card and background layers had last frame and the
+    // card that frame drew (another card redraws the whole window).
     XoTileCache* tiles = nullptr;
     uint32_t card_layer = 0;
     uint32_t background_layer = 0;
-    uint32_t card_colour = 0;
+    XoObjectHandle card;
     uint32_t exposed_rectangles = 0;
     uint64_t exposed_pixels = 0;
 
@@ -97,9 +101,23 @@ struct XoX11ScreenState {
     std::map<unsigned int, uint32_t> keys_down;
     uint32_t last_key = 0;
     uint32_t last_character = 0;
+    // The settings manager: its selection, the window that owns it (0 without one) and the
+    // resolution it publishes.
+    Atom settings_selection = 0;
+    Window settings_owner = 0;
+    double settings_dpi = 0;
+    bool resolution_from_resources = false;
+
+    // The screen whose windows the screen update paints (one screen at a time).
+    static XoX11ScreenState* painting;
+    static void PaintStackRegion(XoObject* stack, XoGRegion* region);
 
     void internAtoms();
     void readDisplays();
+    // Finds the settings manager and takes its settings (watching its window for changes).
+    void readSettings();
+    // Settings events: a manager arriving, its settings changing, its window going.
+    bool settingsEvent(const XEvent& event);
     XoX11Window* find(Window window) const;
     void handleEvent(XEvent& event);
     void button(XoX11Window& window, XoStack* stack, const XButtonEvent& event);
@@ -108,6 +126,9 @@ struct XoX11ScreenState {
     void configure(XoX11Window& window, XoStack* stack, const XConfigureEvent& event);
     void paintExposed(XoX11Window& window);
     void paint(XoX11Window& window, Region region);
+    // The stack's update region (card coordinates, logical pixels): its tiles rendered again and
+    // the area put on the window.
+    void paintDirty(XoX11Window& window, XoGRegion* region);
     bool frameWindow(XoX11Window& window, XoStack* stack);
     void compose(XoX11Window& window, XoTileCache* cache, const XRectangle& bounds);
     void put(XoX11Window& window, const XRectangle& bounds);

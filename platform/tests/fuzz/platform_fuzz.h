@@ -1,6 +1,7 @@
 // The fuzz entries of the platform layer's readers of outside input: the command-line splitter
 // of the process starter, the serial port control strings, the section table of an executable,
-// registry paths, the user folders file and the resolver configuration. Each fuzz target's file defines
+// registry paths, the user folders file, the resolver configuration, the settings manager's list and
+// the single-instance hand-over's command line. Each fuzz target's file defines
 // libFuzzer's entry over its function when built as a fuzzer; the unit tests run the seed corpora through the
 // functions.
 #pragma once
@@ -14,3 +15,5 @@ int XoImageSectionFuzzInput(const uint8_t* data, size_t size);
 int XoRegistryPathFuzzInput(const uint8_t* data, size_t size);
 int XoUserDirsFuzzInput(const uint8_t* data, size_t size);
 int XoResolverConfigFuzzInput(const uint8_t* data, size_t size);
+int XoXSettingsFuzzInput(const uint8_t* data, size_t size);
+int XoHandoverWordsFuzzInput(const uint8_t* data, size_t size);

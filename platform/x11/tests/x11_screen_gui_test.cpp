@@ -2,6 +2,7 @@
 // window mode, geometry both ways with "moveStack" and "resizeStack", clicks and keys typed
 // with xdotool reaching the card's handlers, the close request, painting only what was exposed,
 // and a screenshot of the window showing the card.
+#include "exec/interface_settings.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
@@ -9,6 +10,8 @@
 #include "objects/input_state.h"
 #include "objects/tests/object_test_support.h"
 #include "platform/x11/x11_screen_internal.h"
+#include "rendering/redraw.h"
+#include "rendering/snapshot.h"
 #include "rendering/tile_cache.h"
 #include "runtime/display.h"
 #include "runtime/event_queue.h"
@@ -113,6 +116,15 @@ class X11ScreenTest : public ObjectTreeFixture {
         XSync(server.display(), False);
         for (int i = 0; i < 5; i++)
             screen->waitFor(0.02, true, false);
+    }
+    // The colour of one pixel of the stack's window as the server shows it.
+    uint32_t pixels(XoStack* stack, int x, int y) const {
+        XImage* image =
+            XGetImage(server.display(), screen->getNativeWindow(stack), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) return 0xFFFFFFFF;
+        uint32_t pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
     }
     std::string window(XoStack* stack) const { return std::to_string(screen->getNativeWindow(stack)); }
     std::string prop(XoStack* stack, const char* property) {
@@ -303,7 +315,8 @@ TEST_F(X11ScreenTest, TheWindowShowsTheCard) {
     XoStack* stack = open("Shown", {60, 60, 160, 90}, 1);
     XoColor teal = {0x2020, 0x8080, 0x9090};
     ASSERT_TRUE(stack->getCurrentCard()->setOwnColor(1, teal, nullptr));
-    screen->paintStackWindow(stack, nullptr);
+    XoRedrawDirtyStackAll(stack);
+    XoRedrawUpdateScreen();
     settle();
     int width = 0, height = 0;
     std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
@@ -315,6 +328,151 @@ TEST_F(X11ScreenTest, TheWindowShowsTheCard) {
     for (uint32_t pixel : pixels)
         mismatches += pixel != 0x208090;
     EXPECT_EQ(mismatches, 0u);
+}
+
+// A card of graphics drawn into its window equals its own snapshot, pixel for pixel; after a
+// graphic moves, the screen update repaints the window from its tiles (only the ones it
+// dirtied rendered again) and it equals the new snapshot.
+TEST_F(X11ScreenTest, TheWindowsPixelsEqualTheCardsSnapshot) {
+    XoStack* stack = open("Drawn", {70, 70, 240, 160}, 1);
+    XoCard* card = stack->getCurrentCard();
+    setScript(card, "on buildCard\n"
+                    "  set the backColor of this card to \"240,232,200\"\n"
+                    "  create graphic \"Box\"\n"
+                    "  set the style of graphic \"Box\" to \"rectangle\"\n"
+                    "  set the rect of graphic \"Box\" to \"12,14,100,80\"\n"
+                    "  set the filled of graphic \"Box\" to true\n"
+                    "  set the backColor of graphic \"Box\" to \"30,90,160\"\n"
+                    "  set the lineSize of graphic \"Box\" to 3\n"
+                    "  create graphic \"Disc\"\n"
+                    "  set the style of graphic \"Disc\" to \"oval\"\n"
+                    "  set the rect of graphic \"Disc\" to \"90,50,200,140\"\n"
+                    "  set the filled of graphic \"Disc\" to true\n"
+                    "  set the backColor of graphic \"Disc\" to \"200,60,40\"\n"
+                    "  create graphic \"Stroke\"\n"
+                    "  set the style of graphic \"Stroke\" to \"line\"\n"
+                    "  set the points of graphic \"Stroke\" to \"5,150\" & cr & \"230,10\"\n"
+                    "  set the lineSize of graphic \"Stroke\" to 2\n"
+                    "end buildCard\n"
+                    "on moveDisc\n"
+                    "  set the loc of graphic \"Disc\" to \"70,110\"\n"
+                    "end moveDisc\n");
+    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
+    auto compare = [&](const char* name) {
+        XoX11PaintCounters before = screen->getPaintCounters();
+        EXPECT_TRUE(pumpUntil([&] { return screen->getPaintCounters().updates > before.updates; }));
+        settle();
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
+        ASSERT_EQ(width, 240);
+        ASSERT_EQ(height, 160);
+        XoImageBitmap* snapshot = nullptr;
+        ASSERT_TRUE(XoObjectSnapshot(card, nullptr, nullptr, 1, false, snapshot));
+        ASSERT_EQ(snapshot->width, 240u);
+        ASSERT_EQ(snapshot->height, 160u);
+        std::vector<uint32_t> expected;
+        for (uint32_t y = 0; y < snapshot->height; y++)
+            for (uint32_t x = 0; x < snapshot->width; x++)
+                expected.push_back(snapshot->pixels[y * (snapshot->stride / 4) + x] & 0xFFFFFF);
+        XoImageBitmapDestroy(snapshot);
+        EXPECT_TRUE(
+            XvfbSession::writePng(artifacts / (std::string(name) + "_window.png"), pixels, width, height));
+        EXPECT_TRUE(XvfbSession::writePng(artifacts / (std::string(name) + "_snapshot.png"), expected, width,
+                                          height));
+        size_t mismatches = 0, first_mismatch = pixels.size();
+        for (size_t i = 0; i < pixels.size(); i++)
+            if (pixels[i] != expected[i]) {
+                mismatches++;
+                first_mismatch = std::min(first_mismatch, i);
+            }
+        EXPECT_EQ(mismatches, 0u) << "first at " << first_mismatch % 240 << "," << first_mismatch / 240;
+        // The card really is drawn: the box, the disc and the card's colour all show.
+        EXPECT_EQ(pixels[40 * 240 + 50], 0x1E5AA0u);
+        EXPECT_EQ(pixels[5 * 240 + 200], 0xF0E8C8u);
+    };
+    card->sendMessage(XoNAME("buildCard"), nullptr);
+    compare("x11_window_card");
+    EXPECT_EQ(pixels(stack, 145, 95), 0xC83C28u);
+    XoTileCacheStatistics before_move;
+    ASSERT_TRUE(screen->getWindowTileStatistics(stack, before_move));
+    card->sendMessage(XoNAME("moveDisc"), nullptr);
+    compare("x11_window_card_moved");
+    XoTileCacheStatistics after_move;
+    ASSERT_TRUE(screen->getWindowTileStatistics(stack, after_move));
+    // 240 x 160 in 32-pixel tiles is 8 x 5: the move dirties some of them, not all.
+    uint32_t rendered = after_move.tiles_rendered - before_move.tiles_rendered;
+    EXPECT_GT(rendered, 0u);
+    EXPECT_LT(rendered, 40u);
+    EXPECT_EQ(pixels(stack, 90, 120), 0xC83C28u);
+}
+
+// A settings list of integer settings, little-endian.
+std::vector<unsigned char> IntegerSettings(const std::vector<std::pair<std::string, int32_t>>& settings,
+                                           uint32_t serial) {
+    std::vector<unsigned char> data = {'l', 0, 0, 0};
+    auto word = [&](uint32_t value) {
+        for (int i = 0; i < 4; i++)
+            data.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    };
+    word(serial);
+    word(static_cast<uint32_t>(settings.size()));
+    for (const auto& [name, value] : settings) {
+        data.push_back(0);
+        data.push_back(0);
+        data.push_back(static_cast<unsigned char>(name.size()));
+        data.push_back(static_cast<unsigned char>(name.size() >> 8));
+        data.insert(data.end(), name.begin(), name.end());
+        while (data.size() % 4 != 0)
+            data.push_back(0);
+        word(0);
+        word(static_cast<uint32_t>(value));
+    }
+    return data;
+}
+
+// A settings manager arriving after the screen opened gives its double-click time, distance
+// and caret blink; a change of its list is taken too.
+TEST_F(X11ScreenTest, TheSettingsManagersValuesAreTaken) {
+    uint16_t saved_interval = Xodoubleclickinterval, saved_delta = Xodoubleclickdelta,
+             saved_blink = Xoblinkrate;
+    Display* other = server.display();
+    Window manager = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    Atom selection = XInternAtom(other, "_XSETTINGS_S0", False);
+    Atom settings = XInternAtom(other, "_XSETTINGS_SETTINGS", False);
+    auto publish = [&](const std::vector<unsigned char>& data) {
+        XChangeProperty(other, manager, settings, settings, 8, PropModeReplace, data.data(),
+                        static_cast<int>(data.size()));
+        XSync(other, False);
+    };
+    publish(IntegerSettings(
+        {{"Net/DoubleClickTime", 400}, {"Net/DoubleClickDistance", 7}, {"Net/CursorBlinkTime", 1000}}, 1));
+    XSetSelectionOwner(other, selection, manager, CurrentTime);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = DefaultRootWindow(other);
+    event.xclient.message_type = XInternAtom(other, "MANAGER", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = static_cast<long>(selection);
+    event.xclient.data.l[2] = static_cast<long>(manager);
+    XSendEvent(other, DefaultRootWindow(other), False, StructureNotifyMask, &event);
+    XSync(other, False);
+    EXPECT_TRUE(pumpUntil([] { return Xodoubleclickinterval == 400; }));
+    EXPECT_EQ(Xodoubleclickdelta, 7);
+    EXPECT_EQ(Xoblinkrate, 500);
+    // The manager changes its list.
+    publish(IntegerSettings({{"Net/DoubleClickTime", 320}}, 2));
+    EXPECT_TRUE(pumpUntil([] { return Xodoubleclickinterval == 320; }));
+    // A list it cannot read changes nothing.
+    publish({'x', 0, 0});
+    settle();
+    EXPECT_EQ(Xodoubleclickinterval, 320);
+    XDestroyWindow(other, manager);
+    XSync(other, False);
+    settle();
+    Xodoubleclickinterval = saved_interval;
+    Xodoubleclickdelta = saved_delta;
+    Xoblinkrate = saved_blink;
 }
 
 TEST_F(X11ScreenTest, TheScreenKnowsItsSizeAndResolution) {
@@ -354,7 +512,8 @@ TEST_F(X11ScreenTest, RepaintingReusesTheWindowsTiles) {
     EXPECT_GT(after_repaint.tiles_reused, before_repaint.tiles_reused);
     // A new card colour renders the card's tiles again.
     ASSERT_TRUE(stack->getCurrentCard()->setOwnColor(1, {0xFFFF, 0, 0}, nullptr));
-    screen->paintStackWindow(stack, nullptr);
+    XoRedrawDirtyStackAll(stack);
+    XoRedrawUpdateScreen();
     XoTileCacheStatistics after_colour;
     ASSERT_TRUE(screen->getWindowTileStatistics(stack, after_colour));
     EXPECT_GT(after_colour.tiles_rendered, after_repaint.tiles_rendered);

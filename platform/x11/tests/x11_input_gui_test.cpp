@@ -1,0 +1,330 @@
+// Input as a person gives it, under an X server of the test's own: clicks, double clicks and drags
+// typed with xdotool reach the control under the pointer with their messages and parameters in
+// order, Tab walks the focus through the controls in layer order, the arrow keys go through the
+// cards, a modal stack keeps presses from the others, the interface functions read the pointer
+// and the keys from the server, the click and type commands reach a stack in a window, and the
+// tools' cursors reach the window.
+#include "foundation/text/string.h"
+#include "foundation/values/name.h"
+#include "objects/control.h"
+#include "objects/dispatch.h"
+#include "objects/input_state.h"
+#include "objects/message_path.h"
+#include "objects/tests/object_test_support.h"
+#include "platform/x11/x11_screen_internal.h"
+#include "rendering/redraw.h"
+#include "runtime/display.h"
+#include "runtime/event_queue.h"
+#include "script/interpreter/variables.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
+#include "stacks/stack_list.h"
+
+#include "platform/x11/tests/xvfb_session.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A handler that appends its message, the target's short name and its parameters to gLog.
+std::string LogHandler(const std::string& message) {
+    return "on " + message + "\n  global gLog\n  put \"" + message +
+           "\" && the short name of the target after gLog\n  repeat with i = 1 to the paramCount\n"
+           "    put \" \" & param(i) after gLog\n  end repeat\n  put \";\" after gLog\n  pass " +
+           message + "\nend " + message + "\n";
+}
+
+std::string Loggers(std::initializer_list<const char*> messages) {
+    std::string script;
+    for (const char* message : messages)
+        script += LogHandler(message);
+    return script;
+}
+
+class X11InputTest : public ObjectTreeFixture {
+  protected:
+    void SetUp() override {
+        ObjectTreeFixture::SetUp();
+        if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
+        XoAutoRef<XoString> name;
+        ASSERT_TRUE(XoStringCreateWithCString(server.name().c_str(), name.out()));
+        screen = static_cast<XoX11Screen*>(XoX11ScreenOpen(name.get(), true));
+        ASSERT_NE(screen, nullptr);
+        saved_screen = Xoscreen;
+        Xoscreen = screen;
+        XoEventQueueInitialize();
+        Xomodifierstate = 0;
+        Xobuttonstate = 0;
+        Xocurrenttool = kXoToolBrowse;
+    }
+    void TearDown() override {
+        XoEventQueueFinalize();
+        for (XoStack* stack : stacks) {
+            if (Xostacks != nullptr) Xostacks->remove(stack);
+            delete stack;
+        }
+        stacks.clear();
+        // Regions waiting for the deleted stacks' windows are let go.
+        XoRedrawUpdateScreen();
+        for (XoObjectHandle* handle : {&Xomousestack, &Xodefaultstack, &Xoclickstack, &Xofocusedstack,
+                                       &Xostaticdefaultstack, &Xomousecontrol})
+            handle->clear();
+        Xocurrenttool = kXoToolBrowse;
+        if (screen != nullptr) {
+            Xoscreen = saved_screen;
+            delete screen;
+        }
+        server.stop();
+        ObjectTreeFixture::TearDown();
+    }
+
+    // A stack at the rectangle opened in the mode, its card logging the messages given.
+    XoStack* open(const char* name, XoRectangle rect, uint32_t mode, const std::string& card_script) {
+        auto* stack = new XoStack();
+        XoAutoRef<XoString> text;
+        XoAutoRef<XoName> stack_name;
+        EXPECT_TRUE(XoStringCreateWithCString(name, text.out()));
+        EXPECT_TRUE(XoNameCreate(text.get(), stack_name.out()));
+        stack->setNameValue(stack_name.get());
+        EXPECT_TRUE(stack->makeScriptOnly(kXoEmptyString));
+        Xodispatcher->appendStack(stack);
+        stacks.push_back(stack);
+        stack->setRect(rect);
+        EXPECT_TRUE(stack->openRect(rect, mode, nullptr, 0, 0));
+        if (Xostacks != nullptr && !Xostacks->contains(stack)) Xostacks->add(stack);
+        // The card has the stack's name, so that the log names it.
+        stack->getCurrentCard()->setNameValue(stack_name.get());
+        setScript(stack->getCurrentCard(), card_script);
+        if (Xodefaultstack.get() == nullptr) Xodefaultstack.assign(stack);
+        settle();
+        return stack;
+    }
+    // Runs statements in the object as a handler of its own would.
+    static void run(XoObject* object, const std::string& statements) {
+        ASSERT_TRUE(object->doMessage(MakeNativeString(statements).get(), nullptr, true)) << ParseErrors();
+    }
+    // A graphic on the stack's current card at the rectangle (left,top,right,bottom) with the
+    // script, taking the keyboard focus when asked.
+    void graphic(XoStack* stack, const char* name, const char* rect, const std::string& script,
+                 bool traversal = false) {
+        Xodefaultstack.assign(stack);
+        XoVariableEnsureGlobal(XoNAME("gMadeScript"))->setValue(MakeNativeString(script).get());
+        run(stack, std::string("global gMadeScript\ncreate graphic \"") + name +
+                       "\"\nset the rect of it to \"" + rect +
+                       "\"\nset the style of it to \"rectangle\"\nset the filled of it to true\nset the "
+                       "script of it to gMadeScript\nset the traversalOn of it to " +
+                       (traversal ? "true" : "false") + "\n");
+    }
+    static void setScript(XoObject* object, const std::string& text) {
+        object->setScriptValue(MakeNativeString(text).get());
+        ASSERT_TRUE(object->parseScript(false, true)) << ParseErrors();
+    }
+    bool pumpUntil(const std::function<bool()>& condition) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            screen->waitFor(0.02, true, false);
+        }
+        return true;
+    }
+    void settle() {
+        XSync(server.display(), False);
+        for (int i = 0; i < 5; i++)
+            screen->waitFor(0.02, true, false);
+    }
+    // Runs the xdotool command line and the engine until the command has ended and the log
+    // holds the text.
+    void drive(const std::string& command, const std::string& until) {
+        pid_t running = server.spawn(command);
+        ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(running); }));
+        ASSERT_TRUE(pumpUntil([&] { return Log().find(until) != std::string::npos; })) << Log();
+        settle();
+    }
+    // Runs a handler of the object's script and answers gLog.
+    std::string evaluate(XoObject* object, const std::string& expression) {
+        setScript(object, "on probe\n  global gLog\n  put " + expression + " into gLog\nend probe\n");
+        ClearLog();
+        object->sendMessage(XoNAME("probe"), nullptr);
+        return Log();
+    }
+    std::string window(XoStack* stack) const { return std::to_string(screen->getNativeWindow(stack)); }
+
+    XvfbSession server;
+    XoX11Screen* screen = nullptr;
+    XoDisplay* saved_screen = nullptr;
+    std::vector<XoStack*> stacks;
+};
+
+const std::string kMouseMessages = Loggers(
+    {"mouseEnter", "mouseLeave", "mouseDown", "mouseUp", "mouseDoubleDown", "mouseDoubleUp", "mouseRelease"});
+
+TEST_F(X11InputTest, ClicksAndDoubleClicksReachTheControlUnderThePointer) {
+    XoStack* stack = open("Clicks", {60, 60, 300, 200}, 1, kMouseMessages);
+    graphic(stack, "A", "20,20,80,80", "");
+    graphic(stack, "B", "150,20,210,80", "");
+    settle();
+    ClearLog();
+    drive("xdotool mousemove --window " + window(stack) + " 40 40 click 1 sleep 0.4 mousemove --window " +
+              window(stack) +
+              " 170 40 sleep 0.2 click --repeat 2 --delay 40 1 sleep 0.2 mousemove --window " +
+              window(stack) + " 120 150 sleep 0.3 click 3",
+          "mouseUp Clicks 3");
+    // The pointer enters the window (the card hears of it), then the graphic under it.
+    EXPECT_EQ(
+        Log(),
+        "mouseEnter Clicks;mouseEnter A;mouseDown A 1;mouseUp A 1;mouseLeave A;mouseEnter B;mouseDown B 1;"
+        "mouseUp B 1;mouseDoubleDown B 1;mouseDoubleUp B 1;mouseLeave B;mouseDown Clicks 3;"
+        "mouseUp Clicks 3;");
+}
+
+TEST_F(X11InputTest, ADragKeepsTheControlThatTookThePress) {
+    XoStack* stack = open("Drags", {60, 60, 300, 200}, 1, kMouseMessages);
+    graphic(stack, "A", "20,20,80,80", LogHandler("mouseMove"));
+    settle();
+    drive("xdotool mousemove --window " + window(stack) + " 30 30", "mouseEnter A");
+    ClearLog();
+    // Pressed in A, the button is released far outside it: A keeps the moves, and the release
+    // outside it is "mouseRelease".
+    drive("xdotool mousedown 1 sleep 0.1 mousemove --window " + window(stack) +
+              " 50 50 sleep 0.1 mousemove --window " + window(stack) + " 200 150 sleep 0.1 mouseup 1",
+          "mouseRelease A 1");
+    EXPECT_NE(Log().find("mouseDown A 1;mouseMove A 50 50;mouseMove A 200 150;"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("mouseUp"), std::string::npos) << Log();
+    // Pressed and released inside it: "mouseUp".
+    ClearLog();
+    drive("xdotool mousemove --window " + window(stack) +
+              " 40 40 sleep 0.1 mousedown 1 sleep 0.1 mousemove --window " + window(stack) +
+              " 45 45 sleep 0.1 mouseup 1",
+          "mouseUp A 1");
+    EXPECT_NE(Log().find("mouseDown A 1;mouseMove A 45 45;"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("mouseUp A 1;"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("mouseRelease"), std::string::npos) << Log();
+}
+
+TEST_F(X11InputTest, TabWalksTheFocusInLayerOrderAndShiftTabWalksBack) {
+    const std::string focus = Loggers({"focusIn", "focusOut"});
+    XoStack* stack = open("Tabs", {60, 60, 300, 200}, 1, "");
+    for (const char* name : {"First", "Second", "Third"})
+        graphic(stack, name, "10,10,30,30", focus, true);
+    server.run("xdotool windowfocus --sync " + window(stack));
+    settle();
+    ClearLog();
+    // One key at a time, each waited for. The controls came after the window took the focus, so
+    // the first Tab finds the bottom one; from the top layer Tab wraps to the bottom one, and
+    // Shift-Tab (the keyboard's left tab) goes back down.
+    drive("xdotool key Tab", "focusIn First;");
+    drive("xdotool key Tab", "focusIn Second;");
+    drive("xdotool key Tab", "focusIn Third;");
+    drive("xdotool key Tab", "focusOut Third;focusIn First;");
+    drive("xdotool key shift+Tab", "focusOut First;focusIn Third;");
+    EXPECT_EQ(Log(),
+              "focusIn First;focusOut First;focusIn Second;focusOut Second;focusIn Third;focusOut Third;"
+              "focusIn First;focusOut First;focusIn Third;");
+}
+
+TEST_F(X11InputTest, TheArrowKeysGoThroughTheCards) {
+    XoStack* stack = open("Cards", {60, 60, 300, 200}, 1, "");
+    setScript(stack, LogHandler("openCard"));
+    for (int i = 0; i < 2; i++) {
+        XoCard* card = XoCard::CloneTemplate(true, stack);
+        ASSERT_NE(card, nullptr);
+    }
+    ASSERT_EQ(stack->countPassingCards(nullptr), 3u);
+    XoCard* start = stack->getCurrentCard()->nextCard();
+    stack->setCard(start, false, false);
+    server.run("xdotool windowfocus --sync " + window(stack));
+    settle();
+    ClearLog();
+    // Right three times wraps from the last card to the first; Control-Right goes to the last.
+    for (const char* key : {"Right", "Right", "Right", "ctrl+Right"}) {
+        ClearLog();
+        drive(std::string("xdotool key ") + key, "openCard");
+    }
+    EXPECT_EQ(stack->getCurrentCard(), start->previousCard()) << Log();
+}
+
+TEST_F(X11InputTest, AModalStackKeepsPressesAndKeysFromTheOthers) {
+    XoStack* main = open("Main", {40, 40, 300, 200}, 1, kMouseMessages + LogHandler("keyDown"));
+    XoStack* modal = open("Ask", {500, 300, 200, 100}, 5, kMouseMessages + LogHandler("keyDown"));
+    ClearLog();
+    drive("xdotool mousemove --window " + window(main) + " 50 50 click 1 sleep 0.3 mousemove --window " +
+              window(modal) + " 20 20 click 1",
+          "mouseUp Ask 1");
+    // The pointer's moves still reach the main stack; its presses do not.
+    EXPECT_EQ(Log().find("mouseDown Main"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("mouseDown Ask 1;mouseUp Ask 1;"), std::string::npos) << Log();
+    // Closed, the modal stack no longer blocks.
+    modal->close();
+    ClearLog();
+    drive("xdotool mousemove --window " + window(main) + " 60 60 click 1", "mouseUp Main 1");
+    EXPECT_NE(Log().find("mouseDown Main 1;mouseUp Main 1;"), std::string::npos) << Log();
+}
+
+TEST_F(X11InputTest, TheInterfaceFunctionsReadThePointerAndTheKeys) {
+    XoStack* stack = open("Pointer", {100, 80, 300, 200}, 1, "");
+    XoCard* card = stack->getCurrentCard();
+    server.run("xdotool mousemove 130 95");
+    settle();
+    EXPECT_EQ(evaluate(card, "the mouseLoc"), "30,15");
+    EXPECT_EQ(evaluate(card, "the mouseH & comma & the mouseV"), "30,15");
+    EXPECT_EQ(evaluate(card, "the mouse"), "up");
+    server.run("xdotool mousedown 1");
+    settle();
+    EXPECT_EQ(evaluate(card, "the mouse"), "down");
+    server.run("xdotool mouseup 1");
+    settle();
+    EXPECT_EQ(evaluate(card, "the shiftKey"), "up");
+    server.run("xdotool keydown shift");
+    settle();
+    EXPECT_EQ(evaluate(card, "the shiftKey"), "down");
+    server.run("xdotool keyup shift");
+    settle();
+    EXPECT_EQ(evaluate(card, "the shiftKey"), "up");
+    EXPECT_EQ(evaluate(card, "the screenRect"), "0,0,1280,1024");
+    EXPECT_EQ(evaluate(card, "the screenLoc"), "640,512");
+    EXPECT_EQ(evaluate(card, "the screenDepth"), "24");
+    EXPECT_EQ(evaluate(card, "the screenType"), "TrueColor");
+    graphic(stack, "G", "20,20,70,70", "");
+    EXPECT_EQ(evaluate(card, "controlAtLoc(\"30,30\")"), "control 1");
+    EXPECT_EQ(evaluate(card, "controlAtScreenLoc(\"130,110\")"),
+              evaluate(card, "the long id of graphic \"G\""));
+}
+
+TEST_F(X11InputTest, TheClickAndTypeCommandsReachAStackInAWindow) {
+    XoStack* stack = open("Commands", {60, 60, 300, 200}, 1, kMouseMessages + LogHandler("keyDown"));
+    graphic(stack, "A", "20,20,80,80", "");
+    XoObject* runner = stack;
+    setScript(runner, "on run\n  click at 40,40\n  type \"hi\"\nend run\n");
+    ClearLog();
+    runner->sendMessage(XoNAME("run"), nullptr);
+    EXPECT_EQ(Log(), "mouseEnter A;mouseDown A 1;mouseUp A 1;keyDown Commands h;keyDown Commands i;");
+}
+
+TEST_F(X11InputTest, TheToolsCursorReachesTheWindow) {
+    XoStack* stack = open("Cursors", {60, 60, 300, 200}, 1, "");
+    server.run("xdotool mousemove --window " + window(stack) + " 100 100");
+    settle();
+    EXPECT_EQ(stack->getShownCursor(), uint32_t(kXoCursorBrowse));
+    Xocurrenttool = kXoToolPointer;
+    server.run("xdotool mousemove --window " + window(stack) + " 110 110");
+    settle();
+    EXPECT_EQ(stack->getShownCursor(), uint32_t(kXoCursorArrow));
+    // The busy cursor shows over the tool's.
+    Xobusycursor = true;
+    stack->resetCursor(false);
+    EXPECT_EQ(stack->getShownCursor(), uint32_t(kXoCursorWatch));
+    Xobusycursor = false;
+    // A cursor made from the engine's pixels.
+    std::vector<uint32_t> pixels(32 * 32, 0xFF0000FFu);
+    uint32_t made = screen->makeCursor(pixels.data(), 32, 32, 4, 4);
+    EXPECT_NE(made, 0u);
+    Xooverridecursor = made;
+    stack->resetCursor(false);
+    EXPECT_EQ(stack->getShownCursor(), made);
+    Xooverridecursor = kXoCursorUnset;
+}
+
+} // namespace

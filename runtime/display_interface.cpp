@@ -1,0 +1,67 @@
+// The display's defaults for the interface queries and requests: a display without a screen
+// answers from the last event's state, has no screen rectangle, cannot move the pointer, and
+// shows no cursor, beep or status icon. The X11 screen overrides them.
+#include "objects/input_state.h"
+#include "runtime/display.h"
+
+#include "foundation/text/string.h"
+
+bool XoDisplay::queryMouse(XoPoint& r_screen_loc, uint32_t& r_buttons) {
+    r_screen_loc = {0, 0};
+    r_buttons = Xobuttonstate;
+    return false;
+}
+
+uint32_t XoDisplay::queryModifiers() {
+    return Xomodifierstate;
+}
+
+bool XoDisplay::queryKeysDown(std::vector<uint32_t>& r_keys) {
+    r_keys.clear();
+    return true;
+}
+
+bool XoDisplay::setMouseLoc(XoPoint) {
+    return false;
+}
+
+bool XoDisplay::getScreenRectangle(bool, XoRectangle& r_rect) {
+    r_rect = {0, 0, 0, 0};
+    return false;
+}
+
+uint32_t XoDisplay::getScreenDepth() {
+    return 32;
+}
+
+bool XoDisplay::getScreenName(XoStringRef& r_name) {
+    return XoStringCopy(kXoEmptyString, r_name);
+}
+
+bool XoDisplay::getScreenVendor(XoStringRef& r_vendor) {
+    return XoStringCopy(kXoEmptyString, r_vendor);
+}
+
+int32_t XoDisplay::getScreenVisualClass() {
+    return 4;
+}
+
+void XoDisplay::beep() {}
+
+void XoDisplay::setStackKeyFocus(XoStack*) {}
+
+void XoDisplay::showCursor(XoStack*, uint32_t) {}
+
+uint32_t XoDisplay::makeCursor(const uint32_t*, uint32_t, uint32_t, int32_t, int32_t) {
+    return 0;
+}
+
+bool XoDisplay::takeMouseClick() {
+    bool click = m_mouse_click;
+    m_mouse_click = false;
+    return click;
+}
+
+bool XoDisplay::setStatusIcon(uint32_t, XoStringRef, XoStringRef) {
+    return false;
+}
