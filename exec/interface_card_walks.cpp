@@ -1,10 +1,11 @@
-// Mark, show and sort of the cards of a stack (the default stack when none is named).
+// Mark, show, sort and find over the cards of a stack (the default stack when none is named).
 #include "exec/library_interface_exec.h"
 
 #include "objects/message_path.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
 #include "stacks/card.h"
+#include "stacks/card_find.h"
 #include "stacks/stack.h"
 
 namespace {
@@ -75,4 +76,25 @@ void XoInterfaceExecSortCardsOfStack(XoExecContext& context, XoObject* object, b
     if (stack == nullptr) return context.raiseError(kXoExecErrorSortFailed, nullptr);
     if (!stack->sortCards(context, !ascending, kind, key, marked))
         context.raiseError(kXoExecErrorSortFailed, nullptr);
+}
+
+// Find and mark cards by finding, over the default stack. An empty text finds nothing.
+void XoInterfaceExecFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field) {
+    XoStack* stack = DefaultStack();
+    if (XoStringIsEmpty(text) || stack == nullptr) {
+        XoFindClearFound();
+        XoResultSetCString("not found");
+        return;
+    }
+    stack->find(context, mode, text, field);
+}
+
+void XoInterfaceExecMarkFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field) {
+    if (XoStack* stack = DefaultStack(); stack != nullptr)
+        stack->markCardsByFind(context, mode, text, field, true);
+}
+
+void XoInterfaceExecUnmarkFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field) {
+    if (XoStack* stack = DefaultStack(); stack != nullptr)
+        stack->markCardsByFind(context, mode, text, field, false);
 }

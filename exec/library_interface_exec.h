@@ -17,6 +17,21 @@ struct XoImageBitmap;
 void XoStringsExecSortContainer(XoExecContext& context, XoStringRef text, uint32_t chunk_type, bool ascending,
                                 uint32_t kind, XoExpression* key, XoStringRef& r_text);
 
+// The selection and undo lists (exec/interface_edit_lists.cpp): "select empty" clears the
+// selection (notifying its last object); "select objects" replaces it (error 93 for an object that
+// is not open and has an id); "delete" without an operand deletes the selected objects (the undo
+// list keeps the deleted controls); "undo" undoes the last recorded operation.
+void XoInterfaceExecSelectEmpty(XoExecContext& context);
+void XoInterfaceExecSelectObjects(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);
+void XoInterfaceExecDelete(XoExecContext& context);
+void XoInterfaceExecUndo(XoExecContext& context);
+
+// Find and mark or unmark cards by finding, over the default stack (exec/interface_card_walks.cpp):
+// an empty text finds nothing and says "not found".
+void XoInterfaceExecFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field);
+void XoInterfaceExecMarkFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field);
+void XoInterfaceExecUnmarkFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field);
+
 // Menu items and object flags (menu_commands.cpp): "(" at a line's start disables an item;
 // the letter after "!" marks a check ("c" on, "n" off) or radio item ("r" chosen, "u" not);
 // the text is stored back only when an edit changed it. Objects: the disabled and hilite

@@ -15,6 +15,8 @@ void XoInterfaceEvalMainStacks(XoExecContext& context, XoStringRef& r_string);
 // The text height sum of an object: its formattedHeight.
 void XoInterfaceEvalTextHeightSum(XoExecContext& context, XoObject* object, uint32_t part,
                                   int32_t& r_integer);
+// The long ids of the selected objects, one per line.
+void XoInterfaceEvalSelectedObject(XoExecContext& context, XoStringRef& r_string);
 void XoInterfaceEvalOpenStacks(XoExecContext& context, XoStringRef& r_string);
 // "there is a" object: the reference is resolved with errors locked; never fails.
 void XoInterfaceEvalThereIsAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result);

@@ -6,10 +6,11 @@
 #include "stacks/stack.h"
 
 bool XoObject::resolveParentScript() {
-    // A use bound to a live object keeps it: a search by name could only find another stack of
-    // the same name.
+    // A record bound to a live object keeps it: a search by name could only find another stack
+    // of the same name.
     XoParentScriptUse* use = m_behavior;
-    if (use == nullptr || use->isBlocked() || use->getParentObject() != nullptr) return true;
+    if (use == nullptr || use->isBlocked()) return true;
+    if (use->getParentObject() != nullptr) return use->getChain() != nullptr || use->resolveChain();
     XoNameRef stack_name = use->getStackName();
     XoObject* found = nullptr;
     if (stack_name != nullptr && !XoNameIsEmpty(stack_name)) {
@@ -22,21 +23,14 @@ bool XoObject::resolveParentScript() {
         uint32_t id = use->getObjectId();
         found = stack == nullptr || id == 0 ? stack : stack->findControlById(kXoObjectTypeButton, id, true);
     }
-    // A use that stays unbound makes no further search until it is unblocked.
+    // A record that stays unbound makes no further search until it is unblocked.
     if (found == nullptr || found == this) {
         use->markBlocked();
         return true;
     }
-    // The new binding resolves the behavior's own behavior in turn; a chain that loops (as a
-    // file can store it) ends at the first use already bound.
+    // The new binding resolves the behavior's own behavior in turn, then this use's chain; a
+    // chain that loops (as a file can store it) ends at the first record already bound.
     use->setParentObject(found);
-    found->m_internal_flags |= kXoInternalFlagIsBehavior;
-    XoObjectHandle behavior_stack;
-    found->getStack(behavior_stack);
-    if (XoStack* stack = XoStack::From(behavior_stack.get())) {
-        stack->changeStackFlags(true, kXoStackFlagsBehaviorsRegistered);
-        if (XoStack* main = stack->getMainStack(); main != stack)
-            main->changeStackFlags(true, kXoStackFlagsBehaviorsRegistered);
-    }
-    return found->resolveParentScript();
+    if (!found->resolveParentScript()) return false;
+    return use->resolveChain();
 }

@@ -15,6 +15,7 @@
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
 #include "objects/parent_script.h"
+#include "objects/undo_list.h"
 #include "runtime/display.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/handler_list.h"
@@ -82,8 +83,7 @@ XoObject::XoObject(const XoObject& source)
     m_extra_flags = source.m_extra_flags;
     m_opacity = source.m_opacity;
     // 7. A new use of the same behavior.
-    if (source.m_behavior != nullptr && source.m_behavior->getParentObject() != nullptr)
-        m_behavior = new (std::nothrow) XoParentScriptUse(this, source.m_behavior->getParentObject());
+    if (source.m_behavior != nullptr) m_behavior = source.m_behavior->clone(this);
     // 8. Only the font attributes whose bits are set.
     m_font_flags = source.m_font_flags;
     if ((m_font_flags & (kXoFontFlagTextFont | kXoFontFlagTextStyle | kXoFontFlagTextSize)) != 0 &&
@@ -120,6 +120,7 @@ XoObject::~XoObject() {
     m_font_flags &= ~(kXoFontFlagTextFont | kXoFontFlagTextStyle | kXoFontFlagTextSize);
     delete m_behavior;
     m_behavior = nullptr;
+    if (Xoundolist != nullptr) Xoundolist->remove(this);
     // 4. The error object, when it is this object or already gone.
     if (Xoerrorobject.getProxy() != nullptr && (!Xoerrorobject.isValid() || Xoerrorobject.refersTo(this)))
         Xoerrorobject.clear();
@@ -276,6 +277,7 @@ void XoObject::removeReferences() {
     flagScriptNode(true);
     flagScriptNode(false);
     XoDebuggerClearBreakpoints(this);
+    if ((m_internal_flags & kXoInternalFlagIsBehavior) != 0) XoParentScriptDetachObject(this);
     m_internal_flags &= ~kXoInternalFlagIsBehavior;
     if (m_proxy != nullptr) {
         m_proxy->clear();
@@ -444,4 +446,6 @@ void XoObject::setBehaviorUse(XoParentScriptUse* use) {
     if (use == m_behavior) return;
     delete m_behavior;
     m_behavior = use;
+    // The chains of the objects that use this one as their behavior follow its new behavior.
+    if ((m_internal_flags & kXoInternalFlagIsBehavior) != 0) XoParentScriptRebuildChainsOf(this);
 }

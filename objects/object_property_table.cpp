@@ -8,6 +8,7 @@
 #include "objects/object_properties_array.h"
 #include "objects/object_property_accessors.h"
 #include "objects/object_value_types.h"
+#include "objects/parent_script.h"
 #include "objects/property_table.h"
 
 #include "exec/interface_value_types.h"
@@ -203,6 +204,7 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&P::GetLayer, &P::SetLayer>(kXoPropertyIdLayer, kXoObjectLayerType),
     XoPropertyRow<&GetScript, &SetScript>(kXoPropertyIdScript),
     XoPropertyRow<&P::GetBehavior, &P::SetBehavior>(kXoPropertyIdBehavior).optional(),
+    XoPropertyRow<&XoObjectGetBehaviorUses>(kXoPropertyIdQelbehavioruses),
     XoPropertyRow<&P::GetNumber, nullptr>(kXoPropertyIdNum),
     XoPropertyRow<&P::GetPixel<0>, &P::SetPixel<0>>(231).plainForm(),
     XoPropertyRow<&P::GetEffectivePixel<0>, nullptr>(231).effectiveForm(),

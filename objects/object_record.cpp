@@ -125,7 +125,7 @@ void XoObject::applyRecordFontIndex(uint16_t index) {
 // Behaviors by reference.
 
 bool XoObject::setBehaviorReference(uint32_t object_id, XoNameRef stack_name) {
-    auto* use = new (std::nothrow) XoParentScriptUse(this, object_id, stack_name);
+    XoParentScriptUse* use = XoParentScriptAcquire(this, object_id, stack_name);
     if (use == nullptr) return false;
     setBehaviorUse(use);
     Xobehaviorspending = true;

@@ -177,7 +177,7 @@ void XoObjectProperties::SetBehavior(XoExecContext& context, const XoPropertyTar
         XoParentScriptUse* next = link->getBehaviorUse();
         link = next != nullptr ? next->getParentObject() : nullptr;
     }
-    auto* use = new (std::nothrow) XoParentScriptUse(&object, behavior);
+    XoParentScriptUse* use = XoParentScriptAcquireFor(&object, behavior);
     if (use == nullptr) return Fail(context);
     object.setBehaviorUse(use);
 }

@@ -1,6 +1,7 @@
 // The visitor's defaults and the stack-file version visitor.
 #include "objects/object_visitor.h"
 
+#include "fields/paragraph.h"
 #include "objects/object.h"
 #include "stacks/stack.h"
 
@@ -64,6 +65,11 @@ bool XoObjectVisitor::onWidget(XoObject* widget) {
 
 bool XoStackFileVersionVisitor::onObject(XoObject* object) {
     m_version = std::max(m_version, object->getMinimumStackFileVersion());
+    return m_version < 8100;
+}
+
+bool XoStackFileVersionVisitor::onParagraph(void* paragraph) {
+    m_version = std::max(m_version, static_cast<XoParagraph*>(paragraph)->getMinimumStackFileVersion());
     return m_version < 8100;
 }
 

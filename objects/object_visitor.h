@@ -32,13 +32,14 @@ class XoObjectVisitor {
     virtual bool onWidget(XoObject* widget);
 };
 
-// The stack-file version a tree needs: the largest minimum version of its objects, from 2400;
-// the walk stops once 8100 is reached. A stack counts its substacks first. (Fields add their
-// paragraphs and blocks when that class arrives.)
+// The stack-file version a tree needs: the largest minimum version of its objects and of the
+// paragraphs of their text (each with its runs), from 2400; the walk stops once 8100 is reached.
+// A stack counts its substacks first.
 class XoStackFileVersionVisitor : public XoObjectVisitor {
   public:
     bool onObject(XoObject* object) override;
     bool onStack(XoObject* stack) override;
+    bool onParagraph(void* paragraph) override;
     uint32_t getVersion() const { return m_version; }
 
   private:

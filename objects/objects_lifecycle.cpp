@@ -5,22 +5,33 @@
 #include "objects/deletion_pool.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
+#include "objects/parent_script.h"
 #include "objects/script_object.h"
+#include "objects/selected_list.h"
 #include "objects/template_objects.h"
+#include "objects/undo_list.h"
 #include "script/parse/script_errors.h"
 #include "stacks/card_history.h"
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
 
+#include <new>
+
 bool XoObjectsInitialize() {
     // The templates come before the stack lists and the dispatcher, which is made last.
-    return XoDeletedObjectPool::initialize() && XoTemplateObjectsCreate() && XoStackListsInitialize() &&
-           XoStandaloneRoot() != nullptr;
+    if (Xoundolist == nullptr) Xoundolist = new (std::nothrow) XoUndoList();
+    if (Xoselected == nullptr) Xoselected = new (std::nothrow) XoSelectedList();
+    return Xoundolist != nullptr && Xoselected != nullptr && XoDeletedObjectPool::initialize() &&
+           XoTemplateObjectsCreate() && XoStackListsInitialize() && XoStandaloneRoot() != nullptr;
 }
 
 void XoObjectsFinalize() {
-    // The tooltip's window first, then the dispatcher: the stacks it deletes still find the
-    // engine-wide handles.
+    // The undo list first (it may keep a deleted control), then the tooltip's window, then the
+    // dispatcher: the stacks it deletes still find the engine-wide handles.
+    delete Xoselected;
+    Xoselected = nullptr;
+    delete Xoundolist;
+    Xoundolist = nullptr;
     XoTooltipFree();
     XoStandaloneRootDelete();
     XoCardHistoriesFinalize();
@@ -35,4 +46,5 @@ void XoObjectsFinalize() {
     Xoerrorobject.clear();
     Xostaticdefaultstack.clear();
     XoDeletedObjectPool::finalize();
+    XoParentScriptTableFree();
 }

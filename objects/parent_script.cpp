@@ -1,25 +1,322 @@
-// Behavior uses.
+// The behavior registry: the table of shared records, the uses with their chains and their
+// copies of the behavior scripts' script locals, and the users row.
 #include "objects/parent_script.h"
 
+#include "foundation/values/array.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "objects/object.h"
+#include "objects/property_table.h"
+#include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler_list.h"
 #include "script/interpreter/variables.h"
+#include "stacks/stack.h"
 
-#include <cstddef>
 #include <new>
+#include <vector>
 
-XoParentScriptUse::XoParentScriptUse(XoObject* user, XoObject* behavior)
-    : m_user(user), m_behavior(behavior) {}
+// The table: a power-of-two array of bucket heads and the number of records in it.
+struct XoParentScriptTable {
+    static constexpr uint32_t kInitialSize = 1024;
+    XoParentScript** buckets = nullptr;
+    uint32_t size = 0;
+    uint32_t count = 0;
 
-XoParentScriptUse::XoParentScriptUse(XoObject* user, uint32_t object_id, XoNameRef stack_name)
-    : m_user(user), m_object_id(object_id), m_stack_name(XoValueRetainAs(stack_name)) {}
+    bool create() {
+        if (buckets != nullptr) return true;
+        if (!XoMemoryAllocateTyped(kInitialSize, buckets)) return false;
+        for (uint32_t i = 0; i < kInitialSize; i++)
+            buckets[i] = nullptr;
+        size = kInitialSize;
+        return true;
+    }
+    XoParentScript*& bucketOf(uint32_t hash) const { return buckets[hash & (size - 1)]; }
+    // A failed reallocation leaves the table as it was.
+    void grow() {
+        XoParentScript** grown = nullptr;
+        if (!XoMemoryReallocateTyped(buckets, size_t(size) * 2, grown)) return;
+        buckets = grown;
+        for (uint32_t i = size; i < size * 2; i++)
+            buckets[i] = nullptr;
+        uint32_t old_size = size;
+        size *= 2;
+        for (uint32_t i = 0; i < old_size; i++) {
+            XoParentScript** link = &buckets[i];
+            while (XoParentScript* record = *link) {
+                if ((record->m_hash & (size - 1)) == i) {
+                    link = &record->m_next;
+                    continue;
+                }
+                *link = record->m_next;
+                XoParentScript*& head = bucketOf(record->m_hash);
+                record->m_next = head;
+                head = record;
+            }
+        }
+    }
+    void shrink() {
+        uint32_t half = size / 2;
+        for (uint32_t i = half; i < size; i++)
+            while (XoParentScript* record = buckets[i]) {
+                buckets[i] = record->m_next;
+                XoParentScript*& head = buckets[record->m_hash & (half - 1)];
+                record->m_next = head;
+                head = record;
+            }
+        size = half;
+        XoParentScript** shrunk = nullptr;
+        if (XoMemoryReallocateTyped(buckets, half, shrunk)) buckets = shrunk;
+    }
+    // A record joins without a table only when the table cannot be made (or was freed at
+    // shutdown): it is then found by nobody and leaves nothing.
+    void join(XoParentScript* record) {
+        if (!create()) return;
+        if (count == size) grow();
+        XoParentScript*& head = bucketOf(record->m_hash);
+        record->m_next = head;
+        head = record;
+        count++;
+    }
+    void leave(XoParentScript* record) {
+        if (buckets == nullptr) return;
+        for (XoParentScript** link = &bucketOf(record->m_hash); *link != nullptr; link = &(*link)->m_next)
+            if (*link == record) {
+                *link = record->m_next;
+                record->m_next = nullptr;
+                count--;
+                break;
+            }
+        if (size > kInitialSize && uint64_t(count) * 16 / size <= 4) shrink();
+    }
+    template <typename Action> void forEach(const Action& action) const {
+        for (uint32_t i = 0; i < size; i++)
+            for (XoParentScript* record = buckets[i]; record != nullptr;) {
+                XoParentScript* next = record->m_next;
+                action(record);
+                record = next;
+            }
+    }
+};
+
+namespace {
+
+XoParentScriptTable Xoparentscripts;
+
+// Jenkins' one-at-a-time hash over the id's four bytes, then the four bytes of the stack name's
+// caseless hash, lowest first, each byte added as a signed value.
+uint32_t ReferenceHash(uint32_t object_id, XoNameRef stack_name) {
+    uint32_t key = stack_name != nullptr ? XoNameGetHash(stack_name) : 0;
+    uint32_t h = 0;
+    for (uint32_t word : {object_id, key})
+        for (int shift = 0; shift < 32; shift += 8) {
+            h += uint32_t(int32_t(int8_t(uint8_t(word >> shift))));
+            h += h << 10;
+            h ^= h >> 6;
+        }
+    h += h << 3;
+    h ^= h >> 11;
+    h += h << 15;
+    return h;
+}
+
+bool SameName(XoNameRef a, XoNameRef b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    return XoNameIsEqualToCaseless(a, b);
+}
+
+void MarkAsBehavior(XoObject* object, bool used) {
+    uint8_t flags = object->getInternalFlags();
+    object->setInternalFlags(used ? uint8_t(flags | kXoInternalFlagIsBehavior)
+                                  : uint8_t(flags & ~kXoInternalFlagIsBehavior));
+}
+
+} // namespace
+
+// Records.
+
+XoParentScript::XoParentScript(uint32_t hash, uint32_t object_id, XoNameRef stack_name)
+    : m_hash(hash), m_object_id(object_id),
+      m_stack_name(stack_name != nullptr ? XoValueRetainAs(stack_name) : nullptr) {}
+
+XoParentScript::~XoParentScript() {
+    XoValueRelease(m_stack_name);
+}
+
+void XoParentScript::setObject(XoObject* object) {
+    if (object == m_object.get()) return;
+    m_object.assign(object);
+    m_blocked = false;
+    if (object == nullptr) return;
+    MarkAsBehavior(object, true);
+    XoObjectHandle held;
+    object->getStack(held);
+    if (XoStack* stack = XoStack::From(held.get())) {
+        stack->changeStackFlags(true, kXoStackFlagsBehaviorsRegistered);
+        if (XoStack* main = stack->getMainStack(); main != stack)
+            main->changeStackFlags(true, kXoStackFlagsBehaviorsRegistered);
+    }
+}
+
+void XoParentScript::detach() {
+    m_object.clear();
+    for (XoParentScriptUse* use = m_first_use; use != nullptr; use = use->m_next)
+        use->freeVariables();
+}
+
+void XoParentScript::addUse(XoParentScriptUse* use) {
+    if (m_first_use == nullptr) Xoparentscripts.join(this);
+    use->m_prev = nullptr;
+    use->m_next = m_first_use;
+    if (m_first_use != nullptr) m_first_use->m_prev = use;
+    m_first_use = use;
+    if (m_last_use == nullptr) m_last_use = use;
+}
+
+bool XoParentScript::rebuildChains() {
+    for (XoParentScriptUse* use = m_first_use; use != nullptr; use = use->m_next)
+        if (!use->resolveChain()) return false;
+    return true;
+}
+
+bool XoParentScript::listUsers(XoArrayRef& r_array) const {
+    XoAutoRef<XoArray> users;
+    if (!XoArrayCreateMutable(users.out())) return false;
+    int32_t key = 1;
+    for (const XoParentScriptUse* use = m_first_use; use != nullptr; use = use->m_next) {
+        XoAutoRef<XoString> id;
+        if (!use->m_user->getNameProperty(kXoObjectNameLongId, 0, id.out()) ||
+            !XoArrayStoreValueAtIndex(users.get(), key++, id.get()))
+            return false;
+    }
+    r_array = users.take();
+    return true;
+}
+
+// Acquiring.
+
+XoParentScriptUse* XoParentScriptAcquire(XoObject* object, uint32_t object_id, XoNameRef stack_name) {
+    if (!Xoparentscripts.create()) return nullptr;
+    uint32_t hash = ReferenceHash(object_id, stack_name);
+    XoParentScript* record = Xoparentscripts.bucketOf(hash);
+    while (record != nullptr && (record->m_hash != hash || record->m_object_id != object_id ||
+                                 !SameName(record->m_stack_name, stack_name)))
+        record = record->m_next;
+    bool made = record == nullptr;
+    if (made) record = new (std::nothrow) XoParentScript(hash, object_id, stack_name);
+    if (record == nullptr) return nullptr;
+    auto* use = new (std::nothrow) XoParentScriptUse(record, object);
+    if (use == nullptr) {
+        if (made) delete record;
+        return nullptr;
+    }
+    record->addUse(use);
+    return use;
+}
+
+XoParentScriptUse* XoParentScriptAcquireFor(XoObject* object, XoObject* behavior) {
+    uint32_t id = behavior->getTypeCode() == kXoObjectTypeStack ? 0 : behavior->getId();
+    XoObjectHandle stack;
+    behavior->getStack(stack);
+    XoNameRef name = stack.get() != nullptr ? stack.get()->getName() : nullptr;
+    XoParentScriptUse* use = XoParentScriptAcquire(object, id, name);
+    if (use == nullptr) return nullptr;
+    use->setParentObject(behavior);
+    if (!use->resolveChain()) {
+        delete use;
+        return nullptr;
+    }
+    return use;
+}
+
+// Uses.
 
 XoParentScriptUse::~XoParentScriptUse() {
-    for (XoParentScriptUse* link : m_links)
-        delete link;
+    if (m_prev != nullptr)
+        m_prev->m_next = m_next;
+    else
+        m_record->m_first_use = m_next;
+    if (m_next != nullptr)
+        m_next->m_prev = m_prev;
+    else
+        m_record->m_last_use = m_prev;
+    if (m_record->m_first_use == nullptr) {
+        Xoparentscripts.leave(m_record);
+        XoObject* behavior = m_record->getObject();
+        m_record->m_object.clear();
+        // Another record may name the same object (its stack was renamed since).
+        if (behavior != nullptr && XoParentScriptFindByObject(behavior) == nullptr)
+            MarkAsBehavior(behavior, false);
+        delete m_record;
+    }
     freeVariables();
-    XoValueRelease(m_stack_name);
+    releaseChain();
+}
+
+void XoParentScriptUse::releaseChain() {
+    delete m_chain;
+    m_chain = nullptr;
+}
+
+XoParentScriptUse* XoParentScriptUse::clone(XoObject* other) const {
+    XoParentScriptUse* chain = m_chain != nullptr ? m_chain->clone(other) : nullptr;
+    if (m_chain != nullptr && chain == nullptr) return nullptr;
+    auto* use = new (std::nothrow) XoParentScriptUse(m_record, other);
+    if (use == nullptr) {
+        delete chain;
+        return nullptr;
+    }
+    use->m_chain = chain;
+    m_record->addUse(use);
+    return use;
+}
+
+bool XoParentScriptUse::resolveChain() {
+    releaseChain();
+    // Iteratively, so that a loop stored in a file ends at the first record met again.
+    std::vector<const XoParentScript*> seen;
+    XoParentScriptUse** tail = &m_chain;
+    const XoParentScript* record = m_record;
+    for (;;) {
+        XoObject* behavior = record->getObject();
+        XoParentScriptUse* next = behavior != nullptr ? behavior->getBehaviorUse() : nullptr;
+        if (next == nullptr) return true;
+        XoParentScript* link = next->m_record;
+        bool met = link == m_record;
+        for (const XoParentScript* earlier : seen)
+            met = met || earlier == link;
+        if (met) return true;
+        try {
+            seen.push_back(link);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        auto* use = new (std::nothrow) XoParentScriptUse(link, m_user);
+        if (use == nullptr) return false;
+        link->addUse(use);
+        *tail = use;
+        tail = &use->m_chain;
+        record = link;
+    }
+}
+
+XoParentScriptUse* XoParentScriptUse::getNext() const {
+    XoObject* behavior = getParentObject();
+    return behavior != nullptr ? behavior->getBehaviorUse() : nullptr;
+}
+
+uint32_t XoParentScriptUse::getObjectId() const {
+    XoObject* behavior = getParentObject();
+    if (behavior == nullptr) return m_record->getObjectId();
+    return behavior->getTypeCode() == kXoObjectTypeStack ? 0 : behavior->getId();
+}
+
+XoNameRef XoParentScriptUse::getStackName() const {
+    XoObject* behavior = getParentObject();
+    if (behavior == nullptr) return m_record->getStackName();
+    XoObjectHandle stack;
+    behavior->getStack(stack);
+    return stack.get() != nullptr ? stack.get()->getName() : m_record->getStackName();
 }
 
 void XoParentScriptUse::freeVariables() {
@@ -31,7 +328,7 @@ void XoParentScriptUse::freeVariables() {
 }
 
 XoVariable* XoParentScriptUse::getVariable(uint32_t index) {
-    XoObject* behavior = m_behavior.get();
+    XoObject* behavior = getParentObject();
     XoHandlerList* list = behavior != nullptr ? behavior->getHandlerList() : nullptr;
     if (list == nullptr) return nullptr;
     if (m_variables_of != behavior || m_variables_generation != list->getGeneration() ||
@@ -60,45 +357,68 @@ XoVariable* XoParentScriptUse::getVariable(uint32_t index) {
 }
 
 XoParentScriptUse* XoParentScriptUse::linkFor(XoParentScriptUse* link) {
-    XoObject* behavior = link->getParentObject();
-    if (link == this || behavior == nullptr) return link;
-    // Links whose behavior object went away are dropped as they are met.
-    for (size_t i = 0; i < m_links.size();) {
-        XoObject* linked = m_links[i]->getParentObject();
-        if (linked == behavior) return m_links[i];
-        if (linked == nullptr) {
-            delete m_links[i];
-            m_links.erase(m_links.begin() + std::ptrdiff_t(i));
-            continue;
-        }
-        i++;
+    if (link == this || link->m_record == m_record) return this;
+    for (int attempt = 0; attempt < 2; attempt++) {
+        for (XoParentScriptUse* own = m_chain; own != nullptr; own = own->m_chain)
+            if (own->m_record == link->m_record) return own;
+        // The chain lags behind the behavior objects (a link was bound since): made again.
+        if (attempt == 0 && !resolveChain()) break;
     }
-    auto* own = new (std::nothrow) XoParentScriptUse(m_user, behavior);
-    if (own == nullptr) return link;
+    return link;
+}
+
+// The registry.
+
+XoParentScript* XoParentScriptFindByObject(XoObject* object) {
+    XoParentScript* found = nullptr;
+    if (object == nullptr) return nullptr;
+    Xoparentscripts.forEach([&](XoParentScript* record) {
+        if (found == nullptr && record->getObject() == object) found = record;
+    });
+    return found;
+}
+
+void XoParentScriptDetachObject(XoObject* object) {
+    Xoparentscripts.forEach([object](XoParentScript* record) {
+        if (record->getObject() == object) record->detach();
+    });
+}
+
+bool XoParentScriptRebuildChainsOf(XoObject* object) {
+    // Collected first: releasing old chains may take records out of the table.
+    std::vector<XoParentScript*> bound;
     try {
-        m_links.push_back(own);
+        Xoparentscripts.forEach([&](XoParentScript* record) {
+            if (record->getObject() == object) bound.push_back(record);
+        });
     } catch (const std::bad_alloc&) {
-        delete own;
-        return link;
+        return false;
     }
-    return own;
+    for (XoParentScript* record : bound)
+        if (!record->rebuildChains()) return false;
+    return true;
 }
 
-XoParentScriptUse* XoParentScriptUse::getNext() const {
-    XoObject* behavior = m_behavior.get();
-    return behavior != nullptr ? behavior->getBehaviorUse() : nullptr;
+uint32_t XoParentScriptTableGetSize() {
+    return Xoparentscripts.size;
 }
 
-uint32_t XoParentScriptUse::getObjectId() const {
-    XoObject* behavior = m_behavior.get();
-    if (behavior == nullptr) return m_object_id;
-    return behavior->getTypeCode() == kXoObjectTypeStack ? 0 : behavior->getId();
+uint32_t XoParentScriptTableGetCount() {
+    return Xoparentscripts.count;
 }
 
-XoNameRef XoParentScriptUse::getStackName() const {
-    XoObject* behavior = m_behavior.get();
-    if (behavior == nullptr) return m_stack_name;
-    XoObjectHandle stack;
-    behavior->getStack(stack);
-    return stack.get() != nullptr ? stack.get()->getName() : m_stack_name;
+void XoParentScriptTableFree() {
+    XoMemoryDeallocate(Xoparentscripts.buckets);
+    Xoparentscripts.buckets = nullptr;
+    Xoparentscripts.size = 0;
+    Xoparentscripts.count = 0;
+}
+
+void XoObjectGetBehaviorUses(XoExecContext& context, const XoPropertyTarget& target, XoArrayRef& r_users) {
+    XoObject* object = target.object;
+    XoParentScript* record = (object->getInternalFlags() & kXoInternalFlagIsBehavior) != 0
+                                 ? XoParentScriptFindByObject(object)
+                                 : nullptr;
+    bool made = record != nullptr ? record->listUsers(r_users) : XoArrayCreateMutable(r_users);
+    if (!made) context.status = kXoExecStatusError;
 }

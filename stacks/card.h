@@ -284,6 +284,11 @@ class XoCard : public XoObject {
     XoObject* findByName(XoStringRef name, uint32_t type, uint32_t part);
     // The control at a layer (1 to 65535, counting controls inside groups too).
     XoObject* getControlAtLayer(int32_t layer);
+    // The find command on this card (stacks/card_find.h): false for a card marked dontSearch;
+    // else each field in number order is searched for the word (a field in a group marked
+    // dontSearch is skipped). With `resume`, the fields before the found field are passed over
+    // and the search goes on after its hit; only the first field searched resumes.
+    bool find(uint32_t mode, XoStringRef word, bool resume);
 
     // The card's properties (card_properties.cpp). The union of the rectangles of the visible
     // controls it shows, else an empty rectangle at its centre.

@@ -11,6 +11,8 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "objects/control.h"
+#include "stacks/card_find.h"
+#include "stacks/group.h"
 #include "stacks/stack.h"
 
 namespace {
@@ -57,6 +59,14 @@ XoObject* FindByName(XoObject* control, uint32_t type, XoNameRef name) {
 XoObject* FindById(XoObject* control, uint32_t type, uint32_t id) {
     if (XoControl* real = XoControl::From(control); real != nullptr) return real->findById(type, id, true);
     return IsOfType(control, type) && control->getId() == id ? control : nullptr;
+}
+
+// Whether the field lies in a group (at any depth) that is not searched.
+bool InUnsearchedGroup(const XoObject* field) {
+    for (const XoObject* owner = field->getParent(); owner != nullptr && IsGroup(owner);
+         owner = owner->getParent())
+        if (owner->hasFlag(kXoGroupFlagDontSearch)) return true;
+    return false;
 }
 
 } // namespace
@@ -213,4 +223,21 @@ XoObject* XoCard::findChild(uint32_t position, XoStringRef expression, uint32_t 
 XoObject* XoCard::getControlAtLayer(int32_t layer) {
     if (layer < 1 || layer > 65535 || m_layers == nullptr) return nullptr;
     return findNumbered(uint32_t(layer - 1), kXoObjectTypeAnyControl, kXoCardPartAll);
+}
+
+// The find command on one card: its fields in number order, each searched through the field's
+// find; while resuming, fields before the previous hit's field are passed over, and a field in a
+// group marked dontSearch is skipped.
+bool XoCard::find(uint32_t mode, XoStringRef word, bool resume) {
+    if (hasFlag(kXoCardFlagDontSearch) || XoFieldFind.find == nullptr || m_layers == nullptr) return false;
+    uint32_t fields = 0;
+    count(kXoObjectTypeField, kXoCardPartAll, nullptr, fields, false);
+    XoObject* resumed = Xofoundfield.get();
+    for (uint32_t i = 1; i <= fields; i++) {
+        XoObject* field = findByNumber(int32_t(i), kXoObjectTypeField, kXoCardPartAll);
+        if (field == nullptr || (resume && field != resumed) || InUnsearchedGroup(field)) continue;
+        if (XoFieldFind.find(field, mode, word, getId(), resume)) return true;
+        resume = false;
+    }
+    return false;
 }

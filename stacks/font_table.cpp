@@ -2,6 +2,7 @@
 #include "stacks/font_table.h"
 
 #include "fields/block.h"
+#include "fields/paragraph.h"
 
 #include "foundation/text/string_search.h"
 #include "foundation/values/memory.h"
@@ -139,6 +140,12 @@ namespace {
 
 class FontTableVisitor : public XoObjectVisitor {
   public:
+    explicit FontTableVisitor(uint32_t version) : m_version(version) {}
+    // A paragraph adds the fonts of its runs (a run is never counted on its own).
+    bool onParagraph(void* paragraph) override {
+        static_cast<XoParagraph*>(paragraph)->addFontsToTable(m_version);
+        return true;
+    }
     bool onObject(XoObject* object) override {
         if (!object->needsFontData()) return true;
         XoNameRef name = nullptr;
@@ -148,18 +155,20 @@ class FontTableVisitor : public XoObjectVisitor {
                                     true);
         return true;
     }
+    // A run the walk reaches on its own adds its font too (the table keeps each font once).
     bool onBlock(void* block) override {
         static_cast<XoBlock*>(block)->addFontToTable(m_version);
         return true;
     }
-    uint32_t m_version = 8100;
+
+  private:
+    uint32_t m_version;
 };
 
 } // namespace
 
 void XoLogicalFontTableBuild(XoObject* object, uint32_t part, uint32_t version) {
     XoLogicalFontTableFinish();
-    FontTableVisitor visitor;
-    visitor.m_version = version;
+    FontTableVisitor visitor(version);
     object->visit(kXoVisitRecursive, part, &visitor);
 }

@@ -45,8 +45,8 @@ uint32_t XoLogicalFontTableGetCapacity();
 
 // Empties the table, then adds the font of every object of the tree (the object first, then its
 // children, recursively) whose record carries font data: its effective font name, size and
-// style, with its Unicode font flag; and the fonts of the styled runs of fields, as a record of
-// the version stores them.
+// style, with its Unicode font flag; and the fonts of the runs of every paragraph of their text,
+// as the version stores them.
 void XoLogicalFontTableBuild(XoObject* object, uint32_t part, uint32_t version = 8100);
 
 uint32_t XoLogicalFontTableSave(XoObjectOutputStream& stream, uint32_t version);

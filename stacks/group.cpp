@@ -524,6 +524,8 @@ XoControl* XoGroup::findById(uint32_t type, uint32_t id, bool also_alt_id) {
     if ((type == kXoObjectTypeGroup || type == kXoObjectTypeAnyControl) &&
         (id == m_id || (also_alt_id && m_alt_id != 0 && id == m_alt_id)))
         return this;
+    // The children answer only with the alternate id or for images.
+    if (!also_alt_id && type != kXoObjectTypeImage) return nullptr;
     return FirstAnswer(m_children, [&](XoControl* child) { return child->findById(type, id, also_alt_id); });
 }
 

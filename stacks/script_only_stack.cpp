@@ -58,11 +58,14 @@ XoStack* XoScriptOnlyStackParse(const uint8_t* bytes, uint32_t length, XoStringE
         XoAutoRef<XoName> behavior_name;
         XoParentScriptUse* use = nullptr;
         if (!XoNameCreate(text.behavior, behavior_name.out()) ||
-            (use = new (std::nothrow) XoParentScriptUse(stack, 0, behavior_name.get())) == nullptr) {
+            (use = XoParentScriptAcquire(stack, 0, behavior_name.get())) == nullptr) {
             delete stack;
             return nullptr;
         }
-        if (Xodispatcher != nullptr) use->setParentObject(Xodispatcher->findStackByName(behavior_name.get()));
+        if (XoStack* found =
+                Xodispatcher != nullptr ? Xodispatcher->findStackByName(behavior_name.get()) : nullptr;
+            found != nullptr && found != stack)
+            use->setParentObject(found);
         stack->setBehaviorUse(use);
     }
     return stack;

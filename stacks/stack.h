@@ -9,6 +9,7 @@
 #pragma once
 
 #include "foundation/values/value.h"
+#include "foundation/values/value_record.h"
 #include "graphics/geometry.h"
 #include "objects/object.h"
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 class XoCard;
+class XoChunk;
 class XoExpression;
 class XoExternalHandlerList;
 class XoObjectIdCache;
@@ -222,6 +224,7 @@ class XoStack : public XoObject {
     // The id counter.
     uint32_t newId() { return ++m_id; }
     uint32_t getAltIdValue() const { return m_alt_id; }
+    void setAltIdValue(uint16_t id) { m_alt_id = id; }
     // The card or control (any kind) of this stack with the id, or null: from the id cache, else
     // by walking the cards and controls (a find is cached).
     XoObject* findCardOrControlById(uint32_t id) const;
@@ -275,6 +278,20 @@ class XoStack : public XoObject {
                    bool marked_only);
     // Sets the mark of every card where the expression is true (every card without one).
     void markCardsWhere(XoExecContext& context, XoExpression* condition, bool mark);
+    // The find command (stacks/stack_find.cpp; the field's side is stacks/card_find.h). The
+    // words of the text: in the whole and string modes the text itself, else its runs of
+    // non-blank characters (the text itself when it has none).
+    static bool splitFindWords(XoStringRef text, uint32_t mode, std::vector<XoAutoRef<XoString>>& r_words);
+    // Whether every word is on the current card: in its fields, or in the field the expression
+    // names when it lies on that card (its errors are not recorded).
+    bool findInCard(XoExecContext& context, uint32_t mode, const std::vector<XoAutoRef<XoString>>& words,
+                    XoChunk* field_expression, bool resume);
+    // Walks the cards from the current one (a find after a hit goes on after it) to the first
+    // card that holds every word and goes there; "not found" in the result otherwise.
+    void find(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field_expression);
+    // Sets the mark of every card a find would stop at; the current card stays.
+    void markCardsByFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field_expression,
+                         bool mark);
 
     // Opening in a window mode (stacks/stack_open.cpp). Until stacks have windows this is the
     // open of an engine without them: the mode is recorded, the current card opens and
@@ -430,16 +447,53 @@ class XoStack : public XoObject {
     XoCard* findCard(uint32_t form, XoStringRef text);
     // The id form: the current card when it has the id (filters or not), else the first card
     // of the ring with the id (or alternate id) that passes the filters.
-    XoCard* findCardById(uint32_t id) const;
+    XoCard* findCardByIdFiltered(uint32_t id) const;
     // The expression form: "window" is the current card; a whole number n (rounded) the n-th
     // passing card; any other text the first passing card of that name.
     XoCard* findCardByNameOrNumber(XoStringRef text) const;
     // The card leaves the ring and is linked at the position (1 or less: first; beyond the
     // end: last).
     void moveCardTo(XoCard* card, uint32_t position);
-    // The top-level control or group of the type (49 any) with the id; with deep, controls
-    // inside groups answer too. Null when none.
-    XoObject* findControlById(uint32_t type, uint32_t id, bool deep) const;
+    // Lookups in this stack (stacks/stack_lookup.cpp), null when nothing answers. The control
+    // or group of the type (49 any) with the id: the id cache first (any object it holds of the
+    // type, also one inside a group), then the control ring, each asked through its own find by
+    // id (a group answers for itself and looks among its children only for images); with
+    // recurse, a group's children and nested groups are searched too. A find is cached.
+    XoObject* findControlById(uint32_t type, uint32_t id, bool recurse) const;
+    // The first control of the ring that answers its find by name (a group: itself, then its
+    // children); no cache.
+    XoObject* findControlByName(uint32_t type, XoNameRef name) const;
+    // The card with the id: the id cache first, else the card ring (the find cached).
+    XoCard* findCardById(uint32_t id) const;
+    // The card ring alone, without the cache (for ids about to be handed out).
+    XoCard* findCardByIdInRing(uint32_t id) const;
+    // The audio clips (43) or the video clips (any other type) by id, or by name: a name that
+    // reads as a number n (16-bit, rounded) is the n-th clip.
+    XoObject* findClipById(uint32_t type, uint32_t id) const;
+    XoObject* findClipByName(uint32_t type, XoNameRef name) const;
+    // The stack with the alternate id (none for 0): this stack, the family's main stack, its
+    // substacks; findStackByAltId then asks every main stack's family.
+    XoStack* findSubstackByAltId(uint32_t id);
+    XoStack* findStackByAltId(uint32_t id);
+    // Controls (and clips for 43 and 44) by id: this stack without recursion, its family (main
+    // stack, then substacks), every main stack's family. Cards are not found here. By name: a
+    // name that is a whole 32-bit number is tried as an id first; then this stack, its family and
+    // every family by name.
+    XoObject* findObjectById(uint32_t type, uint32_t id);
+    XoObject* findObjectByIdInFamily(uint32_t type, uint32_t id);
+    XoObject* findObjectByName(uint32_t type, XoNameRef name);
+    XoObject* findObjectByNameInFamily(uint32_t type, XoNameRef name);
+    // The clip rings: a clip appended takes the next id and the stack as its parent, then is sent
+    // "newAudioclip" or "newVideoclip" (the answer is that send's status); a clip removed is
+    // sent "deleteAudioclip" or "deleteVideoclip" first, then unlinked (its caller owns it).
+    uint32_t appendAudioClip(XoObject* clip);
+    void removeAudioClip(XoObject* clip);
+    uint32_t appendVideoClip(XoObject* clip);
+    void removeVideoClip(XoObject* clip);
+    XoObject* getAudioClips() const { return m_audio_clips; }
+    XoObject* getVideoClips() const { return m_video_clips; }
+    // A point in this stack's coordinates moved into the other stack's, through the screen's.
+    void mapPointToStack(const XoStack* other, XoPoint& x_point) const;
     // The line ends of the text a script-only stack was read from (XoLineEndingStyle), used
     // again when it is saved.
     uint32_t getLineEndings() const { return m_line_endings; }
@@ -485,6 +539,8 @@ class XoStack : public XoObject {
     friend struct XoStackRows;
 
     bool listCards(uint32_t form, XoStringRef& r_list) const;
+    uint32_t appendClip(XoObject*& x_ring, XoObject* clip, XoNameRef message);
+    void removeClip(XoObject*& x_ring, XoObject* clip, XoNameRef message);
     XoCard* findCardAtPosition(uint32_t position) const;
     bool ensureCard();
     // "Stack T" for the first stack named in the second T, then "Stack T.2", "Stack T.3" ...
@@ -565,6 +621,11 @@ class XoStack : public XoObject {
 
     void freeStackFiles();
 };
+
+// The dispatcher's walks over every main stack's family (the main stack, then its substacks):
+// controls and clips by id, and by name with a whole number tried as an id first.
+XoObject* XoStackFindObjectInAllStacksById(uint32_t type, uint32_t id);
+XoObject* XoStackFindObjectInAllStacksByName(uint32_t type, XoNameRef name);
 
 // The rows of the stack window's look and behaviour, below the stack's own rows.
 extern const XoPropertyTable kXoStackWindowPropertyTable;

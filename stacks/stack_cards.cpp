@@ -1,7 +1,6 @@
 // The cards of a stack: the filters that limit counting and lookup to marked cards or to the
 // cards that show a background, counting, finding a card by position, ordinal, id or name,
-// moving a card in the card ring, and the stack's top-level control by id that card layer
-// entries resolve to.
+// moving a card in the card ring.
 #include "stacks/stack.h"
 
 #include "exec/random_generator.h"
@@ -11,18 +10,8 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
 #include "stacks/card.h"
-#include "stacks/group.h"
 
 #include <new>
-
-namespace {
-
-bool IsOfType(const XoObject* object, uint32_t type) {
-    uint32_t code = object->getTypeCode();
-    return type == kXoObjectTypeAnyControl ? code >= kXoObjectTypeGroup : code == type;
-}
-
-} // namespace
 
 void XoStack::setMark() {
     setState(true, kXoStackStateMarkedOnly);
@@ -67,7 +56,7 @@ XoCard* XoStack::findCardAtPosition(uint32_t position) const {
     return nullptr;
 }
 
-XoCard* XoStack::findCardById(uint32_t id) const {
+XoCard* XoStack::findCardByIdFiltered(uint32_t id) const {
     // The current card answers first, whether or not it passes the filters.
     if (m_edited_group == nullptr && m_current_card != nullptr &&
         m_current_card->matchId(kXoObjectTypeCard, id, true) != nullptr)
@@ -138,7 +127,7 @@ XoCard* XoStack::findCard(uint32_t form, XoStringRef text) {
     case kXoCardPositionId: {
         int32_t id = 0;
         if (text == nullptr || !XoStringToInt32Strict(text, id)) return nullptr;
-        return findCardById(uint32_t(id));
+        return findCardByIdFiltered(uint32_t(id));
     }
     case kXoCardPositionExpression:
         return text != nullptr ? findCardByNameOrNumber(text) : nullptr;
@@ -164,32 +153,6 @@ void XoStack::moveCardTo(XoCard* card, uint32_t position) {
         card->appendTo(m_cards);
     else
         card->insertBefore(after->nextCard());
-}
-
-XoObject* XoStack::findControlById(uint32_t type, uint32_t id, bool deep) const {
-    // The id cache first; a control it knows that lies inside a group is not a top-level one.
-    if (XoObject* cached = findCachedObject(id); cached != nullptr && IsOfType(cached, type)) {
-        XoObject* parent = cached->getParent();
-        if (deep || parent == nullptr || parent->getTypeCode() == kXoObjectTypeCard ||
-            parent->getTypeCode() == kXoObjectTypeStack)
-            return cached;
-    }
-    XoObject* control = m_controls;
-    if (control == nullptr) return nullptr;
-    do {
-        if (control->getId() == id && IsOfType(control, type)) {
-            cacheObject(control);
-            return control;
-        }
-        if (XoGroup* group = deep ? XoGroup::From(control) : nullptr; group != nullptr) {
-            if (XoObject* inner = group->findDeep(type, id); inner != nullptr) {
-                cacheObject(inner);
-                return inner;
-            }
-        }
-        control = static_cast<XoObject*>(control->next());
-    } while (control != m_controls);
-    return nullptr;
 }
 
 bool XoStack::listCards(uint32_t form, XoStringRef& r_list) const {

@@ -1,4 +1,4 @@
-// Finding stacks by name, the stack-file list with its "name,file" lines and relative paths.
+// The stack-file list with its "name,file" lines and relative paths.
 #include "stacks/stack.h"
 
 #include "foundation/text/string.h"
@@ -7,25 +7,9 @@
 #include "foundation/values/value_record.h"
 #include "objects/dispatch.h"
 
-#include <cmath>
 #include <new>
 
 namespace {
-
-XoStack* NextStack(XoStack* stack) {
-    return static_cast<XoStack*>(stack->next());
-}
-
-// A name that reads as a number: its value rounded to a 16-bit integer.
-bool NameAsNumber(XoNameRef name, uint32_t& r_number) {
-    double value = 0;
-    XoStringRef text = XoNameGetString(name);
-    if (XoStringIsEmpty(text) || !XoStringGetNumericValue(text, value) || !std::isfinite(value)) return false;
-    double rounded = std::floor(value + 0.5);
-    if (rounded < -32768 || rounded > 32767) return false;
-    r_number = rounded < 0 ? 0 : static_cast<uint32_t>(rounded);
-    return true;
-}
 
 bool StartsRelative(XoStringRef path) {
     return XoStringBeginsWithCString(path, "./", kXoStringOptionsExact) ||
@@ -42,48 +26,6 @@ bool FolderOf(XoStringRef path, XoStringRef& r_folder) {
 }
 
 } // namespace
-
-XoStack* XoStack::findSubstackByName(XoNameRef name) {
-    if (matchesName(kXoObjectTypeStack, name) != nullptr) return this;
-    uint32_t number = 0;
-    bool numeric = NameAsNumber(name, number);
-    if (!numeric && !isMainStack()) {
-        XoStack* main = From(getParent());
-        if (main != nullptr && main != this) return main->findSubstackByName(name);
-    }
-    if (m_substacks == nullptr) return nullptr;
-    XoStack* substack = m_substacks;
-    uint32_t index = 1;
-    do {
-        if (numeric ? index == number : substack->matchesName(kXoObjectTypeStack, name) != nullptr)
-            return substack;
-        index++;
-        substack = NextStack(substack);
-    } while (substack != m_substacks);
-    return nullptr;
-}
-
-XoStack* XoStack::findStackByName(XoNameRef name) {
-    if (XoStack* found = findSubstackByName(name)) return found;
-    return Xodispatcher != nullptr ? Xodispatcher->findStackByName(name) : nullptr;
-}
-
-XoStack* XoStack::findStackByString(XoStringRef text) {
-    XoAutoRef<XoName> name;
-    if (!XoNameCreate(text, name.out())) return nullptr;
-    return findStackByName(name.get());
-}
-
-XoStack* XoStack::findStackInStackFiles(XoNameRef name) {
-    XoAutoRef<XoString> path;
-    if (Xodispatcher == nullptr || !getStackFileFor(XoNameGetString(name), path.out()) ||
-        XoStringIsEmpty(path.get()))
-        return nullptr;
-    XoStack* loaded = nullptr;
-    if (Xodispatcher->loadStackFile(path.get(), loaded) != 0 || loaded == nullptr) return nullptr;
-    XoStack* found = loaded->findSubstackByName(name);
-    return found != nullptr ? found : loaded;
-}
 
 bool XoStack::setStackFiles(XoStringRef text) {
     freeStackFiles();

@@ -185,7 +185,7 @@ TEST_F(ObjectRecordTest, EveryFieldRoundTripsAtEveryVersion) {
         RecordObject object(&parent);
         object.fillEveryField();
         object.setTextSize(18);
-        object.setBehaviorUse(new XoParentScriptUse(&object, 1007, Name("Library").get()));
+        object.setBehaviorUse(XoParentScriptAcquire(&object, 1007, Name("Library").get()));
         // Sets: the named set current, nested arrays in both the default and the named set.
         object.store("", "plain", Str("text").get());
         object.store("", "deep", NestedArray().get());
@@ -264,7 +264,7 @@ TEST_F(ObjectRecordTest, LongScriptOfOlderFilesTakesAFourByteCount) {
 TEST_F(ObjectRecordTest, BehaviorAt5500PutsTheScriptFirstInTheBlock) {
     RecordObject object;
     object.setScriptValue(Str("on x\nend x").get());
-    object.setBehaviorUse(new XoParentScriptUse(&object, 0, Name("S").get()));
+    object.setBehaviorUse(XoParentScriptAcquire(&object, 0, Name("S").get()));
     Bytes bytes = SaveRecord(object, 5500);
     // After the rectangle: the block length, the native script and its zero, then the tag of
     // the behavior section (kind 2, 6 bytes and two strings: "S" and the empty string).

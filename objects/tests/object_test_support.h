@@ -78,7 +78,7 @@ class ObjectTreeFixture : public ScriptErrorsFixture {
     }
 
     // "second" serves as the behavior of "first".
-    void useSecondAsBehavior() { first->setBehaviorUse(new XoParentScriptUse(first, second)); }
+    void useSecondAsBehavior() { first->setBehaviorUse(XoParentScriptAcquireFor(first, second)); }
 
     static void ClearLog() { XoVariableEnsureGlobal(XoNAME("gLog"))->setValue(kXoEmptyString); }
     static std::string Log() {

@@ -442,8 +442,8 @@ TEST_F(StackFileTest, BehaviorsReadFromAFileFindTheirObjectsAmongTheOpenStacks) 
     auto* card = new XoCard();
     user->appendCard(card);
     card->setIdValue(user->newId());
-    card->setBehaviorUse(new XoParentScriptUse(card, 0, Name("library").get()));
-    user->setBehaviorUse(new XoParentScriptUse(user, 0, Name("Later").get()));
+    card->setBehaviorUse(XoParentScriptAcquire(card, 0, Name("library").get()));
+    user->setBehaviorUse(XoParentScriptAcquire(user, 0, Name("Later").get()));
     ASSERT_EQ(saveFile(user, folder / "user", 7000), kXoIOStatusOk);
     XoStack* back = nullptr;
     ASSERT_EQ(load(folder / "user", back), kXoIOStatusOk) << Result();

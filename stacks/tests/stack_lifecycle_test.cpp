@@ -319,10 +319,10 @@ TEST_F(StackLifecycleTest, ResolvingBehaviorsWalksTheTreeAndEndsOnALoop) {
     sub->appendCard(card);
     card->setIdValue(sub->newId());
     // A loop as a file can store it, a self reference and one that names nothing.
-    first->setBehaviorUse(new XoParentScriptUse(first, 0, XoNAME("loop b")));
-    second->setBehaviorUse(new XoParentScriptUse(second, 0, XoNAME("Loop A")));
-    sub->setBehaviorUse(new XoParentScriptUse(sub, 0, XoNAME("Loop Sub")));
-    card->setBehaviorUse(new XoParentScriptUse(card, 0, XoNAME("Nowhere")));
+    first->setBehaviorUse(XoParentScriptAcquire(first, 0, XoNAME("loop b")));
+    second->setBehaviorUse(XoParentScriptAcquire(second, 0, XoNAME("Loop A")));
+    sub->setBehaviorUse(XoParentScriptAcquire(sub, 0, XoNAME("Loop Sub")));
+    card->setBehaviorUse(XoParentScriptAcquire(card, 0, XoNAME("Nowhere")));
     EXPECT_TRUE(second->resolveBehaviors());
     EXPECT_EQ(second->getBehaviorUse()->getParentObject(), first);
     EXPECT_EQ(first->getBehaviorUse()->getParentObject(), second);

@@ -75,7 +75,7 @@ XoStack* SeedStack() {
     EXPECT_TRUE(XoCustomPropertySetsMakeCurrent(stack->propertySets(), Name("prefs").get()));
     XoCard* first = AddCard(*stack, "One");
     first->setScriptValue(Str("on mouseUp\n  beep\nend mouseUp").get());
-    first->setBehaviorUse(new XoParentScriptUse(first, 0, Name("Library").get()));
+    first->setBehaviorUse(XoParentScriptAcquire(first, 0, Name("Library").get()));
     Store(*first, "", "visited", Str("true").get());
     XoCard* second = AddCard(*stack, "Two");
     // A background on both cards holding a nested group with settings of its own.
