@@ -2,6 +2,7 @@
 // and resume messages, the keys its current card leaves (the editing keys, the control-key
 // commands) and the forwarding of mouse events to the current card. A stack that is not open,
 // or is closing, refuses every event.
+#include "controls/button.h"
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
@@ -90,6 +91,8 @@ bool XoStack::focusPrevious() {
 bool XoStack::handleKeyDown(XoStringRef text, uint32_t key) {
     if (!acceptsInput() || m_current_card == nullptr) return false;
     if (m_current_card->handleKeyDown(text, key)) return true;
+    // The accelerators of the open stacks' buttons and menu items.
+    if (XoButtonHandleAcceleratorKey(this, key)) return true;
     bool shift = (Xomodifierstate & kXoEventModifierShift) != 0;
     bool control = (Xomodifierstate & kXoEventModifierControl) != 0;
     bool alt = (Xomodifierstate & kXoEventModifierAlt) != 0;
@@ -118,6 +121,7 @@ bool XoStack::handleKeyDown(XoStringRef text, uint32_t key) {
     case kXoKeyReturn:
     case kXoKeyKeypadEnter:
         // The card's default button answers Return; without one the key goes on.
+        if (XoButtonHandleDefaultKey(m_current_card, key)) return true;
         break;
     case kXoKeyLeft:
     case kXoKeyRight:
@@ -145,8 +149,8 @@ bool XoStack::handleKeyDown(XoStringRef text, uint32_t key) {
             break;
         }
     }
-    // The mnemonics of the stack's buttons: none without buttons.
-    return false;
+    // With Alt, the mnemonics of the stack's buttons.
+    return alt && XoButtonHandleMnemonicKey(this, key);
 }
 
 bool XoStack::handleKeyUp(XoStringRef text, uint32_t key) {
