@@ -495,6 +495,15 @@ void XoButton::setLabel(XoStringRef label) {
     redraw();
 }
 
+void XoButton::setLabelValue(XoStringRef label) {
+    if (!AssignString(m_label, label)) return;
+    setFlag(!XoStringIsEmpty(m_label), kXoButtonFlagHasLabel);
+}
+
+void XoButton::setAccelTextValue(XoStringRef text) {
+    AssignString(m_accel_text, text);
+}
+
 void XoButton::setText(XoStringRef text) {
     if (text == nullptr) text = kXoEmptyString;
     if (SameString(m_text, text)) {

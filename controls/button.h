@@ -287,6 +287,15 @@ class XoButton : public XoControl {
     void freeMenu(bool force);
     // Opens the menu (with grab the pointer is grabbed for its window); false when nothing opened.
     bool openMenu(bool grab);
+    // The item of the open menus under a point of the button's stack (the deepest menu first);
+    // r_over_menu says whether the point lies over any of them.
+    XoButton* itemAt(XoPoint point, bool& r_over_menu);
+    // The item under the point shows armed; a cascade item there opens its submenu.
+    void trackMenu(XoPoint point);
+    // The item is picked: the menus close, an option menu shows it, the pick is delivered.
+    void pickItem(XoButton* item);
+    // Sets pickUsesName on every item of the menu and of its cascades' menus.
+    void setPickUsesName(bool flag);
     bool hasLiveMenu() const;
     // Sends the pick (the hook first): "menuPick" with the text and the previous text.
     uint32_t sendPick(XoStringRef picked, XoStringRef previous);
@@ -311,6 +320,21 @@ class XoButton : public XoControl {
     bool getSelectedChunk(XoStringRef& r_text);
     bool getSelectedLine(XoStringRef& r_text);
     bool getSelectedText(XoStringRef& r_text);
+
+    // What the menu builder sets as it makes item buttons.
+    void setFlagsValue(uint32_t flags) { m_flags = flags; }
+    void setMenuItemKind(uint8_t kind) { m_menu_item_kind = kind; }
+    void setMnemonicValue(uint8_t mnemonic) { m_mnemonic = mnemonic; }
+    void setAcceleratorValue(uint32_t key, uint8_t mods) {
+        m_accel_key = key;
+        m_accel_mods = mods;
+    }
+    void setAccelTextValue(XoStringRef text);
+    void setLabelValue(XoStringRef label);
+    void setMenuValue(XoObject* menu);
+    void setPickUsesNameValue(bool flag) { m_pick_uses_name = flag; }
+    // The armed look of an item under the pointer (redrawn when it changes).
+    void setArmedShown(bool armed);
 
     uint32_t getBorderWidthValue() const { return m_border_width; }
     int32_t getShadowOffset() const { return m_shadow_offset; }
@@ -364,6 +388,13 @@ class XoButton : public XoControl {
     bool m_animation_pending = false;
     XoButtonPickHandler m_pick_handler = nullptr;
 };
+
+// The keys the stacks give the buttons: an accelerator of the open stacks (with the current
+// modifiers), Return and Enter for the card's default button, a mnemonic with Alt. True when a
+// button took the key.
+bool XoButtonHandleAcceleratorKey(XoObject* stack, uint32_t key);
+bool XoButtonHandleDefaultKey(XoObject* card, uint32_t key);
+bool XoButtonHandleMnemonicKey(XoObject* stack, uint32_t key);
 
 // The button's property table (over the control's) and its value types.
 extern const XoPropertyEnumType kXoButtonStyleType;

@@ -172,6 +172,11 @@ bool XoButton::handleKeyUp(XoStringRef text, uint32_t key) {
 bool XoButton::handleMouseDown(uint16_t which) {
     if (hasState(kXoObjectStateMenuPopped)) return XoObject::handleMouseDown(which);
     XoObjectHandle self(this);
+    // An item of a built menu reached directly (its menu's window took the press).
+    if (m_menu_item_kind != kXoButtonItemNone) {
+        setState(true, kXoObjectStatePressed);
+        return true;
+    }
     if (hasState(kXoObjectStatePressed)) {
         updateIcon();
         redrawUnlessIconOnly();
@@ -251,6 +256,20 @@ bool XoButton::handleMouseDown(uint16_t which) {
 bool XoButton::handleMouseUp(uint16_t which, bool release) {
     if (hasState(kXoObjectStateMenuPopped)) return XoObject::handleMouseUp(which, release);
     XoObjectHandle self(this);
+    if (m_menu_item_kind != kXoButtonItemNone) {
+        // The button at the top of the menu chain picks the item released over.
+        bool was_pressed = hasState(kXoObjectStatePressed);
+        setState(false, kXoObjectStatePressed);
+        XoButton* top = XoButtonMenuOwnerOf(getOwningStack());
+        while (top != nullptr && top->getMenuItemKind() != kXoButtonItemNone) {
+            XoButton* above = XoButtonMenuOwnerOf(top->getOwningStack());
+            if (above == nullptr) break;
+            top = above;
+        }
+        if (top != nullptr && was_pressed && !release && Inside(m_rect, getMousePosition()))
+            top->pickItem(this);
+        return true;
+    }
     bool menu_open = hasState(kXoButtonStateMenuOpen);
     if (!menu_open || (m_menu_mouse_button != 0 && which != m_menu_mouse_button)) {
         bool pressed_or_armed = hasState(kXoObjectStatePressed) || hasState(kXoButtonStateArmed);
@@ -372,9 +391,22 @@ bool XoButton::handleMouseUp(uint16_t which, bool release) {
                 std::abs(now_at.y - Xobuttonmenuopenpoint.y) < 4)
                 return true;
         }
-        closeMenu(true, true);
-        uint32_t status = sendMessageWithInteger(XoNAME("mouseRelease"), which);
-        (void)status;
+        bool over_menu = false;
+        Xobuttonpickinprogress = true;
+        XoButton* item = itemAt(getMousePosition(), over_menu);
+        Xobuttonpickinprogress = false;
+        if (hasState(kXoButtonStateCascadePicked)) {
+            closeMenu(true, true);
+        } else if (item != nullptr && item->getMenuItemKind() == kXoButtonItemMenu &&
+                   !item->hasFlag(kXoObjectFlagDisabled) &&
+                   !(item->isMenuStyle() && item->getMenuMode() == kXoButtonMenuCascade)) {
+            pickItem(item);
+        } else if (item == nullptr) {
+            uint32_t status = sendMessageWithInteger(XoNAME("mouseRelease"), which);
+            if (!self.isValid()) return true;
+            bool handled = status != kXoMessageStatusNotHandled && status != kXoMessageStatusPassed;
+            if (!over_menu || handled) closeMenu(true, true);
+        }
         if (!self.isValid()) return true;
     }
     setState(false, kXoButtonStateCascadePicked);
@@ -389,8 +421,18 @@ bool XoButton::handleMouseMove(int16_t x, int16_t y) {
     if (hasState(kXoButtonStateMenuOpen)) {
         m_mouse_x = x;
         m_mouse_y = y;
-        sendMessageWithTwoIntegers(XoNAME("mouseMove"), x, y);
+        XoObjectHandle self(this);
+        trackMenu({x, y});
+        if (self.isValid()) sendMessageWithTwoIntegers(XoNAME("mouseMove"), x, y);
         return true;
+    }
+    if (m_menu_item_kind != kXoButtonItemNone) {
+        // An item of a built menu under the pointer in its menu's window.
+        m_mouse_x = x;
+        m_mouse_y = y;
+        bool inside = Inside(m_rect, {x, y});
+        if (m_menu_item_kind == kXoButtonItemMenu && !hasFlag(kXoObjectFlagDisabled)) setArmedShown(inside);
+        return inside;
     }
     uint32_t tool = ToolOf(this);
     if (!hasFlag(kXoObjectFlagVisible)) {

@@ -88,3 +88,11 @@ XoButtonFontMetrics XoButtonMetricsOf(const XoObject* object);
 void XoButtonActivateMenu(XoButton* button, uint32_t key);
 // Closes every open menu of the chain.
 void XoButtonCloseAllMenus();
+// Builds the menu stacks of the button's text (controls/button_menu_build.cpp); true when the
+// button has a menu afterwards.
+bool XoButtonBuildMenu(XoButton* button);
+// The owner button of a built menu stack (null for none), and setting or forgetting it.
+void XoButtonMenuSetOwner(XoStack* stack, XoButton* owner);
+XoButton* XoButtonMenuOwnerOf(XoObject* stack);
+// Closes a built menu stack (and those of its cascades) and schedules it for deletion.
+void XoButtonMenuDestroy(XoStack* stack);

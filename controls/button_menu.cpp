@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -25,33 +26,76 @@ bool IsNotHandled(uint32_t status) {
     return status == kXoMessageStatusNotHandled || status == kXoMessageStatusPassed;
 }
 
+// The rectangle of a control in global coordinates (its stack's window origin plus its own).
+XoRectangle GlobalRect(XoButton* button) {
+    XoRectangle rect = button->getRect();
+    if (XoStack* stack = XoStack::From(button->getOwningStack()); stack != nullptr) {
+        rect.x = int16_t(rect.x + stack->getRect().x);
+        rect.y = int16_t(rect.y + stack->getRect().y);
+    }
+    return rect;
+}
+
+// The item buttons of a menu stack's card in line order.
+std::vector<XoButton*> ItemsOf(XoStack* menu) {
+    std::vector<XoButton*> items;
+    XoCard* card = menu != nullptr ? menu->getCurrentCard() : nullptr;
+    if (card == nullptr) return items;
+    uint32_t count = 0;
+    card->count(kXoObjectTypeButton, kXoCardPartAll, nullptr, count, false);
+    for (uint32_t i = 1; i <= count; i++)
+        if (XoButton* item =
+                XoButton::From(card->findByNumber(int32_t(i), kXoObjectTypeButton, kXoCardPartAll)))
+            items.push_back(item);
+    return items;
+}
+
+// What a pick of the item reports: its name when the menu's picks use names, else its label.
+XoStringRef PickTextOf(XoButton* item) {
+    if (item->getPickUsesName() && item->getName() != nullptr && !XoNameIsEmpty(item->getName()))
+        return XoNameGetString(item->getName());
+    return item->getEffectiveLabel();
+}
+
 } // namespace
 
 bool XoButton::findMenu(bool rebuild) {
-    (void)rebuild;
-    if (!XoNameIsEmpty(m_menu_name) && m_menu.get() == nullptr) {
+    if (m_menu.isValid()) return true;
+    m_menu.clear();
+    if (!XoNameIsEmpty(m_menu_name)) {
         XoStack* own = XoStack::From(getOwningStack());
         if (XoStack* menu = own != nullptr ? own->findStackByName(m_menu_name) : nullptr; menu != nullptr)
             m_menu.assign(menu);
-    } else if (!XoStringIsEmpty(m_text) && isMenuStyle() && isTabbed()) {
-        setTabsFromText();
+        return m_menu.isValid();
     }
+    if (XoStringIsEmpty(m_text) || !isMenuStyle()) return false;
+    if (isTabbed()) {
+        setTabsFromText();
+        return false;
+    }
+    if (!rebuild || m_menu_item_kind != kXoButtonItemNone) return false;
+    XoButtonBuildMenu(this);
     return m_menu.isValid();
 }
 
 void XoButton::freeMenu(bool force) {
-    (void)force;
-    if (!m_menu.isValid() || hasState(kXoButtonStateMenuOpen)) {
-        if (!m_menu.isValid()) m_menu.clear();
+    if (!m_menu.isValid()) {
+        m_menu.clear();
         return;
     }
-    if (!XoNameIsEmpty(m_menu_name)) XoButtonAcceleratorsOfMenu(this, false);
+    if (hasState(kXoButtonStateMenuOpen)) return;
+    XoStack* menu = XoStack::From(m_menu.get());
+    if (!XoNameIsEmpty(m_menu_name)) {
+        XoButtonAcceleratorsOfMenu(this, false);
+        m_menu.clear();
+        return;
+    }
+    if (XoStringIsEmpty(m_text) && !force) return;
+    XoButtonAcceleratorRemove(this, nullptr, nullptr);
     m_menu.clear();
-}
-
-bool XoButton::hasLiveMenu() const {
-    XoObject* menu = m_menu.get();
-    return menu != nullptr && menu->getOpenCount() != 0;
+    XoButtonMenuDestroy(menu);
+    // The button's own accelerator stays.
+    if (m_open_count != 0) installAccelerator(getOwningStack());
 }
 
 bool XoButton::openMenu(bool grab) {
@@ -62,6 +106,58 @@ bool XoButton::openMenu(bool grab) {
     if (!Xobuttonmenuowner.isValid()) Xobuttonmenuowner.assign(this);
     m_menu_depth = ++Xobuttonmenudepth;
     Xobuttonmenuopenpoint = getMousePosition();
+    if (XoStack* menu = XoStack::From(m_menu.get()); menu != nullptr) {
+        XoRectangle button = GlobalRect(this);
+        XoRectangle rect = menu->getRect();
+        switch (m_menu_mode) {
+        case kXoButtonMenuPopup: {
+            XoStack* own = XoStack::From(getOwningStack());
+            XoPoint mouse = getMousePosition();
+            rect.x = int16_t((own != nullptr ? own->getRect().x : 0) + mouse.x);
+            rect.y = int16_t((own != nullptr ? own->getRect().y : 0) + mouse.y);
+            break;
+        }
+        case kXoButtonMenuCascade:
+            rect.x = int16_t(button.x + button.width);
+            rect.y = int16_t(button.y - 2);
+            break;
+        case kXoButtonMenuOption: {
+            // The current item lies over the button.
+            std::vector<XoButton*> items = ItemsOf(menu);
+            int32_t offset = 0;
+            if (m_menu_history >= 1 && m_menu_history <= items.size()) {
+                XoRectangle item = items[m_menu_history - 1u]->getRect();
+                offset = item.y + item.height / 2;
+            }
+            rect.x = int16_t(button.x + m_label_width);
+            rect.y = int16_t(button.y + button.height / 2 - offset);
+            if (rect.width < button.width - m_label_width)
+                rect.width = uint16_t(button.width - m_label_width);
+            for (XoButton* item : items) {
+                XoRectangle r = item->getRect();
+                r.width = uint16_t(std::max<int32_t>(r.width, rect.width - 2 * r.x));
+                item->setRectAndGeometry(r);
+            }
+            break;
+        }
+        default:
+            rect.x = button.x;
+            rect.y = int16_t(button.y + button.height);
+            break;
+        }
+        menu->setRectAndGeometry(rect);
+        if (XoCard* card = menu->getCurrentCard(); card != nullptr) card->setSize(rect.width, rect.height);
+        uint32_t mode =
+            m_menu_mode >= kXoButtonMenuPulldown ? uint32_t(m_menu_mode) : uint32_t(kXoButtonMenuPulldown);
+        XoObjectHandle self(this);
+        menu->openRect(rect, mode, nullptr, 0, 0);
+        if (!self.isValid()) return false;
+        if (m_menu_mode == kXoButtonMenuOption) {
+            std::vector<XoButton*> items = ItemsOf(menu);
+            for (uint32_t i = 0; i < items.size(); i++)
+                items[i]->setArmedShown(i + 1 == m_menu_history);
+        }
+    }
     redraw();
     return true;
 }
@@ -75,8 +171,104 @@ void XoButton::closeMenu(bool unfocus_menu, bool disarm) {
         updateIcon();
     }
     redraw();
+    if (XoStack* menu = XoStack::From(m_menu.get()); menu != nullptr) {
+        for (XoButton* item : ItemsOf(menu)) {
+            if (item->hasState(kXoButtonStateMenuOpen)) item->closeMenu(unfocus_menu, disarm);
+            item->setArmedShown(false);
+        }
+        if (menu->isOpen()) menu->close();
+    }
     setState(false, kXoButtonStateMenuOpen | kXoButtonStateClickMode);
     if (Xobuttonmenudepth > 0) Xobuttonmenudepth--;
+}
+
+// The item under a point of the button's stack, looked for in the open menus of the chain from
+// the deepest up; null when the point lies outside them all. With `over_menu` it says whether
+// the point lies over any of the menus.
+XoButton* XoButton::itemAt(XoPoint point, bool& r_over_menu) {
+    r_over_menu = false;
+    XoStack* menu = XoStack::From(m_menu.get());
+    if (menu == nullptr || !hasState(kXoButtonStateMenuOpen)) return nullptr;
+    std::vector<XoButton*> items = ItemsOf(menu);
+    for (XoButton* item : items)
+        if (item->hasState(kXoButtonStateMenuOpen)) {
+            // A point in this button's stack, seen from the cascade item's stack.
+            XoStack* own = XoStack::From(getOwningStack());
+            XoPoint global = {int16_t(point.x + (own != nullptr ? own->getRect().x : 0)),
+                              int16_t(point.y + (own != nullptr ? own->getRect().y : 0))};
+            XoPoint inner = {int16_t(global.x - menu->getRect().x), int16_t(global.y - menu->getRect().y)};
+            if (XoButton* deeper = item->itemAt(inner, r_over_menu); deeper != nullptr || r_over_menu)
+                return deeper;
+        }
+    XoStack* own = XoStack::From(getOwningStack());
+    int32_t gx = point.x + (own != nullptr ? own->getRect().x : 0);
+    int32_t gy = point.y + (own != nullptr ? own->getRect().y : 0);
+    XoRectangle area = menu->getRect();
+    if (gx < area.x || gy < area.y || gx >= area.x + area.width || gy >= area.y + area.height) return nullptr;
+    r_over_menu = true;
+    XoPoint local = {int16_t(gx - area.x), int16_t(gy - area.y)};
+    for (XoButton* item : items) {
+        XoRectangle r = item->getRect();
+        if (local.x >= r.x && local.y >= r.y && local.x < r.x + r.width && local.y < r.y + r.height)
+            return item;
+    }
+    return nullptr;
+}
+
+// The item the pointer is over shows armed; a cascade item opens its submenu.
+void XoButton::trackMenu(XoPoint point) {
+    bool over = false;
+    XoButton* under = itemAt(point, over);
+    XoStack* menu = XoStack::From(m_menu.get());
+    if (menu == nullptr) return;
+    for (XoButton* item : ItemsOf(menu)) {
+        bool chain = item == under || (item->hasState(kXoButtonStateMenuOpen) && under != nullptr &&
+                                       XoButtonMenuOwnerOf(under->getOwningStack()) != this);
+        if (item->hasState(kXoButtonStateMenuOpen)) {
+            if (!chain)
+                item->closeMenu(false, true);
+            else
+                item->trackMenu({int16_t(point.x), int16_t(point.y)});
+        }
+        bool armed = item == under && item->getMenuItemKind() == kXoButtonItemMenu &&
+                     !item->hasFlag(kXoObjectFlagDisabled);
+        item->setArmedShown(armed);
+        if (armed && item->isMenuStyle() && item->getMenuMode() == kXoButtonMenuCascade &&
+            !item->hasState(kXoButtonStateMenuOpen))
+            item->openMenu(false);
+    }
+}
+
+namespace {
+
+// The number of the item in its menu (1-based, separators counted).
+uint16_t ItemNumber(XoButton* item) {
+    std::vector<XoButton*> items = ItemsOf(XoStack::From(item->getOwningStack()));
+    for (uint32_t i = 0; i < items.size(); i++)
+        if (items[i] == item) return uint16_t(i + 1);
+    return 0;
+}
+
+} // namespace
+
+// A pick of an item: the menu closes, an option menu takes the item as its label, and the pick
+// goes to the button at the top of the chain with the path of the cascades it passed.
+void XoButton::pickItem(XoButton* item) {
+    if (item == nullptr || item->hasFlag(kXoObjectFlagDisabled) ||
+        item->getMenuItemKind() != kXoButtonItemMenu)
+        return;
+    XoObjectHandle self(this);
+    XoAutoRef<XoString> picked(XoValueRetainAs(PickTextOf(item)));
+    XoButton* receiver = XoButtonMenuOwnerOf(item->getOwningStack());
+    if (receiver == nullptr) return;
+    if (receiver == this) storeMenuHistory(ItemNumber(item));
+    closeMenu(true, true);
+    if (!self.isValid()) return;
+    if (receiver == this && (m_menu_mode == kXoButtonMenuOption || m_menu_mode == kXoButtonMenuComboBox)) {
+        setLabel(item->getEffectiveLabel());
+        redraw();
+    }
+    receiver->menuPicked(picked.get());
 }
 
 uint32_t XoButton::sendPick(XoStringRef picked, XoStringRef previous) {
@@ -87,6 +279,26 @@ uint32_t XoButton::sendPick(XoStringRef picked, XoStringRef previous) {
 
 void XoButton::menuPicked(XoStringRef picked) {
     XoObjectHandle self(this);
+    if (XoStringIsEmpty(m_text) && XoNameIsEmpty(m_menu_name) && m_menu_item_kind == kXoButtonItemMenu) {
+        // A cascade item of a built menu: the path grows by each cascade up to the top button.
+        XoAutoRef<XoString> path(XoValueRetainAs(picked));
+        XoButton* top = this;
+        while (top != nullptr && top->m_menu_item_kind == kXoButtonItemMenu &&
+               top->getMenuMode() == kXoButtonMenuCascade && XoStringIsEmpty(top->m_text)) {
+            XoAutoRef<XoString> longer;
+            if (!XoStringFormat(longer.out(), "%@|%@", PickTextOf(top), path.get())) return;
+            path.reset(longer.take());
+            XoButton* above = XoButtonMenuOwnerOf(top->getOwningStack());
+            if (above == nullptr) break;
+            above->setState(true, kXoButtonStateCascadePicked);
+            top = above;
+        }
+        if (top == nullptr || top == this) return;
+        if (top->m_pick_handler != nullptr && top->m_pick_handler(top, path.get(), nullptr)) return;
+        top->closeMenu(true, true);
+        if (Xoscreen != nullptr) Xoscreen->addMessage(top, XoNAME("menuPick"), path.get(), nullptr);
+        return;
+    }
     uint32_t status = sendPick(picked, nullptr);
     if (self.isValid() && IsNotHandled(status))
         sendMessageWithInteger(XoNAME("mouseUp"), m_menu_mouse_button);
@@ -169,6 +381,26 @@ bool XoButton::syncLabel() {
     m_label = item.take();
     setFlag(true, kXoButtonFlagHasLabel);
     return changed;
+}
+
+void XoButton::setMenuValue(XoObject* menu) {
+    if (menu == nullptr)
+        m_menu.clear();
+    else
+        m_menu.assign(menu);
+}
+
+void XoButton::setArmedShown(bool armed) {
+    if (changeState(armed, kXoButtonStateArmed)) redraw();
+}
+
+void XoButton::setPickUsesName(bool flag) {
+    m_pick_uses_name = flag;
+    if (!XoNameIsEmpty(m_menu_name)) return;
+    for (XoButton* item : ItemsOf(XoStack::From(m_menu.get()))) {
+        item->setPickUsesNameValue(flag);
+        if (item->getMenu() != nullptr) item->setPickUsesName(flag);
+    }
 }
 
 // Activation of a button with a menu by a key.

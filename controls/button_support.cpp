@@ -7,6 +7,7 @@
 #include "foundation/values/name.h"
 #include "graphics/geometry.h"
 #include "images/image.h"
+#include "objects/input_state.h"
 #include "rendering/engine_fonts.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
@@ -103,6 +104,39 @@ void XoButtonAcceleratorsOfMenu(XoButton* button, bool enter) {
         else
             XoButtonAcceleratorRemove(button, item, stack);
     }
+}
+
+bool XoButtonHandleAcceleratorKey(XoObject* stack, uint32_t key) {
+    XoButton* button = XoButtonAcceleratorFind(key, uint8_t(Xomodifierstate & 7), stack);
+    if (button == nullptr || button->getOpenCount() == 0) return false;
+    XoObjectHandle held(button);
+    button->activate(key);
+    return true;
+}
+
+bool XoButtonHandleDefaultKey(XoObject* card, uint32_t key) {
+    XoCard* real = XoCard::From(card);
+    XoButton* button = real != nullptr ? XoButton::From(real->getDefaultButton()) : nullptr;
+    if (button == nullptr || button->getOpenCount() == 0 || button->hasFlag(kXoObjectFlagDisabled))
+        return false;
+    XoObjectHandle held(button);
+    button->activate(key);
+    return true;
+}
+
+bool XoButtonHandleMnemonicKey(XoObject* stack, uint32_t key) {
+    if (key == 0 || key > 0xFFFF) return false;
+    XoButton* button = XoButtonMnemonicFind(XoUnichar(key), stack);
+    if (button == nullptr || button->getOpenCount() == 0 || button->hasFlag(kXoObjectFlagDisabled))
+        return false;
+    XoObjectHandle held(button);
+    if (button->findMenu(true)) {
+        button->sendMessageWithInteger(XoNAME("mouseDown"), button->getMenuMouseButton());
+        if (held.isValid()) button->openMenu(true);
+    } else {
+        button->activate(key);
+    }
+    return true;
 }
 
 void XoButtonMnemonicAdd(XoUnichar c, XoButton* button, XoObject* stack, bool menu) {

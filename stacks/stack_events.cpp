@@ -2,6 +2,7 @@
 // and resume messages, the keys its current card leaves (the editing keys, the control-key
 // commands) and the forwarding of mouse events to the current card. A stack that is not open,
 // or is closing, refuses every event.
+#include "controls/button.h"
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
@@ -83,7 +84,13 @@ bool XoStack::focusPrevious() {
 bool XoStack::handleKeyDown(XoStringRef text, uint32_t key) {
     if (!acceptsInput() || m_current_card == nullptr) return false;
     if (m_current_card->handleKeyDown(text, key)) return true;
-    return handleStackKey(key);
+    // The accelerators of the open stacks' buttons and menu items, then the stack's own keys,
+    // then the buttons' answers: the card's default button to Return, their mnemonics with Alt.
+    if (XoButtonHandleAcceleratorKey(this, key)) return true;
+    if (handleStackKey(key)) return true;
+    if ((key == kXoKeyReturn || key == kXoKeyKeypadEnter) && XoButtonHandleDefaultKey(m_current_card, key))
+        return true;
+    return (Xomodifierstate & kXoEventModifierAlt) != 0 && XoButtonHandleMnemonicKey(this, key);
 }
 
 bool XoStack::handleKeyUp(XoStringRef text, uint32_t key) {
