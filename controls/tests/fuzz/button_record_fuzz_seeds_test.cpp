@@ -6,6 +6,7 @@
 // hostile seeds are damaged records (cut short, counts beyond the bytes). Run it with
 // TARVISH_WRITE_BUTTON_SEEDS=1 to write the saved seeds again.
 #include "controls/button.h"
+#include "controls/tests/fuzz/control_record_seeds.h"
 #include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/values/array.h"
 #include "objects/custom_property_set.h"
@@ -14,7 +15,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,10 +28,8 @@ namespace fs = std::filesystem;
 
 // The version byte of each saved version (the target's table: 2000, 2400, 2700, 5500, 7000,
 // 8100).
-constexpr struct {
-    uint32_t version;
-    uint8_t selector;
-} kSavedVersions[] = {{2000, 0}, {2400, 1}, {2700, 2}, {5500, 3}, {7000, 4}, {8100, 5}};
+constexpr control_record_seeds::SavedVersion kSavedVersions[] = {{2000, 0}, {2400, 1}, {2700, 2},
+                                                                 {5500, 3}, {7000, 4}, {8100, 5}};
 
 void Shape(XoButton& button, const std::string& kind) {
     button.setIdValue(1004);
@@ -80,14 +78,7 @@ TEST_F(ButtonRecordCorpus, SavedSeedsAreWhatTheWriterMakes) {
         for (const auto& saved : kSavedVersions) {
             fs::path path = fs::path(TARVISH_BUTTON_RECORD_CORPUS) /
                             ("saved_" + std::to_string(saved.version) + "_" + kind);
-            Bytes record = Written(
-                [&](XoObjectOutputStream& stream) { return button.save(stream, 0, false, saved.version); });
-            Bytes seed = B({saved.selector}) + Bytes(record.begin() + 1, record.end()) + B({0});
-            if (rewrite) {
-                std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                out.write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
-            }
-            EXPECT_EQ(XoReadSeed(path), seed) << path;
+            control_record_seeds::CheckSavedSeed(button, path, saved, rewrite);
         }
     }
 }

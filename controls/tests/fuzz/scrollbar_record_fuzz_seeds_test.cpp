@@ -5,6 +5,7 @@
 // the writer makes today, so a change of the format shows. Run it with
 // TARVISH_WRITE_SCROLLBAR_SEEDS=1 to write them again.
 #include "controls/scrollbar.h"
+#include "controls/tests/fuzz/control_record_seeds.h"
 #include "foundation/tests/fuzz/seed_corpus.h"
 #include "foundation/values/array.h"
 #include "objects/custom_property_set.h"
@@ -13,7 +14,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,10 +27,8 @@ namespace fs = std::filesystem;
 
 // The version byte of each saved version (the target's table: 2000, 2400, 2700, 5500, 7000,
 // 8100).
-constexpr struct {
-    uint32_t version;
-    uint8_t selector;
-} kSavedVersions[] = {{2400, 1}, {2700, 2}, {5500, 3}, {7000, 4}, {8100, 5}};
+constexpr control_record_seeds::SavedVersion kSavedVersions[] = {
+    {2400, 1}, {2700, 2}, {5500, 3}, {7000, 4}, {8100, 5}};
 
 void Shape(XoScrollbar& bar, const std::string& kind) {
     bar.setIdValue(1003);
@@ -70,14 +68,7 @@ TEST_F(ScrollbarRecordCorpus, SavedSeedsAreWhatTheWriterMakes) {
         for (const auto& saved : kSavedVersions) {
             fs::path path = fs::path(TARVISH_SCROLLBAR_RECORD_CORPUS) /
                             ("saved_" + std::to_string(saved.version) + "_" + kind);
-            Bytes record = Written(
-                [&](XoObjectOutputStream& stream) { return bar.save(stream, 0, false, saved.version); });
-            Bytes seed = B({saved.selector}) + Bytes(record.begin() + 1, record.end()) + B({0});
-            if (rewrite) {
-                std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                out.write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
-            }
-            EXPECT_EQ(XoReadSeed(path), seed) << path;
+            control_record_seeds::CheckSavedSeed(bar, path, saved, rewrite);
         }
     }
 }

@@ -4,6 +4,7 @@
 // direction) at each version, after the version byte the target reads first; a test compares
 // them with what the writer makes today, so a change of the format shows. Run it with
 // TARVISH_WRITE_FIELD_SEEDS=1 to write them again.
+#include "controls/tests/fuzz/control_record_seeds.h"
 #include "fields/field.h"
 #include "foundation/tests/fuzz/seed_corpus.h"
 #include "script/tests/script_test_support.h"
@@ -11,7 +12,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -25,10 +25,7 @@ namespace fs = std::filesystem;
 
 // The version byte of each saved version (the target's table: 2000, 2400, 2700, 5500, 7000,
 // 8100).
-constexpr struct {
-    uint32_t version;
-    uint8_t selector;
-} kSavedVersions[] = {{2400, 1}, {5500, 3}, {7000, 4}, {8100, 5}};
+constexpr control_record_seeds::SavedVersion kSavedVersions[] = {{2400, 1}, {5500, 3}, {7000, 4}, {8100, 5}};
 
 void Shape(XoField& field, const std::string& kind) {
     field.setIdValue(1004);
@@ -63,14 +60,7 @@ TEST_F(FieldRecordCorpus, SavedSeedsAreWhatTheWriterMakes) {
         for (const auto& saved : kSavedVersions) {
             fs::path path = fs::path(TARVISH_FIELD_RECORD_CORPUS) /
                             ("saved_" + std::to_string(saved.version) + "_" + kind);
-            Bytes record = Written(
-                [&](XoObjectOutputStream& stream) { return field.save(stream, 0, false, saved.version); });
-            Bytes seed = B({saved.selector}) + Bytes(record.begin() + 1, record.end()) + B({0});
-            if (rewrite) {
-                std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                out.write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
-            }
-            EXPECT_EQ(XoReadSeed(path), seed) << path;
+            control_record_seeds::CheckSavedSeed(field, path, saved, rewrite);
         }
     }
 }
