@@ -15,6 +15,8 @@
 #include "objects/message_path.h"
 #include "platform/win32api/image_sections.h"
 #include "platform/x11/single_instance.h"
+#include "platform/x11/x11_screen.h"
+#include "runtime/display.h"
 #include "runtime/engine_startup.h"
 #include "script/interpreter/exec_context.h"
 #include "stacks/card.h"
@@ -212,9 +214,10 @@ uint32_t XoInstallerLoadProject() {
     // Behaviors that name a stack of the capsule read after theirs are found now.
     Xodispatcher->resolvePendingBehaviors();
     XoObjectHandle started(main);
-    // A main stack that handles "relaunch" runs once: a running instance that takes this
-    // start's command line ends this process at once.
-    if (main->hasHandler(XoNAME("relaunch")) &&
+    // A main stack that handles "relaunch" runs once on a screen: a running instance that takes
+    // this start's command line ends this process at once. A start without a user interface
+    // does its own work (it has no window to bring forward).
+    if (XoX11ScreenIsShown(Xoscreen) && main->hasHandler(XoNAME("relaunch")) &&
         XoSingleInstanceRelaunch(XoNameGetString(main->getName()), XoInstallerCommandLine())) {
         Xoquit = true;
         Xoexitcode = 0;

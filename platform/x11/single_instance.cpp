@@ -456,6 +456,10 @@ void XoSingleInstanceStop() {
     unlink(listener->path.c_str());
     close(listener->wake[0]);
     close(listener->wake[1]);
+    // The fallback folder goes with its last socket (a folder still in use is not empty).
+    std::string folder = listener->path.substr(0, listener->path.rfind('/'));
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || folder != runtime) rmdir(folder.c_str());
     delete listener;
 }
 

@@ -14,11 +14,17 @@ struct XoTileCache;
 // Connects to the display (null or empty: $DISPLAY) and opens the screen; null when it cannot
 // be opened. `shared_memory` false puts images without MIT-SHM.
 XoDisplay* XoX11ScreenOpen(XoStringRef display_name, bool shared_memory);
+// Whether the display is the X11 screen (the engine shows windows).
+bool XoX11ScreenIsShown(const XoDisplay* display);
 // Composes the stack's window from a tile cache's last frame and puts it on the screen (the
 // whole window when `rect` is null), waiting for the server; false when the display is not the
 // X11 screen or the stack has no window.
 bool XoX11ScreenCompositeStackWindow(XoDisplay* display, XoStack* stack, XoTileCache* cache,
                                      const XoRectangle* rect);
+
+// Waits until the server has done everything asked of it and handles the events it sent back
+// (exposes painted, geometry taken); nothing when the display is not the X11 screen.
+void XoX11ScreenSync(XoDisplay* display);
 
 // A display record: the display's index, its full and working rectangles (logical pixels) and
 // its pixel scale.
