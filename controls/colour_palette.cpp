@@ -4,6 +4,8 @@
 #include "foundation/values/name.h"
 #include "objects/input_state.h"
 #include "objects/object_visitor.h"
+#include "rendering/drawing_context.h"
+#include "rendering/object_painting.h"
 #include "runtime/colour_parsing.h"
 #include "stacks/object_stream.h"
 #include "stacks/stack.h"
@@ -148,9 +150,27 @@ bool XoColourPalette::handleMouseUp(uint16_t button, bool) {
     return true;
 }
 
-void XoColourPalette::draw(XoContext*, const XoRectangle&, bool, bool) {
-    // The cells are drawn through the engine's drawing context, which arrives with the
-    // renderer; the grid's geometry is getCellRect's.
+void XoColourPalette::draw(XoContext* context, const XoRectangle&, bool, bool) {
+    if (context == nullptr) return;
+    uint32_t columns = 0, rows = 0;
+    GridSize(Xocolourpalettedepth, columns, rows);
+    context->setFillStyle(kXoFillStyleSolid, nullptr, 0, 0);
+    for (uint32_t i = 0; i < rows; i++) {
+        for (uint32_t j = 0; j < columns; j++) {
+            XoColor colour{};
+            XoColorFromPaletteIndex(i * columns + j, colour);
+            XoRectangle cell = getCellRect(i, j);
+            context->setForeground(colour);
+            context->fillRect(cell, false);
+            if (m_selected != 0 && Opaque(colour) == m_selected)
+                XoContextDrawObject3DBorder(context, this, cell, 2, m_border_width);
+        }
+    }
+    if (!hasFlag(kXoObjectFlagShowBorder)) return;
+    if (hasFlag(kXoObjectFlagThreeD))
+        XoContextDrawObject3DBorder(context, this, m_rect, 0, m_border_width);
+    else
+        XoContextDrawObjectBorder(context, this, m_rect, m_border_width);
 }
 
 uint32_t XoColourPalette::save(XoObjectOutputStream& stream, uint32_t part, bool force_extended,

@@ -7,7 +7,7 @@
 // sets. The selected colour is not saved.
 #pragma once
 
-#include "objects/control.h"
+#include "controls/control_declarations.h"
 
 #include <cstdint>
 
@@ -21,14 +21,8 @@ class XoColourPalette : public XoControl {
     // The copy has no selected colour.
     XoColourPalette(const XoColourPalette& source);
 
-    uint32_t getTypeCode() const override;
+    XO_CONTROL_RECORD_OVERRIDES
     const char* getTypeName() const override;
-    bool visitSelf(XoObjectVisitor* visitor) override;
-    uint32_t save(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
-                  uint32_t version) override;
-    uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
-    uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
-    uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
     bool handleMouseMove(int16_t x, int16_t y) override;
     bool handleMouseDown(uint16_t button) override;
     bool handleMouseUp(uint16_t button, bool release) override;

@@ -1,84 +1,74 @@
-// Text measures of controls over the graphics layer's platform fonts.
+// Text measures of controls over the engine's fonts.
 #include "controls/control_text.h"
 
-#include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
-#include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
-#include "graphics/font.h"
+#include "graphics/geometry.h"
 #include "objects/object.h"
-#include "objects/object_value_types.h"
 #include "rendering/engine_fonts.h"
 
 #include <cmath>
-#include <string>
-#include <vector>
 
 namespace {
 
-// A platform font for the family, size and style, released when it goes.
-class ScopedFont {
+// Holds a font for one measure.
+class HeldFont {
   public:
-    ScopedFont(const char* family, uint16_t size, uint16_t style) {
-        if (!XoFontsStartPlatform() || size == 0) return;
-        uint16_t weight = uint16_t((style & kXoTextStyleWeightMask) >= kXoTextStyleWeightBold ? 700 : 400);
-        bool italic = (style & (kXoTextStyleItalic | kXoTextStyleOblique)) != 0;
-        if (!XoGPlatformFontCreate(family, float(size), weight, italic, m_font.handle)) m_font.handle = 0;
-        m_font.size = size;
-        XoGFontMetrics metrics;
-        if (m_font.handle != 0 && XoGPlatformFontGetMetrics(m_font.handle, metrics)) {
-            m_font.ascent = metrics.ascent;
-            m_font.descent = metrics.descent;
-            m_font.leading = metrics.leading;
-        }
+    explicit HeldFont(XoFont* font) : m_font(font) {}
+    ~HeldFont() {
+        if (m_font != nullptr) XoFontRelease(m_font);
     }
-    ~ScopedFont() {
-        if (m_font.handle != 0) XoGPlatformFontRelease(m_font.handle);
-    }
-    ScopedFont(const ScopedFont&) = delete;
-    ScopedFont& operator=(const ScopedFont&) = delete;
-    bool valid() const { return m_font.handle != 0; }
-    const XoGFont& font() const { return m_font; }
+    HeldFont(const HeldFont&) = delete;
+    HeldFont& operator=(const HeldFont&) = delete;
+    XoFont* get() const { return m_font; }
 
   private:
-    XoGFont m_font;
+    XoFont* m_font;
 };
 
-// The object's effective family (UTF-8), size and style.
-struct FontOf {
-    std::string family = "Helvetica";
-    uint16_t size = 14;
-    uint16_t style = kXoTextStylePlain;
-    explicit FontOf(const XoObject* object) {
-        XoNameRef name = nullptr;
-        object->getFontAttributes(name, size, style);
-        char* bytes = nullptr;
-        if (name != nullptr && XoStringConvertToUTF8String(XoNameGetString(name), bytes)) {
-            family = bytes;
-            XoMemoryDeallocate(bytes);
-        }
-    }
-};
+int32_t Width(XoFont* font, XoStringRef text) {
+    if (font == nullptr || text == nullptr) return 0;
+    return int32_t(std::ceil(XoFontMeasureTextFloat(font, text, XoGAffineTransformMakeIdentity())));
+}
 
-int32_t Width(const ScopedFont& font, XoStringRef text) {
-    if (!font.valid()) return 0;
-    uint32_t length = XoStringGetLength(text);
-    std::vector<XoUnichar> units(length + 1);
-    uint32_t count = XoStringGetChars(text, XoRange{0, length}, units.data());
-    return int32_t(std::ceil(XoGMeasurePlatformTextWidth(units.data(), count * 2, font.font())));
+bool Metrics(XoFont* font, XoControlFontMetrics& r_metrics) {
+    r_metrics = {};
+    if (font == nullptr) return false;
+    r_metrics.ascent = XoFontGetAscent(font);
+    r_metrics.descent = XoFontGetDescent(font);
+    return true;
 }
 
 } // namespace
 
+XoFont* XoControlFontCreate(const XoObject* object) {
+    XoNameRef family = nullptr;
+    uint16_t size = 0, style = 0;
+    object->getFontAttributes(family, size, style);
+    XoFont* font = nullptr;
+    if (!XoFontsStartPlatform() || size == 0 ||
+        !XoFontCreate(family, XoFontStyleFromTextStyle(style), size, font))
+        return nullptr;
+    return font;
+}
+
+XoFont* XoControlFontCreateInFont(const char* family, uint16_t size, uint16_t style) {
+    XoFont* font = nullptr;
+    if (!XoFontsStartPlatform() || size == 0 ||
+        !XoFontCreate(XoNAME(family), XoFontStyleFromTextStyle(style), size, font))
+        return nullptr;
+    return font;
+}
+
 int32_t XoControlStringWidthInFont(const char* family, uint16_t size, uint16_t style, XoStringRef text) {
-    ScopedFont font(family, size, style);
-    return Width(font, text);
+    HeldFont font(XoControlFontCreateInFont(family, size, style));
+    return Width(font.get(), text);
 }
 
 int32_t XoControlStringWidth(const XoObject* object, XoStringRef text) {
-    FontOf of(object);
-    return XoControlStringWidthInFont(of.family.c_str(), of.size, of.style, text);
+    HeldFont font(XoControlFontCreate(object));
+    return Width(font.get(), text);
 }
 
 int32_t XoControlTextWidth(const XoObject* object, const char* utf8) {
@@ -89,15 +79,11 @@ int32_t XoControlTextWidth(const XoObject* object, const char* utf8) {
 
 bool XoControlFontMetricsInFont(const char* family, uint16_t size, uint16_t style,
                                 XoControlFontMetrics& r_metrics) {
-    ScopedFont font(family, size, style);
-    r_metrics = {};
-    if (!font.valid()) return false;
-    r_metrics.ascent = font.font().ascent;
-    r_metrics.descent = font.font().descent;
-    return true;
+    HeldFont font(XoControlFontCreateInFont(family, size, style));
+    return Metrics(font.get(), r_metrics);
 }
 
 bool XoControlFontMetricsOf(const XoObject* object, XoControlFontMetrics& r_metrics) {
-    FontOf of(object);
-    return XoControlFontMetricsInFont(of.family.c_str(), of.size, of.style, r_metrics);
+    HeldFont font(XoControlFontCreate(object));
+    return Metrics(font.get(), r_metrics);
 }

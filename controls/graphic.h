@@ -24,8 +24,8 @@
 //   (graphic_gradient.h), 8 the margins (u16 left, top, right, bottom).
 #pragma once
 
+#include "controls/control_declarations.h"
 #include "controls/graphic_gradient.h"
-#include "objects/control.h"
 
 #include <cstdint>
 
@@ -97,15 +97,9 @@ class XoGraphic : public XoControl {
     XoGraphic(const XoGraphic& source);
     ~XoGraphic() override;
 
-    uint32_t getTypeCode() const override;
+    XO_CONTROL_RECORD_OVERRIDES
     const char* getTypeName() const override;
     const XoPropertyTable* getPropertyTable() const override;
-    bool visitSelf(XoObjectVisitor* visitor) override;
-    uint32_t save(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
-                  uint32_t version) override;
-    uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
-    uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
-    uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
     bool handleMouseMove(int16_t x, int16_t y) override;
     bool handleMouseDown(uint16_t button) override;
     bool handleMouseUp(uint16_t button, bool release) override;

@@ -1,16 +1,22 @@
 // The graphic's drawing through the engine drawing context: its passes in order (fill, stroke
-// with arrowheads, markers, border), each choosing the context's primitive by style, with the
-// graphic's gradients replacing the colours of their passes; its selection handles and the
-// edit tools' handles.
+// with arrowheads, markers, label, border), each choosing the context's primitive by style, with
+// the graphic's gradients replacing the colours of their passes and image patterns tiled for
+// pattern slots; its selection handles and the edit tools' handles.
 #include "controls/engine_path.h"
 #include "controls/graphic.h"
 #include "controls/graphic_drawing.h"
 #include "controls/graphic_edit_tool.h"
+#include "foundation/text/string.h"
+#include "foundation/values/error.h"
 #include "foundation/values/memory.h"
+#include "foundation/values/name.h"
 #include "graphics/object_geometry.h"
 #include "graphics/path.h"
+#include "images/image_pattern.h"
 #include "objects/object_drawing.h"
+#include "objects/object_value_types.h"
 #include "rendering/drawing_context.h"
+#include "rendering/engine_fonts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,14 +59,18 @@ struct XoGraphicDrawing {
     // context; a gradient given replaces it.
     void colour(uint32_t index, const XoGradient* gradient = nullptr) {
         XoColor value{};
-        uint32_t pattern = 0;
+        uint32_t stored = 0;
         int16_t ox = 0, oy = 0;
-        // Patterns come with the image patterns; until then a slot holding one draws in the
-        // index's fixed colour.
-        if (!g.getColorOrPattern(index, false, false, value, pattern, ox, oy, &g, false))
+        XoPattern* pattern = nullptr;
+        // A pattern slot tiles its image (the context keeps the pattern while it fills with it);
+        // one whose image is missing draws in the index's fixed colour.
+        if (!g.getColorOrPattern(index, false, false, value, stored, ox, oy, &g, false)) {
             XoObjectDefaultColour(index, false, &g, value);
-        c->setFillStyle(kXoFillStyleSolid, nullptr, 0, 0);
+            pattern = XoObjectAcquirePattern(&g, stored);
+        }
         c->setForeground(value);
+        c->setFillStyle(pattern != nullptr ? kXoFillStyleTiled : kXoFillStyleSolid, pattern, ox, oy);
+        XoPatternCache::release(pattern);
         if (gradient != nullptr) {
             XoGradientFill fill = FillOf(*gradient);
             c->setGradient(&fill);
@@ -255,6 +265,79 @@ struct XoGraphicDrawing {
         }
     }
 
+    // The label (or the name when the label is empty), line by line about the centre of the
+    // rectangle within the margins, in the object's font.
+    void label() {
+        XoStringRef text = g.m_label;
+        if ((text == nullptr || XoStringIsEmpty(text)) && g.getName() != nullptr)
+            text = XoNameGetString(g.getName());
+        if (text == nullptr || XoStringIsEmpty(text)) return;
+        XoNameRef family = nullptr;
+        uint16_t size = 0, style = 0;
+        g.getFontAttributes(family, size, style);
+        XoFont* font = nullptr;
+        if (!XoFontCreate(family, XoFontStyleFromTextStyle(style), size, font) || font == nullptr) {
+            if (!XoErrorIsPendingOutOfMemory()) XoErrorReset();
+            return;
+        }
+        float ascent = XoFontGetAscent(font), descent = XoFontGetDescent(font),
+              leading = XoFontGetLeading(font);
+        float line_height = ascent + descent + leading;
+        uint32_t length = XoStringGetLength(text), lines = 1;
+        for (uint32_t i = 0; i < length; ++i)
+            lines += XoStringGetCharAtIndex(text, i) == '\n' ? 1 : 0;
+        const XoRectangle& r = g.getRect();
+        int32_t left = g.getLeftMargin(), top = g.getTopMargin(), right = g.getRightMargin(),
+                bottom = g.getBottomMargin();
+        int32_t centre = left + r.x + ((r.width - right - left) >> 1);
+        int32_t middle = top + r.y + ((r.height - bottom - top) >> 1);
+        double baseline = lines == 1 ? std::round((ascent - descent) * 0.5 + middle)
+                                     : middle - lines * line_height * 0.5 + leading * 0.5 + ascent;
+        bool engraved = g.hasFlag(kXoObjectFlagDisabled) && Xolookandfeel != kXoLookAndFeelMotif;
+        XoGAffineTransform identity = XoGAffineTransformMakeIdentity();
+        XoRectangle single{0, 0, 0, 0};
+        colour(0);
+        for (uint32_t start = 0, line = 0; start <= length; ++line) {
+            uint32_t end = start;
+            while (end < length && XoStringGetCharAtIndex(text, end) != '\n')
+                end++;
+            int32_t width = XoFontMeasureTextSubstring(font, text, start, end - start, identity);
+            int32_t x = g.hasFlag(kXoGraphicFlagAlignCentre) ? centre - width / 2
+                        : g.hasFlag(kXoGraphicFlagAlignRight)
+                            ? r.x + r.width - right - g.m_border_width - width + 2
+                            : r.x + g.m_border_width + left - 2;
+            int16_t y =
+                int16_t(std::clamp<double>(std::trunc(baseline + line * double(line_height)), -32768, 32767));
+            auto decorate = [&](int32_t at_x, int16_t at_y) {
+                c->drawTextSubstring(float(at_x), at_y, text, start, end - start, font, false, 0, 0);
+                if ((style & kXoTextStyleUnderline) != 0)
+                    c->drawLine(int16_t(at_x), int16_t(at_y + 1), int16_t(at_x + width), int16_t(at_y + 1));
+                if ((style & kXoTextStyleStrikeout) != 0) {
+                    int16_t through = int16_t(at_y - int32_t(ascent / 2));
+                    c->drawLine(int16_t(at_x), through, int16_t(at_x + width), through);
+                }
+            };
+            if (engraved) {
+                decorate(x + 1, int16_t(y + 1));
+                colour(5);
+            }
+            decorate(x, y);
+            if (engraved) colour(0);
+            single = XoRectangle{int16_t(x - 1), int16_t(y - int32_t(std::ceil(ascent))), uint16_t(width + 2),
+                                 uint16_t(std::ceil(ascent) + std::ceil(descent))};
+            start = end + 1;
+        }
+        if (g.hasState(kXoObjectStateFocused)) {
+            // A dotted focus rectangle round the text of one line, or inside the rectangle.
+            static const uint8_t kDots[2] = {1, 1};
+            c->setLineAttributes(0, kXoLineStyleDashed, kXoCapButt, kXoJoinBevel);
+            c->setDashes(0, kDots, 2);
+            c->drawRect(lines == 1 ? single : XoRectInset(r, 3), false);
+            c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinBevel);
+        }
+        XoFontRelease(font);
+    }
+
     void run(bool isolated, bool sprite) {
         c->setQuality(g.hasFlag(kXoGraphicFlagAntialiased) ? 1 : 0);
         if (!isolated) {
@@ -278,8 +361,9 @@ struct XoGraphicDrawing {
             g.m_point_count != 0 && g.m_marker_point_count != 0 &&
             (g.m_marker_line_size != 0 || g.hasFlag(kXoGraphicFlagMarkerFilled)))
             markers();
-        c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinBevel);
         c->setGradient(nullptr);
+        if (g.hasFlag(kXoGraphicFlagShowName)) label();
+        c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinBevel);
         c->setQuality(0);
         if (g.hasFlag(kXoObjectFlagShowBorder)) border();
         if (!isolated) c->end();

@@ -5,7 +5,7 @@
 // is read and written so that stacks holding one keep it.
 #pragma once
 
-#include "objects/control.h"
+#include "controls/control_declarations.h"
 
 #include <cstdint>
 
@@ -14,13 +14,7 @@ class XoMagnify : public XoControl {
     XoMagnify() = default;
     XoMagnify(const XoMagnify& source) = default;
 
-    uint32_t getTypeCode() const override;
-    bool visitSelf(XoObjectVisitor* visitor) override;
-    uint32_t save(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
-                  uint32_t version) override;
-    uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
-    uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
-    uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
+    XO_CONTROL_RECORD_OVERRIDES
     // Opening makes it the engine's magnifier (closing forgets it).
     void open() override;
     void close() override;

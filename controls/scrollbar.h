@@ -15,7 +15,7 @@
 //   the custom property sets.
 #pragma once
 
-#include "objects/control.h"
+#include "controls/control_declarations.h"
 #include "objects/object_handle.h"
 
 #include <cstdint>
@@ -73,16 +73,9 @@ class XoScrollbar : public XoControl {
     // Tells the notify target that the scrollbar goes.
     ~XoScrollbar() override;
 
-    uint32_t getTypeCode() const override;
+    XO_CONTROL_RECORD_OVERRIDES
     const char* getTypeName() const override;
     const XoPropertyTable* getPropertyTable() const override;
-    bool visitSelf(XoObjectVisitor* visitor) override;
-    uint32_t save(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
-                  uint32_t version) override;
-    uint32_t saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32_t version) override;
-    // The record after its kind byte.
-    uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
-    uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
     // The first open of a plain scrollbar: border width 2, a breadth of exactly 16 becomes 20.
     void open() override;
     bool handleKeyDown(XoStringRef text, uint32_t key) override;
@@ -167,6 +160,8 @@ class XoScrollbar : public XoControl {
     void valuesChanged(bool redraw_now);
 
   private:
+    friend struct XoScrollbarDrawing;
+
     uint32_t saveFields(XoObjectOutputStream& stream, uint32_t version);
     uint32_t loadFields(XoObjectInputStream& stream, uint32_t version);
     // The look the bar is drawn in (the native theme's base look while it is in use).

@@ -10,6 +10,9 @@
 #include "objects/input_state.h"
 #include "objects/object_value_types.h"
 #include "objects/template_objects.h"
+#include "rendering/drawing_context.h"
+#include "rendering/engine_fonts.h"
+#include "rendering/object_painting.h"
 #include "runtime/display.h"
 #include "stacks/card.h"
 
@@ -56,6 +59,19 @@ void CancelAll(XoTooltip* tip) {
     if (Xoscreen != nullptr) Xoscreen->cancelMessages(tip, nullptr);
 }
 
+// The one control of the tip's card: as large as the window, it draws the tip.
+class TooltipFace : public XoControl {
+  public:
+    explicit TooltipFace(XoTooltip* tip) : m_tip(tip) {}
+    // A control's code that no class has: its card's layer finds it by id, no lookup by kind does.
+    uint32_t getTypeCode() const override { return kXoObjectTypeField + 1; }
+    void draw(XoContext* context, const XoRectangle&, bool, bool) override { m_tip->render(context); }
+    bool hitTest(const XoRectangle&) override { return false; }
+
+  private:
+    XoTooltip* m_tip;
+};
+
 } // namespace
 
 XoTooltip::XoTooltip() {
@@ -71,6 +87,12 @@ XoTooltip::XoTooltip() {
         card->setParent(this);
         appendCard(card);
         card->setIdValue(newId());
+        m_face = new (std::nothrow) TooltipFace(this);
+        if (m_face != nullptr) {
+            m_face->setIdValue(newId());
+            appendControl(m_face);
+            card->addControl(m_face);
+        }
     }
 }
 
@@ -151,6 +173,30 @@ void XoTooltip::handleTimer(XoNameRef message, XoParameter*) {
         closeWindow();
 }
 
+void XoTooltip::render(XoContext* context) {
+    if (!isOpen() || context == nullptr) return;
+    XoRectangle whole = {0, 0, m_rect.width, m_rect.height};
+    // No native theme: the tip's own colour (set when it was shown) and the display's black.
+    context->setInk(kXoInkSrcCopy);
+    context->setOpacity(255);
+    context->setFillStyle(kXoFillStyleSolid, nullptr, 0, 0);
+    XoContextSetObjectColour(context, this, kColourBack);
+    context->fillRect(whole, false);
+    if (XoFont* font =
+            XoControlFontCreateInFont(kXoTooltipDefaultFont, kXoTooltipDefaultSize, kXoTextStylePlain)) {
+        int32_t h = int32_t(std::floor(XoFontGetAscent(font) + XoFontGetDescent(font)));
+        context->setForeground(context->getBlack());
+        int32_t baseline = h;
+        if (m_tip_text != nullptr)
+            for (const XoAutoRef<XoString>& line : Lines(m_tip_text)) {
+                context->drawText(float(kTextMargin / 2), int16_t(baseline), line.get(), font, false, 0, 0);
+                baseline += h + kLineGap;
+            }
+        XoFontRelease(font);
+    }
+    XoContextDrawObjectBorder(context, this, whole, 1);
+}
+
 void XoTooltip::showTip() {
     // 1-2.
     XoCard* card = XoCard::From(m_tip_card.get());
@@ -191,6 +237,7 @@ void XoTooltip::showTip() {
     // 8. A popup under the pointer's square.
     setRectAndGeometry(XoRectangle{target.x, int16_t(target.y + target.height), uint16_t(std::max(width, 1)),
                                    uint16_t(std::max(height, 1))});
+    if (m_face != nullptr) m_face->setRectAndGeometry(XoRectangle{0, 0, m_rect.width, m_rect.height});
     openRect(target, kModeTooltip, nullptr, 0, 0);
     setState(true, kXoTooltipStateShown);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "exec/interface_settings.h"
+#include "objects/control.h"
 #include "objects/object_handle.h"
 #include "stacks/stack.h"
 
@@ -31,6 +32,11 @@ class XoTooltip : public XoStack {
     // "internal" shows the tip; any other timer message closes the window.
     void handleTimer(XoNameRef message, XoParameter* parameters) override;
     uint32_t getThemeClass() const override;
+    // Only while open: the window's rectangle in the tooltip colour, the lines in black from 4
+    // pixels in, each (ascent + descent + 3) below the one before, a one-pixel border round it.
+    // The tip's card draws it through the one control it holds (so that the window shows it as
+    // it shows any card).
+    void render(XoContext* context);
 
     // The text to show: the same text changes nothing, an empty one clears the tip; a new text
     // while the window is open shows at once, else after the delay.
@@ -57,6 +63,8 @@ class XoTooltip : public XoStack {
     int16_t m_tip_x = 0;
     int16_t m_tip_y = 0;
     XoObjectHandle m_tip_card;
+    // The control of the tip's card that draws the tip (owned by the stack's control ring).
+    XoControl* m_face = nullptr;
     bool m_font_chosen = false;
 };
 

@@ -4,6 +4,7 @@
 // stays the not-built error.
 #include "exec/library_interface_exec.h"
 
+#include "controls/button.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
@@ -65,6 +66,9 @@ XoGroup* TakeUngroupedGroup() {
 
 // Creating.
 
+// The type of "create menu": a button made as a menu.
+constexpr uint32_t kXoInterfaceCreateMenu = 51;
+
 void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint32_t type,
                                   XoObject* container, bool invisible) {
     XoStack* stack = StackOf(container != nullptr ? container : Xodefaultstack.get());
@@ -78,6 +82,10 @@ void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint
         break;
     case kXoObjectTypeScrollbar:
         kind = kXoTemplateScrollbar;
+        break;
+    case kXoObjectTypeButton:
+    case kXoInterfaceCreateMenu:
+        kind = kXoTemplateButton;
         break;
     case kXoObjectTypeImage:
         kind = kXoTemplateImage;
@@ -108,6 +116,9 @@ void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint
         return;
     }
     XoObjectHandle made(copy);
+    // A menu is a button with the flags of a created menu.
+    if (type == kXoInterfaceCreateMenu)
+        if (XoButton* button = XoButton::From(copy); button != nullptr) button->setCreatedMenuFlags();
     if (XoInterfaceSetNameOf(context, copy, name) && made.isValid()) XoInterfaceSetItToLongId(context, copy);
 }
 

@@ -50,6 +50,11 @@ void XoInterfaceExecImportSnapshotOfScreen(XoExecContext& context, const XoRecta
                                            const XoPoint* size);
 void XoInterfaceExecImportSnapshotOfWindow(XoExecContext& context, const XoRectangle* area,
                                            const XoPoint* size, XoStringRef window, XoStringRef display);
+// "import snapshot of object": the object drawn (its region, at the size when given) into a new
+// image on the default stack's current card (264 when that stack cannot change, 636 when the
+// object drew nothing).
+void XoInterfaceExecImportSnapshotOfObject(XoExecContext& context, const XoRectangle* area,
+                                           const XoPoint* size, XoObject* object, bool effects);
 
 // "doMenu" (exec/menu_commands.cpp): the menu command of that name (caseless) runs its script in
 // the context's object as a temporary handler; a name not in the table sets the result to

@@ -17,6 +17,7 @@
 class XoObject;
 class XoObjectVisitor;
 class XoParagraph;
+class XoSegment;
 
 enum : uint32_t {
     kXoBlockHasFont = 0x00000008,
@@ -199,6 +200,9 @@ class XoBlock : public XoDLList {
     // The right edge of the run's tab segment when it ends a segment with a tab: set by line
     // layout (negative: the run does not end a segment after a tab).
     void setSegmentWidth(float width) { m_segment_width = width; }
+    // The tab segment holding the run while its paragraph is laid out.
+    XoSegment* getSegment() const { return m_segment; }
+    void setSegment(XoSegment* segment) { m_segment = segment; }
     float getXOfIndex(int32_t index) const;
     int32_t getIndexAtX(float x, bool snap_to_chunk, bool last_of_line, bool towards_end) const;
 
@@ -234,4 +238,5 @@ class XoBlock : public XoDLList {
     uint16_t m_visual_index = 0;
     uint8_t m_level = 0;
     XoFont* m_font = nullptr;
+    XoSegment* m_segment = nullptr;
 };

@@ -61,7 +61,7 @@ float XoBlock::getXOfIndex(int32_t index) const {
     int32_t k = std::clamp(index - m_index, 0, m_size);
     if (m_size > 0 && k == m_size && index > 0 && m_segment_width >= 0 && m_paragraph != nullptr &&
         XoStringGetCharAtIndex(m_paragraph->getTextRef(), uint32_t(index - 1)) == u'\t')
-        return m_segment_width - m_x;
+        return m_segment_width;
     if ((m_level & 1) != 0) {
         float width = m_width != 0 ? m_width : measure(m_index, m_size);
         return m_x + width - measure(m_index, k);

@@ -42,6 +42,7 @@ XoParagraph::XoParagraph(const XoParagraph& source) : XoDLList(), m_owner(source
 XoParagraph::~XoParagraph() {
     while (m_open_count > 0)
         close();
+    deleteLines();
     deleteBlocks();
     delete m_attributes;
     XoValueRelease(m_text);
@@ -56,6 +57,7 @@ void XoParagraphDeleteRing(XoParagraph*& x_paragraphs) {
 }
 
 void XoParagraph::deleteBlocks() {
+    deleteLines();
     while (m_blocks != nullptr) {
         XoBlock* block = m_blocks;
         block->removeFrom(m_blocks);
@@ -80,6 +82,7 @@ void XoParagraph::open(XoFont* font) {
 uint32_t XoParagraph::close() {
     if (m_open_count == 0) return 0;
     if (--m_open_count > 0) return m_open_count;
+    clearLines();
     mergeBlocks();
     m_start_index = m_end_index = m_anchor_index = kXoParagraphNoIndex;
     if (m_blocks != nullptr) {

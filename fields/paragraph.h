@@ -8,6 +8,7 @@
 #pragma once
 
 #include "fields/block.h"
+#include "fields/line.h"
 #include "fields/paragraph_attributes.h"
 #include "fields/paragraph_owner.h"
 #include "foundation/values/value.h"
@@ -183,6 +184,58 @@ class XoParagraph : public XoDLList {
     uint32_t getListNumber(const XoParagraph* stop) const;
     bool getListLabel(const XoParagraph* stop, XoStringRef& r_label) const;
 
+    // Line layout (line_layout.cpp). Layout needs the paragraph open; it runs when needsLayout
+    // is set or `force` is given, and with `count_lines` answers whether the number of lines
+    // changed.
+    bool layout(bool force, bool count_lines);
+    void clearLines();
+    bool resolveBidiLevels();
+    bool startsRightToLeft(int32_t from) const;
+    // Whether lines run right to left: the paragraph's base direction, else the field's.
+    bool isLaidOutRightToLeft() const;
+    XoLine* getLines() const { return m_lines; }
+    XoSegment* getSegments() const { return m_segments; }
+    uint32_t countLines() const;
+    // The wrap widths of the first line and of every other line.
+    void getWrapWidths(int32_t& r_first, int32_t& r_other) const;
+
+    // Geometry (paragraph_geometry.cpp), in the paragraph's coordinates; `fixed` is the field's
+    // fixed line height (0: each line its own height).
+    int32_t getTopExtra() const;
+    int32_t getBottomExtra() const;
+    int32_t getLeftExtra() const;
+    int32_t getRightExtra() const;
+    // The offset of a line inside the content box, for its indent and alignment.
+    int32_t getLineOffset(const XoLine* line) const;
+    // The line's left edge: the left extra plus its offset.
+    int32_t getLineX(const XoLine* line) const { return getLeftExtra() + getLineOffset(line); }
+    int32_t getHeight(uint16_t fixed) const;
+    int32_t getWidth() const;
+    void getMaxMetrics(int32_t& r_width, int32_t& r_ascent, int32_t& r_descent) const;
+    XoLine* getLineAt(int32_t index) const;
+    void getLineRange(int32_t index, int32_t& r_start, int32_t& r_end) const;
+    int32_t getLineHeight(int32_t index, uint16_t fixed) const;
+    int32_t getYOfIndex(int32_t index, uint16_t fixed) const;
+    // The caret x before the index and the top of its line.
+    void getXOfIndex(int32_t index, uint16_t fixed, int32_t& r_x, int32_t& r_y) const;
+    // The caret x inside a line, from the line's left edge.
+    float getLineXOfIndex(const XoLine* line, int32_t index) const;
+    int32_t getLineIndexAtX(const XoLine* line, float x, bool snap_to_chunk, bool towards_end) const;
+    // The left and right x of a range; both indices are then reduced by the length + 1.
+    void getRangeExtent(int32_t& x_start, int32_t& x_end, int32_t& r_left, int32_t& r_right) const;
+    // `index` < 0 is the caret; `half` 1 asks for the upper half, 2 for the lower.
+    XoParagraphRect getCaretRect(int32_t index, uint16_t fixed, bool with_spacing, int32_t half);
+    void getIndexAtPoint(int32_t x, int32_t y, uint16_t fixed, bool by_word, bool exact, int32_t& r_start,
+                         int32_t& r_end) const;
+    XoParagraphRect getDirtyRect(uint16_t fixed);
+    void markLinesDirty(int32_t start, int32_t end);
+    void clearDirty();
+    // Printing: consumes the lines that fit into `x_remaining` from `x_line` (null: the first);
+    // true when the whole paragraph fitted (x_line then null), else x_line is the first line
+    // that did not fit.
+    bool fitLines(uint16_t fixed, int32_t& x_remaining, XoLine*& x_line) const;
+    bool fitLinesCounting(uint16_t fixed, int32_t& x_remaining, XoLine*& x_line, int32_t& x_characters) const;
+
     // Stack files.
     uint32_t getMinimumStackFileVersion() const;
     uint32_t load(XoObjectInputStream& stream, uint32_t version, bool has_attributes);
@@ -199,9 +252,26 @@ class XoParagraph : public XoDLList {
     void deleteBlocks();
     bool makePlainBlock(int32_t index, int32_t size, XoBlock*& r_block);
     void linesChanged() {
+        clearLines();
         m_state |= kXoParagraphLinesStale;
-        m_needs_layout = true;
     }
+    void deleteLines();
+    void layoutWrapped();
+    void layoutSingleLine();
+    void setRunLevels(int32_t start, int32_t end, uint8_t level);
+    XoLine* makeLine(XoBlock* first, XoBlock* last);
+    void buildSegments(XoLine* line);
+    XoSegment* makeSegment(XoLine* line, XoBlock* first, XoBlock* last, XoSegment* after);
+    int32_t tabPosition(int32_t segment, int32_t x) const;
+    XoLine* fitLine(XoLine* line, bool wrap, int32_t max_width);
+    XoLine* fitSegment(XoSegment* segment, int32_t available);
+    void orderSegment(XoSegment* segment);
+    bool isTopEdgeShared() const;
+    bool isBottomEdgeShared() const;
+    int32_t getTopBorderWidth() const;
+    int32_t getBottomBorderWidth() const;
+    int32_t getIndentation() const;
+    int32_t layoutAvailableWidth() const;
     uint32_t loadCurrent(XoObjectInputStream& stream, uint32_t version, bool has_attributes);
     uint32_t loadLegacy(XoObjectInputStream& stream, uint32_t version, bool has_attributes);
     int32_t wordBoundary(int32_t index, bool forward) const;
@@ -210,6 +280,8 @@ class XoParagraph : public XoDLList {
     XoStringRef m_text = nullptr;
     XoBlock* m_blocks = nullptr;
     XoParagraphAttributes* m_attributes = nullptr;
+    XoLine* m_lines = nullptr;
+    XoSegment* m_segments = nullptr;
     int32_t m_focused_index = 0;
     int32_t m_start_index = kXoParagraphNoIndex;
     int32_t m_end_index = kXoParagraphNoIndex;

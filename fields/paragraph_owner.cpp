@@ -64,6 +64,22 @@ float XoParagraphOwner::getSpaceWidth() const {
     return XoFontMeasureTextFloat(font, XoSTR(" "), getDeviceTransform());
 }
 
+int32_t XoParagraphOwner::getLayoutWidth() const {
+    return 32767;
+}
+
+int32_t XoParagraphOwner::getTextDirection() const {
+    return -1;
+}
+
+bool XoParagraphOwner::hasFixedLineHeight() const {
+    return false;
+}
+
+XoParagraph* XoParagraphOwner::getParagraphs() const {
+    return nullptr;
+}
+
 XoGAffineTransform XoParagraphOwner::getDeviceTransform() const {
     return XoGAffineTransformMakeIdentity();
 }

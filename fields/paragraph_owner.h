@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class XoObject;
+class XoParagraph;
 struct XoFont;
 
 class XoParagraphOwner {
@@ -38,6 +39,14 @@ class XoParagraphOwner {
     virtual XoColor getBorderColor() const;
     // The width of one space in the text font (0 when closed).
     virtual float getSpaceWidth() const;
+    // What line layout reads of the field: the width lines wrap in (the text area less the
+    // margins; wide enough by default never to wrap), the text direction (0 left to right, 1
+    // right to left, -1 from the text), whether line heights are fixed, and the field's first
+    // paragraph (null: each paragraph stands alone).
+    virtual int32_t getLayoutWidth() const;
+    virtual int32_t getTextDirection() const;
+    virtual bool hasFixedLineHeight() const;
+    virtual XoParagraph* getParagraphs() const;
     // The transform text is measured under (the stack's device transform): the identity by default.
     virtual XoGAffineTransform getDeviceTransform() const;
 

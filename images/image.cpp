@@ -395,18 +395,3 @@ uint32_t XoImage::getStoredSize() const {
     XoImageRepGetData(m_rep, bytes, length);
     return length;
 }
-
-bool XoImage::copyBitmap(XoImageBitmap*& r_bitmap) {
-    if (m_rep == nullptr || m_rect.width == 0 || m_rect.height == 0) return false;
-    XoImageBitmap* frame;
-    uint32_t index = uint32_t(m_current_frame);
-    if (!m_rep->lockBitmapFrame(index, 1.0f, frame)) return false;
-    bool ok;
-    if (frame->width == m_rect.width && frame->height == m_rect.height && m_angle == 0) {
-        ok = XoImageBitmapCopy(frame, r_bitmap);
-    } else {
-        ok = XoImageBitmapResample(frame, m_rect.width, m_rect.height, m_resize_quality, r_bitmap);
-    }
-    m_rep->unlockBitmapFrame(index, frame);
-    return ok;
-}

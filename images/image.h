@@ -5,10 +5,13 @@
 // nine-slice centre rectangle and the resize quality. Its record in stack files is kind 14.
 #pragma once
 
+#include "graphics/geometry.h"
 #include "images/image_rep.h"
 #include "objects/control.h"
 
 #include <cstdint>
+
+class XoPattern;
 
 // The image's bits of the object flags word.
 enum : uint32_t {
@@ -138,10 +141,26 @@ class XoImage final : public XoControl {
     const XoImageCenterRect& getCenterRect() const { return m_center_rect; }
     void setCenterRect(const XoImageCenterRect& rect);
 
-    // The current frame at the rectangle's size, unpremultiplied (a new bitmap), or false.
+    // The current frame at the rectangle's size, turned by the angle, unpremultiplied (a new
+    // bitmap), or false.
     bool copyBitmap(XoImageBitmap*& r_bitmap);
+    // The transform from the picture's natural size onto the rectangle (at 0, 0), turned by the
+    // angle about its centre; false when it is the identity.
+    bool getDisplayTransform(XoGAffineTransform& r_transform) const;
+    // The picture as a tiled paint (one reference): over the representation with the display
+    // transform, or a cleared picture of the rectangle's size; the filter of the resize quality.
+    XoPattern* createPattern();
+    // The whole picture at the rectangle's size centred on (x, y), with the image's ink and
+    // opacity and without border or selection (button icons, pictures in text).
+    void drawCentered(XoContext* context, int16_t x, int16_t y, bool highlight);
+    // The whole picture placed in the area by the gravity code (1 left … 9 center, 10-12 resized
+    // to the area); other codes draw nothing.
+    void drawWithGravity(XoContext* context, const XoRectangle& area, uint32_t gravity);
 
   private:
+    // Draws the whole picture at the destination with the image's ink and opacity, the border
+    // and selection states set aside.
+    void drawDecorationFree(XoContext* context, const XoRectangle& destination, bool highlight);
     // Schedules "internal" after the current frame's delay.
     void scheduleFrame();
     // The rectangle takes (width, height) keeping its centre; true when it changed.

@@ -14,6 +14,8 @@
 #include "images/palette_parse.h"
 #include "objects/message_path.h"
 #include "objects/template_objects.h"
+#include "rendering/snapshot.h"
+#include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
 #include "stacks/card.h"
@@ -233,34 +235,94 @@ void XoInterfaceExecExportImage(XoExecContext& context, XoObject* object,
 
 namespace {
 
-// The checks every snapshot import makes before the display is asked.
-bool SnapshotAllowed(XoExecContext& context) {
-    if (!context.ensurePrivacyAllowed()) return false;
+// The default stack when it can take a new image; false with the error raised.
+XoStack* SnapshotStack(XoExecContext& context) {
     XoStack* stack = XoStack::From(Xodefaultstack.get());
     if (stack == nullptr) {
         context.raiseError(kXoExecErrorNoStack, nullptr);
-        return false;
+        return nullptr;
     }
     if (stack->getCantModify()) {
         context.raiseError(kXoExecErrorImportCantModify, nullptr);
-        return false;
+        return nullptr;
     }
-    return true;
+    return stack;
+}
+
+// A new image from the template on the stack's current card holding the snapshot's straight
+// pixels at its size; "it" gets its long id.
+void MakeSnapshotImage(XoExecContext& context, XoStack* stack, XoImageBitmap* bitmap) {
+    XoCard* card = stack->getCurrentCard();
+    XoImage* templ = XoImage::From(XoTemplateObjectGet(kXoTemplateImage));
+    if (card == nullptr) return context.raiseError(kXoExecErrorNoCard, nullptr);
+    if (templ == nullptr) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    XoImageBitmapCheckTransparency(bitmap);
+    templ->setParent(card);
+    XoImage* copy = new (std::nothrow) XoImage(*templ);
+    templ->setParent(nullptr);
+    if (copy == nullptr || (copy->setParent(card), !copy->setBitmap(bitmap, true))) {
+        delete copy;
+        context.status = kXoExecStatusError;
+        return;
+    }
+    XoObjectHandle made(copy);
+    copy->attachNew(kXoControlPlaceScript, false);
+    if (made.isValid()) XoInterfaceSetItToLongId(context, copy);
+}
+
+// The screen or one of its windows through the display; a display without a screen gives none.
+void ImportDisplaySnapshot(XoExecContext& context, const XoRectangle* area, const XoPoint* size,
+                           uint32_t window_id) {
+    XoStack* stack = SnapshotStack(context);
+    if (stack == nullptr) return;
+    XoRectangle rect = area != nullptr ? *area : XoRectangle{-32768, -32768, 0, 0};
+    XoImageBitmap* bitmap = nullptr;
+    if (Xoscreen == nullptr || !Xoscreen->snapshot(rect, window_id, size, bitmap)) {
+        if (XoErrorIsPendingOutOfMemory()) {
+            context.status = kXoExecStatusError;
+            return;
+        }
+        XoErrorReset();
+        return context.raiseError(kXoExecErrorImportSnapshot, nullptr);
+    }
+    MakeSnapshotImage(context, stack, bitmap);
+    XoImageBitmapDestroy(bitmap);
 }
 
 } // namespace
 
-// No display of this build can take a snapshot of the screen: the engine runs without one.
-void XoInterfaceExecImportSnapshotOfScreen(XoExecContext& context, const XoRectangle*, const XoPoint*) {
-    if (!SnapshotAllowed(context)) return;
-    context.raiseError(kXoExecErrorImportSnapshot, nullptr);
+void XoInterfaceExecImportSnapshotOfScreen(XoExecContext& context, const XoRectangle* area,
+                                           const XoPoint* size) {
+    if (!context.ensurePrivacyAllowed()) return;
+    ImportDisplaySnapshot(context, area, size, 0);
 }
 
-void XoInterfaceExecImportSnapshotOfWindow(XoExecContext& context, const XoRectangle*, const XoPoint*,
-                                           XoStringRef window, XoStringRef) {
-    if (!SnapshotAllowed(context)) return;
+void XoInterfaceExecImportSnapshotOfWindow(XoExecContext& context, const XoRectangle* area,
+                                           const XoPoint* size, XoStringRef window, XoStringRef) {
+    if (!context.ensurePrivacyAllowed()) return;
     int32_t id = 0;
     if (window == nullptr || !XoStringToInteger(window, id))
         return context.raiseError(kXoExecErrorImport, window);
-    context.raiseError(kXoExecErrorImportSnapshot, nullptr);
+    ImportDisplaySnapshot(context, area, size, uint32_t(id));
+}
+
+void XoInterfaceExecImportSnapshotOfObject(XoExecContext& context, const XoRectangle* area,
+                                           const XoPoint* size, XoObject* object, bool effects) {
+    XoStack* stack = SnapshotStack(context);
+    if (stack == nullptr) return;
+    XoImageBitmap* bitmap = nullptr;
+    if (object == nullptr || !XoObjectSnapshot(object, area, size, 1.0, effects, bitmap)) {
+        if (XoErrorIsPendingOutOfMemory()) {
+            context.status = kXoExecStatusError;
+            return;
+        }
+        XoErrorReset();
+        return context.raiseError(kXoExecErrorImportSnapshotObject, nullptr);
+    }
+    XoImageBitmapUnpremultiply(bitmap);
+    MakeSnapshotImage(context, stack, bitmap);
+    XoImageBitmapDestroy(bitmap);
 }

@@ -1,13 +1,20 @@
 // Drawing an image through the engine drawing context: the current frame at the density the
 // device needs, scaled from the picture's natural size to the rectangle, with the image's ink,
-// opacity, resize quality and centre rectangle; a stippled placeholder for a file that gave no
-// picture; the first frame of an animation is scheduled by the draw that shows it.
+// opacity, resize quality and centre rectangle, inside a layer when a border or the focus border
+// is drawn over it; centred and gravity placement for icons; a stippled placeholder for a file
+// that gave no picture; the first frame of an animation is scheduled by the draw that shows it;
+// the current frame read back turned by the angle; the picture as a pattern.
 #include "images/image.h"
 
 #include "foundation/values/error.h"
 #include "graphics/geometry.h"
 #include "graphics/image.h"
+#include "images/formats/image_bitmap.h"
+#include "images/formats/resample.h"
+#include "images/image_pattern.h"
+#include "objects/object_drawing.h"
 #include "rendering/drawing_context.h"
+#include "rendering/object_painting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +35,25 @@ XoRectangle Intersection(const XoRectangle& a, const XoRectangle& b) {
     return XoRectangle{int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)};
 }
 
+// The focus border: the rectangle grown by its width, in the focus colour (one pixel in under
+// the Macintosh look); nothing under the Windows 95 look or when it is hidden.
+void DrawFocusBorder(XoContext* context, XoObject* object, const XoRectangle& rect) {
+    if (Xolookandfeel == kXoLookAndFeelWindows95 ||
+        (object->getExtraFlags() & kXoExtraFlagFocusBorderHidden) != 0)
+        return;
+    int32_t grow = kXoControlFocusBorderWidth - (Xolookandfeel == kXoLookAndFeelMacintosh ? 1 : 0);
+    XoRectangle around{int16_t(rect.x - grow), int16_t(rect.y - grow), uint16_t(rect.width + 2 * grow),
+                       uint16_t(rect.height + 2 * grow)};
+    XoContextSetObjectColour(context, object, 7);
+    context->setFillStyle(kXoFillStyleSolid, nullptr, 0, 0);
+    for (const XoStroke& stroke : XoDrawBorderStrokes(around, kXoControlFocusBorderWidth)) {
+        context->setLineAttributes(uint16_t(stroke.lineWidth), kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
+        context->setMiterLimit(stroke.miterLimit);
+        context->drawRect(stroke.rect, true);
+    }
+    context->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinBevel);
+}
+
 } // namespace
 
 void XoImage::draw(XoContext* context, const XoRectangle& dirty, bool isolated, bool sprite) {
@@ -35,10 +61,66 @@ void XoImage::draw(XoContext* context, const XoRectangle& dirty, bool isolated, 
         context->setInk(m_ink);
         context->setOpacity(uint8_t(uint32_t(m_opacity) * 255 / 100));
     }
+    bool border = hasFlag(kXoObjectFlagShowBorder) && m_border_width != 0;
+    bool focused = hasState(kXoObjectStateFocused);
+    // Lines drawn over the picture take the image's opacity with it, so they share a layer.
+    bool layer = !isolated && (border || focused || hasFlag(kXoImageFlagDrawingFormat));
+    if (layer) context->begin(false);
     XoRectangle area = Intersection(dirty, m_rect);
-    if (area.width == 0 || area.height == 0) return;
-    drawImage(context, int16_t(area.x - m_rect.x), int16_t(area.y - m_rect.y), area.width, area.height,
-              area.x, area.y, area.width, area.height);
+    if (area.width != 0 && area.height != 0)
+        drawImage(context, int16_t(area.x - m_rect.x), int16_t(area.y - m_rect.y), area.width, area.height,
+                  area.x, area.y, area.width, area.height);
+    if (border) {
+        if (hasFlag(kXoObjectFlagThreeD))
+            XoContextDrawObject3DBorder(context, this, m_rect, 0, m_border_width);
+        else
+            XoContextDrawObjectBorder(context, this, m_rect, m_border_width);
+    }
+    if (focused) DrawFocusBorder(context, this, m_rect);
+    if (layer) context->end();
+}
+
+void XoImage::drawDecorationFree(XoContext* context, const XoRectangle& destination, bool highlight) {
+    uint32_t flags = getFlags(), state = getState();
+    setFlag(false, kXoObjectFlagShowBorder);
+    setState(false, kXoObjectStateSelected | 0x4000 | 0x40000);
+    if (highlight) setState(true, 0x80000);
+    uint8_t ink = context->getInk(), opacity = context->getOpacity();
+    context->setInk(m_ink);
+    context->setOpacity(uint8_t(uint32_t(m_opacity) * 255 / 100));
+    drawImage(context, 0, 0, m_rect.width, m_rect.height, destination.x, destination.y, destination.width,
+              destination.height);
+    context->setInk(ink);
+    context->setOpacity(opacity);
+    setFlag((flags & kXoObjectFlagShowBorder) != 0, kXoObjectFlagShowBorder);
+    setState(false, ~0u);
+    setState(true, state);
+}
+
+void XoImage::drawCentered(XoContext* context, int16_t x, int16_t y, bool highlight) {
+    XoRectangle destination{int16_t(x - m_rect.width / 2), int16_t(y - m_rect.height / 2), m_rect.width,
+                            m_rect.height};
+    drawDecorationFree(context, destination, highlight);
+}
+
+void XoImage::drawWithGravity(XoContext* context, const XoRectangle& area, uint32_t gravity) {
+    if (gravity < 1 || gravity > 12 || m_rect.width == 0 || m_rect.height == 0) return;
+    int32_t width = m_rect.width, height = m_rect.height;
+    int32_t centre_x = area.x + area.width / 2 - width / 2, centre_y = area.y + area.height / 2 - height / 2;
+    int32_t right = area.x + area.width - width, bottom = area.y + area.height - height;
+    // Horizontal and vertical placement of codes 1 to 9: 0 start, 1 centred, 2 end.
+    static const uint8_t kPlace[9][2] = {{0, 1}, {1, 0}, {2, 1}, {1, 2}, {0, 0},
+                                         {2, 0}, {0, 2}, {2, 2}, {1, 1}};
+    XoRectangle destination = area;
+    if (gravity <= 9) {
+        const uint8_t* place = kPlace[gravity - 1];
+        destination.x = int16_t(place[0] == 0 ? area.x : place[0] == 1 ? centre_x : right);
+        destination.y = int16_t(place[1] == 0 ? area.y : place[1] == 1 ? centre_y : bottom);
+        destination.width = uint16_t(width);
+        destination.height = uint16_t(height);
+    }
+    if (destination.width == 0 || destination.height == 0) return;
+    drawDecorationFree(context, destination, false);
 }
 
 void XoImage::drawPlaceholder(XoContext* context, const XoRectangle& rect) {
@@ -66,27 +148,8 @@ void XoImage::drawImage(XoContext* context, int16_t sx, int16_t sy, uint16_t sw,
         drawPlaceholder(context, destination);
         return;
     }
-    // The picture's natural size onto the rectangle, turned by the angle about its centre.
-    bool has_transform = false;
-    XoGAffineTransform transform = XoGAffineTransformMakeIdentity();
-    if (m_angle != 0) {
-        uint32_t turned_width, turned_height;
-        XoImageRotatedBounds(width, height, m_angle, turned_width, turned_height);
-        transform = XoGAffineTransformMakeTranslation(-float(width) / 2, -float(height) / 2);
-        transform = XoGAffineTransformConcat(XoGAffineTransformMakeRotation(-float(m_angle)), transform);
-        transform = XoGAffineTransformConcat(
-            XoGAffineTransformMakeTranslation(float(turned_width) / 2, float(turned_height) / 2), transform);
-        if (turned_width != m_rect.width || turned_height != m_rect.height)
-            transform = XoGAffineTransformConcat(
-                XoGAffineTransformMakeScale(float(m_rect.width) / float(turned_width),
-                                            float(m_rect.height) / float(turned_height)),
-                transform);
-        has_transform = true;
-    } else if (width != m_rect.width || height != m_rect.height) {
-        transform = XoGAffineTransformMakeScale(float(m_rect.width) / float(width),
-                                                float(m_rect.height) / float(height));
-        has_transform = true;
-    }
+    XoGAffineTransform transform;
+    bool has_transform = getDisplayTransform(transform);
     if (dw != sw || dh != sh) {
         transform = XoGAffineTransformConcat(
             XoGAffineTransformMakeScale(float(dw) / float(sw), float(dh) / float(sh)), transform);
@@ -147,4 +210,76 @@ bool XoImage::hitTest(const XoRectangle& rect) {
     bool inside = x >= 0 && y >= 0 && XoGImageGetPixel(frame.image, uint32_t(x), uint32_t(y), pixel);
     m_rep->unlockFrame(uint32_t(m_current_frame), frame);
     return inside && (pixel >> 24) != 0;
+}
+
+bool XoImage::getDisplayTransform(XoGAffineTransform& r_transform) const {
+    r_transform = XoGAffineTransformMakeIdentity();
+    uint32_t width = 0, height = 0;
+    if (!getNaturalSize(width, height) || width == 0 || height == 0) return false;
+    if (m_angle != 0) {
+        uint32_t turned_width, turned_height;
+        XoImageRotatedBounds(width, height, m_angle, turned_width, turned_height);
+        XoGAffineTransform t = XoGAffineTransformMakeTranslation(-float(width) / 2, -float(height) / 2);
+        t = XoGAffineTransformConcat(XoGAffineTransformMakeRotation(-float(m_angle)), t);
+        t = XoGAffineTransformConcat(
+            XoGAffineTransformMakeTranslation(float(turned_width) / 2, float(turned_height) / 2), t);
+        if (turned_width != m_rect.width || turned_height != m_rect.height)
+            t = XoGAffineTransformConcat(
+                XoGAffineTransformMakeScale(float(m_rect.width) / float(turned_width),
+                                            float(m_rect.height) / float(turned_height)),
+                t);
+        r_transform = t;
+        return true;
+    }
+    if (width == m_rect.width && height == m_rect.height) return false;
+    r_transform =
+        XoGAffineTransformMakeScale(float(m_rect.width) / float(width), float(m_rect.height) / float(height));
+    return true;
+}
+
+XoPattern* XoImage::createPattern() {
+    uint32_t filter = FilterOf(m_resize_quality);
+    if (m_rep != nullptr) {
+        XoGAffineTransform transform;
+        getDisplayTransform(transform);
+        return XoImagePattern::CreateWithImageRep(m_rep, transform, filter);
+    }
+    if (m_rect.width == 0 || m_rect.height == 0) return nullptr;
+    XoImageBitmap* cleared = nullptr;
+    if (!XoImageBitmapCreate(m_rect.width, m_rect.height, cleared)) return nullptr;
+    XoImageBitmapClear(cleared);
+    XoPattern* pattern = XoImagePattern::CreateWithImage(XoImageBitmapToRaster(cleared, true), 1.0f, filter);
+    XoImageBitmapDestroy(cleared);
+    return pattern;
+}
+
+bool XoImage::copyBitmap(XoImageBitmap*& r_bitmap) {
+    if (m_rep == nullptr || m_rect.width == 0 || m_rect.height == 0) return false;
+    uint32_t index = uint32_t(m_current_frame);
+    if (m_angle != 0) {
+        // Turned pixels: the frame rendered through the display transform at the rectangle's size.
+        XoGAffineTransform transform;
+        getDisplayTransform(transform);
+        XoImageFrame frame{};
+        float density = std::max(std::fabs(transform.a) + std::fabs(transform.c),
+                                 std::fabs(transform.b) + std::fabs(transform.d));
+        if (!m_rep->lockFrame(index, density, frame)) return false;
+        transform = XoGAffineTransformConcat(
+            transform, XoGAffineTransformMakeScale(1 / frame.xScale(), 1 / frame.yScale()));
+        XoGSize size{float(m_rect.width), float(m_rect.height)};
+        bool ok =
+            XoImageRenderFrame(frame.image, transform, FilterOf(m_resize_quality), &size, false, r_bitmap);
+        m_rep->unlockFrame(index, frame);
+        return ok;
+    }
+    XoImageBitmap* frame;
+    if (!m_rep->lockBitmapFrame(index, 1.0f, frame)) return false;
+    bool ok;
+    if (frame->width == m_rect.width && frame->height == m_rect.height) {
+        ok = XoImageBitmapCopy(frame, r_bitmap);
+    } else {
+        ok = XoImageBitmapResample(frame, m_rect.width, m_rect.height, m_resize_quality, r_bitmap);
+    }
+    m_rep->unlockBitmapFrame(index, frame);
+    return ok;
 }

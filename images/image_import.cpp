@@ -28,21 +28,6 @@
 
 namespace {
 
-uint32_t CompressionOf(uint32_t format) {
-    switch (format) {
-    case kXoImageFormatGIF:
-        return kXoCompressedImageGIF;
-    case kXoImageFormatPNG:
-        return kXoCompressedImagePNG;
-    case kXoImageFormatJPEG:
-        return kXoCompressedImageJPEG;
-    case kXoImageFormatDrawing:
-        return kXoCompressedImageDrawing;
-    default:
-        return 0;
-    }
-}
-
 // The bytes from the stream's position to its end.
 bool ReadRest(XoStreamRef stream, uint8_t*& r_bytes, uint32_t& r_length) {
     uint32_t available = 0;
@@ -105,7 +90,7 @@ bool XoImageImport(XoStreamRef stream, XoStreamRef mask, XoImageImportResult& r_
     r_result = XoImageImportResult{};
     uint32_t format = kXoImageFormatUnknown;
     if (!XoImageLoaderIdentify(stream, format)) return false;
-    if (uint32_t code = CompressionOf(format); code != 0) {
+    if (uint32_t code = XoImageFormatToCompression(format); code != 0) {
         uint32_t width = 0, height = 0;
         if (format == kXoImageFormatDrawing && !XoImageDrawingReadSize(stream, width, height)) return false;
         XoCompressedImage* image;
@@ -293,23 +278,7 @@ bool XoImageBitmapQuantize(const XoImageBitmap* bitmap, const XoImagePaletteSett
                            bool keep_transparency, XoIndexedImageBitmap*& r_indexed) {
     XoImageBitmap* copy;
     if (!XoImageBitmapCopy(bitmap, copy)) return false;
-    if (copy->has_transparency) {
-        for (uint32_t y = 0; y < copy->height; ++y) {
-            uint32_t* row = XoImageBitmapRow(copy, y);
-            for (uint32_t x = 0; x < copy->width; ++x) {
-                uint32_t pixel = row[x], alpha = pixel >> 24;
-                if (alpha == 0) {
-                    row[x] = keep_transparency ? 0 : 0xFF000000u;
-                } else if (alpha < 255) {
-                    uint32_t red = (pixel >> 16 & 0xFF) * alpha / 255,
-                             green = (pixel >> 8 & 0xFF) * alpha / 255, blue = (pixel & 0xFF) * alpha / 255;
-                    row[x] = 0xFF000000u | red << 16 | green << 8 | blue;
-                }
-            }
-        }
-        copy->has_transparency = keep_transparency;
-        copy->has_partial_alpha = false;
-    }
+    if (copy->has_transparency) XoImageBitmapFlattenAlpha(copy, keep_transparency);
     bool transparent = keep_transparency && copy->has_transparency;
     uint32_t wanted = settings.count == 0 ? 256 : settings.count;
     uint32_t bits = wanted <= 2 ? 1 : wanted <= 4 ? 2 : wanted <= 16 ? 4 : 8;

@@ -355,6 +355,27 @@ void GetMetadata(XoExecContext& context, const Target& target, XoArrayRef& r_arr
     XoValueRelease(density);
 }
 
+// One key of the metadata (caseless); the empty array when it is absent.
+void GetMetadataKey(XoExecContext& context, const Target& target, XoValueRef& r_value) {
+    r_value = nullptr;
+    XoArrayRef array = nullptr;
+    GetMetadata(context, target, array);
+    if (array == nullptr) return;
+    XoValueRef element = nullptr;
+    if (target.index != nullptr && XoArrayFetchValue(array, false, target.index, element)) {
+        r_value = XoValueRetain(element);
+        XoValueRelease(array);
+        return;
+    }
+    XoValueRelease(array);
+    XoArrayRef empty = nullptr;
+    if (!XoArrayCreateMutable(empty)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    r_value = empty;
+}
+
 constexpr XoPropertyInfo kImageRows[] = {
     XoPropertyRow<&GetXHot, &SetXHot>(kXoPropertyIdXhot),
     XoPropertyRow<&GetYHot, &SetYHot>(kXoPropertyIdYhot),
@@ -384,6 +405,7 @@ constexpr XoPropertyInfo kImageRows[] = {
     XoPropertyRow<&GetPaintCompression, nullptr>(kXoPropertyIdPaintcompression, kPaintCompressionType),
     XoPropertyRow<&GetAngle, &SetAngle>(kXoPropertyIdAngle),
     XoPropertyRow<&GetCenterRect, &SetCenterRect>(kXoPropertyIdCenterrect),
+    XoPropertyRow<&GetMetadataKey, nullptr>(kXoPropertyIdMetadata).keyed(),
     XoPropertyRow<&GetMetadata, nullptr>(kXoPropertyIdMetadata),
 };
 constexpr XoPropertyTable kImageTable = {&kXoControlPropertyTable, std::size(kImageRows), kImageRows};

@@ -357,25 +357,6 @@ void XoCachedImageRep::flushFrames() {
 
 // Loadable kinds.
 
-namespace {
-
-uint32_t CompressionOfFormat(uint32_t format) {
-    switch (format) {
-    case kXoImageFormatGIF:
-        return kXoCompressedImageGIF;
-    case kXoImageFormatPNG:
-        return kXoCompressedImagePNG;
-    case kXoImageFormatJPEG:
-        return kXoCompressedImageJPEG;
-    case kXoImageFormatDrawing:
-        return kXoCompressedImageDrawing;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
-
 XoLoadableImageRep::~XoLoadableImageRep() {
     dropLoader();
 }
@@ -400,7 +381,7 @@ uint32_t XoLoadableImageRep::getDataCompression() {
     bool identified = XoImageLoaderIdentify(stream, format);
     XoValueRelease(stream);
     closeStream();
-    return identified ? CompressionOfFormat(format) : 0;
+    return identified ? XoImageFormatToCompression(format) : 0;
 }
 
 bool XoLoadableImageRep::ensureLoader() {
@@ -415,7 +396,7 @@ bool XoLoadableImageRep::ensureLoader() {
     }
     m_loader = loader;
     m_stream = stream;
-    m_compression = CompressionOfFormat(loader->formatCode());
+    m_compression = XoImageFormatToCompression(loader->formatCode());
     m_compression_known = true;
     return true;
 }

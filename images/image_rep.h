@@ -26,10 +26,13 @@ enum : uint32_t {
     kXoImageRepResampled = 8,
 };
 
-// A drawable frame: one reference to its image, and the image's pixels per logical pixel.
+// A drawable frame: one reference to its image, and the image's pixels per logical pixel (0 read
+// as 1, as the drawing context reads it).
 struct XoImageFrame {
     XoGImage* image;
     float x_scale, y_scale;
+    float xScale() const { return x_scale > 0 ? x_scale : 1.0f; }
+    float yScale() const { return y_scale > 0 ? y_scale : 1.0f; }
 };
 
 class XoImageRep {

@@ -511,7 +511,15 @@ XoControl* XoControl::findAt(int16_t x, int16_t y) {
     return hitTest(XoRectangle{x, y, 1, 1}) ? this : nullptr;
 }
 
-void XoControl::drawSelectionHandles(XoContext*) {}
+bool XoControl::isRadioStyle() const {
+    return false;
+}
+
+bool XoControl::getHiliteOnCard(uint32_t) {
+    return false;
+}
+
+void XoControl::setHiliteOnCard(uint32_t, bool) {}
 
 XoRectangle XoControl::getEffectiveRect() const {
     int32_t margin = getTransientMargin();

@@ -4,12 +4,15 @@
 // attributes the renderer keeps (layer mode, clip rectangle, the changed mark), the messages of a
 // control's life (new..., delete..., focusIn and focusOut, mouseEnter and mouseLeave), its place
 // on a card or in a group (attachNew), its answers to the card's lookups (by number, name and id,
-// counting up to an object) and its hit tests.
+// counting up to an object), its hit tests, and what every control draws beside its content
+// (the arrows of scrollbars and menu buttons, the focus border, the selection handles).
 //
 // Its record in stack files is the object base record (object_record.cpp), whose extended block
 // carries the control's layer mode; the bitmap effects come with the visual effects.
 //
 // Drawing goes through the rendering layer's drawing context, which this header only names.
+// Buttons answer the radio-family questions (isRadioStyle, getHiliteOnCard, setHiliteOnCard)
+// that groups ask to keep one radio-style button of a family hilited.
 #pragma once
 
 #include "objects/object.h"
@@ -131,6 +134,11 @@ class XoControl : public XoObject {
     virtual void flipVertical();
     virtual void scrollbarDeleted(XoObject* scrollbar);
     virtual XoControl* findAt(int16_t x, int16_t y);
+    // Radio families (buttons override these): a button of the radio style; its hilite on the
+    // card (card id, 0 the current card); setting it redraws a button that changes.
+    virtual bool isRadioStyle() const;
+    virtual bool getHiliteOnCard(uint32_t card_id);
+    virtual void setHiliteOnCard(uint32_t card_id, bool hilite);
     virtual void drawSelectionHandles(XoContext* context);
     // The rectangle grown by the transient margin on every side.
     virtual XoRectangle getEffectiveRect() const;
@@ -172,6 +180,17 @@ class XoControl : public XoObject {
     // the dirty rectangle; otherwise draw runs clipped to the dirty rectangle (and the layer clip),
     // at full opacity with the copy ink, the context's state saved around it.
     void drawClipped(XoContext* context, const XoRectangle& dirty);
+    // The arrow of scrollbars and menu buttons in the square (x, y, size): direction 0 up, 1 down,
+    // 2 left, 3 right; with `background` the square is filled and bordered, raised or pressed.
+    void drawArrow(XoContext* context, int16_t x, int16_t y, uint16_t size, uint32_t direction,
+                   bool background, bool pressed);
+    // The focus colour's border round the rectangle (none under the Windows 95 look or when the
+    // control hides its focus border).
+    void drawFocusBorder(XoContext* context, const XoRectangle& dirty);
+
+    // The eight handle squares of a selected rectangle, in the order top-left, top-middle,
+    // top-right, middle-left, middle-right, bottom-left, bottom-middle, bottom-right.
+    static void GetHandleRects(const XoRectangle& rect, XoRectangle r_handles[8]);
 
     // Margins and layer attributes.
     int16_t getLeftMargin() const { return m_left_margin; }

@@ -58,7 +58,7 @@ XoObject::XoObject(const XoObject& source)
         CopyArray(source.m_color_names, source.m_color_count, m_color_names)) {
         m_color_count = m_colors != nullptr ? source.m_color_count : 0;
         for (uint16_t i = 0; i < m_color_count && m_color_names != nullptr; i++)
-            XoValueRetain(m_color_names[i]);
+            if (m_color_names[i] != nullptr) XoValueRetain(m_color_names[i]);
     } else {
         XoMemoryDeallocate(m_colors);
         m_colors = nullptr;

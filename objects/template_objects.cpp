@@ -1,6 +1,7 @@
 // The template objects and the table of their makers.
 #include "objects/template_objects.h"
 
+#include "controls/button.h"
 #include "controls/graphic.h"
 #include "controls/scrollbar.h"
 #include "images/image.h"
@@ -26,6 +27,10 @@ XoObject* MakeCard() {
 
 XoObject* MakeGroup() {
     return new (std::nothrow) XoGroup();
+}
+
+XoObject* MakeButton() {
+    return new (std::nothrow) XoButton();
 }
 
 XoObject* MakeScrollbar() {
@@ -54,7 +59,7 @@ constexpr TemplateRow kTemplateRows[] = {
     {kXoTemplateVideoClip, "templateVideoClip", nullptr},
     {kXoTemplateGroup, "templateGroup", MakeGroup},
     {kXoTemplateCard, "templateCard", MakeCard},
-    {kXoTemplateButton, "templateButton", nullptr},
+    {kXoTemplateButton, "templateButton", MakeButton},
     {kXoTemplateGraphic, "templateGraphic", MakeGraphic},
     {kXoTemplateScrollbar, "templateScrollbar", MakeScrollbar},
     {kXoTemplatePlayer, "templatePlayer", nullptr},

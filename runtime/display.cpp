@@ -445,6 +445,10 @@ bool XoDisplay::snapshot(XoRectangle&, uint32_t, const XoPoint*, XoImageBitmap*&
     return false;
 }
 
+bool XoDisplay::hasFeature(uint32_t) {
+    return false;
+}
+
 bool XoDisplay::setBeepSound(XoStringRef sound) {
     if (sound == nullptr || (!XoStringIsEqualToCString(sound, "internal", kXoStringOptionsCaseless) &&
                              !XoStringIsEqualToCString(sound, "system", kXoStringOptionsCaseless)))

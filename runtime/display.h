@@ -55,6 +55,12 @@ using XoRunloopCallback = void (*)(void* data);
 struct XoRunloopAction;
 struct XoMove;
 
+// The features a display may have.
+enum : uint32_t {
+    kXoDisplayFeatureFileDialogs = 1,  // the system file and folder dialogs
+    kXoDisplayFeatureColourDialog = 2, // the system colour chooser
+};
+
 class XoDisplay {
   public:
     XoDisplay();
@@ -175,6 +181,8 @@ class XoDisplay {
     // name is refused. It reads "system" until one is set.
     virtual bool setBeepSound(XoStringRef sound);
     virtual bool getBeepSound(XoStringRef& r_sound);
+    // Whether the display has a feature (kXoDisplayFeature…); the headless display has none.
+    virtual bool hasFeature(uint32_t feature);
 
   protected:
     // Inserts after every message of the same or an earlier time; false when memory ran out.

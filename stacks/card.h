@@ -37,6 +37,9 @@ inline constexpr uint32_t kXoCardStateBeingDeleted = 0x1;
 inline constexpr uint32_t kXoCardStateMouseWithin = 0x8000;
 // Set while a rubber-band selection runs.
 inline constexpr uint32_t kXoCardStateRubberBand = 0xF00;
+// The running rubber band's selection rectangle (card coordinates, both corners included), which
+// the card draws over its controls while kXoCardStateRubberBand is set.
+extern XoRectangle Xorubberband;
 
 // The record kind of a card in stack files and pickles.
 inline constexpr uint8_t kXoCardRecordKind = 4;
@@ -283,6 +286,13 @@ class XoCard : public XoObject {
     // The button with the default look, else the one that had it when the card opened.
     XoObject* getDefaultButton() const {
         return m_default_button != nullptr ? m_default_button : m_old_default_button;
+    }
+    // A button becomes the one with the default look; a closing button is forgotten as the
+    // current and as the remembered one.
+    void setDefaultButton(XoObject* button) { m_default_button = button; }
+    void forgetDefaultButton(XoObject* button) {
+        if (m_default_button == button) m_default_button = nullptr;
+        if (m_old_default_button == button) m_old_default_button = nullptr;
     }
 
     // The card from an object known to be one (type 46), else null.

@@ -4,6 +4,7 @@
 #include "stacks/card.h"
 
 #include "graphics/object_geometry.h"
+#include "images/image_pattern.h"
 #include "objects/control.h"
 #include "objects/object_drawing.h"
 #include "rendering/drawing_context.h"
@@ -62,18 +63,26 @@ void XoCard::draw(XoContext* context, const XoRectangle& dirty) {
 }
 
 void XoCard::drawBackground(XoContext* context, const XoRectangle& dirty) {
-    // The card's back colour, else its stack's, else the engine's default background (the
-    // colour lookup walks up to the root's fixed colour). Back patterns are drawn as that colour
-    // until images can tile.
+    // The card's back colour or pattern, else its stack's, else the engine's default background
+    // (the colour lookup walks up to the root's fixed colour). A pattern is its image tiled from
+    // the owner's origin; one whose image is missing or empty gives the default background.
     XoColor colour;
-    uint32_t pattern = 0;
+    uint32_t stored = 0;
     int16_t origin_x = 0, origin_y = 0;
-    if (!getColorOrPattern(1, false, false, colour, pattern, origin_x, origin_y, this, false))
+    XoPattern* pattern = nullptr;
+    if (!getColorOrPattern(1, false, false, colour, stored, origin_x, origin_y, this, false)) {
         colour = context->getBackgroundColor();
+        pattern = XoObjectAcquirePattern(this, stored);
+    }
     context->setInk(kXoInkSrcCopy);
     context->setOpacity(255);
     context->setForeground(colour);
+    if (pattern != nullptr) context->setFillStyle(kXoFillStyleTiled, pattern, origin_x, origin_y);
     context->fillRect(dirty, false);
+    if (pattern != nullptr) {
+        context->setFillStyle(kXoFillStyleSolid, nullptr, 0, 0);
+        XoPatternCache::release(pattern);
+    }
 }
 
 void XoCard::drawBorder(XoContext* context, const XoRectangle& dirty) {
@@ -109,6 +118,8 @@ void XoCard::drawBorder(XoContext* context, const XoRectangle& dirty) {
     context->restore();
 }
 
+XoRectangle Xorubberband = {0, 0, 0, 0};
+
 void XoCard::drawSelection(XoContext* context, const XoRectangle&) {
     XoStack* stack = XoStack::From(getParent());
     bool show_invisibles = stack != nullptr && stack->getShowInvisibles();
@@ -120,4 +131,6 @@ void XoCard::drawSelection(XoContext* context, const XoRectangle&) {
         entry = entry->nextEntry();
         if (entry == m_layers) break;
     }
+    if (hasState(kXoCardStateRubberBand) && Xorubberband.width != 0 && Xorubberband.height != 0)
+        XoContextDrawSelectionFrame(context, Xorubberband);
 }

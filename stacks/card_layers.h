@@ -19,6 +19,7 @@ class XoObject;
 class XoObjectInputStream;
 class XoObjectOutputStream;
 class XoObjectVisitor;
+class XoParagraph;
 
 // The record kinds of the layer entry and of the per-card data.
 enum : uint8_t {
@@ -93,6 +94,17 @@ class XoCardData : public XoDLList {
     XoStringRef getPlainText() const { return m_plain_text; }
     bool hasPlainText() const { return (m_id_word & kPlainTextBit) != 0; }
 
+    // A field's paragraphs (the record owns the ring): a plain text is split into paragraphs
+    // at its line ends on first use, and a record with neither gets one empty paragraph. Null
+    // only when memory runs out.
+    XoParagraph* getParagraphs();
+    // The paragraphs held so far (none made).
+    XoParagraph* peekParagraphs() const { return m_paragraphs; }
+    // Takes over a paragraph ring (the old one deleted) and drops the plain text.
+    void setParagraphs(XoParagraph* paragraphs);
+    // Hands the ring over to the caller, leaving the record without paragraphs.
+    XoParagraph* takeParagraphs();
+
     // Reads the record after its kind byte for an owner of the type (a button, 50, or a
     // field). Paragraph records belong to the field text; until it reads them, a record that
     // holds some is refused (2), never passed over.
@@ -107,4 +119,5 @@ class XoCardData : public XoDLList {
     uint32_t m_id_word = 0;
     uint8_t m_hilite = 0;
     XoStringRef m_plain_text = nullptr;
+    XoParagraph* m_paragraphs = nullptr;
 };

@@ -4,6 +4,7 @@
 // the property rows in group_properties.cpp.
 #include "stacks/group.h"
 
+#include "controls/button.h"
 #include "controls/colour_palette.h"
 #include "controls/graphic.h"
 #include "controls/magnify.h"
@@ -729,6 +730,13 @@ uint32_t XoGroup::readChildren(XoObjectInputStream& stream, uint32_t version) {
             XoImage* image = XoReadControlRecord<XoImage>(this, stream, version, status);
             if (image == nullptr) return status;
             image->appendTo(m_children);
+            break;
+        }
+        case kXoStackFileRecordButton: {
+            uint32_t status = kXoIOStatusOk;
+            XoButton* button = XoReadControlRecord<XoButton>(this, stream, version, status);
+            if (button == nullptr) return status;
+            button->appendTo(m_children);
             break;
         }
         case kXoStackFileRecordMagnify: {

@@ -133,6 +133,20 @@ class XoGroup : public XoControl {
     void setScrollbars(bool move_only) override;
     void scrollbarDeleted(XoObject* scrollbar) override;
     XoControl* findAt(int16_t x, int16_t y) override;
+    // The drawing (group_drawing.cpp): the back colour of an opaque group, the children clipped
+    // to the content, the own scrollbars, then the border with the label's gap and the label.
+    void draw(XoContext* context, const XoRectangle& dirty, bool isolated, bool sprite) override;
+    // The open children's handles (visible ones, unless invisible objects are shown), then the
+    // group's own when it is selected; none for a group without children.
+    void drawSelectionHandles(XoContext* context) override;
+    // Keeps the radio-style buttons exclusive, only with radio behaviour on and for a radio-style
+    // child: when `control` is hilited on the card (0 the current card), or pressed while the
+    // group's last mouse position lies inside it, every other radio-style child button gets its
+    // hilite on that card cleared. Buttons call it when their hilite turns on.
+    void radioBehavior(uint32_t card_id, XoControl* control);
+    // The first child button hilited on the card, skipping the one that holds the group's mouse
+    // press; its number among the child buttons (from 1) in r_number. Null when none.
+    XoControl* getHilitedButton(uint32_t card_id, int16_t* r_number = nullptr) const;
     void SetLeftMargin(XoExecContext& context, int16_t margin) override;
     void SetRightMargin(XoExecContext& context, int16_t margin) override;
     void SetTopMargin(XoExecContext& context, int16_t margin) override;
@@ -227,6 +241,8 @@ class XoGroup : public XoControl {
     void setLabelValue(XoStringRef label);
 
   private:
+    // The border (with the label's gap) and the label.
+    void drawFrame(XoContext* context);
     bool isChild(const XoObject* object) const;
     // Links the control in front of `before` (at the top when that is no child).
     void linkChild(XoControl* control, XoObject* before);

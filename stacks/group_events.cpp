@@ -1,7 +1,7 @@
 // The group's event routing: keyboard traversal among its children (tab groups cycle with the
 // arrow keys), keys to the child with the focus, and mouse events to the child under the mouse
-// or the one that took the press. The radio behaviour of its buttons comes with the button
-// control.
+// or the one that took the press; the radio behaviour that keeps one radio-style button of a
+// family hilited.
 #include "stacks/group.h"
 
 #include "foundation/values/name.h"
@@ -11,6 +11,7 @@
 #include "stacks/stack.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -118,8 +119,11 @@ void XoGroup::focusOut() {
 bool XoGroup::routeKeyToChild(XoControl* child, XoStringRef text, uint32_t key) {
     m_pending_focus = child;
     XoObjectHandle self(this);
+    XoObjectHandle alive(child);
     bool taken = child->handleKeyDown(text, key);
-    if (self.isValid()) m_pending_focus = nullptr;
+    if (!self.isValid()) return taken;
+    if (taken && alive.isValid()) radioBehavior(0, child);
+    m_pending_focus = nullptr;
     return taken;
 }
 
@@ -280,12 +284,69 @@ bool XoGroup::handleMouseUp(uint16_t button, bool release) {
     if (scrollbarMouseUp(button, release)) return true;
     setState(false, kXoObjectStatePressed);
     m_pending_focus = child;
-    m_mouse_grabbed = 0;
-    if (child == nullptr) return true;
+    bool radio = ToolOf(this) != kXoToolPointer;
     XoObjectHandle self(this);
+    XoObjectHandle alive(child);
+    // Before the release the pressed button counts (its press under the mouse); after it, its
+    // hilite.
+    if (radio && button == 1 && child != nullptr) radioBehavior(0, child);
+    if (!self.isValid()) return true;
+    m_mouse_grabbed = 0;
+    if (child == nullptr || !alive.isValid()) {
+        m_pending_focus = nullptr;
+        return true;
+    }
     bool taken = child->handleMouseUp(button, release);
-    if (self.isValid()) m_pending_focus = nullptr;
-    return taken;
+    if (!self.isValid()) return taken;
+    m_pending_focus = nullptr;
+    if (!taken) return false;
+    if (radio && alive.isValid()) radioBehavior(0, child);
+    return true;
+}
+
+// Radio families.
+
+void XoGroup::radioBehavior(uint32_t card_id, XoControl* control) {
+    if (!hasFlag(kXoGroupFlagRadioBehavior) || control == nullptr || !control->isRadioStyle() ||
+        !isChild(control))
+        return;
+    const XoRectangle& r = control->getRect();
+    bool pressed_inside = control->hasState(kXoObjectStatePressed) && m_mouse_x >= r.x && m_mouse_y >= r.y &&
+                          m_mouse_x < r.x + r.width && m_mouse_y < r.y + r.height;
+    if (!control->getHiliteOnCard(card_id) && !pressed_inside) return;
+    // A button whose hilite changes may run a handler that changes the children: walk a copy.
+    std::vector<XoObjectHandle> others;
+    XoControl* child = m_children;
+    do {
+        if (child != control && child->getTypeCode() == kXoObjectTypeButton && child->isRadioStyle())
+            others.emplace_back(child);
+        child = Next(child);
+    } while (child != m_children);
+    for (XoObjectHandle& other : others) {
+        XoControl* button = XoControl::From(other.get());
+        if (button != nullptr && button->getParent() == this && button->getHiliteOnCard(card_id))
+            button->setHiliteOnCard(card_id, false);
+    }
+}
+
+XoControl* XoGroup::getHilitedButton(uint32_t card_id, int16_t* r_number) const {
+    XoControl* pressed = m_mouse_grabbed != 0 ? getMouseFocusedChild() : nullptr;
+    int16_t number = 0;
+    if (m_children != nullptr) {
+        XoControl* child = m_children;
+        do {
+            if (child->getTypeCode() == kXoObjectTypeButton) {
+                number++;
+                if (child != pressed && child->getHiliteOnCard(card_id)) {
+                    if (r_number != nullptr) *r_number = number;
+                    return child;
+                }
+            }
+            child = Next(child);
+        } while (child != m_children);
+    }
+    if (r_number != nullptr) *r_number = 0;
+    return nullptr;
 }
 
 bool XoGroup::handleDoubleDown(uint16_t button) {

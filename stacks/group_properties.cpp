@@ -1,11 +1,12 @@
 // The group's property rows over the control's: its flags (cantDelete, dontSearch, radio and
 // tab-group behaviour, showName, background and shared behaviour, the unbounded scrolls, lock
 // updates, clips to rect), its label, scroll, scrollbar settings, the formatted and bounding
-// rectangles, the cards that show it and the lists of its controls. Groups hold no buttons yet,
-// so the hilited-button rows find none.
+// rectangles, the cards that show it and the lists of its controls; the hilited button of its
+// radio family.
 #include "stacks/group.h"
 
 #include "foundation/text/string.h"
+#include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "objects/property_table.h"
 #include "script/interpreter/exec_context.h"
@@ -15,6 +16,7 @@
 #include "stacks/stack.h"
 
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -48,22 +50,68 @@ void GetShowPict(XoExecContext&, const Target&, bool& r_shown) {
 
 void SetShowPict(XoExecContext&, const Target&, bool) {}
 
-// Radio behaviour works on the group's radio-style buttons, which come with the button control.
+// Turning radio behaviour on makes the key-focused and the mouse-focused child's family exclusive.
 void SetRadioBehavior(XoExecContext&, const Target& target, bool set) {
-    if (target.object->changeFlag(set, kXoGroupFlagRadioBehavior)) GroupOf(target)->redrawIfOpen();
+    XoGroup* group = GroupOf(target);
+    if (!group->changeFlag(set, kXoGroupFlagRadioBehavior)) return;
+    group->redrawIfOpen();
+    if (!set) return;
+    XoObjectHandle focused(group->getKeyFocusedChild()), under(group->getMouseFocusedChild());
+    if (XoControl* child = XoControl::From(focused.get())) group->radioBehavior(target.part, child);
+    if (XoControl* child = XoControl::From(under.get())) group->radioBehavior(target.part, child);
 }
 
-void GetHilitedButton(XoExecContext&, const Target&, int16_t& r_number) {
-    r_number = 0;
+// Sets every child button's hilite on the card to what `wanted` answers for it (its number
+// among the child buttons from 1, and the button). A button's change may run handlers: the
+// buttons are gathered first.
+template <typename Wanted> void SetHilites(const Target& target, Wanted&& wanted) {
+    XoGroup* group = GroupOf(target);
+    std::vector<XoObjectHandle> buttons;
+    if (XoControl* first = group->getFirstChild(); first != nullptr) {
+        XoControl* child = first;
+        do {
+            if (child->getTypeCode() == kXoObjectTypeButton) buttons.emplace_back(child);
+            child = XoGroup::Next(child);
+        } while (child != first);
+    }
+    int16_t number = 0;
+    for (XoObjectHandle& handle : buttons) {
+        number++;
+        XoControl* button = XoControl::From(handle.get());
+        if (button != nullptr && button->getParent() == group)
+            button->setHiliteOnCard(target.part, wanted(number, button));
+    }
 }
 
-void SetHilitedButton(XoExecContext&, const Target&, int16_t) {}
-
-void GetHilitedButtonName(XoExecContext&, const Target&, XoStringRef& r_name) {
-    r_name = XoValueRetainAs(kXoEmptyString);
+void GetHilitedButton(XoExecContext&, const Target& target, int16_t& r_number) {
+    GroupOf(target)->getHilitedButton(target.part, &r_number);
 }
 
-void SetHilitedButtonName(XoExecContext&, const Target&, XoStringRef) {}
+void SetHilitedButton(XoExecContext&, const Target& target, int16_t number) {
+    SetHilites(target, [&](int16_t at, XoControl*) { return at == number; });
+}
+
+void GetHilitedButtonId(XoExecContext&, const Target& target, int16_t& r_id) {
+    XoControl* button = GroupOf(target)->getHilitedButton(target.part);
+    r_id = button != nullptr ? int16_t(button->getId()) : int16_t(0);
+}
+
+void SetHilitedButtonId(XoExecContext&, const Target& target, int16_t id) {
+    SetHilites(target, [&](int16_t, XoControl* button) { return int16_t(button->getId()) == id; });
+}
+
+void GetHilitedButtonName(XoExecContext&, const Target& target, XoStringRef& r_name) {
+    XoControl* button = GroupOf(target)->getHilitedButton(target.part);
+    XoNameRef name = button != nullptr ? button->getName() : nullptr;
+    r_name = XoValueRetainAs(name != nullptr ? XoNameGetString(name) : kXoEmptyString);
+}
+
+void SetHilitedButtonName(XoExecContext&, const Target& target, XoStringRef text) {
+    SetHilites(target, [&](int16_t, XoControl* button) {
+        XoNameRef name = button->getName();
+        return name != nullptr && XoStringIsEqualTo(XoNameGetString(name), text, kXoStringOptionsCaseless);
+    });
+}
 
 void SetShowName(XoExecContext&, const Target& target, bool show) {
     XoGroup* group = GroupOf(target);
@@ -351,7 +399,7 @@ constexpr XoPropertyInfo kGroupRows[] = {
     XoPropertyRow<&GetFlag<kXoGroupFlagTabGroupBehavior>, &SetFlag<kXoGroupFlagTabGroupBehavior>>(
         kXoPropertyIdTabgroupbehavior),
     XoPropertyRow<&GetHilitedButton, &SetHilitedButton>(kXoPropertyIdHilitedbutton),
-    XoPropertyRow<&GetHilitedButton, &SetHilitedButton>(kXoPropertyIdHilitedbuttonid),
+    XoPropertyRow<&GetHilitedButtonId, &SetHilitedButtonId>(kXoPropertyIdHilitedbuttonid),
     XoPropertyRow<&GetHilitedButtonName, &SetHilitedButtonName>(kXoPropertyIdHilitedbuttonname),
     XoPropertyRow<&GetFlag<kXoGroupFlagShowName>, &SetShowName>(kXoPropertyIdShowname),
     XoPropertyRow<&GetLabel, &SetLabel>(kXoPropertyIdLabel),

@@ -2,6 +2,7 @@
 // fields (icon, title, decorations and window shape, size limits, externals, the font table,
 // stack files, menu bar, link colours), its custom property sets, its cards, controls and clips
 // as child records and, for a main stack, its substacks.
+#include "controls/button.h"
 #include "controls/colour_palette.h"
 #include "controls/graphic.h"
 #include "controls/magnify.h"
@@ -304,6 +305,13 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
             XoImage* image = XoReadControlRecord<XoImage>(this, stream, version, status);
             if (image == nullptr) return status;
             appendControl(image);
+            break;
+        }
+        case kXoStackFileRecordButton: {
+            uint32_t status = kXoIOStatusOk;
+            XoButton* button = XoReadControlRecord<XoButton>(this, stream, version, status);
+            if (button == nullptr) return status;
+            appendControl(button);
             break;
         }
         case kXoStackFileRecordMagnify: {

@@ -12,8 +12,10 @@ bash "$root/tools/check_format.sh"
 cmake -S "$root" -B "$root/build/optimised" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVISH_WERROR=ON -DTARVISH_BENCH=ON
 cmake --build "$root/build/optimised" -j "$jobs"
 ctest --test-dir "$root/build/optimised" --output-on-failure -j "$jobs"
+# The sanitizer build links the engine as a shared library: its test programs and the installers
+# its tests build then stay small (each would carry a 100 MB engine of its own).
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVISH_SHARED_ENGINE=ON \
   -DTARVISH_WERROR=ON -DTARVISH_SANITIZE=ON -DTARVISH_FAULT_INJECTION=ON -DTARVISH_BENCH=ON
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -1,14 +1,19 @@
 // The graphic's drawing through a raster context over white pixels: each style at its
 // rectangle with its exact interior and stroke colours, fill rules, dashes, gradients,
-// transparency, arrows and markers, invisible graphics, and a golden picture of every style.
+// transparency, arrows and markers, invisible graphics, the label, and a golden picture of every
+// style.
 #include "controls/graphic.h"
 #include "foundation/values/memory.h"
 #include "objects/tests/object_test_support.h"
 #include "rendering/drawing_context.h"
+#include "rendering/engine_fonts.h"
 #include "rendering/tests/drawing_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -215,6 +220,90 @@ TEST_F(GraphicDrawTest, MarkersStandOnEveryVertex) {
     // The marker points are relative again afterwards.
     EXPECT_EQ(graphic.getMarkerPoints()[0].x, -4);
     ExpectGolden("markers");
+}
+
+} // namespace
+
+namespace {
+
+// The painted pixels (not white) of the raster: their count and bounds.
+struct Ink {
+    uint32_t count = 0;
+    int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+};
+
+// Labels in the object's font, found through the tests' own font configuration.
+class GraphicLabelTest : public GraphicDrawTest {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("FONTCONFIG_FILE", TARVISH_TEST_FONTCONFIG, 1);
+        ASSERT_TRUE(XoFontsStartPlatform());
+    }
+    static void TearDownTestSuite() { XoFontFinalize(); }
+    Ink Painted() const {
+        Ink ink;
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x)
+                if (Pixel(x, y) != kWhitePixel) {
+                    ink.count++;
+                    ink.left = std::min(ink.left, int32_t(x)), ink.right = std::max(ink.right, int32_t(x));
+                    ink.top = std::min(ink.top, int32_t(y)), ink.bottom = std::max(ink.bottom, int32_t(y));
+                }
+        return ink;
+    }
+    void Clear() { pixels.assign(pixels.size(), kWhitePixel); }
+};
+
+TEST_F(GraphicLabelTest, TheLabelIsDrawnAboutTheCentreOnlyWithShowName) {
+    XoGraphic graphic;
+    Prepare(graphic, kXoGraphicStyleRectangle, {10, 10, 100, 60});
+    graphic.setLineSizeValue(0);
+    graphic.setLabelValue(MakeNativeString("Label").get());
+    Draw(graphic);
+    EXPECT_EQ(Painted().count, 0u) << "no label without showName";
+    graphic.setFlag(true, kXoGraphicFlagShowName);
+    Draw(graphic);
+    Ink centred = Painted();
+    ASSERT_GT(centred.count, 20u);
+    // In the fore colour, about the rectangle's centre within its margins (60, 40).
+    EXPECT_NEAR((centred.left + centred.right) / 2.0, 60, 3);
+    EXPECT_NEAR((centred.top + centred.bottom) / 2.0, 40, 4);
+
+    // Left and right alignment move it to the margins.
+    Clear();
+    graphic.setFlag(false, kXoGraphicFlagAlignCentre);
+    Draw(graphic);
+    Ink left = Painted();
+    EXPECT_LT(left.left, centred.left);
+    EXPECT_LE(left.left, 10 + 4 + 2 + 2);
+    Clear();
+    graphic.setFlag(true, kXoGraphicFlagAlignRight);
+    Draw(graphic);
+    Ink right = Painted();
+    EXPECT_GT(right.right, centred.right);
+    EXPECT_GE(right.right, 110 - 4 - 2 - 4);
+
+    // Two lines stand one above the other about the centre.
+    Clear();
+    graphic.setFlag(false, kXoGraphicFlagAlignRight);
+    graphic.setFlag(true, kXoGraphicFlagAlignCentre);
+    graphic.setLabelValue(MakeNativeString("One\nTwo").get());
+    Draw(graphic);
+    Ink two = Painted();
+    EXPECT_GT(two.bottom - two.top, centred.bottom - centred.top + 6);
+    EXPECT_NEAR((two.top + two.bottom) / 2.0, 40, 4);
+    ExpectGolden("label");
+
+    // Without a label the name shows; with neither nothing does.
+    Clear();
+    graphic.setLabelValue(kXoEmptyString);
+    graphic.setNameFromCString("Named");
+    Draw(graphic);
+    EXPECT_GT(Painted().count, 20u);
+    Clear();
+    graphic.setNameFromCString("");
+    Draw(graphic);
+    EXPECT_EQ(Painted().count, 0u);
 }
 
 } // namespace

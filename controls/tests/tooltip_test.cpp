@@ -1,18 +1,22 @@
 // The tooltip window: its waits (the delay after the pointer rests, the lifetime after the last
 // move), the text that shows once until it changes, the size of one and two lines, and the
-// cases where nothing opens (tips off, an inactive window, the pointer off the card).
+// cases where nothing opens (tips off, an inactive window, the pointer off the card), and what
+// its window shows: its colour, its border and its lines.
 #include "controls/control_text.h"
 #include "controls/tooltip.h"
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
 #include "objects/object_value_types.h"
+#include "rendering/drawing_context.h"
 #include "rendering/engine_fonts.h"
+#include "rendering/tests/drawing_test_support.h"
 #include "runtime/display.h"
 #include "script/tests/script_test_support.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +155,41 @@ TEST_F(TooltipTest, NothingOpensWhenTipsAreOffTheWindowIsInactiveOrThePointerLef
     tip->forgetCard(card);
     fire();
     EXPECT_FALSE(tip->isShowing());
+}
+
+TEST_F(TooltipTest, ItsCardDrawsTheTipInItsColourWithABorderAndItsLines) {
+    tip->updatePosition(20, 30, card);
+    tip->setTip(MakeNativeString("Install here\nor elsewhere").get());
+    fire();
+    ASSERT_TRUE(tip->isShowing());
+    uint32_t width = tip->getRect().width, height = tip->getRect().height;
+    std::vector<uint32_t> pixels(size_t(width) * height, 0);
+    {
+        XoRasterContext context(width, height, width * 4, pixels.data(), true);
+        ASSERT_TRUE(context.isValid());
+        XoCard* face = tip->getCurrentCard();
+        ASSERT_NE(face, nullptr);
+        face->draw(&context, XoRectangle{0, 0, uint16_t(width), uint16_t(height)});
+    }
+    auto at = [&](uint32_t x, uint32_t y) { return pixels[size_t(y) * width + x]; };
+    EXPECT_EQ(at(0, 0), 0xFF000000u) << "the border";
+    EXPECT_EQ(at(width - 1, height - 1), 0xFF000000u);
+    EXPECT_EQ(at(1, 1), 0xFFFFFFCFu) << "the tooltip colour";
+    EXPECT_EQ(at(2, height - 2), 0xFFFFFFCFu);
+    // Ink in each line's band, none in the margin left of the text.
+    int32_t line = LineHeight();
+    for (int32_t band = 0; band < 2; band++) {
+        size_t ink = 0;
+        for (uint32_t y = uint32_t(band * line + 1); y < uint32_t((band + 1) * line) && y < height - 1; y++)
+            for (uint32_t x = 1; x < width - 1; x++)
+                ink += (at(x, y) & 0xFF) < 0x80;
+        EXPECT_GT(ink, 10u) << "line " << band;
+    }
+    for (uint32_t y = 1; y < height - 1; y++)
+        EXPECT_EQ(at(2, y), 0xFFFFFFCFu) << y;
+    XoImageBitmap bitmap = {width, height, width * 4, pixels.data(), false, false};
+    XoTestExpectGoldenBitmap(&bitmap, "tooltip");
+    tip->clearTip();
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 
 namespace {
 
+void AFunctionOfTheProgram() {}
+
 using Library = XoAutoRef<XoCustomValue>;
 
 std::vector<std::string> Arguments() {
@@ -87,9 +89,11 @@ TEST(SystemLibraries, LoadByPathOrAddressAndLookUpSymbols) {
     XoAutoRef<XoString> description;
     EXPECT_FALSE(XoValueCopyDescription(by_path.get(), description.out()));
 
-    // The program itself, found through one of its own functions.
+    // The program itself, found through one of its own functions (this file's: the foundation
+    // may be a shared library of its own).
     Library program;
-    ASSERT_TRUE(XoSLibraryCreateWithAddress(reinterpret_cast<const void*>(&XoSInitialize), program.out()));
+    ASSERT_TRUE(
+        XoSLibraryCreateWithAddress(reinterpret_cast<const void*>(&AFunctionOfTheProgram), program.out()));
     XoAutoRef<XoString> program_path;
     ASSERT_TRUE(XoSLibraryCopyPath(program.get(), program_path.out()));
     EXPECT_NE(TextOf(program_path.get()).find("foundation_tests"), std::string::npos);

@@ -279,8 +279,25 @@ bool XoImageWriteGIF(const XoImageBitmap* bitmap, bool dither, const XoImageCode
         if (!XoPaletteCreateWebSafe(count, web_safe)) return false;
         fallback = web_safe;
     }
+    // GIF holds no partial alpha: such pixels are flattened first, so that a picture of few
+    // colours keeps them exactly instead of falling onto the fixed palette.
+    XoImageBitmap* flat = nullptr;
+    bool partial = false;
+    for (uint32_t y = 0; y < bitmap->height && !partial; ++y) {
+        const uint32_t* row = XoImageBitmapRow(bitmap, y);
+        for (uint32_t x = 0; x < bitmap->width && !partial; ++x)
+            partial = (row[x] >> 24) != 0 && (row[x] >> 24) != 255;
+    }
+    if (partial) {
+        if (!XoImageBitmapCopy(bitmap, flat)) {
+            XoMemoryDelete(web_safe);
+            return false;
+        }
+        XoImageBitmapFlattenAlpha(flat, true);
+    }
     XoIndexedImageBitmap* indexed;
-    bool ok = XoImageBitmapToIndexed(bitmap, dither, fallback, count, indexed);
+    bool ok = XoImageBitmapToIndexed(flat != nullptr ? flat : bitmap, dither, fallback, count, indexed);
+    XoImageBitmapDestroy(flat);
     XoMemoryDelete(web_safe);
     if (!ok) return false;
     ok = XoImageWriteGIFIndexed(indexed, stream, r_written);

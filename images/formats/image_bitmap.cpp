@@ -165,6 +165,26 @@ void XoImageBitmapCheckTransparency(XoImageBitmap* bitmap) {
     }
 }
 
+void XoImageBitmapFlattenAlpha(XoImageBitmap* bitmap, bool keep_transparency) {
+    bool transparent = false;
+    for (uint32_t y = 0; y < bitmap->height; ++y) {
+        uint32_t* row = XoImageBitmapRow(bitmap, y);
+        for (uint32_t x = 0; x < bitmap->width; ++x) {
+            uint32_t pixel = row[x], alpha = AlphaOf(pixel);
+            if (alpha == 0) {
+                row[x] = keep_transparency ? 0 : kAlphaMask;
+                transparent = keep_transparency;
+            } else if (alpha < 255) {
+                uint32_t red = (pixel >> 16 & 0xFF) * alpha / 255, green = (pixel >> 8 & 0xFF) * alpha / 255,
+                         blue = (pixel & 0xFF) * alpha / 255;
+                row[x] = kAlphaMask | red << 16 | green << 8 | blue;
+            }
+        }
+    }
+    bitmap->has_transparency = transparent;
+    bitmap->has_partial_alpha = false;
+}
+
 bool XoImageBitmapHasTransparency(const XoImageBitmap* bitmap) {
     return bitmap != nullptr && bitmap->has_transparency;
 }

@@ -66,6 +66,11 @@ inline uint32_t* XoImageBitmapRow(const XoImageBitmap* bitmap, uint32_t y) {
                                        size_t{y} * bitmap->stride);
 }
 
+// The alpha a palette format can hold: a pixel of alpha 0 becomes 0 (transparent) when
+// transparency is kept, else opaque black; a partly transparent pixel is composited over black
+// (each channel × alpha / 255) and made opaque. Afterwards the bitmap has transparency only when
+// it is kept, and never partial alpha.
+void XoImageBitmapFlattenAlpha(XoImageBitmap* bitmap, bool keep_transparency);
 void XoImageBitmapPremultiply(XoImageBitmap* bitmap);
 void XoImageBitmapUnpremultiply(XoImageBitmap* bitmap);
 void XoImageBitmapUnpremultiplySaturating(XoImageBitmap* bitmap);

@@ -3,6 +3,7 @@
 
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
+#include "images/formats/compressed_image.h"
 #include "images/formats/image_codecs.h"
 
 #include <cmath>
@@ -185,4 +186,19 @@ bool XoImageLoaderCreateForStream(XoStreamRef stream, const XoImageCodecOptions*
 
 void XoImageLoaderDestroy(XoImageLoader* loader) {
     delete loader;
+}
+
+uint32_t XoImageFormatToCompression(uint32_t format) {
+    switch (format) {
+    case kXoImageFormatGIF:
+        return kXoCompressedImageGIF;
+    case kXoImageFormatPNG:
+        return kXoCompressedImagePNG;
+    case kXoImageFormatJPEG:
+        return kXoCompressedImageJPEG;
+    case kXoImageFormatDrawing:
+        return kXoCompressedImageDrawing;
+    default:
+        return 0;
+    }
 }

@@ -24,6 +24,10 @@ enum : uint32_t {
     kXoImageFormatXWD = 9,
 };
 
+// The compression code (images/formats/compressed_image.h) a format's bytes are kept under: GIF,
+// PNG, JPEG and the drawing format; 0 for the formats that are decoded at once.
+uint32_t XoImageFormatToCompression(uint32_t format);
+
 struct XoImageMetadata {
     uint32_t flags; // bit 0: the density is known
     double density; // dots per inch

@@ -9,6 +9,7 @@
 #include "rendering/drawing_context.h"
 #include "rendering/snapshot.h"
 #include "rendering/tests/drawing_test_support.h"
+#include "rendering/tests/stack_fixture.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 
@@ -39,24 +40,13 @@ class PaintedControl : public XoControl {
     uint8_t m_alpha;
 };
 
-class SnapshotTest : public ObjectTreeFixture {
+class SnapshotTest : public XoStackCardFixture {
   protected:
-    void SetUp() override {
-        ObjectTreeFixture::SetUp();
-        stack = new XoStack();
-        stack->setNameFromCString("Deck");
-        Xodispatcher->appendStack(stack);
-        ASSERT_TRUE(stack->makeScriptOnly(kXoEmptyString));
-        stack->setRect({100, 50, 64, 48});
-        card = stack->getCurrentCard();
-        Xodefaultstack.assign(stack);
-    }
+    SnapshotTest() : XoStackCardFixture({100, 50, 64, 48}) {}
     void TearDown() override {
         for (XoImageBitmap* bitmap : bitmaps)
             XoImageBitmapDestroy(bitmap);
-        Xodefaultstack.clear();
-        delete stack;
-        ObjectTreeFixture::TearDown();
+        XoStackCardFixture::TearDown();
     }
     PaintedControl* Add(const XoRectangle& rect, XoColor colour, uint8_t alpha = 255, bool on_card = true) {
         auto* control = new PaintedControl(colour, alpha);
@@ -78,8 +68,6 @@ class SnapshotTest : public ObjectTreeFixture {
         return XoImageBitmapGetPixel(bitmap, x, y);
     }
 
-    XoStack* stack = nullptr;
-    XoCard* card = nullptr;
     std::vector<XoImageBitmap*> bitmaps;
 };
 
@@ -190,6 +178,27 @@ TEST_F(SnapshotTest, OverlapsCompareRectanglesOrPixelsAtTheThreshold) {
     other->setRect({300, 80, 64, 48});
     EXPECT_FALSE(XoObjectIntersects(card, other->getCurrentCard(), 0));
     delete other;
+}
+
+TEST_F(SnapshotTest, ARunningRubberBandIsDrawnOverTheControls) {
+    card->setOwnColor(1, {0x8080, 0x8080, 0x8080}, nullptr);
+    Add({10, 10, 20, 10}, {0xFFFF, 0, 0});
+    Xorubberband = {5, 5, 30, 20};
+    EXPECT_EQ(At(Snap(card), 5, 5), 0xFF808080u) << "no band while none runs";
+    card->setState(true, kXoCardStateRubberBand);
+    XoImageBitmap* bitmap = Snap(card);
+    ASSERT_NE(bitmap, nullptr);
+    // A dash of black and white along the edge; inside and outside untouched.
+    uint32_t edge[8];
+    for (int x = 0; x < 8; ++x)
+        edge[x] = At(bitmap, 5 + x, 5);
+    for (int x = 0; x < 8; ++x)
+        EXPECT_TRUE(edge[x] == 0xFF000000u || edge[x] == 0xFFFFFFFFu) << x;
+    EXPECT_NE(edge[1], edge[5]);
+    EXPECT_EQ(At(bitmap, 5, 4), 0xFF808080u) << "the frame lies on the rectangle";
+    EXPECT_EQ(At(bitmap, 12, 12), kRed);
+    EXPECT_EQ(At(bitmap, 40, 30), 0xFF808080u);
+    card->setState(false, kXoCardStateRubberBand);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // "answer" and "ask".
 #include "script/nodes/dialog_nodes.h"
 
+#include "exec/library_dialogs.h"
 #include "exec/library_engine.h"
 #include "foundation/text/string.h"
 #include "foundation/text/string_search.h"
@@ -136,9 +137,16 @@ XoParseStatus XoAnswerStatement::parse(XoScriptPoint& point) {
     }
     switch (m_kind) {
     case kColour:
-        XoSyntaxSkip(point, {"with"});
-        if (XoSyntaxExpression(point, kXoParseErrorAnswerOperand, m_colour) != kXoParseStatusNormal)
-            return kXoParseStatusError;
+        // The colour is optional: "answer color", "answer color titled …", "answer color as sheet".
+        if (XoSyntaxSkip(point, {"with"})) {
+            if (XoSyntaxExpression(point, kXoParseErrorAnswerOperand, m_colour) != kXoParseStatusNormal)
+                return kXoParseStatusError;
+        } else if (!XoSyntaxAtEnd(point)) {
+            if (XoSyntaxSkip(point, {"titled", "as"}))
+                point.backUp();
+            else if (XoSyntaxExpression(point, kXoParseErrorAnswerOperand, m_colour) != kXoParseStatusNormal)
+                return kXoParseStatusError;
+        }
         break;
     case kEffect:
     case kPrinter:
@@ -238,7 +246,7 @@ void XoAnswerStatement::exec(XoExecContext& context) {
             !context.evalExprAsStringOrNull(m_default, kXoExecErrorAnswerOperand, path.out()) ||
             !ResolveDefaultPath(context, path))
             return;
-        XoDialogExecAnswerFolder(context, prompt.get(), path.get(), title.get(), m_sheet);
+        XoDialogExecAnswerFolder(context, false, prompt.get(), path.get(), title.get(), m_sheet);
         return;
     }
     case kPrinter:
@@ -261,8 +269,8 @@ void XoAnswerStatement::exec(XoExecContext& context) {
         if (!context.evalExprAsStringOrNull(button, kXoExecErrorAnswerButton, text)) return;
         buttons.strings.push_back(text);
     }
-    XoDialogExecAnswer(context, m_kind, prompt.get(), buttons.strings.data(),
-                       static_cast<uint32_t>(buttons.strings.size()), title.get(), m_sheet);
+    XoDialogExecAnswerNotify(context, m_kind, prompt.get(), buttons.strings.data(),
+                             static_cast<uint32_t>(buttons.strings.size()), title.get(), m_sheet);
 }
 
 // Ask.
@@ -349,5 +357,5 @@ void XoAskStatement::exec(XoExecContext& context) {
         XoDialogExecAskPassword(context, m_kind == kClearPassword, prompt.get(), answer.get(), m_hint,
                                 title.get(), m_sheet);
     else
-        XoDialogExecAsk(context, m_kind, prompt.get(), answer.get(), m_hint, title.get(), m_sheet);
+        XoDialogExecAskQuestion(context, m_kind, prompt.get(), answer.get(), m_hint, title.get(), m_sheet);
 }

@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         "  answer \"hello\" with \"OK\" or \"Cancel\" titled \"T\" as sheet",
         "  answer file \"Pick\" with \"/tmp\" with type \"Text|txt\" or type \"All|*\"",
-        "  answer folder \"where\"", "  answer color with \"red\"", "  answer page setup", "  answer effect",
+        "  answer folder \"where\"", "  answer color with \"red\"", "  answer color",
+        "  answer color titled \"t\" as sheet", "  answer page setup", "  answer effect",
         "  ask \"name?\" with \"bob\" titled \"x\"", "  ask password clear \"pw\"",
         "  ask file \"save\" with filter \"*.txt\"", "  if true then answer \"x\" else put 2", "  print card",
         "  print card 3 into 0,0,200,200", "  print this card", "  print stack \"x\"",

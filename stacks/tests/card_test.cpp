@@ -2,6 +2,7 @@
 // turn on the message path with its background groups, deletion, new cards and the lookups of
 // its controls.
 #include "exec/library_interface_exec.h"
+#include "fields/paragraph.h"
 #include "objects/deletion_pool.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
@@ -572,17 +573,51 @@ TEST(CardDataTest, RecordsOfButtonsAndFields) {
     EXPECT_EQ(Written([&](XoObjectOutputStream& stream) { return hilite.save(stream, 9, 1002, 8100); }),
               Bytes());
 
-    // A field record without paragraphs leaves the next kind to its reader; paragraphs belong
-    // to the field text, and are refused until it reads them.
+    // A field record without paragraphs leaves the next kind to its reader and shows one empty
+    // paragraph.
     Input empty(B({0, 0, 0x03, 0xEB, 8}));
     XoCardData none;
     ASSERT_EQ(none.load(*empty, kXoObjectTypeField, 8100), kXoIOStatusOk);
     uint8_t next = 0;
     ASSERT_EQ(XoIOReadUInt8(next, *empty), kXoIOStatusOk);
     EXPECT_EQ(next, 8);
-    Input paragraphs(B({0, 0, 0x03, 0xEB, 12, 0, 0}));
+    ASSERT_NE(none.getParagraphs(), nullptr);
+    EXPECT_TRUE(none.getParagraphs()->isAlone());
+    EXPECT_EQ(UTF8(none.getParagraphs()->getTextRef()), "");
+
+    // Paragraph records are read up to the next kind and written back byte for byte.
+    XoParagraph first, second;
+    ASSERT_TRUE(first.setText(XoSTR("one")));
+    ASSERT_TRUE(second.setText(XoSTR("two")));
+    Bytes records = Written([&](XoObjectOutputStream& stream) { return first.save(stream, 8100); }) +
+                    Written([&](XoObjectOutputStream& stream) { return second.save(stream, 8100); });
+    Bytes record = B({0, 0, 0x03, 0xEC}) + records;
+    Input two(record + B({8}));
+    XoCardData text_record;
+    ASSERT_EQ(text_record.load(*two, kXoObjectTypeField, 8100), kXoIOStatusOk);
+    ASSERT_EQ(XoIOReadUInt8(next, *two), kXoIOStatusOk);
+    EXPECT_EQ(next, 8);
+    XoParagraph* paragraphs = text_record.peekParagraphs();
+    ASSERT_NE(paragraphs, nullptr);
+    EXPECT_EQ(UTF8(paragraphs->getTextRef()), "one");
+    EXPECT_EQ(UTF8(paragraphs->next()->getTextRef()), "two");
+    EXPECT_EQ(Written([&](XoObjectOutputStream& stream) { return text_record.save(stream, 11, 0, 8100); }),
+              B({11}) + record);
+
+    // A plain text becomes paragraphs at its line ends on first use, and is then written as
+    // paragraph records.
+    XoParagraph* split = text.getParagraphs();
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(UTF8(split->getTextRef()), "a");
+    EXPECT_EQ(UTF8(split->next()->getTextRef()), "b");
+    EXPECT_FALSE(text.hasPlainText());
+    EXPECT_EQ(text.getIdWord(), 1002u);
+
+    // A paragraph record cut short fails the whole record.
+    Input paragraphs_cut(B({0, 0, 0x03, 0xEB, 12, 0, 0}));
     XoCardData refused;
-    EXPECT_EQ(refused.load(*paragraphs, kXoObjectTypeField, 8100), kXoIOStatusError);
+    EXPECT_NE(refused.load(*paragraphs_cut, kXoObjectTypeField, 8100), kXoIOStatusOk);
+    EXPECT_EQ(refused.peekParagraphs(), nullptr);
     Input cut(B({0, 0, 0x03}));
     EXPECT_NE(refused.load(*cut, kXoObjectTypeButton, 8100), kXoIOStatusOk);
 }

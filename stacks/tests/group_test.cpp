@@ -1,9 +1,12 @@
 // The group class: a new group's state, its record (margins, label, bounding rectangle, the
 // save offset of a scrolled group, nested groups, what ends the record), the bounds that follow
-// its children, scrolling, and deletion.
+// its children, scrolling, deletion, and the radio family of its buttons.
 #include "objects/dispatch.h"
 #include "objects/tests/object_test_support.h"
 #include "platform/windows/io_handle.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/exec_value.h"
+#include "script/parse/property_ids.h"
 #include "script/parse/script_error_codes.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
@@ -13,6 +16,9 @@
 #include "stacks/tests/stack_streams_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -138,9 +144,9 @@ TEST_F(GroupTest, ControlsOfClassesNotBuiltRefuseTheRecordAndTruncationFails) {
     XoGroup group;
     group.setIdValue(1003);
     Bytes bytes = Record(group, 8100);
-    // A button record where the children begin.
+    // A field record where the children begin.
     Bytes with_button(bytes.begin() + 1, bytes.end() - 1);
-    with_button.push_back(kXoStackFileRecordButton);
+    with_button.push_back(kXoStackFileRecordField);
     Input input(with_button);
     XoGroup read;
     EXPECT_EQ(read.loadObject(*input, 8100), kXoIOStatusError);
@@ -278,6 +284,114 @@ TEST_F(GroupTest, AGroupWhoseChildRunsAHandlerCannotBeDeleted) {
     EXPECT_FALSE(group->isDeletable(true));
     delete group;
     delete root;
+}
+
+} // namespace
+
+namespace {
+
+// A stand-in for a button of the radio or check-box style: its hilite per card.
+class FamilyButton : public XoControl {
+  public:
+    explicit FamilyButton(bool radio) : m_radio(radio) {}
+    uint32_t getTypeCode() const override { return kXoObjectTypeButton; }
+    bool isRadioStyle() const override { return m_radio; }
+    bool getHiliteOnCard(uint32_t card_id) override { return card_id == 0 ? m_hilite : false; }
+    void setHiliteOnCard(uint32_t card_id, bool hilite) override {
+        if (card_id == 0) m_hilite = hilite;
+    }
+    bool m_hilite = false;
+
+  private:
+    bool m_radio;
+};
+
+class RadioTest : public ScriptErrorsFixture {
+  protected:
+    void SetUp() override {
+        ScriptErrorsFixture::SetUp();
+        int16_t x = 0;
+        for (bool radio : {true, true, false, true}) {
+            auto* button = new FamilyButton(radio);
+            button->setRectAndGeometry(XoRectangle{x, 0, 20, 20});
+            button->setIdValue(uint32_t(1010 + x / 30));
+            button->setNameFromCString(radio ? "Choice" : "Box");
+            group.addChild(button, nullptr);
+            buttons.push_back(button);
+            x = int16_t(x + 30);
+        }
+    }
+
+    std::string Get(uint32_t property) {
+        XoExecContext context;
+        context.object = &group;
+        XoExecValue value = XoExecValueMakeNull();
+        if (!group.getProperty(context, 0, property, nullptr, false, value)) return "error";
+        if (!XoExecValueConvertInPlace(context, value, kXoExecValueTypeString)) return "no text";
+        XoAutoRef<XoString> text(value.payload.string);
+        return Utf8(text.get());
+    }
+
+    void Set(uint32_t property, const char* text) {
+        XoExecContext context;
+        context.object = &group;
+        XoExecValue value = XoExecValueMakeNull();
+        XoExecValueSetValue(value, StrUTF8(text).take());
+        EXPECT_TRUE(group.setProperty(context, 0, property, nullptr, false, value)) << text;
+    }
+
+    std::string Hilites() const {
+        std::string marks;
+        for (FamilyButton* button : buttons)
+            marks += button->m_hilite ? '1' : '0';
+        return marks;
+    }
+
+    XoGroup group;
+    std::vector<FamilyButton*> buttons;
+};
+
+TEST_F(RadioTest, AHilitedRadioButtonClearsTheOtherRadioButtonsOnly) {
+    buttons[0]->m_hilite = true;
+    buttons[2]->m_hilite = true; // the check box
+    buttons[1]->m_hilite = true;
+    group.radioBehavior(0, buttons[1]);
+    EXPECT_EQ(Hilites(), "0110");
+    // Not hilited and not pressed: nothing changes.
+    buttons[3]->m_hilite = false;
+    group.radioBehavior(0, buttons[3]);
+    EXPECT_EQ(Hilites(), "0110");
+    // Pressed with the group's mouse inside it counts as hilited.
+    buttons[3]->setState(true, kXoObjectStatePressed);
+    group.setMousePosition(95, 5);
+    group.radioBehavior(0, buttons[3]);
+    EXPECT_EQ(Hilites(), "0010");
+    buttons[3]->setState(false, kXoObjectStatePressed);
+    // A check box never clears the family; nor does a group without radio behaviour.
+    buttons[0]->m_hilite = true;
+    group.radioBehavior(0, buttons[2]);
+    EXPECT_EQ(Hilites(), "1010");
+    group.setFlag(false, kXoGroupFlagRadioBehavior);
+    buttons[1]->m_hilite = true;
+    group.radioBehavior(0, buttons[1]);
+    EXPECT_EQ(Hilites(), "1110");
+}
+
+TEST_F(RadioTest, TheHilitedButtonRowsCountAndSetTheChildButtons) {
+    EXPECT_EQ(Get(kXoPropertyIdHilitedbutton), "0");
+    EXPECT_EQ(Get(kXoPropertyIdHilitedbuttonname), "");
+    buttons[2]->m_hilite = true;
+    EXPECT_EQ(Get(kXoPropertyIdHilitedbutton), "3") << "counting every child button";
+    EXPECT_EQ(Get(kXoPropertyIdHilitedbuttonid), "1012");
+    EXPECT_EQ(Get(kXoPropertyIdHilitedbuttonname), "Box");
+    Set(kXoPropertyIdHilitedbutton, "2");
+    EXPECT_EQ(Hilites(), "0100");
+    Set(kXoPropertyIdHilitedbuttonid, "1013");
+    EXPECT_EQ(Hilites(), "0001");
+    Set(kXoPropertyIdHilitedbuttonname, "box");
+    EXPECT_EQ(Hilites(), "0010") << "names compare caselessly";
+    Set(kXoPropertyIdHilitedbutton, "9");
+    EXPECT_EQ(Hilites(), "0000") << "a number above the count clears them all";
 }
 
 } // namespace

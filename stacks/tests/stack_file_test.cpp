@@ -246,7 +246,7 @@ TEST_F(StackFileTest, EveryReaderResultTextFromCraftedFiles) {
     EXPECT_EQ(loadBytes(wrong_end), kXoStackFileErrorCorrupted);
     // A stack holding a control is refused, not read without it.
     Bytes control(good.begin(), good.end() - 1);
-    control = control + B({8, 0, 0, 0, 0});
+    control = control + B({10, 0, 0, 0, 0});
     EXPECT_EQ(loadBytes(control), kXoStackFileErrorUnsupportedObjects);
     // Neither a binary stack nor a script-only one; a text-mode transfer's mark is replaced.
     EXPECT_EQ(loadBytes(Text("just some words\n")), kXoStackFileErrorNotAStack);

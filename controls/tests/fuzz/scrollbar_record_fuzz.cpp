@@ -1,87 +1,18 @@
 // Fuzz target of the scrollbar's record reader: the first byte chooses the file version, the
-// rest is read as a scrollbar record (after its kind byte). A record that reads is written again
-// at that version; those bytes must read back and write the very same bytes. Built with
-// libFuzzer when TARVISH_FUZZ is on; the unit tests run its seed corpus through the same entry
-// point under the sanitizers.
+// rest is read as a scrollbar record after its kind byte, written again and read back
+// (control_record_fuzz.h). Built with libFuzzer when TARVISH_FUZZ is on; the unit tests run its
+// seed corpus through the same entry point under the sanitizers.
 #include "controls/scrollbar.h"
-#include "foundation/values/error.h"
-#include "foundation/values/memory.h"
-#include "foundation/values/value.h"
-#include "platform/windows/io_handle.h"
-#include "stacks/font_table.h"
-#include "stacks/object_stream.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <iterator>
-#include <vector>
+#include "controls/tests/fuzz/control_record_fuzz.h"
 
 #ifdef TARVISH_FUZZER_ENTRY
 #include "script/tests/fuzz/engine_fuzz_start.h"
-#endif
 
-namespace {
-
-constexpr uint32_t kVersions[] = {2000, 2400, 2700, 5500, 7000, 8100};
-
-// Reads a record (after its kind byte) into a new bar; null when it does not read.
-XoScrollbar* Read(const uint8_t* data, size_t size, uint32_t version) {
-    XoIOHandle* handle = XoIOHandleCreateForData(data, uint32_t(size));
-    if (handle == nullptr) std::abort();
-    auto* bar = new XoScrollbar();
-    uint32_t status;
-    {
-        XoObjectInputStream stream(handle, size, version >= 7000);
-        status = bar->load(stream, version);
-    }
-    XoIOHandleClose(handle);
-    XoLogicalFontTableFinish();
-    if (status == kXoIOStatusOk) return bar;
-    delete bar;
-    return nullptr;
-}
-
-// The record as written (kind byte first), followed by a kind byte of the next record.
-std::vector<uint8_t> Write(XoScrollbar* bar, uint32_t version) {
-    XoIOHandle* handle = XoIOHandleCreateForWrite();
-    uint32_t status;
-    {
-        XoObjectOutputStream stream(handle);
-        status = bar->save(stream, 0, false, version);
-        if (status == kXoIOStatusOk) status = stream.flush();
-    }
-    XoLogicalFontTableFinish();
-    // What was read can always be written.
-    if (status != kXoIOStatusOk) std::abort();
-    void* buffer = nullptr;
-    uint32_t length = 0;
-    if (XoIOHandleTakeBuffer(handle, buffer, length) != kXoIOStatusOk) std::abort();
-    std::vector<uint8_t> bytes(static_cast<uint8_t*>(buffer), static_cast<uint8_t*>(buffer) + length);
-    XoMemoryDeallocate(buffer);
-    bytes.push_back(0);
-    return bytes;
-}
-
-} // namespace
-
-#ifdef TARVISH_FUZZER_ENTRY
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return XoFuzzStartEngine();
 }
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > 0xFFFFFFFFu) return 0;
-    uint32_t version = kVersions[data[0] % std::size(kVersions)];
-    if (XoScrollbar* bar = Read(data + 1, size - 1, version)) {
-        std::vector<uint8_t> first = Write(bar, version);
-        delete bar;
-        XoScrollbar* back = Read(first.data() + 1, first.size() - 1, version);
-        if (back == nullptr) std::abort();
-        if (Write(back, version) != first) std::abort();
-        delete back;
-    }
-    XoErrorReset();
-    return 0;
+    return control_record_fuzz::TestOneInput<XoScrollbar>(data, size);
 }

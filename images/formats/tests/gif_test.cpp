@@ -142,6 +142,16 @@ TEST(GIF, WrittenColourMapsAndControlExtension) {
     EXPECT_EQ((Bytes{gif[16], gif[17], gif[18]}), (Bytes{255, 255, 255}));
 }
 
+TEST(GIF, PartlyTransparentPixelsAreFlattenedAndTheOtherColoursKept) {
+    // Six colours, one of them white at half alpha: the others stay exact, the half-white pixel
+    // becomes white over black, a clear pixel stays transparent.
+    const std::vector<uint32_t> pixels = {R, G, B, 0x80FFFFFFu, K, 0xFF0A141Eu, T, 0xFF0A141Eu};
+    XoTestBitmap bitmap{XoTestMakeBitmap(4, 2, pixels)};
+    Frames back = Read(WriteGIF(bitmap.bitmap));
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.pixels[0], (std::vector<uint32_t>{R, G, B, 0xFF808080u, K, 0xFF0A141Eu, T, 0xFF0A141Eu}));
+}
+
 TEST(GIF, TooManyColoursMapOntoTheFallbackPalette) {
     std::vector<uint32_t> many;
     for (uint32_t i = 0; i < 300; ++i)

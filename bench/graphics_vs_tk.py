@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Times making graphics on a card, drawing them and writing them out (tvrun) against Tk's canvas
+(wish 8.6) making, drawing and writing as many canvas items, side by side in one run.
+
+The script makes N graphics of the seven styles in turn on one card (each given a rectangle,
+colours, a line size and, for polygons, curves and lines, points), then draws the card into a
+snapshot and writes it as a PNG file. wish makes N canvas items of the matching kinds
+(rectangles, ovals, arcs, polygons, lines), draws them (update) and writes the canvas as
+PostScript. Both print N. Each program runs --runs times (default 3), the two in turn in every round; the figure is the
+median of its processor time (user + system, whole process, start-up included). tvrun runs
+headless (-ui); wish runs under an Xvfb the benchmark starts itself.
+
+    TVRUN=build/optimised/tools/tvrun bench/graphics_vs_tk.py --size 10000 --runs 3
+"""
+import argparse
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from controls_vs_tk import build_tvrun, cpu_seconds, start_xvfb  # noqa: E402
+
+
+def programs(n, work, snapshot):
+    png = os.path.join(work, "card.png")
+    export = f'  export snapshot from this card to file "{png}" as PNG\n' if snapshot else ""
+    tvs = f"""on startup
+  create stack "Bench"
+  set the defaultStack to "Bench"
+  set the rect of this stack to "0,0,800,600"
+  put "rectangle,roundrect,polygon,curve,oval,regular,line" into tStyles
+  repeat with i = 1 to {n}
+    create graphic
+    put item (i mod 7) + 1 of tStyles into tStyle
+    set the style of it to tStyle
+    put i mod 700 into x
+    put i mod 500 into y
+    set the rect of it to x & "," & y & "," & (x + 100) & "," & (y + 20)
+    set the foreColor of it to "red"
+    set the backColor of it to "blue"
+    set the filled of it to (i mod 2 = 0)
+    set the lineSize of it to 2
+    if tStyle is among the items of "polygon,curve,line" then
+      set the points of it to x & "," & y & cr & (x + 50) & "," & (y + 20) & cr & (x + 100) & "," & y
+    end if
+  end repeat
+{export}  put the number of graphics
+end startup
+"""
+    tcl = f"""canvas .c -width 800 -height 600
+pack .c
+for {{set i 0}} {{$i < {n}}} {{incr i}} {{
+  set x [expr {{$i % 700}}]
+  set y [expr {{$i % 500}}]
+  set fill [expr {{$i % 2 ? "" : "blue"}}]
+  switch [expr {{$i % 5}}] {{
+    0 {{ .c create rectangle $x $y [expr {{$x + 100}}] [expr {{$y + 20}}] -outline red -fill $fill -width 2 }}
+    1 {{ .c create oval $x $y [expr {{$x + 100}}] [expr {{$y + 20}}] -outline red -fill $fill -width 2 }}
+    2 {{ .c create arc $x $y [expr {{$x + 100}}] [expr {{$y + 20}}] -outline red -fill $fill -width 2 -extent 270 }}
+    3 {{ .c create polygon $x $y [expr {{$x + 50}}] [expr {{$y + 20}}] [expr {{$x + 100}}] $y -outline red -fill blue -width 2 }}
+    4 {{ .c create line $x $y [expr {{$x + 50}}] [expr {{$y + 20}}] [expr {{$x + 100}}] $y -fill red -width 2 }}
+  }}
+}}
+update
+.c postscript -file {os.path.join(work, "canvas.ps")}
+puts [llength [.c find all]]
+exit
+"""
+    return tvs, tcl, str(n)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--size", type=int, default=10000, help="graphics and canvas items (N)")
+    parser.add_argument("--runs", type=int, default=3, help="runs per program (median)")
+    parser.add_argument("--timeout", type=float, default=300, help="seconds before a run is given up")
+    parser.add_argument("--no-snapshot", action="store_true", help="leave out the snapshot export")
+    options = parser.parse_args()
+
+    wish = shutil.which("wish8.6") or shutil.which("wish")
+    if not wish:
+        sys.exit("wish is not installed (tools/setup.sh --bench)")
+    tvrun = os.environ.get("TVRUN")
+    if not tvrun:
+        optimised = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "build", "optimised",
+                                 "tools", "tvrun")
+        tvrun = optimised if os.path.exists(optimised) else build_tvrun()
+    server, display = start_xvfb()
+    try:
+        env = dict(os.environ, DISPLAY=display)
+        headless = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        with tempfile.TemporaryDirectory() as work:
+            print(f"{'row':<22} {'tvrun':>9} {'wish':>9} {'ratio':>7}")
+            tvs, tcl, expected = programs(options.size, work, not options.no_snapshot)
+            paths = {}
+            for language, text in (("tvs", tvs), ("tcl", tcl)):
+                paths[language] = os.path.join(work, f"graphics.{language}")
+                with open(paths[language], "w") as f:
+                    f.write(text)
+            ours, theirs = [], []
+            for _ in range(options.runs):
+                ours.append(cpu_seconds([tvrun, "-ui", paths["tvs"]], expected, options.timeout, headless))
+                theirs.append(cpu_seconds([wish, paths["tcl"]], expected, options.timeout, env))
+            a, b = statistics.median(ours), statistics.median(theirs)
+            print(f"{'graphics ' + str(options.size):<22} {a:8.3f}s {b:8.3f}s {a / b:6.2f}x", flush=True)
+    finally:
+        server.terminate()
+        server.wait()
+
+
+if __name__ == "__main__":
+    main()

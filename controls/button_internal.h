@@ -1,0 +1,90 @@
+// What the button's files share: the accelerator and mnemonic tables, the walk over a button's
+// siblings, the lookups of icon images, the combo box's entry field, the button's font and the
+// menu operations of controls/button_menu.cpp.
+#pragma once
+
+#include "controls/button.h"
+#include "graphics/geometry.h"
+
+#include <cstdint>
+#include <functional>
+
+struct XoFont;
+
+// The icon record: the image shown (while open) and the six ids.
+struct XoButton::Icons {
+    XoObjectHandle shown;
+    uint32_t ids[kXoButtonIconSlotCount] = {};
+};
+
+// The lookup type of a button as a menu (the pulldown buttons of a card).
+inline constexpr uint32_t kXoButtonLookupMenu = 51;
+
+// The accelerator table of the open stacks: {key, modifiers, button, item, stack}. The button
+// is activated; the item is the entry's origin (the button itself, or a menu item it carries).
+void XoButtonAcceleratorAdd(uint32_t key, uint8_t modifiers, XoButton* button, XoObject* item,
+                            XoObject* stack);
+// Removes the entries of the button whose item is `item` (every item when null) and whose
+// stack is `stack` (every stack when null).
+void XoButtonAcceleratorRemove(XoButton* button, XoObject* item, XoObject* stack);
+void XoButtonAcceleratorRemoveAll(XoButton* button);
+// The button of the key and modifiers (a lower-case key matches its upper-case form), the stack
+// given first, then any; null when none.
+XoButton* XoButtonAcceleratorFind(uint32_t key, uint8_t modifiers, XoObject* stack);
+// Enters (or removes) the accelerators of the controls of a named menu's current card for the
+// button's stack.
+void XoButtonAcceleratorsOfMenu(XoButton* button, bool enter);
+
+// The mnemonic table: {lower-case character, button, stack, menu flag}.
+void XoButtonMnemonicAdd(XoUnichar c, XoButton* button, XoObject* stack, bool menu);
+void XoButtonMnemonicRemove(XoButton* button);
+XoButton* XoButtonMnemonicFind(XoUnichar c, XoObject* stack);
+
+// The buttons beside the button on its card of the same kind (its group's children, or the
+// card's own buttons), from the top down.
+void XoButtonForEachSibling(XoButton* button, const std::function<void(XoButton*)>& visit);
+
+// An image by id (when not 0) or by name, in the given stack first, then the open stacks.
+XoImage* XoButtonFindImageInOpenStacks(uint32_t id, XoStringRef name, XoStack* first = nullptr);
+
+// The combo box's entry field. Fields are not part of this build's controls: a combo box shows
+// its current item as its label and has no entry field.
+bool XoButtonHasEntryField(const XoButton* button);
+void XoButtonCreateEntryField(XoButton* button);
+// True when there was a field to remove.
+bool XoButtonRemoveEntryField(XoButton* button);
+void XoButtonPullEntryFieldText(XoButton* button);
+
+// The button's effective font (its attributes and its owners', with the engine defaults) as an
+// engine font, released with the holder.
+class XoButtonFont {
+  public:
+    explicit XoButtonFont(const XoObject* object);
+    XoButtonFont(const XoButtonFont&) = delete;
+    XoButtonFont& operator=(const XoButtonFont&) = delete;
+    ~XoButtonFont();
+    XoFont* get() const { return m_font; }
+    float ascent() const;
+    float descent() const;
+    float leading() const;
+    // Width of the text (floored, as the measure does).
+    int32_t width(XoStringRef text) const;
+    int32_t widthOf(XoStringRef text, uint32_t start, uint32_t length) const;
+
+  private:
+    XoFont* m_font = nullptr;
+};
+
+struct XoButtonFontMetrics {
+    float ascent;
+    float descent;
+    float leading;
+};
+XoButtonFontMetrics XoButtonMetricsOf(const XoObject* object);
+
+// Menus (controls/button_menu.cpp).
+// An accelerator or key reached a button with a menu: the item with the key is picked, or the
+// menu opens with Alt down.
+void XoButtonActivateMenu(XoButton* button, uint32_t key);
+// Closes every open menu of the chain.
+void XoButtonCloseAllMenus();

@@ -1,0 +1,249 @@
+// The tables and lookups the button's files share: accelerators and mnemonics of the open
+// stacks, the walk over a button's siblings, icon images by id or name, the entry field of combo
+// boxes, and the button's engine font.
+#include "controls/button_internal.h"
+
+#include "foundation/text/string.h"
+#include "foundation/values/name.h"
+#include "graphics/geometry.h"
+#include "images/image.h"
+#include "rendering/engine_fonts.h"
+#include "stacks/card.h"
+#include "stacks/group.h"
+#include "stacks/stack.h"
+#include "stacks/stack_list.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct Accelerator {
+    uint32_t key;
+    uint8_t modifiers;
+    XoObjectHandle button;
+    XoObjectHandle item;
+    XoObjectHandle stack;
+};
+
+struct Mnemonic {
+    XoUnichar c;
+    XoObjectHandle button;
+    XoObjectHandle stack;
+    bool menu;
+};
+
+std::vector<Accelerator>& Accelerators() {
+    static std::vector<Accelerator> table;
+    return table;
+}
+
+std::vector<Mnemonic>& Mnemonics() {
+    static std::vector<Mnemonic> table;
+    return table;
+}
+
+uint32_t Folded(uint32_t key) {
+    return key >= 'A' && key <= 'Z' ? key + 32 : key;
+}
+
+} // namespace
+
+void XoButtonAcceleratorAdd(uint32_t key, uint8_t modifiers, XoButton* button, XoObject* item,
+                            XoObject* stack) {
+    XoButtonAcceleratorRemove(button, item, stack);
+    Accelerator entry{Folded(key), modifiers, {}, {}, {}};
+    entry.button.assign(button);
+    entry.item.assign(item);
+    entry.stack.assign(stack);
+    Accelerators().push_back(std::move(entry));
+}
+
+void XoButtonAcceleratorRemove(XoButton* button, XoObject* item, XoObject* stack) {
+    auto& table = Accelerators();
+    table.erase(std::remove_if(table.begin(), table.end(),
+                               [&](const Accelerator& entry) {
+                                   if (!entry.button.isValid()) return true;
+                                   return entry.button.get() == button &&
+                                          (item == nullptr || entry.item.get() == item) &&
+                                          (stack == nullptr || entry.stack.get() == stack);
+                               }),
+                table.end());
+}
+
+void XoButtonAcceleratorRemoveAll(XoButton* button) {
+    XoButtonAcceleratorRemove(button, nullptr, nullptr);
+}
+
+XoButton* XoButtonAcceleratorFind(uint32_t key, uint8_t modifiers, XoObject* stack) {
+    key = Folded(key);
+    XoButton* any = nullptr;
+    for (const Accelerator& entry : Accelerators()) {
+        if (entry.key != key || entry.modifiers != modifiers || !entry.button.isValid()) continue;
+        auto* button = static_cast<XoButton*>(entry.button.get());
+        if (stack == nullptr || entry.stack.get() == stack) return button;
+        if (any == nullptr) any = button;
+    }
+    return any;
+}
+
+void XoButtonAcceleratorsOfMenu(XoButton* button, bool enter) {
+    XoStack* menu = XoStack::From(button->getMenu());
+    XoObject* stack = button->getOwningStack();
+    if (menu == nullptr || stack == nullptr) return;
+    XoCard* card = menu->getCurrentCard();
+    if (card == nullptr) return;
+    uint32_t count = 0;
+    card->count(kXoObjectTypeButton, kXoCardPartAll, nullptr, count, false);
+    for (uint32_t i = 1; i <= count; i++) {
+        XoButton* item = XoButton::From(card->findByNumber(int32_t(i), kXoObjectTypeButton, kXoCardPartAll));
+        if (item == nullptr || item->getAccelKey() == 0) continue;
+        if (enter)
+            XoButtonAcceleratorAdd(item->getAccelKey(), item->getAccelMods(), button, item, stack);
+        else
+            XoButtonAcceleratorRemove(button, item, stack);
+    }
+}
+
+void XoButtonMnemonicAdd(XoUnichar c, XoButton* button, XoObject* stack, bool menu) {
+    XoButtonMnemonicRemove(button);
+    Mnemonic entry{c, {}, {}, menu};
+    entry.button.assign(button);
+    entry.stack.assign(stack);
+    Mnemonics().push_back(std::move(entry));
+}
+
+void XoButtonMnemonicRemove(XoButton* button) {
+    auto& table = Mnemonics();
+    table.erase(std::remove_if(table.begin(), table.end(),
+                               [&](const Mnemonic& entry) {
+                                   return !entry.button.isValid() || entry.button.get() == button;
+                               }),
+                table.end());
+}
+
+XoButton* XoButtonMnemonicFind(XoUnichar c, XoObject* stack) {
+    if (c >= u'A' && c <= u'Z') c = XoUnichar(c + 32);
+    for (const Mnemonic& entry : Mnemonics())
+        if (entry.c == c && entry.button.isValid() && (stack == nullptr || entry.stack.get() == stack))
+            return static_cast<XoButton*>(entry.button.get());
+    return nullptr;
+}
+
+void XoButtonForEachSibling(XoButton* button, const std::function<void(XoButton*)>& visit) {
+    XoObject* owner = button->getParent();
+    if (XoGroup* group = XoGroup::From(owner); group != nullptr) {
+        XoControl* first = group->getFirstChild();
+        if (first == nullptr) return;
+        // From the top (the last child) down.
+        XoControl* child = static_cast<XoControl*>(first->previous());
+        std::vector<XoObjectHandle> buttons;
+        do {
+            if (XoButton* other = XoButton::From(child); other != nullptr) buttons.emplace_back(other);
+            child = static_cast<XoControl*>(child->previous());
+        } while (child != static_cast<XoControl*>(first->previous()));
+        for (XoObjectHandle& handle : buttons)
+            if (XoButton* other = XoButton::From(handle.get()); other != nullptr) visit(other);
+        return;
+    }
+    XoCard* card = XoCard::From(owner);
+    if (card == nullptr) return;
+    std::vector<XoObjectHandle> buttons;
+    if (XoObjectReference* layers = card->getLayers(); layers != nullptr) {
+        XoObjectReference* entry = layers->previousEntry();
+        do {
+            if (XoButton* other = XoButton::From(entry->getControl()); other != nullptr)
+                buttons.emplace_back(other);
+            entry = entry->previousEntry();
+        } while (entry != layers->previousEntry());
+    }
+    for (XoObjectHandle& handle : buttons)
+        if (XoButton* other = XoButton::From(handle.get()); other != nullptr) visit(other);
+}
+
+namespace {
+
+XoImage* FindImageInStack(XoStack* stack, uint32_t id, XoStringRef name) {
+    if (stack == nullptr) return nullptr;
+    if (id != 0) return static_cast<XoImage*>(stack->findControlById(kXoObjectTypeImage, id, true));
+    XoCard* card = stack->getCurrentCard();
+    if (card != nullptr)
+        if (XoObject* found = card->findByName(name, kXoObjectTypeImage, kXoCardPartAll); found != nullptr)
+            return static_cast<XoImage*>(found);
+    XoObject* first = stack->getControls();
+    if (first == nullptr) return nullptr;
+    XoObject* control = first;
+    do {
+        if (control->getTypeCode() == kXoObjectTypeImage && control->getName() != nullptr &&
+            XoStringIsEqualTo(XoNameGetString(control->getName()), name, kXoStringOptionsCaseless))
+            return static_cast<XoImage*>(control);
+        control = static_cast<XoObject*>(control->next());
+    } while (control != first);
+    return nullptr;
+}
+
+} // namespace
+
+XoImage* XoButtonFindImageInOpenStacks(uint32_t id, XoStringRef name, XoStack* first) {
+    if (id == 0 && XoStringIsEmpty(name)) return nullptr;
+    if (XoImage* image = FindImageInStack(first, id, name); image != nullptr) return image;
+    if (Xostacks == nullptr) return nullptr;
+    for (uint32_t i = 0; i < Xostacks->getCount(); i++) {
+        XoStack* stack = Xostacks->getStackAt(i);
+        if (stack == first) continue;
+        if (XoImage* image = FindImageInStack(stack, id, name); image != nullptr) return image;
+    }
+    return nullptr;
+}
+
+bool XoButtonHasEntryField(const XoButton*) {
+    return false;
+}
+
+void XoButtonCreateEntryField(XoButton*) {}
+
+bool XoButtonRemoveEntryField(XoButton*) {
+    return false;
+}
+
+void XoButtonPullEntryFieldText(XoButton*) {}
+
+// The font.
+
+XoButtonFont::XoButtonFont(const XoObject* object) {
+    XoNameRef name = nullptr;
+    uint16_t size = 0, style = 0;
+    object->getFontAttributes(name, size, style);
+    if (!XoFontCreate(name, XoFontStyleFromTextStyle(style), size, m_font)) m_font = nullptr;
+}
+
+XoButtonFont::~XoButtonFont() {
+    XoFontRelease(m_font);
+}
+
+float XoButtonFont::ascent() const {
+    return m_font != nullptr ? XoFontGetAscent(m_font) : 0;
+}
+
+float XoButtonFont::descent() const {
+    return m_font != nullptr ? XoFontGetDescent(m_font) : 0;
+}
+
+float XoButtonFont::leading() const {
+    return m_font != nullptr ? XoFontGetLeading(m_font) : 0;
+}
+
+int32_t XoButtonFont::width(XoStringRef text) const {
+    if (m_font == nullptr || XoStringIsEmpty(text)) return 0;
+    return XoFontMeasureText(m_font, text, XoGAffineTransformMakeIdentity());
+}
+
+int32_t XoButtonFont::widthOf(XoStringRef text, uint32_t start, uint32_t length) const {
+    if (m_font == nullptr || length == 0) return 0;
+    return XoFontMeasureTextSubstring(m_font, text, start, length, XoGAffineTransformMakeIdentity());
+}
+
+XoButtonFontMetrics XoButtonMetricsOf(const XoObject* object) {
+    XoButtonFont font(object);
+    return {font.ascent(), font.descent(), font.leading()};
+}
