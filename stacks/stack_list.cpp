@@ -118,6 +118,10 @@ bool XoStackList::getNames(bool long_names, XoStringRef& r_list) const {
     return XoStringCopy(list.get(), r_list);
 }
 
+bool XoStackList::contains(const XoStack* stack) const {
+    return std::find(m_stacks.begin(), m_stacks.end(), stack) != m_stacks.end();
+}
+
 void XoStackList::closeAll() {
     while (!m_stacks.empty()) {
         XoStack* stack = m_stacks.front();

@@ -447,6 +447,10 @@ bool XoX11Screen::pumpNativeEvents(bool dispatch) {
         setStackWindowTitle(XoStack::From(window->stack.get()));
     XoRedrawUpdateScreen();
     XFlush(display);
+    // Painting waits for the server at times (a new window's shared image), which reads the
+    // events that came meanwhile into Xlib's queue: the descriptor no longer wakes the wait for
+    // them, so the wait must come back at once.
+    if (XEventsQueued(display, QueuedAlready) > 0) any = true;
     return any;
 }
 

@@ -23,7 +23,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -144,7 +146,6 @@ TEST_F(X11ScreenTest, EachWindowModeGetsItsTypeOwnerAndTitle) {
     XoStack* main = open("Main", {100, 80, 240, 160}, 1, false);
     XoStack* palette = open("Tools", {400, 80, 120, 200}, 4);
     XoStack* modeless = open("Find", {400, 300, 200, 100}, 3);
-    XoStack* modal = open("Ask", {150, 400, 300, 120}, 5);
     ASSERT_NE(screen->getNativeWindow(main), 0u);
     std::string main_id = window(main);
     struct Case {
@@ -154,8 +155,7 @@ TEST_F(X11ScreenTest, EachWindowModeGetsItsTypeOwnerAndTitle) {
     };
     const Case cases[] = {{main, "_NET_WM_WINDOW_TYPE_NORMAL", false},
                           {palette, "_NET_WM_WINDOW_TYPE_UTILITY", true},
-                          {modeless, "_NET_WM_WINDOW_TYPE_DIALOG", false},
-                          {modal, "_NET_WM_WINDOW_TYPE_DIALOG", true}};
+                          {modeless, "_NET_WM_WINDOW_TYPE_DIALOG", false}};
     for (const Case& c : cases) {
         std::string type = prop(c.stack, "_NET_WM_WINDOW_TYPE");
         EXPECT_EQ(Contains(type, c.type), c.type);
@@ -169,7 +169,6 @@ TEST_F(X11ScreenTest, EachWindowModeGetsItsTypeOwnerAndTitle) {
             EXPECT_EQ(Contains(transient, "not found"), "not found");
         }
     }
-    EXPECT_EQ(Contains(prop(modal, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"), "_NET_WM_STATE_MODAL");
     // An editable top-level stack of one card bears the mark in its title.
     EXPECT_EQ(Contains(prop(main, "_NET_WM_NAME"), "\"Main *\""), "\"Main *\"");
     EXPECT_EQ(Contains(prop(modeless, "_NET_WM_NAME"), "\"Find\""), "\"Find\"");
@@ -259,20 +258,38 @@ TEST_F(X11ScreenTest, AModalStackHoldsItsOpenerUntilItCloses) {
     stacks.push_back(ask);
     ask->setRect({0, 0, 100, 60});
     setScript(ask,
-              "on openStack\n  send \"finish\" to this stack in 900 milliseconds\nend openStack\n"
+              "on openStack\n  send \"finish\" to this stack in 3000 milliseconds\nend openStack\n"
               "on finish\n  global gLog\n  put \"closing;\" after gLog\n  close this stack\nend finish\n");
     setScript(main->getCurrentCard(),
               CardScript() +
                   "on runModal\n  global gLog\n  put \"modal;\" after gLog\n  modal stack \"Ask\"\n"
                   "  put \"back \" & the mode of stack \"Ask\" & \";\" after gLog\nend runModal\n");
     ClearLog();
-    pid_t clicking = server.spawn("sleep 0.4; xdotool mousemove --window " + window(main) + " 10 10 click 1");
+    pid_t clicking =
+        server.spawn("sh -c 'sleep 0.3; xdotool mousemove --window " + window(main) + " 10 10 click 1'");
+    // The modal window's hints are read while it is up.
+    std::filesystem::path hints_file = std::filesystem::temp_directory_path() / "modal_hints.txt";
+    pid_t reading = server.spawn(
+        "sh -c 'sleep 0.3; xprop -name Ask _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR > " +
+        hints_file.string() + "'");
     main->getCurrentCard()->sendMessage(XoNAME("runModal"), nullptr);
+    // The click was made while the modal stack was up.
+    EXPECT_TRUE(XvfbSession::finished(clicking)) << Log();
+    EXPECT_EQ(Log(), "modal;closing;back 0;");
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(reading); }));
+    std::ifstream read_back(hints_file);
+    std::string hints((std::istreambuf_iterator<char>(read_back)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(hints_file);
+    EXPECT_EQ(Contains(hints, "_NET_WM_WINDOW_TYPE_DIALOG"), "_NET_WM_WINDOW_TYPE_DIALOG");
+    EXPECT_EQ(Contains(hints, "_NET_WM_STATE_MODAL"), "_NET_WM_STATE_MODAL");
+    char owner_id[32];
+    std::snprintf(owner_id, sizeof owner_id, "0x%lx",
+                  static_cast<unsigned long>(screen->getNativeWindow(main)));
+    EXPECT_EQ(Contains(hints, owner_id), owner_id);
     // The modal stack was centred on its opener, and is gone again.
     EXPECT_EQ(ask->getRect().x, 200);
     EXPECT_EQ(ask->getRect().y, 170);
     EXPECT_FALSE(ask->hasWindow());
-    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(clicking); }));
     settle();
     EXPECT_EQ(Log(), "modal;closing;back 0;");
     // With the modal stack gone, a click reaches the stack again.
