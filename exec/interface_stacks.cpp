@@ -178,9 +178,12 @@ void OpenStackInMode(XoExecContext& context, XoStack* stack, XoStack* parent, co
     // 4.
     if (!stack->openRect(rect, mode, parent, position, alignment) && context.status != kXoExecStatusError)
         context.status = kXoExecStatusError;
-    // 6.
-    if (mode > 1 && saved_default.isValid() && !saved_default.refersTo(Xodefaultstack.get()))
+    // 6. A top-level stack becomes the default stack; any other mode leaves it as it was.
+    if (mode <= 2 && stack->isOpen()) {
+        Xodefaultstack.assign(stack);
+    } else if (saved_default.isValid() && !saved_default.refersTo(Xodefaultstack.get())) {
         Xodefaultstack = saved_default;
+    }
 }
 
 } // namespace

@@ -88,13 +88,12 @@ void ApplySettings(const XoXSettings& settings, double& r_dpi) {
     }
 }
 
-// Whether a modal stack or sheet open in a window blocks the stack's input: the stack is not
-// that stack and not above it (menus opened from the dialog are).
-bool BlockedByModal(const XoStack* stack) {
-    if (Xostacks == nullptr) return false;
-    for (uint32_t i = 0; i < Xostacks->getCount(); i++) {
-        XoStack* other = Xostacks->getStackAt(i);
-        if (other == stack || other == nullptr || !other->hasWindow()) continue;
+// Whether a modal stack or sheet open in a window of the screen blocks the stack's input: the
+// stack is not that stack and not above it (menus opened from the dialog are).
+bool BlockedByModal(const std::unordered_map<Window, XoX11Window*>& windows, const XoStack* stack) {
+    for (const auto& entry : windows) {
+        const XoStack* other = XoStack::From(entry.second->stack.get());
+        if (other == stack || other == nullptr) continue;
         uint32_t mode = other->getMode();
         if ((mode == 5 || mode == 6) && !XoStackIsAbove(stack, other)) return true;
     }
@@ -525,13 +524,13 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
     }
     case ButtonPress:
     case ButtonRelease:
-        if (!BlockedByModal(stack)) button(*window, stack, event.xbutton);
+        if (!BlockedByModal(windows, stack)) button(*window, stack, event.xbutton);
         break;
     case KeyPress:
-        if (!BlockedByModal(stack)) keyPress(*window, stack, event.xkey);
+        if (!BlockedByModal(windows, stack)) keyPress(*window, stack, event.xkey);
         break;
     case KeyRelease:
-        if (!BlockedByModal(stack)) keyRelease(stack, event.xkey);
+        if (!BlockedByModal(windows, stack)) keyRelease(stack, event.xkey);
         break;
     default:
         break;
