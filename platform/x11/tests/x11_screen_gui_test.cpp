@@ -61,8 +61,12 @@ class X11ScreenTest : public ObjectTreeFixture {
         XoEventQueueInitialize();
         Xomodifierstate = 0;
         Xobuttonstate = 0;
+        // An engine with a screen has a user interface: its waits watch the X connection.
+        saved_noui = Xonoui;
+        Xonoui = false;
     }
     void TearDown() override {
+        Xonoui = saved_noui;
         XoEventQueueFinalize();
         for (XoStack* stack : stacks)
             delete stack;
@@ -139,6 +143,7 @@ class X11ScreenTest : public ObjectTreeFixture {
     XvfbSession server;
     XoX11Screen* screen = nullptr;
     XoDisplay* saved_screen = nullptr;
+    bool saved_noui = true;
     std::vector<XoStack*> stacks;
 };
 
