@@ -30,7 +30,10 @@ std::string Reports(XoParagraph* ring, uint32_t flags, int32_t start, int32_t en
         if (event == kXoFieldExportEventNativeRun || event == kXoFieldExportEventUnicodeRun) {
             XoStringRef run = nullptr;
             EXPECT_TRUE(XoStringCopySubstring(data.text, XoRangeMake(data.start, data.length), run));
-            text += "(" + UTF8(run) + ")";
+            // Appended piece by piece: g++ 12 at -O3 warns falsely about "(" + string.
+            text.push_back('(');
+            text.append(UTF8(run));
+            text.push_back(')');
             XoValueRelease(run);
         }
         return true;
