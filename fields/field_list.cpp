@@ -9,6 +9,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "objects/input_state.h"
+#include "stacks/stack.h"
 
 #include <algorithm>
 #include <vector>
@@ -187,8 +188,13 @@ bool XoField::pointerMouseDown(int16_t x, int16_t y, uint16_t button) {
         return true;
     }
     if (!hasState(kXoObjectStateFocused) && hasFlag(kXoObjectFlagTraversalOn)) {
+        // The stack gives the field the keyboard focus (so that keys reach it); a stack without
+        // a window leaves it to the field.
         setState(true, kXoFieldStateFocusByPress);
-        focusIn();
+        if (XoStack* stack = XoStack::From(getOwningStack()); stack != nullptr && stack->isOpen())
+            stack->setKeyFocus(this);
+        if (!alive.isValid()) return true;
+        if (!hasState(kXoObjectStateFocused)) focusIn();
         if (!alive.isValid()) return true;
         setState(false, kXoFieldStateFocusByPress);
     }
