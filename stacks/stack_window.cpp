@@ -6,6 +6,8 @@
 
 #include "foundation/values/name.h"
 #include "objects/message_path.h"
+#include "rendering/engine_region.h"
+#include "rendering/redraw.h"
 #include "rendering/screen_lock.h"
 #include "runtime/display.h"
 #include "stacks/card.h"
@@ -24,6 +26,8 @@ void XoStack::unrealizeWindow() {
     unloadExternals();
     Xolockmessages = locked;
     Xoscreen->destroyStackWindow(this);
+    // What the closing card dirtied has no window left to go to.
+    XoRegionDestroy(XoRedrawTakeStackRegion(this));
 }
 
 void XoStack::syncFromWindow(const XoRectangle& window_rect) {
