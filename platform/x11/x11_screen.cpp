@@ -370,6 +370,10 @@ int XoX11Screen::getEventDescriptor() {
 void XoX11Screen::flush() {
     XFlush(m_state->display);
 }
+bool XoX11Screen::hasFeature(uint32_t feature) {
+    return feature == kXoDisplayFeatureFileDialogs || feature == kXoDisplayFeatureColourDialog;
+}
+
 uint32_t XoX11Screen::getWindowId(XoPlatformWindow* window) {
     return window != nullptr ? static_cast<uint32_t>(window->handle) : 0;
 }
