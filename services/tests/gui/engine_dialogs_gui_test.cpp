@@ -11,7 +11,7 @@
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/tests/object_test_support.h"
-#include "platform/x11/x11_screen_internal.h"
+#include "platform/x11/x11_screen.h"
 #include "rendering/engine_fonts.h"
 #include "rendering/engine_region.h"
 #include "rendering/redraw.h"
@@ -66,7 +66,7 @@ class EngineDialogsTest : public ObjectTreeFixture {
         if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
         XoAutoRef<XoString> name;
         ASSERT_TRUE(XoStringCreateWithCString(server.name().c_str(), name.out()));
-        screen = static_cast<XoX11Screen*>(XoX11ScreenOpen(name.get(), true));
+        screen = XoX11ScreenOpen(name.get(), true);
         ASSERT_NE(screen, nullptr);
         saved_screen = Xoscreen;
         Xoscreen = screen;
@@ -180,7 +180,7 @@ class EngineDialogsTest : public ObjectTreeFixture {
     fs::path root;
     std::string saved_home;
     XvfbSession server;
-    XoX11Screen* screen = nullptr;
+    XoDisplay* screen = nullptr;
     XoDisplay* saved_screen = nullptr;
     std::vector<XoStack*> stacks;
     XoStack* main = nullptr;
