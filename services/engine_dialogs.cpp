@@ -51,14 +51,14 @@ XoStack* DialogStack(XoObjectHandle& r_handle, const char* name, const char* tex
     return stack;
 }
 
-// Where a dialog is centred: on the default stack when it is open, else on the stack raised
-// last, else on the screen.
+// Where a dialog is centred: on the default stack when it is open, else on the front stack of
+// the open-stack list, else on the screen.
 XoRectangle Reference(XoStack* dialog) {
     XoStack* parent = XoStack::From(Xodefaultstack.get());
     if ((parent == nullptr || !parent->isOpen() || parent == dialog) && Xostacks != nullptr) {
         parent = nullptr;
-        for (uint32_t i = Xostacks->getCount(); i > 0 && parent == nullptr; i--)
-            if (XoStack* open = Xostacks->getStackAt(i - 1); open != dialog && open->isOpen()) parent = open;
+        for (uint32_t i = 0; i < Xostacks->getCount() && parent == nullptr; i++)
+            if (XoStack* open = Xostacks->getStackAt(i); open != dialog && open->isOpen()) parent = open;
     }
     if (parent != nullptr && parent->isOpen() && parent != dialog) return parent->getRect();
     XoRectangle screen{0, 0, 0, 0};

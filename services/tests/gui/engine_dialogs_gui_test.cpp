@@ -10,6 +10,7 @@
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
+#include "objects/message_path.h"
 #include "objects/tests/object_test_support.h"
 #include "platform/x11/x11_screen.h"
 #include "rendering/engine_fonts.h"
@@ -71,6 +72,9 @@ class EngineDialogsTest : public ObjectTreeFixture {
         saved_screen = Xoscreen;
         Xoscreen = screen;
         XoEventQueueInitialize();
+        // An engine with a screen has a user interface: its waits watch the X connection.
+        saved_no_ui = Xonoui;
+        Xonoui = false;
         Xomodifierstate = 0;
         Xobuttonstate = 0;
         main = open();
@@ -90,6 +94,7 @@ class EngineDialogsTest : public ObjectTreeFixture {
         for (XoObjectHandle* handle :
              {&Xomousestack, &Xodefaultstack, &Xoclickstack, &Xofocusedstack, &Xostaticdefaultstack})
             handle->clear();
+        Xonoui = saved_no_ui;
         if (screen != nullptr) {
             Xoscreen = saved_screen;
             delete screen;
@@ -184,6 +189,7 @@ class EngineDialogsTest : public ObjectTreeFixture {
     XoDisplay* saved_screen = nullptr;
     std::vector<XoStack*> stacks;
     XoStack* main = nullptr;
+    bool saved_no_ui = true;
     std::thread driver;
     std::string found;
     std::map<std::string, std::vector<uint32_t>> shots;
