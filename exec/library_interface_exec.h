@@ -138,6 +138,9 @@ void XoInterfaceExecImportSnapshotOfObject(XoExecContext& context, const XoRecta
 // the context's object as a temporary handler; a name not in the table sets the result to
 // doMenu "NAME" not implemented.
 void XoInterfaceExecDoMenu(XoExecContext& context, XoStringRef item);
+// Pops the button's menu up at the point (none: the pointer) as a popup menu; 583 without a
+// stack under the pointer to pop up in.
+void XoInterfacePopupButton(XoExecContext& context, XoObject* button, const XoPoint* at);
 
 // Stacks (exec/interface_stacks.cpp): "create stack" copies the template stack (a substack of
 // the owner when one is given; error 131 when that fails), "create script only stack" makes an
@@ -211,6 +214,11 @@ void XoInterfaceCloneControl(XoExecContext& context, XoObject* control, XoString
 XoControl* XoInterfaceCopyControlTo(XoExecContext& context, XoControl* control, XoObject* destination);
 void XoInterfaceExecGroupControls(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);
 void XoInterfaceExecUngroupObject(XoExecContext& context, XoObject* group);
+// Editing a group in place: 569 when its stack cannot be modified. Stopping without a group
+// stops the default stack's editing; stopping when nothing is edited does nothing.
+void XoInterfaceExecStartEditingGroup(XoExecContext& context, XoObject* group);
+void XoInterfaceExecStopEditingDefaultStack(XoExecContext& context);
+void XoInterfaceExecStopEditingGroup(XoExecContext& context, XoObject* group);
 void XoInterfaceExecPlaceGroupOnCard(XoExecContext& context, XoObject* group, XoObject* card);
 void XoInterfaceExecRemoveGroupFromCard(XoExecContext& context, XoObject* group, uint32_t part,
                                         XoObject* card);
