@@ -164,6 +164,12 @@ XoControl* XoInterfaceCopyControlTo(XoExecContext& context, XoControl* control, 
 
 // Grouping.
 
+XoGroup* XoInterfaceMakeGroupObject() {
+    if (XoGroup* group = TakeUngroupedGroup(); group != nullptr) return group;
+    auto* templ = XoGroup::From(XoTemplateObjectGet(kXoTemplateGroup));
+    return templ != nullptr ? XoGroup::From(templ->clone(false, kXoControlPlaceKeep, false)) : nullptr;
+}
+
 void XoInterfaceExecGroupControls(XoExecContext& context, const XoObjectPtr* objects, uint32_t count) {
     XoCard* card = nullptr;
     std::vector<XoControl*> controls;
@@ -193,11 +199,7 @@ void XoInterfaceExecGroupControls(XoExecContext& context, const XoObjectPtr* obj
         control->unlink();
         control->appendTo(ring);
     }
-    XoGroup* group = TakeUngroupedGroup();
-    if (group == nullptr) {
-        auto* templ = XoGroup::From(XoTemplateObjectGet(kXoTemplateGroup));
-        group = templ != nullptr ? XoGroup::From(templ->clone(false, kXoControlPlaceKeep, false)) : nullptr;
-    }
+    XoGroup* group = XoInterfaceMakeGroupObject();
     if (group == nullptr) {
         context.status = kXoExecStatusError;
         return;

@@ -1,13 +1,20 @@
 // The commands over the engine's selection and undo lists: selecting objects and nothing, the
-// selected objects' long ids, deleting the selection and undoing the last recorded operation.
+// selected objects' long ids, deleting and grouping the selection and undoing the last recorded
+// operation.
 #include "exec/library_interface_exec.h"
 #include "exec/library_interface_query.h"
+#include "objects/control.h"
 #include "objects/object.h"
 #include "objects/selected_list.h"
 #include "objects/undo_list.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
+#include "stacks/card.h"
+#include "stacks/group.h"
+#include "stacks/stack.h"
+
+#include <vector>
 
 void XoInterfaceExecSelectEmpty(XoExecContext&) {
     if (Xoselected != nullptr) Xoselected->clear(true);
@@ -40,4 +47,49 @@ void XoInterfaceExecDelete(XoExecContext& context) {
 
 void XoInterfaceExecUndo(XoExecContext&) {
     if (Xoundolist != nullptr) Xoundolist->undo();
+}
+
+void XoInterfaceExecGroupSelection(XoExecContext& context) {
+    context.setResult(kXoEmptyString);
+    if (Xoselected == nullptr) return;
+    XoObject* first = Xoselected->getFirst();
+    if (first == nullptr || XoControl::From(first) == nullptr) return;
+    XoObject* owner = first->getParent();
+    for (XoObject* object : Xoselected->getObjects()) {
+        if (object->getTypeCode() == kXoObjectTypeGroup && object->hasFlag(kXoGroupFlagShared))
+            return context.raiseError(kXoExecErrorGroupShared, nullptr);
+        if (object->getParent() != owner) return context.raiseError(kXoExecErrorGroupCards, nullptr);
+    }
+    XoCard* card = XoCard::From(owner);
+    XoGroup* parent_group = XoGroup::From(owner);
+    if (card == nullptr && parent_group == nullptr)
+        return context.raiseError(kXoExecErrorGroupCards, nullptr);
+    Xoselected->sortByLayer();
+    std::vector<XoObject*> objects = Xoselected->getObjects();
+    uint32_t layer = card != nullptr ? XoCardGetLayerOf(card, objects.front()) : 0;
+    XoStack* stack = XoStack::From(XoControl::From(first)->getOwningStack());
+    Xoselected->clear(false);
+    XoControl* ring = nullptr;
+    for (XoObject* object : objects) {
+        XoControl* control = XoControl::From(object);
+        if (card != nullptr) {
+            card->removeControl(control, true);
+            if (stack != nullptr) stack->removeControl(control);
+            control->unlink();
+        } else {
+            parent_group->removeControl(control, true);
+        }
+        control->appendTo(ring);
+    }
+    XoGroup* group = XoInterfaceMakeGroupObject();
+    if (group == nullptr) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    XoObjectHandle made(group);
+    group->makeGroup(ring, owner);
+    if (!made.isValid()) return;
+    if (card != nullptr) XoCardSetLayerOf(card, group, layer);
+    Xoselected->add(group, true);
+    if (made.isValid()) XoInterfaceSetItToLongId(context, group);
 }

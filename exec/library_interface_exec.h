@@ -11,6 +11,7 @@
 
 class XoCard;
 class XoControl;
+class XoGroup;
 class XoStack;
 struct XoImageBitmap;
 
@@ -88,6 +89,35 @@ void XoInterfaceExecStopMovingObject(XoExecContext& context, XoObject* object);
 // goes through the eight busy frames 16-23 at each setting) or an image's id (its picture
 // becomes the cursor; 29 without such an image is the arrow; error 451 otherwise), and the
 // pointer's position on the screen.
+// The painting tools' settings that name images (interface_paint_tools.cpp). brush, eraser and
+// spray: ids below 37 are the built-in shapes (kept as id + 100), any other id names an image of
+// the running object's stack (445). brushPattern and penPattern: empty or 0 is none, ids up to
+// 164 are the built-in patterns (kept as id + 136), any other names an image (447, 459).
+void XoInterfaceGetBrush(XoExecContext& context, XoNameRef key, uint32_t& r_value);
+void XoInterfaceSetBrush(XoExecContext& context, XoNameRef key, uint32_t value);
+void XoInterfaceGetEraser(XoExecContext& context, XoNameRef key, uint32_t& r_value);
+void XoInterfaceSetEraser(XoExecContext& context, XoNameRef key, uint32_t value);
+void XoInterfaceGetSpray(XoExecContext& context, XoNameRef key, uint32_t& r_value);
+void XoInterfaceSetSpray(XoExecContext& context, XoNameRef key, uint32_t value);
+void XoInterfaceGetBrushPattern(XoExecContext& context, XoNameRef key, uint16_t*& r_value);
+void XoInterfaceSetBrushPattern(XoExecContext& context, XoNameRef key, const uint16_t* value);
+void XoInterfaceGetPenPattern(XoExecContext& context, XoNameRef key, uint16_t*& r_value);
+void XoInterfaceSetPenPattern(XoExecContext& context, XoNameRef key, const uint16_t* value);
+// The beep: the loudness always reads 100 and ignores a set; the pitch (440 at start) and the
+// duration in milliseconds (100) take -1 as 1440 and 1000.
+void XoInterfaceGetBeepLoudness(XoExecContext& context, XoNameRef key, int16_t& r_value);
+void XoInterfaceSetBeepLoudness(XoExecContext& context, XoNameRef key, int16_t value);
+void XoInterfaceGetBeepPitch(XoExecContext& context, XoNameRef key, int16_t& r_value);
+void XoInterfaceSetBeepPitch(XoExecContext& context, XoNameRef key, int16_t value);
+void XoInterfaceGetBeepDuration(XoExecContext& context, XoNameRef key, int16_t& r_value);
+void XoInterfaceSetBeepDuration(XoExecContext& context, XoNameRef key, int16_t value);
+// The process type: foreground with a user interface, background without; the process cannot
+// change it, so another type is refused with 699.
+void XoInterfaceGetProcessType(XoExecContext& context, XoNameRef key, int32_t& r_value);
+void XoInterfaceSetProcessType(XoExecContext& context, XoNameRef key, int32_t value);
+// Whether the default stack edits a group in place; setting it is the stack's editBackground.
+void XoInterfaceGetEditBackground(XoExecContext& context, XoNameRef key, bool& r_value);
+void XoInterfaceSetEditBackground(XoExecContext& context, XoNameRef key, bool value);
 void XoInterfaceGetCursor(XoExecContext& context, XoNameRef key, uint32_t*& r_value);
 void XoInterfaceSetCursor(XoExecContext& context, XoNameRef key, const uint32_t* value);
 void XoInterfaceGetDefaultCursor(XoExecContext& context, XoNameRef key, uint32_t& r_value);
@@ -213,6 +243,13 @@ void XoInterfaceExecCreateControl(XoExecContext& context, XoStringRef name, uint
 void XoInterfaceCloneControl(XoExecContext& context, XoObject* control, XoStringRef name, bool invisible);
 XoControl* XoInterfaceCopyControlTo(XoExecContext& context, XoControl* control, XoObject* destination);
 void XoInterfaceExecGroupControls(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);
+// The group command without operands groups the selection: every selected control must share
+// the first one's owner (782) and be no shared group (723); they go into a group (the last one
+// ungrouped, else a copy of the template group) in their layer order, placed at the lowest
+// one's layer, and the group alone is selected ("selectedObjectChanged"); "it" is its long id.
+void XoInterfaceExecGroupSelection(XoExecContext& context);
+// The group the group commands fill: the last ungrouped one, else a copy of the template group.
+XoGroup* XoInterfaceMakeGroupObject();
 void XoInterfaceExecUngroupObject(XoExecContext& context, XoObject* group);
 // Editing a group in place: 569 when its stack cannot be modified. Stopping without a group
 // stops the default stack's editing; stopping when nothing is edited does nothing.

@@ -6,8 +6,10 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "graphics/object_geometry.h"
+#include "objects/control.h"
 #include "objects/object.h"
 #include "objects/undo_list.h"
+#include "stacks/card.h"
 #include "stacks/group.h"
 
 #include <algorithm>
@@ -182,6 +184,16 @@ void XoSelectedList::sortByLayer() {
         entry.second->appendTo(m_entries);
 }
 
+std::vector<XoObject*> XoSelectedList::getObjects() {
+    purge();
+    std::vector<XoObject*> objects;
+    if (Node* node = m_entries) do {
+            objects.push_back(node->handle.get());
+            node = node->nextNode();
+        } while (node != m_entries);
+    return objects;
+}
+
 bool XoSelectedList::isDeletable() {
     purge();
     if (m_entries == nullptr) return false;
@@ -211,8 +223,36 @@ void XoSelectedList::moveTo(int16_t x, int16_t y) {
     const XoRectangle& rect = first->getRect();
     int32_t wanted_x = rect.x - moved_x + (x - m_move_start_x);
     int32_t wanted_y = rect.y - moved_y + (y - m_move_start_y);
-    x = int16_t(x + XoGridSnap(wanted_x, Xogrid, Xogridsize) - wanted_x);
-    y = int16_t(y + XoGridSnap(wanted_y, Xogrid, Xogridsize) - wanted_y);
+    int32_t snapped_x = XoGridSnap(wanted_x, Xogrid, Xogridsize);
+    int32_t snapped_y = XoGridSnap(wanted_y, Xogrid, Xogridsize);
+    if (m_duplicate_on_drag && (snapped_x != rect.x || snapped_y != rect.y)) {
+        // The first move that changes the place leaves the originals and moves copies.
+        m_duplicate_on_drag = false;
+        XoControl* source = XoControl::From(first);
+        XoControl* copy = XoControl::From(duplicateSelection(first));
+        if (copy != nullptr && source != nullptr) {
+            copy->setFlag(false, kXoObjectFlagLockLocation);
+            source->setState(false, kXoControlStateMovingSelection | kXoObjectStatePressed);
+            if (XoCard* card = XoCard::From(copy->getOwningCard()); card != nullptr)
+                card->moveMouseFocusTo(copy);
+            copy->setState(true, kXoControlStateMovingSelection | kXoObjectStatePressed);
+            // The copies start where the originals were at the press.
+            m_move_current_x = m_move_start_x;
+            m_move_current_y = m_move_start_y;
+            Node* node = m_entries;
+            do {
+                XoObject* object = node->handle.get();
+                XoRectangle back = object->getRect();
+                back.x = int16_t(back.x - moved_x);
+                back.y = int16_t(back.y - moved_y);
+                object->setRect(back);
+                node = node->nextNode();
+            } while (node != m_entries);
+            return moveTo(x, y);
+        }
+    }
+    x = int16_t(x + snapped_x - wanted_x);
+    y = int16_t(y + snapped_y - wanted_y);
     Node* node = m_entries;
     do {
         XoObject* object = node->handle.get();
@@ -275,4 +315,29 @@ bool XoSelectedList::deleteSelection() {
     }
     if (stack.get() != nullptr) Notify(stack.get());
     return true;
+}
+
+// Duplicating.
+
+XoObject* XoSelectedList::duplicateSelection(XoObject* object) {
+    sortByLayer();
+    std::vector<XoObjectHandle> sources;
+    for (XoObject* selected : getObjects())
+        sources.emplace_back(selected);
+    clear(false);
+    XoObjectHandle answer;
+    for (XoObjectHandle& source : sources) {
+        XoControl* control = XoControl::From(source.get());
+        if (control == nullptr) continue;
+        XoControl* copy = control->clone(true, kXoControlPlaceKeep, false);
+        if (copy == nullptr) continue;
+        XoObjectHandle made(copy);
+        if (source.get() != nullptr && source.get()->hasState(kXoObjectStateSelected))
+            source.get()->deselect();
+        if (!made.isValid()) continue;
+        add(copy, false);
+        if (source.get() == object) answer = made;
+    }
+    if (answer.get() != nullptr) Notify(answer.get());
+    return answer.get();
 }

@@ -4,8 +4,9 @@
 // selection: listing it, moving it with the mouse (grid snapping, the move recorded for undo)
 // and deleting it (each deleted control kept by the undo list). Entries whose object was deleted
 // stay until purged; every walk purges first. The engine has one list, Xoselected, made at
-// start-up. (Copying and cutting need the clipboard, duplicating and grouping the controls' edit
-// tools: they come with those.)
+// start-up. Duplicating copies the selection in place (a drag with the duplicate modifier moves
+// the copies); grouping is the group command's (exec). Copying and cutting need the clipboard,
+// which this engine does not reach: they are not built.
 #pragma once
 
 #include "foundation/values/value.h"
@@ -13,6 +14,7 @@
 #include "objects/object_handle.h"
 
 #include <cstdint>
+#include <vector>
 
 class XoSelectedList {
   public:
@@ -48,14 +50,18 @@ class XoSelectedList {
     bool getLongIds(XoStringRef& r_list);
     // Orders the entries by their number among the controls of the first object's card.
     void sortByLayer();
+    // The selected objects, in order (after a purge).
+    std::vector<XoObject*> getObjects();
     // False for an empty selection; else whether every object may be deleted (the cantDelete
     // check included), the first refusal answering.
     bool isDeletable();
 
     // Moving with the mouse: startMove at the press (only with a selection), moveTo at every
     // move (the first object snapped to the grid and the others moved by the same amount; objects
-    // whose location is locked stay), recordMove when the drag ends: false when nothing moved,
-    // else the undo list gets one move record per object.
+    // whose location is locked stay; with duplicate, the first move that changes the snapped
+    // place duplicates the selection and moves the copies instead, the copy of the first object
+    // taking over the mouse), recordMove when the drag ends: false when nothing moved, else the
+    // undo list gets one move record per object.
     void startMove(int16_t x, int16_t y, bool duplicate);
     void moveTo(int16_t x, int16_t y);
     bool recordMove();
@@ -65,6 +71,10 @@ class XoSelectedList {
     // number among its card's controls; stacks and cards are only taken out of the selection.
     // Last "selectedObjectChanged" goes to the stack of the first object.
     bool deleteSelection();
+
+    // Copies every selected control in place, in layer order, and selects the copies instead;
+    // answers the copy of `object` ("selectedObjectChanged" goes to it) or null.
+    XoObject* duplicateSelection(XoObject* object);
 
   private:
     class Node;

@@ -2,6 +2,7 @@
 // scratch card that stands in for the current card, until editing stops and they go back into
 // the group in the scratch card's layer order (controls made meanwhile included). The real card
 // ring, control ring and current card are put aside while the group is edited.
+#include "stacks/group_editing.h"
 #include "stacks/stack.h"
 
 #include "foundation/text/string.h"
@@ -125,4 +126,23 @@ bool XoStack::endGroupEditing(bool quietly) {
         Xoselected != nullptr)
         Xoselected->add(group, true);
     return true;
+}
+
+bool XoStackSetEditBackground(XoStack* stack, bool edit) {
+    if (!stack->isOpen()) return false;
+    if (!edit) {
+        stack->stopEditingGroup();
+        return true;
+    }
+    if (stack->isEditingGroup()) return true;
+    XoCard* card = stack->getCurrentCard();
+    XoGroup* group = card != nullptr ? XoGroup::From(card->findChild(kXoCardPositionFirst, nullptr,
+                                                                     kXoObjectTypeGroup, kXoCardPartAll))
+                                     : nullptr;
+    if (group == nullptr)
+        if (XoObject* control = stack->getControls(); control != nullptr) do {
+                group = XoGroup::From(control);
+                control = static_cast<XoObject*>(control->next());
+            } while (group == nullptr && control != stack->getControls());
+    return group == nullptr || stack->startEditingGroup(group);
 }

@@ -19,6 +19,7 @@
 #include "script/parse/script_error_codes.h"
 #include "stacks/card.h"
 #include "stacks/card_history.h"
+#include "stacks/group_editing.h"
 
 #include <algorithm>
 #include <iterator>
@@ -82,6 +83,14 @@ void SetCantModify(XoExecContext&, const Target& target, bool set) {
     if (stack->hasFlag(kXoStackFlagCantModify) == set) return;
     stack->setFlag(set, kXoStackFlagCantModify);
     stack->followCantModify();
+}
+
+void GetEditBackground(XoExecContext&, const Target& target, bool& r_set) {
+    r_set = StackOf(target)->isEditingGroup();
+}
+
+void SetEditBackground(XoExecContext& context, const Target& target, bool edit) {
+    if (!XoStackSetEditBackground(StackOf(target), edit)) Fail(context);
 }
 
 void GetScriptOnly(XoExecContext&, const Target& target, bool& r_set) {
@@ -367,6 +376,7 @@ constexpr XoPropertyInfo kStackRows[] = {
     XoPropertyRow<&GetFlag<kXoStackFlagCantDelete>, &SetFlag<kXoStackFlagCantDelete>>(
         kXoPropertyIdCantdelete),
     XoPropertyRow<&GetFlag<kXoStackFlagCantModify>, &SetCantModify>(kXoPropertyIdCantmodify),
+    XoPropertyRow<&GetEditBackground, &SetEditBackground>(kXoPropertyIdEditbackground),
     XoPropertyRow<&GetFlag<kXoStackFlagDynamicPaths>, &SetFlag<kXoStackFlagDynamicPaths>>(
         kXoPropertyIdDynamicpaths),
     XoPropertyRow<&GetFlag<kXoStackFlagAlwaysBuffer>, &SetFlag<kXoStackFlagAlwaysBuffer>>(

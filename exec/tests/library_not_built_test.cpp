@@ -19,7 +19,7 @@ TEST_F(LibraryNotBuiltTest, AnOperationRaisesItsNameWhenItRuns) {
     XoExecContext context;
     context.line = 3;
     context.column = 7;
-    XoInterfaceExecGroupSelection(context);
+    XoInterfaceExecUngroupSelection(context);
     EXPECT_EQ(context.status, kXoExecStatusError);
 
     context.status = kXoExecStatusNormal;
@@ -27,7 +27,7 @@ TEST_F(LibraryNotBuiltTest, AnOperationRaisesItsNameWhenItRuns) {
     XoInterfaceEvalFoundChunk(context, value);
     EXPECT_EQ(value, nullptr);
     EXPECT_EQ(context.status, kXoExecStatusError);
-    EXPECT_EQ(ExecErrors(), "999,3,7,XoInterfaceExecGroupSelection\n999,3,7,XoInterfaceEvalFoundChunk");
+    EXPECT_EQ(ExecErrors(), "999,3,7,XoInterfaceExecUngroupSelection\n999,3,7,XoInterfaceEvalFoundChunk");
 }
 
 TEST_F(LibraryNotBuiltTest, APropertyOfTheListNamesItself) {

@@ -1,0 +1,143 @@
+// The interface settings that name images or ask the platform: the painting tools' shapes
+// (brush, eraser, spray) and patterns (brushPattern, penPattern), the beep's settings, the
+// process type and the default stack's editing of a group in place.
+#include "exec/library_interface_exec.h"
+
+#include "objects/message_path.h"
+#include "objects/object.h"
+#include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
+#include "script/parse/script_errors.h"
+#include "stacks/group_editing.h"
+#include "stacks/stack.h"
+
+namespace {
+
+// The built-in shapes and patterns are kept above these offsets.
+constexpr uint32_t kShapeOffset = 100;
+constexpr uint32_t kShapeBuiltIns = 36;
+constexpr uint16_t kPatternNone = 136;
+constexpr uint16_t kPatternBuiltIns = 164;
+
+uint32_t s_brush = kShapeOffset + 8;
+uint32_t s_eraser = kShapeOffset + 2;
+uint32_t s_spray = kShapeOffset + 34;
+uint16_t s_brush_pattern = kPatternNone;
+uint16_t s_pen_pattern = kPatternNone;
+int16_t s_beep_pitch = 440;
+int16_t s_beep_duration = 100;
+
+// Whether the running object's stack, or else the default stack, holds an image of the id.
+bool ImageExists(XoExecContext& context, uint32_t id) {
+    XoObjectHandle stack_handle;
+    if (context.object != nullptr) context.object->getStack(stack_handle);
+    for (XoObject* candidate : {stack_handle.get(), Xodefaultstack.get()}) {
+        XoStack* stack = XoStack::From(candidate);
+        XoObject* object = stack != nullptr ? stack->findCardOrControlById(id) : nullptr;
+        if (object != nullptr && object->getTypeCode() == kXoObjectTypeImage) return true;
+    }
+    return false;
+}
+
+uint32_t ReadShape(uint32_t stored) {
+    return stored > kShapeOffset && stored <= kShapeOffset + kShapeBuiltIns ? stored - kShapeOffset : stored;
+}
+
+void SetShape(XoExecContext& context, uint32_t value, uint32_t& x_stored) {
+    if (value <= kShapeBuiltIns) {
+        x_stored = value + kShapeOffset;
+        return;
+    }
+    if (!ImageExists(context, value)) return context.raiseError(kXoExecErrorPaintToolImage, nullptr);
+    x_stored = value;
+}
+
+void ReadPattern(uint16_t stored, uint16_t*& r_value) {
+    if (stored == kPatternNone) {
+        r_value = nullptr;
+        return;
+    }
+    *r_value = stored > kPatternNone && stored <= kPatternNone + kPatternBuiltIns
+                   ? uint16_t(stored - kPatternNone)
+                   : stored;
+}
+
+void SetPattern(XoExecContext& context, const uint16_t* value, uint16_t missing_error, uint16_t& x_stored) {
+    if (value == nullptr || *value == 0) {
+        x_stored = kPatternNone;
+        return;
+    }
+    if (*value <= kPatternBuiltIns) {
+        x_stored = uint16_t(*value + kPatternNone);
+        return;
+    }
+    if (!ImageExists(context, *value)) return context.raiseError(missing_error, nullptr);
+    x_stored = *value;
+}
+
+} // namespace
+
+void XoInterfaceGetBrush(XoExecContext&, XoNameRef, uint32_t& r_value) {
+    r_value = ReadShape(s_brush);
+}
+void XoInterfaceSetBrush(XoExecContext& context, XoNameRef, uint32_t value) {
+    SetShape(context, value, s_brush);
+}
+void XoInterfaceGetEraser(XoExecContext&, XoNameRef, uint32_t& r_value) {
+    r_value = ReadShape(s_eraser);
+}
+void XoInterfaceSetEraser(XoExecContext& context, XoNameRef, uint32_t value) {
+    SetShape(context, value, s_eraser);
+}
+void XoInterfaceGetSpray(XoExecContext&, XoNameRef, uint32_t& r_value) {
+    r_value = ReadShape(s_spray);
+}
+void XoInterfaceSetSpray(XoExecContext& context, XoNameRef, uint32_t value) {
+    SetShape(context, value, s_spray);
+}
+
+void XoInterfaceGetBrushPattern(XoExecContext&, XoNameRef, uint16_t*& r_value) {
+    ReadPattern(s_brush_pattern, r_value);
+}
+void XoInterfaceSetBrushPattern(XoExecContext& context, XoNameRef, const uint16_t* value) {
+    SetPattern(context, value, kXoExecErrorBrushPatternImage, s_brush_pattern);
+}
+void XoInterfaceGetPenPattern(XoExecContext&, XoNameRef, uint16_t*& r_value) {
+    ReadPattern(s_pen_pattern, r_value);
+}
+void XoInterfaceSetPenPattern(XoExecContext& context, XoNameRef, const uint16_t* value) {
+    SetPattern(context, value, kXoExecErrorPenPatternImage, s_pen_pattern);
+}
+
+void XoInterfaceGetBeepLoudness(XoExecContext&, XoNameRef, int16_t& r_value) {
+    r_value = 100;
+}
+void XoInterfaceSetBeepLoudness(XoExecContext&, XoNameRef, int16_t) {}
+void XoInterfaceGetBeepPitch(XoExecContext&, XoNameRef, int16_t& r_value) {
+    r_value = s_beep_pitch;
+}
+void XoInterfaceSetBeepPitch(XoExecContext&, XoNameRef, int16_t value) {
+    s_beep_pitch = value == -1 ? 1440 : value;
+}
+void XoInterfaceGetBeepDuration(XoExecContext&, XoNameRef, int16_t& r_value) {
+    r_value = s_beep_duration;
+}
+void XoInterfaceSetBeepDuration(XoExecContext&, XoNameRef, int16_t value) {
+    s_beep_duration = value == -1 ? 1000 : value;
+}
+
+void XoInterfaceGetProcessType(XoExecContext&, XoNameRef, int32_t& r_value) {
+    r_value = Xonoui ? 0 : 1;
+}
+void XoInterfaceSetProcessType(XoExecContext& context, XoNameRef, int32_t value) {
+    if (value != (Xonoui ? 0 : 1)) context.raiseError(kXoExecErrorProcessTypeRefused, nullptr);
+}
+
+void XoInterfaceGetEditBackground(XoExecContext&, XoNameRef, bool& r_value) {
+    XoStack* stack = XoStack::From(Xodefaultstack.get());
+    r_value = stack != nullptr && stack->isEditingGroup();
+}
+void XoInterfaceSetEditBackground(XoExecContext& context, XoNameRef, bool value) {
+    XoStack* stack = XoStack::From(Xodefaultstack.get());
+    if (stack == nullptr || !XoStackSetEditBackground(stack, value)) context.status = kXoExecStatusError;
+}
