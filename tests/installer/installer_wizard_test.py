@@ -6,11 +6,25 @@ XDG folders, TMPDIR and TARVISH_SYSTEM_ROOT in a temporary folder), driven by ke
 xdotool. The wizard's -log tells which card is up; a screenshot of each card is kept in
 OUT/wizard. The cases:
 
-  this_user  Welcome, License (the check box by Tab and space), Type (This User), Confirm,
-             Install and Finish: the files, the record, the registry values and the shortcuts
-             are in place afterwards
+  this_user  Welcome, License (Return does nothing until the check box is set by Tab and
+             space), Type (This User), Confirm, Install and Finish: the files, the record, the
+             registry values and the shortcuts are in place afterwards; then the installed
+             uninstaller's wizard removes everything
+  back       a second start hands over to the running wizard and ends; Back along the path
+             (Customize, Type, License and from Confirm to Customize), the choices kept; Escape
+             before the install leaves nothing
+  all_users  the default type: the machine's folders (a writable TARVISH_SYSTEM_ROOT), the
+             machine's registry store and menu folder
+  failed     a custom location below a file: "Installation Failed", Retry back to Confirm
+  cancel     Escape during the extraction of a 30 MB payload: "Installation Cancelled" and
+             nothing left
+  wait       a program started from the installed executable holds the reinstall on the Wait
+             card until it ends
+  tour       every card once for the screenshots (tools/wizard_tour.sh): the custom path with
+             the Install card while it works, then the uninstall wizard
 """
 import os
+import random
 import shutil
 import sqlite3
 import struct
@@ -20,9 +34,9 @@ import tempfile
 import time
 import zlib
 
-TOOLS, ENGINE, SAMPLE, OUT = (os.path.abspath(path) for path in sys.argv[1:5])
-CASES = sys.argv[5:]
-SHOTS = os.path.join(OUT, "wizard")
+# Set by main (the module's helpers serve bench/wizard_responsiveness.py too).
+SHOTS = None
+CASE = None
 failures = []
 
 
@@ -54,14 +68,30 @@ class Screen:
         self.process.terminate()
         self.process.wait(timeout=10)
 
+    def type(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "20", text], env={"DISPLAY": self.display}, check=True)
+        time.sleep(0.15)
+
+    def repeat(self, key, count):
+        subprocess.run(["xdotool", "key", "--repeat", str(count), "--delay", "10", key],
+                       env={"DISPLAY": self.display}, check=True)
+        time.sleep(0.15)
+
     def keys(self, *keys):
         for key in keys:
             subprocess.run(["xdotool", "key", key], env={"DISPLAY": self.display}, check=True)
             time.sleep(0.15)
 
-    def screenshot(self, path):
-        """The whole screen as a PNG (from xwd's dump, 32-bit pixels)."""
-        dump = subprocess.run(["xwd", "-root", "-silent", "-display", self.display], capture_output=True,
+    def window(self, title):
+        """The id of the shown window whose title holds the text, or None."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
+                               env={"DISPLAY": self.display}, capture_output=True, text=True).stdout.split()
+        return found[0] if found else None
+
+    def screenshot(self, path, window=None):
+        """The window (else the whole screen) as a PNG, from xwd's dump of 32-bit pixels."""
+        where = ["-id", window] if window else ["-root"]
+        dump = subprocess.run(["xwd", *where, "-silent", "-display", self.display], capture_output=True,
                               check=True).stdout
         header = struct.unpack(">25I", dump[:100])
         width, height, line, colours = header[4], header[5], header[12], header[19]
@@ -123,9 +153,20 @@ class Machine:
         except FileNotFoundError:
             return ""
 
-    def registry_values(self):
-        """The names of the values this user's registry store holds."""
-        store = os.path.join(self.data, "tarvish", "registry.sqlite3")
+    def listing(self):
+        """Every path of the machine but the log and the registry stores' files."""
+        paths = []
+        for folder, folders, files in os.walk(self.root):
+            for name in folders + files:
+                path = os.path.relpath(os.path.join(folder, name), self.root)
+                if path != "wizard.log" and "tarvish/registry.sqlite3" not in path:
+                    paths.append(path)
+        return paths
+
+    def registry_values(self, machine_store=False):
+        """The names of the values this user's (or the machine's) registry store holds."""
+        store = os.path.join(self.system, "var", "lib", "tarvish", "registry.sqlite3") if machine_store else \
+            os.path.join(self.data, "tarvish", "registry.sqlite3")
         if not os.path.exists(store):
             return []
         database = sqlite3.connect(store)
@@ -141,8 +182,9 @@ class Wizard:
         self.screen, self.machine, self.process = screen, machine, process
         self.seen = 0
 
-    def wait_card(self, card, timeout=60):
-        """Waits until the wizard shows the card (its log line), then keeps a screenshot."""
+    def wait_card(self, card, timeout=60, shot=None):
+        """Waits until the wizard shows the card (its log line), then keeps a screenshot (named
+        after the case and the card unless shot names it)."""
         line = f"Showing the card '{card}'"
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -151,12 +193,30 @@ class Wizard:
             if at >= 0:
                 self.seen = at + len(line)
                 time.sleep(0.3)
-                self.screen.screenshot(os.path.join(SHOTS, f"{CASE}-{card}.png"))
+                if SHOTS is not None:
+                    self.screen.screenshot(os.path.join(SHOTS, (shot or f"{CASE}-{card}") + ".png"),
+                                           self.screen.window("Sample Notes"))
                 return True
             if self.process.poll() is not None:
                 break
             time.sleep(0.05)
         check(False, f"the card {card} was not shown (the log: {self.machine.log_text()[-600:]!r})")
+        return False
+
+    def shows_no_card(self, seconds=0.8):
+        """True when no further card is shown within the time."""
+        time.sleep(seconds)
+        return "Showing the card" not in self.machine.log_text()[self.seen:]
+
+    def wait_log(self, text, timeout=60):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if text in self.machine.log_text()[self.seen:]:
+                return True
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.05)
+        check(False, f"the log does not say {text!r} (the log: {self.machine.log_text()[-600:]!r})")
         return False
 
     def finish(self, timeout=60):
@@ -177,6 +237,9 @@ def case_this_user(screen, machine, installer):
     screen.keys("Return")
     if not wizard.wait_card("License"):
         return
+    # Continue stays disabled until the licence is accepted.
+    screen.keys("Return")
+    check(wizard.shows_no_card(), "Return on License goes on without the licence accepted")
     # The licence text has the focus; Tab reaches the check box, space sets it.
     screen.keys("Tab", "space", "Return")
     if not wizard.wait_card("Type"):
@@ -189,6 +252,7 @@ def case_this_user(screen, machine, installer):
     wizard.wait_card("Install")
     if not wizard.wait_card("Finish"):
         return
+    check("The installation is complete" in machine.log_text(), "the outcome is logged")
     location = os.path.join(machine.data, "Daskel", "Components", "Sample Notes")
     screen.keys("Return")
     status = wizard.finish()
@@ -208,20 +272,267 @@ def case_this_user(screen, machine, installer):
     check(os.path.isfile(os.path.join(machine.data, "applications", "Sample Notes", "Sample Notes.desktop")),
           "the menu entry")
 
+    # The installed uninstaller (its name holds "setup") shows the uninstall wizard.
+    wizard = Wizard(screen, machine, machine.start(os.path.join(location, ".setup.exe")))
+    if not wizard.wait_card("Welcome"):
+        return
+    screen.keys("Return")
+    wizard.wait_card("Uninstall")
+    if not wizard.wait_card("Finish"):
+        return
+    check("The uninstallation is complete" in machine.log_text(), "the uninstall's outcome is logged")
+    screen.keys("Return")
+    status = wizard.finish()
+    check(status == 0, f"the uninstall wizard quits with 0 after Finish, not {status}")
+    check(not os.path.exists(location), "the install folder is removed")
+    check(not os.path.exists(os.path.join(machine.home, "Desktop", "Sample Notes.desktop")),
+          "the desktop shortcut is removed")
+    check(not os.path.exists(os.path.join(machine.data, "applications", "Sample Notes")), "the menu entries are removed")
+    check(machine.registry_values() == [], f"the registry values are removed: {machine.registry_values()}")
 
-CASE_HANDLERS = {"this_user": case_this_user}
+
+def case_back(screen, machine, installer):
+    wizard = Wizard(screen, machine, machine.start(installer, "install"))
+    if not wizard.wait_card("Welcome"):
+        return
+    # A second start while the wizard runs hands its words over and ends: one wizard stays.
+    second = subprocess.run([installer, "install"], env=machine.environment, cwd=machine.root,
+                            capture_output=True, text=True, timeout=60)
+    check(second.returncode == 0, f"the second start ends with 0: {second.returncode} {second.stderr}")
+    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Sample Notes"],
+                             env={"DISPLAY": screen.display}, capture_output=True, text=True).stdout.split()
+    check(len(windows) == 1, f"one wizard window: {windows}")
+    screen.keys("Return")
+    wizard.wait_card("License")
+    screen.keys("Tab", "space", "Return")
+    wizard.wait_card("Type")
+    # Custom: the third choice.
+    screen.keys("Tab", "Tab", "space", "Return")
+    if not wizard.wait_card("Customize"):
+        return
+    # Back is the first shared button, after the card's six controls.
+    screen.keys(*["Tab"] * 6, "space")
+    if not wizard.wait_card("Type"):
+        return
+    # Custom is still chosen: Tab from it reaches Back.
+    screen.keys("Tab", "Tab", "Tab", "space")
+    if not wizard.wait_card("License"):
+        return
+    # The licence stays accepted.
+    screen.keys("Return")
+    wizard.wait_card("Type")
+    screen.keys("Return")
+    wizard.wait_card("Customize")
+    screen.keys("Return")
+    wizard.wait_card("Confirm")
+    # From Confirm, Back goes to Customize (the summary, then Back).
+    screen.keys("Tab", "space")
+    wizard.wait_card("Customize")
+    screen.keys("Escape")
+    status = wizard.finish()
+    check(status == 1, f"Escape before the install quits with 1, not {status}")
+    check(not os.path.exists(os.path.join(machine.system, "opt", "Daskel")), "nothing is installed")
+
+
+def case_all_users(screen, machine, installer):
+    wizard = Wizard(screen, machine, machine.start(installer, "install"))
+    if not wizard.wait_card("Welcome"):
+        return
+    screen.keys("Return")
+    wizard.wait_card("License")
+    screen.keys("Tab", "space", "Return")
+    wizard.wait_card("Type")
+    screen.keys("Return")
+    wizard.wait_card("Confirm")
+    screen.keys("Return")
+    if not wizard.wait_card("Finish"):
+        return
+    screen.keys("Return")
+    check(wizard.finish() == 0, "the wizard quits with 0 after Finish")
+    location = os.path.join(machine.system, "opt", "Daskel", "Sample Notes")
+    check(os.path.isfile(os.path.join(location, "bin", "sample-notes")), "installed into the machine's folder")
+    check(os.path.isfile(os.path.join(machine.system, "usr", "share", "applications", "Sample Notes.desktop")),
+          "the desktop shortcut for all users")
+    check(os.path.isfile(os.path.join(machine.system, "usr", "share", "applications", "Sample Notes",
+                                      "Sample Notes.desktop")), "the menu entry for all users")
+    check({"Version", "Notes", "Launches"} <= set(machine.registry_values(machine_store=True)),
+          "the values are in the machine's registry store")
+    check(machine.registry_values() == [], "this user's registry store holds nothing")
+
+
+def case_failed(screen, machine, installer):
+    blocker = os.path.join(machine.root, "plain-file")
+    with open(blocker, "w") as handle:
+        handle.write("not a folder\n")
+    wizard = Wizard(screen, machine, machine.start(installer, "install"))
+    if not wizard.wait_card("Welcome"):
+        return
+    screen.keys("Return")
+    wizard.wait_card("License")
+    screen.keys("Tab", "space", "Return")
+    wizard.wait_card("Type")
+    screen.keys("Tab", "Tab", "space", "Return")
+    if not wizard.wait_card("Customize"):
+        return
+    # The location field: its default text deleted, a folder below a file typed.
+    screen.keys("Tab", "Tab")
+    screen.repeat("Delete", 80)
+    screen.type(os.path.join(blocker, "SampleNotes"))
+    screen.keys("Return")
+    wizard.wait_card("Confirm")
+    screen.keys("Return")
+    if not wizard.wait_card("Finish"):
+        return
+    check("The installation failed: Unable to create required folder" in machine.log_text(),
+          "the failure names the folder")
+    # Retry goes back to Confirm; Escape there quits.
+    screen.keys("Return")
+    wizard.wait_card("Confirm")
+    screen.keys("Escape")
+    check(wizard.finish() == 1, "Escape after a failure quits with 1")
+    check(os.path.isfile(blocker), "the file is untouched")
+
+
+def big_product(folder):
+    """A product of 60 incompressible files of 512 KiB (30 MB) whose executable is a copy of
+    sleep (so that a process started from it holds it)."""
+    payload = os.path.join(folder, "payload")
+    os.makedirs(os.path.join(payload, "data"))
+    generator = random.Random(51)
+    lines = ["executable\t[[installFolder]]/bin/sample-notes\tbin/sample-notes"]
+    os.makedirs(os.path.join(payload, "bin"))
+    shutil.copy("/bin/sleep", os.path.join(payload, "bin", "sample-notes"))
+    for number in range(60):
+        name = f"data/part{number:02d}.bin"
+        with open(os.path.join(payload, name), "wb") as handle:
+            handle.write(generator.randbytes(512 * 1024))
+        lines.append(f"file\t[[installFolder]]/{name}\t{name}")
+    lines.append("uninstaller\t[[installFolder]]/.setup.exe")
+    with open(os.path.join(payload, "manifest.txt"), "w") as handle:
+        handle.write("\n".join(lines) + "\n")
+    with open(os.path.join(folder, "product.txt"), "w") as handle:
+        handle.write("title\tSample Notes\ntag\tSampleNotes\nproduct\tSampleNotes\n")
+    return folder
+
+
+def case_cancel(screen, machine, installer):
+    before = machine.listing()
+    wizard = Wizard(screen, machine, machine.start(installer, "install"))
+    if not wizard.wait_card("Welcome"):
+        return
+    screen.keys("Return")
+    wizard.wait_card("License")
+    screen.keys("Tab", "space", "Return")
+    wizard.wait_card("Type")
+    screen.keys("Tab", "space", "Return")
+    wizard.wait_card("Confirm")
+    screen.keys("Return")
+    if not wizard.wait_card("Install") or not wizard.wait_log("Extracting file"):
+        return
+    time.sleep(0.3)
+    screen.screenshot(os.path.join(SHOTS, "cancel-Install-progress.png"), screen.window("Sample Notes"))
+    screen.keys("Escape")
+    if not wizard.wait_card("Finish"):
+        return
+    check("The installation is cancelled" in machine.log_text(), "the outcome is Installation Cancelled")
+    check("Entering phase Cleanup" in machine.log_text(), "the worker cleaned up")
+    screen.keys("Return")
+    check(wizard.finish() == 1, "the wizard quits with 1 after a cancelled install")
+    left = sorted(set(machine.listing()) - set(before))
+    check(left == [], f"nothing is left: {left}")
+
+
+def case_wait(screen, machine, installer):
+    location = os.path.join(machine.data, "Daskel", "Components", "Sample Notes")
+    installed = subprocess.run([installer, "-ui", "install", "-location", location], env=machine.environment,
+                               cwd=machine.root, capture_output=True, text=True, timeout=300)
+    check(installed.returncode == 0, f"the faceless install: {installed.stdout} {installed.stderr}")
+    program = subprocess.Popen([os.path.join(location, "bin", "sample-notes"), "60"], env=machine.environment)
+    try:
+        wizard = Wizard(screen, machine, machine.start(installer, "install"))
+        if not wizard.wait_card("Welcome"):
+            return
+        screen.keys("Return")
+        wizard.wait_card("License")
+        screen.keys("Tab", "space", "Return")
+        wizard.wait_card("Type")
+        screen.keys("Tab", "space", "Return")
+        wizard.wait_card("Confirm")
+        screen.keys("Return")
+        if not wizard.wait_card("Wait") or not wizard.wait_log("Waiting for the running programs:"):
+            return
+        check("bin/sample-notes" in machine.log_text()[wizard.seen:], "the Wait card names the program")
+        # Still waiting after the next check.
+        check(wizard.shows_no_card(2.5), "the wizard goes on while the program runs")
+        program.terminate()
+        program.wait()
+        wizard.wait_card("Install", timeout=10)
+        if not wizard.wait_card("Finish"):
+            return
+        check("The installation is complete" in machine.log_text(), "the reinstall is complete")
+        screen.keys("Return")
+        check(wizard.finish() == 0, "the wizard quits with 0 after Finish")
+    finally:
+        program.kill()
+        program.wait()
+
+
+def case_tour(screen, machine, installer):
+    wizard = Wizard(screen, machine, machine.start(installer, "install"))
+    if not wizard.wait_card("Welcome"):
+        return
+    screen.keys("Return")
+    wizard.wait_card("License")
+    screen.keys("Tab", "space", "Return")
+    wizard.wait_card("Type")
+    screen.keys("Tab", "Tab", "space", "Return")
+    wizard.wait_card("Customize")
+    # For you only.
+    screen.keys("Tab", "space", "Return")
+    wizard.wait_card("Confirm")
+    screen.keys("Return")
+    if wizard.wait_card("Install") and wizard.wait_log("Extracting"):
+        screen.screenshot(os.path.join(SHOTS, "tour-Install-working.png"), screen.window("Sample Notes"))
+    if not wizard.wait_card("Finish"):
+        return
+    screen.keys("Return")
+    check(wizard.finish() == 0, "the wizard quits with 0 after Finish")
+    location = os.path.join(machine.data, "Daskel", "Components", "Sample Notes")
+    wizard = Wizard(screen, machine, machine.start(os.path.join(location, ".setup.exe")))
+    for card in ("Welcome", "Uninstall", "Finish"):
+        if not wizard.wait_card(card, shot=f"tour-uninstall-{card}"):
+            return
+        if card != "Uninstall":
+            screen.keys("Return")
+    check(wizard.finish() == 0, "the uninstall wizard quits with 0 after Finish")
+
+
+CASE_HANDLERS = {"this_user": case_this_user, "back": case_back, "all_users": case_all_users,
+                 "failed": case_failed, "cancel": case_cancel, "wait": case_wait, "tour": case_tour}
+BIG_CASES = ("cancel", "wait", "tour")
+
+
+def build_installer(tools, engine, product, installer):
+    subprocess.run([sys.executable, os.path.join(tools, "make_product.py"), "--engine", engine, "-o", installer,
+                    product], check=True)
 
 
 def main():
-    global CASE
+    global CASE, SHOTS
+    tools, engine, sample, out = (os.path.abspath(path) for path in sys.argv[1:5])
+    cases = sys.argv[5:]
+    SHOTS = os.path.join(out, "wizard")
     os.makedirs(SHOTS, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="tarvish-wizard-")
     screen = Screen()
     try:
+        # One installer serves every case of the run: the sample's, or the 30 MB product's.
         installer = os.path.join(scratch, "SampleNotesInstaller")
-        subprocess.run([sys.executable, os.path.join(TOOLS, "make_product.py"), "--engine", ENGINE, "-o",
-                        installer, SAMPLE], check=True)
-        for CASE in CASES:
+        product = sample
+        if any(case in BIG_CASES for case in cases):
+            product = big_product(os.path.join(scratch, "big"))
+        build_installer(tools, engine, product, installer)
+        for CASE in cases:
             machine = Machine(os.path.join(scratch, CASE), screen.display)
             CASE_HANDLERS[CASE](screen, machine, installer)
     finally:
