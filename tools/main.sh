@@ -70,7 +70,7 @@ if [ -n "$location" ] && [ -f "$location/.setup.txt" ]; then
   echo "== Installed files"
   (cd "$machine" && for folder in "$location" "$HOME/Desktop" "$XDG_DATA_HOME/applications" \
     "$TARVISH_SYSTEM_ROOT/usr/share/applications"; do
-    [ -d "$folder" ] && find "${folder#"$machine"/}" -mindepth 1
+    if [ -d "$folder" ]; then find "${folder#"$machine"/}" -mindepth 1; fi
   done | sort)
   echo "== The install record ($location/.setup.txt)"
   cat "$location/.setup.txt"
