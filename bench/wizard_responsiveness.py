@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The install wizard's responsiveness while the worker extracts a 30 MB payload (60 files of
-512 KiB that do not compress), in a window under an X server of its own (Xvfb):
+"""The install wizard's responsiveness while the worker extracts a 30 MB payload (1,200 files
+of 25 KiB that do not compress), in a window under an X server of its own (Xvfb):
 
   bench/wizard_responsiveness.py ENGINE [RUNS]
 
@@ -58,14 +58,7 @@ def one_run(screen, installer, scratch, number, expose):
     drawn, or (with expose) from uncovering the window during the extraction to its header
     drawn again."""
     machine = wizard_test.Machine(os.path.join(scratch, f"run{number}"), screen.display)
-    wizard = wizard_test.Wizard(screen, machine, machine.start(installer, "install"))
-    wizard.wait_card("Welcome")
-    screen.keys("Return")
-    wizard.wait_card("License")
-    screen.keys("Tab", "space", "Return")
-    wizard.wait_card("Type")
-    screen.keys("Tab", "space", "Return")
-    wizard.wait_card("Confirm")
+    wizard = wizard_test.Wizard.to_confirm(screen, machine, installer)
     window = screen.window("Sample Notes")
     figure = None
     cover = None

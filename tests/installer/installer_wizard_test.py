@@ -16,8 +16,8 @@ OUT/wizard. The cases:
   all_users  the default type: the machine's folders (a writable TARVISH_SYSTEM_ROOT), the
              machine's registry store and menu folder
   failed     a custom location below a file: "Installation Failed", Retry back to Confirm
-  cancel     Escape during the extraction of a 30 MB payload: "Installation Cancelled" and
-             nothing left
+  cancel     Escape during the extraction of a 30 MB payload (1,200 files): "Installation
+             Cancelled" and nothing left
   wait       a program started from the installed executable holds the reinstall on the Wait
              card until it ends
   tour       every card once for the screenshots (tools/wizard_tour.sh): the custom path with
@@ -203,6 +203,30 @@ class Wizard:
         check(False, f"the card {card} was not shown (the log: {self.machine.log_text()[-600:]!r})")
         return False
 
+    @staticmethod
+    def to_type(screen, machine, installer):
+        """Starts the install wizard and goes by keys to its Type card (the licence accepted);
+        None when a card did not come."""
+        wizard = Wizard(screen, machine, machine.start(installer, "install"))
+        if not wizard.wait_card("Welcome"):
+            return None
+        screen.keys("Return")
+        if not wizard.wait_card("License"):
+            return None
+        # The licence text has the focus; Tab reaches the check box, space sets it.
+        screen.keys("Tab", "space", "Return")
+        return wizard if wizard.wait_card("Type") else None
+
+    @staticmethod
+    def to_confirm(screen, machine, installer):
+        """As to_type, then This User and on to the Confirm card."""
+        wizard = Wizard.to_type(screen, machine, installer)
+        if wizard is None:
+            return None
+        # All Users has the focus; Tab reaches This User.
+        screen.keys("Tab", "space", "Return")
+        return wizard if wizard.wait_card("Confirm") else None
+
     def shows_no_card(self, seconds=0.8):
         """True when no further card is shown within the time."""
         time.sleep(seconds)
@@ -335,13 +359,9 @@ def case_back(screen, machine, installer):
 
 
 def case_all_users(screen, machine, installer):
-    wizard = Wizard(screen, machine, machine.start(installer, "install"))
-    if not wizard.wait_card("Welcome"):
+    wizard = Wizard.to_type(screen, machine, installer)
+    if wizard is None:
         return
-    screen.keys("Return")
-    wizard.wait_card("License")
-    screen.keys("Tab", "space", "Return")
-    wizard.wait_card("Type")
     screen.keys("Return")
     wizard.wait_card("Confirm")
     screen.keys("Return")
@@ -364,13 +384,9 @@ def case_failed(screen, machine, installer):
     blocker = os.path.join(machine.root, "plain-file")
     with open(blocker, "w") as handle:
         handle.write("not a folder\n")
-    wizard = Wizard(screen, machine, machine.start(installer, "install"))
-    if not wizard.wait_card("Welcome"):
+    wizard = Wizard.to_type(screen, machine, installer)
+    if wizard is None:
         return
-    screen.keys("Return")
-    wizard.wait_card("License")
-    screen.keys("Tab", "space", "Return")
-    wizard.wait_card("Type")
     screen.keys("Tab", "Tab", "space", "Return")
     if not wizard.wait_card("Customize"):
         return
@@ -394,18 +410,18 @@ def case_failed(screen, machine, installer):
 
 
 def big_product(folder):
-    """A product of 60 incompressible files of 512 KiB (30 MB) whose executable is a copy of
-    sleep (so that a process started from it holds it)."""
+    """A product of 1,200 incompressible files of 25 KiB (30 MB) in 20 folders, whose executable
+    is a copy of sleep (so that a process started from it holds it)."""
     payload = os.path.join(folder, "payload")
-    os.makedirs(os.path.join(payload, "data"))
     generator = random.Random(51)
     lines = ["executable\t[[installFolder]]/bin/sample-notes\tbin/sample-notes"]
     os.makedirs(os.path.join(payload, "bin"))
     shutil.copy("/bin/sleep", os.path.join(payload, "bin", "sample-notes"))
-    for number in range(60):
-        name = f"data/part{number:02d}.bin"
+    for number in range(1200):
+        name = f"data/part{number // 60:02d}/item{number:04d}.bin"
+        os.makedirs(os.path.dirname(os.path.join(payload, name)), exist_ok=True)
         with open(os.path.join(payload, name), "wb") as handle:
-            handle.write(generator.randbytes(512 * 1024))
+            handle.write(generator.randbytes(25 * 1024))
         lines.append(f"file\t[[installFolder]]/{name}\t{name}")
     lines.append("uninstaller\t[[installFolder]]/.setup.exe")
     with open(os.path.join(payload, "manifest.txt"), "w") as handle:
@@ -417,21 +433,14 @@ def big_product(folder):
 
 def case_cancel(screen, machine, installer):
     before = machine.listing()
-    wizard = Wizard(screen, machine, machine.start(installer, "install"))
-    if not wizard.wait_card("Welcome"):
+    wizard = Wizard.to_confirm(screen, machine, installer)
+    if wizard is None:
         return
-    screen.keys("Return")
-    wizard.wait_card("License")
-    screen.keys("Tab", "space", "Return")
-    wizard.wait_card("Type")
-    screen.keys("Tab", "space", "Return")
-    wizard.wait_card("Confirm")
     screen.keys("Return")
     if not wizard.wait_card("Install") or not wizard.wait_log("Extracting file"):
         return
-    time.sleep(0.3)
-    screen.screenshot(os.path.join(SHOTS, "cancel-Install-progress.png"), screen.window("Sample Notes"))
     screen.keys("Escape")
+    screen.screenshot(os.path.join(SHOTS, "cancel-Install-cancelling.png"), screen.window("Sample Notes"))
     if not wizard.wait_card("Finish"):
         return
     check("The installation is cancelled" in machine.log_text(), "the outcome is Installation Cancelled")
@@ -449,15 +458,9 @@ def case_wait(screen, machine, installer):
     check(installed.returncode == 0, f"the faceless install: {installed.stdout} {installed.stderr}")
     program = subprocess.Popen([os.path.join(location, "bin", "sample-notes"), "60"], env=machine.environment)
     try:
-        wizard = Wizard(screen, machine, machine.start(installer, "install"))
-        if not wizard.wait_card("Welcome"):
+        wizard = Wizard.to_confirm(screen, machine, installer)
+        if wizard is None:
             return
-        screen.keys("Return")
-        wizard.wait_card("License")
-        screen.keys("Tab", "space", "Return")
-        wizard.wait_card("Type")
-        screen.keys("Tab", "space", "Return")
-        wizard.wait_card("Confirm")
         screen.keys("Return")
         if not wizard.wait_card("Wait") or not wizard.wait_log("Waiting for the running programs:"):
             return
@@ -478,13 +481,9 @@ def case_wait(screen, machine, installer):
 
 
 def case_tour(screen, machine, installer):
-    wizard = Wizard(screen, machine, machine.start(installer, "install"))
-    if not wizard.wait_card("Welcome"):
+    wizard = Wizard.to_type(screen, machine, installer)
+    if wizard is None:
         return
-    screen.keys("Return")
-    wizard.wait_card("License")
-    screen.keys("Tab", "space", "Return")
-    wizard.wait_card("Type")
     screen.keys("Tab", "Tab", "space", "Return")
     wizard.wait_card("Customize")
     # For you only.
