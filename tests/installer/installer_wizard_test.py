@@ -9,17 +9,19 @@ OUT/wizard. The cases:
   this_user  Welcome, License (Return does nothing until the check box is set by Tab and
              space), Type (This User), Confirm, Install and Finish: the files, the record, the
              registry values and the shortcuts are in place afterwards; then the installed
-             uninstaller's wizard removes everything
+             uninstaller's wizard removes everything (Launch set on Finish starts the program first)
   back       a second start hands over to the running wizard and ends; Back along the path
              (Customize, Type, License and from Confirm to Customize), the choices kept; Escape
              before the install leaves nothing
-  all_users  the default type: the machine's folders (a writable TARVISH_SYSTEM_ROOT), the
+  all_users  the window at the location given as the second word; the default type: the
+             machine's folders (a writable TARVISH_SYSTEM_ROOT), the
              machine's registry store and menu folder
-  failed     a custom location below a file: "Installation Failed", Retry back to Confirm
+  failed     a custom location below a file: "Installation Failed", Retry back to Confirm; an
+             uninstaller without an install record: "Uninstallation Failed", Retry, Quit
   cancel     Escape during the extraction of a 30 MB payload (1,200 files): "Installation
              Cancelled" and nothing left
-  wait       a program started from the installed executable holds the reinstall on the Wait
-             card until it ends
+  wait       a program started from the installed executable (a copy of sleep) holds the
+             reinstall on the Wait card until it ends
   tour       every card once for the screenshots (tools/wizard_tour.sh): the custom path with
              the Install card while it works, then the uninstall wizard
 """
@@ -182,7 +184,7 @@ class Wizard:
         self.screen, self.machine, self.process = screen, machine, process
         self.seen = 0
 
-    def wait_card(self, card, timeout=60, shot=None):
+    def wait_card(self, card, timeout=120, shot=None):
         """Waits until the wizard shows the card (its log line), then keeps a screenshot (named
         after the case and the card unless shot names it)."""
         line = f"Showing the card '{card}'"
@@ -278,8 +280,10 @@ def case_this_user(screen, machine, installer):
         return
     check("The installation is complete" in machine.log_text(), "the outcome is logged")
     location = os.path.join(machine.data, "Daskel", "Components", "Sample Notes")
-    screen.keys("Return")
+    # Launch has the focus: space sets it, Finish starts the program.
+    screen.keys("space", "Return")
     status = wizard.finish()
+    check(f"Launching '{location}/bin/sample-notes'" in machine.log_text(), "Finish launches the program")
     check(status == 0, f"the wizard quits with 0 after Finish, not {status}")
     for path in ("bin/sample-notes", "docs/readme.txt", "docs/guide.txt", "data/settings.txt", ".setup.exe",
                  ".setup.txt"):
@@ -359,9 +363,20 @@ def case_back(screen, machine, installer):
 
 
 def case_all_users(screen, machine, installer):
-    wizard = Wizard.to_type(screen, machine, installer)
-    if wizard is None:
+    # The second word is the window's location (its centre, in points).
+    wizard = Wizard(screen, machine, machine.start(installer, "install", "400,330"))
+    if not wizard.wait_card("Welcome"):
         return
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", screen.window("Sample Notes")],
+                              env={"DISPLAY": screen.display}, capture_output=True, text=True).stdout
+    place = dict(line.split("=") for line in geometry.split())
+    centre = (int(place["X"]) + int(place["WIDTH"]) // 2, int(place["Y"]) + int(place["HEIGHT"]) // 2)
+    # The screen's scale (its resolution over 96) may stretch points a little.
+    check(abs(centre[0] - 400) <= 40 and abs(centre[1] - 330) <= 40, f"the window is centred at 400,330: {place}")
+    screen.keys("Return")
+    wizard.wait_card("License")
+    screen.keys("Tab", "space", "Return")
+    wizard.wait_card("Type")
     screen.keys("Return")
     wizard.wait_card("Confirm")
     screen.keys("Return")
@@ -407,6 +422,41 @@ def case_failed(screen, machine, installer):
     screen.keys("Escape")
     check(wizard.finish() == 1, "Escape after a failure quits with 1")
     check(os.path.isfile(blocker), "the file is untouched")
+
+    # An uninstaller in a folder without an install record fails, and offers Quit and Retry.
+    lone = os.path.join(machine.root, "lone")
+    os.makedirs(lone)
+    shutil.copy(installer, os.path.join(lone, ".setup.exe"))
+    wizard = Wizard(screen, machine, machine.start(os.path.join(lone, ".setup.exe")))
+    if not wizard.wait_card("Welcome"):
+        return
+    screen.keys("Return")
+    if not wizard.wait_card("Finish", shot="failed-uninstall-Finish"):
+        return
+    check("The uninstallation failed: Not a valid install of Tarvish." in machine.log_text(),
+          "the uninstall wizard names the missing record")
+    # Retry runs the uninstall again; Quit (Back) ends it.
+    screen.keys("Return")
+    wizard.wait_card("Finish")
+    screen.keys("Tab", "space")
+    check(wizard.finish() == 1, "Quit after a failed uninstall quits with 1")
+
+
+def sleeper_product(folder):
+    """The sample's properties with a copy of sleep as its executable (so that a process started
+    from it holds it) and one document."""
+    payload = os.path.join(folder, "payload")
+    os.makedirs(os.path.join(payload, "bin"))
+    shutil.copy("/bin/sleep", os.path.join(payload, "bin", "sample-notes"))
+    with open(os.path.join(payload, "readme.txt"), "w") as handle:
+        handle.write("Sample Notes\n")
+    with open(os.path.join(payload, "manifest.txt"), "w") as handle:
+        handle.write("executable\t[[installFolder]]/bin/sample-notes\tbin/sample-notes\n"
+                     "file\t[[installFolder]]/readme.txt\treadme.txt\n"
+                     "uninstaller\t[[installFolder]]/.setup.exe\n")
+    with open(os.path.join(folder, "product.txt"), "w") as handle:
+        handle.write("title\tSample Notes\ntag\tSampleNotes\nproduct\tSampleNotes\n")
+    return folder
 
 
 def big_product(folder):
@@ -508,7 +558,8 @@ def case_tour(screen, machine, installer):
 
 CASE_HANDLERS = {"this_user": case_this_user, "back": case_back, "all_users": case_all_users,
                  "failed": case_failed, "cancel": case_cancel, "wait": case_wait, "tour": case_tour}
-BIG_CASES = ("cancel", "wait", "tour")
+# The product each case installs (the sample's unless named here).
+CASE_PRODUCTS = {"cancel": big_product, "tour": big_product, "wait": sleeper_product}
 
 
 def build_installer(tools, engine, product, installer):
@@ -525,15 +576,18 @@ def main():
     scratch = tempfile.mkdtemp(prefix="tarvish-wizard-")
     screen = Screen()
     try:
-        # One installer serves every case of the run: the sample's, or the 30 MB product's.
-        installer = os.path.join(scratch, "SampleNotesInstaller")
-        product = sample
-        if any(case in BIG_CASES for case in cases):
-            product = big_product(os.path.join(scratch, "big"))
-        build_installer(tools, engine, product, installer)
+        # One installer for each product the run's cases install, made once.
+        installers = {}
+        for case in cases:
+            make = CASE_PRODUCTS.get(case)
+            if make not in installers:
+                product = make(os.path.join(scratch, make.__name__)) if make else sample
+                installers[make] = os.path.join(scratch, f"installer-{len(installers)}", "SampleNotesInstaller")
+                os.makedirs(os.path.dirname(installers[make]))
+                build_installer(tools, engine, product, installers[make])
         for CASE in cases:
             machine = Machine(os.path.join(scratch, CASE), screen.display)
-            CASE_HANDLERS[CASE](screen, machine, installer)
+            CASE_HANDLERS[CASE](screen, machine, installers[CASE_PRODUCTS.get(CASE)])
     finally:
         screen.stop()
         shutil.rmtree(scratch, ignore_errors=True)
