@@ -169,12 +169,18 @@ class Machine:
         """The names of the values this user's (or the machine's) registry store holds."""
         store = os.path.join(self.system, "var", "lib", "tarvish", "registry.sqlite3") if machine_store else \
             os.path.join(self.data, "tarvish", "registry.sqlite3")
-        if not os.path.exists(store):
-            return []
-        database = sqlite3.connect(store)
-        names = sorted(name for (name,) in database.execute("SELECT name FROM value_entries"))
-        database.close()
-        return names
+        # A worker that is still ending may remove its emptied store while it is read.
+        for attempt in range(50):
+            if not os.path.exists(store):
+                return []
+            try:
+                database = sqlite3.connect(store)
+                names = sorted(name for (name,) in database.execute("SELECT name FROM value_entries"))
+                database.close()
+                return names
+            except sqlite3.DatabaseError:
+                time.sleep(0.1)
+        return ["(the store could not be read)"]
 
 
 class Wizard:
