@@ -22,6 +22,8 @@ OUT/wizard. The cases:
              Cancelled" and nothing left
   wait       a program started from the installed executable (a copy of sleep) holds the
              reinstall on the Wait card until it ends
+  chooser    Browse... on Customize: the folder chooser (answer folder) by keys, the product's
+             folder appended to the chosen one, the install there
   tour       every card once for the screenshots (tools/wizard_tour.sh): the custom path with
              the Install card while it works, then the uninstall wizard
 """
@@ -368,6 +370,45 @@ def case_back(screen, machine, installer):
     check(not os.path.exists(os.path.join(machine.system, "opt", "Daskel")), "nothing is installed")
 
 
+def case_chooser(screen, machine, installer):
+    chosen = os.path.join(machine.root, "chosen")
+    os.makedirs(chosen)
+    wizard = Wizard.to_type(screen, machine, installer)
+    if wizard is None:
+        return
+    screen.keys("Tab", "Tab", "space", "Return")
+    if not wizard.wait_card("Customize"):
+        return
+    # Browse... comes after the two targets and the location field.
+    screen.keys("Tab", "Tab", "Tab", "space")
+    dialog = None
+    deadline = time.monotonic() + 30
+    while dialog is None and time.monotonic() < deadline:
+        dialog = screen.window("Choose a Folder")
+        time.sleep(0.1)
+    if dialog is None:
+        check(False, "the folder chooser opens")
+        return
+    time.sleep(0.5)
+    screen.screenshot(os.path.join(SHOTS, "chooser-dialog.png"), dialog)
+    screen.keys("ctrl+a")
+    screen.type(chosen)
+    screen.keys("Return")
+    time.sleep(0.8)
+    screen.screenshot(os.path.join(SHOTS, "chooser-Customize.png"), screen.window("Sample Notes"))
+    screen.keys("Return")
+    if not wizard.wait_card("Confirm"):
+        return
+    screen.keys("Return")
+    if not wizard.wait_card("Finish"):
+        return
+    screen.keys("Return")
+    check(wizard.finish() == 0, "the wizard quits with 0 after Finish")
+    # The chooser's folder with the product's folder appended.
+    check(os.path.isfile(os.path.join(chosen, "Sample Notes", "bin", "sample-notes")),
+          "installed into the chosen folder's Sample Notes")
+
+
 def case_all_users(screen, machine, installer):
     # The second word is the window's location (its centre, in points).
     wizard = Wizard(screen, machine, machine.start(installer, "install", "400,330"))
@@ -411,9 +452,9 @@ def case_failed(screen, machine, installer):
     screen.keys("Tab", "Tab", "space", "Return")
     if not wizard.wait_card("Customize"):
         return
-    # The location field: its default text deleted, a folder below a file typed.
+    # The location field takes the focus with its text selected: a folder below a file typed
+    # over it.
     screen.keys("Tab", "Tab")
-    screen.repeat("Delete", 80)
     screen.type(os.path.join(blocker, "SampleNotes"))
     screen.keys("Return")
     wizard.wait_card("Confirm")
@@ -563,7 +604,8 @@ def case_tour(screen, machine, installer):
 
 
 CASE_HANDLERS = {"this_user": case_this_user, "back": case_back, "all_users": case_all_users,
-                 "failed": case_failed, "cancel": case_cancel, "wait": case_wait, "tour": case_tour}
+                 "failed": case_failed, "cancel": case_cancel, "wait": case_wait, "tour": case_tour,
+                 "chooser": case_chooser}
 # The product each case installs (the sample's unless named here).
 CASE_PRODUCTS = {"cancel": big_product, "tour": big_product, "wait": sleeper_product}
 
