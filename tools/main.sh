@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The main job: sets up, builds the engine, builds the sample product's installer with the
-# project's tools, installs it without a user interface into a temporary location, shows what was
-# installed, and uninstalls it with the installed uninstaller. The set-up and the build run
+# project's tools, installs it into a temporary location, shows what was installed, and
+# uninstalls it with the installed uninstaller. With a display ($DISPLAY names an X server that
+# answers) the install and the uninstall are the wizards a person goes through; without one (or
+# with TARVISH_FACELESS=1) they run without a user interface. The set-up and the build run
 # quietly (their full output goes to build/release/main-build.log), so that the installer's own
 # phase and result lines are what one reads. Everything the installer changes (the install
 # folder, the desktop and menu entries, the registry store) lies in one temporary machine: HOME,
@@ -35,31 +37,56 @@ export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CA
 mkdir -p "$HOME/Desktop" "$XDG_DATA_HOME/applications" "$TMPDIR" "$TARVISH_SYSTEM_ROOT"
 # What the machine holds before the install: the closing check compares with it.
 listing() {
-  (cd "$machine" && find . -mindepth 1 ! -path ./SampleNotesSetup ! -path ./install.log | sort)
+  (cd "$machine" && find . -mindepth 1 ! -path ./SampleNotesInstaller ! -path ./install.log | sort)
 }
 
-installer="$machine/SampleNotesSetup"
+installer="$machine/SampleNotesInstaller"
 echo "== Building the installer of samples/sample-notes"
 python3 "$root/tools/make_product.py" --engine "$build/runtime/tarvish" -o "$installer" \
   "$root/samples/sample-notes"
 before=$(listing)
 
-location="$machine/programs/Sample Notes"
 log="$machine/install.log"
-echo "== Installing into $location"
-"$installer" -ui install -location "$location" -desktopshortcut -startmenu -log "$log"
+wizard=false
+if [ "${TARVISH_FACELESS:-0}" != 1 ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  wizard=true
+fi
+if $wizard; then
+  echo "== The install wizard is on $DISPLAY: go through it (the machine is a temporary one)"
+  status=0
+  "$installer" install -log "$log" || status=$?
+  record=$(find "$machine" -name .setup.txt -path '*/Sample Notes/*' | head -n 1)
+  if [ -z "$record" ]; then
+    echo "== Nothing was installed (the wizard ended with $status)"
+  fi
+  location=${record%/.setup.txt}
+else
+  location="$machine/programs/Sample Notes"
+  echo "== Installing into $location"
+  "$installer" -ui install -location "$location" -desktopshortcut -startmenu -log "$log"
+fi
 
-echo "== Installed files"
-(cd "$machine" && find "programs" "home/Desktop" "home/.local/share/applications" -mindepth 1 | sort)
-echo "== The install record ($location/.setup.txt)"
-cat "$location/.setup.txt"
-echo "== The installed program"
-"$location/bin/sample-notes" "A first note"
-"$location/bin/sample-notes"
-rm -f "$location/notes.txt"
+if [ -n "$location" ] && [ -f "$location/.setup.txt" ]; then
+  echo "== Installed files"
+  (cd "$machine" && for folder in "$location" "$HOME/Desktop" "$XDG_DATA_HOME/applications" \
+    "$TARVISH_SYSTEM_ROOT/usr/share/applications"; do
+    if [ -d "$folder" ]; then find "${folder#"$machine"/}" -mindepth 1; fi
+  done | sort)
+  echo "== The install record ($location/.setup.txt)"
+  cat "$location/.setup.txt"
+  echo "== The installed program"
+  "$location/bin/sample-notes" "A first note"
+  "$location/bin/sample-notes"
+  rm -f "$location/notes.txt"
 
-echo "== Uninstalling with $location/.setup.exe"
-"$location/.setup.exe" -ui -log "$log"
+  echo "== Uninstalling with $location/.setup.exe"
+  if $wizard; then
+    echo "   (the uninstall wizard is on $DISPLAY)"
+    "$location/.setup.exe" -log "$log" || echo "== The uninstall wizard ended with $?"
+  else
+    "$location/.setup.exe" -ui -log "$log"
+  fi
+fi
 
 # The uninstaller's worker may still be ending (it removes the emptied registry store as it
 # closes): wait for it before looking.
