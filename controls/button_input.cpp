@@ -370,6 +370,21 @@ bool XoButton::handleMouseUp(uint16_t which, bool release) {
                 std::abs(now_at.y - Xobuttonmenuopenpoint.y) < 4)
                 return true;
         }
+        if (XoButtonUsesListMenu(this)) {
+            // A list menu: a line released over is picked; outside the menu it closes.
+            int32_t line = XoButtonListLineAt(this, getMousePosition());
+            if (line > 0) {
+                XoButtonPickListLine(this, uint32_t(line));
+            } else if (line < 0) {
+                uint32_t status = sendMessageWithInteger(XoNAME("mouseRelease"), which);
+                (void)status;
+                if (self.isValid()) closeMenu(true, true);
+            }
+            if (!self.isValid()) return true;
+            if (Xobuttonmenuowner.get() == this) Xobuttonmenuowner.clear();
+            redraw();
+            return true;
+        }
         bool over_menu = false;
         Xobuttonpickinprogress = true;
         XoButton* item = itemAt(getMousePosition(), over_menu);

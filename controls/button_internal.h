@@ -44,6 +44,19 @@ void XoButtonForEachSibling(XoButton* button, const std::function<void(XoButton*
 // An image by id (when not 0) or by name, in the given stack first, then the open stacks.
 XoImage* XoButtonFindImageInOpenStacks(uint32_t id, XoStringRef name, XoStack* first = nullptr);
 
+// The list menu of combo boxes (button_combo.cpp): whether the button's menu is a list field,
+// building it, the list field of the built menu, the line of menuHistory hilited as it opens,
+// the line under a point of the button's stack hilited while it is open, the line under such a
+// point (-1 outside the menu, 0 over it but not over a line), and picking a line.
+class XoField;
+bool XoButtonUsesListMenu(const XoButton* button);
+bool XoButtonBuildListMenu(XoButton* button);
+XoField* XoButtonMenuList(const XoButton* button);
+void XoButtonShowListMenuHistory(XoButton* button);
+void XoButtonTrackListMenu(XoButton* button, XoPoint point);
+int32_t XoButtonListLineAt(XoButton* button, XoPoint point);
+bool XoButtonPickListLine(XoButton* button, uint32_t line);
+
 // The combo box's entry field. Fields are not part of this build's controls: a combo box shows
 // its current item as its label and has no entry field.
 bool XoButtonHasEntryField(const XoButton* button);

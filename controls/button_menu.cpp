@@ -79,7 +79,10 @@ bool XoButton::findMenu(bool rebuild) {
         return false;
     }
     if (!rebuild || m_menu_item_kind != kXoButtonItemNone) return false;
-    XoButtonBuildMenu(this);
+    if (XoButtonUsesListMenu(this))
+        XoButtonBuildListMenu(this);
+    else
+        XoButtonBuildMenu(this);
     return m_menu.isValid();
 }
 
@@ -169,6 +172,7 @@ bool XoButton::openMenu(bool grab) {
         XoObjectHandle self(this);
         menu->openRect(rect, mode, nullptr, 0, 0);
         if (!self.isValid()) return false;
+        if (XoButtonUsesListMenu(this)) XoButtonShowListMenuHistory(this);
         if (m_menu_mode == kXoButtonMenuOption) {
             std::vector<XoButton*> items = ItemsOf(menu);
             for (uint32_t i = 0; i < items.size(); i++)
@@ -241,6 +245,10 @@ XoButton* XoButton::itemAt(XoPoint point, bool& r_over_menu) {
 
 // The item the pointer is over shows armed; a cascade item opens its submenu.
 void XoButton::trackMenu(XoPoint point) {
+    if (XoButtonUsesListMenu(this)) {
+        XoButtonTrackListMenu(this, point);
+        return;
+    }
     bool over = false;
     XoButton* under = itemAt(point, over);
     XoStack* menu = XoStack::From(m_menu.get());

@@ -25,6 +25,7 @@
 #include <vector>
 
 class XoCardData;
+class XoImage;
 class XoScrollbar;
 
 // The field's meanings of the object's flags word.
@@ -162,6 +163,13 @@ class XoField : public XoControl, public XoParagraphOwner {
     int32_t getTextDirection() const override { return m_text_direction; }
     bool hasFixedLineHeight() const override { return hasFlag(kXoFieldFlagFixedLineHeight); }
     XoParagraph* getParagraphs() const override { return m_paragraphs; }
+    // Inline images (field_images.cpp): the image control a run's source names in the field's
+    // stack, and its size while it exists.
+    XoObject* openInlineImage(XoStringRef source) override;
+    void closeInlineImage(XoObject* image) override;
+    void getInlineImageSize(XoObject* image, int32_t& r_width, int32_t& r_height) const override;
+    // The image a run shows when it still exists, else null.
+    XoImage* liveInlineImage(const XoObject* image) const;
 
     // Per-card text. The record of a card (id 0 with shared text; id 0 otherwise means the
     // current card), made empty when missing and `create` is set.
@@ -291,6 +299,18 @@ class XoField : public XoControl, public XoParagraphOwner {
     // false for other keys.
     bool listKeyDown(uint32_t key);
 
+    // The line under a y of card coordinates, or null below the last line.
+    XoParagraph* lineAtPoint(int16_t y) const;
+
+    // Fields made for buttons (field_combo.cpp). The entry field of a combo box: the button
+    // becomes its owner, it takes the button's id and name, no border, the look's margins, and
+    // the flags of an editable one-line field; the text is set. The list of a popup menu: a
+    // locked list field of fixed line height (the given text height) that hilites the line
+    // under the pointer, with a vertical scrollbar when asked; the text is set.
+    bool makeComboEntry(XoObject* button, XoStringRef text);
+    bool makeMenuList(XoStringRef text, uint16_t text_height, bool scrollbar);
+    bool isPopupMenuList() const { return m_popup_menu; }
+
     // Links (field_links.cpp): the link under a point (the whole range of its runs).
     bool linkAtPoint(int16_t x, int16_t y, XoParagraph*& r_paragraph, int32_t& r_start, int32_t& r_end) const;
     bool pressLinkAt(int16_t x, int16_t y);
@@ -400,11 +420,11 @@ class XoField : public XoControl, public XoParagraphOwner {
     void hiliteLineRange(XoParagraph* from, XoParagraph* to);
     void listSelectLine(XoParagraph* line, bool extend, bool toggle);
     void scrollLineIntoView(const XoParagraph* line);
-    XoParagraph* lineAtPoint(int16_t y) const;
     bool isBelowText(int16_t y) const;
     void showLinkPressed(bool pressed);
     void forgetLink();
     bool m_pointer_press = false;
+    bool m_popup_menu = false;
     bool m_list_toggle = false;
     bool m_list_toggled_off = false;
     bool m_list_changed = false;
@@ -413,12 +433,19 @@ class XoField : public XoControl, public XoParagraphOwner {
     uint32_t m_link_line = 0;
     int32_t m_link_start = 0;
     int32_t m_link_end = 0;
+    // The images inline runs show.
+    std::vector<XoObjectHandle> m_inline_images;
     // The found range (see setFound).
     int32_t m_found_start = 0;
     int32_t m_found_end = 0;
     // A save lays the text out again afterwards.
     bool m_saving = false;
 };
+
+// What picks a line released over in a popup menu's list (the menu's button sets it): true when
+// the line was picked.
+using XoFieldMenuPickHandler = bool (*)(XoField* list, uint32_t line);
+extern XoFieldMenuPickHandler Xofieldmenupickhandler;
 
 // The field's property table (over the control's) and its value types.
 extern const XoPropertyTable kXoFieldPropertyTable;

@@ -1,7 +1,7 @@
 // Drawing the field through the engine's drawing context: its sunken 3-D or plain border, the
 // opaque background of the text area, each visible paragraph (background colour, the selection
 // hilite, list markers, the runs with their fonts, colours, underline, strikeout, link colours
-// and flagged marks, the found box, the paragraph's borders and grid lines), the field's own
+// and flagged marks, inline images, the found box, the paragraph's borders and grid lines), the field's own
 // grid lines and the embedded scrollbars.
 #include "fields/field.h"
 
@@ -9,6 +9,7 @@
 #include "fields/paragraph_attributes.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
+#include "images/image.h"
 #include "rendering/drawing_context.h"
 #include "rendering/engine_fonts.h"
 #include "rendering/object_painting.h"
@@ -68,7 +69,16 @@ void DrawRun(const DrawState& state, const XoParagraph& paragraph, XoBlock* run,
     XoContext* context = state.context;
     int16_t shift = 0;
     if (run->getShift(shift)) baseline += shift;
-    if (run->getSize() == 0 || run->getImage() != nullptr) return;
+    if (run->getSize() == 0) return;
+    if (run->getImage() != nullptr) {
+        // The picture centred over its advance with its bottom on the baseline.
+        if (XoImage* image = state.field->liveInlineImage(run->getImage()); image != nullptr) {
+            XoRectangle rect = image->getRect();
+            image->drawCentered(context, int16_t(std::floor(x) + rect.width / 2),
+                                int16_t(baseline - rect.height / 2), false);
+        }
+        return;
+    }
     uint16_t style = state.fieldStyle;
     run->getTextStyle(style);
     XoColor colour{};

@@ -29,6 +29,8 @@ bool Modifier(uint32_t bit) {
 
 } // namespace
 
+XoFieldMenuPickHandler Xofieldmenupickhandler = nullptr;
+
 bool XoField::isPopupList() const {
     return hasFlag(kXoFieldFlagAutoArm) && hasFlag(kXoFieldFlagLockText) && hasFlag(kXoFieldFlagListBehavior);
 }
@@ -187,7 +189,7 @@ bool XoField::pointerMouseDown(int16_t x, int16_t y, uint16_t button) {
         sendMessageWithInteger(XoNAME("mouseDown"), 1);
         return true;
     }
-    if (!hasState(kXoObjectStateFocused) && hasFlag(kXoObjectFlagTraversalOn)) {
+    if (!hasState(kXoObjectStateFocused) && hasFlag(kXoObjectFlagTraversalOn) && !m_popup_menu) {
         // The stack gives the field the keyboard focus (so that keys reach it); a stack without
         // a window leaves it to the field.
         setState(true, kXoFieldStateFocusByPress);
@@ -259,6 +261,10 @@ bool XoField::pointerMouseUp(int16_t x, int16_t y, uint16_t button) {
     }
     XoRectangle r = m_rect;
     bool inside = x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+    // The list of a popup menu picks the line released over for its menu's button.
+    if (m_popup_menu && button == 1 && inside && Xofieldmenupickhandler != nullptr)
+        if (uint32_t line = lineNumberOf(lineAtPoint(y)); line != 0 && Xofieldmenupickhandler(this, line))
+            return true;
     if (button != 1) {
         sendMessageWithInteger(XoNAME(inside ? "mouseUp" : "mouseRelease"), button);
         return true;

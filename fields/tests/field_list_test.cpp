@@ -10,6 +10,7 @@
 #include "fields/block.h"
 #include "foundation/values/name.h"
 #include "objects/input_state.h"
+#include "objects/object_drawing.h"
 #include "rendering/tests/stack_fixture.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
@@ -238,6 +239,52 @@ TEST_F(FieldListTest, AClickOnALinkSendsLinkClickedAndMarksItVisited) {
     Press(75, LineY(1));
     Release(75, LineY(1));
     EXPECT_EQ(Log(), "mouseDown 1;mouseUp 1;");
+}
+
+// The fields buttons make: a popup menu's list hilites the line under the pointer only; a combo
+// box's entry takes the button as owner, its id and name, and the flags of a one-line editor.
+TEST_F(FieldListTest, FieldsMadeForButtons) {
+    auto* list = new XoField();
+    list->setRectAndGeometry({10, 10, 200, 100});
+    list->setParent(card);
+    list->setIdValue(stack->newId());
+    stack->appendControl(list);
+    card->addControl(list);
+    ASSERT_TRUE(list->setFontAttributes(1 | 4, XoNAME("Liberation Mono"), 10, 0));
+    ASSERT_TRUE(list->makeMenuList(MakeNativeString("one\ntwo\nthree").get(), 16, true));
+    EXPECT_TRUE(list->isPopupList() && list->isPopupMenuList());
+    EXPECT_NE(list->getVScrollbar(), nullptr);
+    EXPECT_EQ(list->getOwnTextHeight(), 16);
+    EXPECT_EQ(list->getTopMargin(), 6);
+    EXPECT_EQ(list->getTextRect().x, 10) << "no border";
+    list->open();
+    // Lines 16 high from y 10 + 0 - 6 + 6.
+    list->handleMouseMove(40, 10 + 16 + 8);
+    Lines hilited;
+    list->getHilitedLines(hilited);
+    EXPECT_EQ(hilited, Lines({2}));
+    list->handleMouseMove(40, 10 + 8);
+    list->getHilitedLines(hilited);
+    EXPECT_EQ(hilited, Lines({1})) << "only the line under the pointer";
+    while (list->getOpenCount() > 0)
+        list->close();
+
+    uint16_t look = Xolookandfeel;
+    Xolookandfeel = kXoLookAndFeelWindows95;
+    XoField entry;
+    ASSERT_TRUE(entry.makeComboEntry(field, MakeNativeString("Choice").get()));
+    Xolookandfeel = look;
+    EXPECT_EQ(entry.getParent(), field);
+    EXPECT_EQ(entry.getId(), field->getId());
+    EXPECT_EQ(entry.getName(), field->getName());
+    EXPECT_EQ(entry.getLeftMargin(), 4);
+    EXPECT_EQ(entry.getTopMargin(), 9) << "a font of ascent below 11";
+    EXPECT_TRUE(entry.hasFlag(kXoFieldFlagAutoTab) && entry.hasFlag(kXoFieldFlagDontWrap) &&
+                entry.hasFlag(kXoFieldFlagSharedText) && entry.hasFlag(kXoObjectFlagTraversalOn));
+    EXPECT_FALSE(entry.hasFlag(kXoFieldFlagLockText));
+    XoAutoRef<XoString> text;
+    ASSERT_TRUE(entry.getText(0, text.out()));
+    EXPECT_TRUE(XoStringIsEqualToCString(text.get(), "Choice", kXoStringOptionsExact));
 }
 
 } // namespace

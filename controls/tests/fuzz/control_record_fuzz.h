@@ -11,6 +11,7 @@
 #include "stacks/font_table.h"
 #include "stacks/object_stream.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,16 +61,28 @@ template <typename T> std::vector<uint8_t> Write(T* control, uint32_t version) {
 }
 
 // Records of versions below `stable_from` are adjusted as they are read (old layouts brought up to
-// date), so only their second reading is checked, not that it writes the same bytes.
-template <typename T> int TestOneInput(const uint8_t* data, size_t size, uint32_t stable_from = 0) {
+// date), so only their second reading is checked, not that it writes the same bytes. A class whose
+// first writes may still settle something (`settling` of them) is compared from the write after.
+// With `raise`, a record whose content needs a later version than it was read at (the writer
+// refuses to cut it down) is written, and read back, at that version.
+template <typename T>
+int TestOneInput(const uint8_t* data, size_t size, uint32_t stable_from = 0, uint32_t settling = 0,
+                 bool raise = false) {
     if (size < 1 || size > 0xFFFFFFFFu) return 0;
     uint32_t version = kVersions[data[0] % std::size(kVersions)];
     if (T* control = Read<T>(data + 1, size - 1, version)) {
-        std::vector<uint8_t> first = Write(control, version);
+        uint32_t written = raise ? std::max(version, control->getMinimumStackFileVersion()) : version;
+        std::vector<uint8_t> first = Write(control, written);
         delete control;
-        T* back = Read<T>(first.data() + 1, first.size() - 1, version);
+        for (uint32_t i = 0; i < settling; ++i) {
+            T* again = Read<T>(first.data() + 1, first.size() - 1, written);
+            if (again == nullptr) std::abort();
+            first = Write(again, written);
+            delete again;
+        }
+        T* back = Read<T>(first.data() + 1, first.size() - 1, written);
         if (back == nullptr) std::abort();
-        if (version >= stable_from && Write(back, version) != first) std::abort();
+        if (written >= stable_from && Write(back, written) != first) std::abort();
         delete back;
     }
     XoErrorReset();

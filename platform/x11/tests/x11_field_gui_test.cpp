@@ -1,7 +1,9 @@
 // Fields in a window under an X server of the test's own, driven by xdotool as a person would: a
 // click on a line of a list field hilites it, a Shift-click hilites the range from it, the arrow
 // keys move the hilite, each with "selectionChanged", and a click on a link of a locked field
-// sends "linkClicked" with the link text. The fields' pixels show the hilited lines.
+// sends "linkClicked" with the link text, and a line chosen in a combo box's list (opened in a
+// window of its own) becomes the combo box's pick. The fields' pixels show the hilited lines.
+#include "controls/button.h"
 #include "fields/block.h"
 #include "fields/field.h"
 #include "foundation/text/string.h"
@@ -192,6 +194,47 @@ TEST_F(FieldWindowTest, AClickOnALinkSendsLinkClicked) {
     drive(click(56, 30), "linkClicked chapter 2;");
     EXPECT_EQ(Log(), "mouseDown 1;linkClicked chapter 2;");
     EXPECT_NE(link->getFlags() & kXoBlockVisited, 0u);
+}
+
+TEST_F(FieldWindowTest, ChoosingFromAComboBoxsListPicksTheLine) {
+    auto* combo = new XoButton();
+    combo->setNameFromCString("Pick");
+    combo->setRectAndGeometry({20, 20, 140, 24});
+    combo->setParent(stack->getCurrentCard());
+    combo->setIdValue(stack->newId());
+    stack->appendControl(combo);
+    stack->getCurrentCard()->addControl(combo);
+    combo->setStyle(kXoButtonShapeMenu);
+    combo->setMenuModeValue(kXoButtonMenuComboBox);
+    combo->setText(MakeNativeString("One\nTwo\nThree").get());
+    combo->syncLabel();
+    combo->setScriptValue(
+        MakeNativeString(
+            "on menuPick a\n  global gLog\n  put \"menuPick\" && a & \";\" after gLog\nend menuPick\n")
+            .get());
+    ASSERT_TRUE(combo->parseScript(false, true)) << ParseErrors();
+    settle();
+    ClearLog();
+    server.run(click(60, 30));
+    ASSERT_TRUE(pumpUntil([&] { return combo->hasState(kXoButtonStateMenuOpen); })) << Log();
+    auto* menu = XoStack::From(combo->getMenu());
+    ASSERT_NE(menu, nullptr);
+    settle();
+    ASSERT_NE(screen->getNativeWindow(menu), 0u) << "the list has a window of its own";
+    XoField* list =
+        XoField::From(menu->getCurrentCard()->findByNumber(1, kXoObjectTypeField, kXoCardPartAll));
+    ASSERT_NE(list, nullptr);
+    std::vector<uint32_t> current;
+    list->getHilitedLines(current);
+    EXPECT_EQ(current, Lines({1})) << "the current line is hilited as the list opens";
+    int y = list->getParagraphTop(list->lineAt(2)) + 4;
+    server.run("xdotool mousemove --window " + std::to_string(screen->getNativeWindow(menu)) + " 30 " +
+               std::to_string(y) + " sleep 0.3 click 1");
+    ASSERT_TRUE(pumpUntil([] { return Log().find("menuPick") != std::string::npos; })) << Log();
+    EXPECT_EQ(Log(), "menuPick Two;");
+    EXPECT_EQ(combo->getMenuHistory(), 2);
+    EXPECT_TRUE(XoStringIsEqualToCString(combo->getLabel(), "Two", kXoStringOptionsExact));
+    EXPECT_FALSE(combo->hasState(kXoButtonStateMenuOpen));
 }
 
 } // namespace

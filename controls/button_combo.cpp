@@ -1,0 +1,141 @@
+// The list menu of combo boxes: a menu stack holding one list field whose lines are the lines of
+// the button's text, menuLines lines high (scrolling when there are more), the line under the
+// pointer hilited while the menu is open, and a release over a line picking it: menuHistory
+// becomes its number, the label its text, and the pick goes out as "menuPick".
+#include "controls/button_internal.h"
+
+#include "fields/field.h"
+#include "foundation/text/string.h"
+#include "foundation/values/value_record.h"
+#include "installer/mode_hooks.h"
+#include "objects/dispatch.h"
+#include "objects/object_drawing.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
+
+#include <algorithm>
+
+namespace {
+
+// A line of the list released over in the menu's own window picks it for the menu's button.
+bool PickFromList(XoField* list, uint32_t line) {
+    XoButton* button = XoButtonMenuOwnerOf(list->getOwningStack());
+    return button != nullptr && XoButtonPickListLine(button, line);
+}
+
+// The point of the button's stack in the menu stack's coordinates.
+XoPoint InMenu(XoButton* button, XoStack* menu, XoPoint point) {
+    XoStack* own = XoStack::From(button->getOwningStack());
+    int32_t x = point.x + (own != nullptr ? own->getRect().x : 0) - menu->getRect().x;
+    int32_t y = point.y + (own != nullptr ? own->getRect().y : 0) - menu->getRect().y;
+    return {int16_t(x), int16_t(y)};
+}
+
+} // namespace
+
+bool XoButtonUsesListMenu(const XoButton* button) {
+    return button->getMenuMode() == kXoButtonMenuComboBox;
+}
+
+XoField* XoButtonMenuList(const XoButton* button) {
+    XoStack* menu = XoStack::From(button->getMenu());
+    XoCard* card = menu != nullptr ? menu->getCurrentCard() : nullptr;
+    if (card == nullptr) return nullptr;
+    return XoField::From(card->findByNumber(1, kXoObjectTypeField, kXoCardPartAll));
+}
+
+bool XoButtonBuildListMenu(XoButton* button) {
+    Xofieldmenupickhandler = &PickFromList;
+    XoStringRef text = button->getText();
+    uint32_t lines = 1;
+    for (uint32_t i = 0, n = XoStringGetLength(text); i < n; ++i)
+        if (XoStringGetCharAtIndex(text, i) == u'\n') ++lines;
+    uint16_t line_height = button->getEffectiveTextHeight();
+    bool scrolls = button->getMenuLines() < lines;
+    button->setState(scrolls, kXoButtonStateListScrolls);
+    int32_t shown = int32_t(scrolls ? std::max<uint16_t>(button->getMenuLines(), 1) : lines);
+    int32_t width = button->getRect().width, height = shown * line_height + 4;
+    auto* list = new (std::nothrow) XoField();
+    if (list == nullptr) return false;
+    XoNameRef font = nullptr;
+    uint16_t size = 0, style = 0;
+    button->getFontAttributes(font, size, style);
+    list->setFontAttributes(1 | 2 | 4, font, size, style);
+    if (!list->makeMenuList(text, line_height, scrolls)) {
+        delete list;
+        return false;
+    }
+    int32_t inset = Xolookandfeel == kXoLookAndFeelMotif ? 2 : 1;
+    XoStack* stack = nullptr;
+    if (!XoModeCreateStack(stack)) {
+        delete list;
+        return false;
+    }
+    XoCard* card = XoCard::CloneTemplate(false, stack);
+    if (card == nullptr) {
+        delete list;
+        delete stack;
+        return false;
+    }
+    stack->appendCard(card);
+    stack->setCurrentCard(card);
+    stack->setRectAndGeometry({0, 0, uint16_t(width), uint16_t(height)});
+    card->setSize(uint16_t(width), uint16_t(height));
+    list->setRectAndGeometry({int16_t(inset), int16_t(inset), uint16_t(std::max(width - 2 * inset, 0)),
+                              uint16_t(std::max(height - 2 * inset, 0))});
+    list->setIdValue(stack->newId());
+    list->setParent(card);
+    stack->appendControl(list);
+    card->addControl(list);
+    if (Xodispatcher != nullptr) {
+        stack->setParent(Xodispatcher);
+        Xodispatcher->addMenuStack(stack);
+    }
+    XoButtonMenuSetOwner(stack, button);
+    button->setMenuValue(stack);
+    return true;
+}
+
+void XoButtonShowListMenuHistory(XoButton* button) {
+    XoField* list = XoButtonMenuList(button);
+    if (list == nullptr) return;
+    uint32_t line = button->getMenuHistory();
+    list->setHilitedLines(&line, 1, true);
+}
+
+void XoButtonTrackListMenu(XoButton* button, XoPoint point) {
+    XoStack* menu = XoStack::From(button->getMenu());
+    XoField* list = XoButtonMenuList(button);
+    if (menu == nullptr || list == nullptr) return;
+    XoPoint local = InMenu(button, menu, point);
+    list->hiliteLineAtPoint(local.x, local.y);
+}
+
+int32_t XoButtonListLineAt(XoButton* button, XoPoint point) {
+    XoStack* menu = XoStack::From(button->getMenu());
+    XoField* list = XoButtonMenuList(button);
+    if (menu == nullptr || list == nullptr || !button->hasState(kXoButtonStateMenuOpen)) return -1;
+    XoPoint local = InMenu(button, menu, point);
+    XoRectangle area = menu->getRect();
+    if (local.x < 0 || local.y < 0 || local.x >= area.width || local.y >= area.height) return -1;
+    XoRectangle text = list->getTextRect();
+    if (local.x < text.x || local.y < text.y || local.x >= text.x + text.width ||
+        local.y >= text.y + text.height)
+        return 0;
+    return int32_t(list->lineNumberOf(list->lineAtPoint(local.y)));
+}
+
+bool XoButtonPickListLine(XoButton* button, uint32_t line) {
+    XoField* list = XoButtonMenuList(button);
+    XoParagraph* paragraph = list != nullptr ? list->lineAt(line) : nullptr;
+    if (paragraph == nullptr) return false;
+    XoAutoRef<XoString> picked(XoValueRetainAs(paragraph->getTextRef()));
+    XoObjectHandle self(button);
+    button->storeMenuHistory(uint16_t(std::min<uint32_t>(line, 0xFFFF)));
+    button->closeMenu(true, true);
+    if (!self.isValid()) return true;
+    button->setLabel(picked.get());
+    button->redraw();
+    button->menuPicked(picked.get());
+    return true;
+}
