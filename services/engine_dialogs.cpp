@@ -20,8 +20,10 @@
 #include "stacks/stack_list.h"
 
 #include <cstring>
+#include <string>
 
 extern const char kXoFileDialogScript[];
+extern const char kXoColourDialogScript[];
 
 namespace {
 
@@ -169,6 +171,50 @@ bool XoEngineFileDialogPresent(const XoFileDialogRequest& request, XoFileDialogC
     return XoEngineFileDialogReadReply(Units(reply.get()), r_choice);
 }
 
-bool XoEngineColourDialogPresent(const std::u16string&, const XoColor&, XoColor&) {
-    return false;
+std::u16string XoEngineColourDialogRequestText(const std::u16string& title, const XoColor& initial) {
+    std::u16string text = title;
+    text += u'\0';
+    for (uint16_t channel : {initial.red, initial.green, initial.blue}) {
+        if (text.back() != u'\0') text += u',';
+        for (char c : std::to_string(channel >> 8))
+            text += char16_t(c);
+    }
+    return text;
+}
+
+bool XoEngineColourDialogReadReply(const std::u16string& reply, XoColor& r_colour) {
+    uint32_t channels[3] = {0, 0, 0};
+    size_t at = 0;
+    for (uint32_t i = 0; i < 3; i++) {
+        size_t start = at;
+        while (at < reply.size() && reply[at] >= u'0' && reply[at] <= u'9' && at - start < 3)
+            channels[i] = channels[i] * 10 + uint32_t(reply[at++] - u'0');
+        if (at == start || channels[i] > 255) return false;
+        if (i < 2 && (at >= reply.size() || reply[at++] != u',')) return false;
+    }
+    if (at != reply.size()) return false;
+    r_colour.red = static_cast<uint16_t>(channels[0] * 257);
+    r_colour.green = static_cast<uint16_t>(channels[1] * 257);
+    r_colour.blue = static_cast<uint16_t>(channels[2] * 257);
+    return true;
+}
+
+bool XoEngineColourDialogPresent(const std::u16string& title, const XoColor& initial, XoColor& r_chosen) {
+    static XoObjectHandle s_stack;
+    if (Xoscreen == nullptr || !Xoscreen->hasFeature(kXoDisplayFeatureColourDialog) ||
+        Xodispatcher == nullptr)
+        return false;
+    XoStack* stack = DialogStack(s_stack, "tvColorDialog", kXoColourDialogScript);
+    if (stack == nullptr) {
+        XoErrorReset();
+        return false;
+    }
+    std::u16string text = XoEngineColourDialogRequestText(title, initial);
+    XoAutoRef<XoString> request_text, reply;
+    if (!XoStringCreateWithChars(text.data(), static_cast<uint32_t>(text.size()), request_text.out()) ||
+        !RunDialog(stack, request_text.get(), reply.out())) {
+        XoErrorReset();
+        return false;
+    }
+    return XoEngineColourDialogReadReply(Units(reply.get()), r_chosen);
 }
