@@ -107,6 +107,23 @@ bool RunDialog(XoStack* stack, XoStringRef request, XoStringRef& r_reply) {
     return converted;
 }
 
+// One of the engine's dialogs on a screen with its feature: its stack (made the first time),
+// the request and the reply as text. False when it could not be shown.
+bool Present(XoObjectHandle& r_stack, const char* name, const char* script, uint32_t feature,
+             const std::u16string& request, std::u16string& r_reply) {
+    if (Xoscreen == nullptr || !Xoscreen->hasFeature(feature) || Xodispatcher == nullptr) return false;
+    XoStack* stack = DialogStack(r_stack, name, script);
+    XoAutoRef<XoString> request_text, reply;
+    if (stack == nullptr ||
+        !XoStringCreateWithChars(request.data(), static_cast<uint32_t>(request.size()), request_text.out()) ||
+        !RunDialog(stack, request_text.get(), reply.out())) {
+        XoErrorReset();
+        return false;
+    }
+    r_reply = Units(reply.get());
+    return true;
+}
+
 } // namespace
 
 std::u16string XoEngineFileDialogRequestText(const XoFileDialogRequest& request) {
@@ -154,21 +171,10 @@ bool XoEngineFileDialogReadReply(const std::u16string& reply, XoFileDialogChoice
 
 bool XoEngineFileDialogPresent(const XoFileDialogRequest& request, XoFileDialogChoice& r_choice) {
     static XoObjectHandle s_stack;
-    if (Xoscreen == nullptr || !Xoscreen->hasFeature(kXoDisplayFeatureFileDialogs) || Xodispatcher == nullptr)
-        return false;
-    XoStack* stack = DialogStack(s_stack, "tvFileDialog", kXoFileDialogScript);
-    if (stack == nullptr) {
-        XoErrorReset();
-        return false;
-    }
-    std::u16string text = XoEngineFileDialogRequestText(request);
-    XoAutoRef<XoString> request_text, reply;
-    if (!XoStringCreateWithChars(text.data(), static_cast<uint32_t>(text.size()), request_text.out()) ||
-        !RunDialog(stack, request_text.get(), reply.out())) {
-        XoErrorReset();
-        return false;
-    }
-    return XoEngineFileDialogReadReply(Units(reply.get()), r_choice);
+    std::u16string reply;
+    return Present(s_stack, "tvFileDialog", kXoFileDialogScript, kXoDisplayFeatureFileDialogs,
+                   XoEngineFileDialogRequestText(request), reply) &&
+           XoEngineFileDialogReadReply(reply, r_choice);
 }
 
 std::u16string XoEngineColourDialogRequestText(const std::u16string& title, const XoColor& initial) {
@@ -201,20 +207,8 @@ bool XoEngineColourDialogReadReply(const std::u16string& reply, XoColor& r_colou
 
 bool XoEngineColourDialogPresent(const std::u16string& title, const XoColor& initial, XoColor& r_chosen) {
     static XoObjectHandle s_stack;
-    if (Xoscreen == nullptr || !Xoscreen->hasFeature(kXoDisplayFeatureColourDialog) ||
-        Xodispatcher == nullptr)
-        return false;
-    XoStack* stack = DialogStack(s_stack, "tvColorDialog", kXoColourDialogScript);
-    if (stack == nullptr) {
-        XoErrorReset();
-        return false;
-    }
-    std::u16string text = XoEngineColourDialogRequestText(title, initial);
-    XoAutoRef<XoString> request_text, reply;
-    if (!XoStringCreateWithChars(text.data(), static_cast<uint32_t>(text.size()), request_text.out()) ||
-        !RunDialog(stack, request_text.get(), reply.out())) {
-        XoErrorReset();
-        return false;
-    }
-    return XoEngineColourDialogReadReply(Units(reply.get()), r_chosen);
+    std::u16string reply;
+    return Present(s_stack, "tvColorDialog", kXoColourDialogScript, kXoDisplayFeatureColourDialog,
+                   XoEngineColourDialogRequestText(title, initial), reply) &&
+           XoEngineColourDialogReadReply(reply, r_chosen);
 }
