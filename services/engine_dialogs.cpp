@@ -20,8 +20,10 @@
 #include "stacks/stack_list.h"
 
 #include <cstring>
+#include <string>
 
 extern const char kXoFileDialogScript[];
+extern const char kXoColourDialogScript[];
 
 namespace {
 
@@ -105,6 +107,23 @@ bool RunDialog(XoStack* stack, XoStringRef request, XoStringRef& r_reply) {
     return converted;
 }
 
+// One of the engine's dialogs on a screen with its feature: its stack (made the first time),
+// the request and the reply as text. False when it could not be shown.
+bool Present(XoObjectHandle& r_stack, const char* name, const char* script, uint32_t feature,
+             const std::u16string& request, std::u16string& r_reply) {
+    if (Xoscreen == nullptr || !Xoscreen->hasFeature(feature) || Xodispatcher == nullptr) return false;
+    XoStack* stack = DialogStack(r_stack, name, script);
+    XoAutoRef<XoString> request_text, reply;
+    if (stack == nullptr ||
+        !XoStringCreateWithChars(request.data(), static_cast<uint32_t>(request.size()), request_text.out()) ||
+        !RunDialog(stack, request_text.get(), reply.out())) {
+        XoErrorReset();
+        return false;
+    }
+    r_reply = Units(reply.get());
+    return true;
+}
+
 } // namespace
 
 std::u16string XoEngineFileDialogRequestText(const XoFileDialogRequest& request) {
@@ -152,23 +171,44 @@ bool XoEngineFileDialogReadReply(const std::u16string& reply, XoFileDialogChoice
 
 bool XoEngineFileDialogPresent(const XoFileDialogRequest& request, XoFileDialogChoice& r_choice) {
     static XoObjectHandle s_stack;
-    if (Xoscreen == nullptr || !Xoscreen->hasFeature(kXoDisplayFeatureFileDialogs) || Xodispatcher == nullptr)
-        return false;
-    XoStack* stack = DialogStack(s_stack, "tvFileDialog", kXoFileDialogScript);
-    if (stack == nullptr) {
-        XoErrorReset();
-        return false;
-    }
-    std::u16string text = XoEngineFileDialogRequestText(request);
-    XoAutoRef<XoString> request_text, reply;
-    if (!XoStringCreateWithChars(text.data(), static_cast<uint32_t>(text.size()), request_text.out()) ||
-        !RunDialog(stack, request_text.get(), reply.out())) {
-        XoErrorReset();
-        return false;
-    }
-    return XoEngineFileDialogReadReply(Units(reply.get()), r_choice);
+    std::u16string reply;
+    return Present(s_stack, "tvFileDialog", kXoFileDialogScript, kXoDisplayFeatureFileDialogs,
+                   XoEngineFileDialogRequestText(request), reply) &&
+           XoEngineFileDialogReadReply(reply, r_choice);
 }
 
-bool XoEngineColourDialogPresent(const std::u16string&, const XoColor&, XoColor&) {
-    return false;
+std::u16string XoEngineColourDialogRequestText(const std::u16string& title, const XoColor& initial) {
+    std::u16string text = title;
+    text += u'\0';
+    for (uint16_t channel : {initial.red, initial.green, initial.blue}) {
+        if (text.back() != u'\0') text += u',';
+        for (char c : std::to_string(channel >> 8))
+            text += char16_t(c);
+    }
+    return text;
+}
+
+bool XoEngineColourDialogReadReply(const std::u16string& reply, XoColor& r_colour) {
+    uint32_t channels[3] = {0, 0, 0};
+    size_t at = 0;
+    for (uint32_t i = 0; i < 3; i++) {
+        size_t start = at;
+        while (at < reply.size() && reply[at] >= u'0' && reply[at] <= u'9' && at - start < 3)
+            channels[i] = channels[i] * 10 + uint32_t(reply[at++] - u'0');
+        if (at == start || channels[i] > 255) return false;
+        if (i < 2 && (at >= reply.size() || reply[at++] != u',')) return false;
+    }
+    if (at != reply.size()) return false;
+    r_colour.red = static_cast<uint16_t>(channels[0] * 257);
+    r_colour.green = static_cast<uint16_t>(channels[1] * 257);
+    r_colour.blue = static_cast<uint16_t>(channels[2] * 257);
+    return true;
+}
+
+bool XoEngineColourDialogPresent(const std::u16string& title, const XoColor& initial, XoColor& r_chosen) {
+    static XoObjectHandle s_stack;
+    std::u16string reply;
+    return Present(s_stack, "tvColorDialog", kXoColourDialogScript, kXoDisplayFeatureColourDialog,
+                   XoEngineColourDialogRequestText(title, initial), reply) &&
+           XoEngineColourDialogReadReply(reply, r_chosen);
 }

@@ -17,3 +17,10 @@ std::u16string XoEngineFileDialogRequestText(const XoFileDialogRequest& request)
 // Reads the stack's reply: empty for a cancel, else the chosen filter's number on the first
 // line and a path on each line after it. False for a cancel or a reply without a path.
 bool XoEngineFileDialogReadReply(const std::u16string& reply, XoFileDialogChoice& r_choice);
+
+// The colour chooser's request: the title, a NUL and the starting colour as "red,green,blue"
+// of the high bytes of its channels. Its reply is the chosen colour in the same form, empty for
+// a cancel; false for a cancel or a reply that is no such colour, else the colour with each
+// byte c as the 16-bit channel c x 257.
+std::u16string XoEngineColourDialogRequestText(const std::u16string& title, const XoColor& initial);
+bool XoEngineColourDialogReadReply(const std::u16string& reply, XoColor& r_colour);

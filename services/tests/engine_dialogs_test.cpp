@@ -60,4 +60,37 @@ TEST(EngineFileDialogText, TheReplyGivesTheTypeAndThePathsOrCancels) {
     }
 }
 
+TEST(EngineColourDialogText, TheRequestAndTheReplyAreRedGreenBlueBytes) {
+    XoColor initial{};
+    initial.red = 0xFFFF;
+    initial.green = 0x80FF;
+    initial.blue = 0x00FF;
+    std::u16string nul(1, u'\0');
+    EXPECT_EQ(XoEngineColourDialogRequestText(u"Tint", initial), u"Tint" + nul + u"255,128,0");
+    EXPECT_EQ(XoEngineColourDialogRequestText(u"", XoColor{}), nul + u"0,0,0");
+    struct Case {
+        std::u16string reply;
+        bool chosen;
+        uint16_t red, green, blue;
+    };
+    const Case cases[] = {
+        {u"255,0,0", true, 0xFFFF, 0, 0},
+        {u"12,34,56", true, 12 * 257, 34 * 257, 56 * 257},
+        {u"", false, 0, 0, 0},
+        {u"256,0,0", false, 0, 0, 0},
+        {u"1,2", false, 0, 0, 0},
+        {u"1,2,3,4", false, 0, 0, 0},
+        {u"1, 2,3", false, 0, 0, 0},
+        {u"0012,0,0", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        XoColor colour{};
+        EXPECT_EQ(XoEngineColourDialogReadReply(c.reply, colour), c.chosen);
+        if (!c.chosen) continue;
+        EXPECT_EQ(colour.red, c.red);
+        EXPECT_EQ(colour.green, c.green);
+        EXPECT_EQ(colour.blue, c.blue);
+    }
+}
+
 } // namespace

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -84,8 +85,10 @@ class EngineDialogsTest : public ObjectTreeFixture {
         Xoquit = false;
         XoEventQueueFinalize();
         // What the windows dirtied and no paint took.
-        if (XoStack* dialog = Xodispatcher->findStackByName(XoNAME("tvFileDialog")))
-            if (XoRegion region = XoRedrawTakeStackRegion(dialog); region != nullptr) XoRegionDestroy(region);
+        for (const char* name : {"tvFileDialog", "tvColorDialog"})
+            if (XoStack* dialog = Xodispatcher->findStackByName(XoNAME(name)))
+                if (XoRegion region = XoRedrawTakeStackRegion(dialog); region != nullptr)
+                    XoRegionDestroy(region);
         for (XoStack* stack : stacks) {
             if (XoRegion region = XoRedrawTakeStackRegion(stack); region != nullptr) XoRegionDestroy(region);
             delete stack;
@@ -123,13 +126,17 @@ class EngineDialogsTest : public ObjectTreeFixture {
     // Runs the statement in a handler of the card and answers "it|the result".
     std::string ask(const std::string& statement) {
         std::string script = "on runDialog\n  " + statement +
-                             "\n  global gLog\n  put it & \"|\" & the result into gLog\nend runDialog\n";
+                             "\n  global gLog\n  put it & \"|\" & the result into gLog\nend runDialog\n"
+                             "on mouseUp\n  global gClicks\n  put \"mouseUp;\" after gClicks\nend mouseUp\n";
         XoCard* card = main->getCurrentCard();
         card->setScriptValue(MakeNativeString(script).get());
         EXPECT_TRUE(card->parseScript(false, true)) << ParseErrors();
         ClearLog();
+        XoVariableEnsureGlobal(XoNAME("gClicks"))->setValue(kXoEmptyString);
+        stuck = false;
         card->sendMessage(XoNAME("runDialog"), nullptr);
         if (driver.joinable()) driver.join();
+        EXPECT_FALSE(stuck) << "the dialog stayed open after the steps";
         return Log();
     }
     // While the handler waits in the dialog: the dialog's window found by its title, a
@@ -151,6 +158,15 @@ class EngineDialogsTest : public ObjectTreeFixture {
             screenshot(std::stoul(id), shot);
             server.run("xdotool windowfocus --sync " + id);
             steps(id);
+            // The steps should have closed the dialog; one that stays is cancelled (and then
+            // the wait ended) so that the test fails instead of hanging.
+            for (int i = 0; i < 100 && viewable(id); i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!viewable(id)) return;
+            stuck = true;
+            keys(id, "Escape Escape");
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            if (viewable(id)) Xoquit = true;
         });
     }
     // Waits for the window to be painted (its corner in the dialog's background colour), then
@@ -168,6 +184,29 @@ class EngineDialogsTest : public ObjectTreeFixture {
         shot_width = width;
         shot_height = height;
         XvfbSession::writePng(fs::path(TARVISH_GUI_ARTIFACTS) / (name + ".png"), pixels, width, height);
+    }
+    // A later picture of the window, once what the last keys did has been painted.
+    void screenshotLater(const std::string& window, const std::string& name) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        screenshot(std::stoul(window), name);
+    }
+    bool viewable(const std::string& window) {
+        return server.run("xwininfo -id " + window).find("IsViewable") != std::string::npos;
+    }
+    // The text of a control of one of the engine's dialogs (as it was left when it closed).
+    std::string dialogText(const char* stack_name, const char* control) {
+        XoStack* dialog = Xodispatcher->findStackByName(XoNAME(stack_name));
+        if (dialog == nullptr) return "(no dialog)";
+        XoCard* card = dialog->getCurrentCard();
+        std::string script = "function dialogText\n  return the text of field \"" + std::string(control) +
+                             "\" of stack \"" + stack_name + "\"\nend dialogText\n" +
+                             "on readDialog\n  global gLog\n  put dialogText() into gLog\nend readDialog\n";
+        XoCard* own = main->getCurrentCard();
+        own->setScriptValue(MakeNativeString(script).get());
+        EXPECT_TRUE(own->parseScript(false, true)) << ParseErrors();
+        (void)card;
+        own->sendMessage(XoNAME("readDialog"), nullptr);
+        return Log();
     }
     void keys(const std::string& window, const std::string& words) {
         server.run("xdotool key --window " + window + " --delay 30 " + words);
@@ -191,6 +230,7 @@ class EngineDialogsTest : public ObjectTreeFixture {
     XoStack* main = nullptr;
     bool saved_no_ui = true;
     std::thread driver;
+    bool stuck = false;
     std::string found;
     std::map<std::string, std::vector<uint32_t>> shots;
     int shot_width = 0, shot_height = 0;
@@ -227,6 +267,114 @@ TEST_F(EngineDialogsTest, AnswerFolderByTheListAndItsKeys) {
     });
     EXPECT_EQ(ask("answer folder \"Where?\" with \"" + (root / "home").string() + "\" titled \"Pick\""),
               (root / "home/Documents/Letters").string() + "|");
+}
+
+TEST_F(EngineDialogsTest, AnswerFileWithAFilterListsWhatMatchesAndTakesATypedName) {
+    std::string documents = (root / "home/Documents").string();
+    drive("Open", "engine_dialogs_open_filter", [&](const std::string& window) {
+        type(window, "plan.txt");
+        keys(window, "Return");
+    });
+    EXPECT_EQ(ask("answer file \"Open a report:\" with \"" + documents +
+                  "\" with filter \"Text files,*.txt;*.text\" & cr & \"Spreadsheets,*.csv\""),
+              documents + "/plan.txt|");
+    // Folders first, then the files of the first filter; hidden names left out.
+    EXPECT_EQ(dialogText("tvFileDialog", "List"), "Letters/\nReports/\nnotes.text\nplan.txt");
+}
+
+TEST_F(EngineDialogsTest, AnswerFileWithTypesChoosesFromTheListAndTellsTheType) {
+    std::string documents = (root / "home/Documents").string();
+    // The list (shift+Tab from the path field): Down selects Letters/, three more the file.
+    drive("Open", "engine_dialogs_open_types", [&](const std::string& window) {
+        keys(window, "shift+Tab Down Down Down");
+        keys(window, "Return");
+    });
+    EXPECT_EQ(ask("answer file \"Open:\" with \"" + documents +
+                  "\" with type \"Spreadsheets|csv\" or type \"Pictures|png,jpg\""),
+              documents + "/budget.csv|Spreadsheets");
+}
+
+TEST_F(EngineDialogsTest, AnswerFilesSelectsARangeWithShift) {
+    std::string documents = (root / "home/Documents").string();
+    // Letters/, Reports/, budget.csv, notes.text, photo.png, plan.txt: from budget.csv on, three.
+    drive("Open", "engine_dialogs_open_multiple", [&](const std::string& window) {
+        keys(window, "shift+Tab Down Down Down shift+Down shift+Down");
+        screenshotLater(window, "engine_dialogs_open_multiple_selected");
+        keys(window, "Return");
+    });
+    EXPECT_EQ(ask("answer files \"Open:\" with \"" + documents + "\""),
+              documents + "/budget.csv\n" + documents + "/notes.text\n" + documents + "/photo.png|");
+}
+
+TEST_F(EngineDialogsTest, AskFileAsksBeforeItReplacesAnExistingFile) {
+    std::string documents = (root / "home/Documents").string();
+    bool stayed_open = false, asked_again = false;
+    drive("Save As", "engine_dialogs_save", [&](const std::string& window) {
+        // The name is filled in: Return asks, Escape goes back to the dialog.
+        keys(window, "Return");
+        screenshotLater(window, "engine_dialogs_save_replace");
+        keys(window, "Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stayed_open = viewable(window);
+        // Asked again, Return replaces.
+        keys(window, "Return");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        asked_again = viewable(window);
+        keys(window, "Return");
+    });
+    EXPECT_EQ(ask("ask file \"Save the plan as:\" with \"" + documents + "/plan.txt\""),
+              documents + "/plan.txt|");
+    EXPECT_TRUE(stayed_open);
+    EXPECT_TRUE(asked_again);
+    std::ifstream kept(root / "home/Documents/plan.txt");
+    std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "content\n") << "the dialog only names the file";
+}
+
+TEST_F(EngineDialogsTest, AskFileTakesANewNameWithoutAskingAndEscapeCancels) {
+    std::string documents = (root / "home/Documents").string();
+    drive("Save As", "engine_dialogs_save_new", [&](const std::string& window) {
+        keys(window, "ctrl+a");
+        type(window, "Reports/summary.txt");
+        keys(window, "Return");
+    });
+    EXPECT_EQ(ask("ask file \"Save as:\" with \"" + documents + "/plan.txt\""),
+              documents + "/Reports/summary.txt|");
+    drive("Save As", "engine_dialogs_save_cancel",
+          [&](const std::string& window) { keys(window, "Escape"); });
+    EXPECT_EQ(ask("ask file \"Save as:\""), "|Cancel");
+}
+
+TEST_F(EngineDialogsTest, AnswerColorChoosesACustomColour) {
+    // The first custom colour's swatch is the 22 x 20 square at (16, 210).
+    // OK is clicked: the click that closes the dialog reaches no stack behind it.
+    drive("Color", "engine_dialogs_colour", [&](const std::string& window) {
+        server.run("xdotool mousemove --window " + window + " 27 220 click 1");
+        screenshotLater(window, "engine_dialogs_colour_custom");
+        server.run("xdotool mousemove --window " + window + " 440 318 click 1");
+    });
+    EXPECT_EQ(
+        ask("set the colorDialogColors to \"12,34,56\" & cr & \"200,100,50\"\n  answer color with \"red\""),
+        "12,34,56|");
+    settle();
+    XoAutoRef<XoString> clicks;
+    XoExecContext context;
+    ASSERT_TRUE(context.convertToString(XoVariableEnsureGlobal(XoNAME("gClicks"))->getValue(), clicks.out()));
+    EXPECT_EQ(Utf8(clicks.get()), "");
+    EXPECT_EQ(dialogText("tvColorDialog", "Hex"), "#0C2238");
+}
+
+TEST_F(EngineDialogsTest, AnswerColorTakesATypedValueAndEscapeCancels) {
+    drive("Tint", "engine_dialogs_colour_typed", [&](const std::string& window) {
+        // The red value has the focus first.
+        keys(window, "ctrl+a");
+        type(window, "40");
+        keys(window, "Return");
+    });
+    EXPECT_EQ(ask("answer color with \"0,128,255\" titled \"Tint\""), "40,128,255|");
+    drive("Color", "engine_dialogs_colour_cancel",
+          [&](const std::string& window) { keys(window, "Escape"); });
+    EXPECT_EQ(ask("answer color"), "|Cancel");
 }
 
 } // namespace
