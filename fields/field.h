@@ -25,6 +25,7 @@
 #include <vector>
 
 class XoCardData;
+class XoExpression;
 class XoScrollbar;
 
 // The field's meanings of the object's flags word.
@@ -252,6 +253,30 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool newParagraph();
     bool moveCaretBy(uint32_t kind, bool extend);
     bool moveCaretByLine(int32_t lines, bool extend);
+
+    // Text ranges (field_ranges.cpp; the index model is fields/field_ranges.h's). Replaces a range
+    // of a card's text by the text (line feeds make paragraphs): the runs around it keep their
+    // styles, and the new text takes the style of the first character it replaces (or of the
+    // run it is typed into). A start of kXoFieldIndexEnd appends. The edited bit is cleared, the
+    // undo list too when it holds this field's record, unless `keep_undo`; when the card's text
+    // is shown the found box and the selection go, the caret stands after the new text and the
+    // text is laid out and redrawn. Without `replaced_style` the new text takes the style of the
+    // text before the range instead.
+    bool replaceText(uint32_t card_id, int32_t start, int32_t end, XoStringRef text, bool keep_undo,
+                     bool replaced_style = true);
+    // Sorts a card's lines (paragraphs, which keep their styles; a last empty line stays last)
+    // by the sort command's order, kind and key; other chunk types sort the plain text, which
+    // replaces the field's (field_sort.cpp). False when the sort fails.
+    bool sortLines(XoExecContext& context, uint32_t card_id, uint32_t chunk_type, bool ascending,
+                   uint32_t kind, XoExpression* key);
+    // The selection of the shown text as indices (graphemes when asked); false when nothing is
+    // shown. An empty range is the caret.
+    bool getSelectedRange(int32_t& r_start, int32_t& r_end, bool in_chars) const;
+    // The plain text of the selection (empty without one).
+    bool getSelectedText(XoStringRef& r_text);
+    // Selects a range of the shown text, the caret at its end; the field becomes the focus field.
+    // With `notify` the caret is scrolled into view and the field redrawn.
+    bool setSelection(int32_t start, int32_t end, bool take_focus, bool notify);
 
     // Values the properties read and set.
     int16_t getFirstIndentValue() const { return m_first_indent; }

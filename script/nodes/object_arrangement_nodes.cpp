@@ -396,7 +396,7 @@ void XoSelectStatement::exec(XoExecContext& context) {
     if (m_targets->hasTextChunks() || m_preposition == kPrepositionBefore ||
         m_preposition == kPrepositionAfter) {
         XoFieldTextRecord range;
-        if (!m_targets->markFieldText(context, range)) {
+        if (!m_targets->markFieldText(context, range, false)) {
             if (context.status != kXoExecStatusError) context.raiseError(kXoExecErrorSelectResolve, nullptr);
             return;
         }
