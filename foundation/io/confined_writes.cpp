@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -292,6 +293,76 @@ int XoSCreateUniqueFile(std::string& r_path) {
         if (descriptor >= 0 || errno != EEXIST) return descriptor;
     }
     errno = EEXIST;
+    return -1;
+}
+
+namespace {
+
+bool WriteAll(int descriptor, const void* bytes, size_t size) {
+    const char* next = static_cast<const char*>(bytes);
+    while (size > 0) {
+        ssize_t written = ::write(descriptor, next, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        next += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+// Links an unnamed file in under the name when nothing has it yet. 1 when linked, 0 when the
+// caller must write through a temporary (the name exists, or no unnamed files here), -1 on failure.
+int LinkUnnamedFile(const std::string& path, const void* bytes, size_t size, unsigned mode) {
+    XoSConfinedPath at(path);
+    if (at.folder() == -1) return -1;
+    struct stat existing {};
+    if (fstatat(at.folder(), at.name(), &existing, AT_SYMLINK_NOFOLLOW) == 0) return 0;
+    std::string folder = ".";
+    if (!at.confined()) {
+        size_t slash = path.find_last_of('/');
+        folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    }
+    int descriptor = openat(at.folder(), folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? 0 : -1;
+    int answer = -1;
+    if (WriteAll(descriptor, bytes, size) && fchmod(descriptor, mode_t(mode)) == 0) {
+        std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+        if (linkat(AT_FDCWD, self.c_str(), at.folder(), at.name(), AT_SYMLINK_FOLLOW) == 0)
+            answer = 1;
+        else if (errno == EEXIST || errno == ENOENT)
+            answer = 0;
+    }
+    int saved = errno;
+    if (close(descriptor) != 0 && answer == 1) {
+        // The bytes may not have reached the disk: the file goes, so nothing half-written stays.
+        saved = errno;
+        XoSRemoveFile(path);
+        answer = -1;
+    }
+    errno = saved;
+    return answer;
+}
+
+} // namespace
+
+int XoSWriteWholeFile(const std::string& path, const void* bytes, size_t size, unsigned mode) {
+    int linked = LinkUnnamedFile(path, bytes, size, mode);
+    if (linked != 0) return linked == 1 ? 0 : -1;
+    std::string temporary = path + ".XXXXXX";
+    int descriptor = XoSCreateUniqueFile(temporary);
+    if (descriptor < 0) return -1;
+    bool written = WriteAll(descriptor, bytes, size) && fchmod(descriptor, mode_t(mode)) == 0;
+    int saved = written ? 0 : errno;
+    if (close(descriptor) != 0 && written) {
+        written = false;
+        saved = errno;
+    }
+    if (written) {
+        if (XoSRenamePath(temporary, path, true) == 0) return 0;
+        saved = errno;
+    }
+    XoSRemoveFile(temporary);
+    errno = saved;
     return -1;
 }
 

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
+
 #include <string>
 
 // Confines the writes at and below the folder (an absolute host path without "." or ".." levels).
@@ -57,5 +59,10 @@ int XoSChangeMode(const std::string& path, unsigned mode);
 int XoSStatForWriting(const std::string& path, struct stat& r_info);
 // mkstemp(3) for a path ending in "XXXXXX" (replaced in place): mode 0600, O_CLOEXEC.
 int XoSCreateUniqueFile(std::string& r_path);
+// Writes a file whole under the name, with the mode. While nothing has the name, the bytes go
+// into an unnamed file in its folder that is linked in under the name once written, so a process
+// killed meanwhile leaves nothing behind; over an existing file (or where the file system has no
+// unnamed files) into a unique temporary beside it that is renamed over it. 0, or -1 with errno.
+int XoSWriteWholeFile(const std::string& path, const void* bytes, size_t size, unsigned mode);
 // Whether writes to the path are confined.
 bool XoSIsConfined(const std::string& path);

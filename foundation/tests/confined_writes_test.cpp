@@ -139,3 +139,32 @@ TEST_F(ConfinedWrites, TheAnchorHoldsWhenItsLevelsAreRemadeAndOutsideLinksAreFol
 }
 
 } // namespace
+
+// A whole-file write leaves the one file with its bytes and mode, new or replacing, inside and
+// outside a confined folder, and nothing beside it (no temporary); a missing folder fails.
+TEST_F(ConfinedWrites, WholeFileWritesLeaveOnlyTheFile) {
+    ASSERT_EQ(XoSMakeFolder(at(""), 0777), 0);
+    for (const std::string& path : {at("entry.desktop"), (m_outside / "entry.desktop").string()}) {
+        SCOPED_TRACE(path);
+        std::string folder = fs::path(path).parent_path().string();
+        auto count = [&] { return std::distance(fs::directory_iterator(folder), fs::directory_iterator()); };
+        auto before = count();
+        ASSERT_EQ(XoSWriteWholeFile(path, "first\n", 6, 0644), 0);
+        EXPECT_EQ(Read(path), "first\n");
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0644u);
+        ASSERT_EQ(XoSWriteWholeFile(path, "second, longer\n", 15, 0600), 0);
+        EXPECT_EQ(Read(path), "second, longer\n");
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(count(), before + 1);
+    }
+    EXPECT_LT(XoSWriteWholeFile(at("missing/entry.desktop"), "x", 1, 0644), 0);
+    EXPECT_EQ(errno, ENOENT);
+    // A link planted at the name is replaced, never written through.
+    fs::create_symlink(m_outside / "victim.txt", at("planted.desktop"));
+    ASSERT_EQ(XoSWriteWholeFile(at("planted.desktop"), "mine\n", 5, 0644), 0);
+    EXPECT_FALSE(fs::is_symlink(at("planted.desktop")));
+    EXPECT_EQ(Read(m_outside / "victim.txt"), "keep me");
+}

@@ -139,19 +139,9 @@ bool XoWin32CreateShellLink(const std::string& target, const std::string& alias)
         if (slash != std::string::npos && slash > 0)
             entry << "Path=" << OneLine(target.substr(0, slash)) << "\n";
     }
-    // Written beside the entry and renamed over it, so a reader never sees half an entry.
-    std::string temporary = file + ".XXXXXX";
-    int descriptor = XoSCreateUniqueFile(temporary);
-    if (descriptor < 0) return false;
+    // Never half an entry, nor a temporary left beside it when the process is killed.
     std::string text = entry.str();
-    bool written = ::write(descriptor, text.data(), text.size()) == ssize_t(text.size());
-    fchmod(descriptor, 0644);
-    written = close(descriptor) == 0 && written;
-    if (!written || XoSRenamePath(temporary, file, true) != 0) {
-        XoSRemoveFile(temporary);
-        return false;
-    }
-    return true;
+    return XoSWriteWholeFile(file, text.data(), text.size(), 0644) == 0;
 }
 
 bool XoWin32ResolveShellLink(const std::string& alias, std::string& r_target) {
