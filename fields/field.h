@@ -76,6 +76,9 @@ enum XoFieldStyle : int32_t {
 // The field that owns text input and the text selection, and the one that took the last press.
 extern XoObjectHandle Xofocusfield;
 extern XoObjectHandle Xopressfield;
+// The field that shows the caret, and whether the caret is in its shown phase of the blink.
+extern XoObjectHandle Xocaretfield;
+extern bool Xocaretvisible;
 
 class XoField : public XoControl, public XoParagraphOwner {
   public:
@@ -123,6 +126,13 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool handleMouseMove(int16_t x, int16_t y) override;
     bool handleMouseDown(uint16_t button) override;
     bool handleMouseUp(uint16_t button, bool release) override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
+    void handleTimer(XoNameRef message, XoParameter* parameters) override;
+    // Replays an undo record of the field's typing or deleting (kinds 4 to 6), rewriting it to
+    // describe the reverse; other kinds go to the control (field_editing.cpp).
+    void undo(XoUndoRecord* record) override;
+    void freeUndo(XoUndoRecord* record) override;
     // Setters that lay the text out again.
     void SetTextHeight(XoExecContext& context, const uint16_t* height) override;
     void SetTextFont(XoExecContext& context, XoStringRef font) override;
@@ -278,6 +288,15 @@ class XoField : public XoControl, public XoParagraphOwner {
     // With `notify` the caret is scrolled into view and the field redrawn.
     bool setSelection(int32_t start, int32_t end, bool take_focus, bool notify);
 
+    // Carries out an action of the key-binding tables (field_key_bindings.h) for the key and its
+    // typed text (field_editing.cpp); false when the field does not take the key.
+    bool doKeyAction(uint32_t action, XoStringRef text, uint32_t key);
+    // The caret (field_caret.cpp): shown in the focused, unlocked field at the caret paragraph's
+    // insertion point, blinking at the blink rate; drawn last over the text.
+    void showCaret();
+    void hideCaret();
+    void drawCaret(XoContext* context);
+
     // Values the properties read and set.
     int16_t getFirstIndentValue() const { return m_first_indent; }
     void setFirstIndentValue(int16_t indent) { m_first_indent = indent; }
@@ -326,6 +345,21 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool deleteSelectedText();
     void textEdited();
     XoParagraph* paragraphAtY(int32_t y, int32_t& r_top) const;
+    // The word or the line (with its separator) around a point, as an anchor and a caret.
+    bool unitAtPoint(int32_t x, int32_t y, uint8_t unit, XoParagraph*& r_paragraph, int32_t& r_start,
+                     XoParagraph*& r_end_paragraph, int32_t& r_end) const;
+    // Editing with undo records (field_editing.cpp).
+    int32_t caretIndex() const;
+    XoParagraph* copyRangeParagraphs(int32_t start, int32_t end) const;
+    int32_t insertParagraphs(int32_t at, const XoParagraph* ring);
+    void recordInsertion(int32_t at, int32_t length);
+    void recordDeletion(int32_t at, XoParagraph* removed, bool paragraph_break);
+    bool tabAction(XoStringRef text, bool shift);
+    bool moveFocus(uint32_t action);
+    bool scrollByAction(uint32_t action, bool shift);
+    bool moveCaretAction(uint32_t action, bool extend);
+    void deleteByAction(uint32_t action);
+    bool caretWanted() const;
 
     XoCardData* m_card_data = nullptr;
     // The vertical scroll of each card the field was shown on.
@@ -363,6 +397,15 @@ class XoField : public XoControl, public XoParagraphOwner {
     int32_t m_anchor_index = 0;
     // A save lays the text out again afterwards.
     bool m_saving = false;
+    // Where the caret was last drawn (card coordinates).
+    XoRectangle m_caret_box = {0, 0, 0, 0};
+    // A selection gesture: by characters (0), words (1, a double click) or lines (2, a triple
+    // click), and the unit it started on.
+    uint8_t m_select_unit = 0;
+    XoParagraph* m_gesture_first = nullptr;
+    int32_t m_gesture_first_index = 0;
+    XoParagraph* m_gesture_last = nullptr;
+    int32_t m_gesture_last_index = 0;
 };
 
 // The field's property table (over the control's) and its value types.

@@ -318,6 +318,7 @@ void XoField::drawText(XoContext* context, const XoRectangle& dirty) {
             y += height;
             paragraph = paragraph->next();
         } while (paragraph != m_paragraphs);
+        drawCaret(context);
     }
     context->restore();
 }

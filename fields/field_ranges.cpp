@@ -186,6 +186,7 @@ bool XoField::replaceText(uint32_t card_id, int32_t start, int32_t end, XoString
     if (ring == nullptr) return false;
     bool shown = ring == m_paragraphs;
     if (shown) {
+        m_gesture_first = m_gesture_last = nullptr;
         XoFieldClearFound(this);
         for (XoParagraph* p = m_paragraphs;; p = p->next()) {
             p->setSelectionRange(kXoParagraphNoIndex, kXoParagraphNoIndex, false, false);

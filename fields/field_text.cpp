@@ -4,6 +4,7 @@
 #include "fields/field.h"
 
 #include "foundation/text/string.h"
+#include "objects/undo_list.h"
 #include "stacks/card_layers.h"
 
 #include <algorithm>
@@ -146,7 +147,10 @@ bool XoField::setText(uint32_t card_id, XoStringRef text, bool formatted) {
         XoParagraphDeleteRing(ring);
         return false;
     }
+    // The text the undo record describes is gone.
+    if (Xoundolist != nullptr && Xoundolist->getFirstObject() == this) Xoundolist->clear();
     if (record == m_shown && m_paragraphs != nullptr) {
+        m_gesture_first = m_gesture_last = nullptr;
         detachParagraphs();
         XoParagraphDeleteRing(m_paragraphs);
         m_paragraphs = ring;
