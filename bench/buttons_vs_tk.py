@@ -15,15 +15,11 @@ itself.
     TVRUN=build/optimised/tools/tvrun bench/buttons_vs_tk.py
     TVRUN=path/to/tvrun bench/buttons_vs_tk.py --size 1000 --runs 5
 """
-import argparse
 import os
-import shutil
-import statistics
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from controls_vs_tk import build_tvrun, cpu_seconds, start_xvfb  # noqa: E402
+import tk_side_by_side  # noqa: E402
 
 STYLES = ["standard", "rectangle", "roundrect", "shadow", "opaque", "transparent", "oval",
           "checkbox", "radiobutton", "option", "tabbed"]
@@ -67,42 +63,11 @@ exit
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--size", type=int, default=1000, help="buttons (N)")
-    parser.add_argument("--runs", type=int, default=3, help="runs per program (median)")
-    parser.add_argument("--timeout", type=float, default=300, help="seconds before a run is given up")
-    options = parser.parse_args()
-
-    wish = shutil.which("wish8.6") or shutil.which("wish")
-    if not wish:
-        sys.exit("wish is not installed (apt-get install tk8.6)")
-    tvrun = os.environ.get("TVRUN") or build_tvrun()
-    server, display = start_xvfb()
-    try:
-        env = dict(os.environ, DISPLAY=display)
-        # The engine draws without a window: no display for it.
-        ours_env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        fonts = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "graphics", "tests",
-                             "fonts", "fonts.conf")
-        ours_env["FONTCONFIG_FILE"] = fonts
-        with tempfile.TemporaryDirectory() as work:
-            print(f"{'row':<22} {'tvrun':>9} {'wish':>9} {'ratio':>7}")
-            for n in (options.size, 2 * options.size):
-                tvs, tcl, expected = programs(n)
-                paths = {}
-                for language, text in (("tvs", tvs), ("tcl", tcl)):
-                    paths[language] = os.path.join(work, f"buttons{n}.{language}")
-                    with open(paths[language], "w") as f:
-                        f.write(text)
-                ours, theirs = [], []
-                for _ in range(options.runs):
-                    ours.append(cpu_seconds([tvrun, paths["tvs"]], expected, options.timeout, ours_env))
-                    theirs.append(cpu_seconds([wish, paths["tcl"]], expected, options.timeout, env))
-                a, b = statistics.median(ours), statistics.median(theirs)
-                print(f"{'buttons ' + str(n):<22} {a:8.3f}s {b:8.3f}s {a / b:6.2f}x", flush=True)
-    finally:
-        server.terminate()
-        server.wait()
+    options = tk_side_by_side.options_parser(__doc__, 1000, "buttons (N)").parse_args()
+    # The engine draws without a window, in the tests' fonts.
+    tk_side_by_side.compare(
+        options, lambda work: [(f"buttons {n}", *programs(n)) for n in (options.size, 2 * options.size)],
+        headless=True, test_fonts=True)
 
 
 if __name__ == "__main__":

@@ -12,17 +12,11 @@ included). wish runs under an Xvfb the benchmark starts itself.
     bench/controls_vs_tk.py                  builds a release tvrun in build/bench-release first
     TVRUN=path/to/tvrun bench/controls_vs_tk.py --size 10000 --runs 5
 """
-import argparse
 import os
-import resource
-import shutil
-import statistics
-import subprocess
 import sys
-import tempfile
-import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tk_side_by_side  # noqa: E402
 
 
 def programs(n, work):
@@ -57,74 +51,11 @@ exit
     return tvs, tcl, str(n)
 
 
-def cpu_seconds(command, expected, timeout, env=None):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    done = subprocess.run(command, capture_output=True, text=True, timeout=timeout, env=env)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    output = done.stdout.strip()
-    if done.returncode != 0 or output != expected:
-        sys.exit(f"unexpected result from {' '.join(command)}: exit {done.returncode}, "
-                 f"output {output[:200]!r}, expected {expected!r}\n{done.stderr[:2000]}")
-    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-
-
-def build_tvrun():
-    build = os.path.join(ROOT, "build", "bench-release")
-    subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DTARVISH_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "--target", "tvrun"], check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(build, "tools", "tvrun")
-
-
-def start_xvfb():
-    xvfb = shutil.which("Xvfb")
-    if not xvfb:
-        sys.exit("Xvfb is not installed (apt-get install xvfb)")
-    for display in range(91, 120):
-        if os.path.exists(f"/tmp/.X11-unix/X{display}") or os.path.exists(f"/tmp/.X{display}-lock"):
-            continue
-        server = subprocess.Popen([xvfb, f":{display}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-                return server, f":{display}"
-            time.sleep(0.05)
-        server.kill()
-    sys.exit("no free display for Xvfb")
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--size", type=int, default=10000, help="controls and canvas items (N)")
-    parser.add_argument("--runs", type=int, default=3, help="runs per program (median)")
-    parser.add_argument("--timeout", type=float, default=300, help="seconds before a run is given up")
+    parser = tk_side_by_side.options_parser(__doc__, 10000, "controls and canvas items (N)")
     options = parser.parse_args()
-
-    wish = shutil.which("wish8.6") or shutil.which("wish")
-    if not wish:
-        sys.exit("wish is not installed (apt-get install tk8.6)")
-    tvrun = os.environ.get("TVRUN") or build_tvrun()
-    server, display = start_xvfb()
-    try:
-        env = dict(os.environ, DISPLAY=display)
-        with tempfile.TemporaryDirectory() as work:
-            print(f"{'row':<22} {'tvrun':>9} {'wish':>9} {'ratio':>7}")
-            for n in (options.size, 2 * options.size):
-                tvs, tcl, expected = programs(n, work)
-                paths = {}
-                for language, text in (("tvs", tvs), ("tcl", tcl)):
-                    paths[language] = os.path.join(work, f"controls{n}.{language}")
-                    with open(paths[language], "w") as f:
-                        f.write(text)
-                ours, theirs = [], []
-                for _ in range(options.runs):
-                    ours.append(cpu_seconds([tvrun, paths["tvs"]], expected, options.timeout))
-                    theirs.append(cpu_seconds([wish, paths["tcl"]], expected, options.timeout, env))
-                a, b = statistics.median(ours), statistics.median(theirs)
-                print(f"{'controls ' + str(n):<22} {a:8.3f}s {b:8.3f}s {a / b:6.2f}x", flush=True)
-    finally:
-        server.terminate()
-        server.wait()
+    tk_side_by_side.compare(
+        options, lambda work: [(f"controls {n}", *programs(n, work)) for n in (options.size, 2 * options.size)])
 
 
 if __name__ == "__main__":

@@ -14,16 +14,12 @@ benchmark starts itself.
     bench/fields_vs_tk.py                  builds a release tvrun in build/bench-release first
     TVRUN=path/to/tvrun bench/fields_vs_tk.py --size 1000000 --runs 5
 """
-import argparse
 import os
 import random
-import shutil
-import statistics
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from controls_vs_tk import build_tvrun, cpu_seconds, start_xvfb  # noqa: E402
+import tk_side_by_side  # noqa: E402
 
 WORDS = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore "
          "et dolore magna aliqua enim ad minim veniam quis nostrud exercitation ullamco laboris nisi aliquip "
@@ -88,37 +84,9 @@ exit
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--size", type=int, default=1000000, help="bytes of text")
-    parser.add_argument("--runs", type=int, default=3, help="runs per program (median)")
-    parser.add_argument("--timeout", type=float, default=600, help="seconds before a run is given up")
-    options = parser.parse_args()
-
-    wish = shutil.which("wish8.6") or shutil.which("wish")
-    if not wish:
-        sys.exit("wish is not installed (apt-get install tk8.6)")
-    tvrun = os.environ.get("TVRUN") or build_tvrun()
-    server, display = start_xvfb()
-    try:
-        env = dict(os.environ, DISPLAY=display)
-        tvrun_env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        with tempfile.TemporaryDirectory() as work:
-            print(f"{'row':<22} {'tvrun':>9} {'wish':>9} {'ratio':>7}")
-            tvs, tcl, expected = programs(options.size, work)
-            paths = {}
-            for language, text in (("tvs", tvs), ("tcl", tcl)):
-                paths[language] = os.path.join(work, f"fields.{language}")
-                with open(paths[language], "w") as f:
-                    f.write(text)
-            ours, theirs = [], []
-            for _ in range(options.runs):
-                ours.append(cpu_seconds([tvrun, "-ui", paths["tvs"]], expected, options.timeout, tvrun_env))
-                theirs.append(cpu_seconds([wish, paths["tcl"]], expected, options.timeout, env))
-            a, b = statistics.median(ours), statistics.median(theirs)
-            print(f"{'text ' + str(options.size):<22} {a:8.3f}s {b:8.3f}s {a / b:6.2f}x", flush=True)
-    finally:
-        server.terminate()
-        server.wait()
+    options = tk_side_by_side.options_parser(__doc__, 1000000, "bytes of text", timeout=600).parse_args()
+    tk_side_by_side.compare(options, lambda work: [(f"text {options.size}", *programs(options.size, work))],
+                            headless=True)
 
 
 if __name__ == "__main__":

@@ -12,15 +12,11 @@ headless (-ui); wish runs under an Xvfb the benchmark starts itself.
 
     TVRUN=build/optimised/tools/tvrun bench/graphics_vs_tk.py --size 10000 --runs 3
 """
-import argparse
 import os
-import shutil
-import statistics
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from controls_vs_tk import build_tvrun, cpu_seconds, start_xvfb  # noqa: E402
+import tk_side_by_side  # noqa: E402
 
 
 def programs(n, work, snapshot):
@@ -72,42 +68,13 @@ exit
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--size", type=int, default=10000, help="graphics and canvas items (N)")
-    parser.add_argument("--runs", type=int, default=3, help="runs per program (median)")
-    parser.add_argument("--timeout", type=float, default=300, help="seconds before a run is given up")
+    parser = tk_side_by_side.options_parser(__doc__, 10000, "graphics and canvas items (N)")
     parser.add_argument("--no-snapshot", action="store_true", help="leave out the snapshot export")
     options = parser.parse_args()
-
-    wish = shutil.which("wish8.6") or shutil.which("wish")
-    if not wish:
-        sys.exit("wish is not installed (tools/setup.sh --bench)")
-    tvrun = os.environ.get("TVRUN")
-    if not tvrun:
-        optimised = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "build", "optimised",
-                                 "tools", "tvrun")
-        tvrun = optimised if os.path.exists(optimised) else build_tvrun()
-    server, display = start_xvfb()
-    try:
-        env = dict(os.environ, DISPLAY=display)
-        headless = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        with tempfile.TemporaryDirectory() as work:
-            print(f"{'row':<22} {'tvrun':>9} {'wish':>9} {'ratio':>7}")
-            tvs, tcl, expected = programs(options.size, work, not options.no_snapshot)
-            paths = {}
-            for language, text in (("tvs", tvs), ("tcl", tcl)):
-                paths[language] = os.path.join(work, f"graphics.{language}")
-                with open(paths[language], "w") as f:
-                    f.write(text)
-            ours, theirs = [], []
-            for _ in range(options.runs):
-                ours.append(cpu_seconds([tvrun, "-ui", paths["tvs"]], expected, options.timeout, headless))
-                theirs.append(cpu_seconds([wish, paths["tcl"]], expected, options.timeout, env))
-            a, b = statistics.median(ours), statistics.median(theirs)
-            print(f"{'graphics ' + str(options.size):<22} {a:8.3f}s {b:8.3f}s {a / b:6.2f}x", flush=True)
-    finally:
-        server.terminate()
-        server.wait()
+    tk_side_by_side.compare(
+        options,
+        lambda work: [(f"graphics {options.size}", *programs(options.size, work, not options.no_snapshot))],
+        headless=True)
 
 
 if __name__ == "__main__":

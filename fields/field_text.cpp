@@ -4,7 +4,6 @@
 #include "fields/field.h"
 
 #include "foundation/text/string.h"
-#include "objects/undo_list.h"
 #include "stacks/card_layers.h"
 
 #include <algorithm>
@@ -141,28 +140,7 @@ bool XoField::setText(uint32_t card_id, XoStringRef text, bool formatted) {
     }
     XoParagraph* ring = TextToParagraphs(this, text);
     XoValueRelease(plain);
-    if (ring == nullptr) return false;
-    XoCardData* record = findCardData(card_id, true);
-    if (record == nullptr) {
-        XoParagraphDeleteRing(ring);
-        return false;
-    }
-    // The text the undo record describes is gone.
-    if (Xoundolist != nullptr && Xoundolist->getFirstObject() == this) Xoundolist->clear();
-    if (record == m_shown && m_paragraphs != nullptr) {
-        m_gesture_first = m_gesture_last = nullptr;
-        detachParagraphs();
-        XoParagraphDeleteRing(m_paragraphs);
-        m_paragraphs = ring;
-        attachParagraphs();
-        resetSelectionState();
-        relayout(true);
-        resetScrollbars();
-        redrawAll();
-    } else {
-        record->setParagraphs(ring);
-    }
-    return true;
+    return ring != nullptr && installParagraphs(card_id, ring);
 }
 
 bool XoField::getFormattedText(XoStringRef& r_text) {

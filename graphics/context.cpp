@@ -427,6 +427,22 @@ bool XoGContextIsLayerOpaque(const XoGContext* context) {
     return XoGContextGetCanvas(context)->bitmap().alpha() == XoGAlphaKind::kOpaque;
 }
 
+bool XoGContextGetLayerPixels(XoGContext* context, XoGRaster& r_raster) {
+    if (!Usable(context)) return false;
+    const XoGCanvas* canvas = XoGContextGetCanvas(context);
+    canvas->flush();
+    const XoGBitmap& bitmap = canvas->bitmap();
+    r_raster = {bitmap.alpha() == XoGAlphaKind::kOpaque ? kXoGRasterFormatOpaque
+                                                        : kXoGRasterFormatPremultiplied,
+                bitmap.width(), bitmap.height(), bitmap.stride(), bitmap.pixels()};
+    return true;
+}
+
+void XoGContextLayerPixelsChanged(XoGContext* context) {
+    if (!Usable(context)) return;
+    cairo_surface_mark_dirty(XoGContextGetCanvas(context)->surface());
+}
+
 // --- states --------------------------------------------------------------------------------------
 
 void XoGContextSave(XoGContext* context) {

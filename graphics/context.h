@@ -90,6 +90,12 @@ uint32_t XoGContextGetWidth(const XoGContext* context);
 uint32_t XoGContextGetHeight(const XoGContext* context);
 uint32_t XoGContextGetStride(const XoGContext* context);
 bool XoGContextIsLayerOpaque(const XoGContext* context);
+// The pixels drawing goes into now (the innermost transparency layer's, else the context's
+// own), finished so that code combining pixels itself can read and change them in place: they
+// lie in the space of XoGContextGetDeviceTransform and XoGContextGetDeviceClipBounds. A change
+// must be followed by XoGContextLayerPixelsChanged. False for an invalid context.
+bool XoGContextGetLayerPixels(XoGContext* context, XoGRaster& r_raster);
+void XoGContextLayerPixelsChanged(XoGContext* context);
 
 // --- the state stack and its attributes ----------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "graphics/object_geometry.h"
 #include "objects/object_drawing.h"
 #include "rendering/drawing_context.h"
+#include "rendering/ink_layer.h"
 #include "rendering/object_painting.h"
 #include "rendering/redraw.h"
 #include "stacks/stack.h"
@@ -29,7 +30,13 @@ void XoControl::drawClipped(XoContext* context, const XoRectangle& dirty) {
     context->setOpacity(255);
     context->setInk(kXoInkSrcCopy);
     context->clipRect(clip);
-    draw(context, clip, false, false);
+    // A legacy or blend ink combines the finished control with what lies below it, as the tile
+    // cache's compositor does; source-over draws straight in.
+    bool combined =
+        XoInkNeedsCombiner(m_ink) &&
+        XoContextDrawThroughCombiner(context, clip, m_ink, uint8_t(uint32_t(m_opacity) * 255 / 100),
+                                     [&](XoContext* layer) { draw(layer, clip, true, false); });
+    if (!combined) draw(context, clip, false, false);
     context->restore();
 }
 

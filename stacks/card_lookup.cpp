@@ -187,7 +187,9 @@ XoObject* XoCard::findById(uint32_t id, uint32_t type, uint32_t part) {
         while (layer->getParent() != nullptr && layer->getParent()->getTypeCode() != kXoObjectTypeCard &&
                layer->getParent()->getTypeCode() != kXoObjectTypeStack)
             layer = layer->getParent();
-        if (findObjectReference(layer) != nullptr && passesPart(layer, type, part)) return cached;
+        // A control of this card is on it; only a shared group has to be looked for in the layers.
+        bool on_card = layer->getParent() == this || findObjectReference(layer) != nullptr;
+        if (on_card && passesPart(layer, type, part)) return cached;
     }
     XoObject* found =
         findInLayers(type, part, [&](XoObject* control) { return FindById(control, type, id); });
