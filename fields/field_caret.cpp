@@ -11,6 +11,7 @@
 #include "rendering/object_painting.h"
 #include "rendering/redraw.h"
 #include "runtime/display.h"
+#include "stacks/stack.h"
 
 #include <algorithm>
 
@@ -29,6 +30,16 @@ XoRectangle CaretBox(XoField* field) {
     int32_t bottom = std::min<int32_t>(caret.y + caret.height + 1, area.y + area.height);
     if (right <= left || bottom <= top) return XoRectangle{0, 0, 0, 0};
     return XoRectangle{int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)};
+}
+
+// Only a caret in a window blinks: without one nobody sees it, and the timer would keep a
+// faceless run waiting for ever.
+void ScheduleBlink(XoField* field) {
+    XoObjectHandle stack;
+    field->getStack(stack);
+    XoStack* owner = XoStack::From(stack.get());
+    if (Xoscreen != nullptr && Xoblinkrate > 0 && owner != nullptr && owner->hasWindow())
+        Xoscreen->delayMessage(field, XoNAME("internal"), Xoblinkrate);
 }
 
 void RedrawBox(XoField* field, const XoRectangle& box) {
@@ -57,7 +68,7 @@ void XoField::showCaret() {
     Xocaretvisible = true;
     RedrawBox(this, m_caret_box);
     // The blink starts over from a shown caret.
-    if (Xoscreen != nullptr && Xoblinkrate > 0) Xoscreen->delayMessage(this, XoNAME("internal"), Xoblinkrate);
+    ScheduleBlink(this);
 }
 
 void XoField::hideCaret() {
@@ -86,5 +97,5 @@ void XoField::handleTimer(XoNameRef message, XoParameter* parameters) {
     RedrawBox(this, m_caret_box);
     m_caret_box = CaretBox(this);
     RedrawBox(this, m_caret_box);
-    if (Xoscreen != nullptr && Xoblinkrate > 0) Xoscreen->delayMessage(this, XoNAME("internal"), Xoblinkrate);
+    ScheduleBlink(this);
 }

@@ -15,7 +15,10 @@
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/chunk_resolve.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/exec_value.h"
 #include "script/interpreter/variables.h"
+#include "script/parse/chunk_types.h"
+#include "script/parse/property_ids.h"
 
 #include <algorithm>
 #include <cstdint>
