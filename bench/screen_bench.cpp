@@ -112,4 +112,44 @@ void BM_ScreenMovingSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenMovingSprites)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Opening a stack in a window and closing it again, 1,000 times per iteration: the window made
+// with its hints, mapped, its first frame painted, then destroyed, each round trip waited for.
+void BM_StackWindowOpenClose(benchmark::State& state) {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        state.SkipWithError("needs a display (bench/screen_vs_tk.py starts one)");
+        return;
+    }
+    if (!XoScriptInitialize() || !XoObjectsInitialize()) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    XoDisplay* screen = XoX11ScreenOpen(nullptr, true);
+    if (screen == nullptr) {
+        state.SkipWithError("the display cannot be opened");
+        return;
+    }
+    XoDisplay* saved = Xoscreen;
+    Xoscreen = screen;
+    auto* stack = new XoStack();
+    stack->setNameFromCString("Window");
+    stack->makeScriptOnly(kXoEmptyString);
+    Xodispatcher->appendStack(stack);
+    XoRectangle rect = {100, 100, 320, 240};
+    stack->setRect(rect);
+    for (auto _ : state)
+        for (int i = 0; i < 1000; i++) {
+            stack->openRect(rect, 1, nullptr, 0, 0);
+            XoX11ScreenSync(screen);
+            stack->close();
+            XoX11ScreenSync(screen);
+        }
+    delete stack;
+    Xoscreen = saved;
+    delete screen;
+    XoObjectsFinalize();
+    XoScriptFinalize();
+}
+BENCHMARK(BM_StackWindowOpenClose)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace

@@ -3,7 +3,9 @@
 start to the first frame shown: the engine's screen path (tile cache, software compositor,
 XShmPutImage; the Google Benchmark BM_ScreenMovingSprites of tarvish_bench) against Tk (wish 8.6)
 moving 1,000 canvas rectangles in a window of the same size, each frame ended by `update`
-(which draws it), side by side under one Xvfb the benchmark starts itself.
+(which draws it); and 1,000 stack windows opened and closed (BM_StackWindowOpenClose) against
+as many Tk toplevel windows made, drawn and destroyed; side by side under one Xvfb the benchmark
+starts itself.
 
     bench/screen_vs_tk.py        builds a release tarvish_bench in build/bench-release first
     BENCH=path/to/tarvish_bench bench/screen_vs_tk.py --frames 300
@@ -48,6 +50,20 @@ for {set f 0} {$f < $frames} {incr f} {
 }
 set seconds [expr {([clock microseconds] - $t1) / 1e6}]
 puts [format "%.1f %.1f" [expr {$frames / $seconds}] $first]
+exit
+"""
+
+
+TCL_WINDOWS = """set t0 [clock microseconds]
+wm withdraw .
+for {set i 0} {$i < 1000} {incr i} {
+  toplevel .w -width 320 -height 240
+  wm geometry .w +100+100
+  update
+  destroy .w
+  update
+}
+puts [format "%.1f" [expr {([clock microseconds] - $t0) / 1000.0}]]
 exit
 """
 
@@ -103,6 +119,14 @@ def main():
         print(f"{'row':<28} {'engine':>10} {'wish':>10} {'ratio':>7}")
         print(f"{'frames per second':<28} {ours_fps:>10.1f} {tk_fps:>10.1f} {ours_fps / tk_fps:>7.2f}")
         print(f"{'first frame (ms)':<28} {ours_first:>10.1f} {tk_first:>10.1f} {ours_first / tk_first:>7.2f}")
+        done = subprocess.run([bench, "--benchmark_filter=BM_StackWindowOpenClose", "--benchmark_format=json"],
+                              capture_output=True, text=True, env=env, check=True)
+        runs = [r for r in json.loads(done.stdout)["benchmarks"] if r.get("run_type") == "iteration"]
+        ours_windows = min(r["real_time"] for r in runs)
+        tk_windows = min(float(subprocess.run([wish], input=TCL_WINDOWS, capture_output=True, text=True, env=env,
+                                              check=True).stdout) for _ in range(3))
+        print(f"{'1,000 windows (ms)':<28} {ours_windows:>10.1f} {tk_windows:>10.1f} "
+              f"{ours_windows / tk_windows:>7.2f}")
     finally:
         server.terminate()
         server.wait()

@@ -348,15 +348,6 @@ void XoInterfaceEvalStacks(XoExecContext& context, XoStringRef& r_string) {
     if (!XoStringCopyAndRelease(list.take(), r_string)) Fail(context);
 }
 
-void XoInterfaceEvalTopStackOf(XoExecContext& context, uint32_t index, XoStringRef& r_string) {
-    XoStack* stack = Xostacks != nullptr && index >= 1 ? Xostacks->getStackAt(index - 1) : nullptr;
-    NameOf(context, stack, kXoObjectNameLongName, r_string);
-}
-
-void XoInterfaceEvalTopStack(XoExecContext& context, XoStringRef& r_string) {
-    XoInterfaceEvalTopStackOf(context, 1, r_string);
-}
-
 void XoInterfaceEvalFocusedObject(XoExecContext& context, XoStringRef& r_string) {
     XoCard* card = CurrentCard(StackOf(Xofocusedstack));
     if (card == nullptr) return Empty(context, r_string);

@@ -1,5 +1,6 @@
 // The library operations on stacks: library stacks in use, the default stack, the lists of main
-// and open stacks, "there is a", creating and closing stacks, cloning stacks and cards.
+// and open stacks and the top stack, "there is a", opening stacks in a window mode (toplevel,
+// modeless, palette, modal), creating and closing stacks, cloning stacks and cards.
 #include "exec/library_engine.h"
 #include "exec/library_interface_exec.h"
 #include "exec/library_interface_query.h"
@@ -7,10 +8,12 @@
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "foundation/values/value_utilities.h"
 #include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "objects/template_objects.h"
+#include "rendering/screen_lock.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/property_ids.h"
@@ -19,6 +22,7 @@
 #include "stacks/card.h"
 #include "stacks/group.h"
 #include "stacks/stack.h"
+#include "stacks/stack_list.h"
 
 namespace {
 
@@ -127,8 +131,79 @@ void XoInterfaceEvalMainStacks(XoExecContext& context, XoStringRef& r_string) {
 }
 
 void XoInterfaceEvalOpenStacks(XoExecContext& context, XoStringRef& r_string) {
-    // Stacks open in windows; there are no windows yet.
-    if (!XoStringCopy(kXoEmptyString, r_string)) context.status = kXoExecStatusError;
+    bool made =
+        Xostacks != nullptr ? Xostacks->getNames(false, r_string) : XoStringCopy(kXoEmptyString, r_string);
+    if (!made) context.status = kXoExecStatusError;
+}
+
+namespace {
+
+// The long name of the stack, or empty for none.
+void LongNameOf(XoExecContext& context, XoStack* stack, XoStringRef& r_string) {
+    bool made = stack != nullptr ? stack->getNameProperty(kXoObjectNameLongName, 0, r_string)
+                                 : XoStringCopy(kXoEmptyString, r_string);
+    if (!made) context.status = kXoExecStatusError;
+}
+
+} // namespace
+
+void XoInterfaceEvalTopStack(XoExecContext& context, XoStringRef& r_string) {
+    LongNameOf(context, XoStack::From(Xotopstack.get()), r_string);
+}
+
+void XoInterfaceEvalTopStackOf(XoExecContext& context, uint32_t index, XoStringRef& r_string) {
+    LongNameOf(context, Xostacks != nullptr ? Xostacks->getFrontStack(index) : nullptr, r_string);
+}
+
+// Opening in a window mode.
+
+namespace {
+
+// The stack whose window a new window is placed against.
+XoStack* FindParentStack(XoStack* stack) {
+    XoStack* fallback = XoStack::From(Xodefaultstack.get());
+    if (fallback != nullptr && fallback->isOpen() && fallback->hasFlag(kXoObjectFlagVisible)) return fallback;
+    XoStack* top = XoStack::From(Xotopstack.get());
+    if (top != nullptr && top->hasFlag(kXoObjectFlagVisible)) return top;
+    return stack;
+}
+
+// The core of the window-mode commands.
+void OpenStackInMode(XoExecContext& context, XoStack* stack, XoStack* parent, const XoRectangle& rect,
+                     uint32_t position, uint32_t alignment, uint32_t mode) {
+    // 2. Only toplevel leaves the opened stack as the default stack.
+    XoObjectHandle saved_default = Xodefaultstack;
+    // 3.
+    if (mode > 2) XoRedrawForceUnlockScreen();
+    // 4.
+    if (!stack->openRect(rect, mode, parent, position, alignment) && context.status != kXoExecStatusError)
+        context.status = kXoExecStatusError;
+    // 6. A top-level stack becomes the default stack; any other mode leaves it as it was.
+    if (mode <= 2 && stack->isOpen()) {
+        Xodefaultstack.assign(stack);
+    } else if (saved_default.isValid() && !saved_default.refersTo(Xodefaultstack.get())) {
+        Xodefaultstack = saved_default;
+    }
+}
+
+} // namespace
+
+void XoInterfaceExecOpenStackInMode(XoExecContext& context, XoObject* object, uint32_t mode) {
+    XoStack* stack = XoStack::From(object);
+    if (stack == nullptr) {
+        if (XoValueIsEmpty(XoResultFetchValue())) context.setResultCString("can't find stack");
+        return;
+    }
+    OpenStackInMode(context, stack, nullptr, FindParentStack(stack)->getRect(), 0, 0, mode);
+}
+
+void XoInterfaceExecOpenStackByNameInMode(XoExecContext& context, XoStringRef name, uint32_t mode) {
+    XoStack* stack = name != nullptr ? FindStack(name) : nullptr;
+    if (stack == nullptr) {
+        if (XoValueIsEmpty(XoResultFetchValue())) context.setResultCString("can't find stack");
+        return;
+    }
+    XoInterfaceExecOpenStackInMode(context, stack, mode);
 }
 
 void XoInterfaceEvalThereIsAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result) {

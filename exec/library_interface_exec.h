@@ -181,6 +181,12 @@ void XoInterfaceExecClone(XoExecContext& context, XoObject* object, XoStringRef 
 // "close stack": closes the stack (the default stack without one; nothing without either), then
 // lets it be queued for deletion when it asks for that (destroyStack).
 void XoInterfaceExecCloseStack(XoExecContext& context, XoObject* stack);
+// toplevel, modeless, palette and modal (modes 1, 3, 4, 5): the stack opens at the rectangle of
+// its parent (the default stack when open and visible, else the top stack when visible, else
+// itself); a stack that cannot be found sets the result "can't find stack". Only toplevel leaves
+// the stack as the default stack; a modal stack returns when it closes.
+void XoInterfaceExecOpenStackInMode(XoExecContext& context, XoObject* stack, uint32_t mode);
+void XoInterfaceExecOpenStackByNameInMode(XoExecContext& context, XoStringRef name, uint32_t mode);
 void XoInterfaceExecCloseDefaultStack(XoExecContext& context);
 
 // Saving and reverting stacks (interface_stack_files.cpp). A save writes the stack's main stack

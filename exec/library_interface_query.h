@@ -10,7 +10,8 @@
 #include "graphics/geometry.h"
 
 // Built queries of this area.
-// The short names of the main stacks, one per line; the open stacks (none without windows).
+// The short names of the main stacks, one per line; of the open stacks, front first (buttons'
+// menus and transient stacks left out).
 void XoInterfaceEvalMainStacks(XoExecContext& context, XoStringRef& r_string);
 // The text height sum of an object: its formattedHeight.
 void XoInterfaceEvalTextHeightSum(XoExecContext& context, XoObject* object, uint32_t part,
@@ -18,6 +19,9 @@ void XoInterfaceEvalTextHeightSum(XoExecContext& context, XoObject* object, uint
 // The long ids of the selected objects, one per line.
 void XoInterfaceEvalSelectedObject(XoExecContext& context, XoStringRef& r_string);
 void XoInterfaceEvalOpenStacks(XoExecContext& context, XoStringRef& r_string);
+// The long name of the top stack, and of the n-th open stack from the front; empty for none.
+void XoInterfaceEvalTopStack(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalTopStackOf(XoExecContext& context, uint32_t index, XoStringRef& r_string);
 // "there is a" object: the reference is resolved with errors locked; never fails.
 void XoInterfaceEvalThereIsAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result);
 void XoInterfaceEvalThereIsNotAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result);

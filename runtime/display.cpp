@@ -409,6 +409,8 @@ bool XoDisplay::getStackWindowRect(XoStack*, XoRectangle&) {
     return false;
 }
 
+void XoDisplay::applyStackWindowRect(XoStack*) {}
+
 bool XoDisplay::pumpNativeEvents(bool) {
     return false;
 }

@@ -170,6 +170,8 @@ class XoDisplay {
     // The content rectangle of the stack's window as the screen knows it (logical pixels, screen
     // coordinates); false without a window.
     virtual bool getStackWindowRect(XoStack* stack, XoRectangle& r_rect);
+    // Moves and sizes the stack's window to the stack's rectangle (through its view).
+    virtual void applyStackWindowRect(XoStack* stack);
     // A screen's native events, read on every pass of a wait (translated into the engine's
     // event queue; only a dispatching wait delivers them), and the descriptor the wait sleeps
     // on beside the notifications (-1 for none). True when it read any.

@@ -81,8 +81,7 @@ XoStringRef JoinLines(const XoStringRef* texts, uint32_t count) {
 XoStack* DialogParent() {
     XoStack* stack = XoStack::From(Xodefaultstack.get());
     if (stack != nullptr && stack->isOpen()) return stack;
-    if (Xostacks != nullptr && Xostacks->getCount() > 0)
-        return Xostacks->getStackAt(Xostacks->getCount() - 1);
+    if (Xostacks != nullptr && Xostacks->getCount() > 0) return Xostacks->getStackAt(0);
     return stack;
 }
 

@@ -106,6 +106,7 @@ enum : uint8_t {
     kXoStackBitsScriptOnly = 0x2,
 };
 
+struct XoStackView;
 class XoStack : public XoObject {
   public:
     // A fresh stack: id 1001, 256 by 256 at 0,0, visible, opaque and resizable.
@@ -429,6 +430,24 @@ class XoStack : public XoObject {
     bool getHcAddressing() const { return hasFlag(kXoStackFlagHcAddressing); }
     bool getHcStack() const { return hasFlag(kXoStackFlagHcStack); }
     // 0 while the stack is not open, 12 while iconified, else the mode it was opened in.
+    // The stack named by ownerStack (a sheet's or drawer's parent), or null.
+    XoObject* getOwnerStackObject() const { return m_owner_stack.get(); }
+    // The nested main loop of a modal stack or sheet: runs until the stack closes (true) or a
+    // wait is aborted (error 624, the stack closed, false).
+    bool runModalLoop();
+    // The window title: the title when set, else the name, which a top-level stack follows
+    // with the current card's number when it has more than one card ("Name (2)") and, when it
+    // can be edited, with " *".
+    bool getWindowTitle(XoStringRef& r_title) const;
+    // The view of the stack on a screen of the rectangle given: its window's client area, the
+    // part of the stack it shows and the transform between them (scale factor, full screen).
+    XoStackView computeView(const XoRectangle& screen) const;
+    bool isFullscreen() const { return (m_stack_flags & kXoStackFlagsFullscreen) != 0; }
+    float getScaleFactor() const { return m_scale_factor; }
+    // Makes the stack's window again (after a change a live window cannot take), when it has one.
+    void recreateWindow();
+    // The rectangle; a stack with a window moves and sizes the window with it.
+    void setRect(const XoRectangle& rect) override;
     uint32_t getMode() const;
     bool isEditingGroup() const { return m_edited_group != nullptr; }
 

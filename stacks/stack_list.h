@@ -3,15 +3,25 @@
 // main loop deletes between turns. Start-up makes them in that order; shutdown closes what
 // Xostacks holds and deletes both after the stacks.
 //
-// A list does not own its stacks: a stack leaves both lists when it is deleted or freed. Window
-// order and the top stack come with windows; until then the open list keeps the order stacks
-// were added in.
+// A list does not own its stacks: a stack leaves both lists when it is deleted or freed. The
+// open list keeps window order: a stack added or brought forward goes to the front, behind the
+// stacks that float above it (palettes while raisePalettes is on, modal stacks always), and the
+// top stack is the frontmost stack of the lowest open mode (top-level before modeless before
+// palette ...).
 #pragma once
+
+#include "foundation/values/value.h"
+#include "objects/object_handle.h"
 
 #include <cstdint>
 #include <vector>
 
 class XoStack;
+
+// Whether a sits above b in window order: by their modes (a stack owned by a modal stack's
+// window counts as modal), except that a sheet is not above a modal stack and a modal stack is
+// above a sheet.
+bool XoStackIsAbove(const XoStack* a, const XoStack* b);
 
 class XoStackList {
   public:
@@ -19,10 +29,20 @@ class XoStackList {
     XoStackList(const XoStackList&) = delete;
     XoStackList& operator=(const XoStackList&) = delete;
 
-    // Appends the stack at the back; false when memory runs out.
+    // Appends the stack at the back, then brings it forward (`top`); false when memory runs out.
     bool add(XoStack* stack);
-    // Takes the stack out (nothing when it is not there) and notes that the list changed.
+    // Takes the stack out (nothing when it is not there), notes that the list changed and
+    // chooses the top stack again.
     void remove(const XoStack* stack);
+    // An ordered list only: the stack (when given) moves to the front, behind the last stack
+    // floating above it; then Xotopstack becomes the frontmost stack of the lowest mode.
+    void top(XoStack* stack);
+    // The n-th stack from the front (n below 2 the first); null past the end and for a button's
+    // menu or a transient stack.
+    XoStack* getFrontStack(uint32_t n) const;
+    // The stacks' long names (or short names), front first, one per line, leaving out buttons'
+    // menus and transient stacks; false when memory runs out.
+    bool getNames(bool long_names, XoStringRef& r_list) const;
     bool contains(const XoStack* stack) const;
     bool isEmpty() const { return m_stacks.empty(); }
     uint32_t getCount() const { return static_cast<uint32_t>(m_stacks.size()); }
@@ -46,6 +66,8 @@ class XoStackList {
 };
 
 extern XoStackList* Xostacks;
+// The top stack: the frontmost open stack of the lowest mode.
+extern XoObjectHandle Xotopstack;
 extern XoStackList* Xotodestroy;
 
 // Makes the open list, then the to-destroy list; false when memory runs out.

@@ -1,22 +1,35 @@
-// Opening a stack in a window mode, for an engine whose stacks have no windows yet: the mode is
-// decided and recorded, the stack joins the open-stack list, its current card opens and takes
-// the stack's content area, and the open messages run in their two passes with the stop rule
-// (a failing handler ends the open while the card of the messages is still current; a handler
-// that goes elsewhere only cuts its pass short).
+// Opening a stack in a window mode: the mode is decided and recorded, a dialog or sheet is
+// centred on the rectangle it opens against, the stack joins the open-stack list, its current
+// card opens and takes the stack's content area, and the open messages run in their two passes
+// with the stop rule (a failing handler ends the open while the card of the messages is still
+// current; a handler that goes elsewhere only cuts its pass short). On a screen the window is
+// made between the passes, and a modal stack or sheet runs a nested main loop until it closes
+// (without a window nothing could close it, so a headless engine opens it and goes on).
 #include "stacks/stack.h"
 
+#include "exec/engine_do.h"
 #include "foundation/values/name.h"
+#include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
+#include "rendering/redraw.h"
 #include "rendering/screen_lock.h"
 #include "runtime/display.h"
+#include "script/parse/script_error_codes.h"
+#include "script/parse/script_errors.h"
 #include "stacks/card.h"
 #include "stacks/card_history.h"
 #include "stacks/stack_list.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class Pass { Stopped, Failed, Done };
+
+int16_t Clamp16(int32_t value) {
+    return int16_t(std::clamp<int32_t>(value, -32768, 32767));
+}
 
 // One pass of open messages to the stack's current card C: the stack message, the backgrounds
 // with their groups, the card message, the other groups. After each step the pass ends when
@@ -52,7 +65,7 @@ uint32_t XoStack::getStyleMode() const {
     return style == 0 ? 1 : style + 2;
 }
 
-bool XoStack::openRect(const XoRectangle&, uint32_t mode, XoStack* owner, uint32_t position,
+bool XoStack::openRect(const XoRectangle& reference, uint32_t mode, XoStack* owner, uint32_t position,
                        uint32_t alignment) {
     // 1-2.
     if (hasState(kXoStackStateOpening | kXoStackStateClosing | kXoStackStateBeingDeleted)) return true;
@@ -93,8 +106,15 @@ bool XoStack::openRect(const XoRectangle&, uint32_t mode, XoStack* owner, uint32
     } else {
         XoObject::open();
     }
-    // 9. Top-level modes make the stack the static default stack.
+    // 9. Top-level modes make the stack the static default stack; dialogs and sheets are centred
+    // on the reference rectangle.
     if (mode == 1 || mode == 2) Xostaticdefaultstack.assign(this);
+    if ((mode == 5 || mode == 6 || mode == 15) && reference.width != 0 && reference.height != 0) {
+        XoRectangle placed = getRect();
+        placed.x = Clamp16(reference.x + (int32_t(reference.width) - placed.width) / 2);
+        placed.y = Clamp16(reference.y + (int32_t(reference.height) - placed.height) / 2);
+        setRect(placed);
+    }
     // 10.
     if (!ensureCard()) return false;
     if (m_current_card == nullptr) m_current_card = m_cards;
@@ -146,6 +166,33 @@ bool XoStack::openRect(const XoRectangle&, uint32_t mode, XoStack* owner, uint32
     // 21-22. The second pass, to the card current now.
     Pass second = m_current_card != nullptr ? OpenPass(this, m_current_card, false) : Pass::Done;
     if (self.isValid()) setState(false, kXoStackStateOpening);
+    // 23. A modal stack or sheet in a window holds its opener here until it closes.
+    bool interrupted = false;
+    if (second != Pass::Failed && self.isValid() && (mode == 5 || mode == 6) && hasWindow() &&
+        XoModeRunsModalLoop())
+        interrupted = !runModalLoop();
     restore();
-    return second != Pass::Failed;
+    return second != Pass::Failed && !interrupted;
+}
+
+bool XoStack::runModalLoop() {
+    XoObjectHandle self(this);
+    bool interrupted = false;
+    while (self.isValid() && isOpen() && (m_mode == 5 || m_mode == 6) && !Xoquit && Xoscreen != nullptr) {
+        // The updates the loop's handlers asked for, then up to ten seconds of events.
+        XoRedrawUpdateScreen();
+        if (Xoscreen->waitFor(10, true, true) && !Xoquit) {
+            interrupted = true;
+            break;
+        }
+    }
+    if (!self.isValid()) return !interrupted;
+    if (interrupted) {
+        Xoexecerrors.addValue(kXoExecErrorWaitAborted, 0, 0, nullptr);
+        close();
+        if (self.isValid()) checkDestroy();
+        return false;
+    }
+    if (!isOpen()) m_mode = 0;
+    return true;
 }

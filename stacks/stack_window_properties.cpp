@@ -177,8 +177,11 @@ struct XoStackWindowRows {
             stack.setFlag(true, kXoStackFlagDecorations);
             stack.m_decorations = kDefaultWord;
         }
-        stack.m_decorations =
-            set ? uint16_t(stack.m_decorations | bit) : uint16_t(stack.m_decorations & ~bit);
+        uint16_t word = set ? uint16_t(stack.m_decorations | bit) : uint16_t(stack.m_decorations & ~bit);
+        if (word == stack.m_decorations) return;
+        stack.m_decorations = word;
+        // A live window cannot take other decorations: it is made again.
+        stack.recreateWindow();
     }
 
     static void GetDecorations(XoExecContext&, const Target& target, void* r_value) {
@@ -188,8 +191,11 @@ struct XoStackWindowRows {
     static void SetDecorations(XoExecContext&, const Target& target, const void* value) {
         const auto& decoration = *static_cast<const Decoration*>(value);
         XoStack& stack = S(target);
+        bool same = stack.hasFlag(kXoStackFlagDecorations) == decoration.custom &&
+                    stack.m_decorations == decoration.word;
         stack.setFlag(decoration.custom, kXoStackFlagDecorations);
         stack.m_decorations = decoration.word;
+        if (!same) stack.recreateWindow();
     }
 
     template <uint16_t Bit> static void GetBox(XoExecContext&, const Target& target, bool& r_set) {
@@ -242,7 +248,10 @@ struct XoStackWindowRows {
         target.object->setFlag(false, kXoStackFlagStyleMask);
         target.object->setFlag(true, bits);
         XoStack& stack = S(target);
-        if (stack.isOpen()) stack.m_mode = stack.getStyleMode();
+        if (!stack.isOpen() || stack.m_mode == stack.getStyleMode()) return;
+        stack.m_mode = stack.getStyleMode();
+        // The window of another mode has other hints.
+        stack.recreateWindow();
     }
 
     // Size limits: a minimum above the maximum raises it, a maximum below the minimum lowers it.
@@ -337,19 +346,27 @@ struct XoStackWindowRows {
         else
             stack.m_rect = stack.m_view_requested_rect;
         stack.changeStackFlags(set, kXoStackFlagsFullscreen);
+        // A window takes its new place and transform by being made again.
+        stack.recreateWindow();
     }
     static void GetFullscreenMode(XoExecContext&, const Target& target, int32_t& r_mode) {
         r_mode = S(target).m_fullscreen_mode;
     }
     static void SetFullscreenMode(XoExecContext&, const Target& target, int32_t mode) {
-        S(target).m_fullscreen_mode = uint8_t(mode);
+        XoStack& stack = S(target);
+        if (stack.m_fullscreen_mode == uint8_t(mode)) return;
+        stack.m_fullscreen_mode = uint8_t(mode);
+        if (stack.isFullscreen()) stack.recreateWindow();
     }
     static void GetScaleFactor(XoExecContext&, const Target& target, double& r_factor) {
         r_factor = S(target).m_scale_factor;
     }
     static void SetScaleFactor(XoExecContext& context, const Target& target, double factor) {
         if (!(factor > 0)) return context.raiseError(kXoExecErrorScaleFactorValue, nullptr);
-        S(target).m_scale_factor = float(factor);
+        XoStack& stack = S(target);
+        if (stack.m_scale_factor == float(factor)) return;
+        stack.m_scale_factor = float(factor);
+        stack.recreateWindow();
     }
 
     // The menu bar group's name; flag bit 17 records whether there is one.

@@ -16,6 +16,7 @@
 #include "rendering/redraw.h"
 #include "runtime/event_queue.h"
 #include "stacks/stack.h"
+#include "stacks/stack_list.h"
 #include "stacks/stack_window.h"
 
 #include <algorithm>
@@ -85,6 +86,18 @@ void ApplySettings(const XoXSettings& settings, double& r_dpi) {
         Xohilitecolor.colour = {uint16_t(((c >> 16) & 0xFF) * 257), uint16_t(((c >> 8) & 0xFF) * 257),
                                 uint16_t((c & 0xFF) * 257)};
     }
+}
+
+// Whether a modal stack or sheet open in a window of the screen blocks the stack's input: the
+// stack is not that stack and not above it (menus opened from the dialog are).
+bool BlockedByModal(const std::unordered_map<Window, XoX11Window*>& windows, const XoStack* stack) {
+    for (const auto& entry : windows) {
+        const XoStack* other = XoStack::From(entry.second->stack.get());
+        if (other == stack || other == nullptr) continue;
+        uint32_t mode = other->getMode();
+        if ((mode == 5 || mode == 6) && !XoStackIsAbove(stack, other)) return true;
+    }
+    return false;
 }
 
 uint16_t ModifiersOf(unsigned int state) {
@@ -261,6 +274,7 @@ void XoX11ScreenState::internAtoms() {
         "_NET_WORKAREA",
         "_NET_WM_PID",
         "_NET_WM_STATE_SKIP_TASKBAR",
+        "_NET_WM_STATE_FULLSCREEN",
         "_XSETTINGS_SETTINGS",
         "MANAGER",
     };
@@ -370,6 +384,10 @@ int XoX11Screen::getEventDescriptor() {
 void XoX11Screen::flush() {
     XFlush(m_state->display);
 }
+
+void XoX11Screen::sync() {
+    XSync(m_state->display, False);
+}
 uint32_t XoX11Screen::getWindowId(XoPlatformWindow* window) {
     return window != nullptr ? static_cast<uint32_t>(window->handle) : 0;
 }
@@ -422,10 +440,16 @@ bool XoX11Screen::pumpNativeEvents(bool dispatch) {
             any = true;
         }
     }
-    // Every turn of the main loop pushes what changed to the windows (nothing while the screen
-    // is locked or updates are deferred).
+    // Every turn of the main loop brings the titles up to date and pushes what changed to the
+    // windows (nothing while the screen is locked or updates are deferred).
+    for (auto& [handle, window] : m_state->windows)
+        setStackWindowTitle(XoStack::From(window->stack.get()));
     XoRedrawUpdateScreen();
     XFlush(display);
+    // Painting waits for the server at times (a new window's shared image), which reads the
+    // events that came meanwhile into Xlib's queue: the descriptor no longer wakes the wait for
+    // them, so the wait must come back at once.
+    if (XEventsQueued(display, QueuedAlready) > 0) any = true;
     return any;
 }
 
@@ -480,8 +504,7 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
     case EnterNotify:
     case LeaveNotify: {
         const XCrossingEvent& crossing = event.xcrossing;
-        XoPoint point = XoScaleDeviceToLogicalPoint(
-            {static_cast<int16_t>(crossing.x), static_cast<int16_t>(crossing.y)}, scale);
+        XoPoint point = XoWindowDeviceToCardPoint(crossing.x, crossing.y, scale, window->view);
         if (event.type == EnterNotify) {
             XoEventQueuePostMousePosition(stack, static_cast<uint32_t>(crossing.time),
                                           ModifiersOf(crossing.state), point.x, point.y);
@@ -494,21 +517,20 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
     }
     case MotionNotify: {
         const XMotionEvent& motion = event.xmotion;
-        XoPoint point = XoScaleDeviceToLogicalPoint(
-            {static_cast<int16_t>(motion.x), static_cast<int16_t>(motion.y)}, scale);
+        XoPoint point = XoWindowDeviceToCardPoint(motion.x, motion.y, scale, window->view);
         XoEventQueuePostMousePosition(stack, static_cast<uint32_t>(motion.time), ModifiersOf(motion.state),
                                       point.x, point.y);
         break;
     }
     case ButtonPress:
     case ButtonRelease:
-        button(*window, stack, event.xbutton);
+        if (!BlockedByModal(windows, stack)) button(*window, stack, event.xbutton);
         break;
     case KeyPress:
-        keyPress(*window, stack, event.xkey);
+        if (!BlockedByModal(windows, stack)) keyPress(*window, stack, event.xkey);
         break;
     case KeyRelease:
-        keyRelease(stack, event.xkey);
+        if (!BlockedByModal(windows, stack)) keyRelease(stack, event.xkey);
         break;
     default:
         break;
@@ -527,8 +549,7 @@ void XoX11ScreenState::button(XoX11Window& window, XoStack* stack, const XButton
         return;
     }
     if (event.button < 1 || event.button > 3) return;
-    XoPoint point =
-        XoScaleDeviceToLogicalPoint({static_cast<int16_t>(event.x), static_cast<int16_t>(event.y)}, scale);
+    XoPoint point = XoWindowDeviceToCardPoint(event.x, event.y, scale, window.view);
     auto button = static_cast<uint16_t>(event.button - 1);
     if (event.type == ButtonPress) {
         if (!Xomousestack.refersTo(stack)) XoEventQueuePostMouseFocus(stack, time, true);

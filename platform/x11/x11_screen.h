@@ -22,6 +22,10 @@ bool XoX11ScreenIsShown(const XoDisplay* display);
 bool XoX11ScreenCompositeStackWindow(XoDisplay* display, XoStack* stack, XoTileCache* cache,
                                      const XoRectangle* rect);
 
+// Waits until the server has done everything asked of it and handles the events it sent back
+// (exposes painted, geometry taken); nothing when the display is not the X11 screen.
+void XoX11ScreenSync(XoDisplay* display);
+
 // A display record: the display's index, its full and working rectangles (logical pixels) and
 // its pixel scale.
 struct XoDisplayInfo {

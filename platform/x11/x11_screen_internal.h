@@ -11,6 +11,7 @@
 
 #include "platform/x11/x11_screen.h"
 #include "runtime/display.h"
+#include "stacks/stack_window.h"
 
 #include <cstdint>
 
@@ -28,10 +29,13 @@ struct XoX11PaintCounters {
     uint64_t updates = 0;
 };
 
-// The card area (logical pixels) under a window area (device pixels), and the window area
-// covering a card area: the outer edges of the scaled rectangle, clamped.
-XoRectangle XoWindowDeviceToCardRect(const XoGIntegerRectangle& device, double scale);
-XoGIntegerRectangle XoWindowCardToDeviceRect(const XoRectangle& card, double scale);
+// The card area (stack coordinates) under a window area (device pixels), the window area
+// covering a card area, and the card point under a window point: through the stack's view and
+// the screen's scale, the outer edges of the rectangles taken, clamped.
+XoRectangle XoWindowDeviceToCardRect(const XoGIntegerRectangle& device, double scale,
+                                     const XoStackView& view);
+XoGIntegerRectangle XoWindowCardToDeviceRect(const XoRectangle& card, double scale, const XoStackView& view);
+XoPoint XoWindowDeviceToCardPoint(int32_t x, int32_t y, double scale, const XoStackView& view);
 
 class XoX11Screen : public XoDisplay {
   public:
@@ -46,6 +50,7 @@ class XoX11Screen : public XoDisplay {
     int getEventDescriptor() override;
     bool pickScreenColor(XoObject* stack, int16_t x, int16_t y, XoColor& r_colour) override;
     bool getStackWindowRect(XoStack* stack, XoRectangle& r_rect) override;
+    void applyStackWindowRect(XoStack* stack) override { applyStackRect(stack); }
 
     // The screen in logical pixels, its working area, the displays and the scale factor.
     XoRectangle getScreenRect() const;
@@ -78,8 +83,9 @@ class XoX11Screen : public XoDisplay {
     void showBackdrop(const XoColor& colour);
     void hideBackdrop();
     bool isBackdropShown() const;
-    // Flushes what was asked of the server.
+    // Flushes what was asked of the server; waits until the server has done it.
     void flush();
+    void sync();
 
     // The interface's queries and requests (x11_cursors.cpp): the pointer, the buttons and
     // modifiers from the server, the keys held, moving the pointer, the screen's kind, the

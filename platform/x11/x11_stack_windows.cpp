@@ -8,7 +8,9 @@
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
+#include "foundation/values/value_record.h"
 #include "graphics/context.h"
+#include "graphics/object_geometry.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
@@ -67,11 +69,10 @@ std::string Utf8Of(XoStringRef text) {
     return result;
 }
 
-// The window title: the stack's title when it has one, else its name.
+// The window title the stack asks for.
 std::string TitleOf(XoStack* stack) {
-    if (stack->getTitle() != nullptr && !XoStringIsEmpty(stack->getTitle())) return Utf8Of(stack->getTitle());
-    XoNameRef name = stack->getName();
-    return name != nullptr ? Utf8Of(XoNameGetString(name)) : std::string();
+    XoAutoRef<XoString> title;
+    return stack->getWindowTitle(title.out()) ? Utf8Of(title.get()) : std::string();
 }
 
 bool IsMenuMode(uint32_t mode) {
@@ -117,20 +118,32 @@ class ImageSurface final : public XoStackSurface {
 };
 
 // The card's layer: the current card drawn for the dirty tiles (device pixels) through the
-// engine's drawing context, scaled from the stack's logical pixels to the window's.
+// engine's drawing context, through the stack's view (scale factor, full-screen placement) and
+// the screen's scale from logical to device pixels. A full-screen window's borders are black.
 struct CardLayer {
     XoStack* stack = nullptr;
     double scale = 1;
+    const XoStackView* view = nullptr;
 };
 
 bool RenderCard(void* context, XoGContext* graphics, const XoGIntegerRectangle& dirty) {
     const auto* layer = static_cast<const CardLayer*>(context);
+    const XoStackView& view = *layer->view;
     XoCard* card = layer->stack->getCurrentCard();
-    XoRectangle area = XoWindowDeviceToCardRect(dirty, layer->scale);
+    XoRectangle area = XoWindowDeviceToCardRect(dirty, layer->scale, view);
     XoGContextSave(graphics);
+    if (view.fullscreen) {
+        XoGContextSetFillRGBA(graphics, 0, 0, 0, 1);
+        XoGContextAddRectangle(graphics, float(dirty.x), float(dirty.y), float(dirty.width),
+                               float(dirty.height));
+        XoGContextFill(graphics);
+        area = XoRectClipTo(area, view.content);
+    }
     if (layer->scale != 1) XoGContextScaleCTM(graphics, float(layer->scale), float(layer->scale));
+    XoGContextTranslateCTM(graphics, view.translate_x, view.translate_y);
+    XoGContextScaleCTM(graphics, view.scale_x, view.scale_y);
     bool drawn = true;
-    {
+    if (area.width != 0 && area.height != 0) {
         XoRasterContext drawing(graphics);
         drawing.clipRect(area);
         if (card != nullptr) {
@@ -149,11 +162,14 @@ bool RenderCard(void* context, XoGContext* graphics, const XoGIntegerRectangle& 
 
 } // namespace
 
-XoRectangle XoWindowDeviceToCardRect(const XoGIntegerRectangle& device, double scale) {
+XoRectangle XoWindowDeviceToCardRect(const XoGIntegerRectangle& device, double scale,
+                                     const XoStackView& view) {
     if (scale <= 0) scale = 1;
-    double left = std::floor(device.x / scale), top = std::floor(device.y / scale);
-    double right = std::ceil((double(device.x) + device.width) / scale);
-    double bottom = std::ceil((double(device.y) + device.height) / scale);
+    double sx = double(view.scale_x) * scale, sy = double(view.scale_y) * scale;
+    double ox = double(view.translate_x) * scale, oy = double(view.translate_y) * scale;
+    double left = std::floor((device.x - ox) / sx), top = std::floor((device.y - oy) / sy);
+    double right = std::ceil((double(device.x) + device.width - ox) / sx);
+    double bottom = std::ceil((double(device.y) + device.height - oy) / sy);
     auto clamp = [](double v, double low, double high) { return std::min(std::max(v, low), high); };
     left = clamp(left, -32768, 32767);
     top = clamp(top, -32768, 32767);
@@ -161,15 +177,21 @@ XoRectangle XoWindowDeviceToCardRect(const XoGIntegerRectangle& device, double s
             uint16_t(clamp(bottom - top, 0, 65535))};
 }
 
-XoGIntegerRectangle XoWindowCardToDeviceRect(const XoRectangle& card, double scale) {
+XoGIntegerRectangle XoWindowCardToDeviceRect(const XoRectangle& card, double scale, const XoStackView& view) {
     if (scale <= 0) scale = 1;
-    double left = std::floor(card.x * scale), top = std::floor(card.y * scale);
-    double right = std::ceil((double(card.x) + card.width) * scale);
-    double bottom = std::ceil((double(card.y) + card.height) * scale);
+    XoGRectangle area = XoStackViewStackToWindow(view, card);
+    double left = std::floor(area.x * scale), top = std::floor(area.y * scale);
+    double right = std::ceil((double(area.x) + area.width) * scale);
+    double bottom = std::ceil((double(area.y) + area.height) * scale);
     left = std::max(left, 0.0);
     top = std::max(top, 0.0);
     if (right <= left || bottom <= top) return {0, 0, 0, 0};
     return {int32_t(left), int32_t(top), uint32_t(right - left), uint32_t(bottom - top)};
+}
+
+XoPoint XoWindowDeviceToCardPoint(int32_t x, int32_t y, double scale, const XoStackView& view) {
+    if (scale <= 0) scale = 1;
+    return XoStackViewWindowToStack(view, float(x / scale), float(y / scale));
 }
 
 void XoX11Window::addExposed(const XoRectangle& rect) {
@@ -193,7 +215,13 @@ bool XoX11Screen::createStackWindow(XoStack* stack) {
         delete record;
         return false;
     }
-    XoRectangle rect = stack->getRect();
+    // The view places the window: the stack's rectangle through its scale factor, or the screen
+    // for a full-screen stack (which, without a mode, takes the screen's size).
+    XoStackView view = stack->computeView(getScreenRect());
+    if (view.stack.width != stack->getRect().width || view.stack.height != stack->getRect().height ||
+        view.stack.x != stack->getRect().x || view.stack.y != stack->getRect().y)
+        stack->setRect(view.stack);
+    XoRectangle rect = view.window;
     if (rect.width == 0) rect.width = 1;
     if (rect.height == 0) rect.height = 1;
     XoRectangle device = XoScaleLogicalToDeviceRect(rect, m_state->scale);
@@ -218,6 +246,7 @@ bool XoX11Screen::createStackWindow(XoStack* stack) {
         return false;
     }
     window->stack.assign(stack);
+    window->view = view;
     window->record = record;
     window->window = handle;
     window->device_x = device.x;
@@ -259,9 +288,12 @@ bool XoX11Screen::createStackWindow(XoStack* stack) {
         break;
     }
     SetAtomProperty(display, handle, m_state->atoms[kAtomNetWmWindowType], &type, 1);
-    if (mode == 5 || mode == 6)
-        SetAtomProperty(display, handle, m_state->atoms[kAtomNetWmState],
-                        &m_state->atoms[kAtomNetWmStateModal], 1);
+    Atom states[2];
+    int state_count = 0;
+    if (mode == 5 || mode == 6) states[state_count++] = m_state->atoms[kAtomNetWmStateModal];
+    if (view.fullscreen) states[state_count++] = m_state->atoms[kAtomNetWmStateFullscreen];
+    if (state_count > 0)
+        SetAtomProperty(display, handle, m_state->atoms[kAtomNetWmState], states, state_count);
     if (mode == 4 || mode == 5 || mode == 6 || mode == 13)
         if (Window owner = OwnerWindow(*m_state, stack)) XSetTransientForHint(display, handle, owner);
 
@@ -288,6 +320,8 @@ bool XoX11Screen::createStackWindow(XoStack* stack) {
         motif[1] |= kMotifFunctionResize;
         motif[2] |= kMotifDecorResize;
     }
+    // A full-screen window has no frame.
+    if (view.fullscreen) motif[2] = 0;
     XChangeProperty(display, handle, m_state->atoms[kAtomMotifWmHints], m_state->atoms[kAtomMotifWmHints], 32,
                     PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
 
@@ -393,8 +427,19 @@ uint64_t XoX11Screen::getNativeWindow(XoStack* stack) const {
 bool XoX11Screen::getStackWindowRect(XoStack* stack, XoRectangle& r_rect) {
     if (stack == nullptr || stack->getWindow() == nullptr) return false;
     auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
+    // A full-screen window covers the screen whatever happens to it: the stack keeps its place.
+    if (window->view.fullscreen) {
+        r_rect = stack->getRect();
+        return true;
+    }
     XoRectangle device = {window->device_x, window->device_y, window->device_width, window->device_height};
-    r_rect = XoScaleDeviceToLogicalRect(device, m_state->scale);
+    XoRectangle logical = XoScaleDeviceToLogicalRect(device, m_state->scale);
+    window->view.window = logical;
+    // The window is the stack through its scale factor.
+    float f = window->view.scale_x > 0 ? window->view.scale_x : 1;
+    r_rect = f == 1 ? logical
+                    : XoRectangleFromGRectangle(
+                          {logical.x / f, logical.y / f, logical.width / f, logical.height / f});
     return true;
 }
 
@@ -419,7 +464,8 @@ void XoX11ScreenState::configure(XoX11Window& window, XoStack* stack, const XCon
 void XoX11Screen::applyStackRect(XoStack* stack) {
     if (stack == nullptr || stack->getWindow() == nullptr) return;
     auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
-    XoRectangle device = XoScaleLogicalToDeviceRect(stack->getRect(), m_state->scale);
+    window->view = stack->computeView(getScreenRect());
+    XoRectangle device = XoScaleLogicalToDeviceRect(window->view.window, m_state->scale);
     if (device.x == window->device_x && device.y == window->device_y &&
         device.width == window->device_width && device.height == window->device_height)
         return;
@@ -439,6 +485,13 @@ void XoX11Screen::setStackWindowTitle(XoStack* stack) {
     if (stack == nullptr || stack->getWindow() == nullptr) return;
     Window handle = static_cast<Window>(stack->getWindow()->window.handle);
     std::string title = TitleOf(stack);
+    auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
+    // An unnamed stack's title is not touched, and one that did not change is not sent again.
+    if (window == nullptr || (stack->getName() == nullptr && stack->getTitle() == nullptr) ||
+        (window->title_set && window->title == title))
+        return;
+    window->title = title;
+    window->title_set = true;
     XChangeProperty(m_state->display, handle, m_state->atoms[kAtomNetWmName], m_state->atoms[kAtomUtf8String],
                     8, PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
                     static_cast<int>(title.size()));
@@ -550,7 +603,7 @@ bool XoX11ScreenState::frameWindow(XoX11Window& window, XoStack* stack) {
         window.card.assign(current);
     }
     XoTileCacheBeginFrame(cache);
-    CardLayer context{stack, scale};
+    CardLayer context{stack, scale, &window.view};
     XoTileCacheLayer card;
     card.id = window.card_layer;
     card.region = whole;
@@ -585,7 +638,7 @@ void XoX11ScreenState::paintDirty(XoX11Window& window, XoGRegion* dirty) {
         dirty,
         [](void* data, const XoRectangle& rect) {
             auto* g = static_cast<Gather*>(data);
-            XoGIntegerRectangle device = XoWindowCardToDeviceRect(rect, g->state->scale);
+            XoGIntegerRectangle device = XoWindowCardToDeviceRect(rect, g->state->scale, g->window->view);
             device = XoGIntegerRectangleIntersection(
                 device, {0, 0, g->window->device_width, g->window->device_height});
             if (device.width == 0 || device.height == 0) return true;
@@ -656,7 +709,7 @@ void XoX11ScreenState::paint(XoX11Window& window, Region region) {
                                        uint32_t(image->bytes_per_line), image->data, false, graphics)) {
             XoGContextClipToRect(graphics, float(bounds.x), float(bounds.y), float(bounds.width),
                                  float(bounds.height));
-            CardLayer context{stack, scale};
+            CardLayer context{stack, scale, &window.view};
             RenderCard(&context, graphics, {bounds.x, bounds.y, bounds.width, bounds.height});
             XoGContextRelease(graphics);
         }
@@ -713,4 +766,11 @@ bool XoX11ScreenCompositeStackWindow(XoDisplay* display, XoStack* stack, XoTileC
     if (screen == nullptr || stack == nullptr || !stack->hasWindow()) return false;
     screen->compositeStackWindow(stack, cache, rect);
     return true;
+}
+
+void XoX11ScreenSync(XoDisplay* display) {
+    auto* screen = dynamic_cast<XoX11Screen*>(display);
+    if (screen == nullptr) return;
+    screen->sync();
+    screen->pumpNativeEvents(false);
 }

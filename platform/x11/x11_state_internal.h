@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,7 @@ enum : int {
     kAtomNetWorkarea,
     kAtomNetWmPid,
     kAtomNetWmStateSkipTaskbar,
+    kAtomNetWmStateFullscreen,
     kAtomXSettingsSettings,
     kAtomManager,
     kAtomCount,
@@ -71,6 +73,11 @@ struct XoX11Window {
     uint32_t card_layer = 0;
     uint32_t background_layer = 0;
     XoObjectHandle card;
+    // The stack's view when the window was made or last configured.
+    XoStackView view;
+    // The title the window has.
+    std::string title;
+    bool title_set = false;
     uint32_t exposed_rectangles = 0;
     uint64_t exposed_pixels = 0;
 

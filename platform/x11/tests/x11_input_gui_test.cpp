@@ -59,8 +59,12 @@ class X11InputTest : public ObjectTreeFixture {
         Xomodifierstate = 0;
         Xobuttonstate = 0;
         Xocurrenttool = kXoToolBrowse;
+        // An engine with a screen has a user interface: its waits watch the X connection.
+        saved_noui = Xonoui;
+        Xonoui = false;
     }
     void TearDown() override {
+        Xonoui = saved_noui;
         XoEventQueueFinalize();
         for (XoStack* stack : stacks) {
             if (Xostacks != nullptr) Xostacks->remove(stack);
@@ -155,6 +159,7 @@ class X11InputTest : public ObjectTreeFixture {
     XvfbSession server;
     XoX11Screen* screen = nullptr;
     XoDisplay* saved_screen = nullptr;
+    bool saved_noui = true;
     std::vector<XoStack*> stacks;
 };
 
@@ -248,16 +253,31 @@ TEST_F(X11InputTest, TheArrowKeysGoThroughTheCards) {
 
 TEST_F(X11InputTest, AModalStackKeepsPressesAndKeysFromTheOthers) {
     XoStack* main = open("Main", {40, 40, 300, 200}, 1, kMouseMessages + LogHandler("keyDown"));
-    XoStack* modal = open("Ask", {500, 300, 200, 100}, 5, kMouseMessages + LogHandler("keyDown"));
+    // The modal stack, centred on Main at 90,90, closes itself when its own click has come (or
+    // after ten seconds); until then its modal loop runs the events.
+    auto* modal = new XoStack();
+    modal->setNameFromCString("Ask");
+    ASSERT_TRUE(modal->makeScriptOnly(kXoEmptyString));
+    Xodispatcher->appendStack(modal);
+    stacks.push_back(modal);
+    modal->setRect({0, 0, 200, 100});
+    setScript(modal,
+              "on openStack\n  send \"giveUp\" to me in 10 seconds\nend openStack\n"
+              "on giveUp\n  close this stack\nend giveUp\n"
+              "on mouseDown\n  global gLog\n  put \"askDown;\" after gLog\nend mouseDown\n"
+              "on mouseUp\n  global gLog\n  put \"askUp;\" after gLog\n  close this stack\nend mouseUp\n");
     ClearLog();
-    drive("xdotool mousemove --window " + window(main) + " 50 50 click 1 sleep 0.3 mousemove --window " +
-              window(modal) + " 20 20 click 1",
-          "mouseUp Ask 1");
-    // The pointer's moves still reach the main stack; its presses do not.
+    pid_t clicking = server.spawn(
+        "sh -c 'sleep 0.5; xdotool mousemove 50 50 click 1 sleep 0.3 mousemove 120 120 click 1'");
+    run(main->getCurrentCard(), "modal stack \"Ask\"");
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(clicking); }));
+    settle();
+    // The pointer's moves still reach the main stack; its presses do not, not even later.
     EXPECT_EQ(Log().find("mouseDown Main"), std::string::npos) << Log();
-    EXPECT_NE(Log().find("mouseDown Ask 1;mouseUp Ask 1;"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("mouseUp Main"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("askDown;askUp;"), std::string::npos) << Log();
+    EXPECT_FALSE(modal->isOpen());
     // Closed, the modal stack no longer blocks.
-    modal->close();
     ClearLog();
     drive("xdotool mousemove --window " + window(main) + " 60 60 click 1", "mouseUp Main 1");
     EXPECT_NE(Log().find("mouseDown Main 1;mouseUp Main 1;"), std::string::npos) << Log();

@@ -23,7 +23,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,8 +61,12 @@ class X11ScreenTest : public ObjectTreeFixture {
         XoEventQueueInitialize();
         Xomodifierstate = 0;
         Xobuttonstate = 0;
+        // An engine with a screen has a user interface: its waits watch the X connection.
+        saved_noui = Xonoui;
+        Xonoui = false;
     }
     void TearDown() override {
+        Xonoui = saved_noui;
         XoEventQueueFinalize();
         for (XoStack* stack : stacks)
             delete stack;
@@ -137,6 +143,7 @@ class X11ScreenTest : public ObjectTreeFixture {
     XvfbSession server;
     XoX11Screen* screen = nullptr;
     XoDisplay* saved_screen = nullptr;
+    bool saved_noui = true;
     std::vector<XoStack*> stacks;
 };
 
@@ -144,7 +151,6 @@ TEST_F(X11ScreenTest, EachWindowModeGetsItsTypeOwnerAndTitle) {
     XoStack* main = open("Main", {100, 80, 240, 160}, 1, false);
     XoStack* palette = open("Tools", {400, 80, 120, 200}, 4);
     XoStack* modeless = open("Find", {400, 300, 200, 100}, 3);
-    XoStack* modal = open("Ask", {150, 400, 300, 120}, 5);
     ASSERT_NE(screen->getNativeWindow(main), 0u);
     std::string main_id = window(main);
     struct Case {
@@ -154,8 +160,7 @@ TEST_F(X11ScreenTest, EachWindowModeGetsItsTypeOwnerAndTitle) {
     };
     const Case cases[] = {{main, "_NET_WM_WINDOW_TYPE_NORMAL", false},
                           {palette, "_NET_WM_WINDOW_TYPE_UTILITY", true},
-                          {modeless, "_NET_WM_WINDOW_TYPE_DIALOG", false},
-                          {modal, "_NET_WM_WINDOW_TYPE_DIALOG", true}};
+                          {modeless, "_NET_WM_WINDOW_TYPE_DIALOG", false}};
     for (const Case& c : cases) {
         std::string type = prop(c.stack, "_NET_WM_WINDOW_TYPE");
         EXPECT_EQ(Contains(type, c.type), c.type);
@@ -169,8 +174,9 @@ TEST_F(X11ScreenTest, EachWindowModeGetsItsTypeOwnerAndTitle) {
             EXPECT_EQ(Contains(transient, "not found"), "not found");
         }
     }
-    EXPECT_EQ(Contains(prop(modal, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"), "_NET_WM_STATE_MODAL");
-    EXPECT_EQ(Contains(prop(main, "_NET_WM_NAME"), "\"Main\""), "\"Main\"");
+    // An editable top-level stack of one card bears the mark in its title.
+    EXPECT_EQ(Contains(prop(main, "_NET_WM_NAME"), "\"Main *\""), "\"Main *\"");
+    EXPECT_EQ(Contains(prop(modeless, "_NET_WM_NAME"), "\"Find\""), "\"Find\"");
     EXPECT_EQ(Contains(prop(main, "WM_PROTOCOLS"), "WM_DELETE_WINDOW"), "WM_DELETE_WINDOW");
     // A stack that cannot be resized has one size; its position is the stack's.
     std::string hints = prop(main, "WM_NORMAL_HINTS");
@@ -203,9 +209,98 @@ TEST_F(X11ScreenTest, TheTitleIsUtf8AndFollowsTheStack) {
     (void)stack;
     std::string name = prop(stack, "_NET_WM_NAME");
     EXPECT_EQ(Contains(name, "\"Gr\xC3\xBC\xC3\x9F"
-                             "e\""),
+                             "e *\""),
               "\"Gr\xC3\xBC\xC3\x9F"
-              "e\"");
+              "e *\"");
+}
+
+// The decorations reach the window manager's hints, and a change of them makes the window anew.
+TEST_F(X11ScreenTest, DecorationsReachTheWindowManagersHints) {
+    XoStack* stack = open("Framed", {30, 30, 160, 90}, 1);
+    EXPECT_EQ(Contains(prop(stack, "_MOTIF_WM_HINTS"), "= 0x3, 0x3e, 0x7e, 0x0, 0x0"),
+              "= 0x3, 0x3e, 0x7e, 0x0, 0x0");
+    setScript(stack->getCurrentCard(),
+              "on plain\n  set the decorations of this stack to \"title,close\"\nend plain\n"
+              "on dialog\n  set the style of this stack to \"modeless\"\nend dialog\n");
+    uint64_t before = screen->getNativeWindow(stack);
+    stack->getCurrentCard()->sendMessage(XoNAME("plain"), nullptr);
+    settle();
+    EXPECT_NE(screen->getNativeWindow(stack), before);
+    EXPECT_EQ(Contains(prop(stack, "_MOTIF_WM_HINTS"), "= 0x3, 0x26, 0xe, 0x0, 0x0"),
+              "= 0x3, 0x26, 0xe, 0x0, 0x0");
+    // Another style is another window type.
+    stack->getCurrentCard()->sendMessage(XoNAME("dialog"), nullptr);
+    settle();
+    EXPECT_EQ(Contains(prop(stack, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"),
+              "_NET_WM_WINDOW_TYPE_DIALOG");
+}
+
+// A top-level stack of several cards tells the current card's number; a title of its own
+// replaces the name and the number; both follow at the next turn of the main loop.
+TEST_F(X11ScreenTest, TheTitleTellsTheCardAndTheMark) {
+    XoStack* stack = open("T1", {10, 10, 120, 60}, 1);
+    setScript(stack->getCurrentCard(),
+              "on addCards\n  create card\n  create card\n  go card 2\nend addCards\n"
+              "on retitle\n  set the title of this stack to \"Report\"\nend retitle\n");
+    stack->getCurrentCard()->sendMessage(XoNAME("addCards"), nullptr);
+    settle();
+    EXPECT_EQ(Contains(prop(stack, "_NET_WM_NAME"), "\"T1 (2) *\""), "\"T1 (2) *\"");
+    EXPECT_EQ(Contains(prop(stack, "WM_NAME"), "\"T1 (2) *\""), "\"T1 (2) *\"");
+    stack->getCards()->sendMessage(XoNAME("retitle"), nullptr);
+    settle();
+    EXPECT_EQ(Contains(prop(stack, "_NET_WM_NAME"), "\"Report\""), "\"Report\"");
+}
+
+// "modal" holds the handler that opened the stack until the stack closes, running the main
+// loop meanwhile: the modal stack's own timer closes it, and a click on the stack behind it
+// while it is open reaches nobody.
+TEST_F(X11ScreenTest, AModalStackHoldsItsOpenerUntilItCloses) {
+    XoStack* main = open("Main", {100, 100, 300, 200}, 1);
+    auto* ask = new XoStack();
+    ask->setNameFromCString("Ask");
+    ASSERT_TRUE(ask->makeScriptOnly(kXoEmptyString));
+    Xodispatcher->appendStack(ask);
+    stacks.push_back(ask);
+    ask->setRect({0, 0, 100, 60});
+    setScript(ask,
+              "on openStack\n  send \"finish\" to this stack in 3000 milliseconds\nend openStack\n"
+              "on finish\n  global gLog\n  put \"closing;\" after gLog\n  close this stack\nend finish\n");
+    setScript(main->getCurrentCard(),
+              CardScript() +
+                  "on runModal\n  global gLog\n  put \"modal;\" after gLog\n  modal stack \"Ask\"\n"
+                  "  put \"back \" & the mode of stack \"Ask\" & \";\" after gLog\nend runModal\n");
+    ClearLog();
+    pid_t clicking =
+        server.spawn("sh -c 'sleep 0.3; xdotool mousemove --window " + window(main) + " 10 10 click 1'");
+    // The modal window's hints are read while it is up.
+    std::filesystem::path hints_file = std::filesystem::temp_directory_path() / "modal_hints.txt";
+    pid_t reading = server.spawn(
+        "sh -c 'sleep 0.3; xprop -name Ask _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR > " +
+        hints_file.string() + "'");
+    main->getCurrentCard()->sendMessage(XoNAME("runModal"), nullptr);
+    // The click was made while the modal stack was up.
+    EXPECT_TRUE(XvfbSession::finished(clicking)) << Log();
+    EXPECT_EQ(Log(), "modal;closing;back 0;");
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(reading); }));
+    std::ifstream read_back(hints_file);
+    std::string hints((std::istreambuf_iterator<char>(read_back)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(hints_file);
+    EXPECT_EQ(Contains(hints, "_NET_WM_WINDOW_TYPE_DIALOG"), "_NET_WM_WINDOW_TYPE_DIALOG");
+    EXPECT_EQ(Contains(hints, "_NET_WM_STATE_MODAL"), "_NET_WM_STATE_MODAL");
+    char owner_id[32];
+    std::snprintf(owner_id, sizeof owner_id, "0x%lx",
+                  static_cast<unsigned long>(screen->getNativeWindow(main)));
+    EXPECT_EQ(Contains(hints, owner_id), owner_id);
+    // The modal stack was centred on its opener, and is gone again.
+    EXPECT_EQ(ask->getRect().x, 200);
+    EXPECT_EQ(ask->getRect().y, 170);
+    EXPECT_FALSE(ask->hasWindow());
+    settle();
+    EXPECT_EQ(Log(), "modal;closing;back 0;");
+    // With the modal stack gone, a click reaches the stack again.
+    ClearLog();
+    server.run("xdotool mousemove --window " + window(main) + " 10 10 click 1");
+    ASSERT_TRUE(pumpUntil([] { return Log().find("mouseUp 1") != std::string::npos; })) << Log();
 }
 
 TEST_F(X11ScreenTest, AClickReachesTheCardWithItsButton) {
@@ -473,6 +568,73 @@ TEST_F(X11ScreenTest, TheSettingsManagersValuesAreTaken) {
     Xodoubleclickinterval = saved_interval;
     Xodoubleclickdelta = saved_delta;
     Xoblinkrate = saved_blink;
+}
+
+// Full screen: exact fit draws a 320 x 256 card four times as large over the whole screen and
+// takes clicks back to the card; letterbox keeps the proportions with black borders; a scale
+// factor of 2 doubles the window.
+TEST_F(X11ScreenTest, FullScreenModesAndTheScaleFactorPlaceTheCard) {
+    XoStack* stack = open("Full", {0, 0, 320, 256}, 1);
+    setScript(stack->getCurrentCard(),
+              CardScript() +
+                  "on build\n  set the backColor of this card to \"0,128,0\"\n  create graphic \"Box\"\n"
+                  "  set the style of graphic \"Box\" to \"rectangle\"\n"
+                  "  set the rect of graphic \"Box\" to \"0,0,10,10\"\n"
+                  "  set the filled of graphic \"Box\" to true\n"
+                  "  set the backColor of graphic \"Box\" to \"255,0,0\"\n"
+                  "  set the foreColor of graphic \"Box\" to \"255,0,0\"\n"
+                  "  set the fullscreenMode of this stack to \"exactFit\"\n"
+                  "  set the fullscreen of this stack to true\nend build\n"
+                  "on letterbox\n  set the fullscreen of this stack to false\n"
+                  "  set the rect of this stack to \"0,0,320,320\"\n"
+                  "  set the fullscreenMode of this stack to \"letterbox\"\n"
+                  "  set the fullscreen of this stack to true\nend letterbox\n"
+                  "on windowed\n  set the fullscreen of this stack to false\n"
+                  "  set the rect of this stack to \"50,50,150,100\"\n"
+                  "  set the scaleFactor of this stack to 2\nend windowed\n");
+    stack->getCurrentCard()->sendMessage(XoNAME("build"), nullptr);
+    settle();
+    settle();
+    std::string info = server.run("xwininfo -id " + window(stack));
+    EXPECT_EQ(Contains(info, "Width: 1280"), "Width: 1280");
+    EXPECT_EQ(Contains(info, "Height: 1024"), "Height: 1024");
+    EXPECT_EQ(Contains(info, "Absolute upper-left X:  0"), "Absolute upper-left X:  0");
+    EXPECT_EQ(Contains(prop(stack, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"), "_NET_WM_STATE_FULLSCREEN");
+    EXPECT_EQ(stack->getRect().width, 320);
+    EXPECT_EQ(pixels(stack, 20, 20), 0xFF0000u);
+    EXPECT_EQ(pixels(stack, 44, 20), 0x008000u);
+    EXPECT_EQ(pixels(stack, 1270, 1010), 0x008000u);
+    int width = 0, height = 0;
+    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
+    std::vector<uint32_t> shot = server.capture(screen->getNativeWindow(stack), width, height);
+    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_fullscreen_exact_fit.png", shot, width, height));
+    // A click on the screen lands on the card point under it.
+    ClearLog();
+    server.run("xdotool mousemove --window " + window(stack) + " 400 400 click 1");
+    ASSERT_TRUE(pumpUntil([] { return Log().find("mouseUp 1") != std::string::npos; })) << Log();
+    EXPECT_EQ(Xomouseloc.x, 100);
+    EXPECT_EQ(Xomouseloc.y, 100);
+
+    stack->getCurrentCard()->sendMessage(XoNAME("letterbox"), nullptr);
+    settle();
+    settle();
+    // 320 x 320 scaled by 3.2 is 1024 x 1024, centred: black from 0 to 128 on the left.
+    EXPECT_EQ(pixels(stack, 50, 500), 0x000000u);
+    EXPECT_EQ(pixels(stack, 1200, 500), 0x000000u);
+    EXPECT_EQ(pixels(stack, 640, 500), 0x008000u);
+    EXPECT_EQ(pixels(stack, 140, 12), 0xFF0000u);
+    shot = server.capture(screen->getNativeWindow(stack), width, height);
+    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_fullscreen_letterbox.png", shot, width, height));
+
+    stack->getCurrentCard()->sendMessage(XoNAME("windowed"), nullptr);
+    settle();
+    settle();
+    info = server.run("xwininfo -id " + window(stack));
+    EXPECT_EQ(Contains(info, "Width: 200"), "Width: 200");
+    EXPECT_EQ(Contains(info, "Height: 100"), "Height: 100");
+    EXPECT_EQ(Contains(info, "Absolute upper-left X:  100"), "Absolute upper-left X:  100");
+    EXPECT_EQ(pixels(stack, 19, 19), 0xFF0000u);
+    EXPECT_EQ(pixels(stack, 24, 24), 0x008000u);
 }
 
 TEST_F(X11ScreenTest, TheScreenKnowsItsSizeAndResolution) {
