@@ -358,9 +358,12 @@ bool XoField::keyDown(XoStringRef text, uint32_t key) {
 
 bool XoField::handleKeyDown(XoStringRef text, uint32_t key) {
     XoObjectHandle alive(this);
-    // Return and Enter go to the field's own path; other keys are offered to the script first.
-    if (key != kXoKeyReturn && key != kXoKeyKeypadEnter) {
-        if (XoControl::handleKeyDown(text, key)) return true;
+    // Return, Enter and Tab go to the field's own actions, which send their messages; other keys
+    // are offered to the script first (as an object's keys: a space types, it presses nothing).
+    if (key == kXoKeyTab) {
+        if (sendMessageWithInteger(XoNAME("rawKeyDown"), int32_t(key)) == 1 || !alive.isValid()) return true;
+    } else if (key != kXoKeyReturn && key != kXoKeyKeypadEnter) {
+        if (XoObject::handleKeyDown(text, key)) return true;
         if (!alive.isValid()) return true;
     }
     if (m_focus_paragraph == nullptr) return false;
