@@ -232,16 +232,6 @@ void XoInterfaceExecSelectTextOfField(XoExecContext& context, uint32_t prepositi
     field->setSelection(start, finish, true, true);
 }
 
-void XoInterfaceExecSelectAllTextOfField(XoExecContext& context, XoObject* object, uint32_t part) {
-    XoField* field = XoField::From(object);
-    if (field == nullptr) {
-        context.raiseError(kXoExecErrorChunkTextOfObject, nullptr);
-        return;
-    }
-    if (field->paragraphsForCard(part) != field->getParagraphs() || field->getParagraphs() == nullptr) return;
-    field->setSelection(0, XoFieldTextLength(field->getParagraphs()) - 1, true, true);
-}
-
 // --- the selection and the found box ---------------------------------------------------------
 
 void XoInterfaceEvalSelectedChunk(XoExecContext& context, XoStringRef& r_string) {

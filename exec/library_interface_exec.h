@@ -50,11 +50,10 @@ void XoInterfaceExecReplaceInField(XoExecContext& context, XoStringRef pattern, 
 // fails (fields/field_sort.cpp).
 void XoInterfaceExecSortFieldChunks(XoExecContext& context, XoObject* field, uint32_t part,
                                     uint32_t chunk_type, bool ascending, uint32_t kind, XoExpression* key);
-// Selecting text of an open field: the range (code units; "before" 4 its start, "after" 1 its
-// end), or the whole text; the field takes the focus.
+// Selecting a range of the text of an open field (code units; "before" 4 its start, "after" 1
+// its end); the field takes the keyboard focus.
 void XoInterfaceExecSelectTextOfField(XoExecContext& context, uint32_t preposition, XoObject* object,
                                       uint32_t part, XoRange range);
-void XoInterfaceExecSelectAllTextOfField(XoExecContext& context, XoObject* object, uint32_t part);
 
 // Find and mark or unmark cards by finding, over the default stack (exec/interface_card_walks.cpp):
 // an empty text finds nothing and says "not found".
@@ -103,6 +102,8 @@ void XoInterfaceUnhiliteMenuItem(XoExecContext& context, const XoFieldTextRecord
 void XoInterfaceExecBeep(XoExecContext& context, int32_t count);
 void XoInterfaceExecFocusOnNothing(XoExecContext& context);
 void XoInterfaceExecFocusOnObject(XoExecContext& context, XoObject* object);
+// "select text of field": the field takes the keyboard focus with its whole text selected.
+void XoInterfaceExecSelectAllTextOfField(XoExecContext& context, XoObject* object, uint32_t part);
 void XoInterfaceExecGrab(XoExecContext& context, XoObject* object);
 void XoInterfaceExecMoveObjectAlongPoints(XoExecContext& context, XoObjectPtr object, const XoPoint* points,
                                           uint32_t count, bool relative, double duration, uint32_t unit,

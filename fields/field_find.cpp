@@ -137,7 +137,8 @@ bool XoFieldFindWord(XoField* field, uint32_t mode, XoStringRef word, uint32_t c
                         XoFieldClearFound(other);
                     Xofoundbox = XoFieldFoundBox{id, int32_t(paragraph_start + at), int32_t(found)};
                     Xofoundfield.assign(field);
-                    if (ring == field->getParagraphs()) field->redrawAll();
+                    if (ring == field->getParagraphs())
+                        field->setFound(Xofoundbox.start, Xofoundbox.start + Xofoundbox.length);
                 }
                 return true;
             }

@@ -248,10 +248,9 @@ XoFieldFoundBox Xofoundbox;
 
 void XoFieldClearFound(XoField* field) {
     if (field == nullptr || !Xofoundfield.refersTo(field)) return;
-    bool shown = Xofoundbox.length > 0;
     Xofoundbox = XoFieldFoundBox{};
     Xofoundfield.clear();
-    if (shown) field->redrawAll();
+    if (field->hasFound()) field->clearFound();
 }
 
 // --- the selection as indices -----------------------------------------------------------------
@@ -282,6 +281,11 @@ bool XoField::setSelection(int32_t start, int32_t end, bool take_focus, bool not
     if (take_focus && !hasState(kXoObjectStateFocused)) {
         if (XoField* other = From(Xofocusfield.get()); other != nullptr && other != this)
             other->clearSelection();
+        // The stack gives the field the keyboard focus.
+        XoObjectHandle alive(this), stack_handle;
+        getStack(stack_handle);
+        if (XoStack* stack = XoStack::From(stack_handle.get())) stack->setKeyFocus(this);
+        if (!alive.isValid() || m_paragraphs == nullptr) return false;
     }
     Xofocusfield.assign(this);
     int32_t length = XoFieldTextLength(m_paragraphs);

@@ -51,6 +51,8 @@ class XoX11Screen : public XoDisplay {
     bool pickScreenColor(XoObject* stack, int16_t x, int16_t y, XoColor& r_colour) override;
     bool getStackWindowRect(XoStack* stack, XoRectangle& r_rect) override;
     void applyStackWindowRect(XoStack* stack) override { applyStackRect(stack); }
+    // The engine's own file, folder and colour dialogs open as windows of this screen.
+    bool hasFeature(uint32_t feature) override;
 
     // The screen in logical pixels, its working area, the displays and the scale factor.
     XoRectangle getScreenRect() const;

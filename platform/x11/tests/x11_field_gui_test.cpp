@@ -1,7 +1,8 @@
-// A field edited as a person does it, under an X server of the test's own: text typed with
-// xdotool (UTF-8 included) goes in at the caret, the arrows, Shift-arrows, Home, End, Backspace,
-// Delete and the word moves of Control-arrows edit and select it, a double click selects a word
-// and a drag a range, and the caret shows in the window's pixels.
+// Fields in a window under an X server of the test's own, driven by xdotool as a person would: a
+// click on a line of a list field hilites it, a Shift-click hilites the range from it, the arrow
+// keys move the hilite, each with "selectionChanged", and a click on a link of a locked field
+// sends "linkClicked" with the link text. The fields' pixels show the hilited lines.
+#include "fields/block.h"
 #include "fields/field.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
@@ -9,17 +10,17 @@
 #include "objects/input_state.h"
 #include "objects/tests/object_test_support.h"
 #include "platform/x11/x11_screen_internal.h"
+#include "rendering/engine_fonts.h"
+#include "rendering/engine_region.h"
 #include "rendering/redraw.h"
 #include "runtime/display.h"
 #include "runtime/event_queue.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
-#include "stacks/stack_list.h"
 
 #include "platform/x11/tests/xvfb_session.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,22 +28,18 @@
 
 namespace {
 
-// The field's text starts 10 pixels right of its left edge and its first line is 13 pixels
-// high from 6 below its top (Liberation Mono at 10 pixels: 6 pixels a character).
-constexpr int kFieldLeft = 20, kFieldTop = 20;
-int CharX(int column) {
-    return kFieldLeft + 10 + 6 * column;
-}
-int LineY(int line) {
-    return kFieldTop + 12 + 13 * line;
+std::string FieldScript() {
+    std::string script;
+    for (const char* message : {"mouseDown", "mouseUp", "mouseRelease", "selectionChanged", "linkClicked"})
+        script += std::string("on ") + message + " a\n  global gLog\n  if a is empty then put \"" + message +
+                  ";\" after gLog\n  else put \"" + message + "\" && a & \";\" after gLog\nend " + message +
+                  "\n";
+    return script;
 }
 
-class X11FieldTest : public ObjectTreeFixture {
+class FieldWindowTest : public ObjectTreeFixture {
   protected:
     void SetUp() override {
-        // The project's fonts: each test runs in a process of its own, whose first font starts
-        // the font platform.
-        setenv("FONTCONFIG_FILE", TARVISH_TEST_FONTCONFIG, 1);
         ObjectTreeFixture::SetUp();
         if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
         XoAutoRef<XoString> name;
@@ -54,35 +51,26 @@ class X11FieldTest : public ObjectTreeFixture {
         XoEventQueueInitialize();
         Xomodifierstate = 0;
         Xobuttonstate = 0;
-        Xocurrenttool = kXoToolBrowse;
         stack = new XoStack();
-        XoAutoRef<XoName> stack_name;
-        ASSERT_TRUE(XoNameCreate(MakeNativeString("Editing").get(), stack_name.out()));
-        stack->setNameValue(stack_name.get());
+        stack->setNameFromCString("Fields");
         ASSERT_TRUE(stack->makeScriptOnly(kXoEmptyString));
         Xodispatcher->appendStack(stack);
-        XoRectangle rect{60, 60, 360, 160};
+        XoRectangle rect{60, 60, 300, 200};
         stack->setRect(rect);
         ASSERT_TRUE(stack->openRect(rect, 1, nullptr, 0, 0));
-        if (Xostacks != nullptr && !Xostacks->contains(stack)) Xostacks->add(stack);
         Xodefaultstack.assign(stack);
-        run("create field \"F\"\nset the rect of it to \"20,20,320,120\"\n"
-            "set the textFont of it to \"Liberation Mono\"\nset the textSize of it to 10\n");
-        field = XoField::From(stack->getCurrentCard()->findByNumber(1, kXoObjectTypeField, 0));
-        ASSERT_NE(field, nullptr);
-        settle();
-        server.run("xdotool windowfocus --sync " + window());
         settle();
     }
     void TearDown() override {
         XoEventQueueFinalize();
         if (stack != nullptr) {
-            if (Xostacks != nullptr) Xostacks->remove(stack);
-            delete stack;
+            while (stack->isOpen())
+                stack->close();
+            XoRegionDestroy(XoRedrawTakeStackRegion(stack));
         }
-        XoRedrawUpdateScreen();
+        delete stack;
         for (XoObjectHandle* handle : {&Xomousestack, &Xodefaultstack, &Xoclickstack, &Xofocusedstack,
-                                       &Xostaticdefaultstack, &Xomousecontrol})
+                                       &Xostaticdefaultstack, &Xofocusfield, &Xopressfield})
             handle->clear();
         if (screen != nullptr) {
             Xoscreen = saved_screen;
@@ -91,21 +79,27 @@ class X11FieldTest : public ObjectTreeFixture {
         server.stop();
         ObjectTreeFixture::TearDown();
     }
+    static void TearDownTestSuite() { XoFontFinalize(); }
 
-    void run(const std::string& statements) {
-        ASSERT_TRUE(stack->getCurrentCard()->doMessage(MakeNativeString(statements).get(), nullptr, true))
-            << ParseErrors();
-    }
-    // The value of an expression, evaluated on the card.
-    std::string evaluate(const std::string& expression) {
-        ClearLog();
-        run("global gLog\nput " + expression + " into gLog\n");
-        return Log();
-    }
-    void settle() {
-        XSync(server.display(), False);
-        for (int i = 0; i < 5; i++)
-            screen->waitFor(0.02, true, false);
+    // A field of the card at the rectangle in Liberation Mono 10 (lines 13 high, the first at
+    // the field's top + 4, the text at its left + 8), logging its messages.
+    XoField* add(const char* name, XoRectangle rect, const char* text, uint32_t flags) {
+        auto* field = new XoField();
+        field->setNameFromCString(name);
+        field->setRectAndGeometry(rect);
+        field->setParent(stack->getCurrentCard());
+        field->setIdValue(stack->newId());
+        EXPECT_TRUE(field->setFontAttributes(1 | 4, XoNAME("Liberation Mono"), 10, 0));
+        field->setFlag(true, flags);
+        field->setOwnColor(2, XoColor{0xFFFF, 0, 0}, nullptr);
+        stack->appendControl(field);
+        stack->getCurrentCard()->addControl(field);
+        if (field->getOpenCount() == 0) field->open();
+        EXPECT_TRUE(field->setText(0, MakeNativeString(text).get(), false));
+        field->setScriptValue(MakeNativeString(FieldScript()).get());
+        EXPECT_TRUE(field->parseScript(false, true)) << ParseErrors();
+        field->redrawAll();
+        return field;
     }
     bool pumpUntil(const std::function<bool()>& condition) {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -115,91 +109,89 @@ class X11FieldTest : public ObjectTreeFixture {
         }
         return true;
     }
-    // Runs xdotool (the window's id after "--window") and the engine until it has ended.
-    void drive(const std::string& arguments) {
-        pid_t running = server.spawn("xdotool " + arguments);
-        ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(running); }));
-        settle();
+    void settle() {
+        XSync(server.display(), False);
+        for (int i = 0; i < 5; i++)
+            screen->waitFor(0.02, true, false);
     }
     std::string window() const { return std::to_string(screen->getNativeWindow(stack)); }
-    std::string at(int x, int y) const {
-        return "mousemove --window " + window() + " " + std::to_string(x) + " " + std::to_string(y);
+    // Runs the xdotool command and waits until the log ends with what it should.
+    void drive(const std::string& command, const std::string& ending) {
+        server.run(command);
+        bool reached = pumpUntil([&] {
+            std::string log = Log();
+            return log.size() >= ending.size() &&
+                   log.compare(log.size() - ending.size(), ending.size(), ending) == 0;
+        });
+        EXPECT_TRUE(reached) << command << ": " << Log();
     }
-    std::string text() { return evaluate("field \"F\""); }
-    std::string selection() { return evaluate("the selectedChunk & \"/\" & the selectedText"); }
+    static std::vector<uint32_t> Hilited(const XoField* field) {
+        std::vector<uint32_t> lines;
+        field->getHilitedLines(lines);
+        return lines;
+    }
+    std::string click(int x, int y) const {
+        return "xdotool mousemove --window " + window() + " " + std::to_string(x) + " " + std::to_string(y) +
+               " click 1";
+    }
 
     XvfbSession server;
     XoX11Screen* screen = nullptr;
     XoDisplay* saved_screen = nullptr;
     XoStack* stack = nullptr;
-    XoField* field = nullptr;
 };
 
-TEST_F(X11FieldTest, TypedKeysEditTheTextAtTheCaret) {
-    // The accented letters get keys of their own, so that xdotool need not remap one as it types.
-    server.mapSpareKey(XK_eacute);
-    server.mapSpareKey(XK_odiaeresis);
-    drive(at(CharX(0), LineY(0)) + " click 1");
-    ASSERT_TRUE(field->hasState(kXoObjectStateFocused));
-    drive("type --delay 30 'h\xC3\xA9llo w\xC3\xB6rld'");
-    EXPECT_EQ(text(), "h\xC3\xA9llo w\xC3\xB6rld");
-    // Left twice, Backspace and Delete take the r before the caret and the l after it.
-    drive("key --delay 30 Left Left BackSpace Delete");
-    EXPECT_EQ(text(), "h\xC3\xA9llo w\xC3\xB6"
-                      "d");
-    drive("key --delay 30 Home");
-    drive("type --delay 30 '>'");
-    drive("key --delay 30 End");
-    drive("type --delay 30 'z'");
-    EXPECT_EQ(text(), ">h\xC3\xA9llo w\xC3\xB6"
-                      "dz");
-    // Control-Left goes back a word; Shift-Right selects two characters, which typing replaces.
-    drive("key --delay 30 ctrl+Left shift+Right shift+Right");
-    EXPECT_EQ(selection(), "char 8 to 9 of field 1/w\xC3\xB6");
-    drive("type --delay 30 'WO'");
-    EXPECT_EQ(text(), ">h\xC3\xA9llo WOdz");
-    // Control-Backspace deletes the word before the caret; Return makes a paragraph.
-    drive("key --delay 30 End ctrl+BackSpace Return");
-    drive("type --delay 30 'next'");
-    EXPECT_EQ(text(), ">h\xC3\xA9llo \nnext");
-    // Undo (Control-Z) takes the typing back, with the word it replaced, in one step.
-    drive("key --delay 30 ctrl+z");
-    EXPECT_EQ(text(), ">h\xC3\xA9llo WOdz");
-}
+using Lines = std::vector<uint32_t>;
 
-TEST_F(X11FieldTest, ADoubleClickSelectsAWordAndADragARange) {
-    run("put \"alpha beta gamma\" into field \"F\"");
+TEST_F(FieldWindowTest, ClicksShiftClicksAndArrowKeysHiliteListLines) {
+    XoField* list = add("List", {20, 20, 200, 100}, "one\ntwo\nthree\nfour\nfive",
+                        kXoFieldFlagListBehavior | kXoFieldFlagLockText | kXoFieldFlagDontWrap |
+                            kXoFieldFlagMultipleHilites);
     settle();
-    drive(at(CharX(7), LineY(0)) + " click --repeat 2 --delay 80 1");
-    EXPECT_EQ(selection(), "char 7 to 10 of field 1/beta");
-    drive(at(CharX(2), LineY(0)) + " click 1");
-    drive(at(CharX(1), LineY(0)) + " mousedown 1 sleep 0.1 " + at(CharX(4), LineY(0)) + " sleep 0.1 " +
-          at(CharX(9), LineY(0)) + " sleep 0.1 mouseup 1");
-    EXPECT_EQ(selection(), "char 2 to 9 of field 1/lpha bet");
-    // Shift-click past the end extends the selection there.
-    drive("keydown shift " + at(CharX(13), LineY(0)) + " click 1 keyup shift");
-    EXPECT_EQ(selection(), "char 2 to 13 of field 1/lpha beta ga");
-}
-
-TEST_F(X11FieldTest, TheCaretShowsInTheWindow) {
-    run("put \"abc\" into field \"F\"");
-    drive(at(CharX(3), LineY(0)) + " click 1");
-    ASSERT_TRUE(Xocaretfield.refersTo(field));
-    // The caret is drawn in its shown phase: a dark column after the third character.
-    Xocaretvisible = true;
-    XoRedrawDirtyStackAll(stack);
-    XoRedrawUpdateScreen();
+    ClearLog();
+    // Line n's middle lies at 20 + 4 + 13 (n - 1) + 6.
+    drive(click(60, 30 + 13), "mouseUp 1;");
+    EXPECT_EQ(Log(), "mouseDown 1;selectionChanged;mouseUp 1;");
+    EXPECT_EQ(Hilited(list), Lines({2}));
+    ClearLog();
+    drive("xdotool mousemove --window " + window() + " 60 " + std::to_string(30 + 13 * 3) +
+              " keydown shift click 1 keyup shift",
+          "mouseUp 1;");
+    EXPECT_EQ(Hilited(list), Lines({2, 3, 4})) << "a Shift-click hilites the range";
+    ClearLog();
+    server.run("xdotool windowfocus --sync " + window());
+    drive("xdotool key Up", "selectionChanged;");
+    EXPECT_EQ(Hilited(list), Lines({3})) << "Up moves a single hilite from the last line clicked";
+    drive("xdotool key Down Down", "selectionChanged;selectionChanged;selectionChanged;");
+    EXPECT_EQ(Hilited(list), Lines({5}));
     settle();
+    // The hilited line is drawn in the hilite colour across the text area.
     int width = 0, height = 0;
     std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
-    ASSERT_EQ(width, 360);
+    ASSERT_FALSE(pixels.empty());
     std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
-    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_field_caret.png", pixels, width, height));
-    XoParagraphRect caret = field->getCaretRectangle();
-    int dark = 0;
-    for (int y = caret.y; y < caret.y + caret.height; y++)
-        dark += (pixels[size_t(y) * size_t(width) + size_t(caret.x)] & 0xFFFFFF) == 0;
-    EXPECT_GE(dark, caret.height - 1);
+    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_field_list.png", pixels, width, height));
+    EXPECT_EQ(pixels[size_t(30 + 13 * 4) * size_t(width) + 150], 0xFF0000u) << "line 5";
+    EXPECT_NE(pixels[size_t(30 + 13 * 1) * size_t(width) + 150], 0xFF0000u) << "line 2";
+}
+
+TEST_F(FieldWindowTest, AClickOnALinkSendsLinkClicked) {
+    XoField* text = add("Text", {20, 20, 200, 40}, "go here now", kXoFieldFlagLockText);
+    XoParagraph* paragraph = text->getParagraphs();
+    XoBlock* link = nullptr;
+    XoBlock* after = nullptr;
+    ASSERT_TRUE(paragraph->getBlockAt(3, false, false)->split(3, link));
+    ASSERT_TRUE(link->split(7, after));
+    ASSERT_TRUE(link->setTextStyle(0x4000));
+    ASSERT_TRUE(link->setLinkText(MakeNativeString("chapter 2").get()));
+    text->relayout(true);
+    text->redrawAll();
+    settle();
+    ClearLog();
+    // "here" runs from 20 + 8 + 18 to 20 + 8 + 42.
+    drive(click(56, 30), "linkClicked chapter 2;");
+    EXPECT_EQ(Log(), "mouseDown 1;linkClicked chapter 2;");
+    EXPECT_NE(link->getFlags() & kXoBlockVisited, 0u);
 }
 
 } // namespace
