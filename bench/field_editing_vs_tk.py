@@ -26,25 +26,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tk_side_by_side  # noqa: E402
 
-WORDS = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore "
-         "et dolore magna aliqua enim ad minim veniam quis nostrud exercitation ullamco laboris nisi aliquip "
-         "ex ea commodo consequat duis aute irure in reprehenderit voluptate velit esse cillum fugiat nulla").split()
-
-
-def make_text(size, seed):
-    rng = random.Random(seed)
-    lines, total = [], 0
-    while total < size:
-        length = rng.randint(60, 200)
-        words, n = [], 0
-        while n < length:
-            word = rng.choice(WORDS)
-            words.append(word)
-            n += len(word) + 1
-        line = " ".join(words)
-        lines.append(line)
-        total += len(line) + 1
-    return "\n".join(lines)
+from fields_vs_tk import make_text  # noqa: E402
 
 
 def edit_programs(size, edits, work):
