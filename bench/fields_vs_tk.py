@@ -26,8 +26,9 @@ WORDS = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod 
          "ex ea commodo consequat duis aute irure in reprehenderit voluptate velit esse cillum fugiat nulla").split()
 
 
-def make_text(size):
-    rng = random.Random(46)
+def make_text(size, seed=46):
+    """Lines of 60 to 200 characters of words, about `size` bytes in all."""
+    rng = random.Random(seed)
     lines, total = [], 0
     while total < size:
         length = rng.randint(60, 200)

@@ -1,6 +1,7 @@
 // Mark, show, sort and find over the cards of a stack (the default stack when none is named).
 #include "exec/library_interface_exec.h"
 
+#include "fields/field_find.h"
 #include "objects/message_path.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
@@ -86,15 +87,18 @@ void XoInterfaceExecFind(XoExecContext& context, uint32_t mode, XoStringRef text
         XoResultSetCString("not found");
         return;
     }
+    XoFieldFindOptions = context.getStringOptions();
     stack->find(context, mode, text, field);
 }
 
 void XoInterfaceExecMarkFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field) {
+    XoFieldFindOptions = context.getStringOptions();
     if (XoStack* stack = DefaultStack(); stack != nullptr)
         stack->markCardsByFind(context, mode, text, field, true);
 }
 
 void XoInterfaceExecUnmarkFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field) {
+    XoFieldFindOptions = context.getStringOptions();
     if (XoStack* stack = DefaultStack(); stack != nullptr)
         stack->markCardsByFind(context, mode, text, field, false);
 }

@@ -27,6 +27,35 @@ void XoInterfaceExecSelectObjects(XoExecContext& context, const XoObjectPtr* obj
 void XoInterfaceExecDelete(XoExecContext& context);
 void XoInterfaceExecUndo(XoExecContext& context);
 
+// Chunks of the text of fields and buttons (exec/interface_field_chunks.cpp). The text an object
+// gives as a chunk container (the text of a field on the card of the part, the text property of
+// a button, clip or image; any other object gives the empty text and error 94); put into, after
+// or before a chunk (kXoPutMode...; chunk type 0 for the whole object): a field replaces the range
+// keeping the styles around it, after adding the delimiters a padded mark added; deleting chunks
+// of fields and buttons, found on the texts as they were before any of them is deleted.
+bool XoInterfaceMarkObjectText(XoExecContext& context, XoObject* object, uint32_t part,
+                               XoTextChunkMark& r_mark);
+void XoInterfaceExecPutIntoFieldMark(XoExecContext& context, XoObject* field, uint32_t part, uint32_t mode,
+                                     uint32_t chunk_type, const XoTextChunkMark& mark, XoStringRef text);
+void XoInterfaceExecPutIntoObjectMark(XoExecContext& context, XoObject* object, uint32_t part, uint32_t mode,
+                                      uint32_t chunk_type, const XoTextChunkMark& mark, XoStringRef text);
+void XoInterfaceExecDeleteObjectChunks(XoExecContext& context, XoFieldTextRecord* chunks, uint32_t count);
+// Replacing every occurrence of the pattern inside the chunk (the whole text without a range)
+// with the replacement, under the context's string options, each occurrence replaced in the field
+// with the styles around it kept: with preserving styles the replacement takes the style of the
+// text it replaces, otherwise that of the text before it (fields/field_sort.cpp).
+void XoInterfaceExecReplaceInField(XoExecContext& context, XoStringRef pattern, XoStringRef replacement,
+                                   XoObject* field, uint32_t part, const XoTextChunkMark& mark,
+                                   bool preserve_styles);
+// Sorting the lines (paragraphs, with their styles) or items of a field; error 551 when the sort
+// fails (fields/field_sort.cpp).
+void XoInterfaceExecSortFieldChunks(XoExecContext& context, XoObject* field, uint32_t part,
+                                    uint32_t chunk_type, bool ascending, uint32_t kind, XoExpression* key);
+// Selecting a range of the text of an open field (code units; "before" 4 its start, "after" 1
+// its end); the field takes the keyboard focus.
+void XoInterfaceExecSelectTextOfField(XoExecContext& context, uint32_t preposition, XoObject* object,
+                                      uint32_t part, XoRange range);
+
 // Find and mark or unmark cards by finding, over the default stack (exec/interface_card_walks.cpp):
 // an empty text finds nothing and says "not found".
 void XoInterfaceExecFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field);

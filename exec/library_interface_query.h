@@ -131,6 +131,26 @@ void XoInterfaceEvalSelectedButtonOf(XoExecContext& context, bool background, in
 enum class XoButtonSelectionForm { chunk, line, text, location };
 bool XoInterfaceEvalButtonSelection(XoExecContext& context, XoObject* object, XoButtonSelectionForm form,
                                     XoStringRef& r_string);
+// The selection of the focus field (or of the field given) and the found box
+// (exec/interface_field_chunks.cpp): "char S to E of field N", "line L of field N", the location
+// "x,y" of its start and its text; the empty string without one.
+void XoInterfaceEvalSelectedChunk(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalSelectedChunkOf(XoExecContext& context, XoObject* object, uint32_t part,
+                                    XoStringRef& r_string);
+void XoInterfaceEvalSelectedLine(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalSelectedLineOf(XoExecContext& context, XoObject* object, uint32_t part,
+                                   XoStringRef& r_string);
+void XoInterfaceEvalSelectedLoc(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalSelectedLocOf(XoExecContext& context, XoObject* object, uint32_t part,
+                                  XoStringRef& r_string);
+void XoInterfaceEvalSelectedText(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalSelectedTextOf(XoExecContext& context, XoObject* object, uint32_t part,
+                                   XoStringRef& r_string);
+void XoInterfaceEvalFoundChunk(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalFoundField(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalFoundLine(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalFoundLoc(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalFoundText(XoExecContext& context, XoStringRef& r_string);
 void XoInterfaceEvalSelectedImage(XoExecContext& context, XoStringRef& r_string);
 void XoInterfaceEvalShiftKey(XoExecContext& context, XoNameRef& r_name);
 void XoInterfaceEvalStacks(XoExecContext& context, XoStringRef& r_string);

@@ -26,6 +26,7 @@
 
 class XoCardData;
 class XoImage;
+class XoExpression;
 class XoScrollbar;
 
 // The field's meanings of the object's flags word.
@@ -76,6 +77,9 @@ enum XoFieldStyle : int32_t {
 // The field that owns text input and the text selection, and the one that took the last press.
 extern XoObjectHandle Xofocusfield;
 extern XoObjectHandle Xopressfield;
+// The field that shows the caret, and whether the caret is in its shown phase of the blink.
+extern XoObjectHandle Xocaretfield;
+extern bool Xocaretvisible;
 
 class XoField : public XoControl, public XoParagraphOwner {
   public:
@@ -123,6 +127,13 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool handleMouseMove(int16_t x, int16_t y) override;
     bool handleMouseDown(uint16_t button) override;
     bool handleMouseUp(uint16_t button, bool release) override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
+    void handleTimer(XoNameRef message, XoParameter* parameters) override;
+    // Replays an undo record of the field's typing or deleting (kinds 4 to 6), rewriting it to
+    // describe the reverse; other kinds go to the control (field_editing.cpp).
+    void undo(XoUndoRecord* record) override;
+    void freeUndo(XoUndoRecord* record) override;
     // Setters that lay the text out again.
     void SetTextHeight(XoExecContext& context, const uint16_t* height) override;
     void SetTextFont(XoExecContext& context, XoStringRef font) override;
@@ -273,6 +284,39 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool moveCaretBy(uint32_t kind, bool extend);
     bool moveCaretByLine(int32_t lines, bool extend);
 
+    // Text ranges (field_ranges.cpp; the index model is fields/field_ranges.h's). Replaces a range
+    // of a card's text by the text (line feeds make paragraphs): the runs around it keep their
+    // styles, and the new text takes the style of the first character it replaces (or of the
+    // run it is typed into). A start of kXoFieldIndexEnd appends. The edited bit is cleared, the
+    // undo list too when it holds this field's record, unless `keep_undo`; when the card's text
+    // is shown the found box and the selection go, the caret stands after the new text and the
+    // text is laid out and redrawn. Without `replaced_style` the new text takes the style of the
+    // text before the range instead.
+    bool replaceText(uint32_t card_id, int32_t start, int32_t end, XoStringRef text, bool keep_undo,
+                     bool replaced_style = true);
+    // Sorts a card's lines (paragraphs, which keep their styles; a last empty line stays last)
+    // by the sort command's order, kind and key; other chunk types sort the plain text, which
+    // replaces the field's (field_sort.cpp). False when the sort fails.
+    bool sortLines(XoExecContext& context, uint32_t card_id, uint32_t chunk_type, bool ascending,
+                   uint32_t kind, XoExpression* key);
+    // The selection of the shown text as indices (graphemes when asked); false when nothing is
+    // shown. An empty range is the caret.
+    bool getSelectedRange(int32_t& r_start, int32_t& r_end, bool in_chars) const;
+    // The plain text of the selection (empty without one).
+    bool getSelectedText(XoStringRef& r_text);
+    // Selects a range of the shown text, the caret at its end; the field becomes the focus field.
+    // With `notify` the caret is scrolled into view and the field redrawn.
+    bool setSelection(int32_t start, int32_t end, bool take_focus, bool notify);
+
+    // Carries out an action of the key-binding tables (field_key_bindings.h) for the key and its
+    // typed text (field_editing.cpp); false when the field does not take the key.
+    bool doKeyAction(uint32_t action, XoStringRef text, uint32_t key);
+    // The caret (field_caret.cpp): shown in the focused, unlocked field at the caret paragraph's
+    // insertion point, blinking at the blink rate; drawn last over the text.
+    void showCaret();
+    void hideCaret();
+    void drawCaret(XoContext* context);
+
     // List fields (field_list.cpp): each paragraph is a line, hilited whole.
     bool isListField() const { return hasFlag(kXoFieldFlagListBehavior); }
     // The list of a popup menu ("autoarm", "locktext" and "listbehavior" all set).
@@ -380,6 +424,21 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool deleteSelectedText();
     void textEdited();
     XoParagraph* paragraphAtY(int32_t y, int32_t& r_top) const;
+    // The word or the line (with its separator) around a point, as an anchor and a caret.
+    bool unitAtPoint(int32_t x, int32_t y, uint8_t unit, XoParagraph*& r_paragraph, int32_t& r_start,
+                     XoParagraph*& r_end_paragraph, int32_t& r_end) const;
+    // Editing with undo records (field_editing.cpp).
+    int32_t caretIndex() const;
+    XoParagraph* copyRangeParagraphs(int32_t start, int32_t end) const;
+    int32_t insertParagraphs(int32_t at, const XoParagraph* ring);
+    void recordInsertion(int32_t at, int32_t length);
+    void recordDeletion(int32_t at, XoParagraph* removed, bool paragraph_break);
+    bool tabAction(XoStringRef text, bool shift);
+    bool moveFocus(uint32_t action);
+    bool scrollByAction(uint32_t action, bool shift);
+    bool moveCaretAction(uint32_t action, bool extend);
+    void deleteByAction(uint32_t action);
+    bool caretWanted() const;
 
     XoCardData* m_card_data = nullptr;
     // The vertical scroll of each card the field was shown on.
@@ -440,6 +499,15 @@ class XoField : public XoControl, public XoParagraphOwner {
     int32_t m_found_end = 0;
     // A save lays the text out again afterwards.
     bool m_saving = false;
+    // Where the caret was last drawn (card coordinates).
+    XoRectangle m_caret_box = {0, 0, 0, 0};
+    // A selection gesture: by characters (0), words (1, a double click) or lines (2, a triple
+    // click), and the unit it started on.
+    uint8_t m_select_unit = 0;
+    XoParagraph* m_gesture_first = nullptr;
+    int32_t m_gesture_first_index = 0;
+    XoParagraph* m_gesture_last = nullptr;
+    int32_t m_gesture_last_index = 0;
 };
 
 // What picks a line released over in a popup menu's list (the menu's button sets it): true when

@@ -5,10 +5,13 @@
 // caret in view. Windows reach these through the control's event operations, or directly through
 // keyDown and the mouse entry points in card coordinates.
 #include "fields/field.h"
+#include "fields/field_key_bindings.h"
+#include "fields/field_ranges.h"
 
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "objects/input_state.h"
+#include "runtime/event_queue.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -19,26 +22,20 @@ namespace {
 enum : uint32_t {
     kMoveLeft = 23,
     kMoveWordLeft = 25,
-    kMoveStart = 41,
     kMoveRight = 28,
     kMoveWordRight = 30,
-    kMoveEnd = 45,
     kDeleteBefore = 1,
     kDeleteWordBefore = 3,
     kDeleteAfter = 4,
     kDeleteWordAfter = 5,
 };
 
-enum : uint32_t {
-    kKeyHome = 0xFF50,
-    kKeyEnd = 0xFF57,
-    kKeyPageUp = 0xFF55,
-    kKeyPageDown = 0xFF56,
+// The units of a selection gesture.
+enum : uint8_t {
+    kUnitCharacters = 0,
+    kUnitWords = 1,
+    kUnitLines = 2,
 };
-
-bool Handled(uint32_t status) {
-    return status == 1 || status == 6 || status == 0;
-}
 
 } // namespace
 
@@ -54,6 +51,7 @@ void XoField::placeCaret(XoParagraph* paragraph, int32_t index, bool extend) {
     m_focus_paragraph = paragraph;
     paragraph->setFocusedIndex(index);
     applySelection();
+    if (Xocaretfield.refersTo(this) || caretWanted()) showCaret();
 }
 
 // The paragraphs' shares of the selection from the anchor to the caret.
@@ -196,6 +194,10 @@ bool XoField::deleteSelectedText() {
     XoParagraph *first = nullptr, *last = nullptr;
     int32_t first_index = 0, last_index = 0;
     getSelectionEnds(first, first_index, last, last_index);
+    // The deleted text is kept for undo.
+    int32_t start = XoFieldIndexOfParagraph(m_paragraphs, first) + first_index;
+    int32_t end = XoFieldIndexOfParagraph(m_paragraphs, last) + last_index;
+    recordDeletion(start, copyRangeParagraphs(start, end), false);
     if (first == last) {
         first->deleteRange(first_index, last_index, kXoParagraphDeleteCut);
     } else {
@@ -223,8 +225,11 @@ bool XoField::deleteSelectedText() {
 bool XoField::typeText(XoStringRef text) {
     if (m_focus_paragraph == nullptr || hasFlag(kXoFieldFlagLockText)) return false;
     deleteSelectedText();
+    int32_t at = caretIndex();
+    int32_t before = XoFieldTextLength(m_paragraphs);
     XoParagraph* last = m_focus_paragraph;
     m_focus_paragraph->insertTextWithBreaks(text, last);
+    recordInsertion(at, XoFieldTextLength(m_paragraphs) - before);
     placeCaret(last, last->getFocusedIndex(), false);
     textEdited();
     return true;
@@ -240,20 +245,28 @@ bool XoField::deleteAtCaret(bool forwards, bool word) {
     XoParagraph* paragraph = m_focus_paragraph;
     uint32_t kind =
         forwards ? (word ? kDeleteWordAfter : kDeleteAfter) : (word ? kDeleteWordBefore : kDeleteBefore);
-    int32_t answer = paragraph->deleteChars(kind, nullptr);
+    XoParagraph* removed = nullptr;
+    int32_t answer = paragraph->deleteChars(kind, &removed);
     if (answer < 0) {
-        // At a paragraph's start: it joins the one before.
+        // At a paragraph's start: it joins the one before (nothing at the text's start).
+        XoParagraphDeleteRing(removed);
         if (paragraph == m_paragraphs) return true;
         XoParagraph* before = paragraph->previous();
         int32_t at = int32_t(before->getLength());
         before->join(true);
         paragraph = before;
         paragraph->setFocusedIndex(at);
+        m_focus_paragraph = m_anchor_paragraph = paragraph;
+        recordDeletion(caretIndex(), nullptr, true);
     } else if (answer > 0) {
+        XoParagraphDeleteRing(removed);
         if (paragraph->next() == m_paragraphs) return true;
         int32_t at = paragraph->getFocusedIndex();
         paragraph->join(true);
         paragraph->setFocusedIndex(at);
+        recordDeletion(caretIndex(), nullptr, true);
+    } else {
+        recordDeletion(caretIndex(), removed, false);
     }
     placeCaret(paragraph, paragraph->getFocusedIndex(), false);
     textEdited();
@@ -263,8 +276,11 @@ bool XoField::deleteAtCaret(bool forwards, bool word) {
 bool XoField::newParagraph() {
     if (m_focus_paragraph == nullptr || hasFlag(kXoFieldFlagLockText)) return false;
     deleteSelectedText();
+    int32_t at = caretIndex();
     XoParagraph* after = m_focus_paragraph->splitAtCaret();
     if (after == nullptr) return false;
+    // The break is typed text: it joins the typing around it in one undo record.
+    recordInsertion(at, 1);
     placeCaret(after, 0, false);
     textEdited();
     return true;
@@ -290,12 +306,18 @@ bool XoField::moveCaretBy(uint32_t kind, bool extend) {
     }
     XoParagraph* paragraph = m_focus_paragraph;
     uint32_t code = paragraph->moveCaret(kind, false, m_cursor_movement == 1);
-    if (code == 24 && paragraph != m_paragraphs) {
+    // Off the start or the end: on into the neighbouring paragraph, where a motion by more
+    // than a character goes on.
+    bool off_start = code == 24 || code == 26 || code == 27 || code == 40;
+    bool off_end = code == 29 || code == 31 || code == 32 || code == 44;
+    if (off_start && paragraph != m_paragraphs) {
         paragraph = paragraph->previous();
         paragraph->setFocusedIndex(int32_t(paragraph->getLength()));
-    } else if (code == 29 && paragraph->next() != m_paragraphs) {
+        if (code != 24) paragraph->moveCaret(kind, false, m_cursor_movement == 1);
+    } else if (off_end && paragraph->next() != m_paragraphs) {
         paragraph = paragraph->next();
         paragraph->setFocusedIndex(0);
+        if (code != 29) paragraph->moveCaret(kind, false, m_cursor_movement == 1);
     }
     placeCaret(paragraph, paragraph->getFocusedIndex(), extend);
     scrollToCaret();
@@ -331,62 +353,17 @@ bool XoField::moveCaretByLine(int32_t lines, bool extend) {
 bool XoField::keyDown(XoStringRef text, uint32_t key) {
     if (hasState(kXoFieldStateImporting)) return false;
     if (isListField() && listKeyDown(key)) return true;
-    bool shift = (Xomodifierstate & kXoEventModifierShift) != 0;
-    bool control = (Xomodifierstate & kXoEventModifierControl) != 0;
-    bool locked = hasFlag(kXoFieldFlagLockText);
-    XoObjectHandle alive(this);
-    switch (key) {
-    case kXoKeyReturn:
-    case kXoKeyKeypadEnter: {
-        uint32_t status = sendMessageWithInteger(XoNAME("rawKeyDown"), int32_t(key));
-        if (!alive.isValid() || status == 1) return true;
-        status = sendMessage(XoNAME(key == kXoKeyReturn ? "returnInField" : "enterInField"), nullptr);
-        if (!alive.isValid() || Handled(status)) return true;
-        if (!locked) newParagraph();
-        return true;
-    }
-    case kXoKeyLeft:
-        return moveCaretBy(control ? kMoveWordLeft : kMoveLeft, shift);
-    case kXoKeyRight:
-        return moveCaretBy(control ? kMoveWordRight : kMoveRight, shift);
-    case kXoKeyUp:
-        return moveCaretByLine(-1, shift);
-    case kXoKeyDown:
-        return moveCaretByLine(1, shift);
-    case kKeyHome:
-        return control ? (placeCaret(m_paragraphs, 0, shift), scrollToCaret(), true)
-                       : moveCaretBy(kMoveStart, shift);
-    case kKeyEnd:
-        if (control && m_paragraphs != nullptr) {
-            placeCaret(m_paragraphs->previous(), int32_t(m_paragraphs->previous()->getLength()), shift);
-            scrollToCaret();
-            return true;
-        }
-        return moveCaretBy(kMoveEnd, shift);
-    case kKeyPageUp:
-        return vscroll(-getVisibleHeight(), true) || true;
-    case kKeyPageDown:
-        return vscroll(getVisibleHeight(), true) || true;
-    case kXoKeyBackspace:
-        if (!locked) deleteAtCaret(false, control);
-        return true;
-    case kXoKeyDelete:
-        if (!locked) deleteAtCaret(true, control);
-        return true;
-    default:
-        break;
-    }
-    if (control || text == nullptr || XoStringGetLength(text) == 0 || key == kXoKeyEscape || key == kXoKeyTab)
-        return false;
-    if (!locked) typeText(text);
-    return true;
+    const XoFieldKeyBinding* table = Xoemacskeybindings ? kXoFieldEmacsBindings : kXoFieldStandardBindings;
+    return doKeyAction(XoFieldLookupBinding(table, key, XoFieldBindingColumn(Xomodifierstate)), text, key);
 }
 
 bool XoField::handleKeyDown(XoStringRef text, uint32_t key) {
     XoObjectHandle alive(this);
-    // Return and Enter go to the field's own path; other keys are offered to the script first
-    // (the object's key messages only: a space typed into a field is text, not a click).
-    if (key != kXoKeyReturn && key != kXoKeyKeypadEnter) {
+    // Return, Enter and Tab go to the field's own actions, which send their messages; other keys
+    // are offered to the script first (as an object's keys: a space types, it presses nothing).
+    if (key == kXoKeyTab) {
+        if (sendMessageWithInteger(XoNAME("rawKeyDown"), int32_t(key)) == 1 || !alive.isValid()) return true;
+    } else if (key != kXoKeyReturn && key != kXoKeyKeypadEnter) {
         if (XoObject::handleKeyDown(text, key)) return true;
         if (!alive.isValid()) return true;
     }
@@ -407,12 +384,15 @@ void XoField::focusIn() {
         placeCaret(m_paragraphs, 0, false);
         placeCaret(m_paragraphs->previous(), int32_t(m_paragraphs->previous()->getLength()), true);
     }
+    XoObjectHandle alive(this);
     sendMessage(XoNAME(unlocked && !hasFlag(kXoFieldFlagListBehavior) ? "openField" : "focusIn"), nullptr);
+    if (alive.isValid()) showCaret();
 }
 
 void XoField::focusOut() {
     if (!hasState(kXoObjectStateFocused)) return;
     setState(false, kXoObjectStateFocused);
+    hideCaret();
     XoObjectHandle alive(this);
     const char* message = "focusOut";
     if (!hasFlag(kXoFieldFlagLockText) && !hasFlag(kXoFieldFlagListBehavior))
@@ -426,6 +406,31 @@ void XoField::focusOut() {
 
 // --- the mouse --------------------------------------------------------------------------------
 
+bool XoField::unitAtPoint(int32_t x, int32_t y, uint8_t unit, XoParagraph*& r_paragraph, int32_t& r_start,
+                          XoParagraph*& r_end_paragraph, int32_t& r_end) const {
+    int32_t top = 0;
+    XoParagraph* paragraph = paragraphAtY(y, top);
+    if (paragraph == nullptr) return false;
+    r_paragraph = r_end_paragraph = paragraph;
+    if (unit == kUnitLines) {
+        // The whole line with its separator (the last one has none).
+        r_start = 0;
+        if (paragraph->next() != m_paragraphs) {
+            r_end_paragraph = paragraph->next();
+            r_end = 0;
+        } else {
+            r_end = int32_t(paragraph->getLength());
+        }
+        return true;
+    }
+    int32_t start = 0, end = 0;
+    paragraph->getIndexAtPoint(x - getTextOriginX(), y - top, m_fixed_height, unit == kUnitWords, false,
+                               start, end);
+    r_start = start;
+    r_end = unit == kUnitWords ? std::max(start, end) : start;
+    return true;
+}
+
 bool XoField::mouseDownAt(int16_t x, int16_t y, uint16_t button) {
     setMousePosition(x, y);
     if (button != 1 || m_paragraphs == nullptr) return false;
@@ -436,11 +441,38 @@ bool XoField::mouseDownAt(int16_t x, int16_t y, uint16_t button) {
         focusIn();
         setState(false, kXoFieldStateFocusByPress);
     }
-    XoParagraph* paragraph = nullptr;
-    int32_t index = 0;
-    if (!indexAtPoint(x, y, paragraph, index)) return false;
     bool extend = (Xomodifierstate & kXoEventModifierShift) != 0;
-    placeCaret(paragraph, index, extend);
+    // The third press of a quick series selects the line.
+    m_select_unit = Xomultipleclick && !extend ? kUnitLines : kUnitCharacters;
+    XoParagraph *paragraph = nullptr, *end_paragraph = nullptr;
+    int32_t index = 0, end = 0;
+    if (!unitAtPoint(x, y, m_select_unit, paragraph, index, end_paragraph, end)) return false;
+    if (extend && hasSelection()) {
+        // Shift extends from the end away from the press, so that the selection grows toward it.
+        XoParagraph *first = nullptr, *last = nullptr;
+        int32_t first_index = 0, last_index = 0;
+        getSelectionEnds(first, first_index, last, last_index);
+        int32_t point = XoFieldIndexOfParagraph(m_paragraphs, paragraph) + index;
+        int32_t start_index = XoFieldIndexOfParagraph(m_paragraphs, first) + first_index;
+        int32_t end_index = XoFieldIndexOfParagraph(m_paragraphs, last) + last_index;
+        if (point < start_index) {
+            m_anchor_paragraph = last;
+            m_anchor_index = last_index;
+        } else if (point > end_index) {
+            m_anchor_paragraph = first;
+            m_anchor_index = first_index;
+        }
+    }
+    if (m_select_unit == kUnitLines) {
+        placeCaret(paragraph, index, false);
+        placeCaret(end_paragraph, end, true);
+    } else {
+        placeCaret(paragraph, index, extend);
+    }
+    m_gesture_first = paragraph;
+    m_gesture_first_index = index;
+    m_gesture_last = end_paragraph;
+    m_gesture_last_index = end;
     setState(true, kXoFieldStateSelecting);
     return true;
 }
@@ -448,10 +480,26 @@ bool XoField::mouseDownAt(int16_t x, int16_t y, uint16_t button) {
 bool XoField::mouseMoveTo(int16_t x, int16_t y) {
     setMousePosition(x, y);
     if (!hasState(kXoFieldStateSelecting) || m_paragraphs == nullptr) return false;
-    XoParagraph* paragraph = nullptr;
-    int32_t index = 0;
-    if (!indexAtPoint(x, y, paragraph, index)) return false;
-    placeCaret(paragraph, index, true);
+    XoParagraph *paragraph = nullptr, *end_paragraph = nullptr;
+    int32_t index = 0, end = 0;
+    if (!unitAtPoint(x, y, m_select_unit, paragraph, index, end_paragraph, end)) return false;
+    if (m_select_unit != kUnitCharacters && m_gesture_first != nullptr) {
+        // By words or lines: the selection holds the first unit and the one under the mouse.
+        int32_t point = XoFieldIndexOfParagraph(m_paragraphs, paragraph) + index;
+        int32_t gesture_start =
+            XoFieldIndexOfParagraph(m_paragraphs, m_gesture_first) + m_gesture_first_index;
+        if (point < gesture_start) {
+            m_anchor_paragraph = m_gesture_last;
+            m_anchor_index = m_gesture_last_index;
+            placeCaret(paragraph, index, true);
+        } else {
+            m_anchor_paragraph = m_gesture_first;
+            m_anchor_index = m_gesture_first_index;
+            placeCaret(end_paragraph, end, true);
+        }
+    } else {
+        placeCaret(paragraph, index, true);
+    }
     scrollToCaret();
     return true;
 }
@@ -462,6 +510,8 @@ bool XoField::mouseUpAt(int16_t x, int16_t y, uint16_t button) {
     setState(false, kXoFieldStateMouseDown);
     bool selecting = hasState(kXoFieldStateSelecting);
     setState(false, kXoFieldStateSelecting);
+    m_select_unit = kUnitCharacters;
+    m_gesture_first = m_gesture_last = nullptr;
     XoObjectHandle alive(this);
     if (selecting) {
         sendMessage(XoNAME("selectionChanged"), nullptr);
@@ -472,6 +522,31 @@ bool XoField::mouseUpAt(int16_t x, int16_t y, uint16_t button) {
     if (hasFlag(kXoFieldFlagLockText) || !inside)
         sendMessageWithInteger(XoNAME(inside ? "mouseUp" : "mouseRelease"), button);
     return true;
+}
+
+bool XoField::handleDoubleDown(uint16_t button) {
+    if (button != 1 || hasFlag(kXoFieldFlagLockText) || m_paragraphs == nullptr)
+        return XoControl::handleDoubleDown(button);
+    // A double click selects the word under it, and a drag goes on by words.
+    Xopressfield.assign(this);
+    setState(true, kXoFieldStateMouseDown);
+    XoParagraph *paragraph = nullptr, *end_paragraph = nullptr;
+    int32_t start = 0, end = 0;
+    if (!unitAtPoint(m_mouse_x, m_mouse_y, kUnitWords, paragraph, start, end_paragraph, end)) return true;
+    m_select_unit = kUnitWords;
+    m_gesture_first = paragraph;
+    m_gesture_first_index = start;
+    m_gesture_last = end_paragraph;
+    m_gesture_last_index = end;
+    placeCaret(paragraph, start, false);
+    placeCaret(end_paragraph, end, true);
+    setState(true, kXoFieldStateSelecting);
+    return true;
+}
+
+bool XoField::handleDoubleUp(uint16_t button) {
+    if (!hasState(kXoFieldStateMouseDown)) return XoControl::handleDoubleUp(button);
+    return mouseUpAt(m_mouse_x, m_mouse_y, button);
 }
 
 bool XoField::handleMouseMove(int16_t x, int16_t y) {

@@ -5,6 +5,7 @@
 #include "fields/styled_array.h"
 #include "fields/styled_export.h"
 #include "foundation/text/string.h"
+#include "objects/undo_list.h"
 #include "stacks/card_layers.h"
 
 bool XoField::exportAsText(uint32_t card_id, int32_t start, int32_t end, XoStringRef& r_text) {
@@ -54,7 +55,10 @@ bool XoField::installParagraphs(uint32_t card_id, XoParagraph* ring) {
         paragraph->setOwner(this);
         paragraph = paragraph->next();
     } while (paragraph != ring);
+    // The text an undo record of this field describes is gone.
+    if (Xoundolist != nullptr && Xoundolist->getFirstObject() == this) Xoundolist->clear();
     if (record == m_shown && m_paragraphs != nullptr) {
+        m_gesture_first = m_gesture_last = nullptr;
         detachParagraphs();
         XoParagraphDeleteRing(m_paragraphs);
         m_paragraphs = ring;

@@ -146,6 +146,9 @@ class XoCard : public XoObject {
     void focusIn() override;
     bool focusNext() override;
     bool focusPrevious() override;
+    // The focus to the first control that takes it, or backward from the last.
+    bool focusFirst() { return focusWalk(true, true); }
+    bool focusLast() { return focusWalk(false, true); }
     void focusOut() override;
     bool handleKeyDown(XoStringRef text, uint32_t key) override;
     bool handleKeyUp(XoStringRef text, uint32_t key) override;

@@ -24,10 +24,10 @@ TEST_F(LibraryNotBuiltTest, AnOperationRaisesItsNameWhenItRuns) {
 
     context.status = kXoExecStatusNormal;
     XoStringRef value = nullptr;
-    XoInterfaceEvalFoundChunk(context, value);
+    XoInterfaceEvalClickChunk(context, value);
     EXPECT_EQ(value, nullptr);
     EXPECT_EQ(context.status, kXoExecStatusError);
-    EXPECT_EQ(ExecErrors(), "999,3,7,XoInterfaceExecUngroupSelection\n999,3,7,XoInterfaceEvalFoundChunk");
+    EXPECT_EQ(ExecErrors(), "999,3,7,XoInterfaceExecUngroupSelection\n999,3,7,XoInterfaceEvalClickChunk");
 }
 
 TEST_F(LibraryNotBuiltTest, APropertyOfTheListNamesItself) {

@@ -15,6 +15,7 @@
 #include <functional>
 
 struct XoFieldTextRecord;
+struct XoObjectChunkMark;
 struct XoObjectPtr;
 struct XoTextChunkMark;
 struct XoVariableChunk;
@@ -101,9 +102,15 @@ class XoChunk : public XoExpression {
     bool getObject(XoExecContext& context, XoObject*& r_object, uint32_t& r_part, bool strict);
     bool getObject(XoExecContext& context, XoObjectPtr& r_object);
     // The text range of a field (or button) that a text chunk names, as "delete", "copy" and
-    // "cut" use it. Fields come with the object model: until then it raises the not-built
-    // error naming itself.
-    bool markFieldText(XoExecContext& context, XoFieldTextRecord& r_record);
+    // "cut" use it: marked with the delimiter rule of deletion (unless `include_delimiter` is
+    // false, as for "select"); a chunk beyond the end gives an empty range. Error 65 for an
+    // object that is neither field nor button.
+    bool markFieldText(XoExecContext& context, XoFieldTextRecord& r_record, bool include_delimiter = true);
+    // The object the chunk names and the range of its text the text elements select: without
+    // text elements the whole object (no text, 0 to 2147483647, chunk type 0); otherwise its
+    // text (a field's on the card of the part) marked from the outside in, padded when `pad`.
+    // False with an error raised (77 no object, 83 marking failed).
+    bool markObject(XoExecContext& context, bool pad, bool include_delimiter, XoObjectChunkMark& r_mark);
     // The object for custom properties: none is error 77; text elements, or a container function
     // that names no object, error 90.
     bool resolveObjectOnly(XoExecContext& context, XoObject*& r_object, uint32_t& r_part);
@@ -184,6 +191,8 @@ class XoChunk : public XoExpression {
     void takeTextElements(XoChunk& other);
     // Puts the value's bytes into, after or before the byte chunk and stores the container back.
     bool putIntoBytes(XoExecContext& context, XoValueRef value, uint32_t mode);
+    // Puts the text into, after or before the chunk of an object's text.
+    bool putIntoObject(XoExecContext& context, XoStringRef text, uint32_t mode);
     // Evaluates the source and marks the text elements; false with an error raised.
     bool mark(XoExecContext& context, bool pad, bool include_delimiter, XoTextChunkMark& r_mark);
 };
@@ -202,6 +211,15 @@ struct XoTextChunkMark {
     uint32_t start = 0;
     uint32_t finish = 0;
     uint32_t padding = 0;
+};
+
+// An object and the range of its text that a chunk names (the innermost text chunk type, 0 for
+// the whole object). Holds one reference to the mark's text.
+struct XoObjectChunkMark {
+    XoObject* object = nullptr;
+    uint32_t part = 0;
+    uint32_t chunkType = 0;
+    XoTextChunkMark mark;
 };
 
 // A text range of a field or button: the object, its part, the chunk type and the range, with

@@ -5,6 +5,7 @@
 // chunk). The container is a variable, the value of a source expression or a URL; bytes are
 // taken last, from the marked text's data (or from the container's data when no other text
 // element is given).
+#include "exec/library_interface_exec.h"
 #include "foundation/text/string_edit.h"
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
@@ -129,33 +130,85 @@ bool XoTextChunkResolveByteRun(XoExecContext& context, const XoChunkRef* byte, u
     return true;
 }
 
-bool XoChunk::markFieldText(XoExecContext& context, XoFieldTextRecord& r_record) {
+bool XoChunk::markObject(XoExecContext& context, bool pad, bool include_delimiter,
+                         XoObjectChunkMark& r_mark) {
     XoObjectPtr pair{nullptr, 0};
     resolveObject(context, pair, true);
     if (pair.object == nullptr) {
-        context.status = kXoExecStatusError;
-        return false;
+        if (!context.hasError()) context.raiseError(kXoExecErrorChunkNoObject, nullptr);
+        return Failed(context);
     }
-    if (pair.object->getTypeCode() != kXoChunkTypeButton) {
-        context.raiseNotBuilt("XoChunk::markFieldText");
-        return false;
+    XoObjectChunkMark held_mark;
+    held_mark.object = pair.object;
+    held_mark.part = pair.part;
+    if (!hasTextChunks()) {
+        held_mark.mark.finish = uint32_t(INT32_MAX);
+        r_mark = held_mark;
+        return true;
     }
-    // A button's text, whose lines are its menu items.
-    XoExecValue value = XoExecValueMakeNull();
-    if (!pair.object->getProperty(context, pair.part, kXoPropertyIdText, nullptr, false, value)) return false;
-    if (!XoExecValueConvertInPlace(context, value, kXoExecValueTypeString)) return false;
     MarkHolder held;
-    held.mark.text = value.payload.string;
-    held.mark.finish = XoStringGetLength(held.mark.text);
-    if (!markText(context, false, false, held.mark)) return false;
-    r_record.object = pair.object;
-    r_record.part = pair.part;
-    r_record.chunkType = innermostTextType();
-    r_record.start = held.mark.start;
-    r_record.finish = held.mark.finish;
+    if (!XoInterfaceMarkObjectText(context, pair.object, pair.part, held.mark)) return Failed(context);
+    if (pad) {
+        XoAutoRef<XoString> copy;
+        if (!XoStringMutableCopy(held.mark.text, copy.out())) return Failed(context);
+        XoValueRelease(held.mark.text);
+        held.mark.text = copy.take();
+    }
+    if (!markText(context, pad, include_delimiter, held.mark)) {
+        if (!context.hasError()) context.raiseError(kXoExecErrorChunkMark, nullptr);
+        return Failed(context);
+    }
+    held_mark.chunkType = innermostTextType();
+    held_mark.mark = held.mark;
+    held.mark.text = nullptr;
+    r_mark = held_mark;
+    return true;
+}
+
+bool XoChunk::markFieldText(XoExecContext& context, XoFieldTextRecord& r_record, bool include_delimiter) {
+    XoObjectChunkMark marked;
+    if (!markObject(context, false, include_delimiter, marked)) return false;
+    MarkHolder held;
+    held.mark = marked.mark;
+    uint32_t type = marked.object->getTypeCode();
+    if (type != kXoChunkTypeField && type != kXoChunkTypeButton) {
+        context.raiseError(kXoExecErrorChunkTextOfObject, nullptr);
+        return Failed(context);
+    }
+    r_record.object = marked.object;
+    r_record.part = marked.part;
+    r_record.chunkType = marked.chunkType;
+    // A chunk beyond the end is not there to delete.
+    bool beyond = marked.mark.padding != 0;
+    r_record.start = beyond ? 0 : std::min(marked.mark.start, marked.mark.finish);
+    r_record.finish = beyond ? 0 : std::max(marked.mark.start, marked.mark.finish);
     r_record.value = held.mark.text;
     held.mark.text = nullptr;
     return true;
+}
+
+bool XoChunk::putIntoObject(XoExecContext& context, XoStringRef text, uint32_t mode) {
+    XoObjectChunkMark marked;
+    if (!markObject(context, true, false, marked)) return false;
+    MarkHolder held;
+    held.mark = marked.mark;
+    switch (marked.object->getTypeCode()) {
+    case kXoChunkTypeField:
+        XoInterfaceExecPutIntoFieldMark(context, marked.object, marked.part, mode, marked.chunkType,
+                                        held.mark, text);
+        break;
+    case kXoChunkTypeButton:
+    case kXoChunkTypeAudioClip:
+    case kXoChunkTypeVideoClip:
+    case kXoChunkTypeImage:
+        XoInterfaceExecPutIntoObjectMark(context, marked.object, marked.part, mode, marked.chunkType,
+                                         held.mark, text);
+        break;
+    default:
+        context.raiseError(kXoExecErrorChunkPutTarget, nullptr);
+        break;
+    }
+    return !context.hasError() || Failed(context);
 }
 
 bool XoChunk::markText(XoExecContext& context, bool pad, bool include_delimiter, XoTextChunkMark& x_mark) {
@@ -202,10 +255,23 @@ bool XoChunk::mark(XoExecContext& context, bool pad, bool include_delimiter, XoT
         context.raiseError(kXoExecErrorChunkElements, nullptr);
         return false;
     }
-    if (url != nullptr || hasObjects() || textContainer() == nullptr) {
-        // Objects (and the fields whose text they would give) come with the object model.
-        bool field = controls != nullptr && controls->chunkType == kXoChunkTypeField;
-        context.raiseNotBuilt(field ? "chunks of fields" : "chunks of objects and containers");
+    if (hasObjects() || textContainer() == nullptr) {
+        // The text of the object the chunk names.
+        XoObjectPtr pair{nullptr, 0};
+        resolveObject(context, pair, true);
+        if (pair.object == nullptr) {
+            if (!context.hasError()) context.raiseError(kXoExecErrorChunkNoObject, nullptr);
+            return Failed(context);
+        }
+        MarkHolder held;
+        if (!XoInterfaceMarkObjectText(context, pair.object, pair.part, held.mark)) return Failed(context);
+        if (!markText(context, false, include_delimiter, held.mark)) return false;
+        r_mark = held.mark;
+        held.mark.text = nullptr;
+        return true;
+    }
+    if (url != nullptr) {
+        context.raiseNotBuilt("chunks of objects and containers");
         return false;
     }
     XoAutoRef<XoString> text;
@@ -360,7 +426,7 @@ bool XoChunk::putValue(XoExecContext& context, XoValueRef value, uint32_t mode) 
     // A whole variable (or an element of one) takes the value as it is.
     if (isWholeVariable()) return XoExpressionPutValue(destVariable, context, value, mode) || Failed(context);
     if (rootVariable() == nullptr) {
-        if (!hasObjects() && url == nullptr) {
+        if (!hasObjects() && url == nullptr && textContainer() != nullptr) {
             context.raiseError(kXoExecErrorChunkPutTarget, nullptr);
             return false;
         }
@@ -383,6 +449,7 @@ bool XoChunk::putValue(XoExecContext& context, XoValueRef value, uint32_t mode) 
         if (!context.hasError()) context.raiseError(kXoExecErrorPutConvert, nullptr);
         return false;
     }
+    if (hasObjects() || textContainer() == nullptr) return putIntoObject(context, text.get(), mode);
     XoTextChunkMark marked;
     if (!mark(context, true, false, marked)) return false;
     MarkHolder held;

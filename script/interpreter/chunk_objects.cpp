@@ -488,7 +488,7 @@ bool XoChunk::setMenuItemProperty(XoExecContext& context, uint32_t property_id, 
     bool on = x_value.payload.boolValue != 0;
     if (property_id == kXoPropertyIdEnabled) on = !on;
     XoFieldTextRecord marked;
-    if (!markFieldText(context, marked)) return false;
+    if (!markFieldText(context, marked, false)) return false;
     XoAutoRef<XoValueHeader> held(marked.value);
     if (disabled)
         on ? XoInterfaceDisableMenuItem(context, marked) : XoInterfaceEnableMenuItem(context, marked);

@@ -396,7 +396,7 @@ void XoSelectStatement::exec(XoExecContext& context) {
     if (m_targets->hasTextChunks() || m_preposition == kPrepositionBefore ||
         m_preposition == kPrepositionAfter) {
         XoFieldTextRecord range;
-        if (!m_targets->markFieldText(context, range)) {
+        if (!m_targets->markFieldText(context, range, false)) {
             if (context.status != kXoExecStatusError) context.raiseError(kXoExecErrorSelectResolve, nullptr);
             return;
         }
@@ -432,7 +432,7 @@ void XoObjectFlagStatement::exec(XoExecContext& context) {
     if (m_targets->isTextChunk()) {
         // A menu item of a button.
         XoFieldTextRecord item;
-        if (!m_targets->markFieldText(context, item)) return;
+        if (!m_targets->markFieldText(context, item, false)) return;
         XoAutoRef<XoValueHeader> held(item.value);
         if (XoStatementObjectType(XoObjectPtr{item.object, item.part}) != kButton) {
             context.raiseError(kXoExecErrorObjectFlagTarget, nullptr);

@@ -6,6 +6,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"
 #include "foundation/values/value_record.h"
+#include "objects/object.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
@@ -93,6 +94,17 @@ void XoSortStatement::exec(XoExecContext& context) {
         // The cards of the default stack.
         XoInterfaceExecSortCardsOfStack(context, nullptr, ascending, m_kind, m_key, m_unit == kMarkedCards);
         return;
+    }
+    if (m_target->hasObjects() && !m_target->hasTextChunks()) {
+        // A field sorts its own lines, which keep their styles.
+        XoObjectPtr pair{nullptr, 0};
+        m_target->resolveObject(context, pair, true);
+        if (pair.object != nullptr && pair.object->getTypeCode() == kXoChunkTypeField) {
+            XoInterfaceExecSortFieldChunks(context, pair.object, pair.part,
+                                           m_unit == kItems ? kItems : kLines, ascending, m_kind, m_key);
+            return;
+        }
+        if (context.hasError()) return;
     }
     XoAutoRef<XoString> text;
     if (!context.evalExprAsString(m_target, kXoExecErrorSortTarget, text.out())) return;

@@ -2,6 +2,7 @@
 #include "script/nodes/text_statements.h"
 
 #include "exec/library_arrays.h"
+#include "exec/library_interface_exec.h"
 #include "exec/library_security.h"
 #include "exec/library_strings.h"
 #include "foundation/text/string.h"
@@ -9,6 +10,7 @@
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
 #include "foundation/values/value_record.h"
+#include "objects/object.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
@@ -253,14 +255,24 @@ void XoReplaceStatement::exec(XoExecContext& context) {
         return;
     }
     if (!context.evalExprAsString(m_replacement, kXoExecErrorReplaceReplacement, replacement.out())) return;
-    if (m_styles != kStylesNone) {
-        if (!m_container->hasObjects() || !m_container->isTextChunk()) {
+    if (m_styles != kStylesNone && !m_container->hasObjects()) {
+        context.raiseError(kXoExecErrorReplaceNotField, nullptr);
+        return;
+    }
+    if (m_container->hasObjects()) {
+        // In a field each occurrence is replaced in place, the styles around it kept.
+        XoObjectChunkMark marked;
+        if (!m_container->markObject(context, false, false, marked)) return;
+        XoAutoRef<XoString> held(marked.mark.text);
+        if (marked.object->getTypeCode() == kXoChunkTypeField) {
+            XoInterfaceExecReplaceInField(context, pattern.get(), replacement.get(), marked.object,
+                                          marked.part, marked.mark, m_styles == kStylesPreserving);
+            return;
+        }
+        if (m_styles != kStylesNone) {
             context.raiseError(kXoExecErrorReplaceNotField, nullptr);
             return;
         }
-        // Field text needs the object model.
-        context.raiseNotBuilt("XoInterfaceExecReplaceInField");
-        return;
     }
     XoAutoRef<XoString> text;
     if (!context.evalExprAsMutableString(m_container, kXoExecErrorReplaceContainer, text.out())) return;

@@ -107,8 +107,10 @@ TEST_F(ChunkTest, GetAndPutTextChunks) {
     }
 }
 
-TEST_F(ChunkTest, ChunksOfFieldsAreNotBuiltYet) {
-    EXPECT_EQ(Run("put line 1 of field 1 into gOut", u"").rfind("error 999", 0), 0u);
+TEST_F(ChunkTest, AChunkOfAFieldThatIsNotThereStopsTheHandler) {
+    std::string outcome = Run("put line 1 of field 1 into gOut", u"");
+    EXPECT_EQ(outcome.rfind("error ", 0), 0u) << outcome;
+    EXPECT_EQ(outcome.find("999"), std::string::npos) << outcome;
 }
 
 TEST_F(ChunkTest, MalformedChunksAreParseErrors) {

@@ -115,9 +115,9 @@ TEST_F(FunctionNodeTest, NoArgumentFormsAndTheirErrors) {
 }
 
 TEST_F(FunctionNodeTest, FunctionsWhoseOperationsAreNotBuiltParseAndFailWhenRun) {
-    EXPECT_EQ(Evaluate(MakeString(u"the foundText").get(), false), "exec 999");
-    EXPECT_NE(ExecErrors().find("XoInterfaceEvalFoundText"), std::string::npos) << ExecErrors();
-    EXPECT_EQ(Evaluate(MakeString(u"foundText(1)").get(), false), "parse 141,110");
+    EXPECT_EQ(Evaluate(MakeString(u"the clickText").get(), false), "exec 999");
+    EXPECT_NE(ExecErrors().find("XoInterfaceEvalClickText"), std::string::npos) << ExecErrors();
+    EXPECT_EQ(Evaluate(MakeString(u"clickText(1)").get(), false), "parse 141,110");
 }
 
 TEST_F(FunctionNodeTest, OffsetFamily) {

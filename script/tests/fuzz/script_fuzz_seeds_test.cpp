@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -15,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace {
 
 TEST(ScriptFuzzSeeds, EveryScriptTestAndReproducerComesBack) {
+    // The scripts see the project's fonts, as the script tests do: the machine's own font
+    // configuration is not the tests' to read (and its parse leaves blocks LeakSanitizer reports).
+    setenv("FONTCONFIG_FILE", TARVISH_TEST_FONTCONFIG, 1);
     ASSERT_TRUE(XoSInitialize());
     ASSERT_TRUE(XoScriptInitialize());
     XoRunSeedCorpus(TARVISH_SCRIPT_TESTS_FOLDER, LLVMFuzzerTestOneInput, {.extension = ".tvs"});
