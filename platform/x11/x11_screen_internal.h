@@ -51,6 +51,11 @@ class XoX11Screen : public XoDisplay {
     bool pickScreenColor(XoObject* stack, int16_t x, int16_t y, XoColor& r_colour) override;
     bool getStackWindowRect(XoStack* stack, XoRectangle& r_rect) override;
     void applyStackWindowRect(XoStack* stack) override { applyStackRect(stack); }
+    void setStackWindowIconic(XoStack* stack, bool iconic) override;
+    void transferStackWindow(XoStack* from, XoStack* to) override;
+    // Hiding the task bar takes the dock windows of other clients off the screen (those shown
+    // now); showing it puts them back.
+    void setTaskbarShown(bool shown) override;
 
     // The screen in logical pixels, its working area, the displays and the scale factor.
     XoRectangle getScreenRect() const;
