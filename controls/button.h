@@ -294,6 +294,18 @@ class XoButton : public XoControl {
     void trackMenu(XoPoint point);
     // The item is picked: the menus close, an option menu shows it, the pick is delivered.
     void pickItem(XoButton* item);
+    // The keyboard inside an open menu (the focus of a menu is its item shown armed): the
+    // focused item, the button whose menu is the deepest open one of the chain from this
+    // button, moving the focus by a step (skipping separators and disabled items, wrapping),
+    // the neighbouring pulldown of the card (step -1 the previous) and handing the open menu
+    // over to another menu button.
+    XoButton* getMenuFocus() const;
+    XoButton* getDeepestMenu();
+    XoButton* moveMenuFocus(int32_t step);
+    XoButton* neighbourPulldown(int32_t step);
+    void switchMenuTo(XoButton* other);
+    // A key while the menu is open; answers whether it was taken.
+    bool handleMenuKey(uint32_t key);
     // Sets pickUsesName on every item of the menu and of its cascades' menus.
     void setPickUsesName(bool flag);
     bool hasLiveMenu() const;

@@ -36,6 +36,24 @@ constexpr uint8_t kInkReverse = 10;
 constexpr uint16_t kRoundRadius = 15;
 
 constexpr XoColor kLookGrey = {0x8080, 0x8080, 0x8080};
+// The fixed greys of the Macintosh look.
+constexpr XoColor kMacGrey9 = {0x9999, 0x9999, 0x9999};
+constexpr XoColor kMacGreyC = {0xcccc, 0xcccc, 0xcccc};
+// The opacity of disabled text and tabs in the Motif look.
+constexpr uint8_t kMotifDisabledOpacity = 127;
+
+// An outline with its corners cut by `cut` pixels (eight points, clockwise from the top left).
+void CutCorners(const XoRectangle& r, int32_t cut, XoPoint (&points)[8]) {
+    int32_t l = r.x, t = r.y, rr = r.x + r.width - 1, bo = r.y + r.height - 1;
+    points[0] = {int16_t(l + cut), int16_t(t)};
+    points[1] = {int16_t(rr - cut), int16_t(t)};
+    points[2] = {int16_t(rr), int16_t(t + cut)};
+    points[3] = {int16_t(rr), int16_t(bo - cut)};
+    points[4] = {int16_t(rr - cut), int16_t(bo)};
+    points[5] = {int16_t(l + cut), int16_t(bo)};
+    points[6] = {int16_t(l), int16_t(bo - cut)};
+    points[7] = {int16_t(l), int16_t(t + cut)};
+}
 
 XoRectangle Inset(const XoRectangle& r, int32_t by) {
     int32_t w = std::max<int32_t>(0, r.width - 2 * by);
@@ -56,13 +74,14 @@ struct Painter {
     bool three_d;
     bool show_border;
     uint32_t bw;
+    XoRectangle dirty;
 
-    Painter(XoButton& button, XoContext* context)
+    Painter(XoButton& button, XoContext* context, const XoRectangle& area)
         : b(button), c(context), font(&button), look(Xolookandfeel), rect(button.getRect()),
           hilited(button.hasState(kXoObjectStateHilited)), armed(button.hasState(kXoButtonStateArmed)),
           focused(button.hasState(kXoObjectStateFocused)), disabled(button.hasFlag(kXoObjectFlagDisabled)),
           three_d(button.hasFlag(kXoObjectFlagThreeD)), show_border(button.hasFlag(kXoObjectFlagShowBorder)),
-          bw(button.getBorderWidthValue()) {}
+          bw(button.getBorderWidthValue()), dirty(area) {}
 
     bool motif() const { return look == kXoLookAndFeelMotif; }
     bool mac() const { return look == kXoLookAndFeelMacintosh; }
@@ -70,6 +89,42 @@ struct Painter {
     XoButtonShape shape() const { return b.getShape(); }
     bool menu(uint8_t mode) const { return b.isMenuStyle() && b.getMenuMode() == mode; }
     bool checkOrRadio() const { return shape() == kXoButtonShapeCheckbox || shape() == kXoButtonShapeRadio; }
+    // The Macintosh look's rounded push button: a bordered 3-D standard button of its own
+    // background.
+    bool macPushButton() const {
+        XoColor own;
+        XoStringRef name = nullptr;
+        return mac() && shape() == kXoButtonShapeStandard && three_d && show_border &&
+               !b.hasFlag(kXoButtonFlagAutoArm) && !b.hasFlag(kXoObjectFlagShadow) &&
+               b.hasFlag(kXoObjectFlagOpaque) && !b.getOwnColor(kBack, own, name);
+    }
+    // The Macintosh look's double arrow (an up and a down triangle) centred in the box.
+    void drawDoubleArrow(const XoRectangle& box) {
+        int32_t half = std::max<int32_t>(2, box.width * 3 / 8);
+        int32_t cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+        int32_t rise = std::max<int32_t>(2, half / 2 + 1);
+        XoPoint up[3] = {{int16_t(cx - half), int16_t(cy - 2)},
+                         {int16_t(cx + half), int16_t(cy - 2)},
+                         {int16_t(cx), int16_t(cy - 2 - rise)}};
+        XoPoint down[3] = {{int16_t(cx - half), int16_t(cy + 2)},
+                           {int16_t(cx + half), int16_t(cy + 2)},
+                           {int16_t(cx), int16_t(cy + 2 + rise)}};
+        c->setForeground(disabled ? kLookGrey : kXoDisplayBlack);
+        c->fillPolygon(up, 3);
+        c->fillPolygon(down, 3);
+    }
+    // A 1-pixel frame with a shadow line below and to the right (the Macintosh look's popup).
+    void drawMacFrame(const XoRectangle& r) {
+        if (r.width < 2 || r.height < 2) return;
+        c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
+        c->setForeground(disabled ? kLookGrey : kXoDisplayBlack);
+        XoRectangle frame{r.x, r.y, uint16_t(r.width - 1), uint16_t(r.height - 1)};
+        c->drawRect(frame, true);
+        c->drawLine(int16_t(r.x + 2), int16_t(r.y + r.height - 1), int16_t(r.x + r.width - 1),
+                    int16_t(r.y + r.height - 1));
+        c->drawLine(int16_t(r.x + r.width - 1), int16_t(r.y + 2), int16_t(r.x + r.width - 1),
+                    int16_t(r.y + r.height - 1));
+    }
 
     void colour(uint32_t index) { XoContextSetObjectColour(c, &b, index); }
     // The colour of the index as the object has it, reversed (the "hilite form" of the text).
@@ -124,6 +179,12 @@ struct Painter {
                            (!motif() && focused && !b.hasState(kXoButtonStateMenuOpen) &&
                             (menu(kXoButtonMenuOption) || menu(kXoButtonMenuComboBox)));
         colour(hilite_form ? kHilite : kBack);
+        if (macPushButton()) {
+            XoPoint outline[8];
+            CutCorners(rect, 3, outline);
+            c->fillPolygon(outline, 8);
+            return;
+        }
         fill(r);
     }
 
@@ -134,15 +195,49 @@ struct Painter {
             XoContextDrawObject3DBorder(c, &b, grown, 2, bw / 2);
             XoContextDrawObjectBorder(c, &b, grown, bw / 2);
         } else if (mac()) {
-            colour(disabled ? kHilite : kFore);
+            // The rounded ring: two pixels wide, its corners cut by three.
+            if (disabled)
+                c->setForeground(kLookGrey);
+            else
+                colour(kFore);
             c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
-            c->drawRoundRect(grown, 8, true);
+            for (int32_t ring = 0; ring < 2; ring++) {
+                XoPoint outline[8];
+                CutCorners(Inset(grown, ring), 3, outline);
+                c->drawLines(outline, 8, true);
+            }
         } else {
             XoContextDrawObjectBorder(c, &b, grown, 1);
         }
     }
 
+    void drawMacPushButton() {
+        c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
+        if (!disabled && rect.width > 8 && rect.height > 8) {
+            // The inner bevel: light above and left, dark below and right, swapped while hilited.
+            int32_t l = rect.x + 1, t = rect.y + 1, r = rect.x + rect.width - 2,
+                    bo = rect.y + rect.height - 2;
+            colour(hilited ? kBottom : kTop);
+            c->drawLine(int16_t(l + 2), int16_t(t), int16_t(r - 2), int16_t(t));
+            c->drawLine(int16_t(l), int16_t(t + 2), int16_t(l), int16_t(bo - 2));
+            if (hilited)
+                colour(kTop);
+            else
+                bottomColour();
+            c->drawLine(int16_t(l + 2), int16_t(bo), int16_t(r - 2), int16_t(bo));
+            c->drawLine(int16_t(r), int16_t(t + 2), int16_t(r), int16_t(bo - 2));
+        }
+        c->setForeground(disabled ? kLookGrey : kXoDisplayBlack);
+        XoPoint outline[8];
+        CutCorners(rect, 3, outline);
+        c->drawLines(outline, 8, true);
+    }
+
     void drawRectangleFamilyBorder() {
+        if (macPushButton()) {
+            drawMacPushButton();
+            return;
+        }
         if (b.hasFlag(kXoObjectFlagShadow)) {
             colour(kShadow);
             for (const XoRectangle& strip : XoDrawShadowStrips(b.getRect(), b.getShadowOffset()))
@@ -174,6 +269,24 @@ struct Painter {
     // combo boxes have.
     void drawArrowButton(const XoRectangle& box, bool pressed) {
         if (box.width < 4 || box.height < 4) return;
+        if (motif()) {
+            // A 3-D triangle pointing down: its upper edges lit, its lower edge dark.
+            XoPoint tri[3] = {{box.x, box.y},
+                              {int16_t(box.x + box.width - 1), box.y},
+                              {int16_t(box.x + box.width / 2), int16_t(box.y + box.height - 1)}};
+            colour(kBack);
+            c->fillPolygon(tri, 3);
+            c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
+            colour(pressed ? kBottom : kTop);
+            c->drawLine(tri[0].x, tri[0].y, tri[1].x, tri[1].y);
+            c->drawLine(tri[0].x, tri[0].y, tri[2].x, tri[2].y);
+            if (pressed)
+                colour(kTop);
+            else
+                bottomColour();
+            c->drawLine(tri[1].x, tri[1].y, tri[2].x, tri[2].y);
+            return;
+        }
         colour(kBack);
         c->fillRect(box, true);
         XoContextDrawObject3DBorder(c, &b, box, pressed ? 2 : 0, 2);
@@ -196,6 +309,15 @@ struct Painter {
             rect.width = uint16_t(std::max<int32_t>(0, rect.width - int32_t(bw) - 25));
             return;
         }
+        if (mac()) {
+            drawMacFrame(rect);
+            int32_t side = std::max<int32_t>(0, rect.height - 3);
+            XoRectangle box{int16_t(rect.x + rect.width - 2 - side), int16_t(rect.y + 1), uint16_t(side),
+                            uint16_t(side)};
+            drawDoubleArrow(box);
+            rect.width = uint16_t(std::max<int32_t>(0, rect.width - side - 2));
+            return;
+        }
         XoContextDrawObject3DBorder(c, &b, rect, 2, bw);
         int32_t side = std::max<int32_t>(0, rect.height - 2 * int32_t(bw));
         XoRectangle box{int16_t(rect.x + rect.width - int32_t(bw) - side), int16_t(rect.y + int32_t(bw)),
@@ -215,6 +337,24 @@ struct Painter {
         (void)baseline;
         int32_t right = rect.x + rect.width;
         int32_t cy = rect.y + rect.height / 2;
+        if (motif()) {
+            // A 3-D triangle pointing right in the right quarter, its edges drawn border-width
+            // times: lit above, dark below.
+            int32_t size = std::clamp<int32_t>(rect.height - 8, 4, std::max<int32_t>(4, rect.width / 4));
+            int32_t left = right - rect.width / 8 - size;
+            c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
+            for (int32_t i = 0; i < int32_t(std::max<uint32_t>(bw, 1)) && i < size / 2; i++) {
+                XoPoint top{int16_t(left + i), int16_t(cy - size / 2 + i)};
+                XoPoint bottom{int16_t(left + i), int16_t(cy + size / 2 - i)};
+                XoPoint point{int16_t(left + size - i), int16_t(cy)};
+                colour(kTop);
+                c->drawLine(top.x, top.y, bottom.x, bottom.y);
+                c->drawLine(top.x, top.y, point.x, point.y);
+                bottomColour();
+                c->drawLine(bottom.x, bottom.y, point.x, point.y);
+            }
+            return;
+        }
         XoPoint points[3] = {{int16_t(right - 9), int16_t(cy)},
                              {int16_t(right - 13), int16_t(cy - 4)},
                              {int16_t(right - 13), int16_t(cy + 4)}};
@@ -267,6 +407,33 @@ struct Painter {
     }
 
     void drawComboFrame() {
+        if (motif()) {
+            int32_t side = rect.height;
+            XoRectangle cell{int16_t(rect.x + rect.width - side), rect.y, uint16_t(side), rect.height};
+            colour(kBack);
+            c->fillRect(cell, true);
+            int32_t arrow = std::max<int32_t>(0, rect.height - 2 * int32_t(bw) - 6);
+            drawArrowButton({int16_t(cell.x + (side - arrow) / 2),
+                             int16_t(rect.y + (rect.height - arrow) / 2), uint16_t(arrow), uint16_t(arrow)},
+                            hilited);
+            XoContextDrawObject3DBorder(c, &b, rect, 2, bw);
+            rect.width = uint16_t(std::max<int32_t>(0, rect.width - side));
+            return;
+        }
+        if (mac()) {
+            int32_t side = rect.height;
+            XoRectangle field{rect.x, rect.y, uint16_t(std::max<int32_t>(0, rect.width - side)), rect.height};
+            XoRectangle cell{int16_t(rect.x + rect.width - side), rect.y, uint16_t(side), rect.height};
+            colour(b.hasState(kXoButtonStateMenuOpen) ? kHilite : kBack);
+            c->fillRect(cell, true);
+            c->setForeground(disabled ? kLookGrey : kXoDisplayBlack);
+            c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
+            if (field.width > 1) c->drawRect(field, true);
+            drawMacFrame(cell);
+            drawDoubleArrow(Inset(cell, 2));
+            rect.width = field.width;
+            return;
+        }
         XoContextDrawObject3DBorder(c, &b, rect, 2, bw);
         int32_t side = std::max<int32_t>(0, rect.height - 2 * int32_t(bw));
         XoRectangle box{int16_t(rect.x + rect.width - int32_t(bw) - side), int16_t(rect.y + int32_t(bw)),
@@ -276,8 +443,67 @@ struct Painter {
         rect.width = uint16_t(std::max<int32_t>(0, rect.width - height));
     }
 
+    // The Macintosh look's tabs: outlines with cut top corners, the current one in the
+    // background colour, a pressed one in the look's grey, the others in the shadow colour.
+    void drawMacTabs() {
+        int32_t text_height = int32_t(std::ceil(font.ascent() + font.descent()));
+        int32_t tab_height = text_height + 2;
+        int32_t baseline =
+            rect.y + (tab_height - text_height + 1) / 2 + int32_t(std::ceil(font.ascent() + font.leading()));
+        int32_t pane_top = rect.y + tab_height;
+        c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
+        XoRectangle pane{rect.x, int16_t(pane_top), rect.width,
+                         uint16_t(std::max<int32_t>(0, rect.height - tab_height))};
+        if (pane.height >= 2 && pane.width >= 2) {
+            c->setForeground(kXoDisplayBlack);
+            c->drawRect(pane, true);
+        }
+        int32_t x = rect.x + 2;
+        for (uint32_t i = 0; i < b.getTabCount(); i++) {
+            XoStringRef tab = b.getTab(i);
+            uint32_t length = XoStringGetLength(tab);
+            uint32_t start = length > 0 && XoStringGetCharAtIndex(tab, 0) == u'(' ? 1 : 0;
+            bool tab_disabled = disabled || start == 1;
+            int32_t width = b.getTabWidth(i);
+            int32_t l = x, r = x + std::max<int32_t>(width - 2, 4), t = rect.y, bo = pane_top;
+            // Standing on the pane: the top corners cut, the bottom open.
+            XoPoint outline[6] = {{int16_t(l), int16_t(bo)},    {int16_t(l), int16_t(t + 3)},
+                                  {int16_t(l + 3), int16_t(t)}, {int16_t(r - 3), int16_t(t)},
+                                  {int16_t(r), int16_t(t + 3)}, {int16_t(r), int16_t(bo)}};
+            bool is_current = i + 1 == b.getMenuHistory();
+            bool pressed = Xobuttonpressedtab == i && b.hasState(kXoObjectStatePressed);
+            XoColor own;
+            XoStringRef own_name = nullptr;
+            if (is_current)
+                colour(kBack);
+            else if (pressed)
+                c->setForeground(kMacGrey9);
+            else if (b.getOwnColor(kShadow, own, own_name))
+                c->setForeground(own);
+            else
+                c->setForeground(kMacGreyC);
+            c->fillPolygon(outline, 6);
+            c->setForeground(kXoDisplayBlack);
+            c->drawLines(outline, 6, false);
+            if (is_current) {
+                // The current tab opens into the pane.
+                colour(kBack);
+                c->drawLine(int16_t(l + 1), int16_t(bo), int16_t(r - 1), int16_t(bo));
+            }
+            c->setForeground(tab_disabled ? kLookGrey : kXoDisplayBlack);
+            float text_x = float(l) + float(r - l - font.widthOf(tab, start, length - start)) / 2.0f;
+            c->drawTextSubstring(text_x, int16_t(baseline), tab, start, length - start, font.get(), false, 1,
+                                 0);
+            x += width;
+        }
+    }
+
     // The tab strip along the top with the pane framed below it.
     void drawTabs() {
+        if (mac()) {
+            drawMacTabs();
+            return;
+        }
         int32_t ascent = int32_t(std::ceil(font.ascent()));
         int32_t text_height = int32_t(std::ceil(font.ascent() + font.descent()));
         int32_t tab_height = text_height + 4;
@@ -319,7 +545,11 @@ struct Painter {
             c->drawLine(int16_t(right - 1), int16_t(top + 1), int16_t(right - 1), int16_t(top + 1));
             int32_t label_x = left + 8;
             int32_t label_y = baseline + (is_current ? 0 : 2);
-            if (tab_disabled) {
+            uint8_t opacity = c->getOpacity();
+            if (tab_disabled && motif()) {
+                colour(kFore);
+                c->setOpacity(uint8_t(opacity * kMotifDisabledOpacity / 255));
+            } else if (tab_disabled) {
                 colour(kTop);
                 c->drawTextSubstring(float(label_x + 1), int16_t(label_y + 1), tab, start, length - start,
                                      font.get(), false, 1, 0);
@@ -331,6 +561,7 @@ struct Painter {
             }
             c->drawTextSubstring(float(label_x), int16_t(label_y), tab, start, length - start, font.get(),
                                  false, 1, 0);
+            c->setOpacity(opacity);
             x += width;
         }
         // The pane, with a gap in its top edge under the current tab.
@@ -359,6 +590,30 @@ struct Painter {
             colour(hilited ? kHilite : kBack);
             c->fillRect(box, true);
             XoContextDrawObject3DBorder(c, &b, box, hilited ? 2 : 0, 2);
+            return;
+        }
+        if (mac()) {
+            c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
+            if (!disabled) {
+                if (pressed_inside)
+                    c->setForeground(kMacGrey9);
+                else
+                    colour(kBack);
+                c->fillRect(Inset(box, 1), true);
+            }
+            c->setForeground(disabled ? kLookGrey : kXoDisplayBlack);
+            c->drawRect(box, true);
+            if (!hilited) return;
+            // The tick, with its shadow one pixel below and right.
+            static constexpr XoPoint kMacTick[6] = {{2, 6}, {5, 9}, {10, 2}, {10, 4}, {5, 11}, {2, 8}};
+            for (int32_t pass = 0; pass < 2; pass++) {
+                XoPoint points[6];
+                for (int i = 0; i < 6; i++)
+                    points[i] = {int16_t(box.x + kMacTick[i].x + (pass == 0 ? 1 : 0)),
+                                 int16_t(box.y + kMacTick[i].y + (pass == 0 ? 1 : 0) - 1)};
+                c->setForeground(pass == 0 ? kMacGrey9 : disabled ? kLookGrey : kXoDisplayBlack);
+                c->fillPolygon(points, 6);
+            }
             return;
         }
         XoContextDrawObject3DBorder(c, &b, box, 2, 2);
@@ -396,12 +651,37 @@ struct Painter {
                                   {int16_t(x), int16_t(top + 6)}};
             colour(hilited ? kHilite : kBack);
             c->fillPolygon(diamond, 4);
-            colour(hilited ? kBottom : kTop);
-            c->drawLines(diamond, 3, false);
-            colour(hilited ? kTop : kBottom);
-            XoPoint lower[3] = {diamond[2], diamond[3], diamond[0]};
-            (void)lower;
-            c->drawLine(diamond[2].x, diamond[2].y, diamond[1].x, diamond[1].y);
+            c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
+            // The upper edges lit and the lower ones dark; pressed in (swapped) when hilited.
+            XoPoint upper[3] = {diamond[3], diamond[0], diamond[1]};
+            XoPoint lower[3] = {diamond[1], diamond[2], diamond[3]};
+            if (hilited)
+                bottomColour();
+            else
+                colour(kTop);
+            c->drawLines(upper, 3, false);
+            if (hilited)
+                colour(kTop);
+            else
+                bottomColour();
+            c->drawLines(lower, 3, false);
+            return;
+        }
+        if (mac()) {
+            // A circle round the point 5 pixels right of the mark's x: filled grey while
+            // pressed inside, with a dot when chosen.
+            XoRectangle ring{int16_t(x + 5 - 6), int16_t(top), 12, 12};
+            c->setQuality(1);
+            if (pressed_inside)
+                c->setForeground(kMacGrey9);
+            else
+                colour(kBack);
+            c->fillArc(ring, 0, 360, false);
+            c->setForeground(disabled ? kLookGrey : kXoDisplayBlack);
+            c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
+            c->drawArc(ring, 0, 360, true);
+            if (hilited) c->fillArc(Inset(ring, 3), 0, 360, false);
+            c->setQuality(0);
             return;
         }
         c->setQuality(0);
@@ -425,7 +705,8 @@ struct Painter {
     void textColour() {
         bool hilite_text = (!motif() && focused && !b.hasState(kXoButtonStateMenuOpen) &&
                             (menu(kXoButtonMenuOption) || menu(kXoButtonMenuComboBox))) ||
-                           (armed && b.hasFlag(kXoButtonFlagAutoArm) && !show_border);
+                           (armed && b.hasFlag(kXoButtonFlagAutoArm) && !show_border) ||
+                           (hilited && macPushButton());
         if (hilite_text) {
             colour(kBack);
             return;
@@ -447,12 +728,17 @@ struct Painter {
             colour(kTop);
             drawText(float(x + 1), y + 1, label, start, length);
             bottomColour();
+        } else if (disabled && motif()) {
+            colour(kFore);
         } else if (disabled) {
             c->setForeground(kLookGrey);
         } else {
             textColour();
         }
+        uint8_t opacity = c->getOpacity();
+        if (disabled && motif()) c->setOpacity(uint8_t(opacity * kMotifDisabledOpacity / 255));
         drawText(float(x), y, label, start, length);
+        c->setOpacity(opacity);
         int32_t width = font.widthOf(label, start, length);
         uint16_t style = b.getEffectiveTextStyle();
         c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
@@ -587,6 +873,10 @@ struct Painter {
         }
         c->setQuality(0);
         c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
+        // Motif draws the focus border first, round the button.
+        if (motif() && focused && (b.getExtraFlags() & kXoExtraFlagFocusBorderHidden) == 0 &&
+            !(b.hasFlag(kXoButtonFlagAutoArm) && !show_border) && !b.isTabbed())
+            b.drawFocusBorder(c, dirty);
         drawBody();
         drawDefaultRing();
         drawBorder();
@@ -701,7 +991,6 @@ struct Painter {
 } // namespace
 
 void XoButton::draw(XoContext* context, const XoRectangle& dirty, bool isolated, bool sprite) {
-    (void)dirty;
     if (context == nullptr) return;
     if (!isolated) {
         if (!sprite) {
@@ -710,7 +999,7 @@ void XoButton::draw(XoContext* context, const XoRectangle& dirty, bool isolated,
         }
         context->begin(false);
     }
-    Painter painter(*this, context);
+    Painter painter(*this, context, dirty);
     painter.run();
     if (!isolated) context->end();
 }

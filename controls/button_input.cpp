@@ -115,30 +115,7 @@ bool XoButton::handleKeyDown(XoStringRef text, uint32_t key) {
     if (hasState(kXoButtonStateMenuOpen)) {
         if (XoObject::handleKeyDown(text, key)) return true;
         if (!self.isValid()) return true;
-        switch (key) {
-        case ' ':
-        case kXoKeyReturn:
-        case kXoKeyKeypadEnter:
-            closeMenu(true, true);
-            sendMessageWithInteger(XoNAME("mouseRelease"), m_menu_mouse_button);
-            if (!self.isValid()) return true;
-            setState(false, kXoButtonStateCascadePicked);
-            if (Xobuttonmenuowner.get() == this) Xobuttonmenuowner.clear();
-            return true;
-        case kXoKeyEscape:
-            closeMenu(true, true);
-            return true;
-        case kXoKeyLeft:
-        case kXoKeyRight:
-        case kXoKeyTab:
-            if (m_menu_mode == kXoButtonMenuCascade) {
-                closeMenu(true, key != kXoKeyLeft);
-                return key == kXoKeyLeft;
-            }
-            return m_menu_mode == kXoButtonMenuPulldown;
-        default:
-            return true;
-        }
+        return handleMenuKey(key);
     }
     if (XoButtonHasEntryField(this)) return false;
     if (XoObject::handleKeyDown(text, key)) return true;
@@ -381,7 +358,9 @@ bool XoButton::handleMouseUp(uint16_t which, bool release) {
                 setState(true, kXoButtonStateVisited);
                 sendMessageWithInteger(XoNAME("mouseUp"), which);
             } else {
+                // A click leaves the menu open for the keyboard, from its first item.
                 setState(true, kXoButtonStateClickMode);
+                if (getMenuFocus() == nullptr) moveMenuFocus(1);
             }
             return true;
         }
@@ -422,6 +401,27 @@ bool XoButton::handleMouseMove(int16_t x, int16_t y) {
         m_mouse_x = x;
         m_mouse_y = y;
         XoObjectHandle self(this);
+        // Over another pulldown of the card (outside this button and its menus) that one takes
+        // the menu over.
+        if (m_menu_mode == kXoButtonMenuPulldown && !Inside(m_rect, {x, y})) {
+            bool over_menu = false;
+            itemAt({x, y}, over_menu);
+            XoButton* other = nullptr;
+            if (!over_menu)
+                XoButtonForEachSibling(this, [&](XoButton* sibling) {
+                    if (other == nullptr && sibling != this && sibling->isMenuStyle() &&
+                        sibling->getMenuMode() == kXoButtonMenuPulldown &&
+                        sibling->getMenuMouseButton() == m_menu_mouse_button && sibling->isVisible(false) &&
+                        !sibling->hasFlag(kXoObjectFlagDisabled) && Inside(sibling->getRect(), {x, y}) &&
+                        sibling->findMenu(true))
+                        other = sibling;
+                });
+            if (other != nullptr) {
+                other->setMousePosition(x, y);
+                switchMenuTo(other);
+                return true;
+            }
+        }
         trackMenu({x, y});
         if (self.isValid()) sendMessageWithTwoIntegers(XoNAME("mouseMove"), x, y);
         return true;

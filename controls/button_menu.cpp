@@ -11,6 +11,8 @@
 #include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "objects/object_drawing.h"
+#include "platform/windows/system_interface.h"
+#include "rendering/screen_lock.h"
 #include "runtime/display.h"
 #include "script/parse/property_ids.h"
 #include "stacks/card.h"
@@ -99,13 +101,22 @@ void XoButton::freeMenu(bool force) {
 }
 
 bool XoButton::openMenu(bool grab) {
-    (void)grab;
     if (m_open_count == 0 || !findMenu(true)) return false;
     setState(true, kXoButtonStateArmed | kXoButtonStateMenuOpen);
     updateIcon();
     if (!Xobuttonmenuowner.isValid()) Xobuttonmenuowner.assign(this);
     m_menu_depth = ++Xobuttonmenudepth;
     Xobuttonmenuopenpoint = getMousePosition();
+    // The menu takes every press, release, move and key: the pointer and the keyboard are grabbed
+    // for the window of the stack it belongs to, and the dispatcher hands the input to the
+    // button. A cascade that follows the pointer lives under its top menu's grab.
+    if (grab && !(hasFlag(kXoButtonFlagAutoArm) && m_menu_mode == kXoButtonMenuCascade)) {
+        XoStack* belongs = m_menu_mode == kXoButtonMenuPopup ? XoStack::From(Xodefaultstack.get())
+                                                             : XoStack::From(getOwningStack());
+        if (belongs == nullptr) belongs = XoStack::From(getOwningStack());
+        if (Xoscreen != nullptr && belongs != nullptr) Xoscreen->grabPointer(belongs);
+        if (Xodispatcher != nullptr) Xodispatcher->setMenuObject(this);
+    }
     if (XoStack* menu = XoStack::From(m_menu.get()); menu != nullptr) {
         XoRectangle button = GlobalRect(this);
         XoRectangle rect = menu->getRect();
@@ -156,6 +167,10 @@ bool XoButton::openMenu(bool grab) {
             std::vector<XoButton*> items = ItemsOf(menu);
             for (uint32_t i = 0; i < items.size(); i++)
                 items[i]->setArmedShown(i + 1 == m_menu_history);
+        } else if ((Xobuttonstate & 7) == 0) {
+            // Opened without a mouse button down (by a key or a click): the keyboard starts at
+            // the first item.
+            moveMenuFocus(1);
         }
     }
     redraw();
@@ -163,8 +178,11 @@ bool XoButton::openMenu(bool grab) {
 }
 
 void XoButton::closeMenu(bool unfocus_menu, bool disarm) {
-    (void)unfocus_menu;
     if (!hasState(kXoButtonStateMenuOpen)) return;
+    if (!(hasFlag(kXoButtonFlagAutoArm) && m_menu_mode == kXoButtonMenuCascade)) {
+        if (Xoscreen != nullptr) Xoscreen->releasePointer();
+        if (Xodispatcher != nullptr && Xodispatcher->getMenuObject() == this) Xodispatcher->clearMenuObject();
+    }
     if (disarm) {
         setState(false, kXoButtonStateArmed);
         m_mouse_within = 0;
@@ -237,6 +255,182 @@ void XoButton::trackMenu(XoPoint point) {
             !item->hasState(kXoButtonStateMenuOpen))
             item->openMenu(false);
     }
+}
+
+// The keyboard inside open menus.
+
+namespace {
+
+bool Choosable(XoButton* item) {
+    return item->getMenuItemKind() == kXoButtonItemMenu && !item->hasFlag(kXoObjectFlagDisabled) &&
+           item->hasFlag(kXoObjectFlagVisible);
+}
+
+bool IsCascadeItem(XoButton* item) {
+    return item->isMenuStyle() && item->getMenuMode() == kXoButtonMenuCascade;
+}
+
+uint32_t Lower(uint32_t c) {
+    return c >= 'A' && c <= 'Z' ? c + 32 : c;
+}
+
+} // namespace
+
+XoButton* XoButton::getMenuFocus() const {
+    if (!hasState(kXoButtonStateMenuOpen)) return nullptr;
+    for (XoButton* item : ItemsOf(XoStack::From(m_menu.get())))
+        if (item->hasState(kXoButtonStateArmed) && item->getMenuItemKind() == kXoButtonItemMenu) return item;
+    return nullptr;
+}
+
+XoButton* XoButton::getDeepestMenu() {
+    XoButton* owner = this;
+    for (uint32_t depth = 0; depth < 32; depth++) {
+        XoButton* next = nullptr;
+        for (XoButton* item : ItemsOf(XoStack::From(owner->m_menu.get())))
+            if (item->hasState(kXoButtonStateMenuOpen)) next = item;
+        if (next == nullptr) break;
+        owner = next;
+    }
+    return owner;
+}
+
+XoButton* XoButton::moveMenuFocus(int32_t step) {
+    std::vector<XoButton*> items = ItemsOf(XoStack::From(m_menu.get()));
+    auto count = int32_t(items.size());
+    int32_t current = -1;
+    for (int32_t i = 0; i < count; i++)
+        if (items[size_t(i)]->hasState(kXoButtonStateArmed)) current = i;
+    XoButton* found = nullptr;
+    for (int32_t n = 1; n <= count && found == nullptr; n++) {
+        int32_t i =
+            current < 0 ? (step > 0 ? n - 1 : count - n) : ((current + step * n) % count + count) % count;
+        if (Choosable(items[size_t(i)])) found = items[size_t(i)];
+    }
+    if (found == nullptr) return nullptr;
+    for (XoButton* item : items) {
+        if (item != found && item->hasState(kXoButtonStateMenuOpen)) item->closeMenu(false, true);
+        item->setArmedShown(item == found);
+    }
+    return found;
+}
+
+XoButton* XoButton::neighbourPulldown(int32_t step) {
+    std::vector<XoButton*> bar;
+    XoButtonForEachSibling(this, [&](XoButton* other) {
+        if (other == this || (other->isMenuStyle() && other->getMenuMode() == kXoButtonMenuPulldown &&
+                              other->getMenuMouseButton() == m_menu_mouse_button && other->isVisible(false) &&
+                              !other->hasFlag(kXoObjectFlagDisabled)))
+            bar.push_back(other);
+    });
+    // The walk goes from the top layer down: the bar runs the other way.
+    std::reverse(bar.begin(), bar.end());
+    auto count = int32_t(bar.size());
+    for (int32_t i = 0; i < count; i++)
+        if (bar[size_t(i)] == this)
+            return count > 1 ? bar[size_t(((i + step) % count + count) % count)] : nullptr;
+    return nullptr;
+}
+
+void XoButton::switchMenuTo(XoButton* other) {
+    XoObjectHandle held(other);
+    bool pressed = (Xobuttonstate & 7) != 0;
+    closeMenu(true, true);
+    if (Xobuttonmenuowner.get() == this) Xobuttonmenuowner.clear();
+    if (!held.isValid()) return;
+    XoRedrawLockScreen();
+    if (pressed) other->setState(true, kXoObjectStatePressed);
+    other->sendMessageWithInteger(XoNAME("mouseDown"), other->getMenuMouseButton());
+    XoRedrawUnlockScreen();
+    if (held.isValid() && other->findMenu(true) && other->openMenu(true))
+        Xobuttonmenuopentime = XoSystemGetCurrentTime() * 1000.0;
+}
+
+bool XoButton::handleMenuKey(uint32_t key) {
+    XoObjectHandle self(this);
+    XoButton* deepest = getDeepestMenu();
+    XoButton* focus = deepest->getMenuFocus();
+    // A cascade item with the focus opens its submenu, whose first item takes the focus.
+    auto enter = [](XoButton* item) {
+        if (!IsCascadeItem(item) || !item->findMenu(true)) return false;
+        if (!item->hasState(kXoButtonStateMenuOpen)) item->openMenu(false);
+        if (item->getMenuFocus() == nullptr) item->moveMenuFocus(1);
+        return true;
+    };
+    auto finish = [&]() {
+        if (!self.isValid()) return;
+        setState(false, kXoButtonStateCascadePicked);
+        if (Xobuttonmenuowner.get() == this) Xobuttonmenuowner.clear();
+    };
+    switch (key) {
+    case ' ':
+    case kXoKeyReturn:
+    case kXoKeyKeypadEnter:
+        if (focus != nullptr && enter(focus)) return true;
+        if (focus != nullptr && Choosable(focus)) {
+            pickItem(focus);
+        } else {
+            closeMenu(true, true);
+            if (self.isValid()) sendMessageWithInteger(XoNAME("mouseRelease"), m_menu_mouse_button);
+        }
+        finish();
+        return true;
+    case kXoKeyEscape:
+        closeMenu(true, true);
+        finish();
+        return true;
+    case kXoKeyUp:
+    case kXoKeyDown:
+        deepest->moveMenuFocus(key == kXoKeyDown ? 1 : -1);
+        return true;
+    case kXoKeyRight:
+    case kXoKeyLeft:
+    case kXoKeyTab:
+        // The open menus take the key first: into a cascade, or out of one.
+        if (key == kXoKeyRight && focus != nullptr && enter(focus)) return true;
+        if (key == kXoKeyLeft && deepest != this) {
+            deepest->closeMenu(true, false);
+            return true;
+        }
+        if (m_menu_mode == kXoButtonMenuCascade) {
+            closeMenu(true, key != kXoKeyLeft);
+            return key == kXoKeyLeft;
+        }
+        if (m_menu_mode == kXoButtonMenuPulldown) {
+            if (XoButton* other = neighbourPulldown(key == kXoKeyLeft ? -1 : 1); other != nullptr)
+                switchMenuTo(other);
+            return true;
+        }
+        return false;
+    default:
+        break;
+    }
+    // The items' mnemonics in the deepest open menu.
+    if (key != 0 && key <= 0xFFFF)
+        for (XoButton* item : ItemsOf(XoStack::From(deepest->getMenu()))) {
+            uint8_t mnemonic = item->getMnemonic();
+            XoStringRef label = item->getEffectiveLabel();
+            if (mnemonic == 0 || !Choosable(item) || XoStringGetLength(label) < mnemonic ||
+                Lower(XoStringGetCharAtIndex(label, mnemonic - 1u)) != Lower(key))
+                continue;
+            if (IsCascadeItem(item)) {
+                for (XoButton* other : ItemsOf(XoStack::From(deepest->getMenu())))
+                    other->setArmedShown(other == item);
+                enter(item);
+                return true;
+            }
+            pickItem(item);
+            finish();
+            return true;
+        }
+    // With Alt another menu button's mnemonic takes the menu over.
+    if ((Xomodifierstate & kXoEventModifierAlt) != 0 && key != 0 && key <= 0xFFFF) {
+        XoButton* other = XoButtonMnemonicFind(XoUnichar(key), getOwningStack());
+        if (other != nullptr && other != this && other->isVisible(false) &&
+            !other->hasFlag(kXoObjectFlagDisabled))
+            switchMenuTo(other);
+    }
+    return true;
 }
 
 namespace {

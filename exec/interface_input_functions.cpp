@@ -414,5 +414,8 @@ void XoInterfaceEvalMenus(XoExecContext& context, XoStringRef& r_string) {
 }
 
 void XoInterfaceEvalMenuObject(XoExecContext& context, XoStringRef& r_string) {
-    NameOf(context, Xomenuobject.get(), kXoObjectNameName, r_string);
+    // A popped-up menu's object, else the button whose menu is open.
+    XoObject* object = Xomenuobject.get();
+    if (object == nullptr && Xodispatcher != nullptr) object = Xodispatcher->getMenuObject();
+    NameOf(context, object, kXoObjectNameName, r_string);
 }

@@ -81,7 +81,12 @@ void XoInterfaceExecType(XoExecContext& context, XoStringRef text, uint32_t modi
             break;
         }
         uint32_t key = KeyOfCharacter(c);
-        if (XoStack* typing = XoStack::From(stack.get())) {
+        // An open menu takes the keys, as it takes those of the keyboard.
+        XoObjectHandle menu(Xodispatcher != nullptr ? Xodispatcher->getMenuObject() : nullptr);
+        if (XoObject* receiver = menu.get()) {
+            receiver->handleKeyDown(key_text.get(), key);
+            if (menu.isValid()) receiver->handleKeyUp(key_text.get(), key);
+        } else if (XoStack* typing = XoStack::From(stack.get())) {
             typing->handleKeyDown(key_text.get(), key);
             if (stack.isValid()) typing->handleKeyUp(key_text.get(), key);
         }

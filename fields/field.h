@@ -213,6 +213,18 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool setText(uint32_t card_id, XoStringRef text, bool formatted);
     // The plain text with a label before each list paragraph.
     bool getPlainText(uint32_t card_id, XoStringRef& r_text);
+    // The text forms of a range of a card's text, counted with one separator after each
+    // paragraph (fields/field_text_forms.cpp, through the export walker): plain text, with list
+    // labels, formatted (a line feed at each wrapped line's end) and the styled array.
+    bool exportAsText(uint32_t card_id, int32_t start, int32_t end, XoStringRef& r_text);
+    bool exportAsPlainText(uint32_t card_id, int32_t start, int32_t end, XoStringRef& r_text);
+    bool exportAsFormattedText(uint32_t card_id, int32_t start, int32_t end, XoStringRef& r_text);
+    bool exportStyledArray(uint32_t card_id, int32_t start, int32_t end, bool formatted, bool effective,
+                           XoArrayRef& r_array);
+    // The whole text of a card replaced by a styled array (one empty paragraph when the array
+    // yields none), and by a paragraph list (taken over).
+    bool setStyledText(uint32_t card_id, XoArrayRef array);
+    bool installParagraphs(uint32_t card_id, XoParagraph* ring);
     // 0 when every paragraph's text is native, 1 when every one is Unicode, else -1.
     int32_t getEncoding(uint32_t card_id);
     // After sharedtext changed on an open field: the record that now applies takes the shown

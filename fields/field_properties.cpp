@@ -445,8 +445,11 @@ void SetTextAlign(XoExecContext&, const Target& target, const int32_t* align) {
 
 // --- text --------------------------------------------------------------------------------------
 
+// The whole text of a card as a range.
+constexpr int32_t kWholeText = 0x7FFFFFFF;
+
 void GetText(XoExecContext& context, const Target& target, XoStringRef& r_text) {
-    if (!FieldOf(target)->getText(target.part, r_text)) {
+    if (!FieldOf(target)->exportAsText(target.part, 0, kWholeText, r_text)) {
         r_text = nullptr;
         context.status = kXoExecStatusError;
     }
@@ -459,7 +462,7 @@ void SetText(XoExecContext& context, const Target& target, XoStringRef text) {
 void GetUnicodeText(XoExecContext& context, const Target& target, XoDataRef& r_data) {
     XoAutoRef<XoString> text;
     r_data = nullptr;
-    if (!FieldOf(target)->getText(target.part, text.out())) {
+    if (!FieldOf(target)->exportAsText(target.part, 0, kWholeText, text.out())) {
         context.status = kXoExecStatusError;
         return;
     }
@@ -473,7 +476,7 @@ void SetUnicodeText(XoExecContext& context, const Target& target, XoDataRef data
 }
 
 void GetPlainText(XoExecContext& context, const Target& target, XoStringRef& r_text) {
-    if (!FieldOf(target)->getPlainText(target.part, r_text)) {
+    if (!FieldOf(target)->exportAsPlainText(target.part, 0, kWholeText, r_text)) {
         r_text = nullptr;
         context.status = kXoExecStatusError;
     }
@@ -482,7 +485,7 @@ void GetPlainText(XoExecContext& context, const Target& target, XoStringRef& r_t
 void GetUnicodePlainText(XoExecContext& context, const Target& target, XoDataRef& r_data) {
     XoAutoRef<XoString> text;
     r_data = nullptr;
-    if (!FieldOf(target)->getPlainText(target.part, text.out())) {
+    if (!FieldOf(target)->exportAsPlainText(target.part, 0, kWholeText, text.out())) {
         context.status = kXoExecStatusError;
         return;
     }
@@ -490,11 +493,8 @@ void GetUnicodePlainText(XoExecContext& context, const Target& target, XoDataRef
 }
 
 void GetFormattedText(XoExecContext& context, const Target& target, XoStringRef& r_text) {
-    XoField* field = FieldOf(target);
     // A closed field has no lines: its formatted text is its plain text with labels.
-    bool done =
-        field->isShowingText() ? field->getFormattedText(r_text) : field->getPlainText(target.part, r_text);
-    if (!done) {
+    if (!FieldOf(target)->exportAsFormattedText(target.part, 0, kWholeText, r_text)) {
         r_text = nullptr;
         context.status = kXoExecStatusError;
     }
@@ -530,8 +530,16 @@ template <const char* kOperation> void SetNotBuilt(XoExecContext& context, const
 
 constexpr char kHtmlText[] = "htmlText";
 constexpr char kRtfText[] = "rtfText";
-constexpr char kStyledText[] = "styledText";
-constexpr char kFormattedStyledText[] = "formattedStyledText";
+template <bool kFormatted, bool kEffective>
+void GetStyledText(XoExecContext& context, const Target& target, XoArrayRef& r_array) {
+    r_array = nullptr;
+    if (!FieldOf(target)->exportStyledArray(target.part, 0, kWholeText, kFormatted, kEffective, r_array))
+        context.status = kXoExecStatusError;
+}
+
+void SetStyledText(XoExecContext& context, const Target& target, XoArrayRef array) {
+    if (!FieldOf(target)->setStyledText(target.part, array)) context.status = kXoExecStatusError;
+}
 constexpr char kHilitedLines[] = "hilitedLines";
 constexpr char kFlaggedRanges[] = "flaggedRanges";
 
@@ -745,8 +753,10 @@ constexpr XoPropertyInfo kFieldRows[] = {
     XoPropertyRow<&GetUnicodeText, &SetUnicodeText>(kXoPropertyIdUnicodetext),
     XoPropertyRow<&GetNotBuilt<kHtmlText>, &SetNotBuilt<kHtmlText>>(kXoPropertyIdHtmltext),
     XoPropertyRow<&GetNotBuilt<kRtfText>, &SetNotBuilt<kRtfText>>(kXoPropertyIdRtftext),
-    XoPropertyRow<&GetNotBuilt<kStyledText>, &SetNotBuilt<kStyledText>>(kXoPropertyIdStyledtext),
-    XoPropertyRow<&GetNotBuilt<kFormattedStyledText>, nullptr>(kXoPropertyIdFormattedstyledtext),
+    XoPropertyRow<&GetStyledText<false, false>, &SetStyledText>(kXoPropertyIdStyledtext).plainForm(),
+    XoPropertyRow<&GetStyledText<false, true>, nullptr>(kXoPropertyIdStyledtext).effectiveForm(),
+    XoPropertyRow<&GetStyledText<true, false>, nullptr>(kXoPropertyIdFormattedstyledtext).plainForm(),
+    XoPropertyRow<&GetStyledText<true, true>, nullptr>(kXoPropertyIdFormattedstyledtext).effectiveForm(),
     XoPropertyRow<&GetPlainText, nullptr>(kXoPropertyIdPlaintext),
     XoPropertyRow<&GetUnicodePlainText, nullptr>(kXoPropertyIdUnicodeplaintext),
     XoPropertyRow<&GetFormattedText, &SetFormattedText>(kXoPropertyIdFormattedtext),

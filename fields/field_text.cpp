@@ -140,25 +140,7 @@ bool XoField::setText(uint32_t card_id, XoStringRef text, bool formatted) {
     }
     XoParagraph* ring = TextToParagraphs(this, text);
     XoValueRelease(plain);
-    if (ring == nullptr) return false;
-    XoCardData* record = findCardData(card_id, true);
-    if (record == nullptr) {
-        XoParagraphDeleteRing(ring);
-        return false;
-    }
-    if (record == m_shown && m_paragraphs != nullptr) {
-        detachParagraphs();
-        XoParagraphDeleteRing(m_paragraphs);
-        m_paragraphs = ring;
-        attachParagraphs();
-        resetSelectionState();
-        relayout(true);
-        resetScrollbars();
-        redrawAll();
-    } else {
-        record->setParagraphs(ring);
-    }
-    return true;
+    return ring != nullptr && installParagraphs(card_id, ring);
 }
 
 bool XoField::getFormattedText(XoStringRef& r_text) {

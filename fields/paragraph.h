@@ -207,6 +207,17 @@ class XoParagraph : public XoDLList {
     bool setListIndex(uint32_t value);
     bool setMetadata(XoStringRef metadata);
     bool setHidden(bool hidden);
+    // One of the single-valued attributes set (value given) or removed (null): text align, left
+    // and right indent (the value's low 16 bits, signed), space above and below, border width,
+    // padding, background and border colour (0xFFRRGGBB pixels), and hgrid, vgrid and dontwrap
+    // (0 or 1, kept with their mark). The caller has checked the value's range.
+    bool setAttributeValue(uint32_t bit, const uint32_t* value);
+    // The tab stops or alignments replaced by copies; a count of 0 removes them.
+    bool setTabStopsValue(const uint16_t* stops, uint16_t count);
+    bool setTabAlignsValue(const int32_t* aligns, uint16_t count);
+    // The paragraph-style array of the styled-array form: each key present (matched ignoring
+    // case) applied as its chunk property would set it; values that do not convert are ignored.
+    bool applyStyleArray(XoArrayRef style);
     void exportStyle(XoParagraphStyle& r_style) const;
     bool importStyle(const XoParagraphStyle& style);
     // List numbering: `stop` is the field's last paragraph.

@@ -2,16 +2,25 @@
 // the attribute block of the paragraph record.
 #include "fields/paragraph.h"
 
+#include "fields/field.h"
 #include "fields/styled_records_internal.h"
 #include "foundation/text/string.h"
+#include "foundation/values/array.h"
+#include "foundation/values/error.h"
+#include "foundation/values/number.h"
+#include "foundation/values/value_utilities.h"
 #include "platform/windows/io_handle.h"
+#include "runtime/colour_parsing.h"
+#include "runtime/display.h"
 #include "stacks/stack_file_io.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -347,6 +356,258 @@ bool XoParagraph::setHidden(bool hidden) {
     attributes->flags |= kXoParagraphHasHidden;
     attributes->gridFlags |= kXoParagraphGridHidden;
     return true;
+}
+
+bool XoParagraph::setAttributeValue(uint32_t bit, const uint32_t* value) {
+    if (value == nullptr) {
+        if (m_attributes == nullptr) return true;
+        m_attributes->flags &= ~bit;
+        if (bit == kXoParagraphHasTextAlign) m_attributes->setTextAlign(0);
+        if (bit == kXoParagraphHasHGrid) m_attributes->gridFlags &= uint8_t(~kXoParagraphGridH);
+        if (bit == kXoParagraphHasVGrid) m_attributes->gridFlags &= uint8_t(~kXoParagraphGridV);
+        if (bit == kXoParagraphHasDontWrap) m_attributes->gridFlags &= uint8_t(~kXoParagraphGridDontWrap);
+        m_needs_layout = true;
+        freeAttributesIfEmpty();
+        return true;
+    }
+    XoParagraphAttributes* a = editAttributes();
+    if (a == nullptr) return false;
+    uint32_t v = *value;
+    auto grid = [&](uint8_t flag) {
+        a->gridFlags = uint8_t(v != 0 ? a->gridFlags | flag : a->gridFlags & ~flag);
+    };
+    switch (bit) {
+    case kXoParagraphHasTextAlign:
+        a->setTextAlign(v);
+        break;
+    case kXoParagraphHasLeftIndent:
+        a->leftIndent = int16_t(uint16_t(v));
+        break;
+    case kXoParagraphHasRightIndent:
+        a->rightIndent = int16_t(uint16_t(v));
+        break;
+    case kXoParagraphHasSpaceAbove:
+        a->spaceAbove = int16_t(uint16_t(v));
+        break;
+    case kXoParagraphHasSpaceBelow:
+        a->spaceBelow = int16_t(uint16_t(v));
+        break;
+    case kXoParagraphHasBorderWidth:
+        a->borderWidth = uint8_t(v);
+        break;
+    case kXoParagraphHasPadding:
+        a->padding = uint8_t(v);
+        break;
+    case kXoParagraphHasBackgroundColor:
+        a->backgroundColor = v;
+        break;
+    case kXoParagraphHasBorderColor:
+        a->borderColor = v;
+        break;
+    case kXoParagraphHasHGrid:
+        grid(kXoParagraphGridH);
+        break;
+    case kXoParagraphHasVGrid:
+        grid(kXoParagraphGridV);
+        break;
+    case kXoParagraphHasDontWrap:
+        grid(kXoParagraphGridDontWrap);
+        break;
+    default:
+        return false;
+    }
+    a->flags |= bit;
+    return true;
+}
+
+bool XoParagraph::setTabStopsValue(const uint16_t* stops, uint16_t count) {
+    if (count == 0) {
+        if (m_attributes == nullptr) return true;
+        m_attributes->setTabs(nullptr, 0);
+        m_attributes->flags &= ~kXoParagraphHasTabStops;
+        m_needs_layout = true;
+        freeAttributesIfEmpty();
+        return true;
+    }
+    XoParagraphAttributes* a = editAttributes();
+    if (a == nullptr || !a->setTabs(stops, count)) return false;
+    a->flags |= kXoParagraphHasTabStops;
+    return true;
+}
+
+bool XoParagraph::setTabAlignsValue(const int32_t* aligns, uint16_t count) {
+    if (count == 0) {
+        if (m_attributes == nullptr) return true;
+        m_attributes->setTabAligns(nullptr, 0);
+        m_attributes->flags &= ~kXoParagraphHasTabAlign;
+        m_needs_layout = true;
+        freeAttributesIfEmpty();
+        return true;
+    }
+    XoParagraphAttributes* a = editAttributes();
+    if (a == nullptr || !a->setTabAligns(aligns, count)) return false;
+    a->flags |= kXoParagraphHasTabAlign;
+    return true;
+}
+
+// --- the paragraph-style array ----------------------------------------------------------------
+
+namespace {
+
+// The value under a key (matched ignoring case), lent; null when absent.
+XoValueRef StyleValue(XoArrayRef style, const char* key) {
+    XoValueRef value = nullptr;
+    if (!XoArrayFetchValueWithNativeChars(style, false, key, uint32_t(std::strlen(key)), value))
+        return nullptr;
+    return value;
+}
+
+// The value as a string; null (nothing pending) when it has no string form.
+XoStringRef StyleString(XoValueRef value) {
+    XoStringRef text = nullptr;
+    if (!XoValueConvertToString(value, text)) {
+        XoErrorReset();
+        return nullptr;
+    }
+    return text;
+}
+
+// An integer within [low, high]; false when the value is empty, not a number or outside.
+bool StyleInteger(XoValueRef value, int64_t low, int64_t high, int64_t& r_value) {
+    if (value == nullptr) return false;
+    if (XoValueGetTypeCode(value) == kXoValueTypeCodeNumber) {
+        double real = XoNumberFetchAsReal(reinterpret_cast<XoNumberRef>(value));
+        if (!(real >= double(low) && real <= double(high))) return false;
+        r_value = int64_t(real);
+        return true;
+    }
+    XoStringRef text = StyleString(value);
+    if (text == nullptr) return false;
+    double real = 0;
+    bool parsed = XoStringGetLength(text) > 0 && XoTypeConvertStringToReal(text, real, false);
+    XoValueRelease(text);
+    if (!parsed) XoErrorReset();
+    if (!parsed || !(real >= double(low) && real <= double(high))) return false;
+    r_value = int64_t(real);
+    return true;
+}
+
+// The boolean true, or its text.
+bool StyleIsTrue(XoValueRef value) {
+    if (value == nullptr) return false;
+    if (XoValueGetTypeCode(value) == kXoValueTypeCodeBoolean) return value == kXoTrue;
+    XoStringRef text = StyleString(value);
+    bool flag = false;
+    bool parsed = text != nullptr && XoTypeConvertStringToBool(text, flag);
+    XoValueRelease(text);
+    if (!parsed) XoErrorReset();
+    return parsed && flag;
+}
+
+// The index of the text among the names (ignoring case), or -1.
+int32_t StyleName(XoValueRef value, const char* const* names, int32_t count) {
+    XoStringRef text = StyleString(value);
+    if (text == nullptr) return -1;
+    int32_t found = -1;
+    for (int32_t i = 0; i < count && found < 0; ++i)
+        if (XoStringIsEqualToCString(text, names[i], kXoStringOptionsCaseless)) found = i;
+    XoValueRelease(text);
+    return found;
+}
+
+// A colour text as the paragraph's pixel; false when the text names no colour.
+bool StyleColour(XoValueRef value, uint32_t& r_pixel) {
+    XoStringRef text = StyleString(value);
+    if (text == nullptr) return false;
+    XoColor colour{};
+    int parsed = Xoscreen != nullptr ? Xoscreen->parseColorString(text, colour, nullptr)
+                                     : XoColourParseString(text, colour, nullptr);
+    XoValueRelease(text);
+    if (parsed != 1) return false;
+    r_pixel = 0xFF000000u | uint32_t(colour.red >> 8) << 16 | uint32_t(colour.green >> 8) << 8 |
+              uint32_t(colour.blue >> 8);
+    return true;
+}
+
+} // namespace
+
+bool XoParagraph::applyStyleArray(XoArrayRef style) {
+    if (style == nullptr) return true;
+    bool done = true;
+    int64_t number = 0;
+    auto set = [&](uint32_t bit, uint32_t value) { done = setAttributeValue(bit, &value) && done; };
+    if (XoValueRef value = StyleValue(style, "textAlign")) {
+        static const char* const kAligns[] = {"left", "center", "right", "justify"};
+        int32_t align = StyleName(value, kAligns, 4);
+        if (align >= 0) set(kXoParagraphHasTextAlign, uint32_t(align));
+    }
+    if (XoValueRef value = StyleValue(style, "listStyle")) {
+        static const char* const kStyles[] = {"",
+                                              "disc",
+                                              "circle",
+                                              "square",
+                                              "decimal",
+                                              "lower latin",
+                                              "upper latin",
+                                              "lower roman",
+                                              "upper roman",
+                                              "skip"};
+        int32_t list_style = StyleName(value, kStyles, 10);
+        if (list_style >= 0) done = setListStyle(uint32_t(list_style)) && done;
+    }
+    if (StyleInteger(StyleValue(style, "listDepth"), 1, 16, number)) {
+        if (!isListParagraph()) done = setListStyle(kXoListStyleDisc) && done;
+        done = setListDepth(uint32_t(number)) && done;
+    }
+    if (StyleInteger(StyleValue(style, "listIndent"), -32768, 32767, number))
+        done = setListIndent(int16_t(number)) && done;
+    if (StyleInteger(StyleValue(style, "firstIndent"), -32768, 32767, number))
+        done = setFirstIndent(int16_t(number)) && done;
+    if (StyleInteger(StyleValue(style, "leftIndent"), -32768, 32767, number))
+        set(kXoParagraphHasLeftIndent, uint32_t(number));
+    if (StyleInteger(StyleValue(style, "rightIndent"), -32768, 32767, number))
+        set(kXoParagraphHasRightIndent, uint32_t(number));
+    if (StyleInteger(StyleValue(style, "spaceAbove"), 0, 65535, number))
+        set(kXoParagraphHasSpaceAbove, uint32_t(number));
+    if (StyleInteger(StyleValue(style, "spaceBelow"), 0, 65535, number))
+        set(kXoParagraphHasSpaceBelow, uint32_t(number));
+    if (XoValueRef value = StyleValue(style, "tabStops")) {
+        std::vector<uint32_t> stops;
+        XoStringRef text = StyleString(value);
+        if (text != nullptr && XoFieldParseTabList(false, text, stops) &&
+            std::all_of(stops.begin(), stops.end(), [](uint32_t stop) { return stop <= 65535; })) {
+            std::vector<uint16_t> narrow(stops.begin(), stops.end());
+            done = setTabStopsValue(narrow.data(), uint16_t(std::min<size_t>(narrow.size(), 0xFFFF))) && done;
+        }
+        XoValueRelease(text);
+    }
+    if (XoValueRef value = StyleValue(style, "tabAlign")) {
+        std::vector<int32_t> aligns;
+        XoStringRef text = StyleString(value);
+        if (text != nullptr && XoFieldParseTabAlignments(text, aligns))
+            done =
+                setTabAlignsValue(aligns.data(), uint16_t(std::min<size_t>(aligns.size(), 0xFFFF))) && done;
+        XoValueRelease(text);
+    }
+    uint32_t pixel = 0;
+    if (XoValueRef value = StyleValue(style, "backgroundColor");
+        value != nullptr && StyleColour(value, pixel))
+        set(kXoParagraphHasBackgroundColor, pixel);
+    if (StyleInteger(StyleValue(style, "borderWidth"), 0, 255, number))
+        set(kXoParagraphHasBorderWidth, uint32_t(number));
+    if (XoValueRef value = StyleValue(style, "borderColor"); value != nullptr && StyleColour(value, pixel))
+        set(kXoParagraphHasBorderColor, pixel);
+    if (XoValueRef value = StyleValue(style, "hGrid")) set(kXoParagraphHasHGrid, StyleIsTrue(value) ? 1 : 0);
+    if (XoValueRef value = StyleValue(style, "vGrid")) set(kXoParagraphHasVGrid, StyleIsTrue(value) ? 1 : 0);
+    if (XoValueRef value = StyleValue(style, "dontWrap"))
+        set(kXoParagraphHasDontWrap, StyleIsTrue(value) ? 1 : 0);
+    if (StyleInteger(StyleValue(style, "padding"), 0, 255, number))
+        set(kXoParagraphHasPadding, uint32_t(number));
+    if (StyleInteger(StyleValue(style, "listIndex"), 0, 65535, number))
+        done = setListIndex(uint32_t(std::max<int64_t>(number, 1))) && done;
+    if (XoValueRef value = StyleValue(style, "hidden")) done = setHidden(StyleIsTrue(value)) && done;
+    freeAttributesIfEmpty();
+    return done;
 }
 
 // --- the exchange record ----------------------------------------------------------------------

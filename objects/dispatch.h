@@ -8,6 +8,7 @@
 #pragma once
 
 #include "foundation/values/value.h"
+#include "objects/object_handle.h"
 #include "objects/root_object.h"
 
 #include <cstdint>
@@ -52,6 +53,13 @@ class XoDispatch : public XoRootObject {
     // names that stack.
     using XoObject::closeMenu;
     void closeMenu();
+    // The object holding the open menu or popup (a menu button, or a popup stack of its own):
+    // while it is set, keys, presses, releases and moves go to it (the points in its stack's
+    // coordinates). closeMenus closes its menu and forgets it.
+    void setMenuObject(XoObject* object) { m_menu_object.assign(object); }
+    void clearMenuObject() { m_menu_object.clear(); }
+    XoObject* getMenuObject() const { return m_menu_object.get(); }
+    void closeMenus();
 
     // Lookups; each answers null when nothing matches.
     // By name: the main stacks' families, their stack files, then the files named after it.
@@ -163,6 +171,7 @@ class XoDispatch : public XoRootObject {
     XoStack* m_main_stacks = nullptr;
     XoStack* m_menu = nullptr;
     XoStack* m_menu_stacks = nullptr;
+    XoObjectHandle m_menu_object;
     uint8_t m_drag_source_active = 0;
     uint8_t m_dragging = 0;
     uint8_t m_drag_ended = 0;

@@ -66,6 +66,20 @@ bool Refused(XoStack* stack) {
     return true;
 }
 
+// The menu object that takes the mouse while a menu is up, with the point (the event stack's)
+// in its own stack's coordinates; null when there is none.
+XoObject* MenuObjectAt(XoObject* object, XoStack* stack, XoPoint& x_point) {
+    if (object == nullptr) return nullptr;
+    XoObjectHandle held;
+    object->getStack(held);
+    XoStack* own = XoStack::From(held.get());
+    if (own != nullptr && stack != nullptr && own != stack) {
+        x_point.x = int16_t(x_point.x + stack->getRect().x - own->getRect().x);
+        x_point.y = int16_t(x_point.y + stack->getRect().y - own->getRect().y);
+    }
+    return object;
+}
+
 } // namespace
 
 // Stacks of windows.
@@ -108,6 +122,12 @@ XoObject* XoDispatch::setMenu(XoStack* stack) {
     XoCard* card = stack != nullptr ? stack->getCurrentCard() : nullptr;
     if (card != nullptr) card->setState(false, kXoObjectStatePressed);
     return card;
+}
+
+void XoDispatch::closeMenus() {
+    XoObjectHandle object(m_menu_object.get());
+    if (object.get() != nullptr) object.get()->closeMenu(true, true);
+    m_menu_object.clear();
 }
 
 void XoDispatch::closeMenu() {
@@ -180,6 +200,7 @@ bool XoDispatch::windowKeyDown(XoStack* stack, XoStringRef text, uint32_t key) {
         RedrawOpenStacks();
     }
     if (m_menu != nullptr) return m_menu->handleKeyDown(text, key);
+    if (XoObject* object = m_menu_object.get(); object != nullptr) return object->handleKeyDown(text, key);
     if (stack == nullptr || BlockedByModal(stack)) return false;
     if (stack->handleKeyDown(text, key)) return true;
     // With Alt, the mnemonics of the open stacks' menu buttons: none without buttons.
@@ -196,6 +217,7 @@ bool XoDispatch::windowKeyUp(XoStack* stack, XoStringRef text, uint32_t key) {
         RedrawOpenStacks();
     }
     if (m_menu != nullptr) return m_menu->handleKeyUp(text, key);
+    if (XoObject* object = m_menu_object.get(); object != nullptr) return object->handleKeyUp(text, key);
     return stack != nullptr && !BlockedByModal(stack) && stack->handleKeyUp(text, key);
 }
 
@@ -209,8 +231,11 @@ void XoDispatch::windowMouseMove(XoPlatformWindow* window, int16_t x, int16_t y)
 }
 
 void XoDispatch::mouseMove(XoStack* stack, int16_t x, int16_t y) {
+    XoPoint at{x, y};
     if (m_menu != nullptr)
         m_menu->handleMouseMove(x, y);
+    else if (XoObject* object = MenuObjectAt(m_menu_object.get(), stack, at); object != nullptr)
+        object->handleMouseMove(at.x, at.y);
     else if (stack != nullptr)
         stack->handleMouseMove(x, y);
 }
@@ -227,6 +252,11 @@ void XoDispatch::mouseDown(XoStack* stack, uint16_t button) {
     if (stack != nullptr) Xoclickstack.assign(stack);
     if (m_menu != nullptr) {
         m_menu->handleMouseDown(button);
+        return;
+    }
+    XoPoint at = Xomouseloc;
+    if (XoObject* object = MenuObjectAt(m_menu_object.get(), stack, at); object != nullptr) {
+        object->handleMouseDown(button);
         return;
     }
     if (m_drag_source_active == 0) {
@@ -246,8 +276,11 @@ void XoDispatch::windowMouseUp(XoPlatformWindow* window, uint16_t button) {
 }
 
 void XoDispatch::mouseUp(XoStack* stack, uint16_t button) {
+    XoPoint at = Xomouseloc;
     if (m_menu != nullptr)
         m_menu->handleMouseUp(button, false);
+    else if (XoObject* object = MenuObjectAt(m_menu_object.get(), stack, at); object != nullptr)
+        object->handleMouseUp(button, false);
     else if (stack != nullptr && !BlockedByModal(stack))
         stack->handleMouseUp(button, false);
 }
@@ -259,8 +292,11 @@ void XoDispatch::windowDoubleDown(XoPlatformWindow* window, uint16_t button) {
 }
 
 void XoDispatch::windowDoubleDown(XoStack* stack, uint16_t button) {
+    XoPoint at = Xomouseloc;
     if (m_menu != nullptr)
         m_menu->handleDoubleDown(button);
+    else if (XoObject* object = MenuObjectAt(m_menu_object.get(), stack, at); object != nullptr)
+        object->handleDoubleDown(button);
     else if (stack != nullptr && !Refused(stack))
         stack->handleDoubleDown(button);
 }
@@ -272,8 +308,11 @@ void XoDispatch::windowDoubleUp(XoPlatformWindow* window, uint16_t button) {
 }
 
 void XoDispatch::windowDoubleUp(XoStack* stack, uint16_t button) {
+    XoPoint at = Xomouseloc;
     if (m_menu != nullptr)
         m_menu->handleDoubleUp(button);
+    else if (XoObject* object = MenuObjectAt(m_menu_object.get(), stack, at); object != nullptr)
+        object->handleDoubleUp(button);
     else if (stack != nullptr && !BlockedByModal(stack))
         stack->handleDoubleUp(button);
 }

@@ -213,6 +213,13 @@ class XoDisplay {
     virtual void showCursor(XoStack* stack, uint32_t cursor);
     virtual uint32_t makeCursor(const uint32_t* argb, uint32_t width, uint32_t height, int32_t hot_x,
                                 int32_t hot_y);
+    // The grab of an open menu: every press, release, move and key goes to the stack's window
+    // (in its coordinates) until the grab is released, so that a click outside every window of
+    // the engine still reaches the menu. A display without windows grabs nothing (false).
+    virtual bool grabPointer(XoStack* stack);
+    virtual void releasePointer();
+    // The stack whose window holds the grab, or null.
+    XoObject* getPointerGrab() const { return m_grab.get(); }
     // A click since the last test (a press and its release): the test clears it.
     bool takeMouseClick();
     void noteMouseClick() { m_mouse_click = true; }
@@ -245,6 +252,7 @@ class XoDisplay {
     bool m_simulated_input = false;
     bool m_menubar_shown = true;
     bool m_taskbar_shown = true;
+    XoObjectHandle m_grab;
 };
 
 // The display without windows, with a test hook: requestAbort makes the next abort-key test

@@ -52,6 +52,14 @@ void XoDisplay::setStackKeyFocus(XoStack*) {}
 
 void XoDisplay::showCursor(XoStack*, uint32_t) {}
 
+bool XoDisplay::grabPointer(XoStack*) {
+    return false;
+}
+
+void XoDisplay::releasePointer() {
+    m_grab.clear();
+}
+
 uint32_t XoDisplay::makeCursor(const uint32_t*, uint32_t, uint32_t, int32_t, int32_t) {
     return 0;
 }

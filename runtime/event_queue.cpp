@@ -95,6 +95,11 @@ XoStack* PopupMenu() {
     return Xodispatcher != nullptr ? Xodispatcher->getMenu() : nullptr;
 }
 
+// A popped-up menu or an open button menu takes the mouse from every stack.
+bool MenuUp() {
+    return PopupMenu() != nullptr || (Xodispatcher != nullptr && Xodispatcher->getMenuObject() != nullptr);
+}
+
 void SendToDefaultCard(const char* message) {
     if (XoObject* card = XoDefaultStackCurrentCard()) card->sendMessage(XoNAME(message), nullptr);
 }
@@ -136,7 +141,7 @@ uint32_t Distance(int32_t a, int32_t b) {
 }
 
 void DispatchMousePress(XoEvent& event, XoStack* stack) {
-    if (!Xomousestack.refersTo(stack) && PopupMenu() == nullptr) return;
+    if (!Xomousestack.refersTo(stack) && !MenuUp()) return;
     uint16_t button = static_cast<uint16_t>(event.button + 1);
     uint32_t bit = 1u << event.button;
     if (event.state == kXoMousePressed) {
@@ -204,7 +209,7 @@ void DispatchScroll(XoEvent& event, XoStack* stack) {
 }
 
 void DispatchMousePosition(XoEvent& event, XoStack* stack) {
-    if (!Xomousestack.refersTo(stack) && PopupMenu() == nullptr) return;
+    if (!Xomousestack.refersTo(stack) && !MenuUp()) return;
     Xolasteventtime = event.time;
     Xomodifierstate = event.modifiers;
     // Window coordinates are the stack's while its view is neither scaled nor scrolled.

@@ -8,6 +8,7 @@
 #include "foundation/values/name.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
+#include "rendering/engine_region.h"
 #include "rendering/redraw.h"
 #include "rendering/screen_lock.h"
 #include "runtime/display.h"
@@ -32,6 +33,8 @@ void XoStack::unrealizeWindow() {
     unloadExternals();
     Xolockmessages = locked;
     Xoscreen->destroyStackWindow(this);
+    // What the closing card dirtied has no window left to go to.
+    XoRegionDestroy(XoRedrawTakeStackRegion(this));
 }
 
 bool XoStack::getWindowTitle(XoStringRef& r_title) const {

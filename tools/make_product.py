@@ -4,7 +4,8 @@
   make_product.py --engine ENGINE -o OUT [--no-check] [PRODUCT]
 
 PRODUCT is a folder with "product.txt" (tab-separated lines: "title", "tag", "product",
-"license" and "details" with their values, the last two naming text files beside it; "patch"
+"license" and "details" with their values, the last two naming text files beside it; "logo" naming
+a PNG file beside it, the wizards' logo (else installer/project/logo.png); "patch"
 lines naming a payload item to make, its base payload item and the new file it turns the base
 into) and "payload/" (the payload's files, "manifest.txt" among them). Without PRODUCT the
 installer engine is built: the default product ("Tarvish") and no payload.
@@ -30,6 +31,8 @@ sys.path.insert(0, TOOLS)
 import make_installer  # noqa: E402
 
 DEFAULTS = {"title": "Tarvish", "tag": "Tarvish", "product": "Tarvish", "license": "", "details": ""}
+# The wizards' logo (a PNG file) when the product names none.
+DEFAULT_LOGO = os.path.join(PROJECT, "logo.png")
 PROPERTIES = (("title", "uProductTitle"), ("tag", "uProductTag"), ("product", "uProduct"),
               ("license", "uProductLicense"), ("details", "uProductDetails"))
 
@@ -48,6 +51,8 @@ def read_product(folder):
             fields = line.split("\t")
             if fields[0] == "patch" and len(fields) == 4:
                 patches.append(fields[1:])
+            elif fields[0] == "logo" and len(fields) == 2:
+                properties["logo"] = os.path.join(folder, fields[1])
             elif fields[0] in properties and len(fields) == 2:
                 value = fields[1]
                 if fields[0] in ("license", "details"):
@@ -64,6 +69,9 @@ def startup_script(properties):
     for key, name in PROPERTIES:
         encoded = base64.b64encode(properties[key].encode("utf-8")).decode("ascii")
         lines.append(f'set the {name} of stack "Installer" to textDecode(base64Decode("{encoded}"), "UTF-8")')
+    with open(properties.get("logo", DEFAULT_LOGO), "rb") as handle:
+        logo = base64.b64encode(handle.read()).decode("ascii")
+    lines.append(f'set the uLogo of stack "Resources" to base64Decode("{logo}")')
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
@@ -117,6 +125,10 @@ def build(arguments):
         subprocess.run(command + ["capsule", "-o", capsule,
                                   "--main-script", os.path.join(PROJECT, "Installer.tvs"),
                                   "--aux-script", os.path.join(PROJECT, "InstallerUtilities.tvs"),
+                                  "--aux-script", os.path.join(PROJECT, "InstallerWizard.tvs"),
+                                  "--aux-script", os.path.join(PROJECT, "InstallerUI.tvs"),
+                                  "--aux-script", os.path.join(PROJECT, "UninstallerUI.tvs"),
+                                  "--aux-script", os.path.join(PROJECT, "Resources.tvs"),
                                   "--startup", startup], check=True)
         executable = command + ["executable", "-o", arguments.output, "--engine", engine, "--capsule", capsule]
         if arguments.product is not None:

@@ -4,6 +4,7 @@
 // each style at known pixels with a golden picture.
 #include "controls/button.h"
 #include "controls/menu_text.h"
+#include "objects/object_drawing.h"
 #include "objects/tests/object_test_support.h"
 #include "rendering/drawing_context.h"
 #include "rendering/tests/drawing_test_support.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -432,5 +434,99 @@ TEST_F(ButtonDrawTest, ADisabledLabelIsEmbossedAndADefaultButtonHasARing) {
     EXPECT_EQ(Pixel(9, 75), kBlackPixel) << "the ring one pixel outside";
     EXPECT_EQ(by_default.getTransientMargin(), 1);
 }
+
+// The Motif and Macintosh looks, each in one picture: a standard, a hilited, a default and a
+// disabled button, check boxes and radio buttons on and off, an option menu, a cascade item and
+// a row of tabs.
+class ButtonLooksTest : public ButtonDrawTest, public ::testing::WithParamInterface<uint16_t> {
+  protected:
+    void SetUp() override {
+        ButtonDrawTest::SetUp();
+        saved_look = Xolookandfeel;
+        Xolookandfeel = GetParam();
+    }
+    void TearDown() override {
+        Xolookandfeel = saved_look;
+        ButtonDrawTest::TearDown();
+    }
+    void DrawAll() {
+        struct Case {
+            int32_t style;
+            XoRectangle rect;
+            const char* name;
+        } cases[] = {
+            {kXoButtonShapeStandard, {8, 8, 90, 24}, "Plain"},
+            {kXoButtonShapeStandard, {8, 40, 90, 24}, "Down"},
+            {kXoButtonShapeStandard, {8, 76, 90, 24}, "Default"},
+            {kXoButtonShapeStandard, {8, 108, 90, 24}, "Off"},
+            {kXoButtonShapeCheckbox, {112, 8, 90, 20}, "Check"},
+            {kXoButtonShapeCheckbox, {112, 32, 90, 20}, "Ticked"},
+            {kXoButtonShapeRadio, {112, 56, 90, 20}, "Radio"},
+            {kXoButtonShapeRadio, {112, 80, 90, 20}, "Chosen"},
+            {kXoButtonShapeMenu, {112, 108, 90, 22}, "Option"},
+            {kXoButtonShapeMenu, {216, 8, 96, 20}, "Cascade"},
+            {kXoButtonShapeMenu, {216, 40, 96, 90}, "Tabs"},
+        };
+        for (const Case& c : cases) {
+            auto button = std::make_unique<XoButton>();
+            Prepare(*button, c.style, c.rect, c.name);
+            std::string name = c.name;
+            if (name == "Down" || name == "Ticked" || name == "Chosen")
+                button->setState(true, kXoObjectStateHilited);
+            if (name == "Default") button->setState(true, kXoButtonStateShownDefault);
+            if (name == "Off") button->setFlag(true, kXoObjectFlagDisabled);
+            if (name == "Option") {
+                button->setMenuModeValue(kXoButtonMenuOption);
+                button->setText(Str("Small\nLarge").get());
+                button->syncLabel();
+            }
+            if (name == "Cascade") {
+                button->setMenuModeValue(kXoButtonMenuCascade);
+                button->setFlag(false, kXoObjectFlagShowBorder);
+            }
+            if (name == "Tabs") {
+                button->setMenuModeValue(kXoButtonMenuTabbed);
+                button->setText(Str("One\nTwo\n(Three").get());
+                button->open();
+                button->setTabsFromText();
+            }
+            Draw(*button);
+            if (name == "Tabs") button->close();
+            buttons.push_back(std::move(button));
+        }
+    }
+
+    uint16_t saved_look = 0;
+    std::vector<std::unique_ptr<XoButton>> buttons;
+};
+
+TEST_P(ButtonLooksTest, EachLookDrawsItsOwnShapes) {
+    DrawAll();
+    if (GetParam() == kXoLookAndFeelMacintosh) {
+        // The rounded push button: its corners cut by three pixels, a black outline.
+        EXPECT_EQ(Pixel(8, 8), kWhitePixel) << "the cut corner";
+        EXPECT_EQ(Pixel(20, 8), kBlackPixel) << "the outline";
+        EXPECT_EQ(Pixel(8, 20), kBlackPixel);
+        // The default ring three pixels outside, the check box a plain black frame.
+        EXPECT_EQ(Pixel(40, 73), kBlackPixel) << "the default ring";
+        EXPECT_EQ(Pixel(114, 14), kBlackPixel) << "the check box's frame";
+        EXPECT_EQ(Pixel(120, 16), kLightGreyPixel) << "filled with the background";
+        ExpectGolden("looks_macintosh");
+    } else {
+        // The radio diamond chosen is filled with the hilite colour; the cascade arrow lies in
+        // the right quarter.
+        EXPECT_EQ(Pixel(117, 90), 0xFF000080u) << "the chosen diamond's inside";
+        EXPECT_EQ(Pixel(288, 16), kWhitePixel) << "the cascade arrow's lit edge";
+        EXPECT_EQ(Pixel(280, 16), kLightGreyPixel) << "left of the arrow";
+        ExpectGolden("looks_motif");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ButtonLooksTest,
+                         ::testing::Values(uint16_t(kXoLookAndFeelMotif), uint16_t(kXoLookAndFeelMacintosh)),
+                         [](const ::testing::TestParamInfo<uint16_t>& look) {
+                             return look.param == kXoLookAndFeelMotif ? std::string("Motif")
+                                                                      : std::string("Macintosh");
+                         });
 
 } // namespace

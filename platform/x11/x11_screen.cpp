@@ -579,9 +579,10 @@ void XoX11ScreenState::button(XoX11Window& window, XoStack* stack, const XButton
         XoEventQueuePostMousePress(stack, time, modifiers, kXoMousePressed, button);
         return;
     }
-    // The pointer grab of the press brings the release here even outside the window.
-    bool inside =
-        event.x >= 0 && event.y >= 0 && event.x < window.device_width && event.y < window.device_height;
+    // The pointer grab of the press brings the release here even outside the window; under the
+    // grab of an open menu the menu takes the release wherever it is.
+    bool inside = window.window == grab || (event.x >= 0 && event.y >= 0 && event.x < window.device_width &&
+                                            event.y < window.device_height);
     if (inside) XoEventQueuePostMousePosition(stack, time, modifiers, point.x, point.y);
     XoEventQueuePostMousePress(stack, time, modifiers, inside ? kXoMouseReleased : kXoMouseReleasedOutside,
                                button);

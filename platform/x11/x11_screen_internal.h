@@ -109,6 +109,10 @@ class XoX11Screen : public XoDisplay {
     void showCursor(XoStack* stack, uint32_t cursor) override;
     uint32_t makeCursor(const uint32_t* argb, uint32_t width, uint32_t height, int32_t hot_x,
                         int32_t hot_y) override;
+    // The grab of open menus (x11_menu_windows.cpp): the pointer and the keyboard go to the
+    // stack's window until released.
+    bool grabPointer(XoStack* stack) override;
+    void releasePointer() override;
     // The cursor a stack's window shows now (0 the default), for tests.
     uint64_t getWindowCursor(XoStack* stack) const;
 

@@ -401,6 +401,8 @@ void XoX11ScreenState::destroyWindow(XoX11Window* window) {
     XoTileCacheDestroy(window->tiles);
     if (window->ic != nullptr) XDestroyIC(window->ic);
     if (window->exposed != nullptr) XDestroyRegion(window->exposed);
+    // The server ends a grab whose window goes.
+    if (grab == window->window) grab = 0;
     XDestroyWindow(display, window->window);
     windows.erase(window->window);
     delete window->record;

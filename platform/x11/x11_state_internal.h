@@ -105,6 +105,8 @@ struct XoX11ScreenState {
     std::unordered_map<Window, XoX11Window*> windows;
     std::map<uint32_t, Cursor> cursors;
     Window backdrop = 0;
+    // The window holding the grab of an open menu (0 none): its releases count as inside it.
+    Window grab = 0;
     bool backdrop_shown = false;
     // The dock windows (panels, task bars) of other clients that hiding the task bar unmapped.
     std::vector<Window> hidden_docks;

@@ -114,6 +114,9 @@ class XoChunk : public XoExpression {
     // by a set. After a set the object's listeners are told.
     bool accessProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,
                         bool get, XoExecValue& x_value);
+    // Setting the disabled, enabled or hilited property of a button's lines (its menu items);
+    // the value is consumed.
+    bool setMenuItemProperty(XoExecContext& context, uint32_t property_id, XoExecValue& x_value);
     bool getProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,
                      XoExecValue& r_value);
     bool setProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,

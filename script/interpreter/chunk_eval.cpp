@@ -10,10 +10,14 @@
 #include "foundation/values/error.h"
 #include "foundation/values/value_record.h"
 #include "network/url_verbs.h"
+#include "objects/object.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/chunk_resolve.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/exec_value.h"
 #include "script/interpreter/variables.h"
+#include "script/parse/chunk_types.h"
+#include "script/parse/property_ids.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -125,9 +129,33 @@ bool XoTextChunkResolveByteRun(XoExecContext& context, const XoChunkRef* byte, u
     return true;
 }
 
-bool XoChunk::markFieldText(XoExecContext& context, XoFieldTextRecord&) {
-    context.raiseNotBuilt("XoChunk::markFieldText");
-    return false;
+bool XoChunk::markFieldText(XoExecContext& context, XoFieldTextRecord& r_record) {
+    XoObjectPtr pair{nullptr, 0};
+    resolveObject(context, pair, true);
+    if (pair.object == nullptr) {
+        context.status = kXoExecStatusError;
+        return false;
+    }
+    if (pair.object->getTypeCode() != kXoChunkTypeButton) {
+        context.raiseNotBuilt("XoChunk::markFieldText");
+        return false;
+    }
+    // A button's text, whose lines are its menu items.
+    XoExecValue value = XoExecValueMakeNull();
+    if (!pair.object->getProperty(context, pair.part, kXoPropertyIdText, nullptr, false, value)) return false;
+    if (!XoExecValueConvertInPlace(context, value, kXoExecValueTypeString)) return false;
+    MarkHolder held;
+    held.mark.text = value.payload.string;
+    held.mark.finish = XoStringGetLength(held.mark.text);
+    if (!markText(context, false, false, held.mark)) return false;
+    r_record.object = pair.object;
+    r_record.part = pair.part;
+    r_record.chunkType = innermostTextType();
+    r_record.start = held.mark.start;
+    r_record.finish = held.mark.finish;
+    r_record.value = held.mark.text;
+    held.mark.text = nullptr;
+    return true;
 }
 
 bool XoChunk::markText(XoExecContext& context, bool pad, bool include_delimiter, XoTextChunkMark& x_mark) {

@@ -6,6 +6,7 @@
 #include "script/interpreter/chunk.h"
 
 #include "exec/library_engine.h"
+#include "exec/library_interface_exec.h"
 #include "exec/library_interface_query.h"
 #include "exec/library_not_built.h"
 #include "foundation/values/array.h"
@@ -17,6 +18,7 @@
 #include "objects/object.h"
 #include "objects/parent_script.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/exec_value.h"
 #include "script/parse/chunk_types.h"
 #include "script/parse/property_ids.h"
 #include "script/parse/script_error_codes.h"
@@ -454,11 +456,12 @@ bool XoChunk::accessProperty(XoExecContext& context, uint32_t property_id, XoNam
     if (hasTextChunks()) {
         // Text chunks are properties of a field's or a button's text.
         uint32_t type = pair.object->getTypeCode();
-        if (!get) XoExecValueRelease(x_value);
+        if (!get && type != kXoChunkTypeButton) XoExecValueRelease(x_value);
         if (type != kXoChunkTypeField && type != kXoChunkTypeButton) {
             context.raiseError(kXoExecErrorChunkTextOfObject, nullptr);
             return false;
         }
+        if (type == kXoChunkTypeButton && !get) return setMenuItemProperty(context, property_id, x_value);
         context.raiseNotBuilt("properties of text chunks of fields and buttons");
         return false;
     }
@@ -471,6 +474,27 @@ bool XoChunk::accessProperty(XoExecContext& context, uint32_t property_id, XoNam
     }
     if (!get) pair.object->signalObjectListeners(property_id);
     return true;
+}
+
+bool XoChunk::setMenuItemProperty(XoExecContext& context, uint32_t property_id, XoExecValue& x_value) {
+    // The disabled, enabled and hilited rows of a button's lines edit the marks of its menu items.
+    bool disabled = property_id == kXoPropertyIdDisabled || property_id == kXoPropertyIdEnabled;
+    if (!disabled && property_id != kXoPropertyIdHighlight) {
+        XoExecValueRelease(x_value);
+        context.raiseNotBuilt("properties of text chunks of fields and buttons");
+        return false;
+    }
+    if (!XoExecValueConvertInPlace(context, x_value, kXoExecValueTypeBool)) return false;
+    bool on = x_value.payload.boolValue != 0;
+    if (property_id == kXoPropertyIdEnabled) on = !on;
+    XoFieldTextRecord marked;
+    if (!markFieldText(context, marked)) return false;
+    XoAutoRef<XoValueHeader> held(marked.value);
+    if (disabled)
+        on ? XoInterfaceDisableMenuItem(context, marked) : XoInterfaceEnableMenuItem(context, marked);
+    else
+        on ? XoInterfaceHiliteMenuItem(context, marked) : XoInterfaceUnhiliteMenuItem(context, marked);
+    return !Fails(context);
 }
 
 bool XoChunk::getProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,
