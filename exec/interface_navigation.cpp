@@ -215,7 +215,8 @@ void XoInterfaceGoToCard(XoExecContext& context, XoObject* card_object, XoString
             if (XoStringToInt32Strict(window, id) && id > 0 && Xodispatcher != nullptr)
                 other = Xodispatcher->findStackByWindowId(uint32_t(id));
             if (other == nullptr)
-                if (XoStack* base = BaseStack(context); base != nullptr) other = base->findStackByString(window);
+                if (XoStack* base = BaseStack(context); base != nullptr)
+                    other = base->findStackByString(window);
         }
         if (other == nullptr || !other->isOpen()) return context.raiseError(kXoExecErrorGoWindow, nullptr);
         if (other != stack) {
@@ -245,8 +246,9 @@ void XoInterfaceGoToCard(XoExecContext& context, XoObject* card_object, XoString
     // (it had its close messages), and the stack takes the focus.
     if (taken.getProxy() != nullptr) {
         if (held.isValid() && stack->getCurrentCard() != nullptr)
-            stack->getCurrentCard()->sendMessageWithFourIntegers(XoNAME("resizeStack"), stack->getRect().width,
-                                                                 stack->getRect().height, old_width, old_height);
+            stack->getCurrentCard()->sendMessageWithFourIntegers(
+                XoNAME("resizeStack"), stack->getRect().width, stack->getRect().height, old_width,
+                old_height);
         XoRedrawUnlockScreen();
         if (XoStack* other = XoStack::From(taken.get())) {
             bool locked = Xolockmessages;

@@ -230,15 +230,19 @@ bool FindAttachedParent(XoExecContext& context, XoStack* stack, XoStringRef pare
         parent = XoStack::From(Xodefaultstack.get());
         named = parent != nullptr;
     }
+    // A stack that is its own parent opens without one.
     if (parent == stack) {
-        parent = nullptr;
-    } else if (named && !parent->isOpen()) {
+        r_parent = nullptr;
+        return true;
+    }
+    if (named && !parent->isOpen()) {
         context.raiseError(kXoExecErrorSubwindow, parent_name);
         return false;
     }
     if (parent == nullptr) {
         parent = XoStack::From(Xodefaultstack.get());
-        if ((parent == nullptr || !parent->isOpen()) && Xotopstack.isValid()) parent = XoStack::From(Xotopstack.get());
+        if ((parent == nullptr || !parent->isOpen()) && Xotopstack.isValid())
+            parent = XoStack::From(Xotopstack.get());
         if (parent == stack) parent = nullptr;
     }
     r_parent = parent;
@@ -249,13 +253,14 @@ void OpenAttached(XoExecContext& context, XoStack* stack, XoStringRef parent_nam
                   uint32_t position, uint32_t alignment, uint32_t mode) {
     XoStack* parent = nullptr;
     if (!FindAttachedParent(context, stack, parent_name, this_stack, parent)) return;
-    OpenStackInMode(context, stack, parent, parent != nullptr ? parent->getRect() : stack->getRect(), position,
-                    alignment, mode);
+    OpenStackInMode(context, stack, parent, parent != nullptr ? parent->getRect() : stack->getRect(),
+                    position, alignment, mode);
 }
 
 XoStack* StackOrCantFind(XoExecContext& context, XoObject* object) {
     XoStack* stack = XoStack::From(object);
-    if (stack == nullptr && XoValueIsEmpty(XoResultFetchValue())) context.setResultCString("can't find stack");
+    if (stack == nullptr && XoValueIsEmpty(XoResultFetchValue()))
+        context.setResultCString("can't find stack");
     return stack;
 }
 
@@ -265,7 +270,8 @@ XoStack* StackByNameOrCantFind(XoExecContext& context, XoStringRef name) {
 
 } // namespace
 
-void XoInterfaceExecSheetStack(XoExecContext& context, XoObject* object, XoStringRef parent, bool this_stack) {
+void XoInterfaceExecSheetStack(XoExecContext& context, XoObject* object, XoStringRef parent,
+                               bool this_stack) {
     if (XoStack* stack = StackOrCantFind(context, object))
         OpenAttached(context, stack, parent, this_stack, 0, 3, 6);
 }
@@ -316,8 +322,10 @@ void XoInterfaceExecPopupStack(XoExecContext& context, XoObject* object, const X
     if (held.isValid() && !stack->isOpen()) stack->setShownAsMenu(false);
 }
 
-void XoInterfaceExecPopupStackByName(XoExecContext& context, XoStringRef name, const XoPoint* at, uint32_t mode) {
-    if (XoStack* stack = StackByNameOrCantFind(context, name)) XoInterfaceExecPopupStack(context, stack, at, mode);
+void XoInterfaceExecPopupStackByName(XoExecContext& context, XoStringRef name, const XoPoint* at,
+                                     uint32_t mode) {
+    if (XoStack* stack = StackByNameOrCantFind(context, name))
+        XoInterfaceExecPopupStack(context, stack, at, mode);
 }
 
 void XoInterfaceEvalThereIsAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result) {

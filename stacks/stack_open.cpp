@@ -10,10 +10,10 @@
 #include "exec/engine_do.h"
 #include "foundation/values/name.h"
 #include "installer/mode_hooks.h"
-#include "objects/input_state.h"
-#include "objects/object_drawing.h"
 #include "objects/dispatch.h"
+#include "objects/input_state.h"
 #include "objects/message_path.h"
+#include "objects/object_drawing.h"
 #include "rendering/redraw.h"
 #include "rendering/screen_lock.h"
 #include "runtime/display.h"
@@ -111,8 +111,8 @@ bool XoStackPlaceForMode(uint32_t mode, const XoRectangle& r, bool has_owner, ui
         return true;
     }
     case 9:
-        if (Xolookandfeel == kXoLookAndFeelWindows95) return XoStackPlaceForMode(7, r, has_owner, position,
-                                                                                 menu_item_offset, working_area, x_rect);
+        if (Xolookandfeel == kXoLookAndFeelWindows95)
+            return XoStackPlaceForMode(7, r, has_owner, position, menu_item_offset, working_area, x_rect);
         x_rect.x = Clamp16(cx - int32_t(x_rect.width) / 2);
         x_rect.y = Clamp16(r.y + int32_t(r.height) / 2 - menu_item_offset);
         return true;
@@ -245,9 +245,9 @@ bool XoStack::openRect(const XoRectangle& reference, uint32_t mode, XoStack* own
     if (mode == 1 || mode == 2) Xostaticdefaultstack.assign(this);
     XoRectangle working_area{};
     bool has_area = Xoscreen != nullptr && Xoscreen->getScreenRectangle(true, working_area);
-    if (XoRectangle placed = getRect(); XoStackPlaceForMode(mode, reference, owner != nullptr, m_window_position,
-                                                            m_menu_item_offset, has_area ? &working_area : nullptr,
-                                                            placed))
+    if (XoRectangle placed = getRect();
+        XoStackPlaceForMode(mode, reference, owner != nullptr, m_window_position, m_menu_item_offset,
+                            has_area ? &working_area : nullptr, placed))
         setRect(placed);
     // 10.
     if (!ensureCard()) return false;

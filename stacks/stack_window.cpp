@@ -68,7 +68,8 @@ void XoStack::setRect(const XoRectangle& rect) {
     if (Xostacks == nullptr) return;
     for (uint32_t i = 0; i < Xostacks->getCount(); i++) {
         XoStack* drawer = Xostacks->getStackAt(i);
-        if (drawer == nullptr || drawer == this || drawer->getMode() != 13 || drawer->getOwnerStackObject() != this)
+        if (drawer == nullptr || drawer == this || drawer->getMode() != 13 ||
+            drawer->getOwnerStackObject() != this)
             continue;
         XoRectangle placed = drawer->getRect();
         if (XoStackPlaceForMode(13, m_rect, true, drawer->getWindowPosition(), 0, nullptr, placed))
@@ -140,7 +141,8 @@ void XoStack::iconify() {
     if (isIconified() || !isOpen()) return;
     setIconified(true);
     if (Xostacks != nullptr) Xostacks->top(nullptr);
-    if (m_current_card != nullptr) m_current_card->sendMessage(XoNAME("iconifyStack"), nullptr, true, false, false);
+    if (m_current_card != nullptr)
+        m_current_card->sendMessage(XoNAME("iconifyStack"), nullptr, true, false, false);
 }
 
 void XoStack::uniconify() {
@@ -165,7 +167,8 @@ void XoStack::setIconic(bool iconic) {
 XoStack* XoStackShownAsMenu() {
     if (Xostacks == nullptr) return nullptr;
     for (uint32_t i = 0; i < Xostacks->getCount(); i++)
-        if (XoStack* stack = Xostacks->getStackAt(i); stack != nullptr && stack->isShownAsMenu() && stack->isOpen())
+        if (XoStack* stack = Xostacks->getStackAt(i);
+            stack != nullptr && stack->isShownAsMenu() && stack->isOpen())
             return stack;
     return nullptr;
 }
@@ -221,7 +224,8 @@ bool XoStack::takeWindow(XoStack* other) {
     m_fullscreen_mode = other->m_fullscreen_mode;
     m_scale_factor = other->m_scale_factor;
     m_view_requested_rect = other->m_view_requested_rect;
-    m_stack_flags = (m_stack_flags & ~kXoStackFlagsFullscreen) | (other->m_stack_flags & kXoStackFlagsFullscreen);
+    m_stack_flags =
+        (m_stack_flags & ~kXoStackFlagsFullscreen) | (other->m_stack_flags & kXoStackFlagsFullscreen);
     m_scroll = 0;
     setRect(other->getRect());
     // 6.

@@ -489,13 +489,9 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
         window->mapped = true;
         // No window manager is assumed: the engine gives its own windows the focus.
         if (window->takes_focus) XSetInputFocus(display, window->window, RevertToParent, CurrentTime);
-        // A stack shown as a menu takes the pointer, so that a press anywhere else closes it;
-        // presses in the engine's other windows still reach them (and close it too).
-        if (stack->isShownAsMenu())
-            XGrabPointer(display, window->window, True,
-                         ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                             LeaveWindowMask,
-                         GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        // A stack shown as a menu takes the pointer and the keys, so that a press anywhere
+        // else (another window of the engine or none) comes to it and closes it.
+        if (stack->isShownAsMenu() && Xoscreen != nullptr) Xoscreen->grabPointer(stack);
         break;
     case PropertyNotify:
         if (event.xproperty.atom == atoms[kAtomWmState] || event.xproperty.atom == atoms[kAtomNetWmState])
@@ -727,7 +723,7 @@ bool XoX11ScreenState::menuButton(XoX11Window& window, XoStack* stack, const XBu
         // Elsewhere: a press closes the menu and goes no further; a release is dropped.
         if (event.type == ButtonPress) {
             swallowed_release = event.button;
-            XUngrabPointer(display, CurrentTime);
+            if (Xoscreen != nullptr) Xoscreen->releasePointer();
             auto* held = new (std::nothrow) XoObjectHandle(menu);
             if (held != nullptr && !XoEventQueuePostCallback(CloseMenu, held)) delete held;
         }
@@ -736,7 +732,7 @@ bool XoX11ScreenState::menuButton(XoX11Window& window, XoStack* stack, const XBu
     // In the menu: its card and controls get the click; the release chooses and closes it.
     button(window, stack, event);
     if (event.type == ButtonRelease) {
-        XUngrabPointer(display, CurrentTime);
+        if (Xoscreen != nullptr) Xoscreen->releasePointer();
         auto* held = new (std::nothrow) XoObjectHandle(menu);
         if (held != nullptr && !XoEventQueuePostCallback(CloseMenu, held)) delete held;
     }
@@ -841,7 +837,8 @@ void XoX11ScreenState::backdropButton(const XButtonEvent& event) {
         if (front != nullptr) {
             auto handle = static_cast<Window>(front->getWindow()->window.handle);
             XRaiseWindow(display, handle);
-            if (XoX11Window* window = find(handle); window != nullptr && window->mapped && window->takes_focus)
+            if (XoX11Window* window = find(handle);
+                window != nullptr && window->mapped && window->takes_focus)
                 XSetInputFocus(display, handle, RevertToParent, CurrentTime);
         }
     }

@@ -83,7 +83,8 @@ bool IsMenuMode(uint32_t mode) {
 // stack's (a sheet's or drawer's parent), else the default stack's, or the top-level stack's
 // when this is the default stack.
 Window OwnerWindow(const XoX11ScreenState& state, XoStack* stack) {
-    for (XoObject* candidate : {stack->getOwnerStackObject(), Xodefaultstack.get(), Xostaticdefaultstack.get()}) {
+    for (XoObject* candidate :
+         {stack->getOwnerStackObject(), Xodefaultstack.get(), Xostaticdefaultstack.get()}) {
         XoStack* owner = XoStack::From(candidate);
         if (owner == nullptr || owner == stack || owner->getWindow() == nullptr) continue;
         return static_cast<Window>(owner->getWindow()->window.handle);

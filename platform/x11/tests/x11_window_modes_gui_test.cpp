@@ -28,9 +28,9 @@ std::string Logger(const std::string& message) {
 
 std::string CardScript() {
     std::string script;
-    for (const char* message : {"mouseDown", "mouseUp", "iconifyStack", "uniconifyStack", "moveStack",
-                                "resizeStack", "closeCard", "closeStack", "openStack", "mouseDownInBackdrop",
-                                "mouseUpInBackdrop"})
+    for (const char* message :
+         {"mouseDown", "mouseUp", "iconifyStack", "uniconifyStack", "moveStack", "resizeStack", "closeCard",
+          "closeStack", "openStack", "mouseDownInBackdrop", "mouseUpInBackdrop"})
         script += Logger(message);
     return script;
 }
@@ -57,7 +57,7 @@ class X11WindowModesTest : public X11GuiFixture {
     // Runs the command in the background and writes its output into a file of its own, read
     // back (and removed) by `output`.
     pid_t spawnInto(const std::string& command, const std::filesystem::path& file) {
-        return server.spawn("sh -c '" + command + " > " + file.string() + "'");
+        return server.spawn("sh -c '{ " + command + "; } > " + file.string() + "'");
     }
     static std::string output(const std::filesystem::path& file) {
         std::ifstream in(file);
@@ -79,13 +79,15 @@ TEST_F(X11WindowModesTest, ASheetHangsFromItsParentAndHoldsItUntilItCloses) {
     setScript(sheet, "on openStack\n  send \"finish\" to this stack in 1500 milliseconds\nend openStack\n"
                      "on finish\n  close this stack\nend finish\n");
     setScript(main->getCurrentCard(),
-              CardScript() + "on runSheet\n  global gLog\n  sheet stack \"Sheet\" in stack \"Other\"\n"
-                             "  put \"back \" & the mode of stack \"Sheet\" & \";\" after gLog\nend runSheet\n");
+              CardScript() +
+                  "on runSheet\n  global gLog\n  sheet stack \"Sheet\" in stack \"Other\"\n"
+                  "  put \"back \" & the mode of stack \"Sheet\" & \";\" after gLog\nend runSheet\n");
     ClearLog();
     std::filesystem::path hints = std::filesystem::temp_directory_path() / "sheet_hints.txt";
-    pid_t reading = spawnInto("sleep 0.4; xprop -name Sheet _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR; "
-                              "xwininfo -name Sheet",
-                              hints);
+    pid_t reading =
+        spawnInto("sleep 0.4; xprop -name Sheet _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR; "
+                  "xwininfo -name Sheet",
+                  hints);
     // A click on the parent while the sheet is up is dropped.
     pid_t clicking = server.spawn("sh -c 'sleep 0.6; xdotool mousemove 620 280 click 1'");
     main->getCurrentCard()->sendMessage(XoNAME("runSheet"), nullptr);
@@ -110,7 +112,7 @@ TEST_F(X11WindowModesTest, ASheetHangsFromItsParentAndHoldsItUntilItCloses) {
 TEST_F(X11WindowModesTest, ADrawerOpensBesideItsParentAndFollowsIt) {
     XoStack* main = open("Main", {100, 100, 400, 200});
     XoStack* drawer = makeStack("Drawer", {0, 0, 150, 300});
-    run(main->getCurrentCard(), "drawer stack \"Drawer\" in stack \"Main\" at \"right\"");
+    run(main->getCurrentCard(), "drawer stack \"Drawer\" at \"right\" in stack \"Main\"");
     settle();
     ASSERT_TRUE(drawer->hasWindow());
     EXPECT_EQ(drawer->getMode(), 13u);
@@ -150,7 +152,8 @@ TEST_F(X11WindowModesTest, IconifyingComesFromTheWindowManagerAndTheIconicProper
     EXPECT_EQ(Log(), "iconifyStack Main;uniconifyStack Main;");
     // _NET_WM_STATE_HIDDEN says the same.
     ClearLog();
-    server.run("xprop -id " + window(other) + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
+    server.run("xprop -id " + window(other) +
+               " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
     ASSERT_TRUE(pumpUntil([] { return Logged("iconifyStack Other"); })) << Log();
     EXPECT_TRUE(other->isIconified());
     server.run("xprop -id " + window(other) + " -remove _NET_WM_STATE");
@@ -172,7 +175,9 @@ TEST_F(X11WindowModesTest, IconifyingComesFromTheWindowManagerAndTheIconicProper
 TEST_F(X11WindowModesTest, AStackShownAsAMenuTakesOneClick) {
     XoStack* main = open("Main", {100, 100, 400, 300});
     XoStack* menu = makeStack("Menu", {0, 0, 120, 80});
-    setScript(menu, "on mouseUp\n  global gLog\n  put \"picked\" && the mouseLoc & \";\" after gLog\nend mouseUp\n");
+    setScript(
+        menu,
+        "on mouseUp\n  global gLog\n  put \"picked\" && the mouseLoc & \";\" after gLog\nend mouseUp\n");
     // The pointer is over Main; the menu is shown at the point given (card coordinates of Main).
     server.run("xdotool mousemove 150 150");
     ASSERT_TRUE(pumpUntil([&] { return Xomousestack.get() == main; }));
@@ -226,7 +231,7 @@ TEST_F(X11WindowModesTest, AStackGoesIntoAnotherStacksWindow) {
     drive("xdotool mousemove --window " + std::to_string(window_id) + " 20 20 click 1", "mouseUp Second 1");
     // A window that is not there, by name or by id.
     run(newer->getCurrentCard(), "try\n  go stack \"First\" in window \"Nowhere\"\ncatch e\n  global gLog\n"
-                                  "  put item 1 of line 1 of e into gLog\nend try");
+                                 "  put item 1 of line 1 of e into gLog\nend try");
     EXPECT_EQ(Log(), "229");
     EXPECT_EQ(screen->getNativeWindow(newer), window_id);
 }
@@ -253,8 +258,8 @@ TEST_F(X11WindowModesTest, HidingTheTaskBarTakesTheDocksOff) {
     Window dock = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 984, 1280, 40, 0, 0, 0);
     Atom type = XInternAtom(other, "_NET_WM_WINDOW_TYPE", False);
     Atom dock_type = XInternAtom(other, "_NET_WM_WINDOW_TYPE_DOCK", False);
-    XChangeProperty(other, dock, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&dock_type),
-                    1);
+    XChangeProperty(other, dock, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&dock_type), 1);
     XMapWindow(other, dock);
     XSync(other, False);
     EXPECT_EQ(mapState(dock), "IsViewable");
