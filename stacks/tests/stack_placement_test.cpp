@@ -5,20 +5,14 @@
 #include "objects/object_drawing.h"
 #include "stacks/stack.h"
 
+#include "stacks/tests/rect_test_support.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Rect {
-    int x, y, width, height;
-    bool operator==(const Rect&) const = default;
-};
-Rect Of(const XoRectangle& r) {
-    return {r.x, r.y, r.width, r.height};
-}
-std::ostream& operator<<(std::ostream& out, const Rect& r) {
-    return out << r.x << "," << r.y << "," << r.width << "," << r.height;
-}
+using Rect = TestRect;
+constexpr auto Of = TestRectOf;
 
 const XoRectangle kArea{0, 0, 1280, 1000};
 
