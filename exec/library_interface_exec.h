@@ -73,6 +73,8 @@ void XoInterfaceUnhiliteMenuItem(XoExecContext& context, const XoFieldTextRecord
 void XoInterfaceExecBeep(XoExecContext& context, int32_t count);
 void XoInterfaceExecFocusOnNothing(XoExecContext& context);
 void XoInterfaceExecFocusOnObject(XoExecContext& context, XoObject* object);
+// "select text of field": the field takes the keyboard focus with its whole text selected.
+void XoInterfaceExecSelectAllTextOfField(XoExecContext& context, XoObject* object, uint32_t part);
 void XoInterfaceExecGrab(XoExecContext& context, XoObject* object);
 void XoInterfaceExecMoveObjectAlongPoints(XoExecContext& context, XoObjectPtr object, const XoPoint* points,
                                           uint32_t count, bool relative, double duration, uint32_t unit,

@@ -265,6 +265,49 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool moveCaretBy(uint32_t kind, bool extend);
     bool moveCaretByLine(int32_t lines, bool extend);
 
+    // List fields (field_list.cpp): each paragraph is a line, hilited whole.
+    bool isListField() const { return hasFlag(kXoFieldFlagListBehavior); }
+    // The list of a popup menu ("autoarm", "locktext" and "listbehavior" all set).
+    bool isPopupList() const;
+    // The 1-based numbers of the hilited lines in order (none unless open in list behaviour).
+    void getHilitedLines(std::vector<uint32_t>& r_lines) const;
+    // Hilites exactly the listed lines (numbers past the text are skipped); the first becomes the
+    // focus line, scrolled into view when asked.
+    void setHilitedLines(const uint32_t* lines, size_t count, bool scroll);
+    void unhiliteAllLines();
+    // The line (paragraph) of a 1-based number, or null.
+    XoParagraph* lineAt(uint32_t number) const;
+    uint32_t lineNumberOf(const XoParagraph* line) const;
+    // A popup-menu list hilites only the line under a point of its text area; true on a change.
+    bool hiliteLineAtPoint(int16_t x, int16_t y);
+    // The pointer in list and locked fields (and Control-presses on links), in card coordinates:
+    // hilites by the gestures of the list flags, links pressed and clicked, and the messages.
+    bool pointerMouseDown(int16_t x, int16_t y, uint16_t button);
+    bool pointerMouseMove(int16_t x, int16_t y);
+    bool pointerMouseUp(int16_t x, int16_t y, uint16_t button);
+    // Whether a press went through the pointer path (until its release).
+    bool hasPointerPress() const { return m_pointer_press; }
+    // The arrows (left and right as up and down), Home, End and the page keys of a list field;
+    // false for other keys.
+    bool listKeyDown(uint32_t key);
+
+    // Links (field_links.cpp): the link under a point (the whole range of its runs).
+    bool linkAtPoint(int16_t x, int16_t y, XoParagraph*& r_paragraph, int32_t& r_start, int32_t& r_end) const;
+    bool pressLinkAt(int16_t x, int16_t y);
+    // The pressed link shows pressed while the point is over it.
+    void trackLinkTo(int16_t x, int16_t y);
+    // The release of a pressed link: inside and still pressed, it becomes visited and
+    // "linkClicked" is sent; true when that was answered (or the field went away).
+    bool releaseLink(bool inside);
+
+    // The found box, drawn round a range of the shown text until cleared: indices into the
+    // text with one separator between paragraphs (as the plain text counts them).
+    void setFound(int32_t start, int32_t end);
+    void clearFound() { setFound(0, 0); }
+    bool hasFound() const { return m_found_start != m_found_end; }
+    int32_t getFoundStart() const { return m_found_start; }
+    int32_t getFoundEnd() const { return m_found_end; }
+
     // Values the properties read and set.
     int16_t getFirstIndentValue() const { return m_first_indent; }
     void setFirstIndentValue(int16_t indent) { m_first_indent = indent; }
@@ -306,6 +349,10 @@ class XoField : public XoControl, public XoParagraphOwner {
     uint32_t saveFieldRecord(XoObjectOutputStream& stream, uint32_t part, uint32_t version);
     uint32_t loadTextAndScrollbars(XoObjectInputStream& stream, uint32_t version);
     void drawText(XoContext* context, const XoRectangle& dirty);
+    // The field's own grid lines in the text area: hGrid rules below the last paragraph (which
+    // ends at y), vGrid lines at the tab stops from x over the area's height.
+    void drawGrid(XoContext* context, const XoParagraph* last, const XoRectangle& area, int32_t x, int32_t y,
+                  int32_t bottom);
     void applySelection();
     // The selection's two ends in text order.
     void getSelectionEnds(XoParagraph*& r_first, int32_t& r_first_index, XoParagraph*& r_last,
@@ -348,6 +395,27 @@ class XoField : public XoControl, public XoParagraphOwner {
     XoParagraph* m_focus_paragraph = nullptr;
     XoParagraph* m_anchor_paragraph = nullptr;
     int32_t m_anchor_index = 0;
+    // List gestures and the pressed link.
+    void setLineHilite(XoParagraph* line, bool hilite);
+    void hiliteLineRange(XoParagraph* from, XoParagraph* to);
+    void listSelectLine(XoParagraph* line, bool extend, bool toggle);
+    void scrollLineIntoView(const XoParagraph* line);
+    XoParagraph* lineAtPoint(int16_t y) const;
+    bool isBelowText(int16_t y) const;
+    void showLinkPressed(bool pressed);
+    void forgetLink();
+    bool m_pointer_press = false;
+    bool m_list_toggle = false;
+    bool m_list_toggled_off = false;
+    bool m_list_changed = false;
+    // Line numbers, so that no paragraph pointer outlives a change of the text.
+    std::vector<uint32_t> m_list_kept;
+    uint32_t m_link_line = 0;
+    int32_t m_link_start = 0;
+    int32_t m_link_end = 0;
+    // The found range (see setFound).
+    int32_t m_found_start = 0;
+    int32_t m_found_end = 0;
     // A save lays the text out again afterwards.
     bool m_saving = false;
 };

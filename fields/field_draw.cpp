@@ -1,10 +1,12 @@
-// Drawing the field through the engine's drawing context: its border, the opaque background of
-// the text area, each visible paragraph (background colour, the selection hilite, list markers,
-// the runs with their fonts, colours, underline, strikeout, link colours and flagged marks) and
-// the embedded scrollbars.
+// Drawing the field through the engine's drawing context: its sunken 3-D or plain border, the
+// opaque background of the text area, each visible paragraph (background colour, the selection
+// hilite, list markers, the runs with their fonts, colours, underline, strikeout, link colours
+// and flagged marks, the found box, the paragraph's borders and grid lines), the field's own
+// grid lines and the embedded scrollbars.
 #include "fields/field.h"
 
 #include "controls/scrollbar.h"
+#include "fields/paragraph_attributes.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "rendering/drawing_context.h"
@@ -71,7 +73,7 @@ void DrawRun(const DrawState& state, const XoParagraph& paragraph, XoBlock* run,
     run->getTextStyle(style);
     XoColor colour{};
     bool own_colour = run->getTextColor(colour);
-    bool link = (style & kStyleLink) != 0 && run->getLinkText() != nullptr;
+    bool link = (style & kStyleLink) != 0;
     bool underline = (style & kStyleUnderline) != 0;
     if (link && !own_colour) {
         uint32_t flags = run->getFlags();
@@ -194,30 +196,166 @@ void DrawLineSelection(const DrawState& state, const XoParagraph& paragraph, con
     }
 }
 
+// The x positions of vertical grid lines from `left` up to `right`: each tab stop less 1, then
+// the last interval repeated; equal last stops end the list there. A single stop repeats itself.
+template <typename Visit>
+void ForEachGridStop(const uint16_t* stops, uint16_t count, int32_t left, int32_t right, Visit visit) {
+    if (stops == nullptr || count == 0) return;
+    int32_t position = 0;
+    for (uint16_t i = 0; i < count; ++i) {
+        position = stops[i];
+        if (left + position - 1 > right) return;
+        visit(left + position - 1);
+    }
+    int32_t interval = count == 1 ? stops[0] : int32_t(stops[count - 1]) - stops[count - 2];
+    if (interval <= 0) return;
+    for (position += interval; left + position - 1 <= right; position += interval)
+        visit(left + position - 1);
+}
+
+// The border colour of a paragraph: its own, else the field's (index 3).
+void BorderColour(const DrawState& state, const XoParagraph& paragraph) {
+    const XoParagraphAttributes* attributes = paragraph.getAttributes();
+    if (attributes != nullptr && (attributes->flags & kXoParagraphHasBorderColor) != 0)
+        state.context->setForeground(paragraph.getBorderColor());
+    else
+        ForegroundIndex(state, 3);
+}
+
+// The found box over the part of [start, end) in a line: top and bottom rules, and the sides
+// where the range begins and ends in the line (a range from an earlier paragraph starts at -1,
+// one that runs on into the next ends past the paragraph's length).
+void DrawFoundBox(const DrawState& state, const XoParagraph& paragraph, const XoLine* line, int32_t line_x,
+                  int32_t top, int32_t height, int32_t start, int32_t end) {
+    int32_t line_start = line->getStart(), line_end = line->getEnd();
+    if (end <= line_start || start >= line_end) return;
+    bool begins = start >= line_start, ends = end <= line_end;
+    int32_t left = begins ? line_x + int32_t(std::floor(paragraph.getLineXOfIndex(line, start))) : line_x;
+    int32_t right = ends ? line_x + int32_t(std::ceil(paragraph.getLineXOfIndex(line, end)))
+                         : line_x + int32_t(std::ceil(line->width));
+    if (right < left) std::swap(left, right);
+    XoContext* context = state.context;
+    ForegroundIndex(state, 0);
+    int32_t bottom = top + height - 1;
+    if (begins && ends) {
+        context->fillRect(Rect(left, top, right - left + 1, 1), false);
+        context->fillRect(Rect(left, bottom, right - left + 1, 1), false);
+        context->fillRect(Rect(left, top, 1, height), false);
+        context->fillRect(Rect(right, top, 1, height), false);
+        return;
+    }
+    context->fillRect(Rect(left, top, right - left + 1, 1), false);
+    context->fillRect(Rect(left, bottom, right - left + 1, 1), false);
+    if (begins) context->fillRect(Rect(left, top, 1, height), false);
+    if (ends) context->fillRect(Rect(right, top, 1, height), false);
+}
+
+// The rectangles a paragraph draws its background, borders and grid lines by.
+struct ParagraphBoxes {
+    int32_t textLeft, textTop, textRight, textBottom;
+    int32_t backLeft, backTop, backRight, backBottom;
+    int32_t borderLeft, borderTop, borderRight, borderBottom;
+};
+
+ParagraphBoxes BoxesOf(const XoParagraph& paragraph, int32_t x, int32_t y, uint16_t fixed) {
+    ParagraphBoxes b{};
+    int32_t layout_width = paragraph.owner().getLayoutWidth();
+    int32_t content = std::max(layout_width, paragraph.getWidth());
+    b.textLeft = x + paragraph.getLeftExtra();
+    b.textRight = x + content - paragraph.getRightExtra();
+    int32_t top_border = paragraph.getTopBorderWidth(), bottom_border = paragraph.getBottomBorderWidth();
+    int32_t padding = paragraph.getPadding(), border = paragraph.getBorderWidth();
+    b.textTop = y + paragraph.getSpaceAbove() + padding + top_border;
+    b.textBottom = y + paragraph.getHeight(fixed) - paragraph.getSpaceBelow() - padding - bottom_border;
+    // Centred and right-aligned paragraphs wider than the text area overhang to the left.
+    int32_t excess = paragraph.getWidth() - layout_width;
+    if (excess > 0) {
+        uint32_t align = paragraph.getTextAlign();
+        int32_t shift = align == 1 ? excess / 2 : align == 2 ? excess : 0;
+        b.textLeft -= shift;
+        b.textRight -= shift;
+    }
+    if (int32_t row = paragraph.getFixedRowWidth(); row >= 0) b.textRight = b.textLeft + row;
+    int32_t cell = paragraph.getCellPadding();
+    b.backLeft = b.textLeft - cell;
+    b.backRight = b.textRight + cell;
+    b.backTop = b.textTop - padding;
+    b.backBottom = b.textBottom + padding;
+    b.borderLeft = b.textLeft - border - padding;
+    b.borderRight = b.textRight + border + padding;
+    b.borderTop = b.textTop - padding - top_border;
+    b.borderBottom = b.textBottom + padding + bottom_border;
+    return b;
+}
+
+void Fill(XoContext* context, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (right > left && bottom > top) context->fillRect(Rect(left, top, right - left, bottom - top), false);
+}
+
+// The paragraph's borders and its grid lines.
+void DrawBorders(const DrawState& state, const XoParagraph& paragraph, const ParagraphBoxes& b, int32_t x,
+                 int32_t y, uint16_t fixed) {
+    bool hgrid = paragraph.getHGrid(), vgrid = paragraph.getVGrid();
+    bool framed = b.borderLeft != b.textLeft || b.borderTop != b.textTop || b.borderRight != b.textRight ||
+                  b.borderBottom != b.textBottom;
+    if (!framed && !hgrid && !vgrid) return;
+    XoContext* context = state.context;
+    BorderColour(state, paragraph);
+    const XoParagraphAttributes* attributes = paragraph.getAttributes();
+    bool own_hgrid = attributes != nullptr && (attributes->flags & kXoParagraphHasHGrid) != 0;
+    XoParagraph* first = paragraph.owner().getParagraphs();
+    if (own_hgrid || !paragraph.owner().getHGrid() || paragraph.getBorderWidth() != 0) {
+        if (hgrid && paragraph.isTopEdgeShared() && first != &paragraph) {
+            // One band between this paragraph and the one above, as wide as both.
+            const XoParagraph* before = paragraph.previous();
+            ParagraphBoxes above = BoxesOf(*before, x, y - before->getHeight(fixed), fixed);
+            int32_t band = std::max(b.backTop - b.borderTop, 1);
+            Fill(context, std::min(above.borderLeft, b.borderLeft), b.backTop - band,
+                 std::max(above.borderRight, b.borderRight), b.backTop);
+        } else if (!paragraph.isTopEdgeShared()) {
+            int32_t band = b.backTop - b.borderTop;
+            if (hgrid) band = std::max(band, 1);
+            Fill(context, b.borderLeft, b.backTop - band, b.borderRight, b.backTop);
+        }
+        Fill(context, b.borderLeft, b.borderTop, b.backLeft, b.borderBottom);
+        Fill(context, b.backRight, b.borderTop, b.borderRight, b.borderBottom);
+        int32_t band = b.borderBottom - b.backBottom;
+        if (band == 0 && hgrid && !paragraph.isBottomEdgeShared()) band = 1;
+        Fill(context, b.borderLeft, b.backBottom, b.borderRight, b.backBottom + band);
+    } else {
+        // The field draws the grid: the sides, and one rule across the whole text area.
+        Fill(context, b.borderLeft, b.borderTop, b.backLeft, b.borderBottom);
+        Fill(context, b.backRight, b.borderTop, b.borderRight, b.borderBottom);
+        Fill(context, state.areaLeft, b.backBottom, state.areaRight, b.backBottom + 1);
+    }
+    if (vgrid) {
+        const uint16_t* stops = nullptr;
+        uint16_t count = 0;
+        bool is_vgrid = false;
+        paragraph.getTabStops(stops, count, is_vgrid);
+        ForEachGridStop(stops, count, b.textLeft, state.areaRight,
+                        [&](int32_t at) { Fill(context, at, b.backTop, at + 1, b.backBottom); });
+    }
+}
+
 } // namespace
 
 void XoParagraph::draw(XoContext* context, XoObject* field_object, int32_t x, int32_t y, uint16_t fixed,
-                       int32_t area_left, int32_t area_right) {
+                       int32_t area_left, int32_t area_right, int32_t found_start, int32_t found_end) {
     if (m_lines == nullptr || isHidden()) return;
     auto* field = static_cast<XoField*>(field_object);
     const XoStackLinkColors* links = nullptr;
     if (XoStack* stack = XoStack::From(field->getOwningStack()); stack != nullptr)
         links = stack->getLinkColors();
     DrawState state{context, field, uint16_t(field->getEffectiveTextStyle()), links, area_left, area_right};
+    ParagraphBoxes boxes = BoxesOf(*this, x, y, fixed);
     context->save();
     int32_t top = y + getTopExtra();
-    int32_t height = getHeight(fixed);
     uint32_t pixel = 0;
     if (getBackgroundColor(pixel)) {
-        int32_t pad = getCellPadding();
-        int32_t left = x + getLeftExtra() - pad;
-        int32_t width =
-            std::max(layoutAvailableWidth(), getWidth() - getLeftExtra() - getRightExtra()) + 2 * pad;
         context->setForeground(ColourOfPixel(pixel));
-        context->fillRect(
-            Rect(left, y + getSpaceAbove() + getTopBorderWidth(), width,
-                 height - getSpaceAbove() - getSpaceBelow() - getTopBorderWidth() - getBottomBorderWidth()),
-            false);
+        Fill(context, boxes.backLeft, boxes.backTop, boxes.backRight, boxes.backBottom);
+        ForegroundIndex(state, 0);
     }
     int32_t start = 0, end = 0;
     getSelection(start, end);
@@ -227,6 +365,7 @@ void XoParagraph::draw(XoContext* context, XoObject* field_object, int32_t x, in
         (start != end && start != kXoParagraphNoIndex && end != kXoParagraphNoIndex) || from_start || to_end;
     if (start == kXoParagraphNoIndex) start = end = 0;
     if (start > end) std::swap(start, end);
+    if (found_start > found_end) std::swap(found_start, found_end);
     XoRectangle clip = context->getClip();
     bool vgrid = getVGrid();
     int32_t line_top = top;
@@ -267,11 +406,14 @@ void XoParagraph::draw(XoContext* context, XoObject* field_object, int32_t x, in
                 DrawFlagged(state, segment, text_left, baseline);
                 if (segment == line->lastSegment) break;
             }
+            if (found_start != found_end)
+                DrawFoundBox(state, *this, line, line_x, line_top, h, found_start, found_end);
         }
         line_top += h;
         if (line->next() == m_lines) break;
     }
     context->restore();
+    DrawBorders(state, *this, boxes, x, y, fixed);
     ForegroundIndex(state, 0);
 }
 
@@ -281,7 +423,7 @@ void XoField::draw(XoContext* context, const XoRectangle& dirty, bool, bool) {
     context->clipRect(dirty);
     if (hasFlag(kXoObjectFlagShowBorder) && m_border_width > 0) {
         if (hasFlag(kXoObjectFlagThreeD))
-            XoContextDrawObject3DBorder(context, this, m_rect, 1, m_border_width);
+            XoContextDrawObject3DBorder(context, this, m_rect, 2, m_border_width);
         else
             XoContextDrawObjectBorder(context, this, m_rect, m_border_width);
     }
@@ -289,6 +431,15 @@ void XoField::draw(XoContext* context, const XoRectangle& dirty, bool, bool) {
     for (XoScrollbar* bar : {m_vscrollbar, m_hscrollbar})
         if (bar != nullptr) bar->draw(context, dirty, false, false);
     context->restore();
+}
+
+void XoField::setFound(int32_t start, int32_t end) {
+    if (start > end) std::swap(start, end);
+    if (start == m_found_start && end == m_found_end) return;
+    bool shown = hasFound();
+    m_found_start = std::max(start, 0);
+    m_found_end = std::max(end, 0);
+    if (shown || hasFound()) redrawAll();
 }
 
 void XoField::drawText(XoContext* context, const XoRectangle& dirty) {
@@ -306,18 +457,53 @@ void XoField::drawText(XoContext* context, const XoRectangle& dirty) {
         XoContextSetObjectColour(context, this, 1);
         context->fillRect(clip, false);
     }
+    int32_t x = getTextOriginX();
+    int32_t y = getTextOriginY() + m_top_margin - m_vscroll;
+    const XoParagraph* last = nullptr;
     if (m_paragraphs != nullptr) {
-        int32_t x = getTextOriginX();
-        int32_t y = getTextOriginY() + m_top_margin - m_vscroll;
         XoParagraph* paragraph = m_paragraphs;
+        int32_t offset = 0;
         do {
             int32_t height = paragraph->getHeight(m_fixed_height);
+            int32_t length = int32_t(paragraph->getLength());
             if (y >= bottom) break;
-            if (y + height > top)
-                paragraph->draw(context, this, x, y, m_fixed_height, area.x, area.x + area.width);
+            if (y + height > top) {
+                int32_t found_start = std::clamp(m_found_start - offset, -1, length);
+                int32_t found_end = std::clamp(m_found_end - offset, 0, length + 1);
+                if (m_found_end <= offset || m_found_start > offset + length) found_start = found_end = 0;
+                paragraph->draw(context, this, x, y, m_fixed_height, area.x, area.x + area.width, found_start,
+                                found_end);
+            }
             y += height;
+            offset += length + 1;
             paragraph = paragraph->next();
         } while (paragraph != m_paragraphs);
+        last = m_paragraphs->previous();
     }
+    drawGrid(context, last, area, x, y, bottom);
     context->restore();
+}
+
+void XoField::drawGrid(XoContext* context, const XoParagraph* last, const XoRectangle& area, int32_t x,
+                       int32_t y, int32_t bottom) {
+    bool hgrid = hasFlag(kXoFieldFlagHGrid), vgrid = hasFlag(kXoFieldFlagVGrid);
+    if (!hgrid && !vgrid) return;
+    XoContextSetObjectColour(context, this, 3);
+    int32_t right = area.x + area.width;
+    // Below the last paragraph the rules go on at the last line's height, each on the first row
+    // after a line as the paragraphs' own rules are.
+    if (hgrid && last != nullptr) {
+        int32_t step = m_fixed_height;
+        if (step == 0 && last->getLines() != nullptr) step = last->getLines()->previous()->getRoundedHeight();
+        if (step > 0)
+            for (int32_t at = y + step; at < bottom; at += step)
+                context->fillRect(Rect(area.x, at, area.width, 1), false);
+    }
+    if (vgrid) {
+        const uint16_t* stops = m_tab_stops;
+        uint16_t count = m_tab_count;
+        if (count == 0) getTabStops(stops, count);
+        ForEachGridStop(stops, count, x + std::max<int32_t>(m_left_margin - 3, 0), right,
+                        [&](int32_t at) { context->fillRect(Rect(at, area.y, 1, area.height), false); });
+    }
 }

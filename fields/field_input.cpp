@@ -330,6 +330,7 @@ bool XoField::moveCaretByLine(int32_t lines, bool extend) {
 
 bool XoField::keyDown(XoStringRef text, uint32_t key) {
     if (hasState(kXoFieldStateImporting)) return false;
+    if (isListField() && listKeyDown(key)) return true;
     bool shift = (Xomodifierstate & kXoEventModifierShift) != 0;
     bool control = (Xomodifierstate & kXoEventModifierControl) != 0;
     bool locked = hasFlag(kXoFieldFlagLockText);
@@ -388,7 +389,7 @@ bool XoField::handleKeyDown(XoStringRef text, uint32_t key) {
         if (XoControl::handleKeyDown(text, key)) return true;
         if (!alive.isValid()) return true;
     }
-    if (m_focus_paragraph == nullptr) return false;
+    if (m_focus_paragraph == nullptr && !isListField()) return false;
     return keyDown(text, key);
 }
 
@@ -474,6 +475,11 @@ bool XoField::mouseUpAt(int16_t x, int16_t y, uint16_t button) {
 
 bool XoField::handleMouseMove(int16_t x, int16_t y) {
     XoObjectHandle alive(this);
+    if (isPopupList()) {
+        pointerMouseMove(x, y);
+        return !alive.isValid() || XoControl::handleMouseMove(x, y);
+    }
+    if (m_pointer_press) return pointerMouseMove(x, y);
     if (hasState(kXoFieldStateSelecting)) {
         mouseMoveTo(x, y);
         return true;
@@ -483,15 +489,14 @@ bool XoField::handleMouseMove(int16_t x, int16_t y) {
 
 bool XoField::handleMouseDown(uint16_t button) {
     XoObjectHandle alive(this);
-    bool locked = hasFlag(kXoFieldFlagLockText);
-    if (!locked) return mouseDownAt(m_mouse_x, m_mouse_y, button) || XoControl::handleMouseDown(button);
-    Xopressfield.assign(this);
-    setState(true, kXoFieldStateMouseDown);
-    sendMessageWithInteger(XoNAME("mouseDown"), button);
-    return true;
+    // Locked and list fields, and Control-presses (links), take the pointer path.
+    if (hasFlag(kXoFieldFlagLockText) || isListField() || (Xomodifierstate & kXoEventModifierControl) != 0)
+        return pointerMouseDown(m_mouse_x, m_mouse_y, button);
+    return mouseDownAt(m_mouse_x, m_mouse_y, button) || XoControl::handleMouseDown(button);
 }
 
 bool XoField::handleMouseUp(uint16_t button, bool release) {
+    if (m_pointer_press) return pointerMouseUp(m_mouse_x, m_mouse_y, button);
     if (!hasState(kXoFieldStateMouseDown)) return XoControl::handleMouseUp(button, release);
     return mouseUpAt(m_mouse_x, m_mouse_y, button);
 }

@@ -540,7 +540,6 @@ void GetStyledText(XoExecContext& context, const Target& target, XoArrayRef& r_a
 void SetStyledText(XoExecContext& context, const Target& target, XoArrayRef array) {
     if (!FieldOf(target)->setStyledText(target.part, array)) context.status = kXoExecStatusError;
 }
-constexpr char kHilitedLines[] = "hilitedLines";
 constexpr char kFlaggedRanges[] = "flaggedRanges";
 
 void GetEncoding(XoExecContext&, const Target& target, int32_t*& r_encoding) {
@@ -588,6 +587,26 @@ void SetTabList(XoExecContext& context, const Target& target, bool widths,
     }
     if (!field->setTabStops(stops.data(), uint16_t(stops.size()))) context.status = kXoExecStatusError;
     field->layoutChanged(false);
+}
+
+// The hilited lines of an open list field (field_list.cpp); empty otherwise.
+void GetHilitedLines(XoExecContext& context, const Target& target, XoPropertyList<int32_t>& r_list) {
+    std::vector<uint32_t> lines;
+    FieldOf(target)->getHilitedLines(lines);
+    if (lines.empty()) return;
+    if (!XoPropertyListAllocate(uint32_t(lines.size()), r_list)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        r_list.items[i] = int32_t(lines[i]);
+}
+
+void SetHilitedLines(XoExecContext&, const Target& target, const XoPropertyList<int32_t>& list) {
+    std::vector<uint32_t> lines;
+    for (uint32_t i = 0; i < list.count; ++i)
+        if (list.items[i] > 0) lines.push_back(uint32_t(list.items[i]));
+    FieldOf(target)->setHilitedLines(lines.data(), lines.size(), true);
 }
 
 void GetTabStops(XoExecContext& context, const Target& target, XoPropertyList<int32_t>& r_list) {
@@ -765,7 +784,7 @@ constexpr XoPropertyInfo kFieldRows[] = {
     FlagRow<kXoFieldFlagToggleHilites, Follow::kNone>(kXoPropertyIdTogglehilites),
     FlagRow<kXoFieldFlagThreeDHilite, Follow::kLayoutToTop>(kXoPropertyIdThreedhilite),
     XoPropertyRow<&GetEncoding, nullptr>(kXoPropertyIdEncoding, kEncodingType),
-    XoPropertyRow<&GetNotBuilt<kHilitedLines>, &SetNotBuilt<kHilitedLines>>(kXoPropertyIdHilitedline),
+    XoPropertyRow<&GetHilitedLines, &SetHilitedLines>(kXoPropertyIdHilitedline).byCommas(),
     XoPropertyRow<&GetNotBuilt<kFlaggedRanges>, &SetNotBuilt<kFlaggedRanges>>(kXoPropertyIdFlaggedranges),
     XoPropertyRow<&GetTabStops, &SetTabStops>(kXoPropertyIdTabstops).byCommas(),
     XoPropertyRow<&GetTabAlign, &SetTabAlign>(kXoPropertyIdTabalign, kXoFieldTabAlignmentsType),

@@ -245,6 +245,11 @@ class XoParagraph : public XoDLList {
     int32_t getBottomExtra() const;
     int32_t getLeftExtra() const;
     int32_t getRightExtra() const;
+    // The top and bottom borders as laid out (hGrid edges shared with the neighbours).
+    bool isTopEdgeShared() const;
+    bool isBottomEdgeShared() const;
+    int32_t getTopBorderWidth() const;
+    int32_t getBottomBorderWidth() const;
     // The offset of a line inside the content box, for its indent and alignment.
     int32_t getLineOffset(const XoLine* line) const;
     // The line's left edge: the left extra plus its offset.
@@ -277,9 +282,10 @@ class XoParagraph : public XoDLList {
     bool fitLinesCounting(uint16_t fixed, int32_t& x_remaining, XoLine*& x_line, int32_t& x_characters) const;
 
     // Drawing (field_draw.cpp): the paragraph with its top-left at (x, y) for its field, the text
-    // area spanning area_left to area_right (where selections that run on are filled to).
+    // area spanning area_left to area_right (where selections that run on are filled to), with
+    // the found box over [found_start, found_end) (none when equal).
     void draw(XoContext* context, XoObject* field, int32_t x, int32_t y, uint16_t fixed, int32_t area_left,
-              int32_t area_right);
+              int32_t area_right, int32_t found_start = 0, int32_t found_end = 0);
 
     // Stack files.
     uint32_t getMinimumStackFileVersion() const;
@@ -311,10 +317,6 @@ class XoParagraph : public XoDLList {
     XoLine* fitLine(XoLine* line, bool wrap, int32_t max_width);
     XoLine* fitSegment(XoSegment* segment, int32_t available);
     void orderSegment(XoSegment* segment);
-    bool isTopEdgeShared() const;
-    bool isBottomEdgeShared() const;
-    int32_t getTopBorderWidth() const;
-    int32_t getBottomBorderWidth() const;
     int32_t getIndentation() const;
     int32_t layoutAvailableWidth() const;
     uint32_t loadCurrent(XoObjectInputStream& stream, uint32_t version, bool has_attributes);

@@ -46,6 +46,12 @@ constexpr Colour kBack = {1, kBlack};
 constexpr Colour kBlackColour = {kFixed, kBlack};
 constexpr Colour kGrayColour = {kFixed, kGray};
 
+XoBevel Coloured(XoBevel bevel, Colour colour) {
+    bevel.colourIndex = colour.index;
+    bevel.fixed = colour.fixed;
+    return bevel;
+}
+
 } // namespace
 
 std::vector<XoRectangle> XoDrawShadowStrips(const XoRectangle& rect, int32_t offset) {
@@ -104,10 +110,24 @@ std::vector<XoBevel> XoDraw3DBorderBevels(const XoRectangle& rect, uint32_t kind
         colours[3] = kBlackColour;
         break;
     }
-    return {TopLeft(x + 1, y + 1, right, bottom, 1, colours[0].index, colours[0].fixed),
-            TopLeft(x + 2, y + 2, right - 1, bottom - 1, 1, colours[1].index, colours[1].fixed),
-            BottomRight(x + 1, y + 1, right - 1, bottom - 1, 1, colours[2].index, colours[2].fixed),
-            BottomRight(x, y, right, bottom, 1, colours[3].index, colours[3].fixed)};
+    // The outer bevels lie on the rectangle's edge rows and columns, the inner ones one pixel in,
+    // so that the top-left pair mirrors the bottom-right pair.
+    std::vector<XoBevel> bevels = {
+        Coloured(TopLeft(x, y, right, bottom, 1, 0, kBlack), colours[0]),
+        Coloured(TopLeft(x + 1, y + 1, right - 1, bottom - 1, 1, 0, kBlack), colours[1]),
+        Coloured(BottomRight(x + 1, y + 1, right - 1, bottom - 1, 1, 0, kBlack), colours[2]),
+        Coloured(BottomRight(x, y, right, bottom, 1, 0, kBlack), colours[3])};
+    for (XoBevel& bevel : bevels) {
+        // The Windows 95 look keeps black for the outer shadow: a bottom colour nothing sets is
+        // the look's gray, so the two lower edges differ.
+        if (bevel.colourIndex == 5 && look_and_feel == kXoLookAndFeelWindows95) {
+            bevel.fallback = true;
+            bevel.fixed = kGray;
+        }
+        // The back colour of a field's inner edge is its owner's (the face the field sits on).
+        if (bevel.colourIndex == 1 && &bevel == &bevels[2]) bevel.ownersBack = true;
+    }
+    return bevels;
 }
 
 std::vector<XoStroke> XoDrawBorderStrokes(const XoRectangle& rect, uint32_t width) {

@@ -34,11 +34,15 @@ void XoObjectDefaultColour(uint32_t index, bool reversed, const XoObject* object
 // a positive offset, along the top and left for a negative one; none for 0.
 std::vector<XoRectangle> XoDrawShadowStrips(const XoRectangle& rect, int32_t offset);
 
-// A filled six-point bevel in a colour index (-1: a fixed colour given by `fixed`).
+// A filled six-point bevel in a colour index (-1: a fixed colour given by `fixed`). With
+// `fallback`, `fixed` replaces the engine's default when nothing up to the root sets the index;
+// with `ownersBack` a field's bevel takes the back colour of the field's owner.
 struct XoBevel {
     XoPoint points[6];
     int32_t colourIndex;
     XoColor fixed;
+    bool fallback = false;
+    bool ownersBack = false;
 };
 // The bevel polygons of a 3-D border, in drawing order. Kinds 2 and 3 are drawn reversed; the
 // width is limited to half the rectangle's height. `opaque` is the object's opaque flag.

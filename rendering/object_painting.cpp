@@ -20,6 +20,18 @@ bool XoContextSetObjectColour(XoContext* context, XoObject* object, uint32_t ind
 
 namespace {
 
+// Whether the object or an owner below the root sets a colour or pattern of its own at a slot
+// (0-7) of the colour indexes.
+bool SetsColourSlot(const XoObject* object, uint32_t slot) {
+    for (; object != nullptr && !object->isRoot(); object = object->getParent()) {
+        XoColor colour;
+        XoStringRef name = nullptr;
+        uint32_t pattern = 0;
+        if (object->getOwnColor(slot, colour, name) || object->getOwnPattern(slot, pattern)) return true;
+    }
+    return false;
+}
+
 void Stroke(XoContext* context, XoObject* object, const XoStroke& stroke) {
     if (stroke.colourIndex < 0)
         context->setForeground(stroke.fixed);
@@ -49,10 +61,13 @@ void XoContextDrawObject3DBorder(XoContext* context, XoObject* object, const XoR
                                  uint32_t width) {
     for (const XoBevel& bevel :
          XoDraw3DBorderBevels(rect, kind, width, Xolookandfeel, object->hasFlag(kXoObjectFlagOpaque))) {
-        if (bevel.colourIndex < 0)
+        XoObject* source = object;
+        if (bevel.ownersBack && object->getTypeCode() == kXoObjectTypeField && object->getParent() != nullptr)
+            source = object->getParent();
+        if (bevel.colourIndex < 0 || (bevel.fallback && !SetsColourSlot(source, uint32_t(bevel.colourIndex))))
             context->setForeground(bevel.fixed);
         else
-            XoContextSetObjectColour(context, object, uint32_t(bevel.colourIndex));
+            XoContextSetObjectColour(context, source, uint32_t(bevel.colourIndex));
         context->fillPolygon(bevel.points, 6);
     }
 }

@@ -5,9 +5,10 @@
 #include "foundation/text/string.h"
 #include "platform/windows/system_interface.h"
 #include "runtime/engine_paths.h"
+#include "services/engine_dialogs.h"
 
-XoFileDialogPresenter XoFileDialogPresent = nullptr;
-XoColourDialogPresenter XoColourDialogPresent = nullptr;
+XoFileDialogPresenter XoFileDialogPresent = XoEngineFileDialogPresent;
+XoColourDialogPresenter XoColourDialogPresent = XoEngineColourDialogPresent;
 
 namespace {
 

@@ -326,8 +326,9 @@ TEST_F(ButtonDrawTest, AStandardButtonIsRaisedGreyWithItsLabelCentred) {
     Prepare(button, kXoButtonShapeStandard, {10, 10, 100, 30}, "OK");
     Draw(button);
     EXPECT_EQ(Pixel(60, 14), kLightGreyPixel) << "the body";
-    EXPECT_EQ(Pixel(11, 25), kWhitePixel) << "the light edge at the top left";
+    EXPECT_EQ(Pixel(10, 25), kWhitePixel) << "the light edge at the top left";
     EXPECT_EQ(Pixel(109, 25), kBlackPixel) << "the dark edge at the bottom right";
+    EXPECT_EQ(Pixel(108, 25), 0xFF808080u) << "and the gray shadow inside it";
     // The label's ink lies about the centre, none of it near the ends.
     EXPECT_GT(DarkIn({45, 18, 30, 14}), 10u);
     EXPECT_EQ(DarkIn({16, 14, 25, 22}), 0u);
@@ -340,7 +341,7 @@ TEST_F(ButtonDrawTest, AHilitedButtonFillsWithTheHiliteColourAndItsLabelReversed
     button.setState(true, kXoObjectStateHilited);
     Draw(button);
     EXPECT_EQ(Pixel(20, 25), 0xFF000080u) << "the system highlight colour";
-    EXPECT_EQ(Pixel(11, 25), kBlackPixel) << "sunken: the dark edge at the top left";
+    EXPECT_EQ(Pixel(10, 25), kBlackPixel) << "sunken: the dark edge at the top left";
     uint32_t light = 0;
     for (int32_t y = 18; y < 34; y++)
         for (int32_t x = 45; x < 80; x++)

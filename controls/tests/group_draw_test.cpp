@@ -66,9 +66,9 @@ TEST_F(GroupDrawTest, AnOpaqueGroupFillsItselfAndCutsItsChildrenToItsContent) {
     EXPECT_EQ(Pixel(104, 50), kRedPixel) << "the child's blocks inside the group";
     EXPECT_EQ(Pixel(150, 50), kWhitePixel) << "the child is cut at the group's edge";
     EXPECT_NE(Pixel(138, 50), kRedPixel) << "under the group's border";
-    // Sunken 3-D border of width 2: its top edge in the bottom colour, its bottom edge in the top
-    // colour.
-    EXPECT_EQ(Pixel(60, 21), kBluePixel);
+    // Sunken 3-D border of width 2: its outer top row in the bottom colour, its outer bottom row
+    // in the top colour.
+    EXPECT_EQ(Pixel(60, 20), kBluePixel);
     EXPECT_EQ(Pixel(60, 99), kRedPixel);
     group->close();
     delete group;

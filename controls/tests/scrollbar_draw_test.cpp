@@ -121,7 +121,8 @@ TEST_F(ScrollbarDrawTest, TheProgressBarFillsItsBlocksUpToItsValue) {
         EXPECT_EQ(Pixel(uint32_t(c.last_filled), 13), kOrangePixel) << "the last block, whole";
         EXPECT_EQ(Pixel(uint32_t(c.last_filled), 26), kOrangePixel);
         EXPECT_EQ(Pixel(uint32_t(c.last_filled) + 1, 20), kTroughPixel) << "after the last block";
-        EXPECT_EQ(Pixel(uint32_t(c.last_filled), 12), kBlackPixel) << "above the blocks: the sunken border";
+        EXPECT_EQ(Pixel(uint32_t(c.last_filled), 11), kBlackPixel) << "above the blocks: the sunken border";
+        EXPECT_EQ(Pixel(uint32_t(c.last_filled), 12), kTroughPixel) << "and the trough between";
     }
     // Without colours of its own: the display's selection colour over the shadow colour.
     Clear();

@@ -6,8 +6,11 @@
 #include "fields/field.h"
 #include "fields/tests/fields_test_support.h"
 
+#include "fields/paragraph_attributes.h"
 #include "foundation/values/name.h"
+#include "objects/object_drawing.h"
 #include "rendering/drawing_context.h"
+#include "rendering/object_painting.h"
 #include "rendering/tests/drawing_test_support.h"
 #include "script/tests/script_test_support.h"
 
@@ -23,6 +26,8 @@ using namespace fields_test;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kYellow = 0xFFFFFF00;
 constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kGray = 0xFF808080;
+constexpr uint32_t kRed = 0xFFFF0000;
 
 class FieldDraw : public ScriptErrorsFixture {
   protected:
@@ -150,6 +155,127 @@ TEST_F(FieldDraw, ParagraphBackgroundsAndTransparentFields) {
     field.setFlag(false, kXoObjectFlagOpaque);
     Draw();
     EXPECT_EQ(Pixel(100, 8), 0xFF808080);
+}
+
+// The look of an edit field is sunken: in the Windows 95 look the outer top-left edge takes the
+// look's gray and the inner one black; the lower edges are the face and white. Every edge lies
+// on the rectangle's own rows and columns (the outer top row and left column too).
+TEST_F(FieldDraw, TheThreeDBorderIsSunkenAndCoversEveryEdgeRow) {
+    uint16_t look = Xolookandfeel;
+    Xolookandfeel = kXoLookAndFeelWindows95;
+    field.setFlag(true, kXoObjectFlagShowBorder);
+    field.setFlag(true, kXoObjectFlagThreeD);
+    field.setOwnColor(1, XoColor{0xC0C0, 0xC0C0, 0xC0C0}, nullptr);
+    field.setOwnColor(4, XoColor{0xFFFF, 0xFFFF, 0xFFFF}, nullptr);
+    Open("");
+    Draw();
+    struct Case {
+        uint32_t x, y, colour;
+        const char* edge;
+    };
+    const Case cases[] = {
+        {60, 0, kGray, "outer top row"},
+        {0, 30, kGray, "outer left column"},
+        {60, 1, kBlack, "inner top row"},
+        {1, 30, kBlack, "inner left column"},
+        {60, kHeight - 2, 0xFFC0C0C0, "inner bottom row"},
+        {kWidth - 2, 30, 0xFFC0C0C0, "inner right column"},
+        {60, kHeight - 1, kWhite, "outer bottom row"},
+        {kWidth - 1, 30, kWhite, "outer right column"},
+        {60, 2, 0xFFC0C0C0, "the text area"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Pixel(c.x, c.y), c.colour) << c.edge;
+
+    // A raised border (a button's) keeps black for the outer shadow and gray for the inner one.
+    XoContextDrawObject3DBorder(context, &field, XoRectangle{10, 10, 40, 20}, 1, 2);
+    EXPECT_EQ(Pixel(30, 29), kBlack) << "outer bottom row";
+    EXPECT_EQ(Pixel(30, 28), kGray) << "inner bottom row";
+    EXPECT_EQ(Pixel(49, 20), kBlack) << "outer right column";
+    EXPECT_EQ(Pixel(48, 20), kGray) << "inner right column";
+    EXPECT_EQ(Pixel(30, 11), kWhite) << "inner top row";
+    // A bottom colour the object sets is used as it is.
+    field.setOwnColor(5, XoColor{0, 0, 0xFFFF}, nullptr);
+    XoContextDrawObject3DBorder(context, &field, XoRectangle{10, 10, 40, 20}, 1, 2);
+    EXPECT_EQ(Pixel(30, 28), 0xFF0000FF);
+    Xolookandfeel = look;
+}
+
+TEST_F(FieldDraw, TheFoundBoxFramesTheFoundRange) {
+    Open("abc def\ngh");
+    field.setFound(4, 7);
+    Draw();
+    // "def" runs from x 32 to 50 on the line's rows 4 to 16.
+    EXPECT_EQ(Pixel(40, 4), kBlack) << "top rule";
+    EXPECT_EQ(Pixel(40, 16), kBlack) << "bottom rule";
+    EXPECT_EQ(Pixel(32, 10), kBlack) << "left side";
+    EXPECT_EQ(Pixel(50, 10), kBlack) << "right side";
+    EXPECT_EQ(Pixel(28, 4), kWhite) << "before the range";
+    EXPECT_EQ(Pixel(56, 4), kWhite) << "after it";
+    // A range running into the next paragraph: open on the right of the first part, on the left
+    // of the second.
+    std::fill(pixels.begin(), pixels.end(), kWhite);
+    field.setFound(4, 9);
+    Draw();
+    EXPECT_EQ(Pixel(32, 10), kBlack) << "the range starts in the first line";
+    EXPECT_EQ(Pixel(50, 10), kWhite) << "and has no right side there";
+    EXPECT_EQ(Pixel(10, 17), kBlack) << "the second paragraph's part has its top rule";
+    EXPECT_EQ(Pixel(8, 18), kWhite) << "and no left side";
+    EXPECT_EQ(Pixel(14, 23), kBlack) << "and its right side after the found \"g\"";
+    field.clearFound();
+    std::fill(pixels.begin(), pixels.end(), kWhite);
+    Draw();
+    EXPECT_EQ(Pixel(40, 4), kWhite) << "cleared";
+}
+
+TEST_F(FieldDraw, ParagraphBordersFrameTheParagraphInItsBorderColour) {
+    Open("ab\ncd\nef");
+    XoParagraph* second = field.getParagraphs()->next();
+    XoParagraphAttributes* attributes = second->editAttributes();
+    ASSERT_NE(attributes, nullptr);
+    attributes->flags |= kXoParagraphHasBorderWidth | kXoParagraphHasBorderColor;
+    attributes->borderWidth = 2;
+    attributes->borderColor = 0xFFFF0000;
+    field.relayout(true);
+    Draw();
+    // The second paragraph starts at y 17: two border rows, its line (13), two border rows.
+    for (uint32_t y : {17u, 18u, 32u, 33u})
+        EXPECT_EQ(Pixel(60, y), kRed) << "border row " << y;
+    for (uint32_t x : {8u, 9u})
+        EXPECT_EQ(Pixel(x, 25), kRed) << "left border column " << x;
+    EXPECT_EQ(Pixel(60, 16), kWhite) << "the paragraph above is not framed";
+    EXPECT_EQ(Pixel(60, 34), kWhite) << "nor the one below";
+    EXPECT_EQ(Pixel(10, 19), kWhite) << "inside the frame";
+    EXPECT_TRUE(AnyNear(kBlack, 10, 19, 24, 32)) << "the text moved inside the frame";
+    ExpectGolden("field_paragraph_border");
+}
+
+TEST_F(FieldDraw, GridsRuleEveryLineAndEveryTabStop) {
+    field.setFlag(true, kXoFieldFlagHGrid);
+    field.setFlag(true, kXoFieldFlagVGrid);
+    uint16_t stops[] = {30, 60};
+    ASSERT_TRUE(field.setTabStops(stops, 2));
+    Open("a\tb\nc\td");
+    field.setOwnColor(3, XoColor{0xFFFF, 0, 0}, nullptr);
+    Draw();
+    // Each paragraph's bottom row is its rule across the text area, and the rules go on below
+    // the last paragraph at the same spacing.
+    std::vector<uint32_t> rules;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        if (Pixel(3, y) == kRed && Pixel(110, y) == kRed) rules.push_back(y);
+    ASSERT_GE(rules.size(), 3u);
+    uint32_t step = rules[1] - rules[0];
+    EXPECT_GT(step, 10u);
+    for (size_t i = 1; i < rules.size(); ++i)
+        EXPECT_EQ(rules[i] - rules[i - 1], step) << "rule " << i;
+    // Vertical lines at each stop less 1 from the cell's left, then every 30 pixels.
+    std::vector<uint32_t> columns;
+    for (uint32_t x = 0; x < kWidth; ++x)
+        if (Pixel(x, rules[0] - 3) == kRed && Pixel(x, kHeight - 4) == kRed) columns.push_back(x);
+    ASSERT_GE(columns.size(), 3u);
+    EXPECT_EQ(columns[1] - columns[0], 30u);
+    EXPECT_EQ(columns[2] - columns[1], 30u);
+    ExpectGolden("field_grid");
 }
 
 } // namespace

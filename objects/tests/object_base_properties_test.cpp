@@ -337,6 +337,22 @@ TEST(ObjectDrawing, ThreeDBordersAreLimitedToHalfTheHeight) {
     EXPECT_EQ(bevels[0].colourIndex, -1) << "gray for an opaque object";
     EXPECT_EQ(bevels[0].fixed.red, 0x8080);
     EXPECT_EQ(bevels[3].points[0].x, 40);
+    // The outer pair lies on the rectangle's edge rows and columns, the inner pair one pixel in.
+    EXPECT_EQ(bevels[0].points[0].x, 0);
+    EXPECT_EQ(bevels[0].points[0].y, 0);
+    EXPECT_EQ(bevels[1].points[0].x, 1);
+    EXPECT_EQ(bevels[1].points[0].y, 1);
+    EXPECT_EQ(bevels[2].points[0].x, 39);
+    EXPECT_EQ(bevels[2].points[0].y, 19);
+    // The bottom colour falls back to the look's gray in the Windows 95 look only.
+    EXPECT_EQ(bevels[2].colourIndex, 5);
+    EXPECT_TRUE(bevels[2].fallback);
+    EXPECT_FALSE(
+        XoDraw3DBorderBevels(XoRectangle{0, 0, 40, 20}, 1, 2, kXoLookAndFeelMacintosh, true)[2].fallback);
+    // A sunken border's inner bottom-right edge is the owner's face.
+    bevels = XoDraw3DBorderBevels(XoRectangle{0, 0, 40, 20}, 2, 2, kXoLookAndFeelWindows95, true);
+    EXPECT_EQ(bevels[2].colourIndex, 1);
+    EXPECT_TRUE(bevels[2].ownersBack);
     EXPECT_TRUE(XoDraw3DBorderBevels(XoRectangle{0, 0, 40, 20}, 1, 0, kXoLookAndFeelMotif, true).empty());
     EXPECT_EQ(XoDrawSelectionFrameStrokes(XoRectangle{0, 0, 5, 5})[1].dashPhase, 4u);
     EXPECT_TRUE(XoDrawBorderStrokes(XoRectangle{0, 0, 5, 5}, 0).empty());

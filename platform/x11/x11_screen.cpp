@@ -394,6 +394,11 @@ void XoX11Screen::flush() {
 void XoX11Screen::sync() {
     XSync(m_state->display, False);
 }
+
+bool XoX11Screen::hasFeature(uint32_t feature) {
+    return feature == kXoDisplayFeatureFileDialogs || feature == kXoDisplayFeatureColourDialog;
+}
+
 uint32_t XoX11Screen::getWindowId(XoPlatformWindow* window) {
     return window != nullptr ? static_cast<uint32_t>(window->handle) : 0;
 }

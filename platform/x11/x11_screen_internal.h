@@ -56,6 +56,8 @@ class XoX11Screen : public XoDisplay {
     // Hiding the task bar takes the dock windows of other clients off the screen (those shown
     // now); showing it puts them back.
     void setTaskbarShown(bool shown) override;
+    // The engine's own file, folder and colour dialogs open as windows of this screen.
+    bool hasFeature(uint32_t feature) override;
 
     // The screen in logical pixels, its working area, the displays and the scale factor.
     XoRectangle getScreenRect() const;

@@ -31,8 +31,9 @@ std::string Text(XoStringRef string) {
 }
 
 struct PresenterScope {
-    PresenterScope() { XoFileDialogPresent = Present; }
-    ~PresenterScope() { XoFileDialogPresent = nullptr; }
+    XoFileDialogPresenter saved = XoFileDialogPresent;
+    explicit PresenterScope(XoFileDialogPresenter presenter = Present) { XoFileDialogPresent = presenter; }
+    ~PresenterScope() { XoFileDialogPresent = saved; }
 };
 
 TEST(SystemFileDialogs, ThreeChosenFilesComeBackOnThreeLinesWithTheChosenType) {
@@ -52,9 +53,14 @@ TEST(SystemFileDialogs, ThreeChosenFilesComeBackOnThreeLinesWithTheChosenType) {
 }
 
 TEST(SystemFileDialogs, CancelsAndMissingPresentersGiveCancel) {
-    XoSystemDialogReply none = XoWindowsAnswerFolder(nullptr, Make("Where?").get(), nullptr, 0);
-    EXPECT_EQ(none.reply.get(), nullptr);
-    EXPECT_EQ(Text(none.result.get()), "Cancel");
+    // Without a presenter, and with the engine's own where no screen shows windows.
+    for (XoFileDialogPresenter presenter :
+         {static_cast<XoFileDialogPresenter>(nullptr), XoFileDialogPresent}) {
+        PresenterScope none_scope(presenter);
+        XoSystemDialogReply none = XoWindowsAnswerFolder(nullptr, Make("Where?").get(), nullptr, 0);
+        EXPECT_EQ(none.reply.get(), nullptr);
+        EXPECT_EQ(Text(none.result.get()), "Cancel");
+    }
 
     PresenterScope scope;
     s_confirm = false;

@@ -1,0 +1,197 @@
+// Fields in a window under an X server of the test's own, driven by xdotool as a person would: a
+// click on a line of a list field hilites it, a Shift-click hilites the range from it, the arrow
+// keys move the hilite, each with "selectionChanged", and a click on a link of a locked field
+// sends "linkClicked" with the link text. The fields' pixels show the hilited lines.
+#include "fields/block.h"
+#include "fields/field.h"
+#include "foundation/text/string.h"
+#include "foundation/values/name.h"
+#include "objects/dispatch.h"
+#include "objects/input_state.h"
+#include "objects/tests/object_test_support.h"
+#include "platform/x11/x11_screen_internal.h"
+#include "rendering/engine_fonts.h"
+#include "rendering/engine_region.h"
+#include "rendering/redraw.h"
+#include "runtime/display.h"
+#include "runtime/event_queue.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
+
+#include "platform/x11/tests/xvfb_session.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string FieldScript() {
+    std::string script;
+    for (const char* message : {"mouseDown", "mouseUp", "mouseRelease", "selectionChanged", "linkClicked"})
+        script += std::string("on ") + message + " a\n  global gLog\n  if a is empty then put \"" + message +
+                  ";\" after gLog\n  else put \"" + message + "\" && a & \";\" after gLog\nend " + message +
+                  "\n";
+    return script;
+}
+
+class FieldWindowTest : public ObjectTreeFixture {
+  protected:
+    void SetUp() override {
+        ObjectTreeFixture::SetUp();
+        if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
+        XoAutoRef<XoString> name;
+        ASSERT_TRUE(XoStringCreateWithCString(server.name().c_str(), name.out()));
+        screen = static_cast<XoX11Screen*>(XoX11ScreenOpen(name.get(), true));
+        ASSERT_NE(screen, nullptr);
+        saved_screen = Xoscreen;
+        Xoscreen = screen;
+        XoEventQueueInitialize();
+        Xomodifierstate = 0;
+        Xobuttonstate = 0;
+        stack = new XoStack();
+        stack->setNameFromCString("Fields");
+        ASSERT_TRUE(stack->makeScriptOnly(kXoEmptyString));
+        Xodispatcher->appendStack(stack);
+        XoRectangle rect{60, 60, 300, 200};
+        stack->setRect(rect);
+        ASSERT_TRUE(stack->openRect(rect, 1, nullptr, 0, 0));
+        Xodefaultstack.assign(stack);
+        settle();
+    }
+    void TearDown() override {
+        XoEventQueueFinalize();
+        if (stack != nullptr) {
+            while (stack->isOpen())
+                stack->close();
+            XoRegionDestroy(XoRedrawTakeStackRegion(stack));
+        }
+        delete stack;
+        for (XoObjectHandle* handle : {&Xomousestack, &Xodefaultstack, &Xoclickstack, &Xofocusedstack,
+                                       &Xostaticdefaultstack, &Xofocusfield, &Xopressfield})
+            handle->clear();
+        if (screen != nullptr) {
+            Xoscreen = saved_screen;
+            delete screen;
+        }
+        server.stop();
+        ObjectTreeFixture::TearDown();
+    }
+    static void TearDownTestSuite() { XoFontFinalize(); }
+
+    // A field of the card at the rectangle in Liberation Mono 10 (lines 13 high, the first at
+    // the field's top + 4, the text at its left + 8), logging its messages.
+    XoField* add(const char* name, XoRectangle rect, const char* text, uint32_t flags) {
+        auto* field = new XoField();
+        field->setNameFromCString(name);
+        field->setRectAndGeometry(rect);
+        field->setParent(stack->getCurrentCard());
+        field->setIdValue(stack->newId());
+        EXPECT_TRUE(field->setFontAttributes(1 | 4, XoNAME("Liberation Mono"), 10, 0));
+        field->setFlag(true, flags);
+        field->setOwnColor(2, XoColor{0xFFFF, 0, 0}, nullptr);
+        stack->appendControl(field);
+        stack->getCurrentCard()->addControl(field);
+        if (field->getOpenCount() == 0) field->open();
+        EXPECT_TRUE(field->setText(0, MakeNativeString(text).get(), false));
+        field->setScriptValue(MakeNativeString(FieldScript()).get());
+        EXPECT_TRUE(field->parseScript(false, true)) << ParseErrors();
+        field->redrawAll();
+        return field;
+    }
+    bool pumpUntil(const std::function<bool()>& condition) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            screen->waitFor(0.02, true, false);
+        }
+        return true;
+    }
+    void settle() {
+        XSync(server.display(), False);
+        for (int i = 0; i < 5; i++)
+            screen->waitFor(0.02, true, false);
+    }
+    std::string window() const { return std::to_string(screen->getNativeWindow(stack)); }
+    // Runs the xdotool command and waits until the log ends with what it should.
+    void drive(const std::string& command, const std::string& ending) {
+        server.run(command);
+        bool reached = pumpUntil([&] {
+            std::string log = Log();
+            return log.size() >= ending.size() &&
+                   log.compare(log.size() - ending.size(), ending.size(), ending) == 0;
+        });
+        EXPECT_TRUE(reached) << command << ": " << Log();
+    }
+    static std::vector<uint32_t> Hilited(const XoField* field) {
+        std::vector<uint32_t> lines;
+        field->getHilitedLines(lines);
+        return lines;
+    }
+    std::string click(int x, int y) const {
+        return "xdotool mousemove --window " + window() + " " + std::to_string(x) + " " + std::to_string(y) +
+               " click 1";
+    }
+
+    XvfbSession server;
+    XoX11Screen* screen = nullptr;
+    XoDisplay* saved_screen = nullptr;
+    XoStack* stack = nullptr;
+};
+
+using Lines = std::vector<uint32_t>;
+
+TEST_F(FieldWindowTest, ClicksShiftClicksAndArrowKeysHiliteListLines) {
+    XoField* list = add("List", {20, 20, 200, 100}, "one\ntwo\nthree\nfour\nfive",
+                        kXoFieldFlagListBehavior | kXoFieldFlagLockText | kXoFieldFlagDontWrap |
+                            kXoFieldFlagMultipleHilites);
+    settle();
+    ClearLog();
+    // Line n's middle lies at 20 + 4 + 13 (n - 1) + 6.
+    drive(click(60, 30 + 13), "mouseUp 1;");
+    EXPECT_EQ(Log(), "mouseDown 1;selectionChanged;mouseUp 1;");
+    EXPECT_EQ(Hilited(list), Lines({2}));
+    ClearLog();
+    drive("xdotool mousemove --window " + window() + " 60 " + std::to_string(30 + 13 * 3) +
+              " keydown shift click 1 keyup shift",
+          "mouseUp 1;");
+    EXPECT_EQ(Hilited(list), Lines({2, 3, 4})) << "a Shift-click hilites the range";
+    ClearLog();
+    server.run("xdotool windowfocus --sync " + window());
+    drive("xdotool key Up", "selectionChanged;");
+    EXPECT_EQ(Hilited(list), Lines({3})) << "Up moves a single hilite from the last line clicked";
+    drive("xdotool key Down Down", "selectionChanged;selectionChanged;selectionChanged;");
+    EXPECT_EQ(Hilited(list), Lines({5}));
+    settle();
+    // The hilited line is drawn in the hilite colour across the text area.
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
+    ASSERT_FALSE(pixels.empty());
+    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
+    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_field_list.png", pixels, width, height));
+    EXPECT_EQ(pixels[size_t(30 + 13 * 4) * size_t(width) + 150], 0xFF0000u) << "line 5";
+    EXPECT_NE(pixels[size_t(30 + 13 * 1) * size_t(width) + 150], 0xFF0000u) << "line 2";
+}
+
+TEST_F(FieldWindowTest, AClickOnALinkSendsLinkClicked) {
+    XoField* text = add("Text", {20, 20, 200, 40}, "go here now", kXoFieldFlagLockText);
+    XoParagraph* paragraph = text->getParagraphs();
+    XoBlock* link = nullptr;
+    XoBlock* after = nullptr;
+    ASSERT_TRUE(paragraph->getBlockAt(3, false, false)->split(3, link));
+    ASSERT_TRUE(link->split(7, after));
+    ASSERT_TRUE(link->setTextStyle(0x4000));
+    ASSERT_TRUE(link->setLinkText(MakeNativeString("chapter 2").get()));
+    text->relayout(true);
+    text->redrawAll();
+    settle();
+    ClearLog();
+    // "here" runs from 20 + 8 + 18 to 20 + 8 + 42.
+    drive(click(56, 30), "linkClicked chapter 2;");
+    EXPECT_EQ(Log(), "mouseDown 1;linkClicked chapter 2;");
+    EXPECT_NE(link->getFlags() & kXoBlockVisited, 0u);
+}
+
+} // namespace
