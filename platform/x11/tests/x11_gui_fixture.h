@@ -65,6 +65,7 @@ class X11GuiFixture : public ObjectTreeFixture {
         for (XoObjectHandle* handle : {&Xomousestack, &Xodefaultstack, &Xoclickstack, &Xofocusedstack,
                                        &Xostaticdefaultstack, &Xomousecontrol})
             handle->clear();
+        forgetHandles();
         if (screen != nullptr) {
             Xoscreen = saved_screen;
             delete screen;
@@ -72,6 +73,9 @@ class X11GuiFixture : public ObjectTreeFixture {
         server.stop();
         ObjectTreeFixture::TearDown();
     }
+
+    // Clears the engine's handles a suite's objects left behind (beside the stacks' own).
+    virtual void forgetHandles() {}
 
     // A script-only stack of the name (UTF-8) at the rectangle, deleted at the end; not opened.
     XoStack* makeStack(const char* name, XoRectangle rect) {
