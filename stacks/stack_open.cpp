@@ -243,11 +243,14 @@ bool XoStack::openRect(const XoRectangle& reference, uint32_t mode, XoStack* own
     // 9. Top-level modes make the stack the static default stack; the others are placed
     // against the reference rectangle by their mode.
     if (mode == 1 || mode == 2) Xostaticdefaultstack.assign(this);
+    // A button places the menus it opens itself (the rectangle it gives is the menu's own); the
+    // menu modes are placed here for stacks the menu commands show.
     XoRectangle working_area{};
     bool has_area = Xoscreen != nullptr && Xoscreen->getScreenRectangle(true, working_area);
+    const bool placed_here = (mode < 7 || mode > 11) || isShownAsMenu();
     if (XoRectangle placed = getRect();
-        XoStackPlaceForMode(mode, reference, owner != nullptr, m_window_position, m_menu_item_offset,
-                            has_area ? &working_area : nullptr, placed))
+        placed_here && XoStackPlaceForMode(mode, reference, owner != nullptr, m_window_position,
+                                           m_menu_item_offset, has_area ? &working_area : nullptr, placed))
         setRect(placed);
     // 10.
     if (!ensureCard()) return false;
@@ -290,7 +293,7 @@ bool XoStack::openRect(const XoRectangle& reference, uint32_t mode, XoStack* own
     }
     // 17. Menus are kept on the working area.
     if (mode == 7 || mode == 8 || mode == 10 || (mode == 9 && Xolookandfeel != kXoLookAndFeelWindows95))
-        if (has_area) {
+        if (has_area && placed_here) {
             XoRectangle fitted = getRect();
             XoStackFitMenu(mode, reference, working_area, fitted);
             if (fitted.x != getRect().x || fitted.y != getRect().y || fitted.width != getRect().width ||
