@@ -224,7 +224,7 @@ bool XoButton::handleMouseDown(uint16_t which) {
         return true;
     }
     if (tool == kXoToolPointer) {
-        sendMessageWithInteger(XoNAME("mouseDown"), 1);
+        editMouseDown(true);
         return true;
     }
     return tool == kXoToolHelp;
@@ -324,7 +324,7 @@ bool XoButton::handleMouseUp(uint16_t which, bool release) {
                     sendMessageWithInteger(XoNAME("mouseUp"), 1);
                 }
             } else if (tool == kXoToolPointer) {
-                sendMessageWithInteger(XoNAME(release ? "mouseRelease" : "mouseUp"), 1);
+                editMouseUp(true, release);
             } else if (tool == kXoToolHelp) {
                 sendMessage(XoNAME("help"), nullptr);
             } else {

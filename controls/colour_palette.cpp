@@ -120,7 +120,7 @@ bool XoColourPalette::handleMouseDown(uint16_t button) {
     }
     if (button != 1) return true;
     if (tool == kXoToolPointer) {
-        // Moving and resizing are the edit tools' (not in this engine yet).
+        editMouseDown(true);
         return true;
     }
     if (tool != kXoToolBrowse) {
@@ -135,7 +135,7 @@ bool XoColourPalette::handleMouseDown(uint16_t button) {
     return true;
 }
 
-bool XoColourPalette::handleMouseUp(uint16_t button, bool) {
+bool XoColourPalette::handleMouseUp(uint16_t button, bool release) {
     if (!hasState(kXoObjectStatePressed)) return false;
     setState(false, kXoObjectStatePressed);
     if (button == 2 || button == 3) {
@@ -144,7 +144,10 @@ bool XoColourPalette::handleMouseUp(uint16_t button, bool) {
     }
     if (button != 1) return true;
     uint32_t tool = ToolOf(this);
-    if (tool == kXoToolPointer) return true;
+    if (tool == kXoToolPointer) {
+        editMouseUp(true, release);
+        return true;
+    }
     if (tool != kXoToolBrowse) return false;
     sendMessageWithInteger(XoNAME("mouseUp"), 1);
     return true;

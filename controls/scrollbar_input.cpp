@@ -70,8 +70,11 @@ bool XoScrollbar::handleMouseDown(uint16_t button) {
     uint32_t tool = ToolOf(this);
     if (tool == kXoToolHelp) return true;
     if (tool == kXoToolPointer) {
-        // The edit tools' handling of controls: the press is the control's, reported as such.
-        sendMessageWithInteger(XoNAME("mouseDown"), button);
+        // The edit tools' handling of controls.
+        if (button == 1)
+            editMouseDown(true);
+        else
+            sendMessageWithInteger(XoNAME("mouseDown"), button);
         return true;
     }
     if (tool != kXoToolBrowse) return false;
@@ -251,7 +254,10 @@ bool XoScrollbar::handleMouseUp(uint16_t button, bool release) {
         return true;
     }
     if (tool == kXoToolPointer) {
-        sendMessageWithInteger(XoNAME(release ? "mouseRelease" : "mouseUp"), button);
+        if (button == 1)
+            editMouseUp(true, release);
+        else
+            sendMessageWithInteger(XoNAME(release ? "mouseRelease" : "mouseUp"), button);
         return true;
     }
     if (tool != kXoToolBrowse) return false;

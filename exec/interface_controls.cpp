@@ -248,6 +248,27 @@ void XoInterfaceExecUngroupObject(XoExecContext& context, XoObject* object) {
     UngroupedGroups().emplace_back(group);
 }
 
+// Editing a group in place.
+
+void XoInterfaceExecStartEditingGroup(XoExecContext& context, XoObject* object) {
+    XoGroup* group = XoGroup::From(object);
+    XoStack* stack = StackOf(object);
+    if (group == nullptr || stack == nullptr) return context.raiseError(kXoExecErrorStartKind, nullptr);
+    if (stack->getCantModify()) return context.raiseError(kXoExecErrorStartEditingCantModify, nullptr);
+    stack->startEditingGroup(group);
+}
+
+void XoInterfaceExecStopEditingDefaultStack(XoExecContext&) {
+    if (XoStack* stack = XoStack::From(Xodefaultstack.get()); stack != nullptr) stack->stopEditingGroup();
+}
+
+void XoInterfaceExecStopEditingGroup(XoExecContext& context, XoObject* object) {
+    XoStack* stack = StackOf(object);
+    if (XoGroup::From(object) == nullptr || stack == nullptr)
+        return context.raiseError(kXoExecErrorStopNotGroup, nullptr);
+    stack->stopEditingGroup();
+}
+
 // Groups on cards.
 
 void XoInterfaceExecPlaceGroupOnCard(XoExecContext& context, XoObject* object, XoObject* card_object) {

@@ -226,6 +226,11 @@ void XoInterfaceCloneControl(XoExecContext& context, XoObject* control, XoString
 XoControl* XoInterfaceCopyControlTo(XoExecContext& context, XoControl* control, XoObject* destination);
 void XoInterfaceExecGroupControls(XoExecContext& context, const XoObjectPtr* objects, uint32_t count);
 void XoInterfaceExecUngroupObject(XoExecContext& context, XoObject* group);
+// Editing a group in place: 569 when its stack cannot be modified. Stopping without a group
+// stops the default stack's editing; stopping when nothing is edited does nothing.
+void XoInterfaceExecStartEditingGroup(XoExecContext& context, XoObject* group);
+void XoInterfaceExecStopEditingDefaultStack(XoExecContext& context);
+void XoInterfaceExecStopEditingGroup(XoExecContext& context, XoObject* group);
 void XoInterfaceExecPlaceGroupOnCard(XoExecContext& context, XoObject* group, XoObject* card);
 void XoInterfaceExecRemoveGroupFromCard(XoExecContext& context, XoObject* group, uint32_t part,
                                         XoObject* card);

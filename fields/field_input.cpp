@@ -384,9 +384,10 @@ bool XoField::keyDown(XoStringRef text, uint32_t key) {
 
 bool XoField::handleKeyDown(XoStringRef text, uint32_t key) {
     XoObjectHandle alive(this);
-    // Return and Enter go to the field's own path; other keys are offered to the script first.
+    // Return and Enter go to the field's own path; other keys are offered to the script first
+    // (the object's key messages only: a space typed into a field is text, not a click).
     if (key != kXoKeyReturn && key != kXoKeyKeypadEnter) {
-        if (XoControl::handleKeyDown(text, key)) return true;
+        if (XoObject::handleKeyDown(text, key)) return true;
         if (!alive.isValid()) return true;
     }
     if (m_focus_paragraph == nullptr && !isListField()) return false;

@@ -8,9 +8,11 @@
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "graphics/object_geometry.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
+#include "objects/selected_list.h"
 #include "rendering/redraw.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
@@ -50,6 +52,7 @@ class OwnerVisitor : public XoObjectVisitor {
   public:
     explicit OwnerVisitor(XoObject* container) : m_container(container) {}
     bool onObject(XoObject* child) override {
+        child->ensureProxy();
         child->setParent(m_container);
         if (XoControl* control = XoControl::From(child); control != nullptr) control->setOwnerOfChildren();
         return true;
@@ -215,9 +218,25 @@ bool XoControl::handleMouseMove(int16_t x, int16_t y) {
     if (!hasFlag(kXoObjectFlagVisible)) return false;
     uint32_t tool = ToolFor(this);
     if (hasFlag(kXoObjectFlagDisabled) && tool == kXoToolBrowse) return false;
+    // The edit tools at work: the selection follows the mouse, or the dragged edges do.
+    if (hasState(kXoControlStateMovingSelection) || (m_state & kXoControlStateResizeMask) != 0) {
+        XoObjectHandle self(this);
+        if (hasState(kXoControlStateMovingSelection)) {
+            m_mouse_x = x;
+            m_mouse_y = y;
+            if (Xoselected != nullptr) Xoselected->moveTo(x, y);
+        } else {
+            resizeByHandle(x, y);
+        }
+        if (self.isValid()) sendMessageWithTwoIntegers(XoNAME("mouseMove"), x, y);
+        return true;
+    }
     m_mouse_x = x;
     m_mouse_y = y;
-    bool under = hitTest(XoRectangle{x, y, 1, 1});
+    // A selected control is also under the mouse on its handles.
+    bool under = hitTest(XoRectangle{x, y, 1, 1}) ||
+                 (hasState(kXoObjectStateSelected) && XoRectContainsPoint(getEffectiveRect(), x, y) &&
+                  handleAt(x, y, nullptr) != 0);
     bool pressed = hasState(kXoObjectStatePressed);
     if (under || pressed) {
         XoObjectHandle self(this);

@@ -88,6 +88,15 @@ class XoControl : public XoObject {
     void handleMouseLeave() override;
     bool handleDoubleDown(uint16_t button) override;
     bool handleDoubleUp(uint16_t button) override;
+    // Under the pointer tool a press of button 1 edits the control (editMouseDown with tracking)
+    // and its release ends the edit (editMouseUp); other presses are the object's.
+    bool handleMouseDown(uint16_t button) override;
+    bool handleMouseUp(uint16_t button, bool release) override;
+    // A move (kind 0) goes back by its offset unless the location is locked, a rectangle change
+    // (kind 1) swaps the rectangles, a deleted control (kind 2) comes back to its card at its
+    // number and joins the selection, a restored one (kind 3) is deleted again; each rewrites the
+    // record to describe the reverse.
+    void undo(XoUndoRecord* record) override;
     uint16_t getTransientMargin() const override;
     // The rectangle; an owning group recomputes its bounds.
     void setRect(const XoRectangle& rect) override;
@@ -192,6 +201,25 @@ class XoControl : public XoObject {
     // top-right, middle-left, middle-right, bottom-left, bottom-middle, bottom-right.
     static void GetHandleRects(const XoRectangle& rect, XoRectangle r_handles[8]);
 
+    // The edit tools (control_editing.cpp). The press: "mouseDown", and unless a handler took it
+    // the control is selected (Shift adds it, or takes it out when no handle is hit) and, while
+    // the button is held and with `track`, a handle under the mouse starts a resize (the old
+    // rectangle recorded for undo) and anywhere else the selection starts moving (duplicated on
+    // the first move with the duplicate modifier). The release ends it: "moveControl" after a
+    // real move (recorded for undo), "resizeControl" after a resize, the "new" message of a
+    // control made by dragging; with `send` then "mouseUp" (or "mouseRelease").
+    void editMouseDown(bool track);
+    void editMouseUp(bool send, bool release);
+    // The edges a handle at the point drags (0x100 left, 0x200 right, 0x400 top, 0x800 bottom;
+    // 0 for none, and always with the location locked). hitHandle keeps the distances from the
+    // point to the dragged edges for resizeByHandle.
+    uint32_t handleAt(int16_t x, int16_t y, XoPoint* r_offset) const;
+    uint32_t hitHandle(int16_t x, int16_t y);
+    // The dragged edges follow the mouse, snapped to the grid (Shift keeps the shape of the
+    // press, Alt makes a square, crossing the opposite edge flips the control, `centered` moves
+    // the opposite edge the other way); the owning group recomputes its bounds.
+    void resizeByHandle(int16_t x, int16_t y);
+
     // Margins and layer attributes.
     int16_t getLeftMargin() const { return m_left_margin; }
     int16_t getRightMargin() const { return m_right_margin; }
@@ -219,6 +247,9 @@ class XoControl : public XoObject {
     static XoControl* attachClone(XoControl* copy, bool attach, uint32_t placement, bool invisible);
     // Reports the delete message of the type and whether the control may leave its owner.
     bool sendDeleteMessages();
+    // A deleted control kept by the undo list goes back to its owner (a group, or its card at
+    // the number it had there) and joins the selection.
+    bool restoreDeleted(uint16_t number);
 
     int16_t m_mouse_x = 0;
     int16_t m_mouse_y = 0;

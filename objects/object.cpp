@@ -351,6 +351,11 @@ void XoObject::scheduleDelete(bool keep) {
     if (!keep) XoDeletedObjectPool::scheduleDelete(this);
 }
 
+bool XoObject::ensureProxy() {
+    if (m_proxy == nullptr) m_proxy = new (std::nothrow) XoObjectProxy(this);
+    return m_proxy != nullptr;
+}
+
 bool XoObject::isDeletable(bool) {
     if (getParent() != nullptr && m_script_depth == 0 && !Xomenuobject.refersTo(this)) return true;
     XoAutoRef<XoString> name;

@@ -370,6 +370,9 @@ class XoObject : public XoDLList {
                                                        : m_listener_flags & ~kXoListenerFlagInIdCache);
     }
     XoObjectProxy* getProxy() const { return m_proxy; }
+    // An object whose references were dropped (a deleted control the undo list kept) takes a
+    // new proxy when it comes back, so that handles can name it again; false when memory ran out.
+    bool ensureProxy();
     bool hasFlag(uint32_t mask) const { return (m_flags & mask) != 0; }
     bool hasState(uint32_t mask) const { return (m_state & mask) != 0; }
     // Set or clear bits; true only when some bit changed.

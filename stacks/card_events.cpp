@@ -307,10 +307,25 @@ bool XoCard::handleMouseMove(int16_t x, int16_t y) {
 }
 
 bool XoCard::findMouseFocus(int16_t x, int16_t y, bool handles_only) {
-    // Selection handles belong to selected controls, which only the pointer tool makes.
-    if (handles_only || m_layers == nullptr) return false;
+    if (m_layers == nullptr) return false;
     XoObjectReference* found = nullptr;
-    bool restart = true;
+    if (handles_only) {
+        // A selected control with a selection handle under the point, from the top layer down.
+        XoObjectReference* top = m_layers->previousEntry();
+        XoObjectReference* entry = top;
+        do {
+            XoControl* control = XoControl::From(entry->getControl());
+            if (control != nullptr && control->hasState(kXoObjectStateSelected) &&
+                control->handleAt(x, y, nullptr) != 0) {
+                control->handleMouseMove(x, y);
+                found = entry;
+                break;
+            }
+            entry = entry->previousEntry();
+        } while (m_layers != nullptr && entry != top);
+        if (found == nullptr) return false;
+    }
+    bool restart = found == nullptr;
     while (restart && found == nullptr && m_layers != nullptr) {
         restart = false;
         XoObjectReference* top = m_layers->previousEntry();

@@ -165,6 +165,8 @@ XoStack::~XoStack() {
 }
 
 void XoStack::deleteChildren() {
+    // The rings a group's editing put aside are the ones to delete.
+    endGroupEditing(true);
     DeleteRing(m_substacks);
     DeleteRing(m_controls);
     DeleteRing(m_audio_clips);

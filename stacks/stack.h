@@ -21,6 +21,7 @@ class XoCard;
 class XoChunk;
 class XoExpression;
 class XoExternalHandlerList;
+class XoGroup;
 class XoObjectIdCache;
 
 // Stack meanings of the persistent flags word.
@@ -471,6 +472,17 @@ class XoStack : public XoObject {
     void setRect(const XoRectangle& rect) override;
     uint32_t getMode() const;
     bool isEditingGroup() const { return m_edited_group != nullptr; }
+    XoObject* getEditedGroup() const { return m_edited_group; }
+    // Editing a group in place (stacks/group_editing.cpp). Start: a running edit stops first
+    // (else the selection is emptied and the stack loses the focus); the current card closes and
+    // a scratch card with its id and the group's children as its layers takes the place of the
+    // card ring, the group's children that of the control ring. Stop: the children go back into
+    // the group in the scratch card's layer order (controls made meanwhile included), the rings
+    // and the current card come back, and the card opens again. False when nothing changed.
+    bool startEditingGroup(XoGroup* group);
+    bool stopEditingGroup();
+    // The real card ring (put aside while a group is edited).
+    XoCard* getRealCards() const { return m_edited_group != nullptr ? m_saved_cards : m_cards; }
 
     // The cards of the stack (stack_cards.cpp). The filters: only marked cards count, and
     // only cards that show a group (a background) count.
@@ -591,6 +603,8 @@ class XoStack : public XoObject {
     // closed stack loads them for a message without getting a window here.
     void loadExternalLibraries();
     void freeAttachments();
+    // Ends a group's editing; quietly (a stack being deleted) sends nothing and opens nothing.
+    bool endGroupEditing(bool quietly);
 
     // Fields, in order (those of later subsystems join them as they are built).
     XoStackWindow* m_window = nullptr;
@@ -602,6 +616,10 @@ class XoStack : public XoObject {
     XoCard* m_current_card = nullptr;
     XoObject* m_controls = nullptr;
     XoObject* m_edited_group = nullptr;
+    // What editing a group puts aside.
+    XoObject* m_saved_controls = nullptr;
+    XoCard* m_saved_cards = nullptr;
+    XoCard* m_saved_current_card = nullptr;
     XoObject* m_audio_clips = nullptr;
     XoObject* m_video_clips = nullptr;
     uint32_t m_background_filter = 0;

@@ -46,7 +46,7 @@ uint32_t XoStack::countPassingCards(const XoObject* stop) const {
 }
 
 XoCard* XoStack::findCardAtPosition(uint32_t position) const {
-    XoCard* first = m_cards;
+    XoCard* first = getRealCards();
     XoCard* card = first;
     if (card == nullptr) return nullptr;
     do {
@@ -61,7 +61,7 @@ XoCard* XoStack::findCardByIdFiltered(uint32_t id) const {
     if (m_edited_group == nullptr && m_current_card != nullptr &&
         m_current_card->matchId(kXoObjectTypeCard, id, true) != nullptr)
         return m_current_card;
-    XoCard* first = m_cards;
+    XoCard* first = getRealCards();
     XoCard* card = first;
     if (card == nullptr) return nullptr;
     do {
@@ -79,7 +79,7 @@ XoCard* XoStack::findCardByNameOrNumber(XoStringRef text) const {
         return number <= 0 ? nullptr : findCardAtPosition(uint32_t(number - 1));
     XoAutoRef<XoName> name;
     if (!XoNameCreate(text, name.out())) return nullptr;
-    XoCard* first = m_cards;
+    XoCard* first = getRealCards();
     XoCard* card = first;
     if (card == nullptr) return nullptr;
     do {

@@ -44,6 +44,8 @@ void XoStack::close() {
         setState(false, kXoStackStateClosing);
         return;
     }
+    // A group being edited goes back first: the card closed is the real one.
+    stopEditingGroup();
     // 4-5. The close messages: the card's groups, "closeCard", its backgrounds, "closeStack";
     // their failures do not stop the close.
     setState(true, kXoStackStateClosing);

@@ -101,6 +101,8 @@ uint32_t XoStack::saveObject(XoObjectOutputStream& stream, uint32_t part, bool f
                              uint32_t version) {
     // 1. Every record of this stack finds its font in the table written with it.
     XoLogicalFontTableBuild(this, part, version);
+    // 2. The file holds the group as a group, not its children on a scratch card.
+    stopEditingGroup();
     // 3. Presence bits from the data; the run-time bit is never saved.
     setFlag(m_link_colors != nullptr, kXoStackFlagLinkColors);
     setFlag(!XoStringIsEmpty(m_title), kXoStackFlagTitle);

@@ -235,4 +235,13 @@ TEST_F(FieldEditing, TextWithBreaksSplitsTheParagraph) {
     XoParagraphDeleteRing(ring);
 }
 
+// The key path from the card: a space is typed like any character (only buttons and other
+// controls take it as a click).
+TEST_F(FieldEditing, ASpaceFromTheKeyPathIsTyped) {
+    Open("");
+    for (char c : std::string("a b"))
+        EXPECT_TRUE(field.handleKeyDown(StrUTF8(std::string(1, c)).get(), uint32_t(c)));
+    EXPECT_EQ(Text(), "a b");
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Controls in windows under an X server of the test's own: clicking a scrollbar's arrows and
-// dragging its thumb with xdotool send the scrollbar messages, and a control's tool tip opens
-// after the tooltip delay as an override-redirect window of the tooltip type under the pointer.
+// dragging its thumb with xdotool send the scrollbar messages, a control's tool tip opens after
+// the tooltip delay as an override-redirect window of the tooltip type under the pointer, and
+// the pointer tool resizes a selected control by its handle and moves it by its body.
 #include "controls/scrollbar.h"
 #include "controls/tooltip.h"
 #include "exec/interface_settings.h"
@@ -8,7 +9,9 @@
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
+#include "objects/selected_list.h"
 #include "objects/tests/object_test_support.h"
+#include "objects/undo_list.h"
 #include "platform/x11/x11_screen_internal.h"
 #include "rendering/engine_fonts.h"
 #include "rendering/engine_region.h"
@@ -29,6 +32,11 @@
 
 namespace {
 
+std::string RectText(const XoRectangle& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+           std::to_string(r.height);
+}
+
 std::string MessageLogger(const std::string& message) {
     return "on " + message + " pValue\n  global gLog\n  put \"" + message +
            " \" & pValue & \";\" after gLog\nend " + message + "\n";
@@ -44,6 +52,10 @@ class X11ControlsTest : public X11GuiFixture {
     }
     void TearDown() override {
         Xotooltipdelay = saved_delay;
+        Xocurrenttool = kXoToolBrowse;
+        Xogrid = true;
+        if (Xoselected != nullptr) Xoselected->clear(false);
+        if (Xoundolist != nullptr) Xoundolist->clear();
         if (screen != nullptr) XoTooltipFree();
         X11GuiFixture::TearDown();
     }
@@ -55,8 +67,9 @@ class X11ControlsTest : public X11GuiFixture {
         EXPECT_TRUE(stack->openRect(rect, 1, nullptr, 0, 0));
         if (Xodefaultstack.get() == nullptr) Xodefaultstack.assign(stack);
         std::string script = "on makeControls\n" + make + "end makeControls\n";
-        for (const char* message : {"scrollbarLineInc", "scrollbarLineDec", "scrollbarPageInc",
-                                    "scrollbarPageDec", "scrollbarDrag", "mouseUp"})
+        for (const char* message :
+             {"scrollbarLineInc", "scrollbarLineDec", "scrollbarPageInc", "scrollbarPageDec", "scrollbarDrag",
+              "mouseUp", "moveControl", "resizeControl"})
             script += MessageLogger(message);
         XoCard* card = stack->getCurrentCard();
         card->setScriptValue(MakeNativeString(script).get());
@@ -151,6 +164,49 @@ TEST_F(X11ControlsTest, AToolTipOpensAfterItsDelayBesideThePointer) {
     tip->hideTip();
     settle();
     EXPECT_FALSE(tip->isShowing());
+}
+
+TEST_F(X11ControlsTest, ThePointerToolResizesByAHandleAndMovesByTheBody) {
+    XoStack* stack = open({60, 60, 240, 160}, "  set the grid to false\n  create graphic \"Box\"\n"
+                                              "  set the rect of it to \"20,20,80,60\"\n"
+                                              "  set the filled of it to true\n"
+                                              "  set the backColor of it to \"0,0,255\"\n"
+                                              "  choose pointer tool\n  select graphic \"Box\"\n");
+    XoObjectReference* layer = stack->getCurrentCard()->getLayers();
+    ASSERT_NE(layer, nullptr);
+    XoObject* box = layer->getControl();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->hasState(kXoObjectStateSelected));
+    std::string target = " --window " + window(stack);
+    // The bottom-right handle two pixels inside the corner, dragged 30 right and 20 down: the
+    // corner keeps its two pixels from the pointer.
+    ClearLog();
+    server.run("xdotool mousemove" + target + " 78 58 mousedown 1 sleep 0.1 mousemove" + target +
+               " 93 68 sleep 0.1 mousemove" + target + " 108 78 sleep 0.1 mouseup 1");
+    ASSERT_TRUE(pumpUntil([] { return Logged("mouseUp"); })) << Log();
+    EXPECT_TRUE(Logged("resizeControl")) << Log();
+    EXPECT_EQ(RectText(box->getRect()), "20,20,90,60");
+    // A press inside, away from the handles, drags the whole control.
+    ClearLog();
+    server.run("xdotool mousemove" + target + " 40 40 mousedown 1 sleep 0.1 mousemove" + target +
+               " 55 50 sleep 0.1 mousemove" + target + " 70 60 sleep 0.1 mouseup 1");
+    ASSERT_TRUE(pumpUntil([] { return Logged("mouseUp"); })) << Log();
+    EXPECT_TRUE(Logged("moveControl")) << Log();
+    EXPECT_FALSE(Logged("resizeControl")) << Log();
+    EXPECT_EQ(RectText(box->getRect()), "50,40,90,60");
+    // The window shows it where it went.
+    screen->paintStackWindow(stack, nullptr);
+    settle();
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
+    ASSERT_EQ(width, 240);
+    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
+    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_controls_pointer_tool.png", pixels, width, height));
+    EXPECT_EQ(pixels[size_t(70) * width + 100] & 0xFFFFFFu, 0x0000FFu) << "inside the moved graphic";
+    EXPECT_NE(pixels[size_t(30) * width + 30] & 0xFFFFFFu, 0x0000FFu) << "where it was";
+    // Undo puts it back where the drag began.
+    ASSERT_TRUE(Xoundolist->undo());
+    EXPECT_EQ(RectText(box->getRect()), "20,20,90,60");
 }
 
 } // namespace
