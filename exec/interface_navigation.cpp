@@ -1,8 +1,7 @@
 // Navigation: go to a card or stack (with the result "No such card" when the destination
 // names none), go home, go back, forth, recent, start and finish through the recent-card
-// history, and push and pop card. Until stacks have windows, going opens the stack the way an
-// engine without windows opens it (XoStack::openRect); the window forms of go ("in window",
-// the menu modes) are refused as not built.
+// history, and push and pop card. Going opens the stack in its window mode (XoStack::openRect);
+// "in window" takes over another open stack's window; going to a card as a menu is not built.
 #include "exec/library_interface_exec.h"
 #include "exec/library_interface_query.h"
 
@@ -15,6 +14,7 @@
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "rendering/screen_lock.h"
+#include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
 #include "script/nodes/navigation_nodes.h"
 #include "script/parse/chunk_types.h"
@@ -190,23 +190,49 @@ void XoInterfaceGoToCard(XoExecContext& context, XoObject* card_object, XoString
         if (XoValueIsEmpty(XoResultFetchValue())) context.setResultCString("No such card");
         return;
     }
-    // 2. The menu modes and taking over another stack's window need windows.
-    if (mode >= 7 && mode <= 9) return context.raiseNotBuilt("going to a card as a menu");
+    // 2. The menu modes: a stack shown as a menu of the button that runs the script.
+    if (mode >= 7 && mode <= 9) {
+        if (context.object == nullptr || context.object->getTypeCode() != kXoObjectTypeButton)
+            return context.raiseError(kXoExecErrorGoMenu, nullptr);
+        return context.raiseNotBuilt("going to a card as a menu");
+    }
     // 3.
     if (mode == 16 && (stack->getFlags() & kXoStackFlagStyleMask) != 0 && window == nullptr && !this_window)
         mode = (stack->getFlags() & kXoStackFlagStyleMask) + 2;
+    // 4.
+    const uint16_t old_width = stack->getRect().width, old_height = stack->getRect().height;
     // 5.
     if (window == nullptr && !this_window && mode != 16 && mode > 2) XoRedrawForceUnlockScreen();
-    // 6. Another window to take over: only the stack itself can be "taken over" without windows.
+    // 6. Another stack's window to take over: the default stack's with "this", else the stack of
+    // the window with that id, else the stack named.
+    XoObjectHandle taken;
     if (this_window || window != nullptr) {
         XoStack* other = nullptr;
         if (this_window) {
             other = XoStack::From(Xodefaultstack.get());
-        } else if (XoStack* base = BaseStack(context); base != nullptr) {
-            other = base->findStackByString(window);
+        } else {
+            int32_t id = 0;
+            if (XoStringToInt32Strict(window, id) && id > 0 && Xodispatcher != nullptr)
+                other = Xodispatcher->findStackByWindowId(uint32_t(id));
+            if (other == nullptr)
+                if (XoStack* base = BaseStack(context); base != nullptr)
+                    other = base->findStackByString(window);
         }
         if (other == nullptr || !other->isOpen()) return context.raiseError(kXoExecErrorGoWindow, nullptr);
-        if (other != stack) return context.raiseNotBuilt("going to a card in another stack's window");
+        if (other != stack) {
+            // A modal stack's or a sheet's window is not given up, nor a window that is none.
+            if (other->getMode() == 5 || other->getMode() == 6 || !other->hasWindow() || !Xoscreen)
+                return context.raiseError(kXoExecErrorGoWindow, nullptr);
+            XoRedrawLockScreen();
+            mode = other->getMode();
+            XoObjectHandle held(stack);
+            if (held.isValid()) stack->close();
+            if (!held.isValid() || !stack->takeWindow(other)) {
+                XoRedrawUnlockScreen();
+                return context.raiseError(kXoExecErrorGoWindow, nullptr);
+            }
+            taken.assign(other);
+        }
     }
     // 7.
     XoStack* parent = StackOf(context.object);
@@ -216,6 +242,22 @@ void XoInterfaceGoToCard(XoExecContext& context, XoObject* card_object, XoString
     XoObjectHandle held(stack);
     bool failed = stack->setCard(card, true, true) == 0;
     if (held.isValid() && !failed) failed = !stack->openRect(stack->getRect(), mode, nullptr, 0, 0);
+    // After a take-over: the stack hears of its new size, the old stack closes without a word
+    // (it had its close messages), and the stack takes the focus.
+    if (taken.getProxy() != nullptr) {
+        if (held.isValid() && stack->getCurrentCard() != nullptr)
+            stack->getCurrentCard()->sendMessageWithFourIntegers(
+                XoNAME("resizeStack"), stack->getRect().width, stack->getRect().height, old_width,
+                old_height);
+        XoRedrawUnlockScreen();
+        if (XoStack* other = XoStack::From(taken.get())) {
+            bool locked = Xolockmessages;
+            Xolockmessages = true;
+            other->close();
+            Xolockmessages = locked;
+        }
+        if (held.isValid() && Xoscreen != nullptr) Xoscreen->setStackKeyFocus(stack);
+    }
     if (held.isValid() && (stack->getMode() == 1 || stack->getMode() == 2)) {
         Xodefaultstack.assign(stack);
     }

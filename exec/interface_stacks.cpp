@@ -1,6 +1,7 @@
 // The library operations on stacks: library stacks in use, the default stack, the lists of main
 // and open stacks and the top stack, "there is a", opening stacks in a window mode (toplevel,
-// modeless, palette, modal), creating and closing stacks, cloning stacks and cards.
+// modeless, palette, modal, sheets and drawers against their parent, stacks shown as menus of
+// the target), creating and closing stacks, cloning stacks and cards.
 #include "exec/library_engine.h"
 #include "exec/library_interface_exec.h"
 #include "exec/library_interface_query.h"
@@ -11,6 +12,7 @@
 #include "foundation/values/value_utilities.h"
 #include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
+#include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "objects/template_objects.h"
 #include "rendering/screen_lock.h"
@@ -204,6 +206,126 @@ void XoInterfaceExecOpenStackByNameInMode(XoExecContext& context, XoStringRef na
         return;
     }
     XoInterfaceExecOpenStackInMode(context, stack, mode);
+}
+
+// Sheets and drawers: opened against their parent, which their windows belong to.
+
+namespace {
+
+// The parent of a sheet or drawer: the stack named, or the default stack with "in this stack";
+// not the stack itself; without one the default stack, else the top stack.
+bool FindAttachedParent(XoExecContext& context, XoStack* stack, XoStringRef parent_name, bool this_stack,
+                        XoStack*& r_parent) {
+    XoStack* parent = nullptr;
+    bool named = false;
+    if (parent_name != nullptr) {
+        parent = FindStack(parent_name);
+        if (parent == nullptr) {
+            context.raiseError(kXoExecErrorSubwindow, parent_name);
+            return false;
+        }
+        named = true;
+    }
+    if (this_stack) {
+        parent = XoStack::From(Xodefaultstack.get());
+        named = parent != nullptr;
+    }
+    // A stack that is its own parent opens without one.
+    if (parent == stack) {
+        r_parent = nullptr;
+        return true;
+    }
+    if (named && !parent->isOpen()) {
+        context.raiseError(kXoExecErrorSubwindow, parent_name);
+        return false;
+    }
+    if (parent == nullptr) {
+        parent = XoStack::From(Xodefaultstack.get());
+        if ((parent == nullptr || !parent->isOpen()) && Xotopstack.isValid())
+            parent = XoStack::From(Xotopstack.get());
+        if (parent == stack) parent = nullptr;
+    }
+    r_parent = parent;
+    return true;
+}
+
+void OpenAttached(XoExecContext& context, XoStack* stack, XoStringRef parent_name, bool this_stack,
+                  uint32_t position, uint32_t alignment, uint32_t mode) {
+    XoStack* parent = nullptr;
+    if (!FindAttachedParent(context, stack, parent_name, this_stack, parent)) return;
+    OpenStackInMode(context, stack, parent, parent != nullptr ? parent->getRect() : stack->getRect(),
+                    position, alignment, mode);
+}
+
+XoStack* StackOrCantFind(XoExecContext& context, XoObject* object) {
+    XoStack* stack = XoStack::From(object);
+    if (stack == nullptr && XoValueIsEmpty(XoResultFetchValue()))
+        context.setResultCString("can't find stack");
+    return stack;
+}
+
+XoStack* StackByNameOrCantFind(XoExecContext& context, XoStringRef name) {
+    return StackOrCantFind(context, name != nullptr ? FindStack(name) : nullptr);
+}
+
+} // namespace
+
+void XoInterfaceExecSheetStack(XoExecContext& context, XoObject* object, XoStringRef parent,
+                               bool this_stack) {
+    if (XoStack* stack = StackOrCantFind(context, object))
+        OpenAttached(context, stack, parent, this_stack, 0, 3, 6);
+}
+
+void XoInterfaceExecSheetStackByName(XoExecContext& context, XoStringRef name, XoStringRef parent,
+                                     bool this_stack) {
+    if (XoStack* stack = StackByNameOrCantFind(context, name))
+        OpenAttached(context, stack, parent, this_stack, 0, 3, 6);
+}
+
+void XoInterfaceExecDrawerStack(XoExecContext& context, XoObject* object, XoStringRef parent, bool this_stack,
+                                uint32_t edge, uint32_t alignment) {
+    if (XoStack* stack = StackOrCantFind(context, object))
+        OpenAttached(context, stack, parent, this_stack, edge, alignment, 13);
+}
+
+void XoInterfaceExecDrawerStackByName(XoExecContext& context, XoStringRef name, XoStringRef parent,
+                                      bool this_stack, uint32_t edge, uint32_t alignment) {
+    if (XoStack* stack = StackByNameOrCantFind(context, name))
+        OpenAttached(context, stack, parent, this_stack, edge, alignment, 13);
+}
+
+// Stacks shown as menus (pulldown, popup, option) of the target object.
+
+void XoInterfaceExecPopupStack(XoExecContext& context, XoObject* object, const XoPoint* at, uint32_t mode) {
+    XoStack* stack = StackOrCantFind(context, object);
+    if (stack == nullptr) return;
+    XoObject* target = Xotarget.getObject();
+    if (target == nullptr) target = context.object;
+    if (target == nullptr) return context.raiseError(kXoExecErrorSubwindowTarget, nullptr);
+    XoObjectHandle own_handle;
+    target->getStack(own_handle);
+    XoStack* own = XoStack::From(own_handle.get());
+    if (own == stack) return context.raiseError(kXoExecErrorSubwindow, nullptr);
+    // One menu at a time: while another is up nothing happens.
+    if (Xodispatcher != nullptr && Xodispatcher->getMenu() != nullptr) return;
+    if (XoStackShownAsMenu() != nullptr) return;
+    if (mode == 8 && at != nullptr) Xomouseloc = *at;
+    // The target's rectangle on the screen.
+    XoRectangle rect = own != nullptr ? own->getRect() : stack->getRect();
+    if (target != own && target->getTypeCode() >= kXoObjectTypeGroup && own != nullptr) {
+        XoRectangle control = target->getRect();
+        rect = {int16_t(rect.x + control.x), int16_t(rect.y + control.y), control.width, control.height};
+    }
+    stack->setShownAsMenu(true);
+    XoObjectHandle held(stack);
+    OpenStackInMode(context, stack, nullptr, rect, 0, 0, mode);
+    if (held.isValid() && !stack->isOpen()) stack->setShownAsMenu(false);
+}
+
+void XoInterfaceExecPopupStackByName(XoExecContext& context, XoStringRef name, const XoPoint* at,
+                                     uint32_t mode) {
+    if (XoStack* stack = StackByNameOrCantFind(context, name))
+        XoInterfaceExecPopupStack(context, stack, at, mode);
 }
 
 void XoInterfaceEvalThereIsAnObject(XoExecContext& context, XoChunk* chunk, bool& r_result) {

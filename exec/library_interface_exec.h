@@ -221,6 +221,21 @@ void XoInterfaceExecCloseStack(XoExecContext& context, XoObject* stack);
 // the stack as the default stack; a modal stack returns when it closes.
 void XoInterfaceExecOpenStackInMode(XoExecContext& context, XoObject* stack, uint32_t mode);
 void XoInterfaceExecOpenStackByNameInMode(XoExecContext& context, XoStringRef name, uint32_t mode);
+// Sheets (mode 6) and drawers (mode 13) open against their parent: the stack named, the default
+// stack with `this_stack`, else the default or top stack (error 582 for a parent not found or not
+// open). A drawer's edge is 5 right, 6 left, 7 top, 8 bottom; its alignment 1, 3, 5, 6 or 10.
+void XoInterfaceExecSheetStack(XoExecContext& context, XoObject* stack, XoStringRef parent, bool this_stack);
+void XoInterfaceExecSheetStackByName(XoExecContext& context, XoStringRef name, XoStringRef parent,
+                                     bool this_stack);
+void XoInterfaceExecDrawerStack(XoExecContext& context, XoObject* stack, XoStringRef parent, bool this_stack,
+                                uint32_t edge, uint32_t alignment);
+void XoInterfaceExecDrawerStackByName(XoExecContext& context, XoStringRef name, XoStringRef parent,
+                                      bool this_stack, uint32_t edge, uint32_t alignment);
+// A stack shown as a pulldown (7), popup (8) or option (9) menu of the target object (error 894
+// without one, 582 for the target's own stack); nothing while another menu is up.
+void XoInterfaceExecPopupStack(XoExecContext& context, XoObject* stack, const XoPoint* at, uint32_t mode);
+void XoInterfaceExecPopupStackByName(XoExecContext& context, XoStringRef name, const XoPoint* at,
+                                     uint32_t mode);
 void XoInterfaceExecCloseDefaultStack(XoExecContext& context);
 
 // Saving and reverting stacks (interface_stack_files.cpp). A save writes the stack's main stack

@@ -411,6 +411,10 @@ bool XoDisplay::getStackWindowRect(XoStack*, XoRectangle&) {
 
 void XoDisplay::applyStackWindowRect(XoStack*) {}
 
+void XoDisplay::setStackWindowIconic(XoStack*, bool) {}
+
+void XoDisplay::transferStackWindow(XoStack*, XoStack*) {}
+
 bool XoDisplay::pumpNativeEvents(bool) {
     return false;
 }

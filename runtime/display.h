@@ -172,6 +172,10 @@ class XoDisplay {
     virtual bool getStackWindowRect(XoStack* stack, XoRectangle& r_rect);
     // Moves and sizes the stack's window to the stack's rectangle (through its view).
     virtual void applyStackWindowRect(XoStack* stack);
+    // Iconifies or restores the stack's window (a display without windows has none).
+    virtual void setStackWindowIconic(XoStack* stack, bool iconic);
+    // The window the first stack had now belongs to the second (which has taken it over).
+    virtual void transferStackWindow(XoStack* from, XoStack* to);
     // A screen's native events, read on every pass of a wait (translated into the engine's
     // event queue; only a dispatching wait delivers them), and the descriptor the wait sleeps
     // on beside the notifications (-1 for none). True when it read any.

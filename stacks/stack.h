@@ -447,6 +447,27 @@ class XoStack : public XoObject {
     float getScaleFactor() const { return m_scale_factor; }
     // Makes the stack's window again (after a change a live window cannot take), when it has one.
     void recreateWindow();
+    // Iconifying, as the window's screen reports it: the iconified mark and the engine's count
+    // of iconified stacks, the open-stack list's top stack, then "iconifyStack" (or
+    // "uniconifyStack", the stack brought to the front and redrawn) to the current card.
+    // Nothing when the stack already is in that state.
+    void iconify();
+    void uniconify();
+    void setIconified(bool iconified);
+    bool isIconified() const { return hasState(kXoStackStateIconified); }
+    // The `iconic` property: the mark, and an open stack's window iconified or restored.
+    void setIconic(bool iconic);
+    // This stack replaces the other, open stack in its window ("go ... in window"): the other's
+    // card gets its close messages (false, nothing changed, when one fails), then this stack
+    // takes the window with the other's look (style, visibility, decorations, rectangle, size
+    // limits, mode, view), and the other keeps no window and no mode.
+    bool takeWindow(XoStack* other);
+    // Shown as a menu by the pulldown, popup or option command (not a button's menu): its
+    // window takes the pointer, a release in it or a press elsewhere closes it.
+    bool isShownAsMenu() const { return m_is_menu_stack != 0; }
+    // The side of its owner a drawer slides out of (5 right, 7 top, 8 bottom, else left).
+    uint32_t getWindowPosition() const { return m_window_position; }
+    void setShownAsMenu(bool shown) { m_is_menu_stack = shown ? 1 : 0; }
     // The rectangle; a stack with a window moves and sizes the window with it.
     void setRect(const XoRectangle& rect) override;
     uint32_t getMode() const;
@@ -663,6 +684,25 @@ class XoStack : public XoObject {
 // controls and clips by id, and by name with a whole number tried as an id first.
 XoObject* XoStackFindObjectInAllStacksById(uint32_t type, uint32_t id);
 XoObject* XoStackFindObjectInAllStacksByName(uint32_t type, XoNameRef name);
+
+// The number of iconified stacks.
+extern uint32_t Xoiconifiedstacks;
+// The open stack shown as a menu by a stack command, or null.
+XoStack* XoStackShownAsMenu();
+
+// Where a stack opening in the window mode goes against the reference rectangle R (screen
+// coordinates): dialogs centred on R, a sheet hanging from R's top centre, menus under or above
+// R (a popup at the pointer, an option menu with its current item over R's middle, a cascade
+// beside R), a drawer beside its owner on the side `position` names (5 right, 7 top, 8 bottom,
+// else left), cut to the owner's length. A pulldown goes above R when it would reach past the
+// working area (when one is given) and fits above. False when the mode does not move the stack.
+bool XoStackPlaceForMode(uint32_t mode, const XoRectangle& reference, bool has_owner, uint32_t position,
+                         int16_t menu_item_offset, const XoRectangle* working_area, XoRectangle& x_rect);
+// Keeps a menu of the mode on the working area W, 8 pixels in from its edges: one taller than
+// W fills it, one that overflows goes against the button R, a cascade that had to move goes
+// to R's other side.
+void XoStackFitMenu(uint32_t mode, const XoRectangle& reference, const XoRectangle& working_area,
+                    XoRectangle& x_rect);
 
 // The rows of the stack window's look and behaviour, below the stack's own rows.
 extern const XoPropertyTable kXoStackWindowPropertyTable;

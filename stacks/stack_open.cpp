@@ -11,7 +11,9 @@
 #include "foundation/values/name.h"
 #include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
+#include "objects/input_state.h"
 #include "objects/message_path.h"
+#include "objects/object_drawing.h"
 #include "rendering/redraw.h"
 #include "rendering/screen_lock.h"
 #include "runtime/display.h"
@@ -60,6 +62,138 @@ Pass OpenPass(XoStack* stack, XoCard* card, bool pre_open) {
 
 } // namespace
 
+bool XoStackPlaceForMode(uint32_t mode, const XoRectangle& r, bool has_owner, uint32_t position,
+                         int16_t menu_item_offset, const XoRectangle* working_area, XoRectangle& x_rect) {
+    const int32_t cx = r.x + int32_t(r.width) / 2, cy = r.y + int32_t(r.height) / 2;
+    switch (mode) {
+    case 5:
+    case 15:
+        if (r.width == 0 || r.height == 0) return false;
+        x_rect.x = Clamp16(r.x + (int32_t(r.width) - x_rect.width) / 2);
+        x_rect.y = Clamp16(r.y + (int32_t(r.height) - x_rect.height) / 2);
+        return true;
+    case 6:
+        // A sheet hangs from the top of its parent, centred across it.
+        if (r.width == 0 || r.height == 0) return false;
+        x_rect.x = Clamp16(r.x + (int32_t(r.width) - x_rect.width) / 2);
+        x_rect.y = r.y;
+        return true;
+    case 7:
+    case 11:
+    case 14: {
+        XoRectangle area = working_area != nullptr ? *working_area : XoRectangle{};
+        bool known = working_area != nullptr;
+        x_rect.x = r.x;
+        int32_t below = r.y + int32_t(r.height);
+        int32_t area_bottom = area.y + int32_t(area.height);
+        if (known && below + int32_t(x_rect.height) > area_bottom - 8 &&
+            r.y - int32_t(x_rect.height) >= area.y + 8)
+            x_rect.y = Clamp16(r.y - int32_t(x_rect.height));
+        else
+            x_rect.y = Clamp16(below);
+        return true;
+    }
+    case 8: {
+        if (position == 1) {
+            x_rect = r;
+            return true;
+        }
+        if (XoStack* mouse = XoStack::From(Xomousestack.get()); mouse != nullptr) {
+            x_rect.x = Clamp16(mouse->getRect().x + int32_t(Xomouseloc.x));
+            x_rect.y = Clamp16(mouse->getRect().y + int32_t(Xomouseloc.y));
+            return true;
+        }
+        XoPoint at{};
+        uint32_t buttons = 0;
+        if (Xoscreen == nullptr || !Xoscreen->queryMouse(at, buttons)) return false;
+        x_rect.x = at.x;
+        x_rect.y = at.y;
+        return true;
+    }
+    case 9:
+        if (Xolookandfeel == kXoLookAndFeelWindows95)
+            return XoStackPlaceForMode(7, r, has_owner, position, menu_item_offset, working_area, x_rect);
+        x_rect.x = Clamp16(cx - int32_t(x_rect.width) / 2);
+        x_rect.y = Clamp16(r.y + int32_t(r.height) / 2 - menu_item_offset);
+        return true;
+    case 10:
+        x_rect.x = Clamp16(r.x + int32_t(r.width) - 4);
+        x_rect.y = Clamp16(r.y - 4);
+        return true;
+    case 13:
+        // A drawer slides out of a side of its owner, cut to the owner's length along that side.
+        if (!has_owner) return false;
+        switch (position) {
+        case 5:
+            x_rect.x = Clamp16(r.x + int32_t(r.width) + 18);
+            x_rect.height = std::min(x_rect.height, r.height);
+            x_rect.y = Clamp16(cy - int32_t(x_rect.height) / 2);
+            break;
+        case 7:
+            x_rect.width = std::min(x_rect.width, r.width);
+            x_rect.y = Clamp16(r.y - 25 - int32_t(x_rect.height));
+            x_rect.x = Clamp16(cx - int32_t(x_rect.width) / 2);
+            break;
+        case 8:
+            x_rect.width = std::min(x_rect.width, r.width);
+            x_rect.y = Clamp16(r.y + int32_t(r.height) + 25);
+            x_rect.x = Clamp16(cx - int32_t(x_rect.width) / 2);
+            break;
+        default:
+            x_rect.x = Clamp16(r.x - 18 - int32_t(x_rect.width));
+            x_rect.height = std::min(x_rect.height, r.height);
+            x_rect.y = Clamp16(cy - int32_t(x_rect.height) / 2);
+            break;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void XoStackFitMenu(uint32_t mode, const XoRectangle& r, const XoRectangle& w, XoRectangle& x_rect) {
+    const int32_t left_before = x_rect.x;
+    const int32_t w_top = w.y, w_bottom = w.y + int32_t(w.height), w_left = w.x,
+                  w_right = w.x + int32_t(w.width);
+    int32_t top = std::max<int32_t>(x_rect.y, w_top + 8);
+    int32_t height = x_rect.height;
+    bool overflowed = false;
+    if (top + height > w_bottom - 8) {
+        overflowed = true;
+        if (height > int32_t(w.height) - 16) {
+            top = w_top + 8;
+            height = std::max<int32_t>(0, int32_t(w.height) - 16);
+        } else {
+            top = w_bottom - 8 - height;
+        }
+    }
+    int32_t left = std::max<int32_t>(x_rect.x, w_left + 8);
+    if (left + int32_t(x_rect.width) > w_right - 8) left = w_right - 8 - int32_t(x_rect.width);
+    if (overflowed && mode != 8) {
+        const bool upper = r.y < w_top + int32_t(w.height) / 2;
+        const int32_t r_bottom = r.y + int32_t(r.height);
+        if (upper) {
+            if (top < r_bottom) {
+                height -= r_bottom - top;
+                top = r_bottom;
+            }
+        } else {
+            top = r.y - height;
+            if (top < w_top + 8) {
+                height -= w_top + 8 - top;
+                top = w_top + 8;
+            }
+        }
+    }
+    if (mode == 10) {
+        if (left != left_before) left = r.x + 4 - int32_t(x_rect.width);
+        if (overflowed) top = r.y < w_top + int32_t(w.height) / 2 ? r.y - 2 : top + int32_t(r.height) + 2;
+    }
+    x_rect.x = Clamp16(left);
+    x_rect.y = Clamp16(top);
+    x_rect.height = uint16_t(std::clamp<int32_t>(height, 0, 65535));
+}
+
 uint32_t XoStack::getStyleMode() const {
     uint32_t style = getFlags() & kXoStackFlagStyleMask;
     return style == 0 ? 1 : style + 2;
@@ -106,15 +240,18 @@ bool XoStack::openRect(const XoRectangle& reference, uint32_t mode, XoStack* own
     } else {
         XoObject::open();
     }
-    // 9. Top-level modes make the stack the static default stack; dialogs and sheets are centred
-    // on the reference rectangle.
+    // 9. Top-level modes make the stack the static default stack; the others are placed
+    // against the reference rectangle by their mode.
     if (mode == 1 || mode == 2) Xostaticdefaultstack.assign(this);
-    if ((mode == 5 || mode == 6 || mode == 15) && reference.width != 0 && reference.height != 0) {
-        XoRectangle placed = getRect();
-        placed.x = Clamp16(reference.x + (int32_t(reference.width) - placed.width) / 2);
-        placed.y = Clamp16(reference.y + (int32_t(reference.height) - placed.height) / 2);
+    // A button places the menus it opens itself (the rectangle it gives is the menu's own); the
+    // menu modes are placed here for stacks the menu commands show.
+    XoRectangle working_area{};
+    bool has_area = Xoscreen != nullptr && Xoscreen->getScreenRectangle(true, working_area);
+    const bool placed_here = (mode < 7 || mode > 11) || isShownAsMenu();
+    if (XoRectangle placed = getRect();
+        placed_here && XoStackPlaceForMode(mode, reference, owner != nullptr, m_window_position,
+                                           m_menu_item_offset, has_area ? &working_area : nullptr, placed))
         setRect(placed);
-    }
     // 10.
     if (!ensureCard()) return false;
     if (m_current_card == nullptr) m_current_card = m_cards;
@@ -154,6 +291,17 @@ bool XoStack::openRect(const XoRectangle& reference, uint32_t mode, XoStack* own
         restore();
         return false;
     }
+    // 17. Menus are kept on the working area.
+    if (mode == 7 || mode == 8 || mode == 10 || (mode == 9 && Xolookandfeel != kXoLookAndFeelWindows95))
+        if (has_area && placed_here) {
+            XoRectangle fitted = getRect();
+            XoStackFitMenu(mode, reference, working_area, fitted);
+            if (fitted.x != getRect().x || fitted.y != getRect().y || fitted.width != getRect().width ||
+                fitted.height != getRect().height) {
+                setRect(fitted);
+                if (m_current_card != nullptr) sizeCard(m_current_card);
+            }
+        }
     // 18-19.
     XoRedrawUnlockScreen();
     if (!self.isValid()) {

@@ -1,18 +1,22 @@
 // A stack's window on a screen: asked of the display when the stack opens in a window mode,
 // given back when it closes, the stack's rectangle kept in step with the window's when the
 // user moves or sizes it ("resizeStack" with the new and the old size, "moveStack" with the new
-// left and top), and the window's title.
+// left and top), the window's title, and iconifying as the screen reports it.
 #include "stacks/stack.h"
 
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
+#include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "rendering/engine_region.h"
 #include "rendering/redraw.h"
 #include "rendering/screen_lock.h"
 #include "runtime/display.h"
 #include "stacks/card.h"
+#include "stacks/stack_list.h"
 #include "stacks/stack_window.h"
+
+uint32_t Xoiconifiedstacks = 0;
 
 void XoStack::realizeWindow() {
     if (m_window != nullptr || Xoscreen == nullptr || getMode() == 0) return;
@@ -21,6 +25,8 @@ void XoStack::realizeWindow() {
 }
 
 void XoStack::unrealizeWindow() {
+    setIconified(false);
+    m_is_menu_stack = 0;
     if (m_window == nullptr || Xoscreen == nullptr) return;
     bool locked = Xolockmessages;
     Xolockmessages = true;
@@ -57,6 +63,17 @@ void XoStack::setRect(const XoRectangle& rect) {
     if (m_current_card != nullptr && (old.width != rect.width || old.height != rect.height)) {
         sizeCard(m_current_card);
         XoRedrawDirtyStackAll(this);
+    }
+    // Its drawers go with it.
+    if (Xostacks == nullptr) return;
+    for (uint32_t i = 0; i < Xostacks->getCount(); i++) {
+        XoStack* drawer = Xostacks->getStackAt(i);
+        if (drawer == nullptr || drawer == this || drawer->getMode() != 13 ||
+            drawer->getOwnerStackObject() != this)
+            continue;
+        XoRectangle placed = drawer->getRect();
+        if (XoStackPlaceForMode(13, m_rect, true, drawer->getWindowPosition(), 0, nullptr, placed))
+            drawer->setRect(placed);
     }
 }
 
@@ -107,4 +124,113 @@ void XoStack::syncFromWindow(const XoRectangle& window_rect) {
     }
     if (moved && self.isValid() && m_current_card != nullptr)
         m_current_card->sendMessageWithTwoIntegers(XoNAME("moveStack"), now.x, now.y);
+}
+
+// Iconifying.
+
+void XoStack::setIconified(bool iconified) {
+    if (iconified == hasState(kXoStackStateIconified)) return;
+    setState(iconified, kXoStackStateIconified);
+    if (iconified)
+        Xoiconifiedstacks++;
+    else if (Xoiconifiedstacks > 0)
+        Xoiconifiedstacks--;
+}
+
+void XoStack::iconify() {
+    if (isIconified() || !isOpen()) return;
+    setIconified(true);
+    if (Xostacks != nullptr) Xostacks->top(nullptr);
+    if (m_current_card != nullptr)
+        m_current_card->sendMessage(XoNAME("iconifyStack"), nullptr, true, false, false);
+}
+
+void XoStack::uniconify() {
+    if (!isIconified()) return;
+    setIconified(false);
+    if (Xostacks != nullptr && Xostacks->contains(this)) {
+        Xostacks->remove(this);
+        Xostacks->add(this);
+    }
+    XoObjectHandle self(this);
+    if (m_current_card != nullptr)
+        m_current_card->sendMessage(XoNAME("uniconifyStack"), nullptr, true, false, false);
+    if (self.isValid() && m_current_card != nullptr) XoRedrawDirtyStackAll(this);
+}
+
+void XoStack::setIconic(bool iconic) {
+    if (iconic == isIconified()) return;
+    setIconified(iconic);
+    if (isOpen() && m_window != nullptr && Xoscreen != nullptr) Xoscreen->setStackWindowIconic(this, iconic);
+}
+
+XoStack* XoStackShownAsMenu() {
+    if (Xostacks == nullptr) return nullptr;
+    for (uint32_t i = 0; i < Xostacks->getCount(); i++)
+        if (XoStack* stack = Xostacks->getStackAt(i);
+            stack != nullptr && stack->isShownAsMenu() && stack->isOpen())
+            return stack;
+    return nullptr;
+}
+
+// Taking over another stack's window.
+
+bool XoStack::takeWindow(XoStack* other) {
+    if (other == nullptr || other == this || other->m_window == nullptr || Xoscreen == nullptr) return false;
+    XoObjectHandle self(this), held(other);
+    // 1. The other stack's card closes; a failing message leaves everything as it was.
+    if (XoCard* card = other->m_current_card) {
+        XoObjectHandle card_held(card);
+        card->sendCloseControls();
+        if (card_held.isValid() &&
+            card->sendMessage(XoNAME("closeCard"), nullptr, true, false, false) == kXoMessageStatusError)
+            return false;
+        if (card_held.isValid()) card->sendCloseBackgrounds(nullptr);
+        if (card_held.isValid() &&
+            card->sendMessage(XoNAME("closeStack"), nullptr, true, false, false) == kXoMessageStatusError)
+            return false;
+    }
+    if (!self.isValid() || !held.isValid() || other->m_window == nullptr) return false;
+    // 2. This stack's own window goes.
+    unrealizeWindow();
+    // 3. The window changes hands; its externals go with the stack that loaded them.
+    bool locked = Xolockmessages;
+    Xolockmessages = true;
+    other->unloadExternals();
+    Xolockmessages = locked;
+    XoStackWindow* window = other->m_window;
+    other->m_window = nullptr;
+    m_window = window;
+    m_icon = other->m_icon;
+    Xoscreen->transferStackWindow(other, this);
+    // 5. The other stack's look.
+    const uint32_t taken_flags = uint32_t(kXoStackFlagStyleMask) | uint32_t(kXoObjectFlagVisible) |
+                                 uint32_t(kXoStackFlagAlwaysBuffer) | uint32_t(kXoStackFlagCantModify) |
+                                 uint32_t(kXoStackFlagDecorations) | uint32_t(kXoStackFlagResizable);
+    setFlag(false, taken_flags);
+    setFlag(true, other->getFlags() & taken_flags);
+    const uint32_t kept_states =
+        uint32_t(kXoStackStateOpening) | uint32_t(kXoStackStateClosing) | uint32_t(kXoStackStateBeingDeleted);
+    uint32_t states = (other->getState() & ~kept_states) | (getState() & kept_states);
+    setState(false, ~uint32_t(0));
+    setState(true, states);
+    m_decorations = other->m_decorations;
+    m_min_width = other->m_min_width;
+    m_min_height = other->m_min_height;
+    m_max_width = other->m_max_width;
+    m_max_height = other->m_max_height;
+    m_mode = other->m_mode;
+    other->m_mode = 0;
+    m_fullscreen_mode = other->m_fullscreen_mode;
+    m_scale_factor = other->m_scale_factor;
+    m_view_requested_rect = other->m_view_requested_rect;
+    m_stack_flags =
+        (m_stack_flags & ~kXoStackFlagsFullscreen) | (other->m_stack_flags & kXoStackFlagsFullscreen);
+    m_scroll = 0;
+    setRect(other->getRect());
+    // 6.
+    if (Xomousestack.refersTo(other)) Xomousestack.assign(this);
+    // 7. The window's arrival for this stack.
+    loadExternals();
+    return true;
 }

@@ -230,6 +230,7 @@ struct XoStackWindowRows {
     template <uint32_t Bit> static void SetState(XoExecContext&, const Target& target, bool set) {
         target.object->setState(set, Bit);
     }
+    static void SetIconic(XoExecContext&, const Target& target, bool set) { S(target).setIconic(set); }
     template <uint32_t Bit> static void GetStackFlag(XoExecContext&, const Target& target, bool& r_set) {
         r_set = (S(target).m_stack_flags & Bit) != 0;
     }
@@ -491,8 +492,7 @@ constexpr XoPropertyInfo kWindowRows[] = {
     XoPropertyRow<&R::GetMax<true>, &R::SetMax<true>>(kXoPropertyIdMaxwidth),
     XoPropertyRow<&R::GetMin<false>, &R::SetMin<false>>(kXoPropertyIdMinheight),
     XoPropertyRow<&R::GetMax<false>, &R::SetMax<false>>(kXoPropertyIdMaxheight),
-    XoPropertyRow<&R::GetState<kXoStackStateIconified>, &R::SetState<kXoStackStateIconified>>(
-        kXoPropertyIdIconic),
+    XoPropertyRow<&R::GetState<kXoStackStateIconified>, &R::SetIconic>(kXoPropertyIdIconic),
     XoPropertyRow<&R::GetFlag<kXoStackFlagStartUpIconic>, &R::SetFlag<kXoStackFlagStartUpIconic>>(
         kXoPropertyIdStartupiconic),
     XoPropertyRow<&R::GetIcon, &R::SetIcon>(kXoPropertyIdIcon),

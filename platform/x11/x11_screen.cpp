@@ -11,10 +11,12 @@
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
+#include "objects/message_path.h"
 #include "platform/x11/key_translation.h"
 #include "platform/x11/x11_settings.h"
 #include "rendering/redraw.h"
 #include "runtime/event_queue.h"
+#include "stacks/card.h"
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
 #include "stacks/stack_window.h"
@@ -277,6 +279,10 @@ void XoX11ScreenState::internAtoms() {
         "_NET_WM_STATE_FULLSCREEN",
         "_XSETTINGS_SETTINGS",
         "MANAGER",
+        "WM_STATE",
+        "_NET_WM_STATE_HIDDEN",
+        "_NET_WM_WINDOW_TYPE_DOCK",
+        "_NET_SUPPORTING_WM_CHECK",
     };
     XInternAtoms(display, const_cast<char**>(kNames), kAtomCount, False, atoms);
 }
@@ -466,6 +472,10 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
         return;
     }
     if (settingsEvent(event)) return;
+    if (event.xany.window == backdrop && backdrop != 0) {
+        if (event.type == ButtonPress || event.type == ButtonRelease) backdropButton(event.xbutton);
+        return;
+    }
     XoX11Window* window = find(event.xany.window);
     if (window == nullptr) return;
     XoStack* stack = XoStack::From(window->stack.get());
@@ -484,6 +494,13 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
         window->mapped = true;
         // No window manager is assumed: the engine gives its own windows the focus.
         if (window->takes_focus) XSetInputFocus(display, window->window, RevertToParent, CurrentTime);
+        // A stack shown as a menu takes the pointer and the keys, so that a press anywhere
+        // else (another window of the engine or none) comes to it and closes it.
+        if (stack->isShownAsMenu() && Xoscreen != nullptr) Xoscreen->grabPointer(stack);
+        break;
+    case PropertyNotify:
+        if (event.xproperty.atom == atoms[kAtomWmState] || event.xproperty.atom == atoms[kAtomNetWmState])
+            windowStateChanged(*window, stack);
         break;
     case UnmapNotify:
         window->mapped = false;
@@ -529,6 +546,7 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
     }
     case ButtonPress:
     case ButtonRelease:
+        if (menuButton(*window, stack, event.xbutton)) break;
         if (!BlockedByModal(windows, stack)) button(*window, stack, event.xbutton);
         break;
     case KeyPress:
@@ -636,7 +654,202 @@ void XoX11ScreenState::keyRelease(XoStack* stack, XKeyEvent& event) {
     XoEventQueuePostKeyPress(stack, ModifiersOf(event.state), character, key, kXoKeyStateUp);
 }
 
+// Iconified windows, stacks shown as menus, drawers.
+
+namespace {
+
+// Runs a stack's iconify or uniconify from the event queue, in order with its input.
+struct IconicChange {
+    XoObjectHandle stack;
+    bool iconic;
+};
+
+void ApplyIconicChange(void* data, bool dispatched) {
+    auto* change = static_cast<IconicChange*>(data);
+    if (XoStack* stack = XoStack::From(change->stack.get()); stack != nullptr && dispatched) {
+        if (change->iconic)
+            stack->iconify();
+        else
+            stack->uniconify();
+    }
+    delete change;
+}
+
+// Closes a stack shown as a menu once the events before it have run.
+void CloseMenu(void* data, bool dispatched) {
+    auto* held = static_cast<XoObjectHandle*>(data);
+    if (XoStack* stack = XoStack::From(held->get()); dispatched && stack != nullptr && stack->isOpen())
+        stack->close();
+    delete held;
+}
+
+// A 32-bit property of the window (its items as longs); empty when it has none.
+std::vector<long> LongProperty(Display* display, Window window, Atom property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(display, window, property, 0, 64, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr && format == 32)
+        items.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data != nullptr) XFree(data);
+    return items;
+}
+
+} // namespace
+
+void XoX11ScreenState::windowStateChanged(XoX11Window& window, XoStack* stack) {
+    std::vector<long> wm_state = LongProperty(display, window.window, atoms[kAtomWmState]);
+    bool iconic = !wm_state.empty() && wm_state[0] == IconicState;
+    for (long item : LongProperty(display, window.window, atoms[kAtomNetWmState]))
+        if (static_cast<Atom>(item) == atoms[kAtomNetWmStateHidden]) iconic = true;
+    if (iconic == stack->isIconified()) return;
+    auto* change = new (std::nothrow) IconicChange{XoObjectHandle(stack), iconic};
+    if (change != nullptr && !XoEventQueuePostCallback(ApplyIconicChange, change)) delete change;
+}
+
+bool XoX11ScreenState::hasWindowManager() const {
+    std::vector<long> check = LongProperty(display, root, atoms[kAtomNetSupportingWmCheck]);
+    return !check.empty() && check[0] != 0;
+}
+
+bool XoX11ScreenState::menuButton(XoX11Window& window, XoStack* stack, const XButtonEvent& event) {
+    // The release of the press that closed a menu goes nowhere either.
+    if (event.type == ButtonRelease && swallowed_release == event.button) {
+        swallowed_release = 0;
+        return true;
+    }
+    XoStack* menu = XoStackShownAsMenu();
+    if (menu == nullptr || menu->getWindow() == nullptr) return false;
+    if (stack != menu || event.x < 0 || event.y < 0 || event.x >= window.device_width ||
+        event.y >= window.device_height) {
+        // Elsewhere: a press closes the menu and goes no further; a release is dropped.
+        if (event.type == ButtonPress) {
+            swallowed_release = event.button;
+            if (Xoscreen != nullptr) Xoscreen->releasePointer();
+            auto* held = new (std::nothrow) XoObjectHandle(menu);
+            if (held != nullptr && !XoEventQueuePostCallback(CloseMenu, held)) delete held;
+        }
+        return true;
+    }
+    // In the menu: its card and controls get the click; the release chooses and closes it.
+    button(window, stack, event);
+    if (event.type == ButtonRelease) {
+        if (Xoscreen != nullptr) Xoscreen->releasePointer();
+        auto* held = new (std::nothrow) XoObjectHandle(menu);
+        if (held != nullptr && !XoEventQueuePostCallback(CloseMenu, held)) delete held;
+    }
+    return true;
+}
+
+void XoX11Screen::setStackWindowIconic(XoStack* stack, bool iconic) {
+    if (stack == nullptr || stack->getWindow() == nullptr) return;
+    auto handle = static_cast<Window>(stack->getWindow()->window.handle);
+    Display* display = m_state->display;
+    if (iconic) {
+        // A window manager iconifies on request; without one the window is only taken off.
+        if (m_state->hasWindowManager())
+            XIconifyWindow(display, handle, m_state->screen);
+        else
+            XUnmapWindow(display, handle);
+    } else {
+        XMapRaised(display, handle);
+    }
+    XFlush(display);
+}
+
+// The task bar: the dock windows of other clients.
+
+std::vector<Window> XoX11ScreenState::dockWindows() const {
+    std::vector<Window> docks;
+    Window root_return = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &root_return, &parent, &children, &count) == 0) return docks;
+    for (unsigned int i = 0; i < count; i++) {
+        if (windows.count(children[i]) != 0 || children[i] == backdrop) continue;
+        for (long type : LongProperty(display, children[i], atoms[kAtomNetWmWindowType]))
+            if (static_cast<Atom>(type) == atoms[kAtomNetWmWindowTypeDock]) {
+                docks.push_back(children[i]);
+                break;
+            }
+    }
+    if (children != nullptr) XFree(children);
+    return docks;
+}
+
+void XoX11Screen::setTaskbarShown(bool shown) {
+    XoDisplay::setTaskbarShown(shown);
+    Display* display = m_state->display;
+    if (!shown && !m_state->taskbar_hidden) {
+        // Only the docks that are shown now are taken off, and only they come back.
+        for (Window dock : m_state->dockWindows()) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, dock, &attributes) != 0 && attributes.map_state != IsUnmapped) {
+                XUnmapWindow(display, dock);
+                m_state->hidden_docks.push_back(dock);
+            }
+        }
+        m_state->taskbar_hidden = true;
+    } else if (shown && m_state->taskbar_hidden) {
+        // A dock that went away meanwhile gives an error the handler ignores.
+        for (Window dock : m_state->hidden_docks)
+            XMapWindow(display, dock);
+        m_state->hidden_docks.clear();
+        m_state->taskbar_hidden = false;
+    }
+    XFlush(display);
+}
+
 // Close requests and the backdrop.
+
+namespace {
+
+// "mouseDownInBackdrop" or "mouseUpInBackdrop" with the button (1 the left, 2 the others) to the
+// current card of the default stack, in order with the input before it.
+struct BackdropClick {
+    bool down;
+    unsigned int button;
+};
+
+void SendBackdropClick(void* data, bool dispatched) {
+    auto* click = static_cast<BackdropClick*>(data);
+    XoStack* stack = XoStack::From(Xodefaultstack.get());
+    if (dispatched && stack != nullptr && stack->getCurrentCard() != nullptr) {
+        XoAutoRef<XoString> number;
+        if (XoStringCreateWithCString(click->button == Button1 ? "1" : "2", number.out()))
+            stack->getCurrentCard()->sendMessageWithValue(
+                XoNAME(click->down ? "mouseDownInBackdrop" : "mouseUpInBackdrop"), number.get());
+    }
+    delete click;
+}
+
+} // namespace
+
+void XoX11ScreenState::backdropButton(const XButtonEvent& event) {
+    if (event.button < Button1 || event.button > Button3) return;
+    // A press brings the top stack's window forward (else the first open stack's with one).
+    if (event.type == ButtonPress) {
+        XoStack* front = XoStack::From(Xotopstack.get());
+        if (front == nullptr || front->getWindow() == nullptr) {
+            front = nullptr;
+            for (uint32_t i = 0; Xostacks != nullptr && i < Xostacks->getCount() && front == nullptr; i++)
+                if (XoStack* open = Xostacks->getStackAt(i); open != nullptr && open->getWindow() != nullptr)
+                    front = open;
+        }
+        if (front != nullptr) {
+            auto handle = static_cast<Window>(front->getWindow()->window.handle);
+            XRaiseWindow(display, handle);
+            if (XoX11Window* window = find(handle);
+                window != nullptr && window->mapped && window->takes_focus)
+                XSetInputFocus(display, handle, RevertToParent, CurrentTime);
+        }
+    }
+    auto* click = new (std::nothrow) BackdropClick{event.type == ButtonPress, event.button};
+    if (click != nullptr && !XoEventQueuePostCallback(SendBackdropClick, click)) delete click;
+}
 
 void XoX11Screen::showBackdrop(const XoColor& colour) {
     Display* display = m_state->display;

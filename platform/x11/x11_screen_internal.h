@@ -51,6 +51,11 @@ class XoX11Screen : public XoDisplay {
     bool pickScreenColor(XoObject* stack, int16_t x, int16_t y, XoColor& r_colour) override;
     bool getStackWindowRect(XoStack* stack, XoRectangle& r_rect) override;
     void applyStackWindowRect(XoStack* stack) override { applyStackRect(stack); }
+    void setStackWindowIconic(XoStack* stack, bool iconic) override;
+    void transferStackWindow(XoStack* from, XoStack* to) override;
+    // Hiding the task bar takes the dock windows of other clients off the screen (those shown
+    // now); showing it puts them back.
+    void setTaskbarShown(bool shown) override;
     // The engine's own file, folder and colour dialogs open as windows of this screen.
     bool hasFeature(uint32_t feature) override;
 

@@ -79,10 +79,12 @@ bool IsMenuMode(uint32_t mode) {
     return (mode >= 7 && mode <= 11) || mode == 14;
 }
 
-// The window of the stack that a palette, modal stack, sheet or drawer belongs to: the default
-// stack's, or the top-level stack's when this is the default stack.
+// The window of the stack that a palette, modal stack, sheet or drawer belongs to: its owner
+// stack's (a sheet's or drawer's parent), else the default stack's, or the top-level stack's
+// when this is the default stack.
 Window OwnerWindow(const XoX11ScreenState& state, XoStack* stack) {
-    for (XoObject* candidate : {Xodefaultstack.get(), Xostaticdefaultstack.get()}) {
+    for (XoObject* candidate :
+         {stack->getOwnerStackObject(), Xodefaultstack.get(), Xostaticdefaultstack.get()}) {
         XoStack* owner = XoStack::From(candidate);
         if (owner == nullptr || owner == stack || owner->getWindow() == nullptr) continue;
         return static_cast<Window>(owner->getWindow()->window.handle);
@@ -236,7 +238,7 @@ bool XoX11Screen::createStackWindow(XoStack* stack) {
     attributes.override_redirect = menu ? True : False;
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
-                            FocusChangeMask | StructureNotifyMask;
+                            FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
     Window handle = XCreateWindow(display, m_state->root, device.x, device.y, device.width, device.height, 0,
                                   CopyFromParent, InputOutput, CopyFromParent,
                                   CWBackPixel | CWBitGravity | CWOverrideRedirect | CWEventMask, &attributes);
@@ -416,6 +418,19 @@ void XoX11Screen::destroyStackWindow(XoStack* stack) {
     if (Xomousestack.refersTo(stack)) Xomousestack.clear();
     XoEventQueueCancelForObject(stack);
     if (window != nullptr) m_state->destroyWindow(window);
+}
+
+void XoX11Screen::transferStackWindow(XoStack* from, XoStack* to) {
+    if (to == nullptr || to->getWindow() == nullptr) return;
+    auto* window = static_cast<XoX11Window*>(to->getWindow()->screen_data);
+    if (window == nullptr) return;
+    if (from != nullptr) XoEventQueueCancelForObject(from);
+    window->stack.assign(to);
+    // The new stack's card and title are drawn and set afresh.
+    window->card.clear();
+    window->title_set = false;
+    window->view = to->computeView(getScreenRect());
+    setStackWindowTitle(to);
 }
 
 uint64_t XoX11Screen::getNativeWindow(XoStack* stack) const {

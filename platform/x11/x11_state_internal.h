@@ -49,6 +49,10 @@ enum : int {
     kAtomNetWmStateFullscreen,
     kAtomXSettingsSettings,
     kAtomManager,
+    kAtomWmState,
+    kAtomNetWmStateHidden,
+    kAtomNetWmWindowTypeDock,
+    kAtomNetSupportingWmCheck,
     kAtomCount,
 };
 
@@ -104,6 +108,11 @@ struct XoX11ScreenState {
     // The window holding the grab of an open menu (0 none): its releases count as inside it.
     Window grab = 0;
     bool backdrop_shown = false;
+    // The dock windows (panels, task bars) of other clients that hiding the task bar unmapped.
+    std::vector<Window> hidden_docks;
+    bool taskbar_hidden = false;
+    // The button whose press closed a stack shown as a menu: its release is dropped too.
+    unsigned int swallowed_release = 0;
     XoX11PaintCounters counters;
     std::vector<XoObjectHandle> close_requests;
     // The keys held down: each key's engine code as it was pressed.
@@ -133,6 +142,19 @@ struct XoX11ScreenState {
     void keyPress(XoX11Window& window, XoStack* stack, XKeyEvent& event);
     void keyRelease(XoStack* stack, XKeyEvent& event);
     void configure(XoX11Window& window, XoStack* stack, const XConfigureEvent& event);
+    // The window's iconified state as a window manager tells it (WM_STATE, _NET_WM_STATE_HIDDEN),
+    // handed to the stack through the event queue.
+    void windowStateChanged(XoX11Window& window, XoStack* stack);
+    // A press or release on the backdrop: the top stack's window comes forward, and the default
+    // stack's card hears of it.
+    void backdropButton(const XButtonEvent& event);
+    // Whether a window manager runs (one that announces itself on the root window).
+    bool hasWindowManager() const;
+    // A press or release in a window while a stack shown as a menu is up: true when it went to
+    // the menu's handling (a press elsewhere closes the menu and is dropped).
+    bool menuButton(XoX11Window& window, XoStack* stack, const XButtonEvent& event);
+    // The dock windows of the screen (top-level windows of the dock type of other clients).
+    std::vector<Window> dockWindows() const;
     void paintExposed(XoX11Window& window);
     void paint(XoX11Window& window, Region region);
     // The stack's update region (card coordinates, logical pixels): its tiles rendered again and

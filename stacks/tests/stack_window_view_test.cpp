@@ -3,20 +3,14 @@
 // the window shows, and points of the window taken back to the stack.
 #include "stacks/stack_window.h"
 
+#include "stacks/tests/rect_test_support.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Rect {
-    int x, y, width, height;
-    bool operator==(const Rect&) const = default;
-};
-Rect Of(const XoRectangle& r) {
-    return {r.x, r.y, r.width, r.height};
-}
-std::ostream& operator<<(std::ostream& out, const Rect& r) {
-    return out << r.x << "," << r.y << "," << r.width << "," << r.height;
-}
+using Rect = TestRect;
+constexpr auto Of = TestRectOf;
 
 TEST(StackView, EachModePlacesTheStack) {
     struct Case {

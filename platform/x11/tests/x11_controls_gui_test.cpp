@@ -22,7 +22,7 @@
 #include "stacks/stack.h"
 #include "stacks/stack_window.h"
 
-#include "platform/x11/tests/xvfb_session.h"
+#include "platform/x11/tests/x11_gui_fixture.h"
 
 #include <chrono>
 #include <filesystem>
@@ -42,22 +42,12 @@ std::string MessageLogger(const std::string& message) {
            " \" & pValue & \";\" after gLog\nend " + message + "\n";
 }
 
-class X11ControlsTest : public ObjectTreeFixture {
+class X11ControlsTest : public X11GuiFixture {
   protected:
     // The tip's and the value labels' fonts go with the suite.
     static void TearDownTestSuite() { XoFontFinalize(); }
     void SetUp() override {
-        ObjectTreeFixture::SetUp();
-        if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
-        XoAutoRef<XoString> name;
-        ASSERT_TRUE(XoStringCreateWithCString(server.name().c_str(), name.out()));
-        screen = static_cast<XoX11Screen*>(XoX11ScreenOpen(name.get(), true));
-        ASSERT_NE(screen, nullptr);
-        saved_screen = Xoscreen;
-        Xoscreen = screen;
-        XoEventQueueInitialize();
-        Xomodifierstate = 0;
-        Xobuttonstate = 0;
+        X11GuiFixture::SetUp();
         saved_delay = Xotooltipdelay;
     }
     void TearDown() override {
@@ -67,33 +57,13 @@ class X11ControlsTest : public ObjectTreeFixture {
         if (Xoselected != nullptr) Xoselected->clear(false);
         if (Xoundolist != nullptr) Xoundolist->clear();
         if (screen != nullptr) XoTooltipFree();
-        XoEventQueueFinalize();
-        for (XoStack* stack : stacks) {
-            // What the stack's controls dirtied and no window paint took.
-            if (XoRegion region = XoRedrawTakeStackRegion(stack); region != nullptr) XoRegionDestroy(region);
-            delete stack;
-        }
-        stacks.clear();
-        for (XoObjectHandle* handle : {&Xomousestack, &Xodefaultstack, &Xoclickstack, &Xofocusedstack,
-                                       &Xostaticdefaultstack, &Xomousecontrol})
-            handle->clear();
-        if (screen != nullptr) {
-            Xoscreen = saved_screen;
-            delete screen;
-        }
-        server.stop();
-        ObjectTreeFixture::TearDown();
+        X11GuiFixture::TearDown();
     }
 
     // A stack window whose card runs `make` (a handler that creates its controls) and logs the
     // scrollbar messages.
     XoStack* open(XoRectangle rect, const std::string& make) {
-        auto* stack = new XoStack();
-        stack->setNameFromCString("Controls");
-        EXPECT_TRUE(stack->makeScriptOnly(kXoEmptyString));
-        Xodispatcher->appendStack(stack);
-        stacks.push_back(stack);
-        stack->setRect(rect);
+        XoStack* stack = makeStack("Controls", rect);
         EXPECT_TRUE(stack->openRect(rect, 1, nullptr, 0, 0));
         if (Xodefaultstack.get() == nullptr) Xodefaultstack.assign(stack);
         std::string script = "on makeControls\n" + make + "end makeControls\n";
@@ -108,26 +78,9 @@ class X11ControlsTest : public ObjectTreeFixture {
         settle();
         return stack;
     }
-    bool pumpUntil(const std::function<bool()>& condition, double seconds = 5) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            screen->waitFor(0.02, true, false);
-        }
-        return true;
-    }
-    void settle() {
-        XSync(server.display(), False);
-        for (int i = 0; i < 5; i++)
-            screen->waitFor(0.02, true, false);
-    }
     std::string window(XoStack* stack) const { return std::to_string(screen->getNativeWindow(stack)); }
     static bool Logged(const std::string& part) { return Log().find(part) != std::string::npos; }
 
-    XvfbSession server;
-    XoX11Screen* screen = nullptr;
-    XoDisplay* saved_screen = nullptr;
-    std::vector<XoStack*> stacks;
     uint16_t saved_delay = 0;
 };
 

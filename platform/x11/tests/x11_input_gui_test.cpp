@@ -20,7 +20,7 @@
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
 
-#include "platform/x11/tests/xvfb_session.h"
+#include "platform/x11/tests/x11_gui_fixture.h"
 
 #include <chrono>
 #include <functional>
@@ -44,71 +44,29 @@ std::string Loggers(std::initializer_list<const char*> messages) {
     return script;
 }
 
-class X11InputTest : public ObjectTreeFixture {
+class X11InputTest : public X11GuiFixture {
   protected:
     void SetUp() override {
-        ObjectTreeFixture::SetUp();
-        if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
-        XoAutoRef<XoString> name;
-        ASSERT_TRUE(XoStringCreateWithCString(server.name().c_str(), name.out()));
-        screen = static_cast<XoX11Screen*>(XoX11ScreenOpen(name.get(), true));
-        ASSERT_NE(screen, nullptr);
-        saved_screen = Xoscreen;
-        Xoscreen = screen;
-        XoEventQueueInitialize();
-        Xomodifierstate = 0;
-        Xobuttonstate = 0;
+        X11GuiFixture::SetUp();
         Xocurrenttool = kXoToolBrowse;
-        // An engine with a screen has a user interface: its waits watch the X connection.
-        saved_noui = Xonoui;
-        Xonoui = false;
     }
     void TearDown() override {
-        Xonoui = saved_noui;
-        XoEventQueueFinalize();
-        for (XoStack* stack : stacks) {
-            if (Xostacks != nullptr) Xostacks->remove(stack);
-            delete stack;
-        }
-        stacks.clear();
-        // Regions waiting for the deleted stacks' windows are let go.
-        XoRedrawUpdateScreen();
-        for (XoObjectHandle* handle : {&Xomousestack, &Xodefaultstack, &Xoclickstack, &Xofocusedstack,
-                                       &Xostaticdefaultstack, &Xomousecontrol})
-            handle->clear();
+        X11GuiFixture::TearDown();
         Xocurrenttool = kXoToolBrowse;
-        if (screen != nullptr) {
-            Xoscreen = saved_screen;
-            delete screen;
-        }
-        server.stop();
-        ObjectTreeFixture::TearDown();
     }
 
     // A stack at the rectangle opened in the mode, its card logging the messages given.
     XoStack* open(const char* name, XoRectangle rect, uint32_t mode, const std::string& card_script) {
-        auto* stack = new XoStack();
-        XoAutoRef<XoString> text;
-        XoAutoRef<XoName> stack_name;
-        EXPECT_TRUE(XoStringCreateWithCString(name, text.out()));
-        EXPECT_TRUE(XoNameCreate(text.get(), stack_name.out()));
-        stack->setNameValue(stack_name.get());
-        EXPECT_TRUE(stack->makeScriptOnly(kXoEmptyString));
-        Xodispatcher->appendStack(stack);
-        stacks.push_back(stack);
-        stack->setRect(rect);
+        XoStack* stack = makeStack(name, rect);
+        XoName* stack_name = stack->getName();
         EXPECT_TRUE(stack->openRect(rect, mode, nullptr, 0, 0));
         if (Xostacks != nullptr && !Xostacks->contains(stack)) Xostacks->add(stack);
         // The card has the stack's name, so that the log names it.
-        stack->getCurrentCard()->setNameValue(stack_name.get());
+        stack->getCurrentCard()->setNameValue(stack_name);
         setScript(stack->getCurrentCard(), card_script);
         if (Xodefaultstack.get() == nullptr) Xodefaultstack.assign(stack);
         settle();
         return stack;
-    }
-    // Runs statements in the object as a handler of its own would.
-    static void run(XoObject* object, const std::string& statements) {
-        ASSERT_TRUE(object->doMessage(MakeNativeString(statements).get(), nullptr, true)) << ParseErrors();
     }
     // A graphic on the stack's current card at the rectangle (left,top,right,bottom) with the
     // script, taking the keyboard focus when asked.
@@ -122,31 +80,6 @@ class X11InputTest : public ObjectTreeFixture {
                        "script of it to gMadeScript\nset the traversalOn of it to " +
                        (traversal ? "true" : "false") + "\n");
     }
-    static void setScript(XoObject* object, const std::string& text) {
-        object->setScriptValue(MakeNativeString(text).get());
-        ASSERT_TRUE(object->parseScript(false, true)) << ParseErrors();
-    }
-    bool pumpUntil(const std::function<bool()>& condition) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            screen->waitFor(0.02, true, false);
-        }
-        return true;
-    }
-    void settle() {
-        XSync(server.display(), False);
-        for (int i = 0; i < 5; i++)
-            screen->waitFor(0.02, true, false);
-    }
-    // Runs the xdotool command line and the engine until the command has ended and the log
-    // holds the text.
-    void drive(const std::string& command, const std::string& until) {
-        pid_t running = server.spawn(command);
-        ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(running); }));
-        ASSERT_TRUE(pumpUntil([&] { return Log().find(until) != std::string::npos; })) << Log();
-        settle();
-    }
     // Runs a handler of the object's script and answers gLog.
     std::string evaluate(XoObject* object, const std::string& expression) {
         setScript(object, "on probe\n  global gLog\n  put " + expression + " into gLog\nend probe\n");
@@ -154,13 +87,6 @@ class X11InputTest : public ObjectTreeFixture {
         object->sendMessage(XoNAME("probe"), nullptr);
         return Log();
     }
-    std::string window(XoStack* stack) const { return std::to_string(screen->getNativeWindow(stack)); }
-
-    XvfbSession server;
-    XoX11Screen* screen = nullptr;
-    XoDisplay* saved_screen = nullptr;
-    bool saved_noui = true;
-    std::vector<XoStack*> stacks;
 };
 
 const std::string kMouseMessages = Loggers(
@@ -255,12 +181,7 @@ TEST_F(X11InputTest, AModalStackKeepsPressesAndKeysFromTheOthers) {
     XoStack* main = open("Main", {40, 40, 300, 200}, 1, kMouseMessages + LogHandler("keyDown"));
     // The modal stack, centred on Main at 90,90, closes itself when its own click has come (or
     // after ten seconds); until then its modal loop runs the events.
-    auto* modal = new XoStack();
-    modal->setNameFromCString("Ask");
-    ASSERT_TRUE(modal->makeScriptOnly(kXoEmptyString));
-    Xodispatcher->appendStack(modal);
-    stacks.push_back(modal);
-    modal->setRect({0, 0, 200, 100});
+    XoStack* modal = makeStack("Ask", {0, 0, 200, 100});
     setScript(modal,
               "on openStack\n  send \"giveUp\" to me in 10 seconds\nend openStack\n"
               "on giveUp\n  close this stack\nend giveUp\n"

@@ -20,7 +20,7 @@
 #include "stacks/card.h"
 #include "stacks/stack.h"
 
-#include "platform/x11/tests/xvfb_session.h"
+#include "platform/x11/tests/x11_gui_fixture.h"
 
 #include <chrono>
 #include <functional>
@@ -39,49 +39,16 @@ std::string ButtonScript() {
     return script;
 }
 
-class ButtonWindowTest : public ObjectTreeFixture {
+class ButtonWindowTest : public X11GuiFixture {
   protected:
     void SetUp() override {
-        ObjectTreeFixture::SetUp();
-        if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
-        XoAutoRef<XoString> name;
-        ASSERT_TRUE(XoStringCreateWithCString(server.name().c_str(), name.out()));
-        screen = static_cast<XoX11Screen*>(XoX11ScreenOpen(name.get(), true));
-        ASSERT_NE(screen, nullptr);
-        saved_screen = Xoscreen;
-        Xoscreen = screen;
-        XoEventQueueInitialize();
-        Xomodifierstate = 0;
-        Xobuttonstate = 0;
-        stack = new XoStack();
-        stack->setNameFromCString("Buttons");
-        ASSERT_TRUE(stack->makeScriptOnly(kXoEmptyString));
-        Xodispatcher->appendStack(stack);
+        X11GuiFixture::SetUp();
+        if (screen == nullptr) return;
         XoRectangle rect{60, 60, 300, 200};
-        stack->setRect(rect);
+        stack = makeStack("Buttons", rect);
         ASSERT_TRUE(stack->openRect(rect, 1, nullptr, 0, 0));
         Xodefaultstack.assign(stack);
         settle();
-    }
-    void TearDown() override {
-        XoEventQueueFinalize();
-        // The stack closes first (its buttons redraw as they lose the focus), and its pending
-        // update region goes with it.
-        if (stack != nullptr) {
-            while (stack->isOpen())
-                stack->close();
-            XoRegionDestroy(XoRedrawTakeStackRegion(stack));
-        }
-        delete stack;
-        for (XoObjectHandle* handle :
-             {&Xomousestack, &Xodefaultstack, &Xoclickstack, &Xofocusedstack, &Xostaticdefaultstack})
-            handle->clear();
-        if (screen != nullptr) {
-            Xoscreen = saved_screen;
-            delete screen;
-        }
-        server.stop();
-        ObjectTreeFixture::TearDown();
     }
 
     // A button of the stack's card at the rectangle, logging its messages.
@@ -115,24 +82,8 @@ class ButtonWindowTest : public ObjectTreeFixture {
     }
     // The fonts the buttons drew with are let go with the suite.
     static void TearDownTestSuite() { XoFontFinalize(); }
-    bool pumpUntil(const std::function<bool()>& condition) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            screen->waitFor(0.02, true, false);
-        }
-        return true;
-    }
-    void settle() {
-        XSync(server.display(), False);
-        for (int i = 0; i < 5; i++)
-            screen->waitFor(0.02, true, false);
-    }
     std::string window(XoStack* of) const { return std::to_string(screen->getNativeWindow(of)); }
 
-    XvfbSession server;
-    XoX11Screen* screen = nullptr;
-    XoDisplay* saved_screen = nullptr;
     XoStack* stack = nullptr;
 };
 

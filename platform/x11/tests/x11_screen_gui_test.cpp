@@ -19,7 +19,7 @@
 #include "stacks/stack.h"
 #include "stacks/stack_window.h"
 
-#include "platform/x11/tests/xvfb_session.h"
+#include "platform/x11/tests/x11_gui_fixture.h"
 
 #include <chrono>
 #include <cstring>
@@ -47,81 +47,17 @@ std::string CardScript() {
     return script;
 }
 
-class X11ScreenTest : public ObjectTreeFixture {
+class X11ScreenTest : public X11GuiFixture {
   protected:
-    void SetUp() override {
-        ObjectTreeFixture::SetUp();
-        if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
-        XoAutoRef<XoString> name;
-        ASSERT_TRUE(XoStringCreateWithCString(server.name().c_str(), name.out()));
-        screen = static_cast<XoX11Screen*>(XoX11ScreenOpen(name.get(), true));
-        ASSERT_NE(screen, nullptr);
-        saved_screen = Xoscreen;
-        Xoscreen = screen;
-        XoEventQueueInitialize();
-        Xomodifierstate = 0;
-        Xobuttonstate = 0;
-        // An engine with a screen has a user interface: its waits watch the X connection.
-        saved_noui = Xonoui;
-        Xonoui = false;
-    }
-    void TearDown() override {
-        Xonoui = saved_noui;
-        XoEventQueueFinalize();
-        for (XoStack* stack : stacks)
-            delete stack;
-        stacks.clear();
-        for (XoObjectHandle* handle :
-             {&Xomousestack, &Xodefaultstack, &Xoclickstack, &Xofocusedstack, &Xostaticdefaultstack})
-            handle->clear();
-        if (screen != nullptr) {
-            Xoscreen = saved_screen;
-            delete screen;
-        }
-        server.stop();
-        ObjectTreeFixture::TearDown();
-    }
-
     // A stack at (x, y) of the size given, opened in the mode, its card logging its messages.
     XoStack* open(const char* name, XoRectangle rect, uint32_t mode, bool resizable = true) {
-        auto* stack = new XoStack();
-        // The name is UTF-8 text.
-        XoAutoRef<XoString> text;
-        XoAutoRef<XoName> stack_name;
-        EXPECT_TRUE(XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(name),
-                                            static_cast<uint32_t>(std::strlen(name)), kXoStringEncodingUTF8,
-                                            false, text.out()));
-        EXPECT_TRUE(XoNameCreate(text.get(), stack_name.out()));
-        stack->setNameValue(stack_name.get());
+        XoStack* stack = makeStack(name, rect);
         stack->setFlag(resizable, kXoStackFlagResizable);
-        EXPECT_TRUE(stack->makeScriptOnly(kXoEmptyString));
-        Xodispatcher->appendStack(stack);
-        stacks.push_back(stack);
-        stack->setRect(rect);
         EXPECT_TRUE(stack->openRect(rect, mode, nullptr, 0, 0));
         setScript(stack->getCurrentCard(), CardScript());
         if (Xodefaultstack.get() == nullptr) Xodefaultstack.assign(stack);
         settle();
         return stack;
-    }
-    static void setScript(XoObject* object, const std::string& text) {
-        object->setScriptValue(MakeNativeString(text).get());
-        ASSERT_TRUE(object->parseScript(false, true)) << ParseErrors();
-    }
-    // Runs the engine's waits until the condition holds (or five seconds pass).
-    bool pumpUntil(const std::function<bool()>& condition) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            screen->waitFor(0.02, true, false);
-        }
-        return true;
-    }
-    // Lets the server and the engine catch up with each other.
-    void settle() {
-        XSync(server.display(), False);
-        for (int i = 0; i < 5; i++)
-            screen->waitFor(0.02, true, false);
     }
     // The colour of one pixel of the stack's window as the server shows it.
     uint32_t pixels(XoStack* stack, int x, int y) const {
@@ -132,19 +68,6 @@ class X11ScreenTest : public ObjectTreeFixture {
         XDestroyImage(image);
         return pixel;
     }
-    std::string window(XoStack* stack) const { return std::to_string(screen->getNativeWindow(stack)); }
-    std::string prop(XoStack* stack, const char* property) {
-        return server.run("xprop -id " + window(stack) + " " + property);
-    }
-    static std::string Contains(const std::string& text, const std::string& part) {
-        return text.find(part) != std::string::npos ? part : text;
-    }
-
-    XvfbSession server;
-    XoX11Screen* screen = nullptr;
-    XoDisplay* saved_screen = nullptr;
-    bool saved_noui = true;
-    std::vector<XoStack*> stacks;
 };
 
 TEST_F(X11ScreenTest, EachWindowModeGetsItsTypeOwnerAndTitle) {
@@ -256,12 +179,7 @@ TEST_F(X11ScreenTest, TheTitleTellsTheCardAndTheMark) {
 // while it is open reaches nobody.
 TEST_F(X11ScreenTest, AModalStackHoldsItsOpenerUntilItCloses) {
     XoStack* main = open("Main", {100, 100, 300, 200}, 1);
-    auto* ask = new XoStack();
-    ask->setNameFromCString("Ask");
-    ASSERT_TRUE(ask->makeScriptOnly(kXoEmptyString));
-    Xodispatcher->appendStack(ask);
-    stacks.push_back(ask);
-    ask->setRect({0, 0, 100, 60});
+    XoStack* ask = makeStack("Ask", {0, 0, 100, 60});
     setScript(ask,
               "on openStack\n  send \"finish\" to this stack in 3000 milliseconds\nend openStack\n"
               "on finish\n  global gLog\n  put \"closing;\" after gLog\n  close this stack\nend finish\n");

@@ -1,0 +1,278 @@
+// Window modes beyond the plain ones, under an X server of the test's own: a sheet hangs from its
+// parent's top centre, transient for it and modal over it until it closes; a drawer opens
+// beside its parent and follows it when the parent moves; a window that a window manager
+// iconifies (WM_STATE, _NET_WM_STATE_HIDDEN, set here with xprop as a manager would) sends
+// "iconifyStack" and "uniconifyStack", and the iconic property takes the window off the screen
+// and back; a stack shown as a popup menu takes the pointer, a click in it reaches its card and
+// closes it, a click elsewhere only closes it; hiding the task bar takes the dock windows of
+// other clients off the screen and showing it puts them back; a click on the backdrop tells the
+// default stack.
+#include "platform/x11/tests/x11_gui_fixture.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string Logger(const std::string& message) {
+    return "on " + message + "\n  global gLog\n  put \"" + message + "\" && the short name of this stack" +
+           " after gLog\n  repeat with i = 1 to the paramCount\n    put \" \" & param(i) after gLog\n"
+           "  end repeat\n  put \";\" after gLog\n  pass " +
+           message + "\nend " + message + "\n";
+}
+
+std::string CardScript() {
+    std::string script;
+    for (const char* message :
+         {"mouseDown", "mouseUp", "iconifyStack", "uniconifyStack", "moveStack", "resizeStack", "closeCard",
+          "closeStack", "openStack", "mouseDownInBackdrop", "mouseUpInBackdrop"})
+        script += Logger(message);
+    return script;
+}
+
+class X11WindowModesTest : public X11GuiFixture {
+  protected:
+    // A top-level stack whose card logs its messages.
+    XoStack* open(const char* name, XoRectangle rect) {
+        XoStack* stack = makeStack(name, rect);
+        EXPECT_TRUE(stack->openRect(rect, 1, nullptr, 0, 0));
+        setScript(stack->getCurrentCard(), CardScript());
+        if (Xodefaultstack.get() == nullptr) Xodefaultstack.assign(stack);
+        settle();
+        return stack;
+    }
+    // What xwininfo tells of the window's map state ("IsViewable", "IsUnMapped").
+    std::string mapState(uint64_t window) {
+        std::string info = server.run("xwininfo -id " + std::to_string(window));
+        size_t at = info.find("Map State: ");
+        if (at == std::string::npos) return info;
+        size_t end = info.find('\n', at);
+        return info.substr(at + 11, end - at - 11);
+    }
+    // Runs the command in the background and writes its output into a file of its own, read
+    // back (and removed) by `output`.
+    pid_t spawnInto(const std::string& command, const std::filesystem::path& file) {
+        return server.spawn("sh -c '{ " + command + "; } > " + file.string() + "'");
+    }
+    static std::string output(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(file);
+        return text;
+    }
+    static std::string Hex(uint64_t id) {
+        char text[32];
+        std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(id));
+        return text;
+    }
+};
+
+TEST_F(X11WindowModesTest, ASheetHangsFromItsParentAndHoldsItUntilItCloses) {
+    XoStack* main = open("Main", {100, 100, 400, 300});
+    XoStack* other = open("Other", {600, 100, 300, 200});
+    XoStack* sheet = makeStack("Sheet", {0, 0, 200, 100});
+    setScript(sheet, "on openStack\n  send \"finish\" to this stack in 1500 milliseconds\nend openStack\n"
+                     "on finish\n  close this stack\nend finish\n");
+    setScript(main->getCurrentCard(),
+              CardScript() +
+                  "on runSheet\n  global gLog\n  sheet stack \"Sheet\" in stack \"Other\"\n"
+                  "  put \"back \" & the mode of stack \"Sheet\" & \";\" after gLog\nend runSheet\n");
+    ClearLog();
+    std::filesystem::path hints = std::filesystem::temp_directory_path() / "sheet_hints.txt";
+    pid_t reading =
+        spawnInto("sleep 0.4; xprop -name Sheet _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR; "
+                  "xwininfo -name Sheet",
+                  hints);
+    // A click on the parent while the sheet is up is dropped.
+    pid_t clicking = server.spawn("sh -c 'sleep 0.6; xdotool mousemove 620 280 click 1'");
+    main->getCurrentCard()->sendMessage(XoNAME("runSheet"), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(reading) && XvfbSession::finished(clicking); }));
+    settle();
+    EXPECT_EQ(Log(), "back 0;");
+    std::string text = output(hints);
+    EXPECT_EQ(Contains(text, "_NET_WM_WINDOW_TYPE_DIALOG"), "_NET_WM_WINDOW_TYPE_DIALOG");
+    EXPECT_EQ(Contains(text, "_NET_WM_STATE_MODAL"), "_NET_WM_STATE_MODAL");
+    // Transient for the parent named, not for the default stack.
+    EXPECT_EQ(Contains(text, "window id # " + Hex(screen->getNativeWindow(other))),
+              "window id # " + Hex(screen->getNativeWindow(other)));
+    // From the parent's top, centred across it.
+    EXPECT_EQ(Contains(text, "Absolute upper-left X:  650"), "Absolute upper-left X:  650");
+    EXPECT_EQ(Contains(text, "Absolute upper-left Y:  100"), "Absolute upper-left Y:  100");
+    EXPECT_FALSE(sheet->isOpen());
+    // The parent takes clicks again.
+    ClearLog();
+    drive("xdotool mousemove --window " + window(other) + " 20 20 click 1", "mouseUp Other 1");
+}
+
+TEST_F(X11WindowModesTest, ADrawerOpensBesideItsParentAndFollowsIt) {
+    XoStack* main = open("Main", {100, 100, 400, 200});
+    XoStack* drawer = makeStack("Drawer", {0, 0, 150, 300});
+    run(main->getCurrentCard(), "drawer stack \"Drawer\" at \"right\" in stack \"Main\"");
+    settle();
+    ASSERT_TRUE(drawer->hasWindow());
+    EXPECT_EQ(drawer->getMode(), 13u);
+    // 18 pixels beyond the parent's right edge, as high as the parent and centred on it.
+    std::string info = server.run("xwininfo -id " + window(drawer));
+    EXPECT_EQ(Contains(info, "Absolute upper-left X:  518"), "Absolute upper-left X:  518");
+    EXPECT_EQ(Contains(info, "Absolute upper-left Y:  100"), "Absolute upper-left Y:  100");
+    EXPECT_EQ(Contains(info, "Height: 200"), "Height: 200");
+    EXPECT_EQ(Contains(prop(drawer, "WM_TRANSIENT_FOR"), Hex(screen->getNativeWindow(main))),
+              Hex(screen->getNativeWindow(main)));
+    EXPECT_EQ(Contains(prop(drawer, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_UTILITY"),
+              "_NET_WM_WINDOW_TYPE_UTILITY");
+    // The parent moves; the drawer goes with it.
+    server.run("xdotool windowmove " + window(main) + " 200 150");
+    ASSERT_TRUE(pumpUntil([&] { return drawer->getRect().x == 618 && drawer->getRect().y == 150; }))
+        << drawer->getRect().x << "," << drawer->getRect().y;
+    settle();
+    info = server.run("xwininfo -id " + window(drawer));
+    EXPECT_EQ(Contains(info, "Absolute upper-left X:  618"), "Absolute upper-left X:  618");
+}
+
+TEST_F(X11WindowModesTest, IconifyingComesFromTheWindowManagerAndTheIconicProperty) {
+    XoStack* main = open("Main", {100, 100, 300, 200});
+    XoStack* other = open("Other", {500, 100, 300, 200});
+    ClearLog();
+    // A window manager iconifies the window: WM_STATE becomes iconic (3).
+    server.run("xprop -id " + window(main) + " -f WM_STATE 32c -set WM_STATE 3");
+    ASSERT_TRUE(pumpUntil([] { return Logged("iconifyStack"); })) << Log();
+    EXPECT_TRUE(main->isIconified());
+    EXPECT_EQ(main->getMode(), 12u);
+    // The iconified stack is no longer the top stack.
+    EXPECT_EQ(Xotopstack.get(), other);
+    server.run("xprop -id " + window(main) + " -f WM_STATE 32c -set WM_STATE 1");
+    ASSERT_TRUE(pumpUntil([] { return Logged("uniconifyStack"); })) << Log();
+    EXPECT_FALSE(main->isIconified());
+    EXPECT_EQ(main->getMode(), 1u);
+    EXPECT_EQ(Log(), "iconifyStack Main;uniconifyStack Main;");
+    // _NET_WM_STATE_HIDDEN says the same.
+    ClearLog();
+    server.run("xprop -id " + window(other) +
+               " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN");
+    ASSERT_TRUE(pumpUntil([] { return Logged("iconifyStack Other"); })) << Log();
+    EXPECT_TRUE(other->isIconified());
+    server.run("xprop -id " + window(other) + " -remove _NET_WM_STATE");
+    ASSERT_TRUE(pumpUntil([] { return Logged("uniconifyStack Other"); })) << Log();
+    // The script iconifies: without a window manager the window is taken off the screen.
+    ClearLog();
+    run(main->getCurrentCard(), "set the iconic of this stack to true");
+    settle();
+    EXPECT_TRUE(main->isIconified());
+    EXPECT_EQ(mapState(screen->getNativeWindow(main)), "IsUnMapped");
+    run(main->getCurrentCard(), "set the iconic of this stack to false");
+    settle();
+    EXPECT_FALSE(main->isIconified());
+    EXPECT_EQ(mapState(screen->getNativeWindow(main)), "IsViewable");
+    // What the script asked for sends no message of its own.
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(X11WindowModesTest, AStackShownAsAMenuTakesOneClick) {
+    XoStack* main = open("Main", {100, 100, 400, 300});
+    XoStack* menu = makeStack("Menu", {0, 0, 120, 80});
+    setScript(
+        menu,
+        "on mouseUp\n  global gLog\n  put \"picked\" && the mouseLoc & \";\" after gLog\nend mouseUp\n");
+    // The pointer is over Main; the menu is shown at the point given (card coordinates of Main).
+    server.run("xdotool mousemove 150 150");
+    ASSERT_TRUE(pumpUntil([&] { return Xomousestack.get() == main; }));
+    run(main->getCurrentCard(), "popup stack \"Menu\" at \"50,60\"");
+    settle();
+    ASSERT_TRUE(menu->isOpen());
+    EXPECT_EQ(menu->getMode(), 8u);
+    EXPECT_EQ(Contains(server.run("xwininfo -id " + window(menu)), "Override Redirect State: yes"),
+              "Override Redirect State: yes");
+    EXPECT_EQ(Contains(prop(menu, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_POPUP_MENU"),
+              "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    EXPECT_EQ(menu->getRect().x, 150);
+    EXPECT_EQ(menu->getRect().y, 160);
+    // A click in the menu reaches its card, and the menu closes.
+    ClearLog();
+    server.run("xdotool mousemove 160 170 click 1");
+    ASSERT_TRUE(pumpUntil([&] { return !menu->isOpen(); })) << Log();
+    EXPECT_EQ(Log(), "picked 10,10;");
+    // A click elsewhere closes the menu and goes no further.
+    run(main->getCurrentCard(), "popup stack \"Menu\" at \"50,60\"");
+    settle();
+    ASSERT_TRUE(menu->isOpen());
+    ClearLog();
+    server.run("xdotool mousemove 400 350 click 1");
+    ASSERT_TRUE(pumpUntil([&] { return !menu->isOpen(); })) << Log();
+    settle();
+    EXPECT_EQ(Log(), "");
+    // With the menu gone the stack takes clicks again.
+    drive("xdotool mousemove 400 350 click 1", "mouseUp Main 1");
+}
+
+TEST_F(X11WindowModesTest, AStackGoesIntoAnotherStacksWindow) {
+    XoStack* older = open("First", {100, 100, 300, 200});
+    XoStack* newer = makeStack("Second", {0, 0, 200, 100});
+    setScript(newer->getCurrentCard(), CardScript());
+    uint64_t window_id = screen->getNativeWindow(older);
+    ClearLog();
+    run(older->getCurrentCard(), "go stack \"Second\" in window \"First\"");
+    settle();
+    // The older stack's card closed; the newer took the window, its place and its mode, and
+    // heard of the size it has now.
+    EXPECT_EQ(screen->getNativeWindow(newer), window_id);
+    EXPECT_FALSE(older->hasWindow());
+    EXPECT_FALSE(older->isOpen());
+    EXPECT_EQ(newer->getMode(), 1u);
+    EXPECT_EQ(newer->getRect().x, 100);
+    EXPECT_EQ(newer->getRect().width, 300);
+    EXPECT_EQ(Log(), "closeCard First;closeStack First;openStack Second;resizeStack Second 300 200 200 100;");
+    EXPECT_EQ(Contains(prop(newer, "_NET_WM_NAME"), "\"Second *\""), "\"Second *\"");
+    // Clicks in the window reach the stack that has it.
+    drive("xdotool mousemove --window " + std::to_string(window_id) + " 20 20 click 1", "mouseUp Second 1");
+    // A window that is not there, by name or by id.
+    run(newer->getCurrentCard(), "try\n  go stack \"First\" in window \"Nowhere\"\ncatch e\n  global gLog\n"
+                                 "  put item 1 of line 1 of e into gLog\nend try");
+    EXPECT_EQ(Log(), "229");
+    EXPECT_EQ(screen->getNativeWindow(newer), window_id);
+}
+
+TEST_F(X11WindowModesTest, AClickOnTheBackdropTellsTheDefaultStack) {
+    XoStack* main = open("Main", {100, 100, 300, 200});
+    screen->showBackdrop({0x2000, 0x4000, 0x6000});
+    settle();
+    EXPECT_EQ(mapState(screen->getBackdropWindow()), "IsViewable");
+    ClearLog();
+    drive("xdotool mousemove 1000 800 click 3", "mouseUpInBackdrop");
+    EXPECT_EQ(Log(), "mouseDownInBackdrop Main 2;mouseUpInBackdrop Main 2;");
+    // The stack windows stay above it.
+    drive("xdotool mousemove --window " + window(main) + " 10 10 click 1", "mouseUp Main 1");
+    screen->hideBackdrop();
+    settle();
+    EXPECT_EQ(mapState(screen->getBackdropWindow()), "IsUnMapped");
+}
+
+TEST_F(X11WindowModesTest, HidingTheTaskBarTakesTheDocksOff) {
+    open("Main", {100, 100, 300, 200});
+    // A panel of another client along the bottom of the screen.
+    Display* other = server.display();
+    Window dock = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 984, 1280, 40, 0, 0, 0);
+    Atom type = XInternAtom(other, "_NET_WM_WINDOW_TYPE", False);
+    Atom dock_type = XInternAtom(other, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(other, dock, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&dock_type), 1);
+    XMapWindow(other, dock);
+    XSync(other, False);
+    EXPECT_EQ(mapState(dock), "IsViewable");
+    run(Xodefaultstack.get(), "hide taskbar");
+    settle();
+    EXPECT_EQ(mapState(dock), "IsUnMapped");
+    // Hiding twice changes nothing; showing puts the dock back.
+    run(Xodefaultstack.get(), "hide taskbar");
+    run(Xodefaultstack.get(), "show taskbar");
+    settle();
+    EXPECT_EQ(mapState(dock), "IsViewable");
+    XDestroyWindow(other, dock);
+    XSync(other, False);
+}
+
+} // namespace
