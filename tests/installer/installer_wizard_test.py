@@ -534,9 +534,17 @@ def case_cancel(screen, machine, installer):
     if wizard is None:
         return
     screen.keys("Return")
-    if not wizard.wait_card("Install") or not wizard.wait_log("Extracting file"):
+    if not wizard.wait_card("Install"):
         return
-    screen.keys("Escape")
+    # Escape from the moment the card shows until the worker turns to its cleanup: the first
+    # presses come before the install phase enables Cancel, and a fast machine extracts the
+    # payload in a moment, so one press after the first extracted file can come too late.
+    deadline = time.monotonic() + 60
+    while "Entering phase Cleanup" not in machine.log_text()[wizard.seen:] and time.monotonic() < deadline:
+        if wizard.process.poll() is not None or "The installation is complete" in machine.log_text()[wizard.seen:]:
+            break
+        screen.keys("Escape")
+        time.sleep(0.05)
     screen.screenshot(os.path.join(SHOTS, "cancel-Install-cancelling.png"), screen.window("Sample Notes"))
     if not wizard.wait_card("Finish"):
         return
