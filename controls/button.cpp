@@ -562,13 +562,12 @@ void XoButton::enterMnemonic() {
     XoStringRef label = getEffectiveLabel();
     if (XoStringGetLength(label) < m_mnemonic) return;
     XoUnichar c = XoStringGetCharAtIndex(label, m_mnemonic - 1u);
-    if (c >= u'A' && c <= u'Z') c = XoUnichar(c + 32);
-    bool menu = !XoStringIsEmpty(m_text) || !XoNameIsEmpty(m_menu_name);
-    XoButtonMnemonicAdd(c, this, getOwningStack(), menu);
+    // The stack's table lower-cases it; a menu button found there opens its menu with Alt.
+    if (XoStack* stack = XoStack::From(getOwningStack()); stack != nullptr) stack->addMnemonic(this, c);
 }
 
 void XoButton::removeMnemonic() {
-    XoButtonMnemonicRemove(this);
+    if (XoStack* stack = XoStack::From(getOwningStack()); stack != nullptr) stack->removeMnemonic(this);
 }
 
 void XoButton::SetName(XoExecContext& context, XoStringRef name) {

@@ -402,11 +402,12 @@ class XoButton : public XoControl {
 };
 
 // The keys the stacks give the buttons: an accelerator of the open stacks (with the current
-// modifiers), Return and Enter for the card's default button, a mnemonic with Alt. True when a
-// button took the key.
+// modifiers), Return and Enter for the card's default button. True when a button took the key.
+// Mnemonics are in the stack's own table (XoStack::addMnemonic), which activates the button.
 bool XoButtonHandleAcceleratorKey(XoObject* stack, uint32_t key);
+// Activates the object when it is a button (the stacks' activation hook).
+void XoButtonActivateObject(XoObject* object, uint32_t key);
 bool XoButtonHandleDefaultKey(XoObject* card, uint32_t key);
-bool XoButtonHandleMnemonicKey(XoObject* stack, uint32_t key);
 
 // The button's property table (over the control's) and its value types.
 extern const XoPropertyEnumType kXoButtonStyleType;

@@ -376,7 +376,7 @@ bool XoButton::handleMouseUp(uint16_t which, bool release) {
         Xobuttonpickinprogress = false;
         if (hasState(kXoButtonStateCascadePicked)) {
             closeMenu(true, true);
-        } else if (item != nullptr && item->getMenuItemKind() == kXoButtonItemMenu &&
+        } else if (item != nullptr && item->getMenuItemKind() != kXoButtonItemSeparator &&
                    !item->hasFlag(kXoObjectFlagDisabled) &&
                    !(item->isMenuStyle() && item->getMenuMode() == kXoButtonMenuCascade)) {
             pickItem(item);

@@ -36,9 +36,6 @@ XoButton* XoButtonAcceleratorFind(uint32_t key, uint8_t modifiers, XoObject* sta
 void XoButtonAcceleratorsOfMenu(XoButton* button, bool enter);
 
 // The mnemonic table: {lower-case character, button, stack, menu flag}.
-void XoButtonMnemonicAdd(XoUnichar c, XoButton* button, XoObject* stack, bool menu);
-void XoButtonMnemonicRemove(XoButton* button);
-XoButton* XoButtonMnemonicFind(XoUnichar c, XoObject* stack);
 
 // The buttons beside the button on its card of the same kind (its group's children, or the
 // card's own buttons), from the top down.

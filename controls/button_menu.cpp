@@ -66,8 +66,11 @@ bool XoButton::findMenu(bool rebuild) {
     m_menu.clear();
     if (!XoNameIsEmpty(m_menu_name)) {
         XoStack* own = XoStack::From(getOwningStack());
-        if (XoStack* menu = own != nullptr ? own->findStackByName(m_menu_name) : nullptr; menu != nullptr)
+        if (XoStack* menu = own != nullptr ? own->findStackByName(m_menu_name) : nullptr; menu != nullptr) {
             m_menu.assign(menu);
+            // Its picks come back to the button that uses it.
+            XoButtonMenuSetOwner(menu, this);
+        }
         return m_menu.isValid();
     }
     if (XoStringIsEmpty(m_text) || !isMenuStyle()) return false;
@@ -102,6 +105,9 @@ void XoButton::freeMenu(bool force) {
 
 bool XoButton::openMenu(bool grab) {
     if (m_open_count == 0 || !findMenu(true)) return false;
+    // A stack named as the menu of several buttons answers the one that opened it.
+    if (!XoNameIsEmpty(m_menu_name))
+        if (XoStack* named = XoStack::From(m_menu.get()); named != nullptr) XoButtonMenuSetOwner(named, this);
     setState(true, kXoButtonStateArmed | kXoButtonStateMenuOpen);
     updateIcon();
     if (!Xobuttonmenuowner.isValid()) Xobuttonmenuowner.assign(this);
@@ -248,7 +254,7 @@ void XoButton::trackMenu(XoPoint point) {
             else
                 item->trackMenu({int16_t(point.x), int16_t(point.y)});
         }
-        bool armed = item == under && item->getMenuItemKind() == kXoButtonItemMenu &&
+        bool armed = item == under && item->getMenuItemKind() != kXoButtonItemSeparator &&
                      !item->hasFlag(kXoObjectFlagDisabled);
         item->setArmedShown(armed);
         if (armed && item->isMenuStyle() && item->getMenuMode() == kXoButtonMenuCascade &&
@@ -261,8 +267,9 @@ void XoButton::trackMenu(XoPoint point) {
 
 namespace {
 
+// Every button of a menu but a separator is an item (a stack named as a menu holds plain buttons).
 bool Choosable(XoButton* item) {
-    return item->getMenuItemKind() == kXoButtonItemMenu && !item->hasFlag(kXoObjectFlagDisabled) &&
+    return item->getMenuItemKind() != kXoButtonItemSeparator && !item->hasFlag(kXoObjectFlagDisabled) &&
            item->hasFlag(kXoObjectFlagVisible);
 }
 
@@ -279,7 +286,8 @@ uint32_t Lower(uint32_t c) {
 XoButton* XoButton::getMenuFocus() const {
     if (!hasState(kXoButtonStateMenuOpen)) return nullptr;
     for (XoButton* item : ItemsOf(XoStack::From(m_menu.get())))
-        if (item->hasState(kXoButtonStateArmed) && item->getMenuItemKind() == kXoButtonItemMenu) return item;
+        if (item->hasState(kXoButtonStateArmed) && item->getMenuItemKind() != kXoButtonItemSeparator)
+            return item;
     return nullptr;
 }
 
@@ -425,9 +433,10 @@ bool XoButton::handleMenuKey(uint32_t key) {
         }
     // With Alt another menu button's mnemonic takes the menu over.
     if ((Xomodifierstate & kXoEventModifierAlt) != 0 && key != 0 && key <= 0xFFFF) {
-        XoButton* other = XoButtonMnemonicFind(XoUnichar(key), getOwningStack());
+        XoStack* own = XoStack::From(getOwningStack());
+        XoButton* other = XoButton::From(own != nullptr ? own->findMnemonic(key) : nullptr);
         if (other != nullptr && other != this && other->isVisible(false) &&
-            !other->hasFlag(kXoObjectFlagDisabled))
+            !other->hasFlag(kXoObjectFlagDisabled) && other->findMenu(true))
             switchMenuTo(other);
     }
     return true;
@@ -449,7 +458,7 @@ uint16_t ItemNumber(XoButton* item) {
 // goes to the button at the top of the chain with the path of the cascades it passed.
 void XoButton::pickItem(XoButton* item) {
     if (item == nullptr || item->hasFlag(kXoObjectFlagDisabled) ||
-        item->getMenuItemKind() != kXoButtonItemMenu)
+        item->getMenuItemKind() == kXoButtonItemSeparator)
         return;
     XoObjectHandle self(this);
     XoAutoRef<XoString> picked(XoValueRetainAs(PickTextOf(item)));
@@ -458,6 +467,12 @@ void XoButton::pickItem(XoButton* item) {
     if (receiver == this) storeMenuHistory(ItemNumber(item));
     closeMenu(true, true);
     if (!self.isValid()) return;
+    // A button of a stack named as the menu hears the release as a click first.
+    if (item->getMenuItemKind() == kXoButtonItemNone) {
+        XoObjectHandle held(item);
+        item->sendMessageWithInteger(XoNAME("mouseUp"), 1);
+        if (!self.isValid() || !held.isValid()) return;
+    }
     if (receiver == this && (m_menu_mode == kXoButtonMenuOption || m_menu_mode == kXoButtonMenuComboBox)) {
         setLabel(item->getEffectiveLabel());
         redraw();
@@ -616,8 +631,12 @@ void XoButtonActivateMenu(XoButton* button, uint32_t key) {
         }
     }
     if (found == nullptr) {
-        if ((Xomodifierstate & kXoEventModifierAlt) != 0)
-            button->sendMessageWithInteger(XoNAME("mouseDown"), button->getMenuMouseButton());
+        // With Alt (a mnemonic) the menu opens.
+        if ((Xomodifierstate & kXoEventModifierAlt) == 0) return;
+        XoObjectHandle held(button);
+        button->sendMessageWithInteger(XoNAME("mouseDown"), button->getMenuMouseButton());
+        if (held.isValid() && !button->hasState(kXoButtonStateMenuOpen) && button->openMenu(true))
+            Xobuttonmenuopentime = XoSystemGetCurrentTime() * 1000.0;
         return;
     }
     if (found->hasFlag(kXoObjectFlagDisabled)) return;

@@ -1,6 +1,5 @@
-// The tables and lookups the button's files share: accelerators and mnemonics of the open
-// stacks, the walk over a button's siblings, icon images by id or name, the entry field of combo
-// boxes, and the button's engine font.
+// The tables and lookups the button's files share: the accelerators of the open stacks, the walk over a
+// button's siblings, icon images by id or name, the entry field of combo boxes, and the button's engine font.
 #include "controls/button_internal.h"
 
 #include "foundation/text/string.h"
@@ -27,20 +26,8 @@ struct Accelerator {
     XoObjectHandle stack;
 };
 
-struct Mnemonic {
-    XoUnichar c;
-    XoObjectHandle button;
-    XoObjectHandle stack;
-    bool menu;
-};
-
 std::vector<Accelerator>& Accelerators() {
     static std::vector<Accelerator> table;
-    return table;
-}
-
-std::vector<Mnemonic>& Mnemonics() {
-    static std::vector<Mnemonic> table;
     return table;
 }
 
@@ -114,6 +101,10 @@ bool XoButtonHandleAcceleratorKey(XoObject* stack, uint32_t key) {
     return true;
 }
 
+void XoButtonActivateObject(XoObject* object, uint32_t key) {
+    if (XoButton* button = XoButton::From(object); button != nullptr) button->activate(key);
+}
+
 bool XoButtonHandleDefaultKey(XoObject* card, uint32_t key) {
     XoCard* real = XoCard::From(card);
     XoButton* button = real != nullptr ? XoButton::From(real->getDefaultButton()) : nullptr;
@@ -122,46 +113,6 @@ bool XoButtonHandleDefaultKey(XoObject* card, uint32_t key) {
     XoObjectHandle held(button);
     button->activate(key);
     return true;
-}
-
-bool XoButtonHandleMnemonicKey(XoObject* stack, uint32_t key) {
-    if (key == 0 || key > 0xFFFF) return false;
-    XoButton* button = XoButtonMnemonicFind(XoUnichar(key), stack);
-    if (button == nullptr || button->getOpenCount() == 0 || button->hasFlag(kXoObjectFlagDisabled))
-        return false;
-    XoObjectHandle held(button);
-    if (button->findMenu(true)) {
-        button->sendMessageWithInteger(XoNAME("mouseDown"), button->getMenuMouseButton());
-        if (held.isValid()) button->openMenu(true);
-    } else {
-        button->activate(key);
-    }
-    return true;
-}
-
-void XoButtonMnemonicAdd(XoUnichar c, XoButton* button, XoObject* stack, bool menu) {
-    XoButtonMnemonicRemove(button);
-    Mnemonic entry{c, {}, {}, menu};
-    entry.button.assign(button);
-    entry.stack.assign(stack);
-    Mnemonics().push_back(std::move(entry));
-}
-
-void XoButtonMnemonicRemove(XoButton* button) {
-    auto& table = Mnemonics();
-    table.erase(std::remove_if(table.begin(), table.end(),
-                               [&](const Mnemonic& entry) {
-                                   return !entry.button.isValid() || entry.button.get() == button;
-                               }),
-                table.end());
-}
-
-XoButton* XoButtonMnemonicFind(XoUnichar c, XoObject* stack) {
-    if (c >= u'A' && c <= u'Z') c = XoUnichar(c + 32);
-    for (const Mnemonic& entry : Mnemonics())
-        if (entry.c == c && entry.button.isValid() && (stack == nullptr || entry.stack.get() == stack))
-            return static_cast<XoButton*>(entry.button.get());
-    return nullptr;
 }
 
 void XoButtonForEachSibling(XoButton* button, const std::function<void(XoButton*)>& visit) {

@@ -149,6 +149,11 @@ constexpr XoPropertyInfo kRows[] = {
         kXoPropertyIdUsepixelscaling),
     XoPropertyRow<&XoInterfaceGetSystemPixelScale, nullptr>(kXoPropertyIdSystempixelscale),
     XoPropertyRow<&XoInterfaceGetScreenPixelScale, nullptr>(kXoPropertyIdScreenpixelscale),
+    XoPropertyRow<&XoInterfaceGetScreenPixelScales, nullptr>(kXoPropertyIdScreenpixelscales),
+    XoPropertyRow<&XoInterfaceGetLookAndFeel, &XoInterfaceSetLookAndFeel>(kXoPropertyIdLookandfeel,
+                                                                          kXoInterfaceLookAndFeelType),
+    XoPropertyRow<&XoInterfaceGetBackdrop, &XoInterfaceSetBackdrop>(kXoPropertyIdBackdrop,
+                                                                    kXoInterfaceBackdropType),
     XoPropertyRow<&XoInterfaceGetSystemAppearance, nullptr>(kXoPropertyIdSystemappearance,
                                                             kXoInterfaceSystemAppearanceType),
 // The properties that keep a value or answer a fixed one: legacy, server-only and the

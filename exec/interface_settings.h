@@ -64,5 +64,11 @@ XO_SETTING_ACCESSORS(PixelScale, double)    // 1; at or below 0 is 801, any othe
 XO_SETTING_ACCESSORS(UsePixelScaling, bool) // false; setting is 804
 void XoInterfaceGetSystemPixelScale(XoExecContext& context, XoNameRef key, double& r_value);
 void XoInterfaceGetScreenPixelScale(XoExecContext& context, XoNameRef key, double& r_value);
+// The look (interface_look.cpp): lookAndFeel, the backdrop and each screen's pixel scale.
+void XoInterfaceGetLookAndFeel(XoExecContext& context, XoNameRef key, int32_t& r_value);
+void XoInterfaceSetLookAndFeel(XoExecContext& context, XoNameRef key, int32_t value);
+void XoInterfaceGetBackdrop(XoExecContext& context, XoNameRef key, void* r_backdrop);
+void XoInterfaceSetBackdrop(XoExecContext& context, XoNameRef key, const void* backdrop);
+void XoInterfaceGetScreenPixelScales(XoExecContext& context, XoNameRef key, XoPropertyList<double>& r_scales);
 void XoInterfaceGetSystemAppearance(XoExecContext& context, XoNameRef key, int32_t& r_value);
 #undef XO_SETTING_ACCESSORS

@@ -167,6 +167,9 @@ void XoInterfaceExecImportSnapshotOfObject(XoExecContext& context, const XoRecta
 // the context's object as a temporary handler; a name not in the table sets the result to
 // doMenu "NAME" not implemented.
 void XoInterfaceExecDoMenu(XoExecContext& context, XoStringRef item);
+// Pops the button's menu up at the point (none: the pointer) as a popup menu; 583 without a
+// stack under the pointer to pop up in.
+void XoInterfacePopupButton(XoExecContext& context, XoObject* button, const XoPoint* at);
 
 // Stacks (exec/interface_stacks.cpp): "create stack" copies the template stack (a substack of
 // the owner when one is given; error 131 when that fails), "create script only stack" makes an

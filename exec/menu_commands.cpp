@@ -1,16 +1,23 @@
 // The menu commands of "doMenu" (a table of menu item names and the script each runs), the
-// marks of menu items in a button's text (disabled, checked, chosen), and the disabled and
-// hilite properties that enable, disable, hilite and unhilite set on objects.
+// marks of menu items in a button's text (disabled, checked, chosen), the disabled and hilite
+// properties that enable, disable, hilite and unhilite set on objects, and popping up a
+// button's menu.
 #include "exec/library_interface_exec.h"
+
+#include "controls/button.h"
 
 #include "foundation/text/string.h"
 #include "foundation/text/string_edit.h"
 #include "foundation/values/value_record.h"
+#include "objects/input_state.h"
+#include "objects/message_path.h"
 #include "objects/object.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_value.h"
 #include "script/parse/property_ids.h"
+#include "script/parse/script_error_codes.h"
+#include "stacks/stack.h"
 
 #include <iterator>
 
@@ -184,4 +191,30 @@ void XoInterfaceExecHiliteObject(XoExecContext& context, XoObjectPtr object) {
 
 void XoInterfaceExecUnhiliteObject(XoExecContext& context, XoObjectPtr object) {
     SetObjectFlag(context, object, kXoPropertyIdHighlight, false);
+}
+
+void XoInterfacePopupButton(XoExecContext& context, XoObject* object, const XoPoint* at) {
+    XoStack* mouse = XoStack::From(Xomousestack.get());
+    XoButton* button = XoButton::From(object);
+    if (mouse == nullptr || button == nullptr) {
+        context.raiseError(kXoExecErrorSubwindowButton, nullptr);
+        return;
+    }
+    if (at != nullptr) Xomouseloc = *at;
+    if (button->getMenuMode() != kXoButtonMenuPopup) button->setMenuMode(kXoButtonMenuPopup);
+    if (!button->findMenu(true)) return;
+    // The object the press went to hears its release before the menu takes the mouse.
+    XoObjectHandle held(button);
+    if (XoObject* target = Xotarget.getObject(); target != nullptr)
+        for (uint16_t which = 1; which <= 3; which++)
+            if ((Xobuttonstate & (1u << (which - 1))) != 0) target->handleMouseUp(which, false);
+    if (!held.isValid()) return;
+    // The menu opens at the pointer, seen from the button's stack.
+    XoPoint point = Xomouseloc;
+    if (XoStack* own = XoStack::From(button->getOwningStack()); own != nullptr && own != mouse) {
+        point.x = int16_t(point.x + mouse->getRect().x - own->getRect().x);
+        point.y = int16_t(point.y + mouse->getRect().y - own->getRect().y);
+    }
+    button->setMousePosition(point.x, point.y);
+    button->openMenu(true);
 }

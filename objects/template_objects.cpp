@@ -7,6 +7,7 @@
 #include "fields/field.h"
 #include "images/image.h"
 #include "installer/mode_hooks.h"
+#include "objects/input_state.h"
 #include "objects/object.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
@@ -31,6 +32,8 @@ XoObject* MakeGroup() {
 }
 
 XoObject* MakeButton() {
+    // The stacks activate buttons (mnemonics, the default button) through the hook.
+    Xobuttonactivatehook = XoButtonActivateObject;
     return new (std::nothrow) XoButton();
 }
 

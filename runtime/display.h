@@ -214,6 +214,10 @@ class XoDisplay {
     // the engine still reaches the menu. A display without windows grabs nothing (false).
     virtual bool grabPointer(XoStack* stack);
     virtual void releasePointer();
+    // The backdrop: a window under the engine's windows in a colour (a display without a screen
+    // has none).
+    virtual void showBackdrop(const XoColor& colour) { (void)colour; }
+    virtual void hideBackdrop() {}
     // The stack whose window holds the grab, or null.
     XoObject* getPointerGrab() const { return m_grab.get(); }
     // A click since the last test (a press and its release): the test clears it.

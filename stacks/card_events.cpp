@@ -15,6 +15,7 @@
 #include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
 #include "stacks/card.h"
+#include "stacks/card_creation.h"
 #include "stacks/group.h"
 #include "stacks/stack.h"
 
@@ -263,6 +264,8 @@ bool XoCard::handleKeyUp(XoStringRef text, uint32_t key) {
 
 bool XoCard::handleMouseMove(int16_t x, int16_t y) {
     if (hasState(kXoObjectStateMenuPopped)) return XoObject::handleMouseMove(x, y);
+    // A control being dragged out with a creation tool takes the moves.
+    if (m_mouse_grabbed != 0 && XoCardCreationMove(this, x, y)) return true;
     if (m_mouse_grabbed == 0)
         if (XoTooltip* tip = XoTooltipGet(); tip != nullptr) tip->updatePosition(x, y, this);
     setState(m_mouse_grabbed != 0 || PointInRect(m_rect, x, y), kXoCardStateMouseWithin);
@@ -460,14 +463,20 @@ bool XoCard::handleMouseDown(uint16_t button) {
     case kXoToolSelect:
         return false;
     default:
-        // The creation and paint tools make a control from its template; the press is handled
-        // also when none could be made.
+        // The creation tools make a control from its template (the paint tools paint into
+        // images, which this build does not edit); the press is handled also when none could
+        // be made.
+        XoCardCreationDown(this, current_tool, Xomouseloc.x, Xomouseloc.y);
         return true;
     }
 }
 
 bool XoCard::handleMouseUp(uint16_t button, bool release) {
     if (hasState(kXoObjectStateMenuPopped)) return XoObject::handleMouseUp(button, release);
+    if (button == 1 && XoCardCreationUp(this, Xomouseloc.x, Xomouseloc.y)) {
+        m_mouse_grabbed = 0;
+        return true;
+    }
     if (m_mouse_focused != nullptr) {
         m_mouse_grabbed = 0;
         XoObject* control = m_mouse_focused->getControl();
@@ -528,6 +537,11 @@ bool XoCard::handleDoubleDown(uint16_t button) {
 }
 
 bool XoCard::handleDoubleUp(uint16_t button) {
+    // A polygon being drawn with the graphic tool ends at a double click.
+    if (button == 1 && XoCardCreationDoubleUp(this, Xomouseloc.x, Xomouseloc.y)) {
+        m_mouse_grabbed = 0;
+        return true;
+    }
     if (m_mouse_focused != nullptr) {
         m_mouse_grabbed = 0;
         XoObject* control = m_mouse_focused->getControl();

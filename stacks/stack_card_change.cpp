@@ -12,6 +12,7 @@
 #include "foundation/values/name.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
+#include "rendering/redraw.h"
 #include "rendering/screen_lock.h"
 #include "runtime/display.h"
 #include "stacks/card.h"
@@ -100,6 +101,8 @@ uint32_t XoStack::setCard(XoCard* card, bool add_to_history, bool dynamic_path) 
         m_current_card = card;
         card->open();
         if (old != nullptr) old->close();
+        // The window shows the new card whole, not only what its controls dirty as they open.
+        XoRedrawDirtyStackAll(this);
         // 15.
         sizeCard(card);
         // 16. The pre-open phase; 24. a stop there answers 0 while the new card is current.

@@ -84,13 +84,11 @@ bool XoStack::focusPrevious() {
 bool XoStack::handleKeyDown(XoStringRef text, uint32_t key) {
     if (!acceptsInput() || m_current_card == nullptr) return false;
     if (m_current_card->handleKeyDown(text, key)) return true;
-    // The accelerators of the open stacks' buttons and menu items, then the stack's own keys,
-    // then the buttons' answers: the card's default button to Return, their mnemonics with Alt.
+    // The accelerators of the open stacks' buttons and menu items, then the stack's own keys
+    // (the mnemonics among them), then the card's default button to Return.
     if (XoButtonHandleAcceleratorKey(this, key)) return true;
     if (handleStackKey(key)) return true;
-    if ((key == kXoKeyReturn || key == kXoKeyKeypadEnter) && XoButtonHandleDefaultKey(m_current_card, key))
-        return true;
-    return (Xomodifierstate & kXoEventModifierAlt) != 0 && XoButtonHandleMnemonicKey(this, key);
+    return (key == kXoKeyReturn || key == kXoKeyKeypadEnter) && XoButtonHandleDefaultKey(m_current_card, key);
 }
 
 bool XoStack::handleKeyUp(XoStringRef text, uint32_t key) {

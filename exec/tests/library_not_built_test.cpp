@@ -32,9 +32,9 @@ TEST_F(LibraryNotBuiltTest, AnOperationRaisesItsNameWhenItRuns) {
 
 TEST_F(LibraryNotBuiltTest, APropertyOfTheListNamesItself) {
     const XoKeywordRow* row =
-        XoKeywordTableLookup(kXoKeywordTableFactor, "lookandfeel", std::strlen("lookandfeel"));
+        XoKeywordTableLookup(kXoKeywordTableFactor, "defaultmenubar", std::strlen("defaultmenubar"));
     ASSERT_NE(row, nullptr);
-    ASSERT_STREQ(XoGlobalPropertyPendingName(row->code), "lookandfeel");
+    ASSERT_STREQ(XoGlobalPropertyPendingName(row->code), "defaultmenubar");
     // A property with a row is not in the list.
     row = XoKeywordTableLookup(kXoKeywordTableFactor, "itemdelimiter", std::strlen("itemdelimiter"));
     ASSERT_NE(row, nullptr);

@@ -82,8 +82,8 @@ class XoX11Screen : public XoDisplay {
     void setStackCursor(XoStack* stack, uint32_t shape);
     // The backdrop: a window under every stack window covering the first display's working
     // area in the colour given; hiding it unmaps it.
-    void showBackdrop(const XoColor& colour);
-    void hideBackdrop();
+    void showBackdrop(const XoColor& colour) override;
+    void hideBackdrop() override;
     bool isBackdropShown() const;
     // Flushes what was asked of the server; waits until the server has done it.
     void flush();

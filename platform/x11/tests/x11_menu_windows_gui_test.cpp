@@ -290,4 +290,27 @@ TEST_F(ButtonWindowTest, RightOpensACascadeAndLeftLeavesIt) {
     EXPECT_EQ(screen->getPointerGrab(), nullptr);
 }
 
+TEST_F(ButtonWindowTest, AMnemonicActivatesItsButtonAndWithAltOpensAMenu) {
+    XoButton* file = addMenu("File", {0, 0, 60, 20}, kXoButtonMenuPulldown, "&Open\n&Save");
+    file->setMnemonic(1);
+    XoButton* go = add("Go", {150, 120, 100, 30});
+    go->setMnemonic(1);
+    settle();
+    ClearLog();
+    server.run("xdotool mousemove --window " + window(stack) + " 200 60");
+    Key(server, "g");
+    ASSERT_TRUE(pumpUntil([] { return Log().find("mouseUp") != std::string::npos; })) << Log();
+    EXPECT_EQ(Log(), "mouseUp 1;");
+    ClearLog();
+    Key(server, "alt+f");
+    ASSERT_TRUE(pumpUntil([&] { return file->hasState(kXoButtonStateMenuOpen); })) << Log();
+    settle();
+    EXPECT_EQ(screen->getPointerGrab(), stack);
+    EXPECT_TRUE(FocusIs(file, "Open")) << "opened from the keyboard, at its first item";
+    Key(server, "s");
+    ASSERT_TRUE(pumpUntil([] { return Log().find("menuPick") != std::string::npos; })) << Log();
+    EXPECT_EQ(Log(), "mouseDown 1;menuPick Save;");
+    EXPECT_EQ(screen->getPointerGrab(), nullptr);
+}
+
 } // namespace

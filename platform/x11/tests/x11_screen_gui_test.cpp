@@ -501,6 +501,45 @@ TEST_F(X11ScreenTest, TheWindowsPixelsEqualTheCardsSnapshot) {
     EXPECT_EQ(pixels(stack, 90, 120), 0xC83C28u);
 }
 
+// Going to another card repaints the whole window: what the old card showed and the new one
+// lacks is gone, and what only the new card has shows.
+TEST_F(X11ScreenTest, GoingToAnotherCardRepaintsTheWholeWindow) {
+    XoStack* stack = open("Cards", {70, 70, 200, 120}, 1);
+    XoCard* card_one = stack->getCurrentCard();
+    setScript(card_one, "on buildCards\n"
+                        "  set the backColor of this stack to \"240,232,200\"\n"
+                        "  create graphic \"Box\"\n"
+                        "  set the style of graphic \"Box\" to \"rectangle\"\n"
+                        "  set the rect of graphic \"Box\" to \"20,20,90,90\"\n"
+                        "  set the filled of graphic \"Box\" to true\n"
+                        "  set the backColor of graphic \"Box\" to \"30,90,160\"\n"
+                        "  create card\n"
+                        "  create graphic \"Other\"\n"
+                        "  set the style of graphic \"Other\" to \"rectangle\"\n"
+                        "  set the rect of graphic \"Other\" to \"120,20,180,90\"\n"
+                        "  set the filled of graphic \"Other\" to true\n"
+                        "  set the backColor of graphic \"Other\" to \"200,60,40\"\n"
+                        "  go card 1\n"
+                        "end buildCards\n"
+                        "on goSecond\n"
+                        "  go card 2\n"
+                        "end goSecond\n");
+    auto painted = [&](auto&& send) {
+        XoX11PaintCounters before = screen->getPaintCounters();
+        send();
+        EXPECT_TRUE(pumpUntil([&] { return screen->getPaintCounters().updates > before.updates; }));
+        settle();
+    };
+    painted([&] { card_one->sendMessage(XoNAME("buildCards"), nullptr); });
+    ASSERT_EQ(stack->getCurrentCard(), card_one);
+    EXPECT_EQ(pixels(stack, 50, 50), 0x1E5AA0u);
+    EXPECT_EQ(pixels(stack, 150, 50), 0xF0E8C8u);
+    painted([&] { card_one->sendMessage(XoNAME("goSecond"), nullptr); });
+    ASSERT_NE(stack->getCurrentCard(), card_one);
+    EXPECT_EQ(pixels(stack, 50, 50), 0xF0E8C8u) << "the first card's box is gone";
+    EXPECT_EQ(pixels(stack, 150, 50), 0xC83C28u) << "the second card's box shows";
+}
+
 // A settings list of integer settings, little-endian.
 std::vector<unsigned char> IntegerSettings(const std::vector<std::pair<std::string, int32_t>>& settings,
                                            uint32_t serial) {
