@@ -89,6 +89,13 @@ void DescribeRange(XoExecContext& context, XoField* field, XoParagraph* ring, in
 }
 
 void EvalSelected(XoExecContext& context, XoObject* object, Described form, XoStringRef& r_string) {
+    // A button's selection is its current menu item.
+    static constexpr XoButtonSelectionForm kButtonForms[] = {
+        XoButtonSelectionForm::chunk, XoButtonSelectionForm::line, XoButtonSelectionForm::location,
+        XoButtonSelectionForm::text};
+    if (object != nullptr &&
+        XoInterfaceEvalButtonSelection(context, object, kButtonForms[int(form)], r_string))
+        return;
     XoField* field = SelectionField(object);
     int32_t start = 0, end = 0;
     if (field == nullptr ||

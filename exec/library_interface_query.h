@@ -120,17 +120,6 @@ void XoInterfaceEvalScreenRect(XoExecContext& context, bool usable_area, bool pl
 void XoInterfaceEvalScreenType(XoExecContext& context, XoNameRef& r_name);
 void XoInterfaceEvalScreenVendor(XoExecContext& context, XoNameRef& r_name);
 void XoInterfaceEvalSelectedField(XoExecContext& context, XoStringRef& r_string);
-// The hilited button of a radio family on the default stack's current card or on a card (a
-// stack: its current card; another object raises 527).
-void XoInterfaceEvalSelectedButton(XoExecContext& context, bool background, int32_t family,
-                                   XoStringRef& r_string);
-void XoInterfaceEvalSelectedButtonOf(XoExecContext& context, bool background, int32_t family,
-                                     XoObject* object, uint32_t part, XoStringRef& r_string);
-// The selection of a button (its current menu item) as a chunk, line, text or location (empty):
-// false, with nothing written, when the object is no button.
-enum class XoButtonSelectionForm { chunk, line, text, location };
-bool XoInterfaceEvalButtonSelection(XoExecContext& context, XoObject* object, XoButtonSelectionForm form,
-                                    XoStringRef& r_string);
 // The selection of the focus field (or of the field given) and the found box
 // (exec/interface_field_chunks.cpp): "char S to E of field N", "line L of field N", the location
 // "x,y" of its start and its text; the empty string without one.
@@ -151,6 +140,17 @@ void XoInterfaceEvalFoundField(XoExecContext& context, XoStringRef& r_string);
 void XoInterfaceEvalFoundLine(XoExecContext& context, XoStringRef& r_string);
 void XoInterfaceEvalFoundLoc(XoExecContext& context, XoStringRef& r_string);
 void XoInterfaceEvalFoundText(XoExecContext& context, XoStringRef& r_string);
+// The hilited button of a radio family on the default stack's current card or on a card (a
+// stack: its current card; another object raises 527).
+void XoInterfaceEvalSelectedButton(XoExecContext& context, bool background, int32_t family,
+                                   XoStringRef& r_string);
+void XoInterfaceEvalSelectedButtonOf(XoExecContext& context, bool background, int32_t family,
+                                     XoObject* object, uint32_t part, XoStringRef& r_string);
+// The selection of a button (its current menu item) as a chunk, line, text or location (empty):
+// false, with nothing written, when the object is no button.
+enum class XoButtonSelectionForm { chunk, line, text, location };
+bool XoInterfaceEvalButtonSelection(XoExecContext& context, XoObject* object, XoButtonSelectionForm form,
+                                    XoStringRef& r_string);
 void XoInterfaceEvalSelectedImage(XoExecContext& context, XoStringRef& r_string);
 void XoInterfaceEvalShiftKey(XoExecContext& context, XoNameRef& r_name);
 void XoInterfaceEvalStacks(XoExecContext& context, XoStringRef& r_string);
