@@ -534,17 +534,22 @@ def case_cancel(screen, machine, installer):
     if wizard is None:
         return
     screen.keys("Return")
+    # Escape from the moment the Install card shows until the worker turns to its cleanup: the
+    # first presses come before the install phase enables Cancel, and a fast machine extracts the
+    # payload in well under a second, so a press after the card's screenshot can come too late.
+    deadline = time.monotonic() + 60
+    while "Showing the card 'Install'" not in machine.log_text()[wizard.seen:] and time.monotonic() < deadline:
+        if wizard.process.poll() is not None:
+            break
+        time.sleep(0.01)
+    while time.monotonic() < deadline and wizard.process.poll() is None:
+        log = machine.log_text()[wizard.seen:]
+        if "Entering phase Cleanup" in log or "The installation is complete" in log:
+            break
+        subprocess.run(["xdotool", "key", "Escape"], env={"DISPLAY": screen.display}, check=True)
+        time.sleep(0.05)
     if not wizard.wait_card("Install"):
         return
-    # Escape from the moment the card shows until the worker turns to its cleanup: the first
-    # presses come before the install phase enables Cancel, and a fast machine extracts the
-    # payload in a moment, so one press after the first extracted file can come too late.
-    deadline = time.monotonic() + 60
-    while "Entering phase Cleanup" not in machine.log_text()[wizard.seen:] and time.monotonic() < deadline:
-        if wizard.process.poll() is not None or "The installation is complete" in machine.log_text()[wizard.seen:]:
-            break
-        screen.keys("Escape")
-        time.sleep(0.05)
     screen.screenshot(os.path.join(SHOTS, "cancel-Install-cancelling.png"), screen.window("Sample Notes"))
     if not wizard.wait_card("Finish"):
         return
