@@ -152,6 +152,9 @@ class Machine:
         self.log = os.path.join(root, "wizard.log")
 
     def start(self, installer, *arguments):
+        # Each run's log starts empty, so that no card of an earlier run is taken for this one's.
+        if os.path.exists(self.log):
+            os.remove(self.log)
         return subprocess.Popen([installer, *arguments, "-log", self.log], env=self.environment, cwd=self.root,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
