@@ -25,13 +25,19 @@ def cpu_seconds(command, expected, timeout, env=None):
     return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
+def build_release(target, product, *options):
+    """The target built in build/bench-release (a release configuration with the options);
+    answers the path of its product inside that folder."""
+    build = os.path.join(ROOT, "build", "bench-release")
+    subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", *options],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build, "--target", target], check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(build, product)
+
+
 def build_tvrun():
     """A release tvrun built in build/bench-release."""
-    build = os.path.join(ROOT, "build", "bench-release")
-    subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DTARVISH_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "--target", "tvrun"], check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(build, "tools", "tvrun")
+    return build_release("tvrun", os.path.join("tools", "tvrun"), "-DTARVISH_TESTS=OFF")
 
 
 def find_tvrun():
