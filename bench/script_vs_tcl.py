@@ -5,7 +5,7 @@ side by side in one run.
 Every row is one program written three times (script, Tcl, Python) that prints one result, which
 all three must agree on. Each process is run --runs times (default 3), the three in turn in
 every round; the figure is the median of its processor time (user + system, whole process,
-start-up included). The scaling rows run at
+start-up included), and the spread the lowest and highest ratio of one round's pair. The scaling rows run at
 N and at 2N: their "growth" column is tvrun's time at 2N over its time at N (about 2 when the
 work is linear in N, about 4 when it is quadratic).
 
@@ -17,17 +17,19 @@ Figures of 2026-12-28 (release tvrun, median of 9 paired rounds, machine at load
 peer): charloop 1.53x python3, 0.54x tclsh (6.13x python3 before the per-character work; 1.48x at
 a lighter load); custom 1.98x tclsh, 0.63x python3; getprop 0.98x tclsh, 1.34x python3;
 startup-empty 0.011 s against tclsh 0.006 s.
+
+The send row's peers call a procedure named by a variable (Tcl) and a method found by its name
+(Python): a message sent by its name. Figures of the later work are in the performance notes.
 """
 import argparse
 import os
-import resource
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_runs import build_tvrun, cpu_seconds  # noqa: E402
 
 
 def loop_row(n):
@@ -552,6 +554,49 @@ main()
     )
 
 
+def send_row(n):
+    # A message sent by name to the running object n times (its handler keeps a count in a
+    # script-local variable), against a procedure named by a variable (Tcl) and a method found by
+    # its name (Python).
+    return dict(
+        tvs=f"""local sTotal
+on startup
+  put 0 into sTotal
+  repeat with i = 1 to {n}
+    send "bump" to me
+  end repeat
+  put sTotal
+end startup
+
+on bump
+  add 1 to sTotal
+end bump
+""",
+        tcl=f"""set total 0
+proc bump {{}} {{ global total; incr total }}
+proc main {{}} {{
+  set name bump
+  for {{set i 1}} {{$i <= {n}}} {{incr i}} {{ $name }}
+  puts $::total
+}}
+main
+""",
+        py=f"""class Holder:
+    def __init__(self):
+        self.total = 0
+    def bump(self):
+        self.total += 1
+def main():
+    me = Holder()
+    for i in range(1, {n} + 1):
+        getattr(me, "bump")()
+    print(me.total)
+main()
+""",
+        expected=str(n),
+    )
+
+
 def getprop_row(n):
     # A custom property whose getProp and setProp handlers answer (each reaching the stored
     # value of its own property), against accessor procedures (Tcl) and a Python property.
@@ -663,6 +708,7 @@ ROWS = [
     ("charloop", charloop_row, 1000000, False),
     ("custom", custom_row, 200000, False),
     ("handler", handler_row, 200000, False),
+    ("send", send_row, 200000, False),
     ("getprop", getprop_row, 200000, False),
     ("pad", pad_row, 1000000, True),
     ("delete-missing", missing_delete_row, 2000000, False),
@@ -672,26 +718,10 @@ ROWS = [
 ]
 
 
-def cpu_seconds(command, expected, timeout):
-    """Processor time of one run of the command, or None when it ran out of time; its output
-    must be the expected text."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    try:
-        done = subprocess.run(command, capture_output=True, text=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return None
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    output = done.stdout.strip()
-    if done.returncode != 0 or output != expected:
-        sys.exit(f"unexpected result from {' '.join(command)}: exit {done.returncode}, "
-                 f"output {output[:200]!r}, expected {expected!r}\n{done.stderr[:2000]}")
-    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-
-
-def median_seconds(commands, expected, runs, timeout):
-    """The median processor time of each command over `runs` rounds; every round runs each
-    command once, in turn, so that a change in the machine's load falls on all of them alike.
-    None for a command that ran out of time (it is not run again)."""
+def round_seconds(commands, expected, runs, timeout):
+    """The processor times of each command over `runs` rounds; every round runs each command
+    once, in turn, so that a change in the machine's load falls on all of them alike. None for a
+    command that ran out of time (it is not run again)."""
     times = [[] for _ in commands]
     for _ in range(runs):
         for index, command in enumerate(commands):
@@ -699,15 +729,15 @@ def median_seconds(commands, expected, runs, timeout):
                 continue
             seconds = cpu_seconds(command, expected, timeout)
             times[index] = None if seconds is None else times[index] + [seconds]
-    return [statistics.median(t) if t else None for t in times]
+    return times
 
 
-def build_tvrun():
-    build = os.path.join(ROOT, "build", "bench-release")
-    subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DTARVISH_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "--target", "tvrun"], check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(build, "tools", "tvrun")
+def paired_spread(ours, theirs):
+    """The lowest and the highest ratio of one round's two times, or None."""
+    if not ours or not theirs or len(ours) != len(theirs) or min(theirs) == 0:
+        return None
+    ratios = [a / b for a, b in zip(ours, theirs)]
+    return min(ratios), max(ratios)
 
 
 def main():
@@ -730,7 +760,8 @@ def main():
     python = sys.executable
     tvrun = os.environ.get("TVRUN") or build_tvrun()
 
-    print(f"{'row':<18} {'tvrun':>9} {'tclsh':>9} {'ratio':>7} {'python3':>9} {'ratio':>7} {'growth':>7}")
+    print(f"{'row':<18} {'tvrun':>9} {'tclsh':>9} {'ratio':>7} {'spread':>11} {'python3':>9} {'ratio':>7} "
+          f"{'spread':>11} {'growth':>7}")
     with tempfile.TemporaryDirectory() as work:
         for name, make, default_n, scales in ROWS:
             if only and name not in only:
@@ -745,9 +776,9 @@ def main():
                     with open(paths[language], "w") as f:
                         f.write(program[language])
                 expected = program["expected"]
-                ours, tcl, py = median_seconds([[tvrun, paths["tvs"]], [tclsh, paths["tcl"]],
-                                                [python, paths["py"]]], expected, options.runs,
-                                               options.timeout)
+                rounds = round_seconds([[tvrun, paths["tvs"]], [tclsh, paths["tcl"]], [python, paths["py"]]],
+                                       expected, options.runs, options.timeout)
+                ours, tcl, py = [statistics.median(t) if t else None for t in rounds]
 
                 def figure(seconds):
                     return f"{seconds:8.3f}s" if seconds is not None else "  timeout"
@@ -757,13 +788,17 @@ def main():
                         return "      -"
                     return f"{ours / peer:6.2f}x"
 
+                def spread(peer_rounds):
+                    found = paired_spread(rounds[0], peer_rounds)
+                    return f"{found[0]:5.2f}-{found[1]:4.2f}x" if found else "          -"
+
                 growth = "      -"
                 if size != n and ours is not None and ours_at_n:
                     growth = f"{ours / ours_at_n:6.2f}x"
                 ours_at_n = ours if size == n else ours_at_n
                 label = f"{name} {size}" if default_n else name
-                print(f"{label:<18} {figure(ours)} {figure(tcl)} {ratio(tcl)} {figure(py)} {ratio(py)} {growth}",
-                      flush=True)
+                print(f"{label:<18} {figure(ours)} {figure(tcl)} {ratio(tcl)} {spread(rounds[1])} {figure(py)} "
+                      f"{ratio(py)} {spread(rounds[2])} {growth}", flush=True)
 
 
 if __name__ == "__main__":
