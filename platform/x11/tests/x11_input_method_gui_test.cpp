@@ -123,8 +123,8 @@ TEST_P(X11InputMethodTest, ACompositionShowsUnderlinedInTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modifiers, X11InputMethodTest, testing::Values("@im=none", "@im=absent"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param) == "@im=none" ? "NoServer" : "MissingServer";
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param) == "@im=none" ? "NoServer" : "MissingServer";
                          });
 
 } // namespace
