@@ -1,8 +1,9 @@
 // The dispatcher's window side: finding the stack of a window, routing the key, mouse, focus,
 // geometry and close events of a window to its stack (or to the popped-up menu), and the
 // engine's side of drag and drop. While a modal stack is open, the other stacks take no
-// presses, keys or close requests. This engine has no drag board: a drag that starts here
-// carries nothing and ends at once, and a drop brings no data, but the messages of both run.
+// presses, keys or close requests. A "dragStart" handler fills the drag board; no window
+// system's drag runs in this build, so a drag that starts here ends at once and a drop brings
+// no data, but the messages of both run.
 #include "foundation/values/name.h"
 #include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
@@ -11,6 +12,7 @@
 #include "rendering/screen_lock.h"
 #include "runtime/display.h"
 #include "runtime/event_queue.h"
+#include "services/clipboard/clipboard.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
@@ -24,12 +26,13 @@ XoStack* NextStack(XoStack* stack) {
     return static_cast<XoStack*>(stack->next());
 }
 
-// The drag board, as the system's: none here, so it never holds data and clearing it or
-// pushing it to the system does nothing.
+// The drag board: what a "dragStart" handler put there starts a drag.
 bool DragBoardHasData() {
-    return false;
+    return Xodragboard != nullptr && !Xodragboard->isEmpty();
 }
-void DragBoardClear() {}
+void DragBoardClear() {
+    if (Xodragboard != nullptr) Xodragboard->clear();
+}
 
 // The open stacks are redrawn with (or without) their keyboard accelerators shown.
 void RedrawOpenStacks() {
