@@ -79,13 +79,7 @@ class X11WindowModesTest : public X11GuiFixture {
     }
     // A button of the stack's card at the rectangle whose messages its script logs.
     XoButton* addButton(XoStack* stack, const char* name, XoRectangle rect) {
-        auto* button = new XoButton();
-        button->setNameFromCString(name);
-        button->setRectAndGeometry(rect);
-        button->setParent(stack->getCurrentCard());
-        button->setIdValue(stack->newId());
-        stack->appendControl(button);
-        stack->getCurrentCard()->addControl(button);
+        auto* button = addControl<XoButton>(stack, name, rect);
         setScript(button,
                   ControlLogger("mouseDown") + ControlLogger("mouseUp") + ControlLogger("mouseRelease"));
         return button;
