@@ -511,6 +511,15 @@ class XoStack : public XoObject {
     // only cards that show a group (a background) count.
     void setMark();
     void clearMark();
+    // The stack's backgrounds (stacks/stack_backgrounds.cpp): groups among its controls (the
+    // saved ones while a group is edited) and their nested groups. By position: "this" is the
+    // edited group, else the current card's first background; next and previous go around the
+    // control ring from it; first to tenth, last, middle and any count the groups in the
+    // stack's controls (last, middle and any by the current card's count). By id (or alternate
+    // id), and by name or number. Null when none.
+    XoObject* findBackgroundByPosition(uint32_t position) const;
+    XoObject* findBackgroundById(uint32_t id) const;
+    XoObject* findBackgroundByName(XoStringRef text) const;
     void setBackgroundFilter(XoObject* group);
     void clearBackgroundFilter();
     bool cardPassesFilters(const XoCard* card) const;
@@ -610,6 +619,11 @@ class XoStack : public XoObject {
     void SetCurrentCardProperty(XoExecContext& context, XoStringRef value);
 
   private:
+    // The controls the background lookups walk, the current card's first background, and the
+    // group at an index among the groups of that ring (nested ones counted).
+    XoObject* backgroundRing() const;
+    XoObject* firstBackgroundOfCurrentCard() const;
+    XoObject* findBackgroundAt(uint32_t index) const;
     // The rows of the window's look and behaviour (stacks/stack_window_properties.cpp) and the
     // stack rows of stacks/stack_properties.cpp that read the fields below.
     friend struct XoStackWindowRows;

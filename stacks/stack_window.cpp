@@ -41,6 +41,12 @@ bool XoStack::getWindowTitle(XoStringRef& r_title) const {
     XoStringRef base = m_title;
     bool titled = base != nullptr && !XoStringIsEmpty(base);
     if (!titled) base = getName() != nullptr ? XoNameGetString(getName()) : kXoEmptyString;
+    // While a group is edited the title names it.
+    if (m_edited_group != nullptr) {
+        XoAutoRef<XoString> group;
+        if (!m_edited_group->getNameProperty(kXoObjectNameShortName, 0, group.out())) return false;
+        return XoStringFormat(r_title, "%@ (%s \"%@\")", base, "background", group.get());
+    }
     uint32_t mode = getMode();
     if (titled || (mode != 1 && mode != 2)) return XoStringCopy(base, r_title);
     // A top-level stack's title tells the card it shows, and an editable one bears a mark.
