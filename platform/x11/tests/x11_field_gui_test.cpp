@@ -2,21 +2,28 @@
 // click on a line of a list field hilites it, a Shift-click hilites the range from it, the arrow
 // keys move the hilite, each with "selectionChanged", and a click on a link of a locked field
 // sends "linkClicked" with the link text, and a line chosen in a combo box's list (opened in a
-// window of its own) becomes the combo box's pick. The fields' pixels show the hilited lines.
+// window of its own) becomes the combo box's pick; keys typed into a combo box's entry field
+// change its text, which a pick from the list replaces; a selected word dragged to another place
+// of its field moves there (one undo puts it back), and into another field moves there with its
+// style. The fields' pixels show the hilited lines.
 #include "controls/button.h"
 #include "fields/block.h"
+#include "fields/chunk_properties.h"
 #include "fields/field.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/tests/object_test_support.h"
+#include "objects/undo_list.h"
 #include "platform/x11/x11_screen_internal.h"
 #include "rendering/engine_fonts.h"
 #include "rendering/engine_region.h"
 #include "rendering/redraw.h"
 #include "runtime/display.h"
 #include "runtime/event_queue.h"
+#include "script/interpreter/exec_context.h"
+#include "script/parse/property_ids.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 
@@ -192,6 +199,159 @@ TEST_F(FieldWindowTest, ChoosingFromAComboBoxsListPicksTheLine) {
     EXPECT_EQ(combo->getMenuHistory(), 2);
     EXPECT_TRUE(XoStringIsEqualToCString(combo->getLabel(), "Two", kXoStringOptionsExact));
     EXPECT_FALSE(combo->hasState(kXoButtonStateMenuOpen));
+}
+
+TEST_F(FieldWindowTest, TypingIntoAComboBoxsEntryFieldAndPickingFromItsList) {
+    auto* combo = new XoButton();
+    combo->setNameFromCString("Pick");
+    combo->setRectAndGeometry({20, 20, 140, 24});
+    combo->setParent(stack->getCurrentCard());
+    combo->setIdValue(stack->newId());
+    stack->appendControl(combo);
+    stack->getCurrentCard()->addControl(combo);
+    if (combo->getOpenCount() == 0) combo->open();
+    combo->setStyle(kXoButtonShapeMenu);
+    combo->setText(MakeNativeString("One\nTwo\nThree").get());
+    combo->setMenuMode(kXoButtonMenuComboBox);
+    combo->syncLabel();
+    ASSERT_NE(combo->getEntryField(), nullptr) << "an open combo box has its entry field";
+    setScript(combo,
+              "on menuPick a\n  global gLog\n  put \"menuPick\" && a & \";\" after gLog\nend menuPick\n"
+              "on textChanged\n  global gLog\n  put \"textChanged;\" after gLog\nend textChanged\n");
+    settle();
+    ClearLog();
+    // A click near the end of the text area puts the caret after "One"; the keys type there.
+    server.run(click(125, 32));
+    ASSERT_TRUE(pumpUntil([&] { return combo->getEntryField()->hasState(kXoObjectStateFocused); }));
+    drive("xdotool type --delay 80 xy", "textChanged;textChanged;");
+    XoAutoRef<XoString> label;
+    ASSERT_TRUE(combo->getSelectedText(label.out()));
+    EXPECT_TRUE(XoStringIsEqualToCString(label.get(), "Onexy", kXoStringOptionsExact));
+    settle();
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
+    ASSERT_FALSE(pixels.empty());
+    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
+    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_combo_entry.png", pixels, width, height));
+    // The typed text is drawn in the field (dark pixels in its text area, left of the arrow).
+    int dark = 0;
+    for (int y = 24; y < 40; ++y)
+        for (int x = 26; x < 120; ++x)
+            if ((pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFF) < 0x60) dark++;
+    EXPECT_GT(dark, 20) << "the entry field shows its text";
+
+    // The arrow opens the list; a click on its third line puts "Three" into the field.
+    ClearLog();
+    server.run(click(150, 32));
+    ASSERT_TRUE(pumpUntil([&] { return combo->hasState(kXoButtonStateMenuOpen); })) << Log();
+    auto* menu = XoStack::From(combo->getMenu());
+    ASSERT_NE(menu, nullptr);
+    settle();
+    XoField* list =
+        XoField::From(menu->getCurrentCard()->findByNumber(1, kXoObjectTypeField, kXoCardPartAll));
+    ASSERT_NE(list, nullptr);
+    int y = list->getParagraphTop(list->lineAt(3)) + 4;
+    server.run("xdotool sleep 0.3 mousemove --window " + std::to_string(screen->getNativeWindow(menu)) +
+               " 30 " + std::to_string(y) + " sleep 0.3 click 1");
+    ASSERT_TRUE(pumpUntil([] { return Log().find("menuPick") != std::string::npos; })) << Log();
+    EXPECT_EQ(Log(), "menuPick Three;");
+    XoAutoRef<XoString> shown;
+    ASSERT_TRUE(combo->getEntryField()->getText(0, shown.out()));
+    EXPECT_TRUE(XoStringIsEqualToCString(shown.get(), "Three", kXoStringOptionsExact))
+        << "the pick is shown in the entry field";
+    EXPECT_EQ(combo->getMenuHistory(), 3);
+}
+
+// The text style of a range of the field's text ("bold", "plain", "mixed").
+std::string StyleOf(XoField* field, int32_t start, int32_t end) {
+    XoExecContext context;
+    context.object = field;
+    XoExecValue value = XoExecValueMakeNull();
+    if (!XoFieldAccessChunkProperty(context, field, 0, start, end, false, kXoPropertyIdTextstyle, nullptr,
+                                    false, true, value) ||
+        !XoExecValueConvertInPlace(context, value, kXoExecValueTypeString))
+        return "error";
+    XoAutoRef<XoString> text(value.payload.string);
+    uint32_t length = 0;
+    const char* chars = XoStringGetNativeCharPtrAndLength(text.get(), length);
+    return chars != nullptr ? std::string(chars, length) : "";
+}
+
+std::string TextOf(XoField* field) {
+    XoAutoRef<XoString> text;
+    if (!field->getText(0, text.out()) || text.get() == nullptr) return "";
+    uint32_t length = 0;
+    const char* chars = XoStringGetNativeCharPtrAndLength(text.get(), length);
+    return chars != nullptr ? std::string(chars, length) : "";
+}
+
+TEST_F(FieldWindowTest, DraggingASelectedWordMovesItInItsFieldAndIntoAnother) {
+    XoField* a = add("A", {20, 20, 260, 30}, "alpha beta gamma", 0);
+    XoField* b = add("B", {20, 80, 260, 30}, "one two", 0);
+    {
+        XoExecContext context;
+        context.object = a;
+        XoExecValue bold = XoExecValueMakeNull();
+        XoExecValueSetValue(bold, MakeNativeString("bold").take());
+        ASSERT_TRUE(XoFieldAccessChunkProperty(context, a, 0, 6, 10, false, kXoPropertyIdTextstyle, nullptr,
+                                               false, false, bold));
+    }
+    std::string drags;
+    for (const char* message : {"dragStart", "dragEnter", "dragDrop", "dragEnd"})
+        drags += std::string("on ") + message + "\n  global gLog\n  put \"" + message +
+                 "\" && the short name of the target & \";\" after gLog\n  pass " + message + "\nend " +
+                 message + "\n";
+    setScript(stack, drags);
+    ASSERT_TRUE(a->setSelection(6, 10, true, true));
+    settle();
+    ClearLog();
+    // "beta" is characters 6 to 9: its "e" at x 20 + 8 + 7 * 6 + 3; the line's middle at y 30.
+    // Dragged to the start of the line, it moves there, selected, still bold.
+    server.run("xdotool mousemove --window " + window() + " 73 30 mousedown 1 sleep 0.1 mousemove --window " +
+               window() + " 60 30 sleep 0.1 mousemove --window " + window() + " 29 30 sleep 0.2 mouseup 1");
+    ASSERT_TRUE(pumpUntil([&] { return TextOf(a) == "betaalpha  gamma"; })) << TextOf(a) << " " << Log();
+    int32_t start = 0, end = 0;
+    ASSERT_TRUE(a->getSelectedRange(start, end, false));
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 4);
+    EXPECT_EQ(StyleOf(a, 0, 4), "bold");
+    EXPECT_EQ(StyleOf(a, 4, 9), "") << "the text after it has no style of its own";
+    EXPECT_EQ(Log().find("dragEnd"), std::string::npos)
+        << "a drop outside the selection of its field: " << Log();
+    settle();
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
+    ASSERT_FALSE(pixels.empty());
+    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
+    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_field_drag_moved.png", pixels, width, height));
+    // One undo puts the word back.
+    ASSERT_NE(Xoundolist, nullptr);
+    EXPECT_TRUE(Xoundolist->undo());
+    EXPECT_EQ(TextOf(a), "alpha beta gamma");
+    EXPECT_EQ(StyleOf(a, 6, 10), "bold");
+
+    // Dragged into the other field after "one": it moves there with its style.
+    ASSERT_TRUE(a->setSelection(6, 10, true, true));
+    settle();
+    ClearLog();
+    server.run("xdotool mousemove --window " + window() + " 73 30 mousedown 1 sleep 0.1 mousemove --window " +
+               window() + " 73 60 sleep 0.1 mousemove --window " + window() + " 46 90 sleep 0.2 mouseup 1");
+    ASSERT_TRUE(pumpUntil([&] { return TextOf(b) == "onebeta two"; })) << TextOf(b) << " " << Log();
+    EXPECT_EQ(TextOf(a), "alpha  gamma");
+    EXPECT_EQ(StyleOf(b, 3, 7), "bold");
+    EXPECT_EQ(StyleOf(b, 7, 11), "");
+    std::string log = Log();
+    size_t drop = log.find("dragDrop B;");
+    EXPECT_EQ(log.find("dragStart A;"), 0u) << log;
+    EXPECT_NE(log.find("dragEnter B;"), std::string::npos) << log;
+    EXPECT_NE(drop, std::string::npos) << log;
+    EXPECT_NE(log.find("dragEnd A;", drop), std::string::npos) << "the source hears of the end last: " << log;
+    settle();
+    pixels = server.capture(screen->getNativeWindow(stack), width, height);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_field_drag_into_other.png", pixels, width, height));
+    EXPECT_TRUE(Xoundolist->undo()) << "the insertion is undone";
+    EXPECT_EQ(TextOf(b), "one two");
 }
 
 } // namespace
