@@ -83,7 +83,49 @@ class FieldWindowTest : public X11GuiFixture {
         field->redrawAll();
         return field;
     }
+    // A combo box "Pick" of the card at 20,20 (140 by 24, its arrow from x 138) with the lines,
+    // showing the first, made as the properties make it: open, with its entry field.
+    XoButton* addCombo(const char* lines) {
+        auto* combo = new XoButton();
+        combo->setNameFromCString("Pick");
+        combo->setRectAndGeometry({20, 20, 140, 24});
+        combo->setParent(stack->getCurrentCard());
+        combo->setIdValue(stack->newId());
+        stack->appendControl(combo);
+        stack->getCurrentCard()->addControl(combo);
+        if (combo->getOpenCount() == 0) combo->open();
+        combo->setStyle(kXoButtonShapeMenu);
+        combo->setText(MakeNativeString(lines).get());
+        combo->setMenuMode(kXoButtonMenuComboBox);
+        combo->syncLabel();
+        return combo;
+    }
     std::string window() const { return std::to_string(screen->getNativeWindow(stack)); }
+    // Selects the range of the field's text, then drags with the button held along the points of
+    // the window (the first the press, the last the release).
+    void dragSelection(XoField* field, int32_t start, int32_t end, const std::vector<XoPoint>& path) {
+        ASSERT_TRUE(field->setSelection(start, end, true, true));
+        settle();
+        ClearLog();
+        std::string command = "xdotool";
+        for (size_t i = 0; i < path.size(); ++i) {
+            command += " mousemove --window " + window() + " " + std::to_string(path[i].x) + " " +
+                       std::to_string(path[i].y) + (i == 0 ? " mousedown 1" : "") + " sleep 0.1";
+        }
+        server.run(command + " mouseup 1");
+    }
+    // The window's pixels (rows of r_width), kept as an artifact under the name.
+    std::vector<uint32_t> snapshot(const char* name, int& r_width) {
+        settle();
+        int height = 0;
+        std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), r_width, height);
+        EXPECT_FALSE(pixels.empty());
+        std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
+        if (!pixels.empty()) {
+            EXPECT_TRUE(XvfbSession::writePng(artifacts / name, pixels, r_width, height));
+        }
+        return pixels;
+    }
     // Runs the xdotool command and waits until the log ends with what it should.
     void drive(const std::string& command, const std::string& ending) {
         server.run(command);
@@ -132,11 +174,9 @@ TEST_F(FieldWindowTest, ClicksShiftClicksAndArrowKeysHiliteListLines) {
     EXPECT_EQ(Hilited(list), Lines({5}));
     settle();
     // The hilited line is drawn in the hilite colour across the text area.
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
+    int width = 0;
+    std::vector<uint32_t> pixels = snapshot("x11_field_list.png", width);
     ASSERT_FALSE(pixels.empty());
-    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
-    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_field_list.png", pixels, width, height));
     EXPECT_EQ(pixels[size_t(30 + 13 * 4) * size_t(width) + 150], 0xFF0000u) << "line 5";
     EXPECT_NE(pixels[size_t(30 + 13 * 1) * size_t(width) + 150], 0xFF0000u) << "line 2";
 }
@@ -161,17 +201,7 @@ TEST_F(FieldWindowTest, AClickOnALinkSendsLinkClicked) {
 }
 
 TEST_F(FieldWindowTest, ChoosingFromAComboBoxsListPicksTheLine) {
-    auto* combo = new XoButton();
-    combo->setNameFromCString("Pick");
-    combo->setRectAndGeometry({20, 20, 140, 24});
-    combo->setParent(stack->getCurrentCard());
-    combo->setIdValue(stack->newId());
-    stack->appendControl(combo);
-    stack->getCurrentCard()->addControl(combo);
-    combo->setStyle(kXoButtonShapeMenu);
-    combo->setMenuModeValue(kXoButtonMenuComboBox);
-    combo->setText(MakeNativeString("One\nTwo\nThree").get());
-    combo->syncLabel();
+    XoButton* combo = addCombo("One\nTwo\nThree");
     combo->setScriptValue(
         MakeNativeString(
             "on menuPick a\n  global gLog\n  put \"menuPick\" && a & \";\" after gLog\nend menuPick\n")
@@ -179,7 +209,7 @@ TEST_F(FieldWindowTest, ChoosingFromAComboBoxsListPicksTheLine) {
     ASSERT_TRUE(combo->parseScript(false, true)) << ParseErrors();
     settle();
     ClearLog();
-    server.run(click(60, 30));
+    server.run(click(150, 30));
     ASSERT_TRUE(pumpUntil([&] { return combo->hasState(kXoButtonStateMenuOpen); })) << Log();
     auto* menu = XoStack::From(combo->getMenu());
     ASSERT_NE(menu, nullptr);
@@ -202,18 +232,7 @@ TEST_F(FieldWindowTest, ChoosingFromAComboBoxsListPicksTheLine) {
 }
 
 TEST_F(FieldWindowTest, TypingIntoAComboBoxsEntryFieldAndPickingFromItsList) {
-    auto* combo = new XoButton();
-    combo->setNameFromCString("Pick");
-    combo->setRectAndGeometry({20, 20, 140, 24});
-    combo->setParent(stack->getCurrentCard());
-    combo->setIdValue(stack->newId());
-    stack->appendControl(combo);
-    stack->getCurrentCard()->addControl(combo);
-    if (combo->getOpenCount() == 0) combo->open();
-    combo->setStyle(kXoButtonShapeMenu);
-    combo->setText(MakeNativeString("One\nTwo\nThree").get());
-    combo->setMenuMode(kXoButtonMenuComboBox);
-    combo->syncLabel();
+    XoButton* combo = addCombo("One\nTwo\nThree");
     ASSERT_NE(combo->getEntryField(), nullptr) << "an open combo box has its entry field";
     setScript(combo,
               "on menuPick a\n  global gLog\n  put \"menuPick\" && a & \";\" after gLog\nend menuPick\n"
@@ -227,12 +246,9 @@ TEST_F(FieldWindowTest, TypingIntoAComboBoxsEntryFieldAndPickingFromItsList) {
     XoAutoRef<XoString> label;
     ASSERT_TRUE(combo->getSelectedText(label.out()));
     EXPECT_TRUE(XoStringIsEqualToCString(label.get(), "Onexy", kXoStringOptionsExact));
-    settle();
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
+    int width = 0;
+    std::vector<uint32_t> pixels = snapshot("x11_combo_entry.png", width);
     ASSERT_FALSE(pixels.empty());
-    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
-    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_combo_entry.png", pixels, width, height));
     // The typed text is drawn in the field (dark pixels in its text area, left of the arrow).
     int dark = 0;
     for (int y = 24; y < 40; ++y)
@@ -302,13 +318,9 @@ TEST_F(FieldWindowTest, DraggingASelectedWordMovesItInItsFieldAndIntoAnother) {
                  "\" && the short name of the target & \";\" after gLog\n  pass " + message + "\nend " +
                  message + "\n";
     setScript(stack, drags);
-    ASSERT_TRUE(a->setSelection(6, 10, true, true));
-    settle();
-    ClearLog();
     // "beta" is characters 6 to 9: its "e" at x 20 + 8 + 7 * 6 + 3; the line's middle at y 30.
     // Dragged to the start of the line, it moves there, selected, still bold.
-    server.run("xdotool mousemove --window " + window() + " 73 30 mousedown 1 sleep 0.1 mousemove --window " +
-               window() + " 60 30 sleep 0.1 mousemove --window " + window() + " 29 30 sleep 0.2 mouseup 1");
+    dragSelection(a, 6, 10, {{73, 30}, {60, 30}, {29, 30}});
     ASSERT_TRUE(pumpUntil([&] { return TextOf(a) == "betaalpha  gamma"; })) << TextOf(a) << " " << Log();
     int32_t start = 0, end = 0;
     ASSERT_TRUE(a->getSelectedRange(start, end, false));
@@ -318,12 +330,8 @@ TEST_F(FieldWindowTest, DraggingASelectedWordMovesItInItsFieldAndIntoAnother) {
     EXPECT_EQ(StyleOf(a, 4, 9), "") << "the text after it has no style of its own";
     EXPECT_EQ(Log().find("dragEnd"), std::string::npos)
         << "a drop outside the selection of its field: " << Log();
-    settle();
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
-    ASSERT_FALSE(pixels.empty());
-    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
-    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_field_drag_moved.png", pixels, width, height));
+    int width = 0;
+    snapshot("x11_field_drag_moved.png", width);
     // One undo puts the word back.
     ASSERT_NE(Xoundolist, nullptr);
     EXPECT_TRUE(Xoundolist->undo());
@@ -331,11 +339,7 @@ TEST_F(FieldWindowTest, DraggingASelectedWordMovesItInItsFieldAndIntoAnother) {
     EXPECT_EQ(StyleOf(a, 6, 10), "bold");
 
     // Dragged into the other field after "one": it moves there with its style.
-    ASSERT_TRUE(a->setSelection(6, 10, true, true));
-    settle();
-    ClearLog();
-    server.run("xdotool mousemove --window " + window() + " 73 30 mousedown 1 sleep 0.1 mousemove --window " +
-               window() + " 73 60 sleep 0.1 mousemove --window " + window() + " 46 90 sleep 0.2 mouseup 1");
+    dragSelection(a, 6, 10, {{73, 30}, {73, 60}, {46, 90}});
     ASSERT_TRUE(pumpUntil([&] { return TextOf(b) == "onebeta two"; })) << TextOf(b) << " " << Log();
     EXPECT_EQ(TextOf(a), "alpha  gamma");
     EXPECT_EQ(StyleOf(b, 3, 7), "bold");
@@ -346,10 +350,7 @@ TEST_F(FieldWindowTest, DraggingASelectedWordMovesItInItsFieldAndIntoAnother) {
     EXPECT_NE(log.find("dragEnter B;"), std::string::npos) << log;
     EXPECT_NE(drop, std::string::npos) << log;
     EXPECT_NE(log.find("dragEnd A;", drop), std::string::npos) << "the source hears of the end last: " << log;
-    settle();
-    pixels = server.capture(screen->getNativeWindow(stack), width, height);
-    ASSERT_FALSE(pixels.empty());
-    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_field_drag_into_other.png", pixels, width, height));
+    snapshot("x11_field_drag_into_other.png", width);
     EXPECT_TRUE(Xoundolist->undo()) << "the insertion is undone";
     EXPECT_EQ(TextOf(b), "one two");
 }

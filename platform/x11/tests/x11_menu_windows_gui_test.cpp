@@ -25,6 +25,7 @@
 #include "platform/x11/tests/x11_gui_fixture.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -120,6 +121,12 @@ TEST_F(ButtonWindowTest, AnOptionMenuOpensInAWindowAndASecondClickPicksAnItem) {
     XoField* list =
         XoField::From(menu->getCurrentCard()->findByNumber(1, kXoObjectTypeField, kXoCardPartAll));
     ASSERT_NE(list, nullptr) << "the option menu's lines are a list";
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(menu), width, height);
+    ASSERT_FALSE(pixels.empty());
+    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
+    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_option_list.png", pixels, width, height));
+    EXPECT_EQ(width, 140) << "the list is as wide as the button";
     int32_t y = list->getParagraphTop(list->lineAt(3)) + 4;
     server.run("xdotool mousemove --window " + window(menu) + " 30 " + std::to_string(y) + " click 1");
     ASSERT_TRUE(pumpUntil([] { return Log().find("menuPick") != std::string::npos; })) << Log();
