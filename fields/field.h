@@ -472,6 +472,11 @@ class XoField : public XoControl, public XoParagraphOwner {
     void deleteByAction(uint32_t action);
     bool caretWanted() const;
     bool canTakeDrop() const;
+    // The drag-scroll timer ("internal2"): while the pointer of a selection or a drag lies beyond
+    // the text rectangle the text scrolls toward it.
+    bool pointerBeyondText() const;
+    void scheduleDragScroll();
+    void dragScrollTick();
     void redrawDropCaret();
     void undoMove(XoUndoRecord* record);
     bool lastUndoIsOwn(uint32_t kind) const;

@@ -17,6 +17,7 @@
 #include "objects/message_path.h"
 #include "objects/undo_list.h"
 #include "rendering/redraw.h"
+#include "runtime/display.h"
 #include "runtime/event_queue.h"
 #include "stacks/stack.h"
 
@@ -40,6 +41,11 @@ XoStack* StackOf(XoObject* object) {
     XoObjectHandle stack;
     object->getStack(stack);
     return XoStack::From(stack.get());
+}
+
+// The vertical step of the drag-scroll timer: a line.
+int32_t ScrollStep(const XoField* field) {
+    return field->getFixedHeight() != 0 ? int32_t(field->getFixedHeight()) : 13;
 }
 
 } // namespace
@@ -194,10 +200,42 @@ void XoField::dropCaretAtMouse() {
         at = XoFieldIndexOfParagraph(m_paragraphs, paragraph) + index;
     // Inside the engine a drop moves the text unless Control is down.
     Xodragaction = (Xomodifierstate & kXoEventModifierControl) != 0 ? kXoDragActionCopy : kXoDragActionMove;
+    if (pointerBeyondText()) scheduleDragScroll();
     if (at == m_drop_index) return;
     redrawDropCaret();
     m_drop_index = at;
     redrawDropCaret();
+}
+
+// --- the drag-scroll timer ------------------------------------------------------------------------
+
+bool XoField::pointerBeyondText() const {
+    XoRectangle area = getTextRect();
+    return m_mouse_y < area.y || m_mouse_y >= area.y + area.height;
+}
+
+void XoField::scheduleDragScroll() {
+    // Only a field in a window scrolls by the timer: without one nobody holds the button.
+    XoStack* stack = StackOf(this);
+    if (Xoscreen == nullptr || stack == nullptr || !stack->hasWindow()) return;
+    Xoscreen->cancelMessages(this, XoNAME("internal2"));
+    Xoscreen->delayMessage(this, XoNAME("internal2"), double(std::max<uint32_t>(Xosyncrate, 1)));
+}
+
+void XoField::dragScrollTick() {
+    // A selection or a drop caret that follows the pointer beyond the text rectangle scrolls the
+    // text toward it, a step each sync interval, until the pointer is back or the drag is over.
+    if (getOpenCount() == 0 || !pointerBeyondText()) return;
+    if (hasState(kXoFieldStateSelecting)) {
+        mouseMoveTo(m_mouse_x, m_mouse_y);
+    } else if (hasState(kXoFieldStateDragOver)) {
+        XoRectangle area = getTextRect();
+        vscroll(m_mouse_y < area.y ? -ScrollStep(this) : ScrollStep(this), true);
+        dropCaretAtMouse();
+    } else {
+        return;
+    }
+    scheduleDragScroll();
 }
 
 XoRectangle XoField::getDropCaretBox() {

@@ -568,6 +568,8 @@ bool XoField::handleMouseMove(int16_t x, int16_t y) {
     }
     if (hasState(kXoFieldStateSelecting)) {
         mouseMoveTo(x, y);
+        // Held beyond the text, the selection goes on growing by the drag-scroll timer.
+        if (pointerBeyondText()) scheduleDragScroll();
         return true;
     }
     return XoControl::handleMouseMove(x, y);

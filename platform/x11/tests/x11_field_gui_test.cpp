@@ -5,7 +5,7 @@
 // window of its own) becomes the combo box's pick; keys typed into a combo box's entry field
 // change its text, which a pick from the list replaces; a selected word dragged to another place
 // of its field moves there (one undo puts it back), and into another field moves there with its
-// style. The fields' pixels show the hilited lines.
+// style; a selection held below its field scrolls it. The fields' pixels show the hilited lines.
 #include "controls/button.h"
 #include "fields/block.h"
 #include "fields/chunk_properties.h"
@@ -106,6 +106,8 @@ class FieldWindowTest : public X11GuiFixture {
     void dragSelection(XoField* field, int32_t start, int32_t end, const std::vector<XoPoint>& path) {
         ASSERT_TRUE(field->setSelection(start, end, true, true));
         settle();
+        // Past the double-click time, so that this press is not taken for a second click.
+        screen->waitFor(0.6, true, false);
         ClearLog();
         std::string command = "xdotool";
         for (size_t i = 0; i < path.size(); ++i) {
@@ -353,6 +355,26 @@ TEST_F(FieldWindowTest, DraggingASelectedWordMovesItInItsFieldAndIntoAnother) {
     snapshot("x11_field_drag_into_other.png", width);
     EXPECT_TRUE(Xoundolist->undo()) << "the insertion is undone";
     EXPECT_EQ(TextOf(b), "one two");
+}
+
+TEST_F(FieldWindowTest, ASelectionHeldBelowTheFieldScrollsItByTheTimer) {
+    std::string text;
+    for (int i = 1; i <= 30; ++i)
+        text += "line " + std::to_string(i) + (i < 30 ? "\n" : "");
+    XoField* field = add("Long", {20, 20, 200, 60}, text.c_str(), 0);
+    settle();
+    // Pressed on the first line and held below the field, still: the timer scrolls the text and
+    // the selection grows with it.
+    server.run("xdotool mousemove --window " + window() + " 40 30 mousedown 1 sleep 0.1 mousemove --window " +
+               window() + " 40 120");
+    bool scrolled = pumpUntil([&] { return field->getVScroll() >= 13 * 5; });
+    server.run("xdotool mouseup 1");
+    settle();
+    EXPECT_TRUE(scrolled) << "vScroll " << field->getVScroll();
+    int32_t start = 0, end = 0;
+    ASSERT_TRUE(field->getSelectedRange(start, end, false));
+    EXPECT_EQ(start, 2) << "from the press, 12 pixels into the first line";
+    EXPECT_GT(end, 7 * 6) << "the selection reaches past the lines first shown";
 }
 
 } // namespace
