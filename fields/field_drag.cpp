@@ -92,8 +92,12 @@ bool XoField::pressMayStartDrag(int16_t x, int16_t y) {
 
 bool XoField::dragMayStartMove(int16_t x, int16_t y) {
     if (!hasState(kXoFieldStateDragMayStart)) return false;
+    // A release that never arrived (outside the window) ends what the press began.
+    if ((Xobuttonstate & 1) == 0) {
+        setState(false, kXoFieldStateDragMayStart | kXoFieldStateMouseDown);
+        return false;
+    }
     setMousePosition(x, y);
-    if ((Xobuttonstate & 1) == 0) return true;
     if (std::abs(x - m_press_x) < int32_t(Xodragdelta) && std::abs(y - m_press_y) < int32_t(Xodragdelta))
         return true;
     XoStack* stack = StackOf(this);

@@ -434,6 +434,7 @@ bool XoField::unitAtPoint(int32_t x, int32_t y, uint8_t unit, XoParagraph*& r_pa
 
 bool XoField::mouseDownAt(int16_t x, int16_t y, uint16_t button) {
     setMousePosition(x, y);
+    setState(false, kXoFieldStateDragMayStart);
     if (button != 1 || m_paragraphs == nullptr) return false;
     // A press inside the selection keeps it: a drag may start (field_drag.cpp).
     if (pressMayStartDrag(x, y)) return true;
@@ -559,7 +560,7 @@ bool XoField::handleMouseMove(int16_t x, int16_t y) {
         return !alive.isValid() || XoControl::handleMouseMove(x, y);
     }
     if (m_pointer_press) return pointerMouseMove(x, y);
-    if (hasState(kXoFieldStateDragMayStart)) return dragMayStartMove(x, y);
+    if (hasState(kXoFieldStateDragMayStart) && dragMayStartMove(x, y)) return true;
     if (Xodispatcher != nullptr && Xodispatcher->isDragging()) {
         // A drag over the field: the drop caret follows the pointer.
         bool handled = XoControl::handleMouseMove(x, y);
