@@ -491,6 +491,7 @@ void XoField::drawText(XoContext* context, const XoRectangle& dirty) {
         last = m_paragraphs->previous();
     }
     drawGrid(context, last, area, x, y, bottom);
+    drawComposition(context);
     drawCaret(context);
     // The drop caret of a drag over the field, a one-pixel line in the foreground colour.
     if (XoRectangle drop = getDropCaretBox(); drop.width != 0 && drop.height != 0) {
