@@ -86,13 +86,7 @@ class FieldWindowTest : public X11GuiFixture {
     // A combo box "Pick" of the card at 20,20 (140 by 24, its arrow from x 138) with the lines,
     // showing the first, made as the properties make it: open, with its entry field.
     XoButton* addCombo(const char* lines) {
-        auto* combo = new XoButton();
-        combo->setNameFromCString("Pick");
-        combo->setRectAndGeometry({20, 20, 140, 24});
-        combo->setParent(stack->getCurrentCard());
-        combo->setIdValue(stack->newId());
-        stack->appendControl(combo);
-        stack->getCurrentCard()->addControl(combo);
+        auto* combo = addControl<XoButton>(stack, "Pick", {20, 20, 140, 24});
         if (combo->getOpenCount() == 0) combo->open();
         combo->setStyle(kXoButtonShapeMenu);
         combo->setText(MakeNativeString(lines).get());
