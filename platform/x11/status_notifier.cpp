@@ -229,19 +229,36 @@ void AppendEntry(DBusMessageIter* dict, const char* key, const char* signature,
 
 // --- the item's properties ---------------------------------------------------------------------
 
-// Writes the item property of the name as a variant (false for no such property).
+// A property: its name, its signature and how its value is written.
+struct PropertyRow {
+    const char* name;
+    const char* signature;
+    void (*write)(DBusMessageIter*, const void*);
+    const void* data;
+};
+
+// Writes the row of the name as a variant, or every row as dictionary entries when the name is
+// empty and `entry` is set; false when no row has the name.
+template <size_t N>
+bool WriteRows(const PropertyRow (&rows)[N], const std::string& name, DBusMessageIter* iter, bool entry) {
+    bool found = false;
+    for (const PropertyRow& row : rows) {
+        if (!name.empty() && name != row.name) continue;
+        found = true;
+        if (entry)
+            AppendEntry(iter, row.name, row.signature, row.write, row.data);
+        else
+            AppendVariant(iter, row.signature, row.write, row.data);
+    }
+    return found;
+}
+
 bool WriteItemProperty(XoStatusNotifierState& state, const std::string& name, DBusMessageIter* iter,
                        bool entry) {
     static const std::string kCategory = "ApplicationStatus", kId = "tarvish", kStatus = "Active", kNone;
     static const int32_t kWindow = 0;
     static const bool kNotMenu = false;
-    struct Row {
-        const char* name;
-        const char* signature;
-        void (*write)(DBusMessageIter*, const void*);
-        const void* data;
-    };
-    const Row rows[] = {
+    const PropertyRow rows[] = {
         {"Category", "s", WriteString, &kCategory},
         {"Id", "s", WriteString, &kId},
         {"Title", "s", WriteString, &state.tooltip},
@@ -258,43 +275,19 @@ bool WriteItemProperty(XoStatusNotifierState& state, const std::string& name, DB
         {"ItemIsMenu", "b", WriteBool, &kNotMenu},
         {"Menu", "o", WritePath, kMenuPath},
     };
-    bool found = false;
-    for (const Row& row : rows) {
-        if (!name.empty() && name != row.name) continue;
-        found = true;
-        if (entry)
-            AppendEntry(iter, row.name, row.signature, row.write, row.data);
-        else
-            AppendVariant(iter, row.signature, row.write, row.data);
-    }
-    return found;
+    return WriteRows(rows, name, iter, entry);
 }
 
 bool WriteMenuProperty(const std::string& name, DBusMessageIter* iter, bool entry) {
     static const uint32_t kVersion = 3;
     static const std::string kDirection = "ltr", kStatus = "normal";
-    struct Row {
-        const char* name;
-        const char* signature;
-        void (*write)(DBusMessageIter*, const void*);
-        const void* data;
-    };
-    const Row rows[] = {
+    const PropertyRow rows[] = {
         {"Version", "u", WriteUint, &kVersion},
         {"TextDirection", "s", WriteString, &kDirection},
         {"Status", "s", WriteString, &kStatus},
         {"IconThemePath", "as", WriteStrings, nullptr},
     };
-    bool found = false;
-    for (const Row& row : rows) {
-        if (!name.empty() && name != row.name) continue;
-        found = true;
-        if (entry)
-            AppendEntry(iter, row.name, row.signature, row.write, row.data);
-        else
-            AppendVariant(iter, row.signature, row.write, row.data);
-    }
-    return found;
+    return WriteRows(rows, name, iter, entry);
 }
 
 // --- the menu ------------------------------------------------------------------------------------
