@@ -20,6 +20,8 @@ packages=(
   duktape-dev
   # GUI tests: a display of their own, input, window queries and fixed fonts
   xvfb xdotool x11-utils x11-apps fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
+  # the status icon's tests: a session bus of their own and their watcher
+  dbus-daemon libglib2.0-bin python3-dbus python3-gi
   # GUI tests: another program on the clipboard
   xclip
 )

@@ -32,6 +32,7 @@
 
 #include "platform/x11/x11_input_method.h"
 #include "platform/x11/x11_state_internal.h"
+#include "platform/x11/x11_status_icon.h"
 
 namespace {
 
@@ -255,6 +256,7 @@ XoX11Screen::~XoX11Screen() {
     for (auto& [shape, cursor] : m_state->cursors)
         XFreeCursor(m_state->display, cursor);
     XoX11InputMethodClose(*m_state);
+    XoX11StatusIconRemove();
     XFreeGC(m_state->display, m_state->gc);
     XCloseDisplay(m_state->display);
     delete m_state;

@@ -122,6 +122,9 @@ class XoX11Screen : public XoDisplay {
     void setImePosition(XoStack* stack, int16_t x, int16_t y, uint16_t height) override;
     void cancelImeComposition(XoStack* stack) override;
     void activateIme(XoStack* stack, bool on) override;
+    // The status icon on the session bus (x11_status_icon.cpp): false, with nothing shown, without
+    // a bus or a watcher on it.
+    bool setStatusIcon(uint32_t image_id, XoStringRef menu, XoStringRef tooltip) override;
     // The cursor a stack's window shows now (0 the default), for tests.
     uint64_t getWindowCursor(XoStack* stack) const;
 

@@ -17,3 +17,4 @@ int XoUserDirsFuzzInput(const uint8_t* data, size_t size);
 int XoResolverConfigFuzzInput(const uint8_t* data, size_t size);
 int XoXSettingsFuzzInput(const uint8_t* data, size_t size);
 int XoHandoverWordsFuzzInput(const uint8_t* data, size_t size);
+int XoStatusMenuFuzzInput(const uint8_t* data, size_t size);
