@@ -164,19 +164,17 @@ void XoStack::uniconify() {
     if (self.isValid() && m_current_card != nullptr) XoRedrawDirtyStackAll(this);
 }
 
+void XoStack::SetVisible(XoExecContext& context, uint32_t part, bool visible) {
+    bool was = hasFlag(kXoObjectFlagVisible);
+    XoObject::SetVisible(context, part, visible);
+    if (was != visible && m_window != nullptr && Xoscreen != nullptr)
+        Xoscreen->showStackWindow(this, visible);
+}
+
 void XoStack::setIconic(bool iconic) {
     if (iconic == isIconified()) return;
     setIconified(iconic);
     if (isOpen() && m_window != nullptr && Xoscreen != nullptr) Xoscreen->setStackWindowIconic(this, iconic);
-}
-
-XoStack* XoStackShownAsMenu() {
-    if (Xostacks == nullptr) return nullptr;
-    for (uint32_t i = 0; i < Xostacks->getCount(); i++)
-        if (XoStack* stack = Xostacks->getStackAt(i);
-            stack != nullptr && stack->isShownAsMenu() && stack->isOpen())
-            return stack;
-    return nullptr;
 }
 
 // Taking over another stack's window.
