@@ -53,6 +53,8 @@ void XoCard::deleteUnpastedControls() {
 void XoCard::paste() {
     XoStack* stack = XoStack::From(Xodefaultstack.get());
     if (stack == nullptr || stack->getCantModify()) return;
+    // The card joins the real card ring: a group edited in place stops first.
+    stack->stopEditingGroup();
     setIdValue(stack->newId());
     XoPasteRekeyCardData(this, getId());
     setParent(stack);

@@ -379,6 +379,14 @@ TEST_F(PickleTest, PastedCardsComeAfterTheCurrentCardWithTheirOwnControls) {
         EXPECT_NE(copied_band, band);
         EXPECT_NE(copied_band->getId(), 0u);
     }
+
+    // A group edited in place stops first: the card joins the real cards.
+    ASSERT_TRUE(stack->startEditingGroup(group));
+    XoObject* pasted_while_editing = nullptr;
+    ASSERT_TRUE(XoPasteObjectData(data, nullptr, pasted_while_editing));
+    EXPECT_FALSE(stack->isEditingGroup());
+    EXPECT_EQ(stack->countCards(), 5u);
+    EXPECT_EQ(stack->getCurrentCard(), pasted_while_editing);
     XoValueRelease(data);
 
     // A stack that cannot be modified takes no card.
