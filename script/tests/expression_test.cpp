@@ -370,11 +370,11 @@ TEST_F(ExpressionTest, ErrorsCarryTheirPositionAndToken) {
 }
 
 TEST_F(ExpressionTest, AnOperationThatIsNotBuiltFailsOnlyWhenItRuns) {
-    // The click text is not built: the function parses and refuses at run time, and the
+    // The defaultMenubar is not built: the property parses and refuses at run time, and the
     // not-built line is its only error line.
-    EXPECT_EQ(Outcome(u"the clickText"), "exec ");
+    EXPECT_EQ(Outcome(u"the defaultMenubar"), "exec ");
     EXPECT_EQ(ExecErrors().substr(0, 4), "999,");
-    EXPECT_NE(ExecErrors().find("XoInterfaceEvalClickText"), std::string::npos) << ExecErrors();
+    EXPECT_NE(ExecErrors().find("defaultmenubar"), std::string::npos) << ExecErrors();
 }
 
 // The constant declaration refuses names that would shadow a constant's value.
