@@ -80,6 +80,8 @@ extern XoObjectHandle Xopressfield;
 // The field that shows the caret, and whether the caret is in its shown phase of the blink.
 extern XoObjectHandle Xocaretfield;
 extern bool Xocaretvisible;
+// The field an input method composes in (field_composition.cpp), null when none composes.
+extern XoObjectHandle Xocomposingfield;
 
 class XoField : public XoControl, public XoParagraphOwner {
   public:
@@ -308,6 +310,20 @@ class XoField : public XoControl, public XoParagraphOwner {
     // With `notify` the caret is scrolled into view and the field redrawn.
     bool setSelection(int32_t start, int32_t end, bool take_focus, bool notify);
 
+    // The clipboard (field_editing.cpp). The selected parts of the text as a new paragraph list
+    // (null without a selection); the selection pickled as styled text; copy and cut of the
+    // selection to the system clipboard (cleared first); copy and cut of a range of a card's
+    // text when the field shows that card. Pasting inserts a paragraph list at the caret in
+    // place of the selection with one undo record (an unlocked, open field of a stack that may
+    // be changed only); the list is deleted afterwards when asked, whatever happens.
+    XoParagraph* copySelectedParagraphs() const;
+    bool selectionAsStyledData(XoDataRef& r_data) const;
+    bool copySelection();
+    bool cutSelection();
+    bool copyRange(uint32_t card_id, int32_t start, int32_t end);
+    bool cutRange(uint32_t card_id, int32_t start, int32_t end);
+    bool pasteParagraphs(XoParagraph* paragraphs, bool delete_after);
+
     // Carries out an action of the key-binding tables (field_key_bindings.h) for the key and its
     // typed text (field_editing.cpp); false when the field does not take the key.
     bool doKeyAction(uint32_t action, XoStringRef text, uint32_t key);
@@ -316,6 +332,29 @@ class XoField : public XoControl, public XoParagraphOwner {
     void showCaret();
     void hideCaret();
     void drawCaret(XoContext* context);
+    // Input-method composition (field_composition.cpp): the text an input method composes stands
+    // in the field at the caret (no undo record, no "textChanged"), underlined, with the caret
+    // at the composition's cursor, until it ends. Offsets count UTF-16 units of the composition;
+    // the cursor is set in bytes (two to a unit). Ending with `commit` deletes the composed text
+    // (the input method's result is typed after it); without, the composed text stays as one
+    // undoable typing. Cancelling deletes it. `notify` tells the input method (the mode's
+    // XoModeUpdateIme).
+    void beginComposition();
+    void endComposition(bool commit, bool notify);
+    void cancelComposition(bool notify);
+    bool replaceCompositionText(const XoUnichar* chars, uint32_t count);
+    void setCompositionCursor(uint32_t bytes);
+    void setConvertedClause(int32_t start, int32_t end);
+    bool getCompositionRange(int32_t& r_start, int32_t& r_end) const;
+    void deleteCompositionText();
+    // The caret rectangle (card coordinates) at an offset of the composition (-1 its cursor);
+    // false past its end. Without composed text, the caret's.
+    bool compositionCaretRect(int32_t offset, XoRectangle& r_rect);
+    bool isComposing() const;
+    // The composed text's underline (the converted clause's thicker), drawn before the caret.
+    void drawComposition(XoContext* context);
+    // Input methods switched on for text entry (an unlocked field gaining the focus) or off.
+    void activateInputMethod(bool on);
 
     // List fields (field_list.cpp): each paragraph is a line, hilited whole.
     bool isListField() const { return hasFlag(kXoFieldFlagListBehavior); }
