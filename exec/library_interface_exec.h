@@ -35,6 +35,17 @@ void XoInterfaceExecUndo(XoExecContext& context);
 // of fields and buttons, found on the texts as they were before any of them is deleted.
 bool XoInterfaceMarkObjectText(XoExecContext& context, XoObject* object, uint32_t part,
                                XoTextChunkMark& r_mark);
+// The object a special container names (the menu object, the first selected object, the top,
+// click and mouse stacks, and the objects of the container functions: the click, found, mouse
+// and selected field, the mouse control, the focused object ...): error 92 when there is none
+// (exec/interface_click_chunks.cpp).
+void XoInterfaceEvalSpecialObject(XoExecContext& context, uint32_t container_kind, uint32_t function,
+                                  XoObjectPtr& r_object);
+// The text of the object marked at the range a container function names in it (the click,
+// mouse, found or selected range); (0, 0) when it names none, the empty text for an object that
+// is no field. False with the status at error when the text cannot be had.
+bool XoInterfaceMarkFunctionChunk(XoExecContext& context, XoObject* object, uint32_t part, uint32_t function,
+                                  XoTextChunkMark& r_mark);
 void XoInterfaceExecPutIntoFieldMark(XoExecContext& context, XoObject* field, uint32_t part, uint32_t mode,
                                      uint32_t chunk_type, const XoTextChunkMark& mark, XoStringRef text);
 void XoInterfaceExecPutIntoObjectMark(XoExecContext& context, XoObject* object, uint32_t part, uint32_t mode,

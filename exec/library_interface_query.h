@@ -86,6 +86,20 @@ void XoInterfaceEvalMouseColor(XoExecContext& context, XoColor& r_colour);
 // the last event for the event forms), "control N" with a control's layer, empty where there is
 // no object to report on.
 void XoInterfaceEvalCapsLockKey(XoExecContext& context, XoNameRef& r_name);
+// The click and mouse chunk functions (exec/interface_click_chunks.cpp): the character, the
+// word's text, the character's and the word's chunk, and the line under the last click in the
+// click field, or under the mouse in the field under it; empty without such a field or where
+// nothing lies under the point.
+void XoInterfaceEvalClickChar(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalClickCharChunk(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalClickChunk(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalClickLine(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalClickText(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalMouseChar(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalMouseCharChunk(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalMouseChunk(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalMouseLine(XoExecContext& context, XoStringRef& r_string);
+void XoInterfaceEvalMouseText(XoExecContext& context, XoStringRef& r_string);
 void XoInterfaceEvalClickField(XoExecContext& context, XoStringRef& r_string);
 void XoInterfaceEvalClickH(XoExecContext& context, int32_t& r_integer);
 void XoInterfaceEvalClickLoc(XoExecContext& context, XoStringRef& r_string);

@@ -6,6 +6,7 @@
 #include "exec/interface_value_types.h"
 #include "fields/chunk_properties_internal.h"
 #include "fields/field.h"
+#include "fields/field_ranges.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
@@ -16,6 +17,7 @@
 #include "script/parse/property_ids.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -23,70 +25,6 @@
 
 using namespace xo_chunk;
 using Target = XoPropertyTarget;
-
-namespace xo_chunk {
-
-XoParagraph* ParagraphAt(XoParagraph* ring, int32_t& x_start, int32_t& x_end, uint32_t* r_number) {
-    XoParagraph* paragraph = ring;
-    uint32_t number = 1;
-    while (x_start > int32_t(paragraph->getLength()) && paragraph->next() != ring) {
-        int32_t step = int32_t(paragraph->getLength()) + 1;
-        x_start -= step;
-        x_end -= step;
-        paragraph = paragraph->next();
-        ++number;
-    }
-    x_start = std::min(x_start, int32_t(paragraph->getLength()));
-    x_end = std::max(x_end, x_start);
-    if (r_number != nullptr) *r_number = number;
-    return paragraph;
-}
-
-int32_t UnitsToChars(XoParagraph* ring, int32_t index) {
-    int32_t chars = 0;
-    XoParagraph* paragraph = ring;
-    do {
-        int32_t length = int32_t(paragraph->getLength());
-        int32_t stop = std::min(index, length);
-        for (int32_t at = 0; at < stop; at = paragraph->nextChar(at))
-            ++chars;
-        if (index <= length) return chars;
-        index -= length + 1;
-        ++chars;
-        paragraph = paragraph->next();
-    } while (paragraph != ring);
-    return chars;
-}
-
-int32_t CharsToUnits(XoParagraph* ring, int32_t chars) {
-    int32_t units = 0;
-    XoParagraph* paragraph = ring;
-    do {
-        int32_t length = int32_t(paragraph->getLength());
-        int32_t at = 0;
-        while (at < length && chars > 0) {
-            at = paragraph->nextChar(at);
-            --chars;
-        }
-        if (chars == 0 || paragraph->next() == ring) return units + at;
-        units += length + 1;
-        --chars;
-        paragraph = paragraph->next();
-    } while (true);
-}
-
-void ChunkChanged(XoField& field, uint32_t part, bool layout_change) {
-    XoParagraph* ring = field.paragraphsForCard(part);
-    if (ring == nullptr || ring != field.getParagraphs()) return;
-    if (layout_change) {
-        field.layoutChanged(false);
-    } else {
-        field.relayout(false);
-        field.redrawAll();
-    }
-}
-
-} // namespace xo_chunk
 
 namespace {
 
@@ -110,7 +48,7 @@ void SetRuns(XoExecContext& context, const Target& target, bool layout_change, S
         Fail(context);
         return;
     }
-    XoParagraph* paragraph = ParagraphAt(ring, start, end);
+    XoParagraph* paragraph = XoFieldParagraphAtIndex(ring, start, end);
     XoFont* font = field.getTextFont();
     do {
         if (paragraph->getBlocks() == nullptr && !paragraph->ensureBlocks()) {
@@ -162,7 +100,7 @@ void SetRuns(XoExecContext& context, const Target& target, bool layout_change, S
         paragraph = paragraph->next();
         if (paragraph == ring || context.hasError()) end = 0;
     } while (end > 0);
-    ChunkChanged(field, part, layout_change);
+    XoFieldRangeChanged(&field, part, layout_change);
 }
 
 // --- run values ---------------------------------------------------------------------------------
@@ -501,7 +439,7 @@ void SetParagraphs(XoExecContext& context, const Target& target, bool layout_cha
         Fail(context);
         return;
     }
-    XoParagraph* paragraph = ParagraphAt(ring, start, end);
+    XoParagraph* paragraph = XoFieldParagraphAtIndex(ring, start, end);
     while (true) {
         paragraph->mergeBlocks();
         if (!set(*paragraph)) {
@@ -514,7 +452,7 @@ void SetParagraphs(XoExecContext& context, const Target& target, bool layout_cha
         paragraph = paragraph->next();
         if (end < 0 || paragraph == ring) break;
     }
-    ChunkChanged(field, part, layout_change);
+    XoFieldRangeChanged(&field, part, layout_change);
 }
 
 bool Has(const XoParagraph& paragraph, uint32_t bit) {
@@ -952,10 +890,10 @@ void GetFlaggedRanges(XoExecContext& context, const Target& target, void* r_stor
     XoParagraph* ring = field.paragraphsForCard(PartOf(target));
     if (ring == nullptr) return;
     int32_t chunk_start = ChunkOf(target).start, chunk_end = ChunkOf(target).end;
-    int32_t base_chars = UnitsToChars(ring, chunk_start);
+    int32_t base_chars = XoFieldUnitsToChars(ring, chunk_start);
     std::vector<int32_t> pairs;
     int32_t start = chunk_start, end = chunk_end;
-    XoParagraph* paragraph = ParagraphAt(ring, start, end);
+    XoParagraph* paragraph = XoFieldParagraphAtIndex(ring, start, end);
     int32_t offset = chunk_start - start; // the text index of the paragraph's first unit
     while (true) {
         int32_t length = int32_t(paragraph->getLength());
@@ -968,8 +906,8 @@ void GetFlaggedRanges(XoExecContext& context, const Target& target, void* r_stor
             int32_t open_from = -1, open_to = -1;
             auto close = [&]() {
                 if (open_from < 0) return;
-                pairs.push_back(1 + UnitsToChars(ring, offset + open_from) - base_chars);
-                pairs.push_back(UnitsToChars(ring, offset + open_to) - base_chars);
+                pairs.push_back(1 + XoFieldUnitsToChars(ring, offset + open_from) - base_chars);
+                pairs.push_back(XoFieldUnitsToChars(ring, offset + open_to) - base_chars);
                 open_from = open_to = -1;
             };
             while (block != nullptr) {
@@ -1012,10 +950,14 @@ void SetFlaggedRanges(XoExecContext& context, const Target& target, const void* 
     }
     int32_t chunk_start = ChunkOf(target).start, chunk_end = ChunkOf(target).end;
     SetRuns(context, target, false, [](XoBlock& block) { block.setFlagged(false); });
-    int32_t base_chars = UnitsToChars(ring, chunk_start);
+    int32_t base_chars = XoFieldUnitsToChars(ring, chunk_start);
+    // A character position counted from the chunk's first character, in units of the text.
+    auto units_of = [&](int64_t chars) {
+        return XoFieldCharsToUnits(ring, int32_t(std::clamp<int64_t>(base_chars + chars, 0, INT32_MAX)));
+    };
     for (uint32_t i = 0; i < ranges.count && !context.hasError(); ++i) {
-        int32_t from = CharsToUnits(ring, base_chars + std::max(ranges.pairs[2 * i] - 1, 0));
-        int32_t to = CharsToUnits(ring, base_chars + std::max(ranges.pairs[2 * i + 1], 0));
+        int32_t from = units_of(std::max<int64_t>(int64_t(ranges.pairs[2 * i]) - 1, 0));
+        int32_t to = units_of(std::max<int64_t>(ranges.pairs[2 * i + 1], 0));
         if (from >= chunk_end) break;
         to = std::min(to, chunk_end);
         if (to <= from) continue;

@@ -1,10 +1,11 @@
-// What the chunk property accessors share: the field, ring and range of a target, the change
-// bracket that lays out and redraws after runs or paragraphs changed, and the folds of values
-// over the runs or paragraphs of a range.
+// What the chunk property accessors share: the field, ring and range of a target and the folds
+// of values over the runs or paragraphs of a range (the index model and the relayout after a
+// change are fields/field_ranges.h's).
 #pragma once
 
 #include "fields/chunk_properties.h"
 #include "fields/field.h"
+#include "fields/field_ranges.h"
 #include "fields/paragraph.h"
 
 #include <cstdint>
@@ -22,18 +23,6 @@ inline XoField& FieldOf(const XoPropertyTarget& target) {
 inline uint32_t PartOf(const XoPropertyTarget& target) {
     return FieldOf(target).hasFlag(kXoFieldFlagSharedText) ? 0 : target.part;
 }
-
-// The paragraph of the ring holding the start index (each paragraph counting its length and
-// one separator), start and end made relative to it, and its 1-based number; a start past the
-// text clamps to the last paragraph's end.
-XoParagraph* ParagraphAt(XoParagraph* ring, int32_t& x_start, int32_t& x_end, uint32_t* r_number = nullptr);
-// Code units to characters (each separator one) and back, from the start of the ring's text.
-int32_t UnitsToChars(XoParagraph* ring, int32_t index);
-int32_t CharsToUnits(XoParagraph* ring, int32_t chars);
-
-// After runs or paragraphs of a part changed: a layout change lays the shown text out again
-// keeping the scroll; a style change lays out what needs it and redraws.
-void ChunkChanged(XoField& field, uint32_t part, bool layout_change);
 
 // Values folded over the elements of a range: the first one is kept, and the first that differs
 // ends the fold as mixed. An absent value counts as the default when one is given.
@@ -66,7 +55,7 @@ template <typename Add>
 void ForEachRun(XoField& field, uint32_t part, int32_t start, int32_t end, bool skip_none, Add add) {
     XoParagraph* ring = field.paragraphsForCard(part);
     if (ring == nullptr) return;
-    XoParagraph* paragraph = ParagraphAt(ring, start, end);
+    XoParagraph* paragraph = XoFieldParagraphAtIndex(ring, start, end);
     while (true) {
         XoBlock* block = paragraph->getBlockAt(start, false, false);
         XoBlock* head = paragraph->getBlocks();
@@ -90,7 +79,7 @@ template <typename Add>
 void ForEachParagraph(XoField& field, uint32_t part, int32_t start, int32_t end, Add add) {
     XoParagraph* ring = field.paragraphsForCard(part);
     if (ring == nullptr) return;
-    XoParagraph* paragraph = ParagraphAt(ring, start, end);
+    XoParagraph* paragraph = XoFieldParagraphAtIndex(ring, start, end);
     while (true) {
         if (!add(*paragraph)) return;
         end -= int32_t(paragraph->getLength()) + 1;

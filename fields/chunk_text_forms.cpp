@@ -58,7 +58,7 @@ bool ReplaceWithParagraphs(XoField& field, uint32_t part, int32_t start, int32_t
         return false;
     }
     int32_t at = start, unused = start;
-    XoParagraph* paragraph = xo_chunk::ParagraphAt(ring, at, unused);
+    XoParagraph* paragraph = XoFieldParagraphAtIndex(ring, at, unused);
     XoParagraph* tail = paragraph->split(at);
     if (tail == nullptr) {
         XoParagraphDeleteRing(list);
@@ -97,7 +97,7 @@ Geometry GeometryOf(const Target& target) {
     field.relayout(false);
     uint16_t fixed = field.getFixedHeight();
     int32_t start = xo_chunk::ChunkOf(target).start, end = xo_chunk::ChunkOf(target).end;
-    XoParagraph* first = xo_chunk::ParagraphAt(ring, start, end);
+    XoParagraph* first = XoFieldParagraphAtIndex(ring, start, end);
     auto line_height = [&](const XoLine* line) {
         return fixed != 0 ? int32_t(fixed) : line->getRoundedHeight();
     };
@@ -268,7 +268,7 @@ void GetCharIndex(XoExecContext& context, const Target& target, uint32_t& r_inde
         Fail(context);
         return;
     }
-    r_index = uint32_t(UnitsToChars(ring, ChunkOf(target).start)) + 1;
+    r_index = uint32_t(XoFieldUnitsToChars(ring, ChunkOf(target).start)) + 1;
 }
 
 void GetLineIndex(XoExecContext& context, const Target& target, uint32_t& r_index) {
@@ -279,7 +279,7 @@ void GetLineIndex(XoExecContext& context, const Target& target, uint32_t& r_inde
     }
     int32_t start = ChunkOf(target).start, end = start;
     uint32_t number = 1;
-    ParagraphAt(ring, start, end, &number);
+    XoFieldParagraphAtIndex(ring, start, end, &number);
     r_index = number;
 }
 

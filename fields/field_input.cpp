@@ -585,6 +585,8 @@ bool XoField::handleMouseMove(int16_t x, int16_t y) {
 
 bool XoField::handleMouseDown(uint16_t button) {
     XoObjectHandle alive(this);
+    // The click functions report on this field.
+    Xoclickfield.assign(this);
     // Locked and list fields, and Control-presses (links), take the pointer path.
     if (hasFlag(kXoFieldFlagLockText) || isListField() || (Xomodifierstate & kXoEventModifierControl) != 0)
         return pointerMouseDown(m_mouse_x, m_mouse_y, button);

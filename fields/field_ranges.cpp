@@ -145,32 +145,31 @@ bool XoFieldTextOfRange(XoParagraph* ring, int32_t start, int32_t end, XoStringR
 }
 
 int32_t XoFieldUnitsToChars(const XoParagraph* ring, int32_t index) {
-    if (ring == nullptr) return 0;
+    if (ring == nullptr || index <= 0) return 0;
     int64_t chars = 0;
     const XoParagraph* paragraph = ring;
     while (true) {
         int32_t length = int32_t(paragraph->getLength());
-        if (index <= length || paragraph->next() == ring)
-            return int32_t(std::min<int64_t>(chars + GraphemesBefore(paragraph, std::min(index, length)) +
-                                                 std::max(0, index - length),
-                                             INT32_MAX));
+        if (index <= length)
+            return int32_t(std::min<int64_t>(chars + GraphemesBefore(paragraph, index), INT32_MAX));
+        // Past this paragraph: its characters and its separator; past the last one, the end.
         chars += GraphemeLength(paragraph) + 1;
+        if (paragraph->next() == ring) return int32_t(std::min<int64_t>(chars, INT32_MAX));
         index -= length + 1;
         paragraph = paragraph->next();
     }
 }
 
 int32_t XoFieldCharsToUnits(const XoParagraph* ring, int32_t index) {
-    if (ring == nullptr) return 0;
+    if (ring == nullptr || index <= 0) return 0;
     int64_t units = 0;
     const XoParagraph* paragraph = ring;
     while (true) {
         int32_t chars = GraphemeLength(paragraph);
-        if (index <= chars || paragraph->next() == ring)
-            return int32_t(std::min<int64_t>(units + UnitsOfGraphemes(paragraph, std::min(index, chars)) +
-                                                 std::max(0, index - chars),
-                                             INT32_MAX));
+        if (index <= chars)
+            return int32_t(std::min<int64_t>(units + UnitsOfGraphemes(paragraph, index), INT32_MAX));
         units += ParagraphSpan(paragraph);
+        if (paragraph->next() == ring) return int32_t(std::min<int64_t>(units, INT32_MAX));
         index -= chars + 1;
         paragraph = paragraph->next();
     }
@@ -338,9 +337,13 @@ bool XoFieldChunkMarkResolve(XoExecContext& context, XoField* field, uint32_t pa
     return true;
 }
 
-void XoFieldRangeChanged(XoField* field, uint32_t card_id) {
+void XoFieldRangeChanged(XoField* field, uint32_t card_id, bool layout_change) {
     XoParagraph* ring = field->paragraphsForCard(card_id);
     if (ring == nullptr || ring != field->getParagraphs()) return;
+    if (layout_change) {
+        field->layoutChanged(false);
+        return;
+    }
     field->relayout(false);
     field->setScrollbars(false);
     field->redrawAll();

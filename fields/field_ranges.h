@@ -36,7 +36,8 @@ bool XoFieldVisitRange(XoParagraph* ring, int32_t start, int32_t end,
                        const std::function<bool(XoParagraph& paragraph, int32_t from, int32_t to)>& visit);
 // The plain text of a range: the paragraphs' texts with a line feed for each separator inside it.
 bool XoFieldTextOfRange(XoParagraph* ring, int32_t start, int32_t end, XoStringRef& r_text);
-// Code-unit index to grapheme index and back.
+// Code-unit index to grapheme index and back; an index inside a grapheme cluster counts the
+// cluster as before it, and indices clamp to the text (0 to its length with the last separator).
 int32_t XoFieldUnitsToChars(const XoParagraph* ring, int32_t index);
 int32_t XoFieldCharsToUnits(const XoParagraph* ring, int32_t index);
 
@@ -47,8 +48,10 @@ int32_t XoFieldCharsToUnits(const XoParagraph* ring, int32_t index);
 bool XoFieldChunkMarkResolve(XoExecContext& context, XoField* field, uint32_t part,
                              const XoTextChunkMark& mark, int32_t& r_start, int32_t& r_finish);
 // After runs or paragraphs of a card's text changed in place: the shown text is laid out again
-// and redrawn (nothing when the card's text is not the one shown).
-void XoFieldRangeChanged(XoField* field, uint32_t card_id);
+// and redrawn (nothing when the card's text is not the one shown). A layout change (fonts,
+// sizes, indents ...) lays every paragraph out again and keeps the scroll where it was, as far
+// as the new text reaches; otherwise only what needs it is laid out.
+void XoFieldRangeChanged(XoField* field, uint32_t card_id, bool layout_change = false);
 
 // The found box: the range the last find matched in the found field (Xofoundfield), in code
 // units of the text of the card it was found on.

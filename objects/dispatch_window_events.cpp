@@ -268,8 +268,9 @@ void XoDispatch::windowMouseDown(XoPlatformWindow* window, uint16_t button) {
 }
 
 void XoDispatch::mouseDown(XoStack* stack, uint16_t button) {
-    // The click functions report the last press.
+    // The click functions report the last press (a field that takes it becomes the click field).
     Xoclickloc = Xomouseloc;
+    Xoclickfield.clear();
     if (stack != nullptr) Xoclickstack.assign(stack);
     if (m_menu != nullptr) {
         m_menu->handleMouseDown(button);

@@ -24,10 +24,10 @@ TEST_F(LibraryNotBuiltTest, AnOperationRaisesItsNameWhenItRuns) {
 
     context.status = kXoExecStatusNormal;
     XoStringRef value = nullptr;
-    XoInterfaceEvalClickChunk(context, value);
+    XoGraphicsEvalPathBounds(context, kXoEmptyString, value);
     EXPECT_EQ(value, nullptr);
     EXPECT_EQ(context.status, kXoExecStatusError);
-    EXPECT_EQ(ExecErrors(), "999,3,7,XoInterfaceExecUngroupSelection\n999,3,7,XoInterfaceEvalClickChunk");
+    EXPECT_EQ(ExecErrors(), "999,3,7,XoInterfaceExecUngroupSelection\n999,3,7,XoGraphicsEvalPathBounds");
 }
 
 // Every global property now has a row: none is pending, so none names itself as not built.

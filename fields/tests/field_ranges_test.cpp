@@ -12,6 +12,7 @@
 #include "script/tests/script_test_support.h"
 #include "stacks/card_find.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +135,35 @@ TEST_F(FieldRanges, GraphemesAndCodeUnitsMapBothWays) {
         EXPECT_EQ(XoFieldUnitsToChars(Ring(), c.units), c.chars) << c.units;
         EXPECT_EQ(XoFieldCharsToUnits(Ring(), c.chars), c.units) << c.chars;
     }
+}
+
+TEST_F(FieldRanges, ConversionsClampToTheTextAndRoundTripAtItsEnds) {
+    // "ab", a line, "e" + combining acute: 6 units of text and 5 characters, each with the
+    // separator after the last paragraph.
+    Set("ab\ne\xCC\x81");
+    ASSERT_EQ(XoFieldTextLength(Ring()), 6);
+    struct Case {
+        int32_t units, chars;
+    } round_trips[] = {{0, 0}, {2, 2}, {3, 3}, {5, 4}, {6, 5}};
+    for (const Case& c : round_trips) {
+        EXPECT_EQ(XoFieldUnitsToChars(Ring(), c.units), c.chars) << c.units;
+        EXPECT_EQ(XoFieldCharsToUnits(Ring(), c.chars), c.units) << c.chars;
+    }
+    // Past the end: the end of the text; before the start: its start.
+    EXPECT_EQ(XoFieldUnitsToChars(Ring(), 7), 5);
+    EXPECT_EQ(XoFieldUnitsToChars(Ring(), INT32_MAX), 5);
+    EXPECT_EQ(XoFieldCharsToUnits(Ring(), 6), 6);
+    EXPECT_EQ(XoFieldCharsToUnits(Ring(), INT32_MAX), 6);
+    EXPECT_EQ(XoFieldUnitsToChars(Ring(), -3), 0);
+    EXPECT_EQ(XoFieldCharsToUnits(Ring(), -3), 0);
+    // A cluster the index falls inside counts as before it.
+    EXPECT_EQ(XoFieldUnitsToChars(Ring(), 4), 4);
+    // A negative start is the text's start; an end before the start is the start.
+    int32_t start = -5, end = -9;
+    uint32_t number = 0;
+    EXPECT_EQ(XoFieldParagraphAtIndex(Ring(), start, end, &number), Ring());
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 0));
+    EXPECT_EQ(number, 1u);
 }
 
 TEST_F(FieldRanges, ReplacingARangeJoinsAndSplitsParagraphs) {

@@ -104,14 +104,14 @@ bool XoChunk::isTextChunk() const {
     if (hasTextChunks()) return true;
     if (containerKind != kXoChunkContainerFunction) return false;
     switch (function) {
-    case 35:  // clickfield
-    case 57:  // dragdestination
-    case 58:  // dragsource
-    case 73:  // focusedobject
-    case 80:  // foundfield
-    case 127: // mousecontrol
-    case 175: // selectedfield
-    case 176: // selectedimage
+    case kXoFunctionIdClickfield:
+    case kXoFunctionIdDragdestination:
+    case kXoFunctionIdDragsource:
+    case kXoFunctionIdFocusedobject:
+    case kXoFunctionIdFoundfield:
+    case kXoFunctionIdMousecontrol:
+    case kXoFunctionIdSelectedfield:
+    case kXoFunctionIdSelectedimage:
         return false;
     default:
         return true;

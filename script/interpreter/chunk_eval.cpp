@@ -146,6 +146,27 @@ bool XoChunk::markResolvedObject(XoExecContext& context, const XoObjectPtr& pair
     XoObjectChunkMark held_mark;
     held_mark.object = pair.object;
     held_mark.part = pair.part;
+    if (containerKind == kXoChunkContainerFunction && isTextChunk()) {
+        // The range the function names in the field is a char chunk; text elements apply in it.
+        MarkHolder held;
+        if (!XoInterfaceMarkFunctionChunk(context, pair.object, pair.part, function, held.mark))
+            return Failed(context);
+        if (pad) {
+            XoAutoRef<XoString> copy;
+            if (!XoStringMutableCopy(held.mark.text, copy.out())) return Failed(context);
+            XoValueRelease(held.mark.text);
+            held.mark.text = copy.take();
+        }
+        if (hasTextChunks() && !markText(context, pad, include_delimiter, held.mark)) {
+            if (!context.hasError()) context.raiseError(kXoExecErrorChunkMark, nullptr);
+            return Failed(context);
+        }
+        held_mark.chunkType = hasTextChunks() ? innermostTextType() : uint32_t(kXoChunkTypeChar);
+        held_mark.mark = held.mark;
+        held.mark.text = nullptr;
+        r_mark = held_mark;
+        return true;
+    }
     if (!hasTextChunks()) {
         held_mark.mark.finish = uint32_t(INT32_MAX);
         r_mark = held_mark;

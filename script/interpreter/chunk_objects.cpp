@@ -469,10 +469,10 @@ bool XoChunk::count(XoExecContext& context, uint32_t chunk_type, uint32_t parent
 }
 
 bool XoChunk::isLineLevel() const {
-    if (containerKind == kXoChunkContainerFunction &&
+    if (containerKind == kXoChunkContainerFunction && !hasTextChunks() &&
         (function == kXoFunctionIdClickline || function == kXoFunctionIdFoundline ||
          function == kXoFunctionIdMouseline || function == kXoFunctionIdSelectedline))
-        return !hasTextChunks();
+        return true;
     return line != nullptr && paragraph == nullptr && sentence == nullptr && item == nullptr &&
            word == nullptr && trueWord == nullptr && token == nullptr && char_ == nullptr &&
            codePoint == nullptr && codeUnit == nullptr && byte == nullptr;

@@ -369,12 +369,11 @@ TEST_F(ExpressionTest, ErrorsCarryTheirPositionAndToken) {
     EXPECT_EQ(ParseErrors(), "119,2,6,2");
 }
 
-TEST_F(ExpressionTest, AnOperationThatIsNotBuiltFailsOnlyWhenItRuns) {
-    // The click text is not built: the function parses and refuses at run time, and the
-    // not-built line is its only error line.
-    EXPECT_EQ(Outcome(u"the clickText"), "exec ");
-    EXPECT_EQ(ExecErrors().substr(0, 4), "999,");
-    EXPECT_NE(ExecErrors().find("XoInterfaceEvalClickText"), std::string::npos) << ExecErrors();
+TEST_F(ExpressionTest, AFunctionThatReportsOnNothingIsEmptyWithoutAnError) {
+    // No field was clicked and none is under the mouse: the click and mouse functions run and
+    // answer empty, with no error line.
+    EXPECT_EQ(Outcome(u"the clickText & \"|\" & the mouseLine"), "|");
+    EXPECT_EQ(ExecErrors(), "");
 }
 
 // The constant declaration refuses names that would shadow a constant's value.

@@ -114,9 +114,8 @@ TEST_F(FunctionNodeTest, NoArgumentFormsAndTheirErrors) {
     });
 }
 
-TEST_F(FunctionNodeTest, FunctionsWhoseOperationsAreNotBuiltParseAndFailWhenRun) {
-    EXPECT_EQ(Evaluate(MakeString(u"the clickText").get(), false), "exec 999");
-    EXPECT_NE(ExecErrors().find("XoInterfaceEvalClickText"), std::string::npos) << ExecErrors();
+TEST_F(FunctionNodeTest, TheClickFunctionsTakeNoArgumentsAndAreEmptyWithoutAClick) {
+    EXPECT_EQ(Evaluate(MakeString(u"the clickText & \"|\" & the mouseChunk").get(), false), "|");
     EXPECT_EQ(Evaluate(MakeString(u"clickText(1)").get(), false), "parse 141,110");
 }
 
