@@ -60,7 +60,8 @@ class Screen:
 
     def __init__(self):
         read, write = os.pipe()
-        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24",
+        # No auto-repeat: a key's release that comes late on a loaded machine must not repeat it.
+        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-r", "-screen", "0", "1280x800x24",
                                          "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         os.close(write)

@@ -38,9 +38,10 @@ class XvfbSession {
         int fds[2];
         if (pipe(fds) != 0) return fail("no pipe");
         std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> words = {"Xvfb",         "-displayfd", fd,        "-noreset",
-                                          "-dpi",         "96",         "-screen", "0",
-                                          "1280x1024x24", "-nolisten",  "tcp"};
+        // No auto-repeat: on a loaded machine xdotool's release of a key can come after the
+        // repeat delay, and the repeated press would reach whatever window has the focus next.
+        std::vector<std::string> words = {"Xvfb", "-displayfd", fd,  "-noreset",     "-r",        "-dpi",
+                                          "96",   "-screen",    "0", "1280x1024x24", "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
