@@ -33,11 +33,18 @@ void XoPasteboardEvalRawDragDataKeys(XoExecContext& context, XoStringRef& r_stri
 void XoPasteboardExecLockClipboard(XoExecContext& context);
 void XoPasteboardReleaseScriptLocks();
 extern uint32_t Xoclipboardlocks;
-// Copy and cut: without a target the focus field's selection (the selected objects and an image
-// being edited are not copied in this build; the statement fails when nothing was copied and
-// the result is not empty); a text chunk of a field copies or cuts that range.
+// Copy and cut: without a target the focus field's selection, else the selected objects (an
+// image being edited is not copied in this build; the statement fails when nothing was copied
+// and the result is not empty); a text chunk of a field copies or cuts that range; objects go
+// on the clipboard pickled in one stream (error 1 when they cannot be written; the result
+// "unable to write to clipboard" when the clipboard refuses them), and a cut then deletes them
+// (an object that refuses stops the command with error 76 when the result is not empty).
 void XoPasteboardExecCopy(XoExecContext& context);
 void XoPasteboardExecCut(XoExecContext& context);
+void XoPasteboardExecCopyObjectsToClipboard(XoExecContext& context, const XoObjectPtr* objects,
+                                            uint32_t count);
+void XoPasteboardExecCutObjectsToClipboard(XoExecContext& context, const XoObjectPtr* objects,
+                                           uint32_t count);
 void XoPasteboardExecCopyTextToClipboard(XoExecContext& context, const XoFieldTextRecord& range);
 void XoPasteboardExecCutTextToClipboard(XoExecContext& context, const XoFieldTextRecord& range);
 // The dispatcher's paste, asked explicitly: "it" gets the long id of the object pasted; when

@@ -16,12 +16,16 @@
 #include "foundation/values/value_utilities.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
+#include "objects/selected_list.h"
 #include "runtime/colour_parsing.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_value.h"
 #include "script/parse/script_errors.h"
 #include "services/clipboard/clipboard.h"
+#include "stacks/object_paste.h"
+#include "stacks/stack.h"
+#include "stacks/stack_list.h"
 
 #include <algorithm>
 #include <array>
@@ -810,11 +814,51 @@ bool CopyOrCutFocusSelection(bool cut) {
     return cut ? field->cutSelection() : field->copySelection();
 }
 
+// Pickled objects onto the system clipboard, replacing what it held; false (with the result
+// saying so) when the clipboard refuses them.
+bool PutObjects(XoExecContext& context, XoDataRef data) {
+    XoClipboard* board = SystemBoard();
+    bool ok = board != nullptr && board->lock();
+    ok = board != nullptr && board->clear() && board->addObjects(data) && ok;
+    if (board != nullptr && !board->unlock()) ok = false;
+    if (!ok) context.setResultCString("unable to write to clipboard");
+    return ok;
+}
+
 void CopyOrCut(XoExecContext& context, bool cut) {
     if (CopyOrCutFocusSelection(cut)) return;
-    // Images being edited and the selected objects are not copied in this build.
+    // An image being edited is not copied in this build; the selected objects are.
+    XoAutoRef<XoData> data;
+    if (Xoselected != nullptr && Xoselected->pickleSelection(data.out())) {
+        if (PutObjects(context, data.get()) && cut) Xoselected->deleteCutSelection();
+        return;
+    }
     XoValueRef result = XoResultFetchValue();
     if (result != nullptr && !XoValueIsEmpty(result)) Fail(context);
+}
+
+void CopyOrCutObjects(XoExecContext& context, const XoObjectPtr* objects, uint32_t count, bool cut) {
+    std::vector<XoObject*> list;
+    for (uint32_t i = 0; i < count; i++)
+        if (objects[i].object != nullptr) list.push_back(objects[i].object);
+    XoAutoRef<XoData> data;
+    if (list.empty() || !XoPickleObjectsToData(list, data.out()))
+        return context.raiseError(kXoExecErrorOutOfMemory, nullptr);
+    if (!PutObjects(context, data.get()) || !cut) return;
+    std::vector<XoObjectHandle> held(list.begin(), list.end());
+    for (XoObjectHandle& handle : held) {
+        XoObject* object = handle.get();
+        if (object == nullptr) continue;
+        if (!object->del(true)) {
+            XoValueRef result = XoResultFetchValue();
+            if (result != nullptr && !XoValueIsEmpty(result))
+                return context.raiseError(kXoExecErrorDeleteRefused, nullptr);
+            return;
+        }
+        if (XoStack* stack = XoStack::From(object); stack != nullptr && Xotodestroy != nullptr)
+            Xotodestroy->remove(stack);
+        object->scheduleDelete(false);
+    }
 }
 
 void CopyOrCutRange(XoExecContext& context, const XoFieldTextRecord& range, bool cut) {
@@ -836,6 +880,14 @@ void XoPasteboardExecCopy(XoExecContext& context) {
 }
 void XoPasteboardExecCut(XoExecContext& context) {
     CopyOrCut(context, true);
+}
+void XoPasteboardExecCopyObjectsToClipboard(XoExecContext& context, const XoObjectPtr* objects,
+                                            uint32_t count) {
+    CopyOrCutObjects(context, objects, count, false);
+}
+void XoPasteboardExecCutObjectsToClipboard(XoExecContext& context, const XoObjectPtr* objects,
+                                           uint32_t count) {
+    CopyOrCutObjects(context, objects, count, true);
 }
 void XoPasteboardExecCopyTextToClipboard(XoExecContext& context, const XoFieldTextRecord& range) {
     CopyOrCutRange(context, range, false);

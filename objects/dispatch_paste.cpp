@@ -1,12 +1,13 @@
 // The dispatcher's paste: the system clipboard into the field with the text focus (its styled
 // text, else its plain text), into the image being edited, or as new objects of the default
-// stack. Images and objects are not pasted in this build: those destinations are checked in
-// their order and take nothing.
+// stack (its pickled objects: controls onto the current card, cards into the stack). Images
+// are not pasted in this build: that destination is checked in its order and takes nothing.
 #include "fields/field.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "services/clipboard/clipboard.h"
+#include "stacks/object_paste.h"
 #include "stacks/stack.h"
 
 namespace {
@@ -48,5 +49,11 @@ bool XoDispatch::paste(XoObject*& r_object, bool explicit_paste) {
     if (stack == nullptr) return false;
     // Only the pointer tool pastes objects, unless the paste is asked for explicitly.
     if (!explicit_paste && stack->getTool(stack) != kXoToolPointer) return false;
-    return false;
+    if (Xoclipboard == nullptr) return false;
+    Xoclipboard->lock();
+    XoAutoRef<XoData> objects;
+    bool has = Xoclipboard->hasObjects() && Xoclipboard->copyAsObjects(objects.out());
+    Xoclipboard->unlock();
+    // Pickles from elsewhere that do not read paste nothing.
+    return has && XoPasteObjectData(objects.get(), stack, r_object);
 }

@@ -4,7 +4,8 @@
 // presses, keys or close requests. A drag that starts here is run by the engine itself: until
 // the release, the pointer's moves are drag moves over the stack (the control under them gets
 // "dragEnter", "dragMove" and "dragLeave", a field a drop caret), the release drops and Escape
-// cancels. The drag board carries the text of fields (fields/field_drag.h).
+// cancels. The drag board carries the text of fields (fields/field_drag.h) and what a
+// "dragStart" handler put on the engine's drag board.
 #include "fields/field.h"
 #include "fields/field_drag.h"
 #include "foundation/values/name.h"
@@ -15,6 +16,7 @@
 #include "rendering/screen_lock.h"
 #include "runtime/display.h"
 #include "runtime/event_queue.h"
+#include "services/clipboard/clipboard.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
@@ -31,12 +33,13 @@ XoStack* NextStack(XoStack* stack) {
     return static_cast<XoStack*>(stack->next());
 }
 
-// The drag board: the fields' text.
+// The drag board: the fields' text, or what a "dragStart" handler put on the engine's.
 bool DragBoardHasData() {
-    return XoFieldDragBoardHasText();
+    return XoFieldDragBoardHasText() || (Xodragboard != nullptr && !Xodragboard->isEmpty());
 }
 void DragBoardClear() {
     XoFieldDragBoardClear();
+    if (Xodragboard != nullptr) Xodragboard->clear();
 }
 
 // "textChanged" from a field whose text a drop changed.

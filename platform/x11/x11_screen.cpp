@@ -13,6 +13,7 @@
 #include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "platform/x11/key_translation.h"
+#include "platform/x11/x11_clipboard.h"
 #include "platform/x11/x11_settings.h"
 #include "rendering/redraw.h"
 #include "runtime/event_queue.h"
@@ -226,6 +227,8 @@ XoX11Screen* XoX11Screen::open(XoStringRef display_name, bool shared_memory) {
     // The screen update paints this screen's windows.
     XoX11ScreenState::painting = state;
     XoRedrawSetWindowPainter(XoX11ScreenState::PaintStackRegion);
+    // The CLIPBOARD selection is the system clipboard while the screen is open.
+    XoX11ClipboardAttach(*state);
     return screen;
 }
 
@@ -241,6 +244,7 @@ XoX11Screen::~XoX11Screen() {
         if (XoStack* stack = XoStack::From(window->stack.get())) stack->setWindow(nullptr);
         m_state->destroyWindow(window);
     }
+    XoX11ClipboardDetach(*m_state);
     if (m_state->backdrop != 0) XDestroyWindow(m_state->display, m_state->backdrop);
     for (auto& [shape, cursor] : m_state->cursors)
         XFreeCursor(m_state->display, cursor);
@@ -475,7 +479,7 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
         XRefreshKeyboardMapping(&event.xmapping);
         return;
     }
-    if (settingsEvent(event)) return;
+    if (settingsEvent(event) || XoX11ClipboardEvent(*this, event)) return;
     if (event.xany.window == backdrop && backdrop != 0) {
         if (event.type == ButtonPress || event.type == ButtonRelease) backdropButton(event.xbutton);
         return;

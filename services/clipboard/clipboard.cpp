@@ -60,9 +60,23 @@ bool EncodeText(XoStringRef text, uint32_t kind, XoDataRef& r_data) {
     case kXoClipboardKindTextUTF8:
         made = XoStringConvertToWellFormedUTF8(text, bytes, count);
         break;
-    case kXoClipboardKindTextNative:
-        made = XoStringConvertToNative(text, bytes, count);
-        break;
+    case kXoClipboardKindTextNative: {
+        // Latin-1, as the window system's STRING is: a character beyond it is one "?".
+        XoUnichar* units = nullptr;
+        if (!XoStringConvertToUnicode(text, units, count)) return false;
+        std::string latin;
+        latin.reserve(count);
+        for (uint32_t i = 0; i < count; i++) {
+            XoUnichar unit = units[i];
+            if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < count && units[i + 1] >= 0xDC00 &&
+                units[i + 1] < 0xE000)
+                i++;
+            latin.push_back(unit <= 0xFF ? char(unit) : '?');
+        }
+        XoMemoryDeleteArray(units);
+        return XoDataCreateWithBytes(reinterpret_cast<const uint8_t*>(latin.data()), uint32_t(latin.size()),
+                                     r_data);
+    }
     case kXoClipboardKindTextUTF16: {
         XoUnichar* units = nullptr;
         if (!XoStringConvertToUnicode(text, units, count)) return false;

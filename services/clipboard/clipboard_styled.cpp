@@ -11,6 +11,7 @@
 #include "fields/styled_export.h"
 #include "fields/styled_text_carrier.h"
 #include "objects/template_objects.h"
+#include "stacks/object_paste.h"
 #include "stacks/object_pickle.h"
 
 namespace {
@@ -26,7 +27,7 @@ void DeleteObjects(XoObject* ring) {
     while (ring != nullptr) {
         XoObject* object = ring;
         object->removeFrom(ring);
-        delete object;
+        XoPickleDestroyObject(object);
     }
 }
 

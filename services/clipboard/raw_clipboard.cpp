@@ -60,9 +60,10 @@ class SystemRawClipboard : public XoRawClipboard {
     bool pushUpdates() override {
         if (!m_modified) return true;
         if (s_transport != nullptr) {
-            static const std::vector<XoRawClipboardRep> kNone;
-            if (m_item != nullptr && m_item->isExternal()) return true;
-            if (!s_transport->offer(m_item != nullptr ? m_item->representations() : kNone)) return false;
+            if (m_item == nullptr)
+                s_transport->release();
+            else if (!m_item->isExternal() && !s_transport->offer(m_item->representations()))
+                return false;
         }
         m_modified = false;
         return true;

@@ -61,8 +61,10 @@ class XoClipboardTransport {
   public:
     virtual ~XoClipboardTransport() = default;
     // Makes the engine the clipboard's owner, answering other programs from these
-    // representations (an empty list gives the ownership up); false when refused.
+    // representations (none: an empty item of the engine's); false when refused.
     virtual bool offer(const std::vector<XoRawClipboardRep>& representations) = 0;
+    // Gives the ownership up (the engine's clipboard was emptied).
+    virtual void release() = 0;
     // Whether the engine's last offer is still the window system's clipboard.
     virtual bool isOwner() = 0;
     // The types another program offers (none when the clipboard has no owner); false when the

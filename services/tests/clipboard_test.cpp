@@ -54,8 +54,12 @@ class FakeTransport : public XoClipboardTransport {
         offered.clear();
         for (const XoRawClipboardRep& rep : representations)
             offered.push_back(rep.type);
-        owner = !representations.empty();
+        owner = true;
         return true;
+    }
+    void release() override {
+        offered.clear();
+        owner = false;
     }
     bool isOwner() override { return owner; }
     bool readTypes(std::vector<std::string>& r_types) override {

@@ -36,6 +36,7 @@ class OneTypeTransport : public XoClipboardTransport {
     const uint8_t* bytes = nullptr;
     uint32_t count = 0;
     bool offer(const std::vector<XoRawClipboardRep>&) override { return true; }
+    void release() override {}
     bool isOwner() override { return false; }
     bool readTypes(std::vector<std::string>& r_types) override {
         r_types = {type};
