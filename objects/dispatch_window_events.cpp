@@ -65,6 +65,8 @@ bool IsModal(const XoStack* stack) {
 // no keys: the modal stacks (and the menus they pop up) alone do.
 bool BlockedByModal(XoStack* stack) {
     if (stack == nullptr || Xostacks == nullptr || IsModal(stack)) return false;
+    // A stack in a window: the open-stack list disables the windows a modal one blocks.
+    if (stack->hasWindow()) return stack->isModalBlocked();
     for (uint32_t i = 0; i < Xostacks->getCount(); i++) {
         XoStack* open = Xostacks->getStackAt(i);
         if (open != nullptr && open != stack && open->isOpen() && IsModal(open)) return true;

@@ -235,6 +235,8 @@ class XoObject : public XoDLList {
     // has the dispatcher route every event here; closeMenu ends it (the grab released, a
     // cascade under the mouse closed first, the menu stack closed).
     bool popUpMenu(XoObject* menu_stack);
+    // The opacity in percent (100 opaque): 100 less the blend level.
+    uint8_t getOpacity() const { return m_opacity; }
     virtual void closeMenu(bool unfocus_menu, bool disarm);
     virtual void textLayoutChanged();
     virtual void layerToolChanged(uint32_t tool);

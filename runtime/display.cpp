@@ -419,6 +419,10 @@ void XoDisplay::raiseStackWindow(XoStack*, bool) {}
 
 void XoDisplay::showStackWindow(XoStack*, bool) {}
 
+void XoDisplay::setStackWindowEnabled(XoStack*, bool) {}
+
+void XoDisplay::setStackWindowOpacity(XoStack*, uint8_t) {}
+
 bool XoDisplay::pumpNativeEvents(bool) {
     return false;
 }

@@ -186,6 +186,11 @@ class XoDisplay {
     virtual void raiseStackWindow(XoStack* stack, bool activate);
     // Shows the stack's window (raised) or takes it off the screen, as its visible property says.
     virtual void showStackWindow(XoStack* stack, bool shown);
+    // Enables or disables the stack's window (a window a modal one blocks takes no input and no
+    // focus).
+    virtual void setStackWindowEnabled(XoStack* stack, bool enabled);
+    // The opacity of the stack's window in percent (100 opaque), for a compositing screen.
+    virtual void setStackWindowOpacity(XoStack* stack, uint8_t percent);
     // A screen's native events, read on every pass of a wait (translated into the engine's
     // event queue; only a dispatching wait delivers them), and the descriptor the wait sleeps
     // on beside the notifications (-1 for none). True when it read any.

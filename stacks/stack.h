@@ -429,6 +429,12 @@ class XoStack : public XoObject {
     bool isScriptOnly() const { return (m_stack_bits & kXoStackBitsScriptOnly) != 0; }
 
     uint32_t getStackFlags() const { return m_stack_flags; }
+    // The mode the stack was opened in (kept while it is iconified, which getMode reports as 12).
+    uint32_t getOpenedMode() const { return m_mode; }
+    // A window that a modal window blocks is disabled (the modal-blocked flag set, the screen
+    // told) and enabled again when nothing blocks it.
+    void setWindowEnabled(bool enabled);
+    bool isModalBlocked() const { return (m_stack_flags & kXoStackFlagsModalBlocked) != 0; }
     // Sets or clears the bits; true when something changed.
     bool changeStackFlags(bool set, uint32_t bits);
     bool getCantModify() const { return hasFlag(kXoStackFlagCantModify); }
@@ -612,6 +618,9 @@ class XoStack : public XoObject {
     void SetId(XoExecContext& context, uint32_t id) override;
     // An open stack's window is shown or taken off the screen with its visible property.
     void SetVisible(XoExecContext& context, uint32_t part, bool visible) override;
+    // The blend level is the window's opacity too; the one before the change is kept for the next
+    // visual effect's fade.
+    void SetBlendLevel(XoExecContext& context, uint16_t level) override;
     void followCantModify();
     void setScriptOnly(bool script_only);
     void GetRecentNames(XoExecContext& context, XoStringRef& r_list);

@@ -6,6 +6,7 @@
 #include "foundation/values/value_record.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
+#include "runtime/display.h"
 #include "script/parse/script_errors.h"
 #include "stacks/stack.h"
 
@@ -92,6 +93,85 @@ void XoStackList::top(XoStack* stack) {
                 Xotopstack.assign(candidate);
                 break;
             }
+    // The order changed: which windows a modal one blocks may have too.
+    updateModalState(nullptr);
+}
+
+namespace {
+
+// The mode a stack was opened in (also while it is iconified); no stack counts as top-level.
+uint32_t RecordedMode(const XoStack* stack) {
+    return stack != nullptr ? stack->getOpenedMode() : 1;
+}
+
+bool ShownInWindow(const XoStack* stack) {
+    return stack->isVisible(false) && stack->hasWindow() && stack->isOpen();
+}
+
+} // namespace
+
+XoStack* XoStackList::floatPalettes(const XoStack* stack) {
+    if (m_stacks.empty() || !Xoraisepalettes || RecordedMode(stack) >= 4) return nullptr;
+    auto to_front = [this](XoStack* moved) {
+        m_stacks.erase(std::find(m_stacks.begin(), m_stacks.end(), moved));
+        m_stacks.insert(m_stacks.begin(), moved);
+    };
+    // From the back to the second stack (as they stood), each visible floating one to the front.
+    const std::vector<XoStack*> order = m_stacks;
+    XoStack* remembered = nullptr;
+    for (size_t i = order.size(); i-- > 1;) {
+        if (!order[i]->isVisible(false) || RecordedMode(order[i]) < 4) continue;
+        to_front(order[i]);
+        if (remembered == nullptr) remembered = order[i];
+    }
+    if (order.front()->isVisible(false) && RecordedMode(order.front()) == 4) {
+        to_front(order.front());
+        if (remembered == nullptr) remembered = order.front();
+    }
+    return remembered != nullptr && remembered->hasWindow() ? remembered : nullptr;
+}
+
+void XoStackList::updateModalState(const XoStack* ignore) {
+    if (this != Xostacks) return;
+    for (size_t i = 0; i < m_stacks.size(); i++) {
+        XoStack* stack = m_stacks[i];
+        if (!ShownInWindow(stack)) continue;
+        bool blocked = false;
+        for (size_t j = i; j-- > 0 && !blocked;) {
+            const XoStack* front = m_stacks[j];
+            if (front == ignore || !ShownInWindow(front)) continue;
+            const XoStack* owner = XoStack::From(front->getOwnerStackObject());
+            if (front->getMode() == 5 || (owner != nullptr && owner->getMode() == 5)) {
+                blocked = true;
+            } else if (front->getMode() == 6) {
+                // A sheet blocks the windows it hangs from.
+                for (uint32_t depth = 0; owner != nullptr && depth < 64 && !blocked; depth++) {
+                    blocked = owner == stack;
+                    owner = XoStack::From(owner->getOwnerStackObject());
+                }
+            }
+        }
+        stack->setWindowEnabled(!blocked);
+    }
+}
+
+void XoStackList::activatePalettes(bool deactivating) {
+    m_application_active = !deactivating;
+    if (m_stacks.empty()) return;
+    if (std::all_of(m_stacks.begin(), m_stacks.end(),
+                    [](const XoStack* stack) { return RecordedMode(stack) >= 4; }))
+        return;
+    if (!Xohidepalettes || Xoscreen == nullptr) return;
+    m_changed = false;
+    for (size_t i = 0; i < m_stacks.size(); i++) {
+        XoStack* stack = m_stacks[i];
+        if (RecordedMode(stack) != 4 || !stack->isVisible(false) || !stack->hasWindow()) continue;
+        Xoscreen->showStackWindow(stack, !deactivating);
+        if (m_changed) {
+            m_changed = false;
+            i = size_t(-1);
+        }
+    }
 }
 
 XoStack* XoStackList::getFrontStack(uint32_t n) const {

@@ -52,6 +52,22 @@ class XoStackList {
     bool hasChanged() const { return m_changed; }
     void clearChanged() { m_changed = false; }
 
+    // Palettes before the other windows, when the platform raises the window of a stack below
+    // the palette modes (4): every visible floating stack (palettes and above) moves to the
+    // front; the answer is the backmost of them, whose window the raised one goes behind (null:
+    // nothing to go behind, raisePalettes off, or a floating stack raised).
+    XoStack* floatPalettes(const XoStack* stack);
+    // Modal blocking, when windows open, close or change order: a visible stack with a window is
+    // blocked while a visible stack with a window in front of it is modal, belongs to a modal
+    // stack's window, or is a sheet hanging (through its owners) from it; its window is disabled
+    // (the modal-blocked stack flag and the display's setStackWindowEnabled) and enabled again
+    // when nothing blocks it. With `ignore` that stack (a window going away) blocks nothing.
+    void updateModalState(const XoStack* ignore);
+    // The application became active or inactive: with hidePalettes the palettes hide while it is
+    // inactive and show (without taking the focus) when it is active again.
+    void activatePalettes(bool deactivating);
+    bool isApplicationActive() const { return m_application_active; }
+
     // Shutdown: closes the first stack until the list is empty (a stack that stays open after
     // its close is taken out all the same).
     void closeAll();
@@ -63,6 +79,7 @@ class XoStackList {
     std::vector<XoStack*> m_stacks;
     bool m_ordered;
     bool m_changed = false;
+    bool m_application_active = true;
 };
 
 extern XoStackList* Xostacks;

@@ -22,6 +22,7 @@ void XoStack::realizeWindow() {
     if (m_window != nullptr || Xoscreen == nullptr || getMode() == 0) return;
     // A window's arrival runs the attachments and the externals as the stack's open does.
     if (Xoscreen->createStackWindow(this) && m_window != nullptr) loadExternals();
+    if (Xostacks != nullptr) Xostacks->updateModalState(nullptr);
 }
 
 void XoStack::unrealizeWindow() {
@@ -35,6 +36,8 @@ void XoStack::unrealizeWindow() {
     Xoscreen->destroyStackWindow(this);
     // What the closing card dirtied has no window left to go to.
     XoRegionDestroy(XoRedrawTakeStackRegion(this));
+    m_stack_flags &= ~kXoStackFlagsModalBlocked;
+    if (Xostacks != nullptr) Xostacks->updateModalState(this);
 }
 
 bool XoStack::getWindowTitle(XoStringRef& r_title) const {
@@ -164,11 +167,26 @@ void XoStack::uniconify() {
     if (self.isValid() && m_current_card != nullptr) XoRedrawDirtyStackAll(this);
 }
 
+void XoStack::setWindowEnabled(bool enabled) {
+    bool blocked = !enabled;
+    if (blocked == isModalBlocked()) return;
+    m_stack_flags =
+        blocked ? (m_stack_flags | kXoStackFlagsModalBlocked) : (m_stack_flags & ~kXoStackFlagsModalBlocked);
+    if (m_window != nullptr && Xoscreen != nullptr) Xoscreen->setStackWindowEnabled(this, enabled);
+}
+
+void XoStack::SetBlendLevel(XoExecContext& context, uint16_t level) {
+    m_window_blend_level = getOpacity();
+    XoObject::SetBlendLevel(context, level);
+    if (m_window != nullptr && Xoscreen != nullptr) Xoscreen->setStackWindowOpacity(this, getOpacity());
+}
+
 void XoStack::SetVisible(XoExecContext& context, uint32_t part, bool visible) {
     bool was = hasFlag(kXoObjectFlagVisible);
     XoObject::SetVisible(context, part, visible);
-    if (was != visible && m_window != nullptr && Xoscreen != nullptr)
-        Xoscreen->showStackWindow(this, visible);
+    if (was == visible || m_window == nullptr || Xoscreen == nullptr) return;
+    Xoscreen->showStackWindow(this, visible);
+    if (Xostacks != nullptr) Xostacks->updateModalState(nullptr);
 }
 
 void XoStack::setIconic(bool iconic) {

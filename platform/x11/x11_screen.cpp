@@ -93,16 +93,10 @@ void ApplySettings(const XoXSettings& settings, double& r_dpi) {
     }
 }
 
-// Whether a modal stack or sheet open in a window of the screen blocks the stack's input: the
-// stack is not that stack and not above it (menus opened from the dialog are).
-bool BlockedByModal(const std::unordered_map<Window, XoX11Window*>& windows, const XoStack* stack) {
-    for (const auto& entry : windows) {
-        const XoStack* other = XoStack::From(entry.second->stack.get());
-        if (other == stack || other == nullptr) continue;
-        uint32_t mode = other->getMode();
-        if ((mode == 5 || mode == 6) && !XoStackIsAbove(stack, other)) return true;
-    }
-    return false;
+// Whether a modal window blocks the stack's: the open-stack list says so when windows open,
+// close or change order.
+bool BlockedByModal(const XoStack* stack) {
+    return stack->isModalBlocked();
 }
 
 uint16_t ModifiersOf(unsigned int state) {
@@ -289,6 +283,7 @@ void XoX11ScreenState::internAtoms() {
         "_NET_WM_STATE_HIDDEN",
         "_NET_WM_WINDOW_TYPE_DOCK",
         "_NET_SUPPORTING_WM_CHECK",
+        "_NET_WM_WINDOW_OPACITY",
     };
     XInternAtoms(display, const_cast<char**>(kNames), kAtomCount, False, atoms);
 }
@@ -449,6 +444,14 @@ bool XoX11Screen::pumpNativeEvents(bool dispatch) {
         if (XFilterEvent(&event, 0) == True) continue;
         m_state->handleEvent(event);
     }
+    if (m_state->focus_check) {
+        m_state->focus_check = false;
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (m_state->find(focus) == nullptr && Xostacks != nullptr && Xostacks->isApplicationActive())
+            Xostacks->activatePalettes(true);
+    }
     // A close request runs its messages: only while the wait dispatches.
     if (dispatch && !m_state->close_requests.empty()) {
         XoObjectHandle request = m_state->close_requests.front();
@@ -526,6 +529,12 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
                 XUnsetICFocus(window->ic);
         }
         XoEventQueuePostKeyFocus(stack, event.type == FocusIn);
+        // The application is active while one of its windows has the focus: a focus that left
+        // is looked at once the events read with it are handled.
+        if (event.type == FocusIn && Xostacks != nullptr && !Xostacks->isApplicationActive())
+            Xostacks->activatePalettes(false);
+        else if (event.type == FocusOut)
+            focus_check = true;
         break;
     case EnterNotify:
     case LeaveNotify: {
@@ -550,13 +559,13 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
     }
     case ButtonPress:
     case ButtonRelease:
-        if (!BlockedByModal(windows, stack)) button(*window, stack, event.xbutton);
+        if (!BlockedByModal(stack)) button(*window, stack, event.xbutton);
         break;
     case KeyPress:
-        if (!BlockedByModal(windows, stack)) keyPress(*window, stack, event.xkey);
+        if (!BlockedByModal(stack)) keyPress(*window, stack, event.xkey);
         break;
     case KeyRelease:
-        if (!BlockedByModal(windows, stack)) keyRelease(stack, event.xkey);
+        if (!BlockedByModal(stack)) keyRelease(stack, event.xkey);
         break;
     default:
         break;

@@ -56,6 +56,8 @@ class XoX11Screen : public XoDisplay {
     // Raises the stack's window above the others; activating maps it too and gives it the focus.
     void raiseStackWindow(XoStack* stack, bool activate) override;
     void showStackWindow(XoStack* stack, bool shown) override;
+    void setStackWindowEnabled(XoStack* stack, bool enabled) override;
+    void setStackWindowOpacity(XoStack* stack, uint8_t percent) override;
     // Hiding the task bar takes the dock windows of other clients off the screen (those shown
     // now); showing it puts them back.
     void setTaskbarShown(bool shown) override;

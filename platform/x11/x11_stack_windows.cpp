@@ -21,6 +21,7 @@
 #include "runtime/event_queue.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
+#include "stacks/stack_list.h"
 #include "stacks/stack_window.h"
 
 #include <algorithm>
@@ -374,7 +375,8 @@ bool XoX11Screen::createStackWindow(XoStack* stack) {
     // Text input through the input method, when there is one.
     XoX11InputContextCreate(*m_state, *window, attributes.event_mask);
     // A stack opened invisible keeps its window off the screen until it is made visible.
-    if (stack->hasFlag(kXoObjectFlagVisible)) XMapRaised(display, handle);
+    if (stack->getOpacity() < 100) setStackWindowOpacity(stack, stack->getOpacity());
+    if (stack->hasFlag(kXoObjectFlagVisible)) m_state->mapAbove(stack, handle);
     XFlush(display);
     return true;
 }
@@ -517,9 +519,52 @@ void XoX11Screen::showStackWindow(XoStack* stack, bool shown) {
     if (stack == nullptr || stack->getWindow() == nullptr) return;
     auto handle = static_cast<Window>(stack->getWindow()->window.handle);
     if (shown)
-        XMapRaised(m_state->display, handle);
+        m_state->mapAbove(stack, handle);
     else
         XUnmapWindow(m_state->display, handle);
+    XFlush(m_state->display);
+}
+
+void XoX11ScreenState::mapAbove(XoStack* stack, Window handle) {
+    // Palettes (and modal windows) stay before the other windows: a window below their modes
+    // goes right behind the backmost of them.
+    XoStack* palette = Xostacks != nullptr ? Xostacks->floatPalettes(stack) : nullptr;
+    if (palette == nullptr || palette == stack || palette->getWindow() == nullptr) {
+        XMapRaised(display, handle);
+        return;
+    }
+    XMapWindow(display, handle);
+    XWindowChanges changes{};
+    changes.sibling = static_cast<Window>(palette->getWindow()->window.handle);
+    changes.stack_mode = Below;
+    XReconfigureWMWindow(display, handle, screen, CWSibling | CWStackMode, &changes);
+}
+
+void XoX11Screen::setStackWindowOpacity(XoStack* stack, uint8_t percent) {
+    if (stack == nullptr || stack->getWindow() == nullptr) return;
+    auto handle = static_cast<Window>(stack->getWindow()->window.handle);
+    Atom property = m_state->atoms[kAtomNetWmWindowOpacity];
+    // A compositing manager blends the window by this fraction of 0xFFFFFFFF; none means opaque.
+    if (percent >= 100) {
+        XDeleteProperty(m_state->display, handle, property);
+    } else {
+        unsigned long value = static_cast<unsigned long>(0xFFFFFFFFull * percent / 100);
+        XChangeProperty(m_state->display, handle, property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+    }
+    XFlush(m_state->display);
+}
+
+void XoX11Screen::setStackWindowEnabled(XoStack* stack, bool enabled) {
+    if (stack == nullptr || stack->getWindow() == nullptr) return;
+    auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
+    // A disabled window is offered no focus (its input is dropped: the stack is modal-blocked).
+    if (XWMHints* hints = XAllocWMHints(); hints != nullptr) {
+        hints->flags = InputHint;
+        hints->input = enabled && window != nullptr && window->takes_focus ? True : False;
+        XSetWMHints(m_state->display, static_cast<Window>(stack->getWindow()->window.handle), hints);
+        XFree(hints);
+    }
     XFlush(m_state->display);
 }
 
@@ -538,7 +583,7 @@ void XoX11Screen::raiseStackWindow(XoStack* stack, bool activate) {
         XFlush(m_state->display);
         return;
     }
-    XMapRaised(m_state->display, handle);
+    m_state->mapAbove(stack, handle);
     auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
     // Focus goes only to a window that is shown and takes it.
     if (window != nullptr && window->mapped && window->takes_focus)

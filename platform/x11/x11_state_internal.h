@@ -55,6 +55,7 @@ enum : int {
     kAtomNetWmStateHidden,
     kAtomNetWmWindowTypeDock,
     kAtomNetSupportingWmCheck,
+    kAtomNetWmWindowOpacity,
     kAtomCount,
 };
 
@@ -116,6 +117,8 @@ struct XoX11ScreenState {
     // The dock windows (panels, task bars) of other clients that hiding the task bar unmapped.
     std::vector<Window> hidden_docks;
     bool taskbar_hidden = false;
+    // A window of the engine lost the focus: whether the application is still active is asked.
+    bool focus_check = false;
     XoX11PaintCounters counters;
     std::vector<XoObjectHandle> close_requests;
     // The keys held down: each key's engine code as it was pressed.
@@ -151,6 +154,8 @@ struct XoX11ScreenState {
     // A press or release on the backdrop: the top stack's window comes forward, and the default
     // stack's card hears of it.
     void backdropButton(const XButtonEvent& event);
+    // Maps the stack's window at the front, behind the palettes that float before it.
+    void mapAbove(XoStack* stack, Window handle);
     // Whether a window manager runs (one that announces itself on the root window).
     bool hasWindowManager() const;
     // The dock windows of the screen (top-level windows of the dock type of other clients).

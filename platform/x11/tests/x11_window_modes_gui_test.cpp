@@ -120,15 +120,22 @@ TEST_F(X11WindowModesTest, ASheetHangsFromItsParentAndHoldsItUntilItCloses) {
     std::filesystem::path hints = std::filesystem::temp_directory_path() / "sheet_hints.txt";
     pid_t reading =
         spawnInto("sleep 0.4; xprop -name Sheet _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR; "
-                  "xwininfo -name Sheet",
+                  "xwininfo -name Sheet; xprop -id " +
+                      window(other) + " WM_HINTS",
                   hints);
-    // A click on the parent while the sheet is up is dropped.
-    pid_t clicking = server.spawn("sh -c 'sleep 0.6; xdotool mousemove 620 280 click 1'");
+    // A click on the parent while the sheet is up is dropped; another window takes its clicks.
+    pid_t clicking = server.spawn(
+        "sh -c 'sleep 0.6; xdotool mousemove 620 280 click 1; sleep 0.2; xdotool mousemove 150 150 click 1'");
     main->getCurrentCard()->sendMessage(XoNAME("runSheet"), nullptr);
     ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(reading) && XvfbSession::finished(clicking); }));
     settle();
-    EXPECT_EQ(Log(), "back 0;");
+    EXPECT_EQ(Log(), "mouseDown Main 1;mouseUp Main 1;back 0;");
+    EXPECT_FALSE(main->isModalBlocked());
+    EXPECT_FALSE(other->isModalBlocked());
     std::string text = output(hints);
+    // The parent's window is disabled while the sheet is up: it takes no focus.
+    EXPECT_EQ(Contains(text, "Client accepts input or input focus: False"),
+              "Client accepts input or input focus: False");
     EXPECT_EQ(Contains(text, "_NET_WM_WINDOW_TYPE_DIALOG"), "_NET_WM_WINDOW_TYPE_DIALOG");
     EXPECT_EQ(Contains(text, "_NET_WM_STATE_MODAL"), "_NET_WM_STATE_MODAL");
     // Transient for the parent named, not for the default stack.
@@ -141,6 +148,29 @@ TEST_F(X11WindowModesTest, ASheetHangsFromItsParentAndHoldsItUntilItCloses) {
     // The parent takes clicks again.
     ClearLog();
     drive("xdotool mousemove --window " + window(other) + " 20 20 click 1", "mouseUp Other 1");
+}
+
+TEST_F(X11WindowModesTest, APaletteStaysBeforeTheWindowsOpenedAfterIt) {
+    open("Main", {100, 100, 400, 300});
+    XoStack* palette = makeStack("Palette", {150, 150, 100, 80});
+    setScript(palette, "on mouseUp\n  global gLog\n  put \"mouseUp Palette;\" after gLog\nend mouseUp\n");
+    ASSERT_TRUE(palette->openRect(palette->getRect(), 4, nullptr, 0, 0));
+    settle();
+    // A stack opened later over the palette opens behind it: a click there reaches the palette.
+    XoStack* later = open("Later", {120, 120, 300, 200});
+    EXPECT_EQ(Xostacks->getStackAt(0), palette);
+    ClearLog();
+    drive("xdotool mousemove 200 190 click 1", "mouseUp");
+    EXPECT_EQ(Log(), "mouseUp Palette;");
+    // Without raisePalettes the window opened last is in front.
+    later->close();
+    settle();
+    run(palette, "set the raisePalettes to false");
+    open("Last", {120, 120, 300, 200});
+    ClearLog();
+    drive("xdotool mousemove 205 195 click 1", "mouseUp");
+    EXPECT_EQ(Log(), "mouseDown Last 1;mouseUp Last 1;");
+    run(palette, "set the raisePalettes to true");
 }
 
 TEST_F(X11WindowModesTest, ADrawerOpensBesideItsParentAndFollowsIt) {
@@ -344,6 +374,18 @@ TEST_F(X11WindowModesTest, AnInvisibleStackKeepsItsWindowOffTheScreenUntilShown)
     settle();
     EXPECT_EQ(mapState(screen->getNativeWindow(hidden)), "IsUnMapped");
     EXPECT_TRUE(hidden->isOpen());
+}
+
+TEST_F(X11WindowModesTest, TheBlendLevelIsTheWindowsOpacity) {
+    XoStack* main = open("Main", {100, 100, 200, 100});
+    EXPECT_EQ(Contains(prop(main, "_NET_WM_WINDOW_OPACITY"), "not found"), "not found");
+    run(main->getCurrentCard(), "set the blendLevel of stack \"Main\" to 25");
+    EXPECT_EQ(Contains(prop(main, "_NET_WM_WINDOW_OPACITY"), "= 3221225471"), "= 3221225471");
+    // A window made again keeps it; a blend level of 0 is opaque again.
+    run(main->getCurrentCard(), "set the resizable of stack \"Main\" to false");
+    EXPECT_EQ(Contains(prop(main, "_NET_WM_WINDOW_OPACITY"), "= 3221225471"), "= 3221225471");
+    run(main->getCurrentCard(), "set the blendLevel of stack \"Main\" to 0");
+    EXPECT_EQ(Contains(prop(main, "_NET_WM_WINDOW_OPACITY"), "not found"), "not found");
 }
 
 TEST_F(X11WindowModesTest, AStackGoesIntoAnotherStacksWindow) {
