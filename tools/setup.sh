@@ -21,7 +21,7 @@ packages=(
   # GUI tests: a display of their own, input, window queries and fixed fonts
   xvfb xdotool x11-utils x11-apps fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
 )
-bench_packages=(tk8.6 netpbm libjpeg-turbo-progs libharfbuzz-bin curl)
+bench_packages=(tk8.6 netpbm libjpeg-turbo-progs libharfbuzz-bin curl time)
 if [ "${1:-}" = "--bench" ]; then
   packages+=("${bench_packages[@]}")
 fi
