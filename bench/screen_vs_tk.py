@@ -18,7 +18,8 @@ import subprocess
 import sys
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bench_runs  # noqa: E402
 
 TCL = """set t0 [clock microseconds]
 canvas .c -width 800 -height 600 -highlightthickness 0
@@ -69,11 +70,7 @@ exit
 
 
 def build_bench():
-    build = os.path.join(ROOT, "build", "bench-release")
-    subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DTARVISH_BENCH=ON"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "--target", "tarvish_bench"], check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(build, "bench", "tarvish_bench")
+    return bench_runs.build_release("tarvish_bench", os.path.join("bench", "tarvish_bench"), "-DTARVISH_BENCH=ON")
 
 
 def start_xvfb():

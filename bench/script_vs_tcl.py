@@ -17,17 +17,19 @@ Figures of 2026-12-28 (release tvrun, median of 9 paired rounds, machine at load
 peer): charloop 1.53x python3, 0.54x tclsh (6.13x python3 before the per-character work; 1.48x at
 a lighter load); custom 1.98x tclsh, 0.63x python3; getprop 0.98x tclsh, 1.34x python3;
 startup-empty 0.011 s against tclsh 0.006 s.
+
+The send row's peers call a procedure named by a variable (Tcl) and a method found by its name
+(Python): a message sent by its name. Figures of the later work are in the performance notes.
 """
 import argparse
 import os
-import resource
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_runs import build_tvrun, cpu_seconds  # noqa: E402
 
 
 def loop_row(n):
@@ -552,6 +554,49 @@ main()
     )
 
 
+def send_row(n):
+    # A message sent by name to the running object n times (its handler keeps a count in a
+    # script-local variable), against a procedure named by a variable (Tcl) and a method found by
+    # its name (Python).
+    return dict(
+        tvs=f"""local sTotal
+on startup
+  put 0 into sTotal
+  repeat with i = 1 to {n}
+    send "bump" to me
+  end repeat
+  put sTotal
+end startup
+
+on bump
+  add 1 to sTotal
+end bump
+""",
+        tcl=f"""set total 0
+proc bump {{}} {{ global total; incr total }}
+proc main {{}} {{
+  set name bump
+  for {{set i 1}} {{$i <= {n}}} {{incr i}} {{ $name }}
+  puts $::total
+}}
+main
+""",
+        py=f"""class Holder:
+    def __init__(self):
+        self.total = 0
+    def bump(self):
+        self.total += 1
+def main():
+    me = Holder()
+    for i in range(1, {n} + 1):
+        getattr(me, "bump")()
+    print(me.total)
+main()
+""",
+        expected=str(n),
+    )
+
+
 def getprop_row(n):
     # A custom property whose getProp and setProp handlers answer (each reaching the stored
     # value of its own property), against accessor procedures (Tcl) and a Python property.
@@ -663,6 +708,7 @@ ROWS = [
     ("charloop", charloop_row, 1000000, False),
     ("custom", custom_row, 200000, False),
     ("handler", handler_row, 200000, False),
+    ("send", send_row, 200000, False),
     ("getprop", getprop_row, 200000, False),
     ("pad", pad_row, 1000000, True),
     ("delete-missing", missing_delete_row, 2000000, False),
@@ -670,22 +716,6 @@ ROWS = [
     ("startup-empty", startup_empty_row, 0, False),
     ("pending", pending_row, 10000, True),
 ]
-
-
-def cpu_seconds(command, expected, timeout):
-    """Processor time of one run of the command, or None when it ran out of time; its output
-    must be the expected text."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    try:
-        done = subprocess.run(command, capture_output=True, text=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return None
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    output = done.stdout.strip()
-    if done.returncode != 0 or output != expected:
-        sys.exit(f"unexpected result from {' '.join(command)}: exit {done.returncode}, "
-                 f"output {output[:200]!r}, expected {expected!r}\n{done.stderr[:2000]}")
-    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
 def median_seconds(commands, expected, runs, timeout):
@@ -700,14 +730,6 @@ def median_seconds(commands, expected, runs, timeout):
             seconds = cpu_seconds(command, expected, timeout)
             times[index] = None if seconds is None else times[index] + [seconds]
     return [statistics.median(t) if t else None for t in times]
-
-
-def build_tvrun():
-    build = os.path.join(ROOT, "build", "bench-release")
-    subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DTARVISH_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "--target", "tvrun"], check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(build, "tools", "tvrun")
 
 
 def main():

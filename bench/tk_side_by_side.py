@@ -8,7 +8,6 @@ answers its rows for a work folder: (label, tvs text, tcl text, the output both 
 """
 import argparse
 import os
-import resource
 import shutil
 import statistics
 import subprocess
@@ -16,35 +15,18 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bench_runs  # noqa: E402
+from bench_runs import ROOT, find_tvrun  # noqa: E402,F401
+
 TEST_FONTS = os.path.join(ROOT, "graphics", "tests", "fonts", "fonts.conf")
 
 
 def cpu_seconds(command, expected, timeout, env=None):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    done = subprocess.run(command, capture_output=True, text=True, timeout=timeout, env=env)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    output = done.stdout.strip()
-    if done.returncode != 0 or output != expected:
-        sys.exit(f"unexpected result from {' '.join(command)}: exit {done.returncode}, "
-                 f"output {output[:200]!r}, expected {expected!r}\n{done.stderr[:2000]}")
-    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-
-
-def build_tvrun():
-    build = os.path.join(ROOT, "build", "bench-release")
-    subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DTARVISH_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "--target", "tvrun"], check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(build, "tools", "tvrun")
-
-
-def find_tvrun():
-    """$TVRUN, else the optimised build's tvrun, else a release tvrun built for the benchmark."""
-    if os.environ.get("TVRUN"):
-        return os.environ["TVRUN"]
-    optimised = os.path.join(ROOT, "build", "optimised", "tools", "tvrun")
-    return optimised if os.path.exists(optimised) else build_tvrun()
+    seconds = bench_runs.cpu_seconds(command, expected, timeout, env)
+    if seconds is None:
+        sys.exit(f"{' '.join(command)} ran out of time ({timeout} s)")
+    return seconds
 
 
 def start_xvfb():

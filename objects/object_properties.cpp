@@ -19,8 +19,6 @@
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 
-#include <new>
-
 namespace {
 
 // The contexts of the getProp and setProp sends now running, innermost last (at most 100).
@@ -40,22 +38,29 @@ bool IsArrayRequest(XoNameRef index) {
     return index != nullptr && !XoNameIsEmpty(index);
 }
 
-// The two parameters of a custom property message: the key (or the empty name) and, for setProp,
-// the new value.
+// The two parameters of a custom property message, on the sender's stack: the key (or the empty
+// name) and, for setProp, the new value.
 struct PropertyMessageParameters {
-    XoParameter* first = nullptr;
-    ~PropertyMessageParameters() { XoParameterListDelete(first); }
-    bool make(XoNameRef key, XoValueRef value) {
-        first = new (std::nothrow) XoParameter();
-        if (first == nullptr) return false;
-        first->setValue(XoNameGetString(key));
-        if (value == nullptr) return true;
-        first->next = new (std::nothrow) XoParameter();
-        if (first->next == nullptr) return false;
-        first->next->setValue(value);
-        return true;
+    XoParameter key;
+    XoParameter value;
+    PropertyMessageParameters(XoNameRef key_name, XoValueRef new_value) {
+        key.setValue(XoNameGetString(key_name));
+        if (new_value == nullptr) return;
+        value.setValue(new_value);
+        key.next = &value;
     }
+    PropertyMessageParameters(const PropertyMessageParameters&) = delete;
+    PropertyMessageParameters& operator=(const PropertyMessageParameters&) = delete;
 };
+
+// Whether a getProp or setProp message of the set or the property could reach a handler now;
+// when it could not, the stored value is read or written without the message.
+bool PropertyMessageCanBeHandled(XoNameRef set_name, XoNameRef property_name) {
+    if (Xolockmessages) return false;
+    if (Xomessagemessages) return true;
+    bool by_set = set_name != nullptr && !XoNameIsEmpty(set_name);
+    return XoHandlerListsMayHavePropertyHandler(by_set ? set_name : property_name);
+}
 
 } // namespace
 
@@ -107,14 +112,15 @@ bool XoObject::findOrCreatePropertySet(XoNameRef name, bool current_when_empty, 
 bool XoObject::getCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name,
                                  XoProperListRef path, XoValueRef& r_value) {
     if (path != nullptr) return false;
-    XoAutoRef<XoValueHeader> value;
-    uint32_t status = sendGetProp(context, set_name, property_name, value.out());
-    if (status == kXoMessageStatusHandled) {
-        r_value = value.take();
-        return true;
+    if (PropertyMessageCanBeHandled(set_name, property_name)) {
+        XoAutoRef<XoValueHeader> value;
+        uint32_t status = sendGetProp(context, set_name, property_name, value.out());
+        if (status == kXoMessageStatusHandled) {
+            r_value = value.take();
+            return true;
+        }
+        if (status != kXoMessageStatusPassed && status != kXoMessageStatusNotHandled) return false;
     }
-    if (status != kXoMessageStatusPassed && status != kXoMessageStatusNotHandled) return false;
-    XoObjectHandle self(this);
     XoCustomPropertySet* set = nullptr;
     XoValueRef stored = nullptr;
     if (findPropertySet(set_name, true, set) && set->fetchElement(context, property_name, stored)) {
@@ -128,6 +134,10 @@ bool XoObject::getCustomProperty(XoExecContext& context, XoNameRef set_name, XoN
 bool XoObject::setCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name,
                                  XoProperListRef path, XoValueRef value) {
     if (path != nullptr) return false;
+    XoCustomPropertySet* set = nullptr;
+    if (!PropertyMessageCanBeHandled(set_name, property_name))
+        return findOrCreatePropertySet(set_name, true, set) &&
+               set->storeElement(context, property_name, value != nullptr ? value : kXoEmptyString);
     XoAutoRef<XoValueHeader> held(XoValueRetain(value != nullptr ? value : kXoEmptyString));
     XoObjectHandle self(this);
     uint32_t status = sendSetProp(context, set_name, property_name, held.get());
@@ -135,7 +145,6 @@ bool XoObject::setCustomProperty(XoExecContext& context, XoNameRef set_name, XoN
         return status == kXoMessageStatusHandled;
     // A setProp handler may have deleted the object: nothing is stored then.
     if (!self.isValid()) return true;
-    XoCustomPropertySet* set = nullptr;
     return findOrCreatePropertySet(set_name, true, set) &&
            set->storeElement(context, property_name, held.get());
 }
@@ -159,18 +168,13 @@ uint32_t XoObject::sendPropertyMessage(XoExecContext& context, uint32_t kind, Xo
     bool by_set = set_name != nullptr && !XoNameIsEmpty(set_name);
     XoNameRef message = by_set ? set_name : property_name;
     XoNameRef key = by_set ? property_name : kXoEmptyName;
-    if (Xolockmessages) return kXoMessageStatusNotHandled;
     // No script holds a handler that could answer (and nothing reports unhandled messages).
-    if (XoHandlerListsCountPropertyHandlers() == 0 && !Xomessagemessages) return kXoMessageStatusNotHandled;
+    if (!PropertyMessageCanBeHandled(set_name, property_name)) return kXoMessageStatusNotHandled;
     // A getProp or setProp handler that touches its own property reaches the stored value.
     if (context.object == this && context.handler != nullptr &&
         XoNameIsEqualToCaseless(context.handler->getName(), message))
         return kXoMessageStatusNotHandled;
-    PropertyMessageParameters parameters;
-    if (!parameters.make(key, value)) {
-        context.status = kXoExecStatusError;
-        return kXoMessageStatusError;
-    }
+    PropertyMessageParameters parameters(key, value);
 
     XoObjectHandle self(this);
     XoObjectPartRef saved_target = Xotarget;
@@ -178,10 +182,10 @@ uint32_t XoObject::sendPropertyMessage(XoExecContext& context, uint32_t kind, Xo
     bool pushed = g_property_message_count < kPropertyMessageDepth;
     if (pushed) g_property_message_contexts[g_property_message_count++] = &context;
 
-    uint32_t status = XoFrontScriptsHandle(kind, message, parameters.first);
+    uint32_t status = XoFrontScriptsHandle(kind, message, &parameters.key);
     if (status == kXoMessageStatusPassed || status == kXoMessageStatusNotHandled) {
         if (self.isValid()) {
-            uint32_t own = handleMessage(kind, message, parameters.first, this);
+            uint32_t own = handleMessage(kind, message, &parameters.key, this);
             status = status == kXoMessageStatusPassed && own == kXoMessageStatusNotHandled ? status : own;
         } else {
             status = kXoMessageStatusHandled;

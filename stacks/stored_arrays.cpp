@@ -1,4 +1,6 @@
-// Arrays in stack files: the legacy flat form and the tagged object-stream form.
+// Arrays in stack files: the legacy flat form and the tagged object-stream form. Elements are
+// written in the order they were added, which reading reproduces, so what was read writes the
+// same bytes again (the order of the hash slots depends on the order of insertion).
 #include "stacks/stored_arrays.h"
 
 #include "foundation/values/array.h"
@@ -186,7 +188,7 @@ uint32_t SaveToObjectStream(XoArrayRef array, bool nested_only, XoObjectOutputSt
     uintptr_t position = 0;
     XoNameRef key = nullptr;
     XoValueRef value = nullptr;
-    while (XoArrayIterate(array, position, key, value)) {
+    while (XoArrayIterateByEntry(array, position, key, value)) {
         if (nested_only && !IsArray(value)) continue;
         if (uint32_t status = WriteElement(key, value, stream, depth); status != kXoIOStatusOk) return status;
     }
@@ -295,7 +297,7 @@ uint32_t XoArraySaveToLegacyStream(XoArrayRef array, XoObjectOutputStream& strea
     uintptr_t position = 0;
     XoNameRef key = nullptr;
     XoValueRef value = nullptr;
-    while (XoArrayIterate(array, position, key, value)) {
+    while (XoArrayIterateByEntry(array, position, key, value)) {
         if (IsArray(value)) continue;
         XoAutoRef<XoString> text;
         if (!XoValueConvertToString(value, text.out())) return kXoIOStatusError;

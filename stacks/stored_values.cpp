@@ -1,5 +1,6 @@
 // Stored values: the kind byte and payload through which script values (custom properties,
-// the project's saved values) travel in stack files.
+// the project's saved values) travel in stack files. An array's elements are written in the order
+// they were added, which reading reproduces, so what was read writes the same bytes again.
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
 #include "foundation/values/memory.h"
@@ -142,7 +143,7 @@ uint32_t WriteArray(XoArrayRef array, XoObjectOutputStream& stream, uint32_t dep
     uintptr_t position = 0;
     XoNameRef key = nullptr;
     XoValueRef element = nullptr;
-    while (XoArrayIterate(array, position, key, element)) {
+    while (XoArrayIterateByEntry(array, position, key, element)) {
         if (uint32_t status = XoIOWriteNameRef(key, stream, true); status != kXoIOStatusOk) return status;
         if (uint32_t status = WriteValue(element, stream, depth + 1); status != kXoIOStatusOk) return status;
     }

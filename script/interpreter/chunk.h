@@ -114,6 +114,11 @@ class XoChunk : public XoExpression {
     // The object for custom properties: none is error 77; text elements, or a container function
     // that names no object, error 90.
     bool resolveObjectOnly(XoExecContext& context, XoObject*& r_object, uint32_t& r_part);
+    // Whether the chunk is "me" or "this me" and nothing more (no element, no text chunk).
+    bool isPlainMe() const;
+    // For a plain "me" chunk: the object resolveObjectOnly finds, read without the general
+    // resolution; null wherever resolution would fail, so that the caller takes the general path.
+    XoObject* resolvePlainMe(const XoExecContext& context) const;
     // The number of elements of the type in the chunk: text chunks of its text, bytes, array
     // elements, or objects of the object it names (the default stack without one).
     bool count(XoExecContext& context, uint32_t chunk_type, uint32_t parent_type, uint32_t& r_count);

@@ -401,6 +401,28 @@ bool XoChunk::resolveObjectOnly(XoExecContext& context, XoObject*& r_object, uin
     return true;
 }
 
+bool XoChunk::isPlainMe() const {
+    return (containerKind == kXoChunkContainerMe || containerKind == kXoChunkContainerThisMe) &&
+           elements == nullptr && !hasTextChunks();
+}
+
+XoObject* XoChunk::resolvePlainMe(const XoExecContext& context) const {
+    XoObject* object = nullptr;
+    uint32_t part = 0;
+    if (containerKind == kXoChunkContainerMe && context.parentScriptUse != nullptr) {
+        object = context.object;
+        part = context.part;
+    } else if (containerKind == kXoChunkContainerMe || containerKind == kXoChunkContainerThisMe) {
+        object = meObject != nullptr ? meObject : context.object;
+    }
+    if (object == nullptr) return nullptr;
+    // A control off every card names no object (resolveSpecial's rule).
+    uint32_t type = object->getTypeCode();
+    if (IsControlObject(type) && type != kXoChunkTypeGroup && object->getCard(part) == nullptr)
+        return nullptr;
+    return object;
+}
+
 bool XoChunk::count(XoExecContext& context, uint32_t chunk_type, uint32_t parent_type, uint32_t& r_count) {
     if (chunk_type >= kXoChunkTypeFirstText && chunk_type <= kXoChunkTypeLastText &&
         chunk_type != kXoChunkTypeByte) {

@@ -38,10 +38,23 @@ uint32_t s_generations = 0;
 // The getProp and setProp handlers of every handler list.
 uint32_t s_property_handlers = 0;
 
+// The getProp and setProp handlers counted by the caseless hash of their names (a bucket of the
+// low bits: names that share one only make a property message be sent when it need not).
+constexpr uint32_t kPropertyNameBuckets = 1024;
+uint32_t s_property_handler_names[kPropertyNameBuckets] = {};
+
+uint32_t& PropertyNameBucket(XoNameRef name) {
+    return s_property_handler_names[XoNameGetHash(name) & (kPropertyNameBuckets - 1)];
+}
+
+bool IsPropertyKind(uint32_t kind) {
+    return kind == kXoHandlerKindGetProp || kind == kXoHandlerKindSetProp;
+}
+
 } // namespace
 
-uint32_t XoHandlerListsCountPropertyHandlers() {
-    return s_property_handlers;
+bool XoHandlerListsMayHavePropertyHandler(XoNameRef name) {
+    return s_property_handlers != 0 && PropertyNameBucket(name) != 0;
 }
 
 XoNameRef XoHandlerList::getScriptLocalName(uint32_t index) const {
@@ -50,8 +63,11 @@ XoNameRef XoHandlerList::getScriptLocalName(uint32_t index) const {
 
 void XoHandlerList::clear() {
     forgetLookups();
-    s_property_handlers -=
-        uint32_t(m_handlers[kXoHandlerKindGetProp - 1].size() + m_handlers[kXoHandlerKindSetProp - 1].size());
+    for (uint32_t kind : {kXoHandlerKindGetProp, kXoHandlerKindSetProp})
+        for (XoScriptHandler* handler : m_handlers[kind - 1]) {
+            s_property_handlers--;
+            PropertyNameBucket(handler->getName())--;
+        }
     for (auto& handlers : m_handlers) {
         for (XoScriptHandler* handler : handlers)
             delete handler;
@@ -140,9 +156,7 @@ bool XoHandlerList::parse(XoObject* object, XoDataRef script) {
             }
             XoScriptHandler* handler =
                 new (std::nothrow) XoScriptHandler(static_cast<XoHandlerKind>(kind), is_private);
-            if (handler == nullptr ||
-                handler->parse(point, kind == kXoHandlerKindGetProp || kind == kXoHandlerKindSetProp) !=
-                    kXoParseStatusNormal) {
+            if (handler == nullptr || handler->parse(point, IsPropertyKind(kind)) != kXoParseStatusNormal) {
                 delete handler;
                 Xoparseerrors.add(kXoParseErrorHandler, point);
                 parsed = false;
@@ -153,7 +167,10 @@ bool XoHandlerList::parse(XoObject* object, XoDataRef script) {
                 delete handler;
             } else {
                 m_handlers[kind - 1].push_back(handler);
-                if (kind == kXoHandlerKindGetProp || kind == kXoHandlerKindSetProp) s_property_handlers++;
+                if (IsPropertyKind(kind)) {
+                    s_property_handlers++;
+                    PropertyNameBucket(handler->getName())++;
+                }
             }
             forgetLookups();
             continue;

@@ -15,9 +15,11 @@
 class XoObject;
 class XoVariable;
 
-// How many getProp and setProp handlers the parsed scripts of the engine hold together: while
-// there are none, a property message can reach no handler and need not be sent.
-uint32_t XoHandlerListsCountPropertyHandlers();
+// Whether some parsed script may hold a getProp or setProp handler of the name (caseless). A
+// false answer is exact: no handler anywhere on any message path could answer a property
+// message of that name, so it need not be sent. A true one may be a different name of the same
+// hash.
+bool XoHandlerListsMayHavePropertyHandler(XoNameRef name);
 
 class XoHandlerList {
   public:

@@ -15,6 +15,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
+#include "objects/object.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
@@ -895,7 +896,39 @@ bool XoProperty::resolveVariableName(XoExecContext& context, uint32_t& r_id, XoN
     return true;
 }
 
+bool XoProperty::isPlainCustom() {
+    if (m_plain_custom == 0)
+        m_plain_custom = propertyId == kXoPropertyIdCustom && key == nullptr && object->isPlainMe() ? 1 : 2;
+    return m_plain_custom == 1;
+}
+
+// "the cFoo of me": a custom property of the current set of the running object, read or stored
+// without the general name and object resolution. The names are held while a getProp or setProp
+// handler may run (it may change the sets or the script).
+bool XoProperty::accessPlainCustomProperty(XoExecContext& context, bool get, XoValueRef& x_value) {
+    if (!isPlainCustom()) return false;
+    XoObject* target = object->resolvePlainMe(context);
+    if (target == nullptr) return false;
+    XoAutoRef<XoName> set_name(XoValueRetainAs(target->getCurrentPropertySetName()));
+    XoAutoRef<XoName> name(XoValueRetainAs(customName));
+    bool done = get ? target->getCustomProperty(context, set_name.get(), name.get(), nullptr, x_value)
+                    : target->setCustomProperty(context, set_name.get(), name.get(), nullptr, x_value);
+    if (done) {
+        if (!get) target->signalObjectListeners(kXoPropertyIdCustomproperties);
+        return true;
+    }
+    if (get) x_value = nullptr;
+    Xoexecerrors.addAt(get ? kXoExecErrorPropertyNoGetter : kXoExecErrorPropertySetObject, line, column);
+    context.status = kXoExecStatusError;
+    return true;
+}
+
 void XoProperty::evalObjectProperty(XoExecContext& context, XoExecValue& r_value) {
+    XoValueRef plain = nullptr;
+    if (accessPlainCustomProperty(context, true, plain)) {
+        if (plain != nullptr) XoExecValueSetValue(r_value, plain);
+        return;
+    }
     uint32_t id = 0;
     XoAutoRef<XoName> custom, index;
     bool read = false;
@@ -916,6 +949,7 @@ void XoProperty::evalObjectProperty(XoExecContext& context, XoExecValue& r_value
 }
 
 void XoProperty::setObjectProperty(XoExecContext& context, XoValueRef value) {
+    if (accessPlainCustomProperty(context, false, value)) return;
     uint32_t id = 0;
     XoAutoRef<XoName> custom, index;
     if (!resolveName(context, id, custom.out(), index.out())) return;

@@ -44,8 +44,15 @@ class XoProperty : public XoExpression {
     XoExpression* key = nullptr;
 
   private:
+    // Whether the reference is "the <custom name> of me" (decided on its first evaluation: 0
+    // not yet, 1 yes, 2 no).
+    uint8_t m_plain_custom = 0;
+    bool isPlainCustom();
     bool resolveName(XoExecContext& context, uint32_t& r_id, XoNameRef& r_custom, XoNameRef& r_key);
     bool resolveVariableName(XoExecContext& context, uint32_t& r_id, XoNameRef& r_custom, XoNameRef& r_key);
+    // True when the reference is "the <custom name> of me" and was read or stored (or failed
+    // with its error raised); false for any other reference.
+    bool accessPlainCustomProperty(XoExecContext& context, bool get, XoValueRef& x_value);
     void evalObjectProperty(XoExecContext& context, XoExecValue& r_value);
     void setObjectProperty(XoExecContext& context, XoValueRef value);
     XoParseStatus parseModified(XoScriptPoint& point);

@@ -8,6 +8,7 @@
 #include "stacks/tests/stack_streams_test_support.h"
 
 #include <bit>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,56 @@ TEST_F(StoredArrays, HostileCountsAreRefused) {
     EXPECT_EQ(XoArrayLoadFromObjectStream(array.get(), *open), kXoIOStatusEnd);
     // What was read before the failure stays.
     EXPECT_NE(XoArrayGetCount(array.get()), 0u);
+}
+
+// Keys that share hash slots lie in the slots by the order they were added: an array read back
+// from a save must write the same bytes again, in every form (the legacy one, the object stream
+// and the stored value of later files).
+TEST_F(StoredArrays, WhatWasReadWritesTheSameBytesAgain) {
+    auto array = Mutable();
+    for (int i = 60; i > 0; --i)
+        Store(array.get(), ("key" + std::to_string(i * 7 % 61)).c_str(),
+              Str(std::to_string(i).c_str()).get());
+    Store(array.get(), "", Str("empty key").get());
+    // Each form writes the array, and reads its bytes back into an array.
+    struct Form {
+        const char* name;
+        uint32_t (*save)(XoArrayRef, XoObjectOutputStream&);
+        uint32_t (*load)(XoAutoRef<XoArray>&, XoObjectInputStream&);
+    };
+    const Form forms[] = {
+        {"legacy", [](XoArrayRef a, XoObjectOutputStream& s) { return XoArraySaveToLegacyStream(a, s); },
+         [](XoAutoRef<XoArray>& a, XoObjectInputStream& s) {
+             return XoArrayLoadFromLegacyStream(a.get(), s);
+         }},
+        {"object stream",
+         [](XoArrayRef a, XoObjectOutputStream& s) { return XoArraySaveToObjectStream(a, false, s); },
+         [](XoAutoRef<XoArray>& a, XoObjectInputStream& s) {
+             return XoArrayLoadFromObjectStream(a.get(), s);
+         }},
+        {"stored value", [](XoArrayRef a, XoObjectOutputStream& s) { return XoIOWriteValueRef(a, s); },
+         [](XoAutoRef<XoArray>& a, XoObjectInputStream& s) {
+             XoAutoRef<XoValueHeader> value;
+             uint32_t status = XoIOReadValueRef(value.out(), s);
+             if (status == kXoIOStatusOk && XoValueGetTypeCode(value.get()) == kXoValueTypeCodeArray)
+                 a.reset(reinterpret_cast<XoArrayRef>(value.take()));
+             return status;
+         }},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        Bytes first = Written([&](XoObjectOutputStream& s) { return form.save(array.get(), s); });
+        Bytes previous = first;
+        for (int round = 0; round < 3; ++round) {
+            auto back = Mutable();
+            Input in(previous);
+            ASSERT_EQ(form.load(back, *in), kXoIOStatusOk);
+            ASSERT_EQ(XoArrayGetCount(back.get()), 61u);
+            Bytes again = Written([&](XoObjectOutputStream& s) { return form.save(back.get(), s); });
+            EXPECT_EQ(again, first) << "round " << round;
+            previous = again;
+        }
+    }
 }
 
 } // namespace

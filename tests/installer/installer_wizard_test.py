@@ -50,6 +50,11 @@ def check(condition, message):
         print("FAIL:", message)
 
 
+# The tests' own font configuration.
+FONTS_CONF = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "graphics", "tests", "fonts",
+                          "fonts.conf")
+
+
 class Screen:
     """An X server of the test's own, at a display number it chose itself."""
 
@@ -138,15 +143,18 @@ class Machine:
             "TMPDIR": os.path.join(root, "tmp"),
             "TARVISH_SYSTEM_ROOT": self.system,
             "DISPLAY": display,
-            # A window run's shutdown still keeps one fontconfig pattern of the text drawing (288
-            # bytes, reported on every run): the leak checker is off for the wizard until it is
-            # released (the faceless roles' tests keep it on).
-            "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0"])),
+            # The tests' own fonts: every machine draws the cards alike (and the system's font
+            # configuration, whose parser leaks inside fontconfig, is not read).
+            "FONTCONFIG_FILE": FONTS_CONF,
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", ""),
             "UBSAN_OPTIONS": os.environ.get("UBSAN_OPTIONS", ""),
         }
         self.log = os.path.join(root, "wizard.log")
 
     def start(self, installer, *arguments):
+        # Each run's log starts empty, so that no card of an earlier run is taken for this one's.
+        if os.path.exists(self.log):
+            os.remove(self.log)
         return subprocess.Popen([installer, *arguments, "-log", self.log], env=self.environment, cwd=self.root,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 

@@ -12,7 +12,6 @@
 #include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "objects/tests/object_test_support.h"
-#include "platform/x11/x11_screen.h"
 #include "rendering/engine_fonts.h"
 #include "rendering/engine_region.h"
 #include "rendering/redraw.h"
@@ -21,7 +20,7 @@
 #include "stacks/card.h"
 #include "stacks/stack.h"
 
-#include "platform/x11/tests/xvfb_session.h"
+#include "platform/x11/tests/x11_gui_fixture.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -46,12 +45,11 @@ class SystemLayerEnvironment : public testing::Environment {
 };
 testing::Environment* const kSystemLayer = testing::AddGlobalTestEnvironment(new SystemLayerEnvironment);
 
-class EngineDialogsTest : public ObjectTreeFixture {
+class EngineDialogsTest : public X11GuiFixture {
   protected:
     static void TearDownTestSuite() { XoFontFinalize(); }
     void SetUp() override {
         setenv("FONTCONFIG_FILE", TARVISH_TEST_FONTCONFIG, 1);
-        ObjectTreeFixture::SetUp();
         std::string pattern = (fs::temp_directory_path() / "tarvish-dialogs-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
@@ -65,45 +63,19 @@ class EngineDialogsTest : public ObjectTreeFixture {
              {"home/Documents/plan.txt", "home/Documents/notes.text", "home/Documents/budget.csv",
               "home/Documents/photo.png", "home/Documents/.secret.txt"})
             std::ofstream(root / file) << "content\n";
-        if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
-        XoAutoRef<XoString> name;
-        ASSERT_TRUE(XoStringCreateWithCString(server.name().c_str(), name.out()));
-        screen = XoX11ScreenOpen(name.get(), true);
-        ASSERT_NE(screen, nullptr);
-        saved_screen = Xoscreen;
-        Xoscreen = screen;
-        XoEventQueueInitialize();
-        // An engine with a screen has a user interface: its waits watch the X connection.
-        saved_no_ui = Xonoui;
-        Xonoui = false;
-        Xomodifierstate = 0;
-        Xobuttonstate = 0;
+        X11GuiFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         main = open();
     }
     void TearDown() override {
         if (driver.joinable()) driver.join();
         Xoquit = false;
-        XoEventQueueFinalize();
-        // What the windows dirtied and no paint took.
+        // What the dialogs' windows dirtied and no paint took.
         for (const char* name : {"tvFileDialog", "tvColorDialog"})
             if (XoStack* dialog = Xodispatcher->findStackByName(XoNAME(name)))
                 if (XoRegion region = XoRedrawTakeStackRegion(dialog); region != nullptr)
                     XoRegionDestroy(region);
-        for (XoStack* stack : stacks) {
-            if (XoRegion region = XoRedrawTakeStackRegion(stack); region != nullptr) XoRegionDestroy(region);
-            delete stack;
-        }
-        stacks.clear();
-        for (XoObjectHandle* handle :
-             {&Xomousestack, &Xodefaultstack, &Xoclickstack, &Xofocusedstack, &Xostaticdefaultstack})
-            handle->clear();
-        Xonoui = saved_no_ui;
-        if (screen != nullptr) {
-            Xoscreen = saved_screen;
-            delete screen;
-        }
-        server.stop();
-        ObjectTreeFixture::TearDown();
+        X11GuiFixture::TearDown();
         setenv("HOME", saved_home.c_str(), 1);
         std::error_code ignored;
         fs::remove_all(root, ignored);
@@ -111,13 +83,8 @@ class EngineDialogsTest : public ObjectTreeFixture {
 
     // The script's stack: a window whose card asks with the statement given to "ask".
     XoStack* open() {
-        auto* stack = new XoStack();
-        stack->setNameFromCString("Setup");
-        EXPECT_TRUE(stack->makeScriptOnly(kXoEmptyString));
-        Xodispatcher->appendStack(stack);
-        stacks.push_back(stack);
         XoRectangle rect{200, 150, 640, 480};
-        stack->setRect(rect);
+        XoStack* stack = makeStack("Setup", rect);
         EXPECT_TRUE(stack->openRect(rect, 1, nullptr, 0, 0));
         Xodefaultstack.assign(stack);
         settle();
@@ -214,21 +181,10 @@ class EngineDialogsTest : public ObjectTreeFixture {
     void type(const std::string& window, const std::string& text) {
         server.run("xdotool type --window " + window + " --delay 20 '" + text + "'");
     }
-    void settle() {
-        XSync(server.display(), False);
-        for (int i = 0; i < 5; i++)
-            screen->waitFor(0.02, true, false);
-    }
-
     static constexpr uint32_t kBackground = 0xF3F3F3;
     fs::path root;
     std::string saved_home;
-    XvfbSession server;
-    XoDisplay* screen = nullptr;
-    XoDisplay* saved_screen = nullptr;
-    std::vector<XoStack*> stacks;
     XoStack* main = nullptr;
-    bool saved_no_ui = true;
     std::thread driver;
     bool stuck = false;
     std::string found;
