@@ -5,7 +5,7 @@ side by side in one run.
 Every row is one program written three times (script, Tcl, Python) that prints one result, which
 all three must agree on. Each process is run --runs times (default 3), the three in turn in
 every round; the figure is the median of its processor time (user + system, whole process,
-start-up included). The scaling rows run at
+start-up included), and the spread the lowest and highest ratio of one round's pair. The scaling rows run at
 N and at 2N: their "growth" column is tvrun's time at 2N over its time at N (about 2 when the
 work is linear in N, about 4 when it is quadratic).
 
@@ -718,10 +718,10 @@ ROWS = [
 ]
 
 
-def median_seconds(commands, expected, runs, timeout):
-    """The median processor time of each command over `runs` rounds; every round runs each
-    command once, in turn, so that a change in the machine's load falls on all of them alike.
-    None for a command that ran out of time (it is not run again)."""
+def round_seconds(commands, expected, runs, timeout):
+    """The processor times of each command over `runs` rounds; every round runs each command
+    once, in turn, so that a change in the machine's load falls on all of them alike. None for a
+    command that ran out of time (it is not run again)."""
     times = [[] for _ in commands]
     for _ in range(runs):
         for index, command in enumerate(commands):
@@ -729,7 +729,15 @@ def median_seconds(commands, expected, runs, timeout):
                 continue
             seconds = cpu_seconds(command, expected, timeout)
             times[index] = None if seconds is None else times[index] + [seconds]
-    return [statistics.median(t) if t else None for t in times]
+    return times
+
+
+def paired_spread(ours, theirs):
+    """The lowest and the highest ratio of one round's two times, or None."""
+    if not ours or not theirs or len(ours) != len(theirs) or min(theirs) == 0:
+        return None
+    ratios = [a / b for a, b in zip(ours, theirs)]
+    return min(ratios), max(ratios)
 
 
 def main():
@@ -752,7 +760,8 @@ def main():
     python = sys.executable
     tvrun = os.environ.get("TVRUN") or build_tvrun()
 
-    print(f"{'row':<18} {'tvrun':>9} {'tclsh':>9} {'ratio':>7} {'python3':>9} {'ratio':>7} {'growth':>7}")
+    print(f"{'row':<18} {'tvrun':>9} {'tclsh':>9} {'ratio':>7} {'spread':>11} {'python3':>9} {'ratio':>7} "
+          f"{'spread':>11} {'growth':>7}")
     with tempfile.TemporaryDirectory() as work:
         for name, make, default_n, scales in ROWS:
             if only and name not in only:
@@ -767,9 +776,9 @@ def main():
                     with open(paths[language], "w") as f:
                         f.write(program[language])
                 expected = program["expected"]
-                ours, tcl, py = median_seconds([[tvrun, paths["tvs"]], [tclsh, paths["tcl"]],
-                                                [python, paths["py"]]], expected, options.runs,
-                                               options.timeout)
+                rounds = round_seconds([[tvrun, paths["tvs"]], [tclsh, paths["tcl"]], [python, paths["py"]]],
+                                       expected, options.runs, options.timeout)
+                ours, tcl, py = [statistics.median(t) if t else None for t in rounds]
 
                 def figure(seconds):
                     return f"{seconds:8.3f}s" if seconds is not None else "  timeout"
@@ -779,13 +788,17 @@ def main():
                         return "      -"
                     return f"{ours / peer:6.2f}x"
 
+                def spread(peer_rounds):
+                    found = paired_spread(rounds[0], peer_rounds)
+                    return f"{found[0]:5.2f}-{found[1]:4.2f}x" if found else "          -"
+
                 growth = "      -"
                 if size != n and ours is not None and ours_at_n:
                     growth = f"{ours / ours_at_n:6.2f}x"
                 ours_at_n = ours if size == n else ours_at_n
                 label = f"{name} {size}" if default_n else name
-                print(f"{label:<18} {figure(ours)} {figure(tcl)} {ratio(tcl)} {figure(py)} {ratio(py)} {growth}",
-                      flush=True)
+                print(f"{label:<18} {figure(ours)} {figure(tcl)} {ratio(tcl)} {spread(rounds[1])} {figure(py)} "
+                      f"{ratio(py)} {spread(rounds[2])} {growth}", flush=True)
 
 
 if __name__ == "__main__":

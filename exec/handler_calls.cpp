@@ -50,14 +50,24 @@ void XoEngineFindHandler(XoExecContext& context, XoNameRef name, bool is_functio
 }
 
 bool XoEngineEvaluateParameters(XoExecContext& context, XoParameter* parameters, XoContainer** containers,
-                                uint16_t line, uint16_t column, bool is_function) {
+                                XoContainer* inline_containers, uint32_t inline_count, uint16_t line,
+                                uint16_t column, bool is_function) {
     uint32_t next_container = 0;
+    uint32_t next_inline = 0;
     for (XoParameter* parameter = parameters; parameter != nullptr; parameter = parameter->next) {
         XoExpression* expression = parameter->expression;
-        if (expression != nullptr && expression->rootVariable() != nullptr) {
+        XoVariableReference* root = expression != nullptr ? expression->rootVariable() : nullptr;
+        if (root != nullptr) {
             // A container lets the callee bind the parameter by reference.
             XoContainer* container = nullptr;
-            if (expression->evalContainer(context, container)) {
+            bool filled = false;
+            if (static_cast<XoExpression*>(root) == expression && next_inline < inline_count) {
+                container = &inline_containers[next_inline++];
+                filled = root->fillContainer(context, *container);
+            } else {
+                filled = expression->evalContainer(context, container);
+            }
+            if (filled) {
                 containers[next_container++] = container;
                 parameter->setContainer(container);
                 continue;

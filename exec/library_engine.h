@@ -8,6 +8,7 @@
 #include "exec/library_not_built.h"
 #include "exec/library_types.h"
 
+struct XoMessageNameCache;
 class XoContainer;
 
 // A range of a variable's text (or of its bytes) that "delete" removes: the container (the
@@ -131,8 +132,13 @@ void XoEngineEvalTargetObject(XoExecContext& context, XoObjectPtr& r_target);
 void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value);
 void XoEngineEvalValueWithObject(XoExecContext& context, XoStringRef text, XoObject* object, uint32_t part,
                                  XoValueRef& r_value);
+// Evaluates the actual parameters of a call: each that names a variable gets a container (so
+// that the callee can bind it by reference), written to `containers` in order; the first
+// `inline_count` plain variables fill the caller's `inline_containers` instead of new ones. The
+// caller deletes the others.
 bool XoEngineEvaluateParameters(XoExecContext& context, XoParameter* parameters, XoContainer** containers,
-                                uint16_t line, uint16_t column, bool is_function);
+                                XoContainer* inline_containers, uint32_t inline_count, uint16_t line,
+                                uint16_t column, bool is_function);
 void XoEngineExecDebugDo(XoExecContext& context, XoStringRef text, uint16_t line, uint16_t column);
 void XoEngineExecDo(XoExecContext& context, XoStringRef text, uint16_t line, uint16_t column);
 void XoEngineExecDoInCaller(XoExecContext& context, XoStringRef text, uint16_t line, uint16_t column);
@@ -208,8 +214,11 @@ void XoEngineEvalValueWithObject(XoExecContext& context, XoStringRef text, XoObj
                                  XoValueRef& r_value);
 void XoEngineEvalFrontScripts(XoExecContext& context, XoStringRef& r_string);
 void XoEngineEvalBackScripts(XoExecContext& context, XoStringRef& r_string);
-void XoEngineExecSend(XoExecContext& context, XoStringRef message, XoObjectPtr* target);
-void XoEngineExecCall(XoExecContext& context, XoStringRef message, XoObjectPtr* target);
+// `names` (the send statement's) remembers the name of a plain message text it sent last.
+void XoEngineExecSend(XoExecContext& context, XoStringRef message, XoObjectPtr* target,
+                      XoMessageNameCache* names = nullptr);
+void XoEngineExecCall(XoExecContext& context, XoStringRef message, XoObjectPtr* target,
+                      XoMessageNameCache* names = nullptr);
 void XoEngineExecSendScript(XoExecContext& context, XoStringRef script, XoObjectPtr* target);
 // Asks for the object's script editor ("editScript" to the current card of its stack), with
 // lockMessages cleared for the duration; `at` may be null.

@@ -56,6 +56,13 @@ void XoInterfaceExecSortFieldChunks(XoExecContext& context, XoObject* field, uin
 void XoInterfaceExecSelectTextOfField(XoExecContext& context, uint32_t preposition, XoObject* object,
                                       uint32_t part, XoRange range);
 
+// A property of a text chunk of a field (exec/interface_chunk_properties.cpp): the chunk's mark
+// resolved to a range of the field's text (padding a set needs added first), then the field's
+// chunk rows at the chunk's level; the value is consumed by a set.
+void XoInterfaceAccessFieldChunkProperty(XoExecContext& context, XoObject* object, uint32_t part,
+                                         const XoTextChunkMark& mark, bool line_level, uint32_t property_id,
+                                         XoNameRef index, bool effective, bool get, XoExecValue& x_value);
+
 // Find and mark or unmark cards by finding, over the default stack (exec/interface_card_walks.cpp):
 // an empty text finds nothing and says "not found".
 void XoInterfaceExecFind(XoExecContext& context, uint32_t mode, XoStringRef text, XoChunk* field);

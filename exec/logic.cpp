@@ -109,18 +109,6 @@ bool IsEmptyText(XoValueRef value, XoStringRef text) {
 
 } // namespace
 
-bool XoLogicNumbersAreEqual(double left, double right) {
-    if (left == right) return true;
-    double smaller = std::min(std::fabs(left), std::fabs(right));
-    double difference = std::fabs(left - right);
-    double test = smaller < kXoLogicNumericTolerance ? difference : difference / smaller;
-    return test < kXoLogicNumericTolerance;
-}
-
-int32_t XoLogicOrderOfNumbers(double left, double right) {
-    return XoLogicNumbersAreEqual(left, right) ? 0 : left < right ? -1 : 1;
-}
-
 bool XoLogicCompareTo(XoExecContext& context, XoValueRef left, XoValueRef right, int32_t& r_order) {
     double left_number, right_number;
     if (context.convertToReal(left, left_number) && context.convertToReal(right, right_number)) {

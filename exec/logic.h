@@ -12,14 +12,25 @@
 
 #include "exec/library_types.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // Two doubles closer than this, relative to the smaller magnitude (absolutely when that
 // magnitude is below it), are equal.
 inline constexpr double kXoLogicNumericTolerance = 2.220446049250313e-15;
-bool XoLogicNumbersAreEqual(double left, double right);
+// Inline: every numeric comparison of a loop asks.
+inline bool XoLogicNumbersAreEqual(double left, double right) {
+    if (left == right) return true;
+    double smaller = std::min(std::fabs(left), std::fabs(right));
+    double difference = std::fabs(left - right);
+    double test = smaller < kXoLogicNumericTolerance ? difference : difference / smaller;
+    return test < kXoLogicNumericTolerance;
+}
 // The order of two numbers, -1, 0 or 1, equal within the tolerance.
-int32_t XoLogicOrderOfNumbers(double left, double right);
+inline int32_t XoLogicOrderOfNumbers(double left, double right) {
+    return XoLogicNumbersAreEqual(left, right) ? 0 : left < right ? -1 : 1;
+}
 
 // The order of two values, -1, 0 or 1: as numbers when both read as numbers (empty text and
 // null read as 0), otherwise as strings. Fails only when a value has no text form.

@@ -1037,7 +1037,9 @@ constexpr uint32_t kLine = 2;
 
 namespace xo_chunk {
 void GetText(XoExecContext& context, const Target& target, XoStringRef& r_text);
+void SetText(XoExecContext& context, const Target& target, XoStringRef text);
 void GetUnicodeText(XoExecContext& context, const Target& target, XoDataRef& r_data);
+void SetUnicodeText(XoExecContext& context, const Target& target, XoDataRef data);
 void GetPlainText(XoExecContext& context, const Target& target, XoStringRef& r_text);
 void GetUnicodePlainText(XoExecContext& context, const Target& target, XoDataRef& r_data);
 void GetFormattedText(XoExecContext& context, const Target& target, XoStringRef& r_text);
@@ -1047,6 +1049,7 @@ void SetRtfText(XoExecContext& context, const Target& target, XoStringRef text);
 void GetHtmlText(XoExecContext& context, const Target& target, XoValueRef& r_value);
 void SetHtmlText(XoExecContext& context, const Target& target, XoValueRef value);
 void GetStyledText(XoExecContext& context, const Target& target, XoArrayRef& r_array);
+void SetStyledText(XoExecContext& context, const Target& target, XoArrayRef array);
 void GetEffectiveStyledText(XoExecContext& context, const Target& target, XoArrayRef& r_array);
 void GetFormattedStyledText(XoExecContext& context, const Target& target, XoArrayRef& r_array);
 void GetEffectiveFormattedStyledText(XoExecContext& context, const Target& target, XoArrayRef& r_array);
@@ -1079,8 +1082,8 @@ template <auto G, auto S = nullptr, typename T> constexpr XoPropertyInfo P(uint3
 using XoIntList = XoPropertyList<int32_t>;
 
 constexpr XoPropertyInfo kChunkRows[] = {
-    C<&xo_chunk::GetText>(kXoPropertyIdText),
-    C<&xo_chunk::GetUnicodeText>(kXoPropertyIdUnicodetext),
+    C<&xo_chunk::GetText, &xo_chunk::SetText>(kXoPropertyIdText),
+    C<&xo_chunk::GetUnicodeText, &xo_chunk::SetUnicodeText>(kXoPropertyIdUnicodetext),
     C<&xo_chunk::GetPlainText>(kXoPropertyIdPlaintext),
     C<&xo_chunk::GetUnicodePlainText>(kXoPropertyIdUnicodeplaintext),
     C<&xo_chunk::GetFormattedText>(kXoPropertyIdFormattedtext),
@@ -1088,7 +1091,7 @@ constexpr XoPropertyInfo kChunkRows[] = {
     C<&xo_chunk::GetRtfText, &xo_chunk::SetRtfText>(kXoPropertyIdRtftext),
     C<&xo_chunk::GetHtmlText, &xo_chunk::SetHtmlText>(kXoPropertyIdHtmltext).plainForm(),
     C<&xo_chunk::GetHtmlText>(kXoPropertyIdHtmltext).effectiveForm(),
-    C<&xo_chunk::GetStyledText>(kXoPropertyIdStyledtext).plainForm(),
+    C<&xo_chunk::GetStyledText, &xo_chunk::SetStyledText>(kXoPropertyIdStyledtext).plainForm(),
     C<&xo_chunk::GetEffectiveStyledText>(kXoPropertyIdStyledtext).effectiveForm(),
     C<&xo_chunk::GetFormattedStyledText>(kXoPropertyIdFormattedstyledtext).plainForm(),
     C<&xo_chunk::GetEffectiveFormattedStyledText>(kXoPropertyIdFormattedstyledtext).effectiveForm(),
@@ -1191,7 +1194,7 @@ const XoPropertyTable kXoFieldChunkPropertyTable = {nullptr, std::size(kChunkRow
 bool XoFieldAccessChunkProperty(XoExecContext& context, XoField* field, uint32_t part, int32_t start,
                                 int32_t end, bool line_level, uint32_t property_id, XoNameRef index,
                                 bool effective, bool get, XoExecValue& x_value) {
-    bool is_array = index != nullptr;
+    bool is_array = index != nullptr && !XoNameIsEmpty(index);
     uint32_t first = line_level ? kLine : kChar;
     uint32_t second = line_level ? kChar : kLine;
     const XoPropertyInfo* row =
@@ -1206,7 +1209,7 @@ bool XoFieldAccessChunkProperty(XoExecContext& context, XoField* field, uint32_t
     XoFieldChunkTarget target;
     target.object = field;
     target.part = part;
-    target.index = index;
+    target.index = is_array ? index : nullptr;
     target.start = std::max(start, 0);
     target.end = std::max(end, target.start);
     return get ? XoPropertyInvokeGetter(context, *row, target, x_value)

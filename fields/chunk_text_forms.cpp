@@ -1,8 +1,10 @@
 // Text chunk properties of the chunk's text itself: its text forms (plain, with list labels,
-// formatted, Unicode, the styled array; RTF and HTML are not built), its character and line index, where its
-// laid-out text lies on the card, and whether it needs Unicode.
+// formatted, Unicode, the styled array; RTF and HTML are not built), replacing it from text or a
+// styled array, its character and line index, where its laid-out text lies on the card, and
+// whether it needs Unicode.
 #include "exec/interface_value_types.h"
 #include "fields/chunk_properties_internal.h"
+#include "fields/field_ranges.h"
 #include "fields/styled_array.h"
 #include "fields/styled_export.h"
 #include "foundation/text/string.h"
@@ -40,6 +42,44 @@ void GetUnicodeForm(XoExecContext& context, const Target& target, Export form, X
     if (text == nullptr) return;
     XoControlEncodeUnicode(context, text, r_data);
     XoValueRelease(text);
+}
+
+// Replaces the range of the part's text by a paragraph list (taken over): the paragraph the range
+// starts in keeps its attributes (unless it starts empty), the last new one takes the text after
+// the range.
+bool ReplaceWithParagraphs(XoField& field, uint32_t part, int32_t start, int32_t end, XoParagraph* list) {
+    if (!field.replaceText(part, start, end, kXoEmptyString, false)) {
+        XoParagraphDeleteRing(list);
+        return false;
+    }
+    XoParagraph* ring = field.paragraphsForCard(part);
+    if (ring == nullptr) {
+        XoParagraphDeleteRing(list);
+        return false;
+    }
+    int32_t at = start, unused = start;
+    XoParagraph* paragraph = xo_chunk::ParagraphAt(ring, at, unused);
+    XoParagraph* tail = paragraph->split(at);
+    if (tail == nullptr) {
+        XoParagraphDeleteRing(list);
+        return false;
+    }
+    bool open = ring == field.getParagraphs() && paragraph->isOpen();
+    while (list != nullptr) {
+        XoParagraph* next = list;
+        next->removeFrom(list);
+        next->setOwner(&field);
+        if (open) next->open(field.getTextFont());
+        next->insertBefore(tail);
+    }
+    // The first new paragraph joins the one the range starts in; the last takes the rest.
+    XoParagraph* last = tail->previous();
+    bool single = last == paragraph->next();
+    bool joined = paragraph->join(false);
+    if (single || !joined) last = paragraph;
+    joined = last->join(true) && joined;
+    XoFieldRangeChanged(&field, part);
+    return joined;
 }
 
 // The geometry of the chunk's laid-out text in card coordinates (zeros when the field does not
@@ -131,8 +171,20 @@ void GetText(XoExecContext& context, const Target& target, XoStringRef& r_text) 
     GetForm(context, target, &XoField::exportAsText, r_text);
 }
 
+void SetText(XoExecContext& context, const Target& target, XoStringRef text) {
+    const XoFieldChunkTarget& chunk = ChunkOf(target);
+    if (!FieldOf(target).replaceText(PartOf(target), chunk.start, chunk.end, text, false)) Fail(context);
+}
+
 void GetUnicodeText(XoExecContext& context, const Target& target, XoDataRef& r_data) {
     GetUnicodeForm(context, target, &XoField::exportAsText, r_data);
+}
+
+void SetUnicodeText(XoExecContext& context, const Target& target, XoDataRef data) {
+    XoStringRef text = nullptr;
+    if (!XoControlDecodeUnicode(context, data, text)) return;
+    SetText(context, target, text);
+    XoValueRelease(text);
 }
 
 void GetPlainText(XoExecContext& context, const Target& target, XoStringRef& r_text) {
@@ -197,6 +249,17 @@ void GetFormattedStyledText(XoExecContext& context, const Target& target, XoArra
 
 void GetEffectiveFormattedStyledText(XoExecContext& context, const Target& target, XoArrayRef& r_array) {
     GetStyledForm<true, true>(context, target, r_array);
+}
+
+void SetStyledText(XoExecContext& context, const Target& target, XoArrayRef array) {
+    XoField& field = FieldOf(target);
+    const XoFieldChunkTarget& chunk = ChunkOf(target);
+    field.setState(true, kXoFieldStateImporting);
+    XoParagraph* list = XoFieldImportStyledArray(&field, array);
+    if (list == nullptr) list = XoFieldTextToParagraphs(&field, kXoEmptyString);
+    if (list == nullptr || !ReplaceWithParagraphs(field, PartOf(target), chunk.start, chunk.end, list))
+        Fail(context);
+    field.setState(false, kXoFieldStateImporting);
 }
 
 void GetCharIndex(XoExecContext& context, const Target& target, uint32_t& r_index) {

@@ -15,6 +15,7 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
 #include "script/interpreter/variables.h"
+#include "script/nodes/message_nodes.h"
 #include "script/parse/function_ids.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
@@ -43,15 +44,15 @@ struct MessageText {
         XoParameterListDelete(parameters);
     }
 
-    bool parse(XoExecContext& context, XoStringRef text) {
+    bool parse(XoExecContext& context, XoStringRef text, XoMessageNameCache* names = nullptr) {
         uint32_t length = XoStringGetLength(text);
         uint32_t end = 0;
         while (end < length && !IsWhiteSpace(XoStringGetCharAtIndex(text, end)))
             end++;
+        if (end == length) return parseName(text, names);
         XoAutoRef<XoString> head;
         if (!XoStringCopySubstring(text, XoRange{0, end}, head.out()) || !XoNameCreate(head.get(), name))
             return false;
-        if (end == length) return true;
         XoParameter** tail = &parameters;
         uint32_t start = end + 1;
         bool quoted = false;
@@ -73,6 +74,22 @@ struct MessageText {
             context.status = kXoExecStatusNormal;
             parameter->setValue(value.get());
             start = i + 1;
+        }
+        return true;
+    }
+
+    // A text that is a name and nothing more.
+    bool parseName(XoStringRef text, XoMessageNameCache* names) {
+        if (names != nullptr && names->text == text) {
+            name = XoValueRetainAs(names->name);
+            return true;
+        }
+        if (!XoNameCreate(text, name)) return false;
+        if (names != nullptr && !XoStringIsMutable(text)) {
+            XoValueRelease(names->text);
+            XoValueRelease(names->name);
+            names->text = XoValueRetainAs(text);
+            names->name = XoValueRetainAs(name);
         }
         return true;
     }
@@ -129,9 +146,10 @@ uint32_t Deliver(XoExecContext& context, XoObject* object, uint32_t handler_type
     return status;
 }
 
-void SendOrCall(XoExecContext& context, XoStringRef text, XoObjectPtr* target, bool send) {
+void SendOrCall(XoExecContext& context, XoStringRef text, XoObjectPtr* target, bool send,
+                XoMessageNameCache* names) {
     MessageText message;
-    if (!message.parse(context, text)) {
+    if (!message.parse(context, text, names)) {
         context.status = kXoExecStatusError;
         return;
     }
@@ -256,12 +274,14 @@ void XoEngineEvalValueWithObject(XoExecContext& context, XoStringRef text, XoObj
     context.status = other.status;
 }
 
-void XoEngineExecSend(XoExecContext& context, XoStringRef message, XoObjectPtr* target) {
-    SendOrCall(context, message, target, true);
+void XoEngineExecSend(XoExecContext& context, XoStringRef message, XoObjectPtr* target,
+                      XoMessageNameCache* names) {
+    SendOrCall(context, message, target, true, names);
 }
 
-void XoEngineExecCall(XoExecContext& context, XoStringRef message, XoObjectPtr* target) {
-    SendOrCall(context, message, target, false);
+void XoEngineExecCall(XoExecContext& context, XoStringRef message, XoObjectPtr* target,
+                      XoMessageNameCache* names) {
+    SendOrCall(context, message, target, false, names);
 }
 
 void XoEngineExecSendInTime(XoExecContext& context, XoStringRef text, XoObject* object, uint32_t,

@@ -111,6 +111,9 @@ class XoChunk : public XoExpression {
     // text (a field's on the card of the part) marked from the outside in, padded when `pad`.
     // False with an error raised (77 no object, 83 marking failed).
     bool markObject(XoExecContext& context, bool pad, bool include_delimiter, XoObjectChunkMark& r_mark);
+    // The same for the object the chunk was already resolved to.
+    bool markResolvedObject(XoExecContext& context, const XoObjectPtr& pair, bool pad, bool include_delimiter,
+                            XoObjectChunkMark& r_mark);
     // The object for custom properties: none is error 77; text elements, or a container function
     // that names no object, error 90.
     bool resolveObjectOnly(XoExecContext& context, XoObject*& r_object, uint32_t& r_part);
@@ -126,9 +129,13 @@ class XoChunk : public XoExpression {
     // by a set. After a set the object's listeners are told.
     bool accessProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,
                         bool get, XoExecValue& x_value);
+    // Whether the chunk's finest text unit is a line (or it is one of the line functions): its
+    // properties are looked up at the paragraph level first.
+    bool isLineLevel() const;
     // Setting the disabled, enabled or hilited property of a button's lines (its menu items);
     // the value is consumed.
-    bool setMenuItemProperty(XoExecContext& context, uint32_t property_id, XoExecValue& x_value);
+    bool setMenuItemProperty(XoExecContext& context, uint32_t property_id, const XoObjectPtr& button,
+                             XoExecValue& x_value);
     bool getProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,
                      XoExecValue& r_value);
     bool setProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,
@@ -198,6 +205,10 @@ class XoChunk : public XoExpression {
     bool putIntoBytes(XoExecContext& context, XoValueRef value, uint32_t mode);
     // Puts the text into, after or before the chunk of an object's text.
     bool putIntoObject(XoExecContext& context, XoStringRef text, uint32_t mode);
+    // A property of a field's text chunk (the value consumed by a set); a button's lines have
+    // only the menu-item setters.
+    bool accessTextProperty(XoExecContext& context, const XoObjectPtr& pair, uint32_t property_id,
+                            XoNameRef index, bool effective, bool get, XoExecValue& x_value);
     // Evaluates the source and marks the text elements; false with an error raised.
     bool mark(XoExecContext& context, bool pad, bool include_delimiter, XoTextChunkMark& r_mark);
 };

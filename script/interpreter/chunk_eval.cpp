@@ -138,6 +138,11 @@ bool XoChunk::markObject(XoExecContext& context, bool pad, bool include_delimite
         if (!context.hasError()) context.raiseError(kXoExecErrorChunkNoObject, nullptr);
         return Failed(context);
     }
+    return markResolvedObject(context, pair, pad, include_delimiter, r_mark);
+}
+
+bool XoChunk::markResolvedObject(XoExecContext& context, const XoObjectPtr& pair, bool pad,
+                                 bool include_delimiter, XoObjectChunkMark& r_mark) {
     XoObjectChunkMark held_mark;
     held_mark.object = pair.object;
     held_mark.part = pair.part;

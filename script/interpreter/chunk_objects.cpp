@@ -20,11 +20,13 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_value.h"
 #include "script/parse/chunk_types.h"
+#include "script/parse/function_ids.h"
 #include "script/parse/property_ids.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
 #include "script/parse/script_point.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -466,6 +468,43 @@ bool XoChunk::count(XoExecContext& context, uint32_t chunk_type, uint32_t parent
     return true;
 }
 
+bool XoChunk::isLineLevel() const {
+    if (containerKind == kXoChunkContainerFunction &&
+        (function == kXoFunctionIdClickline || function == kXoFunctionIdFoundline ||
+         function == kXoFunctionIdMouseline || function == kXoFunctionIdSelectedline))
+        return !hasTextChunks();
+    return line != nullptr && paragraph == nullptr && sentence == nullptr && item == nullptr &&
+           word == nullptr && trueWord == nullptr && token == nullptr && char_ == nullptr &&
+           codePoint == nullptr && codeUnit == nullptr && byte == nullptr;
+}
+
+bool XoChunk::accessTextProperty(XoExecContext& context, const XoObjectPtr& pair, uint32_t property_id,
+                                 XoNameRef index, bool effective, bool get, XoExecValue& x_value) {
+    uint32_t type = pair.object != nullptr ? pair.object->getTypeCode() : 0;
+    // A button's lines have only the menu-item rows, and only to set.
+    if (type == kXoChunkTypeButton && !get) return setMenuItemProperty(context, property_id, pair, x_value);
+    if (type != kXoChunkTypeField) {
+        if (!get) XoExecValueRelease(x_value);
+        context.raiseError(type == kXoChunkTypeButton ? kXoExecErrorPropertyNotReadable
+                                                      : kXoExecErrorChunkTextOfObject,
+                           nullptr);
+        return false;
+    }
+    // A set pads the text with the lines or items the chunk names beyond its end.
+    XoObjectChunkMark marked;
+    if (!markResolvedObject(context, pair, !get, false, marked)) {
+        if (!get) XoExecValueRelease(x_value);
+        if (!Fails(context)) context.status = kXoExecStatusError;
+        return false;
+    }
+    XoAutoRef<XoString> held(marked.mark.text);
+    XoInterfaceAccessFieldChunkProperty(context, marked.object, marked.part, marked.mark, isLineLevel(),
+                                        property_id, index, effective, get, x_value);
+    if (Fails(context)) return false;
+    if (!get) marked.object->signalObjectListeners(property_id);
+    return true;
+}
+
 bool XoChunk::accessProperty(XoExecContext& context, uint32_t property_id, XoNameRef index, bool effective,
                              bool get, XoExecValue& x_value) {
     XoObjectPtr pair{nullptr, 0};
@@ -475,18 +514,10 @@ bool XoChunk::accessProperty(XoExecContext& context, uint32_t property_id, XoNam
         if (!Fails(context)) context.status = kXoExecStatusError;
         return false;
     }
-    if (hasTextChunks()) {
-        // Text chunks are properties of a field's or a button's text.
-        uint32_t type = pair.object->getTypeCode();
-        if (!get && type != kXoChunkTypeButton) XoExecValueRelease(x_value);
-        if (type != kXoChunkTypeField && type != kXoChunkTypeButton) {
-            context.raiseError(kXoExecErrorChunkTextOfObject, nullptr);
-            return false;
-        }
-        if (type == kXoChunkTypeButton && !get) return setMenuItemProperty(context, property_id, x_value);
-        context.raiseNotBuilt("properties of text chunks of fields and buttons");
-        return false;
-    }
+    // Text chunks (and the container functions that name a range) are properties of a field's
+    // or a button's text.
+    if (hasTextChunks() || (containerKind == kXoChunkContainerFunction && isTextChunk()))
+        return accessTextProperty(context, pair, property_id, index, effective, get, x_value);
     bool done = get ? pair.object->getProperty(context, pair.part, property_id, index, effective, x_value)
                     : pair.object->setProperty(context, pair.part, property_id, index, effective,
                                                std::exchange(x_value, XoExecValueMakeNull()));
@@ -498,24 +529,36 @@ bool XoChunk::accessProperty(XoExecContext& context, uint32_t property_id, XoNam
     return true;
 }
 
-bool XoChunk::setMenuItemProperty(XoExecContext& context, uint32_t property_id, XoExecValue& x_value) {
+bool XoChunk::setMenuItemProperty(XoExecContext& context, uint32_t property_id, const XoObjectPtr& button,
+                                  XoExecValue& x_value) {
     // The disabled, enabled and hilited rows of a button's lines edit the marks of its menu items.
     bool disabled = property_id == kXoPropertyIdDisabled || property_id == kXoPropertyIdEnabled;
     if (!disabled && property_id != kXoPropertyIdHighlight) {
         XoExecValueRelease(x_value);
-        context.raiseNotBuilt("properties of text chunks of fields and buttons");
+        context.raiseError(kXoExecErrorPropertyNotSettable, nullptr);
         return false;
     }
     if (!XoExecValueConvertInPlace(context, x_value, kXoExecValueTypeBool)) return false;
     bool on = x_value.payload.boolValue != 0;
     if (property_id == kXoPropertyIdEnabled) on = !on;
-    XoFieldTextRecord marked;
-    if (!markFieldText(context, marked, false)) return false;
-    XoAutoRef<XoValueHeader> held(marked.value);
+    XoObjectChunkMark marked;
+    if (!markResolvedObject(context, button, false, false, marked)) {
+        if (!Fails(context)) context.status = kXoExecStatusError;
+        return false;
+    }
+    XoAutoRef<XoString> held(marked.mark.text);
+    // As for deletion, a line beyond the end marks the empty range at the start.
+    bool beyond = marked.mark.padding != 0;
+    XoFieldTextRecord menu_item;
+    menu_item.object = marked.object;
+    menu_item.part = marked.part;
+    menu_item.chunkType = marked.chunkType;
+    menu_item.start = beyond ? 0 : std::min(marked.mark.start, marked.mark.finish);
+    menu_item.finish = beyond ? 0 : std::max(marked.mark.start, marked.mark.finish);
     if (disabled)
-        on ? XoInterfaceDisableMenuItem(context, marked) : XoInterfaceEnableMenuItem(context, marked);
+        on ? XoInterfaceDisableMenuItem(context, menu_item) : XoInterfaceEnableMenuItem(context, menu_item);
     else
-        on ? XoInterfaceHiliteMenuItem(context, marked) : XoInterfaceUnhiliteMenuItem(context, marked);
+        on ? XoInterfaceHiliteMenuItem(context, menu_item) : XoInterfaceUnhiliteMenuItem(context, menu_item);
     return !Fails(context);
 }
 

@@ -178,16 +178,15 @@ void XoArithmeticStatement::exec(XoExecContext& context) {
         return;
     }
 
+    // The destination variable's container lives on the stack.
+    XoContainer own_container;
     XoContainer* container = nullptr;
-    struct ContainerOwner {
-        XoContainer*& container;
-        ~ContainerOwner() { delete container; }
-    } container_owner{container};
     ScopedExecValue destination;
     bool evaluated = false;
     if (m_variable != nullptr) {
-        evaluated =
-            m_variable->evalContainer(context, container) && container->evalTyped(context, destination.value);
+        evaluated = m_variable->fillContainer(context, own_container) &&
+                    own_container.evalTyped(context, destination.value);
+        if (evaluated) container = &own_container;
     } else {
         m_destination->eval(context, destination.value);
         evaluated = !context.hasError();

@@ -35,15 +35,42 @@ void XoScriptCall::exec(XoExecContext& context, uint16_t line, uint16_t column, 
         privateHandler = handler != nullptr && handler->isPrivate() ? handler : nullptr;
         resolved = 1;
     }
-    std::vector<XoContainer*> containers(referenceCandidates, nullptr);
-    bool bound =
-        XoEngineEvaluateParameters(context, parameters, containers.data(), line, column, is_function);
-    if (bound)
+    if (referenceCandidates == 0)
+        call(context, nullptr, nullptr, 0, line, column, is_function);
+    else
+        callWithContainers(context, line, column, is_function);
+}
+
+// Kept apart from exec, so that calls without variables as parameters (a recursion, most often)
+// do not carry the containers in their stack frames.
+void XoScriptCall::callWithContainers(XoExecContext& context, uint16_t line, uint16_t column,
+                                      bool is_function) {
+    // The containers of parameters that name variables: the first two on the stack, the rest made.
+    constexpr uint32_t kInlineContainers = 2;
+    XoContainer inline_containers[kInlineContainers];
+    XoContainer* inline_pointers[kInlineContainers] = {};
+    std::vector<XoContainer*> more;
+    XoContainer** containers = inline_pointers;
+    if (referenceCandidates > kInlineContainers) {
+        more.assign(referenceCandidates, nullptr);
+        containers = more.data();
+    }
+    call(context, containers, inline_containers, kInlineContainers, line, column, is_function);
+    for (uint32_t i = 0; i < referenceCandidates; i++) {
+        bool made = true;
+        for (XoContainer& own : inline_containers)
+            made = made && containers[i] != &own;
+        if (made) delete containers[i];
+    }
+}
+
+void XoScriptCall::call(XoExecContext& context, XoContainer** containers, XoContainer* inline_containers,
+                        uint32_t inline_count, uint16_t line, uint16_t column, bool is_function) {
+    if (XoEngineEvaluateParameters(context, parameters, containers, inline_containers, inline_count, line,
+                                   column, is_function))
         XoEngineCallHandler(context, privateHandler, parameters, name, line, column, external != 0,
                             is_function);
     XoEngineClearParameters(context, parameters);
-    for (XoContainer* container : containers)
-        delete container;
 }
 
 // The handler-call statement.

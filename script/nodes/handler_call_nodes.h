@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class XoContainer;
 class XoParameter;
 class XoScriptHandler;
 
@@ -30,6 +31,12 @@ class XoScriptCall {
     uint32_t referenceCandidates = 0;
     uint8_t resolved = 0;
     uint8_t external = 0;
+
+  private:
+    // Evaluates the parameters into the containers given and calls the handler.
+    void call(XoExecContext& context, XoContainer** containers, XoContainer* inline_containers,
+              uint32_t inline_count, uint16_t line, uint16_t column, bool is_function);
+    void callWithContainers(XoExecContext& context, uint16_t line, uint16_t column, bool is_function);
 };
 
 class XoHandlerCallStatement : public XoStatement {

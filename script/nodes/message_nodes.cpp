@@ -14,6 +14,7 @@
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
+#include "script/nodes/literal_node.h"
 #include "script/nodes/statement_syntax.h"
 #include "script/parse/function_ids.h"
 #include "script/parse/keyword_tables.h"
@@ -79,6 +80,11 @@ bool EvaluateParameters(XoExecContext& context, XoParameter* parameters) {
 
 // Send and call.
 
+XoMessageNameCache::~XoMessageNameCache() {
+    XoValueRelease(text);
+    XoValueRelease(name);
+}
+
 XoSendStatement::~XoSendStatement() {
     delete m_message;
     delete m_type;
@@ -133,7 +139,12 @@ void XoSendStatement::exec(XoExecContext& context) {
         return;
     }
     XoAutoRef<XoString> message;
-    if (!context.evalExprAsString(m_message, kXoExecErrorSendFailed, message.out())) return;
+    // A literal text, or a variable holding one, is the message as it stands.
+    XoValueRef lent = XoExpressionLentValue(m_message, context);
+    if (lent != nullptr && XoValueGetTypeCode(lent) == kXoValueTypeCodeString)
+        message.reset(XoValueRetainAs(static_cast<XoStringRef>(lent)));
+    else if (!context.evalExprAsString(m_message, kXoExecErrorSendFailed, message.out()))
+        return;
     XoObjectPtr target{nullptr, 0};
     if (m_target != nullptr && !XoStatementResolveObject(context, m_target, kXoExecErrorSendTarget, target))
         return;
@@ -144,9 +155,9 @@ void XoSendStatement::exec(XoExecContext& context) {
         if (m_script)
             XoEngineExecSendScript(context, message.get(), to);
         else if (m_send)
-            XoEngineExecSend(context, message.get(), to);
+            XoEngineExecSend(context, message.get(), to, &m_names);
         else
-            XoEngineExecCall(context, message.get(), to);
+            XoEngineExecCall(context, message.get(), to, &m_names);
         return;
     }
     double delay = 0;

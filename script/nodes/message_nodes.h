@@ -10,6 +10,18 @@
 class XoChunk;
 class XoParameter;
 
+// The name of the last plain message text (a message name and nothing more) a statement sent:
+// the text is kept only when it is immutable, so the same text sent again has the same name,
+// found without being made again.
+struct XoMessageNameCache {
+    XoStringRef text = nullptr;
+    XoNameRef name = nullptr;
+    XoMessageNameCache() = default;
+    ~XoMessageNameCache();
+    XoMessageNameCache(const XoMessageNameCache&) = delete;
+    XoMessageNameCache& operator=(const XoMessageNameCache&) = delete;
+};
+
 // "send MESSAGE [to|of TARGET] [in TIME]", "send script TEXT to TARGET", "call ...", and
 // "send MESSAGE to program NAME [with TYPE] [without reply]".
 class XoSendStatement : public XoStatement {
@@ -24,6 +36,7 @@ class XoSendStatement : public XoStatement {
     XoExpression* m_type = nullptr;
     XoChunk* m_target = nullptr;
     XoExpression* m_delay = nullptr; // for programs: the program name
+    XoMessageNameCache m_names;
     uint32_t m_unit;
     bool m_program = false;
     bool m_wait = true;
