@@ -95,27 +95,22 @@ void XoMD5Context::block(const uint8_t* bytes) {
         words[i] = uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 |
                    uint32_t(bytes[4 * i + 2]) << 16 | uint32_t(bytes[4 * i + 3]) << 24;
     uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
-    for (uint32_t i = 0; i < 64; ++i) {
-        uint32_t f = 0, g = 0;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) % 16;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-        }
+    // One step: the round's function of b, c and d, then the rotation of the four words.
+    auto step = [&](uint32_t i, uint32_t f, uint32_t g) {
         uint32_t next = d;
         d = c;
         c = b;
         b = b + RotateLeft(a + f + kMD5Sines[i] + words[g], kMD5Shifts[i]);
         a = next;
-    }
+    };
+    for (uint32_t i = 0; i < 16; ++i)
+        step(i, (b & c) | (~b & d), i);
+    for (uint32_t i = 16; i < 32; ++i)
+        step(i, (d & b) | (~d & c), (5 * i + 1) % 16);
+    for (uint32_t i = 32; i < 48; ++i)
+        step(i, b ^ c ^ d, (3 * i + 5) % 16);
+    for (uint32_t i = 48; i < 64; ++i)
+        step(i, c ^ (b | ~d), (7 * i) % 16);
     m_state[0] += a;
     m_state[1] += b;
     m_state[2] += c;
