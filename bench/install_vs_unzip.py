@@ -92,10 +92,13 @@ def main():
 
         engine_time, unzip_time = statistics.median(install), statistics.median(unzip)
         print(f"payload: {FILES} files, {megabytes:.1f} MB, {runs} runs (median wall-clock seconds)")
-        print(f"faceless install   {engine_time:8.3f}")
-        print(f"unzip -q           {unzip_time:8.3f}")
-        print(f"ratio install/unzip {engine_time / unzip_time:7.2f}")
-        print(f"start to first phase line {statistics.median(first_phase):8.3f}")
+        def spread(times):
+            return max(times) - min(times)
+        ratios = [a / b for a, b in zip(install, unzip)]
+        print(f"faceless install   {engine_time:8.3f} (spread {spread(install):.3f})")
+        print(f"unzip -q           {unzip_time:8.3f} (spread {spread(unzip):.3f})")
+        print(f"ratio install/unzip {engine_time / unzip_time:7.2f} (paired ratios {min(ratios):.2f}-{max(ratios):.2f})")
+        print(f"start to first phase line {statistics.median(first_phase):8.3f} (spread {spread(first_phase):.3f})")
     return 0
 
 

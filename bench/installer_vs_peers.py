@@ -9,8 +9,9 @@
   digest   messageDigest(... "sha-256") of a 100 MB file read through "binfile:", against
            sha256sum.
 
-Each command runs --runs times (default 3); the figure is the median wall time, start-up of the
-engine included. The installer is the script runner with the payload in its ".payload"
+Each command runs --runs times (default 3), ours and the peer's in turn; the figures are the
+median wall time (start-up of the engine included) with the spread of the runs, their ratio, and
+the largest peak resident memory of each. The installer is the script runner with the payload in its ".payload"
 section, made by tools/make_installer.py.
 
     TVRUN=build/rel/tools/tvrun bench/installer_vs_peers.py [--runs 5]
@@ -28,15 +29,33 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def timed(command, cwd, runs):
-    times = []
+def measured(command, cwd):
+    """One run from an empty "out" folder: its wall time and its peak resident memory in MB."""
+    shutil.rmtree(os.path.join(cwd, "out"), ignore_errors=True)
+    os.makedirs(os.path.join(cwd, "out"), exist_ok=True)
+    # GNU time reports the peak of the command alone (a child forked from this script would
+    # count the interpreter's pages until it runs the command).
+    peak = os.path.join(cwd, "peak.txt")
+    start = time.perf_counter()
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak] + command, cwd=cwd, check=True,
+                   stdout=subprocess.DEVNULL)
+    seconds = time.perf_counter() - start
+    with open(peak) as handle:
+        kilobytes = int(handle.read().split()[-1])
+    return seconds, kilobytes / 1024.0
+
+
+def paired(ours, peer, cwd, runs):
+    """Both commands in turn, runs times: the medians and spreads (max - min) of their times, and
+    their largest peak memory."""
+    mine, theirs = [], []
     for _ in range(runs):
-        shutil.rmtree(os.path.join(cwd, "out"), ignore_errors=True)
-        os.makedirs(os.path.join(cwd, "out"), exist_ok=True)
-        start = time.perf_counter()
-        subprocess.run(command, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
+        mine.append(measured(ours, cwd))
+        theirs.append(measured(peer, cwd))
+    def summary(rows):
+        times = [row[0] for row in rows]
+        return statistics.median(times), max(times) - min(times), max(row[1] for row in rows)
+    return summary(mine), summary(theirs)
 
 
 def main():
@@ -100,11 +119,13 @@ def main():
              ["bspatch", "base.bin", "out/new.bin", "delta.bsdiff"], "bspatch"),
             ("sha-256 of 100 MB", [tvrun, "digest.tvs"], ["sha256sum", "big.bin"], "sha256sum"),
         ]
-        print("%-30s %12s %12s  %s" % ("task", "tarvish (s)", "peer (s)", "peer"))
+        print("%-28s %15s %15s %7s %9s %9s  %s" % ("task", "tarvish s (+-)", "peer s (+-)", "ratio",
+                                                    "tv MB", "peer MB", "peer"))
         for title, ours, peer, peer_name in rows:
-            mine = timed(ours, work, arguments.runs)
-            theirs = timed(peer, work, arguments.runs)
-            print("%-30s %12.3f %12.3f  %s" % (title, mine, theirs, peer_name))
+            (mine, mine_spread, mine_mb), (theirs, theirs_spread, theirs_mb) = paired(ours, peer, work,
+                                                                                      arguments.runs)
+            print("%-28s %9.3f %5.3f %9.3f %5.3f %7.2f %9.1f %9.1f  %s" % (
+                title, mine, mine_spread, theirs, theirs_spread, mine / theirs, mine_mb, theirs_mb, peer_name))
     return 0
 
 

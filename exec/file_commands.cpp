@@ -97,13 +97,15 @@ bool PathExists(XoExecContext& context, XoStringRef path, bool folder, bool& r_e
         Fail(context);
         return false;
     }
+    // Nothing there is the common answer: it is found without an error made and dropped.
     XoSFileType type = kXoSFileTypeFile;
-    if (!PathType(trimmed.get(), true, type)) {
+    bool found = false;
+    if (!XoSFileFindType(trimmed.get(), true, found, type)) {
         if (FailedHard(context)) return false;
         r_exists = false;
         return true;
     }
-    r_exists = (type == kXoSFileTypeDirectory) == folder;
+    r_exists = found && (type == kXoSFileTypeDirectory) == folder;
     return true;
 }
 

@@ -134,11 +134,13 @@ class Reader {
             r_got += uint32_t(ready);
             m_offset += ready;
             if (r_got == size) return true;
+            // The block is read into scratch bytes and only what came is kept: a poll that finds
+            // nothing (a process or standard input read in 0 seconds) fills no 64 KiB.
+            static uint8_t scratch[kBlockSize];
             m_offset = 0;
-            m_buffer.resize(kBlockSize);
             uint32_t count = 0;
-            uint32_t io = XoIOHandleReadAvailable(m_buffer.data(), kBlockSize, entry->read_handle, count);
-            m_buffer.resize(count);
+            uint32_t io = XoIOHandleReadAvailable(scratch, kBlockSize, entry->read_handle, count);
+            m_buffer.assign(reinterpret_cast<const char*>(scratch), count);
             if (count > 0) continue;
             if (m_source.process) {
                 XoSystemGet()->checkProcesses();

@@ -1,5 +1,5 @@
-// The digest engines over the security library's EVP interface, and the digest functions of the
-// script language: md5Digest, sha1Digest and messageDigest.
+// The digest engines (MD5 our own, the others over the security library's EVP interface), and the
+// digest functions of the script language: md5Digest, sha1Digest and messageDigest.
 #include "exec/message_digest.h"
 
 #include "exec/library_security.h"
@@ -15,6 +15,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -55,8 +56,106 @@ bool XoDigestContext::finalCopy(uint8_t* r_digest) const {
     return done;
 }
 
+namespace {
+
+// The per-round shifts and the sines' constants of RFC 1321.
+constexpr uint8_t kMD5Shifts[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                                    5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                                    4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                                    6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+constexpr uint32_t kMD5Sines[64] = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+
+uint32_t RotateLeft(uint32_t value, uint32_t count) {
+    return (value << count) | (value >> (32 - count));
+}
+
+} // namespace
+
 bool XoMD5Context::init() {
-    return start(EVP_md5());
+    m_state[0] = 0x67452301;
+    m_state[1] = 0xefcdab89;
+    m_state[2] = 0x98badcfe;
+    m_state[3] = 0x10325476;
+    m_length = 0;
+    m_started = true;
+    return true;
+}
+
+void XoMD5Context::block(const uint8_t* bytes) {
+    uint32_t words[16];
+    for (uint32_t i = 0; i < 16; ++i)
+        words[i] = uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 |
+                   uint32_t(bytes[4 * i + 2]) << 16 | uint32_t(bytes[4 * i + 3]) << 24;
+    uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
+    // One step: the round's function of b, c and d, then the rotation of the four words.
+    auto step = [&](uint32_t i, uint32_t f, uint32_t g) {
+        uint32_t next = d;
+        d = c;
+        c = b;
+        b = b + RotateLeft(a + f + kMD5Sines[i] + words[g], kMD5Shifts[i]);
+        a = next;
+    };
+    for (uint32_t i = 0; i < 16; ++i)
+        step(i, (b & c) | (~b & d), i);
+    for (uint32_t i = 16; i < 32; ++i)
+        step(i, (d & b) | (~d & c), (5 * i + 1) % 16);
+    for (uint32_t i = 32; i < 48; ++i)
+        step(i, b ^ c ^ d, (3 * i + 5) % 16);
+    for (uint32_t i = 48; i < 64; ++i)
+        step(i, c ^ (b | ~d), (7 * i) % 16);
+    m_state[0] += a;
+    m_state[1] += b;
+    m_state[2] += c;
+    m_state[3] += d;
+}
+
+bool XoMD5Context::update(const void* bytes, size_t length) {
+    if (!m_started) return false;
+    const auto* in = static_cast<const uint8_t*>(bytes);
+    size_t used = size_t(m_length % 64);
+    m_length += length;
+    if (used > 0) {
+        size_t take = std::min(length, 64 - used);
+        std::memcpy(m_pending + used, in, take);
+        in += take;
+        length -= take;
+        if (used + take < 64) return true;
+        block(m_pending);
+    }
+    for (; length >= 64; in += 64, length -= 64)
+        block(in);
+    if (length > 0) std::memcpy(m_pending, in, length);
+    return true;
+}
+
+bool XoMD5Context::final(uint8_t* r_digest) {
+    if (!m_started) return false;
+    // A 1 bit, zeros up to 56 bytes of the last block, then the length in bits, little-endian.
+    uint64_t bits = m_length * 8;
+    uint8_t padding[72] = {0x80};
+    size_t used = size_t(m_length % 64);
+    size_t count = used < 56 ? 56 - used : 120 - used;
+    for (int i = 0; i < 8; ++i)
+        padding[count + size_t(i)] = uint8_t(bits >> (8 * i));
+    update(padding, count + 8);
+    for (uint32_t i = 0; i < 4; ++i)
+        for (uint32_t j = 0; j < 4; ++j)
+            r_digest[4 * i + j] = uint8_t(m_state[i] >> (8 * j));
+    m_started = false;
+    return true;
+}
+
+bool XoMD5Context::finalCopy(uint8_t* r_digest) const {
+    XoMD5Context copy = *this;
+    return copy.final(r_digest);
 }
 
 bool XoSHA1Context::init() {
@@ -93,14 +192,15 @@ bool XoMD5Buffer(const void* bytes, size_t length, uint8_t r_digest[16]) {
 
 namespace {
 
-bool UpdateContext(void* context, const uint8_t* bytes, size_t length) {
-    return static_cast<XoDigestContext*>(context)->update(bytes, length);
+template <typename Context> bool UpdateEngine(void* context, const uint8_t* bytes, size_t length) {
+    return static_cast<Context*>(context)->update(bytes, length);
 }
 
 // Digests the feed's bytes with an initialised context into a new data value.
-bool Finish(XoDigestContext& context, bool started, XoDigestFeed feed, void* feed_user, XoDataRef& r_digest) {
+template <typename Context>
+bool Finish(Context& context, bool started, XoDigestFeed feed, void* feed_user, XoDataRef& r_digest) {
     uint8_t digest[EVP_MAX_MD_SIZE];
-    if (!started || !feed(feed_user, UpdateContext, &context)) return false;
+    if (!started || !feed(feed_user, UpdateEngine<Context>, &context)) return false;
     uint32_t length = context.digestLength();
     return context.final(digest) && XoDataCreateWithBytes(digest, length, r_digest);
 }

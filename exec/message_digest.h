@@ -1,5 +1,5 @@
-// Message digests: MD5, SHA-1, SHA-2 and SHA-3 engines over the security library's digest
-// interface, each a context with init, update and final (which spends it), and the table of
+// Message digests: MD5 (the engine's own), SHA-1, SHA-2 and SHA-3 engines over the security
+// library's digest interface, each a context with init, update and final (which spends it), and the table of
 // names that the script function "messageDigest" searches.
 #pragma once
 
@@ -34,9 +34,22 @@ class XoDigestContext {
     uint32_t m_length = 0;
 };
 
-class XoMD5Context : public XoDigestContext {
+// MD5 is the engine's own (RFC 1321): the capsule check at every start needs no provider of the
+// security library loaded.
+class XoMD5Context {
   public:
     bool init();
+    bool update(const void* bytes, size_t length);
+    bool final(uint8_t* r_digest);
+    bool finalCopy(uint8_t* r_digest) const;
+    uint32_t digestLength() const { return m_started ? 16 : 0; }
+
+  private:
+    void block(const uint8_t* bytes);
+    uint32_t m_state[4] = {};
+    uint64_t m_length = 0;
+    uint8_t m_pending[64] = {};
+    bool m_started = false;
 };
 
 class XoSHA1Context : public XoDigestContext {

@@ -23,10 +23,31 @@ bool IsDrive(const std::u16string& component) {
     return component.size() == 2 && component[1] == u':';
 }
 
+// Whether normalising would give the text back as it is: no repeated separator (but the two
+// of a network prefix), no "." or ".." level. Most paths a script names are of this kind.
+bool IsNormal(const std::u16string& text) {
+    size_t at = text.size() >= 2 && text[0] == u'/' && text[1] == u'/' ? 2
+                : !text.empty() && text[0] == u'/'                     ? 1
+                                                                       : 0;
+    if (at < text.size() && text[at] == u'/') return false;
+    while (at < text.size()) {
+        size_t end = text.find(u'/', at);
+        if (end == std::u16string::npos) end = text.size();
+        size_t length = end - at;
+        if (length == 0) return false;
+        if (text[at] == u'.' && (length == 1 || (length == 2 && text[at + 1] == u'.'))) return false;
+        // A separator at the very end is kept by the normaliser.
+        if (end + 1 == text.size()) return true;
+        at = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 bool XoPathNormalize(XoStringRef path, XoStringRef& r_normalized) {
     std::u16string text = UnitsOf(path);
+    if (IsNormal(text)) return XoStringCopy(path, r_normalized);
     std::u16string prefix;
     size_t at = 0;
     if (text.size() >= 2 && text[0] == u'/' && text[1] == u'/') {

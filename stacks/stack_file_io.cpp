@@ -403,6 +403,28 @@ uint32_t XoIOWriteTextForVersion(XoStringRef string, XoObjectOutputStream& strea
 }
 
 uint32_t XoIOReadNameRef(XoNameRef& r_name, XoObjectInputStream& stream, bool utf8, uint32_t width) {
+    // A short ASCII name (almost every key and set name) is found in the name table by its
+    // bytes: no string is made for a name that exists already.
+    if (utf8) {
+        uint32_t count = 0;
+        if (uint32_t status = XoIOReadCompactUInt32(count, stream); status != kXoIOStatusOk) return status;
+        uint8_t local[256];
+        if (count > sizeof(local)) {
+            XoAutoRef<XoString> string;
+            if (uint32_t status = XoIOReadUTF8Bytes(string.out(), count, stream); status != kXoIOStatusOk)
+                return status;
+            return XoNameCreate(string.get(), r_name) ? kXoIOStatusOk : kXoIOStatusError;
+        }
+        if (uint32_t status = stream.checkCount(count); status != kXoIOStatusOk) return status;
+        if (uint32_t status = stream.read(local, count); status != kXoIOStatusOk) return status;
+        if (IsASCII(local, count))
+            return XoNameCreateWithNativeChars(reinterpret_cast<const char*>(local), count, r_name)
+                       ? kXoIOStatusOk
+                       : kXoIOStatusError;
+        XoAutoRef<XoString> string;
+        if (!CreateFromUTF8(local, count, string.out())) return kXoIOStatusError;
+        return XoNameCreate(string.get(), r_name) ? kXoIOStatusOk : kXoIOStatusError;
+    }
     XoAutoRef<XoString> string;
     if (uint32_t status = XoIOReadStringRef(string.out(), stream, utf8, width); status != kXoIOStatusOk)
         return status;

@@ -12,6 +12,8 @@
 #include "platform/windows/io_handle.h"
 #include "stacks/stack_file_io.h"
 
+#include <algorithm>
+
 namespace {
 
 // Nested arrays and lists count their levels on the stream, so that a file cannot nest them
@@ -74,8 +76,11 @@ uint32_t ReadArray(XoValueRef& r_value, XoObjectInputStream& stream, bool keyed)
     uint32_t count = 0;
     if (uint32_t status = ReadElementCount(count, stream, keyed ? 3 : 1); status != kXoIOStatusOk)
         return status;
+    // The count is known: the array is made at its size once (up to a bound, so that a damaged
+    // count costs no more than the elements really read).
     XoAutoRef<XoArray> array;
-    if (!XoArrayCreateMutable(array.out())) return kXoIOStatusError;
+    if (!XoArrayCreateMutable(array.out()) || !XoArrayReserve(array.get(), std::min<uint32_t>(count, 4096)))
+        return kXoIOStatusError;
     for (uint32_t i = 0; i < count; ++i) {
         XoAutoRef<XoName> key;
         if (keyed) {

@@ -25,7 +25,7 @@ packages=(
   # GUI tests: another program on the clipboard
   xclip
 )
-bench_packages=(tk8.6 netpbm libjpeg-turbo-progs libharfbuzz-bin curl)
+bench_packages=(tk8.6 netpbm libjpeg-turbo-progs libharfbuzz-bin curl time)
 if [ "${1:-}" = "--bench" ]; then
   packages+=("${bench_packages[@]}")
 fi

@@ -686,12 +686,12 @@ bool XoSFileGetDirectoryEntries(XoStringRef path, XoProperListRef& r_entries) {
     return ok && XoProperListCopyAndRelease(entries.take(), r_entries);
 }
 
-bool XoSFileGetType(XoStringRef path, bool follow_links, XoSFileType& r_type) {
-    XoSHostPath host;
-    if (!host.set(path)) return false;
+namespace {
+
+// The type of what the host path names; false with errno set when nothing can be found there.
+bool HostFileType(const char* host, bool follow_links, XoSFileType& r_type) {
     struct stat status;
-    if (lstat(host.text(), &status) != 0)
-        return XoSThrowFileError("Failed to get attributes from file '%{path}': %{description}", path, errno);
+    if (lstat(host, &status) != 0) return false;
     if (S_ISLNK(status.st_mode)) {
         if (!follow_links) {
             r_type = kXoSFileTypeSymbolicLink;
@@ -699,12 +699,38 @@ bool XoSFileGetType(XoStringRef path, bool follow_links, XoSFileType& r_type) {
         }
         // A link that leads nowhere is reported like a link to a file.
         struct stat target;
-        r_type = stat(host.text(), &target) == 0 && S_ISDIR(target.st_mode) ? kXoSFileTypeDirectory
-                                                                            : kXoSFileTypeFile;
+        r_type =
+            stat(host, &target) == 0 && S_ISDIR(target.st_mode) ? kXoSFileTypeDirectory : kXoSFileTypeFile;
         return true;
     }
     r_type = S_ISDIR(status.st_mode) ? kXoSFileTypeDirectory : kXoSFileTypeFile;
     return true;
+}
+
+} // namespace
+
+bool XoSFileGetType(XoStringRef path, bool follow_links, XoSFileType& r_type) {
+    XoSHostPath host;
+    if (!host.set(path)) return false;
+    if (!HostFileType(host.text(), follow_links, r_type))
+        return XoSThrowFileError("Failed to get attributes from file '%{path}': %{description}", path, errno);
+    return true;
+}
+
+bool XoSFileFindType(XoStringRef path, bool follow_links, bool& r_found, XoSFileType& r_type) {
+    XoSHostPath host;
+    if (!host.set(path)) return false;
+    if (HostFileType(host.text(), follow_links, r_type)) {
+        r_found = true;
+        return true;
+    }
+    int error_number = errno;
+    if (error_number == ENOENT || error_number == ENOTDIR) {
+        r_found = false;
+        return true;
+    }
+    return XoSThrowFileError("Failed to get attributes from file '%{path}': %{description}", path,
+                             error_number);
 }
 
 bool XoSFileGetCurrentDirectory(XoStringRef& r_path) {

@@ -58,6 +58,10 @@ bool XoSFileDeleteDirectory(XoStringRef path);
 // "..".
 bool XoSFileGetDirectoryEntries(XoStringRef path, XoProperListRef& r_entries);
 bool XoSFileGetType(XoStringRef path, bool follow_links, XoSFileType& r_type);
+// The same for a probe: nothing at the path (or a level of it that is no folder) is no error,
+// only `r_found` false; other failures (an invalid path, a level that cannot be searched) raise
+// the error XoSFileGetType raises.
+bool XoSFileFindType(XoStringRef path, bool follow_links, bool& r_found, XoSFileType& r_type);
 bool XoSFileGetCurrentDirectory(XoStringRef& r_path);
 // False also when the path is invalid, with the invalid-path error left pending.
 bool XoSFilePathIsAbsolute(XoStringRef path);

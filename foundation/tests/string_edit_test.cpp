@@ -216,6 +216,9 @@ TEST(StringEdit, LineEndings) {
         {u"a\r", false, kXoLineEndingCRLF, 0, u"a\r\n", kXoLineEndingCR},
         {u"\r\n\r\n", false, kXoLineEndingCR, 0, u"\r\r", kXoLineEndingCRLF},
         {u"", false, kXoLineEndingCRLF, 0, u"", kXoLineEndingLF},
+        // Native text already in line-feed form comes back as it is.
+        {u"a\nb\n", false, kXoLineEndingLF, 3, u"a\nb\n", kXoLineEndingLF},
+        {u"ab", false, kXoLineEndingLF, 0, u"ab", kXoLineEndingLF},
         {u"a\u2029b\u2028c\r\n", true, kXoLineEndingCRLF, 3, u"a\r\nb\u000Bc\r\n", kXoLineEndingCRLF},
         {u"a\u2029b\u2028c", true, kXoLineEndingCRLF, 0, u"a\u2029b\u2028c", kXoLineEndingLF},
         {u"\u4E2D\u2029\r", true, kXoLineEndingLF, 1, u"\u4E2D\n\n", kXoLineEndingCR},
@@ -231,6 +234,14 @@ TEST(StringEdit, LineEndings) {
         EXPECT_EQ(found, c.found);
         EXPECT_FALSE(XoStringIsMutable(result.get()));
     }
+    // A mutable text in line-feed form gives an immutable copy; the text stays as it was.
+    XoStringHolder editable = MakeMutable("a\nb");
+    XoStringHolder result;
+    ASSERT_TRUE(XoStringNormalizeLineEndings(editable.get(), kXoLineEndingLF, 0, result.out(), nullptr));
+    EXPECT_EQ(UnitsOf(result.get()), u"a\nb");
+    EXPECT_FALSE(XoStringIsMutable(result.get()));
+    ASSERT_TRUE(XoStringAppendNativeChars(editable.get(), "c", 1));
+    EXPECT_EQ(UnitsOf(result.get()), u"a\nb");
 }
 
 #ifdef TARVISH_FAULT_INJECTION

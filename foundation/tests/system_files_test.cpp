@@ -239,7 +239,32 @@ TEST(SystemFiles, LinksAreReportedOrFollowed) {
         ASSERT_TRUE(XoSFileGetType(Path(scratch.file(c.name)).get(), true, followed)) << c.name;
         EXPECT_EQ(unfollowed, c.unfollowed) << c.name;
         EXPECT_EQ(followed, c.followed) << c.name;
+        // The probe finds the same, without an error.
+        bool found = false;
+        XoSFileType probed = kXoSFileTypeFile;
+        ASSERT_TRUE(XoSFileFindType(Path(scratch.file(c.name)).get(), true, found, probed)) << c.name;
+        EXPECT_TRUE(found) << c.name;
+        EXPECT_EQ(probed, c.followed) << c.name;
+        EXPECT_EQ(XoErrorPeek(), nullptr) << c.name;
     }
+}
+
+TEST(SystemFiles, AProbeFindsNothingWithoutAnError) {
+    ScratchFolder scratch;
+    WriteFile(scratch.file("file"), "x");
+    // Nothing there, and a level that is a file, are answers; an invalid path is an error.
+    for (const char* name : {"missing", "missing/inner", "file/inner"}) {
+        bool found = true;
+        XoSFileType type = kXoSFileTypeFile;
+        ASSERT_TRUE(XoSFileFindType(Path(scratch.file(name)).get(), true, found, type)) << name;
+        EXPECT_FALSE(found) << name;
+        EXPECT_EQ(XoErrorPeek(), nullptr) << name;
+    }
+    bool found = false;
+    XoSFileType type = kXoSFileTypeFile;
+    EXPECT_FALSE(XoSFileFindType(MakeString(scratch.file("a\\b").string()).get(), true, found, type));
+    EXPECT_NE(XoErrorPeek(), nullptr);
+    XoErrorReset();
 }
 
 TEST(SystemFiles, TheCurrentFolderIsTheHosts) {

@@ -381,7 +381,12 @@ bool XoStringNormalizeLineEndings(XoStringRef string, XoLineEndingStyle target, 
         made = NormalizeText(text->units, text->length, target, options, r_string);
     } else {
         found = FindStyle(text->native, text->length);
-        made = NormalizeText(text->native, text->length, target, options, r_string);
+        // Native text without a CR is in line-feed form already (native characters hold no
+        // line or paragraph separator): a script's text, read at every start, is not rewritten.
+        if (target == kXoLineEndingLF && std::memchr(text->native, '\r', text->length) == nullptr)
+            made = XoStringCopy(string, r_string);
+        else
+            made = NormalizeText(text->native, text->length, target, options, r_string);
     }
     if (made && r_found != nullptr) *r_found = found;
     return made;

@@ -163,6 +163,16 @@ TEST(EnginePaths, Normalize) {
              Case{"/a/b/", "/a/b/"},
              Case{"/a/b/..", "/a"},
              Case{"", ""},
+             // Paths already in normal form (given back as they are) and those just short of it.
+             Case{"/", "/"},
+             Case{"/a/b.txt", "/a/b.txt"},
+             Case{"a/...", "a/..."},
+             Case{"/a/.b/..c", "/a/.b/..c"},
+             Case{"///a", "//a"},
+             Case{"/a//", "/a/"},
+             Case{"/a/.", "/a"},
+             Case{"./a", "a"},
+             Case{"a/b/../", "a/"},
          }) {
         XoAutoRef<XoString> normalized;
         ASSERT_TRUE(XoPathNormalize(Make(c.path).get(), normalized.out()));
