@@ -192,6 +192,8 @@ class XoButton : public XoControl {
     void takeCardData(XoCardData* list, uint32_t card_id) override;
     void maintainCardData() override;
     void removeCardData(uint32_t card_id) override;
+    // The per-card records (a ring, or null).
+    XoCardData* getCardDataList() const { return m_card_data; }
 
     // The object as a button, or null.
     static XoButton* From(XoObject* object);

@@ -97,10 +97,14 @@ uint32_t XoButton::saveFields(XoObjectOutputStream& stream, uint32_t part, uint3
     XO_IO_TRY(XoIOWriteUInt8(m_accel_mods, stream));
     XO_IO_TRY(XoIOWriteUInt8(m_mnemonic, stream));
     XO_IO_TRY(savePropertySets(stream, version));
-    if (part != 0 && hasFlag(kXoButtonFlagSharedHilite)) return kXoIOStatusOk;
+    // A pickle for one card carries a shared hilite as it is (under 0) and no other card's.
+    bool shared_in_pickle = part != 0 && hasFlag(kXoButtonFlagSharedHilite);
     if (XoCardData* entry = m_card_data; entry != nullptr) {
         do {
-            XO_IO_TRY(entry->save(stream, kXoCardRecordButtonData, part, version));
+            if (!shared_in_pickle)
+                XO_IO_TRY(entry->save(stream, kXoCardRecordButtonData, part, version));
+            else if (entry->getId() == 0)
+                XO_IO_TRY(entry->save(stream, kXoCardRecordButtonData, 0, version));
             entry = static_cast<XoCardData*>(entry->next());
         } while (entry != m_card_data);
     }

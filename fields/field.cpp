@@ -36,24 +36,6 @@ int32_t* CopyAligns(const int32_t* aligns, uint16_t count) {
     return copy;
 }
 
-// A copy of a paragraph ring (null when memory runs out or the ring is empty).
-XoParagraph* CopyRing(const XoParagraph* ring) {
-    XoParagraph* copy = nullptr;
-    if (ring == nullptr) return nullptr;
-    const XoParagraph* paragraph = ring;
-    do {
-        auto* made = new (std::nothrow) XoParagraph(*paragraph);
-        if (made == nullptr || !made->isValid()) {
-            delete made;
-            XoParagraphDeleteRing(copy);
-            return nullptr;
-        }
-        made->appendTo(copy);
-        paragraph = paragraph->next();
-    } while (paragraph != ring);
-    return copy;
-}
-
 } // namespace
 
 XoField::XoField() {
@@ -159,7 +141,7 @@ void XoField::copyCardData(const XoField& source) {
                                       ? source.m_paragraphs
                                       : record->peekParagraphs();
         if (ring != nullptr) {
-            XoParagraph* paragraphs = CopyRing(ring);
+            XoParagraph* paragraphs = XoParagraphCopyRing(ring);
             if (paragraphs == nullptr) {
                 delete copy;
                 break;
@@ -571,4 +553,21 @@ bool XoField::setTabAligns(const int32_t* aligns, uint16_t count) {
     m_tab_aligns = copy;
     m_tab_align_count = copy != nullptr ? count : 0;
     return true;
+}
+
+XoParagraph* XoParagraphCopyRing(const XoParagraph* ring) {
+    XoParagraph* copy = nullptr;
+    if (ring == nullptr) return nullptr;
+    const XoParagraph* paragraph = ring;
+    do {
+        auto* made = new (std::nothrow) XoParagraph(*paragraph);
+        if (made == nullptr || !made->isValid()) {
+            delete made;
+            XoParagraphDeleteRing(copy);
+            return nullptr;
+        }
+        made->appendTo(copy);
+        paragraph = paragraph->next();
+    } while (paragraph != ring);
+    return copy;
 }

@@ -80,6 +80,8 @@ extern XoObjectHandle Xopressfield;
 // The field that shows the caret, and whether the caret is in its shown phase of the blink.
 extern XoObjectHandle Xocaretfield;
 extern bool Xocaretvisible;
+// The field an input method composes in (field_composition.cpp), null when none composes.
+extern XoObjectHandle Xocomposingfield;
 
 class XoField : public XoControl, public XoParagraphOwner {
   public:
@@ -316,6 +318,29 @@ class XoField : public XoControl, public XoParagraphOwner {
     void showCaret();
     void hideCaret();
     void drawCaret(XoContext* context);
+    // Input-method composition (field_composition.cpp): the text an input method composes stands
+    // in the field at the caret (no undo record, no "textChanged"), underlined, with the caret
+    // at the composition's cursor, until it ends. Offsets count UTF-16 units of the composition;
+    // the cursor is set in bytes (two to a unit). Ending with `commit` deletes the composed text
+    // (the input method's result is typed after it); without, the composed text stays as one
+    // undoable typing. Cancelling deletes it. `notify` tells the input method (the mode's
+    // XoModeUpdateIme).
+    void beginComposition();
+    void endComposition(bool commit, bool notify);
+    void cancelComposition(bool notify);
+    bool replaceCompositionText(const XoUnichar* chars, uint32_t count);
+    void setCompositionCursor(uint32_t bytes);
+    void setConvertedClause(int32_t start, int32_t end);
+    bool getCompositionRange(int32_t& r_start, int32_t& r_end) const;
+    void deleteCompositionText();
+    // The caret rectangle (card coordinates) at an offset of the composition (-1 its cursor);
+    // false past its end. Without composed text, the caret's.
+    bool compositionCaretRect(int32_t offset, XoRectangle& r_rect);
+    bool isComposing() const;
+    // The composed text's underline (the converted clause's thicker), drawn before the caret.
+    void drawComposition(XoContext* context);
+    // Input methods switched on for text entry (an unlocked field gaining the focus) or off.
+    void activateInputMethod(bool on);
 
     // List fields (field_list.cpp): each paragraph is a line, hilited whole.
     bool isListField() const { return hasFlag(kXoFieldFlagListBehavior); }

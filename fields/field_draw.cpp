@@ -491,6 +491,7 @@ void XoField::drawText(XoContext* context, const XoRectangle& dirty) {
         last = m_paragraphs->previous();
     }
     drawGrid(context, last, area, x, y, bottom);
+    drawComposition(context);
     drawCaret(context);
     context->restore();
 }

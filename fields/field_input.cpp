@@ -352,6 +352,8 @@ bool XoField::moveCaretByLine(int32_t lines, bool extend) {
 
 bool XoField::keyDown(XoStringRef text, uint32_t key) {
     if (hasState(kXoFieldStateImporting)) return false;
+    // A key the input method let through ends its composition.
+    endComposition(false, true);
     if (isListField() && listKeyDown(key)) return true;
     const XoFieldKeyBinding* table = Xoemacskeybindings ? kXoFieldEmacsBindings : kXoFieldStandardBindings;
     return doKeyAction(XoFieldLookupBinding(table, key, XoFieldBindingColumn(Xomodifierstate)), text, key);
@@ -386,11 +388,15 @@ void XoField::focusIn() {
     }
     XoObjectHandle alive(this);
     sendMessage(XoNAME(unlocked && !hasFlag(kXoFieldFlagListBehavior) ? "openField" : "focusIn"), nullptr);
-    if (alive.isValid()) showCaret();
+    if (!alive.isValid()) return;
+    showCaret();
+    activateInputMethod(true);
 }
 
 void XoField::focusOut() {
     if (!hasState(kXoObjectStateFocused)) return;
+    endComposition(false, true);
+    activateInputMethod(false);
     setState(false, kXoObjectStateFocused);
     hideCaret();
     XoObjectHandle alive(this);
@@ -433,6 +439,7 @@ bool XoField::unitAtPoint(int32_t x, int32_t y, uint8_t unit, XoParagraph*& r_pa
 
 bool XoField::mouseDownAt(int16_t x, int16_t y, uint16_t button) {
     setMousePosition(x, y);
+    endComposition(false, true);
     if (button != 1 || m_paragraphs == nullptr) return false;
     Xopressfield.assign(this);
     setState(true, kXoFieldStateMouseDown);

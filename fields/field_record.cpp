@@ -98,8 +98,11 @@ uint32_t XoField::saveFieldRecord(XoObjectOutputStream& stream, uint32_t part, u
     }
     XO_IO_TRY(savePropertySets(stream, version));
     for (XoCardData* record = m_card_data; record != nullptr;) {
-        if (!hasFlag(kXoFieldFlagSharedText) || record->getId() == 0)
+        // A shared text travels in a pickle as it is (under 0).
+        if (!hasFlag(kXoFieldFlagSharedText))
             XO_IO_TRY(record->save(stream, kXoCardRecordFieldData, part, version));
+        else if (record->getId() == 0)
+            XO_IO_TRY(record->save(stream, kXoCardRecordFieldData, 0, version));
         record = static_cast<XoCardData*>(record->next());
         if (record == m_card_data) break;
     }

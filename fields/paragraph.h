@@ -356,3 +356,5 @@ const char* XoStyledTextTakeError();
 
 // Frees a ring of paragraphs (null allowed).
 void XoParagraphDeleteRing(XoParagraph*& x_paragraphs);
+// A copy of a paragraph ring (null when memory runs out or the ring is empty).
+XoParagraph* XoParagraphCopyRing(const XoParagraph* ring);

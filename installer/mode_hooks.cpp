@@ -4,6 +4,7 @@
 #include "foundation/text/string.h"
 #include "installer/internal_verbs.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
 #include "stacks/stack.h"
@@ -127,6 +128,31 @@ bool XoModeCanUseWindows() {
 
 bool XoModeAllowsDragStart() {
     return true;
+}
+
+namespace {
+
+XoStack* StackOf(XoObject* object) {
+    if (object == nullptr) return nullptr;
+    XoObjectHandle stack;
+    object->getStack(stack);
+    return XoStack::From(stack.get());
+}
+
+} // namespace
+
+void XoModeUpdateIme(XoObject* object, bool flag, int16_t x, int16_t y, uint16_t height) {
+    XoStack* stack = StackOf(object);
+    if (Xoscreen == nullptr || stack == nullptr) return;
+    if (flag)
+        Xoscreen->setImePosition(stack, x, y, height);
+    else
+        Xoscreen->cancelImeComposition(stack);
+}
+
+void XoModeActivateIme(XoObject* object, bool enable) {
+    if (XoStack* stack = StackOf(object); Xoscreen != nullptr && stack != nullptr)
+        Xoscreen->activateIme(stack, enable);
 }
 
 bool XoModeEncrypt() {

@@ -11,6 +11,7 @@
 
 class XoExecContext;
 class XoExpression;
+class XoObject;
 class XoStack;
 class XoStatement;
 
@@ -58,6 +59,11 @@ bool XoModeCanUseWindows();
 // Whether a drag may start in a window of the program (always, here).
 bool XoModeAllowsDragStart();
 bool XoModeEncrypt();
+// Input methods of text entry: with the flag the screen places the composition of the object's
+// stack window at the card point (x, y) with the line height; without, that window's composition
+// is cancelled. Activation switches input methods on or off for the object's stack window.
+void XoModeUpdateIme(XoObject* object, bool flag, int16_t x, int16_t y, uint16_t height);
+void XoModeActivateIme(XoObject* object, bool enable);
 // Whether stacks named by script are searched for in the folders of the search-path variables
 // and under the home folder. Installer mode opens only the stacks of its own capsule and those
 // given by path, so it never searches them.

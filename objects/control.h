@@ -97,6 +97,10 @@ class XoControl : public XoObject {
     // number and joins the selection, a restored one (kind 3) is deleted again; each rewrites the
     // record to describe the reverse.
     void undo(XoUndoRecord* record) override;
+    // A control read from a pickle joins the default stack's current card (only while that
+    // stack is open as an editable top-level window): centred on the card when its centre lies
+    // outside it, a new id, its "new" message; selected under the pointer tool.
+    void paste() override;
     uint16_t getTransientMargin() const override;
     // The rectangle; an owning group recomputes its bounds.
     void setRect(const XoRectangle& rect) override;

@@ -24,6 +24,9 @@
 
 namespace {
 
+// The window mode of a stack open as an editable top-level window.
+constexpr uint32_t kEditableTopLevel = 1;
+
 // Kept from the press that starts a resize to its release.
 XoPoint s_drag_offset = {0, 0};
 double s_aspect_ratio = 1;
@@ -294,4 +297,33 @@ bool XoControl::restoreDeleted(uint16_t layer) {
     if (Xoscreen != nullptr) Xoscreen->addMessage(this, XoNAME("selectedObjectChanged"), nullptr, nullptr);
     redrawIfOpen();
     return true;
+}
+
+// Pasting.
+
+void XoControl::paste() {
+    XoStack* stack = XoStack::From(Xodefaultstack.get());
+    if (stack == nullptr || stack->getMode() != kEditableTopLevel) return;
+    XoCard* card = stack->getCurrentCard();
+    if (card == nullptr) return;
+    setParent(card);
+    XoRectangle area = card->getRect();
+    int32_t centre_x = m_rect.x + m_rect.width / 2;
+    int32_t centre_y = m_rect.y + m_rect.height / 2;
+    if (centre_x < area.x || centre_y < area.y || centre_x >= area.x + area.width ||
+        centre_y >= area.y + area.height) {
+        XoRectangle centred = m_rect;
+        centred.x = int16_t(area.x + (int32_t(area.width) - m_rect.width) / 2);
+        centred.y = int16_t(area.y + (int32_t(area.height) - m_rect.height) / 2);
+        setRect(centred);
+    }
+    m_id = 0;
+    XoObjectHandle alive(this);
+    attachNew(kXoControlPlaceKeep, false);
+    if (!alive.isValid() || stack->getTool(this) != kXoToolPointer || m_open_count == 0) return;
+    if (Xoselected != nullptr) {
+        Xoselected->clear(false);
+        Xoselected->add(this, false);
+    }
+    redrawIfOpen();
 }

@@ -11,6 +11,9 @@
 #include "objects/undo_list.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
+#include "stacks/object_paste.h"
+#include "stacks/stack.h"
+#include "stacks/stack_list.h"
 
 #include <algorithm>
 #include <new>
@@ -315,6 +318,33 @@ bool XoSelectedList::deleteSelection() {
     }
     if (stack.get() != nullptr) Notify(stack.get());
     return true;
+}
+
+// Copying and cutting.
+
+bool XoSelectedList::pickleSelection(XoDataRef& r_data) {
+    r_data = nullptr;
+    std::vector<XoObject*> objects = getObjects();
+    if (objects.empty()) return false;
+    return XoPickleObjectsToData(objects, r_data);
+}
+
+void XoSelectedList::deleteCutSelection() {
+    purge();
+    if (m_entries == nullptr) return;
+    XoObjectHandle stack(StackOf(m_entries->handle.get()));
+    while (Node* node = m_entries) {
+        node->removeFrom(m_entries);
+        XoObject* object = node->handle.get();
+        if (object != nullptr && object->del(true)) {
+            if (XoStack* deleted = XoStack::From(object); deleted != nullptr && Xotodestroy != nullptr)
+                Xotodestroy->remove(deleted);
+            node->handle.clear();
+            object->scheduleDelete(false);
+        }
+        delete node;
+    }
+    if (stack.get() != nullptr) Notify(stack.get());
 }
 
 // Duplicating.

@@ -5,8 +5,8 @@
 // and deleting it (each deleted control kept by the undo list). Entries whose object was deleted
 // stay until purged; every walk purges first. The engine has one list, Xoselected, made at
 // start-up. Duplicating copies the selection in place (a drag with the duplicate modifier moves
-// the copies); grouping is the group command's (exec). Copying and cutting need the clipboard,
-// which this engine does not reach: they are not built.
+// the copies); grouping is the group command's (exec). Copying and cutting pickle the selection (the
+// clipboard, services', carries the data) and a cut then deletes it.
 #pragma once
 
 #include "foundation/values/value.h"
@@ -71,6 +71,13 @@ class XoSelectedList {
     // number among its card's controls; stacks and cards are only taken out of the selection.
     // Last "selectedObjectChanged" goes to the stack of the first object.
     bool deleteSelection();
+
+    // The copy and cut of the clipboard: the pickle of the selected objects, each with the
+    // current card of its stack (false, r_data null, for an empty selection or when nothing
+    // could be written); once the clipboard took it, a cut deletes every selected object (the
+    // cantDelete check included) and tells the stack of the first.
+    bool pickleSelection(XoDataRef& r_data);
+    void deleteCutSelection();
 
     // Copies every selected control in place, in layer order, and selects the copies instead;
     // answers the copy of `object` ("selectedObjectChanged" goes to it) or null.

@@ -222,6 +222,15 @@ class XoDisplay {
     // has none).
     virtual void showBackdrop(const XoColor& colour) { (void)colour; }
     virtual void hideBackdrop() {}
+    // Input methods (a display without windows has none): the composition of the stack's
+    // window placed at a point of its card (the caret's top-left, and its height, where the input
+    // method shows its candidates), or cancelled (what the input method composes is dropped);
+    // and input methods switched on for text entry in the stack's window, or off.
+    virtual void setImePosition(XoStack* stack, int16_t x, int16_t y, uint16_t height) {
+        (void)stack, (void)x, (void)y, (void)height;
+    }
+    virtual void cancelImeComposition(XoStack* stack) { (void)stack; }
+    virtual void activateIme(XoStack* stack, bool on) { (void)stack, (void)on; }
     // The stack whose window holds the grab, or null.
     XoObject* getPointerGrab() const { return m_grab.get(); }
     // A click since the last test (a press and its release): the test clears it.

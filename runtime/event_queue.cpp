@@ -309,7 +309,7 @@ void Dispatch(XoEvent& event) {
         break;
     case kXoEventImeCompose:
         if (Xoimecompositionhook != nullptr)
-            Xoimecompositionhook(event.flag != 0, event.caret * 2, event.chars, event.count);
+            Xoimecompositionhook(stack, event.flag != 0, event.caret * 2, event.chars, event.count);
         break;
     default:
         break;

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class XoObject;
+class XoStack;
 
 enum XoEventType : uint32_t {
     kXoEventCallback = 0,
@@ -124,8 +125,8 @@ extern XoPoint Xoclickloc;
 extern XoObjectHandle Xoclickstack;
 extern uint32_t Xolasteventtime;
 extern bool Xomultipleclick;
-// A composition text the input method shows in a field; set by the field layer when it
-// composes (none yet: composition events are then dropped).
-using XoImeCompositionHook = void (*)(bool composing, uint32_t caret_bytes, const char16_t* chars,
-                                      uint32_t count);
+// What takes the composition events of a stack's window (the field layer sets it; without it
+// they are dropped): composing or ended, the cursor in bytes of UTF-16 text, the characters.
+using XoImeCompositionHook = void (*)(XoStack* stack, bool composing, uint32_t caret_bytes,
+                                      const char16_t* chars, uint32_t count);
 extern XoImeCompositionHook Xoimecompositionhook;

@@ -561,6 +561,7 @@ XoCard* XoCard::clone(bool attach, bool with_controls, XoStack* stack) {
             if (current->getOpenCount() == 0) current->releaseLayerHandles();
         }
         copy->setIdValue(parent->newId());
+        if (with_controls) copyCardDataTo(copy, stackObject() != Xodefaultstack.get());
         // The new card joins after the current card and the stack goes to it (a closed stack
         // only makes it current); then it is told it is new.
         XoObjectHandle alive(copy);

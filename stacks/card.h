@@ -208,6 +208,18 @@ class XoCard : public XoObject {
     // it (a stack's replacement first card).
     static XoCard* CloneTemplate(bool attach, XoStack* stack);
 
+    // Pickled cards (stacks/card_paste.cpp) carry the controls they show after their record:
+    // each control's record, bottom layer first. Loading binds each entry to a new control of
+    // the kind read (any other kind fails with 2). Such a card is the only owner of those
+    // controls until it is pasted; deleteUnpastedControls frees them.
+    uint32_t saveControls(XoObjectOutputStream& stream, uint32_t part, uint32_t version);
+    uint32_t loadControls(XoObjectInputStream& stream, uint32_t version);
+    void deleteUnpastedControls();
+    // A pickled card joins the default stack (nothing when it cannot be modified): a new id, its
+    // per-card data keyed 0 re-keyed to it, each control a new id in the stack's control ring,
+    // then the stack adds it after its current card and goes to it.
+    void paste() override;
+
     // Drawing and geometry (card_drawing.cpp). The card's rectangle is (0, 0) and its stack's
     // size: setSize gives it a size, syncSizeWithStack takes the stack's when it differs.
     void setSize(uint16_t width, uint16_t height);
@@ -318,6 +330,9 @@ class XoCard : public XoObject {
 
   private:
     bool copyControlsTo(XoCard* copy, XoStack* stack, bool foreign);
+    // The per-card data of the copied controls and shared backgrounds for the copy (its id
+    // given): what they show on this card they show there (stacks/card_clone_data.cpp).
+    void copyCardDataTo(XoCard* copy, bool foreign);
     // The walks of the lookups on a closed card resolve the layers first and release them after.
     class LayerWalk;
 

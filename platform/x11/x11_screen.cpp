@@ -29,6 +29,7 @@
 #include <new>
 #include <string>
 
+#include "platform/x11/x11_input_method.h"
 #include "platform/x11/x11_state_internal.h"
 
 namespace {
@@ -220,10 +221,9 @@ XoX11Screen* XoX11Screen::open(XoStringRef display_name, bool shared_memory) {
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    XSetLocaleModifiers("");
-    state->im = XOpenIM(display, nullptr, nullptr, nullptr);
     // A settings manager's arrival is announced on the root window.
     XSelectInput(display, state->root, StructureNotifyMask);
+    XoX11InputMethodOpen(*state);
     state->readSettings();
     state->resolution_from_resources = ReadResolution(display, state->screen, state->settings_dpi,
                                                       state->horizontal_dpi, state->vertical_dpi);
@@ -250,7 +250,7 @@ XoX11Screen::~XoX11Screen() {
     if (m_state->backdrop != 0) XDestroyWindow(m_state->display, m_state->backdrop);
     for (auto& [shape, cursor] : m_state->cursors)
         XFreeCursor(m_state->display, cursor);
-    if (m_state->im != nullptr) XCloseIM(m_state->im);
+    XoX11InputMethodClose(*m_state);
     XFreeGC(m_state->display, m_state->gc);
     XCloseDisplay(m_state->display);
     delete m_state;
@@ -439,6 +439,7 @@ bool XoX11Screen::pumpNativeEvents(bool dispatch) {
         XNextEvent(display, &event);
         any = true;
         // The input method takes the key presses it composes with.
+        XoX11InputMethodEvent(*m_state, event);
         if (XFilterEvent(&event, 0) == True) continue;
         m_state->handleEvent(event);
     }
@@ -604,6 +605,8 @@ void XoX11ScreenState::keyPress(XoX11Window& window, XoStack* stack, XKeyEvent& 
     text[std::max(length, 0)] = '\0';
     // The Control key alone is not a key press of the engine.
     if (keysym == XK_Control_L || keysym == XK_Control_R) return;
+    // Text an input method commits ends the composition it showed in the field first.
+    if (length > 0) XoX11InputMethodCommitted(window, stack);
     uint32_t count = 0;
     uint32_t character = length > 0 ? DecodeUtf8(text, length, count) : 0;
     uint16_t modifiers = ModifiersOf(event.state);
@@ -618,8 +621,9 @@ void XoX11ScreenState::keyPress(XoX11Window& window, XoStack* stack, XKeyEvent& 
     if (keysym == 0 && character != 0) key = XoKeyCodeFromKeysym(character, character);
     uint32_t sent_character = character >= 0x20 && character != 0x7F ? character : 0;
     // A key already down repeats: each repeat is a press and a release, the first only a press.
-    bool repeat = keys_down.count(event.keycode) != 0;
-    keys_down[event.keycode] = key;
+    // Text an input method commits comes without a key (keycode 0) and has no release.
+    bool repeat = event.keycode == 0 || keys_down.count(event.keycode) != 0;
+    if (event.keycode != 0) keys_down[event.keycode] = key;
     last_key = key;
     last_character = sent_character;
     XoEventQueuePostKeyPress(stack, modifiers, sent_character, key,

@@ -115,6 +115,12 @@ class XoX11Screen : public XoDisplay {
     // stack's window until released.
     bool grabPointer(XoStack* stack) override;
     void releasePointer() override;
+    // Input methods (x11_input_method.cpp): the over-the-spot preedit placed at a card point,
+    // the window's composition reset, and the context's style brought up to date as a field
+    // takes the focus.
+    void setImePosition(XoStack* stack, int16_t x, int16_t y, uint16_t height) override;
+    void cancelImeComposition(XoStack* stack) override;
+    void activateIme(XoStack* stack, bool on) override;
     // The cursor a stack's window shows now (0 the default), for tests.
     uint64_t getWindowCursor(XoStack* stack) const;
 

@@ -31,6 +31,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/x11/x11_input_method.h"
 #include "platform/x11/x11_state_internal.h"
 
 namespace {
@@ -371,14 +372,7 @@ bool XoX11Screen::createStackWindow(XoStack* stack) {
     setStackWindowTitle(stack);
 
     // Text input through the input method, when there is one.
-    if (m_state->im != nullptr)
-        window->ic = XCreateIC(m_state->im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                               XNClientWindow, handle, XNFocusWindow, handle, nullptr);
-    if (window->ic != nullptr) {
-        long filter = 0;
-        XGetICValues(window->ic, XNFilterEvents, &filter, nullptr);
-        XSelectInput(display, handle, attributes.event_mask | filter);
-    }
+    XoX11InputContextCreate(*m_state, *window, attributes.event_mask);
     XMapRaised(display, handle);
     XFlush(display);
     return true;
@@ -400,7 +394,7 @@ void XoX11ScreenState::releaseImage(XoX11Window& window) {
 void XoX11ScreenState::destroyWindow(XoX11Window* window) {
     releaseImage(*window);
     XoTileCacheDestroy(window->tiles);
-    if (window->ic != nullptr) XDestroyIC(window->ic);
+    XoX11InputContextDestroy(*window);
     if (window->exposed != nullptr) XDestroyRegion(window->exposed);
     // The server ends a grab whose window goes.
     if (grab == window->window) grab = 0;

@@ -25,6 +25,8 @@
 #include <sys/shm.h>
 
 struct XoStackWindow;
+struct XoX11InputMethodState;
+struct XoX11Preedit;
 struct XoTileCache;
 
 enum : int {
@@ -63,6 +65,8 @@ struct XoX11Window {
     XoStackWindow* record = nullptr;
     Window window = 0;
     XIC ic = nullptr;
+    // What its input context composes (x11_input_method.cpp).
+    XoX11Preedit* preedit = nullptr;
     int16_t device_x = 0, device_y = 0;
     uint16_t device_width = 0, device_height = 0;
     bool mapped = false;
@@ -97,6 +101,7 @@ struct XoX11ScreenState {
     Colormap colormap = 0;
     GC gc = nullptr;
     XIM im = nullptr;
+    XoX11InputMethodState* input_method = nullptr;
     bool shared_memory = false;
     bool direct_pixels = true;
     Atom atoms[kAtomCount] = {};
