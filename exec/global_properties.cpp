@@ -251,29 +251,23 @@ constexpr XoPropertyInfo kRows[] = {
     XoPropertyRow<&XoPasteboardGetClipboardData, &XoPasteboardSetClipboardData>(kXoPropertyIdClipboarddata)
         .keyed(),
     XoPropertyRow<&XoPasteboardGetClipboardData, &XoPasteboardSetClipboardData>(kXoPropertyIdClipboarddata),
-    XoPropertyRow<&XoPasteboardGetClipboardData, &XoPasteboardSetClipboardData>(kXoPropertyIdDragdata)
-        .keyed(),
-    XoPropertyRow<&XoPasteboardGetClipboardData, &XoPasteboardSetClipboardData>(kXoPropertyIdDragdata),
+    XoPropertyRow<&XoPasteboardGetDragData, &XoPasteboardSetDragData>(kXoPropertyIdDragdata).keyed(),
+    XoPropertyRow<&XoPasteboardGetDragData, &XoPasteboardSetDragData>(kXoPropertyIdDragdata),
     XoPropertyRow<&XoPasteboardGetRawClipboardData, &XoPasteboardSetRawClipboardData>(
         kXoPropertyIdRawclipboarddata)
         .keyed(),
     XoPropertyRow<&XoPasteboardGetRawClipboardData, &XoPasteboardSetRawClipboardData>(
         kXoPropertyIdRawclipboarddata),
-    XoPropertyRow<&XoPasteboardGetRawClipboardData, &XoPasteboardSetRawClipboardData>(
-        kXoPropertyIdRawdragdata)
-        .keyed(),
-    XoPropertyRow<&XoPasteboardGetRawClipboardData, &XoPasteboardSetRawClipboardData>(
-        kXoPropertyIdRawdragdata),
+    XoPropertyRow<&XoPasteboardGetRawDragData, &XoPasteboardSetRawDragData>(kXoPropertyIdRawdragdata).keyed(),
+    XoPropertyRow<&XoPasteboardGetRawDragData, &XoPasteboardSetRawDragData>(kXoPropertyIdRawdragdata),
     XoPropertyRow<&XoPasteboardGetFullClipboardData, &XoPasteboardSetFullClipboardData>(
         kXoPropertyIdFullclipboarddata)
         .keyed(),
     XoPropertyRow<&XoPasteboardGetFullClipboardData, &XoPasteboardSetFullClipboardData>(
         kXoPropertyIdFullclipboarddata),
-    XoPropertyRow<&XoPasteboardGetFullClipboardData, &XoPasteboardSetFullClipboardData>(
-        kXoPropertyIdFulldragdata)
+    XoPropertyRow<&XoPasteboardGetFullDragData, &XoPasteboardSetFullDragData>(kXoPropertyIdFulldragdata)
         .keyed(),
-    XoPropertyRow<&XoPasteboardGetFullClipboardData, &XoPasteboardSetFullClipboardData>(
-        kXoPropertyIdFulldragdata),
+    XoPropertyRow<&XoPasteboardGetFullDragData, &XoPasteboardSetFullDragData>(kXoPropertyIdFulldragdata),
     XoPropertyRow<&XoPasteboardGetDragAction, &XoPasteboardSetDragAction>(kXoPropertyIdDragaction,
                                                                           kXoDragActionType),
     XoPropertyRow<&XoPasteboardGetAcceptDrop, &XoPasteboardSetAcceptDrop>(kXoPropertyIdAcceptdrop),

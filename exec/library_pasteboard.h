@@ -11,12 +11,12 @@
 #include "graphics/geometry.h"
 #include "objects/property_table.h"
 
-// The clipboard and the drag board as scripts query them. Neither can be opened here: the
-// clipboard function answers the empty name with the result "unable to access clipboard"; the
-// keys are empty (the plain ones with the result "unable to query clipboard"), no format is among
-// them, and the raw forms need a lock the script cannot take (error 876), so "lock clipboard"
-// takes none and "unlock clipboard" has none to give back. No drag is under way: the drag
-// source, destination and drop chunk are empty.
+// The clipboard and the drag board as scripts query them: the clipboard function names the
+// system clipboard's content ("text", "image", "files", "private", "objects" or "empty"; the
+// empty name with the result "unable to access clipboard" when it cannot be read); the keys of
+// the plain, raw and full data, one per line; whether a name is among them (the raw forms need
+// the board locked: error 876). The drag source and destination are long ids, empty without a
+// drag; no drop chunk is recorded in this build (drops are not taken).
 void XoPasteboardEvalClipboard(XoExecContext& context, XoNameRef& r_name);
 void XoPasteboardEvalClipboardDataKeys(XoExecContext& context, XoStringRef& r_string);
 void XoPasteboardEvalDragDataKeys(XoExecContext& context, XoStringRef& r_string);
@@ -27,7 +27,19 @@ void XoPasteboardEvalFullClipboardDataKeys(XoExecContext& context, XoStringRef& 
 void XoPasteboardEvalFullDragDataKeys(XoExecContext& context, XoStringRef& r_string);
 void XoPasteboardEvalRawClipboardDataKeys(XoExecContext& context, XoStringRef& r_string);
 void XoPasteboardEvalRawDragDataKeys(XoExecContext& context, XoStringRef& r_string);
+// The script's locks of the system clipboard: each lock takes one clipboard lock and is counted;
+// unlock gives one back while any is counted. Locks a handler leaves are given back after each
+// message (XoPasteboardReleaseScriptLocks, from the main loop's per-message reset).
 void XoPasteboardExecLockClipboard(XoExecContext& context);
+void XoPasteboardReleaseScriptLocks();
+extern uint32_t Xoclipboardlocks;
+// Copy and cut: without a target the focus field's selection (the selected objects and an image
+// being edited are not copied in this build; the statement fails when nothing was copied and
+// the result is not empty); a text chunk of a field copies or cuts that range.
+void XoPasteboardExecCopy(XoExecContext& context);
+void XoPasteboardExecCut(XoExecContext& context);
+void XoPasteboardExecCopyTextToClipboard(XoExecContext& context, const XoFieldTextRecord& range);
+void XoPasteboardExecCutTextToClipboard(XoExecContext& context, const XoFieldTextRecord& range);
 // The dispatcher's paste, asked explicitly: "it" gets the long id of the object pasted; when
 // nothing could be pasted the result is "can't paste (empty clipboard or locked destination)".
 void XoPasteboardExecPaste(XoExecContext& context);
@@ -51,17 +63,25 @@ void XoPasteboardEvalIsNotAmongTheKeysOfTheRawClipboardData(XoExecContext& conte
 void XoPasteboardEvalIsAmongTheKeysOfTheRawDragData(XoExecContext& context, XoNameRef key, bool& r_result);
 void XoPasteboardEvalIsNotAmongTheKeysOfTheRawDragData(XoExecContext& context, XoNameRef key, bool& r_result);
 
-// The clipboard and drag properties. This engine reaches no system clipboard and no drag
-// board, so neither can be locked: "the clipboardData" and "the dragData" read as empty data
-// with the result "unable to query clipboard" and setting them fails (status error, no error
-// line); the raw forms need "lock clipboard" first (error 876) and the full forms find nothing
-// (error 874). Keyed accessors take the format as the key; the unkeyed ones have none.
+// The clipboard and drag properties. The plain data ("the clipboardData[key]", no key meaning
+// "text") reads by the board's content (empty data with the result "format not available" or
+// "unable to query clipboard"); setting it clears the board and adds the value as the key's
+// type (status error without an error line when that fails). The raw data are the bytes of a
+// type string of the locked board (876 unlocked, 874 absent, 875 no item, 878 while another
+// program's data is on it). The full data read and add every type without clearing (874).
+// Unkeyed rows take the whole board (an empty key is no key).
 void XoPasteboardGetClipboardData(XoExecContext& context, XoNameRef key, XoValueRef& r_value);
 void XoPasteboardSetClipboardData(XoExecContext& context, XoNameRef key, XoValueRef value);
 void XoPasteboardGetRawClipboardData(XoExecContext& context, XoNameRef key, XoValueRef& r_value);
 void XoPasteboardSetRawClipboardData(XoExecContext& context, XoNameRef key, XoValueRef value);
 void XoPasteboardGetFullClipboardData(XoExecContext& context, XoNameRef key, XoValueRef& r_value);
 void XoPasteboardSetFullClipboardData(XoExecContext& context, XoNameRef key, XoValueRef value);
+void XoPasteboardGetDragData(XoExecContext& context, XoNameRef key, XoValueRef& r_value);
+void XoPasteboardSetDragData(XoExecContext& context, XoNameRef key, XoValueRef value);
+void XoPasteboardGetRawDragData(XoExecContext& context, XoNameRef key, XoValueRef& r_value);
+void XoPasteboardSetRawDragData(XoExecContext& context, XoNameRef key, XoValueRef value);
+void XoPasteboardGetFullDragData(XoExecContext& context, XoNameRef key, XoValueRef& r_value);
+void XoPasteboardSetFullDragData(XoExecContext& context, XoNameRef key, XoValueRef value);
 
 // The drag state: the action a drop target accepts ("Pasteboard.DragAction": none 0, move 1,
 // copy 2, link 4), its boolean view "acceptDrop" (true sets copy), the actions the source

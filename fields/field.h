@@ -310,6 +310,20 @@ class XoField : public XoControl, public XoParagraphOwner {
     // With `notify` the caret is scrolled into view and the field redrawn.
     bool setSelection(int32_t start, int32_t end, bool take_focus, bool notify);
 
+    // The clipboard (field_editing.cpp). The selected parts of the text as a new paragraph list
+    // (null without a selection); the selection pickled as styled text; copy and cut of the
+    // selection to the system clipboard (cleared first); copy and cut of a range of a card's
+    // text when the field shows that card. Pasting inserts a paragraph list at the caret in
+    // place of the selection with one undo record (an unlocked, open field of a stack that may
+    // be changed only); the list is deleted afterwards when asked, whatever happens.
+    XoParagraph* copySelectedParagraphs() const;
+    bool selectionAsStyledData(XoDataRef& r_data) const;
+    bool copySelection();
+    bool cutSelection();
+    bool copyRange(uint32_t card_id, int32_t start, int32_t end);
+    bool cutRange(uint32_t card_id, int32_t start, int32_t end);
+    bool pasteParagraphs(XoParagraph* paragraphs, bool delete_after);
+
     // Carries out an action of the key-binding tables (field_key_bindings.h) for the key and its
     // typed text (field_editing.cpp); false when the field does not take the key.
     bool doKeyAction(uint32_t action, XoStringRef text, uint32_t key);

@@ -4,6 +4,8 @@
 // in the engine's undo list: kind 6 an insertion (start, length, and the text it replaced),
 // kind 4 a deletion (start, the deleted text or a deleted paragraph break), kind 5 a deletion
 // undone. Replaying a record rewrites it to describe the reverse, so a second undo redoes.
+// Cut and copy put the selection on the system clipboard as styled text; paste inserts the
+// clipboard's paragraphs in place of the selection, one insertion record for both.
 #include "fields/field.h"
 #include "fields/field_key_bindings.h"
 #include "fields/field_ranges.h"
@@ -11,10 +13,13 @@
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/undo_list.h"
 #include "script/parse/property_ids.h"
+#include "services/clipboard/clipboard.h"
 #include "stacks/card.h"
+#include "stacks/stack.h"
 
 #include <algorithm>
 #include <new>
@@ -207,6 +212,86 @@ void XoField::freeUndo(XoUndoRecord* record) {
     XoControl::freeUndo(record);
 }
 
+// --- the clipboard --------------------------------------------------------------------------
+
+XoParagraph* XoField::copySelectedParagraphs() const {
+    if (m_paragraphs == nullptr) return nullptr;
+    int32_t start = 0, end = 0;
+    if (!getSelectedRange(start, end, false) || end <= start) return nullptr;
+    return copyRangeParagraphs(start, end);
+}
+
+bool XoField::selectionAsStyledData(XoDataRef& r_data) const {
+    XoParagraph* selected = copySelectedParagraphs();
+    if (selected == nullptr) return false;
+    bool ok = XoStyledTextFromParagraphs(selected, r_data);
+    XoParagraphDeleteRing(selected);
+    return ok;
+}
+
+bool XoField::copySelection() {
+    if (Xoclipboard == nullptr) return false;
+    XoAutoRef<XoData> styled;
+    if (!selectionAsStyledData(styled.out())) return false;
+    // One push for the clearing and the new text.
+    Xoclipboard->lock();
+    bool ok = Xoclipboard->clear() && Xoclipboard->addStyledText(styled.get());
+    return Xoclipboard->unlock() && ok;
+}
+
+bool XoField::cutSelection() {
+    if (!copySelection()) return false;
+    if (hasFlag(kXoFieldFlagLockText) || m_focus_paragraph == nullptr) return true;
+    hideCaret();
+    deleteSelectedText();
+    placeCaret(m_focus_paragraph, m_focus_paragraph->getFocusedIndex(), false);
+    textEdited();
+    showCaret();
+    return true;
+}
+
+bool XoField::copyRange(uint32_t card_id, int32_t start, int32_t end) {
+    if (getOpenCount() == 0 || paragraphsForCard(card_id) != m_paragraphs || m_paragraphs == nullptr)
+        return false;
+    setSelection(start, end, false, false);
+    return copySelection();
+}
+
+bool XoField::cutRange(uint32_t card_id, int32_t start, int32_t end) {
+    if (getOpenCount() == 0 || paragraphsForCard(card_id) != m_paragraphs || m_paragraphs == nullptr)
+        return false;
+    setSelection(start, end, false, false);
+    return cutSelection();
+}
+
+bool XoField::pasteParagraphs(XoParagraph* paragraphs, bool delete_after) {
+    auto done = [&](bool result) {
+        if (delete_after) XoParagraphDeleteRing(paragraphs);
+        return result;
+    };
+    XoObjectHandle stack_handle;
+    getStack(stack_handle);
+    XoStack* stack = XoStack::From(stack_handle.get());
+    if (paragraphs == nullptr || hasFlag(kXoFieldFlagLockText) || getOpenCount() == 0 ||
+        m_paragraphs == nullptr || (stack != nullptr && stack->getCantModify()))
+        return done(false);
+    if (m_focus_paragraph == nullptr) placeCaret(m_paragraphs, 0, false);
+    // The paste is an edit of its own: the selection it replaces and the pasted text make one
+    // insertion record, which typing before it does not join.
+    if (Xoundolist != nullptr) Xoundolist->clear();
+    hideCaret();
+    deleteSelectedText();
+    int32_t at = caretIndex();
+    int32_t length = insertParagraphs(at, paragraphs);
+    recordInsertion(at, length);
+    int32_t caret = at + length, unused = caret;
+    XoParagraph* last = XoFieldParagraphAtIndex(m_paragraphs, caret, unused);
+    placeCaret(last, caret, false);
+    textEdited();
+    showCaret();
+    return done(true);
+}
+
 // --- actions ----------------------------------------------------------------------------------
 
 bool XoField::doKeyAction(uint32_t action, XoStringRef text, uint32_t key) {
@@ -233,10 +318,20 @@ bool XoField::doKeyAction(uint32_t action, XoStringRef text, uint32_t key) {
         if (!locked && Xoundolist != nullptr) Xoundolist->undo();
         return true;
     case kXoFieldActionCut:
+        if (locked)
+            copySelection();
+        else
+            cutSelection();
+        return true;
     case kXoFieldActionCopy:
-    case kXoFieldActionPaste:
+        copySelection();
+        return true;
+    case kXoFieldActionPaste: {
+        XoObject* pasted = nullptr;
+        if (!locked && Xodispatcher != nullptr) Xodispatcher->paste(pasted, false);
+        return true;
+    }
     case kXoFieldActionNothing:
-        // No clipboard in this build: the keys are taken and nothing changes.
         return true;
     case kXoFieldActionTab:
         return tabAction(text, shift);

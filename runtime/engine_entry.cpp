@@ -2,6 +2,7 @@
 // fiber, the main-loop fibers (made again whenever a script changes the stack size) and, once
 // the program quits, the ordered shutdown and the finalisers.
 #include "runtime/engine_startup.h"
+#include "services/clipboard/clipboard.h"
 
 #include "exec/engine_do.h"
 #include "exec/library_files.h"
@@ -102,6 +103,8 @@ int32_t XoEngineShutdown(const XoEngineFrontEnd* front_end) {
     // The sockets, last first; the lookups still running are cancelled with the queue.
     XoSocketsShutdown();
     XoProxyScriptRelease();
+    // The clipboards: the system one hands its data over while the display is still there.
+    XoClipboardsDestroy();
     // The event queue, the display and its pending messages; the notification queue ends with
     // the display.
     XoEventQueueFinalize();

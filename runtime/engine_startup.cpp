@@ -3,6 +3,7 @@
 // environment, and engine start-up, which makes what lives as long as the engine and hands over
 // to the project loader.
 #include "runtime/engine_startup.h"
+#include "services/clipboard/clipboard.h"
 
 #include "exec/engine_do.h"
 #include "foundation/io/system_process.h"
@@ -212,6 +213,8 @@ bool HasDisplayVariable() {
 }
 
 bool EngineStartup(const XoInitOptions& options, const XoEngineFrontEnd* front_end) {
+    // The system clipboard, the drag board and the selection clipboard, in that order.
+    if (!XoClipboardsCreate()) return false;
     // The message box and "each" are globals of their own.
     XoVariable* message_box = XoVariableGetMessageBox();
     if (message_box == nullptr || XoVariableEnsureGlobal(XoNAME("each")) == nullptr) return false;

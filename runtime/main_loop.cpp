@@ -7,6 +7,7 @@
 // alive are the pending messages and the open sockets: it ends when the last timed message has
 // been delivered, nothing new was scheduled and no socket is left, or when a script quits.
 #include "runtime/main_loop.h"
+#include "exec/library_pasteboard.h"
 
 #include "exec/engine_do.h"
 #include "foundation/text/encoding.h"
@@ -41,10 +42,11 @@ void ReportUncaughtErrors() {
 }
 
 // The locks and flags a script may leave raised while it handles a message, lowered for the
-// next one: the screen lock, the message, error-dialog and move locks, the current error object
-// and the interrupt request.
+// next one: the screen lock, the message, error-dialog and move locks, the script's clipboard
+// locks, the current error object and the interrupt request.
 void ResetLockState() {
     XoRedrawForceUnlockScreen();
+    XoPasteboardReleaseScriptLocks();
     XoMessageLocksLower(Xoscreen);
     Xolockerrordialogsobject.clear();
     Xoerrorobject.clear();

@@ -20,6 +20,8 @@ packages=(
   duktape-dev
   # GUI tests: a display of their own, input, window queries and fixed fonts
   xvfb xdotool x11-utils x11-apps fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
+  # GUI tests: another program on the clipboard
+  xclip
 )
 bench_packages=(tk8.6 netpbm libjpeg-turbo-progs libharfbuzz-bin curl)
 if [ "${1:-}" = "--bench" ]; then

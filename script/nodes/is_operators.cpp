@@ -455,7 +455,8 @@ void XoIsOperator::eval(XoExecContext& context, XoExecValue& r_value) {
         EvalWithin(context, left, right, kind == kNotWithin, result);
         break;
     default:
-        if (const KeyTestRow* row = Find(kDataKeyTests, kind | 1u, &KeyTestRow::kind))
+        // An even kind is the "is not among" of the odd one before it.
+        if (const KeyTestRow* row = Find(kDataKeyTests, (kind - 1u) | 1u, &KeyTestRow::kind))
             EvalDataKeys(context, right, row, (kind & 1u) == 0, result);
         else
             context.raiseError(kXoExecErrorIsFirstOperand, nullptr);

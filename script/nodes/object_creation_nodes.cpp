@@ -358,8 +358,9 @@ void XoCopyCutStatement::exec(XoExecContext& context) {
             context.raiseError(kXoExecErrorDeleteMixed, nullptr);
             return;
         }
+        // The text named, without the delimiter after it.
         XoFieldTextRecord range;
-        if (!m_targets->markFieldText(context, range)) {
+        if (!m_targets->markFieldText(context, range, false)) {
             if (context.status != kXoExecStatusError) context.raiseError(kXoExecErrorCopyRange, nullptr);
             return;
         }

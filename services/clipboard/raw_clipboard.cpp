@@ -1,0 +1,311 @@
+// The raw clipboard's items and representations, its two flavours, the type strings of the
+// known kinds and the transfer encodings of file lists, HTML and bitmaps.
+#include "services/clipboard/raw_clipboard.h"
+
+#include "foundation/text/encoding.h"
+#include "foundation/text/string.h"
+#include "foundation/values/data.h"
+#include "foundation/values/memory.h"
+#include "foundation/values/value_utilities.h"
+
+#include <strings.h>
+
+namespace {
+
+constexpr const char* kKnownTypes[kXoClipboardKindCount] = {
+    "UTF8_STRING",                       // 0 text, UTF-8
+    nullptr,                             // 1 text, UTF-16
+    nullptr,                             // 2 text, code 3
+    nullptr,                             // 3 text, code 2
+    "STRING",                            // 4 text, native (Latin-1 on X11)
+    "text/rtf",                          // 5
+    "text/html",                         // 6
+    "image/png",                         // 7
+    "image/gif",                         // 8
+    "image/jpeg",                        // 9
+    "image/tiff",                        // 10
+    "image/x-wmf",                       // 11
+    "image/x-emf",                       // 12
+    nullptr,                             // 13 plain bitmap: the version-5 form stands for it
+    "image/bmp",                         // 14
+    "com.daskel.moradine.objects/1",     // 15
+    "com.daskel.moradine.text/styled/1", // 16
+    nullptr,                             // 17 one file per item: never more than one item here
+    "text/uri-list",                     // 18
+    nullptr,
+    nullptr,
+};
+
+XoClipboardTransport* s_transport = nullptr;
+
+// Never connected to the system; it never reports its data as still owned, so the clipboard
+// over it drops its private data at each first lock.
+class PrivateRawClipboard : public XoRawClipboard {
+  public:
+    bool isOwned() override { return false; }
+    bool pushUpdates() override { return true; }
+    bool pullUpdates() override { return true; }
+    bool flushData() override { return true; }
+};
+
+// The window system's clipboard through the registered transport; without one the data stays
+// in the process, which then counts as the clipboard's only owner.
+class SystemRawClipboard : public XoRawClipboard {
+  public:
+    bool isOwned() override {
+        if (s_transport == nullptr || m_item == nullptr) return true;
+        return !m_item->isExternal() && s_transport->isOwner();
+    }
+
+    bool pushUpdates() override {
+        if (!m_modified) return true;
+        if (s_transport != nullptr) {
+            static const std::vector<XoRawClipboardRep> kNone;
+            if (m_item != nullptr && m_item->isExternal()) return true;
+            if (!s_transport->offer(m_item != nullptr ? m_item->representations() : kNone)) return false;
+        }
+        m_modified = false;
+        return true;
+    }
+
+    bool pullUpdates() override {
+        if (s_transport == nullptr) return true;
+        if (m_item != nullptr && !m_item->isExternal() && s_transport->isOwner()) return true;
+        m_item.reset();
+        m_external = false;
+        std::vector<std::string> types;
+        if (!s_transport->readTypes(types)) return false;
+        if (types.empty()) return true;
+        auto item = std::make_unique<XoRawClipboardItem>(this, true);
+        item->setExternalTypes(types);
+        m_item = std::move(item);
+        m_external = true;
+        return true;
+    }
+
+    bool flushData() override {
+        if (s_transport != nullptr) s_transport->flush();
+        return true;
+    }
+
+    bool fetchExternal(const std::string& type, XoDataRef& r_data) override {
+        return s_transport != nullptr && s_transport->readData(type, r_data);
+    }
+};
+
+bool Unreserved(uint8_t byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+           byte == '-' || byte == '_' || byte == '.' || byte == '~' || byte == '/';
+}
+
+int HexValue(uint8_t byte) {
+    if (byte >= '0' && byte <= '9') return byte - '0';
+    if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
+    if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
+    return -1;
+}
+
+// The path of one line of a URI list: only file URLs of this machine, percent-decoded; false
+// for anything else (and for a path holding a NUL, which no path may).
+bool PathOfUri(std::string_view line, std::string& r_path) {
+    constexpr std::string_view kScheme = "file://";
+    if (line.size() < kScheme.size() || strncasecmp(line.data(), kScheme.data(), kScheme.size()) != 0)
+        return false;
+    line.remove_prefix(kScheme.size());
+    size_t slash = line.find('/');
+    if (slash == std::string_view::npos) return false;
+    std::string_view host = line.substr(0, slash);
+    if (!host.empty() && (host.size() != 9 || strncasecmp(host.data(), "localhost", 9) != 0)) return false;
+    line.remove_prefix(slash);
+    std::string path;
+    for (size_t i = 0; i < line.size(); i++) {
+        uint8_t byte = uint8_t(line[i]);
+        if (byte == '%' && i + 2 < line.size() && HexValue(uint8_t(line[i + 1])) >= 0 &&
+            HexValue(uint8_t(line[i + 2])) >= 0) {
+            byte = uint8_t(HexValue(uint8_t(line[i + 1])) * 16 + HexValue(uint8_t(line[i + 2])));
+            i += 2;
+        }
+        if (byte == 0) return false;
+        path.push_back(char(byte));
+    }
+    r_path = std::move(path);
+    return true;
+}
+
+bool DataOf(const std::string& bytes, XoDataRef& r_data) {
+    return XoDataCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()),
+                                 r_data);
+}
+
+} // namespace
+
+const char* XoRawClipboardKnownType(uint32_t kind) {
+    return kind < kXoClipboardKindCount ? kKnownTypes[kind] : nullptr;
+}
+
+void XoClipboardSetSystemTransport(XoClipboardTransport* transport) {
+    s_transport = transport;
+}
+
+XoClipboardTransport* XoClipboardGetSystemTransport() {
+    return s_transport;
+}
+
+// --- items -------------------------------------------------------------------------------------
+
+bool XoRawClipboardItem::copyDataAt(uint32_t index, XoDataRef& r_data) {
+    if (index >= m_representations.size()) return false;
+    XoRawClipboardRep& rep = m_representations[index];
+    if (m_external && !rep.fetched) {
+        XoDataRef fetched = nullptr;
+        rep.fetched = true;
+        if (m_owner->fetchExternal(rep.type, fetched)) rep.data.reset(fetched);
+    }
+    if (rep.data.get() == nullptr) return false;
+    r_data = XoValueRetainAs(rep.data.get());
+    return true;
+}
+
+bool XoRawClipboardItem::addRepresentation(const std::string& type, XoDataRef data) {
+    if (m_external || data == nullptr || type.empty()) return false;
+    m_owner->setModified();
+    for (XoRawClipboardRep& rep : m_representations) {
+        if (strcasecmp(rep.type.c_str(), type.c_str()) == 0) {
+            rep.data.reset(XoValueRetainAs(data));
+            return true;
+        }
+    }
+    XoRawClipboardRep rep;
+    rep.type = type;
+    rep.data.reset(XoValueRetainAs(data));
+    rep.fetched = true;
+    m_representations.push_back(std::move(rep));
+    return true;
+}
+
+bool XoRawClipboardItem::hasRepresentation(const char* type) {
+    if (type == nullptr) return false;
+    for (const XoRawClipboardRep& rep : m_representations)
+        if (rep.type == type) return true;
+    return false;
+}
+
+bool XoRawClipboardItem::fetchRepresentationByType(const char* type, XoDataRef& r_data) {
+    if (type == nullptr) return false;
+    for (uint32_t i = 0; i < m_representations.size(); i++)
+        if (m_representations[i].type == type) return copyDataAt(i, r_data);
+    return false;
+}
+
+void XoRawClipboardItem::setExternalTypes(const std::vector<std::string>& types) {
+    m_representations.clear();
+    for (const std::string& type : types) {
+        XoRawClipboardRep rep;
+        rep.type = type;
+        m_representations.push_back(std::move(rep));
+    }
+}
+
+// --- the raw clipboard -------------------------------------------------------------------------
+
+void XoRawClipboard::clear() {
+    m_item.reset();
+    m_modified = true;
+    m_external = false;
+}
+
+XoRawClipboardItem* XoRawClipboard::createNewItem() {
+    if (m_item != nullptr) return nullptr;
+    m_item = std::make_unique<XoRawClipboardItem>(this, false);
+    return m_item.get();
+}
+
+bool XoRawClipboard::pushItem(XoRawClipboardItem* item) {
+    if (item == nullptr || item != m_item.get()) return false;
+    m_modified = true;
+    return true;
+}
+
+bool XoRawClipboard::fetchExternal(const std::string&, XoDataRef&) {
+    return false;
+}
+
+bool XoRawClipboard::encodeFileListForTransfer(XoStringRef lines, XoDataRef& r_data) const {
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    if (!XoStringConvertToWellFormedUTF8(lines, bytes, count)) return false;
+    std::string_view text(bytes, count);
+    std::string out;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty()) {
+            out += "file://";
+            for (char c : line) {
+                uint8_t byte = uint8_t(c);
+                if (Unreserved(byte)) {
+                    out.push_back(c);
+                } else {
+                    out.push_back('%');
+                    out.push_back(kHex[byte >> 4]);
+                    out.push_back(kHex[byte & 15]);
+                }
+            }
+            out += "\r\n";
+        }
+        start = end + 1;
+    }
+    XoMemoryDeleteArray(bytes);
+    return DataOf(out, r_data);
+}
+
+bool XoRawClipboard::decodeTransferredFileList(XoDataRef data, XoStringRef& r_lines) const {
+    std::span<const uint8_t> bytes = XoDataGetSpan(data);
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string paths;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        std::string path;
+        if (!line.empty() && line[0] != '#' && PathOfUri(line, path)) {
+            if (!paths.empty()) paths.push_back('\n');
+            paths += path;
+        }
+        start = end + 1;
+    }
+    return XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(paths.data()), uint32_t(paths.size()),
+                                   kXoStringEncodingUTF8, false, r_lines);
+}
+
+bool XoRawClipboard::encodeHTMLFragmentForTransfer(XoDataRef fragment, XoDataRef& r_data) const {
+    r_data = XoValueRetainAs(fragment);
+    return true;
+}
+
+bool XoRawClipboard::decodeTransferredHTML(XoDataRef data, XoDataRef& r_html) const {
+    r_html = XoValueRetainAs(data);
+    return true;
+}
+
+bool XoRawClipboard::encodeBMPForTransfer(XoDataRef bmp, XoDataRef& r_data) const {
+    r_data = XoValueRetainAs(bmp);
+    return true;
+}
+
+bool XoRawClipboard::decodeTransferredBMP(XoDataRef data, XoDataRef& r_bmp) const {
+    r_bmp = XoValueRetainAs(data);
+    return true;
+}
+
+std::unique_ptr<XoRawClipboard> XoRawClipboardCreatePrivate() {
+    return std::make_unique<PrivateRawClipboard>();
+}
+
+std::unique_ptr<XoRawClipboard> XoRawClipboardCreateSystem() {
+    return std::make_unique<SystemRawClipboard>();
+}
