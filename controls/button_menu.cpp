@@ -144,11 +144,8 @@ bool XoButton::openMenu(bool grab) {
         case kXoButtonMenuOption: {
             // The current item lies over the button.
             std::vector<XoButton*> items = ItemsOf(menu);
-            int32_t offset = 0;
-            if (m_menu_history >= 1 && m_menu_history <= items.size()) {
-                XoRectangle item = items[m_menu_history - 1u]->getRect();
-                offset = item.y + item.height / 2;
-            }
+            menu->setMenuItemOffset(m_menu_history, 0);
+            int32_t offset = menu->getMenuItemOffset();
             rect.x = int16_t(button.x + m_label_width);
             rect.y = int16_t(button.y + button.height / 2 - offset);
             if (rect.width < button.width - m_label_width)
@@ -188,6 +185,8 @@ bool XoButton::openMenu(bool grab) {
 }
 
 void XoButton::closeMenu(bool unfocus_menu, bool disarm) {
+    // A stack popped up as this button's menu ("go ... as popup", "popup stack") is the object's.
+    if (hasState(kXoObjectStateMenuPopped)) XoObject::closeMenu(unfocus_menu, disarm);
     if (!hasState(kXoButtonStateMenuOpen)) return;
     if (!(hasFlag(kXoButtonFlagAutoArm) && m_menu_mode == kXoButtonMenuCascade)) {
         if (Xoscreen != nullptr) Xoscreen->releasePointer();
@@ -623,22 +622,17 @@ void XoButton::setPickUsesName(bool flag) {
 // Activation of a button with a menu by a key.
 
 void XoButtonActivateMenu(XoButton* button, uint32_t key) {
+    // The item of the key in the menu or its cascades ("Recent|One").
     XoStack* menu = XoStack::From(button->getMenu());
-    XoCard* card = menu != nullptr ? menu->getCurrentCard() : nullptr;
-    XoButton* found = nullptr;
-    if (card != nullptr) {
-        uint32_t count = 0;
-        card->count(kXoObjectTypeButton, kXoCardPartAll, nullptr, count, false);
-        uint32_t folded = key >= 'A' && key <= 'Z' ? key + 32 : key;
-        for (uint32_t i = 1; i <= count && found == nullptr; i++) {
-            XoButton* item =
-                XoButton::From(card->findByNumber(int32_t(i), kXoObjectTypeButton, kXoCardPartAll));
-            if (item != nullptr && item->getAccelKey() == folded &&
-                item->getAccelMods() == (Xomodifierstate & 7))
-                found = item;
-        }
-    }
-    if (found == nullptr) {
+    XoAutoRef<XoString> path;
+    bool disabled = false;
+    uint32_t folded = key >= 'A' && key <= 'Z' ? key + 32 : key;
+    uint32_t modifiers = Xomodifierstate;
+    Xomodifierstate &= 7;
+    bool found = menu != nullptr && menu->findMenuItemByAccelerator(folded, path.out(), disabled) &&
+                 !XoStringIsEmpty(path.get());
+    Xomodifierstate = modifiers;
+    if (!found) {
         // With Alt (a mnemonic) the menu opens.
         if ((Xomodifierstate & kXoEventModifierAlt) == 0) return;
         XoObjectHandle held(button);
@@ -647,11 +641,7 @@ void XoButtonActivateMenu(XoButton* button, uint32_t key) {
             Xobuttonmenuopentime = XoSystemGetCurrentTime() * 1000.0;
         return;
     }
-    if (found->hasFlag(kXoObjectFlagDisabled)) return;
-    XoStringRef text = found->getPickUsesName() && found->getName() != nullptr
-                           ? XoNameGetString(found->getName())
-                           : found->getEffectiveLabel();
-    button->sendPick(text, nullptr);
+    if (!disabled) button->sendPick(path.get(), nullptr);
 }
 
 void XoButtonCloseAllMenus() {

@@ -153,22 +153,14 @@ class XoMenuBuilder : public XoMenuParseCallback {
         }
         XoStack* stack = nullptr;
         if (!XoModeCreateStack(stack)) return false;
-        XoCard* card = XoCard::CloneTemplate(false, stack);
-        if (card == nullptr) {
+        std::vector<XoObject*> controls(level.items.begin(), level.items.end());
+        // The stack owns the items from here on, with or without its card.
+        stack->createMenu(controls, uint16_t(2 * b + w), uint16_t(y + b));
+        level.items.clear();
+        if (stack->getCurrentCard() == nullptr) {
             delete stack;
             return false;
         }
-        stack->appendCard(card);
-        stack->setCurrentCard(card);
-        stack->setRectAndGeometry({0, 0, uint16_t(2 * b + w), uint16_t(y + b)});
-        card->setSize(uint16_t(2 * b + w), uint16_t(y + b));
-        for (XoButton* item : level.items) {
-            item->setIdValue(stack->newId());
-            item->setParent(card);
-            stack->appendControl(item);
-            card->addControl(item);
-        }
-        level.items.clear();
         if (Xodispatcher != nullptr) {
             stack->setParent(Xodispatcher);
             Xodispatcher->addMenuStack(stack);

@@ -192,9 +192,18 @@ void XoInterfaceGoToCard(XoExecContext& context, XoObject* card_object, XoString
     }
     // 2. The menu modes: a stack shown as a menu of the button that runs the script.
     if (mode >= 7 && mode <= 9) {
-        if (context.object == nullptr || context.object->getTypeCode() != kXoObjectTypeButton)
+        XoObject* button = context.object;
+        if (button == nullptr || button->getTypeCode() != kXoObjectTypeButton ||
+            (Xodispatcher != nullptr && Xodispatcher->getMenuObject() != nullptr) ||
+            !button->popUpMenu(stack))
             return context.raiseError(kXoExecErrorGoMenu, nullptr);
-        return context.raiseNotBuilt("going to a card as a menu");
+        XoObjectHandle held(stack);
+        if (stack->setCard(card, true, true) == 0 || !held.isValid()) {
+            button->closeMenu(false, true);
+            context.status = kXoExecStatusError;
+            return;
+        }
+        return XoInterfaceOpenStackAsMenu(context, button, stack, XoInterfaceScreenRectOf(button), mode);
     }
     // 3.
     if (mode == 16 && (stack->getFlags() & kXoStackFlagStyleMask) != 0 && window == nullptr && !this_window)

@@ -23,7 +23,8 @@ void XoInterfaceExecCreateCard(XoExecContext& context, XoStringRef name, XoObjec
         return;
     }
     // A new card is a clone of the template card placed after the current card, showing the
-    // current card's backgrounds.
+    // current card's backgrounds (those of the real card: a group edited stops first).
+    stack->stopEditingGroup();
     XoCard* card = XoCard::CloneTemplate(true, stack);
     if (card == nullptr) {
         context.raiseError(kXoExecErrorNoCard, nullptr);

@@ -90,6 +90,18 @@ XoCard* XoInterfaceCloneCard(XoExecContext& context, XoCard* card, XoStack* stac
         context.raiseError(kXoExecErrorCloneCantModify, nullptr);
         return nullptr;
     }
+    // A group edited in the card's stack or in the destination stops first; the scratch card
+    // that stood in for the current card is copied as the real card.
+    if (XoStack* own = XoStack::From(card->getParent()); own != nullptr && own->isEditingGroup()) {
+        bool scratch = card == own->getCurrentCard();
+        own->stopEditingGroup();
+        if (scratch) card = own->getCurrentCard();
+    }
+    stack->stopEditingGroup();
+    if (card == nullptr) {
+        context.status = kXoExecStatusError;
+        return nullptr;
+    }
     // A stack that has no card yet gets its first one, which the copy follows.
     if (stack->getCurrentCard() == nullptr) stack->findCard(kXoCardPositionThis, nullptr);
     // The copy goes into the stack as the default stack for the moment.

@@ -253,25 +253,44 @@ void XoInterfaceEvalCardByName(XoExecContext& context, XoObjectPtr stack, XoName
     FindCard(context, stack, kXoCardPositionExpression, text, false, of_background, r_card);
 }
 
-// Backgrounds are groups shown on several cards; they come with the group class. Until then no
-// stack has one: a background before a card level sets no filter and raises nothing.
-void XoInterfaceEvalBackgroundByOrdinal(XoExecContext& context, XoObjectPtr stack, uint32_t, bool select,
-                                        XoObjectPtr& r_object) {
+namespace {
+
+// A background of the stack (a group of the stack, whichever card shows it). Before a card level
+// (`select`) it becomes the stack's background filter and the stack answers; one not found then
+// sets no filter and raises nothing.
+void AnswerBackground(XoExecContext& context, XoObjectPtr stack, XoObject* group, bool select,
+                      XoObjectPtr& r_object) {
     if (select) {
+        if (XoStack* own = AsStack(stack.object); own != nullptr && group != nullptr)
+            own->setBackgroundFilter(group);
         r_object = stack;
         return;
     }
-    context.raiseError(kXoExecErrorNoGroup, nullptr);
+    Found(context, group, 0, kXoExecErrorNoGroup, r_object);
 }
 
-void XoInterfaceEvalBackgroundById(XoExecContext& context, XoObjectPtr stack, uint32_t, bool select,
+} // namespace
+
+void XoInterfaceEvalBackgroundByOrdinal(XoExecContext& context, XoObjectPtr stack, uint32_t ordinal,
+                                        bool select, XoObjectPtr& r_object) {
+    XoStack* own = AsStack(stack.object);
+    AnswerBackground(context, stack, own != nullptr ? own->findBackgroundByPosition(ordinal) : nullptr,
+                     select, r_object);
+}
+
+void XoInterfaceEvalBackgroundById(XoExecContext& context, XoObjectPtr stack, uint32_t id, bool select,
                                    XoObjectPtr& r_object) {
-    XoInterfaceEvalBackgroundByOrdinal(context, stack, kXoChunkOrdinalCurrent, select, r_object);
+    XoStack* own = AsStack(stack.object);
+    AnswerBackground(context, stack, own != nullptr ? own->findBackgroundById(id) : nullptr, select,
+                     r_object);
 }
 
-void XoInterfaceEvalBackgroundByName(XoExecContext& context, XoObjectPtr stack, XoNameRef, bool select,
+void XoInterfaceEvalBackgroundByName(XoExecContext& context, XoObjectPtr stack, XoNameRef name, bool select,
                                      XoObjectPtr& r_object) {
-    XoInterfaceEvalBackgroundByOrdinal(context, stack, kXoChunkOrdinalCurrent, select, r_object);
+    XoStack* own = AsStack(stack.object);
+    AnswerBackground(context, stack,
+                     own != nullptr ? own->findBackgroundByName(XoNameGetString(name)) : nullptr, select,
+                     r_object);
 }
 
 // Control level.

@@ -307,19 +307,43 @@ void XoInterfaceExecPopupStack(XoExecContext& context, XoObject* object, const X
     XoStack* own = XoStack::From(own_handle.get());
     if (own == stack) return context.raiseError(kXoExecErrorSubwindow, nullptr);
     // One menu at a time: while another is up nothing happens.
-    if (Xodispatcher != nullptr && Xodispatcher->getMenu() != nullptr) return;
-    if (XoStackShownAsMenu() != nullptr) return;
-    if (mode == 8 && at != nullptr) Xomouseloc = *at;
-    // The target's rectangle on the screen.
-    XoRectangle rect = own != nullptr ? own->getRect() : stack->getRect();
-    if (target != own && target->getTypeCode() >= kXoObjectTypeGroup && own != nullptr) {
-        XoRectangle control = target->getRect();
+    if (Xodispatcher != nullptr &&
+        (Xodispatcher->getMenu() != nullptr || Xodispatcher->getMenuObject() != nullptr))
+        return;
+    if (!target->popUpMenu(stack)) return;
+    if (mode == 8 && at != nullptr) {
+        Xomouseloc = *at;
+        Xomenuclickpoint = *at;
+    }
+    XoInterfaceOpenStackAsMenu(context, target, stack, XoInterfaceScreenRectOf(target), mode);
+}
+
+XoRectangle XoInterfaceScreenRectOf(XoObject* object) {
+    XoObjectHandle own_handle;
+    object->getStack(own_handle);
+    XoStack* own = XoStack::From(own_handle.get());
+    XoRectangle rect = own != nullptr ? own->getRect() : object->getRect();
+    if (own != nullptr && object != own && object->getTypeCode() >= kXoObjectTypeGroup) {
+        XoRectangle control = object->getRect();
         rect = {int16_t(rect.x + control.x), int16_t(rect.y + control.y), control.width, control.height};
     }
+    return rect;
+}
+
+void XoInterfaceOpenStackAsMenu(XoExecContext& context, XoObject* target, XoObject* menu,
+                                const XoRectangle& rect, uint32_t mode) {
+    XoStack* stack = XoStack::From(menu);
+    if (stack == nullptr) return;
+    XoObjectHandle held(stack), owner(target);
     stack->setShownAsMenu(true);
-    XoObjectHandle held(stack);
     OpenStackInMode(context, stack, nullptr, rect, 0, 0, mode);
-    if (held.isValid() && !stack->isOpen()) stack->setShownAsMenu(false);
+    if (!held.isValid()) return;
+    // A menu that did not open (or closed already) is no longer up.
+    if (!stack->isOpen()) {
+        stack->setShownAsMenu(false);
+        if (XoObject* object = owner.get(); object != nullptr && Xomenustack.refersTo(stack))
+            object->closeMenu(false, true);
+    }
 }
 
 void XoInterfaceExecPopupStackByName(XoExecContext& context, XoStringRef name, const XoPoint* at,

@@ -241,6 +241,12 @@ void XoInterfaceExecDrawerStackByName(XoExecContext& context, XoStringRef name, 
 // A stack shown as a pulldown (7), popup (8) or option (9) menu of the target object (error 894
 // without one, 582 for the target's own stack); nothing while another menu is up.
 void XoInterfaceExecPopupStack(XoExecContext& context, XoObject* stack, const XoPoint* at, uint32_t mode);
+// The stack opened as the menu the target popped up (its popUpMenu done) in mode 7, 8 or 9,
+// placed against the rectangle (screen coordinates); when it does not stay open the menu ends.
+void XoInterfaceOpenStackAsMenu(XoExecContext& context, XoObject* target, XoObject* stack,
+                                const XoRectangle& rect, uint32_t mode);
+// The object's rectangle on the screen: a stack's own, a control's within its stack's.
+XoRectangle XoInterfaceScreenRectOf(XoObject* object);
 void XoInterfaceExecPopupStackByName(XoExecContext& context, XoStringRef name, const XoPoint* at,
                                      uint32_t mode);
 void XoInterfaceExecCloseDefaultStack(XoExecContext& context);

@@ -19,6 +19,9 @@ namespace {
 
 // The modifiers at the last drag move: a change of them alone is a move as well.
 uint32_t s_drag_modifiers = 0;
+// The mouse button whose press closed a popped-up menu without being taken: its release goes
+// nowhere either, so that a click outside a menu only closes it.
+uint16_t s_dropped_release = 0;
 
 XoStack* NextStack(XoStack* stack) {
     return static_cast<XoStack*>(stack->next());
@@ -256,7 +259,8 @@ void XoDispatch::mouseDown(XoStack* stack, uint16_t button) {
     }
     XoPoint at = Xomouseloc;
     if (XoObject* object = MenuObjectAt(m_menu_object.get(), stack, at); object != nullptr) {
-        object->handleMouseDown(button);
+        s_dropped_release = 0;
+        if (!object->handleMouseDown(button) && m_menu_object.get() == nullptr) s_dropped_release = button;
         return;
     }
     if (m_drag_source_active == 0) {
@@ -276,6 +280,10 @@ void XoDispatch::windowMouseUp(XoPlatformWindow* window, uint16_t button) {
 }
 
 void XoDispatch::mouseUp(XoStack* stack, uint16_t button) {
+    if (s_dropped_release != 0 && s_dropped_release == button) {
+        s_dropped_release = 0;
+        return;
+    }
     XoPoint at = Xomouseloc;
     if (m_menu != nullptr)
         m_menu->handleMouseUp(button, false);

@@ -45,6 +45,10 @@ bool Xorecursioncheck = true;
 const void* Xostackbase = nullptr;
 const char* Xocommandname = "";
 XoObjectHandle Xomenuobject;
+XoObjectHandle Xomenustack;
+uint8_t Xomenudepth = 0;
+XoPoint Xomenuclickpoint = {0, 0};
+uint16_t Xoclicktolerance = 4;
 XoScriptListNode* Xofrontscripts = nullptr;
 XoScriptListNode* Xobackscripts = nullptr;
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/values/value.h"
+#include "graphics/geometry.h"
 #include "objects/dl_list.h"
 #include "objects/object_handle.h"
 
@@ -39,6 +40,12 @@ extern const void* Xostackbase;                 // the base of the fiber that ru
 extern bool Xonoui;                             // no user interface: errors go to standard error
 extern const char* Xocommandname;               // the program's command name
 extern XoObjectHandle Xomenuobject;             // the object whose menu is up
+// The popped-up menu of an object: the menu stack, how many are up, the mouse position when it
+// popped up, and the distance a press must move before its release chooses (4 at start).
+extern XoObjectHandle Xomenustack;
+extern uint8_t Xomenudepth;
+extern XoPoint Xomenuclickpoint;
+extern uint16_t Xoclicktolerance;
 
 // A node of the front- or back-script list: the object and its removed flag.
 class XoScriptListNode : public XoDLList {

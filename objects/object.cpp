@@ -293,9 +293,6 @@ void XoObject::getStack(XoObjectHandle& r_stack) {
         r_stack = Xodefaultstack;
 }
 
-void XoObject::closeMenu(bool, bool) {
-    setState(false, kXoObjectStateMenuPopped);
-}
 void XoObject::textLayoutChanged() {}
 // The native layers of widgets come with the module runtime; an object without one ignores
 // these.

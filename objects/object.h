@@ -201,6 +201,10 @@ class XoObject : public XoDLList {
     virtual void focusOut();
     virtual bool handleKeyDown(XoStringRef text, uint32_t key);
     virtual bool handleKeyUp(XoStringRef text, uint32_t key);
+    // Step 8 of a key press: Escape closes the popped-up menu; Space, Return and Enter close
+    // it, let the menu stack choose and send "mouseUp" 1; a mnemonic of the menu stack does the
+    // same and activates its button. False without a menu up or when no key matched.
+    bool menuKey(XoStringRef text, uint32_t key);
     virtual bool handleMouseMove(int16_t x, int16_t y);
     virtual bool moveMouseFocusTo(XoObject* control);
     virtual void handleMouseLeave();
@@ -226,6 +230,11 @@ class XoObject : public XoDLList {
     // The object's own part of the message path, then the owner's.
     virtual uint32_t handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
                                    XoObject* passed_from);
+    // The object's popped-up menu (objects/object_input.cpp): popUpMenu makes the stack the
+    // menu that is up (false while one is), grabs the mouse for this object's stack window and
+    // has the dispatcher route every event here; closeMenu ends it (the grab released, a
+    // cascade under the mouse closed first, the menu stack closed).
+    bool popUpMenu(XoObject* menu_stack);
     virtual void closeMenu(bool unfocus_menu, bool disarm);
     virtual void textLayoutChanged();
     virtual void layerToolChanged(uint32_t tool);

@@ -3,10 +3,12 @@
 // act only for an object whose menu is popped up; cards, stacks and controls route them. Due
 // pending messages: "idle" repeats while its handler is there; any other message that no
 // handler takes runs as a command line.
+#include "controls/button.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "objects/control.h"
+#include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "objects/object.h"
@@ -15,6 +17,8 @@
 #include "script/interpreter/variables.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -176,8 +180,8 @@ bool XoObject::handleKeyDown(XoStringRef text, uint32_t key) {
         }
         if (message != nullptr && send(message)) return true;
     }
-    // 8. A popped-up menu of this object chooses by key: menus pop up only in windows.
-    return false;
+    // 8. A popped-up menu of this object chooses by key.
+    return menuKey(text, key);
 }
 
 bool XoObject::handleKeyUp(XoStringRef text, uint32_t key) {
@@ -188,15 +192,187 @@ bool XoObject::handleKeyUp(XoStringRef text, uint32_t key) {
     return Handled(sendMessageWithValue(XoNAME("keyUp"), text));
 }
 
-// The mouse operations serve a popped-up menu of this object; menus pop up only in windows.
-bool XoObject::handleMouseMove(int16_t, int16_t) {
+// The popped-up menu of an object.
+
+namespace {
+
+XoStack* MenuStack() {
+    return XoStack::From(Xomenustack.get());
+}
+
+XoStack* StackOf(XoObject* object) {
+    XoObjectHandle stack;
+    object->getStack(stack);
+    return XoStack::From(stack.get());
+}
+
+// The point (in the object's stack) seen from the menu stack.
+XoPoint InMenu(XoObject* object, XoStack* menu, XoPoint point) {
+    if (XoStack* own = StackOf(object); own != nullptr && own != menu) own->mapPointToStack(menu, point);
+    return point;
+}
+
+// Whether the point one pixel left of and above it lies on the stack's current card.
+bool OnCard(XoStack* stack, XoPoint point) {
+    XoCard* card = stack != nullptr ? stack->getCurrentCard() : nullptr;
+    if (card == nullptr) return false;
+    XoRectangle rect = card->getRect();
+    int32_t x = point.x - 1, y = point.y - 1;
+    return x >= rect.x && y >= rect.y && x < rect.x + int32_t(rect.width) &&
+           y < rect.y + int32_t(rect.height);
+}
+
+// The cascade button under the mouse on the stack's card, or null.
+XoButton* CascadeUnder(XoStack* stack) {
+    XoCard* card = stack != nullptr ? stack->getCurrentCard() : nullptr;
+    XoButton* under = XoButton::From(card != nullptr ? card->getMouseFocusedControl() : nullptr);
+    return under != nullptr && under->isMenuStyle() && under->getMenuMode() == kXoButtonMenuCascade ? under
+                                                                                                    : nullptr;
+}
+
+} // namespace
+
+bool XoObject::popUpMenu(XoObject* menu_stack) {
+    if (Xomenustack.isValid() || menu_stack == nullptr) return false;
+    Xomenustack.assign(menu_stack);
+    if (Xoscreen != nullptr)
+        if (XoStack* own = StackOf(this); own != nullptr) Xoscreen->grabPointer(own);
+    if (Xodispatcher != nullptr) Xodispatcher->setMenuObject(this);
+    setState(true, kXoObjectStateMenuPopped);
+    Xomenudepth++;
+    Xomenuobject.assign(this);
+    Xomenuclickpoint = Xomouseloc;
+    return true;
+}
+
+void XoObject::closeMenu(bool unfocus_menu, bool disarm) {
+    if (!hasState(kXoObjectStateMenuPopped)) return;
+    XoObjectHandle self(this);
+    // 1.
+    if (Xoscreen != nullptr) Xoscreen->releasePointer();
+    setState(false, kXoObjectStateMenuPopped);
+    if (Xodispatcher != nullptr && Xodispatcher->getMenuObject() == this) Xodispatcher->clearMenuObject();
+    // 2.
+    if (XoControl* control = XoControl::From(this); control != nullptr) control->redrawIfOpen();
+    XoStack* menu = MenuStack();
+    if (menu != nullptr) {
+        XoObjectHandle held(menu);
+        // 3.
+        if (unfocus_menu && !hasState(kXoObjectStatePressed)) {
+            menu->setState(true, kXoObjectStateFocused);
+            menu->focusOut();
+        }
+        // 4.
+        if (held.isValid())
+            if (XoButton* cascade = CascadeUnder(menu); cascade != nullptr)
+                cascade->closeMenu(unfocus_menu, disarm);
+        // 5. The menu is forgotten first, so that its close does not come back here.
+        Xomenustack.clear();
+        if (held.isValid()) menu->close();
+    }
+    Xomenustack.clear();
+    if (Xomenudepth > 0) Xomenudepth--;
+    if (!self.isValid()) return;
+    if (Xomenuobject.refersTo(this)) Xomenuobject.clear();
+    // The press that popped the menu up had its release taken by the menu: the object and its
+    // card are no longer pressed.
+    setState(false, kXoObjectStatePressed);
+    if (XoStack* own = StackOf(this); own != nullptr && own->getCurrentCard() != nullptr)
+        own->getCurrentCard()->releaseMouseGrab();
+}
+
+bool XoObject::menuKey(XoStringRef text, uint32_t key) {
+    XoStack* menu = MenuStack();
+    if (!hasState(kXoObjectStateMenuPopped) || menu == nullptr) return false;
+    XoObjectHandle self(this);
+    XoObjectHandle held(menu);
+    auto choose = [&](XoObject* button) {
+        XoObjectHandle chosen(button);
+        closeMenu(false, true);
+        XoAutoRef<XoString> item;
+        uint16_t number = 0;
+        if (held.isValid()) menu->menuKeyDown(text, key, item.out(), number);
+        if (chosen.isValid() && Xobuttonactivatehook != nullptr) Xobuttonactivatehook(chosen.get(), key);
+        if (self.isValid()) sendMessageWithInteger(XoNAME("mouseUp"), 1);
+        return true;
+    };
+    switch (key) {
+    case kXoKeyEscape:
+        closeMenu(true, true);
+        return true;
+    case ' ':
+    case kXoKeyReturn:
+    case kXoKeyKeypadEnter:
+        return choose(nullptr);
+    default:
+        break;
+    }
+    XoObject* button = menu->findMnemonic(key);
+    if (button == nullptr) return false;
+    return choose(button);
+}
+
+bool XoObject::handleMouseMove(int16_t x, int16_t y) {
+    XoStack* menu = MenuStack();
+    if (!hasState(kXoObjectStateMenuPopped) || menu == nullptr) return false;
+    XoPoint at = InMenu(this, menu, {x, y});
+    menu->handleMouseMove(at.x, at.y);
+    return true;
+}
+
+bool XoObject::handleMouseDown(uint16_t button) {
+    XoStack* menu = MenuStack();
+    if (!hasState(kXoObjectStateMenuPopped) || menu == nullptr) return false;
+    XoPoint at = InMenu(this, menu, Xomouseloc);
+    if (OnCard(menu, at)) {
+        setState(true, kXoObjectStatePressed);
+        menu->handleMouseDown(button);
+        return true;
+    }
+    // The chain of cascades under the mouse.
+    XoStack* level = menu;
+    for (uint32_t depth = 0; depth < 32; depth++) {
+        XoButton* cascade = CascadeUnder(level);
+        XoStack* sub = cascade != nullptr ? XoStack::From(cascade->getMenu()) : nullptr;
+        if (sub == nullptr) break;
+        XoPoint inner = Xomouseloc;
+        if (XoStack* own = StackOf(this); own != nullptr) own->mapPointToStack(sub, inner);
+        if (OnCard(sub, inner)) {
+            setState(true, kXoObjectStatePressed);
+            return true;
+        }
+        level = sub;
+    }
+    closeMenu(false, true);
+    setState(false, kXoObjectStatePressed);
     return false;
 }
-bool XoObject::handleMouseDown(uint16_t) {
-    return false;
-}
-bool XoObject::handleMouseUp(uint16_t, bool) {
-    return false;
+
+bool XoObject::handleMouseUp(uint16_t button, bool) {
+    XoStack* menu = MenuStack();
+    if (!hasState(kXoObjectStateMenuPopped) || menu == nullptr) return false;
+    // A release where the menu popped up leaves it up.
+    if (std::abs(Xomouseloc.x - Xomenuclickpoint.x) < Xoclicktolerance &&
+        std::abs(Xomouseloc.y - Xomenuclickpoint.y) < Xoclicktolerance)
+        return true;
+    setState(false, kXoObjectStatePressed);
+    XoObjectHandle held(menu);
+    if (XoButton* cascade = CascadeUnder(menu); cascade != nullptr) {
+        cascade->handleMouseUp(button, false);
+        closeMenu(true, true);
+        return true;
+    }
+    // The menu stack reports the item and hands the release to its card: with a pick in
+    // progress the item hears it even when the press was not its own. The report itself goes
+    // nowhere.
+    XoAutoRef<XoString> item;
+    uint16_t number = 0;
+    bool picking = Xobuttonpickinprogress;
+    Xobuttonpickinprogress = true;
+    menu->menuMouseUp(button, item.out(), number);
+    Xobuttonpickinprogress = picking;
+    closeMenu(true, true);
+    return true;
 }
 
 bool XoObject::handleDragStart() {

@@ -43,6 +43,8 @@ void XoObjectsFinalize() {
     Xodynamiccard.clear();
     Xolockerrordialogsobject.clear();
     Xomenuobject.clear();
+    Xomenustack.clear();
+    Xomenudepth = 0;
     Xoerrorobject.clear();
     Xostaticdefaultstack.clear();
     XoDeletedObjectPool::finalize();

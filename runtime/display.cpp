@@ -415,6 +415,10 @@ void XoDisplay::setStackWindowIconic(XoStack*, bool) {}
 
 void XoDisplay::transferStackWindow(XoStack*, XoStack*) {}
 
+void XoDisplay::raiseStackWindow(XoStack*, bool) {}
+
+void XoDisplay::showStackWindow(XoStack*, bool) {}
+
 bool XoDisplay::pumpNativeEvents(bool) {
     return false;
 }

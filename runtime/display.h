@@ -176,6 +176,11 @@ class XoDisplay {
     virtual void setStackWindowIconic(XoStack* stack, bool iconic);
     // The window the first stack had now belongs to the second (which has taken it over).
     virtual void transferStackWindow(XoStack* from, XoStack* to);
+    // Brings the stack's window to the front of the window order (with activate it also takes
+    // the keyboard focus); a display without windows has none.
+    virtual void raiseStackWindow(XoStack* stack, bool activate);
+    // Shows the stack's window (raised) or takes it off the screen, as its visible property says.
+    virtual void showStackWindow(XoStack* stack, bool shown);
     // A screen's native events, read on every pass of a wait (translated into the engine's
     // event queue; only a dispatching wait delivers them), and the descriptor the wait sleeps
     // on beside the notifications (-1 for none). True when it read any.

@@ -122,8 +122,7 @@ void EnterStack(XoStack* stack) {
     XoObjectHandle held(stack);
     Xomousestack.assign(stack);
     bool handled = stack->handleMouseMove(Xomouseloc.x, Xomouseloc.y);
-    if (!handled && held.isValid() && stack->getCurrentCard() != nullptr)
-        stack->getCurrentCard()->sendMessage(XoNAME("mouseEnter"), nullptr);
+    if (!handled && held.isValid()) stack->enter();
 }
 
 void DispatchMouseFocus(XoEvent& event, XoStack* stack) {

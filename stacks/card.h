@@ -173,6 +173,8 @@ class XoCard : public XoObject {
     // "idle": "mouseStillDown" while a press on the card is held, then the card's own "idle".
     void handleTimer(XoNameRef message, XoParameter* parameters) override;
     bool isMouseGrabbed() const { return m_mouse_grabbed != 0; }
+    // A press the card took ends without its release (a popped-up menu took the release).
+    void releaseMouseGrab() { m_mouse_grabbed = 0; }
     void textLayoutChanged() override;
     void layerToolChanged(uint32_t tool) override;
     void layerScrollChanged() override;

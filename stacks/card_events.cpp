@@ -318,6 +318,16 @@ bool XoCard::findMouseFocus(int16_t x, int16_t y, bool handles_only) {
         XoObjectReference* entry = top;
         do {
             XoControl* control = XoControl::From(entry->getControl());
+            // A group whose selected children have a handle under the point takes the mouse at
+            // once: the press then reaches the child through the group.
+            if (XoGroup* group = XoGroup::From(control);
+                group != nullptr && group->findMouseFocus(x, y, true)) {
+                XoObjectReference* old = m_mouse_focused;
+                m_mouse_focused = entry;
+                if (old != nullptr && old != entry)
+                    if (XoObject* left = old->getControl()) left->handleMouseLeave();
+                return true;
+            }
             if (control != nullptr && control->hasState(kXoObjectStateSelected) &&
                 control->handleAt(x, y, nullptr) != 0) {
                 control->handleMouseMove(x, y);

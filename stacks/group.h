@@ -209,6 +209,11 @@ class XoGroup : public XoControl {
     bool sendCloseControl();
     XoControl* getKeyFocusedChild() const { return m_key_focused; }
     XoControl* getMouseFocusedChild() const;
+    // The child under the point takes the mouse focus, from the top child down; true when one
+    // took it. Without editing each child is given the move; with editing (the handle pass of
+    // the pointer tool) only a selected child with a selection handle under the point takes it
+    // (and the move), and nested groups are searched the same way.
+    bool findMouseFocus(int16_t x, int16_t y, bool editing);
     void clearMouseFocus();
     // A copy made with the choice of keeping the children's ids.
     XoGroup* cloneKeepingIds(bool attach, uint32_t placement, bool keep_ids, bool invisible);
@@ -250,7 +255,6 @@ class XoGroup : public XoControl {
     bool routeKeyToChild(XoControl* child, XoStringRef text, uint32_t key);
     // A traversal found the child: the key focus moves to it (or waits for the group's focus).
     bool moveKeyFocusTo(XoControl* child);
-    bool findMouseFocus(int16_t x, int16_t y);
 
     XoControl* m_children = nullptr;
     XoControl* m_key_focused = nullptr;

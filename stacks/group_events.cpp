@@ -4,6 +4,8 @@
 // family hilited.
 #include "stacks/group.h"
 
+#include "exec/interface_settings.h"
+
 #include "foundation/values/name.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
@@ -175,19 +177,39 @@ bool XoGroup::handleKeyUp(XoStringRef text, uint32_t key) {
 
 // The mouse.
 
-bool XoGroup::findMouseFocus(int16_t x, int16_t y) {
+namespace {
+
+// The handle pass over one child: a nested group's selected children, else the child itself when
+// it is selected with a handle under the point (it then gets the move).
+bool TakesByHandle(XoControl* child, int16_t x, int16_t y) {
+    if (XoGroup* nested = XoGroup::From(child); nested != nullptr && nested->findMouseFocus(x, y, true))
+        return true;
+    if (!child->hasState(kXoObjectStateSelected) || child->handleAt(x, y, nullptr) == 0) return false;
+    child->handleMouseMove(x, y);
+    return true;
+}
+
+// In the pointer tool a press is the group's own (it moves or resizes as one control) unless a
+// child is under the mouse and both the engine and the group let grouped controls be selected.
+bool HandledAsOne(const XoGroup* group, const XoControl* child) {
+    return child == nullptr || !Xoselectgroupedcontrols || group->hasFlag(kXoGroupFlagGroupedNotSelectable);
+}
+
+} // namespace
+
+bool XoGroup::findMouseFocus(int16_t x, int16_t y, bool editing) {
     XoControl* previous = getMouseFocusedChild();
     if (m_children == nullptr) return false;
     XoControl* child = static_cast<XoControl*>(m_children->previous());
     for (;;) {
         XoObjectHandle alive(child);
-        if (child->handleMouseMove(x, y)) {
+        if (editing ? TakesByHandle(child, x, y) : child->handleMouseMove(x, y)) {
             if (previous != nullptr && previous != child) previous->handleMouseLeave();
             m_mouse_focused.assign(child);
             return true;
         }
         if (!alive.isValid()) return false;
-        if (child == previous) {
+        if (!editing && child == previous) {
             m_mouse_focused.clear();
             previous->handleMouseLeave();
             previous = nullptr;
@@ -221,7 +243,7 @@ bool XoGroup::handleMouseMove(int16_t x, int16_t y) {
         }
         return false;
     }
-    return findMouseFocus(x, y) || hasState(kXoObjectStateSelected);
+    return findMouseFocus(x, y, false) || hasState(kXoObjectStateSelected);
 }
 
 void XoGroup::handleMouseLeave() {
@@ -247,10 +269,12 @@ bool XoGroup::handleDragStart() {
 
 bool XoGroup::handleMouseDown(uint16_t button) {
     XoControl* child = getMouseFocusedChild();
-    if (ToolOf(this) == kXoToolPointer && (child == nullptr || hasFlag(kXoGroupFlagGroupedNotSelectable))) {
+    if (ToolOf(this) == kXoToolPointer && HandledAsOne(this, child)) {
         if (button == 1) {
             if (hasState(kXoObjectStatePressed)) return false;
             setState(true, kXoObjectStatePressed);
+            // The group is selected, moved or resized as one control.
+            editMouseDown(true);
             return true;
         }
         sendMessageWithInteger(XoNAME("mouseDown"), button);
@@ -271,11 +295,11 @@ bool XoGroup::handleMouseDown(uint16_t button) {
 
 bool XoGroup::handleMouseUp(uint16_t button, bool release) {
     XoControl* child = getMouseFocusedChild();
-    if (ToolOf(this) == kXoToolPointer && (child == nullptr || hasFlag(kXoGroupFlagGroupedNotSelectable))) {
+    if (ToolOf(this) == kXoToolPointer && HandledAsOne(this, child)) {
         if (button == 1) {
             if (!hasState(kXoObjectStatePressed)) return false;
             setState(false, kXoObjectStatePressed);
-            sendMessageWithInteger(XoNAME(release ? "mouseRelease" : "mouseUp"), 1);
+            editMouseUp(true, release);
             return true;
         }
         sendMessageWithInteger(XoNAME(release ? "mouseRelease" : "mouseUp"), button);

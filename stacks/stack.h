@@ -14,6 +14,7 @@
 #include "objects/object.h"
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,7 @@ using XoStackAttachmentCallback = bool (*)(void* data, XoStack* stack, uint32_t 
 enum : uint8_t {
     kXoStackBitsScrollingMenu = 0x1,
     kXoStackBitsScriptOnly = 0x2,
+    kXoStackBitsBuiltMenu = 0x4, // made by createMenu: keys choose its items
 };
 
 struct XoStackView;
@@ -465,6 +467,27 @@ class XoStack : public XoObject {
     // Shown as a menu by the pulldown, popup or option command (not a button's menu): its
     // window takes the pointer, a release in it or a press elsewhere closes it.
     bool isShownAsMenu() const { return m_is_menu_stack != 0; }
+    // Menus shown as stacks (stacks/stack_menus.cpp). createMenu makes a fresh stack the menu
+    // of the controls: fixed at the size, one card with a border holding them as its layers,
+    // every part embedded (sent no messages). setMenuItemOffset puts the vertical centre of the
+    // n-th button (else the default) as the distance an option menu opens above its point.
+    // menuMouseUp and menuKeyDown report the item chosen (its name when its menu's picks use
+    // names, else its label; a list field's selected text and hilited line), with its number
+    // among the card's controls left as it was when none, then hand the release or the key to
+    // the card (a key of a menu not built by createMenu reports nothing).
+    // findMenuItemByAccelerator finds the item of the key with the current modifiers through the
+    // cascades ("File|Recent|One"; empty without one); false when memory runs out.
+    void createMenu(std::span<XoObject* const> controls, uint16_t width, uint16_t height);
+    bool isBuiltMenu() const;
+    void setMenuItemOffset(uint32_t item, int16_t default_offset);
+    int16_t getMenuItemOffset() const { return m_menu_item_offset; }
+    void menuMouseUp(uint16_t button, XoStringRef& r_text, uint16_t& x_number);
+    void menuKeyDown(XoStringRef text, uint32_t key, XoStringRef& r_text, uint16_t& x_number);
+    bool findMenuItemByAccelerator(uint32_t key, XoStringRef& r_path, bool& r_disabled);
+    // The window comes to the front without taking the focus.
+    void raiseMenuWindow();
+    // The mouse entered the stack's window: the tool's cursor, then "mouseEnter" to the card.
+    void enter();
     // The side of its owner a drawer slides out of (5 right, 7 top, 8 bottom, else left).
     uint32_t getWindowPosition() const { return m_window_position; }
     void setShownAsMenu(bool shown) { m_is_menu_stack = shown ? 1 : 0; }
@@ -488,6 +511,15 @@ class XoStack : public XoObject {
     // only cards that show a group (a background) count.
     void setMark();
     void clearMark();
+    // The stack's backgrounds (stacks/stack_backgrounds.cpp): groups among its controls (the
+    // saved ones while a group is edited) and their nested groups. By position: "this" is the
+    // edited group, else the current card's first background; next and previous go around the
+    // control ring from it; first to tenth, last, middle and any count the groups in the
+    // stack's controls (last, middle and any by the current card's count). By id (or alternate
+    // id), and by name or number. Null when none.
+    XoObject* findBackgroundByPosition(uint32_t position) const;
+    XoObject* findBackgroundById(uint32_t id) const;
+    XoObject* findBackgroundByName(XoStringRef text) const;
     void setBackgroundFilter(XoObject* group);
     void clearBackgroundFilter();
     bool cardPassesFilters(const XoCard* card) const;
@@ -576,6 +608,8 @@ class XoStack : public XoObject {
     // it), cantModify's browsing mode, the script-only mark.
     void SetName(XoExecContext& context, XoStringRef name) override;
     void SetId(XoExecContext& context, uint32_t id) override;
+    // An open stack's window is shown or taken off the screen with its visible property.
+    void SetVisible(XoExecContext& context, uint32_t part, bool visible) override;
     void followCantModify();
     void setScriptOnly(bool script_only);
     void GetRecentNames(XoExecContext& context, XoStringRef& r_list);
@@ -585,6 +619,11 @@ class XoStack : public XoObject {
     void SetCurrentCardProperty(XoExecContext& context, XoStringRef value);
 
   private:
+    // The controls the background lookups walk, the current card's first background, and the
+    // group at an index among the groups of that ring (nested ones counted).
+    XoObject* backgroundRing() const;
+    XoObject* firstBackgroundOfCurrentCard() const;
+    XoObject* findBackgroundAt(uint32_t index) const;
     // The rows of the window's look and behaviour (stacks/stack_window_properties.cpp) and the
     // stack rows of stacks/stack_properties.cpp that read the fields below.
     friend struct XoStackWindowRows;
@@ -687,8 +726,6 @@ XoObject* XoStackFindObjectInAllStacksByName(uint32_t type, XoNameRef name);
 
 // The number of iconified stacks.
 extern uint32_t Xoiconifiedstacks;
-// The open stack shown as a menu by a stack command, or null.
-XoStack* XoStackShownAsMenu();
 
 // Where a stack opening in the window mode goes against the reference rectangle R (screen
 // coordinates): dialogs centred on R, a sheet hanging from R's top centre, menus under or above

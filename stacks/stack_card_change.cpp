@@ -66,6 +66,9 @@ void XoStack::sizeCard(XoCard* card) const {
 uint32_t XoStack::setCard(XoCard* card, bool add_to_history, bool dynamic_path) {
     // 1-3. A closing stack changes nothing; a closed one only moves its pointer.
     if (hasState(kXoStackStateClosing)) return 1;
+    // 4. Another card than the one shown ends the editing of a group first (the scratch card
+    // goes, the real current card comes back).
+    if (m_edited_group != nullptr && card != nullptr && card != m_current_card) stopEditingGroup();
     if (!isOpen() || card == nullptr) {
         if (card != nullptr) m_current_card = card;
         return 1;

@@ -40,6 +40,13 @@ void XoStack::open() {
 void XoStack::close() {
     // 1. Nothing when not open; 3. a close from a close message's handler ends the running one.
     if (!isOpen()) return;
+    // The popped-up menu of an object ends with its menu stack, by whatever closes it.
+    if (Xomenustack.refersTo(this))
+        if (XoObject* owner = Xomenuobject.get();
+            owner != nullptr && owner->hasState(kXoObjectStateMenuPopped)) {
+            owner->closeMenu(false, true);
+            if (!isOpen()) return;
+        }
     if (hasState(kXoStackStateClosing)) {
         setState(false, kXoStackStateClosing);
         return;

@@ -41,6 +41,12 @@ bool XoStack::getWindowTitle(XoStringRef& r_title) const {
     XoStringRef base = m_title;
     bool titled = base != nullptr && !XoStringIsEmpty(base);
     if (!titled) base = getName() != nullptr ? XoNameGetString(getName()) : kXoEmptyString;
+    // While a group is edited the title names it.
+    if (m_edited_group != nullptr) {
+        XoAutoRef<XoString> group;
+        if (!m_edited_group->getNameProperty(kXoObjectNameShortName, 0, group.out())) return false;
+        return XoStringFormat(r_title, "%@ (%s \"%@\")", base, "background", group.get());
+    }
     uint32_t mode = getMode();
     if (titled || (mode != 1 && mode != 2)) return XoStringCopy(base, r_title);
     // A top-level stack's title tells the card it shows, and an editable one bears a mark.
@@ -158,19 +164,17 @@ void XoStack::uniconify() {
     if (self.isValid() && m_current_card != nullptr) XoRedrawDirtyStackAll(this);
 }
 
+void XoStack::SetVisible(XoExecContext& context, uint32_t part, bool visible) {
+    bool was = hasFlag(kXoObjectFlagVisible);
+    XoObject::SetVisible(context, part, visible);
+    if (was != visible && m_window != nullptr && Xoscreen != nullptr)
+        Xoscreen->showStackWindow(this, visible);
+}
+
 void XoStack::setIconic(bool iconic) {
     if (iconic == isIconified()) return;
     setIconified(iconic);
     if (isOpen() && m_window != nullptr && Xoscreen != nullptr) Xoscreen->setStackWindowIconic(this, iconic);
-}
-
-XoStack* XoStackShownAsMenu() {
-    if (Xostacks == nullptr) return nullptr;
-    for (uint32_t i = 0; i < Xostacks->getCount(); i++)
-        if (XoStack* stack = Xostacks->getStackAt(i);
-            stack != nullptr && stack->isShownAsMenu() && stack->isOpen())
-            return stack;
-    return nullptr;
 }
 
 // Taking over another stack's window.

@@ -259,7 +259,7 @@ void RunRequest(void* context, bool cancelled) {
                     if (front != nullptr && front->getWindow() != nullptr) {
                         answer = front->getWindow()->window.handle;
                         if (auto* screen = dynamic_cast<XoX11Screen*>(Xoscreen))
-                            screen->raiseStackWindow(front);
+                            screen->raiseStackWindow(front, true);
                     }
                 }
             }

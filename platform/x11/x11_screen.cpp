@@ -495,9 +495,6 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
         window->mapped = true;
         // No window manager is assumed: the engine gives its own windows the focus.
         if (window->takes_focus) XSetInputFocus(display, window->window, RevertToParent, CurrentTime);
-        // A stack shown as a menu takes the pointer and the keys, so that a press anywhere
-        // else (another window of the engine or none) comes to it and closes it.
-        if (stack->isShownAsMenu() && Xoscreen != nullptr) Xoscreen->grabPointer(stack);
         break;
     case PropertyNotify:
         if (event.xproperty.atom == atoms[kAtomWmState] || event.xproperty.atom == atoms[kAtomNetWmState])
@@ -547,7 +544,6 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
     }
     case ButtonPress:
     case ButtonRelease:
-        if (menuButton(*window, stack, event.xbutton)) break;
         if (!BlockedByModal(windows, stack)) button(*window, stack, event.xbutton);
         break;
     case KeyPress:
@@ -679,14 +675,6 @@ void ApplyIconicChange(void* data, bool dispatched) {
     delete change;
 }
 
-// Closes a stack shown as a menu once the events before it have run.
-void CloseMenu(void* data, bool dispatched) {
-    auto* held = static_cast<XoObjectHandle*>(data);
-    if (XoStack* stack = XoStack::From(held->get()); dispatched && stack != nullptr && stack->isOpen())
-        stack->close();
-    delete held;
-}
-
 // A 32-bit property of the window (its items as longs); empty when it has none.
 std::vector<long> LongProperty(Display* display, Window window, Atom property) {
     Atom type = 0;
@@ -717,35 +705,6 @@ void XoX11ScreenState::windowStateChanged(XoX11Window& window, XoStack* stack) {
 bool XoX11ScreenState::hasWindowManager() const {
     std::vector<long> check = LongProperty(display, root, atoms[kAtomNetSupportingWmCheck]);
     return !check.empty() && check[0] != 0;
-}
-
-bool XoX11ScreenState::menuButton(XoX11Window& window, XoStack* stack, const XButtonEvent& event) {
-    // The release of the press that closed a menu goes nowhere either.
-    if (event.type == ButtonRelease && swallowed_release == event.button) {
-        swallowed_release = 0;
-        return true;
-    }
-    XoStack* menu = XoStackShownAsMenu();
-    if (menu == nullptr || menu->getWindow() == nullptr) return false;
-    if (stack != menu || event.x < 0 || event.y < 0 || event.x >= window.device_width ||
-        event.y >= window.device_height) {
-        // Elsewhere: a press closes the menu and goes no further; a release is dropped.
-        if (event.type == ButtonPress) {
-            swallowed_release = event.button;
-            if (Xoscreen != nullptr) Xoscreen->releasePointer();
-            auto* held = new (std::nothrow) XoObjectHandle(menu);
-            if (held != nullptr && !XoEventQueuePostCallback(CloseMenu, held)) delete held;
-        }
-        return true;
-    }
-    // In the menu: its card and controls get the click; the release chooses and closes it.
-    button(window, stack, event);
-    if (event.type == ButtonRelease) {
-        if (Xoscreen != nullptr) Xoscreen->releasePointer();
-        auto* held = new (std::nothrow) XoObjectHandle(menu);
-        if (held != nullptr && !XoEventQueuePostCallback(CloseMenu, held)) delete held;
-    }
-    return true;
 }
 
 void XoX11Screen::setStackWindowIconic(XoStack* stack, bool iconic) {

@@ -53,6 +53,9 @@ class XoX11Screen : public XoDisplay {
     void applyStackWindowRect(XoStack* stack) override { applyStackRect(stack); }
     void setStackWindowIconic(XoStack* stack, bool iconic) override;
     void transferStackWindow(XoStack* from, XoStack* to) override;
+    // Raises the stack's window above the others; activating maps it too and gives it the focus.
+    void raiseStackWindow(XoStack* stack, bool activate) override;
+    void showStackWindow(XoStack* stack, bool shown) override;
     // Hiding the task bar takes the dock windows of other clients off the screen (those shown
     // now); showing it puts them back.
     void setTaskbarShown(bool shown) override;
@@ -81,8 +84,6 @@ class XoX11Screen : public XoDisplay {
     bool getWindowTileStatistics(XoStack* stack, XoTileCacheStatistics& r_statistics) const;
     // Sets the keyboard focus to the stack's window.
     void focusStackWindow(XoStack* stack);
-    // Maps the stack's window, raises it above the others and gives it the focus.
-    void raiseStackWindow(XoStack* stack);
     // The cursor of the stack's window: a font cursor by its shape number, 0 the default.
     void setStackCursor(XoStack* stack, uint32_t shape);
     // The backdrop: a window under every stack window covering the first display's working

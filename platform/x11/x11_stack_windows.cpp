@@ -373,7 +373,8 @@ bool XoX11Screen::createStackWindow(XoStack* stack) {
 
     // Text input through the input method, when there is one.
     XoX11InputContextCreate(*m_state, *window, attributes.event_mask);
-    XMapRaised(display, handle);
+    // A stack opened invisible keeps its window off the screen until it is made visible.
+    if (stack->hasFlag(kXoObjectFlagVisible)) XMapRaised(display, handle);
     XFlush(display);
     return true;
 }
@@ -512,6 +513,16 @@ void XoX11Screen::setStackWindowTitle(XoStack* stack) {
     }
 }
 
+void XoX11Screen::showStackWindow(XoStack* stack, bool shown) {
+    if (stack == nullptr || stack->getWindow() == nullptr) return;
+    auto handle = static_cast<Window>(stack->getWindow()->window.handle);
+    if (shown)
+        XMapRaised(m_state->display, handle);
+    else
+        XUnmapWindow(m_state->display, handle);
+    XFlush(m_state->display);
+}
+
 void XoX11Screen::focusStackWindow(XoStack* stack) {
     if (stack == nullptr || stack->getWindow() == nullptr) return;
     XSetInputFocus(m_state->display, static_cast<Window>(stack->getWindow()->window.handle), RevertToParent,
@@ -519,9 +530,14 @@ void XoX11Screen::focusStackWindow(XoStack* stack) {
     XFlush(m_state->display);
 }
 
-void XoX11Screen::raiseStackWindow(XoStack* stack) {
+void XoX11Screen::raiseStackWindow(XoStack* stack, bool activate) {
     if (stack == nullptr || stack->getWindow() == nullptr) return;
     auto handle = static_cast<Window>(stack->getWindow()->window.handle);
+    if (!activate) {
+        XRaiseWindow(m_state->display, handle);
+        XFlush(m_state->display);
+        return;
+    }
     XMapRaised(m_state->display, handle);
     auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
     // Focus goes only to a window that is shown and takes it.

@@ -116,8 +116,6 @@ struct XoX11ScreenState {
     // The dock windows (panels, task bars) of other clients that hiding the task bar unmapped.
     std::vector<Window> hidden_docks;
     bool taskbar_hidden = false;
-    // The button whose press closed a stack shown as a menu: its release is dropped too.
-    unsigned int swallowed_release = 0;
     XoX11PaintCounters counters;
     std::vector<XoObjectHandle> close_requests;
     // The keys held down: each key's engine code as it was pressed.
@@ -155,9 +153,6 @@ struct XoX11ScreenState {
     void backdropButton(const XButtonEvent& event);
     // Whether a window manager runs (one that announces itself on the root window).
     bool hasWindowManager() const;
-    // A press or release in a window while a stack shown as a menu is up: true when it went to
-    // the menu's handling (a press elsewhere closes the menu and is dropped).
-    bool menuButton(XoX11Window& window, XoStack* stack, const XButtonEvent& event);
     // The dock windows of the screen (top-level windows of the dock type of other clients).
     std::vector<Window> dockWindows() const;
     void paintExposed(XoX11Window& window);

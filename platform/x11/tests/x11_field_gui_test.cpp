@@ -154,13 +154,7 @@ TEST_F(FieldWindowTest, AClickOnALinkSendsLinkClicked) {
 }
 
 TEST_F(FieldWindowTest, ChoosingFromAComboBoxsListPicksTheLine) {
-    auto* combo = new XoButton();
-    combo->setNameFromCString("Pick");
-    combo->setRectAndGeometry({20, 20, 140, 24});
-    combo->setParent(stack->getCurrentCard());
-    combo->setIdValue(stack->newId());
-    stack->appendControl(combo);
-    stack->getCurrentCard()->addControl(combo);
+    auto* combo = addControl<XoButton>(stack, "Pick", {20, 20, 140, 24});
     combo->setStyle(kXoButtonShapeMenu);
     combo->setMenuModeValue(kXoButtonMenuComboBox);
     combo->setText(MakeNativeString("One\nTwo\nThree").get());

@@ -93,6 +93,17 @@ class X11GuiFixture : public ObjectTreeFixture {
         stack->setRect(rect);
         return stack;
     }
+    // A new control of the class on the stack's current card at the rectangle, as its top layer.
+    template <class Control> static Control* addControl(XoStack* stack, const char* name, XoRectangle rect) {
+        auto* control = new Control();
+        control->setNameFromCString(name);
+        control->setRectAndGeometry(rect);
+        control->setParent(stack->getCurrentCard());
+        control->setIdValue(stack->newId());
+        stack->appendControl(control);
+        stack->getCurrentCard()->addControl(control);
+        return control;
+    }
     static void setScript(XoObject* object, const std::string& text) {
         object->setScriptValue(MakeNativeString(text).get());
         ASSERT_TRUE(object->parseScript(false, true)) << ParseErrors();

@@ -53,13 +53,7 @@ class ButtonWindowTest : public X11GuiFixture {
 
     // A button of the stack's card at the rectangle, logging its messages.
     XoButton* add(const char* name, XoRectangle rect) {
-        auto* button = new XoButton();
-        button->setNameFromCString(name);
-        button->setRectAndGeometry(rect);
-        button->setParent(stack->getCurrentCard());
-        button->setIdValue(stack->newId());
-        stack->appendControl(button);
-        stack->getCurrentCard()->addControl(button);
+        auto* button = addControl<XoButton>(stack, name, rect);
         button->setScriptValue(MakeNativeString(ButtonScript()).get());
         EXPECT_TRUE(button->parseScript(false, true)) << ParseErrors();
         return button;

@@ -9,6 +9,11 @@
 // default stack.
 #include "platform/x11/tests/x11_gui_fixture.h"
 
+#include "controls/button.h"
+#include "objects/message_path.h"
+#include "rendering/engine_fonts.h"
+#include "stacks/card.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -24,6 +29,13 @@ std::string Logger(const std::string& message) {
            " after gLog\n  repeat with i = 1 to the paramCount\n    put \" \" & param(i) after gLog\n"
            "  end repeat\n  put \";\" after gLog\n  pass " +
            message + "\nend " + message + "\n";
+}
+
+// The same for a control, with its own name.
+std::string ControlLogger(const std::string& message) {
+    std::string script = Logger(message);
+    size_t at = script.find("the short name of this stack");
+    return script.replace(at, 28, "the short name of me");
 }
 
 std::string CardScript() {
@@ -65,6 +77,28 @@ class X11WindowModesTest : public X11GuiFixture {
         std::filesystem::remove(file);
         return text;
     }
+    // A button of the stack's card at the rectangle whose messages its script logs.
+    XoButton* addButton(XoStack* stack, const char* name, XoRectangle rect) {
+        auto* button = addControl<XoButton>(stack, name, rect);
+        setScript(button,
+                  ControlLogger("mouseDown") + ControlLogger("mouseUp") + ControlLogger("mouseRelease"));
+        return button;
+    }
+    // A stack of two items, "One" over "Two" (whose mnemonic is its first letter), that logs its
+    // close.
+    XoStack* menuStack(const char* name) {
+        XoStack* menu = makeStack(name, {0, 0, 120, 80});
+        setScript(menu, ::Logger("closeStack"));
+        if (menu->getCurrentCard() == nullptr) {
+            XoCard* card = XoCard::CloneTemplate(false, menu);
+            menu->appendCard(card);
+            menu->setCurrentCard(card);
+        }
+        addButton(menu, "One", {0, 0, 120, 30});
+        addButton(menu, "Two", {0, 40, 120, 30})->setMnemonic(1);
+        return menu;
+    }
+    static void TearDownTestSuite() { XoFontFinalize(); }
     static std::string Hex(uint64_t id) {
         char text[32];
         std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(id));
@@ -205,8 +239,111 @@ TEST_F(X11WindowModesTest, AStackShownAsAMenuTakesOneClick) {
     ASSERT_TRUE(pumpUntil([&] { return !menu->isOpen(); })) << Log();
     settle();
     EXPECT_EQ(Log(), "");
-    // With the menu gone the stack takes clicks again.
-    drive("xdotool mousemove 400 350 click 1", "mouseUp Main 1");
+    // With the menu gone the stack takes clicks again (away from the last, which would make a
+    // double click of it).
+    drive("xdotool mousemove 300 300 click 1", "mouseUp Main 1");
+}
+
+TEST_F(X11WindowModesTest, APoppedUpStackIsChosenFromByClickAndByKeys) {
+    XoStack* main = open("Main", {100, 100, 400, 300});
+    XoStack* menu = menuStack("Menu");
+    XoObject* card = main->getCurrentCard();
+    // At the pointer: the card owns the menu, which grabs the pointer for Main's window.
+    server.run("xdotool mousemove 150 150");
+    ASSERT_TRUE(pumpUntil([&] { return Xomousestack.get() == main; }));
+    run(card, "popup stack \"Menu\"");
+    settle();
+    ASSERT_TRUE(menu->isOpen());
+    EXPECT_EQ(menu->getRect().x, 150);
+    EXPECT_EQ(menu->getRect().y, 150);
+    EXPECT_TRUE(card->hasState(kXoObjectStateMenuPopped));
+    EXPECT_EQ(Xomenustack.get(), menu);
+    EXPECT_EQ(Xomenuobject.get(), card);
+    EXPECT_EQ(screen->getPointerGrab(), main);
+    // A click on an item: its press and release, then the menu closes and the grab ends.
+    ClearLog();
+    drive("xdotool mousemove 170 160 click 1", "closeStack");
+    EXPECT_EQ(Log(), "mouseDown One 1;mouseUp One 1;closeStack Menu;");
+    EXPECT_FALSE(card->hasState(kXoObjectStateMenuPopped));
+    EXPECT_EQ(screen->getPointerGrab(), nullptr);
+    EXPECT_EQ(Xomenustack.get(), nullptr);
+    EXPECT_EQ(Xomenuobject.get(), nullptr);
+    // A mnemonic chooses its item: the menu closes, the item is activated, then the owner hears
+    // "mouseUp" 1.
+    run(card, "popup stack \"Menu\" at \"20,20\"");
+    settle();
+    ASSERT_TRUE(menu->isOpen());
+    EXPECT_EQ(menu->getRect().x, 120);
+    ClearLog();
+    drive("xdotool key t", "mouseUp Main");
+    EXPECT_EQ(Log(), "closeStack Menu;mouseUp Two 1;mouseUp Main 1;");
+    EXPECT_FALSE(menu->isOpen());
+    // Escape closes it with nothing chosen.
+    run(card, "popup stack \"Menu\" at \"20,20\"");
+    settle();
+    ClearLog();
+    drive("xdotool key Escape", "closeStack");
+    EXPECT_EQ(Log(), "closeStack Menu;");
+    // The release of the press that popped the menu up, where it popped up, leaves it up; a menu
+    // a script closes ends the popped-up state as well.
+    XoButton* popper = addButton(main, "Popper", {150, 150, 100, 50});
+    setScript(popper, ControlLogger("mouseUp") + "on mouseDown\n  popup stack \"Menu\"\nend mouseDown\n");
+    ClearLog();
+    server.run("xdotool mousemove 260 260 click 1");
+    ASSERT_TRUE(pumpUntil([&] { return menu->isOpen(); }));
+    settle();
+    EXPECT_TRUE(popper->hasState(kXoObjectStateMenuPopped));
+    EXPECT_EQ(Log(), "");
+    run(card, "close stack \"Menu\"");
+    EXPECT_FALSE(popper->hasState(kXoObjectStateMenuPopped));
+    EXPECT_EQ(screen->getPointerGrab(), nullptr);
+    settle();
+    ClearLog();
+    server.run("xdotool mousemove 300 320 click 1");
+    pumpUntil([&] { return Logged("mouseUp"); });
+    EXPECT_EQ(Log(), "mouseDown Main 1;mouseUp Main 1;");
+}
+
+TEST_F(X11WindowModesTest, AButtonGoesToAStackAsItsPopup) {
+    XoStack* main = open("Main", {100, 100, 400, 300});
+    XoStack* menu = menuStack("Menu");
+    XoButton* button = addButton(main, "Opener", {20, 20, 100, 30});
+    setScript(button,
+              ControlLogger("mouseUp") + "on mouseDown\n  go stack \"Menu\" as popup\nend mouseDown\n");
+    // Pressed, the button pops the stack up at the pointer; the item chosen hears the release.
+    ClearLog();
+    server.run("xdotool mousemove 150 140 mousedown 1");
+    ASSERT_TRUE(pumpUntil([&] { return menu->isOpen(); }));
+    settle();
+    EXPECT_EQ(menu->getMode(), 8u);
+    EXPECT_EQ(menu->getRect().x, 150);
+    EXPECT_EQ(menu->getRect().y, 140);
+    EXPECT_TRUE(button->hasState(kXoObjectStateMenuPopped));
+    drive("xdotool mousemove 170 190 mouseup 1", "closeStack");
+    EXPECT_EQ(Log(), "mouseUp Two 1;closeStack Menu;");
+    EXPECT_FALSE(button->hasState(kXoObjectStateMenuPopped));
+    // Anything but a button cannot, nor can a button while a menu is up.
+    run(main->getCurrentCard(), "try\n  go stack \"Menu\" as popup\ncatch e\n  global gLog\n"
+                                "  put item 1 of line 1 of e into gLog\nend try");
+    EXPECT_EQ(Log(), "230");
+    EXPECT_FALSE(menu->isOpen());
+}
+
+TEST_F(X11WindowModesTest, AnInvisibleStackKeepsItsWindowOffTheScreenUntilShown) {
+    XoStack* hidden = makeStack("Hidden", {100, 100, 200, 100});
+    hidden->setFlag(false, kXoObjectFlagVisible);
+    ASSERT_TRUE(hidden->openRect(hidden->getRect(), 1, nullptr, 0, 0));
+    Xodefaultstack.assign(hidden);
+    settle();
+    ASSERT_TRUE(hidden->hasWindow());
+    EXPECT_EQ(mapState(screen->getNativeWindow(hidden)), "IsUnMapped");
+    run(hidden->getCurrentCard(), "show stack \"Hidden\"");
+    settle();
+    EXPECT_EQ(mapState(screen->getNativeWindow(hidden)), "IsViewable");
+    run(hidden->getCurrentCard(), "set the visible of stack \"Hidden\" to false");
+    settle();
+    EXPECT_EQ(mapState(screen->getNativeWindow(hidden)), "IsUnMapped");
+    EXPECT_TRUE(hidden->isOpen());
 }
 
 TEST_F(X11WindowModesTest, AStackGoesIntoAnotherStacksWindow) {
