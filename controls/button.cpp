@@ -5,6 +5,7 @@
 
 #include "controls/button_internal.h"
 #include "controls/menu_text.h"
+#include "fields/field.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
@@ -12,6 +13,7 @@
 #include "objects/input_state.h"
 #include "objects/object_drawing.h"
 #include "objects/object_visitor.h"
+#include "objects/undo_list.h"
 #include "rendering/redraw.h"
 #include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
@@ -197,7 +199,9 @@ void XoButton::open() {
         case kXoButtonMenuPopup:
         case kXoButtonMenuOption:
         case kXoButtonMenuCascade:
+            break;
         case kXoButtonMenuComboBox:
+            XoButtonCreateEntryField(this);
             break;
         default:
             if (findMenu(true) && !XoNameIsEmpty(m_menu_name)) XoButtonAcceleratorsOfMenu(this, true);
@@ -220,16 +224,32 @@ void XoButton::close() {
     clearTabs();
     if (hasState(kXoButtonStateMenuOpen)) closeMenu(true, true);
     freeMenu(false);
+    if (XoButtonHasEntryField(this)) {
+        // The field's edits cannot be undone once it is gone.
+        if (Xoundolist != nullptr) Xoundolist->clear();
+        XoButtonRemoveEntryField(this);
+    }
     removeAccelerator(getOwningStack());
     m_mouse_within = 0;
 }
 
 void XoButton::setRect(const XoRectangle& rect) {
     XoControl::setRect(rect);
+    if (m_entry_field != nullptr) m_entry_field->setRect(getEntryFieldRect());
     if (m_menu.get() != nullptr && XoNameIsEmpty(m_menu_name)) {
         freeMenu(false);
         findMenu(true);
     }
+}
+
+XoRectangle XoButton::getEntryFieldRect() const {
+    // Inside the border, less a square for the arrow at the right (and 5 more in the Macintosh
+    // look).
+    int32_t bw = int32_t(m_border_width);
+    int32_t width = int32_t(m_rect.width) - 2 * bw - int32_t(m_rect.height);
+    if (Xolookandfeel == kXoLookAndFeelMacintosh) width -= 5;
+    return {int16_t(m_rect.x + bw), int16_t(m_rect.y + bw), uint16_t(std::max(width, 0)),
+            uint16_t(std::max(int32_t(m_rect.height) - 2 * bw, 0))};
 }
 
 // Hilite per card.
@@ -435,6 +455,7 @@ int32_t XoButton::getStyle() const {
 void XoButton::setStyle(int32_t style) {
     m_flags &= ~uint32_t(0x6E7);
     XoButtonRemoveEntryField(this);
+    bool menu_style = style == kXoButtonShapeMenu || style == kXoButtonStylePopup;
     switch (style) {
     case kXoButtonShapeStandard:
         m_flags |= 0xE0000260;
@@ -472,6 +493,7 @@ void XoButton::setStyle(int32_t style) {
     default:
         break;
     }
+    if (menu_style) XoButtonCreateEntryField(this);
     layoutChanged();
     redraw();
 }
@@ -486,10 +508,13 @@ XoStringRef XoButton::getEffectiveLabel() const {
 
 void XoButton::setLabel(XoStringRef label) {
     if (label == nullptr) label = kXoEmptyString;
+    // What was typed into the entry field is the label the new one is compared with.
+    XoButtonPullEntryFieldText(this);
     if (hasFlag(kXoButtonFlagHasLabel) && SameString(m_label, label)) return;
     if (!hasFlag(kXoButtonFlagHasLabel) && XoStringIsEmpty(label) && XoStringIsEmpty(m_label)) return;
     if (!AssignString(m_label, label)) return;
     setFlag(!XoStringIsEmpty(m_label), kXoButtonFlagHasLabel);
+    XoButtonShowInEntryField(this, m_label);
     removeMnemonic();
     enterMnemonic();
     redraw();
@@ -612,31 +637,43 @@ void XoButton::refreshMenu() {
 
 void XoButton::SetTextHeight(XoExecContext& context, const uint16_t* height) {
     XoControl::SetTextHeight(context, height);
+    if (context.status != kXoExecStatusError && m_entry_field != nullptr)
+        m_entry_field->SetTextHeight(context, height);
     if (context.status != kXoExecStatusError) refreshMenu();
 }
 
 void XoButton::SetTextFont(XoExecContext& context, XoStringRef font) {
     XoControl::SetTextFont(context, font);
+    if (context.status != kXoExecStatusError && m_entry_field != nullptr)
+        m_entry_field->SetTextFont(context, font);
     if (context.status != kXoExecStatusError) refreshMenu();
 }
 
 void XoButton::SetTextSize(XoExecContext& context, const uint16_t* size) {
     XoControl::SetTextSize(context, size);
+    if (context.status != kXoExecStatusError && m_entry_field != nullptr)
+        m_entry_field->SetTextSize(context, size);
     if (context.status != kXoExecStatusError) refreshMenu();
 }
 
 void XoButton::SetTextStyle(XoExecContext& context, uint16_t style) {
     XoControl::SetTextStyle(context, style);
+    if (context.status != kXoExecStatusError && m_entry_field != nullptr)
+        m_entry_field->SetTextStyle(context, style);
     if (context.status != kXoExecStatusError) refreshMenu();
 }
 
 void XoButton::SetEnabled(XoExecContext& context, uint32_t part, bool enabled) {
     XoControl::SetEnabled(context, part, enabled);
+    if (context.status != kXoExecStatusError && m_entry_field != nullptr)
+        m_entry_field->SetEnabled(context, part, enabled);
     if (context.status != kXoExecStatusError) refreshMenu();
 }
 
 void XoButton::SetDisabled(XoExecContext& context, uint32_t part, bool disabled) {
     XoControl::SetDisabled(context, part, disabled);
+    if (context.status != kXoExecStatusError && m_entry_field != nullptr)
+        m_entry_field->SetDisabled(context, part, disabled);
     if (context.status != kXoExecStatusError) refreshMenu();
 }
 

@@ -25,6 +25,7 @@
 #include <cstdint>
 
 class XoCardData;
+class XoField;
 class XoImage;
 class XoStack;
 
@@ -353,6 +354,12 @@ class XoButton : public XoControl {
     uint32_t getBorderWidthValue() const { return m_border_width; }
     int32_t getShadowOffset() const { return m_shadow_offset; }
 
+    // The combo box's entry field (owned, embedded in the button), or null.
+    XoField* getEntryField() const { return m_entry_field; }
+    void setEntryFieldValue(XoField* field) { m_entry_field = field; }
+    // Where the entry field lies in the button: the rectangle inside the border, less the arrow.
+    XoRectangle getEntryFieldRect() const;
+
     // The button's redraw and the layout flag of the properties.
     void redraw();
     void layoutChanged();
@@ -382,6 +389,7 @@ class XoButton : public XoControl {
     XoNameRef m_menu_name = nullptr;
     XoStringRef m_text = nullptr;
     XoObjectHandle m_menu;
+    XoField* m_entry_field = nullptr;
     XoStringRef m_accel_text = nullptr;
     XoStringRef* m_tabs = nullptr;
     uint32_t m_tab_count = 0;

@@ -1,19 +1,23 @@
-// The list menu of combo boxes: a menu stack holding one list field whose lines are the lines of
-// the button's text, menuLines lines high (scrolling when there are more), the line under the
-// pointer hilited while the menu is open, and a release over a line picking it: menuHistory
-// becomes its number, the label its text, and the pick goes out as "menuPick".
+// The list menu of combo boxes (and of option menus in the Windows 95 look): a menu stack holding
+// one list field whose lines are the lines of the button's text, menuLines lines high (scrolling
+// when there are more), the line under the pointer hilited while the menu is open (Up and Down
+// move it), and a release over a line (or Return) picking it: menuHistory becomes its number, the
+// label its text, and the pick goes out as "menuPick".
 #include "controls/button_internal.h"
 
 #include "fields/field.h"
 #include "foundation/text/string.h"
+#include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
+#include "objects/input_state.h"
 #include "objects/object_drawing.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -34,7 +38,10 @@ XoPoint InMenu(XoButton* button, XoStack* menu, XoPoint point) {
 } // namespace
 
 bool XoButtonUsesListMenu(const XoButton* button) {
-    return button->getMenuMode() == kXoButtonMenuComboBox;
+    uint8_t mode = button->getMenuMode();
+    return mode == kXoButtonMenuComboBox ||
+           (mode == kXoButtonMenuOption && Xolookandfeel == kXoLookAndFeelWindows95 &&
+            XoNameIsEmpty(button->getMenuName()));
 }
 
 XoField* XoButtonMenuList(const XoButton* button) {
@@ -123,6 +130,35 @@ int32_t XoButtonListLineAt(XoButton* button, XoPoint point) {
         local.y >= text.y + text.height)
         return 0;
     return int32_t(list->lineNumberOf(list->lineAtPoint(local.y)));
+}
+
+bool XoButtonListMenuKey(XoButton* button, uint32_t key) {
+    XoField* list = XoButtonMenuList(button);
+    if (list == nullptr) return false;
+    std::vector<uint32_t> hilited;
+    list->getHilitedLines(hilited);
+    uint32_t current = hilited.empty() ? 0 : hilited.front();
+    uint32_t count =
+        list->lineNumberOf(list->getParagraphs() != nullptr ? list->getParagraphs()->previous() : nullptr);
+    switch (key) {
+    case kXoKeyUp:
+    case kXoKeyDown: {
+        uint32_t next = current == 0        ? 1
+                        : key == kXoKeyDown ? std::min(current + 1, count)
+                                            : std::max(current, 2u) - 1;
+        if (next != 0) list->setHilitedLines(&next, 1, true);
+        return true;
+    }
+    case ' ':
+    case kXoKeyReturn:
+    case kXoKeyKeypadEnter:
+        if (current != 0) return XoButtonPickListLine(button, current);
+        button->closeMenu(true, true);
+        button->sendMessageWithInteger(XoNAME("mouseRelease"), button->getMenuMouseButton());
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool XoButtonPickListLine(XoButton* button, uint32_t line) {

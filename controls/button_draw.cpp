@@ -3,6 +3,7 @@
 // check box and radio marks, the option, pulldown and cascade indicators, tabs, the icon, the
 // label lines with accelerator text and mnemonic underline, and the focus rectangle.
 #include "controls/button_internal.h"
+#include "fields/field.h"
 
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
@@ -174,10 +175,11 @@ struct Painter {
             r.y = int16_t(r.y + band);
             r.height = uint16_t(std::max<int32_t>(0, r.height - band));
         }
-        bool hilite_form = (hilited && b.hasFlag(kXoButtonFlagHiliteFill)) ||
-                           (armed && b.hasFlag(kXoButtonFlagArmFill)) ||
-                           (!motif() && focused && !b.hasState(kXoButtonStateMenuOpen) &&
-                            (menu(kXoButtonMenuOption) || menu(kXoButtonMenuComboBox)));
+        bool hilite_form =
+            (hilited && b.hasFlag(kXoButtonFlagHiliteFill)) || (armed && b.hasFlag(kXoButtonFlagArmFill)) ||
+            (!motif() && focused && !b.hasState(kXoButtonStateMenuOpen) &&
+             (menu(kXoButtonMenuOption) || (menu(kXoButtonMenuComboBox) && b.getEntryField() == nullptr)));
+        // (A combo box's entry field shows the focus with its caret.)
         colour(hilite_form ? kHilite : kBack);
         if (macPushButton()) {
             XoPoint outline[8];
@@ -880,6 +882,11 @@ struct Painter {
         drawBody();
         drawDefaultRing();
         drawBorder();
+        // A combo box's entry field draws itself in the frame, in place of the label.
+        if (XoField* entry = b.getEntryField(); entry != nullptr && menu(kXoButtonMenuComboBox)) {
+            entry->draw(c, dirty, false, false);
+            return;
+        }
         XoRectangle body = rect;
         // The label.
         XoImage* icon = b.hasFlag(kXoButtonFlagShowIcon) ? b.getShownIcon() : nullptr;

@@ -3,6 +3,7 @@
 // and the messages each sends.
 #include "controls/button_internal.h"
 
+#include "fields/field.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "objects/input_state.h"
@@ -55,6 +56,7 @@ void XoButton::focusIn() {
     if (!hasFlag(kXoObjectFlagTraversalOn) || hasState(kXoObjectStateFocused)) return;
     setState(true, kXoButtonStateArmed | kXoObjectStateFocused);
     updateIcon();
+    if (m_entry_field != nullptr) m_entry_field->focusIn();
     if (getShape() == kXoButtonShapeStandard && hasFlag(kXoObjectFlagShowBorder)) {
         XoCard* card = XoCard::From(getOwningCard());
         if (card != nullptr && card->getDefaultButton() != nullptr) {
@@ -89,6 +91,10 @@ void XoButton::focusOut() {
         setState(false, kXoObjectStatePressed);
     setState(false, kXoButtonStateArmed | kXoObjectStateFocused);
     updateIcon();
+    if (m_entry_field != nullptr) {
+        m_entry_field->focusOut();
+        m_entry_field->clearSelection();
+    }
     if (!isTabbed() && hasState(kXoButtonStateShownDefault) && !hasFlag(kXoButtonFlagDefault)) {
         setState(false, kXoButtonStateShownDefault);
         redraw();
@@ -117,7 +123,7 @@ bool XoButton::handleKeyDown(XoStringRef text, uint32_t key) {
         if (!self.isValid()) return true;
         return handleMenuKey(key);
     }
-    if (XoButtonHasEntryField(this)) return false;
+    if (m_entry_field != nullptr) return m_entry_field->handleKeyDown(text, key);
     if (XoObject::handleKeyDown(text, key)) return true;
     if (!self.isValid()) return true;
     bool has_menu = m_menu.isValid();
@@ -141,6 +147,8 @@ bool XoButton::handleKeyDown(XoStringRef text, uint32_t key) {
 }
 
 bool XoButton::handleKeyUp(XoStringRef text, uint32_t key) {
+    if (m_entry_field != nullptr && !hasState(kXoButtonStateMenuOpen))
+        return m_entry_field->handleKeyUp(text, key);
     return XoObject::handleKeyUp(text, key);
 }
 
@@ -166,6 +174,17 @@ bool XoButton::handleMouseDown(uint16_t which) {
         return handleMouseMove(m_mouse_x, m_mouse_y);
     }
     uint32_t tool = ToolOf(this);
+    // A press inside the combo box's entry field is the field's; the field takes the keys.
+    if (m_entry_field != nullptr && tool == kXoToolBrowse && which == 1 &&
+        Inside(m_entry_field->getRect(), getMousePosition())) {
+        setState(true, kXoButtonStatePressOwned);
+        XoObjectHandle field(m_entry_field);
+        m_entry_field->handleMouseMove(m_mouse_x, m_mouse_y);
+        if (field.isValid()) m_entry_field->handleMouseDown(which);
+        if (self.isValid() && hasFlag(kXoObjectFlagTraversalOn) && !hasState(kXoObjectStateFocused))
+            if (XoCard* card = XoCard::From(getOwningCard()); card != nullptr) card->setKeyFocus(this);
+        return true;
+    }
     bool menu_button = !XoNameIsEmpty(m_menu_name) || m_menu.isValid() || isMenuStyle();
     if (menu_button && (m_menu_mouse_button == 0 || m_menu_mouse_button == which) &&
         (tool == kXoToolBrowse || tool == kXoToolHelp)) {
@@ -248,6 +267,15 @@ bool XoButton::handleMouseUp(uint16_t which, bool release) {
         return true;
     }
     bool menu_open = hasState(kXoButtonStateMenuOpen);
+    if (hasState(kXoButtonStatePressOwned) && !menu_open) {
+        // The release of a press that went to the entry field.
+        setState(false, kXoButtonStatePressOwned | kXoObjectStatePressed);
+        if (m_entry_field != nullptr) {
+            m_entry_field->handleMouseMove(m_mouse_x, m_mouse_y);
+            if (self.isValid() && m_entry_field != nullptr) m_entry_field->handleMouseUp(which, release);
+        }
+        return true;
+    }
     if (!menu_open || (m_menu_mouse_button != 0 && which != m_menu_mouse_button)) {
         bool pressed_or_armed = hasState(kXoObjectStatePressed) || hasState(kXoButtonStateArmed);
         if (!pressed_or_armed && !Xobuttonpickinprogress) {
@@ -460,6 +488,9 @@ bool XoButton::handleMouseMove(int16_t x, int16_t y) {
     if (tool == kXoToolBrowse || tool == kXoToolHelp) {
         m_mouse_x = x;
         m_mouse_y = y;
+        // The entry field follows the pointer over it and while it selects.
+        if (m_entry_field != nullptr && m_entry_field->handleMouseMove(x, y)) return true;
+        if (!self.isValid()) return true;
     }
     if (hasFlag(kXoButtonFlagAutoArm)) {
         if (inside && !hasState(kXoButtonStateArmed)) {
@@ -504,6 +535,7 @@ bool XoButton::handleMouseMove(int16_t x, int16_t y) {
 
 void XoButton::handleMouseLeave() {
     XoObjectHandle self(this);
+    if (m_entry_field != nullptr) m_entry_field->handleMouseLeave();
     if (hasFlag(kXoButtonFlagAutoArm)) {
         setState(false, kXoButtonStateArmed);
         m_mouse_within = 0;
@@ -523,9 +555,18 @@ void XoButton::handleMouseLeave() {
 }
 
 bool XoButton::handleDoubleDown(uint16_t which) {
+    if (m_entry_field != nullptr && ToolOf(this) == kXoToolBrowse &&
+        Inside(m_entry_field->getRect(), getMousePosition())) {
+        setState(true, kXoButtonStatePressOwned);
+        return m_entry_field->handleDoubleDown(which);
+    }
     return XoControl::handleDoubleDown(which);
 }
 
 bool XoButton::handleDoubleUp(uint16_t which) {
+    if (m_entry_field != nullptr && hasState(kXoButtonStatePressOwned)) {
+        setState(false, kXoButtonStatePressOwned);
+        return m_entry_field->handleDoubleUp(which);
+    }
     return XoControl::handleDoubleUp(which);
 }

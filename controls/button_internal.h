@@ -44,7 +44,8 @@ void XoButtonForEachSibling(XoButton* button, const std::function<void(XoButton*
 // An image by id (when not 0) or by name, in the given stack first, then the open stacks.
 XoImage* XoButtonFindImageInOpenStacks(uint32_t id, XoStringRef name, XoStack* first = nullptr);
 
-// The list menu of combo boxes (button_combo.cpp): whether the button's menu is a list field,
+// The list menu of combo boxes and of option menus in the Windows 95 look (button_combo.cpp):
+// whether the button's menu is a list field,
 // building it, the list field of the built menu, the line of menuHistory hilited as it opens,
 // the line under a point of the button's stack hilited while it is open, the line under such a
 // point (-1 outside the menu, 0 over it but not over a line), and picking a line.
@@ -56,14 +57,19 @@ void XoButtonShowListMenuHistory(XoButton* button);
 void XoButtonTrackListMenu(XoButton* button, XoPoint point);
 int32_t XoButtonListLineAt(XoButton* button, XoPoint point);
 bool XoButtonPickListLine(XoButton* button, uint32_t line);
+// A key of the open list menu: Up and Down move the hilited line, Space and Return pick it (or
+// close the menu with "mouseRelease" when none is hilited); false for other keys.
+bool XoButtonListMenuKey(XoButton* button, uint32_t key);
 
-// The combo box's entry field. Fields are not part of this build's controls: a combo box shows
-// its current item as its label and has no entry field.
+// The combo box's entry field (controls/button_support.cpp): made when an open combo box needs
+// it (a copy of the template field showing the label, placed by the button's setRect), its text
+// taken into the label, and removed (its text becoming the label; true when there was one).
+// Showing a text puts it into the field when it differs.
 bool XoButtonHasEntryField(const XoButton* button);
 void XoButtonCreateEntryField(XoButton* button);
-// True when there was a field to remove.
 bool XoButtonRemoveEntryField(XoButton* button);
 void XoButtonPullEntryFieldText(XoButton* button);
+void XoButtonShowInEntryField(XoButton* button, XoStringRef text);
 
 // The button's effective font (its attributes and its owners', with the engine defaults) as an
 // engine font, released with the holder.

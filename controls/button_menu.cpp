@@ -142,6 +142,12 @@ bool XoButton::openMenu(bool grab) {
             rect.y = int16_t(button.y - 2);
             break;
         case kXoButtonMenuOption: {
+            if (XoButtonUsesListMenu(this)) {
+                // A list opens below the button.
+                rect.x = button.x;
+                rect.y = int16_t(button.y + button.height);
+                break;
+            }
             // The current item lies over the button.
             std::vector<XoButton*> items = ItemsOf(menu);
             menu->setMenuItemOffset(m_menu_history, 0);
@@ -169,8 +175,9 @@ bool XoButton::openMenu(bool grab) {
         XoObjectHandle self(this);
         menu->openRect(rect, mode, nullptr, 0, 0);
         if (!self.isValid()) return false;
-        if (XoButtonUsesListMenu(this)) XoButtonShowListMenuHistory(this);
-        if (m_menu_mode == kXoButtonMenuOption) {
+        if (XoButtonUsesListMenu(this)) {
+            XoButtonShowListMenuHistory(this);
+        } else if (m_menu_mode == kXoButtonMenuOption) {
             std::vector<XoButton*> items = ItemsOf(menu);
             for (uint32_t i = 0; i < items.size(); i++)
                 items[i]->setArmedShown(i + 1 == m_menu_history);
@@ -363,6 +370,10 @@ void XoButton::switchMenuTo(XoButton* other) {
 
 bool XoButton::handleMenuKey(uint32_t key) {
     XoObjectHandle self(this);
+    if (XoButtonUsesListMenu(this) && XoButtonListMenuKey(this, key)) {
+        if (self.isValid() && Xobuttonmenuowner.get() == this) Xobuttonmenuowner.clear();
+        return true;
+    }
     XoButton* deepest = getDeepestMenu();
     XoButton* focus = deepest->getMenuFocus();
     // A cascade item with the focus opens its submenu, whose first item takes the focus.
@@ -576,6 +587,7 @@ bool XoButton::syncLabel() {
         XoValueRelease(m_label);
         m_label = XoValueRetainAs(kXoEmptyString);
         setFlag(false, kXoButtonFlagHasLabel);
+        XoButtonShowInEntryField(this, kXoEmptyString);
         return had;
     }
     uint32_t offset = 0, length = 0;
@@ -596,6 +608,7 @@ bool XoButton::syncLabel() {
     XoValueRelease(m_label);
     m_label = item.take();
     setFlag(true, kXoButtonFlagHasLabel);
+    XoButtonShowInEntryField(this, m_label);
     return changed;
 }
 

@@ -2,11 +2,15 @@
 // button's siblings, icon images by id or name, the entry field of combo boxes, and the button's engine font.
 #include "controls/button_internal.h"
 
+#include "fields/field.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "graphics/geometry.h"
 #include "images/image.h"
+#include "objects/deletion_pool.h"
 #include "objects/input_state.h"
+#include "objects/template_objects.h"
+#include "objects/undo_list.h"
 #include "rendering/engine_fonts.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
@@ -14,6 +18,7 @@
 #include "stacks/stack_list.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -181,17 +186,68 @@ XoImage* XoButtonFindImageInOpenStacks(uint32_t id, XoStringRef name, XoStack* f
     return nullptr;
 }
 
-bool XoButtonHasEntryField(const XoButton*) {
-    return false;
+// The combo box's entry field: an editable one-line field embedded in the button (its parent),
+// showing the label; its own messages pass on to the button's script.
+
+bool XoButtonHasEntryField(const XoButton* button) {
+    return button->getEntryField() != nullptr;
 }
 
-void XoButtonCreateEntryField(XoButton*) {}
-
-bool XoButtonRemoveEntryField(XoButton*) {
-    return false;
+void XoButtonCreateEntryField(XoButton* button) {
+    if (button->getOpenCount() == 0 || XoButtonHasEntryField(button) ||
+        button->getMenuMode() != kXoButtonMenuComboBox || !button->isMenuStyle())
+        return;
+    auto* model = static_cast<XoField*>(XoTemplateObjectGet(kXoTemplateField));
+    XoField* field = model != nullptr ? new (std::nothrow) XoField(*model) : new (std::nothrow) XoField();
+    if (field == nullptr) return;
+    XoStringRef label = button->hasFlag(kXoButtonFlagHasLabel) ? button->getLabel() : kXoEmptyString;
+    if (!field->makeComboEntry(button, label != nullptr ? label : kXoEmptyString)) {
+        delete field;
+        return;
+    }
+    button->setEntryFieldValue(field);
+    field->open();
+    button->setRect(button->getRect());
 }
 
-void XoButtonPullEntryFieldText(XoButton*) {}
+void XoButtonPullEntryFieldText(XoButton* button) {
+    XoField* field = button->getEntryField();
+    if (field == nullptr) return;
+    XoAutoRef<XoString> text;
+    if (!field->getText(0, text.out())) return;
+    button->setLabelValue(text.get() != nullptr ? text.get() : kXoEmptyString);
+    button->setFlag(true, kXoButtonFlagHasLabel);
+}
+
+bool XoButtonRemoveEntryField(XoButton* button) {
+    XoField* field = button->getEntryField();
+    if (field == nullptr) return false;
+    XoButtonPullEntryFieldText(button);
+    if (field->hasState(kXoObjectStateFocused)) field->focusOut();
+    if (Xoundolist != nullptr) Xoundolist->remove(field);
+    button->setEntryFieldValue(nullptr);
+    while (field->getOpenCount() > 0)
+        field->close();
+    // A handler of the field may still be running: it is freed once that is done, and no longer
+    // passes its messages to the button.
+    field->setParent(nullptr);
+    if (field->getPoolNode() != nullptr)
+        XoDeletedObjectPool::scheduleDelete(field);
+    else
+        delete field;
+    return true;
+}
+
+void XoButtonShowInEntryField(XoButton* button, XoStringRef text) {
+    XoField* field = button->getEntryField();
+    if (field == nullptr) return;
+    XoAutoRef<XoString> shown;
+    if (field->getText(0, shown.out()) && shown.get() != nullptr &&
+        XoStringIsEqualTo(shown.get(), text != nullptr ? text : kXoEmptyString, kXoStringOptionsExact))
+        return;
+    field->setText(0, text != nullptr ? text : kXoEmptyString, false);
+    field->redrawAll();
+}
 
 // The font.
 

@@ -481,6 +481,10 @@ int32_t XoField::getTextOriginX() const {
 }
 
 int32_t XoField::getTextOriginY() const {
+    // The entry field of a combo box centres its text in its height.
+    XoObject* owner = getParent();
+    if (owner != nullptr && owner->getTypeCode() == kXoObjectTypeButton && m_paragraphs != nullptr)
+        return m_rect.y + (int32_t(m_rect.height) - m_text_height) / 2 - m_top_margin;
     return m_rect.y + m_border_width - 6;
 }
 

@@ -57,6 +57,8 @@ inline constexpr uint32_t kXoFieldStateMouseDown = 0x20;
 inline constexpr uint32_t kXoFieldStateSelecting = 0x2000;
 inline constexpr uint32_t kXoFieldStateCursorSet = 0x10000;
 inline constexpr uint32_t kXoFieldStateEdited = 0x20000;
+inline constexpr uint32_t kXoFieldStateDragOver = 0x100000;
+inline constexpr uint32_t kXoFieldStateDragMayStart = 0x200000;
 inline constexpr uint32_t kXoFieldStateFocusByPress = 0x2000000;
 inline constexpr uint32_t kXoFieldStateSendingTextChanged = 0x4000000;
 
@@ -80,6 +82,8 @@ extern XoObjectHandle Xopressfield;
 // The field that shows the caret, and whether the caret is in its shown phase of the blink.
 extern XoObjectHandle Xocaretfield;
 extern bool Xocaretvisible;
+// The field that started a drag.
+extern XoObjectHandle Xodragfield;
 // The field an input method composes in (field_composition.cpp), null when none composes.
 extern XoObjectHandle Xocomposingfield;
 
@@ -394,6 +398,34 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool makeMenuList(XoStringRef text, uint16_t text_height, bool scrollbar);
     bool isPopupMenuList() const { return m_popup_menu; }
 
+    // Dragging text (field_drag.cpp). The source: a press inside the selection of the focused,
+    // unlocked field only marks that a drag may start; a move of the drag distance starts the
+    // dispatcher's drag, a release without one places the caret at the press point. The drag start
+    // sends "dragStart" and puts the selection (a list's hilited lines) on the drag board.
+    bool pressMayStartDrag(int16_t x, int16_t y);
+    bool dragMayStartMove(int16_t x, int16_t y);
+    bool dragMayStartRelease(int16_t x, int16_t y);
+    bool handleDragStart() override;
+    // Whether the drag's content is this field's selection, and the end of its drag.
+    bool dragsSelection() const;
+    void endTextDrag();
+    // The destination: a drop caret shown while the drag is over the field (when its text can
+    // change and the board holds text), following the pointer and choosing the action (a move,
+    // a copy with Control); its index in the text (-1 when none is shown).
+    bool beginDropCaret();
+    void endDropCaret();
+    void dropCaretAtMouse();
+    bool showsDropCaret() const { return hasState(kXoFieldStateDragOver); }
+    int32_t getDropIndex() const;
+    XoRectangle getDropCaretBox();
+    // The drop: the selection moved to an index (one undo record of kind 7, the moved text
+    // selected), the board's paragraphs inserted at an index (an insertion record, selected), a
+    // dragged range deleted from the source; each false in a locked or closed field.
+    bool moveSelectionTo(int32_t index);
+    bool insertDropAt(int32_t index, const XoParagraph* ring);
+    bool deleteDraggedRange(int32_t start, int32_t end);
+    bool lastUndoIsInsertion() const;
+
     // Links (field_links.cpp): the link under a point (the whole range of its runs).
     bool linkAtPoint(int16_t x, int16_t y, XoParagraph*& r_paragraph, int32_t& r_start, int32_t& r_end) const;
     bool pressLinkAt(int16_t x, int16_t y);
@@ -478,6 +510,15 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool moveCaretAction(uint32_t action, bool extend);
     void deleteByAction(uint32_t action);
     bool caretWanted() const;
+    bool canTakeDrop() const;
+    // The drag-scroll timer ("internal2"): while the pointer of a selection or a drag lies beyond
+    // the text rectangle the text scrolls toward it.
+    bool pointerBeyondText() const;
+    void scheduleDragScroll();
+    void dragScrollTick();
+    void redrawDropCaret();
+    void undoMove(XoUndoRecord* record);
+    bool lastUndoIsOwn(uint32_t kind) const;
 
     XoCardData* m_card_data = nullptr;
     // The vertical scroll of each card the field was shown on.
@@ -523,6 +564,12 @@ class XoField : public XoControl, public XoParagraphOwner {
     void forgetLink();
     bool m_pointer_press = false;
     bool m_popup_menu = false;
+    // A text drag: where the press that may start it landed, whether this field's selection is
+    // the drag's content, and the drop caret's index.
+    int16_t m_press_x = 0;
+    int16_t m_press_y = 0;
+    bool m_dragging_selection = false;
+    int32_t m_drop_index = -1;
     bool m_list_toggle = false;
     bool m_list_toggled_off = false;
     bool m_list_changed = false;

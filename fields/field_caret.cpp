@@ -88,6 +88,10 @@ void XoField::drawCaret(XoContext* context) {
 }
 
 void XoField::handleTimer(XoNameRef message, XoParameter* parameters) {
+    if (XoNameIsEqualToCaseless(message, XoNAME("internal2"))) {
+        dragScrollTick();
+        return;
+    }
     if (!XoNameIsEqualToCaseless(message, XoNAME("internal"))) {
         XoControl::handleTimer(message, parameters);
         return;

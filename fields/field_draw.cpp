@@ -493,6 +493,11 @@ void XoField::drawText(XoContext* context, const XoRectangle& dirty) {
     drawGrid(context, last, area, x, y, bottom);
     drawComposition(context);
     drawCaret(context);
+    // The drop caret of a drag over the field, a one-pixel line in the foreground colour.
+    if (XoRectangle drop = getDropCaretBox(); drop.width != 0 && drop.height != 0) {
+        XoContextSetObjectColour(context, this, 0);
+        context->fillRect(drop, false);
+    }
     context->restore();
 }
 

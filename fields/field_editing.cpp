@@ -150,6 +150,11 @@ void XoField::recordDeletion(int32_t at, XoParagraph* removed, bool paragraph_br
 }
 
 void XoField::undo(XoUndoRecord* record) {
+    // A text moved by a drop (field_drag.cpp).
+    if (record != nullptr && record->kind == 7) {
+        undoMove(record);
+        return;
+    }
     if (record == nullptr || !IsOwnKind(record->kind)) {
         XoControl::undo(record);
         return;

@@ -10,6 +10,7 @@
 
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
+#include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "runtime/event_queue.h"
 
@@ -440,7 +441,10 @@ bool XoField::unitAtPoint(int32_t x, int32_t y, uint8_t unit, XoParagraph*& r_pa
 bool XoField::mouseDownAt(int16_t x, int16_t y, uint16_t button) {
     setMousePosition(x, y);
     endComposition(false, true);
+    setState(false, kXoFieldStateDragMayStart);
     if (button != 1 || m_paragraphs == nullptr) return false;
+    // A press inside the selection keeps it: a drag may start (field_drag.cpp).
+    if (pressMayStartDrag(x, y)) return true;
     Xopressfield.assign(this);
     setState(true, kXoFieldStateMouseDown);
     if (!hasState(kXoObjectStateFocused) && hasFlag(kXoObjectFlagTraversalOn)) {
@@ -563,8 +567,17 @@ bool XoField::handleMouseMove(int16_t x, int16_t y) {
         return !alive.isValid() || XoControl::handleMouseMove(x, y);
     }
     if (m_pointer_press) return pointerMouseMove(x, y);
+    if (hasState(kXoFieldStateDragMayStart) && dragMayStartMove(x, y)) return true;
+    if (Xodispatcher != nullptr && Xodispatcher->isDragging()) {
+        // A drag over the field: the drop caret follows the pointer.
+        bool handled = XoControl::handleMouseMove(x, y);
+        if (alive.isValid()) dropCaretAtMouse();
+        return handled;
+    }
     if (hasState(kXoFieldStateSelecting)) {
         mouseMoveTo(x, y);
+        // Held beyond the text, the selection goes on growing by the drag-scroll timer.
+        if (pointerBeyondText()) scheduleDragScroll();
         return true;
     }
     return XoControl::handleMouseMove(x, y);
@@ -580,6 +593,7 @@ bool XoField::handleMouseDown(uint16_t button) {
 
 bool XoField::handleMouseUp(uint16_t button, bool release) {
     if (m_pointer_press) return pointerMouseUp(m_mouse_x, m_mouse_y, button);
+    if (hasState(kXoFieldStateDragMayStart)) return dragMayStartRelease(m_mouse_x, m_mouse_y);
     if (!hasState(kXoFieldStateMouseDown)) return XoControl::handleMouseUp(button, release);
     return mouseUpAt(m_mouse_x, m_mouse_y, button);
 }

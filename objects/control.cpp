@@ -4,11 +4,13 @@
 #include "objects/control.h"
 
 #include "controls/tooltip.h"
+#include "fields/field.h"
 
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "graphics/object_geometry.h"
+#include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
@@ -199,7 +201,18 @@ void XoControl::mouseEnter() {
     XoObject* previous = Xomousecontrol.get();
     if (previous != nullptr && previous != this) mouseLeaveNow();
     XoObjectHandle self(this);
-    sendMessage(XoNAME("mouseEnter"), nullptr);
+    if (Xodispatcher != nullptr && Xodispatcher->isDragging()) {
+        // A drag comes over the control: it may take the drop; a field whose text can change
+        // shows a drop caret for text.
+        Xodragaction = kXoDragActionNone;
+        Xodragdest.assign(this);
+        uint32_t status = sendMessage(XoNAME("dragEnter"), nullptr);
+        if (!self.isValid()) return;
+        if (status != kXoMessageStatusHandled)
+            if (XoField* field = XoField::From(this); field != nullptr) field->beginDropCaret();
+    } else {
+        sendMessage(XoNAME("mouseEnter"), nullptr);
+    }
     if (!self.isValid()) return;
     if (ToolFor(this) == kXoToolBrowse)
         if (XoTooltip* tip = XoTooltipGet(); tip != nullptr) tip->setTip(m_tooltip);
@@ -209,6 +222,18 @@ void XoControl::mouseEnter() {
 void XoControl::mouseLeaveNow() {
     XoObject* control = Xomousecontrol.get();
     Xomousecontrol.clear();
+    if (control != nullptr && Xodispatcher != nullptr && Xodispatcher->isDragging()) {
+        if (XoField* field = XoField::From(control); field != nullptr && field->showsDropCaret()) {
+            field->endDropCaret();
+            XoObjectHandle stack;
+            field->getStack(stack);
+            if (XoStack* owner = XoStack::From(stack.get())) owner->resetCursor(false);
+        }
+        control->sendMessage(XoNAME("dragLeave"), nullptr);
+        Xodragaction = kXoDragActionNone;
+        Xodragdest.clear();
+        return;
+    }
     if (control != nullptr) control->sendMessage(XoNAME("mouseLeave"), nullptr);
 }
 

@@ -172,9 +172,17 @@ class XoDispatch : public XoRootObject {
     XoStack* m_menu = nullptr;
     XoStack* m_menu_stacks = nullptr;
     XoObjectHandle m_menu_object;
+    // The engine's own drag loop: the moves over its stack, the release or Escape ending it, and
+    // the clean-up of a drag's handles and flags.
+    void engineDragMove(XoStack* stack, int16_t x, int16_t y);
+    void finishEngineDrag(XoStack* stack, bool drop);
+    void endEngineDrag();
+
     uint8_t m_drag_source_active = 0;
     uint8_t m_dragging = 0;
     uint8_t m_drag_ended = 0;
+    uint8_t m_engine_drag = 0;
+    XoObjectHandle m_drag_stack;
     uint8_t m_alt_shown = 0;
     XoStack* m_transient_stacks = nullptr;
 };

@@ -1,8 +1,12 @@
 // The dispatcher's window side: finding the stack of a window, routing the key, mouse, focus,
 // geometry and close events of a window to its stack (or to the popped-up menu), and the
 // engine's side of drag and drop. While a modal stack is open, the other stacks take no
-// presses, keys or close requests. This engine has no drag board: a drag that starts here
-// carries nothing and ends at once, and a drop brings no data, but the messages of both run.
+// presses, keys or close requests. A drag that starts here is run by the engine itself: until
+// the release, the pointer's moves are drag moves over the stack (the control under them gets
+// "dragEnter", "dragMove" and "dragLeave", a field a drop caret), the release drops and Escape
+// cancels. The drag board carries the text of fields (fields/field_drag.h).
+#include "fields/field.h"
+#include "fields/field_drag.h"
 #include "foundation/values/name.h"
 #include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
@@ -27,20 +31,22 @@ XoStack* NextStack(XoStack* stack) {
     return static_cast<XoStack*>(stack->next());
 }
 
-// The drag board, as the system's: none here, so it never holds data and clearing it or
-// pushing it to the system does nothing.
+// The drag board: the fields' text.
 bool DragBoardHasData() {
-    return false;
+    return XoFieldDragBoardHasText();
 }
-void DragBoardClear() {}
+void DragBoardClear() {
+    XoFieldDragBoardClear();
+}
+
+// "textChanged" from a field whose text a drop changed.
+void SendTextChanged(XoField* field) {
+    if (field != nullptr) field->signalTextChanged();
+}
 
 // The open stacks are redrawn with (or without) their keyboard accelerators shown.
 void RedrawOpenStacks() {
     XoRedrawScheduleUpdate();
-}
-
-bool IsField(const XoObject* object) {
-    return object != nullptr && object->getTypeCode() == kXoObjectTypeField;
 }
 
 // The window modes of modal dialogs and sheets.
@@ -202,6 +208,11 @@ bool XoDispatch::windowKeyDown(XoStack* stack, XoStringRef text, uint32_t key) {
         m_alt_shown = 1;
         RedrawOpenStacks();
     }
+    if (m_engine_drag != 0) {
+        // Escape cancels a drag; other keys only change the modifiers the moves look at.
+        if (key == kXoKeyEscape) finishEngineDrag(XoStack::From(m_drag_stack.get()), false);
+        return true;
+    }
     if (m_menu != nullptr) return m_menu->handleKeyDown(text, key);
     if (XoObject* object = m_menu_object.get(); object != nullptr) return object->handleKeyDown(text, key);
     if (stack == nullptr || BlockedByModal(stack)) return false;
@@ -235,6 +246,10 @@ void XoDispatch::windowMouseMove(XoPlatformWindow* window, int16_t x, int16_t y)
 
 void XoDispatch::mouseMove(XoStack* stack, int16_t x, int16_t y) {
     XoPoint at{x, y};
+    if (m_engine_drag != 0) {
+        engineDragMove(stack, x, y);
+        return;
+    }
     if (m_menu != nullptr)
         m_menu->handleMouseMove(x, y);
     else if (XoObject* object = MenuObjectAt(m_menu_object.get(), stack, at); object != nullptr)
@@ -285,6 +300,10 @@ void XoDispatch::mouseUp(XoStack* stack, uint16_t button) {
         return;
     }
     XoPoint at = Xomouseloc;
+    if (m_engine_drag != 0) {
+        finishEngineDrag(stack, true);
+        return;
+    }
     if (m_menu != nullptr)
         m_menu->handleMouseUp(button, false);
     else if (XoObject* object = MenuObjectAt(m_menu_object.get(), stack, at); object != nullptr)
@@ -351,17 +370,55 @@ void XoDispatch::windowDragStart(XoStack* stack) {
                 owner->handleMouseLeave();
             }
         }
-        // The platform's drag loop runs with the allowed actions and answers the action the
-        // drop target chose; a display without windows has none to run.
+        // The engine runs the drag: it goes on with the pointer's moves until the release.
         Xodragaction = kXoDragActionNone;
-        endDrop(true);
-        DragBoardClear();
+        m_engine_drag = 1;
+        m_drag_stack.assign(stack);
+        windowDragEnter(stack);
+        engineDragMove(stack, Xomouseloc.x, Xomouseloc.y);
+        return;
     }
+    endEngineDrag();
+}
+
+void XoDispatch::engineDragMove(XoStack* stack, int16_t x, int16_t y) {
+    if (stack == nullptr) return;
+    if (!m_drag_stack.refersTo(stack)) {
+        if (XoStack* before = XoStack::From(m_drag_stack.get())) windowDragLeave(before);
+        m_drag_stack.assign(stack);
+        windowDragEnter(stack);
+    }
+    Xomouseloc = {x, y};
+    s_drag_modifiers = Xomodifierstate;
+    stack->handleMouseMove(x, y);
+}
+
+void XoDispatch::finishEngineDrag(XoStack* stack, bool drop) {
+    if (m_engine_drag == 0) return;
+    m_engine_drag = 0;
+    if (stack == nullptr) stack = XoStack::From(m_drag_stack.get());
+    if (drop && stack != nullptr) {
+        windowDragDrop(stack);
+    } else {
+        if (stack != nullptr) windowDragLeave(stack);
+        Xodragaction = kXoDragActionNone;
+        m_dragging = 0;
+    }
+    // What the platform's drag loop answers: the action the drop performed.
+    endDrop(true);
+    DragBoardClear();
+    endEngineDrag();
+}
+
+void XoDispatch::endEngineDrag() {
+    if (XoField* source = XoField::From(Xodragsource.get())) source->endTextDrag();
     Xodragsource.clear();
     Xodragdest.clear();
     Xodropfield.clear();
     Xodragobject.clear();
+    m_drag_stack.clear();
     m_drag_source_active = 0;
+    m_dragging = 0;
 }
 
 // A drag of the platform over a window of the program.
@@ -412,32 +469,90 @@ int32_t XoDispatch::windowDragDrop(XoStack* stack) {
     int32_t action = Xodragaction;
     if (action != kXoDragActionNone) endDrop(false);
     Xomousestack.assign(stack);
-    DragBoardClear();
+    // The engine's own drag clears its board once the source has heard of the end.
+    if (m_engine_drag == 0 && m_drag_source_active == 0) DragBoardClear();
     m_dragging = 0;
     return action;
 }
 
-// Finishing a drop. Text dragged within or between fields is the fields' to move; without
-// fields, the drop is its messages.
+// Finishing a drop. Text dragged within or between fields is moved or copied here: inside one
+// field the selection moves to the drop caret (or the board's text is inserted there for a copy);
+// into another field the board's text is inserted at its drop caret, and for a move the dragged
+// range then leaves the source.
 void XoDispatch::endDrop(bool from_source) {
     // 1. A cancelled drag: the source alone hears of it.
     if (m_drag_ended == 0 && Xodragsource.isValid() &&
         (!Xodragdest.isValid() || Xodragaction == kXoDragActionNone)) {
         m_drag_ended = 1;
-        Xodragsource.get()->sendMessage(XoNAME("dragEnd"), nullptr);
+        XoObjectHandle source = Xodragsource;
+        source.get()->sendMessage(XoNAME("dragEnd"), nullptr);
+        if (XoField* field = XoField::From(source.get())) field->endTextDrag();
         return;
     }
     // 2. The source's own call after a drop that was finished when it happened.
     if (from_source) return;
-    // 3. The field that receives the text.
+    // 3. The field that receives the text, and the index under the mouse in it.
     Xodropfield.clear();
     Xodropchar = 0;
-    if (IsField(Xodragdest.get())) Xodropfield = Xodragdest;
-    // 5. The destination hears of the drop, then the source of its end.
-    if (XoObject* destination = Xodragdest.get()) destination->sendMessage(XoNAME("dragDrop"), nullptr);
-    // 6.
+    XoField* destination = XoField::From(Xodragdest.get());
+    if (destination != nullptr) {
+        Xodropfield.assign(destination);
+        if (destination->showsDropCaret()) Xodropchar = destination->getDropIndex();
+    }
+    XoField* source_field = XoField::From(Xodragsource.get());
+    // 4. A drop inside the field whose selection is dragged.
+    if (destination != nullptr && destination->showsDropCaret() && source_field == destination &&
+        destination->dragsSelection()) {
+        XoObjectHandle held(destination);
+        int32_t start = 0, end = 0;
+        destination->getSelectedRange(start, end, false);
+        if (Xodropchar >= start && Xodropchar < end) {
+            destination->sendMessage(XoNAME("dragDrop"), nullptr);
+            if (held.isValid()) {
+                m_drag_ended = 1;
+                destination->sendMessage(XoNAME("dragEnd"), nullptr);
+            }
+        } else if (destination->sendMessage(XoNAME("dragDrop"), nullptr) != kXoMessageStatusHandled &&
+                   held.isValid()) {
+            XoRedrawLockScreen();
+            bool changed = Xodragaction == kXoDragActionMove
+                               ? destination->moveSelectionTo(Xodropchar)
+                               : destination->insertDropAt(Xodropchar, XoFieldDragBoardParagraphs());
+            XoRedrawUnlockScreen();
+            if (changed) SendTextChanged(destination);
+        }
+        if (held.isValid()) destination->endTextDrag();
+        return;
+    }
+    // 5. Any other drop: the destination hears of it, and a field with a drop caret takes the text.
+    XoObjectHandle source_held(source_field);
+    int32_t noted_start = 0, noted_end = 0;
+    bool noted = source_field != nullptr && source_field->dragsSelection() &&
+                 source_field->getSelectedRange(noted_start, noted_end, false) && noted_start < noted_end;
+    uint32_t status = kXoMessageStatusNotHandled;
+    bool shows_caret = destination != nullptr && destination->showsDropCaret();
+    if (XoObject* target = Xodragdest.get()) status = target->sendMessage(XoNAME("dragDrop"), nullptr);
+    XoField* drop = XoField::From(Xodropfield.get());
+    if (shows_caret && Xodragdest.isValid() && status != kXoMessageStatusHandled && DragBoardHasData() &&
+        drop != nullptr) {
+        XoRedrawLockScreen();
+        bool changed = drop->insertDropAt(Xodropchar, XoFieldDragBoardParagraphs());
+        drop->endTextDrag();
+        XoRedrawUnlockScreen();
+        if (changed) SendTextChanged(drop);
+    } else if (drop != nullptr) {
+        drop->endTextDrag();
+    }
+    // 6. The source hears of the end; a move takes the dragged text out of the source field.
     if (XoObject* source = Xodragsource.get()) {
         m_drag_ended = 1;
-        source->sendMessage(XoNAME("dragEnd"), nullptr);
+        uint32_t end_status = source->sendMessage(XoNAME("dragEnd"), nullptr);
+        if (noted && end_status != kXoMessageStatusHandled && source_held.isValid() &&
+            Xodragaction == kXoDragActionMove) {
+            XoRedrawLockScreen();
+            bool changed = source_field->deleteDraggedRange(noted_start, noted_end);
+            XoRedrawUnlockScreen();
+            if (changed) SendTextChanged(source_field);
+        }
     }
 }

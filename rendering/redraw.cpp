@@ -94,11 +94,13 @@ void XoRedrawUpdateScreen() {
 
 void XoRedrawControlRect(XoControl* control, const XoRectangle& rect) {
     if (control == nullptr || control->getOpenCount() == 0) return;
-    // Up through the groups, each clipping the area to its rectangle. The area is dirtied
-    // whether the control shows or not: a control that was just hidden leaves its old pixels.
+    // Up through the groups (and the button that embeds a combo box's entry field), each
+    // clipping the area to its rectangle. The area is dirtied whether the control shows or not:
+    // a control that was just hidden leaves its old pixels.
     XoRectangle area = rect;
     XoObject* owner = control->getParent();
-    while (owner != nullptr && owner->getTypeCode() == kXoObjectTypeGroup) {
+    while (owner != nullptr &&
+           (owner->getTypeCode() == kXoObjectTypeGroup || owner->getTypeCode() == kXoObjectTypeButton)) {
         area = XoRectClipTo(area, owner->getRect());
         owner = owner->getParent();
     }

@@ -2,21 +2,28 @@
 // click on a line of a list field hilites it, a Shift-click hilites the range from it, the arrow
 // keys move the hilite, each with "selectionChanged", and a click on a link of a locked field
 // sends "linkClicked" with the link text, and a line chosen in a combo box's list (opened in a
-// window of its own) becomes the combo box's pick. The fields' pixels show the hilited lines.
+// window of its own) becomes the combo box's pick; keys typed into a combo box's entry field
+// change its text, which a pick from the list replaces; a selected word dragged to another place
+// of its field moves there (one undo puts it back), and into another field moves there with its
+// style; a selection held below its field scrolls it. The fields' pixels show the hilited lines.
 #include "controls/button.h"
 #include "fields/block.h"
+#include "fields/chunk_properties.h"
 #include "fields/field.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/tests/object_test_support.h"
+#include "objects/undo_list.h"
 #include "platform/x11/x11_screen_internal.h"
 #include "rendering/engine_fonts.h"
 #include "rendering/engine_region.h"
 #include "rendering/redraw.h"
 #include "runtime/display.h"
 #include "runtime/event_queue.h"
+#include "script/interpreter/exec_context.h"
+#include "script/parse/property_ids.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 
@@ -76,7 +83,45 @@ class FieldWindowTest : public X11GuiFixture {
         field->redrawAll();
         return field;
     }
+    // A combo box "Pick" of the card at 20,20 (140 by 24, its arrow from x 138) with the lines,
+    // showing the first, made as the properties make it: open, with its entry field.
+    XoButton* addCombo(const char* lines) {
+        auto* combo = addControl<XoButton>(stack, "Pick", {20, 20, 140, 24});
+        if (combo->getOpenCount() == 0) combo->open();
+        combo->setStyle(kXoButtonShapeMenu);
+        combo->setText(MakeNativeString(lines).get());
+        combo->setMenuMode(kXoButtonMenuComboBox);
+        combo->syncLabel();
+        return combo;
+    }
     std::string window() const { return std::to_string(screen->getNativeWindow(stack)); }
+    // Selects the range of the field's text, then drags with the button held along the points of
+    // the window (the first the press, the last the release).
+    void dragSelection(XoField* field, int32_t start, int32_t end, const std::vector<XoPoint>& path) {
+        ASSERT_TRUE(field->setSelection(start, end, true, true));
+        settle();
+        // Past the double-click time, so that this press is not taken for a second click.
+        screen->waitFor(0.6, true, false);
+        ClearLog();
+        std::string command = "xdotool";
+        for (size_t i = 0; i < path.size(); ++i) {
+            command += " mousemove --window " + window() + " " + std::to_string(path[i].x) + " " +
+                       std::to_string(path[i].y) + (i == 0 ? " mousedown 1" : "") + " sleep 0.1";
+        }
+        server.run(command + " mouseup 1");
+    }
+    // The window's pixels (rows of r_width), kept as an artifact under the name.
+    std::vector<uint32_t> snapshot(const char* name, int& r_width) {
+        settle();
+        int height = 0;
+        std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), r_width, height);
+        EXPECT_FALSE(pixels.empty());
+        std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
+        if (!pixels.empty()) {
+            EXPECT_TRUE(XvfbSession::writePng(artifacts / name, pixels, r_width, height));
+        }
+        return pixels;
+    }
     // Runs the xdotool command and waits until the log ends with what it should.
     void drive(const std::string& command, const std::string& ending) {
         server.run(command);
@@ -125,11 +170,9 @@ TEST_F(FieldWindowTest, ClicksShiftClicksAndArrowKeysHiliteListLines) {
     EXPECT_EQ(Hilited(list), Lines({5}));
     settle();
     // The hilited line is drawn in the hilite colour across the text area.
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
+    int width = 0;
+    std::vector<uint32_t> pixels = snapshot("x11_field_list.png", width);
     ASSERT_FALSE(pixels.empty());
-    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
-    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_field_list.png", pixels, width, height));
     EXPECT_EQ(pixels[size_t(30 + 13 * 4) * size_t(width) + 150], 0xFF0000u) << "line 5";
     EXPECT_NE(pixels[size_t(30 + 13 * 1) * size_t(width) + 150], 0xFF0000u) << "line 2";
 }
@@ -154,11 +197,7 @@ TEST_F(FieldWindowTest, AClickOnALinkSendsLinkClicked) {
 }
 
 TEST_F(FieldWindowTest, ChoosingFromAComboBoxsListPicksTheLine) {
-    auto* combo = addControl<XoButton>(stack, "Pick", {20, 20, 140, 24});
-    combo->setStyle(kXoButtonShapeMenu);
-    combo->setMenuModeValue(kXoButtonMenuComboBox);
-    combo->setText(MakeNativeString("One\nTwo\nThree").get());
-    combo->syncLabel();
+    XoButton* combo = addCombo("One\nTwo\nThree");
     combo->setScriptValue(
         MakeNativeString(
             "on menuPick a\n  global gLog\n  put \"menuPick\" && a & \";\" after gLog\nend menuPick\n")
@@ -166,7 +205,7 @@ TEST_F(FieldWindowTest, ChoosingFromAComboBoxsListPicksTheLine) {
     ASSERT_TRUE(combo->parseScript(false, true)) << ParseErrors();
     settle();
     ClearLog();
-    server.run(click(60, 30));
+    server.run(click(150, 30));
     ASSERT_TRUE(pumpUntil([&] { return combo->hasState(kXoButtonStateMenuOpen); })) << Log();
     auto* menu = XoStack::From(combo->getMenu());
     ASSERT_NE(menu, nullptr);
@@ -186,6 +225,150 @@ TEST_F(FieldWindowTest, ChoosingFromAComboBoxsListPicksTheLine) {
     EXPECT_EQ(combo->getMenuHistory(), 2);
     EXPECT_TRUE(XoStringIsEqualToCString(combo->getLabel(), "Two", kXoStringOptionsExact));
     EXPECT_FALSE(combo->hasState(kXoButtonStateMenuOpen));
+}
+
+TEST_F(FieldWindowTest, TypingIntoAComboBoxsEntryFieldAndPickingFromItsList) {
+    XoButton* combo = addCombo("One\nTwo\nThree");
+    ASSERT_NE(combo->getEntryField(), nullptr) << "an open combo box has its entry field";
+    setScript(combo,
+              "on menuPick a\n  global gLog\n  put \"menuPick\" && a & \";\" after gLog\nend menuPick\n"
+              "on textChanged\n  global gLog\n  put \"textChanged;\" after gLog\nend textChanged\n");
+    settle();
+    ClearLog();
+    // A click near the end of the text area puts the caret after "One"; the keys type there.
+    server.run(click(125, 32));
+    ASSERT_TRUE(pumpUntil([&] { return combo->getEntryField()->hasState(kXoObjectStateFocused); }));
+    drive("xdotool type --delay 80 xy", "textChanged;textChanged;");
+    XoAutoRef<XoString> label;
+    ASSERT_TRUE(combo->getSelectedText(label.out()));
+    EXPECT_TRUE(XoStringIsEqualToCString(label.get(), "Onexy", kXoStringOptionsExact));
+    int width = 0;
+    std::vector<uint32_t> pixels = snapshot("x11_combo_entry.png", width);
+    ASSERT_FALSE(pixels.empty());
+    // The typed text is drawn in the field (dark pixels in its text area, left of the arrow).
+    int dark = 0;
+    for (int y = 24; y < 40; ++y)
+        for (int x = 26; x < 120; ++x)
+            if ((pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFF) < 0x60) dark++;
+    EXPECT_GT(dark, 20) << "the entry field shows its text";
+
+    // The arrow opens the list; a click on its third line puts "Three" into the field.
+    ClearLog();
+    server.run(click(150, 32));
+    ASSERT_TRUE(pumpUntil([&] { return combo->hasState(kXoButtonStateMenuOpen); })) << Log();
+    auto* menu = XoStack::From(combo->getMenu());
+    ASSERT_NE(menu, nullptr);
+    settle();
+    XoField* list =
+        XoField::From(menu->getCurrentCard()->findByNumber(1, kXoObjectTypeField, kXoCardPartAll));
+    ASSERT_NE(list, nullptr);
+    int y = list->getParagraphTop(list->lineAt(3)) + 4;
+    server.run("xdotool sleep 0.3 mousemove --window " + std::to_string(screen->getNativeWindow(menu)) +
+               " 30 " + std::to_string(y) + " sleep 0.3 click 1");
+    ASSERT_TRUE(pumpUntil([] { return Log().find("menuPick") != std::string::npos; })) << Log();
+    EXPECT_EQ(Log(), "menuPick Three;");
+    XoAutoRef<XoString> shown;
+    ASSERT_TRUE(combo->getEntryField()->getText(0, shown.out()));
+    EXPECT_TRUE(XoStringIsEqualToCString(shown.get(), "Three", kXoStringOptionsExact))
+        << "the pick is shown in the entry field";
+    EXPECT_EQ(combo->getMenuHistory(), 3);
+}
+
+// The text style of a range of the field's text ("bold", "plain", "mixed").
+std::string StyleOf(XoField* field, int32_t start, int32_t end) {
+    XoExecContext context;
+    context.object = field;
+    XoExecValue value = XoExecValueMakeNull();
+    if (!XoFieldAccessChunkProperty(context, field, 0, start, end, false, kXoPropertyIdTextstyle, nullptr,
+                                    false, true, value) ||
+        !XoExecValueConvertInPlace(context, value, kXoExecValueTypeString))
+        return "error";
+    XoAutoRef<XoString> text(value.payload.string);
+    uint32_t length = 0;
+    const char* chars = XoStringGetNativeCharPtrAndLength(text.get(), length);
+    return chars != nullptr ? std::string(chars, length) : "";
+}
+
+std::string TextOf(XoField* field) {
+    XoAutoRef<XoString> text;
+    if (!field->getText(0, text.out()) || text.get() == nullptr) return "";
+    uint32_t length = 0;
+    const char* chars = XoStringGetNativeCharPtrAndLength(text.get(), length);
+    return chars != nullptr ? std::string(chars, length) : "";
+}
+
+TEST_F(FieldWindowTest, DraggingASelectedWordMovesItInItsFieldAndIntoAnother) {
+    XoField* a = add("A", {20, 20, 260, 30}, "alpha beta gamma", 0);
+    XoField* b = add("B", {20, 80, 260, 30}, "one two", 0);
+    {
+        XoExecContext context;
+        context.object = a;
+        XoExecValue bold = XoExecValueMakeNull();
+        XoExecValueSetValue(bold, MakeNativeString("bold").take());
+        ASSERT_TRUE(XoFieldAccessChunkProperty(context, a, 0, 6, 10, false, kXoPropertyIdTextstyle, nullptr,
+                                               false, false, bold));
+    }
+    std::string drags;
+    for (const char* message : {"dragStart", "dragEnter", "dragDrop", "dragEnd"})
+        drags += std::string("on ") + message + "\n  global gLog\n  put \"" + message +
+                 "\" && the short name of the target & \";\" after gLog\n  pass " + message + "\nend " +
+                 message + "\n";
+    setScript(stack, drags);
+    // "beta" is characters 6 to 9: its "e" at x 20 + 8 + 7 * 6 + 3; the line's middle at y 30.
+    // Dragged to the start of the line, it moves there, selected, still bold.
+    dragSelection(a, 6, 10, {{73, 30}, {60, 30}, {29, 30}});
+    ASSERT_TRUE(pumpUntil([&] { return TextOf(a) == "betaalpha  gamma"; })) << TextOf(a) << " " << Log();
+    int32_t start = 0, end = 0;
+    ASSERT_TRUE(a->getSelectedRange(start, end, false));
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 4);
+    EXPECT_EQ(StyleOf(a, 0, 4), "bold");
+    EXPECT_EQ(StyleOf(a, 4, 9), "") << "the text after it has no style of its own";
+    EXPECT_EQ(Log().find("dragEnd"), std::string::npos)
+        << "a drop outside the selection of its field: " << Log();
+    int width = 0;
+    snapshot("x11_field_drag_moved.png", width);
+    // One undo puts the word back.
+    ASSERT_NE(Xoundolist, nullptr);
+    EXPECT_TRUE(Xoundolist->undo());
+    EXPECT_EQ(TextOf(a), "alpha beta gamma");
+    EXPECT_EQ(StyleOf(a, 6, 10), "bold");
+
+    // Dragged into the other field after "one": it moves there with its style.
+    dragSelection(a, 6, 10, {{73, 30}, {73, 60}, {46, 90}});
+    ASSERT_TRUE(pumpUntil([&] { return TextOf(b) == "onebeta two"; })) << TextOf(b) << " " << Log();
+    EXPECT_EQ(TextOf(a), "alpha  gamma");
+    EXPECT_EQ(StyleOf(b, 3, 7), "bold");
+    EXPECT_EQ(StyleOf(b, 7, 11), "");
+    std::string log = Log();
+    size_t drop = log.find("dragDrop B;");
+    EXPECT_EQ(log.find("dragStart A;"), 0u) << log;
+    EXPECT_NE(log.find("dragEnter B;"), std::string::npos) << log;
+    EXPECT_NE(drop, std::string::npos) << log;
+    EXPECT_NE(log.find("dragEnd A;", drop), std::string::npos) << "the source hears of the end last: " << log;
+    snapshot("x11_field_drag_into_other.png", width);
+    EXPECT_TRUE(Xoundolist->undo()) << "the insertion is undone";
+    EXPECT_EQ(TextOf(b), "one two");
+}
+
+TEST_F(FieldWindowTest, ASelectionHeldBelowTheFieldScrollsItByTheTimer) {
+    std::string text;
+    for (int i = 1; i <= 30; ++i)
+        text += "line " + std::to_string(i) + (i < 30 ? "\n" : "");
+    XoField* field = add("Long", {20, 20, 200, 60}, text.c_str(), 0);
+    settle();
+    // Pressed on the first line and held below the field, still: the timer scrolls the text and
+    // the selection grows with it.
+    server.run("xdotool mousemove --window " + window() + " 40 30 mousedown 1 sleep 0.1 mousemove --window " +
+               window() + " 40 120");
+    bool scrolled = pumpUntil([&] { return field->getVScroll() >= 13 * 5; });
+    server.run("xdotool mouseup 1");
+    settle();
+    EXPECT_TRUE(scrolled) << "vScroll " << field->getVScroll();
+    int32_t start = 0, end = 0;
+    ASSERT_TRUE(field->getSelectedRange(start, end, false));
+    EXPECT_EQ(start, 2) << "from the press, 12 pixels into the first line";
+    EXPECT_GT(end, 7 * 6) << "the selection reaches past the lines first shown";
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Buttons and their menus in windows under an X server of the test's own: a click on a button
 // sends "mouseDown" and "mouseUp", an option menu opened by a click shows its menu in an
-// override-redirect window of the drop-down type and an item chosen there by a second click
-// sends "menuPick" with the item's text, and a pulldown's keyboard accelerator picks its item.
+// override-redirect window of the drop-down type (in the Windows 95 look a list of its lines)
+// and a line chosen there by a second click sends "menuPick" with its text, and a pulldown's
+// keyboard accelerator picks its item.
 // An open menu grabs the pointer and the keyboard: keys move through its items (skipping
 // separators and disabled items), open and leave cascades and pick, and a click outside every
 // window closes it without a pick.
 #include "controls/button.h"
+#include "fields/field.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
@@ -23,6 +25,7 @@
 #include "platform/x11/tests/x11_gui_fixture.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -108,10 +111,18 @@ TEST_F(ButtonWindowTest, AnOptionMenuOpensInAWindowAndASecondClickPicksAnItem) {
     EXPECT_NE(attributes.find("Override Redirect State: yes"), std::string::npos) << attributes;
     // A release within 250 ms of opening leaves an option menu open: the second click comes later.
     screen->waitFor(0.3, true, false);
-    // The third item lies two item heights below the first, which is over the button.
-    XoRectangle item = menu->getCurrentCard()->findByNumber(3, kXoObjectTypeButton, 0)->getRect();
-    server.run("xdotool mousemove --window " + window(menu) + " " + std::to_string(item.x + 10) + " " +
-               std::to_string(item.y + item.height / 2) + " click 1");
+    // In the Windows 95 look the menu is a list of the lines below the button: its third line.
+    XoField* list =
+        XoField::From(menu->getCurrentCard()->findByNumber(1, kXoObjectTypeField, kXoCardPartAll));
+    ASSERT_NE(list, nullptr) << "the option menu's lines are a list";
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(menu), width, height);
+    ASSERT_FALSE(pixels.empty());
+    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
+    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_option_list.png", pixels, width, height));
+    EXPECT_EQ(width, 140) << "the list is as wide as the button";
+    int32_t y = list->getParagraphTop(list->lineAt(3)) + 4;
+    server.run("xdotool mousemove --window " + window(menu) + " 30 " + std::to_string(y) + " click 1");
     ASSERT_TRUE(pumpUntil([] { return Log().find("menuPick") != std::string::npos; })) << Log();
     EXPECT_NE(Log().find("menuPick Large;"), std::string::npos) << Log();
     EXPECT_EQ(option->getMenuHistory(), 3);
