@@ -95,6 +95,7 @@ constexpr XoPropertyInfo kRows[] = {
     // The library stacks in use and the default stack.
     XoPropertyRow<&XoEngineGetStacksInUse, nullptr>(kXoPropertyIdLibraries),
     XoPropertyRow<&XoInterfaceGetDefaultStack, &XoInterfaceSetDefaultStack>(kXoPropertyIdDefaultstack),
+    XoPropertyRow<&XoInterfaceGetDefaultMenubar, &XoInterfaceSetDefaultMenubar>(kXoPropertyIdDefaultmenubar),
     // The recent-card history.
     XoPropertyRow<&XoInterfaceGetRecentCards, nullptr>(kXoPropertyIdRecentcards),
     XoPropertyRow<&XoInterfaceGetRecentNames, nullptr>(kXoPropertyIdBacklist),
@@ -318,8 +319,10 @@ const char* const kPendingWords[] = {
 #include "exec/library_not_built.def"
 #undef XO_NOT_BUILT
 #undef XO_NOT_BUILT_PROPERTY
+    // The list may be empty: a last entry that is no word.
+    nullptr,
 };
-constexpr size_t kPendingCount = std::size(kPendingWords);
+constexpr size_t kPendingCount = std::size(kPendingWords) - 1;
 
 // The property id of each pending word, read from the factor table once (0 for a word that is
 // no property there).

@@ -47,6 +47,10 @@ void XoInterfaceSetStackFileVersion(XoExecContext& context, XoNameRef key, const
 void XoInterfaceGetStackFileType(XoExecContext& context, XoNameRef key, XoStringRef& r_type);
 void XoInterfaceSetStackFileType(XoExecContext& context, XoNameRef key, XoStringRef type);
 void XoInterfaceSetDefaultStack(XoExecContext& context, XoNameRef key, XoStringRef name);
+// The default menu bar (interface_menubar.cpp): the long name of its group, or empty; set by the
+// name of a group of the default stack or a reference to a group (error 455 otherwise).
+void XoInterfaceGetDefaultMenubar(XoExecContext& context, XoNameRef key, XoStringRef& r_name);
+void XoInterfaceSetDefaultMenubar(XoExecContext& context, XoNameRef key, XoStringRef text);
 // Object tests (interface_object_tests.cpp): "intersect" of two objects by their rectangles, or
 // with a threshold (an integer, or "bounds" 0, "pixels" 1, "opaque pixels" 255, caselessly; any
 // other text raises 748) by their pixels; "within": a point over a control's hit area, or inside
@@ -176,6 +180,9 @@ void XoInterfaceEvalSubstackByName(XoExecContext& context, XoObjectPtr parent, X
 void XoInterfaceEvalStackOfObject(XoExecContext& context, XoObjectPtr object, XoObjectPtr& r_stack);
 void XoInterfaceEvalStackForCardLookup(XoExecContext& context, XoObjectPtr object, XoObjectPtr& r_stack);
 void XoInterfaceEvalCurrentCard(XoExecContext& context, XoObjectPtr object, XoObjectPtr& r_card);
+// The group a "menu" chunk looks in: the default stack's menubar group, else the default menu
+// bar; error 87 without either.
+void XoInterfaceEvalMenuBar(XoExecContext& context, XoObjectPtr object, XoObjectPtr& r_group);
 // The template object of a chunk container kind 7 to 18 ("the templateCard"); error 92 when it is
 // gone, the not-built error naming it when its kind has no class yet.
 void XoInterfaceEvalTemplateObject(XoExecContext& context, uint32_t container_kind, XoObjectPtr& r_object);

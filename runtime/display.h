@@ -61,6 +61,11 @@ enum : uint32_t {
     kXoDisplayFeatureColourDialog = 2, // the system colour chooser
 };
 
+// The menu bars: the group used when the default stack names none of its own (defaultMenubar),
+// and the group of the focused stack's menubar (none while it names none).
+extern XoObjectHandle Xodefaultmenubar;
+extern XoObjectHandle Xocurrentmenubar;
+
 class XoDisplay {
   public:
     XoDisplay();
@@ -236,6 +241,10 @@ class XoDisplay {
     }
     virtual void cancelImeComposition(XoStack* stack) { (void)stack; }
     virtual void activateIme(XoStack* stack, bool on) { (void)stack, (void)on; }
+    // The menu bar (slot 84). A screen without a menu bar of its own refreshes the menus of the
+    // buttons of the group in use: the current menu bar while it exists, else the default one
+    // (a default that has gone takes the current one).
+    virtual void updateMenubar(bool forced);
     // The stack whose window holds the grab, or null.
     XoObject* getPointerGrab() const { return m_grab.get(); }
     // A click since the last test (a press and its release): the test clears it.

@@ -2,6 +2,8 @@
 #include "stacks/card_creation.h"
 
 #include "controls/graphic_creation.h"
+#include "exec/interface_settings.h"
+#include "graphics/object_geometry.h"
 #include "objects/control.h"
 #include "objects/input_state.h"
 #include "objects/object.h"
@@ -12,7 +14,6 @@
 #include "stacks/stack.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -50,28 +51,21 @@ bool KindOfTool(uint32_t tool, XoTemplateKind& r_kind) {
     }
 }
 
-// The control being dragged out, its card and the press point.
+// The control being dragged out and its card (or the graphic tool's work on the card).
 struct Creation {
     XoObjectHandle control;
     XoObjectHandle card;
-    int16_t x = 0;
-    int16_t y = 0;
     bool graphic = false;
 };
 Creation s_creation;
 
-// The rectangle from the press point to the pointer (its corner pixel included), at least the
-// creation unit each way.
-XoRectangle Spanning(int16_t x, int16_t y) {
-    int32_t left = std::min<int32_t>(s_creation.x, x), top = std::min<int32_t>(s_creation.y, y);
-    int32_t width = std::max<int32_t>(std::abs(x - s_creation.x) + 1, kCreationUnit);
-    int32_t height = std::max<int32_t>(std::abs(y - s_creation.y) + 1, kCreationUnit);
-    return {int16_t(left), int16_t(top), uint16_t(width), uint16_t(height)};
-}
-
 XoControl* Made(XoCard* card) {
     if (!s_creation.card.refersTo(card)) return nullptr;
     return XoControl::From(s_creation.control.get());
+}
+
+int16_t Snapped(int16_t value) {
+    return int16_t(std::clamp<int32_t>(XoGridSnap(value, Xogrid, Xogridsize), -32768, 32767));
 }
 
 } // namespace
@@ -95,16 +89,24 @@ bool XoCardCreationDown(XoCard* card, uint32_t tool, int16_t x, int16_t y) {
     if (copy == nullptr) return true;
     copy->setParent(card);
     copy->setIdValue(stack->newId());
-    s_creation.x = x;
-    s_creation.y = y;
-    copy->setRectAndGeometry({x, y, uint16_t(kCreationUnit), uint16_t(kCreationUnit)});
+    // The new control is 8 by 8 at the press snapped to the grid, the mouse on its bottom-right
+    // pixel: the edit tools' press then finds the bottom-right handle, which the moves drag.
+    int16_t left = Snapped(x), top = Snapped(y);
+    copy->setRectAndGeometry({left, top, uint16_t(kCreationUnit), uint16_t(kCreationUnit)});
     stack->appendControl(copy);
     card->addControl(copy);
-    copy->setState(true, kXoObjectStatePressed);
+    copy->setState(true, kXoObjectStatePressed | kXoControlStateCreatedByDrag);
+    copy->setMousePosition(int16_t(left + kCreationUnit - 1), int16_t(top + kCreationUnit - 1));
     XoRedrawControl(copy);
     s_creation.control.assign(copy);
     s_creation.card.assign(card);
     s_creation.graphic = false;
+    XoObjectHandle held(copy);
+    copy->editMouseDown(false);
+    // The first move is at that corner, not at the press: a press off the grid would otherwise
+    // collapse the control or turn the drag round before the pointer moved.
+    if (held.isValid())
+        copy->handleMouseMove(int16_t(left + kCreationUnit - 1), int16_t(top + kCreationUnit - 1));
     return true;
 }
 
@@ -113,9 +115,7 @@ bool XoCardCreationMove(XoCard* card, int16_t x, int16_t y) {
         return XoGraphicToolMouseMove(x, y, Xomodifierstate);
     XoControl* control = Made(card);
     if (control == nullptr) return false;
-    XoRedrawControl(control);
-    control->setRectAndGeometry(Spanning(x, y));
-    XoRedrawControl(control);
+    control->handleMouseMove(x, y);
     return true;
 }
 
@@ -128,15 +128,10 @@ bool XoCardCreationUp(XoCard* card, int16_t x, int16_t y) {
     }
     XoControl* control = Made(card);
     if (control == nullptr) return false;
-    XoObjectHandle held(control);
     s_creation = {};
     control->setState(false, kXoObjectStatePressed);
-    // The new control hears of its making, then it is what is selected.
-    control->sendNewMessage();
-    if (held.isValid() && Xoselected != nullptr) {
-        Xoselected->clear(true);
-        Xoselected->add(control, true);
-    }
+    // The new control hears of its making ("newButton", ...); it is already the selection.
+    control->editMouseUp(false, false);
     return true;
 }
 

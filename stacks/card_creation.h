@@ -1,7 +1,9 @@
 // The creation tools on a card: with the button, field, image, scrollbar or player tool a press
 // of button 1 makes a new control from the engine's template of that kind at the press point
-// (8 by 8), the moves that follow drag out its bottom-right corner, and the release sends its
-// "new" message ("newButton", "newField", ...) and makes it the selection. The graphic tool
+// snapped to the grid (8 by 8), selected and pressed as the edit tools press it; the moves that
+// follow drag its bottom-right corner as a resize handle (snapped to the grid, turning round
+// when the pointer crosses the opposite edge), and the release sends its "new" message
+// ("newButton", "newField", ...). The graphic tool
 // hands the press, the moves and the release to the graphic's own creation (which sends
 // "newGraphic"). The card's routing asks these first while a creation runs.
 #pragma once

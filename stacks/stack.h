@@ -166,6 +166,8 @@ class XoStack : public XoObject {
     void forgetStandardCursor();
     uint32_t getShownCursor() const { return m_cursor; }
     void updateMenubar();
+    // The name of the group the stack uses as its menu bar (empty for none).
+    XoNameRef getMenubarName() const { return m_menubar; }
     // Mnemonic buttons: the first entry of a key (lower-cased) whose button is visible and
     // enabled is activated by that key.
     void addMnemonic(XoObject* button, uint32_t key);

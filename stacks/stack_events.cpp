@@ -52,6 +52,7 @@ void XoStack::focusIn() {
     if (hasState(kXoObjectStateFocused)) return;
     setState(true, kXoObjectStateFocused);
     if (m_current_card != nullptr && getTool(this) == kXoToolBrowse) m_current_card->focusIn();
+    updateMenubar();
 }
 
 void XoStack::focusOut() {

@@ -4,6 +4,7 @@
 // control-key commands and the mnemonics).
 #include "exec/interface_settings.h"
 #include "foundation/text/string.h"
+#include "foundation/values/name.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
@@ -117,9 +118,20 @@ void XoStack::forgetStandardCursor() {
     if (m_cursor < kXoCursorStandardCount) m_cursor = kXoCursorUnset;
 }
 
-// The menu bar: the screen shows none of its own, so the stack only checks that it may update.
+// The menu bar in use: the group the stack's menubar names, unless its menus are being edited in
+// an editing mode or a tool other than browse acts on it while a default menu bar is set; the
+// screen then updates its menu bar.
 void XoStack::updateMenubar() {
     if (!isOpen() || !hasState(kXoObjectStateFocused) || Xolockmenus) return;
+    uint32_t mode = getMode();
+    bool none = XoNameIsEmpty(m_menubar) || (hasState(kXoStackStateEditMenus) && mode < 7 && mode != 4) ||
+                (Xodefaultmenubar.isValid() && getTool(this) != kXoToolBrowse);
+    XoObject* group = none ? nullptr : findControlByName(kXoObjectTypeGroup, m_menubar);
+    if (group != nullptr)
+        Xocurrentmenubar.assign(group);
+    else
+        Xocurrentmenubar.clear();
+    if (Xoscreen != nullptr) Xoscreen->updateMenubar(false);
 }
 
 // Mnemonics.

@@ -385,6 +385,7 @@ struct XoStackWindowRows {
         XoValueRelease(stack.m_menubar);
         stack.m_menubar = name.take();
         stack.setFlag(!XoNameIsEmpty(stack.m_menubar), kXoStackFlagMenubar);
+        if (stack.isOpen()) stack.updateMenubar();
     }
 
     static void GetLockScreen(XoExecContext&, const Target&, bool& r_locked) {

@@ -1,6 +1,6 @@
 // The operations that are not built: each raises error 999 naming itself only when it runs,
 // leaves its out-arguments alone and answers false where it answers at all; the global
-// properties of the list name themselves the same way.
+// properties of the list would name themselves the same way (every one has its row now).
 #include "exec/global_properties.h"
 #include "exec/library_interface_exec.h"
 #include "exec/library_interface_query.h"
@@ -30,15 +30,14 @@ TEST_F(LibraryNotBuiltTest, AnOperationRaisesItsNameWhenItRuns) {
     EXPECT_EQ(ExecErrors(), "999,3,7,XoInterfaceExecUngroupSelection\n999,3,7,XoInterfaceEvalClickChunk");
 }
 
-TEST_F(LibraryNotBuiltTest, APropertyOfTheListNamesItself) {
-    const XoKeywordRow* row =
-        XoKeywordTableLookup(kXoKeywordTableFactor, "defaultmenubar", std::strlen("defaultmenubar"));
-    ASSERT_NE(row, nullptr);
-    ASSERT_STREQ(XoGlobalPropertyPendingName(row->code), "defaultmenubar");
-    // A property with a row is not in the list.
-    row = XoKeywordTableLookup(kXoKeywordTableFactor, "itemdelimiter", std::strlen("itemdelimiter"));
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(XoGlobalPropertyPendingName(row->code), nullptr);
+// Every global property now has a row: none is pending, so none names itself as not built.
+TEST_F(LibraryNotBuiltTest, APropertyWithARowIsNotPending) {
+    for (const char* word : {"defaultmenubar", "itemdelimiter"}) {
+        const XoKeywordRow* row = XoKeywordTableLookup(kXoKeywordTableFactor, word, std::strlen(word));
+        ASSERT_NE(row, nullptr) << word;
+        EXPECT_EQ(XoGlobalPropertyPendingName(row->code), nullptr) << word;
+    }
+    EXPECT_EQ(XoGlobalPropertyPendingName(0), nullptr);
 }
 
 } // namespace

@@ -261,7 +261,7 @@ TEST_F(PropertyTest, RefusedValuesLeaveThePropertyAsItWas) {
         {"scriptExecutionErrors", "x", "448,0,1", ""},
         {"privateColors", "x", "448,0,1", "exec 456,0,1"},
         {"long english dateFormat", "x", "448,0,1", "%A, %B %#d, %#Y"},
-        {"defaultMenubar", "x", "999,0,1,defaultmenubar", "exec 999,0,1,defaultmenubar"},
+        {"defaultMenubar", "x", "455,0,1,x", ""},
         // Buttons are looked up in the default stack, which these tests do not have.
         {"width of button 1", "3", "91,0,1", "exec 91,0,1"},
         {"foo of button 1", "3", "91,0,1", "exec 91,0,1"},
