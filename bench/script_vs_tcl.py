@@ -5,21 +5,22 @@ side by side in one run.
 Every row is one program written three times (script, Tcl, Python) that prints one result, which
 all three must agree on. Each process is run --runs times (default 3), the three in turn in
 every round; the figure is the median of its processor time (user + system, whole process,
-start-up included), and the spread the lowest and highest ratio of one round's pair. The scaling rows run at
-N and at 2N: their "growth" column is tvrun's time at 2N over its time at N (about 2 when the
-work is linear in N, about 4 when it is quadratic).
+start-up included), and the spread the lowest and highest ratio of one round's pair. The
+scaling rows run at N and at 2N: their "growth" column is tvrun's time at 2N over its time at N
+(about 2 when the work is linear in N, about 4 when it is quadratic).
 
     bench/script_vs_tcl.py                  builds a release tvrun in build/bench-release first
     TVRUN=path/to/tvrun bench/script_vs_tcl.py
     bench/script_vs_tcl.py --only array,line --size array=20000 --runs 5
 
-Figures of 2026-12-28 (release tvrun, median of 9 paired rounds, machine at load 50-60; ours /
-peer): charloop 1.53x python3, 0.54x tclsh (6.13x python3 before the per-character work; 1.48x at
-a lighter load); custom 1.98x tclsh, 0.63x python3; getprop 0.98x tclsh, 1.34x python3;
-startup-empty 0.011 s against tclsh 0.006 s.
+Figures of 2026-12-28, 13:51 UTC (release tvrun, median of 15 paired rounds, machine at load
+36-41; ours / peer, the spread of the rounds' ratios in brackets): custom 1.71x tclsh (1.23-2.53;
+2.17x before that day's work), getprop 1.24x python3 (0.85-1.87), fib 0.74x python3 (0.55-0.97),
+handler 0.70x python3 (0.51-0.96), send 0.54x python3 (0.33-0.72), charloop 1.45x python3
+(0.99-1.93; 1.60x before); startup-empty 0.011 s against tclsh 0.006 s.
 
 The send row's peers call a procedure named by a variable (Tcl) and a method found by its name
-(Python): a message sent by its name. Figures of the later work are in the performance notes.
+(Python): a message sent by its name.
 """
 import argparse
 import os

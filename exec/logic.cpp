@@ -107,6 +107,53 @@ bool IsEmptyText(XoValueRef value, XoStringRef text) {
     return XoValueGetTypeCode(value) == kXoValueTypeCodeName ? value == kXoEmptyName : XoStringIsEmpty(text);
 }
 
+// The character of a native text of one ASCII character that remembers no number (a formatted
+// number remembers the value its text may round), or -1: a loop over the characters of a text
+// compares such texts again and again.
+int32_t OneAsciiCharacter(XoStringRef text) {
+    if (XoStringGetLength(text) != 1 || !XoStringIsNative(text)) return -1;
+    XoUnichar c = XoStringGetCharAtIndex(text, 0);
+    double remembered = 0;
+    if (c >= 0x80 || XoStringGetNumericValue(text, remembered)) return -1;
+    return static_cast<int32_t>(c);
+}
+
+// Whether such a text reads as a number, and its value: the text's own conversion, kept per
+// character and octal setting once it has been asked.
+bool OneCharacterNumber(const XoExecContext& context, XoStringRef text, int32_t c, double& r_value) {
+    struct Reading {
+        bool known;
+        bool numeric;
+        double value;
+    };
+    static Reading readings[2][0x80];
+    bool octals = context.convertOctals != 0;
+    Reading& reading = readings[octals ? 1 : 0][c];
+    if (!reading.known) {
+        double value = 0;
+        reading.numeric = XoTypeConvertStringToReal(text, value, octals);
+        reading.value = value;
+        reading.known = true;
+    }
+    r_value = reading.value;
+    return reading.numeric;
+}
+
+// Two one-character texts compared as the general rule compares texts: as numbers when both read
+// as numbers, else the characters under the context's options (for ASCII, caseless equality is
+// equality of the lower-case letters).
+bool OneCharacterTextsAreEqual(const XoExecContext& context, XoStringRef left_text, int32_t left,
+                               XoStringRef right_text, int32_t right) {
+    double left_number = 0, right_number = 0;
+    if (OneCharacterNumber(context, left_text, left, left_number) &&
+        OneCharacterNumber(context, right_text, right, right_number))
+        return XoLogicNumbersAreEqual(left_number, right_number);
+    if (left == right) return true;
+    if ((context.getStringOptions() & kXoStringOptionsCaseless) == 0) return false;
+    auto lower = [](int32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    return lower(left) == lower(right);
+}
+
 } // namespace
 
 bool XoLogicCompareTo(XoExecContext& context, XoValueRef left, XoValueRef right, int32_t& r_order) {
@@ -128,6 +175,12 @@ bool XoLogicCompareForEquality(XoExecContext& context, XoValueRef left, XoValueR
     XoStringRef left_text = TextOf(left);
     XoStringRef right_text = left_text != nullptr ? TextOf(right) : nullptr;
     if (right_text != nullptr) {
+        int32_t left_char = OneAsciiCharacter(left_text);
+        int32_t right_char = left_char >= 0 ? OneAsciiCharacter(right_text) : -1;
+        if (right_char >= 0) {
+            r_equal = OneCharacterTextsAreEqual(context, left_text, left_char, right_text, right_char);
+            return true;
+        }
         bool left_empty = IsEmptyText(left, left_text);
         bool right_empty = IsEmptyText(right, right_text);
         double left_number, right_number;

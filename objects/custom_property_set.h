@@ -56,6 +56,12 @@ class XoCustomPropertySet {
     XoArrayRef m_properties = nullptr; // mutable; absent reads as empty
 };
 
+// Whether a getProp or setProp message of the set (when it has a name) or else of the property
+// could reach a handler now: false while messages are locked, or when no script holds a
+// handler of that name and nothing reports messages. While it cannot, the stored value is read
+// or written without the message.
+bool XoCustomPropertyMessageCanBeHandled(XoNameRef set_name, XoNameRef property_name);
+
 // The list of an object's sets (its first node the current set).
 // The name of the first set, or the empty name for an empty list (lent).
 XoNameRef XoCustomPropertySetsCurrentName(const XoCustomPropertySet* list);

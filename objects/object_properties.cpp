@@ -53,16 +53,14 @@ struct PropertyMessageParameters {
     PropertyMessageParameters& operator=(const PropertyMessageParameters&) = delete;
 };
 
-// Whether a getProp or setProp message of the set or the property could reach a handler now;
-// when it could not, the stored value is read or written without the message.
-bool PropertyMessageCanBeHandled(XoNameRef set_name, XoNameRef property_name) {
+} // namespace
+
+bool XoCustomPropertyMessageCanBeHandled(XoNameRef set_name, XoNameRef property_name) {
     if (Xolockmessages) return false;
     if (Xomessagemessages) return true;
     bool by_set = set_name != nullptr && !XoNameIsEmpty(set_name);
     return XoHandlerListsMayHavePropertyHandler(by_set ? set_name : property_name);
 }
-
-} // namespace
 
 const XoPropertyTable* XoObject::getModePropertyTable() const {
     return &kXoEmptyPropertyTable;
@@ -112,7 +110,7 @@ bool XoObject::findOrCreatePropertySet(XoNameRef name, bool current_when_empty, 
 bool XoObject::getCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name,
                                  XoProperListRef path, XoValueRef& r_value) {
     if (path != nullptr) return false;
-    if (PropertyMessageCanBeHandled(set_name, property_name)) {
+    if (XoCustomPropertyMessageCanBeHandled(set_name, property_name)) {
         XoAutoRef<XoValueHeader> value;
         uint32_t status = sendGetProp(context, set_name, property_name, value.out());
         if (status == kXoMessageStatusHandled) {
@@ -135,7 +133,7 @@ bool XoObject::setCustomProperty(XoExecContext& context, XoNameRef set_name, XoN
                                  XoProperListRef path, XoValueRef value) {
     if (path != nullptr) return false;
     XoCustomPropertySet* set = nullptr;
-    if (!PropertyMessageCanBeHandled(set_name, property_name))
+    if (!XoCustomPropertyMessageCanBeHandled(set_name, property_name))
         return findOrCreatePropertySet(set_name, true, set) &&
                set->storeElement(context, property_name, value != nullptr ? value : kXoEmptyString);
     XoAutoRef<XoValueHeader> held(XoValueRetain(value != nullptr ? value : kXoEmptyString));
@@ -169,7 +167,7 @@ uint32_t XoObject::sendPropertyMessage(XoExecContext& context, uint32_t kind, Xo
     XoNameRef message = by_set ? set_name : property_name;
     XoNameRef key = by_set ? property_name : kXoEmptyName;
     // No script holds a handler that could answer (and nothing reports unhandled messages).
-    if (!PropertyMessageCanBeHandled(set_name, property_name)) return kXoMessageStatusNotHandled;
+    if (!XoCustomPropertyMessageCanBeHandled(set_name, property_name)) return kXoMessageStatusNotHandled;
     // A getProp or setProp handler that touches its own property reaches the stored value.
     if (context.object == this && context.handler != nullptr &&
         XoNameIsEqualToCaseless(context.handler->getName(), message))

@@ -118,6 +118,34 @@ TEST_F(LogicTest, CaseSensitivityComesFromTheContext) {
     EXPECT_TRUE(Equal(context, Array({{"a", Number(1)}}), Array({{"A", Number(1)}})));
 }
 
+// Texts of one character, as a loop over the characters of a text compares them: every pair of
+// ASCII characters is equal exactly when the order finds them level, under each case setting and
+// octal setting (numbers when both read as numbers, else the characters).
+TEST_F(LogicTest, OneCharacterTextsCompareAsAnyText) {
+    std::vector<XoValueRef> characters;
+    for (char16_t c = 1; c < 0x80; c++)
+        characters.push_back(Text(std::u16string(1, c)));
+    for (bool case_sensitive : {false, true})
+        for (uint8_t octals : {0, 1}) {
+            context.setCaseSensitive(case_sensitive);
+            context.convertOctals = octals;
+            for (XoValueRef left : characters)
+                for (XoValueRef right : characters)
+                    ASSERT_EQ(Equal(context, left, right), Order(context, left, right) == 0)
+                        << int(XoStringGetCharAtIndex(static_cast<XoStringRef>(left), 0)) << " "
+                        << int(XoStringGetCharAtIndex(static_cast<XoStringRef>(right), 0)) << " case "
+                        << case_sensitive << " octals " << int(octals);
+        }
+    context.setCaseSensitive(false);
+    context.convertOctals = 0;
+    // A formatted number remembers the value its one-character text rounds.
+    XoValueRef rounded = Text(u"3");
+    ASSERT_TRUE(XoStringSetNumericValue(static_cast<XoStringRef>(rounded), 2.9999999));
+    EXPECT_FALSE(Equal(context, rounded, Text(u"3")));
+    EXPECT_TRUE(Equal(context, Text(u"a"), Text(u"A")));
+    EXPECT_TRUE(Equal(context, Text(u"7"), Number(7)));
+}
+
 TEST_F(LogicTest, OrderIsNumericWhenBothAreNumbers) {
     struct Case {
         XoValueRef left;

@@ -15,6 +15,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
+#include "objects/custom_property_set.h"
 #include "objects/object.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
@@ -909,7 +910,28 @@ bool XoProperty::accessPlainCustomProperty(XoExecContext& context, bool get, XoV
     if (!isPlainCustom()) return false;
     XoObject* target = object->resolvePlainMe(context);
     if (target == nullptr) return false;
-    XoAutoRef<XoName> set_name(XoValueRetainAs(target->getCurrentPropertySetName()));
+    XoNameRef current = target->getCurrentPropertySetName();
+    XoCustomPropertySet* set = nullptr;
+    if (!XoCustomPropertyMessageCanBeHandled(current, customName)) {
+        // Nothing can answer the message: the stored value is read or written as it is.
+        if (get) {
+            XoValueRef stored = nullptr;
+            x_value = XoValueRetain(target->findPropertySet(current, true, set) &&
+                                            set->fetchElement(context, customName, stored)
+                                        ? stored
+                                        : kXoEmptyString);
+            return true;
+        }
+        if (target->findOrCreatePropertySet(current, true, set) &&
+            set->storeElement(context, customName, x_value != nullptr ? x_value : kXoEmptyString)) {
+            target->signalObjectListeners(kXoPropertyIdCustomproperties);
+            return true;
+        }
+        Xoexecerrors.addAt(kXoExecErrorPropertySetObject, line, column);
+        context.status = kXoExecStatusError;
+        return true;
+    }
+    XoAutoRef<XoName> set_name(XoValueRetainAs(current));
     XoAutoRef<XoName> name(XoValueRetainAs(customName));
     bool done = get ? target->getCustomProperty(context, set_name.get(), name.get(), nullptr, x_value)
                     : target->setCustomProperty(context, set_name.get(), name.get(), nullptr, x_value);
