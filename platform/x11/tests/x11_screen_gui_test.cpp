@@ -27,6 +27,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -188,13 +189,16 @@ TEST_F(X11ScreenTest, AModalStackHoldsItsOpenerUntilItCloses) {
                   "on runModal\n  global gLog\n  put \"modal;\" after gLog\n  modal stack \"Ask\"\n"
                   "  put \"back \" & the mode of stack \"Ask\" & \";\" after gLog\nend runModal\n");
     ClearLog();
+    // Both wait for the modal window to show (a loaded machine can take longer than a fixed
+    // pause to open it), then click the opener and read the modal window's hints while it is up.
+    const std::string shown = "xdotool search --sync --onlyvisible --name ^Ask$ > /dev/null; ";
     pid_t clicking =
-        server.spawn("sh -c 'sleep 0.3; xdotool mousemove --window " + window(main) + " 10 10 click 1'");
-    // The modal window's hints are read while it is up.
-    std::filesystem::path hints_file = std::filesystem::temp_directory_path() / "modal_hints.txt";
-    pid_t reading = server.spawn(
-        "sh -c 'sleep 0.3; xprop -name Ask _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR > " +
-        hints_file.string() + "'");
+        server.spawn("sh -c '" + shown + "xdotool mousemove --window " + window(main) + " 10 10 click 1'");
+    std::filesystem::path hints_file =
+        std::filesystem::temp_directory_path() / ("modal_hints_" + std::to_string(getpid()) + ".txt");
+    pid_t reading = server.spawn("sh -c '" + shown +
+                                 "xprop -name Ask _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR > " +
+                                 hints_file.string() + "'");
     main->getCurrentCard()->sendMessage(XoNAME("runModal"), nullptr);
     // The click was made while the modal stack was up.
     EXPECT_TRUE(XvfbSession::finished(clicking)) << Log();
