@@ -106,7 +106,9 @@ class Machine:
                       os.path.join(self.system, "var", "lib", "tarvish", "registry.sqlite3")):
             if not os.path.exists(store):
                 continue
-            database = sqlite3.connect(store)
+            # Read-only: connecting in the usual mode would create the store anew if the worker
+            # removed it after the check above, and that empty file would then never go away.
+            database = sqlite3.connect(f"file:{store}?mode=ro", uri=True)
             names = {}
             for key, parent, root, name in database.execute("SELECT id, parent, root, name FROM key_entries"):
                 names[key] = (parent, root, name)

@@ -185,7 +185,8 @@ class Machine:
             if not os.path.exists(store):
                 return []
             try:
-                database = sqlite3.connect(store)
+                # Read-only, so that a store removed after the check is not made anew.
+                database = sqlite3.connect(f"file:{store}?mode=ro", uri=True)
                 names = sorted(name for (name,) in database.execute("SELECT name FROM value_entries"))
                 database.close()
                 return names
