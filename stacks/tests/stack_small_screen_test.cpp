@@ -7,6 +7,7 @@
 // the keyboard's item in view; closed, it is whole again.
 #include "controls/button.h"
 #include "exec/interface_settings.h"
+#include "fields/field.h"
 #include "foundation/values/name.h"
 #include "objects/deletion_pool.h"
 #include "objects/dispatch.h"
@@ -316,6 +317,31 @@ TEST_F(SmallScreenMenuTest, TheWheelAndTheKeyboardBringItemsIntoView) {
     EXPECT_EQ(popup->getMenuFocus(), item(popup, 31));
     EXPECT_LT(menu->getMenuScroll(), 0);
     EXPECT_EQ(focus.y + focus.height, height - 16);
+}
+
+TEST_F(SmallScreenMenuTest, AComboBoxsScrollingListScrollsByTheWheel) {
+    std::string lines;
+    for (int i = 1; i <= 10; i++)
+        lines += (i > 1 ? "\n" : "") + std::string("Line ") + std::to_string(i);
+    XoButton* combo = add("Combo", {10, 60, 120, 24}, kXoButtonMenuComboBox, lines);
+    const uint16_t three = 3;
+    combo->setMenuLines(&three);
+    ASSERT_TRUE(combo->findMenu(true));
+    ASSERT_TRUE(combo->openMenu(false));
+    XoStack* menu = XoStack::From(combo->getMenu());
+    XoField* list =
+        XoField::From(menu->getCurrentCard()->findByNumber(1, kXoObjectTypeField, kXoCardPartAll));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(combo->hasState(kXoButtonStateListScrolls));
+    const int32_t start = list->getVScroll();
+    // The wheel is the list's.
+    EXPECT_TRUE(combo->handleKeyDown(kXoEmptyString, 0xFF1C));
+    EXPECT_GT(list->getVScroll(), start);
+    const int32_t wheeled = list->getVScroll();
+    EXPECT_TRUE(combo->handleKeyDown(kXoEmptyString, 0xFF1D));
+    EXPECT_LT(list->getVScroll(), wheeled);
+    combo->closeMenu(false, true);
+    combo->close();
 }
 
 } // namespace
