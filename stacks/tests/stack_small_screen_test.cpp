@@ -150,7 +150,7 @@ class SmallScreenMenuTest : public SmallScreenTest {
         Xodefaultstack.assign(owner);
         std::string lines;
         for (int i = 1; i <= 80; i++)
-            lines += (i > 1 ? "\n" : "") + std::string("Item ") + std::to_string(i);
+            lines.append(i > 1 ? "\n" : "").append("Item ").append(std::to_string(i));
         popup = add("Popup", {10, 10, 100, 24}, kXoButtonMenuPopup, lines);
         pulldown = add("File", {200, 0, 60, 20}, kXoButtonMenuPulldown, lines);
         saved_slow = Xomenuscrollslowdelay;
@@ -322,7 +322,7 @@ TEST_F(SmallScreenMenuTest, TheWheelAndTheKeyboardBringItemsIntoView) {
 TEST_F(SmallScreenMenuTest, AComboBoxsScrollingListScrollsByTheWheel) {
     std::string lines;
     for (int i = 1; i <= 10; i++)
-        lines += (i > 1 ? "\n" : "") + std::string("Line ") + std::to_string(i);
+        lines.append(i > 1 ? "\n" : "").append("Line ").append(std::to_string(i));
     XoButton* combo = add("Combo", {10, 60, 120, 24}, kXoButtonMenuComboBox, lines);
     const uint16_t three = 3;
     combo->setMenuLines(&three);

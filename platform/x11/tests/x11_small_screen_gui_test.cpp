@@ -67,7 +67,7 @@ std::string LoggingScript() {
 std::string EightyLines() {
     std::string lines;
     for (int i = 1; i <= 80; i++)
-        lines += (i > 1 ? "\n" : "") + std::string("Item ") + std::to_string(i);
+        lines.append(i > 1 ? "\n" : "").append("Item ").append(std::to_string(i));
     return lines;
 }
 
@@ -191,7 +191,8 @@ TEST_F(SmallScreenTest, ATallStackShownAsAPopupScrollsAndAClickReachesTheButtonS
     XoStack* tall = makeStack("Tall", {0, 0, 120, 1600});
     tall->setState(false, kXoStackStatePositionSet);
     for (int i = 1; i <= 80; i++) {
-        std::string name = "B" + std::to_string(i);
+        std::string name = "B";
+        name += std::to_string(i);
         auto* button = addControl<XoButton>(tall, name.c_str(), {0, int16_t((i - 1) * 20), 120, 20});
         setScript(button,
                   "on mouseUp\n  global gLog\n  put \"mouseUp\" && the short name of me & \";\" after "
