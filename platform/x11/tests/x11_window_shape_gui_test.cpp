@@ -92,8 +92,10 @@ class X11WindowShapeTest : public X11GuiFixture {
         ASSERT_TRUE(image->setBitmap(bitmap, false));
         XoImageBitmapDestroy(bitmap);
     }
-    // The window's outline or input area as the server has it.
+    // The window's outline or input area as the server has it (once it has done all the engine
+    // asked).
     std::vector<Box> shape(XoStack* stack, int kind) const {
+        screen->sync();
         int count = 0, ordering = 0;
         std::vector<Box> boxes;
         XRectangle* rectangles = XShapeGetRectangles(
@@ -111,6 +113,7 @@ class X11WindowShapeTest : public X11GuiFixture {
     }
     // The window's pixel as the server holds it (all 32 bits of a 32-bit window).
     uint32_t pixel(XoStack* stack, int x, int y) const {
+        screen->sync();
         XImage* image = XGetImage(server.display(), static_cast<Window>(screen->getNativeWindow(stack)), x, y,
                                   1, 1, AllPlanes, ZPixmap);
         if (image == nullptr) return 0xDEADBEEF;
