@@ -83,7 +83,7 @@ class DragDropTest : public X11GuiFixture {
     }
     // The pixels of the cursor the server shows now.
     std::vector<unsigned long> serverCursor() {
-        XSync(server.display(), False);
+        settle();
         XFixesCursorImage* image = XFixesGetCursorImage(server.display());
         if (image == nullptr) return {};
         std::vector<unsigned long> pixels(image->pixels,

@@ -207,8 +207,10 @@ int Receive(int argc, char** argv) {
                     if (message.data.l[i] != 0) types.push_back(Atom(message.data.l[i]));
             }
             std::string names;
-            for (Atom type : types)
-                names += (names.empty() ? "" : ",") + Name(type);
+            for (Atom type : types) {
+                if (!names.empty()) names += ',';
+                names += Name(type);
+            }
             Line("enter " + std::to_string(message.data.l[1] >> 24) + " " + names);
         } else if (message.message_type == A("XdndPosition") && Window(message.data.l[0]) == source) {
             Atom action = answer != nullptr ? A(answer) : Atom(message.data.l[4]);
