@@ -112,7 +112,7 @@ bool XoStack::handleKeyUp(XoStringRef text, uint32_t key) {
 
 bool XoStack::handleMouseMove(int16_t x, int16_t y) {
     if (!acceptsInput() || m_current_card == nullptr) return false;
-    resetCursor(false);
+    if (!m_keep_cursor) resetCursor(false);
     // On the arrows of a scrolling menu no item is under the pointer.
     if (trackMenuScroll(x, y)) return m_current_card->handleMouseMove(-32767, -32767);
     return m_current_card->handleMouseMove(x, y);
@@ -127,6 +127,9 @@ void XoStack::handleMouseLeave() {
     if (Xomousestack.refersTo(this)) Xomousestack.clear();
     if (!acceptsInput() || m_current_card == nullptr) return;
     if (getTool(m_current_card) != kXoToolSelect) m_current_card->handleMouseLeave();
+    // Outside the window no field shows its text cursor.
+    m_keep_cursor = false;
+    if (Xofieldcursorcount > 0 && (Xobuttonstate & 1) == 0) Xofieldcursorcount = 0;
 }
 
 bool XoStack::handleDragStart() {
