@@ -4,7 +4,7 @@
 // editing of a group in place.
 #include "exec/library_interface_exec.h"
 
-#include "controls/button_internal.h"
+#include "controls/button.h"
 #include "exec/interface_settings.h"
 #include "foundation/values/name.h"
 #include "images/image.h"
