@@ -165,6 +165,9 @@ class XoStack : public XoObject {
     void lowerFieldCursor();
     void forgetStandardCursor();
     uint32_t getShownCursor() const { return m_cursor; }
+    // Set by a field while it manages the cursor itself: the stack's moves leave it alone.
+    void setKeepCursor(bool keep) { m_keep_cursor = keep; }
+    bool getKeepCursor() const { return m_keep_cursor; }
     void updateMenubar();
     // The name of the group the stack uses as its menu bar (empty for none).
     XoNameRef getMenubarName() const { return m_menubar; }
@@ -459,6 +462,9 @@ class XoStack : public XoObject {
     void recreateWindow();
     // The id of the image whose alpha shapes the window (0 none).
     uint32_t getWindowShape() const { return m_window_shape; }
+    // A stack's window is drawn opaque unless a window shape is set; a stack that answers false
+    // has its window always composed with the alpha its rendering leaves.
+    virtual bool isOpaqueWindow() const { return true; }
     // The window takes its shape (and the decorations that go with it) again from the
     // window-shape image: in place when the screen can, else the window is made again; then the
     // whole stack is redrawn. Nothing without a window.
@@ -666,6 +672,7 @@ class XoStack : public XoObject {
     XoStackWindow* m_window = nullptr;
     // What the screen was last told to show (none yet) and the mnemonic buttons.
     uint32_t m_cursor = 0xFFFFFFFF;
+    bool m_keep_cursor = false;
     std::vector<std::pair<uint32_t, XoObjectHandle>> m_mnemonics;
     XoStack* m_substacks = nullptr;
     XoCard* m_cards = nullptr;
