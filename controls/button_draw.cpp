@@ -175,8 +175,12 @@ struct Painter {
             r.y = int16_t(r.y + band);
             r.height = uint16_t(std::max<int32_t>(0, r.height - band));
         }
+        // An armed autoArm button without a border (a menu item under the pointer) draws its text in
+        // the hilite text colour, which is the background colour when no theme gives one: it is
+        // filled in the hilite form too, or the item's text would vanish into its own fill.
         bool hilite_form =
             (hilited && b.hasFlag(kXoButtonFlagHiliteFill)) || (armed && b.hasFlag(kXoButtonFlagArmFill)) ||
+            (armed && b.hasFlag(kXoButtonFlagAutoArm) && !show_border) ||
             (!motif() && focused && !b.hasState(kXoButtonStateMenuOpen) &&
              (menu(kXoButtonMenuOption) || (menu(kXoButtonMenuComboBox) && b.getEntryField() == nullptr)));
         // (A combo box's entry field shows the focus with its caret.)

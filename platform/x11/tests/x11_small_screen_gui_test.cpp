@@ -179,6 +179,16 @@ TEST_F(SmallScreenTest, APulldownOfEightyItemsOpensOnTheScreenAndScrolls) {
     EXPECT_LE(last.y + last.height, height);
     EXPECT_EQ(menu->getMenuHeight() + menu->getMenuScroll(), height);
     shot = picture(menu, "x11_tall_menu_last.png", shot_width, shot_height);
+    // The armed item is filled in the hilite colour, and its label stands out of that fill.
+    auto at_pixel = [&](int x, int y) { return shot[size_t(y) * size_t(width) + size_t(x)]; };
+    XoRectangle before = ButtonOf(menu, 79)->getRect();
+    uint32_t fill = at_pixel(width - 8, last.y + last.height / 2);
+    EXPECT_NE(fill, at_pixel(width - 8, before.y + before.height / 2)) << "the armed item's fill";
+    bool label_shows = false;
+    for (int y = last.y + 2; y < last.y + last.height - 2; y++)
+        for (int x = 2; x < width / 2; x++)
+            label_shows = label_shows || at_pixel(x, y) != fill;
+    EXPECT_TRUE(label_shows) << "the armed item's label";
     server.run("xdotool key Return");
     ASSERT_TRUE(pumpUntil([] { return Log().find("menuPick") != std::string::npos; })) << Log();
     EXPECT_EQ(Contains(Log(), "menuPick Item 80;"), "menuPick Item 80;");
