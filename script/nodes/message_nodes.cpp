@@ -365,13 +365,14 @@ XoParseStatus XoMoveStatement::parse(XoScriptPoint& point) {
     if (XoSyntaxChunk(point, kXoParseErrorMoveObject, m_object) != kXoParseStatusNormal)
         return kXoParseStatusError;
     if (XoSyntaxSkip(point, {"from"}) &&
-        XoSyntaxExpression(point, kXoParseErrorMoveFrom, m_from) != kXoParseStatusNormal)
+        XoSyntaxExpression(point, kXoParseErrorMoveFrom, m_from, false, true) != kXoParseStatusNormal)
         return kXoParseStatusError;
     if (XoSyntaxSkip(point, {"relative", "rel"}))
         m_relative = true;
     else if (!XoSyntaxSkip(point, {"to"}))
         return XoSyntaxFail(point, kXoParseErrorMoveTo);
-    if (XoSyntaxExpression(point, kXoParseErrorMoveDestination, m_to) != kXoParseStatusNormal)
+    // Points are written as they are read: "100,100" (or a list of them) without quotes.
+    if (XoSyntaxExpression(point, kXoParseErrorMoveDestination, m_to, false, true) != kXoParseStatusNormal)
         return kXoParseStatusError;
     if (parseOptionalTime(point, m_duration, m_unit) != kXoParseStatusNormal) return kXoParseStatusError;
     if (XoSyntaxSkip(point, {"without"})) {
