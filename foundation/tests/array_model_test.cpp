@@ -320,7 +320,7 @@ TEST(ArrayModelTest, EntryHintsDoWhatLookupsDo) {
                    : -1.0;
     };
     auto key_text = [&](int k) {
-        std::string text = "key" + std::to_string(k);
+        std::string text = std::string("key").append(std::to_string(k));
         for (char& c : text)
             if (random() % 3 == 0) c = char(std::toupper(uint8_t(c)));
         return text;
@@ -382,7 +382,7 @@ TEST(ArrayModelTest, EntryHintsDoWhatLookupsDo) {
             bool grow = random() % 2 == 0;
             int start = int(random() % 200);
             for (int i = start; i < start + 20; ++i) {
-                XoAutoRef<XoName> filler = Name("f" + std::to_string(i));
+                XoAutoRef<XoName> filler = Name(std::string("f").append(std::to_string(i)));
                 if (grow) {
                     ASSERT_TRUE(XoArrayStoreValue(h, false, filler.get(), Integer(i).get()));
                     ASSERT_TRUE(XoArrayStoreValue(p, false, filler.get(), Integer(i).get()));
