@@ -23,6 +23,12 @@ std::filesystem::path IsolateTheMachine() {
     std::string pattern = (parent / "tarvish-tests-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return {};
     std::filesystem::path root = pattern;
+    // Others may pass through (as through the system's temporary folder) but not list it: a test
+    // that drops to another user reaches the files it opened up for that user.
+    std::filesystem::permissions(root,
+                                 std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_exec,
+                                 failed);
     for (const char* folder : {"home/.config", "home/.local/share", "home/.cache", "tmp", "system", "run"})
         std::filesystem::create_directories(root / folder, failed);
     std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all, failed);
