@@ -462,6 +462,9 @@ class XoStack : public XoObject {
     void recreateWindow();
     // The id of the image whose alpha shapes the window (0 none).
     uint32_t getWindowShape() const { return m_window_shape; }
+    // A stack's window is drawn opaque unless a window shape is set; a stack that answers false
+    // has its window always composed with the alpha its rendering leaves.
+    virtual bool isOpaqueWindow() const { return true; }
     // The window takes its shape (and the decorations that go with it) again from the
     // window-shape image: in place when the screen can, else the window is made again; then the
     // whole stack is redrawn. Nothing without a window.

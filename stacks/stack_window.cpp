@@ -193,6 +193,8 @@ void XoStack::SetVisible(XoExecContext& context, uint32_t part, bool visible) {
     if (was == visible || m_window == nullptr || Xoscreen == nullptr) return;
     Xoscreen->showStackWindow(this, visible);
     if (Xostacks != nullptr) Xostacks->updateModalState(nullptr);
+    // A shaped window shown again is drawn whole.
+    if (visible && m_window_shape != 0 && m_current_card != nullptr) XoRedrawDirtyStackAll(this);
 }
 
 void XoStack::setIconic(bool iconic) {
