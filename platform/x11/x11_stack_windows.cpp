@@ -158,7 +158,7 @@ bool RenderCard(void* context, XoGContext* graphics, const XoGIntegerRectangle& 
         drawing.clipRect(area);
         if (card != nullptr) {
             card->syncSizeWithStack();
-            card->draw(&drawing, area);
+            layer->stack->render(&drawing, area);
         } else {
             drawing.setForeground(drawing.getBackgroundColor());
             drawing.fillRect(area, false);
