@@ -124,6 +124,12 @@ bool FunctionRange(XoField* field, uint32_t part, uint32_t function, int32_t& r_
             r_end = r_start + int32_t(paragraph->getLength());
         }
         return true;
+    case kXoFunctionIdDropchunk:
+        // The drop position, as an empty range.
+        if (!Xodropfield.refersTo(field) || field->paragraphsForCard(part) != field->getParagraphs())
+            return false;
+        r_start = r_end = std::max(Xodropchar, 0);
+        return true;
     case kXoFunctionIdSelectedchunk:
     case kXoFunctionIdSelectedline:
     case kXoFunctionIdHilitedtext:
@@ -234,8 +240,8 @@ void XoInterfaceEvalSpecialObject(XoExecContext& context, uint32_t container_kin
             object = Xodragsource.get();
             break;
         case kXoFunctionIdDropchunk:
-            context.raiseNotBuilt("the dropChunk as a container");
-            return;
+            object = Xodropfield.get();
+            break;
         case kXoFunctionIdFocusedobject: {
             XoStack* stack = XoStack::From(Xodefaultstack.get());
             XoCard* card = stack != nullptr ? stack->getCurrentCard() : nullptr;

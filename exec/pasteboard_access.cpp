@@ -6,6 +6,7 @@
 #include "exec/library_pasteboard.h"
 
 #include "fields/field.h"
+#include "fields/field_ranges.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/array.h"
@@ -733,8 +734,14 @@ void XoPasteboardEvalDragDestination(XoExecContext& context, XoStringRef& r_stri
 void XoPasteboardEvalDragSource(XoExecContext& context, XoStringRef& r_string) {
     AnswerLongId(context, Xodragsource.get(), r_string);
 }
+// The insertion point of the drop: "char P+1 to P of field N", P the characters before it.
 void XoPasteboardEvalDropChunk(XoExecContext& context, XoStringRef& r_string) {
-    if (!XoStringCopy(kXoEmptyString, r_string)) Fail(context);
+    XoField* field = XoField::From(Xodropfield.get());
+    XoParagraph* ring = field != nullptr ? field->getParagraphs() : nullptr;
+    bool done = ring != nullptr ? XoFieldDescribeCharRange(field, ring, std::max(Xodropchar, 0),
+                                                           std::max(Xodropchar, 0), false, r_string)
+                                : XoStringCopy(kXoEmptyString, r_string);
+    if (!done) Fail(context);
 }
 
 #define XO_AMONG(Form, Board)                                                                                \

@@ -968,6 +968,20 @@ void SetFlaggedRanges(XoExecContext& context, const Target& target, const void* 
 } // namespace xo_chunk
 
 namespace {
+XoFieldChunkTarget WholeText(const Target& target) {
+    return SubRange(target, 0, INT32_MAX);
+}
+} // namespace
+
+void XoFieldGetFlaggedRanges(XoExecContext& context, const Target& target, void* r_storage) {
+    xo_chunk::GetFlaggedRanges(context, WholeText(target), r_storage);
+}
+
+void XoFieldSetFlaggedRanges(XoExecContext& context, const Target& target, const void* storage) {
+    xo_chunk::SetFlaggedRanges(context, WholeText(target), storage);
+}
+
+namespace {
 
 // --- the table --------------------------------------------------------------------------------
 

@@ -30,3 +30,8 @@ extern const XoPropertyTable kXoFieldChunkPropertyTable;
 bool XoFieldAccessChunkProperty(XoExecContext& context, XoField* field, uint32_t part, int32_t start,
                                 int32_t end, bool line_level, uint32_t property_id, XoNameRef index,
                                 bool effective, bool get, XoExecValue& x_value);
+
+// The field's own flaggedRanges row: the flagged ranges of the whole text of the part, as the
+// chunk row reads and sets them for a chunk that spans the text (storage: the field-ranges type).
+void XoFieldGetFlaggedRanges(XoExecContext& context, const XoPropertyTarget& target, void* r_storage);
+void XoFieldSetFlaggedRanges(XoExecContext& context, const XoPropertyTarget& target, const void* storage);

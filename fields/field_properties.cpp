@@ -7,6 +7,7 @@
 #include "fields/field.h"
 
 #include "controls/scrollbar.h"
+#include "fields/chunk_properties.h"
 #include "foundation/text/number_format.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
@@ -540,7 +541,6 @@ void GetStyledText(XoExecContext& context, const Target& target, XoArrayRef& r_a
 void SetStyledText(XoExecContext& context, const Target& target, XoArrayRef array) {
     if (!FieldOf(target)->setStyledText(target.part, array)) context.status = kXoExecStatusError;
 }
-constexpr char kFlaggedRanges[] = "flaggedRanges";
 
 void GetEncoding(XoExecContext&, const Target& target, int32_t*& r_encoding) {
     int32_t encoding = FieldOf(target)->getEncoding(target.part);
@@ -785,7 +785,8 @@ constexpr XoPropertyInfo kFieldRows[] = {
     FlagRow<kXoFieldFlagThreeDHilite, Follow::kLayoutToTop>(kXoPropertyIdThreedhilite),
     XoPropertyRow<&GetEncoding, nullptr>(kXoPropertyIdEncoding, kEncodingType),
     XoPropertyRow<&GetHilitedLines, &SetHilitedLines>(kXoPropertyIdHilitedline).byCommas(),
-    XoPropertyRow<&GetNotBuilt<kFlaggedRanges>, &SetNotBuilt<kFlaggedRanges>>(kXoPropertyIdFlaggedranges),
+    XoPropertyRow<&XoFieldGetFlaggedRanges, &XoFieldSetFlaggedRanges>(kXoPropertyIdFlaggedranges,
+                                                                      kXoFieldRangesType),
     XoPropertyRow<&GetTabStops, &SetTabStops>(kXoPropertyIdTabstops).byCommas(),
     XoPropertyRow<&GetTabAlign, &SetTabAlign>(kXoPropertyIdTabalign, kXoFieldTabAlignmentsType),
     XoPropertyRow<&GetTabWidths, &SetTabWidths>(kXoPropertyIdTabwidths).byCommas(),

@@ -12,6 +12,7 @@
 #include "images/formats/resample.h"
 #include "images/formats/rle.h"
 #include "images/image_import.h"
+#include "images/image_window_shape.h"
 #include "runtime/display.h"
 
 #include <cmath>
@@ -20,6 +21,7 @@
 
 XoImage::XoImage() {
     m_flags &= ~(kXoObjectFlagShowBorder | kXoObjectFlagTraversalOn);
+    XoImageProvideWindowShapes();
 }
 
 XoImage::XoImage(const XoImage& source)
@@ -27,7 +29,9 @@ XoImage::XoImage(const XoImage& source)
       m_hot_x(source.m_hot_x), m_hot_y(source.m_hot_y), m_angle(source.m_angle),
       m_repeat_count(source.m_repeat_count), m_repeats_left(source.m_repeat_count),
       m_resize_quality(source.m_resize_quality),
-      m_file_name(source.m_file_name != nullptr ? XoValueRetainAs(source.m_file_name) : nullptr) {}
+      m_file_name(source.m_file_name != nullptr ? XoValueRetainAs(source.m_file_name) : nullptr) {
+    XoImageProvideWindowShapes();
+}
 
 XoImage::~XoImage() {
     XoImageRepRelease(m_rep);
@@ -59,7 +63,15 @@ XoControl* XoImage::clone(bool attach, uint32_t placement, bool invisible) {
 
 void XoImage::notifyUsers(bool) {
     // Buttons that show an image as their icon and pictures in field text register as users;
-    // none of them exists in this build.
+    // none of them exists in this build. The windows shaped by the image take the new picture.
+    XoImageWindowShapeChanged(this);
+}
+
+bool XoImage::del(bool check_cant_delete) {
+    if (!XoControl::del(check_cant_delete)) return false;
+    // A window shaped by the image loses its shape.
+    XoImageWindowShapeChanged(this);
+    return true;
 }
 
 void XoImage::setRep(XoImageRep* rep) {

@@ -83,6 +83,8 @@ class XoImage final : public XoControl {
     // A point hits where the picture's pixel is not transparent; larger rectangles where they
     // meet the image.
     bool hitTest(const XoRectangle& rect) override;
+    // The control's delete; a window the image shaped takes its shape again (without it).
+    bool del(bool check_cant_delete) override;
     // "internal" advances the frame animation; other messages go to the control.
     void handleTimer(XoNameRef message, XoParameter* parameters) override;
 

@@ -422,6 +422,9 @@ void XoDisplay::showStackWindow(XoStack*, bool) {}
 void XoDisplay::setStackWindowEnabled(XoStack*, bool) {}
 
 void XoDisplay::setStackWindowOpacity(XoStack*, uint8_t) {}
+bool XoDisplay::updateStackWindowShape(XoStack*) {
+    return false;
+}
 
 bool XoDisplay::pumpNativeEvents(bool) {
     return false;

@@ -191,6 +191,10 @@ class XoDisplay {
     virtual void setStackWindowEnabled(XoStack* stack, bool enabled);
     // The opacity of the stack's window in percent (100 opaque), for a compositing screen.
     virtual void setStackWindowOpacity(XoStack* stack, uint8_t percent);
+    // The stack's window takes its shape from the stack's window-shape image again, with the
+    // decorations the stack has now: false when the display cannot change the window in place
+    // (the stack then makes it again).
+    virtual bool updateStackWindowShape(XoStack* stack);
     // A screen's native events, read on every pass of a wait (translated into the engine's
     // event queue; only a dispatching wait delivers them), and the descriptor the wait sleeps
     // on beside the notifications (-1 for none). True when it read any.

@@ -20,39 +20,49 @@ XoCardData* RecordOf(XoCardData* ring, uint32_t card_id) {
     return nullptr;
 }
 
+// The ids of the records other than the source card's and the shared one (0).
+std::vector<uint32_t> OtherRecords(XoCardData* ring, uint32_t keep) {
+    std::vector<uint32_t> others;
+    for (XoCardData* record = ring; record != nullptr;) {
+        if (record->getId() != keep && record->getId() != 0) others.push_back(record->getId());
+        record = static_cast<XoCardData*>(record->next());
+        if (record == ring) break;
+    }
+    return others;
+}
+
 // The copies of the controls: the record of the source card becomes the new card's; a card
-// copied from another stack keeps no field text of the other stack's cards.
+// copied from another stack keeps no record of the other stack's cards (their ids mean other
+// cards here), and they go before the source card's record is re-keyed, so that one of them
+// that happens to carry the new card's id does not hide it.
 class CopiedControls : public XoObjectVisitor {
   public:
     CopiedControls(uint32_t from, uint32_t to, bool foreign) : m_from(from), m_to(to), m_foreign(foreign) {}
     bool onButton(XoObject* object) override {
         XoButton* button = XoButton::From(object);
         if (button == nullptr || button->hasFlag(kXoButtonFlagSharedHilite)) return true;
-        if (RecordOf(button->getCardDataList(), m_to) == nullptr)
-            if (XoCardData* record = RecordOf(button->getCardDataList(), m_from); record != nullptr)
-                record->setId(m_to);
+        if (m_foreign)
+            for (uint32_t id : OtherRecords(button->getCardDataList(), m_from))
+                delete button->getCardData(id, false); // taken out of the button's list
+        rekey(button->getCardDataList());
         return true;
     }
     bool onField(XoObject* object) override {
         XoField* field = XoField::From(object);
         if (field == nullptr || field->hasFlag(kXoFieldFlagSharedText)) return true;
-        if (RecordOf(field->getCardDataList(), m_to) == nullptr)
-            if (XoCardData* record = RecordOf(field->getCardDataList(), m_from); record != nullptr)
-                record->setId(m_to);
-        if (m_foreign) {
-            std::vector<uint32_t> others;
-            for (XoCardData* record = field->getCardDataList(); record != nullptr;) {
-                if (record->getId() != m_to && record->getId() != 0) others.push_back(record->getId());
-                record = static_cast<XoCardData*>(record->next());
-                if (record == field->getCardDataList()) break;
-            }
-            for (uint32_t id : others)
+        if (m_foreign)
+            for (uint32_t id : OtherRecords(field->getCardDataList(), m_from))
                 field->removeCardData(id);
-        }
+        rekey(field->getCardDataList());
         return true;
     }
 
   private:
+    void rekey(XoCardData* ring) const {
+        if (RecordOf(ring, m_to) == nullptr)
+            if (XoCardData* record = RecordOf(ring, m_from); record != nullptr) record->setId(m_to);
+    }
+
     uint32_t m_from;
     uint32_t m_to;
     bool m_foreign;

@@ -457,6 +457,12 @@ class XoStack : public XoObject {
     float getScaleFactor() const { return m_scale_factor; }
     // Makes the stack's window again (after a change a live window cannot take), when it has one.
     void recreateWindow();
+    // The id of the image whose alpha shapes the window (0 none).
+    uint32_t getWindowShape() const { return m_window_shape; }
+    // The window takes its shape (and the decorations that go with it) again from the
+    // window-shape image: in place when the screen can, else the window is made again; then the
+    // whole stack is redrawn. Nothing without a window.
+    void applyWindowShape();
     // Iconifying, as the window's screen reports it: the iconified mark and the engine's count
     // of iconified stacks, the open-stack list's top stack, then "iconifyStack" (or
     // "uniconifyStack", the stack brought to the front and redrawn) to the current card.

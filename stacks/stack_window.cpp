@@ -108,6 +108,12 @@ void XoStack::recreateWindow() {
     if (m_current_card != nullptr) XoRedrawDirtyStackAll(this);
 }
 
+void XoStack::applyWindowShape() {
+    if (m_window == nullptr || Xoscreen == nullptr) return;
+    if (!Xoscreen->updateStackWindowShape(this)) recreateWindow();
+    if (m_current_card != nullptr) XoRedrawDirtyStackAll(this);
+}
+
 void XoStack::syncFromWindow(const XoRectangle& window_rect) {
     if (XoRedrawIsScreenLocked() || m_window == nullptr || !isOpen()) return;
     XoObjectHandle self(this);

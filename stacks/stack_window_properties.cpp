@@ -310,15 +310,15 @@ struct XoStackWindowRows {
     }
 
     // A window shape keeps only the no-shadow decoration and adds the shape bit; 0 returns the
-    // decorations to the default.
+    // decorations to the default. An open window takes the new shape at once (the same id
+    // again takes the image's present picture).
     static void GetWindowShape(XoExecContext&, const Target& target, uint32_t& r_id) {
         r_id = S(target).m_window_shape;
     }
     static void SetWindowShape(XoExecContext&, const Target& target, uint32_t id) {
         XoStack& stack = S(target);
-        // The shape it already has changes nothing (0 on a stack without one keeps its
-        // decorations).
-        if (id == stack.m_window_shape) return;
+        // 0 on a stack without a shape keeps its decorations.
+        if (id == 0 && stack.m_window_shape == 0) return;
         stack.m_window_shape = id;
         if (id != 0) {
             stack.setFlag(true, kXoStackFlagDecorations);
@@ -327,6 +327,7 @@ struct XoStackWindowRows {
             stack.m_decorations = uint16_t(stack.m_decorations & ~kShape);
             stack.setFlag(false, kXoStackFlagDecorations);
         }
+        stack.applyWindowShape();
     }
 
     static void GetIcon(XoExecContext&, const Target& target, uint16_t& r_icon) {

@@ -211,6 +211,8 @@ XoX11Screen* XoX11Screen::open(XoStringRef display_name, bool shared_memory) {
                            state->visual->green_mask == 0xFF00 && state->visual->blue_mask == 0xFF;
     int major = 0, minor = 0, pixmaps = 0;
     state->shared_memory = shared_memory && XShmQueryVersion(display, &major, &minor, &pixmaps) == True;
+    int shape_event = 0, shape_error = 0;
+    state->shape_extension = XShapeQueryExtension(display, &shape_event, &shape_error) == True;
     state->gc = XCreateGC(display, state->root, 0, nullptr);
     state->internAtoms();
     // Keys: auto-repeat that sends presses only, and an input method for text.
@@ -252,6 +254,8 @@ XoX11Screen::~XoX11Screen() {
     XoX11InputMethodClose(*m_state);
     XoX11StatusIconRemove();
     XFreeGC(m_state->display, m_state->gc);
+    if (m_state->argb_gc != nullptr) XFreeGC(m_state->display, m_state->argb_gc);
+    if (m_state->argb_colormap != 0) XFreeColormap(m_state->display, m_state->argb_colormap);
     XCloseDisplay(m_state->display);
     delete m_state;
 }

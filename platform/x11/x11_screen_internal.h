@@ -58,6 +58,11 @@ class XoX11Screen : public XoDisplay {
     void showStackWindow(XoStack* stack, bool shown) override;
     void setStackWindowEnabled(XoStack* stack, bool enabled) override;
     void setStackWindowOpacity(XoStack* stack, uint8_t percent) override;
+    // A window shaped by an image: its outline and input area follow the image's alpha (clicks
+    // on transparent pixels reach what lies below); partial alpha gives it a 32-bit visual. A
+    // change between the two kinds of visual makes a new X window in place of the old one: same
+    // place, title, stacking and state.
+    bool updateStackWindowShape(XoStack* stack) override;
     // Hiding the task bar takes the dock windows of other clients off the screen (those shown
     // now); showing it puts them back.
     void setTaskbarShown(bool shown) override;
@@ -137,5 +142,8 @@ class XoX11Screen : public XoDisplay {
 
   private:
     XoX11Screen();
+    // Makes the stack's window; with `behind` (an X window) it goes right behind that one, shown
+    // only when the stack is visible and not iconified, else it is mapped at the front.
+    bool makeStackWindow(XoStack* stack, uint64_t behind);
     XoX11ScreenState* m_state = nullptr;
 };

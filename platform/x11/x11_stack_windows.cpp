@@ -209,6 +209,10 @@ void XoX11Window::addExposed(const XoRectangle& rect) {
 // Making and destroying windows.
 
 bool XoX11Screen::createStackWindow(XoStack* stack) {
+    return makeStackWindow(stack, 0);
+}
+
+bool XoX11Screen::makeStackWindow(XoStack* stack, uint64_t behind) {
     if (stack == nullptr || stack->getWindow() != nullptr) return false;
     Display* display = m_state->display;
     uint32_t mode = stack->getMode();
@@ -232,18 +236,31 @@ bool XoX11Screen::createStackWindow(XoStack* stack) {
     device.width = std::max<uint16_t>(device.width, 1);
     device.height = std::max<uint16_t>(device.height, 1);
     bool menu = IsMenuMode(mode);
+    // The window-shape image's alpha: an alpha shape takes the 32-bit visual (its own colour
+    // map, a border pixel of that visual, a transparent background).
+    m_state->readShape(stack, window->shape);
+    window->argb = window->shape.kind == kXoWindowShapeAlpha && m_state->findArgbVisual();
     XSetWindowAttributes attributes{};
     attributes.background_pixel = 0;
-    if (XoCard* card = stack->getCurrentCard())
+    if (XoCard* card = stack->getCurrentCard(); card != nullptr && !window->argb)
         attributes.background_pixel = card->getEffectivePixel(1) & 0xFFFFFF;
     attributes.bit_gravity = NorthWestGravity;
     attributes.override_redirect = menu ? True : False;
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
                             FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
+    unsigned long fields = CWBackPixel | CWBitGravity | CWOverrideRedirect | CWEventMask;
+    int depth = CopyFromParent;
+    Visual* visual = CopyFromParent;
+    if (window->argb) {
+        attributes.colormap = m_state->argb_colormap;
+        attributes.border_pixel = 0;
+        fields |= CWColormap | CWBorderPixel;
+        depth = 32;
+        visual = m_state->argb_visual;
+    }
     Window handle = XCreateWindow(display, m_state->root, device.x, device.y, device.width, device.height, 0,
-                                  CopyFromParent, InputOutput, CopyFromParent,
-                                  CWBackPixel | CWBitGravity | CWOverrideRedirect | CWEventMask, &attributes);
+                                  depth, InputOutput, visual, fields, &attributes);
     if (handle == 0) {
         delete window;
         delete record;
@@ -301,33 +318,8 @@ bool XoX11Screen::createStackWindow(XoStack* stack) {
     if (mode == 4 || mode == 5 || mode == 6 || mode == 13)
         if (Window owner = OwnerWindow(*m_state, stack)) XSetTransientForHint(display, handle, owner);
 
-    // Decorations and what the window manager may do with the window.
+    m_state->setDecorationHints(handle, stack, view);
     bool resizable = stack->hasFlag(kXoStackFlagResizable);
-    bool decorations_set = stack->hasFlag(kXoStackFlagDecorations);
-    uint16_t decorations = decorations_set ? stack->getDecorations() : static_cast<uint16_t>(0x21F);
-    unsigned long motif[5] = {kMotifFunctions | kMotifDecorations, 0, 0, 0, 0};
-    if ((decorations & kDecorationTitle) != 0) {
-        motif[1] |= kMotifFunctionMove;
-        motif[2] |= kMotifDecorTitle | kMotifDecorBorder;
-    }
-    if ((decorations & kDecorationMenu) != 0) motif[2] |= kMotifDecorMenu;
-    if ((decorations & kDecorationMinimize) != 0 && mode <= 3) {
-        motif[1] |= kMotifFunctionMinimize;
-        motif[2] |= kMotifDecorMinimize;
-    }
-    if ((decorations & kDecorationMaximize) != 0 && resizable) {
-        motif[1] |= kMotifFunctionMaximize;
-        motif[2] |= kMotifDecorMaximize;
-    }
-    if ((decorations & (kDecorationClose | kDecorationCloseKept)) != 0) motif[1] |= kMotifFunctionClose;
-    if (resizable) {
-        motif[1] |= kMotifFunctionResize;
-        motif[2] |= kMotifDecorResize;
-    }
-    // A full-screen window has no frame.
-    if (view.fullscreen) motif[2] = 0;
-    XChangeProperty(display, handle, m_state->atoms[kAtomMotifWmHints], m_state->atoms[kAtomMotifWmHints], 32,
-                    PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
 
     // Position and the size limits: a stack that cannot be resized has one size.
     XSizeHints* size = XAllocSizeHints();
@@ -355,7 +347,8 @@ bool XoX11Screen::createStackWindow(XoStack* stack) {
     if (hints != nullptr) {
         hints->flags = InputHint | StateHint;
         hints->input = window->takes_focus ? True : False;
-        hints->initial_state = stack->hasFlag(kXoStackFlagStartUpIconic) ? IconicState : NormalState;
+        hints->initial_state =
+            stack->hasFlag(kXoStackFlagStartUpIconic) || stack->isIconified() ? IconicState : NormalState;
         XSetWMHints(display, handle, hints);
         XFree(hints);
     }
@@ -374,11 +367,51 @@ bool XoX11Screen::createStackWindow(XoStack* stack) {
 
     // Text input through the input method, when there is one.
     XoX11InputContextCreate(*m_state, *window, attributes.event_mask);
-    // A stack opened invisible keeps its window off the screen until it is made visible.
+    m_state->applyShape(*window);
     if (stack->getOpacity() < 100) setStackWindowOpacity(stack, stack->getOpacity());
-    if (stack->hasFlag(kXoObjectFlagVisible)) m_state->mapAbove(stack, handle);
+    // A stack opened invisible keeps its window off the screen until it is made visible. A
+    // window made in place of another takes its place in the stacking order.
+    if (behind != 0) {
+        XWindowChanges changes{};
+        changes.sibling = static_cast<Window>(behind);
+        changes.stack_mode = Below;
+        XReconfigureWMWindow(display, handle, m_state->screen, CWSibling | CWStackMode, &changes);
+        if (stack->hasFlag(kXoObjectFlagVisible) && !stack->isIconified()) XMapWindow(display, handle);
+    } else if (stack->hasFlag(kXoObjectFlagVisible)) {
+        m_state->mapAbove(stack, handle);
+    }
     XFlush(display);
     return true;
+}
+
+// Decorations and what the window manager may do with the window.
+void XoX11ScreenState::setDecorationHints(Window handle, XoStack* stack, const XoStackView& view) {
+    bool resizable = stack->hasFlag(kXoStackFlagResizable);
+    bool decorations_set = stack->hasFlag(kXoStackFlagDecorations);
+    uint16_t decorations = decorations_set ? stack->getDecorations() : static_cast<uint16_t>(0x21F);
+    unsigned long motif[5] = {kMotifFunctions | kMotifDecorations, 0, 0, 0, 0};
+    if ((decorations & kDecorationTitle) != 0) {
+        motif[1] |= kMotifFunctionMove;
+        motif[2] |= kMotifDecorTitle | kMotifDecorBorder;
+    }
+    if ((decorations & kDecorationMenu) != 0) motif[2] |= kMotifDecorMenu;
+    if ((decorations & kDecorationMinimize) != 0 && stack->getMode() <= 3) {
+        motif[1] |= kMotifFunctionMinimize;
+        motif[2] |= kMotifDecorMinimize;
+    }
+    if ((decorations & kDecorationMaximize) != 0 && resizable) {
+        motif[1] |= kMotifFunctionMaximize;
+        motif[2] |= kMotifDecorMaximize;
+    }
+    if ((decorations & (kDecorationClose | kDecorationCloseKept)) != 0) motif[1] |= kMotifFunctionClose;
+    if (resizable) {
+        motif[1] |= kMotifFunctionResize;
+        motif[2] |= kMotifDecorResize;
+    }
+    // A full-screen window, and one shaped by an image, have no frame.
+    if (view.fullscreen || stack->getWindowShape() != 0) motif[2] = 0;
+    XChangeProperty(display, handle, atoms[kAtomMotifWmHints], atoms[kAtomMotifWmHints], 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(motif), 5);
 }
 
 void XoX11ScreenState::releaseImage(XoX11Window& window) {
@@ -608,8 +641,11 @@ void XoX11Screen::setStackCursor(XoStack* stack, uint32_t shape) {
 bool XoX11ScreenState::ensureImage(XoX11Window& window) {
     if (window.image != nullptr) return true;
     unsigned int width = window.device_width, height = window.device_height;
+    Visual* image_visual = window.argb ? argb_visual : visual;
+    int image_depth = window.argb ? 32 : depth;
     if (shared_memory) {
-        XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &window.shm, width, height);
+        XImage* image =
+            XShmCreateImage(display, image_visual, image_depth, ZPixmap, nullptr, &window.shm, width, height);
         if (image != nullptr) {
             window.shm.shmid =
                 shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
@@ -635,7 +671,7 @@ bool XoX11ScreenState::ensureImage(XoX11Window& window) {
     }
     auto* pixels = static_cast<char*>(std::calloc(static_cast<size_t>(width) * height, 4));
     if (pixels == nullptr) return false;
-    window.image = XCreateImage(display, visual, depth, ZPixmap, 0, pixels, width, height, 32, 0);
+    window.image = XCreateImage(display, image_visual, image_depth, ZPixmap, 0, pixels, width, height, 32, 0);
     if (window.image == nullptr) {
         std::free(pixels);
         return false;
@@ -739,7 +775,14 @@ void XoX11ScreenState::compose(XoX11Window& window, XoTileCache* cache, const XR
 
 void XoX11ScreenState::put(XoX11Window& window, const XRectangle& bounds) {
     XImage* image = window.image;
-    if (!direct_pixels) {
+    if (window.argb) {
+        // Premultiplied 0xAARRGGBB, the 32-bit visual's own pixels, weighted by the shape.
+        XoGIntegerRectangle area = XoGIntegerRectangleIntersection(
+            {bounds.x, bounds.y, bounds.width, bounds.height},
+            {0, 0, static_cast<uint32_t>(image->width), static_cast<uint32_t>(image->height)});
+        XoWindowShapeApplyAlpha(reinterpret_cast<uint8_t*>(image->data),
+                                static_cast<uint32_t>(image->bytes_per_line), area, window.shape);
+    } else if (!direct_pixels) {
         // A visual that does not take 0xRRGGBB words: each pixel through the colour map.
         for (int y = std::max<int>(bounds.y, 0); y < std::min<int>(bounds.y + bounds.height, image->height);
              y++)
@@ -756,11 +799,11 @@ void XoX11ScreenState::put(XoX11Window& window, const XRectangle& bounds) {
             }
     }
     if (window.shm_attached)
-        XShmPutImage(display, window.window, gc, image, bounds.x, bounds.y, bounds.x, bounds.y, bounds.width,
-                     bounds.height, False);
+        XShmPutImage(display, window.window, gcOf(window), image, bounds.x, bounds.y, bounds.x, bounds.y,
+                     bounds.width, bounds.height, False);
     else
-        XPutImage(display, window.window, gc, image, bounds.x, bounds.y, bounds.x, bounds.y, bounds.width,
-                  bounds.height);
+        XPutImage(display, window.window, gcOf(window), image, bounds.x, bounds.y, bounds.x, bounds.y,
+                  bounds.width, bounds.height);
 }
 
 void XoX11ScreenState::paint(XoX11Window& window, Region region) {
@@ -785,10 +828,11 @@ void XoX11ScreenState::paint(XoX11Window& window, Region region) {
         }
     }
     // Only the exposed rectangles go to the window, not their bounding box.
-    XSetRegion(display, gc, region);
+    GC window_gc = gcOf(window);
+    XSetRegion(display, window_gc, region);
     counters.paints++;
     put(window, bounds);
-    XSetClipMask(display, gc, 0);
+    XSetClipMask(display, window_gc, 0);
     XFlush(display);
 }
 

@@ -5,6 +5,7 @@
 
 #include "graphics/region.h"
 #include "objects/object_handle.h"
+#include "platform/x11/window_shape.h"
 #include "platform/x11/x11_screen_internal.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -87,6 +89,10 @@ struct XoX11Window {
     // The title the window has.
     std::string title;
     bool title_set = false;
+    // The shape the stack's window-shape image gives (none: a rectangle); a window of an alpha
+    // shape has the screen's 32-bit visual, and its pixels are weighted by the alpha.
+    XoWindowShapeMask shape;
+    bool argb = false;
     uint32_t exposed_rectangles = 0;
     uint64_t exposed_pixels = 0;
 
@@ -105,6 +111,14 @@ struct XoX11ScreenState {
     XoX11InputMethodState* input_method = nullptr;
     bool shared_memory = false;
     bool direct_pixels = true;
+    // The shape extension (windows shaped by an image, input shapes), and the 32-bit visual with
+    // alpha of windows with an alpha shape: its colour map and the GC of its depth (made when
+    // the first such window needs them; no visual, and such windows have the screen's).
+    bool shape_extension = false;
+    bool argb_checked = false;
+    Visual* argb_visual = nullptr;
+    Colormap argb_colormap = 0;
+    GC argb_gc = nullptr;
     Atom atoms[kAtomCount] = {};
     double horizontal_dpi = 96, vertical_dpi = 96, scale = 1.0;
     XoDisplayInfo info;
@@ -169,6 +183,16 @@ struct XoX11ScreenState {
     void compose(XoX11Window& window, XoTileCache* cache, const XRectangle& bounds);
     void put(XoX11Window& window, const XRectangle& bounds);
     bool ensureImage(XoX11Window& window);
+    // The GC for drawing into the window (of its depth).
+    GC gcOf(XoX11Window& window);
+    // The 32-bit visual with alpha; false when the screen has none.
+    bool findArgbVisual();
+    // The shape of the stack's window-shape image at the window's scale (kind none without one).
+    void readShape(XoStack* stack, XoWindowShapeMask& r_mask);
+    // Gives the window the outline and input area of its shape, or takes them away.
+    void applyShape(XoX11Window& window);
+    // The decorations and functions a window manager gives the window (_MOTIF_WM_HINTS).
+    void setDecorationHints(Window handle, XoStack* stack, const XoStackView& view);
     void releaseImage(XoX11Window& window);
     void destroyWindow(XoX11Window* window);
 };
