@@ -1,7 +1,8 @@
 // The cursor properties: the cursor a script sets (busy animating through eight frames) and the
 // default cursor of the browse tool, both resolved from a standard cursor id (0-28) or the id of
 // an image whose picture becomes the cursor (up to 128 pixels, its hot spot at the centre), and
-// the pointer's position on the screen.
+// the pointer's position on the screen. Between messages the script's cursor goes unless
+// lockCursor is set.
 #include "exec/library_interface_exec.h"
 
 #include "exec/interface_settings.h"
@@ -113,6 +114,16 @@ void XoInterfaceSetCursor(XoExecContext& context, XoNameRef, const uint32_t* val
     if (!Resolve(context, *value, true, cursor, id)) return;
     s_cursor_id = id;
     Xooverridecursor = cursor;
+    UpdateCursor();
+}
+
+void XoInterfaceResetScriptCursor() {
+    if (!Xobusycursor && Xooverridecursor == kXoCursorUnset) return;
+    Xobusycursor = false;
+    if (!Xolockcursor) {
+        s_cursor_id = kXoCursorUnset;
+        Xooverridecursor = kXoCursorUnset;
+    }
     UpdateCursor();
 }
 

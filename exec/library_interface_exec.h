@@ -167,6 +167,9 @@ void XoInterfaceGetEditBackground(XoExecContext& context, XoNameRef key, bool& r
 void XoInterfaceSetEditBackground(XoExecContext& context, XoNameRef key, bool value);
 void XoInterfaceGetCursor(XoExecContext& context, XoNameRef key, uint32_t*& r_value);
 void XoInterfaceSetCursor(XoExecContext& context, XoNameRef key, const uint32_t* value);
+// Between messages (the main loop's reset): the busy cursor goes, and the script's cursor unless
+// lockCursor is set; the mouse stack shows what is left.
+void XoInterfaceResetScriptCursor();
 void XoInterfaceGetDefaultCursor(XoExecContext& context, XoNameRef key, uint32_t& r_value);
 void XoInterfaceSetDefaultCursor(XoExecContext& context, XoNameRef key, uint32_t value);
 void XoInterfaceGetScreenMouseLoc(XoExecContext& context, XoNameRef key, XoPoint& r_point);

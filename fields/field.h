@@ -131,6 +131,7 @@ class XoField : public XoControl, public XoParagraphOwner {
     void focusOut() override;
     bool handleKeyDown(XoStringRef text, uint32_t key) override;
     bool handleMouseMove(int16_t x, int16_t y) override;
+    void handleMouseLeave() override;
     bool handleMouseDown(uint16_t button) override;
     bool handleMouseUp(uint16_t button, bool release) override;
     bool handleDoubleDown(uint16_t button) override;
@@ -406,6 +407,14 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool dragMayStartMove(int16_t x, int16_t y);
     bool dragMayStartRelease(int16_t x, int16_t y);
     bool handleDragStart() override;
+    // The cursors (field_cursor.cpp): the text cursor while the pointer is over the editable text
+    // in the browse tool (the stack's field-cursor count raised once, the cursor state bit), the
+    // arrow over the selection of the focused field (a drag may start there; the stack keeps that
+    // cursor while the field manages it), and both given back when the pointer leaves.
+    void updateCursor(int16_t x, int16_t y, bool handled);
+    void setDragCursor(int16_t x, int16_t y);
+    void releaseCursor();
+    bool pointInSelection(int16_t x, int16_t y) const;
     // Whether the drag's content is this field's selection, and the end of its drag.
     bool dragsSelection() const;
     void endTextDrag();

@@ -19,6 +19,7 @@
 #include "rendering/redraw.h"
 #include "runtime/display.h"
 #include "runtime/event_queue.h"
+#include "services/clipboard/clipboard.h"
 #include "stacks/stack.h"
 
 #include <algorithm>
@@ -34,8 +35,6 @@ constexpr uint32_t kUndoInsertion = 6;
 constexpr uint32_t kUndoMove = 7;
 // The record's words: the start index, the second index, the flags and the length.
 enum : uint32_t { kWordStart = 0, kWordSecond = 1, kWordLength = 3 };
-
-XoParagraph* s_board = nullptr;
 
 XoStack* StackOf(XoObject* object) {
     XoObjectHandle stack;
@@ -53,36 +52,34 @@ int32_t ScrollStep(const XoField* field) {
 // --- the board ----------------------------------------------------------------------------------
 
 void XoFieldDragBoardClear() {
-    XoParagraphDeleteRing(s_board);
+    if (Xodragboard != nullptr) Xodragboard->clear();
 }
 
 bool XoFieldDragBoardPut(XoParagraph* ring) {
-    XoParagraphDeleteRing(s_board);
-    s_board = ring;
-    return ring != nullptr;
+    XoAutoRef<XoData> pickled;
+    bool made = ring != nullptr && XoStyledTextFromParagraphs(ring, pickled.out());
+    XoParagraphDeleteRing(ring);
+    // The clipboards are made on first use (an engine makes them at its start).
+    if (!XoClipboardsCreate() || Xodragboard == nullptr) return false;
+    Xodragboard->clear();
+    return made && Xodragboard->addStyledText(pickled.get());
 }
 
 bool XoFieldDragBoardHasText() {
-    return s_board != nullptr;
+    return Xodragboard != nullptr && Xodragboard->hasTextCompatible();
 }
 
-const XoParagraph* XoFieldDragBoardParagraphs() {
-    return s_board;
+XoParagraph* XoFieldDragBoardParagraphs(XoField* field) {
+    if (!XoFieldDragBoardHasText()) return nullptr;
+    return Xodragboard->copyAsParagraphs(field);
 }
 
 // --- the source ---------------------------------------------------------------------------------
 
 bool XoField::pressMayStartDrag(int16_t x, int16_t y) {
     if (!Xofocusfield.refersTo(this) || hasFlag(kXoFieldFlagLockText) || isListField() ||
-        (Xomodifierstate & kXoEventModifierShift) != 0 || Xomultipleclick)
+        (Xomodifierstate & kXoEventModifierShift) != 0 || Xomultipleclick || !pointInSelection(x, y))
         return false;
-    int32_t start = 0, end = 0;
-    if (!getSelectedRange(start, end, false) || start == end) return false;
-    XoParagraph* paragraph = nullptr;
-    int32_t index = 0;
-    if (!indexAtPoint(x, y, paragraph, index)) return false;
-    int32_t at = XoFieldIndexOfParagraph(m_paragraphs, paragraph) + index;
-    if (at < start || at >= end) return false;
     setState(true, kXoFieldStateDragMayStart | kXoFieldStateMouseDown);
     m_press_x = x;
     m_press_y = y;
@@ -202,8 +199,13 @@ void XoField::dropCaretAtMouse() {
     int32_t at = m_drop_index;
     if (indexAtPoint(m_mouse_x, m_mouse_y, paragraph, index))
         at = XoFieldIndexOfParagraph(m_paragraphs, paragraph) + index;
-    // Inside the engine a drop moves the text unless Control is down.
-    Xodragaction = (Xomodifierstate & kXoEventModifierControl) != 0 ? kXoDragActionCopy : kXoDragActionMove;
+    // Inside the engine a drop moves the text unless Control is down; from another program
+    // unless Alt is down, and only when that program allows a move.
+    bool inside = Xodispatcher != nullptr && Xodispatcher->isDragSource();
+    bool copy =
+        inside ? (Xomodifierstate & kXoEventModifierControl) != 0
+               : (Xomodifierstate & kXoEventModifierAlt) != 0 || (Xoallowedactions & kXoDragActionMove) == 0;
+    Xodragaction = copy ? kXoDragActionCopy : kXoDragActionMove;
     if (pointerBeyondText()) scheduleDragScroll();
     if (at == m_drop_index) return;
     redrawDropCaret();

@@ -1,16 +1,20 @@
-// The drag board as the fields' text drags use it: the styled text a drag carries (copies of the
-// dragged paragraphs, owned by the board) and whether it holds text. A drag that starts in a
-// field puts its selection here; a field under the drag shows a drop caret when the board holds
-// text, and a drop inserts copies of what it holds.
+// The engine's drag board (`Xodragboard`, services/clipboard/clipboard.h) as the fields' text drags
+// use it. A drag that starts in a field puts its selection there as styled text (with its plain
+// text, so that dragData["text"] and other programs read it); a field under the drag shows a drop
+// caret when the board holds text of any kind, and a drop inserts what it holds, styled when it
+// came styled.
 #pragma once
 
 #include "fields/paragraph.h"
 
+class XoField;
+
 // Empties the board.
 void XoFieldDragBoardClear();
-// Takes the paragraph list over (a ring of copies) as the board's content, replacing what it held;
-// false (and the list deleted) when there is none.
+// Puts the paragraph list (a ring, deleted here) on the board as styled text, replacing what it
+// held; false when there is none or the board refuses it.
 bool XoFieldDragBoardPut(XoParagraph* ring);
 bool XoFieldDragBoardHasText();
-// The paragraphs held (null when empty), still the board's.
-const XoParagraph* XoFieldDragBoardParagraphs();
+// The board's text as new paragraphs of the field (the caller's: XoParagraphDeleteRing); null when
+// the board holds no text or it does not read.
+XoParagraph* XoFieldDragBoardParagraphs(XoField* field);

@@ -396,6 +396,7 @@ void XoField::focusIn() {
 
 void XoField::focusOut() {
     if (!hasState(kXoObjectStateFocused)) return;
+    releaseCursor();
     endComposition(false, true);
     activateInputMethod(false);
     setState(false, kXoObjectStateFocused);
@@ -527,6 +528,8 @@ bool XoField::mouseUpAt(int16_t x, int16_t y, uint16_t button) {
     if (selecting) {
         sendMessage(XoNAME("selectionChanged"), nullptr);
         if (!alive.isValid()) return true;
+        // The pointer rests over the new selection: the arrow shows that it can be dragged.
+        if (hasState(kXoFieldStateCursorSet) && Xofocusfield.refersTo(this)) setDragCursor(x, y);
     }
     XoRectangle r = m_rect;
     bool inside = x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
@@ -572,6 +575,7 @@ bool XoField::handleMouseMove(int16_t x, int16_t y) {
         // A drag over the field: the drop caret follows the pointer.
         bool handled = XoControl::handleMouseMove(x, y);
         if (alive.isValid()) dropCaretAtMouse();
+        if (alive.isValid()) updateCursor(x, y, handled);
         return handled;
     }
     if (hasState(kXoFieldStateSelecting)) {
@@ -580,7 +584,9 @@ bool XoField::handleMouseMove(int16_t x, int16_t y) {
         if (pointerBeyondText()) scheduleDragScroll();
         return true;
     }
-    return XoControl::handleMouseMove(x, y);
+    bool handled = XoControl::handleMouseMove(x, y);
+    if (alive.isValid()) updateCursor(x, y, handled);
+    return handled;
 }
 
 bool XoField::handleMouseDown(uint16_t button) {

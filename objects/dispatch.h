@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class XoField;
 class XoIOHandle;
 class XoStack;
 struct XoPlatformWindow; // a window of the platform layer
@@ -156,6 +157,14 @@ class XoDispatch : public XoRootObject {
     void endDrop(bool from_source);
     bool isDragSource() const { return m_drag_source_active != 0; }
     bool isDragging() const { return m_dragging != 0; }
+    // The engine's own drag is running (until its release or Escape).
+    bool isEngineDrag() const { return m_engine_drag != 0; }
+    // The engine's drag was dropped on another program, which performed the action (none when
+    // it refused the drop): the release then ends the drag with that action at the source.
+    void setOutsideDrop(int32_t action) {
+        m_outside_drop = 1;
+        m_outside_action = action;
+    }
 
     // Pastes the clipboard (dispatch_paste.cpp) into the field with the text focus, the image
     // being edited, or as new objects of the default stack (only with the pointer tool unless
@@ -177,11 +186,15 @@ class XoDispatch : public XoRootObject {
     void engineDragMove(XoStack* stack, int16_t x, int16_t y);
     void finishEngineDrag(XoStack* stack, bool drop);
     void endEngineDrag();
+    // The source's end of a drop: "dragEnd", and for a move the dragged text out of its field.
+    void endDropAtSource(XoField* source_field, int32_t start, int32_t end, bool noted);
 
     uint8_t m_drag_source_active = 0;
     uint8_t m_dragging = 0;
     uint8_t m_drag_ended = 0;
     uint8_t m_engine_drag = 0;
+    uint8_t m_outside_drop = 0;
+    int32_t m_outside_action = 0;
     XoObjectHandle m_drag_stack;
     uint8_t m_alt_shown = 0;
     XoStack* m_transient_stacks = nullptr;

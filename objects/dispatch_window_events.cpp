@@ -4,8 +4,8 @@
 // presses, keys or close requests. A drag that starts here is run by the engine itself: until
 // the release, the pointer's moves are drag moves over the stack (the control under them gets
 // "dragEnter", "dragMove" and "dragLeave", a field a drop caret), the release drops and Escape
-// cancels. The drag board carries the text of fields (fields/field_drag.h) and what a
-// "dragStart" handler put on the engine's drag board.
+// cancels. The drag board is the engine's (`Xodragboard`): a field's text drag puts its styled
+// text there (fields/field_drag.h), as a "dragStart" handler may put any data.
 #include "fields/field.h"
 #include "fields/field_drag.h"
 #include "foundation/values/name.h"
@@ -33,13 +33,19 @@ XoStack* NextStack(XoStack* stack) {
     return static_cast<XoStack*>(stack->next());
 }
 
-// The drag board: the fields' text, or what a "dragStart" handler put on the engine's.
 bool DragBoardHasData() {
-    return XoFieldDragBoardHasText() || (Xodragboard != nullptr && !Xodragboard->isEmpty());
+    return Xodragboard != nullptr && !Xodragboard->isEmpty();
 }
 void DragBoardClear() {
     XoFieldDragBoardClear();
-    if (Xodragboard != nullptr) Xodragboard->clear();
+}
+
+// Inserts the drag board's text at the field's drop index.
+bool InsertBoardText(XoField* field, int32_t index) {
+    XoParagraph* paragraphs = XoFieldDragBoardParagraphs(field);
+    bool changed = field->insertDropAt(index, paragraphs);
+    XoParagraphDeleteRing(paragraphs);
+    return changed;
 }
 
 // "textChanged" from a field whose text a drop changed.
@@ -403,6 +409,25 @@ void XoDispatch::finishEngineDrag(XoStack* stack, bool drop) {
     if (m_engine_drag == 0) return;
     m_engine_drag = 0;
     if (stack == nullptr) stack = XoStack::From(m_drag_stack.get());
+    if (m_outside_drop != 0) {
+        // Dropped on another program: the engine's controls are no destination; the source
+        // hears of the end with the action the other program performed.
+        m_outside_drop = 0;
+        if (stack != nullptr) windowDragLeave(stack);
+        Xodragdest.clear();
+        Xodragaction = drop ? m_outside_action : kXoDragActionNone;
+        XoField* source_field = XoField::From(Xodragsource.get());
+        int32_t start = 0, end = 0;
+        bool noted = source_field != nullptr && source_field->dragsSelection() &&
+                     source_field->getSelectedRange(start, end, false) && start < end;
+        if (Xodragaction == kXoDragActionNone)
+            endDrop(true);
+        else
+            endDropAtSource(source_field, start, end, noted);
+        DragBoardClear();
+        endEngineDrag();
+        return;
+    }
     if (drop && stack != nullptr) {
         windowDragDrop(stack);
     } else {
@@ -521,9 +546,8 @@ void XoDispatch::endDrop(bool from_source) {
         } else if (destination->sendMessage(XoNAME("dragDrop"), nullptr) != kXoMessageStatusHandled &&
                    held.isValid()) {
             XoRedrawLockScreen();
-            bool changed = Xodragaction == kXoDragActionMove
-                               ? destination->moveSelectionTo(Xodropchar)
-                               : destination->insertDropAt(Xodropchar, XoFieldDragBoardParagraphs());
+            bool changed = Xodragaction == kXoDragActionMove ? destination->moveSelectionTo(Xodropchar)
+                                                             : InsertBoardText(destination, Xodropchar);
             XoRedrawUnlockScreen();
             if (changed) SendTextChanged(destination);
         }
@@ -542,7 +566,7 @@ void XoDispatch::endDrop(bool from_source) {
     if (shows_caret && Xodragdest.isValid() && status != kXoMessageStatusHandled && DragBoardHasData() &&
         drop != nullptr) {
         XoRedrawLockScreen();
-        bool changed = drop->insertDropAt(Xodropchar, XoFieldDragBoardParagraphs());
+        bool changed = InsertBoardText(drop, Xodropchar);
         drop->endTextDrag();
         XoRedrawUnlockScreen();
         if (changed) SendTextChanged(drop);
@@ -550,15 +574,20 @@ void XoDispatch::endDrop(bool from_source) {
         drop->endTextDrag();
     }
     // 6. The source hears of the end; a move takes the dragged text out of the source field.
-    if (XoObject* source = Xodragsource.get()) {
-        m_drag_ended = 1;
-        uint32_t end_status = source->sendMessage(XoNAME("dragEnd"), nullptr);
-        if (noted && end_status != kXoMessageStatusHandled && source_held.isValid() &&
-            Xodragaction == kXoDragActionMove) {
-            XoRedrawLockScreen();
-            bool changed = source_field->deleteDraggedRange(noted_start, noted_end);
-            XoRedrawUnlockScreen();
-            if (changed) SendTextChanged(source_field);
-        }
+    endDropAtSource(source_held.isValid() ? source_field : nullptr, noted_start, noted_end, noted);
+}
+
+void XoDispatch::endDropAtSource(XoField* source_field, int32_t start, int32_t end, bool noted) {
+    XoObject* source = Xodragsource.get();
+    if (source == nullptr) return;
+    XoObjectHandle source_held(source_field);
+    m_drag_ended = 1;
+    uint32_t end_status = source->sendMessage(XoNAME("dragEnd"), nullptr);
+    if (noted && source_field != nullptr && end_status != kXoMessageStatusHandled && source_held.isValid() &&
+        Xodragaction == kXoDragActionMove) {
+        XoRedrawLockScreen();
+        bool changed = source_field->deleteDraggedRange(start, end);
+        XoRedrawUnlockScreen();
+        if (changed) SendTextChanged(source_field);
     }
 }

@@ -175,6 +175,13 @@ void DispatchMousePress(XoEvent& event, XoStack* stack) {
             Xodispatcher->mouseUp(stack, button);
         break;
     default: {
+        // The engine's drag ends at its release wherever that is: its source hears of the end
+        // (and another program under the pointer may have taken the drop).
+        if (Xodispatcher->isEngineDrag()) {
+            Xodispatcher->mouseUp(stack, button);
+            s_click_count = 0;
+            break;
+        }
         // Released outside the window: the press ends quietly, then "mouseRelease".
         XoObjectHandle held(stack);
         bool locked = Xolockmessages;

@@ -10,6 +10,7 @@
 #include "exec/library_pasteboard.h"
 
 #include "exec/engine_do.h"
+#include "exec/library_interface_exec.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
@@ -42,9 +43,11 @@ void ReportUncaughtErrors() {
 }
 
 // The locks and flags a script may leave raised while it handles a message, lowered for the
-// next one: the screen lock, the message, error-dialog and move locks, the script's clipboard
-// locks, the current error object and the interrupt request.
+// next one: the script's cursor (kept with lockCursor), the screen lock, the message,
+// error-dialog and move locks, the script's clipboard locks, the current error object and the
+// interrupt request.
 void ResetLockState() {
+    XoInterfaceResetScriptCursor();
     XoRedrawForceUnlockScreen();
     XoPasteboardReleaseScriptLocks();
     XoMessageLocksLower(Xoscreen);

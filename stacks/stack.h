@@ -165,6 +165,9 @@ class XoStack : public XoObject {
     void lowerFieldCursor();
     void forgetStandardCursor();
     uint32_t getShownCursor() const { return m_cursor; }
+    // Set by a field while it manages the cursor itself: the stack's moves leave it alone.
+    void setKeepCursor(bool keep) { m_keep_cursor = keep; }
+    bool getKeepCursor() const { return m_keep_cursor; }
     void updateMenubar();
     // The name of the group the stack uses as its menu bar (empty for none).
     XoNameRef getMenubarName() const { return m_menubar; }
@@ -666,6 +669,7 @@ class XoStack : public XoObject {
     XoStackWindow* m_window = nullptr;
     // What the screen was last told to show (none yet) and the mnemonic buttons.
     uint32_t m_cursor = 0xFFFFFFFF;
+    bool m_keep_cursor = false;
     std::vector<std::pair<uint32_t, XoObjectHandle>> m_mnemonics;
     XoStack* m_substacks = nullptr;
     XoCard* m_cards = nullptr;

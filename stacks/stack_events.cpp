@@ -101,7 +101,7 @@ bool XoStack::handleKeyUp(XoStringRef text, uint32_t key) {
 
 bool XoStack::handleMouseMove(int16_t x, int16_t y) {
     if (!acceptsInput() || m_current_card == nullptr) return false;
-    resetCursor(false);
+    if (!m_keep_cursor) resetCursor(false);
     return m_current_card->handleMouseMove(x, y);
 }
 
@@ -114,6 +114,9 @@ void XoStack::handleMouseLeave() {
     if (Xomousestack.refersTo(this)) Xomousestack.clear();
     if (!acceptsInput() || m_current_card == nullptr) return;
     if (getTool(m_current_card) != kXoToolSelect) m_current_card->handleMouseLeave();
+    // Outside the window no field shows its text cursor.
+    m_keep_cursor = false;
+    if (Xofieldcursorcount > 0 && (Xobuttonstate & 1) == 0) Xofieldcursorcount = 0;
 }
 
 bool XoStack::handleDragStart() {

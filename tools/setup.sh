@@ -15,7 +15,7 @@ packages=(
   libcairo2-dev libpixman-1-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev
   # the screen, cursors, the status icon, colour management
-  libx11-dev libxext-dev libxcursor-dev libdbus-1-dev liblcms2-dev
+  libx11-dev libxext-dev libxcursor-dev libxfixes-dev libdbus-1-dev liblcms2-dev
   # proxy scripts
   duktape-dev
   # GUI tests: a display of their own, input, window queries and fixed fonts

@@ -1,7 +1,8 @@
-// The CLIPBOARD selection as the system clipboard's transport: owning it with the engine's
+// A selection as a transport of the engine's clipboards (CLIPBOARD for the system clipboard,
+// XdndSelection for the data of drags between programs): owning it with the engine's
 // representations and answering other clients from them (TARGETS, TIMESTAMP, the types, the
 // UTF-8 text under its other names, INCR for large data), and reading another client's
-// clipboard through a property of the clipboard's own window. A read waits a few seconds at
+// data through a property of the transport's own window. A read waits a few seconds at
 // most for each step and answers requests for the engine's own data meanwhile; the screen's
 // other events stay queued for the main loop.
 #include "platform/x11/x11_clipboard.h"
@@ -38,7 +39,7 @@ double Now() {
 
 class X11Clipboard final : public XoClipboardTransport {
   public:
-    explicit X11Clipboard(XoX11ScreenState& state);
+    X11Clipboard(XoX11ScreenState& state, const char* selection);
     ~X11Clipboard() override;
 
     bool offer(const std::vector<XoRawClipboardRep>& representations) override;
@@ -51,6 +52,13 @@ class X11Clipboard final : public XoClipboardTransport {
     // Takes the event when it is the clipboard's.
     bool event(XEvent& event);
     static Bool IsOwnEvent(Display*, XEvent* event, XPointer self);
+    bool isOwnEvent(const XEvent& event) const;
+    Window window() const { return m_window; }
+    // The next reads: UTF-8 text asked for under its MIME name, with the time of the request.
+    void prepareRead(bool utf8_by_mime, Time time) {
+        m_utf8_by_mime = utf8_by_mime;
+        m_read_time = time;
+    }
 
   private:
     struct Offered {
@@ -66,7 +74,6 @@ class X11Clipboard final : public XoClipboardTransport {
         double last;
     };
 
-    bool isOwnEvent(const XEvent& event) const;
     // Runs the clipboard's events until the condition holds; false after the time-out.
     bool waitFor(const std::function<bool()>& condition, double seconds);
     Time serverTime();
@@ -81,7 +88,7 @@ class X11Clipboard final : public XoClipboardTransport {
 
     Display* m_display;
     Window m_window = 0;
-    Atom m_clipboard, m_targets, m_multiple, m_timestamp, m_incr, m_utf8, m_text, m_mime_utf8, m_mime_plain,
+    Atom m_selection, m_targets, m_multiple, m_timestamp, m_incr, m_utf8, m_text, m_mime_utf8, m_mime_plain,
         m_property, m_time_property, m_manager, m_save_targets;
     std::vector<Offered> m_offered;
     bool m_owned = false;
@@ -96,22 +103,28 @@ class X11Clipboard final : public XoClipboardTransport {
     Time m_time = CurrentTime;
     // The other client offers UTF-8 text only under its MIME name.
     bool m_utf8_by_mime = false;
+    // The time a conversion names (a drop's own time for the drag's data).
+    Time m_read_time = CurrentTime;
+    bool m_is_clipboard = false;
 };
 
+// CLIPBOARD (the system clipboard), XdndSelection (the data of drags between programs).
 X11Clipboard* s_clipboard = nullptr;
+X11Clipboard* s_drag = nullptr;
 
-X11Clipboard::X11Clipboard(XoX11ScreenState& state) : m_display(state.display) {
+X11Clipboard::X11Clipboard(XoX11ScreenState& state, const char* selection) : m_display(state.display) {
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
     m_window = XCreateWindow(m_display, state.root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
                              CopyFromParent, CWEventMask, &attributes);
-    const char* names[] = {"CLIPBOARD",   "TARGETS",           "MULTIPLE",     "TIMESTAMP",
+    const char* names[] = {selection,     "TARGETS",           "MULTIPLE",     "TIMESTAMP",
                            "INCR",        "UTF8_STRING",       "TEXT",         "text/plain;charset=utf-8",
                            "text/plain",  "TARVISH_CLIPBOARD", "TARVISH_TIME", "CLIPBOARD_MANAGER",
                            "SAVE_TARGETS"};
     Atom atoms[13] = {};
     XInternAtoms(m_display, const_cast<char**>(names), 13, False, atoms);
-    m_clipboard = atoms[0];
+    m_selection = atoms[0];
+    m_is_clipboard = std::strcmp(selection, "CLIPBOARD") == 0;
     m_targets = atoms[1];
     m_multiple = atoms[2];
     m_timestamp = atoms[3];
@@ -164,7 +177,7 @@ bool X11Clipboard::event(XEvent& event) {
         answer(event.xselectionrequest);
         break;
     case SelectionClear:
-        if (event.xselectionclear.selection == m_clipboard) {
+        if (event.xselectionclear.selection == m_selection) {
             m_owned = false;
             m_offered.clear();
         }
@@ -230,8 +243,8 @@ Time X11Clipboard::serverTime() {
 
 void X11Clipboard::release() {
     m_offered.clear();
-    if (m_owned && XGetSelectionOwner(m_display, m_clipboard) == m_window)
-        XSetSelectionOwner(m_display, m_clipboard, None, m_owned_time);
+    if (m_owned && XGetSelectionOwner(m_display, m_selection) == m_window)
+        XSetSelectionOwner(m_display, m_selection, None, m_owned_time);
     m_owned = false;
     XFlush(m_display);
 }
@@ -243,8 +256,8 @@ bool X11Clipboard::offer(const std::vector<XoRawClipboardRep>& representations) 
         offered.push_back({XInternAtom(m_display, rep.type.c_str(), False), rep.data});
     }
     Time time = serverTime();
-    XSetSelectionOwner(m_display, m_clipboard, m_window, time);
-    if (XGetSelectionOwner(m_display, m_clipboard) != m_window) return false;
+    XSetSelectionOwner(m_display, m_selection, m_window, time);
+    if (XGetSelectionOwner(m_display, m_selection) != m_window) return false;
     m_offered = std::move(offered);
     m_owned = true;
     m_owned_time = time;
@@ -252,7 +265,7 @@ bool X11Clipboard::offer(const std::vector<XoRawClipboardRep>& representations) 
 }
 
 bool X11Clipboard::isOwner() {
-    return m_owned && XGetSelectionOwner(m_display, m_clipboard) == m_window;
+    return m_owned && XGetSelectionOwner(m_display, m_selection) == m_window;
 }
 
 bool X11Clipboard::readProperty(Atom property, bool remove, Atom& r_type, int& r_format,
@@ -288,7 +301,7 @@ bool X11Clipboard::readProperty(Atom property, bool remove, Atom& r_type, int& r
 bool X11Clipboard::convert(Atom target, std::string& r_bytes, Atom& r_type) {
     XDeleteProperty(m_display, m_window, m_property);
     m_notified = false;
-    XConvertSelection(m_display, m_clipboard, target, m_property, m_window, CurrentTime);
+    XConvertSelection(m_display, m_selection, target, m_property, m_window, m_read_time);
     if (!waitFor([&] { return m_notified; }, kReadTimeout) || m_notified_property == None) return false;
     int format = 0;
     m_new_value = false;
@@ -318,13 +331,13 @@ bool X11Clipboard::convert(Atom target, std::string& r_bytes, Atom& r_type) {
 bool X11Clipboard::readTypes(std::vector<std::string>& r_types) {
     r_types.clear();
     m_utf8_by_mime = false;
-    Window owner = XGetSelectionOwner(m_display, m_clipboard);
+    Window owner = XGetSelectionOwner(m_display, m_selection);
     if (owner == None) return true;
     std::string bytes;
     Atom type = None;
     XDeleteProperty(m_display, m_window, m_property);
     m_notified = false;
-    XConvertSelection(m_display, m_clipboard, m_targets, m_property, m_window, CurrentTime);
+    XConvertSelection(m_display, m_selection, m_targets, m_property, m_window, CurrentTime);
     if (!waitFor([&] { return m_notified; }, kReadTimeout)) return false;
     int format = 0;
     if (m_notified_property == None || !readProperty(m_property, true, type, format, bytes) || format != 32) {
@@ -371,7 +384,7 @@ bool X11Clipboard::readData(const std::string& type, XoDataRef& r_data) {
 
 void X11Clipboard::flush() {
     // A clipboard manager keeps the data when the engine ends.
-    if (!isOwner() || XGetSelectionOwner(m_display, m_manager) == None) return;
+    if (!m_is_clipboard || !isOwner() || XGetSelectionOwner(m_display, m_manager) == None) return;
     m_notified = false;
     XConvertSelection(m_display, m_manager, m_save_targets, None, m_window, m_owned_time);
     waitFor([&] { return m_notified; }, kReadTimeout);
@@ -457,7 +470,7 @@ void X11Clipboard::answer(const XSelectionRequestEvent& request) {
     // Obsolete clients name no property: the target stands for it.
     Atom property = request.property != None ? request.property : request.target;
     bool current = request.time == CurrentTime || m_owned_time == CurrentTime || request.time >= m_owned_time;
-    if (request.selection == m_clipboard && m_owned && current && request.target != m_multiple &&
+    if (request.selection == m_selection && m_owned && current && request.target != m_multiple &&
         serve(request.requestor, property, request.target))
         reply.property = property;
     XSendEvent(m_display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
@@ -468,11 +481,18 @@ void X11Clipboard::answer(const XSelectionRequestEvent& request) {
 
 void XoX11ClipboardAttach(XoX11ScreenState& state) {
     if (s_clipboard != nullptr) return;
-    s_clipboard = new (std::nothrow) X11Clipboard(state);
+    s_clipboard = new (std::nothrow) X11Clipboard(state, "CLIPBOARD");
     if (s_clipboard != nullptr) XoClipboardSetSystemTransport(s_clipboard);
+    s_drag = new (std::nothrow) X11Clipboard(state, "XdndSelection");
+    if (s_drag != nullptr) XoClipboardSetDragTransport(s_drag);
 }
 
 void XoX11ClipboardDetach(XoX11ScreenState&) {
+    if (s_drag != nullptr) {
+        if (XoClipboardGetDragTransport() == s_drag) XoClipboardSetDragTransport(nullptr);
+        delete s_drag;
+        s_drag = nullptr;
+    }
     if (s_clipboard == nullptr) return;
     if (XoClipboardGetSystemTransport() == s_clipboard) XoClipboardSetSystemTransport(nullptr);
     delete s_clipboard;
@@ -480,5 +500,19 @@ void XoX11ClipboardDetach(XoX11ScreenState&) {
 }
 
 bool XoX11ClipboardEvent(XoX11ScreenState&, XEvent& event) {
-    return s_clipboard != nullptr && s_clipboard->event(event);
+    return (s_clipboard != nullptr && s_clipboard->event(event)) ||
+           (s_drag != nullptr && s_drag->event(event));
+}
+
+bool XoX11ClipboardIsOwnEvent(const XEvent& event) {
+    return (s_clipboard != nullptr && s_clipboard->isOwnEvent(event)) ||
+           (s_drag != nullptr && s_drag->isOwnEvent(event));
+}
+
+unsigned long XoX11DragSelectionWindow() {
+    return s_drag != nullptr ? s_drag->window() : 0;
+}
+
+void XoX11DragSelectionPrepareRead(bool utf8_by_mime, unsigned long time) {
+    if (s_drag != nullptr) s_drag->prepareRead(utf8_by_mime, Time(time));
 }

@@ -14,6 +14,7 @@
 #include "objects/message_path.h"
 #include "platform/x11/key_translation.h"
 #include "platform/x11/x11_clipboard.h"
+#include "platform/x11/x11_drag_drop.h"
 #include "platform/x11/x11_settings.h"
 #include "rendering/redraw.h"
 #include "runtime/event_queue.h"
@@ -232,6 +233,7 @@ XoX11Screen* XoX11Screen::open(XoStringRef display_name, bool shared_memory) {
     XoRedrawSetWindowPainter(XoX11ScreenState::PaintStackRegion);
     // The CLIPBOARD selection is the system clipboard while the screen is open.
     XoX11ClipboardAttach(*state);
+    XoX11DragDropAttach(*state);
     return screen;
 }
 
@@ -247,6 +249,7 @@ XoX11Screen::~XoX11Screen() {
         if (XoStack* stack = XoStack::From(window->stack.get())) stack->setWindow(nullptr);
         m_state->destroyWindow(window);
     }
+    XoX11DragDropDetach(*m_state);
     XoX11ClipboardDetach(*m_state);
     if (m_state->backdrop != 0) XDestroyWindow(m_state->display, m_state->backdrop);
     for (auto& [shape, cursor] : m_state->cursors)
@@ -485,7 +488,7 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
         XRefreshKeyboardMapping(&event.xmapping);
         return;
     }
-    if (settingsEvent(event) || XoX11ClipboardEvent(*this, event)) return;
+    if (settingsEvent(event) || XoX11ClipboardEvent(*this, event) || XoX11DragDropEvent(*this, event)) return;
     if (event.xany.window == backdrop && backdrop != 0) {
         if (event.type == ButtonPress || event.type == ButtonRelease) backdropButton(event.xbutton);
         return;

@@ -32,6 +32,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/x11/x11_drag_drop.h"
 #include "platform/x11/x11_input_method.h"
 #include "platform/x11/x11_state_internal.h"
 
@@ -363,6 +364,8 @@ bool XoX11Screen::makeStackWindow(XoStack* stack, uint64_t behind) {
     XChangeProperty(display, handle, m_state->atoms[kAtomNetWmPid], XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
     XSetWMProtocols(display, handle, &m_state->atoms[kAtomWmDeleteWindow], 1);
+    // Other programs' drags may drop on it.
+    XoX11DragDropMakeAware(*m_state, handle);
     setStackWindowTitle(stack);
 
     // Text input through the input method, when there is one.

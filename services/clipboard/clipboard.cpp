@@ -472,7 +472,7 @@ XoParagraph* XoClipboard::copyAsParagraphs(XoField* field) {
 bool XoClipboardsCreate() {
     if (Xoclipboard != nullptr) return true;
     auto* system = new (std::nothrow) XoClipboard(XoRawClipboardCreateSystem(), false);
-    auto* drag = new (std::nothrow) XoClipboard(XoRawClipboardCreatePrivate(), true);
+    auto* drag = new (std::nothrow) XoClipboard(XoRawClipboardCreateDrag(), true);
     auto* selection = new (std::nothrow) XoClipboard(XoRawClipboardCreatePrivate(), false);
     if (system == nullptr || drag == nullptr || selection == nullptr) {
         delete system;

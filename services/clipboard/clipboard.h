@@ -4,9 +4,11 @@
 // first lock (pull) and written on the last unlock (push), so a nested lock pulls once and
 // pushes once.
 //
-// Three live for the engine's life: `Xoclipboard` (the system clipboard), `Xodragboard` (a
-// private one, locked from its creation, never pulled) and `Xoselection` (a private one for the
-// selection of field text, whose private data goes at each first lock).
+// Three live for the engine's life: `Xoclipboard` (the system clipboard), `Xodragboard` (the
+// drag board, locked from its creation, never pulled: the engine's own drags keep their data in
+// the process, a drag from another program is an external item read through the drag transport)
+// and `Xoselection` (a private one for the selection of field text, whose private data goes at
+// each first lock).
 //
 // Every operation answers false when the raw clipboard refuses a step, a conversion fails or
 // memory runs out; callers turn false into their own messages. Fetches answer false when the

@@ -37,6 +37,7 @@ constexpr const char* kKnownTypes[kXoClipboardKindCount] = {
 };
 
 XoClipboardTransport* s_transport = nullptr;
+XoClipboardTransport* s_drag_transport = nullptr;
 
 // Never connected to the system; it never reports its data as still owned, so the clipboard
 // over it drops its private data at each first lock.
@@ -91,6 +92,19 @@ class SystemRawClipboard : public XoRawClipboard {
 
     bool fetchExternal(const std::string& type, XoDataRef& r_data) override {
         return s_transport != nullptr && s_transport->readData(type, r_data);
+    }
+};
+
+// The drag board's: the engine's own drags stay in the process; the item of a drag from another
+// program fetches its data through the drag transport.
+class DragRawClipboard : public XoRawClipboard {
+  public:
+    bool isOwned() override { return false; }
+    bool pushUpdates() override { return true; }
+    bool pullUpdates() override { return true; }
+    bool flushData() override { return true; }
+    bool fetchExternal(const std::string& type, XoDataRef& r_data) override {
+        return s_drag_transport != nullptr && s_drag_transport->readData(type, r_data);
     }
 };
 
@@ -150,6 +164,14 @@ void XoClipboardSetSystemTransport(XoClipboardTransport* transport) {
 
 XoClipboardTransport* XoClipboardGetSystemTransport() {
     return s_transport;
+}
+
+void XoClipboardSetDragTransport(XoClipboardTransport* transport) {
+    s_drag_transport = transport;
+}
+
+XoClipboardTransport* XoClipboardGetDragTransport() {
+    return s_drag_transport;
 }
 
 // --- items -------------------------------------------------------------------------------------
@@ -231,6 +253,14 @@ bool XoRawClipboard::fetchExternal(const std::string&, XoDataRef&) {
     return false;
 }
 
+void XoRawClipboard::setExternalItem(const std::vector<std::string>& types) {
+    auto item = std::make_unique<XoRawClipboardItem>(this, true);
+    item->setExternalTypes(types);
+    m_item = std::move(item);
+    m_external = true;
+    m_modified = false;
+}
+
 bool XoRawClipboard::encodeFileListForTransfer(XoStringRef lines, XoDataRef& r_data) const {
     char* bytes = nullptr;
     uint32_t count = 0;
@@ -309,4 +339,8 @@ std::unique_ptr<XoRawClipboard> XoRawClipboardCreatePrivate() {
 
 std::unique_ptr<XoRawClipboard> XoRawClipboardCreateSystem() {
     return std::make_unique<SystemRawClipboard>();
+}
+
+std::unique_ptr<XoRawClipboard> XoRawClipboardCreateDrag() {
+    return std::make_unique<DragRawClipboard>();
 }

@@ -79,6 +79,10 @@ class XoClipboardTransport {
 // The screen's transport for the system clipboard; null when the screen goes.
 void XoClipboardSetSystemTransport(XoClipboardTransport* transport);
 XoClipboardTransport* XoClipboardGetSystemTransport();
+// The screen's transport for the data of a drag between programs (the drag board reads a drop's
+// data through it; a drag leaving the engine offers the board through it); null when none.
+void XoClipboardSetDragTransport(XoClipboardTransport* transport);
+XoClipboardTransport* XoClipboardGetDragTransport();
 
 class XoRawClipboardItem {
   public:
@@ -139,6 +143,9 @@ class XoRawClipboard {
 
     // Fetches an external representation's bytes (the system flavour asks its transport).
     virtual bool fetchExternal(const std::string& type, XoDataRef& r_data);
+    // Replaces the content by another program's item of these types (their data fetched on
+    // demand): what a drag from another program carries.
+    void setExternalItem(const std::vector<std::string>& types);
 
   protected:
     std::unique_ptr<XoRawClipboardItem> m_item;
@@ -146,6 +153,8 @@ class XoRawClipboard {
     bool m_external = false;
 };
 
-// The two flavours.
+// The flavours: private, system, and the drag board's (private, but a drop from another program
+// reads its data through the drag transport).
 std::unique_ptr<XoRawClipboard> XoRawClipboardCreatePrivate();
 std::unique_ptr<XoRawClipboard> XoRawClipboardCreateSystem();
+std::unique_ptr<XoRawClipboard> XoRawClipboardCreateDrag();

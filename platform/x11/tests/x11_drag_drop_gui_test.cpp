@@ -1,0 +1,290 @@
+// The pointer over fields and drags between programs, under an X server of the test's own and
+// with xdotool as the person: the text cursor over editable text, the arrow over the selection
+// (it can be dragged from there), the browse cursor over a locked field and a button, a script's
+// cursor winning while lockCursor keeps it; another program (xdnd_peer, a small client of the
+// drag-and-drop protocol) dropping text and a file list on a field ("dragDrop" reading the
+// dragData), and taking text dragged out of a field (moved out of it, or copied with Control).
+#include "controls/button.h"
+#include "exec/library_interface_exec.h"
+#include "fields/field.h"
+#include "foundation/text/string.h"
+#include "foundation/values/memory.h"
+#include "objects/dispatch.h"
+#include "objects/input_state.h"
+#include "rendering/engine_fonts.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/variables.h"
+#include "services/clipboard/clipboard.h"
+#include "stacks/card.h"
+#include "stacks/stack.h"
+
+#include "platform/x11/tests/x11_gui_fixture.h"
+
+#include <X11/extensions/Xfixes.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DragDropTest : public X11GuiFixture {
+  protected:
+    void SetUp() override {
+        setenv("FONTCONFIG_FILE", TARVISH_TEST_FONTCONFIG, 1);
+        X11GuiFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(XoClipboardsCreate());
+        char pattern[] = "/tmp/tarvish-dnd-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        folder = made;
+        Xocurrenttool = kXoToolBrowse;
+        XoRectangle rect{60, 60, 300, 200};
+        stack = makeStack("Drops", rect);
+        ASSERT_TRUE(stack->openRect(rect, 1, nullptr, 0, 0));
+        Xodefaultstack.assign(stack);
+        settle();
+    }
+    void TearDown() override {
+        if (Xodragboard != nullptr) Xodragboard->clear();
+        if (!folder.empty()) std::system(("rm -rf '" + folder + "'").c_str());
+        X11GuiFixture::TearDown();
+    }
+    void forgetHandles() override {
+        Xofocusfield.clear();
+        Xopressfield.clear();
+        Xodragdest.clear();
+        Xodragsource.clear();
+        Xodropfield.clear();
+    }
+    static void TearDownTestSuite() { XoFontFinalize(); }
+
+    // A field of the card in Liberation Mono 10 (its text from the field's left + 8, characters
+    // 6 to 8 pixels wide by the resolution, the first line's middle 10 below its top).
+    XoField* add(const char* name, XoRectangle rect, const char* text) {
+        auto* field = addControl<XoField>(stack, name, rect);
+        EXPECT_TRUE(field->setFontAttributes(1 | 4, XoNAME("Liberation Mono"), 10, 0));
+        if (field->getOpenCount() == 0) field->open();
+        EXPECT_TRUE(field->setText(0, MakeNativeString(text).get(), false));
+        field->redrawAll();
+        return field;
+    }
+    std::string window() const { return std::to_string(screen->getNativeWindow(stack)); }
+    void point(int x, int y) {
+        server.run("xdotool mousemove --window " + window() + " " + std::to_string(x) + " " +
+                   std::to_string(y));
+    }
+    // Moves the pointer there and waits for the window's cursor to become the one expected.
+    bool cursorAt(int x, int y, uint32_t expected) {
+        point(x, y);
+        return pumpUntil([&] { return stack->getShownCursor() == expected; });
+    }
+    // The pixels of the cursor the server shows now.
+    std::vector<unsigned long> serverCursor() {
+        settle();
+        XFixesCursorImage* image = XFixesGetCursorImage(server.display());
+        if (image == nullptr) return {};
+        std::vector<unsigned long> pixels(image->pixels,
+                                          image->pixels + size_t(image->width) * image->height);
+        pixels.push_back(image->width);
+        XFree(image);
+        return pixels;
+    }
+    static std::string Utf8(XoStringRef text) {
+        char* bytes = nullptr;
+        uint32_t count = 0;
+        EXPECT_TRUE(XoStringConvertToWellFormedUTF8(text, bytes, count));
+        std::string out(bytes, count);
+        XoMemoryDeleteArray(bytes);
+        return out;
+    }
+    static std::string Global(const char* name) {
+        XoAutoRef<XoString> text;
+        XoExecContext context;
+        EXPECT_TRUE(context.convertToString(XoVariableEnsureGlobal(XoNAME(name))->getValue(), text.out()));
+        return Utf8(text.get());
+    }
+    static std::string TextOf(XoField* field) {
+        XoAutoRef<XoString> text;
+        if (!field->getText(0, text.out()) || text.get() == nullptr) return "";
+        return Utf8(text.get());
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    // Starts the peer with the arguments (its output file last but one in "drop", first in
+    // "receive"); the engine runs until the peer wrote the line.
+    pid_t peer(const std::string& arguments) {
+        return server.spawn(std::string("'") + TARVISH_XDND_PEER + "' " + arguments);
+    }
+    bool peerWrote(const std::string& out, const std::string& line, double seconds = 20) {
+        return pumpUntil([&] { return ReadFile(out).find(line + "\n") != std::string::npos; }, seconds);
+    }
+    // The root point of a point of the stack's card.
+    std::string rootPoint(int x, int y) {
+        int root_x = 0, root_y = 0;
+        Window child = 0;
+        XTranslateCoordinates(server.display(), Window(screen->getNativeWindow(stack)),
+                              DefaultRootWindow(server.display()), x, y, &root_x, &root_y, &child);
+        return std::to_string(root_x) + " " + std::to_string(root_y);
+    }
+
+    std::string folder;
+    XoStack* stack = nullptr;
+};
+
+TEST_F(DragDropTest, TheFieldShowsTheTextCursorAndTheArrowOverItsSelection) {
+    XoField* editable = add("E", {20, 20, 260, 30}, "alpha beta gamma");
+    XoField* locked = add("L", {20, 80, 260, 30}, "locked text");
+    locked->setFlag(true, kXoFieldFlagLockText);
+    addControl<XoButton>(stack, "B", {20, 140, 80, 24})->open();
+    settle();
+    ASSERT_TRUE(cursorAt(40, 150, kXoCursorBrowse)) << "over a button: " << stack->getShownCursor();
+    std::vector<unsigned long> hand = serverCursor();
+    ASSERT_TRUE(cursorAt(40, 30, kXoCursorIBeam)) << "over editable text: " << stack->getShownCursor();
+    std::vector<unsigned long> ibeam = serverCursor();
+    EXPECT_NE(ibeam, hand) << "the server shows another cursor over the text";
+    ASSERT_TRUE(cursorAt(40, 90, kXoCursorBrowse)) << "over a locked field: " << stack->getShownCursor();
+    EXPECT_EQ(serverCursor(), hand);
+    // The focused field's selection ("beta", characters 6 to 9: x 84 lies over it and x 135 over
+    // "gamma" for characters 6 to 8 pixels wide): the arrow there, the I-beam beside it.
+    ASSERT_TRUE(editable->setSelection(6, 10, true, true));
+    ASSERT_TRUE(cursorAt(84, 30, kXoCursorArrow)) << "over the selection: " << stack->getShownCursor();
+    std::vector<unsigned long> arrow = serverCursor();
+    EXPECT_NE(arrow, ibeam);
+    // Still the arrow on a further move over it: the stack's own reset leaves it alone.
+    ASSERT_TRUE(cursorAt(86, 31, kXoCursorArrow));
+    ASSERT_TRUE(cursorAt(135, 30, kXoCursorIBeam)) << "beside the selection: " << stack->getShownCursor();
+    ASSERT_TRUE(cursorAt(40, 150, kXoCursorBrowse)) << "leaving the field gives its cursor back";
+    EXPECT_EQ(Xofieldcursorcount, 0u);
+
+    // A script's cursor wins over the field's, and with lockCursor it outlives the message.
+    run(stack->getCurrentCard(), "lock cursor\nset the cursor to cross");
+    XoInterfaceResetScriptCursor();
+    ASSERT_TRUE(cursorAt(40, 30, kXoCursorCross)) << stack->getShownCursor();
+    ASSERT_TRUE(cursorAt(84, 30, kXoCursorCross)) << "over the selection too";
+    run(stack->getCurrentCard(), "unlock cursor");
+    XoInterfaceResetScriptCursor();
+    ASSERT_TRUE(cursorAt(135, 31, kXoCursorIBeam)) << "unlocked, the cursor goes with the message";
+    run(stack->getCurrentCard(), "set the cursor to watch");
+    EXPECT_EQ(stack->getShownCursor(), uint32_t(kXoCursorWatch));
+    XoInterfaceResetScriptCursor();
+    EXPECT_EQ(stack->getShownCursor(), uint32_t(kXoCursorIBeam)) << "without lockCursor it goes at once";
+}
+
+TEST_F(DragDropTest, AnotherProgramDropsTextAndFilesOnAField) {
+    XoField* field = add("F", {20, 20, 260, 30}, "one two");
+    add("Locked", {20, 80, 260, 30}, "no drops")->setFlag(true, kXoFieldFlagLockText);
+    setScript(
+        stack,
+        "on dragEnter\n  global gLog\n  put \"enter\" && the short name of the target & \";\" after gLog\n"
+        "  pass dragEnter\nend dragEnter\n"
+        "on dragDrop\n  global gLog, gText, gFiles\n  put \"drop\" && the short name of the target & "
+        "\";\" after gLog\n  put the dragData[\"text\"] into gText\n"
+        "  put the dragData[\"files\"] into gFiles\n  pass dragDrop\nend dragDrop\n");
+    settle();
+    std::string data = folder + "/data", out = folder + "/out";
+    // UTF-8 text offered under its MIME name only, dropped at the start of the text (x 20 + 8).
+    std::ofstream(data, std::ios::binary) << "gr\xC3\xBCn ";
+    pid_t running = peer("drop " + window() + " " + rootPoint(29, 30) + " 'text/plain;charset=utf-8' '" +
+                         data + "' '" + out + "'");
+    ASSERT_TRUE(peerWrote(out, "finished 1 XdndActionCopy")) << ReadFile(out) << " / " << Global("gLog");
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(running); }));
+    EXPECT_EQ(TextOf(field), "gr\xC3\xBCn one two");
+    EXPECT_EQ(Global("gText"), "gr\xC3\xBCn ");
+    EXPECT_EQ(Global("gLog"), "enter F;drop F;");
+    EXPECT_NE(ReadFile(out).find("status 1 XdndActionCopy"), std::string::npos) << ReadFile(out);
+    int32_t start = 0, end = 0;
+    ASSERT_TRUE(field->getSelectedRange(start, end, false));
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 5) << "the dropped text is selected";
+
+    // A file list: the script reads its paths, and the field takes them as text.
+    run(stack->getCurrentCard(), "global gLog\nput empty into gLog");
+    std::ofstream(data, std::ios::binary) << "file:///tmp/a%20b.txt\r\n";
+    running =
+        peer("drop " + window() + " " + rootPoint(29, 30) + " text/uri-list '" + data + "' '" + out + "'");
+    ASSERT_TRUE(peerWrote(out, "finished 1 XdndActionCopy")) << ReadFile(out);
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(running); }));
+    EXPECT_EQ(Global("gFiles"), "/tmp/a b.txt");
+    EXPECT_EQ(TextOf(field), "/tmp/a b.txtgr\xC3\xBCn one two");
+    EXPECT_EQ(Global("gLog"), "enter F;drop F;");
+
+    // A drop on a locked field is refused.
+    running =
+        peer("drop " + window() + " " + rootPoint(40, 90) + " UTF8_STRING '" + data + "' '" + out + "'");
+    ASSERT_TRUE(peerWrote(out, "refused")) << ReadFile(out);
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(running); }));
+    EXPECT_EQ(ReadFile(out).find("request"), std::string::npos) << "nothing was read: " << ReadFile(out);
+}
+
+TEST_F(DragDropTest, AScriptTakesAFileListDroppedFromAnotherProgram) {
+    addControl<XoButton>(stack, "Target", {20, 20, 120, 40})->open();
+    setScript(stack,
+              "on dragEnter\n  set the acceptDrop to true\nend dragEnter\n"
+              "on dragDrop\n  global gFiles\n  put the dragData[\"files\"] into gFiles\nend dragDrop\n");
+    settle();
+    std::string data = folder + "/data", out = folder + "/out";
+    std::ofstream(data, std::ios::binary) << "file:///tmp/a%20b.txt\r\n# a comment\r\nhttp://elsewhere/x\r\n"
+                                             "file:///etc/hostname\r\n";
+    pid_t running =
+        peer("drop " + window() + " " + rootPoint(40, 40) + " text/uri-list '" + data + "' '" + out + "'");
+    ASSERT_TRUE(peerWrote(out, "finished 1 XdndActionCopy")) << ReadFile(out);
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(running); }));
+    EXPECT_EQ(Global("gFiles"), "/tmp/a b.txt\n/etc/hostname") << "only this machine's files";
+    EXPECT_NE(ReadFile(out).find("request text/uri-list"), std::string::npos) << ReadFile(out);
+}
+
+TEST_F(DragDropTest, TextDraggedOutOfAFieldGoesToAnotherProgram) {
+    XoField* field = add("F", {20, 20, 260, 30}, "alpha beta gamma");
+    setScript(stack, "on dragEnd\n  global gLog\n  put \"end\" && the dragAction & \";\" after gLog\n"
+                     "  pass dragEnd\nend dragEnd\n");
+    std::string out = folder + "/out";
+    // The other program's window lies below the stack's.
+    pid_t running = peer("receive '" + out + "' 60 320 300 100");
+    ASSERT_TRUE(pumpUntil([&] { return ReadFile(out).find("ready") != std::string::npos; }, 20));
+    auto drag_out = [&](bool copy) {
+        ASSERT_TRUE(field->setSelection(6, 10, true, true));
+        settle();
+        screen->waitFor(0.6, true, false);
+        // Pressed on "beta" and moved beyond the drag distance: the engine's drag runs.
+        server.run("xdotool mousemove --window " + window() + " 84 30 mousedown 1");
+        settle();
+        server.run("xdotool mousemove --window " + window() + " 94 40");
+        ASSERT_TRUE(pumpUntil([&] { return Xodispatcher->isEngineDrag(); })) << "the drag starts";
+        if (copy) server.run("xdotool keydown ctrl");
+        // Over the other program's window, then released there.
+        server.run("xdotool mousemove 150 350 sleep 0.1 mousemove 160 360");
+        ASSERT_TRUE(peerWrote(out, std::string("position ") + (copy ? "XdndActionCopy" : "XdndActionMove")))
+            << ReadFile(out);
+        server.run("xdotool mouseup 1");
+        ASSERT_TRUE(peerWrote(out, "finished")) << ReadFile(out);
+        ASSERT_TRUE(pumpUntil([&] { return !Xodispatcher->isEngineDrag(); }));
+        if (copy) server.run("xdotool keyup ctrl");
+    };
+    // With Control the other program is asked for a copy: the field keeps its text.
+    drag_out(true);
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(running); }));
+    std::string got = ReadFile(out);
+    EXPECT_NE(got.find("enter 5 text/plain;charset=utf-8,UTF8_STRING,TEXT"), std::string::npos) << got;
+    EXPECT_NE(got.find("data beta\n"), std::string::npos) << got;
+    EXPECT_EQ(TextOf(field), "alpha beta gamma");
+    EXPECT_EQ(Global("gLog"), "end copy;");
+
+    // A move: the other program takes it and the text leaves the field.
+    run(stack->getCurrentCard(), "global gLog\nput empty into gLog");
+    running = peer("receive '" + out + "' 60 320 300 100 XdndActionMove");
+    ASSERT_TRUE(pumpUntil([&] { return ReadFile(out).find("ready") != std::string::npos; }, 20));
+    drag_out(false);
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(running); }));
+    EXPECT_NE(ReadFile(out).find("data beta\n"), std::string::npos) << ReadFile(out);
+    EXPECT_EQ(TextOf(field), "alpha  gamma");
+    EXPECT_EQ(Global("gLog"), "end move;");
+}
+
+} // namespace
