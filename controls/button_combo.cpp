@@ -175,3 +175,49 @@ bool XoButtonPickListLine(XoButton* button, uint32_t line) {
     button->menuPicked(picked.get());
     return true;
 }
+
+bool XoButtonListMenuPress(XoButton* button, uint16_t which, XoPoint point) {
+    XoStack* menu = XoStack::From(button->getMenu());
+    XoField* list = XoButtonMenuList(button);
+    if (menu == nullptr || list == nullptr || !button->hasState(kXoButtonStateListScrolls)) return false;
+    // A press on the list's scrollbar (the rightmost scrollbar width of the menu) is the menu's.
+    XoPoint local = InMenu(button, menu, point);
+    XoRectangle area = menu->getRect();
+    if (local.x < int32_t(area.width) - int32_t(list->getScrollbarWidth()) || local.x >= area.width ||
+        local.y < 0 || local.y >= area.height)
+        return false;
+    button->setState(true, kXoButtonStatePressOwned);
+    XoObjectHandle held(menu);
+    menu->handleMouseMove(local.x, local.y);
+    if (held.isValid()) menu->handleMouseDown(which);
+    return true;
+}
+
+void XoButtonListMenuPressMove(XoButton* button, XoPoint point) {
+    XoStack* menu = XoStack::From(button->getMenu());
+    if (menu == nullptr) return;
+    XoPoint local = InMenu(button, menu, point);
+    menu->handleMouseMove(local.x, local.y);
+}
+
+void XoButtonListMenuRelease(XoButton* button, uint16_t which) {
+    button->setState(false, kXoButtonStatePressOwned);
+    if (XoStack* menu = XoStack::From(button->getMenu()); menu != nullptr) menu->handleMouseUp(which, false);
+}
+
+bool XoButtonListMenuDragScroll(XoButton* button, XoPoint point) {
+    XoStack* menu = XoStack::From(button->getMenu());
+    XoField* list = XoButtonMenuList(button);
+    if (menu == nullptr || list == nullptr || !button->hasState(kXoObjectStatePressed) ||
+        !XoNameIsEmpty(button->getMenuName()))
+        return false;
+    XoPoint local = InMenu(button, menu, point);
+    XoRectangle area = menu->getRect();
+    if (local.x >= 0 && local.y >= 0 && local.x < area.width && local.y < area.height) return false;
+    // Held beyond the list, the pointer above the button's middle scrolls it up a line, any
+    // other place down a line.
+    XoRectangle rect = button->getRect();
+    int32_t line = std::max<int32_t>(1, button->getEffectiveTextHeight());
+    list->vscroll(point.y < rect.y + int32_t(rect.height) / 2 ? -line : line, true);
+    return true;
+}

@@ -171,6 +171,7 @@ bool XoButton::handleMouseDown(uint16_t which) {
     setState(true, kXoObjectStatePressed);
     if (hasState(kXoButtonStateMenuOpen) && (m_menu_mouse_button == 0 || m_menu_mouse_button == which)) {
         if (!m_menu.isValid()) return false;
+        if (XoButtonUsesListMenu(this) && XoButtonListMenuPress(this, which, getMousePosition())) return true;
         return handleMouseMove(m_mouse_x, m_mouse_y);
     }
     uint32_t tool = ToolOf(this);
@@ -374,6 +375,11 @@ bool XoButton::handleMouseUp(uint16_t which, bool release) {
     }
     // The menu is open and this is its mouse button.
     setState(false, kXoObjectStatePressed);
+    if (hasState(kXoButtonStatePressOwned)) {
+        // The release of a press on the list's scrollbar.
+        XoButtonListMenuRelease(this, which);
+        return true;
+    }
     if (m_menu.isValid()) {
         double now = XoSystemGetCurrentTime() * 1000.0;
         bool inside = Inside(m_rect, getMousePosition());
@@ -417,6 +423,10 @@ bool XoButton::handleMouseUp(uint16_t which, bool release) {
         Xobuttonpickinprogress = true;
         XoButton* item = itemAt(getMousePosition(), over_menu);
         Xobuttonpickinprogress = false;
+        // A release on the arrows of a scrolling menu picks nothing.
+        if (XoStack* level = item != nullptr ? XoStack::From(item->getOwningStack()) : nullptr;
+            level != nullptr && level->getMenuScrollState() != 0)
+            item = nullptr;
         if (hasState(kXoButtonStateCascadePicked)) {
             closeMenu(true, true);
         } else if (item != nullptr && item->getMenuItemKind() != kXoButtonItemSeparator &&
@@ -465,7 +475,12 @@ bool XoButton::handleMouseMove(int16_t x, int16_t y) {
                 return true;
             }
         }
-        trackMenu({x, y});
+        if (hasState(kXoButtonStatePressOwned)) {
+            // A press on the list's scrollbar drags it.
+            XoButtonListMenuPressMove(this, {x, y});
+            return true;
+        }
+        if (!XoButtonUsesListMenu(this) || !XoButtonListMenuDragScroll(this, {x, y})) trackMenu({x, y});
         if (self.isValid()) sendMessageWithTwoIntegers(XoNAME("mouseMove"), x, y);
         return true;
     }

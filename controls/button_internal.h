@@ -60,6 +60,15 @@ bool XoButtonPickListLine(XoButton* button, uint32_t line);
 // A key of the open list menu: Up and Down move the hilited line, Space and Return pick it (or
 // close the menu with "mouseRelease" when none is hilited); false for other keys.
 bool XoButtonListMenuKey(XoButton* button, uint32_t key);
+// A press of the open list menu's button at a point of its stack over the list's scrollbar goes
+// to the menu stack (the press is then the menu's, 0x20000: its moves and its release follow
+// it); false for any other point or a list that does not scroll.
+bool XoButtonListMenuPress(XoButton* button, uint16_t which, XoPoint point);
+void XoButtonListMenuPressMove(XoButton* button, XoPoint point);
+void XoButtonListMenuRelease(XoButton* button, uint16_t which);
+// The button held down with the pointer beyond its open list scrolls the list a line toward the
+// pointer (up above the button's middle, else down); false when the pointer is over the list.
+bool XoButtonListMenuDragScroll(XoButton* button, XoPoint point);
 
 // The combo box's entry field (controls/button_support.cpp): made when an open combo box needs
 // it (a copy of the template field showing the label, placed by the button's setRect), its text

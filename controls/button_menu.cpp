@@ -3,6 +3,8 @@
 #include "controls/button_internal.h"
 #include "controls/menu_text.h"
 
+#include "fields/field.h"
+#include "fields/field_key_bindings.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
@@ -127,36 +129,32 @@ bool XoButton::openMenu(bool grab) {
         if (Xodispatcher != nullptr) Xodispatcher->setMenuObject(this);
     }
     if (XoStack* menu = XoStack::From(m_menu.get()); menu != nullptr) {
-        XoRectangle button = GlobalRect(this);
-        XoRectangle rect = menu->getRect();
+        // The menu opens against the button's rectangle on the screen (the stack places it by its
+        // mode and keeps it on the working area); a popup opens at the pointer.
+        XoRectangle reference = GlobalRect(this);
+        uint32_t position = 0;
         switch (m_menu_mode) {
         case kXoButtonMenuPopup: {
             XoStack* own = XoStack::From(getOwningStack());
             XoPoint mouse = getMousePosition();
-            rect.x = int16_t((own != nullptr ? own->getRect().x : 0) + mouse.x);
-            rect.y = int16_t((own != nullptr ? own->getRect().y : 0) + mouse.y);
+            reference = {int16_t((own != nullptr ? own->getRect().x : 0) + mouse.x),
+                         int16_t((own != nullptr ? own->getRect().y : 0) + mouse.y), menu->getRect().width,
+                         menu->getRect().height};
+            position = 1;
             break;
         }
-        case kXoButtonMenuCascade:
-            rect.x = int16_t(button.x + button.width);
-            rect.y = int16_t(button.y - 2);
-            break;
         case kXoButtonMenuOption: {
-            if (XoButtonUsesListMenu(this)) {
-                // A list opens below the button.
-                rect.x = button.x;
-                rect.y = int16_t(button.y + button.height);
-                break;
+            if (XoButtonUsesListMenu(this)) break;
+            // The current item lies over the part of the button right of its label.
+            reference.x = int16_t(reference.x + m_label_width);
+            reference.width = uint16_t(std::max<int32_t>(0, reference.width - m_label_width));
+            menu->setMenuItemOffset(m_menu_history, int16_t(reference.height / 2));
+            XoRectangle rect = menu->getRect();
+            if (rect.width < reference.width) {
+                rect.width = reference.width;
+                menu->setRectAndGeometry(rect);
             }
-            // The current item lies over the button.
-            std::vector<XoButton*> items = ItemsOf(menu);
-            menu->setMenuItemOffset(m_menu_history, 0);
-            int32_t offset = menu->getMenuItemOffset();
-            rect.x = int16_t(button.x + m_label_width);
-            rect.y = int16_t(button.y + button.height / 2 - offset);
-            if (rect.width < button.width - m_label_width)
-                rect.width = uint16_t(button.width - m_label_width);
-            for (XoButton* item : items) {
+            for (XoButton* item : ItemsOf(menu)) {
                 XoRectangle r = item->getRect();
                 r.width = uint16_t(std::max<int32_t>(r.width, rect.width - 2 * r.x));
                 item->setRectAndGeometry(r);
@@ -164,16 +162,14 @@ bool XoButton::openMenu(bool grab) {
             break;
         }
         default:
-            rect.x = button.x;
-            rect.y = int16_t(button.y + button.height);
             break;
         }
-        menu->setRectAndGeometry(rect);
-        if (XoCard* card = menu->getCurrentCard(); card != nullptr) card->setSize(rect.width, rect.height);
+        if (XoCard* card = menu->getCurrentCard(); card != nullptr)
+            card->setSize(menu->getRect().width, menu->getRect().height);
         uint32_t mode =
             m_menu_mode >= kXoButtonMenuPulldown ? uint32_t(m_menu_mode) : uint32_t(kXoButtonMenuPulldown);
         XoObjectHandle self(this);
-        menu->openRect(rect, mode, nullptr, 0, 0);
+        menu->openRect(reference, mode, nullptr, position, 0);
         if (!self.isValid()) return false;
         if (XoButtonUsesListMenu(this)) {
             XoButtonShowListMenuHistory(this);
@@ -259,6 +255,12 @@ void XoButton::trackMenu(XoPoint point) {
     XoButton* under = itemAt(point, over);
     XoStack* menu = XoStack::From(m_menu.get());
     if (menu == nullptr) return;
+    // On the arrows of a menu taller than the screen it scrolls, and no item is under the pointer.
+    XoStack* own = XoStack::From(getOwningStack());
+    XoPoint local = {int16_t(point.x + (own != nullptr ? own->getRect().x : 0) - menu->getRect().x),
+                     int16_t(point.y + (own != nullptr ? own->getRect().y : 0) - menu->getRect().y)};
+    if (menu->trackMenuScroll(local.x, local.y) && under != nullptr && under->getOwningStack() == menu)
+        under = nullptr;
     for (XoButton* item : ItemsOf(menu)) {
         bool chain = item == under || (item->hasState(kXoButtonStateMenuOpen) && under != nullptr &&
                                        XoButtonMenuOwnerOf(under->getOwningStack()) != this);
@@ -370,6 +372,11 @@ void XoButton::switchMenuTo(XoButton* other) {
 
 bool XoButton::handleMenuKey(uint32_t key) {
     XoObjectHandle self(this);
+    // The wheel of a list menu is its list field's.
+    if (key >= kXoKeyWheelDown && key <= kXoKeyWheelLeft && XoButtonUsesListMenu(this)) {
+        if (XoField* list = XoButtonMenuList(this); list != nullptr) list->handleKeyDown(kXoEmptyString, key);
+        return true;
+    }
     if (XoButtonUsesListMenu(this) && XoButtonListMenuKey(this, key)) {
         if (self.isValid() && Xobuttonmenuowner.get() == this) Xobuttonmenuowner.clear();
         return true;
@@ -407,7 +414,19 @@ bool XoButton::handleMenuKey(uint32_t key) {
         return true;
     case kXoKeyUp:
     case kXoKeyDown:
-        deepest->moveMenuFocus(key == kXoKeyDown ? 1 : -1);
+        // The item the keyboard moves to comes into view in a menu taller than the screen.
+        if (XoButton* moved = deepest->moveMenuFocus(key == kXoKeyDown ? 1 : -1); moved != nullptr)
+            if (XoStack* level = XoStack::From(deepest->getMenu()); level != nullptr)
+                level->keepMenuItemVisible(moved);
+        return true;
+    case kXoKeyWheelDown:
+    case kXoKeyWheelUp:
+    case kXoKeyWheelRight:
+    case kXoKeyWheelLeft:
+        // The wheel scrolls the deepest menu; the item now under the pointer follows it.
+        if (XoStack* level = XoStack::From(deepest->getMenu());
+            level != nullptr && level->scrollMenuByWheel(key) && self.isValid())
+            trackMenu(getMousePosition());
         return true;
     case kXoKeyRight:
     case kXoKeyLeft:

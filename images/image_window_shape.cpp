@@ -28,9 +28,13 @@ bool ShapePixels(XoStack* stack, uint32_t image_id, double scale, XoWindowShapeP
         auto side = [&](uint32_t length) {
             return uint32_t(std::clamp(std::lround(length * scale), 1L, 32767L));
         };
+        // A picture of opaque and transparent pixels stays one (its edges are not blended into
+        // partial alpha); one with partial alpha is smoothed.
+        XoImageBitmapCheckTransparency(bitmap);
         XoImageBitmap* scaled = nullptr;
-        bool resampled = XoImageBitmapResample(bitmap, side(bitmap->width), side(bitmap->height),
-                                               kXoResampleBilinear, scaled);
+        bool resampled = XoImageBitmapResample(
+            bitmap, side(bitmap->width), side(bitmap->height),
+            bitmap->has_partial_alpha ? kXoResampleBilinear : kXoResampleNearest, scaled);
         XoImageBitmapDestroy(bitmap);
         if (!resampled) return false;
         bitmap = scaled;

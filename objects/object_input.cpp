@@ -296,6 +296,8 @@ bool XoObject::menuKey(XoStringRef text, uint32_t key) {
         if (self.isValid()) sendMessageWithInteger(XoNAME("mouseUp"), 1);
         return true;
     };
+    // The wheel scrolls a menu taller than the screen.
+    if (menu->scrollMenuByWheel(key)) return true;
     switch (key) {
     case kXoKeyEscape:
         closeMenu(true, true);

@@ -219,6 +219,11 @@ class XoDisplay {
     virtual bool setMouseLoc(XoPoint screen_loc);
     // The first display's whole rectangle (its working area with `working`); false without one.
     virtual bool getScreenRectangle(bool working, XoRectangle& r_rect);
+    // Moves (never sizes) a window's rectangle onto the screen as a window of the mode opens:
+    // top-level, modeless and palette windows onto the window-bounding rectangle (the working
+    // area while it is empty), the others onto the working area; a window with a title bar keeps
+    // its top 16 pixels below the top. Nothing without a screen rectangle.
+    virtual void constrainToScreen(XoRectangle& x_rect, bool has_title, uint32_t mode, bool resizable);
     // The screen's depth, name, vendor and visual class (0-5; -1 unknown).
     virtual uint32_t getScreenDepth();
     virtual bool getScreenName(XoStringRef& r_name);

@@ -1,8 +1,11 @@
 // The display's defaults for the interface queries and requests: a display without a screen
 // answers from the last event's state, has no screen rectangle, cannot move the pointer, and
-// shows no cursor, beep or status icon. The X11 screen overrides them.
+// shows no cursor, beep or status icon. The X11 screen overrides them. A window is kept on the
+// screen rectangle a display reports.
+#include "exec/interface_settings.h"
 #include "objects/input_state.h"
 #include "runtime/display.h"
+#include "stacks/stack.h"
 
 #include "foundation/text/string.h"
 
@@ -28,6 +31,14 @@ bool XoDisplay::setMouseLoc(XoPoint) {
 bool XoDisplay::getScreenRectangle(bool, XoRectangle& r_rect) {
     r_rect = {0, 0, 0, 0};
     return false;
+}
+
+void XoDisplay::constrainToScreen(XoRectangle& x_rect, bool has_title, uint32_t mode, bool) {
+    XoRectangle bounds{};
+    if (!getScreenRectangle(true, bounds) || bounds.width == 0 || bounds.height == 0) return;
+    if (mode < 5 && Xowindowboundingrect.width != 0 && Xowindowboundingrect.height != 0)
+        bounds = Xowindowboundingrect;
+    x_rect = XoStackConstrainToBounds(x_rect, bounds, has_title);
 }
 
 uint32_t XoDisplay::getScreenDepth() {

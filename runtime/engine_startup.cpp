@@ -6,6 +6,7 @@
 #include "services/clipboard/clipboard.h"
 
 #include "exec/engine_do.h"
+#include "exec/interface_settings.h"
 #include "foundation/io/system_process.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
@@ -240,6 +241,8 @@ bool EngineStartup(const XoInitOptions& options, const XoEngineFrontEnd* front_e
         display = XoX11ScreenOpen(Xodisplayname, !s_shared_memory_off);
     if (display == nullptr) display = new (std::nothrow) XoHeadlessDisplay();
     if (display == nullptr) return false;
+    // Windows are kept on the first display's working area until a script says otherwise.
+    if (XoRectangle working{}; display->getScreenRectangle(true, working)) Xowindowboundingrect = working;
     XoEventQueueInitialize();
     Xoscreen = display;
     XoResultClear();

@@ -205,13 +205,16 @@ XoObject* ScrollReceiver(XoStack* stack) {
 }
 
 void DispatchScroll(XoEvent& event, XoStack* stack) {
-    if (!Xomousestack.refersTo(stack)) return;
+    // An open menu takes the wheel as it takes the keys.
+    XoObjectHandle menu(Xodispatcher != nullptr ? Xodispatcher->getMenuObject() : nullptr);
+    if (!Xomousestack.refersTo(stack) && !menu.isValid()) return;
     Xolasteventtime = event.time;
     Xomodifierstate = event.modifiers;
     XoObjectHandle held(stack);
-    if (event.y != 0) ScrollReceiver(stack)->handleKeyDown(kXoEmptyString, event.y > 0 ? 0xFF1D : 0xFF1C);
-    if (event.x != 0 && held.isValid())
-        ScrollReceiver(stack)->handleKeyDown(kXoEmptyString, event.x > 0 ? 0xFF1F : 0xFF1E);
+    auto receiver = [&]() { return menu.isValid() ? menu.get() : ScrollReceiver(stack); };
+    if (event.y != 0) receiver()->handleKeyDown(kXoEmptyString, event.y > 0 ? 0xFF1D : 0xFF1C);
+    if (event.x != 0 && (held.isValid() || menu.isValid()))
+        receiver()->handleKeyDown(kXoEmptyString, event.x > 0 ? 0xFF1F : 0xFF1E);
 }
 
 void DispatchMousePosition(XoEvent& event, XoStack* stack) {

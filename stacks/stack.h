@@ -19,6 +19,7 @@
 #include <vector>
 
 class XoCard;
+class XoContext;
 class XoChunk;
 class XoExpression;
 class XoExternalHandlerList;
@@ -101,6 +102,11 @@ enum : uint32_t {
 // An attachment's callback: (its data, the stack, the code); the answer of the last one called is
 // what notifyAttachments answers.
 using XoStackAttachmentCallback = bool (*)(void* data, XoStack* stack, uint32_t code);
+
+// Decoration bits.
+enum : uint16_t {
+    kXoStackDecorationTitle = 0x1,
+};
 
 // stackBits bits.
 enum : uint8_t {
@@ -462,6 +468,9 @@ class XoStack : public XoObject {
     void recreateWindow();
     // The id of the image whose alpha shapes the window (0 none).
     uint32_t getWindowShape() const { return m_window_shape; }
+    // A stack's window is drawn opaque unless a window shape is set; a stack that answers false
+    // has its window always composed with the alpha its rendering leaves.
+    virtual bool isOpaqueWindow() const { return true; }
     // The window takes its shape (and the decorations that go with it) again from the
     // window-shape image: in place when the screen can, else the window is made again; then the
     // whole stack is redrawn. Nothing without a window.
@@ -505,11 +514,41 @@ class XoStack : public XoObject {
     void raiseMenuWindow();
     // The mouse entered the stack's window: the tool's cursor, then "mouseEnter" to the card.
     void enter();
+    // Menus taller than the working area (stacks/stack_menu_scroll.cpp). Opening marks a menu
+    // stack as a scrolling menu and the fitting keeps its natural height as menuHeight when it
+    // cuts it to the working area; the content then moves by menuScroll (0 or below). The
+    // pointer within 8 pixels of the top (16 of the bottom) scrolls it item by item by the
+    // stack's "internal" timer, slowly inside the window and fast beyond it, arrows show in
+    // bands at the ends, the wheel scrolls one item per notch, and the keyboard's item is kept
+    // in view. Closing puts the content and the height back.
+    bool isScrollingMenu() const;
+    // Whether the menu shows less than all its content (shortened or scrolled).
+    bool isMenuShortened() const;
+    int16_t getMenuScroll() const { return m_menu_scroll; }
+    uint16_t getMenuHeight() const { return m_menu_height; }
+    uint8_t getMenuScrollState() const { return m_menu_scroll_state; }
+    // Every control moves down by delta (up when negative) and menuScroll with them.
+    void scrollMenu(int32_t delta, bool redraw);
+    // The pointer at a point of the stack: true while it rests in an arrow band of a scrolling
+    // menu (the card must then see it far away).
+    bool trackMenuScroll(int16_t x, int16_t y);
+    // The item (the card's key focus when null) brought into view.
+    void keepMenuItemVisible(XoObject* item);
+    // A wheel key (0xFF1C-0xFF1F) of a scrolling menu scrolls it; false for other keys or menus.
+    bool scrollMenuByWheel(uint32_t key);
+    // The content scrolled back and the natural height restored.
+    void restoreMenuSize();
+    // The stack drawn into a window's context: the arrows of a shortened menu, then the card.
+    void render(XoContext* context, const XoRectangle& dirty);
+    void handleTimer(XoNameRef message, XoParameter* parameters) override;
     // The side of its owner a drawer slides out of (5 right, 7 top, 8 bottom, else left).
     uint32_t getWindowPosition() const { return m_window_position; }
     void setShownAsMenu(bool shown) { m_is_menu_stack = shown ? 1 : 0; }
-    // The rectangle; a stack with a window moves and sizes the window with it.
+    // The rectangle; a stack with a window moves and sizes the window with it. A new position
+    // marks the stack as placed (kXoStackStatePositionSet: opening then leaves it where it is);
+    // placeRect is the engine's own placement, which does not.
     void setRect(const XoRectangle& rect) override;
+    void placeRect(const XoRectangle& rect);
     uint32_t getMode() const;
     bool isEditingGroup() const { return m_edited_group != nullptr; }
     XoObject* getEditedGroup() const { return m_edited_group; }
@@ -711,6 +750,9 @@ class XoStack : public XoObject {
     uint8_t m_line_endings = 0;
     uint32_t m_show_invisibles = 0;
     uint8_t m_is_menu_stack = 0;
+    int16_t m_menu_scroll = 0;
+    uint16_t m_menu_height = 0;
+    uint8_t m_menu_scroll_state = 0;
     uint32_t m_icon = 0;
     uint32_t m_window_shape = 0;
     XoStackLinkColors* m_link_colors = nullptr;
@@ -747,6 +789,9 @@ XoObject* XoStackFindObjectInAllStacksByName(uint32_t type, XoNameRef name);
 
 // The number of iconified stacks.
 extern uint32_t Xoiconifiedstacks;
+// The delays of menu scrolling (milliseconds): with the pointer on an arrow, beyond the window.
+extern uint32_t Xomenuscrollslowdelay;
+extern uint32_t Xomenuscrollfastdelay;
 
 // Where a stack opening in the window mode goes against the reference rectangle R (screen
 // coordinates): dialogs centred on R, a sheet hanging from R's top centre, menus under or above
@@ -761,6 +806,11 @@ bool XoStackPlaceForMode(uint32_t mode, const XoRectangle& reference, bool has_o
 // to R's other side.
 void XoStackFitMenu(uint32_t mode, const XoRectangle& reference, const XoRectangle& working_area,
                     XoRectangle& x_rect);
+
+// A window's rectangle moved (not sized) to lie inside the bounds, its top at least 16 pixels
+// below theirs when it has a title bar; one larger than the space keeps its left or top edge on
+// the limit.
+XoRectangle XoStackConstrainToBounds(const XoRectangle& rect, const XoRectangle& bounds, bool has_title);
 
 // The rows of the stack window's look and behaviour, below the stack's own rows.
 extern const XoPropertyTable kXoStackWindowPropertyTable;

@@ -71,13 +71,19 @@ void XoStack::focusOut() {
 bool XoStack::focusNext() {
     if (!acceptsInput() || getCantModify() || getTool(this) != kXoToolBrowse || m_current_card == nullptr)
         return false;
-    return m_current_card->focusNext();
+    XoObjectHandle self(this);
+    bool moved = m_current_card->focusNext();
+    if (self.isValid()) keepMenuItemVisible(nullptr);
+    return moved;
 }
 
 bool XoStack::focusPrevious() {
     if (!acceptsInput() || getCantModify() || getTool(this) != kXoToolBrowse || m_current_card == nullptr)
         return false;
-    return m_current_card->focusPrevious();
+    XoObjectHandle self(this);
+    bool moved = m_current_card->focusPrevious();
+    if (self.isValid()) keepMenuItemVisible(nullptr);
+    return moved;
 }
 
 // Keys.
@@ -85,6 +91,8 @@ bool XoStack::focusPrevious() {
 bool XoStack::handleKeyDown(XoStringRef text, uint32_t key) {
     if (!acceptsInput() || m_current_card == nullptr) return false;
     if (m_current_card->handleKeyDown(text, key)) return true;
+    // The wheel the card left scrolls a scrolling menu.
+    if (scrollMenuByWheel(key)) return true;
     // The accelerators of the open stacks' buttons and menu items, then the stack's own keys
     // (the mnemonics among them), then the card's default button to Return.
     if (XoButtonHandleAcceleratorKey(this, key)) return true;
@@ -94,7 +102,10 @@ bool XoStack::handleKeyDown(XoStringRef text, uint32_t key) {
 
 bool XoStack::handleKeyUp(XoStringRef text, uint32_t key) {
     if (!acceptsInput() || m_current_card == nullptr) return false;
-    return m_current_card->handleKeyUp(text, key);
+    XoObjectHandle self(this);
+    bool handled = m_current_card->handleKeyUp(text, key);
+    if (self.isValid()) keepMenuItemVisible(nullptr);
+    return handled;
 }
 
 // The mouse.
@@ -102,6 +113,8 @@ bool XoStack::handleKeyUp(XoStringRef text, uint32_t key) {
 bool XoStack::handleMouseMove(int16_t x, int16_t y) {
     if (!acceptsInput() || m_current_card == nullptr) return false;
     if (!m_keep_cursor) resetCursor(false);
+    // On the arrows of a scrolling menu no item is under the pointer.
+    if (trackMenuScroll(x, y)) return m_current_card->handleMouseMove(-32767, -32767);
     return m_current_card->handleMouseMove(x, y);
 }
 

@@ -40,6 +40,8 @@ void XoStack::open() {
 void XoStack::close() {
     // 1. Nothing when not open; 3. a close from a close message's handler ends the running one.
     if (!isOpen()) return;
+    // 2. A scrolling menu gets its natural size back.
+    restoreMenuSize();
     // The popped-up menu of an object ends with its menu stack, by whatever closes it.
     if (Xomenustack.refersTo(this))
         if (XoObject* owner = Xomenuobject.get();
@@ -66,7 +68,10 @@ void XoStack::close() {
     // 6. A handler may have closed the stack already.
     setState(false, kXoStackStateSuspended);
     if (m_current_card != nullptr) m_current_card->close();
-    // 7-8. The window goes away with the open.
+    // 7-8. The window goes away with the open; a window destroyed forgets where it was placed.
+    if (hasFlag(kXoStackFlagDestroyWindow) && hasWindow() &&
+        (Xodispatcher == nullptr || Xodispatcher->getFirstStack() != this))
+        setState(false, kXoStackStatePositionSet);
     unrealizeWindow();
     if (Xostacks != nullptr) Xostacks->remove(this);
     // 10. The substack hold keeps what the open resolved.

@@ -194,6 +194,17 @@ void XoStackFitMenu(uint32_t mode, const XoRectangle& r, const XoRectangle& w, X
     x_rect.height = uint16_t(std::clamp<int32_t>(height, 0, 65535));
 }
 
+XoRectangle XoStackConstrainToBounds(const XoRectangle& rect, const XoRectangle& bounds, bool has_title) {
+    const int32_t left = bounds.x, right = bounds.x + int32_t(bounds.width);
+    const int32_t top = bounds.y + (has_title ? 16 : 0), bottom = bounds.y + int32_t(bounds.height);
+    int32_t x = rect.x, y = rect.y;
+    if (x + int32_t(rect.width) > right) x = right - int32_t(rect.width);
+    if (x < left) x = left;
+    if (y + int32_t(rect.height) > bottom) y = bottom - int32_t(rect.height);
+    if (y < top) y = top;
+    return {Clamp16(x), Clamp16(y), rect.width, rect.height};
+}
+
 uint32_t XoStack::getStyleMode() const {
     uint32_t style = getFlags() & kXoStackFlagStyleMask;
     return style == 0 ? 1 : style + 2;
@@ -243,15 +254,15 @@ bool XoStack::openRect(const XoRectangle& reference, uint32_t mode, XoStack* own
     // 9. Top-level modes make the stack the static default stack; the others are placed
     // against the reference rectangle by their mode.
     if (mode == 1 || mode == 2) Xostaticdefaultstack.assign(this);
-    // A button places the menus it opens itself (the rectangle it gives is the menu's own); the
-    // menu modes are placed here for stacks the menu commands show.
+    // Menus are placed against the rectangle of their button (or of the target the menu
+    // commands name).
     XoRectangle working_area{};
-    bool has_area = Xoscreen != nullptr && Xoscreen->getScreenRectangle(true, working_area);
-    const bool placed_here = (mode < 7 || mode > 11) || isShownAsMenu();
+    bool has_area = Xoscreen != nullptr && Xoscreen->getScreenRectangle(true, working_area) &&
+                    working_area.width != 0 && working_area.height != 0;
     if (XoRectangle placed = getRect();
-        placed_here && XoStackPlaceForMode(mode, reference, owner != nullptr, m_window_position,
-                                           m_menu_item_offset, has_area ? &working_area : nullptr, placed))
-        setRect(placed);
+        XoStackPlaceForMode(mode, reference, owner != nullptr, m_window_position, m_menu_item_offset,
+                            has_area ? &working_area : nullptr, placed))
+        placeRect(placed);
     // 10.
     if (!ensureCard()) return false;
     if (m_current_card == nullptr) m_current_card = m_cards;
@@ -269,6 +280,20 @@ bool XoStack::openRect(const XoRectangle& reference, uint32_t mode, XoStack* own
     if (lowered) {
         saved_locks = XoMessageLocksSave(*Xoscreen);
         XoMessageLocksLower(Xoscreen);
+    }
+    // Menus are fitted to the working area (step 17); a menu cut to it scrolls.
+    const bool fitted =
+        (mode == 7 || mode == 8 || mode == 10 || (mode == 9 && Xolookandfeel != kXoLookAndFeelWindows95)) &&
+        has_area;
+    if (fitted) m_stack_bits = uint8_t(m_stack_bits | kXoStackBitsScrollingMenu);
+    const uint16_t natural_height = getRect().height;
+    // 13. A window the script or the user has not placed is kept on the screen.
+    if (Xoscreen != nullptr && !hasFlag(kXoStackFlagFormatForPrinting) &&
+        !hasState(kXoStackStatePositionSet)) {
+        bool titled = !hasFlag(kXoStackFlagDecorations) || (m_decorations & kXoStackDecorationTitle) != 0;
+        XoRectangle constrained = getRect();
+        Xoscreen->constrainToScreen(constrained, titled, mode, hasFlag(kXoStackFlagResizable));
+        if (constrained.x != getRect().x || constrained.y != getRect().y) placeRect(constrained);
     }
     XoObjectHandle self(this);
     auto restore = [&] {
@@ -291,17 +316,19 @@ bool XoStack::openRect(const XoRectangle& reference, uint32_t mode, XoStack* own
         restore();
         return false;
     }
-    // 17. Menus are kept on the working area.
-    if (mode == 7 || mode == 8 || mode == 10 || (mode == 9 && Xolookandfeel != kXoLookAndFeelWindows95))
-        if (has_area && placed_here) {
-            XoRectangle fitted = getRect();
-            XoStackFitMenu(mode, reference, working_area, fitted);
-            if (fitted.x != getRect().x || fitted.y != getRect().y || fitted.width != getRect().width ||
-                fitted.height != getRect().height) {
-                setRect(fitted);
-                if (m_current_card != nullptr) sizeCard(m_current_card);
-            }
+    // 17. Menus are kept on the working area; one cut to it keeps its natural height.
+    if (fitted && self.isValid()) {
+        if ((m_stack_bits & kXoStackBitsScrollingMenu) != 0 && m_menu_height == 0)
+            m_menu_height = natural_height;
+        XoRectangle rect = getRect();
+        XoStackFitMenu(mode, reference, working_area, rect);
+        if (rect.x != getRect().x || rect.y != getRect().y || rect.width != getRect().width ||
+            rect.height != getRect().height) {
+            placeRect(rect);
+            if (m_current_card != nullptr) sizeCard(m_current_card);
         }
+        if (isMenuShortened()) m_min_height = m_max_height = getRect().height;
+    }
     // 18-19.
     XoRedrawUnlockScreen();
     if (!self.isValid()) {

@@ -62,8 +62,36 @@ bool XoStack::getWindowTitle(XoStringRef& r_title) const {
     return XoStringFormat(r_title, "%@ (%u)%s", base, unsigned(number), mark);
 }
 
-void XoStack::setRect(const XoRectangle& rect) {
+namespace {
+
+// Set while the engine places a stack itself (placeRect).
+uint32_t s_placing = 0;
+
+} // namespace
+
+void XoStack::placeRect(const XoRectangle& rect) {
+    s_placing++;
+    setRect(rect);
+    s_placing--;
+}
+
+void XoStack::setRect(const XoRectangle& requested) {
     XoRectangle old = m_rect;
+    XoRectangle rect = requested;
+    if (s_placing == 0) {
+        // A rectangle given to a scrolling menu is its natural one: the content goes back to
+        // the top, and an open pulldown or option menu keeps its place and takes the new height
+        // as its fixed one.
+        if (m_menu_scroll != 0) scrollMenu(-m_menu_scroll, isOpen());
+        if (isOpen() && m_window != nullptr && isScrollingMenu() && (m_mode == 7 || m_mode == 9)) {
+            rect.x = old.x;
+            rect.y = old.y;
+            m_menu_height = m_min_height = m_max_height = rect.height;
+        } else {
+            m_menu_height = 0;
+        }
+        if (rect.x != old.x || rect.y != old.y) setState(true, kXoStackStatePositionSet);
+    }
     XoObject::setRect(rect);
     if (m_window == nullptr || Xoscreen == nullptr) return;
     if (old.x == rect.x && old.y == rect.y && old.width == rect.width && old.height == rect.height) return;
@@ -82,7 +110,7 @@ void XoStack::setRect(const XoRectangle& rect) {
             continue;
         XoRectangle placed = drawer->getRect();
         if (XoStackPlaceForMode(13, m_rect, true, drawer->getWindowPosition(), 0, nullptr, placed))
-            drawer->setRect(placed);
+            drawer->placeRect(placed);
     }
 }
 
@@ -131,7 +159,8 @@ void XoStack::syncFromWindow(const XoRectangle& window_rect) {
         now.y = window_rect.y;
     }
     if (!resized && !moved) return;
-    setRect(now);
+    placeRect(now);
+    if (moved) setState(true, kXoStackStatePositionSet);
     if (resized && m_current_card != nullptr) {
         sizeCard(m_current_card);
         m_current_card->sendMessageWithFourIntegers(XoNAME("resizeStack"), now.width, now.height + m_scroll,
@@ -193,6 +222,8 @@ void XoStack::SetVisible(XoExecContext& context, uint32_t part, bool visible) {
     if (was == visible || m_window == nullptr || Xoscreen == nullptr) return;
     Xoscreen->showStackWindow(this, visible);
     if (Xostacks != nullptr) Xostacks->updateModalState(nullptr);
+    // A shaped window shown again is drawn whole.
+    if (visible && m_window_shape != 0 && m_current_card != nullptr) XoRedrawDirtyStackAll(this);
 }
 
 void XoStack::setIconic(bool iconic) {

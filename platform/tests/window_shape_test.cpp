@@ -86,6 +86,11 @@ TEST(WindowShape, AnAlphaMaskWeightsTheWindowsPixelsAndClearsWhatLiesOutsideIt) 
     for (size_t i = 3; i < 8; i++)
         EXPECT_EQ(window[i], 0u) << i; // beyond the mask
 
+    // A pixel with alpha of its own keeps the product of both.
+    std::vector<uint32_t> translucent(8, 0x80402010);
+    XoWindowShapeApplyAlpha(reinterpret_cast<uint8_t*>(translucent.data()), 16, {1, 0, 1, 1}, mask);
+    EXPECT_EQ(translucent[1], 0x40201008u);
+
     // Only the area asked for changes.
     std::vector<uint32_t> part(8, 0xFFC86432);
     XoWindowShapeApplyAlpha(reinterpret_cast<uint8_t*>(part.data()), 16, {1, 0, 1, 1}, mask);

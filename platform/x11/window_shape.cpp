@@ -76,8 +76,8 @@ void XoWindowShapeApplyAlpha(uint8_t* pixels, uint32_t stride, const XoGIntegerR
                 continue;
             }
             uint32_t a = mask.alpha[size_t(y) * mask.width + size_t(x)];
-            uint32_t result = a << 24;
-            for (int shift = 0; shift <= 16; shift += 8) {
+            uint32_t result = 0;
+            for (int shift = 0; shift <= 24; shift += 8) {
                 uint32_t t = ((pixel >> shift) & 0xFF) * a + 128;
                 result |= ((t + (t >> 8)) >> 8) << shift;
             }

@@ -50,7 +50,8 @@ bool XoWindowShapeMaskFromPixels(const XoWindowShapePixels& pixels, XoWindowShap
 
 // Weights an area of premultiplied 0xAARRGGBB pixels (a window's, rows of `stride` bytes from
 // its top-left corner; the area lies within them) by an alpha mask whose top-left corner is the
-// window's: every colour channel c becomes c a / 255 (rounded) and the alpha byte a; pixels of
-// the area outside the mask become 0.
+// window's: every channel c, alpha included, becomes c a / 255 (rounded: t = c a + 128, then
+// (t + (t >> 8)) >> 8), so an opaque pixel takes the alpha a; pixels of the area outside the mask
+// become 0.
 void XoWindowShapeApplyAlpha(uint8_t* pixels, uint32_t stride, const XoGIntegerRectangle& area,
                              const XoWindowShapeMask& mask);

@@ -38,6 +38,9 @@
 
 namespace {
 
+// The side of a window's tiles.
+constexpr uint32_t kTileSize = 32;
+
 // The decorations of a stack (bits of its "decorations") and the motif hints they give.
 enum : uint16_t {
     kDecorationTitle = 0x1,
@@ -104,14 +107,14 @@ void SetAtomProperty(Display* display, Window window, Atom property, const Atom*
 // The window's image as the surface the tile cache composites into.
 class ImageSurface final : public XoStackSurface {
   public:
-    explicit ImageSurface(XImage* image) : m_image(image) {}
+    ImageSurface(XImage* image, bool alpha) : m_image(image), m_alpha(alpha) {}
     bool lockPixels(const XoGIntegerRectangle& area, XoGRaster& r_raster,
                     XoGIntegerRectangle& r_locked) override {
         r_locked = XoGIntegerRectangleIntersection(
             area, {0, 0, static_cast<uint32_t>(m_image->width), static_cast<uint32_t>(m_image->height)});
         if (r_locked.width == 0 || r_locked.height == 0) return false;
-        r_raster = {kXoGRasterFormatOpaque, r_locked.width, r_locked.height,
-                    static_cast<uint32_t>(m_image->bytes_per_line),
+        r_raster = {m_alpha ? kXoGRasterFormatPremultiplied : kXoGRasterFormatOpaque, r_locked.width,
+                    r_locked.height, static_cast<uint32_t>(m_image->bytes_per_line),
                     m_image->data + static_cast<ptrdiff_t>(r_locked.y) * m_image->bytes_per_line +
                         r_locked.x * 4};
         return true;
@@ -120,6 +123,8 @@ class ImageSurface final : public XoStackSurface {
 
   private:
     XImage* m_image;
+    // The pixels keep their alpha (a composed window's).
+    bool m_alpha;
 };
 
 // The card's layer: the current card drawn for the dirty tiles (device pixels) through the
@@ -153,7 +158,7 @@ bool RenderCard(void* context, XoGContext* graphics, const XoGIntegerRectangle& 
         drawing.clipRect(area);
         if (card != nullptr) {
             card->syncSizeWithStack();
-            card->draw(&drawing, area);
+            layer->stack->render(&drawing, area);
         } else {
             drawing.setForeground(drawing.getBackgroundColor());
             drawing.fillRect(area, false);
@@ -240,7 +245,9 @@ bool XoX11Screen::makeStackWindow(XoStack* stack, uint64_t behind) {
     // The window-shape image's alpha: an alpha shape takes the 32-bit visual (its own colour
     // map, a border pixel of that visual, a transparent background).
     m_state->readShape(stack, window->shape);
-    window->argb = window->shape.kind == kXoWindowShapeAlpha && m_state->findArgbVisual();
+    bool composed = !stack->isOpaqueWindow();
+    window->argb = (composed || window->shape.kind == kXoWindowShapeAlpha) && m_state->findArgbVisual();
+    window->composed = composed && window->argb;
     XSetWindowAttributes attributes{};
     attributes.background_pixel = 0;
     if (XoCard* card = stack->getCurrentCard(); card != nullptr && !window->argb)
@@ -696,7 +703,7 @@ void XoX11ScreenState::paintExposed(XoX11Window& window) {
 
 bool XoX11ScreenState::frameWindow(XoX11Window& window, XoStack* stack) {
     if (window.tiles == nullptr) {
-        if (!XoTileCacheCreate(32, 4 * 1024 * 1024, window.tiles)) return false;
+        if (!XoTileCacheCreate(kTileSize, 4 * 1024 * 1024, window.tiles)) return false;
         XoTileCacheSetCompositor(window.tiles, kXoTileCacheCompositorSoftware);
     }
     XoTileCache* cache = window.tiles;
@@ -717,12 +724,25 @@ bool XoX11ScreenState::frameWindow(XoX11Window& window, XoStack* stack) {
     card.id = window.card_layer;
     card.region = whole;
     card.clip = whole;
-    card.opaque = true;
+    card.opaque = !window.composed;
     card.render = RenderCard;
     card.context = &context;
     XoTileCacheRenderScenery(cache, card);
     window.card_layer = card.id;
-    XoTileCacheRenderBackground(cache, window.background_layer);
+    if (!window.composed) {
+        XoTileCacheRenderBackground(cache, window.background_layer);
+    } else {
+        // Nothing lies behind a composed window's card: a transparent layer closes every cell.
+        XoTileCacheLayer clear;
+        clear.id = window.background_layer;
+        clear.region = {0, 0, (window.device_width + kTileSize - 1) / kTileSize * kTileSize,
+                        (window.device_height + kTileSize - 1) / kTileSize * kTileSize};
+        clear.clip = clear.region;
+        clear.opaque = true;
+        clear.render = [](void*, XoGContext*, const XoGIntegerRectangle&) { return true; };
+        XoTileCacheRenderScenery(cache, clear);
+        window.background_layer = clear.id;
+    }
     XoTileCacheEndFrame(cache);
     return XoTileCacheIsValid(cache);
 }
@@ -750,6 +770,10 @@ void XoX11ScreenState::paintDirty(XoX11Window& window, XoGRegion* dirty) {
             XoGIntegerRectangle device = XoWindowCardToDeviceRect(rect, g->state->scale, g->window->view);
             device = XoGIntegerRectangleIntersection(
                 device, {0, 0, g->window->device_width, g->window->device_height});
+            // A shaped window shows nothing beyond its mask.
+            if (g->window->shape.kind != kXoWindowShapeNone)
+                device = XoGIntegerRectangleIntersection(
+                    device, {0, 0, g->window->shape.width, g->window->shape.height});
             if (device.width == 0 || device.height == 0) return true;
             if (g->window->tiles != nullptr)
                 XoTileCacheUpdateScenery(g->window->tiles, g->window->card_layer, device);
@@ -767,11 +791,25 @@ void XoX11ScreenState::paintDirty(XoX11Window& window, XoGRegion* dirty) {
     XDestroyRegion(gather.region);
 }
 
+void XoX11ScreenState::clearComposed(XoX11Window& window, const XRectangle& bounds) {
+    XImage* image = window.image;
+    if (!window.composed || image == nullptr) return;
+    int right = std::min<int>(bounds.x + bounds.width, image->width);
+    for (int y = std::max<int>(bounds.y, 0); y < std::min<int>(bounds.y + bounds.height, image->height);
+         y++) {
+        char* row = image->data + static_cast<size_t>(y) * image->bytes_per_line;
+        int left = std::max<int>(bounds.x, 0);
+        if (right > left) std::memset(row + left * 4, 0, static_cast<size_t>(right - left) * 4);
+    }
+}
+
 void XoX11ScreenState::compose(XoX11Window& window, XoTileCache* cache, const XRectangle& bounds) {
+    // What lies behind a composed window's card is transparent.
+    clearComposed(window, bounds);
     XoGRegionRef area = nullptr;
     if (!XoGRegionCreate(area)) return;
     XoGRegionSetRect(area, {bounds.x, bounds.y, bounds.width, bounds.height});
-    ImageSurface surface(window.image);
+    ImageSurface surface(window.image, window.composed);
     XoTileCacheComposite(cache, &surface, area);
     XoGRegionDestroy(area);
 }
@@ -821,8 +859,10 @@ void XoX11ScreenState::paint(XoX11Window& window, Region region) {
         // Without tiles the card draws straight into the window's image.
         XoGContext* graphics = nullptr;
         XImage* image = window.image;
+        clearComposed(window, bounds);
         if (XoGContextCreateWithPixels(uint32_t(image->width), uint32_t(image->height),
-                                       uint32_t(image->bytes_per_line), image->data, false, graphics)) {
+                                       uint32_t(image->bytes_per_line), image->data, window.composed,
+                                       graphics)) {
             XoGContextClipToRect(graphics, float(bounds.x), float(bounds.y), float(bounds.width),
                                  float(bounds.height));
             CardLayer context{stack, scale, &window.view};

@@ -93,6 +93,9 @@ struct XoX11Window {
     // shape has the screen's 32-bit visual, and its pixels are weighted by the alpha.
     XoWindowShapeMask shape;
     bool argb = false;
+    // The stack's window is not opaque (a 32-bit window too): its pixels keep the alpha the
+    // card's rendering leaves, over nothing.
+    bool composed = false;
     uint32_t exposed_rectangles = 0;
     uint64_t exposed_pixels = 0;
 
@@ -181,6 +184,8 @@ struct XoX11ScreenState {
     void paintDirty(XoX11Window& window, XoGRegion* region);
     bool frameWindow(XoX11Window& window, XoStack* stack);
     void compose(XoX11Window& window, XoTileCache* cache, const XRectangle& bounds);
+    // A composed window's area cleared to transparent, before it is drawn.
+    void clearComposed(XoX11Window& window, const XRectangle& bounds);
     void put(XoX11Window& window, const XRectangle& bounds);
     bool ensureImage(XoX11Window& window);
     // The GC for drawing into the window (of its depth).

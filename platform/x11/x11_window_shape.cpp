@@ -98,7 +98,7 @@ bool XoX11Screen::updateStackWindowShape(XoStack* stack) {
     if (window == nullptr) return false;
     XoWindowShapeMask shape;
     m_state->readShape(stack, shape);
-    bool argb = shape.kind == kXoWindowShapeAlpha && m_state->findArgbVisual();
+    bool argb = (!stack->isOpaqueWindow() || shape.kind == kXoWindowShapeAlpha) && m_state->findArgbVisual();
     if (argb != window->argb) {
         // Another visual needs another X window: made behind the old one (which it replaces in
         // the stacking order), with the focus when the old one had it.

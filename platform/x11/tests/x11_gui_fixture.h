@@ -35,6 +35,7 @@ class X11GuiFixture : public ObjectTreeFixture {
   protected:
     void SetUp() override {
         ObjectTreeFixture::SetUp();
+        server.setScreen(screenSize());
         if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
         XoAutoRef<XoString> name;
         ASSERT_TRUE(XoStringCreateWithCString(server.name().c_str(), name.out()));
@@ -76,6 +77,8 @@ class X11GuiFixture : public ObjectTreeFixture {
 
     // Clears the engine's handles a suite's objects left behind (beside the stacks' own).
     virtual void forgetHandles() {}
+    // The test server's screen (width x height x depth).
+    virtual const char* screenSize() const { return "1280x1024x24"; }
 
     // A script-only stack of the name (UTF-8) at the rectangle, deleted at the end; not opened.
     XoStack* makeStack(const char* name, XoRectangle rect) {

@@ -1,12 +1,13 @@
-// Window modes beyond the plain ones, under an X server of the test's own: a sheet hangs from its
-// parent's top centre, transient for it and modal over it until it closes; a drawer opens
-// beside its parent and follows it when the parent moves; a window that a window manager
-// iconifies (WM_STATE, _NET_WM_STATE_HIDDEN, set here with xprop as a manager would) sends
-// "iconifyStack" and "uniconifyStack", and the iconic property takes the window off the screen
-// and back; a stack shown as a popup menu takes the pointer, a click in it reaches its card and
-// closes it, a click elsewhere only closes it; hiding the task bar takes the dock windows of
-// other clients off the screen and showing it puts them back; a click on the backdrop tells the
-// default stack.
+// Window modes under an X server of the test's own: each mode sends the open and close messages
+// in their order, shown in a window and closed (a modal stack and a sheet closing themselves); a
+// sheet hangs from its parent's top centre, transient for it and modal over it until it closes;
+// a drawer opens beside its parent and follows it when the parent moves; a window that a window
+// manager iconifies (WM_STATE, _NET_WM_STATE_HIDDEN, set here with xprop as a manager would)
+// sends "iconifyStack" and "uniconifyStack", and the iconic property takes the window off the
+// screen and back; a stack shown as a popup menu takes the pointer, a click in it reaches its
+// card and closes it, a click elsewhere only closes it; hiding the task bar takes the dock
+// windows of other clients off the screen and showing it puts them back; a click on the
+// backdrop tells the default stack.
 #include "platform/x11/tests/x11_gui_fixture.h"
 
 #include "controls/button.h"
@@ -452,6 +453,54 @@ TEST_F(X11WindowModesTest, HidingTheTaskBarTakesTheDocksOff) {
     EXPECT_EQ(mapState(dock), "IsViewable");
     XDestroyWindow(other, dock);
     XSync(other, False);
+}
+
+TEST_F(X11WindowModesTest, EachModeSendsTheOpenAndCloseMessagesInTheirOrder) {
+    XoStack* main = open("Main", {100, 100, 400, 300});
+    XoStack* other = makeStack("Other", {0, 0, 200, 100});
+    std::string script;
+    for (const char* message : {"preOpenStack", "preOpenCard", "openStack", "closeCard", "closeStack"})
+        script += std::string("on ") + message + "\n  global gLog\n  put \"" + message +
+                  ";\" after gLog\n  pass " + message + "\nend " + message + "\n";
+    // The last open message tells the mode; a modal stack or a sheet closes itself from there.
+    script +=
+        "on openCard\n  global gLog\n  put \"openCard\" && the mode of stack \"Other\" & \";\" after gLog\n"
+        "  if the mode of stack \"Other\" is among the items of \"5,6\" then send \"shut\" to me in 0 "
+        "seconds\n"
+        "end openCard\non shut\n  close stack \"Other\"\nend shut\n";
+    setScript(other->getCurrentCard(), script);
+    struct Case {
+        const char* command;
+        uint32_t mode;
+    };
+    const Case cases[] = {
+        {"toplevel stack \"Other\"", 1},
+        {"modeless stack \"Other\"", 3},
+        {"palette stack \"Other\"", 4},
+        {"modal stack \"Other\"", 5},
+        {"sheet stack \"Other\" in stack \"Main\"", 6},
+        {"pulldown stack \"Other\"", 7},
+        {"popup stack \"Other\" at \"20,20\"", 8},
+        {"option stack \"Other\"", 9},
+        {"drawer stack \"Other\" at \"right\" in stack \"Main\"", 13},
+    };
+    for (const Case& test : cases) {
+        ClearLog();
+        run(main->getCurrentCard(), test.command);
+        if (test.mode != 5 && test.mode != 6) {
+            // Shown in its window, then closed by a script.
+            ASSERT_TRUE(pumpUntil([&] { return other->isOpen() && screen->getNativeWindow(other) != 0; }))
+                << test.command;
+            settle();
+            run(main->getCurrentCard(), "close stack \"Other\"");
+        }
+        ASSERT_TRUE(pumpUntil([&] { return !other->isOpen(); })) << test.command;
+        std::string expected = "preOpenStack;preOpenCard;openStack;openCard " + std::to_string(test.mode) +
+                               ";closeCard;closeStack;";
+        EXPECT_EQ(Log(), expected) << test.command;
+        EXPECT_EQ(screen->getNativeWindow(other), 0u) << test.command << ": the window went with the close";
+        Xodefaultstack.assign(main);
+    }
 }
 
 } // namespace

@@ -30,8 +30,24 @@ std::string Describe(const std::vector<Box>& boxes) {
     return text;
 }
 
+// A stack whose window is composed with the alpha its rendering leaves.
+class ComposedStack final : public XoStack {
+  public:
+    bool isOpaqueWindow() const override { return false; }
+};
+
 class X11WindowShapeTest : public X11GuiFixture {
   protected:
+    // A composed stack made as the fixture makes its stacks.
+    XoStack* makeComposedStack(const char* name, XoRectangle rect) {
+        auto* stack = new ComposedStack();
+        stack->setNameFromCString(name);
+        EXPECT_TRUE(stack->makeScriptOnly(kXoEmptyString));
+        Xodispatcher->appendStack(stack);
+        stacks.push_back(stack);
+        stack->setRect(rect);
+        return stack;
+    }
     // A top-level stack whose card logs its clicks as "up NAME;", in the colour given.
     XoStack* open(XoStack* stack, XoColor colour) {
         EXPECT_TRUE(stack->getCurrentCard()->setOwnColor(1, colour, nullptr));
@@ -76,8 +92,10 @@ class X11WindowShapeTest : public X11GuiFixture {
         ASSERT_TRUE(image->setBitmap(bitmap, false));
         XoImageBitmapDestroy(bitmap);
     }
-    // The window's outline or input area as the server has it.
+    // The window's outline or input area as the server has it (once it has done all the engine
+    // asked).
     std::vector<Box> shape(XoStack* stack, int kind) const {
+        screen->sync();
         int count = 0, ordering = 0;
         std::vector<Box> boxes;
         XRectangle* rectangles = XShapeGetRectangles(
@@ -95,6 +113,7 @@ class X11WindowShapeTest : public X11GuiFixture {
     }
     // The window's pixel as the server holds it (all 32 bits of a 32-bit window).
     uint32_t pixel(XoStack* stack, int x, int y) const {
+        screen->sync();
         XImage* image = XGetImage(server.display(), static_cast<Window>(screen->getNativeWindow(stack)), x, y,
                                   1, 1, AllPlanes, ZPixmap);
         if (image == nullptr) return 0xDEADBEEF;
@@ -163,6 +182,14 @@ TEST_F(X11WindowShapeTest, AShapedWindowTakesClicksOnlyOnItsOpaquePixels) {
     click(250, 150, "up Below;");
     click(150, 150, "up Below;");
     click(120, 200, "up Shaped;");
+    // At scale factor 2 the outline is the image's twice as large, and still a region.
+    run(shaped->getCurrentCard(), "set the scaleFactor of stack \"Shaped\" to 2");
+    ASSERT_TRUE(viewable(shaped));
+    std::vector<Box> doubled;
+    for (const Box& box : kHoledOutline)
+        doubled.push_back({box.x * 2, box.y * 2, box.width * 2, box.height * 2});
+    EXPECT_EQ(shape(shaped, ShapeBounding), doubled) << Describe(shape(shaped, ShapeBounding));
+    EXPECT_EQ(depth(shaped), DefaultDepth(server.display(), DefaultScreen(server.display())));
 }
 
 TEST_F(X11WindowShapeTest, PartialAlphaGivesAThirtyTwoBitWindowWeightedByTheAlpha) {
@@ -243,6 +270,26 @@ TEST_F(X11WindowShapeTest, AnOpenWindowTakesANewShapeAndGivesItBack) {
     run(shaped->getCurrentCard(), "delete image \"Shape\"");
     settle();
     EXPECT_EQ(shape(shaped, ShapeBounding), whole) << Describe(shape(shaped, ShapeBounding));
+}
+
+TEST_F(X11WindowShapeTest, AStackThatIsNotOpaqueHasAWindowWithAlpha) {
+    if (!hasArgbVisual()) GTEST_SKIP() << "the server has no 32-bit visual";
+    XoStack* composed = makeComposedStack("Composed", {100, 100, 200, 150});
+    XoImage* image = addShape(composed, 200, 150, Graded);
+    open(composed, kOrange);
+    // Without a shape: a 32-bit window, opaque where the card draws.
+    EXPECT_EQ(depth(composed), 32);
+    EXPECT_EQ(pixel(composed, 150, 20), 0xFFF08020u);
+    // A shape weighs what the card leaves; none again leaves the window 32-bit.
+    run(composed->getCurrentCard(),
+        "set the windowShape of stack \"Composed\" to " + std::to_string(image->getId()));
+    settle();
+    EXPECT_EQ(pixel(composed, 70, 20), 0x80784010u);
+    run(composed->getCurrentCard(), "set the windowShape of stack \"Composed\" to 0");
+    ASSERT_TRUE(viewable(composed));
+    EXPECT_EQ(depth(composed), 32);
+    EXPECT_EQ(pixel(composed, 150, 20), 0xFFF08020u);
+    click(250, 120, "up Composed;");
 }
 
 } // namespace

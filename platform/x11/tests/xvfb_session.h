@@ -22,6 +22,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -33,6 +34,8 @@ class XvfbSession {
     XvfbSession& operator=(const XvfbSession&) = delete;
     ~XvfbSession() { stop(); }
 
+    // The screen's size and depth as Xvfb takes it.
+    void setScreen(std::string screen) { m_screen = std::move(screen); }
     // Starts the server; false (with the reason in `error()`) when it does not come up.
     bool start() {
         int fds[2];
@@ -40,8 +43,8 @@ class XvfbSession {
         std::string fd = std::to_string(fds[1]);
         // No auto-repeat: on a loaded machine xdotool's release of a key can come after the
         // repeat delay, and the repeated press would reach whatever window has the focus next.
-        std::vector<std::string> words = {"Xvfb", "-displayfd", fd,  "-noreset",     "-r",        "-dpi",
-                                          "96",   "-screen",    "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<std::string> words = {"Xvfb", "-displayfd", fd,  "-noreset", "-r",        "-dpi",
+                                          "96",   "-screen",    "0", m_screen,   "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
@@ -203,6 +206,7 @@ class XvfbSession {
 
     pid_t m_pid = 0;
     std::string m_name;
+    std::string m_screen = "1280x1024x24";
     std::string m_error;
     Display* m_display = nullptr;
 };
