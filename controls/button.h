@@ -418,6 +418,9 @@ bool XoButtonHandleAcceleratorKey(XoObject* stack, uint32_t key);
 // Activates the object when it is a button (the stacks' activation hook).
 void XoButtonActivateObject(XoObject* object, uint32_t key);
 bool XoButtonHandleDefaultKey(XoObject* card, uint32_t key);
+// An image by id (when not 0) or by name, in the given stack first, then the open stacks (the
+// icons' lookup; resolve image uses it too).
+XoImage* XoButtonFindImageInOpenStacks(uint32_t id, XoStringRef name, XoStack* first = nullptr);
 
 // The button's property table (over the control's) and its value types.
 extern const XoPropertyEnumType kXoButtonStyleType;

@@ -41,9 +41,6 @@ void XoButtonAcceleratorsOfMenu(XoButton* button, bool enter);
 // card's own buttons), from the top down.
 void XoButtonForEachSibling(XoButton* button, const std::function<void(XoButton*)>& visit);
 
-// An image by id (when not 0) or by name, in the given stack first, then the open stacks.
-XoImage* XoButtonFindImageInOpenStacks(uint32_t id, XoStringRef name, XoStack* first = nullptr);
-
 // The list menu of combo boxes and of option menus in the Windows 95 look (button_combo.cpp):
 // whether the button's menu is a list field,
 // building it, the list field of the built menu, the line of menuHistory hilited as it opens,

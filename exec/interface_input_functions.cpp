@@ -5,6 +5,7 @@
 // stack and the screen. None of them changes state but flushEvents.
 #include "exec/library_interface_query.h"
 
+#include "fields/field.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
@@ -391,10 +392,13 @@ void XoInterfaceEvalLocalLoc(XoExecContext&, XoPoint point, XoPoint& r_point) {
 }
 
 void XoInterfaceEvalSelectedField(XoExecContext& context, XoStringRef& r_string) {
-    XoObject* field = Xoactivefield.get();
+    // The field that holds the selection: the focused one, else the one whose selection stays.
+    XoObject* field = Xofocusfield.get() != nullptr ? Xofocusfield.get() : Xoactivefield.get();
     XoObject* card = field != nullptr ? field->getCard(0) : nullptr;
-    if (card == nullptr) return Empty(context, r_string);
-    if (!XoStringFormat(r_string, "field %u", XoCardGetNumberOf(card, field))) Fail(context);
+    // A field that is not one of the card's own (a combo box's entry field) has no number.
+    uint32_t number = card != nullptr ? XoCardGetNumberOf(card, field) : 0;
+    if (number == 0) return Empty(context, r_string);
+    if (!XoStringFormat(r_string, "field %u", number)) Fail(context);
 }
 
 void XoInterfaceEvalSelectedImage(XoExecContext& context, XoStringRef& r_string) {

@@ -2,6 +2,7 @@
 // names none), go home, go back, forth, recent, start and finish through the recent-card
 // history, and push and pop card. Going opens the stack in its window mode (XoStack::openRect);
 // "in window" takes over another open stack's window; going to a card as a menu is not built.
+// The visual effect command queues its effect for the next card change.
 #include "exec/library_interface_exec.h"
 #include "exec/library_interface_query.h"
 
@@ -14,6 +15,7 @@
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "rendering/screen_lock.h"
+#include "rendering/visual_effects.h"
 #include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
 #include "script/nodes/navigation_nodes.h"
@@ -24,6 +26,8 @@
 #include "stacks/stack.h"
 
 #include <cmath>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -369,4 +373,29 @@ void XoInterfaceExecLockRecent(XoExecContext&) {
 
 void XoInterfaceExecUnlockRecent(XoExecContext&) {
     Xolockrecent = false;
+}
+
+// --- visual effect --------------------------------------------------------------------------------
+
+void XoInterfaceExecVisualEffect(XoExecContext& context, XoStringRef name, XoStringRef sound,
+                                 const XoInterfaceVisualEffectArgument* arguments, uint32_t count,
+                                 uint32_t type, uint32_t direction, uint32_t speed, uint32_t image) {
+    std::vector<XoVisualEffectArgumentEntry> entries;
+    try {
+        entries.reserve(count);
+    } catch (const std::bad_alloc&) {
+        return context.raiseError(kXoExecErrorOutOfMemory, nullptr);
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        entries.push_back(XoVisualEffectArgumentEntry{arguments[i].name, arguments[i].value});
+    XoVisualEffectEntry effect;
+    effect.name = name;
+    effect.sound = sound;
+    effect.arguments = entries.data();
+    effect.argument_count = count;
+    effect.kind = type;
+    effect.direction = direction;
+    effect.speed = speed;
+    effect.image = image;
+    if (!XoVisualEffectQueueAppend(effect)) context.raiseError(kXoExecErrorOutOfMemory, nullptr);
 }

@@ -1,8 +1,13 @@
 // The interface settings that name images or ask the platform: the painting tools' shapes
-// (brush, eraser, spray) and patterns (brushPattern, penPattern), the beep's settings, the
-// process type and the default stack's editing of a group in place.
+// (brush, eraser, spray) and patterns (brushPattern, penPattern) and their reset, the lookup of
+// an image as icons are found, the beep's settings, the process type and the default stack's
+// editing of a group in place.
 #include "exec/library_interface_exec.h"
 
+#include "controls/button.h"
+#include "exec/interface_settings.h"
+#include "foundation/values/name.h"
+#include "images/image.h"
 #include "objects/message_path.h"
 #include "objects/object.h"
 #include "script/interpreter/exec_context.h"
@@ -107,6 +112,60 @@ void XoInterfaceGetPenPattern(XoExecContext&, XoNameRef, uint16_t*& r_value) {
 }
 void XoInterfaceSetPenPattern(XoExecContext& context, XoNameRef, const uint16_t* value) {
     SetPattern(context, value, kXoExecErrorPenPatternImage, s_pen_pattern);
+}
+
+void XoInterfaceExecResetPaint(XoExecContext& context) {
+    s_brush = kShapeOffset + 8;
+    s_spray = kShapeOffset + 34;
+    s_eraser = kShapeOffset + 2;
+    s_brush_pattern = kPatternNone;
+    s_pen_pattern = kPatternNone;
+    const XoInterfaceNamedColor black = {nullptr, {0, 0, 0}};
+    const XoInterfaceNamedColor white = {nullptr, {65535, 65535, 65535}};
+    XoInterfaceSetPenColor(context, nullptr, &black);
+    XoInterfaceSetBrushColor(context, nullptr, &white);
+    Xocentered = false;
+    Xolinesize = 1;
+    Xogridsize = 8;
+    Xopolysides = 4;
+    Xofilled = false;
+    Xogrid = false;
+    Xoroundends = false;
+    Xoslices = 16;
+}
+
+namespace {
+
+// The image of the id, or else of the name, looked up as a button finds its icons: the object's
+// stack and the stacks above it, then the other open stacks.
+void ResolveImage(XoExecContext& context, XoObject* object, uint32_t id, XoStringRef name) {
+    XoObjectHandle stack_handle;
+    if (object != nullptr) object->getStack(stack_handle);
+    XoStack* own = XoStack::From(stack_handle.get());
+    XoImage* image = nullptr;
+    for (XoStack* stack = own; id != 0 && image == nullptr && stack != nullptr;
+         stack = XoStack::From(stack->getParent()))
+        image = static_cast<XoImage*>(stack->findControlById(kXoObjectTypeImage, id, true));
+    if (image == nullptr) image = XoButtonFindImageInOpenStacks(id, name, own);
+    XoStringRef long_id = nullptr;
+    bool made = image != nullptr ? image->getNameProperty(kXoObjectNameLongId, 0, long_id)
+                                 : XoStringCopy(kXoEmptyString, long_id);
+    if (!made) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    XoAutoRef<XoString> held(long_id);
+    context.setIt(held.get());
+}
+
+} // namespace
+
+void XoInterfaceExecResolveImageById(XoExecContext& context, XoObject* object, uint32_t id) {
+    ResolveImage(context, object, id, nullptr);
+}
+
+void XoInterfaceExecResolveImageByName(XoExecContext& context, XoObject* object, XoNameRef name) {
+    ResolveImage(context, object, 0, XoNameGetString(name));
 }
 
 void XoInterfaceGetBeepLoudness(XoExecContext&, XoNameRef, int16_t& r_value) {

@@ -123,6 +123,11 @@ void XoInterfaceExecFocusOnNothing(XoExecContext& context);
 void XoInterfaceExecFocusOnObject(XoExecContext& context, XoObject* object);
 // "select text of field": the field takes the keyboard focus with its whole text selected.
 void XoInterfaceExecSelectAllTextOfField(XoExecContext& context, XoObject* object, uint32_t part);
+// The text of a button: a combo box selects its entry field's text, a button with a menu chooses
+// its first line; a line of its text chooses that line of its menu (the line the range starts in).
+void XoInterfaceExecSelectAllTextOfButton(XoExecContext& context, XoObject* object, uint32_t part);
+void XoInterfaceExecSelectTextOfButton(XoExecContext& context, uint32_t preposition, XoObject* object,
+                                       uint32_t part, XoRange range);
 void XoInterfaceExecGrab(XoExecContext& context, XoObject* object);
 void XoInterfaceExecMoveObjectAlongPoints(XoExecContext& context, XoObjectPtr object, const XoPoint* points,
                                           uint32_t count, bool relative, double duration, uint32_t unit,
@@ -150,6 +155,14 @@ void XoInterfaceGetBrushPattern(XoExecContext& context, XoNameRef key, uint16_t*
 void XoInterfaceSetBrushPattern(XoExecContext& context, XoNameRef key, const uint16_t* value);
 void XoInterfaceGetPenPattern(XoExecContext& context, XoNameRef key, uint16_t*& r_value);
 void XoInterfaceSetPenPattern(XoExecContext& context, XoNameRef key, const uint16_t* value);
+// reset paint: the brush 8, spray 34 and eraser 2, no patterns, a black pen and a white brush,
+// line size 1, grid off with size 8, 4 polygon sides, 16 slices, nothing filled, centred or
+// rounded.
+void XoInterfaceExecResetPaint(XoExecContext& context);
+// resolve image [id] X relative to O: "it" becomes the long id of the image found as icons are
+// (the object's stack and its main stacks, then the open stacks), empty when none is.
+void XoInterfaceExecResolveImageById(XoExecContext& context, XoObject* object, uint32_t id);
+void XoInterfaceExecResolveImageByName(XoExecContext& context, XoObject* object, XoNameRef name);
 // The beep: the loudness always reads 100 and ignores a set; the pitch (440 at start) and the
 // duration in milliseconds (100) take -1 as 1440 and 1000.
 void XoInterfaceGetBeepLoudness(XoExecContext& context, XoNameRef key, int16_t& r_value);
@@ -360,6 +373,11 @@ void XoInterfaceExecPushCurrentCard(XoExecContext& context);
 void XoInterfaceExecPushRecentCard(XoExecContext& context);
 void XoInterfaceExecPopCard(XoExecContext& context);
 void XoInterfaceExecPopCardTo(XoExecContext& context, XoValueRef& r_value);
+// visual effect: queues the effect (rendering/visual_effects.h) to play at the next card change
+// or unlock of the screen; error 999 never, out of memory when it cannot be kept.
+void XoInterfaceExecVisualEffect(XoExecContext& context, XoStringRef name, XoStringRef sound,
+                                 const XoInterfaceVisualEffectArgument* arguments, uint32_t count,
+                                 uint32_t type, uint32_t direction, uint32_t speed, uint32_t image);
 // Mark, show and sort cards of the default stack (interface_card_walks.cpp): mark needs a card
 // (297); marking all cards or by a condition leaves the status normal whatever the condition
 // raised; show counts the passing cards (marked ones for "show marked cards"); a sort that

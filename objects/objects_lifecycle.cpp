@@ -10,6 +10,7 @@
 #include "objects/selected_list.h"
 #include "objects/template_objects.h"
 #include "objects/undo_list.h"
+#include "rendering/visual_effects.h"
 #include "script/parse/script_errors.h"
 #include "stacks/card_history.h"
 #include "stacks/stack.h"
@@ -49,4 +50,5 @@ void XoObjectsFinalize() {
     Xostaticdefaultstack.clear();
     XoDeletedObjectPool::finalize();
     XoParentScriptTableFree();
+    XoVisualEffectQueueDrop();
 }

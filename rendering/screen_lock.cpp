@@ -1,6 +1,8 @@
 // The screen lock counter and the update requests.
 #include "rendering/screen_lock.h"
 
+#include "rendering/visual_effects.h"
+
 int32_t Xolockscreen = 0;
 
 namespace {
@@ -33,7 +35,7 @@ int32_t XoRedrawUnlockScreen() {
 }
 
 void XoRedrawUnlockScreenWithEffects() {
-    XoRedrawUnlockScreen();
+    if (XoRedrawUnlockScreen() == 0) XoVisualEffectQueuePlay();
 }
 
 bool XoRedrawIsScreenLocked() {

@@ -15,7 +15,7 @@ inline constexpr int32_t kXoLockScreenLimit = 65535;
 void XoRedrawLockScreen();
 // Answers the new count (0 when it was 0 already).
 int32_t XoRedrawUnlockScreen();
-// The same, playing the queued visual effects on the current stack at 0 (none without windows).
+// The same, playing the queued visual effects (rendering/visual_effects.h) when it reaches 0.
 void XoRedrawUnlockScreenWithEffects();
 bool XoRedrawIsScreenLocked();
 // Saves the count and unlocks fully; restores a saved count (restoring 0 requests a pending

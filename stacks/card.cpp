@@ -664,53 +664,89 @@ bool SendCloseControl(XoObject* group) {
            kXoMessageStatusError;
 }
 
-// Calls send with the control of each layer entry that resolves, bottom first or top first.
-// False at the first send that fails, or when a handler took the card or its layers away.
-template <typename Send>
-bool SendToLayers(XoCard* card, bool top_first, const XoCardSendGuard* guard, Send send) {
+// The groups nested in the group, in child order, each before its own nested groups (parents
+// first) or after them (innermost first).
+void CollectNestedGroups(XoObject* group, bool parents_first, std::vector<XoObjectHandle>& r_groups) {
+    XoGroup* owner = XoGroup::From(group);
+    XoControl* first = owner != nullptr ? owner->getFirstChild() : nullptr;
+    for (XoControl* child = first; child != nullptr;) {
+        if (IsGroup(child)) {
+            if (parents_first) r_groups.emplace_back(child);
+            CollectNestedGroups(child, parents_first, r_groups);
+            if (!parents_first) r_groups.emplace_back(child);
+        }
+        child = XoGroup::Next(child);
+        if (child == first) break;
+    }
+}
+
+// The open message to the group, then to its nested groups (parents first); the close message to
+// its nested groups (innermost first), then to the group. The nested groups are listed before
+// anything is sent, and one that a handler deleted is passed over.
+bool SendToGroupAndNested(XoObject* group, bool opening, bool pre_open) {
+    std::vector<XoObjectHandle> groups;
+    try {
+        if (opening) groups.emplace_back(group);
+        CollectNestedGroups(group, opening, groups);
+        if (!opening) groups.emplace_back(group);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (XoObjectHandle& held : groups) {
+        XoObject* target = held.get();
+        if (target == nullptr) continue;
+        if (!(opening ? SendOpenControl(target, pre_open) : SendCloseControl(target))) return false;
+    }
+    return true;
+}
+
+// Calls send with the control of each layer entry that resolves, bottom first. False at the
+// first send that fails, or when a handler took the card or its layers away.
+template <typename Send> bool SendToLayers(XoCard* card, const XoCardSendGuard* guard, Send send) {
     if (card->getLayers() == nullptr) return true;
     XoObjectHandle self(card);
-    XoObjectReference* entry = top_first ? card->getLayers()->previousEntry() : card->getLayers();
+    XoObjectReference* entry = card->getLayers();
     for (;;) {
         XoObject* control = entry->resolve();
         if (control != nullptr && !send(control)) return false;
         if (!self.isValid() || card->getLayers() == nullptr) return false;
         if (guard != nullptr && !guard->holds(guard->data)) return false;
-        if (top_first ? entry == card->getLayers() : entry->nextEntry() == card->getLayers()) return true;
-        entry = top_first ? entry->previousEntry() : entry->nextEntry();
+        if (entry->nextEntry() == card->getLayers()) return true;
+        entry = entry->nextEntry();
     }
 }
 
 } // namespace
 
 bool XoCard::sendOpenBackgrounds(bool pre_open, XoCard* other, const XoCardSendGuard* guard) {
-    return SendToLayers(this, false, guard, [&](XoObject* group) {
+    return SendToLayers(this, guard, [&](XoObject* group) {
         if (!IsBackgroundGroup(group) || (other != nullptr && other->hasObjectId(group->getId())))
             return true;
         return sendMessageWithInteger(XoNAME(pre_open ? "preOpenBackground" : "openBackground"),
                                       int32_t(group->getId())) != kXoMessageStatusError &&
-               SendOpenControl(group, pre_open);
+               SendToGroupAndNested(group, true, pre_open);
     });
 }
 
 bool XoCard::sendCloseBackgrounds(XoCard* other, const XoCardSendGuard* guard) {
-    return SendToLayers(this, false, guard, [&](XoObject* group) {
+    return SendToLayers(this, guard, [&](XoObject* group) {
         if (!IsBackgroundGroup(group) || (other != nullptr && other->hasObjectId(group->getId())))
             return true;
-        return SendCloseControl(group) &&
+        return SendToGroupAndNested(group, false, false) &&
                sendMessageWithInteger(XoNAME("closeBackground"), int32_t(group->getId())) !=
                    kXoMessageStatusError;
     });
 }
 
 bool XoCard::sendOpenControls(bool pre_open, const XoCardSendGuard* guard) {
-    return SendToLayers(this, false, guard, [&](XoObject* group) {
-        return !IsGroup(group) || IsBackgroundGroup(group) || SendOpenControl(group, pre_open);
+    return SendToLayers(this, guard, [&](XoObject* group) {
+        return !IsGroup(group) || IsBackgroundGroup(group) || SendToGroupAndNested(group, true, pre_open);
     });
 }
 
 bool XoCard::sendCloseControls(const XoCardSendGuard* guard) {
-    return SendToLayers(this, true, guard, [](XoObject* group) {
-        return !IsGroup(group) || IsBackgroundGroup(group) || SendCloseControl(group);
+    // In layer order too: each group's nested groups innermost first, then the group.
+    return SendToLayers(this, guard, [](XoObject* group) {
+        return !IsGroup(group) || IsBackgroundGroup(group) || SendToGroupAndNested(group, false, false);
     });
 }

@@ -14,6 +14,7 @@
 #include "objects/message_path.h"
 #include "rendering/redraw.h"
 #include "rendering/screen_lock.h"
+#include "rendering/visual_effects.h"
 #include "runtime/display.h"
 #include "stacks/card.h"
 #include "stacks/card_history.h"
@@ -125,9 +126,13 @@ uint32_t XoStack::setCard(XoCard* card, bool add_to_history, bool dynamic_path) 
     // 19.
     XoRedrawUnlockScreen();
     if (!self.isValid()) return 1;
-    // 20-21. Visual effects would play here (dropped under a script's lock; none without
-    // windows); then the open phase.
+    // 20-21. The queued visual effects are dropped under a script's lock, else played (with
+    // messages still locked); then the open phase.
     bool locked = XoRedrawIsScreenLocked();
+    if (locked)
+        XoVisualEffectQueueDrop();
+    else
+        XoVisualEffectQueuePlay();
     if (card == old) {
         Xolockmessages = saved_lock_messages;
         return 1;

@@ -27,11 +27,13 @@ bool IsBlank(XoUnichar c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// The card that shows the object: its first card ancestor.
-const XoObject* CardOf(const XoObject* object) {
-    for (const XoObject* owner = object->getParent(); owner != nullptr; owner = owner->getParent())
-        if (owner->getTypeCode() == kXoObjectTypeCard) return owner;
-    return nullptr;
+// Whether the card shows the control: its outermost group (or the control itself) is one of the
+// card's layers. A background's controls are on every card that shows the background.
+bool CardShows(const XoCard* card, XoObject* control) {
+    XoObject* outer = control;
+    while (outer->getParent() != nullptr && outer->getParent()->getTypeCode() == kXoObjectTypeGroup)
+        outer = outer->getParent();
+    return card->findObjectReference(outer) != nullptr;
 }
 
 } // namespace
@@ -80,7 +82,7 @@ bool XoStack::findInCard(XoExecContext& context, uint32_t mode, const std::vecto
     bool found = field_expression->getObject(context, field, part, false);
     context.status = kXoExecStatusNormal;
     Xoerrorlock--;
-    if (!found || field == nullptr || field->getTypeCode() != kXoObjectTypeField || CardOf(field) != card)
+    if (!found || field == nullptr || field->getTypeCode() != kXoObjectTypeField || !CardShows(card, field))
         return false;
     for (const XoAutoRef<XoString>& word : words) {
         if (XoFieldFind.find == nullptr || !XoFieldFind.find(field, mode, word.get(), card->getId(), resume))

@@ -107,6 +107,12 @@ void GetCharset(XoExecContext& context, const Target& target, XoStringRef& r_cha
     if (!XoStringCreateWithCString(name, r_charset)) context.status = kXoExecStatusError;
 }
 
+// The commands, functions and packages of the stack's loaded externals: none load in this build
+// (externals/), so each list is empty.
+void GetExternalList(XoExecContext& context, const Target&, XoStringRef& r_list) {
+    if (!XoStringCopy(kXoEmptyString, r_list)) context.status = kXoExecStatusError;
+}
+
 // The oldest stack-file version that can hold the stack, at least 7.0: "7.0", "8.1", "9.6.3".
 void GetMinStackFileVersion(XoExecContext& context, const Target& target, XoStringRef& r_version) {
     uint32_t version = XoObjectComputeMinimumStackFileVersion(target.object);
@@ -365,6 +371,9 @@ constexpr XoPropertyInfo kStackRows[] = {
     XoPropertyRow<&XoStack::GetCardIds, nullptr>(kXoPropertyIdCardids),
     XoPropertyRow<&XoStack::GetCardNames, nullptr>(kXoPropertyIdCardnames),
     XoPropertyRow<&XoStack::GetExternalsProperty, &XoStack::SetExternalsProperty>(kXoPropertyIdExternals),
+    XoPropertyRow<&GetExternalList, nullptr>(kXoPropertyIdExternalcommands),
+    XoPropertyRow<&GetExternalList, nullptr>(kXoPropertyIdExternalfunctions),
+    XoPropertyRow<&GetExternalList, nullptr>(kXoPropertyIdExternalpackages),
     XoPropertyRow<&XoStack::GetDestroyStack, &XoStack::SetDestroyStack>(kXoPropertyIdDestroystack),
     XoPropertyRow<&XoStack::GetDestroyWindow, &XoStack::SetDestroyWindow>(kXoPropertyIdDestroywindow),
     XoPropertyRow<&XoStack::GetRecentNames, nullptr>(kXoPropertyIdBacklist),

@@ -96,9 +96,20 @@ void XoSortStatement::exec(XoExecContext& context) {
         return;
     }
     if (m_target->hasObjects() && !m_target->hasTextChunks()) {
-        // A field sorts its own lines, which keep their styles.
+        // A stack sorts its cards; a field sorts its own lines, which keep their styles.
         XoObjectPtr pair{nullptr, 0};
         m_target->resolveObject(context, pair, true);
+        bool cards = m_unit == kCards || m_unit == kMarkedCards;
+        if (cards && pair.object != nullptr && pair.object->getTypeCode() == kXoChunkTypeStack) {
+            XoInterfaceExecSortCardsOfStack(context, pair.object, ascending, m_kind, m_key,
+                                            m_unit == kMarkedCards);
+            return;
+        }
+        if (cards && pair.object != nullptr && pair.object->getTypeCode() < kXoChunkTypeGroup) {
+            // Only a stack has cards to sort (a card, a background ...).
+            context.raiseError(kXoExecErrorSortFailed, nullptr);
+            return;
+        }
         if (pair.object != nullptr && pair.object->getTypeCode() == kXoChunkTypeField) {
             XoInterfaceExecSortFieldChunks(context, pair.object, pair.part,
                                            m_unit == kItems ? kItems : kLines, ascending, m_kind, m_key);
