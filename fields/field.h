@@ -412,6 +412,13 @@ class XoField : public XoControl, public XoParagraphOwner {
     // arrow over the selection of the focused field (a drag may start there; the stack keeps that
     // cursor while the field manages it), and both given back when the pointer leaves.
     void updateCursor(int16_t x, int16_t y, bool handled);
+    // The selection clipboard (field_selection_clipboard.cpp): the end of a mouse selection puts
+    // the selected text on it (an empty one gives the engine's up); a middle click in an editable
+    // field pastes it at the click, a short text character by character as keys (those whose
+    // "keyDown" is answered left out).
+    void offerSelection();
+    bool pasteSelectionAt(int16_t x, int16_t y);
+    bool pasteTextAtPress(int16_t x, int16_t y, XoStringRef text);
     void setDragCursor(int16_t x, int16_t y);
     void releaseCursor();
     bool pointInSelection(int16_t x, int16_t y) const;
@@ -578,6 +585,8 @@ class XoField : public XoControl, public XoParagraphOwner {
     int16_t m_press_x = 0;
     int16_t m_press_y = 0;
     bool m_dragging_selection = false;
+    // The middle button was pressed in the browse tool over editable text: its release pastes.
+    bool m_middle_press = false;
     int32_t m_drop_index = -1;
     bool m_list_toggle = false;
     bool m_list_toggled_off = false;

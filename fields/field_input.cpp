@@ -10,9 +10,11 @@
 
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
+#include "graphics/object_geometry.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "runtime/event_queue.h"
+#include "stacks/stack.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -528,6 +530,9 @@ bool XoField::mouseUpAt(int16_t x, int16_t y, uint16_t button) {
     if (selecting) {
         sendMessage(XoNAME("selectionChanged"), nullptr);
         if (!alive.isValid()) return true;
+        // The selected text is the selection clipboard's (other programs paste it).
+        offerSelection();
+        if (!alive.isValid()) return true;
         // The pointer rests over the new selection: the arrow shows that it can be dragged.
         if (hasState(kXoFieldStateCursorSet) && Xofocusfield.refersTo(this)) setDragCursor(x, y);
     }
@@ -593,6 +598,17 @@ bool XoField::handleMouseDown(uint16_t button) {
     XoObjectHandle alive(this);
     // The click functions report on this field.
     Xoclickfield.assign(this);
+    // The middle button over editable text in the browse tool sends nothing: its release pastes
+    // the selection clipboard.
+    XoObjectHandle stack_handle;
+    getStack(stack_handle);
+    XoStack* stack = XoStack::From(stack_handle.get());
+    if (button == 2 && !hasFlag(kXoFieldFlagLockText) && !isListField() && stack != nullptr &&
+        stack->getTool(this) == kXoToolBrowse) {
+        m_middle_press = true;
+        Xopressfield.assign(this);
+        return true;
+    }
     // Locked and list fields, and Control-presses (links), take the pointer path.
     if (hasFlag(kXoFieldFlagLockText) || isListField() || (Xomodifierstate & kXoEventModifierControl) != 0)
         return pointerMouseDown(m_mouse_x, m_mouse_y, button);
@@ -600,6 +616,12 @@ bool XoField::handleMouseDown(uint16_t button) {
 }
 
 bool XoField::handleMouseUp(uint16_t button, bool release) {
+    if (button == 2 && m_middle_press) {
+        m_middle_press = false;
+        if (!release && XoRectContainsPoint(m_rect, m_mouse_x, m_mouse_y))
+            pasteSelectionAt(m_mouse_x, m_mouse_y);
+        return true;
+    }
     if (m_pointer_press) return pointerMouseUp(m_mouse_x, m_mouse_y, button);
     if (hasState(kXoFieldStateDragMayStart)) return dragMayStartRelease(m_mouse_x, m_mouse_y);
     if (!hasState(kXoFieldStateMouseDown)) return XoControl::handleMouseUp(button, release);

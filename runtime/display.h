@@ -57,8 +57,9 @@ struct XoMove;
 
 // The features a display may have.
 enum : uint32_t {
-    kXoDisplayFeatureFileDialogs = 1,  // the system file and folder dialogs
-    kXoDisplayFeatureColourDialog = 2, // the system colour chooser
+    kXoDisplayFeatureFileDialogs = 1,        // the system file and folder dialogs
+    kXoDisplayFeatureColourDialog = 2,       // the system colour chooser
+    kXoDisplayFeatureSelectionClipboard = 5, // a selection clipboard (the X PRIMARY selection)
 };
 
 // The menu bars: the group used when the default stack names none of its own (defaultMenubar),

@@ -108,9 +108,11 @@ class X11Clipboard final : public XoClipboardTransport {
     bool m_is_clipboard = false;
 };
 
-// CLIPBOARD (the system clipboard), XdndSelection (the data of drags between programs).
+// CLIPBOARD (the system clipboard), XdndSelection (the data of drags between programs), PRIMARY
+// (the selection clipboard).
 X11Clipboard* s_clipboard = nullptr;
 X11Clipboard* s_drag = nullptr;
+X11Clipboard* s_primary = nullptr;
 
 X11Clipboard::X11Clipboard(XoX11ScreenState& state, const char* selection) : m_display(state.display) {
     XSetWindowAttributes attributes{};
@@ -485,9 +487,16 @@ void XoX11ClipboardAttach(XoX11ScreenState& state) {
     if (s_clipboard != nullptr) XoClipboardSetSystemTransport(s_clipboard);
     s_drag = new (std::nothrow) X11Clipboard(state, "XdndSelection");
     if (s_drag != nullptr) XoClipboardSetDragTransport(s_drag);
+    s_primary = new (std::nothrow) X11Clipboard(state, "PRIMARY");
+    if (s_primary != nullptr) XoClipboardSetSelectionTransport(s_primary);
 }
 
 void XoX11ClipboardDetach(XoX11ScreenState&) {
+    if (s_primary != nullptr) {
+        if (XoClipboardGetSelectionTransport() == s_primary) XoClipboardSetSelectionTransport(nullptr);
+        delete s_primary;
+        s_primary = nullptr;
+    }
     if (s_drag != nullptr) {
         if (XoClipboardGetDragTransport() == s_drag) XoClipboardSetDragTransport(nullptr);
         delete s_drag;
@@ -501,12 +510,13 @@ void XoX11ClipboardDetach(XoX11ScreenState&) {
 
 bool XoX11ClipboardEvent(XoX11ScreenState&, XEvent& event) {
     return (s_clipboard != nullptr && s_clipboard->event(event)) ||
-           (s_drag != nullptr && s_drag->event(event));
+           (s_drag != nullptr && s_drag->event(event)) || (s_primary != nullptr && s_primary->event(event));
 }
 
 bool XoX11ClipboardIsOwnEvent(const XEvent& event) {
     return (s_clipboard != nullptr && s_clipboard->isOwnEvent(event)) ||
-           (s_drag != nullptr && s_drag->isOwnEvent(event));
+           (s_drag != nullptr && s_drag->isOwnEvent(event)) ||
+           (s_primary != nullptr && s_primary->isOwnEvent(event));
 }
 
 unsigned long XoX11DragSelectionWindow() {

@@ -6,7 +6,8 @@
 // time-out of a few seconds during which it goes on answering requests. Ownership lost
 // (SelectionClear) makes the next pull read the new owner. The same transport over the
 // XdndSelection carries the data of drags between programs (x11_drag_drop.h): the drag board
-// reads a drop's data through it and offers the engine's drag through it.
+// reads a drop's data through it and offers the engine's drag through it; over PRIMARY it is the
+// selection clipboard's (the text selected in a field, pasted elsewhere by the middle button).
 #pragma once
 
 struct XoX11ScreenState;

@@ -404,7 +404,8 @@ void XoX11Screen::sync() {
 }
 
 bool XoX11Screen::hasFeature(uint32_t feature) {
-    return feature == kXoDisplayFeatureFileDialogs || feature == kXoDisplayFeatureColourDialog;
+    return feature == kXoDisplayFeatureFileDialogs || feature == kXoDisplayFeatureColourDialog ||
+           feature == kXoDisplayFeatureSelectionClipboard;
 }
 
 uint32_t XoX11Screen::getWindowId(XoPlatformWindow* window) {

@@ -473,7 +473,7 @@ bool XoClipboardsCreate() {
     if (Xoclipboard != nullptr) return true;
     auto* system = new (std::nothrow) XoClipboard(XoRawClipboardCreateSystem(), false);
     auto* drag = new (std::nothrow) XoClipboard(XoRawClipboardCreateDrag(), true);
-    auto* selection = new (std::nothrow) XoClipboard(XoRawClipboardCreatePrivate(), false);
+    auto* selection = new (std::nothrow) XoClipboard(XoRawClipboardCreateSelection(), false);
     if (system == nullptr || drag == nullptr || selection == nullptr) {
         delete system;
         delete drag;

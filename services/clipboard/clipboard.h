@@ -7,8 +7,9 @@
 // Three live for the engine's life: `Xoclipboard` (the system clipboard), `Xodragboard` (the
 // drag board, locked from its creation, never pulled: the engine's own drags keep their data in
 // the process, a drag from another program is an external item read through the drag transport)
-// and `Xoselection` (a private one for the selection of field text, whose private data goes at
-// each first lock).
+// and `Xoselection` (the selection clipboard: the selected text of fields, the X PRIMARY selection
+// on a screen, in the process without one; its private data goes at each first lock while
+// another program owns it).
 //
 // Every operation answers false when the raw clipboard refuses a step, a conversion fails or
 // memory runs out; callers turn false into their own messages. Fetches answer false when the

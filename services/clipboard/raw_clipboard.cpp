@@ -38,6 +38,7 @@ constexpr const char* kKnownTypes[kXoClipboardKindCount] = {
 
 XoClipboardTransport* s_transport = nullptr;
 XoClipboardTransport* s_drag_transport = nullptr;
+XoClipboardTransport* s_selection_transport = nullptr;
 
 // Never connected to the system; it never reports its data as still owned, so the clipboard
 // over it drops its private data at each first lock.
@@ -49,21 +50,22 @@ class PrivateRawClipboard : public XoRawClipboard {
     bool flushData() override { return true; }
 };
 
-// The window system's clipboard through the registered transport; without one the data stays
-// in the process, which then counts as the clipboard's only owner.
+// The window system's clipboard (or its selection clipboard) through the registered transport;
+// without one the data stays in the process, which then counts as the clipboard's only owner.
 class SystemRawClipboard : public XoRawClipboard {
   public:
+    explicit SystemRawClipboard(XoClipboardTransport*& transport) : m_transport(transport) {}
     bool isOwned() override {
-        if (s_transport == nullptr || m_item == nullptr) return true;
-        return !m_item->isExternal() && s_transport->isOwner();
+        if (m_transport == nullptr || m_item == nullptr) return true;
+        return !m_item->isExternal() && m_transport->isOwner();
     }
 
     bool pushUpdates() override {
         if (!m_modified) return true;
-        if (s_transport != nullptr) {
+        if (m_transport != nullptr) {
             if (m_item == nullptr)
-                s_transport->release();
-            else if (!m_item->isExternal() && !s_transport->offer(m_item->representations()))
+                m_transport->release();
+            else if (!m_item->isExternal() && !m_transport->offer(m_item->representations()))
                 return false;
         }
         m_modified = false;
@@ -71,12 +73,12 @@ class SystemRawClipboard : public XoRawClipboard {
     }
 
     bool pullUpdates() override {
-        if (s_transport == nullptr) return true;
-        if (m_item != nullptr && !m_item->isExternal() && s_transport->isOwner()) return true;
+        if (m_transport == nullptr) return true;
+        if (m_item != nullptr && !m_item->isExternal() && m_transport->isOwner()) return true;
         m_item.reset();
         m_external = false;
         std::vector<std::string> types;
-        if (!s_transport->readTypes(types)) return false;
+        if (!m_transport->readTypes(types)) return false;
         if (types.empty()) return true;
         auto item = std::make_unique<XoRawClipboardItem>(this, true);
         item->setExternalTypes(types);
@@ -86,13 +88,17 @@ class SystemRawClipboard : public XoRawClipboard {
     }
 
     bool flushData() override {
-        if (s_transport != nullptr) s_transport->flush();
+        if (m_transport != nullptr) m_transport->flush();
         return true;
     }
 
     bool fetchExternal(const std::string& type, XoDataRef& r_data) override {
-        return s_transport != nullptr && s_transport->readData(type, r_data);
+        return m_transport != nullptr && m_transport->readData(type, r_data);
     }
+
+  private:
+    // The registered transport this clipboard mirrors (the system's or the selection's).
+    XoClipboardTransport*& m_transport;
 };
 
 // The drag board's: the engine's own drags stay in the process; the item of a drag from another
@@ -172,6 +178,14 @@ void XoClipboardSetDragTransport(XoClipboardTransport* transport) {
 
 XoClipboardTransport* XoClipboardGetDragTransport() {
     return s_drag_transport;
+}
+
+void XoClipboardSetSelectionTransport(XoClipboardTransport* transport) {
+    s_selection_transport = transport;
+}
+
+XoClipboardTransport* XoClipboardGetSelectionTransport() {
+    return s_selection_transport;
 }
 
 // --- items -------------------------------------------------------------------------------------
@@ -338,7 +352,11 @@ std::unique_ptr<XoRawClipboard> XoRawClipboardCreatePrivate() {
 }
 
 std::unique_ptr<XoRawClipboard> XoRawClipboardCreateSystem() {
-    return std::make_unique<SystemRawClipboard>();
+    return std::make_unique<SystemRawClipboard>(s_transport);
+}
+
+std::unique_ptr<XoRawClipboard> XoRawClipboardCreateSelection() {
+    return std::make_unique<SystemRawClipboard>(s_selection_transport);
 }
 
 std::unique_ptr<XoRawClipboard> XoRawClipboardCreateDrag() {

@@ -83,6 +83,9 @@ XoClipboardTransport* XoClipboardGetSystemTransport();
 // data through it; a drag leaving the engine offers the board through it); null when none.
 void XoClipboardSetDragTransport(XoClipboardTransport* transport);
 XoClipboardTransport* XoClipboardGetDragTransport();
+// The screen's transport for the selection clipboard (the X PRIMARY selection); null when none.
+void XoClipboardSetSelectionTransport(XoClipboardTransport* transport);
+XoClipboardTransport* XoClipboardGetSelectionTransport();
 
 class XoRawClipboardItem {
   public:
@@ -153,8 +156,10 @@ class XoRawClipboard {
     bool m_external = false;
 };
 
-// The flavours: private, system, and the drag board's (private, but a drop from another program
-// reads its data through the drag transport).
+// The flavours: private, system, the selection clipboard's (the system flavour over the selection
+// transport), and the drag board's (private, but a drop from another program reads its data
+// through the drag transport).
 std::unique_ptr<XoRawClipboard> XoRawClipboardCreatePrivate();
 std::unique_ptr<XoRawClipboard> XoRawClipboardCreateSystem();
+std::unique_ptr<XoRawClipboard> XoRawClipboardCreateSelection();
 std::unique_ptr<XoRawClipboard> XoRawClipboardCreateDrag();

@@ -287,4 +287,46 @@ TEST_F(DragDropTest, TextDraggedOutOfAFieldGoesToAnotherProgram) {
     EXPECT_EQ(Global("gLog"), "end move;");
 }
 
+TEST_F(DragDropTest, TextSelectedInAFieldIsThePrimarySelectionAndTheMiddleButtonPastesIt) {
+    if (server.run("command -v xclip").empty()) GTEST_SKIP() << "xclip is not installed";
+    XoField* source = add("S", {20, 20, 260, 30}, "alpha beta gamma");
+    XoField* target = add("T", {20, 80, 260, 30}, "one two");
+    XoField* locked = add("L", {20, 140, 260, 30}, "locked");
+    locked->setFlag(true, kXoFieldFlagLockText);
+    // A "keyDown" handler answers "x": a short paste offers its characters as keys.
+    setScript(stack, "on keyDown k\n  if k is \"x\" then exit keyDown\n  pass keyDown\nend keyDown\n");
+    settle();
+    std::string out = folder + "/out", in = folder + "/in";
+    auto xclip = [&](const std::string& arguments) {
+        pid_t running = server.spawn("xclip -selection primary " + arguments);
+        EXPECT_TRUE(pumpUntil([&] { return XvfbSession::finished(running); }, 20));
+    };
+    // Selected with the mouse from the start of the text to beyond its end.
+    server.run("xdotool mousemove --window " + window() + " 29 30 mousedown 1 sleep 0.1 mousemove --window " +
+               window() + " 200 30 sleep 0.1 mouseup 1");
+    ASSERT_TRUE(pumpUntil([&] { return Xoselection != nullptr && !Xoselection->isEmpty(); }));
+    xclip("-o > '" + out + "'");
+    EXPECT_EQ(ReadFile(out), "alpha beta gamma");
+
+    // Another program's selection, pasted by the middle button at the start of the other field.
+    Atom primary = XInternAtom(server.display(), "PRIMARY", False);
+    Window ours = XGetSelectionOwner(server.display(), primary);
+    std::ofstream(in, std::ios::binary) << "\xC3\xBC"
+                                           "bxr ";
+    xclip("-i < '" + in + "'");
+    ASSERT_TRUE(pumpUntil([&] { return XGetSelectionOwner(server.display(), primary) != ours; }));
+    screen->waitFor(0.6, true, false);
+    server.run("xdotool mousemove --window " + window() + " 29 90 click 2");
+    ASSERT_TRUE(pumpUntil([&] { return TextOf(target) != "one two"; })) << TextOf(target);
+    EXPECT_EQ(TextOf(target), "\xC3\xBC"
+                              "br one two")
+        << "the answered x is left out";
+    EXPECT_EQ(TextOf(source), "alpha beta gamma");
+    // A locked field takes no paste.
+    server.run("xdotool mousemove --window " + window() + " 29 150 click 2");
+    settle();
+    settle();
+    EXPECT_EQ(TextOf(locked), "locked");
+}
+
 } // namespace
