@@ -1,5 +1,6 @@
-// The digest engines (MD5 our own, the others over the security library's EVP interface), and the
-// digest functions of the script language: md5Digest, sha1Digest and messageDigest.
+// The digest engines (MD5, SHA-224 and SHA-256 our own, the others over the security library's EVP
+// interface), and the digest functions of the script language: md5Digest, sha1Digest and
+// messageDigest.
 #include "exec/message_digest.h"
 
 #include "exec/library_security.h"
@@ -14,6 +15,11 @@
 #include "script/interpreter/exec_context.h"
 
 #include <openssl/evp.h>
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -162,8 +168,178 @@ bool XoSHA1Context::init() {
     return start(EVP_sha1());
 }
 
+namespace {
+
+constexpr uint32_t kSHA256Rounds[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+
+uint32_t RotateRight(uint32_t value, uint32_t count) {
+    return (value >> count) | (value << (32 - count));
+}
+
+// FIPS 180-4's compression of 64-byte blocks, in plain C++.
+void SHA256BlocksPortable(uint32_t state[8], const uint8_t* bytes, size_t blocks) {
+    for (; blocks > 0; blocks--, bytes += 64) {
+        uint32_t w[64];
+        for (uint32_t i = 0; i < 16; i++)
+            w[i] = uint32_t(bytes[4 * i]) << 24 | uint32_t(bytes[4 * i + 1]) << 16 |
+                   uint32_t(bytes[4 * i + 2]) << 8 | uint32_t(bytes[4 * i + 3]);
+        for (uint32_t i = 16; i < 64; i++) {
+            uint32_t s0 = RotateRight(w[i - 15], 7) ^ RotateRight(w[i - 15], 18) ^ (w[i - 15] >> 3);
+            uint32_t s1 = RotateRight(w[i - 2], 17) ^ RotateRight(w[i - 2], 19) ^ (w[i - 2] >> 10);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+        uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+        for (uint32_t i = 0; i < 64; i++) {
+            uint32_t s1 = RotateRight(e, 6) ^ RotateRight(e, 11) ^ RotateRight(e, 25);
+            uint32_t t1 = h + s1 + ((e & f) ^ (~e & g)) + kSHA256Rounds[i] + w[i];
+            uint32_t s0 = RotateRight(a, 2) ^ RotateRight(a, 13) ^ RotateRight(a, 22);
+            uint32_t t2 = s0 + ((a & b) ^ (a & c) ^ (b & c));
+            h = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
+        }
+        state[0] += a;
+        state[1] += b;
+        state[2] += c;
+        state[3] += d;
+        state[4] += e;
+        state[5] += f;
+        state[6] += g;
+        state[7] += h;
+    }
+}
+
+#if defined(__x86_64__)
+// The same with the processor's SHA extensions: the state is kept as ABEF and CDGH, each
+// instruction runs two rounds, and the message schedule runs four words at a time.
+__attribute__((target("sha,sse4.1,ssse3"))) void SHA256BlocksHardware(uint32_t state[8], const uint8_t* bytes,
+                                                                      size_t blocks) {
+    const __m128i byte_order = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+    __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state));
+    __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4));
+    __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+    __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+    __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+    __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+    for (; blocks > 0; blocks--, bytes += 64) {
+        const __m128i abef_before = abef;
+        const __m128i cdgh_before = cdgh;
+        __m128i words[4];
+        for (uint32_t group = 0; group < 16; group++) {
+            __m128i& current = words[group % 4];
+            if (group < 4) {
+                current = _mm_shuffle_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * group)), byte_order);
+            } else {
+                // W[t-16] + s0(W[t-15]) + W[t-7], then the s1 terms of the words before.
+                const __m128i& last = words[(group + 3) % 4];
+                __m128i sum = _mm_add_epi32(_mm_sha256msg1_epu32(current, words[(group + 1) % 4]),
+                                            _mm_alignr_epi8(last, words[(group + 2) % 4], 4));
+                current = _mm_sha256msg2_epu32(sum, last);
+            }
+            __m128i message = _mm_add_epi32(
+                current, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSHA256Rounds + 4 * group)));
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, message);
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(message, 0x0E));
+        }
+        abef = _mm_add_epi32(abef, abef_before);
+        cdgh = _mm_add_epi32(cdgh, cdgh_before);
+    }
+    __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_blend_epi16(feba, dchg, 0xF0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+
+bool HasSHAExtensions() {
+    unsigned int a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_SSE4_1) == 0 || (c & bit_SSSE3) == 0) return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & bit_SHA) != 0;
+}
+#endif
+
+bool s_portable_rounds = false;
+
+void SHA256Blocks(uint32_t state[8], const uint8_t* bytes, size_t blocks) {
+#if defined(__x86_64__)
+    static const bool hardware = HasSHAExtensions();
+    if (hardware && !s_portable_rounds) return SHA256BlocksHardware(state, bytes, blocks);
+#endif
+    SHA256BlocksPortable(state, bytes, blocks);
+}
+
+} // namespace
+
+void XoSHA256UsePortableRounds(bool portable) {
+    s_portable_rounds = portable;
+}
+
 bool XoSHA256Context::init(uint32_t digest_bits) {
-    return start(digest_bits == 224 ? EVP_sha224() : EVP_sha256());
+    static constexpr uint32_t k224[8] = {0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939,
+                                         0xffc00b31, 0x68581511, 0x64f98fa7, 0xbefa4fa4};
+    static constexpr uint32_t k256[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                         0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    if (digest_bits != 224 && digest_bits != 256) return false;
+    std::memcpy(m_state, digest_bits == 224 ? k224 : k256, sizeof m_state);
+    m_length = 0;
+    m_digest_length = digest_bits / 8;
+    return true;
+}
+
+bool XoSHA256Context::update(const void* bytes, size_t length) {
+    if (m_digest_length == 0) return false;
+    const auto* in = static_cast<const uint8_t*>(bytes);
+    size_t used = size_t(m_length % 64);
+    m_length += length;
+    if (used > 0) {
+        size_t take = std::min(length, 64 - used);
+        std::memcpy(m_pending + used, in, take);
+        in += take;
+        length -= take;
+        if (used + take < 64) return true;
+        SHA256Blocks(m_state, m_pending, 1);
+    }
+    if (length >= 64) SHA256Blocks(m_state, in, length / 64);
+    in += length / 64 * 64;
+    length %= 64;
+    if (length > 0) std::memcpy(m_pending, in, length);
+    return true;
+}
+
+bool XoSHA256Context::final(uint8_t* r_digest) {
+    if (m_digest_length == 0) return false;
+    // A 1 bit, zeros up to 56 bytes of the last block, then the length in bits, big-endian.
+    uint64_t bits = m_length * 8;
+    uint8_t padding[72] = {0x80};
+    size_t used = size_t(m_length % 64);
+    size_t count = used < 56 ? 56 - used : 120 - used;
+    for (int i = 0; i < 8; ++i)
+        padding[count + size_t(i)] = uint8_t(bits >> (56 - 8 * i));
+    update(padding, count + 8);
+    for (uint32_t i = 0; i < m_digest_length / 4; ++i)
+        for (uint32_t j = 0; j < 4; ++j)
+            r_digest[4 * i + j] = uint8_t(m_state[i] >> (24 - 8 * j));
+    m_digest_length = 0;
+    return true;
+}
+
+bool XoSHA256Context::finalCopy(uint8_t* r_digest) const {
+    XoSHA256Context copy = *this;
+    return copy.final(r_digest);
 }
 
 bool XoSHA512Context::init(uint32_t digest_bits) {

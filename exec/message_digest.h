@@ -1,6 +1,6 @@
-// Message digests: MD5 (the engine's own), SHA-1, SHA-2 and SHA-3 engines over the security
-// library's digest interface, each a context with init, update and final (which spends it), and the table of
-// names that the script function "messageDigest" searches.
+// Message digests: MD5, SHA-224 and SHA-256 (the engine's own), SHA-1, SHA-384, SHA-512 and SHA-3
+// engines over the security library's digest interface, each a context with init, update and final (which
+// spends it), and the table of names that the script function "messageDigest" searches.
 #pragma once
 
 #include "foundation/values/value.h"
@@ -57,11 +57,27 @@ class XoSHA1Context : public XoDigestContext {
     bool init();
 };
 
-// SHA-224 (digest_bits 224) or SHA-256.
-class XoSHA256Context : public XoDigestContext {
+// SHA-224 (digest_bits 224) or SHA-256, the engine's own (FIPS 180-4), with the processor's SHA
+// instructions where it has them: the security library's provider, which a digest through its
+// interface loads, adds about 2 MB to the engine's memory.
+class XoSHA256Context {
   public:
     bool init(uint32_t digest_bits);
+    bool update(const void* bytes, size_t length);
+    bool final(uint8_t* r_digest);
+    bool finalCopy(uint8_t* r_digest) const;
+    uint32_t digestLength() const { return m_digest_length; }
+
+  private:
+    uint32_t m_state[8] = {};
+    uint64_t m_length = 0;
+    uint8_t m_pending[64] = {};
+    // 28 or 32 from init to final; 0 before and after.
+    uint32_t m_digest_length = 0;
 };
+
+// For tests: SHA-224 and SHA-256 run the portable rounds even where the processor has its own.
+void XoSHA256UsePortableRounds(bool portable);
 
 // SHA-384 (digest_bits 384) or SHA-512.
 class XoSHA512Context : public XoDigestContext {

@@ -4,12 +4,14 @@
 #include "images/formats/image_bitmap.h"
 #include "images/formats/resample.h"
 #include "images/image.h"
+#include "objects/object_handle.h"
 #include "platform/x11/window_shape.h"
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -60,9 +62,13 @@ void XoImageProvideWindowShapes() {
 
 void XoImageWindowShapeChanged(XoImage* image) {
     if (image == nullptr || image->getId() == 0 || Xostacks == nullptr) return;
+    // The stacks first: a window made again may change the list.
+    std::vector<XoObjectHandle> shaped;
     for (uint32_t i = 0; i < Xostacks->getCount(); i++) {
         XoStack* stack = Xostacks->getStackAt(i);
-        if (stack == nullptr || !stack->hasWindow() || stack->getWindowShape() != image->getId()) continue;
-        stack->applyWindowShape();
+        if (stack != nullptr && stack->hasWindow() && stack->getWindowShape() == image->getId())
+            shaped.emplace_back(stack);
     }
+    for (XoObjectHandle& handle : shaped)
+        if (XoStack* stack = XoStack::From(handle.get())) stack->applyWindowShape();
 }

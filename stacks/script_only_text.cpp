@@ -39,6 +39,10 @@ bool TakeLiteral(XoScriptPoint& point, XoStringRef& r_string) {
 
 // The header at the start of the point's text: the name, the behavior's name when
 // `allow_behavior` lets a with-clause follow, and the status that ended the header.
+// The units from the start after which the first line feed ends the text the header is first
+// read from.
+constexpr uint32_t kHeaderPrefix = 1024;
+
 bool ParseHeader(XoScriptPoint& point, bool allow_behavior, XoStringRef& r_name, XoStringRef& r_behavior,
                  XoParseStatus& r_end) {
     XoErrorLockGuard quiet;
@@ -147,11 +151,23 @@ bool XoScriptOnlyTextParse(const uint8_t* bytes, uint32_t length, XoStringEncodi
         return false;
 
     XoScriptPoint point;
-    if (!point.initFromString(text.get())) return false;
     XoAutoRef<XoString> name;
     XoAutoRef<XoString> behavior;
     XoParseStatus end = kXoParseStatusEndOfText;
-    if (!ParseHeader(point, true, name.out(), behavior.out(), end)) return false;
+    // The header is read from the text's first lines when it ends with a line there (the point
+    // reads a copy of its text as UTF-16: a long script is not copied for its first line); else
+    // from the whole text.
+    XoAutoRef<XoString> head;
+    uint32_t line_end = 0;
+    bool read = XoStringGetLength(text.get()) > kHeaderPrefix &&
+                XoStringFirstIndexOfChar(text.get(), '\n', kHeaderPrefix, kXoStringOptionsExact, line_end) &&
+                XoStringCopySubstring(text.get(), XoRange{0, line_end + 1}, head.out()) &&
+                point.initFromString(head.get()) &&
+                ParseHeader(point, true, name.out(), behavior.out(), end) && end == kXoParseStatusEndOfLine;
+    if (!read) {
+        if (!point.initFromString(text.get())) return false;
+        if (!ParseHeader(point, true, name.out(), behavior.out(), end)) return false;
+    }
 
     // The script starts after the line feed that ends the header's last line (a ";" ending the
     // header leaves the rest of that line to the header).

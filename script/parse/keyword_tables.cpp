@@ -4,8 +4,8 @@
 #include "script/parse/keyword_search.h"
 #include "script/parse/keyword_table_rows.h"
 
-#include <array>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -33,25 +33,13 @@ constinit const XoKeywordTable kXoKeywordTables[kXoKeywordTableCount] = {
 
 namespace {
 
-// Where each folded first byte's rows begin in a table (its rows are sorted caselessly, so those
-// of one first byte stand together): a lookup searches only the rows of the word's first byte.
-struct FirstByteIndex {
-    uint16_t start[257];
-};
-
-const FirstByteIndex& IndexOf(uint32_t table_id) {
-    static const std::array<FirstByteIndex, kXoKeywordTableCount> indexes = [] {
-        std::array<FirstByteIndex, kXoKeywordTableCount> made{};
-        for (size_t t = 0; t < kXoKeywordTableCount; t++) {
-            const XoKeywordTable& table = kXoKeywordTables[t];
-            uint16_t row = 0;
-            for (uint32_t byte = 0; byte <= 256; byte++) {
-                while (row < table.count &&
-                       XoKeywordFoldByte(static_cast<unsigned char>(table.rows[row].name[0])) < byte)
-                    row++;
-                made[t].start[byte] = row;
-            }
-        }
+// Every table's hash index, made at the first lookup.
+const XoKeywordHashIndex<XoKeywordRow>& IndexOf(uint32_t table_id) {
+    static const std::vector<XoKeywordHashIndex<XoKeywordRow>> indexes = [] {
+        std::vector<XoKeywordHashIndex<XoKeywordRow>> made;
+        made.reserve(kXoKeywordTableCount);
+        for (const XoKeywordTable& table : kXoKeywordTables)
+            made.emplace_back(table.rows, table.count);
         return made;
     }();
     return indexes[table_id];
@@ -61,9 +49,5 @@ const FirstByteIndex& IndexOf(uint32_t table_id) {
 
 const XoKeywordRow* XoKeywordTableLookup(uint32_t table_id, const char* word, size_t length) {
     if (table_id >= kXoKeywordTableCount || word == nullptr || length == 0) return nullptr;
-    const XoKeywordTable& table = kXoKeywordTables[table_id];
-    const FirstByteIndex& index = IndexOf(table_id);
-    unsigned char first = XoKeywordFoldByte(static_cast<unsigned char>(word[0]));
-    uint16_t start = index.start[first];
-    return XoKeywordSearch(table.rows + start, size_t(index.start[first + 1] - start), word, length);
+    return IndexOf(table_id).find(word, length);
 }

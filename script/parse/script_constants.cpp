@@ -70,5 +70,6 @@ static_assert(ConstantsAreSorted(), "the constants are searched by binary search
 } // namespace
 
 const XoConstantRow* XoConstantTableLookup(const char* word, size_t length) {
-    return XoKeywordSearch(XoConstantTable, kXoConstantCount, word, length);
+    static const XoKeywordHashIndex<XoConstantRow> index(XoConstantTable, kXoConstantCount);
+    return index.find(word, length);
 }

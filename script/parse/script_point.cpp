@@ -345,8 +345,12 @@ bool XoScriptPoint::isIdentifierChar(XoCodepoint codepoint, bool first) {
 // Blanks and comments.
 
 XoParseStatus XoScriptPoint::skipCommentToLineEnd() {
-    while (m_position < m_end && !atLineEnd())
-        moveTo(m_position + m_code_point_size);
+    // A line end is one unit that no surrogate pair holds: the units are scanned in place and the
+    // position moves once.
+    const XoUnichar* at = m_position;
+    while (at < m_end && *at != '\n' && *at != '\r')
+        at++;
+    moveTo(at);
     return m_position < m_end ? kXoParseStatusEndOfLine : kXoParseStatusEndOfText;
 }
 
@@ -381,9 +385,13 @@ XoParseStatus XoScriptPoint::skipSpace() {
         case kXoTokenTypeLineEnd:
         case kXoTokenTypeSemicolon:
             return kXoParseStatusEndOfLine;
-        case kXoTokenTypeBlank:
-            moveTo(m_position + 1);
+        case kXoTokenTypeBlank: {
+            const XoUnichar* at = m_position + 1;
+            while (at < m_end && (*at == ' ' || *at == '\t'))
+                at++;
+            moveTo(at);
             break;
+        }
         case kXoTokenTypeComment:
             return skipCommentToLineEnd();
         case kXoTokenTypeMinus:
@@ -504,7 +512,18 @@ void XoScriptPoint::scanIdentifier() {
         moveTo(m_position + 2);
         return;
     }
-    bool first = true;
+    // ASCII units join by their class alone: they are scanned in place and the position moves
+    // once; the first other unit goes on through the general loop.
+    const XoUnichar* at = m_position;
+    while (at < m_end && *at < 0x80) {
+        uint32_t type = kByteClasses[*at];
+        if (type != kXoTokenTypeIdentifier && type != kXoTokenTypeNumber &&
+            (type != kXoTokenTypeQuestionMark || (m_server_mode && at + 1 < m_end && at[1] == '>')))
+            break;
+        at++;
+    }
+    bool first = at == m_position;
+    if (!first) moveTo(at);
     while (m_position < m_end) {
         XoCodepoint c = m_code_point;
         uint32_t type = charClass(c);
@@ -522,6 +541,14 @@ void XoScriptPoint::scanIdentifier() {
 }
 
 XoParseStatus XoScriptPoint::scanLiteral() {
+    if (!m_escapes) {
+        // Without escapes a literal ends at the first quote or line end, each one unit.
+        const XoUnichar* at = m_position;
+        while (at < m_end && *at != '"' && *at != '\n' && *at != '\r')
+            at++;
+        moveTo(at);
+        return m_position < m_end && *m_position == '"' ? kXoParseStatusNormal : kXoParseStatusError;
+    }
     while (m_position < m_end && !atLineEnd()) {
         if (m_code_point == '"') return kXoParseStatusNormal;
         if (m_escapes && m_code_point == '\\' && m_position + 1 < m_end) {
@@ -627,6 +654,25 @@ XoParseStatus XoScriptPoint::nextTokenSkippingLines() {
 
 XoParseStatus XoScriptPoint::skipToEndOfLine() {
     bool in_literal = false;
+    if (!m_in_tag) {
+        // Outside a server tag only single units end the skip (a zero, a line end, a ";" outside
+        // quotes): they are scanned in place and the position moves once.
+        const XoUnichar* at = m_position;
+        for (; at < m_end; at++) {
+            XoUnichar unit = *at;
+            if (unit == 0 || unit == '\n' || unit == '\r') break;
+            if (unit == '"') in_literal = !in_literal;
+            if (unit == ';' && !in_literal) {
+                moveTo(at + 1);
+                return kXoParseStatusNormal;
+            }
+        }
+        moveTo(at);
+        if (m_position >= m_end || m_code_point == 0) return kXoParseStatusEndOfText;
+        passLineEnd();
+        m_token_start = m_position;
+        return kXoParseStatusNormal;
+    }
     for (;;) {
         if (m_position >= m_end || m_code_point == 0) return kXoParseStatusEndOfText;
         if (m_code_point == '"') in_literal = !in_literal;
@@ -699,9 +745,10 @@ XoParseStatus XoScriptPoint::lookupKeyword(uint32_t table_id, const XoKeywordRow
         return kXoParseStatusNoMatch;
     char native[kMaximumKeywordLength];
     for (int32_t i = 0; i < m_token_length; i++) {
-        uint8_t byte = 0;
-        // A character without a native form can never be part of a keyword.
-        if (!XoUnicharToNativeChar(m_token_text[i], byte)) return kXoParseStatusNoMatch;
+        XoUnichar unit = m_token_text[i];
+        // ASCII is its own native form; a character without one can never be part of a keyword.
+        uint8_t byte = static_cast<uint8_t>(unit);
+        if (unit >= 0x80 && !XoUnicharToNativeChar(unit, byte)) return kXoParseStatusNoMatch;
         native[i] = static_cast<char>(byte);
     }
     const XoKeywordRow* row = XoKeywordTableLookup(table_id, native, static_cast<size_t>(m_token_length));

@@ -88,6 +88,44 @@ TEST(ScriptOnlyText, HeaderFormsAndWhereTheScriptStarts) {
     }
 }
 
+// A long text's header is read from its first lines when it ends there, else from the whole
+// text: a header that goes on past the first kilobyte reads as it did, and so does one that is
+// refused.
+TEST(ScriptOnlyText, HeadersOfLongTexts) {
+    const std::string body = "on a\n" + std::string(3000, '-') + "\nend a\n";
+    const std::string blanks(1100, ' ');
+    struct Case {
+        std::string text;
+        const char* name; // null: not script-only text
+        const char* behavior;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"script \"Lib\"\n" + body, "Lib", nullptr, body},
+        {"script \"Lib\" with behavior \"Base\"\n" + body, "Lib", "Base", body},
+        // The header's line is longer than the first kilobyte.
+        {"script \"Lib\"" + blanks + "-- a comment\n" + body, "Lib", nullptr, body},
+        // Continued past the first line feed after the first kilobyte.
+        {"script \\\n" + blanks + "\\\n\"Lib\"\n" + body, "Lib", nullptr, body},
+        {"script \"Lib\" with behavior" + blanks + "\\\n\"Base\"\n" + body, "Lib", "Base", body},
+        // A block comment that ends past it.
+        {"script \"Lib\" /*" + blanks + "\n*/\n" + body, "Lib", nullptr, body},
+        {"script \"Lib\";" + blanks + "\n" + body, "Lib", nullptr, body},
+        {"script \"Lib\" extra" + blanks + "\n" + body, nullptr, nullptr, ""},
+        {"script \"Lib\" /*" + blanks + "\n*/ extra\n" + body, nullptr, nullptr, ""},
+        {"script \\\n" + blanks + "\\\n" + blanks + "\n" + body, nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        XoScriptOnlyText text;
+        bool parsed = Parse(c.text, text);
+        EXPECT_EQ(parsed, c.name != nullptr) << c.text.substr(0, 40);
+        if (!parsed || c.name == nullptr) continue;
+        EXPECT_EQ(Utf8(text.name), c.name) << c.text.substr(0, 40);
+        EXPECT_EQ(Utf8(text.behavior), c.behavior != nullptr ? c.behavior : "<none>") << c.text.substr(0, 40);
+        EXPECT_EQ(Utf8(text.script), c.script) << c.text.substr(0, 40);
+    }
+}
+
 TEST(ScriptOnlyText, UnicodeSeparatorsAndEncodings) {
     XoScriptOnlyText text;
     ASSERT_TRUE(Parse("script \"L\xC3\xBC\"\na\xE2\x80\xA8"
