@@ -121,6 +121,24 @@ bool XoCustomPropertySet::storeElement(XoExecContext& context, XoNameRef key, Xo
     return XoArrayStoreValue(m_properties, context.getCaseSensitive(), key, value);
 }
 
+bool XoCustomPropertySet::fetchElement(XoExecContext& context, XoNameRef key, uint32_t& x_hint,
+                                       XoValueRef& r_value) const {
+    return m_properties != nullptr &&
+           XoArrayFetchValueWithHint(m_properties, context.getCaseSensitive(), key, x_hint, r_value);
+}
+
+bool XoCustomPropertySet::storeElement(XoExecContext& context, XoNameRef key, uint32_t& x_hint,
+                                       XoValueRef value) {
+    if (m_properties == nullptr && !XoArrayCreateMutable(m_properties)) return false;
+    return XoArrayStoreValueWithHint(m_properties, context.getCaseSensitive(), key, x_hint, value);
+}
+
+bool XoCustomPropertySet::setRealInPlace(XoExecContext& context, XoNameRef key, uint32_t& x_hint,
+                                         double real) {
+    return m_properties != nullptr &&
+           XoArraySetRealInPlaceWithHint(m_properties, context.getCaseSensitive(), key, x_hint, real);
+}
+
 bool XoCustomPropertySet::ensureArray(XoArrayRef& r_array) {
     if (m_properties == nullptr && !XoArrayCreateMutable(m_properties)) return false;
     r_array = m_properties;

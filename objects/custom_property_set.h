@@ -40,6 +40,12 @@ class XoCustomPropertySet {
     bool fetchElement(XoExecContext& context, XoNameRef key, XoValueRef& r_value) const;
     // Creates the array when absent, then stores by key (the value is retained).
     bool storeElement(XoExecContext& context, XoNameRef key, XoValueRef value);
+    // The same for a caller that keeps the key's entry hint (see XoArrayEntryHint).
+    bool fetchElement(XoExecContext& context, XoNameRef key, uint32_t& x_hint, XoValueRef& r_value) const;
+    bool storeElement(XoExecContext& context, XoNameRef key, uint32_t& x_hint, XoValueRef value);
+    // Gives the element the real in place when its number is held by the set's array alone
+    // (XoArraySetRealInPlaceWithHint); false, nothing changed, otherwise.
+    bool setRealInPlace(XoExecContext& context, XoNameRef key, uint32_t& x_hint, double real);
     // The array itself (lent; null when the set is empty), and the array made when absent: how
     // the stack-file readers and writers reach the elements.
     XoArrayRef getArray() const { return m_properties; }

@@ -58,7 +58,7 @@ struct PropertyMessageParameters {
 bool XoCustomPropertyMessageCanBeHandled(XoNameRef set_name, XoNameRef property_name) {
     if (Xolockmessages) return false;
     if (Xomessagemessages) return true;
-    bool by_set = set_name != nullptr && !XoNameIsEmpty(set_name);
+    bool by_set = set_name != nullptr && set_name != kXoEmptyName;
     return XoHandlerListsMayHavePropertyHandler(by_set ? set_name : property_name);
 }
 

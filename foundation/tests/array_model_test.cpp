@@ -272,3 +272,187 @@ TEST(ArrayModelTest, WalksInEntryOrderFindWhatTheNamesFind) {
 }
 
 } // namespace
+
+// The entries of two arrays side by side in slot order: the same keys (the same names) with
+// equal values.
+void ExpectTwins(XoArrayRef hinted, XoArrayRef plain) {
+    ASSERT_EQ(XoArrayGetCount(hinted), XoArrayGetCount(plain));
+    uintptr_t at_hinted = 0, at_plain = 0;
+    XoNameRef key_hinted, key_plain;
+    XoValueRef value_hinted, value_plain;
+    while (XoArrayIterate(hinted, at_hinted, key_hinted, value_hinted)) {
+        ASSERT_TRUE(XoArrayIterate(plain, at_plain, key_plain, value_plain));
+        ASSERT_EQ(key_hinted, key_plain) << TextOf(key_hinted) << " / " << TextOf(key_plain);
+        ASSERT_TRUE(XoValueIsEqualTo(value_hinted, value_plain)) << TextOf(key_hinted);
+    }
+    EXPECT_FALSE(XoArrayIterate(plain, at_plain, key_plain, value_plain));
+}
+
+// A number the traffic handed to another holder, with the real it had then.
+struct Held {
+    XoAutoRef<XoValueHeader> value;
+    double real;
+};
+
+// Entry hints kept for a few keys, each used on whichever array comes up, through random
+// traffic: keys stored in random case, caselessly and exactly (so that keys come to share a
+// caseless group), filler keys that grow the arrays and are removed again (holes, renumbering
+// resizes, shrinking), copies that share an array and stores that split it again, arrays made
+// immutable and mutable again, and arrays replaced by their mutable copies. Every hinted fetch,
+// store and in-place change does what the plain calls do on a twin array that takes the same
+// traffic without hints; no number handed to another holder (fetched and kept, or inside a copy)
+// ever changes.
+TEST(ArrayModelTest, EntryHintsDoWhatLookupsDo) {
+    std::mt19937 random(33);
+    constexpr int kArrays = 3;
+    XoAutoRef<XoArray> hinted[kArrays], plain[kArrays];
+    for (int i = 0; i < kArrays; ++i) {
+        ASSERT_TRUE(XoArrayCreateMutable(hinted[i].out()));
+        ASSERT_TRUE(XoArrayCreateMutable(plain[i].out()));
+    }
+    constexpr int kKeys = 8;
+    XoArrayEntryHint hints[kKeys] = {};
+    std::vector<Held> held;
+    std::vector<std::pair<XoAutoRef<XoArray>, std::vector<std::pair<std::string, double>>>> copies;
+    auto real_of = [](XoValueRef value) {
+        return XoValueGetTypeCode(value) == kXoValueTypeCodeNumber
+                   ? XoNumberFetchAsReal(static_cast<XoNumberRef>(value))
+                   : -1.0;
+    };
+    auto key_text = [&](int k) {
+        std::string text = std::string("key").append(std::to_string(k));
+        for (char& c : text)
+            if (random() % 3 == 0) c = char(std::toupper(uint8_t(c)));
+        return text;
+    };
+    for (int step = 0; step < 12000; ++step) {
+        int a = int(random() % kArrays);
+        XoArrayRef h = hinted[a].get();
+        XoArrayRef p = plain[a].get();
+        bool case_sensitive = random() % 5 == 0;
+        int k = int(random() % kKeys);
+        XoAutoRef<XoName> key = Name(key_text(k));
+        uint32_t action = random() % 100;
+        bool mutable_now = XoArrayIsMutable(h);
+        ASSERT_EQ(mutable_now, XoArrayIsMutable(p));
+        if (action < 30) {
+            XoValueRef by_hint = nullptr, by_lookup = nullptr;
+            bool found = XoArrayFetchValueWithHint(h, case_sensitive, key.get(), hints[k], by_hint);
+            ASSERT_EQ(found, XoArrayFetchValue(h, case_sensitive, key.get(), by_lookup)) << step;
+            if (found) {
+                ASSERT_EQ(by_hint, by_lookup) << step;
+            }
+            if (found && random() % 4 == 0)
+                held.push_back({XoAutoRef<XoValueHeader>(XoValueRetain(by_hint)), real_of(by_hint)});
+        } else if (action < 50 && mutable_now) {
+            // Each side gets a value of its own, so that a number one side holds alone is alone.
+            XoAutoRef<XoValueHeader> value, plain_value;
+            if (random() % 6 == 0) {
+                XoAutoRef<XoString> text;
+                ASSERT_TRUE(XoStringCreateWithNativeChars("text", 4, text.out()));
+                value.reset(XoValueRetain(text.get()));
+                plain_value.reset(text.take());
+            } else {
+                int32_t number = int32_t(random() % 1000);
+                value.reset(Integer(number).take());
+                plain_value.reset(Integer(number).take());
+            }
+            ASSERT_TRUE(XoArrayStoreValueWithHint(h, case_sensitive, key.get(), hints[k], value.get()));
+            ASSERT_TRUE(XoArrayStoreValue(p, case_sensitive, key.get(), plain_value.get()));
+        } else if (action < 70) {
+            double real = double(random() % 100000) / 8;
+            XoValueRef before = nullptr;
+            bool found = XoArrayFetchValue(h, case_sensitive, key.get(), before);
+            bool alone = found && XoValueGetTypeCode(before) == kXoValueTypeCodeNumber &&
+                         XoValueGetRetainCount(before) == 1;
+            bool changed = XoArraySetRealInPlaceWithHint(h, case_sensitive, key.get(), hints[k], real);
+            EXPECT_FALSE(XoErrorIsPending());
+            if (changed) {
+                ASSERT_TRUE(alone && mutable_now) << step;
+                XoValueRef after = nullptr;
+                ASSERT_TRUE(XoArrayFetchValue(h, case_sensitive, key.get(), after));
+                ASSERT_EQ(after, before);
+                ASSERT_TRUE(XoNumberIsReal(static_cast<XoNumberRef>(after)));
+                XoAutoRef<XoNumber> number;
+                ASSERT_TRUE(XoNumberCreateWithReal(real, number.out()));
+                ASSERT_TRUE(XoArrayStoreValue(p, case_sensitive, key.get(), number.get()));
+            }
+        } else if (action < 80 && mutable_now) {
+            // Filler keys: grow both arrays by a run of keys, or remove a run.
+            bool grow = random() % 2 == 0;
+            int start = int(random() % 200);
+            for (int i = start; i < start + 20; ++i) {
+                XoAutoRef<XoName> filler = Name(std::string("f").append(std::to_string(i)));
+                if (grow) {
+                    ASSERT_TRUE(XoArrayStoreValue(h, false, filler.get(), Integer(i).get()));
+                    ASSERT_TRUE(XoArrayStoreValue(p, false, filler.get(), Integer(i).get()));
+                } else {
+                    ASSERT_TRUE(XoArrayRemoveValue(h, false, filler.get()));
+                    ASSERT_TRUE(XoArrayRemoveValue(p, false, filler.get()));
+                }
+            }
+        } else if (action < 85 && mutable_now) {
+            ASSERT_TRUE(XoArrayRemoveValue(h, case_sensitive, key.get()));
+            ASSERT_TRUE(XoArrayRemoveValue(p, case_sensitive, key.get()));
+        } else if (action < 91) {
+            // An immutable copy that shares the entries; both sides of the twin alike.
+            XoAutoRef<XoArray> copy, plain_copy;
+            ASSERT_TRUE(XoArrayCopy(h, copy.out()));
+            ASSERT_TRUE(XoArrayCopy(p, plain_copy.out()));
+            std::vector<std::pair<std::string, double>> contents;
+            uintptr_t at = 0;
+            XoNameRef entry_key;
+            XoValueRef entry_value;
+            while (XoArrayIterate(copy.get(), at, entry_key, entry_value))
+                contents.emplace_back(TextOf(entry_key), real_of(entry_value));
+            copies.emplace_back(std::move(copy), std::move(contents));
+            if (copies.size() > 4) copies.erase(copies.begin());
+        } else if (action < 95) {
+            // The array is replaced by a mutable copy of itself (which reads through to it).
+            XoAutoRef<XoArray> copy, plain_copy;
+            ASSERT_TRUE(XoArrayMutableCopy(h, copy.out()));
+            ASSERT_TRUE(XoArrayMutableCopy(p, plain_copy.out()));
+            hinted[a] = copy;
+            plain[a] = plain_copy;
+        } else if (action < 98) {
+            // Immutable as its only holder, then mutable again in place.
+            XoArrayRef frozen = nullptr, plain_frozen = nullptr;
+            ASSERT_TRUE(XoArrayCopyAndRelease(hinted[a].take(), frozen));
+            ASSERT_TRUE(XoArrayCopyAndRelease(plain[a].take(), plain_frozen));
+            hinted[a].reset(frozen);
+            plain[a].reset(plain_frozen);
+            if (random() % 4 != 0) {
+                XoArrayRef thawed = nullptr, plain_thawed = nullptr;
+                ASSERT_TRUE(XoArrayMutableCopyAndRelease(hinted[a].take(), thawed));
+                ASSERT_TRUE(XoArrayMutableCopyAndRelease(plain[a].take(), plain_thawed));
+                hinted[a].reset(thawed);
+                plain[a].reset(plain_thawed);
+            }
+        } else if (!mutable_now) {
+            XoArrayRef thawed = nullptr, plain_thawed = nullptr;
+            ASSERT_TRUE(XoArrayMutableCopyAndRelease(hinted[a].take(), thawed));
+            ASSERT_TRUE(XoArrayMutableCopyAndRelease(plain[a].take(), plain_thawed));
+            hinted[a].reset(thawed);
+            plain[a].reset(plain_thawed);
+        }
+        ExpectTwins(hinted[a].get(), plain[a].get());
+        if (HasFatalFailure()) return;
+        // What other holders see is checked after every step, so that a change through a hint
+        // shows at once.
+        {
+            for (const Held& kept : held)
+                ASSERT_EQ(real_of(kept.value.get()), kept.real) << step;
+            for (const auto& [copy, contents] : copies) {
+                uintptr_t at = 0;
+                XoNameRef entry_key;
+                XoValueRef entry_value;
+                for (const auto& [text, real] : contents) {
+                    ASSERT_TRUE(XoArrayIterate(copy.get(), at, entry_key, entry_value));
+                    ASSERT_EQ(TextOf(entry_key), text);
+                    ASSERT_EQ(real_of(entry_value), real) << text;
+                }
+            }
+            if (held.size() > 40) held.erase(held.begin(), held.begin() + 20);
+        }
+    }
+}

@@ -168,6 +168,33 @@ struct FetchCase {
     uint32_t as_unsigned;
 };
 
+// Only a number that nothing else holds changes in place, and it then is what a new real of
+// the value would be; a number with a second holder, a shared small integer and an interned
+// number stay as they were.
+TEST(NumberTest, SetRealChangesOnlyAnUnsharedNumber) {
+    XoAutoRef<XoNumber> alone = Integer(100000);
+    ASSERT_TRUE(XoNumberSetRealIfUnshared(alone.get(), 2.5));
+    EXPECT_TRUE(XoNumberIsReal(alone.get()));
+    EXPECT_EQ(XoNumberFetchAsReal(alone.get()), 2.5);
+    EXPECT_TRUE(XoValueIsEqualTo(alone.get(), Real(2.5).get()));
+    EXPECT_EQ(XoValueHash(alone.get()), XoValueHash(Real(2.5).get()));
+
+    XoAutoRef<XoNumber> twice = Real(7);
+    XoAutoRef<XoNumber> other(twice);
+    EXPECT_FALSE(XoNumberSetRealIfUnshared(twice.get(), 8));
+    EXPECT_EQ(XoNumberFetchAsReal(other.get()), 7);
+
+    XoAutoRef<XoNumber> small = Integer(5);
+    EXPECT_FALSE(XoNumberSetRealIfUnshared(small.get(), 6));
+    EXPECT_EQ(XoNumberFetchAsReal(Integer(5).get()), 5);
+
+    XoValueRef unique = nullptr;
+    ASSERT_TRUE(XoValueInter(Real(123456.5).get(), unique));
+    XoAutoRef<XoValueHeader> held(unique);
+    EXPECT_FALSE(XoNumberSetRealIfUnshared(static_cast<XoNumberRef>(unique), 1));
+    EXPECT_EQ(XoNumberFetchAsReal(static_cast<XoNumberRef>(unique)), 123456.5);
+}
+
 TEST(NumberTest, FetchRoundsHalfAwayFromZeroAndClamps) {
     const FetchCase cases[] = {
         {2.5, 3, 3},

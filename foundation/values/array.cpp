@@ -14,6 +14,7 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
+#include "foundation/values/number.h"
 #include "foundation/values/proper_list.h"
 #include "foundation/values/units.h"
 #include "foundation/values/value_record.h"
@@ -489,14 +490,21 @@ void AddEntry(ArrayRecord* array, bool case_sensitive, IndexSlot& slot, uint32_t
     ++array->count;
 }
 
-bool Store(ArrayRecord* array, bool case_sensitive, XoNameRef key, XoValueRef value) {
+void ReplaceValue(Entry& entry, XoValueRef value) {
+    XoValueRetain(value);
+    XoValueRelease(entry.value);
+    entry.value = value;
+}
+
+// Stores the value under the key; r_number (when given) is then the number plus one of the
+// entry that holds it.
+bool Store(ArrayRecord* array, bool case_sensitive, XoNameRef key, XoValueRef value,
+           uint32_t* r_number = nullptr) {
     if (!RequireMutable(array) || !MakeDirect(array)) return false;
     IndexSlot* slot = nullptr;
     if (Lookup(array, key, case_sensitive, slot)) {
-        Entry& entry = EntryAt(array, *slot);
-        XoValueRetain(value);
-        XoValueRelease(entry.value);
-        entry.value = value;
+        if (r_number != nullptr) *r_number = slot->entry;
+        ReplaceValue(EntryAt(array, *slot), value);
         return true;
     }
     if (slot == nullptr || array->count >= kXoHashTableThresholds[CapacityIndex(array)]) {
@@ -504,7 +512,45 @@ bool Store(ArrayRecord* array, bool case_sensitive, XoNameRef key, XoValueRef va
         Lookup(array, key, case_sensitive, slot);
     }
     AddEntry(array, case_sensitive, *slot, XoValueHash(key), key, value);
+    if (r_number != nullptr) *r_number = slot->entry;
     return true;
+}
+
+// The entry of the hint (an entry's number plus one) when it holds the key, so that it is the
+// entry a lookup would find: an exact key has one entry at most, and so has a caseless group
+// while the array has no caseless twins. Null otherwise. The key itself is tried inline; a key
+// of another case of its group, out of line.
+Entry* HintedEntryOfGroup(const ArrayRecord* array, XoNameRef key, uint32_t hint);
+[[gnu::always_inline]] inline Entry* HintedEntry(const ArrayRecord* array, bool case_sensitive, XoNameRef key,
+                                                 uint32_t hint) {
+    if (hint == 0 || hint > array->used) return nullptr;
+    if (!case_sensitive && (array->flags & kArrayFlagCaselessTwins) != 0) return nullptr;
+    Entry& entry = EntriesOf(array)[hint - 1];
+    if (entry.key == key) return &entry;
+    return case_sensitive ? nullptr : HintedEntryOfGroup(array, key, hint);
+}
+[[gnu::noinline]] Entry* HintedEntryOfGroup(const ArrayRecord* array, XoNameRef key, uint32_t hint) {
+    Entry& entry = EntriesOf(array)[hint - 1];
+    if (entry.key == nullptr || XoNameGetCaselessSearchKey(entry.key) != XoNameGetCaselessSearchKey(key))
+        return nullptr;
+    return &entry;
+}
+
+// The key's entry looked up in an array holding its own entries, the hint renewed; null when the
+// key is absent.
+[[gnu::noinline]] Entry* FindAndHint(ArrayRecord* array, bool case_sensitive, XoNameRef key,
+                                     uint32_t& x_hint) {
+    IndexSlot* slot = nullptr;
+    if (!Lookup(array, key, case_sensitive, slot)) return nullptr;
+    x_hint = slot->entry;
+    return &EntryAt(array, *slot);
+}
+
+// The key's entry (the hint checked, else looked up and the hint renewed), or null.
+[[gnu::always_inline]] inline Entry* FindWithHint(ArrayRecord* array, bool case_sensitive, XoNameRef key,
+                                                  uint32_t& x_hint) {
+    if (Entry* entry = HintedEntry(array, case_sensitive, key, x_hint)) return entry;
+    return FindAndHint(array, case_sensitive, key, x_hint);
 }
 
 bool StoreAtNativeText(ArrayRecord* array, bool case_sensitive, const XoArrayTextKey& text,
@@ -909,6 +955,36 @@ bool XoArrayStoreValueWithNativeChars(XoArrayRef array, bool case_sensitive, con
 
 bool XoArrayStoreValue(XoArrayRef array, bool case_sensitive, XoNameRef key, XoValueRef value) {
     return Store(RecordOf(array), case_sensitive, key, value);
+}
+
+bool XoArrayFetchValueWithHint(XoArrayRef array, bool case_sensitive, XoNameRef key, XoArrayEntryHint& x_hint,
+                               XoValueRef& r_value) {
+    Entry* entry = FindWithHint(Entries(array), case_sensitive, key, x_hint);
+    if (entry == nullptr) return false;
+    r_value = entry->value;
+    return true;
+}
+
+bool XoArrayStoreValueWithHint(XoArrayRef array, bool case_sensitive, XoNameRef key, XoArrayEntryHint& x_hint,
+                               XoValueRef value) {
+    ArrayRecord* record = RecordOf(array);
+    if (IsMutable(record) && !IsIndirect(record)) {
+        if (Entry* entry = HintedEntry(record, case_sensitive, key, x_hint)) {
+            ReplaceValue(*entry, value);
+            return true;
+        }
+    }
+    // An immutable array refuses, and one that reads through to its copy is split first.
+    return Store(record, case_sensitive, key, value, &x_hint);
+}
+
+bool XoArraySetRealInPlaceWithHint(XoArrayRef array, bool case_sensitive, XoNameRef key,
+                                   XoArrayEntryHint& x_hint, double real) {
+    ArrayRecord* record = RecordOf(array);
+    if (!IsMutable(record) || IsIndirect(record)) return false;
+    Entry* entry = FindWithHint(record, case_sensitive, key, x_hint);
+    return entry != nullptr && XoValueGetTypeCode(entry->value) == kXoValueTypeCodeNumber &&
+           XoNumberSetRealIfUnshared(static_cast<XoNumberRef>(entry->value), real);
 }
 
 bool XoArrayRemoveValue(XoArrayRef array, bool case_sensitive, XoNameRef key) {

@@ -69,6 +69,26 @@ bool XoArrayStoreValueWithTextKey(XoArrayRef array, bool case_sensitive, const X
 // bucket of its hash), so that their memory is fetched while the caller does other work.
 void XoArrayPrefetchForTextKey(XoArrayRef array, const XoArrayTextKey& key);
 
+// A remembered place of a key's entry, for a caller that reaches the same key again and again
+// (a script's property reference): the number of the entry the last call found, 0 for none. It
+// is only a hint: every use checks that the entry still holds the key (a key's entry is unique
+// when matched exactly, and caselessly while no two keys of the array share a caseless group),
+// so an array that changed since (a key added or removed, the array resized, copied, shared or
+// split from its copy) costs one ordinary lookup, which renews the hint. Any array can be asked
+// with any hint.
+using XoArrayEntryHint = uint32_t;
+bool XoArrayFetchValueWithHint(XoArrayRef array, bool case_sensitive, XoNameRef key, XoArrayEntryHint& x_hint,
+                               XoValueRef& r_value);
+bool XoArrayStoreValueWithHint(XoArrayRef array, bool case_sensitive, XoNameRef key, XoArrayEntryHint& x_hint,
+                               XoValueRef value);
+// Gives the key's number the real in place, as storing XoNumberCreateWithReal's number would,
+// when that number is held by the entry alone in a mutable array that holds its own entries:
+// a counter kept in an array then makes no new number. False, with nothing changed and no
+// error, when the key is absent, its value is not such a number, or the array is immutable or
+// reads through to another.
+bool XoArraySetRealInPlaceWithHint(XoArrayRef array, bool case_sensitive, XoNameRef key,
+                                   XoArrayEntryHint& x_hint, double real);
+
 // Keyed by the name of the index's decimal text, matched exactly.
 bool XoArrayFetchValueAtIndex(XoArrayRef array, int32_t index, XoValueRef& r_value);
 bool XoArrayStoreValueAtIndex(XoArrayRef array, int32_t index, XoValueRef value);

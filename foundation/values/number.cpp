@@ -238,6 +238,14 @@ bool XoNumberCreateWithReal(double value, XoNumberRef& r_number) {
     return NewNumber(true, 0, value, r_number);
 }
 
+bool XoNumberSetRealIfUnshared(XoNumberRef number, double value) {
+    if (number->references != 1 || (number->flags & kXoValueFlagInterned) != 0) return false;
+    auto* record = static_cast<NumberRecord*>(number);
+    record->flags |= kNumberFlagReal;
+    record->real = value;
+    return true;
+}
+
 bool XoNumberIsInteger(XoNumberRef number) {
     return !IsReal(number);
 }

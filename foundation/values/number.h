@@ -17,6 +17,11 @@ bool XoNumberCreateWithInteger(int32_t value, XoNumberRef& r_number);
 bool XoNumberCreateWithUnsignedInteger(uint32_t value, XoNumberRef& r_number);
 bool XoNumberCreateWithReal(double value, XoNumberRef& r_number);
 
+// Makes a number that only its one holder references the real that XoNumberCreateWithReal
+// would make, in place; false, with the number unchanged, when it is referenced more than once
+// or interned (a shared number never changes).
+bool XoNumberSetRealIfUnshared(XoNumberRef number, double value);
+
 bool XoNumberIsInteger(XoNumberRef number);
 bool XoNumberIsReal(XoNumberRef number);
 

@@ -12,6 +12,7 @@
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
 #include "script/nodes/literal_node.h"
+#include "script/nodes/property_node.h"
 #include "script/parse/keyword_tables.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
@@ -188,9 +189,12 @@ constexpr XoArithmeticForms kWrapForms = {
     kXoExecErrorWrapLeft, kXoExecErrorWrapRight,       kXoExecErrorWrapNumberByArray, false, false,
     XoMathEvalWrap,       XoMathEvalWrapArrayByNumber, XoMathEvalWrapArrayByArray};
 
-// How an operand is taken (the states of ConstantOperand), decided at its first evaluation.
-uint8_t OperandForm(XoExpression* operand, double& r_real) {
+// How an operand is taken (the states of ConstantOperand), decided at its first evaluation:
+// 1 a numeral, 2 evaluated, 3 a grouping, 4 a plain variable, 5 a property reference (for
+// arithmetic, which reads a custom property's number in place).
+uint8_t OperandForm(XoExpression* operand, double& r_real, bool arithmetic) {
     if (operand->getConstantReal(r_real)) return 1;
+    if (arithmetic && typeid(*operand) == typeid(XoProperty)) return 5;
     if (typeid(*operand) == typeid(XoGroupingOperator) && operand->right != nullptr) return 3;
     if (typeid(*operand) == typeid(XoVariableReference)) {
         auto* reference = static_cast<XoVariableReference*>(operand);
@@ -203,10 +207,18 @@ uint8_t OperandForm(XoExpression* operand, double& r_real) {
 // operand (its form asked once); false when the operand must be evaluated.
 [[gnu::always_inline]] inline bool TakeKnownNumber(XoExecContext& context, XoExpression* operand,
                                                    XoArithmeticOperator::ConstantOperand& x_constant,
-                                                   XoExecValue& r_value) {
-    if (x_constant.state == 0) x_constant.state = OperandForm(operand, x_constant.real);
+                                                   XoExecValue& r_value, bool arithmetic) {
+    if (x_constant.state == 0) x_constant.state = OperandForm(operand, x_constant.real, arithmetic);
     if (x_constant.state == 1) {
         SetReal(r_value, x_constant.real);
+        return true;
+    }
+    if (x_constant.state == 5) {
+        double real = 0;
+        if (XoStackIsExhaustedForNesting() ||
+            !static_cast<XoProperty*>(operand)->peekStoredReal(context, real))
+            return false;
+        SetReal(r_value, real);
         return true;
     }
     if (x_constant.state == 4) {
@@ -253,7 +265,7 @@ bool FinishOperand(XoExecContext& context, bool grouping, uint16_t code, XoExecV
     // A numeral is the same number every time, a plain variable holding a number is read in
     // place, and a number that an operand computed stays a number between nodes: none needs a
     // conversion.
-    if (TakeKnownNumber(context, operand, x_constant, r_value)) return true;
+    if (TakeKnownNumber(context, operand, x_constant, r_value, true)) return true;
     // A grouping's value is its inner expression's, taken here without the grouping's own step.
     bool grouping = x_constant.state == 3;
     XoExecValue value = XoExecValueMakeNull();
@@ -272,7 +284,7 @@ bool EvalComparedOperand(XoExecContext& context, XoExpression* operand, uint16_t
                          bool& r_constant) {
     r_constant = false;
     if (Missing(context, operand, code)) return false;
-    if (TakeKnownNumber(context, operand, x_constant, r_value)) {
+    if (TakeKnownNumber(context, operand, x_constant, r_value, false)) {
         r_constant = x_constant.state == 1;
         return true;
     }

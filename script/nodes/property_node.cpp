@@ -13,6 +13,7 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
+#include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
 #include "objects/custom_property_set.h"
@@ -899,7 +900,10 @@ bool XoProperty::resolveVariableName(XoExecContext& context, uint32_t& r_id, XoN
 
 bool XoProperty::isPlainCustom() {
     if (m_plain_custom == 0)
-        m_plain_custom = propertyId == kXoPropertyIdCustom && key == nullptr && object->isPlainMe() ? 1 : 2;
+        m_plain_custom = propertyId == kXoPropertyIdCustom && key == nullptr && variable == nullptr &&
+                                 function == 0 && countType == 0 && object != nullptr && object->isPlainMe()
+                             ? 1
+                             : 2;
     return m_plain_custom == 1;
 }
 
@@ -917,13 +921,14 @@ bool XoProperty::accessPlainCustomProperty(XoExecContext& context, bool get, XoV
         if (get) {
             XoValueRef stored = nullptr;
             x_value = XoValueRetain(target->findPropertySet(current, true, set) &&
-                                            set->fetchElement(context, customName, stored)
+                                            set->fetchElement(context, customName, m_entry_hint, stored)
                                         ? stored
                                         : kXoEmptyString);
             return true;
         }
         if (target->findOrCreatePropertySet(current, true, set) &&
-            set->storeElement(context, customName, x_value != nullptr ? x_value : kXoEmptyString)) {
+            set->storeElement(context, customName, m_entry_hint,
+                              x_value != nullptr ? x_value : kXoEmptyString)) {
             target->signalObjectListeners(kXoPropertyIdCustomproperties);
             return true;
         }
@@ -942,6 +947,42 @@ bool XoProperty::accessPlainCustomProperty(XoExecContext& context, bool get, XoV
     if (get) x_value = nullptr;
     Xoexecerrors.addAt(get ? kXoExecErrorPropertyNoGetter : kXoExecErrorPropertySetObject, line, column);
     context.status = kXoExecStatusError;
+    return true;
+}
+
+// The set that "the cFoo of me" reads or stores without a message now: the current set of the
+// running object while no handler can answer; null when the general path must run.
+XoCustomPropertySet* XoProperty::plainCustomSetWithoutMessage(XoExecContext& context, XoObject*& r_target) {
+    if (!isPlainCustom()) return nullptr;
+    XoObject* target = object->resolvePlainMe(context);
+    if (target == nullptr) return nullptr;
+    // The current set is the first of the object's sets.
+    XoCustomPropertySet* set = target->getPropertySets();
+    if (set == nullptr || XoCustomPropertyMessageCanBeHandled(set->getName(), customName)) return nullptr;
+    r_target = target;
+    return set;
+}
+
+bool XoProperty::peekStoredReal(XoExecContext& context, double& r_real) {
+    XoObject* target = nullptr;
+    XoCustomPropertySet* set = plainCustomSetWithoutMessage(context, target);
+    XoValueRef stored = nullptr;
+    if (set == nullptr || !set->fetchElement(context, customName, m_entry_hint, stored) ||
+        XoValueGetTypeCode(stored) != kXoValueTypeCodeNumber)
+        return false;
+    context.line = line;
+    context.column = column;
+    r_real = XoNumberFetchAsReal(static_cast<XoNumberRef>(stored));
+    return true;
+}
+
+bool XoProperty::setRealInPlace(XoExecContext& context, double real) {
+    XoObject* target = nullptr;
+    XoCustomPropertySet* set = plainCustomSetWithoutMessage(context, target);
+    if (set == nullptr || !set->setRealInPlace(context, customName, m_entry_hint, real)) return false;
+    context.line = line;
+    context.column = column;
+    target->signalObjectListeners(kXoPropertyIdCustomproperties);
     return true;
 }
 

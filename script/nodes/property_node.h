@@ -13,6 +13,8 @@
 #include <cstdint>
 
 class XoChunk;
+class XoCustomPropertySet;
+class XoObject;
 
 // Derived property ids that no factor-table row carries.
 enum : uint32_t {
@@ -32,6 +34,12 @@ class XoProperty : public XoExpression {
     void eval(XoExecContext& context, XoExecValue& r_value) override;
     // Stores the value (lent) into the property; a failure leaves the status at error.
     void set(XoExecContext& context, XoValueRef value);
+    // For "the cFoo of me" while no getProp or setProp handler can answer: the number the
+    // current set holds, read in place (what eval gives, as a real), and the real given to a
+    // number the set alone holds, in place (what set does with the number of the real). False,
+    // with nothing done, when the reference must be evaluated or set as usual.
+    bool peekStoredReal(XoExecContext& context, double& r_real);
+    bool setRealInPlace(XoExecContext& context, double real);
 
     uint32_t countType = 0;      // the plural's type in "the number of <plural>"
     uint32_t countContainer = 0; // 45 or 46 for "the number of background/card <controls>"
@@ -47,7 +55,10 @@ class XoProperty : public XoExpression {
     // Whether the reference is "the <custom name> of me" (decided on its first evaluation: 0
     // not yet, 1 yes, 2 no).
     uint8_t m_plain_custom = 0;
+    // Where the element was found last (a hint the set's array checks before each use).
+    uint32_t m_entry_hint = 0;
     bool isPlainCustom();
+    XoCustomPropertySet* plainCustomSetWithoutMessage(XoExecContext& context, XoObject*& r_target);
     bool resolveName(XoExecContext& context, uint32_t& r_id, XoNameRef& r_custom, XoNameRef& r_key);
     bool resolveVariableName(XoExecContext& context, uint32_t& r_id, XoNameRef& r_custom, XoNameRef& r_key);
     // True when the reference is "the <custom name> of me" and was read or stored (or failed

@@ -361,8 +361,23 @@ XoParseStatus XoSetStatement::parse(XoScriptPoint& point) {
 }
 
 void XoSetStatement::exec(XoExecContext& context) {
-    XoAutoRef<XoValueHeader> value;
-    if (!context.evalExprAsValue(m_value, kXoExecErrorSetValue, value.out())) return;
+    XoExecValue computed = XoExecValueMakeNull();
+    if (!context.evalExprAsValueOrReal(m_value, kXoExecErrorSetValue, computed)) return;
+    if (computed.type == kXoExecValueTypeReal) {
+        // A number computed for a custom property whose old number nothing else holds takes
+        // its place without a new number being made.
+        if (m_property->setRealInPlace(context, computed.payload.real)) {
+            context.clearResult();
+            return;
+        }
+        if (!XoExecValueConvertInPlace(context, computed, kXoExecValueTypeValue) || context.hasError()) {
+            XoExecValueRelease(computed);
+            Xoexecerrors.addAt(kXoExecErrorSetValue, context.line, context.column);
+            context.status = kXoExecStatusError;
+            return;
+        }
+    }
+    XoAutoRef<XoValueHeader> value(computed.payload.value);
     context.clearResult();
     m_property->set(context, value.get());
     if (context.hasError()) Xoexecerrors.addAt(kXoExecErrorSetFailed, line, column);
