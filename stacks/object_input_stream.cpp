@@ -21,6 +21,26 @@ XoObjectInputStream::XoObjectInputStream(XoObjectInputStream& outer, uint64_t le
 
 XoObjectInputStream::~XoObjectInputStream() {
     XoMemoryDeallocate(m_buffer);
+    for (RecentName& recent : m_recent)
+        XoValueRelease(recent.name);
+}
+
+XoNameRef XoObjectInputStream::findRecentName(const uint8_t* bytes, uint32_t count) {
+    if (count == 0) return nullptr;
+    const auto* chars = reinterpret_cast<const char*>(bytes);
+    const RecentName& recent = outermost().m_recent[RecentSlot(chars, count)];
+    if (recent.name == nullptr || recent.length != count || std::memcmp(recent.chars, chars, count) != 0)
+        return nullptr;
+    return recent.name;
+}
+
+void XoObjectInputStream::keepRecentName(XoNameRef name) {
+    uint32_t length = 0;
+    const char* chars = XoStringGetNativeCharPtrAndLength(XoNameGetString(name), length);
+    if (chars == nullptr || length == 0) return;
+    RecentName& recent = outermost().m_recent[RecentSlot(chars, length)];
+    XoValueRelease(recent.name);
+    recent = {XoValueRetainAs(name), chars, length};
 }
 
 uint32_t XoObjectInputStream::fill() {
@@ -67,6 +87,19 @@ uint32_t XoObjectInputStream::read(void* buffer, uint64_t n) {
         m_consumed += taken;
         n -= taken;
     }
+    return kXoIOStatusOk;
+}
+
+uint32_t XoObjectInputStream::take(uint32_t n, const uint8_t*& r_bytes) {
+    if (n > kXoObjectStreamBufferSize) return kXoIOStatusError;
+    // A refill moves what is unread to the front and fills the rest: n bytes fit after one.
+    if (m_fill - m_position < n) {
+        if (uint32_t status = fill(); status != kXoIOStatusOk) return status;
+        if (m_fill - m_position < n) return kXoIOStatusEnd;
+    }
+    r_bytes = m_buffer + m_position;
+    m_position += n;
+    m_consumed += n;
     return kXoIOStatusOk;
 }
 
@@ -140,13 +173,11 @@ template <typename T> uint32_t XoObjectInputStream::readBigEndian(T& r_value) {
     return kXoIOStatusOk;
 }
 
-uint32_t XoObjectInputStream::readUInt8(uint8_t& r_value) {
-    return readBigEndian(r_value);
-}
+// The slow paths of the reads the header makes inline.
+template uint32_t XoObjectInputStream::readBigEndian<uint8_t>(uint8_t& r_value);
+template uint32_t XoObjectInputStream::readBigEndian<uint16_t>(uint16_t& r_value);
+
 uint32_t XoObjectInputStream::readInt8(int8_t& r_value) {
-    return readBigEndian(r_value);
-}
-uint32_t XoObjectInputStream::readUInt16(uint16_t& r_value) {
     return readBigEndian(r_value);
 }
 uint32_t XoObjectInputStream::readInt16(int16_t& r_value) {

@@ -51,6 +51,9 @@ class XoObjectInputStream {
 
     // Copies n bytes, or skips them when `buffer` is null.
     uint32_t read(void* buffer, uint64_t n);
+    // Takes n bytes (at most the buffer's size) without copying them: r_bytes points at them
+    // inside the buffer until the next read.
+    uint32_t take(uint32_t n, const uint8_t*& r_bytes);
     // Gives back the last byte read (the byte that ended a list of records), once.
     uint32_t unreadByte();
 
@@ -67,9 +70,21 @@ class XoObjectInputStream {
     // the last byte taken (streams over a handle only).
     uint32_t giveBackUnread();
 
-    uint32_t readUInt8(uint8_t& r_value);
+    // The one- and two-byte reads that the buffer holds are made here, without a call.
+    uint32_t readUInt8(uint8_t& r_value) {
+        if (m_position == m_fill) return readBigEndian(r_value);
+        r_value = m_buffer[m_position++];
+        ++m_consumed;
+        return 0;
+    }
     uint32_t readInt8(int8_t& r_value);
-    uint32_t readUInt16(uint16_t& r_value);
+    uint32_t readUInt16(uint16_t& r_value) {
+        if (m_fill - m_position < 2) return readBigEndian(r_value);
+        r_value = uint16_t(m_buffer[m_position] << 8 | m_buffer[m_position + 1]);
+        m_position += 2;
+        m_consumed += 2;
+        return 0;
+    }
     uint32_t readInt16(int16_t& r_value);
     uint32_t readUInt32(uint32_t& r_value);
     uint32_t readInt32(int32_t& r_value);
@@ -89,7 +104,23 @@ class XoObjectInputStream {
     uint32_t enterNesting();
     void leaveNesting() { --m_nesting; }
 
+    // The names read last (keys and set names repeat from object to object), kept by the
+    // outermost stream: a name whose native bytes are these, or null; and one to keep.
+    XoNameRef findRecentName(const uint8_t* bytes, uint32_t count);
+    void keepRecentName(XoNameRef name);
+
   private:
+    struct RecentName {
+        XoNameRef name = nullptr;
+        const char* chars = nullptr;
+        uint32_t length = 0;
+    };
+    static constexpr uint32_t kRecentNames = 32;
+    static uint32_t RecentSlot(const char* bytes, uint32_t count) {
+        return (count + uint8_t(bytes[0]) * 7u + uint8_t(bytes[count - 1]) * 31u) % kRecentNames;
+    }
+    XoObjectInputStream& outermost() { return m_outer != nullptr ? m_outer->outermost() : *this; }
+
     template <typename T> uint32_t readBigEndian(T& r_value);
     uint32_t readNative(XoStringRef& r_string, bool translate);
 
@@ -103,6 +134,7 @@ class XoObjectInputStream {
     uint64_t m_mark = 0;
     uint32_t m_nesting = 0;
     bool m_utf8 = false;
+    RecentName m_recent[kRecentNames];
 };
 
 class XoObjectOutputStream {

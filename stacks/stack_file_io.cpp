@@ -175,8 +175,15 @@ bool XoIOCreateNativeString(const uint8_t* bytes, uint32_t count, bool translate
 
 namespace {
 
+// Eight bytes at a time.
 bool IsASCII(const uint8_t* bytes, uint32_t count) {
-    for (uint32_t i = 0; i < count; i++)
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        if ((word & 0x8080808080808080ull) != 0) return false;
+    }
+    for (; i < count; i++)
         if (bytes[i] >= 0x80) return false;
     return true;
 }
@@ -191,12 +198,12 @@ bool CreateFromUTF8(const uint8_t* bytes, uint32_t count, XoStringRef& r_string)
 } // namespace
 
 uint32_t XoIOReadUTF8Bytes(XoStringRef& r_string, uint64_t count, XoObjectInputStream& stream) {
-    // Short texts are read without an allocation of their own.
-    uint8_t local[256];
+    // Texts up to a few kilobytes are made straight from the stream's buffer.
     if (uint32_t status = stream.checkCount(count); status != kXoIOStatusOk) return status;
-    if (count <= sizeof(local)) {
-        if (uint32_t status = stream.read(local, count); status != kXoIOStatusOk) return status;
-        return CreateFromUTF8(local, uint32_t(count), r_string) ? kXoIOStatusOk : kXoIOStatusError;
+    if (count <= kXoObjectStreamBufferSize / 4) {
+        const uint8_t* bytes = nullptr;
+        if (uint32_t status = stream.take(uint32_t(count), bytes); status != kXoIOStatusOk) return status;
+        return CreateFromUTF8(bytes, uint32_t(count), r_string) ? kXoIOStatusOk : kXoIOStatusError;
     }
     CountedBytes text;
     if (uint32_t status = text.read(stream, count); status != kXoIOStatusOk) return status;
@@ -403,26 +410,32 @@ uint32_t XoIOWriteTextForVersion(XoStringRef string, XoObjectOutputStream& strea
 }
 
 uint32_t XoIOReadNameRef(XoNameRef& r_name, XoObjectInputStream& stream, bool utf8, uint32_t width) {
-    // A short ASCII name (almost every key and set name) is found in the name table by its
-    // bytes: no string is made for a name that exists already.
+    // A short ASCII name (almost every key and set name) is one of the names read last, or
+    // found in the name table by its bytes: no string is made for a name that exists already.
     if (utf8) {
         uint32_t count = 0;
         if (uint32_t status = XoIOReadCompactUInt32(count, stream); status != kXoIOStatusOk) return status;
-        uint8_t local[256];
-        if (count > sizeof(local)) {
+        if (count > 256) {
             XoAutoRef<XoString> string;
             if (uint32_t status = XoIOReadUTF8Bytes(string.out(), count, stream); status != kXoIOStatusOk)
                 return status;
             return XoNameCreate(string.get(), r_name) ? kXoIOStatusOk : kXoIOStatusError;
         }
         if (uint32_t status = stream.checkCount(count); status != kXoIOStatusOk) return status;
-        if (uint32_t status = stream.read(local, count); status != kXoIOStatusOk) return status;
-        if (IsASCII(local, count))
-            return XoNameCreateWithNativeChars(reinterpret_cast<const char*>(local), count, r_name)
-                       ? kXoIOStatusOk
-                       : kXoIOStatusError;
+        const uint8_t* bytes = nullptr;
+        if (uint32_t status = stream.take(count, bytes); status != kXoIOStatusOk) return status;
+        if (XoNameRef recent = stream.findRecentName(bytes, count)) {
+            r_name = XoValueRetainAs(recent);
+            return kXoIOStatusOk;
+        }
+        if (IsASCII(bytes, count)) {
+            if (!XoNameCreateWithNativeChars(reinterpret_cast<const char*>(bytes), count, r_name))
+                return kXoIOStatusError;
+            stream.keepRecentName(r_name);
+            return kXoIOStatusOk;
+        }
         XoAutoRef<XoString> string;
-        if (!CreateFromUTF8(local, count, string.out())) return kXoIOStatusError;
+        if (!CreateFromUTF8(bytes, count, string.out())) return kXoIOStatusError;
         return XoNameCreate(string.get(), r_name) ? kXoIOStatusOk : kXoIOStatusError;
     }
     XoAutoRef<XoString> string;

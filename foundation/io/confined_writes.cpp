@@ -139,21 +139,32 @@ XoSConfinedPath::XoSConfinedPath(const std::string& path) {
         errno = EINVAL;
         return;
     }
+    // The walk starts at the deepest folder walked before that holds the target (the install
+    // folder, for the files of its many subfolders), else at the anchor, or at its deepest level
+    // left when this process removed it (an uninstall before a reinstall does): the levels made
+    // again are walked too.
+    std::string start_level;
+    int folder = -1;
     {
         std::lock_guard<std::mutex> hold(g_lock);
+        const WalkedFolder* nearest = nullptr;
         for (const WalkedFolder& walked : g_walked) {
-            struct stat info {};
-            if (walked.descriptor < 0 || walked.path != parent) continue;
-            if (fstat(walked.descriptor, &info) != 0 || info.st_nlink == 0) break;
-            m_folder = fcntl(walked.descriptor, F_DUPFD_CLOEXEC, 0);
-            m_name = last;
-            return;
+            if (walked.descriptor < 0 || !AtOrInside(parent, walked.path) || !AtOrInside(walked.path, anchor))
+                continue;
+            if (nearest == nullptr || walked.path.size() > nearest->path.size()) nearest = &walked;
+        }
+        struct stat info {};
+        if (nearest != nullptr && fstat(nearest->descriptor, &info) == 0 && info.st_nlink > 0) {
+            folder = fcntl(nearest->descriptor, F_DUPFD_CLOEXEC, 0);
+            if (folder >= 0 && nearest->path == parent) {
+                m_folder = folder;
+                m_name = last;
+                return;
+            }
+            if (folder >= 0) start_level = nearest->path;
         }
     }
-    // The walk starts at the anchor, or at its deepest level left when this process removed it
-    // (an uninstall before a reinstall does): the levels made again are walked too.
-    std::string start_level;
-    int folder = OpenDeepestLevel(anchor, start_level);
+    if (folder < 0) folder = OpenDeepestLevel(anchor, start_level);
     if (folder < 0) return;
     std::vector<std::string> levels;
     size_t start = start_level == "/" ? 1 : start_level.size() + 1;

@@ -125,6 +125,17 @@ TEST_F(ConfinedWrites, TheAnchorHoldsWhenItsLevelsAreRemadeAndOutsideLinksAreFol
     fs::create_directory_symlink(m_outside, at("docs"));
     touch(at("docs/d.txt"));
     EXPECT_FALSE(fs::exists(m_outside / "d.txt"));
+    // A walk from a folder kept before (the confined folder, for its record) still takes each
+    // level below it without following a link, and lands where the path says.
+    EXPECT_TRUE(touch(at("record.txt")));
+    EXPECT_FALSE(touch(at("folder-link/e.txt")));
+    EXPECT_FALSE(touch(at("docs/deeper/e.txt")));
+    EXPECT_FALSE(fs::exists(m_outside / "e.txt"));
+    ASSERT_EQ(XoSMakeFolder(at("more"), 0777), 0);
+    ASSERT_EQ(XoSMakeFolder(at("more/inner"), 0777), 0);
+    EXPECT_TRUE(touch(at("record.txt")));
+    EXPECT_TRUE(touch(at("more/inner/f.txt")));
+    EXPECT_TRUE(fs::exists(at("more/inner/f.txt")));
 
     // Off the confined folder's line, links are followed as usual.
     fs::create_directory_symlink(m_outside, m_base / "elsewhere");

@@ -1087,26 +1087,38 @@ def case_reserved(root):
     location = os.path.join(root, "programs", "Sample Notes")
     before = machine.snapshot()
     good = "folder\t[[installFolder]]/docs\nfile\t[[installFolder]]/docs/a.txt\tdocs/readme.txt\n"
-    for line, path, rule in (("file\t[[installFolder]]/con\tdocs/readme.txt", "con", "'con' is a reserved device name"),
-                             ("file\t[[installFolder]]/docs/nul.txt\tdocs/readme.txt", "docs/nul.txt",
-                              "'nul.txt' is a reserved device name"),
-                             ("folder\t[[installFolder]]/LPT1/sub", "LPT1/sub", "'LPT1' is a reserved device name"),
-                             ("executable\t[[installFolder]]/bin/Com9.exe\tdocs/readme.txt", "bin/Com9.exe",
-                              "'Com9.exe' is a reserved device name"),
-                             ("file\t[[installFolder]]/docs/a\\b.txt\tdocs/readme.txt", "docs/a\\b.txt",
-                              "it holds a backslash")):
-        installer = build(machine, product_with(root, good + line + "\n"))
+    # After many items (their paths are checked another way once there are many), the same
+    # rules refuse the same paths.
+    many = good + "".join(f"folder\t[[installFolder]]/docs/d{i}\n" for i in range(80))
+    quoted = "it holds a control character or a double quote"
+    for before_line, number, line, path, rule in (
+            (good, 3, "file\t[[installFolder]]/con\tdocs/readme.txt", "con", "'con' is a reserved device name"),
+            (good, 3, "file\t[[installFolder]]/docs/nul.txt\tdocs/readme.txt", "docs/nul.txt",
+             "'nul.txt' is a reserved device name"),
+            (good, 3, "folder\t[[installFolder]]/LPT1/sub", "LPT1/sub", "'LPT1' is a reserved device name"),
+            (good, 3, "executable\t[[installFolder]]/bin/Com9.exe\tdocs/readme.txt", "bin/Com9.exe",
+             "'Com9.exe' is a reserved device name"),
+            (good, 3, "file\t[[installFolder]]/docs/a\\b.txt\tdocs/readme.txt", "docs/a\\b.txt",
+             "it holds a backslash"),
+            (many, 83, "file\t[[installFolder]]/docs/nul.txt\tdocs/readme.txt", "docs/nul.txt",
+             "'nul.txt' is a reserved device name"),
+            (many, 83, "folder\t[[installFolder]]/docs/LPT1", "docs/LPT1", "'LPT1' is a reserved device name"),
+            (many, 83, 'file\t[[installFolder]]/docs/a"b.txt\tdocs/readme.txt', 'docs/a"b.txt', quoted),
+            (many, 83, "file\t[[installFolder]]/docs/a\x7fb.txt\tdocs/readme.txt", "docs/a\x7fb.txt", quoted)):
+        installer = build(machine, product_with(root, before_line + line + "\n"))
         result = machine.run(worker_command(installer, location))
         check(result.returncode == 1 and lines(result.stdout) ==
-              ["phase\tInstall", f"error\tThe manifest's line 3 names a path that is not allowed "
+              ["phase\tInstall", f"error\tThe manifest's line {number} names a path that is not allowed "
                f"('{location}/{path}'): {rule}.".replace("\\", "\\\\")],
-              f"{line!r}: {result.returncode} {result.stdout!r}")
-        same(machine, before, f"nothing written for {line!r}")
-    # Names that only look like devices are taken.
-    installer = build(machine, product_with(root, good + "file\t[[installFolder]]/docs/console.txt\tdocs/readme.txt\n"
-                                            "file\t[[installFolder]]/docs/com10\tdocs/readme.txt\n"))
+              f"{line!r} at line {number}: {result.returncode} {result.stdout!r}")
+        same(machine, before, f"nothing written for {line!r} at line {number}")
+    # Names that only look like devices are taken, after many items too.
+    installer = build(machine, product_with(root, many + "file\t[[installFolder]]/docs/console.txt\tdocs/readme.txt\n"
+                                            "file\t[[installFolder]]/docs/com10\tdocs/readme.txt\n"
+                                            "file\t[[installFolder]]/docs/Aux1.txt\tdocs/readme.txt\n"))
     result = machine.run(worker_command(installer, location))
-    check(result.returncode == 0 and os.path.exists(os.path.join(location, "docs", "com10")), f"{result.stdout!r}")
+    check(result.returncode == 0 and os.path.exists(os.path.join(location, "docs", "com10")) and
+          os.path.exists(os.path.join(location, "docs", "Aux1.txt")), f"{result.stdout!r}")
     machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
     same(machine, before, "nothing left")
 
