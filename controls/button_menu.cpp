@@ -268,7 +268,7 @@ void XoButton::trackMenu(XoPoint point) {
             if (!chain)
                 item->closeMenu(false, true);
             else
-                item->trackMenu({int16_t(point.x), int16_t(point.y)});
+                item->trackMenu(local); // in the stack of the cascade item: this menu's
         }
         bool armed = item == under && item->getMenuItemKind() != kXoButtonItemSeparator &&
                      !item->hasFlag(kXoObjectFlagDisabled);

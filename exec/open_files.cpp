@@ -127,7 +127,18 @@ void OpenFileOrDriver(XoExecContext& context, XoStringRef name, uint32_t mode, u
         context.setResultCString("can't open that file");
         return;
     }
-    XoIOHandle* handle = XoSystemOpenFile(name, system_mode, false, driver, 0);
+    // Appending text in the file's encoding reads its mark through the same descriptor where
+    // the file is a regular one that can be read (the script still only writes to it).
+    bool append_with_read = encoding == 0 && !driver && mode == kXoOpenModeAppend;
+    XoIOHandle* handle = nullptr;
+    if (append_with_read) {
+        handle = XoSystemOpenFile(name, kXoFileOpenAppendWithRead, false, false, 0);
+        if (handle == nullptr) {
+            XoErrorReset();
+            append_with_read = false;
+        }
+    }
+    if (handle == nullptr) handle = XoSystemOpenFile(name, system_mode, false, driver, 0);
     if (handle == nullptr) {
         XoErrorReset();
         context.setResultCString("can't open that file");
@@ -136,11 +147,13 @@ void OpenFileOrDriver(XoExecContext& context, XoStringRef name, uint32_t mode, u
     if (encoding == 0) {
         // Text without an encoding: the byte-order mark of the file decides, else native; the
         // mark is skipped when reading from the start. Appending reads the mark through a
-        // handle of its own (its own handle only writes), so that the text goes on in the
+        // handle of its own where its own handle only writes, so that the text goes on in the
         // file's encoding.
         encoding = 1;
         uint32_t mark = 0;
-        if (!driver && mode == kXoOpenModeAppend) {
+        if (append_with_read) {
+            encoding = XoIOHandleDetectEncoding(handle, mark);
+        } else if (!driver && mode == kXoOpenModeAppend) {
             if (XoIOHandle* reading = XoSystemOpenFile(name, kXoFileOpenRead, false, false, 0)) {
                 encoding = XoIOHandleDetectEncoding(reading, mark);
                 reading->close();
@@ -330,6 +343,9 @@ void WriteStandard(XoExecContext& context, int32_t which, XoStringRef data, uint
     static XoIOHandle* handles[2] = {nullptr, nullptr};
     XoIOHandle*& handle = handles[which == kXoStandardOutput ? 0 : 1];
     if (handle == nullptr) handle = XoSystemGet()->openStandardFile(which);
+    // Whoever reads this output may read the files written so far: their bytes go first (a
+    // failure stays with the file's handle for its next write or close).
+    XoIOSettleAllPendingWrites();
     if (handle == nullptr ||
         XoIOHandleWrite(bytes.data(), uint32_t(bytes.size()), 1, handle) != kXoIOStatusOk) {
         context.setResultCString("error writing file");

@@ -213,6 +213,8 @@ void XoFilesExecWriteToProcess(XoExecContext& context, XoStringRef name, XoStrin
         context.status = kXoExecStatusError;
         return;
     }
+    // The process may read the files written so far: their bytes go first.
+    XoIOSettleAllPendingWrites();
     uint32_t status =
         XoIOHandleWrite(XoDataGetBytePtr(bytes.get()), XoDataGetLength(bytes.get()), 1, entry.write_handle);
     if (cut < length) {

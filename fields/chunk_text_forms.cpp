@@ -116,7 +116,8 @@ Geometry GeometryOf(const Target& target) {
     int32_t y0 = line_top(*first, start);
     geometry.top = field.getParagraphTop(first) + y0;
     float min_x = float(INT_MAX), max_x = float(INT_MIN);
-    {
+    // An empty range has no character to measure: it is 0 wide at the text origin.
+    if (start < end) {
         int32_t s = start, e = end;
         XoParagraph* p = first;
         do {

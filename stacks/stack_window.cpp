@@ -93,6 +93,9 @@ void XoStack::setRect(const XoRectangle& requested) {
         if (rect.x != old.x || rect.y != old.y) setState(true, kXoStackStatePositionSet);
     }
     XoObject::setRect(rect);
+    // The card shown takes the new size, with a window or without one.
+    if (m_current_card != nullptr && (old.width != rect.width || old.height != rect.height))
+        sizeCard(m_current_card);
     if (m_window == nullptr || Xoscreen == nullptr) return;
     if (old.x == rect.x && old.y == rect.y && old.width == rect.width && old.height == rect.height) return;
     // An open window follows the stack; its card takes the new size.

@@ -1,5 +1,6 @@
 // IO handles of each kind: memory handles (borrowed and growing), mapped files, files with a
-// held byte, pipes that never block, callback handles, and the byte-order marks.
+// held byte, files appended to, pipes that never block, callback handles, and the byte-order
+// marks.
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
@@ -10,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -244,6 +247,31 @@ TEST_F(FileHandleTest, DetectEncodingReturnsToWhereTheHandleWas) {
     EXPECT_EQ(XoIOHandleDetectEncoding(handle.get(), mark), kXoFileEncodingUTF8);
     EXPECT_EQ(mark, 3u);
     EXPECT_EQ(handle->tell(), 5);
+}
+
+TEST_F(FileHandleTest, AppendingWithReadSeesTheMarkAndWritesAtTheEndOnly) {
+    writeFile("log.txt", "\xEF\xBB\xBFone\n");
+    Handle handle(XoSystemOpenFile(Path("log.txt").get(), kXoFileOpenAppendWithRead, false, false, 0));
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->tell(), 7);
+    uint32_t mark = 0;
+    EXPECT_EQ(XoIOHandleDetectEncoding(handle.get(), mark), kXoFileEncodingUTF8);
+    EXPECT_EQ(mark, 3u);
+    // What another writer appends meanwhile stays: the held-back bytes land after it.
+    ASSERT_EQ(XoIOHandleWrite("two\n", 4, 1, handle.get()), kXoIOStatusOk);
+    std::ofstream(work() / "log.txt", std::ios::binary | std::ios::app) << "other\n";
+    ASSERT_EQ(XoIOHandleWrite("three\n", 6, 1, handle.get()), kXoIOStatusOk);
+    ASSERT_EQ(XoIOHandleSettle(handle.get()), kXoIOStatusOk);
+    // A seek anywhere but the end makes the writes go where the handle stands.
+    ASSERT_EQ(XoIOHandleSeekSet(handle.get(), 3), kXoIOStatusOk);
+    ASSERT_EQ(XoIOHandleWrite("O", 1, 1, handle.get()), kXoIOStatusOk);
+    handle.reset();
+    std::ifstream in(work() / "log.txt", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "\xEF\xBB\xBFOne\nother\ntwo\nthree\n");
+    // Only a regular file opens in this mode; a named pipe is left to the write-only one.
+    ASSERT_EQ(mkfifo((work() / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(XoSystemOpenFile(Path("pipe").get(), kXoFileOpenAppendWithRead, false, false, 0), nullptr);
 }
 
 TEST_F(FileHandleTest, StandardStreamsStayOpenAndStandardInputTakesWritesSilently) {

@@ -29,6 +29,9 @@ class XoIOHandle {
     virtual bool isExhausted() = 0;
     // Reads up to `size` bytes, answering the count.
     virtual bool read(void* buffer, uint32_t size, uint32_t& r_count) = 0;
+    // Reads up to `size` bytes at the offset from the start and leaves the position where it
+    // was; false when the handle cannot read there.
+    virtual bool readAt(int64_t offset, void* buffer, uint32_t size, uint32_t& r_count);
     virtual bool write(const void* buffer, uint32_t size);
     virtual bool seek(int64_t offset, int32_t origin) = 0;
     // Ends the stream at the current position.
@@ -73,9 +76,11 @@ XoIOHandle* XoIOHandleCreateForDescriptor(int descriptor, bool pipe);
 // 64 KiB. The buffer goes to the file before anything that could see the file's bytes or
 // position: a read, seek, tell, truncate or size of the handle, its close, and (through
 // XoIOSettleAllPendingWrites, which the system layer calls) the opening, listing, renaming or
-// deleting of any file and the start of any process. A write error found then is answered by
-// the handle's next write and by XoIOHandleSettle.
-XoIOHandle* XoIOHandleCreateForBufferedFile(int descriptor);
+// deleting of any file, the start of any process and writes to the standard streams. A write
+// error found then is answered by the handle's next write and by XoIOHandleSettle. A descriptor
+// open for appending (`append`) writes at the file's end whatever else writes there, until the
+// handle seeks anywhere but the end: from then on it writes where it stands.
+XoIOHandle* XoIOHandleCreateForBufferedFile(int descriptor, bool append = false);
 XoIOHandle* XoIOHandleCreateForStandardStream(int descriptor);
 // A read-only handle over a mapped view of a whole file (unmapped by close).
 XoIOHandle* XoIOHandleCreateForMapping(void* view, uint32_t length);

@@ -22,6 +22,13 @@
 
 XoIOHandle::~XoIOHandle() = default;
 
+bool XoIOHandle::readAt(int64_t offset, void* buffer, uint32_t size, uint32_t& r_count) {
+    int64_t was = tell();
+    r_count = 0;
+    bool done = seek(offset, kXoIOOriginStart) && read(buffer, size, r_count);
+    return seek(was, kXoIOOriginStart) && done;
+}
+
 bool XoIOHandle::write(const void*, uint32_t) {
     return false;
 }
@@ -170,8 +177,8 @@ std::vector<DescriptorHandle*>& PendingHandles() {
 
 class DescriptorHandle : public XoIOHandle {
   public:
-    DescriptorHandle(int descriptor, bool pipe, bool owned, bool buffered = false)
-        : m_descriptor(descriptor), m_pipe(pipe), m_owned(owned), m_buffered(buffered) {}
+    DescriptorHandle(int descriptor, bool pipe, bool owned, bool buffered = false, bool append = false)
+        : m_descriptor(descriptor), m_pipe(pipe), m_owned(owned), m_buffered(buffered), m_append(append) {}
 
     void close() override { delete this; }
     bool isExhausted() override { return m_end; }
@@ -232,6 +239,23 @@ class DescriptorHandle : public XoIOHandle {
         return !(held && m_end);
     }
 
+    bool readAt(int64_t offset, void* buffer, uint32_t size, uint32_t& r_count) override {
+        r_count = 0;
+        if (m_pipe || offset < 0 || !writePending()) return false;
+        auto* bytes = static_cast<uint8_t*>(buffer);
+        while (r_count < size) {
+            ssize_t got = ::pread(m_descriptor, bytes + r_count, size - r_count, off_t(offset + r_count));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                StoreHostError();
+                return false;
+            }
+            if (got == 0) break;
+            r_count += uint32_t(got);
+        }
+        return true;
+    }
+
     bool write(const void* buffer, uint32_t size) override {
         if (m_descriptor < 0) return false;
         if (isStandardInput()) return true;
@@ -273,6 +297,15 @@ class DescriptorHandle : public XoIOHandle {
 
     bool seek(int64_t offset, int32_t origin) override {
         if (!writePending()) return false;
+        // Anywhere but the end, writes go where the handle stands from now on.
+        if (m_append && (origin != kXoIOOriginEnd || offset != 0)) {
+            int flags = fcntl(m_descriptor, F_GETFL);
+            if (flags < 0 || fcntl(m_descriptor, F_SETFL, flags & ~O_APPEND) != 0) {
+                StoreHostError();
+                return false;
+            }
+            m_append = false;
+        }
         int whence = origin == kXoIOOriginEnd ? SEEK_END : origin == kXoIOOriginStart ? SEEK_SET : SEEK_CUR;
         if (lseek(m_descriptor, offset, whence) < 0) {
             StoreHostError();
@@ -422,6 +455,8 @@ class DescriptorHandle : public XoIOHandle {
     // The standard streams belong to the process.
     bool m_owned;
     bool m_buffered;
+    // Open for appending: every write lands at the file's end.
+    bool m_append;
     bool m_end = false;
     // A buffered handle's bytes not written yet, and whether writing earlier ones failed.
     uint8_t* m_pending = nullptr;
@@ -503,8 +538,8 @@ XoIOHandle* XoIOHandleCreateForDescriptor(int descriptor, bool pipe) {
     return handle;
 }
 
-XoIOHandle* XoIOHandleCreateForBufferedFile(int descriptor) {
-    auto* handle = new (std::nothrow) DescriptorHandle(descriptor, false, true, true);
+XoIOHandle* XoIOHandleCreateForBufferedFile(int descriptor, bool append) {
+    auto* handle = new (std::nothrow) DescriptorHandle(descriptor, false, true, true, append);
     if (handle == nullptr) close(descriptor);
     return handle;
 }
@@ -636,12 +671,8 @@ uint32_t XoIODetectByteOrderMark(const uint8_t* bytes, uint32_t length, uint32_t
 }
 
 uint32_t XoIOHandleDetectEncoding(XoIOHandle* handle, uint32_t& r_mark_length) {
-    int64_t was = handle->tell();
     uint8_t first[4] = {};
     uint32_t count = 0;
-    int64_t size = handle->getFileSize();
-    uint32_t wanted = size < 4 ? uint32_t(size < 0 ? 0 : size) : 4;
-    if (!handle->seek(0, kXoIOOriginStart) || !handle->read(first, wanted, count)) count = 0;
-    handle->seek(was, kXoIOOriginStart);
+    if (!handle->readAt(0, first, 4, count)) count = 0;
     return XoIODetectByteOrderMark(first, count, r_mark_length);
 }

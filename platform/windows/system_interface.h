@@ -36,6 +36,9 @@ enum XoFileOpenMode : uint32_t {
     kXoFileOpenUpdate = 2,
     kXoFileOpenAppend = 3,
     kXoFileOpenWriteWithRead = 4,
+    // Appending through a descriptor that can also read the file's first bytes (its byte-order
+    // mark); regular files only: anything else fails to open in this mode.
+    kXoFileOpenAppendWithRead = 5,
 };
 
 // Standard handle ids.

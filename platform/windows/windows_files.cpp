@@ -135,7 +135,9 @@ int FlagsOfMode(uint32_t mode, bool device) {
     case kXoFileOpenUpdate:
         return O_RDWR | create;
     case kXoFileOpenAppend:
-        return O_WRONLY | create;
+        return O_WRONLY | create | O_APPEND;
+    case kXoFileOpenAppendWithRead:
+        return O_RDWR | create | O_APPEND;
     case kXoFileOpenWriteWithRead:
         return O_RDWR | create | (device ? 0 : O_TRUNC);
     default:
@@ -463,6 +465,12 @@ XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool ma
         StoreHostError(EISDIR);
         return nullptr;
     }
+    bool regular = known && S_ISREG(opened.st_mode);
+    if (mode == kXoFileOpenAppendWithRead && (device || !regular)) {
+        close(descriptor);
+        StoreHostError(EINVAL);
+        return nullptr;
+    }
     // A named pipe, a socket or a terminal is read like a pipe: what has arrived, never
     // waiting. Only the serial ports named "COMn:" take the serial settings; any other terminal
     // (the engine's own among them) is left as it is.
@@ -487,7 +495,8 @@ XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool ma
         fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
         return XoIOHandleCreateForDescriptor(descriptor, false);
     }
-    if (!stream) fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    // (A regular file never waits: its flag can stay.)
+    if (!stream && !regular) fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     struct stat info {};
     if (mode == kXoFileOpenRead && may_map && !device && fstat(descriptor, &info) == 0 &&
         S_ISREG(info.st_mode) && info.st_size > 0 && uint64_t(info.st_size) <= UINT32_MAX) {
@@ -500,8 +509,8 @@ XoIOHandle* XoWindowsSystem::openFileEx(XoStringRef path, uint32_t mode, bool ma
         }
     }
     // Writes to a regular file gather in a buffer; devices and streams get each write at once.
-    if (!stream && !device && mode != kXoFileOpenRead && known && S_ISREG(opened.st_mode))
-        return XoIOHandleCreateForBufferedFile(descriptor);
+    if (!stream && !device && mode != kXoFileOpenRead && regular)
+        return XoIOHandleCreateForBufferedFile(descriptor, (flags & O_APPEND) != 0);
     return XoIOHandleCreateForDescriptor(descriptor, stream);
 }
 
@@ -709,7 +718,7 @@ XoIOHandle* XoSystemOpenFile(XoStringRef path, uint32_t mode, bool may_map, bool
     XoIOHandle* handle = device ? XoSystemGet()->openDevice(native.get(), mode)
                                 : XoSystemGet()->openFileEx(native.get(), mode, may_map && Xommap);
     if (handle == nullptr) return nullptr;
-    if (mode == kXoFileOpenAppend)
+    if (mode == kXoFileOpenAppend || mode == kXoFileOpenAppendWithRead)
         handle->seek(0, kXoIOOriginEnd);
     else if (offset != 0)
         handle->seek(offset, kXoIOOriginStart);

@@ -344,4 +344,29 @@ TEST_F(SmallScreenMenuTest, AComboBoxsScrollingListScrollsByTheWheel) {
     combo->close();
 }
 
+TEST_F(SmallScreenMenuTest, ThePointerArmsTheItemUnderItInACascade) {
+    XoButton* edit = add("Edit", {300, 0, 60, 20}, kXoButtonMenuPulldown, "Open\nRecent\n\tOne\n\tTwo\nQuit");
+    ASSERT_TRUE(edit->openMenu(false));
+    XoStack* menu = XoStack::From(edit->getMenu());
+    // A point of the menu stack (or of a cascade's) in the owner stack's coordinates.
+    auto at = [&](XoStack* of, XoButton* target) {
+        XoRectangle r = target->getRect();
+        return XoPoint{int16_t(of->getRect().x + r.x + r.width / 2 - owner->getRect().x),
+                       int16_t(of->getRect().y + r.y + r.height / 2 - owner->getRect().y)};
+    };
+    XoButton* recent = item(edit, 2);
+    XoPoint over_recent = at(menu, recent);
+    edit->handleMouseMove(over_recent.x, over_recent.y);
+    ASSERT_TRUE(recent->hasState(kXoButtonStateMenuOpen)) << "the cascade opens under the pointer";
+    XoStack* sub = XoStack::From(recent->getMenu());
+    XoButton* two = item(recent, 2);
+    XoPoint over_two = at(sub, two);
+    edit->handleMouseMove(over_two.x, over_two.y);
+    EXPECT_TRUE(two->hasState(kXoButtonStateArmed));
+    EXPECT_FALSE(item(recent, 1)->hasState(kXoButtonStateArmed));
+    EXPECT_TRUE(recent->hasState(kXoButtonStateMenuOpen));
+    edit->closeMenu(false, true);
+    edit->close();
+}
+
 } // namespace

@@ -36,6 +36,7 @@ folder). The cases:
   running    a running program of the install folder blocks the reinstall and the uninstall
   builder    the builders' manifest checks, help and messages
 """
+import ctypes
 import hashlib
 import os
 import random
@@ -175,6 +176,34 @@ def product_with(root, manifest, files=None, tag="SampleNotes"):
     return folder
 
 
+def adopt_orphans():
+    """Makes this process the reaper of its descendants' orphans: a process that an installer
+    leaves behind (still running, or ended but never waited for) becomes a child of this one."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    return libc.prctl(36, 1, 0, 0, 0) == 0  # PR_SET_CHILD_SUBREAPER
+
+
+def orphans():
+    """The names of the children of this process that it did not start (see adopt_orphans), each
+    waited for; subprocess.run has waited for every child it started."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/stat") as handle:
+                parent = int(handle.read().rsplit(")", 1)[1].split()[1])
+            with open(f"/proc/{pid}/comm") as handle:
+                name = handle.read().strip()
+        except (OSError, ValueError, IndexError):
+            continue
+        if parent == os.getpid():
+            found.append(name)
+            try:
+                os.waitpid(int(pid), 0)
+            except ChildProcessError:
+                pass
+    return found
+
+
 def same(machine, before, message, contents=False):
     after = machine.snapshot(contents)
     gone = [entry for entry in before if entry not in after]
@@ -218,6 +247,7 @@ uninstaller	{m}/programs/Sample Notes/.setup.exe
 
 def case_faceless(root):
     machine = Machine(root)
+    check(adopt_orphans(), "this process takes the orphans of its descendants")
     installer = build(machine, SAMPLE, checked=True)
     before = machine.snapshot()
     location = os.path.join(root, "programs", "Sample Notes")
@@ -226,6 +256,9 @@ def case_faceless(root):
 
     result = machine.run([installer] + options)
     check(result.returncode == 0, f"install exits 0, not {result.returncode}: {result.stderr}")
+    # The worker writes its last changes after its last line: the installer quits only once it
+    # has ended, and leaves no process behind.
+    check(orphans() == [], "the installer waited for its worker")
     check(lines(result.stdout) == ["Entering phase - Install", "Installation succeeded."],
           f"install output: {result.stdout!r}")
     with open(os.path.join(location, ".setup.txt")) as handle:
@@ -257,6 +290,7 @@ def case_faceless(root):
 
     result = machine.run([os.path.join(location, ".setup.exe"), "-ui"])
     check(result.returncode == 0, f"uninstall exits 0: {result.stderr}")
+    check(orphans() == [], "the uninstaller waited for its worker")
     check(lines(result.stdout)[0] == "Entering phase - Uninstall" and
           lines(result.stdout)[-1] == "Successfully uninstalled.", f"uninstall output: {result.stdout!r}")
     same(machine, before, "nothing left after install and uninstall")

@@ -183,13 +183,15 @@ TEST_F(X11InputTest, AModalStackKeepsPressesAndKeysFromTheOthers) {
     // after ten seconds); until then its modal loop runs the events.
     XoStack* modal = makeStack("Ask", {0, 0, 200, 100});
     setScript(modal,
-              "on openStack\n  send \"giveUp\" to me in 10 seconds\nend openStack\n"
+              "on openStack\n  send \"giveUp\" to me in 20 seconds\nend openStack\n"
               "on giveUp\n  close this stack\nend giveUp\n"
               "on mouseDown\n  global gLog\n  put \"askDown;\" after gLog\nend mouseDown\n"
               "on mouseUp\n  global gLog\n  put \"askUp;\" after gLog\n  close this stack\nend mouseUp\n");
     ClearLog();
-    pid_t clicking = server.spawn(
-        "sh -c 'sleep 0.5; xdotool mousemove 50 50 click 1 sleep 0.3 mousemove 120 120 click 1'");
+    // Once the modal window shows: a click on Main, then one on the modal window (the server
+    // hands the engine the first before the second).
+    pid_t clicking = server.spawn("sh -c 'xdotool search --sync --onlyvisible --name ^Ask$ > /dev/null; "
+                                  "xdotool mousemove 50 50 click 1 sleep 0.3 mousemove 120 120 click 1'");
     run(main->getCurrentCard(), "modal stack \"Ask\"");
     ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(clicking); }));
     settle();

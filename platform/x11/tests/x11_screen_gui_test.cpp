@@ -181,29 +181,29 @@ TEST_F(X11ScreenTest, TheTitleTellsTheCardAndTheMark) {
 TEST_F(X11ScreenTest, AModalStackHoldsItsOpenerUntilItCloses) {
     XoStack* main = open("Main", {100, 100, 300, 200}, 1);
     XoStack* ask = makeStack("Ask", {0, 0, 100, 60});
+    // The modal stack closes on a click of its own (the test's last step); if that never comes
+    // it gives up after a while, and the log says so.
     setScript(ask,
-              "on openStack\n  send \"finish\" to this stack in 3000 milliseconds\nend openStack\n"
-              "on finish\n  global gLog\n  put \"closing;\" after gLog\n  close this stack\nend finish\n");
+              "on openStack\n  send \"giveUp\" to this stack in 20 seconds\nend openStack\n"
+              "on giveUp\n  global gLog\n  put \"gave up;\" after gLog\n  close this stack\nend giveUp\n"
+              "on mouseUp\n  global gLog\n  put \"closing;\" after gLog\n  close this stack\nend mouseUp\n");
     setScript(main->getCurrentCard(),
               CardScript() +
                   "on runModal\n  global gLog\n  put \"modal;\" after gLog\n  modal stack \"Ask\"\n"
                   "  put \"back \" & the mode of stack \"Ask\" & \";\" after gLog\nend runModal\n");
     ClearLog();
-    // Both wait for the modal window to show (a loaded machine can take longer than a fixed
-    // pause to open it), then click the opener and read the modal window's hints while it is up.
-    const std::string shown = "xdotool search --sync --onlyvisible --name ^Ask$ > /dev/null; ";
-    pid_t clicking =
-        server.spawn("sh -c '" + shown + "xdotool mousemove --window " + window(main) + " 10 10 click 1'");
-    std::filesystem::path hints_file =
-        std::filesystem::temp_directory_path() / ("modal_hints_" + std::to_string(getpid()) + ".txt");
-    pid_t reading = server.spawn("sh -c '" + shown +
+    // Once the modal window shows: its hints are read, the opener is clicked (the server hands
+    // the engine that click before the next), then the modal window itself, which closes it.
+    // Centred on Main, the modal window is at 200,170.
+    std::filesystem::path hints_file = std::filesystem::temp_directory_path() / "modal_hints.txt";
+    pid_t driving = server.spawn("sh -c 'xdotool search --sync --onlyvisible --name ^Ask$ > /dev/null; "
                                  "xprop -name Ask _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR > " +
-                                 hints_file.string() + "'");
+                                 hints_file.string() + "; xdotool mousemove --window " + window(main) +
+                                 " 10 10 click 1; xdotool mousemove 230 190 click 1'");
     main->getCurrentCard()->sendMessage(XoNAME("runModal"), nullptr);
-    // The click was made while the modal stack was up.
-    EXPECT_TRUE(XvfbSession::finished(clicking)) << Log();
+    // The click on the opener came while the modal stack was up, and reached nothing.
     EXPECT_EQ(Log(), "modal;closing;back 0;");
-    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(reading); }));
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(driving); }, 20));
     std::ifstream read_back(hints_file);
     std::string hints((std::istreambuf_iterator<char>(read_back)), std::istreambuf_iterator<char>());
     std::filesystem::remove(hints_file);

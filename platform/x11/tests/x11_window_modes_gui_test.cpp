@@ -111,24 +111,30 @@ TEST_F(X11WindowModesTest, ASheetHangsFromItsParentAndHoldsItUntilItCloses) {
     XoStack* main = open("Main", {100, 100, 400, 300});
     XoStack* other = open("Other", {600, 100, 300, 200});
     XoStack* sheet = makeStack("Sheet", {0, 0, 200, 100});
-    setScript(sheet, "on openStack\n  send \"finish\" to this stack in 1500 milliseconds\nend openStack\n"
-                     "on finish\n  close this stack\nend finish\n");
+    // The sheet closes on a click of its own (the test's last step), or gives up after a while
+    // and says so.
+    setScript(sheet,
+              "on openStack\n  send \"giveUp\" to this stack in 20 seconds\nend openStack\n"
+              "on giveUp\n  global gLog\n  put \"gave up;\" after gLog\n  close this stack\nend giveUp\n"
+              "on mouseUp\n  close this stack\nend mouseUp\n");
     setScript(main->getCurrentCard(),
               CardScript() +
                   "on runSheet\n  global gLog\n  sheet stack \"Sheet\" in stack \"Other\"\n"
                   "  put \"back \" & the mode of stack \"Sheet\" & \";\" after gLog\nend runSheet\n");
     ClearLog();
     std::filesystem::path hints = std::filesystem::temp_directory_path() / "sheet_hints.txt";
-    pid_t reading =
-        spawnInto("sleep 0.4; xprop -name Sheet _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR; "
-                  "xwininfo -name Sheet; xprop -id " +
-                      window(other) + " WM_HINTS",
-                  hints);
-    // A click on the parent while the sheet is up is dropped; another window takes its clicks.
-    pid_t clicking = server.spawn(
-        "sh -c 'sleep 0.6; xdotool mousemove 620 280 click 1; sleep 0.2; xdotool mousemove 150 150 click 1'");
+    // Once the sheet shows: its hints and its parent's are read; a click on the parent is
+    // dropped, another window takes its click, and a click on the sheet closes it (the server
+    // hands the engine each click before the next).
+    pid_t reading = spawnInto("xdotool search --sync --onlyvisible --name ^Sheet$ > /dev/null; "
+                              "xprop -name Sheet _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR; "
+                              "xwininfo -name Sheet; xprop -id " +
+                                  window(other) +
+                                  " WM_HINTS; xdotool mousemove 620 280 click 1 mousemove 150 150 click 1 "
+                                  "mousemove 750 150 click 1",
+                              hints);
     main->getCurrentCard()->sendMessage(XoNAME("runSheet"), nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(reading) && XvfbSession::finished(clicking); }));
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(reading); }, 20));
     settle();
     EXPECT_EQ(Log(), "mouseDown Main 1;mouseUp Main 1;back 0;");
     EXPECT_FALSE(main->isModalBlocked());

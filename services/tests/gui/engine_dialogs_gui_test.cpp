@@ -178,6 +178,26 @@ class EngineDialogsTest : public X11GuiFixture {
     void keys(const std::string& window, const std::string& words) {
         server.run("xdotool key --window " + window + " --delay 30 " + words);
     }
+    // A key pressed and released at the window, sent by this test's own connection with the
+    // modifiers in the events alone: no key is held on the server's keyboard, as when the engine
+    // takes a key after the person has let go of Shift. The server has it when this returns.
+    void sendKey(const std::string& window, KeySym keysym, unsigned int modifiers) {
+        Display* display = server.display();
+        XKeyEvent event{};
+        event.display = display;
+        event.window = std::stoul(window);
+        event.root = DefaultRootWindow(display);
+        event.time = CurrentTime;
+        event.same_screen = True;
+        event.keycode = XKeysymToKeycode(display, keysym);
+        event.state = modifiers;
+        for (int kind : {KeyPress, KeyRelease}) {
+            event.type = kind;
+            XSendEvent(display, event.window, False, kind == KeyPress ? KeyPressMask : KeyReleaseMask,
+                       reinterpret_cast<XEvent*>(&event));
+        }
+        XSync(display, False);
+    }
     void type(const std::string& window, const std::string& text) {
         server.run("xdotool type --window " + window + " --delay 20 '" + text + "'");
     }
@@ -256,6 +276,19 @@ TEST_F(EngineDialogsTest, AnswerFilesSelectsARangeWithShift) {
     drive("Open", "engine_dialogs_open_multiple", [&](const std::string& window) {
         keys(window, "shift+Tab Down Down Down shift+Down shift+Down");
         screenshotLater(window, "engine_dialogs_open_multiple_selected");
+        keys(window, "Return");
+    });
+    EXPECT_EQ(ask("answer files \"Open:\" with \"" + documents + "\""),
+              documents + "/budget.csv\n" + documents + "/notes.text\n" + documents + "/photo.png|");
+}
+
+TEST_F(EngineDialogsTest, AnswerFilesTakesShiftFromTheKeyItCameWith) {
+    std::string documents = (root / "home/Documents").string();
+    // Shift is in the two keys' events but no longer held when the dialog reads them.
+    drive("Open", "engine_dialogs_open_multiple_late", [&](const std::string& window) {
+        keys(window, "shift+Tab Down Down Down");
+        sendKey(window, XK_Down, ShiftMask);
+        sendKey(window, XK_Down, ShiftMask);
         keys(window, "Return");
     });
     EXPECT_EQ(ask("answer files \"Open:\" with \"" + documents + "\""),
