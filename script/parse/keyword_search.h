@@ -63,8 +63,11 @@ template <typename Row> class XoKeywordHashIndex {
 
     // The row whose name equals the word caselessly, or null; an empty word matches nothing.
     const Row* find(const char* word, size_t length) const {
+        return word != nullptr ? find(word, length, XoKeywordHash(word, length)) : nullptr;
+    }
+    // The same with the word's XoKeywordHash.
+    const Row* find(const char* word, size_t length, uint32_t hash) const {
         if (word == nullptr || length == 0 || length > 255) return nullptr;
-        uint32_t hash = XoKeywordHash(word, length);
         uint8_t tag = Tag(hash);
         for (uint32_t at = hash & m_mask; m_slots[at].row != 0; at = (at + 1) & m_mask) {
             const Slot& slot = m_slots[at];

@@ -51,3 +51,9 @@ const XoKeywordRow* XoKeywordTableLookup(uint32_t table_id, const char* word, si
     if (table_id >= kXoKeywordTableCount || word == nullptr || length == 0) return nullptr;
     return IndexOf(table_id).find(word, length);
 }
+
+const XoKeywordRow* XoKeywordTableLookupWithHash(uint32_t table_id, const char* word, size_t length,
+                                                 uint32_t hash) {
+    if (table_id >= kXoKeywordTableCount || word == nullptr || length == 0) return nullptr;
+    return IndexOf(table_id).find(word, length, hash);
+}

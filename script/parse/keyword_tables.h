@@ -104,6 +104,10 @@ extern const XoKeywordTable kXoKeywordTables[kXoKeywordTableCount];
 // word is empty or when the table id is out of range. The word is 8-bit text of the given length
 // and need not be NUL-terminated; a word that is only a prefix of a name does not match it.
 const XoKeywordRow* XoKeywordTableLookup(uint32_t table_id, const char* word, size_t length);
+// The same with the word's hash (XoKeywordHash, script/parse/keyword_search.h), for a caller that
+// looks one word up in several tables.
+const XoKeywordRow* XoKeywordTableLookupWithHash(uint32_t table_id, const char* word, size_t length,
+                                                 uint32_t hash);
 
 // The named constants ("empty", "quote", "pi" ...), sorted by name in the keyword order.
 enum XoConstantKind : uint32_t {

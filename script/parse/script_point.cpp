@@ -7,6 +7,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/keyword_search.h"
 #include "script/parse/script_errors.h"
 
 #include <unicode/uchar.h>
@@ -107,6 +108,19 @@ bool IsLowSurrogate(XoUnichar unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// The name of a token's units. A short ASCII token is found from its bytes: no string is made
+// when the name exists already, as it does for most words of a script.
+bool MakeTokenName(const XoUnichar* units, uint32_t count, XoNameRef& r_name) {
+    if (count <= kMaximumKeywordLength) {
+        char bytes[kMaximumKeywordLength];
+        uint32_t i = 0;
+        for (; i < count && units[i] < 0x80; i++)
+            bytes[i] = static_cast<char>(units[i]);
+        if (i == count) return XoNameCreateWithNativeChars(bytes, count, r_name);
+    }
+    return XoNameCreateWithChars(units, count, r_name);
+}
+
 // The server-page script open tags after "<?".
 constexpr const char* kOpenTagWords[] = {"tarvish", "qel", "tv"};
 
@@ -160,6 +174,8 @@ void XoScriptPoint::reset(XoDataRef text, uint32_t length, XoObject* object, XoH
     m_server_mode = 0;
     m_in_tag = 0;
     m_saved_in_tag = 0;
+    m_native_for = nullptr;
+    m_native_length = 0;
     decode();
 }
 
@@ -248,6 +264,8 @@ void XoScriptPoint::assign(const XoScriptPoint& other) {
     m_server_mode = other.m_server_mode;
     m_in_tag = other.m_in_tag;
     m_saved_in_tag = other.m_saved_in_tag;
+    m_native_for = nullptr;
+    m_native_length = 0;
 }
 
 // Cursor primitives.
@@ -723,7 +741,7 @@ void XoScriptPoint::clearToken() {
 XoNameRef XoScriptPoint::getTokenName() {
     if (m_token_name == kXoEmptyName && m_token_length > 0) {
         XoNameRef name = nullptr;
-        if (!XoNameCreateWithChars(m_token_text, static_cast<uint32_t>(m_token_length), name)) return nullptr;
+        if (!MakeTokenName(m_token_text, static_cast<uint32_t>(m_token_length), name)) return nullptr;
         XoValueRelease(m_token_name);
         m_token_name = name;
     }
@@ -743,15 +761,24 @@ bool XoScriptPoint::tokenIsCString(const char* text) {
 XoParseStatus XoScriptPoint::lookupKeyword(uint32_t table_id, const XoKeywordRow*& r_row) const {
     if (m_token_type == kXoTokenTypeLiteral || m_token_length <= 0 || m_token_length > kMaximumKeywordLength)
         return kXoParseStatusNoMatch;
-    char native[kMaximumKeywordLength];
-    for (int32_t i = 0; i < m_token_length; i++) {
-        XoUnichar unit = m_token_text[i];
-        // ASCII is its own native form; a character without one can never be part of a keyword.
-        uint8_t byte = static_cast<uint8_t>(unit);
-        if (unit >= 0x80 && !XoUnicharToNativeChar(unit, byte)) return kXoParseStatusNoMatch;
-        native[i] = static_cast<char>(byte);
+    static_assert(sizeof m_native == kMaximumKeywordLength);
+    if (m_native_for != m_token_text || m_native_length != m_token_length) {
+        m_native_for = m_token_text;
+        m_native_length = m_token_length;
+        m_native_ok = true;
+        for (int32_t i = 0; i < m_token_length && m_native_ok; i++) {
+            XoUnichar unit = m_token_text[i];
+            // ASCII is its own native form; a character without one can never be part of a
+            // keyword.
+            uint8_t byte = static_cast<uint8_t>(unit);
+            if (unit >= 0x80 && !XoUnicharToNativeChar(unit, byte)) m_native_ok = false;
+            m_native[i] = static_cast<char>(byte);
+        }
+        if (m_native_ok) m_native_hash = XoKeywordHash(m_native, static_cast<size_t>(m_token_length));
     }
-    const XoKeywordRow* row = XoKeywordTableLookup(table_id, native, static_cast<size_t>(m_token_length));
+    if (!m_native_ok) return kXoParseStatusNoMatch;
+    const XoKeywordRow* row =
+        XoKeywordTableLookupWithHash(table_id, m_native, static_cast<size_t>(m_token_length), m_native_hash);
     if (row == nullptr) return kXoParseStatusNoMatch;
     r_row = row;
     return kXoParseStatusNormal;

@@ -206,4 +206,13 @@ class XoScriptPoint {
     uint8_t m_server_mode;
     uint8_t m_in_tag;
     uint8_t m_saved_in_tag;
+    // The current token's native text and keyword hash, made at its first keyword lookup (the
+    // parsers look one token up in several tables): valid while m_native_for and
+    // m_native_length are the token's text and length; m_native_ok is false for a token with
+    // no native form.
+    mutable const XoUnichar* m_native_for;
+    mutable int32_t m_native_length;
+    mutable uint32_t m_native_hash;
+    mutable bool m_native_ok;
+    mutable char m_native[64];
 };
