@@ -92,6 +92,30 @@ class Screen:
             subprocess.run(["xdotool", "key", key], env={"DISPLAY": self.display}, check=True)
             time.sleep(0.15)
 
+    def focused(self):
+        """The name of the window that typed keys reach: the one with the keyboard focus, or, while
+        the focus is on the root window (as after a focused window closed), the one under the
+        pointer. Empty when it has no name."""
+        def xdotool(*words):
+            return subprocess.run(["xdotool", *words], env={"DISPLAY": self.display}, capture_output=True,
+                                  text=True).stdout.strip()
+        name = xdotool("getwindowname", xdotool("getwindowfocus", "-f"))
+        if name:
+            return name
+        place = dict(line.split("=", 1) for line in xdotool("getmouselocation", "--shell").split() if "=" in line)
+        return xdotool("getwindowname", place.get("WINDOW", ""))
+
+    def wait_focus(self, title, timeout=60):
+        """Waits until typed keys reach a window whose name holds the text: keys typed before then
+        would go elsewhere. False after the time."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if title in self.focused():
+                return True
+            time.sleep(0.05)
+        check(False, f"keys reach the window {title!r} (they reach {self.focused()!r})")
+        return False
+
     def window(self, title):
         """The id of the shown window whose title holds the text, or None."""
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
@@ -212,6 +236,9 @@ class Wizard:
             at = text.find(line, self.seen)
             if at >= 0:
                 self.seen = at + len(line)
+                # The keys that follow go to the focused window: the wizard's once the engine
+                # has given its window the focus.
+                self.screen.wait_focus("Sample Notes")
                 time.sleep(0.3)
                 if SHOTS is not None:
                     self.screen.screenshot(os.path.join(SHOTS, (shot or f"{CASE}-{card}") + ".png"),
@@ -399,11 +426,19 @@ def case_chooser(screen, machine, installer):
     if dialog is None:
         check(False, "the folder chooser opens")
         return
+    if not screen.wait_focus("Choose a Folder"):
+        return
     time.sleep(0.5)
     screen.screenshot(os.path.join(SHOTS, "chooser-dialog.png"), dialog)
     screen.keys("ctrl+a")
     screen.type(chosen)
     screen.keys("Return")
+    # The chooser closes and keys reach the wizard's window again.
+    deadline = time.monotonic() + 30
+    while screen.window("Choose a Folder") is not None and time.monotonic() < deadline:
+        time.sleep(0.05)
+    if not screen.wait_focus("Sample Notes"):
+        return
     time.sleep(0.8)
     screen.screenshot(os.path.join(SHOTS, "chooser-Customize.png"), screen.window("Sample Notes"))
     screen.keys("Return")

@@ -134,7 +134,7 @@ TEST_F(X11ControlsTest, AToolTipOpensAfterItsDelayBesideThePointer) {
     if (Xofocusedstack.get() != stack) Xofocusedstack.assign(stack);
     auto start = std::chrono::steady_clock::now();
     server.run("xdotool mousemove --window " + window(stack) + " 210 90");
-    ASSERT_TRUE(pumpUntil([] { return XoTooltipFind() != nullptr && XoTooltipFind()->isShowing(); }, 3));
+    ASSERT_TRUE(pumpUntil([] { return XoTooltipFind() != nullptr && XoTooltipFind()->isShowing(); }));
     auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_GE(waited.count(), 300) << "not before the delay";

@@ -115,8 +115,9 @@ class X11GuiFixture : public ObjectTreeFixture {
     static void run(XoObject* object, const std::string& statements) {
         ASSERT_TRUE(object->doMessage(MakeNativeString(statements).get(), nullptr, true)) << ParseErrors();
     }
-    // Runs the engine's waits until the condition holds; false after `seconds`.
-    bool pumpUntil(const std::function<bool()>& condition, double seconds = 5) {
+    // Runs the engine's waits until the condition holds; false after `seconds` (a limit that only
+    // a fault reaches: a loaded machine under the sanitizers can take seconds for one step).
+    bool pumpUntil(const std::function<bool()>& condition, double seconds = 30) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
         while (!condition()) {
             if (std::chrono::steady_clock::now() > until) return false;

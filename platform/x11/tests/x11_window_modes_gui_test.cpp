@@ -285,9 +285,13 @@ TEST_F(X11WindowModesTest, APoppedUpStackIsChosenFromByClickAndByKeys) {
     XoStack* main = open("Main", {100, 100, 400, 300});
     XoStack* menu = menuStack("Menu");
     XoObject* card = main->getCurrentCard();
-    // At the pointer: the card owns the menu, which grabs the pointer for Main's window.
+    // At the pointer: the card owns the menu, which grabs the pointer for Main's window. The
+    // engine has taken the pointer's move, not only its entry into the window.
     server.run("xdotool mousemove 150 150");
-    ASSERT_TRUE(pumpUntil([&] { return Xomousestack.get() == main; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return Xomousestack.get() == main && Xomouseloc.x == 50 && Xomouseloc.y == 50;
+    })) << Xomouseloc.x
+        << "," << Xomouseloc.y;
     run(card, "popup stack \"Menu\"");
     settle();
     ASSERT_TRUE(menu->isOpen());

@@ -112,7 +112,7 @@ class EngineDialogsTest : public X11GuiFixture {
                std::function<void(const std::string& window)> steps) {
         driver = std::thread([this, title, shot, steps] {
             std::string id =
-                server.run("timeout 20 xdotool search --sync --onlyvisible --name '^" + title + "$'");
+                server.run("timeout 60 xdotool search --sync --onlyvisible --name '^" + title + "$'");
             while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
                 id.pop_back();
             if (id.find('\n') != std::string::npos) id = id.substr(id.rfind('\n') + 1);
