@@ -125,6 +125,18 @@ bool HandleSection(void* user, const uint8_t* digest, uint32_t type, uint32_t le
         project.startups.push_back({project.main, std::string(bytes.begin(), end)});
         return true;
     }
+    case kXoCapsuleSectionScriptIndex: {
+        const char* error = nullptr;
+        if (!ReadAll(stream, length, bytes)) return Refuse("failed to read project script index (truncated)");
+        std::vector<XoScriptIndexScript> scripts;
+        if (!XoScriptIndexRead(bytes.data(), bytes.size(), scripts, error)) {
+            std::string text = std::string("failed to read project script index (") + error + ")";
+            return Refuse(text.c_str());
+        }
+        for (XoScriptIndexScript& script : scripts)
+            project.script_index.push_back(std::move(script));
+        return true;
+    }
     default:
         return Refuse("unrecognized section encountered");
     }
@@ -166,6 +178,10 @@ bool XoInstallerReadProjectSection(const uint8_t* section, uint64_t size, XoStri
     bool read = added && XoCapsuleProcess(capsule);
     XoCapsuleClose(capsule);
     if (!read) return false;
+    XoScriptIndexClearRegistered();
+    for (XoScriptIndexScript& script : project.script_index)
+        XoScriptIndexRegisterScript(std::move(script));
+    project.script_index.clear();
     r_project = std::move(project);
     return true;
 }

@@ -8,6 +8,8 @@
 
 #include "foundation/values/value.h"
 
+#include "script/interpreter/script_index.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@ enum XoCapsuleSectionType : uint32_t {
     kXoCapsuleSectionAuxiliaryStack = 7,
     kXoCapsuleSectionAuxiliaryScriptStack = 8,
     kXoCapsuleSectionStartupScript = 10,
+    // The index of the stacks' scripts (script/interpreter/script_index.h), made when the
+    // installer was built: the handlers of those scripts are parsed when first called.
+    kXoCapsuleSectionScriptIndex = 11,
 };
 
 class XoStack;
@@ -36,14 +41,17 @@ struct XoInstallerProject {
         std::string script;
     };
     std::vector<Startup> startups;
+    // The script index, registered for the process once the whole capsule has been read.
+    std::vector<XoScriptIndexScript> script_index;
 };
 
 // The bytes of the named section of the running executable.
 bool XoSectionFindByName(const char* name, const uint8_t*& r_bytes, uint64_t& r_size);
 // Reads the capsule of a ".project" section (its length word first); the ".dat" form reads the
 // file at dat_path. False with the result set to the loader's text ("installer corrupted",
-// "failed to read project prologue", "project checksum mismatch", ...), or with the result as it
-// was when the capsule itself is damaged.
+// "failed to read project prologue", "project checksum mismatch", "failed to read project
+// script index (REASON)", ...), or with the result as it was when the capsule itself is damaged.
+// A project read whole replaces the process's registered script indexes by its own.
 bool XoInstallerReadProjectSection(const uint8_t* section, uint64_t size, XoStringRef dat_path,
                                    XoInstallerProject& r_project);
 // Runs each start-up script, in order, in its main stack as a temporary handler (a stack that

@@ -2,9 +2,10 @@
 """The installer builder.
 
   make_installer.py capsule -o OUT (--main STACK | --main-script STACK) [--aux STACK]...
-                    [--aux-script STACK]... [--startup SCRIPT] [--no-digest]
-      writes the capsule input: a raw-deflate stream of typed sections (prologue, main stack,
-      auxiliary stacks, start-up script, digest, end), each a big-endian header, its data and
+                    [--aux-script STACK]... [--startup SCRIPT] [--script-index INDEX] [--no-digest]
+      writes the capsule input: a raw-deflate stream of typed sections (prologue, the script
+      index that tvscriptindex made of the stacks' scripts, main stack, auxiliary stacks,
+      start-up script, digest, end), each a big-endian header, its data and
       padding to 4 bytes, followed by zero bytes that end the stream 4 to 7 bytes before the
       input, which is a multiple of 4 bytes long.
 
@@ -30,7 +31,7 @@ import tempfile
 import zlib
 
 END, PROLOGUE, DIGEST, MAIN_STACK, MAIN_SCRIPT = 0, 1, 2, 3, 4
-AUX_STACK, AUX_SCRIPT, STARTUP = 7, 8, 10
+AUX_STACK, AUX_SCRIPT, STARTUP, SCRIPT_INDEX = 7, 8, 10, 11
 
 
 def section_header(kind, length):
@@ -71,6 +72,8 @@ def read(path):
 
 def build_capsule(arguments):
     sections = [(PROLOGUE, b"\0" * 8)]
+    if arguments.script_index:
+        sections.append((SCRIPT_INDEX, read(arguments.script_index)))
     if arguments.main:
         sections.append((MAIN_STACK, read(arguments.main)))
     else:
@@ -210,6 +213,7 @@ def main():
     capsule.add_argument("--aux", action="append", default=[])
     capsule.add_argument("--aux-script", action="append", default=[])
     capsule.add_argument("--startup")
+    capsule.add_argument("--script-index")
     capsule.add_argument("--no-digest", action="store_true")
     executable = commands.add_parser("executable")
     executable.add_argument("-o", "--output", required=True)

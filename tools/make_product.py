@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds a product's installer from the engine and the installer's own stacks.
 
-  make_product.py --engine ENGINE -o OUT [--no-check] [PRODUCT]
+  make_product.py --engine ENGINE -o OUT [--no-check] [--script-index-tool TOOL | --no-script-index]
+                  [PRODUCT]
 
 PRODUCT is a folder with "product.txt" (tab-separated lines: "title", "tag", "product",
 "license" and "details" with their values, the last two naming text files beside it; "logo" naming
@@ -30,6 +31,8 @@ PROJECT = os.path.join(os.path.dirname(TOOLS), "installer", "project")
 sys.path.insert(0, TOOLS)
 import make_installer  # noqa: E402
 
+# The capsule's stacks, the main stack first.
+STACKS = ("Installer", "InstallerUtilities", "InstallerWizard", "InstallerUI", "UninstallerUI", "Resources")
 DEFAULTS = {"title": "Tarvish", "tag": "Tarvish", "product": "Tarvish", "license": "", "details": ""}
 # The wizards' logo (a PNG file) when the product names none.
 DEFAULT_LOGO = os.path.join(PROJECT, "logo.png")
@@ -92,6 +95,8 @@ def main():
     parser.add_argument("--engine", required=True, help="the built engine (build/.../runtime/tarvish)")
     parser.add_argument("-o", "--output", required=True, help="the installer to write")
     parser.add_argument("--no-check", action="store_true", help="do not check the manifest")
+    parser.add_argument("--script-index-tool", help="the script indexer (build/.../tools/tvscriptindex)")
+    parser.add_argument("--no-script-index", action="store_true", help="make no script index")
     parser.add_argument("product", nargs="?", help="the product folder (product.txt and payload/)")
     arguments = parser.parse_args()
     try:
@@ -122,14 +127,17 @@ def build(arguments):
         subprocess.run(["objcopy", "--strip-all", "--remove-section", ".project",
                         "--remove-section", ".payload", arguments.engine, engine], check=True)
         command = [sys.executable, os.path.join(TOOLS, "make_installer.py")]
-        subprocess.run(command + ["capsule", "-o", capsule,
-                                  "--main-script", os.path.join(PROJECT, "Installer.tvs"),
-                                  "--aux-script", os.path.join(PROJECT, "InstallerUtilities.tvs"),
-                                  "--aux-script", os.path.join(PROJECT, "InstallerWizard.tvs"),
-                                  "--aux-script", os.path.join(PROJECT, "InstallerUI.tvs"),
-                                  "--aux-script", os.path.join(PROJECT, "UninstallerUI.tvs"),
-                                  "--aux-script", os.path.join(PROJECT, "Resources.tvs"),
-                                  "--startup", startup], check=True)
+        scripts = [os.path.join(PROJECT, name + ".tvs") for name in STACKS]
+        stacks = ["--main-script", scripts[0]]
+        for script in scripts[1:]:
+            stacks += ["--aux-script", script]
+        tool = arguments.script_index_tool or os.path.join(os.path.dirname(os.path.abspath(arguments.engine)),
+                                                            os.pardir, "tools", "tvscriptindex")
+        if not arguments.no_script_index and (arguments.script_index_tool or os.path.isfile(tool)):
+            index = os.path.join(scratch, "script-index")
+            subprocess.run([tool, index] + scripts, check=True, stdin=subprocess.DEVNULL)
+            stacks += ["--script-index", index]
+        subprocess.run(command + ["capsule", "-o", capsule] + stacks + ["--startup", startup], check=True)
         executable = command + ["executable", "-o", arguments.output, "--engine", engine, "--capsule", capsule]
         if arguments.product is not None:
             staged = stage_payload(arguments.product, patches, scratch)

@@ -13,13 +13,18 @@
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/handler.h"
+#include "script/interpreter/script_index.h"
+#include "stacks/script_only_stack.h"
 #include "stacks/stack.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -186,6 +191,11 @@ TEST(ProjectLoader, EveryFailureLeavesItsText) {
                   "failed to read auxillary stack"},
              Case{"an unknown type", Section(Inflated({{5, Text("x")}, {0, {}}})),
                   "unrecognized section encountered"},
+             Case{"a script index of another form", Section(Inflated({{11, Text("TVSY")}, {0, {}}})),
+                  "failed to read project script index (bad header)"},
+             Case{"a script index cut short",
+                  Section(Inflated({{11, Bytes{'T', 'V', 'S', 'X', 1, 0, 0, 0, 1}}, {0, {}}})),
+                  "failed to read project script index (truncated)"},
              Case{"a start-up script before the main stack",
                   Section(Inflated({{10, Text("put 1")}, {0, {}}})), "unexpected data encountered"},
          }) {
@@ -204,6 +214,61 @@ TEST(ProjectLoader, EveryFailureLeavesItsText) {
     EXPECT_FALSE(XoInstallerReadProjectSection(external.data(), external.size(), missing, project));
     XoValueRelease(missing);
     EXPECT_EQ(Result(), "");
+}
+
+// The capsule's script index is registered once the whole capsule has been read: the main stack's
+// handlers then wait for their first call. A project without an index leaves none registered.
+TEST(ProjectLoader, RegistersTheScriptIndexOfAProjectReadWhole) {
+    const char* text = "script \"LoaderIndexed\"\non startUp\n  put 1 into tValue\nend startUp\n";
+    XoStack* stack = XoScriptOnlyStackParse(reinterpret_cast<const uint8_t*>(text),
+                                            uint32_t(std::strlen(text)), kXoStringEncodingUTF8);
+    ASSERT_NE(stack, nullptr);
+    Xodispatcher->appendStack(stack);
+    std::vector<XoScriptIndexScript> recorded;
+    XoScriptIndexSetRecorder(&recorded);
+    ASSERT_TRUE(stack->parseScript(false, true));
+    XoScriptIndexSetRecorder(nullptr);
+    ASSERT_EQ(recorded.size(), 1u);
+    std::string form;
+    XoScriptIndexWrite(recorded, form);
+    Xodispatcher->destroyStack(stack, false);
+
+    auto handler_waits = [](XoStack* main) {
+        EXPECT_TRUE(main->parseScript(false, true));
+        XoScriptHandler* handler = main->findHandler(kXoHandlerKindCommand, XoNAME("startUp"));
+        EXPECT_NE(handler, nullptr);
+        return handler != nullptr && handler->isPending();
+    };
+    Bytes indexed = Section(
+        WithDigest(Inflated({{1, Bytes(8, 0)}, {11, Bytes(form.begin(), form.end())}, {4, Text(text)}})));
+    XoInstallerProject project;
+    ASSERT_TRUE(XoInstallerReadProjectSection(indexed.data(), indexed.size(), nullptr, project)) << Result();
+    EXPECT_TRUE(handler_waits(project.main));
+    Xodispatcher->destroyStack(project.main, false);
+
+    Bytes plain = Section(WithDigest(Inflated({{1, Bytes(8, 0)}, {4, Text(text)}})));
+    XoInstallerProject unindexed;
+    ASSERT_TRUE(XoInstallerReadProjectSection(plain.data(), plain.size(), nullptr, unindexed)) << Result();
+    EXPECT_FALSE(handler_waits(unindexed.main));
+    Xodispatcher->destroyStack(unindexed.main, false);
+}
+
+// Every seed of the script index corpus runs through its fuzz target; those named "accepted-"
+// are read, those named "refused-" are refused.
+TEST(ScriptIndexFuzzCorpus, EverySeedRunsThroughTheFuzzTarget) {
+    auto read_as_named = [](const std::filesystem::path& path, const XoSeedBytes& bytes) {
+        std::string name = path.filename().string();
+        std::vector<XoScriptIndexScript> scripts;
+        const char* error = nullptr;
+        bool read = XoScriptIndexRead(bytes.data(), bytes.size(), scripts, error);
+        if (name.compare(0, 9, "accepted-") == 0) {
+            EXPECT_TRUE(read) << name << ": " << error;
+        } else if (name.compare(0, 8, "refused-") == 0) {
+            EXPECT_FALSE(read) << name;
+        }
+    };
+    XoRunSeedCorpus(TARVISH_INSTALLER_CORPORA "/script_index_corpus", XoScriptIndexFuzzInput,
+                    {.each = read_as_named});
 }
 
 TEST(ProjectFuzzCorpus, EverySeedRunsThroughTheFuzzTarget) {

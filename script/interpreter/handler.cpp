@@ -362,7 +362,70 @@ XoVariable* XoScriptHandler::getItVariable(XoExecContext& context) {
 }
 
 uint32_t XoScriptHandler::countStatements() const {
-    return XoStatementListCount(m_statements);
+    return m_pending != nullptr ? m_pending->statements : XoStatementListCount(m_statements);
+}
+
+// Parsing when first needed.
+
+bool XoScriptHandler::setPending(XoHandlerList* list, XoNameRef name, uint16_t first_line, uint16_t end_line,
+                                 const Pending& pending) {
+    m_pending.reset(new (std::nothrow) Pending(pending));
+    if (m_pending == nullptr) return false;
+    m_handler_list = list;
+    m_property_handler = m_kind == kXoHandlerKindGetProp || m_kind == kXoHandlerKindSetProp;
+    m_name = XoValueRetainAs(name);
+    m_first_line = first_line;
+    m_end_line = end_line;
+    return true;
+}
+
+bool XoScriptHandler::ensureParsed() {
+    if (m_pending == nullptr) return !m_parse_failed;
+    std::unique_ptr<Pending> pending = std::move(m_pending);
+    XoHandlerList* list = m_handler_list;
+    XoAutoRef<XoName> name(m_name);
+    uint16_t first_line = m_first_line;
+    uint16_t end_line = m_end_line;
+    m_name = nullptr;
+    m_parse_failed = true;
+    XoScriptPoint point;
+    if (list == nullptr || list->getText() == nullptr ||
+        !point.initFromData(list->getText(), list->getObject(), list)) {
+        m_name = name.take();
+        return false;
+    }
+    const XoUnichar* units = point.getEnd() - point.getLength();
+    point.setPosition(units + pending->start.offset);
+    point.setLine(pending->start.line);
+    point.setColumn(pending->start.column);
+    // The handler word (and "private") as the list's loop read them.
+    uint32_t type;
+    bool words = point.nextToken(type) == kXoParseStatusNormal &&
+                 (!m_private || point.nextToken(type) == kXoParseStatusNormal);
+    // The parse sees the settings and declarations that the list's parse of the text saw.
+    bool explicit_variables = Xoexplicitvariables;
+    Xoexplicitvariables = false;
+    XoHandlerList::Visible visible_before =
+        list->setVisible({pending->script_locals, pending->globals, pending->constants});
+    bool parsed = words && parse(point, m_property_handler) == kXoParseStatusNormal;
+    list->setVisible(visible_before);
+    Xoexplicitvariables = explicit_variables;
+    // It must be the handler the index described, ending where the list's loop went on.
+    bool same = parsed && m_name == name.get() && m_first_line == first_line && m_end_line == end_line &&
+                point.getPosition() == units + pending->resume;
+    if (!same) {
+        if (parsed)
+            Xoparseerrors.addAt(kXoParseErrorHandler, first_line, 1);
+        else
+            Xoparseerrors.add(kXoParseErrorHandler, point);
+        XoValueRelease(m_name);
+        m_name = name.take();
+        m_first_line = first_line;
+        m_end_line = end_line;
+        return false;
+    }
+    m_parse_failed = false;
+    return true;
 }
 
 // Running.
@@ -478,6 +541,12 @@ bool XoScriptHandler::bindParameters(XoExecContext& context, XoParameter* parame
 }
 
 uint32_t XoScriptHandler::execute(XoExecContext& context, XoParameter* parameters) {
+    // A handler of an indexed text is parsed at its first run; one that does not parse reports
+    // its parse errors and fails the call.
+    if ((m_pending != nullptr || m_parse_failed) && !ensureParsed()) {
+        Xoexecerrors.addValue(kXoExecErrorCallHandlerFailed, m_first_line, 1, m_name);
+        return kXoExecStatusError;
+    }
     // The count of runs in progress is kept in 16 bits: one more is the recursion error.
     if (m_depth == INT16_MAX) {
         Xoexecerrors.addAt(kXoExecErrorRecursionLimit, m_first_line, 1);

@@ -8,6 +8,7 @@
 #include "foundation/values/value.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/name_index.h"
+#include "script/interpreter/script_index.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_point.h"
 
@@ -47,6 +48,25 @@ class XoScriptHandler {
 
     // The script point is at the handler word; reads up to and including the "end" line.
     XoParseStatus parse(XoScriptPoint& point, bool property_handler);
+
+    // A handler of an indexed text (handler_list.h), parsed when first needed: where the list's
+    // loop read its handler word, where it went on after it, its statement count and how many
+    // of the list's declarations were made above it.
+    struct Pending {
+        XoScriptIndexPosition start;
+        uint32_t resume = 0;
+        uint32_t statements = 0;
+        uint32_t script_locals = 0;
+        uint32_t globals = 0;
+        uint32_t constants = 0;
+    };
+    bool setPending(XoHandlerList* list, XoNameRef name, uint16_t first_line, uint16_t end_line,
+                    const Pending& pending);
+    // Parses a pending handler; false (with the parse errors, at the handler's own lines, in
+    // the parse error list) when it does not parse as its index said it would. A handler that
+    // failed fails again at every later call.
+    bool ensureParsed();
+    bool isPending() const { return m_pending != nullptr; }
     // Binds the parameters and runs the statements; answers the execution status.
     uint32_t execute(XoExecContext& context, XoParameter* parameters);
 
@@ -73,11 +93,11 @@ class XoScriptHandler {
     // Listings, each a new comma-separated list of names: the parameters, the locals ("it"
     // included) and the globals (the handler's, then the script's not already listed). The
     // variable listing is their lines: parameters, locals, the script's locals and, when asked,
-    // the globals.
+    // the globals (a handler waiting for its first call is parsed first).
     bool listParameters(XoStringRef& r_text) const;
     bool listLocals(XoStringRef& r_text) const;
     bool listGlobals(XoStringRef& r_text) const;
-    bool listVariableNames(bool globals, XoStringRef& r_text) const;
+    bool listVariableNames(bool globals, XoStringRef& r_text);
 
     XoNameRef getName() const { return m_name; }
     XoHandlerKind getKind() const { return m_kind; }
@@ -166,4 +186,6 @@ class XoScriptHandler {
     XoHandlerKind m_kind;
     XoVariableReference* m_it = nullptr;
     std::vector<std::unique_ptr<Frame>> m_frames;
+    std::unique_ptr<Pending> m_pending;
+    bool m_parse_failed = false;
 };

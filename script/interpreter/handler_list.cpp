@@ -1,10 +1,14 @@
 // Handler lists: parsing a whole script, lookups and script-level declarations.
 #include "script/interpreter/handler_list.h"
 
+#include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
+#include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "script/interpreter/exec_context.h"
+#include "script/interpreter/script_index.h"
 #include "script/interpreter/variables.h"
 #include "script/nodes/control_nodes.h"
 #include "script/parse/script_errors.h"
@@ -89,6 +93,8 @@ void XoHandlerList::clear() {
     m_script_local_index.clear();
     m_global_index.clear();
     m_constant_index.clear();
+    XoValueRelease(m_text);
+    m_text = nullptr;
 }
 
 bool XoHandlerList::parseString(XoObject* object, XoStringRef script) {
@@ -115,21 +121,99 @@ bool XoHandlerList::parse(XoObject* object, XoDataRef script) {
     m_object = object;
     XoScriptPoint point;
     if (!point.initFromData(script, object, this)) return false;
+    const XoUnichar* units = point.getEnd() - point.getLength();
+    // A text of a registered index: its handlers are made when first needed. Both settings
+    // change what a parse makes of the text; an index holds for neither.
+    if (!Xoexplicitvariables && !Xopreservevariables) {
+        if (const XoScriptIndexScript* index = XoScriptIndexFind(units, point.getLength())) {
+            if (parseText(point, index, nullptr)) {
+                m_text = XoValueRetainAs(point.getText());
+                sort();
+                return true;
+            }
+            // The index does not describe the text after all: the whole parse says what it is.
+            if (!Xoparseerrors.isEmpty()) Xoparseerrors.clear();
+            clear();
+            m_object = object;
+            if (!point.initFromData(script, object, this)) return false;
+        }
+    }
+    XoScriptIndexScript* record = nullptr;
+    XoScriptIndexScript recorded;
+    if (XoScriptIndexGetRecorder() != nullptr && !Xoexplicitvariables && !Xopreservevariables) {
+        recorded.units = point.getLength();
+        XoScriptIndexHash(units, point.getLength(), recorded.hash);
+        record = &recorded;
+    }
+    if (!parseText(point, nullptr, record)) {
+        // Lookups binary-search the arrays: a failed script leaves none of its handlers behind,
+        // so that the list is never left unsorted.
+        clear();
+        return false;
+    }
+    if (record != nullptr) XoScriptIndexGetRecorder()->push_back(std::move(recorded));
+    sort();
+    return true;
+}
 
-    bool parsed = true;
-    while (parsed) {
+namespace {
+
+XoScriptIndexPosition PositionOf(const XoScriptPoint& point, const XoUnichar* units) {
+    return {static_cast<uint32_t>(point.getPosition() - units), point.getLine(), point.getColumn()};
+}
+
+// Globals made while a recorded handler is parsed, in order.
+std::vector<std::string>* s_recorded_globals = nullptr;
+
+} // namespace
+
+void XoHandlerListNoteGlobal(XoNameRef name) {
+    if (s_recorded_globals == nullptr || name == nullptr) return;
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    if (!XoStringConvertToWellFormedUTF8(XoNameGetString(name), bytes, count)) return;
+    s_recorded_globals->emplace_back(bytes, count);
+    XoMemoryDeleteArray(bytes);
+}
+
+void XoHandlerList::addHandler(XoScriptHandler* handler) {
+    uint32_t kind = handler->getKind();
+    // Of two handlers whose names differ only in case, the first stays.
+    if (hasHandler(kind, handler->getName())) {
+        delete handler;
+    } else {
+        m_handlers[kind - 1].push_back(handler);
+        if (IsPropertyKind(kind)) {
+            s_property_handlers++;
+            PropertyNameBucket(handler->getName())++;
+        }
+    }
+    forgetLookups();
+}
+
+bool XoHandlerList::parseText(XoScriptPoint& point, const XoScriptIndexScript* index,
+                              XoScriptIndexScript* record) {
+    const XoUnichar* units = point.getEnd() - point.getLength();
+    size_t next = 0;
+    for (;;) {
+        XoScriptIndexPosition top = PositionOf(point, units);
+        if (index != nullptr && next < index->handlers.size() &&
+            top.offset >= index->handlers[next].start.offset) {
+            if (!makeIndexedHandler(point, index->handlers[next])) return false;
+            next++;
+            continue;
+        }
         uint32_t type;
         XoParseStatus read = point.nextToken(type);
         if (read == kXoParseStatusEndOfText) break;
         if (read == kXoParseStatusError) {
             Xoparseerrors.add(kXoParseErrorScriptToken, point);
-            parsed = false;
-            break;
+            return false;
         }
         if (read == kXoParseStatusEndOfLine) {
             if (point.skipToEndOfLine() == kXoParseStatusError) {
                 Xoparseerrors.add(kXoParseErrorScriptLineEnd, point);
-                parsed = false;
+                return false;
             }
             continue;
         }
@@ -140,6 +224,8 @@ bool XoHandlerList::parse(XoObject* object, XoDataRef script) {
             continue;
         }
         if (row->token_type == kXoFactorTypeHandlerKind) {
+            // A handler the index does not know of: not this index's text.
+            if (index != nullptr) return false;
             uint32_t kind = row->code;
             bool is_private = false;
             if (kind == kXoHandlerKindPrivate) {
@@ -149,30 +235,34 @@ bool XoHandlerList::parse(XoObject* object, XoDataRef script) {
                     row->token_type != kXoFactorTypeHandlerKind ||
                     (row->code != kXoHandlerKindCommand && row->code != kXoHandlerKindFunction)) {
                     Xoparseerrors.add(kXoParseErrorHandler, point);
-                    parsed = false;
-                    break;
+                    return false;
                 }
                 kind = row->code;
             }
             XoScriptHandler* handler =
                 new (std::nothrow) XoScriptHandler(static_cast<XoHandlerKind>(kind), is_private);
-            if (handler == nullptr || handler->parse(point, IsPropertyKind(kind)) != kXoParseStatusNormal) {
+            std::vector<std::string> globals;
+            s_recorded_globals = record != nullptr ? &globals : nullptr;
+            bool parsed =
+                handler != nullptr && handler->parse(point, IsPropertyKind(kind)) == kXoParseStatusNormal;
+            s_recorded_globals = nullptr;
+            if (!parsed) {
                 delete handler;
                 Xoparseerrors.add(kXoParseErrorHandler, point);
-                parsed = false;
-                break;
+                return false;
             }
-            // Of two handlers whose names differ only in case, the first stays.
-            if (hasHandler(kind, handler->getName())) {
-                delete handler;
-            } else {
-                m_handlers[kind - 1].push_back(handler);
-                if (IsPropertyKind(kind)) {
-                    s_property_handlers++;
-                    PropertyNameBucket(handler->getName())++;
-                }
+            if (record != nullptr) {
+                XoScriptIndexHandler entry;
+                entry.kind = static_cast<uint8_t>(kind);
+                entry.is_private = is_private;
+                entry.start = top;
+                entry.resume = PositionOf(point, units);
+                entry.end_line = handler->getEndLine();
+                entry.statements = handler->countStatements();
+                entry.globals = std::move(globals);
+                record->handlers.push_back(std::move(entry));
             }
-            forgetLookups();
+            addHandler(handler);
             continue;
         }
         if (row->token_type == kXoFactorTypeDeclaration) {
@@ -181,19 +271,69 @@ bool XoHandlerList::parse(XoObject* object, XoDataRef script) {
             delete declaration;
             if (!declared) {
                 Xoparseerrors.add(kXoParseErrorDeclaration, point);
-                parsed = false;
+                return false;
             }
             continue;
         }
         point.skipToEndOfLine();
     }
-    if (!parsed) {
-        // Lookups binary-search the arrays: a failed script leaves none of its handlers behind,
-        // so that the list is never left unsorted.
-        clear();
+    return index == nullptr || next == index->handlers.size();
+}
+
+bool XoHandlerList::makeIndexedHandler(XoScriptPoint& point, const XoScriptIndexHandler& entry) {
+    const XoUnichar* units = point.getEnd() - point.getLength();
+    XoScriptIndexPosition top = PositionOf(point, units);
+    if (top.offset != entry.start.offset || top.line != entry.start.line || top.column != entry.start.column)
+        return false;
+    // The handler word, "private" first when the index says so, then the name.
+    uint32_t type;
+    const XoKeywordRow* row;
+    if (point.nextToken(type) != kXoParseStatusNormal ||
+        point.lookupKeyword(kXoKeywordTableHandler, row) != kXoParseStatusNormal ||
+        row->token_type != kXoFactorTypeHandlerKind)
+        return false;
+    if (entry.is_private) {
+        if (row->code != kXoHandlerKindPrivate || point.nextToken(type) != kXoParseStatusNormal ||
+            point.lookupKeyword(kXoKeywordTableHandler, row) != kXoParseStatusNormal ||
+            row->token_type != kXoFactorTypeHandlerKind)
+            return false;
+    }
+    if (row->code != entry.kind) return false;
+    uint16_t first_line = point.getLine();
+    XoNameRef name = nullptr;
+    if (point.nextToken(type) != kXoParseStatusNormal || type != kXoTokenTypeIdentifier ||
+        (name = point.getTokenName()) == nullptr)
+        return false;
+    // The globals its parse would have made, made now as then.
+    for (const std::string& global : entry.globals) {
+        XoAutoRef<XoString> text;
+        XoAutoRef<XoName> global_name;
+        if (!XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(global.data()),
+                                     static_cast<uint32_t>(global.size()), kXoStringEncodingUTF8, false,
+                                     text.out()) ||
+            !XoNameCreate(text.get(), global_name.out()) ||
+            XoVariableEnsureGlobal(global_name.get()) == nullptr)
+            return false;
+    }
+    XoScriptHandler* handler =
+        new (std::nothrow) XoScriptHandler(static_cast<XoHandlerKind>(entry.kind), entry.is_private);
+    if (handler == nullptr) return false;
+    XoScriptHandler::Pending pending;
+    pending.start = entry.start;
+    pending.resume = entry.resume.offset;
+    pending.statements = entry.statements;
+    pending.script_locals = static_cast<uint32_t>(m_script_locals.size());
+    pending.globals = static_cast<uint32_t>(m_globals.size());
+    pending.constants = static_cast<uint32_t>(m_constants.size());
+    if (!handler->setPending(this, name, first_line, entry.end_line, pending)) {
+        delete handler;
         return false;
     }
-    sort();
+    addHandler(handler);
+    point.setPosition(units + entry.resume.offset);
+    point.setLine(entry.resume.line);
+    point.setColumn(entry.resume.column);
+    point.clearToken();
     return true;
 }
 
@@ -255,7 +395,8 @@ XoParseStatus XoHandlerList::findVariable(XoNameRef name, bool skip_unquoted, Xo
     XoExpression* reference = nullptr;
     uint32_t local = m_script_local_index.find(name, [&](uint32_t position) {
         const XoVariable* variable = m_script_locals[position];
-        return !(skip_unquoted && variable->isUnquoted()) && XoNameIsEqualToCaseless(variable->name, name);
+        return position < m_visible.script_locals && !(skip_unquoted && variable->isUnquoted()) &&
+               XoNameIsEqualToCaseless(variable->name, name);
     });
     uint32_t declared = local != XoNameIndex::kNone ? XoNameIndex::kNone : findGlobal(name);
     if (local != XoNameIndex::kNone)
@@ -318,8 +459,9 @@ XoParseStatus XoHandlerList::declareLocal(XoNameRef name, XoValueRef initial_val
 }
 
 uint32_t XoHandlerList::findGlobal(XoNameRef name) const {
-    return m_global_index.find(
-        name, [&](uint32_t position) { return XoNameIsEqualToCaseless(m_globals[position]->name, name); });
+    return m_global_index.find(name, [&](uint32_t position) {
+        return position < m_visible.globals && XoNameIsEqualToCaseless(m_globals[position]->name, name);
+    });
 }
 
 void XoHandlerList::declareGlobal(XoNameRef name) {
@@ -337,8 +479,9 @@ bool XoHandlerList::declareConstant(XoNameRef name, XoValueRef value) {
 }
 
 XoValueRef XoHandlerList::findConstant(XoNameRef name) const {
-    uint32_t found = m_constant_index.find(
-        name, [&](uint32_t position) { return XoNameIsEqualToCaseless(m_constants[position].name, name); });
+    uint32_t found = m_constant_index.find(name, [&](uint32_t position) {
+        return position < m_visible.constants && XoNameIsEqualToCaseless(m_constants[position].name, name);
+    });
     return found != XoNameIndex::kNone ? m_constants[found].value : nullptr;
 }
 

@@ -14,12 +14,16 @@
 
 class XoObject;
 class XoVariable;
+struct XoScriptIndexHandler;
+struct XoScriptIndexScript;
 
 // Whether some parsed script may hold a getProp or setProp handler of the name (caseless). A
 // false answer is exact: no handler anywhere on any message path could answer a property
 // message of that name, so it need not be sent. A true one may be a different name of the same
 // hash.
 bool XoHandlerListsMayHavePropertyHandler(XoNameRef name);
+// Called for every global a parse makes (script_index.h records those of each handler).
+void XoHandlerListNoteGlobal(XoNameRef name);
 
 class XoHandlerList {
   public:
@@ -33,7 +37,9 @@ class XoHandlerList {
 
     // Replaces the list by the handlers of the script (UTF-16 data ending with a zero unit, or a
     // string). On failure the parse errors say why and the list is empty again, so that it is
-    // sorted on every path.
+    // sorted on every path. A text with a registered index (script_index.h) is read as the whole
+    // parse reads it, except that each handler is checked and listed, its name, kind, lines and
+    // statement count as the index has them, and parsed when first needed.
     bool parse(XoObject* object, XoDataRef script);
     bool parseString(XoObject* object, XoStringRef script);
 
@@ -68,6 +74,21 @@ class XoHandlerList {
     }
     uint32_t getGeneration() const { return m_generation; }
 
+    // For handlers parsed when first needed: the text they are parsed from (null when every
+    // handler was parsed with the list), and how many script locals, globals and constants
+    // their parse sees (those declared above the handler); `Visible{}` sees them all.
+    XoDataRef getText() const { return m_text; }
+    struct Visible {
+        uint32_t script_locals = UINT32_MAX;
+        uint32_t globals = UINT32_MAX;
+        uint32_t constants = UINT32_MAX;
+    };
+    Visible setVisible(Visible visible) {
+        Visible before = m_visible;
+        m_visible = visible;
+        return before;
+    }
+
     uint32_t getCount(uint32_t kind) const {
         return kind >= 1 && kind <= kXoHandlerKindCount ? static_cast<uint32_t>(m_handlers[kind - 1].size())
                                                         : 0;
@@ -78,6 +99,13 @@ class XoHandlerList {
     bool isSorted() const;
 
   private:
+    // The handler-list loop over the text: with an index, each handler the index names is made
+    // to be parsed later and any other handler word fails; with a record, each handler parsed
+    // is added to the record's index.
+    bool parseText(XoScriptPoint& point, const XoScriptIndexScript* index, XoScriptIndexScript* record);
+    // At the loop position of the index's handler: checks its words and makes it.
+    bool makeIndexedHandler(XoScriptPoint& point, const XoScriptIndexHandler& entry);
+    void addHandler(XoScriptHandler* handler);
     void sort();
     // The position of the declared global of the name, or XoNameIndex::kNone.
     uint32_t findGlobal(XoNameRef name) const;
@@ -107,4 +135,6 @@ class XoHandlerList {
     XoNameIndex m_script_local_index;
     XoNameIndex m_global_index;
     XoNameIndex m_constant_index;
+    XoDataRef m_text = nullptr;
+    Visible m_visible;
 };

@@ -82,7 +82,9 @@ bool XoScriptHandler::listGlobals(XoStringRef& r_text) const {
     return Finish(AppendNames(text, globals, VariableName), text, r_text);
 }
 
-bool XoScriptHandler::listVariableNames(bool globals, XoStringRef& r_text) const {
+bool XoScriptHandler::listVariableNames(bool globals, XoStringRef& r_text) {
+    // A handler of an indexed text that has not run yet has declared nothing so far.
+    ensureParsed();
     XoStringRef text = nullptr;
     if (!NewList(text)) return false;
     XoAutoRef<XoString> parameters, locals, script_locals, global_names;

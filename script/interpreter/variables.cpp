@@ -17,6 +17,7 @@
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
+#include "script/interpreter/handler_list.h"
 #include "script/interpreter/stack_guard.h"
 #include "script/nodes/operator_nodes.h"
 #include "script/parse/script_errors.h"
@@ -532,6 +533,7 @@ XoVariable* XoVariableFindGlobalByCString(const char* text) {
 XoVariable* XoVariableEnsureGlobal(XoNameRef name) {
     // A name that could not be made (memory ran out) names no global.
     if (name == nullptr) return nullptr;
+    XoHandlerListNoteGlobal(name);
     if (XoVariable* existing = XoVariableFindGlobal(name)) return existing;
     XoVariable* variable = XoVariable::Create(name);
     if (variable == nullptr) return nullptr;
