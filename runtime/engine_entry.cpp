@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -129,6 +130,18 @@ int32_t XoEngineShutdown(const XoEngineFrontEnd* front_end) {
     ReleaseString(Xoappcodepath);
     XoPredefinedNamesRelease();
     return Xoexitcode;
+}
+
+int XoEngineMainWithoutInterface(int argc, char** argv, const char* name, const XoEngineFrontEnd* front_end) {
+    Xocommandname = argc > 0 ? argv[0] : name;
+    std::vector<char*> arguments;
+    arguments.push_back(argc > 0 ? argv[0] : const_cast<char*>(name));
+    static char no_ui[] = "-ui";
+    arguments.push_back(no_ui);
+    for (int i = 1; i < argc; i++)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    return XoEngineMain(static_cast<int>(arguments.size() - 1), arguments.data(), environ, front_end);
 }
 
 int XoEngineMain(int argc, char** argv, char** envp, const XoEngineFrontEnd* front_end) {

@@ -82,3 +82,6 @@ int32_t XoEngineShutdown(const XoEngineFrontEnd* front_end);
 // main loop on main-loop fibers until the program quits, shutdown. Answers the exit code (255
 // for a start-up failure).
 int XoEngineMain(int argc, char** argv, char** envp, const XoEngineFrontEnd* front_end);
+// The same for a tool without a user interface: "-ui" goes before the arguments, and the command
+// name of errors is argv[0] (else `name`).
+int XoEngineMainWithoutInterface(int argc, char** argv, const char* name, const XoEngineFrontEnd* front_end);

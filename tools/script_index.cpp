@@ -100,14 +100,6 @@ void Close(void*) {}
 } // namespace
 
 int main(int argc, char** argv) {
-    Xocommandname = argc > 0 ? argv[0] : "tvscriptindex";
-    std::vector<char*> arguments;
-    arguments.push_back(argc > 0 ? argv[0] : const_cast<char*>("tvscriptindex"));
-    static char no_ui[] = "-ui";
-    arguments.push_back(no_ui);
-    for (int i = 1; i < argc; i++)
-        arguments.push_back(argv[i]);
-    arguments.push_back(nullptr);
     XoEngineFrontEnd front_end{Load, Close, nullptr};
-    return XoEngineMain(static_cast<int>(arguments.size() - 1), arguments.data(), environ, &front_end);
+    return XoEngineMainWithoutInterface(argc, argv, "tvscriptindex", &front_end);
 }

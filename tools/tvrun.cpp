@@ -190,16 +190,8 @@ void Close(void* data) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Errors name the runner as it was started.
-    Xocommandname = argc > 0 ? argv[0] : "tvrun";
-    std::vector<char*> arguments;
-    arguments.push_back(argc > 0 ? argv[0] : const_cast<char*>("tvrun"));
-    static char no_ui[] = "-ui";
-    arguments.push_back(no_ui);
-    for (int i = 1; i < argc; i++)
-        arguments.push_back(argv[i]);
-    arguments.push_back(nullptr);
     Run run;
     XoEngineFrontEnd front_end{Load, Close, &run};
-    return XoEngineMain(static_cast<int>(arguments.size() - 1), arguments.data(), environ, &front_end);
+    // Errors name the runner as it was started.
+    return XoEngineMainWithoutInterface(argc, argv, "tvrun", &front_end);
 }
