@@ -226,7 +226,9 @@ bool XoUrlStreamBinFile(XoExecContext& context, XoStringRef url,
         close(descriptor);
         return false;
     }
-    constexpr size_t kBlock = 1 << 20;
+    // Blocks of 128 KiB: as fast as larger ones (the kernel reads ahead), and a digest of any
+    // file adds no more than that to the engine's memory.
+    constexpr size_t kBlock = 128 << 10;
     uint8_t* block = nullptr;
     if (!XoMemoryAllocateTyped(kBlock, block)) {
         close(descriptor);
