@@ -41,9 +41,9 @@ XImage* PixelImage(XoX11ScreenState& state, const XoWindowShapePixels& pixels, c
     if (argb)
         XoWindowShapeApplyAlpha(reinterpret_cast<uint8_t*>(words), pixels.width * 4,
                                 {0, 0, pixels.width, pixels.height}, mask);
-    XImage* image = XCreateImage(state.display, argb ? state.argb_visual : state.visual, argb ? 32 : state.depth,
-                                 ZPixmap, 0, reinterpret_cast<char*>(words), pixels.width, pixels.height, 32,
-                                 int(pixels.width * 4));
+    XImage* image = XCreateImage(state.display, argb ? state.argb_visual : state.visual,
+                                 argb ? 32 : state.depth, ZPixmap, 0, reinterpret_cast<char*>(words),
+                                 pixels.width, pixels.height, 32, int(pixels.width * 4));
     if (image == nullptr) std::free(words);
     return image;
 }
@@ -92,10 +92,10 @@ bool XoX11Screen::showDragImage(XoStack* stack, uint32_t image_id, XoPoint offse
     attributes.border_pixel = 0;
     attributes.colormap = argb ? state.argb_colormap : state.colormap;
     attributes.save_under = True;
-    s_image.window = XCreateWindow(display, state.root, s_image.x, s_image.y, pixels.width, pixels.height, 0,
-                                   depth, InputOutput, argb ? state.argb_visual : state.visual,
-                                   CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWColormap | CWSaveUnder,
-                                   &attributes);
+    s_image.window = XCreateWindow(
+        display, state.root, s_image.x, s_image.y, pixels.width, pixels.height, 0, depth, InputOutput,
+        argb ? state.argb_visual : state.visual,
+        CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWColormap | CWSaveUnder, &attributes);
     // The window keeps the picture as its background.
     XFreePixmap(display, picture);
     if (mask.kind != kXoWindowShapeNone) {
