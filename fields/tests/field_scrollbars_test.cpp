@@ -5,13 +5,10 @@
 // "mouseDown"), and the field reports each new scroll with "scrollbarDrag". Lines are 13 pixels
 // high in Liberation Mono 10.
 #include "fields/field.h"
+#include "fields/tests/field_card_fixture.h"
 
 #include "controls/scrollbar.h"
-#include "foundation/values/name.h"
 #include "objects/input_state.h"
-#include "rendering/tests/stack_fixture.h"
-#include "stacks/card.h"
-#include "stacks/stack.h"
 
 #include <gtest/gtest.h>
 
@@ -22,52 +19,17 @@ namespace {
 
 constexpr int32_t kLine = 13;
 
-std::string FieldScript() {
-    std::string script;
-    for (const char* message : {"mouseDown", "mouseUp", "mouseRelease", "selectionChanged", "scrollbarDrag",
-                                "mouseDoubleDown", "mouseDoubleUp"})
-        script += std::string("on ") + message + " a\n  global gLog\n  if a is empty then put \"" + message +
-                  ";\" after gLog\n  else put \"" + message + "\" && a & \";\" after gLog\nend " + message +
-                  "\n";
-    return script;
-}
-
-std::string Lines(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i)
-        text += "line " + std::to_string(i) + (i < count ? "\n" : "");
-    return text;
-}
-
-class FieldScrollbarTest : public XoStackCardFixture {
+class FieldScrollbarTest : public XoFieldOnCardFixture {
   protected:
-    FieldScrollbarTest() : XoStackCardFixture({100, 100, 300, 200}) {}
     void SetUp() override {
-        XoStackCardFixture::SetUp();
-        Xomodifierstate = 0;
-        field = new XoField();
-        field->setNameFromCString("Text");
-        field->setRectAndGeometry({10, 10, 200, 100});
-        field->setParent(card);
-        field->setIdValue(stack->newId());
-        stack->appendControl(field);
-        card->addControl(field);
-        ASSERT_TRUE(field->setFontAttributes(1 | 4, XoNAME("Liberation Mono"), 10, 0));
-        field->setFlag(true, kXoFieldFlagDontWrap);
-        field->setScriptValue(MakeNativeString(FieldScript()).get());
-        ASSERT_TRUE(field->parseScript(false, true));
-        ASSERT_TRUE(field->setText(0, MakeNativeString(Lines(30)).get(), false));
-        field->open();
+        XoFieldOnCardFixture::SetUp();
+        makeField("Text", kXoFieldFlagDontWrap, XoFieldTestNumberedLines(30),
+                  {"mouseDown", "mouseUp", "mouseRelease", "selectionChanged", "scrollbarDrag",
+                   "mouseDoubleDown", "mouseDoubleUp"});
         field->setShowScrollbar(false, true);
         bar = field->getVScrollbar();
         ASSERT_NE(bar, nullptr);
         ClearLog();
-    }
-    void TearDown() override {
-        Xomodifierstate = 0;
-        while (field->getOpenCount() > 0)
-            field->close();
-        XoStackCardFixture::TearDown();
     }
     // The card moves the mouse over the field before a press: the control's last position.
     void Press(XoPoint at, uint32_t modifiers = 0) {
@@ -121,7 +83,6 @@ class FieldScrollbarTest : public XoStackCardFixture {
     }
     static std::string Drag(int32_t scroll) { return "scrollbarDrag " + std::to_string(scroll) + ";"; }
 
-    XoField* field = nullptr;
     XoScrollbar* bar = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "fields/block.h"
 #include "fields/chunk_properties.h"
 #include "fields/field.h"
+#include "fields/tests/field_card_fixture.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
@@ -43,13 +44,8 @@
 namespace {
 
 std::string FieldScript() {
-    std::string script;
-    for (const char* message : {"mouseDown", "mouseUp", "mouseRelease", "selectionChanged", "linkClicked",
-                                "scrollbarDrag", "mouseDoubleDown"})
-        script += std::string("on ") + message + " a\n  global gLog\n  if a is empty then put \"" + message +
-                  ";\" after gLog\n  else put \"" + message + "\" && a & \";\" after gLog\nend " + message +
-                  "\n";
-    return script;
+    return XoFieldTestLoggingScript({"mouseDown", "mouseUp", "mouseRelease", "selectionChanged",
+                                     "linkClicked", "scrollbarDrag", "mouseDoubleDown"});
 }
 
 class FieldWindowTest : public X11GuiFixture {
@@ -358,10 +354,7 @@ TEST_F(FieldWindowTest, DraggingASelectedWordMovesItInItsFieldAndIntoAnother) {
 }
 
 TEST_F(FieldWindowTest, ASelectionHeldBelowTheFieldScrollsItByTheTimer) {
-    std::string text;
-    for (int i = 1; i <= 30; ++i)
-        text += "line " + std::to_string(i) + (i < 30 ? "\n" : "");
-    XoField* field = add("Long", {20, 20, 200, 60}, text.c_str(), 0);
+    XoField* field = add("Long", {20, 20, 200, 60}, XoFieldTestNumberedLines(30).c_str(), 0);
     settle();
     // Pressed on the first line and held below the field, still: the timer scrolls the text and
     // the selection grows with it.
@@ -389,13 +382,6 @@ int ShiftMismatches(const std::vector<uint32_t>& before, const std::vector<uint3
     return mismatches;
 }
 
-std::string Numbered(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i)
-        text += "line " + std::to_string(i) + (i < count ? "\n" : "");
-    return text;
-}
-
 class FieldScrollbarWindowTest : public FieldWindowTest {
   protected:
     void SetUp() override {
@@ -421,7 +407,7 @@ class FieldScrollbarWindowTest : public FieldWindowTest {
 };
 
 TEST_F(FieldScrollbarWindowTest, ArrowsPageAreasAndTheThumbScrollAFieldAndWhatItShows) {
-    XoField* field = add("Long", {20, 20, 200, 110}, Numbered(40).c_str(), 0);
+    XoField* field = add("Long", {20, 20, 200, 110}, XoFieldTestNumberedLines(40).c_str(), 0);
     field->setShowScrollbar(false, true);
     XoScrollbar* bar = field->getVScrollbar();
     ASSERT_NE(bar, nullptr);
@@ -488,7 +474,7 @@ TEST_F(FieldScrollbarWindowTest, ArrowsPageAreasAndTheThumbScrollAFieldAndWhatIt
 }
 
 TEST_F(FieldScrollbarWindowTest, APressOnTheScrollbarOfAListOrOfAComboBoxsListPicksNoLine) {
-    XoField* list = add("List", {20, 20, 200, 80}, Numbered(20).c_str(),
+    XoField* list = add("List", {20, 20, 200, 80}, XoFieldTestNumberedLines(20).c_str(),
                         kXoFieldFlagListBehavior | kXoFieldFlagLockText | kXoFieldFlagDontWrap);
     list->setShowScrollbar(false, true);
     XoScrollbar* bar = list->getVScrollbar();
