@@ -196,6 +196,12 @@ class XoDisplay {
     // decorations the stack has now: false when the display cannot change the window in place
     // (the stack then makes it again).
     virtual bool updateStackWindowShape(XoStack* stack);
+    // The picture that follows the pointer while the engine's drag runs: the image with the id as
+    // the stack finds it, with the pointer on its point `offset` (logical pixels), never taking
+    // the pointer's events; false when the display shows none (no screen, no such image). It
+    // stays until hidden (the drag's end) or another is shown.
+    virtual bool showDragImage(XoStack* stack, uint32_t image_id, XoPoint offset);
+    virtual void hideDragImage();
     // A screen's native events, read on every pass of a wait (translated into the engine's
     // event queue; only a dispatching wait delivers them), and the descriptor the wait sleeps
     // on beside the notifications (-1 for none). True when it read any.
@@ -238,6 +244,9 @@ class XoDisplay {
     virtual void showCursor(XoStack* stack, uint32_t cursor);
     virtual uint32_t makeCursor(const uint32_t* argb, uint32_t width, uint32_t height, int32_t hot_x,
                                 int32_t hot_y);
+    // Frees the standard cursors made so far, so that each is made again (from the cursor theme
+    // in force) the next time a window shows it; cursors made from images stay.
+    virtual void resetCursors();
     // The grab of an open menu: every press, release, move and key goes to the stack's window
     // (in its coordinates) until the grab is released, so that a click outside every window of
     // the engine still reaches the menu. A display without windows grabs nothing (false).
