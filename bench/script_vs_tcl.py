@@ -733,6 +733,12 @@ def round_seconds(commands, expected, runs, timeout):
     return times
 
 
+def median_seconds(commands, expected, runs, timeout):
+    """The median processor time of each command over paired rounds (see round_seconds), None for
+    one that ran out of time."""
+    return [statistics.median(t) if t else None for t in round_seconds(commands, expected, runs, timeout)]
+
+
 def paired_spread(ours, theirs):
     """The lowest and the highest ratio of one round's two times, or None."""
     if not ours or not theirs or len(ours) != len(theirs) or min(theirs) == 0:
@@ -747,6 +753,9 @@ def main():
     parser.add_argument("--size", action="append", default=[], metavar="ROW=N", help="N of a row")
     parser.add_argument("--runs", type=int, default=3, help="runs per program (median)")
     parser.add_argument("--timeout", type=float, default=120, help="seconds before a run is given up")
+    parser.add_argument("--self-pair", action="store_true",
+                        help="run tclsh twice in every round and print the spread of its own pair: "
+                        "what the machine alone makes of a round at that length")
     options = parser.parse_args()
 
     sizes = {}
@@ -762,7 +771,7 @@ def main():
     tvrun = os.environ.get("TVRUN") or build_tvrun()
 
     print(f"{'row':<18} {'tvrun':>9} {'tclsh':>9} {'ratio':>7} {'spread':>11} {'python3':>9} {'ratio':>7} "
-          f"{'spread':>11} {'growth':>7}")
+          f"{'spread':>11} {'growth':>7}" + (f" {'tclsh/tclsh':>12}" if options.self_pair else ""))
     with tempfile.TemporaryDirectory() as work:
         for name, make, default_n, scales in ROWS:
             if only and name not in only:
@@ -777,9 +786,11 @@ def main():
                     with open(paths[language], "w") as f:
                         f.write(program[language])
                 expected = program["expected"]
-                rounds = round_seconds([[tvrun, paths["tvs"]], [tclsh, paths["tcl"]], [python, paths["py"]]],
-                                       expected, options.runs, options.timeout)
-                ours, tcl, py = [statistics.median(t) if t else None for t in rounds]
+                commands = [[tvrun, paths["tvs"]], [tclsh, paths["tcl"]], [python, paths["py"]]]
+                if options.self_pair:
+                    commands.append([tclsh, paths["tcl"]])
+                rounds = round_seconds(commands, expected, options.runs, options.timeout)
+                ours, tcl, py = [statistics.median(t) if t else None for t in rounds[:3]]
 
                 def figure(seconds):
                     return f"{seconds:8.3f}s" if seconds is not None else "  timeout"
@@ -789,8 +800,8 @@ def main():
                         return "      -"
                     return f"{ours / peer:6.2f}x"
 
-                def spread(peer_rounds):
-                    found = paired_spread(rounds[0], peer_rounds)
+                def spread(peer_rounds, first=rounds[0]):
+                    found = paired_spread(first, peer_rounds)
                     return f"{found[0]:5.2f}-{found[1]:4.2f}x" if found else "          -"
 
                 growth = "      -"
@@ -798,8 +809,9 @@ def main():
                     growth = f"{ours / ours_at_n:6.2f}x"
                 ours_at_n = ours if size == n else ours_at_n
                 label = f"{name} {size}" if default_n else name
+                own = f" {spread(rounds[3], rounds[1]):>12}" if options.self_pair else ""
                 print(f"{label:<18} {figure(ours)} {figure(tcl)} {ratio(tcl)} {spread(rounds[1])} {figure(py)} "
-                      f"{ratio(py)} {spread(rounds[2])} {growth}", flush=True)
+                      f"{ratio(py)} {spread(rounds[2])} {growth}{own}", flush=True)
 
 
 if __name__ == "__main__":
