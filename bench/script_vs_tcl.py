@@ -13,11 +13,13 @@ scaling rows run at N and at 2N: their "growth" column is tvrun's time at 2N ove
     TVRUN=path/to/tvrun bench/script_vs_tcl.py
     bench/script_vs_tcl.py --only array,line --size array=20000 --runs 5
 
-Figures of 2026-12-28, 13:51 UTC (release tvrun, median of 15 paired rounds, machine at load
-36-41; ours / peer, the spread of the rounds' ratios in brackets): custom 1.71x tclsh (1.23-2.53;
-2.17x before that day's work), getprop 1.24x python3 (0.85-1.87), fib 0.74x python3 (0.55-0.97),
-handler 0.70x python3 (0.51-0.96), send 0.54x python3 (0.33-0.72), charloop 1.45x python3
-(0.99-1.93; 1.60x before); startup-empty 0.011 s against tclsh 0.006 s.
+Figures of 2026-12-28, 19:50 UTC (release tvrun, median of 15 paired rounds, with the engine
+from before that day's work in the same rounds, machine at load 41-50; ours / peer, the spread
+of the rounds' ratios in brackets): custom 0.71x tclsh (0.52-1.24; 0.89x before), getprop 1.29x
+python3 (0.94-1.53), fib 0.80x python3 (0.57-1.02), handler 0.68x python3 (0.46-1.05), send
+0.60x python3 (0.39-0.81), charloop 1.07x python3 (0.67-1.60; 1.50x before). At that load tclsh
+paired with itself (--self-pair) spreads 0.68-1.82x on the custom row: one round of 20-40 ms
+processes measures the machine as much as the engine.
 
 The send row's peers call a procedure named by a variable (Tcl) and a method found by its name
 (Python): a message sent by its name.
