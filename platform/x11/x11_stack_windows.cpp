@@ -40,6 +40,8 @@ namespace {
 
 // The side of a window's tiles.
 constexpr uint32_t kTileSize = 32;
+// The bytes of tiles a window keeps when its stack asks for no limit of its own.
+constexpr uint32_t kCacheLimit = 4 * 1024 * 1024;
 
 // The decorations of a stack (bits of its "decorations") and the motif hints they give.
 enum : uint16_t {
@@ -49,6 +51,7 @@ enum : uint16_t {
     kDecorationMaximize = 0x8,
     kDecorationClose = 0x10,
     kDecorationCloseKept = 0x20,
+    kDecorationSystem = 0x100,
 };
 enum : unsigned long {
     kMotifFunctions = 1,
@@ -317,10 +320,13 @@ bool XoX11Screen::makeStackWindow(XoStack* stack, uint64_t behind) {
         break;
     }
     SetAtomProperty(display, handle, m_state->atoms[kAtomNetWmWindowType], &type, 1);
-    Atom states[2];
+    Atom states[3];
     int state_count = 0;
     if (mode == 5 || mode == 6) states[state_count++] = m_state->atoms[kAtomNetWmStateModal];
     if (view.fullscreen) states[state_count++] = m_state->atoms[kAtomNetWmStateFullscreen];
+    // The "system" decoration keeps the window above the others.
+    if (stack->hasFlag(kXoStackFlagDecorations) && (stack->getDecorations() & kDecorationSystem) != 0)
+        states[state_count++] = m_state->atoms[kAtomNetWmStateAbove];
     if (state_count > 0)
         SetAtomProperty(display, handle, m_state->atoms[kAtomNetWmState], states, state_count);
     if (mode == 4 || mode == 5 || mode == 6 || mode == 13)
@@ -703,10 +709,18 @@ void XoX11ScreenState::paintExposed(XoX11Window& window) {
 
 bool XoX11ScreenState::frameWindow(XoX11Window& window, XoStack* stack) {
     if (window.tiles == nullptr) {
-        if (!XoTileCacheCreate(kTileSize, 4 * 1024 * 1024, window.tiles)) return false;
+        if (!XoTileCacheCreate(kTileSize, kCacheLimit, window.tiles)) return false;
         XoTileCacheSetCompositor(window.tiles, kXoTileCacheCompositorSoftware);
     }
     XoTileCache* cache = window.tiles;
+    // The tile size and limit the stack asks for (its compositor rows), else the window's own.
+    uint32_t tile_size = kTileSize, limit = kCacheLimit;
+    if (stack->getCompositorType() != 0 && stack->getCompositorTileSize() != 0) {
+        tile_size = stack->getCompositorTileSize();
+        limit = stack->getCompositorCacheLimit();
+    }
+    if (XoTileCacheGetTileSize(cache) != tile_size) XoTileCacheSetTileSize(cache, tile_size);
+    if (XoTileCacheGetCacheLimit(cache) != limit) XoTileCacheSetCacheLimit(cache, limit);
     XoRectangle viewport = XoTileCacheGetViewport(cache);
     XoTileCacheSetViewport(cache, {0, 0, window.device_width, window.device_height});
     if (!XoTileCacheIsValid(cache)) XoTileCacheFlush(cache);
