@@ -488,8 +488,11 @@ bool XoX11Screen::pumpNativeEvents(bool dispatch) {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(display, &focus, &revert);
-        if (m_state->find(focus) == nullptr && Xostacks != nullptr && Xostacks->isApplicationActive())
+        // The application was left: its palettes may hide, and the default stack hears "suspend".
+        if (m_state->find(focus) == nullptr && Xostacks != nullptr && Xostacks->isApplicationActive()) {
             Xostacks->activatePalettes(true);
+            XoEventQueuePostSuspend();
+        }
     }
     // A close request runs its messages: only while the wait dispatches.
     if (dispatch && !m_state->close_requests.empty()) {
@@ -578,9 +581,10 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
         XoEventQueuePostKeyFocus(stack, event.type == FocusIn);
         // The application is active while one of its windows has the focus: a focus that left
         // is looked at once the events read with it are handled.
-        if (event.type == FocusIn && Xostacks != nullptr && !Xostacks->isApplicationActive())
+        if (event.type == FocusIn && Xostacks != nullptr && !Xostacks->isApplicationActive()) {
             Xostacks->activatePalettes(false);
-        else if (event.type == FocusOut)
+            XoEventQueuePostResume();
+        } else if (event.type == FocusOut)
             focus_check = true;
         break;
     case EnterNotify:

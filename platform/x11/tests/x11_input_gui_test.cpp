@@ -4,8 +4,9 @@
 // cards, a modal stack keeps presses from the others, the interface functions read the pointer
 // and the keys from the server, the click and type commands reach a stack in a window, the
 // tools' cursors reach the window and `reset cursors` makes them again, the mouseColor is the
-// pixel under the pointer, the pointer entering a window is where its entry says, and
-// Control-period aborts a running handler.
+// pixel under the pointer, the pointer entering a window is where its entry says,
+// Control-period aborts a running handler, and leaving the application and coming back send
+// "suspend" and "resume".
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "objects/control.h"
@@ -265,6 +266,32 @@ TEST_F(X11InputTest, TheMouseColorIsThePixelUnderThePointer) {
     server.run("xdotool mousemove 140 120");
     ASSERT_TRUE(pumpUntil([&] { return evaluate(card, "the mouseColor") == "200,30,40"; }))
         << evaluate(card, "the mouseColor");
+}
+
+TEST_F(X11InputTest, LeavingTheApplicationSuspendsItAndComingBackResumesIt) {
+    XoStack* stack = open("Active", {60, 60, 300, 200}, 1, LogHandler("suspend") + LogHandler("resume"));
+    Window handle = static_cast<Window>(screen->getNativeWindow(stack));
+    auto focusedOn = [&](Window window) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(server.display(), &focus, &revert);
+        return focus == window;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return focusedOn(handle); }));
+    // Another program's window takes the focus, then gives it back.
+    Display* other = server.display();
+    Window elsewhere = XCreateSimpleWindow(other, DefaultRootWindow(other), 700, 500, 100, 100, 0, 0, 0);
+    XMapWindow(other, elsewhere);
+    XSync(other, False);
+    ClearLog();
+    server.run("xdotool windowfocus --sync " + std::to_string(elsewhere));
+    ASSERT_TRUE(pumpUntil([] { return Logged("suspend"); })) << Log();
+    EXPECT_EQ(Log(), "suspend Active;");
+    server.run("xdotool windowfocus --sync " + std::to_string(handle));
+    ASSERT_TRUE(pumpUntil([] { return Logged("resume"); })) << Log();
+    EXPECT_EQ(Log(), "suspend Active;resume Active;");
+    XDestroyWindow(other, elsewhere);
+    XSync(other, False);
 }
 
 TEST_F(X11InputTest, TheClickAndTypeCommandsReachAStackInAWindow) {
