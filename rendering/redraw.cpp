@@ -9,6 +9,8 @@
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
 
+#include <algorithm>
+#include <new>
 #include <vector>
 
 uint16_t Xohandlesize = 8;
@@ -18,7 +20,16 @@ namespace {
 struct PendingRegion {
     XoObjectHandle stack;
     XoRegion region = nullptr;
+    // The rectangles added so far; past kExactRectangles the region gathers whole cells of
+    // kCellSize pixels, each added once (a region of thousands of small rectangles would cost
+    // each addition as much as the region has rectangles).
+    uint32_t added = 0;
+    std::vector<bool> cells;
+    uint32_t columns = 0, rows = 0;
 };
+
+constexpr uint32_t kExactRectangles = 256;
+constexpr int32_t kCellSize = 32;
 
 std::vector<PendingRegion> s_pending;
 XoRedrawWindowPainter s_painter = nullptr;
@@ -45,12 +56,44 @@ PendingRegion* EntryOf(XoObject* stack, bool create) {
 
 } // namespace
 
+// Adds the rectangle as the cells of the grid over the stack's card that it touches, those not
+// added yet.
+void IncludeCells(PendingRegion& entry, const XoStack& stack, const XoRectangle& rect) {
+    const XoRectangle card = stack.getRect();
+    if (entry.cells.empty()) {
+        entry.columns = (uint32_t(card.width) + kCellSize - 1) / kCellSize;
+        entry.rows = (uint32_t(card.height) + kCellSize - 1) / kCellSize;
+        entry.cells.assign(size_t(entry.columns) * entry.rows, false);
+    }
+    // Only the part on the card can be shown.
+    int32_t left = std::max<int32_t>(rect.x, 0), top = std::max<int32_t>(rect.y, 0);
+    int32_t right = std::min<int32_t>(int32_t(rect.x) + rect.width, int32_t(entry.columns) * kCellSize);
+    int32_t bottom = std::min<int32_t>(int32_t(rect.y) + rect.height, int32_t(entry.rows) * kCellSize);
+    for (int32_t row = top / kCellSize; row * kCellSize < bottom; row++)
+        for (int32_t column = left / kCellSize; column * kCellSize < right; column++) {
+            size_t at = size_t(row) * entry.columns + size_t(column);
+            if (entry.cells[at]) continue;
+            entry.cells[at] = true;
+            XoRegionIncludeRect(entry.region, {int16_t(column * kCellSize), int16_t(row * kCellSize),
+                                               uint16_t(kCellSize), uint16_t(kCellSize)});
+        }
+}
+
 void XoRedrawDirtyStackRect(XoObject* object, const XoRectangle& rect) {
     XoStack* stack = XoStack::From(object);
     if (stack == nullptr || !stack->hasWindow() || rect.width == 0 || rect.height == 0) return;
     PendingRegion* entry = EntryOf(stack, true);
     if (entry == nullptr) return;
-    XoRegionIncludeRect(entry->region, rect);
+    if (entry->added < kExactRectangles) {
+        entry->added++;
+        XoRegionIncludeRect(entry->region, rect);
+    } else {
+        try {
+            IncludeCells(*entry, *stack, rect);
+        } catch (const std::bad_alloc&) {
+            XoRegionIncludeRect(entry->region, rect);
+        }
+    }
     XoRedrawScheduleUpdate();
 }
 
