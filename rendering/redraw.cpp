@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 uint16_t Xohandlesize = 8;
@@ -22,10 +23,10 @@ struct PendingRegion {
     XoRegion region = nullptr;
     // The rectangles added so far; past kExactRectangles the region gathers whole cells of
     // kCellSize pixels, each added once (a region of thousands of small rectangles would cost
-    // each addition as much as the region has rectangles).
+    // each addition as much as the region has rectangles). The cells added, by their row and
+    // column in the card's 16-bit coordinates.
     uint32_t added = 0;
-    std::vector<bool> cells;
-    uint32_t columns = 0, rows = 0;
+    std::unordered_set<uint32_t> cells;
 };
 
 constexpr uint32_t kExactRectangles = 256;
@@ -50,34 +51,35 @@ PendingRegion* EntryOf(XoObject* stack, bool create) {
     if (!create) return nullptr;
     XoRegion region = nullptr;
     if (!XoRegionCreate(region)) return nullptr;
-    s_pending.push_back({XoObjectHandle(stack), region});
+    s_pending.push_back({XoObjectHandle(stack), region, 0, {}});
     return &s_pending.back();
 }
 
 } // namespace
 
-// Adds the rectangle as the cells of the grid over the stack's card that it touches, those not
-// added yet.
-void IncludeCells(PendingRegion& entry, const XoStack& stack, const XoRectangle& rect) {
-    const XoRectangle card = stack.getRect();
-    if (entry.cells.empty()) {
-        entry.columns = (uint32_t(card.width) + kCellSize - 1) / kCellSize;
-        entry.rows = (uint32_t(card.height) + kCellSize - 1) / kCellSize;
-        entry.cells.assign(size_t(entry.columns) * entry.rows, false);
+namespace {
+
+// Adds the rectangle as the cells of the grid it touches, those not added yet; a rectangle of
+// many cells is added as it is.
+void IncludeCells(PendingRegion& entry, const XoRectangle& rect) {
+    auto cell_of = [](int32_t value) { return (value + 32768) / kCellSize; };
+    int32_t left = cell_of(rect.x), top = cell_of(rect.y);
+    int32_t right = cell_of(std::min<int32_t>(int32_t(rect.x) + rect.width - 1, 32767));
+    int32_t bottom = cell_of(std::min<int32_t>(int32_t(rect.y) + rect.height - 1, 32767));
+    if (int64_t(right - left + 1) * (bottom - top + 1) > 64) {
+        XoRegionIncludeRect(entry.region, rect);
+        return;
     }
-    // Only the part on the card can be shown.
-    int32_t left = std::max<int32_t>(rect.x, 0), top = std::max<int32_t>(rect.y, 0);
-    int32_t right = std::min<int32_t>(int32_t(rect.x) + rect.width, int32_t(entry.columns) * kCellSize);
-    int32_t bottom = std::min<int32_t>(int32_t(rect.y) + rect.height, int32_t(entry.rows) * kCellSize);
-    for (int32_t row = top / kCellSize; row * kCellSize < bottom; row++)
-        for (int32_t column = left / kCellSize; column * kCellSize < right; column++) {
-            size_t at = size_t(row) * entry.columns + size_t(column);
-            if (entry.cells[at]) continue;
-            entry.cells[at] = true;
-            XoRegionIncludeRect(entry.region, {int16_t(column * kCellSize), int16_t(row * kCellSize),
-                                               uint16_t(kCellSize), uint16_t(kCellSize)});
+    for (int32_t row = top; row <= bottom; row++)
+        for (int32_t column = left; column <= right; column++) {
+            if (!entry.cells.insert(uint32_t(row) << 16 | uint32_t(column)).second) continue;
+            XoRegionIncludeRect(entry.region,
+                                {int16_t(column * kCellSize - 32768), int16_t(row * kCellSize - 32768),
+                                 uint16_t(kCellSize), uint16_t(kCellSize)});
         }
 }
+
+} // namespace
 
 void XoRedrawDirtyStackRect(XoObject* object, const XoRectangle& rect) {
     XoStack* stack = XoStack::From(object);
@@ -89,7 +91,7 @@ void XoRedrawDirtyStackRect(XoObject* object, const XoRectangle& rect) {
         XoRegionIncludeRect(entry->region, rect);
     } else {
         try {
-            IncludeCells(*entry, *stack, rect);
+            IncludeCells(*entry, rect);
         } catch (const std::bad_alloc&) {
             XoRegionIncludeRect(entry->region, rect);
         }
