@@ -30,20 +30,23 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bench_runs  # noqa: E402
 
-TCL = """set t0 [clock microseconds]
-canvas .c -width 800 -height 600 -highlightthickness 0
+# The canvas of 1,000 rectangles, and the frames that move every one by its own step (bouncing
+# at the edges), each ended by `update` and what %SYNC% adds; both programs print the frames per
+# second and the first frame's milliseconds.
+TCL_ITEMS = """canvas .c -width 800 -height 600 -highlightthickness 0 -background white
 pack .c
 for {set i 0} {$i < 1000} {incr i} {
   set x [expr {($i * 37) % 792}]
   set y [expr {($i * 53) % 592}]
-  set r [expr {int(255 * ($i % 7) / 6.0)}]
-  set g [expr {int(255 * ($i % 5) / 4.0)}]
-  set b [expr {int(255 * ($i % 3) / 2.0)}]
+  set r [expr {255 * ($i % 7) / 6}]
+  set g [expr {255 * ($i % 5) / 4}]
+  set b [expr {255 * ($i % 3) / 2}]
   set item [.c create rectangle $x $y [expr {$x + 8}] [expr {$y + 8}] -width 0 -fill [format "#%02x%02x%02x" $r $g $b]]
   set pos($item) [list $x $y [expr {1 + $i % 3}] [expr {1 + $i % 2}]]
 }
-update
-set first [expr {([clock microseconds] - $t0) / 1000.0}]
+"""
+
+TCL_FRAMES = """set first [expr {([clock microseconds] - $t0) / 1000.0}]
 set frames %FRAMES%
 set t1 [clock microseconds]
 for {set f 0} {$f < $frames} {incr f} {
@@ -57,11 +60,13 @@ for {set f 0} {$f < $frames} {incr f} {
     set pos($item) [list $x $y $dx $dy]
   }
   update
-}
+%SYNC%}
 set seconds [expr {([clock microseconds] - $t1) / 1e6}]
 puts [format "%.1f %.1f" [expr {$frames / $seconds}] $first]
 exit
 """
+
+TCL = "set t0 [clock microseconds]\n" + TCL_ITEMS + "update\n" + TCL_FRAMES.replace("%SYNC%", "")
 
 
 TCL_WINDOWS = """set t0 [clock microseconds]
@@ -121,45 +126,11 @@ CARD_TVS = """on startup
 end startup
 """
 
-CARD_TCL = """wm withdraw .
-canvas .c -width 800 -height 600 -highlightthickness 0 -background white
-pack .c
-wm geometry . +100+100
-for {set i 0} {$i < 1000} {incr i} {
-  set x [expr {($i * 37) % 792}]
-  set y [expr {($i * 53) % 592}]
-  set r [expr {255 * ($i % 7) / 6}]
-  set g [expr {255 * ($i % 5) / 4}]
-  set b [expr {255 * ($i % 3) / 2}]
-  set item [.c create rectangle $x $y [expr {$x + 8}] [expr {$y + 8}] -width 0 -fill [format "#%02x%02x%02x" $r $g $b]]
-  set pos($item) [list $x $y [expr {1 + $i % 3}] [expr {1 + $i % 2}]]
-}
-update idletasks
-set t0 [clock microseconds]
-wm deiconify .
-tkwait visibility .c
-update
-winfo pointerxy .
-set first [expr {([clock microseconds] - $t0) / 1000.0}]
-set frames %FRAMES%
-set t1 [clock microseconds]
-for {set f 0} {$f < $frames} {incr f} {
-  foreach item [array names pos] {
-    lassign $pos($item) x y dx dy
-    incr x $dx
-    incr y $dy
-    if {$x < 0 || $x > 792} {set dx [expr {-$dx}]}
-    if {$y < 0 || $y > 592} {set dy [expr {-$dy}]}
-    .c move $item [lindex $pos($item) 2] [lindex $pos($item) 3]
-    set pos($item) [list $x $y $dx $dy]
-  }
-  update
-  winfo pointerxy .
-}
-set seconds [expr {([clock microseconds] - $t1) / 1e6}]
-puts [format "%.1f %.1f" [expr {$frames / $seconds}] $first]
-exit
-"""
+# The card rows' wish: the window mapped after its items are made, and a pointer query (a round
+# trip) after each frame, as the engine reads the mouseColor.
+CARD_TCL = ("wm withdraw .\nwm geometry . +100+100\n" + TCL_ITEMS +
+            "update idletasks\nset t0 [clock microseconds]\nwm deiconify .\ntkwait visibility .c\nupdate\n"
+            "winfo pointerxy .\n" + TCL_FRAMES.replace("%SYNC%", "  winfo pointerxy .\n"))
 
 
 def card_rows(wish, env, frames):
