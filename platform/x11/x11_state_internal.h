@@ -59,6 +59,7 @@ enum : int {
     kAtomNetWmWindowTypeDock,
     kAtomNetSupportingWmCheck,
     kAtomNetWmWindowOpacity,
+    kAtomNetWmStateAbove,
     kAtomCount,
 };
 
@@ -119,6 +120,11 @@ struct XoX11ScreenState {
     XoX11InputMethodState* input_method = nullptr;
     bool shared_memory = false;
     bool direct_pixels = true;
+    // The shared-memory segment of the last window image let go, still attached to the server,
+    // kept for the next window of the screen's visual (0 bytes: none): a window opened after
+    // another closed needs no new segment, attachment or round trip.
+    XShmSegmentInfo spare_shm{};
+    size_t spare_bytes = 0;
     // The shape extension (windows shaped by an image, input shapes), and the 32-bit visual with
     // alpha of windows with an alpha shape: its colour map and the GC of its depth (made when
     // the first such window needs them; no visual, and such windows have the screen's).
@@ -141,6 +147,11 @@ struct XoX11ScreenState {
     bool taskbar_hidden = false;
     // A window of the engine lost the focus: whether the application is still active is asked.
     bool focus_check = false;
+    // The engine's window that has the keyboard focus as the server last told (0 none), and
+    // whether it closed or hid while it had it: without a window manager nothing else gives the
+    // focus back, so the front window of the engine takes it at the end of the pump.
+    Window focused = 0;
+    bool refocus = false;
     XoX11PaintCounters counters;
     std::vector<XoObjectHandle> close_requests;
     // The keys held down: each key's engine code as it was pressed.
@@ -167,6 +178,9 @@ struct XoX11ScreenState {
 
     void internAtoms();
     void readDisplays();
+    // Reads the displays again: when they changed, the backdrop covers the new working area and,
+    // when asked, the default stack's card hears "desktopChanged".
+    void displaysChanged(bool notify);
     // Finds the settings manager and takes its settings (watching its window for changes).
     void readSettings();
     // Settings events: a manager arriving, its settings changing, its window going.
@@ -187,6 +201,11 @@ struct XoX11ScreenState {
     void backdropButton(const XButtonEvent& event);
     // Maps the stack's window at the front, behind the palettes that float before it.
     void mapAbove(XoStack* stack, Window handle);
+    // The window is going off the screen: when it has the focus, another is to take it.
+    void losingWindow(Window handle);
+    // Gives the focus to the frontmost shown window of the engine that takes it and is not
+    // blocked by a modal one (none without a window manager taking care of it).
+    void refocusFront();
     // Whether a window manager runs (one that announces itself on the root window).
     bool hasWindowManager() const;
     // The dock windows of the screen (top-level windows of the dock type of other clients).
@@ -202,6 +221,8 @@ struct XoX11ScreenState {
     void clearComposed(XoX11Window& window, const XRectangle& bounds);
     void put(XoX11Window& window, const XRectangle& bounds);
     bool ensureImage(XoX11Window& window);
+    // Detaches and frees a shared-memory segment of the screen's.
+    void freeSegment(XShmSegmentInfo& shm);
     // The GC for drawing into the window (of its depth).
     GC gcOf(XoX11Window& window);
     // The 32-bit visual with alpha; false when the screen has none.
