@@ -51,6 +51,12 @@ import threading
 import time
 import zipfile
 
+# The tests' watchdog (tests/watchdog.py): a hang is told before CTest's time limit. Nothing is
+# written into the checkout (no compiled module beside it).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import watchdog  # noqa: E402
+
 TOOLS, ENGINE, SAMPLE = (os.path.abspath(path) for path in sys.argv[1:4])
 CASE = sys.argv[4]
 failures = []
@@ -1280,6 +1286,7 @@ def case_running(root):
 
 
 def main():
+    watchdog.arm()
     with tempfile.TemporaryDirectory() as root:
         root = os.path.realpath(root)
         {"faceless": case_faceless, "worker": case_worker, "manifest": case_manifest,

@@ -38,6 +38,12 @@ import tempfile
 import time
 import zlib
 
+# The tests' watchdog (tests/watchdog.py): a hang is told before CTest's time limit. Nothing is
+# written into the checkout (no compiled module beside it).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import watchdog  # noqa: E402
+
 # Set by main (the module's helpers serve bench/wizard_responsiveness.py too).
 SHOTS = None
 CASE = None
@@ -675,6 +681,7 @@ def build_installer(tools, engine, product, installer):
 
 def main():
     global CASE, SHOTS
+    watchdog.arm()
     tools, engine, sample, out = (os.path.abspath(path) for path in sys.argv[1:5])
     cases = sys.argv[5:]
     SHOTS = os.path.join(out, "wizard")
