@@ -76,13 +76,7 @@ class XvfbSession {
         // The display number comes as a line once the server takes connections.
         std::string number;
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kLimit);
-        for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                until - std::chrono::steady_clock::now());
-            pollfd ready{fds[0], POLLIN, 0};
-            int readiness = left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
-            if (readiness < 0 && errno == EINTR) continue;
-            if (readiness <= 0) break;
+        while (ReadableBefore(fds[0], until)) {
             char c;
             if (read(fds[0], &c, 1) != 1 || c == '\n') break;
             number += c;
@@ -135,12 +129,7 @@ class XvfbSession {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         bool ended = pid > 0;
         for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                until - std::chrono::steady_clock::now());
-            pollfd ready{fds[0], POLLIN, 0};
-            int readiness = left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
-            if (readiness < 0 && errno == EINTR) continue;
-            if (readiness <= 0) {
+            if (!ReadableBefore(fds[0], until)) {
                 ended = false;
                 break;
             }
@@ -264,6 +253,18 @@ class XvfbSession {
     // A limit for what takes a moment unless something is wrong.
     static constexpr int kLimit = 60;
 
+    // True once the descriptor can be read (or has ended); false when the time came first.
+    static bool ReadableBefore(int fd, std::chrono::steady_clock::time_point until) {
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd ready{fd, POLLIN, 0};
+            int readiness = poll(&ready, 1, static_cast<int>(left.count()));
+            if (readiness > 0) return true;
+            if (readiness == 0 || errno != EINTR) return false;
+        }
+    }
     bool fail(const char* why) {
         m_error = why;
         return false;
