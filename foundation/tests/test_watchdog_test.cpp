@@ -20,7 +20,7 @@ __attribute__((noinline)) void HangOnPurpose() {
     }
 }
 
-void HangWithAChild() {
+__attribute__((noinline)) void HangWithAChild() {
     char program[] = "sleep", time[] = "1000";
     char* argv[] = {program, time, nullptr};
     pid_t child = 0;
