@@ -81,8 +81,19 @@ class Screen:
         self.display = ":" + number.decode().strip()
 
     def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
+        # SIGTERM again every quarter second: the server looks at the flag its handler sets just
+        # before it sleeps in its poll, and a signal that comes between the two leaves it asleep.
+        deadline = time.monotonic() + 60
+        while self.process.poll() is None and time.monotonic() < deadline:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=0.25)
+            except subprocess.TimeoutExpired:
+                pass
+        if self.process.poll() is None:
+            check(False, "Xvfb did not end within 60 s of SIGTERM")
+            self.process.kill()
+            self.process.wait()
 
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "20", text], env={"DISPLAY": self.display}, check=True)

@@ -294,14 +294,19 @@ class XvfbSession {
         std::erase(s_spawned, pid);
     }
     // Sends the signal (0: none) to the process and its group, then waits `seconds` at most for
-    // it to end; true when it has ended and been reaped.
+    // it to end; true when it has ended and been reaped. SIGTERM is sent again every quarter
+    // second: the X server looks at the flag its handler sets just before it sleeps in its poll,
+    // and a signal that comes between the two leaves it asleep until its next timer (minutes).
     static bool end(pid_t pid, int signal, int seconds) {
-        if (signal != 0) {
-            kill(-pid, signal);
-            kill(pid, signal);
-        }
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        auto now = std::chrono::steady_clock::now();
+        auto until = now + std::chrono::seconds(seconds);
+        auto again = now;
         for (;;) {
+            if (signal != 0 && std::chrono::steady_clock::now() >= again) {
+                kill(-pid, signal);
+                kill(pid, signal);
+                again = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+            }
             int status = 0;
             pid_t ended = waitpid(pid, &status, signal == SIGKILL ? 0 : WNOHANG);
             if (ended == pid || (ended < 0 && errno == ECHILD)) return true;
