@@ -74,10 +74,15 @@ bool FindEndRecord(const XoPayloadArchive* archive, EndRecord& r_end) {
 
 XoPayloadEntry* Find(XoPayloadArchive* archive, XoStringRef name) {
     uint32_t hash = XoStringHash(name, kXoStringOptionsNormalizedCaseless);
-    for (uint32_t i = 0; i < archive->count; i++)
-        if (archive->hashes[i] == hash &&
-            XoStringIsEqualTo(archive->entries[i].name, name, kXoStringOptionsNormalizedCaseless))
-            return &archive->entries[i];
+    if (archive->slots != nullptr) {
+        for (uint32_t at = hash & archive->slot_mask; archive->slots[at] != 0;
+             at = (at + 1) & archive->slot_mask) {
+            uint32_t i = archive->slots[at] - 1;
+            if (archive->hashes[i] == hash &&
+                XoStringIsEqualTo(archive->entries[i].name, name, kXoStringOptionsNormalizedCaseless))
+                return &archive->entries[i];
+        }
+    }
     Fail(kXoPayloadErrorItemNotFound);
     return nullptr;
 }
@@ -208,7 +213,8 @@ void XoPayloadUnmapFile(const uint8_t* base, uint64_t size) {
 }
 
 bool XoPayloadOpenArchive(const uint8_t* base, uint64_t size, bool mapped, XoPayloadArchive*& r_archive) {
-    auto* archive = new (std::nothrow) XoPayloadArchive{base, size, 0, 0, nullptr, nullptr, nullptr, 0};
+    auto* archive =
+        new (std::nothrow) XoPayloadArchive{base, size, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, 0};
     if (archive == nullptr) {
         if (mapped) XoPayloadUnmapFile(base, size);
         return Fail(kXoPayloadErrorOutOfMemory);
@@ -231,6 +237,7 @@ void XoPayloadCloseArchive(XoPayloadArchive* archive) {
         XoValueRelease(archive->entries[i].name);
     XoMemoryDeallocate(archive->entries);
     XoMemoryDeallocate(archive->hashes);
+    XoMemoryDeallocate(archive->slots);
     if (archive->view != nullptr) XoPayloadUnmapFile(archive->view, archive->view_size);
     delete archive;
 }
@@ -270,6 +277,20 @@ bool XoPayloadReadDirectory(XoPayloadArchive* archive) {
         archive->hashes[archive->count] = XoStringHash(entry.name, kXoStringOptionsNormalizedCaseless);
         archive->entries[archive->count++] = entry;
         at += record_size;
+    }
+    if (archive->count == 0) return true;
+    // At least twice as many slots as entries (at most 2^17 for the 65,535 a directory holds).
+    uint32_t slots = 4;
+    while (slots < archive->count * 2)
+        slots *= 2;
+    if (!XoMemoryAllocateTyped(slots, archive->slots)) return Fail(kXoPayloadErrorOutOfMemory);
+    std::memset(archive->slots, 0, sizeof(uint32_t) * slots);
+    archive->slot_mask = slots - 1;
+    for (uint32_t i = 0; i < archive->count; i++) {
+        uint32_t slot = archive->hashes[i] & archive->slot_mask;
+        while (archive->slots[slot] != 0)
+            slot = (slot + 1) & archive->slot_mask;
+        archive->slots[slot] = i + 1;
     }
     return true;
 }

@@ -51,6 +51,10 @@ struct XoPayloadArchive {
     // Each entry's name hashed normalised and caselessly: lookups compare names only where
     // these agree.
     uint32_t* hashes;
+    // Open addressing over the hashes: each slot holds an entry's number plus one (0: empty), so
+    // that a lookup meets the entries of one name in directory order.
+    uint32_t* slots;
+    uint32_t slot_mask;
     // A mapped file's view (unmapped by close); null for an archive read in place.
     const uint8_t* view;
     uint64_t view_size;

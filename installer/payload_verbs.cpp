@@ -25,6 +25,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <string>
 
 XoPayloadArchive* Xopayloadarchive = nullptr;
@@ -87,7 +89,9 @@ bool HostPath(XoStringRef path, std::string& r_host) {
     return true;
 }
 
-// A file written whole or not at all: a temporary file beside the target, renamed over it.
+// A file written whole or not at all: an unnamed file in the target's folder linked in under its
+// name, or (where the file system has no unnamed files) a temporary file beside the target,
+// renamed over it.
 class ReplacementFile {
   public:
     ~ReplacementFile() { abandon(); }
@@ -110,13 +114,17 @@ class ReplacementFile {
         } else {
             m_target = host;
         }
-        int descriptor = -1;
-        if (!XoWin32CreateReplacementFile(m_target, descriptor, m_temporary)) return false;
+        int descriptor = m_unnamed.open(m_target);
+        if (descriptor >= 0)
+            m_named = false;
+        else if (errno != EOPNOTSUPP || !XoWin32CreateReplacementFile(m_target, descriptor, m_temporary)) {
+            return false;
+        }
         m_descriptor = descriptor;
         m_handle = XoIOHandleCreateForDescriptor(descriptor, false);
         if (m_handle == nullptr) {
             m_descriptor = -1;
-            XoSRemoveFile(m_temporary);
+            if (m_named) XoSRemoveFile(m_temporary);
             return false;
         }
         return true;
@@ -125,10 +133,11 @@ class ReplacementFile {
     XoIOHandle* handle() const { return m_handle; }
 
     bool commit() {
-        bool done = XoWin32CommitReplacementFile(m_descriptor, m_temporary, m_target);
+        bool done =
+            m_named ? XoWin32CommitReplacementFile(m_descriptor, m_temporary, m_target) : m_unnamed.commit();
         m_handle->close();
         m_handle = nullptr;
-        if (!done) XoSRemoveFile(m_temporary);
+        if (!done && m_named) XoSRemoveFile(m_temporary);
         return done;
     }
 
@@ -136,11 +145,13 @@ class ReplacementFile {
         if (m_handle == nullptr) return;
         m_handle->close();
         m_handle = nullptr;
-        XoSRemoveFile(m_temporary);
+        if (m_named) XoSRemoveFile(m_temporary);
     }
 
   private:
     std::string m_target;
+    XoSUnnamedFile m_unnamed;
+    bool m_named = true;
     std::string m_temporary;
     int m_descriptor = -1;
     XoIOHandle* m_handle = nullptr;

@@ -195,6 +195,41 @@ TEST(PayloadArchive, ListsDescribesAndExtractsWhatZipMade) {
     EXPECT_EQ(XoPayloadGetLastError(), kXoPayloadErrorItemNotFound);
 }
 
+// Among many entries each is found by its name in any case, and of two entries whose names are
+// equal caselessly the first in the directory is the one found.
+TEST(PayloadArchive, ManyEntriesAndRepeatedNamesAreFoundInDirectoryOrder) {
+    Folder folder;
+    std::string names;
+    for (int i = 0; i < 700; i++) {
+        std::string name = "part" + std::to_string(i % 7) + "/file" + std::to_string(i) + ".txt";
+        Write(folder.path() / name, "content " + std::to_string(i));
+        names += " " + name;
+    }
+    Write(folder.path() / "twin1.txt", "first twin");
+    Write(folder.path() / "TWIN2.txt", "second twin");
+    Bytes made = Zip(folder.path(), "out.zip twin1.txt TWIN2.txt" + names);
+    // The second twin's name in the directory becomes the first's, in capitals.
+    size_t second = CentralOffset(made);
+    second += 46 + made[second + 28] + (made[second + 30] | made[second + 31] << 8);
+    ASSERT_EQ(std::string(made.begin() + long(second) + 46, made.begin() + long(second) + 55), "TWIN2.txt");
+    std::memcpy(made.data() + second + 46, "TWIN1.TXT", 9);
+    Archive zip(made);
+    ASSERT_TRUE(zip.open());
+    EXPECT_EQ(zip.archive->count, 702u);
+    Collected twin;
+    ASSERT_TRUE(Extract(zip.archive, "Twin1.txt", twin));
+    EXPECT_EQ(twin.text, "first twin");
+    for (int i = 699; i >= 0; i -= 3) {
+        std::string name = "PART" + std::to_string(i % 7) + "/File" + std::to_string(i) + ".TXT";
+        Collected collected;
+        ASSERT_TRUE(Extract(zip.archive, name.c_str(), collected)) << name;
+        EXPECT_EQ(collected.text, "content " + std::to_string(i)) << name;
+    }
+    Collected missing;
+    EXPECT_FALSE(Extract(zip.archive, "part0/file7000.txt", missing));
+    EXPECT_EQ(XoPayloadGetLastError(), kXoPayloadErrorItemNotFound);
+}
+
 TEST(PayloadArchive, EndRecordSearch) {
     Folder folder;
     Write(folder.path() / "a.txt", "alpha");
