@@ -476,6 +476,7 @@ bool XoSUnnamedFile::commit() {
                 if (errno == EEXIST) continue;
                 break;
             }
+            m_temporary = m_at->confined() ? FolderOfPath(m_path) + "/" + name : name;
             done = renameat(m_at->folder(), name.c_str(), m_at->folder(), m_at->name()) == 0;
             if (!done) {
                 int saved = errno;

@@ -65,10 +65,13 @@ class XoSUnnamedFile {
     // Gives the file its name, with mode 0666 less the file-creation mask (a file it replaces
     // keeps its own): false when it could not be named.
     bool commit();
+    // The temporary the commit renamed over a file in the way (a host path), or empty.
+    const std::string& temporary() const { return m_temporary; }
 
   private:
     std::unique_ptr<XoSConfinedPath> m_at;
     std::string m_path;
+    std::string m_temporary;
     int m_file = -1;
 };
 
