@@ -15,6 +15,7 @@
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
 #include "stacks/stack.h"
+#include "stacks/stack_list.h"
 
 #include <vector>
 
@@ -153,4 +154,16 @@ void XoInterfaceGetScreenMouseLoc(XoExecContext&, XoNameRef, XoPoint& r_point) {
 
 void XoInterfaceSetScreenMouseLoc(XoExecContext&, XoNameRef, XoPoint point) {
     if (Xoscreen != nullptr) Xoscreen->setMouseLoc(point);
+}
+
+void XoInterfaceExecResetCursors(XoExecContext&) {
+    // The script's and the default cursor keep their ids: ids name cursor slots, which the
+    // reload fills again. What each window was last told of a standard cursor is forgotten.
+    if (Xoscreen != nullptr) Xoscreen->resetCursors();
+    if (Xostacks == nullptr) return;
+    for (uint32_t index = 0; index < Xostacks->getCount(); index++) {
+        XoStack* stack = Xostacks->getStackAt(index);
+        stack->forgetStandardCursor();
+        stack->resetCursor(true);
+    }
 }

@@ -159,6 +159,9 @@ void XoInterfaceSetPenPattern(XoExecContext& context, XoNameRef key, const uint1
 // line size 1, grid off with size 8, 4 polygon sides, 16 slices, nothing filled, centred or
 // rounded.
 void XoInterfaceExecResetPaint(XoExecContext& context);
+// `reset cursors`: the display makes its standard cursors again and every open stack's window
+// shows its cursor anew.
+void XoInterfaceExecResetCursors(XoExecContext& context);
 // resolve image [id] X relative to O: "it" becomes the long id of the image found as icons are
 // (the object's stack and its main stacks, then the open stacks), empty when none is.
 void XoInterfaceExecResolveImageById(XoExecContext& context, XoObject* object, uint32_t id);

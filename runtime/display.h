@@ -238,6 +238,9 @@ class XoDisplay {
     virtual void showCursor(XoStack* stack, uint32_t cursor);
     virtual uint32_t makeCursor(const uint32_t* argb, uint32_t width, uint32_t height, int32_t hot_x,
                                 int32_t hot_y);
+    // Frees the standard cursors made so far, so that each is made again (from the cursor theme
+    // in force) the next time a window shows it; cursors made from images stay.
+    virtual void resetCursors();
     // The grab of an open menu: every press, release, move and key goes to the stack's window
     // (in its coordinates) until the grab is released, so that a click outside every window of
     // the engine still reaches the menu. A display without windows grabs nothing (false).

@@ -75,6 +75,8 @@ uint32_t XoDisplay::makeCursor(const uint32_t*, uint32_t, uint32_t, int32_t, int
     return 0;
 }
 
+void XoDisplay::resetCursors() {}
+
 bool XoDisplay::takeMouseClick() {
     bool click = m_mouse_click;
     m_mouse_click = false;

@@ -117,18 +117,22 @@ void DispatchQuitRequest() {
     Xoexitall = true;
 }
 
-// The stack becomes the mouse stack and hears of the mouse at its last position.
-void EnterStack(XoStack* stack) {
-    XoObjectHandle held(stack);
-    Xomousestack.assign(stack);
-    bool handled = stack->handleMouseMove(Xomouseloc.x, Xomouseloc.y);
-    if (!handled && held.isValid()) stack->enter();
-}
-
 void DispatchMouseFocus(XoEvent& event, XoStack* stack) {
     if (event.flag != 0) {
-        if (!Xomousestack.refersTo(stack)) EnterStack(stack);
-        if (Xodispatcher != nullptr) Xodispatcher->mouseMove(stack, Xomouseloc.x, Xomouseloc.y);
+        if (event.located) {
+            Xolasteventtime = event.time;
+            Xomodifierstate = event.modifiers;
+            Xomouseloc = {static_cast<int16_t>(event.x), static_cast<int16_t>(event.y)};
+        }
+        // The stack becomes the mouse stack and is entered (its card hears mouseEnter whatever
+        // lies under the pointer); then the move tells the control under the pointer.
+        XoObjectHandle held(stack);
+        if (!Xomousestack.refersTo(stack)) {
+            Xomousestack.assign(stack);
+            stack->enter();
+        }
+        if (held.isValid() && Xodispatcher != nullptr)
+            Xodispatcher->mouseMove(stack, Xomouseloc.x, Xomouseloc.y);
     } else if (Xomousestack.refersTo(stack)) {
         stack->handleMouseLeave();
         Xomousestack.clear();
@@ -349,6 +353,19 @@ bool XoEventQueuePostMouseFocus(XoObject* stack, uint32_t time, bool entered) {
     if (event == nullptr) return false;
     event->time = time;
     event->flag = entered ? 1 : 0;
+    Append(event);
+    return true;
+}
+
+bool XoEventQueuePostMouseEntry(XoObject* stack, uint32_t time, uint16_t modifiers, int32_t x, int32_t y) {
+    XoEvent* event = NewStackEvent(kXoEventMouseFocus, stack);
+    if (event == nullptr) return false;
+    event->time = time;
+    event->modifiers = modifiers;
+    event->flag = 1;
+    event->located = true;
+    event->x = x;
+    event->y = y;
     Append(event);
     return true;
 }

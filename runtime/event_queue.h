@@ -66,6 +66,7 @@ struct XoEvent {
     XoObjectHandle stack;      // the stack (types 6 to 13) or the target object (4, 5)
     uint16_t modifiers = 0;    // shift 1, control 2, alt 4, caps lock 0x80
     uint8_t flag = 0;          // entered, gained or composing
+    bool located = false;      // an entry that carries the point where the pointer came in
     uint8_t state = 0;         // press or key state
     uint16_t button = 0;       // 0-based
     int32_t x = 0, y = 0;      // window position, or the scroll deltas
@@ -83,6 +84,10 @@ struct XoEvent {
 
 bool XoEventQueuePostWindowReshape(XoObject* stack, double scale);
 bool XoEventQueuePostMouseFocus(XoObject* stack, uint32_t time, bool entered);
+// The pointer entered the stack's window at the window position (x, y): a mouse-focus event that
+// carries the point, so that the entry (mouseEnter and the first mouse move) sees where the
+// pointer is, not where it last was.
+bool XoEventQueuePostMouseEntry(XoObject* stack, uint32_t time, uint16_t modifiers, int32_t x, int32_t y);
 bool XoEventQueuePostMousePress(XoObject* stack, uint32_t time, uint16_t modifiers, uint8_t state,
                                 uint16_t button);
 bool XoEventQueuePostMousePosition(XoObject* stack, uint32_t time, uint16_t modifiers, int32_t x, int32_t y);

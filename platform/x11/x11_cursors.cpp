@@ -1,7 +1,8 @@
 // The X11 screen's side of the interface: cursors (the 29 standard cursors as font cursors, the
 // engine's own images as ARGB cursors of up to 128 pixels), the pointer's position and buttons
 // and the modifiers read from the server, the keys held down, moving the pointer, the screen's
-// depth, name, vendor and visual class, the bell, and the keyboard focus of a stack's window.
+// depth, name, vendor and visual class, the bell, the keyboard focus of a stack's window, and the
+// reset that makes the standard cursors again.
 #include "foundation/text/string.h"
 #include "objects/input_state.h"
 #include "platform/x11/x11_state_internal.h"
@@ -200,4 +201,23 @@ uint32_t XoX11Screen::makeCursor(const uint32_t* argb, uint32_t width, uint32_t 
 
 uint64_t XoX11Screen::getWindowCursor(XoStack* stack) const {
     return stack != nullptr ? stack->getShownCursor() : 0;
+}
+
+void XoX11Screen::resetCursors() {
+    // A window still showing a freed cursor keeps it until the window is told its cursor again.
+    for (auto entry = m_state->cursors.begin(); entry != m_state->cursors.end();) {
+        if (entry->first >= kImageCursorBase) {
+            ++entry;
+            continue;
+        }
+        XFreeCursor(m_state->display, entry->second);
+        entry = m_state->cursors.erase(entry);
+    }
+    XFlush(m_state->display);
+}
+
+uint64_t XoX11Screen::getStandardCursorHandle(uint32_t cursor) const {
+    if (cursor >= kXoCursorStandardCount) return 0;
+    auto found = m_state->cursors.find(cursor == kXoCursorNone ? kEmptyCursorKey : kStandardShapes[cursor]);
+    return found != m_state->cursors.end() ? found->second : 0;
 }

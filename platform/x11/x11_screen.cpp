@@ -223,6 +223,7 @@ XoX11Screen* XoX11Screen::open(XoStringRef display_name, bool shared_memory) {
     // A settings manager's arrival is announced on the root window.
     XSelectInput(display, state->root, StructureNotifyMask);
     XoX11InputMethodOpen(*state);
+    state->readAbortKeys();
     state->readSettings();
     state->resolution_from_resources = ReadResolution(display, state->screen, state->settings_dpi,
                                                       state->horizontal_dpi, state->vertical_dpi);
@@ -487,6 +488,7 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
     // key for it) is taken at once.
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
+        readAbortKeys();
         return;
     }
     if (settingsEvent(event) || XoX11ClipboardEvent(*this, event) || XoX11DragDropEvent(*this, event)) return;
@@ -549,9 +551,10 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
         const XCrossingEvent& crossing = event.xcrossing;
         XoPoint point = XoWindowDeviceToCardPoint(crossing.x, crossing.y, scale, window->view);
         if (event.type == EnterNotify) {
-            XoEventQueuePostMousePosition(stack, static_cast<uint32_t>(crossing.time),
-                                          ModifiersOf(crossing.state), point.x, point.y);
-            XoEventQueuePostMouseFocus(stack, static_cast<uint32_t>(crossing.time), true);
+            // The entry carries its point: a position posted on its own would reach a stack
+            // that is not yet the mouse stack and be dropped.
+            XoEventQueuePostMouseEntry(stack, static_cast<uint32_t>(crossing.time),
+                                       ModifiersOf(crossing.state), point.x, point.y);
         } else if (crossing.mode == NotifyNormal &&
                    (crossing.state & (Button1Mask | Button2Mask | Button3Mask)) == 0) {
             XoEventQueuePostMouseFocus(stack, static_cast<uint32_t>(crossing.time), false);
@@ -609,7 +612,54 @@ void XoX11ScreenState::button(XoX11Window& window, XoStack* stack, const XButton
                                button);
 }
 
+void XoX11ScreenState::readAbortKeys() {
+    abort_keys.clear();
+    for (KeySym keysym : {KeySym(XK_period), KeySym(XK_KP_Decimal), KeySym(XK_Cancel), KeySym(XK_Break)})
+        if (KeyCode code = XKeysymToKeycode(display, keysym); code != 0) abort_keys.push_back(code);
+}
+
+bool XoX11ScreenState::isAbortKey(const XKeyEvent& event) const {
+    return (event.state & ControlMask) != 0 &&
+           std::find(abort_keys.begin(), abort_keys.end(), event.keycode) != abort_keys.end();
+}
+
+bool XoX11Screen::pollAbortKey() {
+    // Every 64th poll looks at the clock, and at most every 50 ms at what the server sent.
+    XoX11ScreenState& state = *m_state;
+    if (++state.abort_polls % 64 == 0) {
+        auto now = std::chrono::steady_clock::now();
+        if (now - state.abort_scan >= std::chrono::milliseconds(50)) {
+            state.abort_scan = now;
+            XEvent event;
+            auto matches = [](Display*, XEvent* candidate, XPointer data) -> Bool {
+                const auto* screen_state = reinterpret_cast<const XoX11ScreenState*>(data);
+                return candidate->type == KeyPress && screen_state->isAbortKey(candidate->xkey) ? True
+                                                                                                : False;
+            };
+            if (XCheckIfEvent(state.display, &event, matches, reinterpret_cast<XPointer>(&state)) == True)
+                state.abort_pressed = true;
+        }
+    }
+    if (state.abort_pressed) {
+        state.abort_pressed = false;
+        // What runs is aborted unless interrupts are not allowed or the default stack cannot
+        // be aborted; then the request is only noted. (The engine's abort flag, not the
+        // terminal's interrupt: an idle engine hears nothing of it.)
+        XoObject* stack = Xodefaultstack.get();
+        bool cant_abort = stack != nullptr && stack->getTypeCode() == kXoObjectTypeStack &&
+                          stack->hasFlag(kXoStackFlagCantAbort);
+        if (Xoallowinterrupts && !cant_abort)
+            Xoabort = 1;
+        else
+            Xointerruptrequest = 1;
+    }
+    return XoDisplay::pollAbortKey();
+}
+
 void XoX11ScreenState::keyPress(XoX11Window& window, XoStack* stack, XKeyEvent& event) {
+    // The abort key aborts what runs (the poll of the abort key decides whether it may); the
+    // key itself goes on as any other.
+    if (isAbortKey(event)) abort_pressed = true;
     char text[64];
     KeySym keysym = 0;
     int length;

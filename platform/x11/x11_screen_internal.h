@@ -48,6 +48,9 @@ class XoX11Screen : public XoDisplay {
     uint32_t getWindowId(XoPlatformWindow* window) override;
     bool pumpNativeEvents(bool dispatch) override;
     int getEventDescriptor() override;
+    // The abort key (Control with the period, Cancel or Break): also looked for, now and then,
+    // among the events the server sent while no wait read them (a running script reads none).
+    bool pollAbortKey() override;
     bool pickScreenColor(XoObject* stack, int16_t x, int16_t y, XoColor& r_colour) override;
     bool getStackWindowRect(XoStack* stack, XoRectangle& r_rect) override;
     void applyStackWindowRect(XoStack* stack) override { applyStackRect(stack); }
@@ -119,6 +122,7 @@ class XoX11Screen : public XoDisplay {
     void showCursor(XoStack* stack, uint32_t cursor) override;
     uint32_t makeCursor(const uint32_t* argb, uint32_t width, uint32_t height, int32_t hot_x,
                         int32_t hot_y) override;
+    void resetCursors() override;
     // The grab of open menus (x11_menu_windows.cpp): the pointer and the keyboard go to the
     // stack's window until released.
     bool grabPointer(XoStack* stack) override;
@@ -134,6 +138,8 @@ class XoX11Screen : public XoDisplay {
     bool setStatusIcon(uint32_t image_id, XoStringRef menu, XoStringRef tooltip) override;
     // The cursor a stack's window shows now (0 the default), for tests.
     uint64_t getWindowCursor(XoStack* stack) const;
+    // The X cursor the screen made for a standard cursor (0-28; 0 when not made yet), for tests.
+    uint64_t getStandardCursorHandle(uint32_t cursor) const;
 
     const XoX11PaintCounters& getPaintCounters() const;
     // The native handle of the stack's window (0 without one) and of the backdrop.

@@ -8,6 +8,7 @@
 #include "platform/x11/window_shape.h"
 #include "platform/x11/x11_screen_internal.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -142,6 +143,13 @@ struct XoX11ScreenState {
     std::map<unsigned int, uint32_t> keys_down;
     uint32_t last_key = 0;
     uint32_t last_character = 0;
+    // The keys that with Control interrupt a running script (the period, Cancel, Break) as
+    // key codes of the keyboard mapping, read again when it changes; and the polls of the abort
+    // key since the last look at the events the server sent, and when that look was.
+    std::vector<KeyCode> abort_keys;
+    bool abort_pressed = false;
+    uint32_t abort_polls = 0;
+    std::chrono::steady_clock::time_point abort_scan;
     // The settings manager: its selection, the window that owns it (0 without one) and the
     // resolution it publishes.
     Atom settings_selection = 0;
@@ -164,6 +172,8 @@ struct XoX11ScreenState {
     void button(XoX11Window& window, XoStack* stack, const XButtonEvent& event);
     void keyPress(XoX11Window& window, XoStack* stack, XKeyEvent& event);
     void keyRelease(XoStack* stack, XKeyEvent& event);
+    void readAbortKeys();
+    bool isAbortKey(const XKeyEvent& event) const;
     void configure(XoX11Window& window, XoStack* stack, const XConfigureEvent& event);
     // The window's iconified state as a window manager tells it (WM_STATE, _NET_WM_STATE_HIDDEN),
     // handed to the stack through the event queue.

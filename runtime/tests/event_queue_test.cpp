@@ -1,7 +1,8 @@
 // The engine's event queue against an open stack whose card logs its input messages: moves that
 // collapse, reshapes kept once per stack, key presses with characters beyond the basic plane,
-// click counting into double clicks, scrolling as wheel keys, the quit request and its refusal,
-// cancelling a deleted stack's events, taking a queued click, and posting under memory failure.
+// an entry that carries its point, click counting into double clicks, scrolling as wheel keys,
+// the quit request and its refusal, cancelling a deleted stack's events, taking a queued click,
+// and posting under memory failure.
 #include "exec/engine_do.h"
 #include "foundation/values/memory.h"
 #include "objects/dispatch.h"
@@ -77,10 +78,9 @@ class EventQueueTest : public ObjectTreeFixture {
     }
     // The mouse enters the stack's window at (x, y).
     void enter(int32_t x, int32_t y) {
-        ASSERT_TRUE(XoEventQueuePostMousePosition(stack, 1, 0, x, y));
-        ASSERT_TRUE(XoEventQueuePostMouseFocus(stack, 1, true));
-        Xomousestack.assign(stack);
+        ASSERT_TRUE(XoEventQueuePostMouseEntry(stack, 1, 0, x, y));
         DispatchAll();
+        ASSERT_TRUE(Xomousestack.refersTo(stack));
         ClearLog();
     }
 
@@ -168,6 +168,30 @@ TEST_F(EventQueueTest, ScrollingSendsOneWheelKeyPerAxis) {
         DispatchAll();
         EXPECT_EQ(Log(), c.log) << c.dx << "," << c.dy;
     }
+}
+
+TEST_F(EventQueueTest, AnEntryBringsThePointWhereThePointerCameIn) {
+    // (The first handler of a name in a script is the one that runs.)
+    setScript(stack->getCurrentCard(),
+              "on mouseEnter\n  global gLog\n  put \"mouseEnter at \" & the mouseLoc & "
+              "\";\" after gLog\nend mouseEnter\n" +
+                  CardScript());
+    Xomouseloc = {3, 4};
+    // A position posted before the entry reaches a stack that is not the mouse stack: dropped.
+    ASSERT_TRUE(XoEventQueuePostMousePosition(stack, 1, 0, 90, 90));
+    ASSERT_TRUE(XoEventQueuePostMouseEntry(stack, 7, kXoEventModifierShift, 40, 30));
+    DispatchAll();
+    EXPECT_EQ(Log(), "mouseEnter at 40,30;mouseMove 40 30;");
+    EXPECT_TRUE(Xomousestack.refersTo(stack));
+    EXPECT_EQ(Xomouseloc.x, 40);
+    EXPECT_EQ(Xomouseloc.y, 30);
+    EXPECT_EQ(Xolasteventtime, 7u);
+    EXPECT_EQ(Xomodifierstate, kXoEventModifierShift);
+    // Entering the mouse stack again moves the mouse there without a second mouseEnter.
+    ClearLog();
+    ASSERT_TRUE(XoEventQueuePostMouseEntry(stack, 8, 0, 41, 31));
+    DispatchAll();
+    EXPECT_EQ(Log(), "mouseMove 41 31;");
 }
 
 TEST_F(EventQueueTest, EventsOfAStackThatIsNotTheMouseStackAreIgnored) {

@@ -2,8 +2,9 @@
 // typed with xdotool reach the control under the pointer with their messages and parameters in
 // order, Tab walks the focus through the controls in layer order, the arrow keys go through the
 // cards, a modal stack keeps presses from the others, the interface functions read the pointer
-// and the keys from the server, the click and type commands reach a stack in a window, and the
-// tools' cursors reach the window.
+// and the keys from the server, the click and type commands reach a stack in a window, the
+// tools' cursors reach the window and `reset cursors` makes them again, the pointer entering a
+// window is where its entry says, and Control-period aborts a running handler.
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "objects/control.h"
@@ -109,6 +110,21 @@ TEST_F(X11InputTest, ClicksAndDoubleClicksReachTheControlUnderThePointer) {
         "mouseEnter Clicks;mouseEnter A;mouseDown A 1;mouseUp A 1;mouseLeave A;mouseEnter B;mouseDown B 1;"
         "mouseUp B 1;mouseDoubleDown B 1;mouseDoubleUp B 1;mouseLeave B;mouseDown Clicks 3;"
         "mouseUp Clicks 3;");
+}
+
+TEST_F(X11InputTest, ThePointerEnteringAWindowIsWhereTheEntrySaysItIs) {
+    XoStack* stack = open("Entry", {60, 60, 300, 200}, 1,
+                          "on mouseEnter\n  global gLog\n  put \"mouseEnter \" & the mouseLoc & \";\" after "
+                          "gLog\nend mouseEnter\n");
+    server.run("xdotool mousemove 10 10");
+    settle();
+    ClearLog();
+    // One move into the window: mouseEnter already reads the point of the entry, and the
+    // engine's mouse position is that point without a further move.
+    drive("xdotool mousemove --window " + window(stack) + " 40 30", "mouseEnter");
+    EXPECT_EQ(Log(), "mouseEnter 40,30;");
+    EXPECT_TRUE(pumpUntil([] { return Xomouseloc.x == 40 && Xomouseloc.y == 30; }))
+        << Xomouseloc.x << "," << Xomouseloc.y;
 }
 
 TEST_F(X11InputTest, ADragKeepsTheControlThatTookThePress) {
@@ -268,6 +284,62 @@ TEST_F(X11InputTest, TheToolsCursorReachesTheWindow) {
     stack->resetCursor(false);
     EXPECT_EQ(stack->getShownCursor(), made);
     Xooverridecursor = kXoCursorUnset;
+}
+
+TEST_F(X11InputTest, ControlPeriodAbortsARunningHandler) {
+    XoStack* stack =
+        open("Runaway", {60, 60, 300, 200}, 1,
+             "on spin\n  global gLog\n  put the seconds into tStart\n  repeat until the interrupt "
+             "or the seconds - tStart > 60\n    turnOnce\n  end repeat\n  if the interrupt then put "
+             "\"asked\" into gLog else put \"ran out\" into gLog\nend spin\non turnOnce\nend "
+             "turnOnce\n");
+    Window handle = static_cast<Window>(screen->getNativeWindow(stack));
+    auto focused = [&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(server.display(), &focus, &revert);
+        return focus == handle;
+    };
+    ASSERT_TRUE(pumpUntil(focused));
+    XoObject* card = stack->getCurrentCard();
+    // The key comes while the handler runs (or before it starts: then the first poll finds it).
+    auto spin = [&](const char* keys) {
+        ClearLog();
+        pid_t typing = server.spawn(std::string("xdotool key ") + keys);
+        auto started = std::chrono::steady_clock::now();
+        card->sendMessage(XoNAME("spin"), nullptr);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_TRUE(pumpUntil([&] { return XvfbSession::finished(typing); }));
+        return seconds;
+    };
+    EXPECT_LT(spin("ctrl+period"), 50.0);
+    EXPECT_EQ(Log(), "") << "the handler was aborted before it could write";
+    // With interrupts not allowed the key is only a request, which the handler can read.
+    Xoabort = 0;
+    Xoallowinterrupts = false;
+    EXPECT_LT(spin("ctrl+period"), 50.0);
+    Xoallowinterrupts = true;
+    EXPECT_EQ(Log(), "asked");
+    Xointerruptrequest = 0;
+}
+
+TEST_F(X11InputTest, ResetCursorsMakesTheStandardCursorsAgain) {
+    XoStack* stack = open("Reset", {60, 60, 300, 200}, 1, "");
+    server.run("xdotool mousemove --window " + window(stack) + " 100 100");
+    ASSERT_TRUE(pumpUntil([&] { return stack->getShownCursor() == uint32_t(kXoCursorBrowse); }))
+        << stack->getShownCursor();
+    uint64_t before = screen->getStandardCursorHandle(kXoCursorBrowse);
+    ASSERT_NE(before, 0u);
+    setScript(stack->getCurrentCard(),
+              "on probe\n  global gLog\n  reset cursors\n  put \"reset\" into gLog\nend "
+              "probe\n");
+    ClearLog();
+    stack->getCurrentCard()->sendMessage(XoNAME("probe"), nullptr);
+    EXPECT_EQ(Log(), "reset");
+    uint64_t after = screen->getStandardCursorHandle(kXoCursorBrowse);
+    EXPECT_NE(after, 0u) << "the window is told its cursor again";
+    EXPECT_NE(after, before);
+    EXPECT_EQ(stack->getShownCursor(), uint32_t(kXoCursorBrowse));
 }
 
 } // namespace
