@@ -186,6 +186,8 @@ class XoDispatch : public XoRootObject {
     void engineDragMove(XoStack* stack, int16_t x, int16_t y);
     void finishEngineDrag(XoStack* stack, bool drop);
     void endEngineDrag();
+    // The picture of `Xodragimage` under the pointer, from the drag's start to its end.
+    void showDragImage(XoStack* stack);
     // The source's end of a drop: "dragEnd", and for a move the dragged text out of its field.
     void endDropAtSource(XoField* source_field, int32_t start, int32_t end, bool noted);
 

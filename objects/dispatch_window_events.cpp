@@ -386,6 +386,7 @@ void XoDispatch::windowDragStart(XoStack* stack) {
         Xodragaction = kXoDragActionNone;
         m_engine_drag = 1;
         m_drag_stack.assign(stack);
+        showDragImage(stack);
         windowDragEnter(stack);
         engineDragMove(stack, Xomouseloc.x, Xomouseloc.y);
         return;
@@ -441,7 +442,18 @@ void XoDispatch::finishEngineDrag(XoStack* stack, bool drop) {
     endEngineDrag();
 }
 
+void XoDispatch::showDragImage(XoStack* stack) {
+    // The image the drag chose, as the drag's object finds it (the window's stack when that is
+    // gone); without one no picture follows the pointer.
+    if (Xodragimage == 0 || Xoscreen == nullptr) return;
+    XoObjectHandle owner;
+    if (XoObject* source = Xodragsource.get()) source->getStack(owner);
+    XoStack* finder = XoStack::From(owner.get());
+    Xoscreen->showDragImage(finder != nullptr ? finder : stack, Xodragimage, Xodragimageoffset);
+}
+
 void XoDispatch::endEngineDrag() {
+    if (Xoscreen != nullptr) Xoscreen->hideDragImage();
     if (XoField* source = XoField::From(Xodragsource.get())) source->endTextDrag();
     Xodragsource.clear();
     Xodragdest.clear();

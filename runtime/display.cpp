@@ -426,6 +426,12 @@ bool XoDisplay::updateStackWindowShape(XoStack*) {
     return false;
 }
 
+bool XoDisplay::showDragImage(XoStack*, uint32_t, XoPoint) {
+    return false;
+}
+
+void XoDisplay::hideDragImage() {}
+
 bool XoDisplay::pumpNativeEvents(bool) {
     return false;
 }

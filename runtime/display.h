@@ -196,6 +196,12 @@ class XoDisplay {
     // decorations the stack has now: false when the display cannot change the window in place
     // (the stack then makes it again).
     virtual bool updateStackWindowShape(XoStack* stack);
+    // The picture that follows the pointer while the engine's drag runs: the image with the id as
+    // the stack finds it, with the pointer on its point `offset` (logical pixels), never taking
+    // the pointer's events; false when the display shows none (no screen, no such image). It
+    // stays until hidden (the drag's end) or another is shown.
+    virtual bool showDragImage(XoStack* stack, uint32_t image_id, XoPoint offset);
+    virtual void hideDragImage();
     // A screen's native events, read on every pass of a wait (translated into the engine's
     // event queue; only a dispatching wait delivers them), and the descriptor the wait sleeps
     // on beside the notifications (-1 for none). True when it read any.

@@ -7,6 +7,7 @@
 #include "platform/x11/x11_drag_drop.h"
 
 #include "platform/x11/x11_clipboard.h"
+#include "platform/x11/x11_drag_image.h"
 #include "platform/x11/x11_state_internal.h"
 
 #include "objects/dispatch.h"
@@ -562,6 +563,7 @@ void XoX11DragDropAttach(XoX11ScreenState& state) {
 }
 
 void XoX11DragDropDetach(XoX11ScreenState& state) {
+    XoX11DragImageHide(state);
     if (s_state != &state) return;
     s_target = Target{};
     s_source = Source{};
@@ -595,13 +597,21 @@ bool XoX11DragDropEvent(XoX11ScreenState& state, XEvent& event) {
     case MotionNotify:
         // The pointer is the engine's again: another program's drag over it ended unheard.
         AbandonTarget();
-        if (state.find(event.xmotion.window) != nullptr) SourceMotion(event.xmotion);
+        if (state.find(event.xmotion.window) != nullptr) {
+            if (Xodispatcher != nullptr && Xodispatcher->isEngineDrag())
+                XoX11DragImageFollow(state, event.xmotion.x_root, event.xmotion.y_root);
+            SourceMotion(event.xmotion);
+        }
         return false;
     case ButtonPress:
         AbandonTarget();
         return false;
     case ButtonRelease:
-        if (state.find(event.xbutton.window) != nullptr) SourceRelease(event.xbutton);
+        if (state.find(event.xbutton.window) != nullptr) {
+            // The picture goes with the release, before a drop on another program is waited for.
+            if (event.xbutton.button == 1) XoX11DragImageHide(state);
+            SourceRelease(event.xbutton);
+        }
         return false;
     default:
         return false;

@@ -66,6 +66,13 @@ class XoX11Screen : public XoDisplay {
     // change between the two kinds of visual makes a new X window in place of the old one: same
     // place, title, stacking and state.
     bool updateStackWindowShape(XoStack* stack) override;
+    // The drag image (x11_drag_image.cpp): an override-redirect window of the image's pixels
+    // (shaped by their alpha, on the 32-bit visual for partial alpha) whose input area is empty,
+    // so the window under the pointer stays the drop target; it follows the pointer's moves.
+    bool showDragImage(XoStack* stack, uint32_t image_id, XoPoint offset) override;
+    void hideDragImage() override;
+    // The drag image's X window (0 while none is shown), for tests.
+    uint64_t getDragImageWindow() const;
     // Hiding the task bar takes the dock windows of other clients off the screen (those shown
     // now); showing it puts them back.
     void setTaskbarShown(bool shown) override;

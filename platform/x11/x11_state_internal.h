@@ -103,6 +103,10 @@ struct XoX11Window {
     void addExposed(const XoRectangle& rect);
 };
 
+// The runs of a shape (one row high, by rows) as the YX-banded rectangles of an X shape: a row
+// whose runs are those of the band above it makes the band's rectangles one row taller.
+std::vector<XRectangle> XoX11ShapeBands(const std::vector<XoRectangle>& runs);
+
 struct XoX11ScreenState {
     Display* display = nullptr;
     int screen = 0;

@@ -12,11 +12,9 @@
 
 #include "platform/x11/x11_state_internal.h"
 
-namespace {
-
 // The runs (one row high, by rows) as bands: a row whose runs are those of the band above it
 // makes the band's rectangles one row taller.
-std::vector<XRectangle> Bands(const std::vector<XoRectangle>& runs) {
+std::vector<XRectangle> XoX11ShapeBands(const std::vector<XoRectangle>& runs) {
     std::vector<XRectangle> bands;
     bands.reserve(runs.size());
     size_t band = 0, i = 0;
@@ -41,8 +39,6 @@ std::vector<XRectangle> Bands(const std::vector<XoRectangle>& runs) {
     }
     return bands;
 }
-
-} // namespace
 
 GC XoX11ScreenState::gcOf(XoX11Window& window) {
     if (!window.argb) return gc;
@@ -86,7 +82,7 @@ void XoX11ScreenState::applyShape(XoX11Window& window) {
         }
         // The pixels whose alpha is not 0: the window shows them and takes the presses on
         // them; a press on a transparent pixel goes to the window below.
-        std::vector<XRectangle> rectangles = Bands(window.shape.runs);
+        std::vector<XRectangle> rectangles = XoX11ShapeBands(window.shape.runs);
         XShapeCombineRectangles(display, window.window, kind, 0, 0, rectangles.data(),
                                 static_cast<int>(rectangles.size()), ShapeSet, YXBanded);
     }

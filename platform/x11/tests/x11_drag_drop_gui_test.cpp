@@ -3,12 +3,16 @@
 // (it can be dragged from there), the browse cursor over a locked field and a button, a script's
 // cursor winning while lockCursor keeps it; another program (xdnd_peer, a small client of the
 // drag-and-drop protocol) dropping text and a file list on a field ("dragDrop" reading the
-// dragData), and taking text dragged out of a field (moved out of it, or copied with Control).
+// dragData), and taking text dragged out of a field (moved out of it, or copied with Control);
+// the drag image following the pointer (read back from the server) while the drop still reaches
+// what lies under it.
 #include "controls/button.h"
 #include "exec/library_interface_exec.h"
 #include "fields/field.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
+#include "images/formats/image_bitmap.h"
+#include "images/image.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "rendering/engine_fonts.h"
@@ -21,8 +25,12 @@
 #include "platform/x11/tests/x11_gui_fixture.h"
 
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shape.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +140,94 @@ class DragDropTest : public X11GuiFixture {
         XTranslateCoordinates(server.display(), Window(screen->getNativeWindow(stack)),
                               DefaultRootWindow(server.display()), x, y, &root_x, &root_y, &child);
         return std::to_string(root_x) + " " + std::to_string(root_y);
+    }
+
+    // An invisible image of the card with the picture given pixel by pixel (straight 0xAARRGGBB).
+    XoImage* picture(const char* name, uint32_t width, uint32_t height,
+                     const std::function<uint32_t(uint32_t, uint32_t)>& pixel) {
+        auto* image = addControl<XoImage>(stack, name, {0, 0, uint16_t(width), uint16_t(height)});
+        XoImageBitmap* bitmap = nullptr;
+        EXPECT_TRUE(XoImageBitmapCreate(width, height, bitmap));
+        if (bitmap == nullptr) return image;
+        for (uint32_t y = 0; y < height; y++)
+            for (uint32_t x = 0; x < width; x++)
+                XoImageBitmapRow(bitmap, y)[x] = pixel(x, y);
+        XoImageBitmapCheckTransparency(bitmap);
+        EXPECT_TRUE(image->setBitmap(bitmap, false));
+        XoImageBitmapDestroy(bitmap);
+        image->setFlag(false, kXoObjectFlagVisible);
+        return image;
+    }
+    // The drag image's window as the server has it (all that the engine asked done first).
+    struct Shown {
+        Window window = 0;
+        bool viewable = false, override_redirect = false;
+        int x = 0, y = 0, width = 0, height = 0, depth = 0;
+    };
+    Shown dragImage() {
+        Shown shown;
+        screen->sync();
+        shown.window = Window(screen->getDragImageWindow());
+        XWindowAttributes attributes{};
+        if (shown.window == 0 || XGetWindowAttributes(server.display(), shown.window, &attributes) == 0)
+            return shown;
+        shown.viewable = attributes.map_state == IsViewable;
+        shown.override_redirect = attributes.override_redirect != 0;
+        shown.x = attributes.x;
+        shown.y = attributes.y;
+        shown.width = attributes.width;
+        shown.height = attributes.height;
+        shown.depth = attributes.depth;
+        return shown;
+    }
+    // The root's children now: a window taken off the screen is no longer among them.
+    bool onScreen(Window window) {
+        screen->sync();
+        Window top = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(server.display(), DefaultRootWindow(server.display()), &top, &parent, &children,
+                       &count) == 0)
+            return false;
+        bool found = std::find(children, children + count, window) != children + count;
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+    std::vector<std::string> shapeOf(Window window, int kind) {
+        int count = 0, ordering = 0;
+        std::vector<std::string> boxes;
+        XRectangle* rectangles = XShapeGetRectangles(server.display(), window, kind, &count, &ordering);
+        for (int i = 0; i < count; i++)
+            boxes.push_back(std::to_string(rectangles[i].x) + "," + std::to_string(rectangles[i].y) + " " +
+                            std::to_string(rectangles[i].width) + "x" + std::to_string(rectangles[i].height));
+        if (rectangles != nullptr) XFree(rectangles);
+        return boxes;
+    }
+    // A pixel of a window as the server holds it (all 32 bits of a 32-bit window).
+    uint32_t pixelOf(Window window, int x, int y, int depth) {
+        XImage* image = XGetImage(server.display(), window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) return 0xDEADBEEF;
+        auto value = uint32_t(XGetPixel(image, 0, 0));
+        XDestroyImage(image);
+        return depth == 32 ? value : value & 0xFFFFFF;
+    }
+    // The pointer on the root window.
+    std::pair<int, int> pointer() {
+        Window top = 0, child = 0;
+        int x = 0, y = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        XQueryPointer(server.display(), DefaultRootWindow(server.display()), &top, &child, &x, &y, &wx, &wy,
+                      &mask);
+        return {x, y};
+    }
+    // Presses on the card's point and moves beyond the drag distance: the engine's drag runs.
+    void startDrag(int x, int y) {
+        screen->waitFor(0.6, true, false);
+        server.run("xdotool mousemove --window " + window() + " " + std::to_string(x) + " " +
+                   std::to_string(y) + " mousedown 1");
+        settle();
+        server.run("xdotool mousemove --window " + window() + " " + std::to_string(x + 10) + " " +
+                   std::to_string(y + 10));
+        ASSERT_TRUE(pumpUntil([&] { return Xodispatcher->isEngineDrag(); })) << "the drag starts";
     }
 
     std::string folder;
@@ -327,6 +423,133 @@ TEST_F(DragDropTest, TextSelectedInAFieldIsThePrimarySelectionAndTheMiddleButton
     settle();
     settle();
     EXPECT_EQ(TextOf(locked), "locked");
+}
+
+// The field's drag shows the image its "dragStart" handler names, the pointer on the image's
+// point of the dragImageOffset: a window of the image's pixels, shaped by their alpha, that takes
+// none of the pointer's events; it moves with the pointer, the drop reaches the field below it,
+// and it goes with the drop and with Escape. Without a dragImage no picture is shown.
+TEST_F(DragDropTest, TheDragImageFollowsThePointerAndTheDropReachesTheFieldBelowIt) {
+    XoField* source = add("S", {20, 20, 260, 30}, "alpha beta gamma");
+    XoField* target = add("T", {20, 100, 260, 30}, "one two");
+    // 24 x 16: 16 opaque columns, then 8 transparent ones (a region); and one of partial alpha.
+    XoImage* region = picture("Region", 24, 16, [](uint32_t x, uint32_t) { return x < 16 ? 0xFFF04020 : 0; });
+    XoImage* alpha =
+        picture("Alpha", 20, 10, [](uint32_t x, uint32_t) { return x < 10 ? 0xFFF08020 : 0x80F08020; });
+    setScript(stack, "on dragStart\n  global gImage, gOffset\n  if gImage is not empty then\n"
+                     "    set the dragImage to gImage\n    set the dragImageOffset to gOffset\n  end if\n"
+                     "  pass dragStart\nend dragStart\n");
+    settle();
+    auto choose = [&](XoImage* image, const char* offset) {
+        run(stack->getCurrentCard(), "global gImage, gOffset\nput " +
+                                         (image != nullptr ? std::to_string(image->getId()) : "empty") +
+                                         " into gImage\nput \"" + offset + "\" into gOffset");
+    };
+    auto at = [&](const Shown& shown, int offset_x, int offset_y) {
+        auto [x, y] = pointer();
+        return shown.viewable && shown.x == x - offset_x && shown.y == y - offset_y;
+    };
+
+    // Without a dragImage the drag shows none.
+    choose(nullptr, "");
+    ASSERT_TRUE(source->setSelection(6, 10, true, true));
+    settle();
+    startDrag(84, 30);
+    settle();
+    EXPECT_EQ(screen->getDragImageWindow(), 0u);
+    server.run("xdotool key Escape");
+    ASSERT_TRUE(pumpUntil([&] { return !Xodispatcher->isEngineDrag(); })) << "Escape ends the drag";
+    server.run("xdotool mouseup 1");
+    settle();
+
+    // The region image at the pointer, the pointer on its point 5,4.
+    choose(region, "5,4");
+    ASSERT_TRUE(source->setSelection(6, 10, true, true));
+    settle();
+    startDrag(84, 30);
+    Shown shown;
+    ASSERT_TRUE(pumpUntil([&] { return at(shown = dragImage(), 5, 4); }))
+        << shown.window << " at " << shown.x << "," << shown.y << ", pointer " << pointer().first << ","
+        << pointer().second;
+    EXPECT_TRUE(shown.override_redirect);
+    EXPECT_EQ(shown.width, 24);
+    EXPECT_EQ(shown.height, 16);
+    EXPECT_EQ(shown.depth, 24);
+    EXPECT_EQ(pixelOf(shown.window, 0, 0, shown.depth), 0xF04020u);
+    EXPECT_EQ(pixelOf(shown.window, 15, 15, shown.depth), 0xF04020u);
+    EXPECT_EQ(shapeOf(shown.window, ShapeBounding), std::vector<std::string>{"0,0 16x16"})
+        << "the transparent columns are not the window's";
+    EXPECT_TRUE(shapeOf(shown.window, ShapeInput).empty()) << "the pointer's events pass through";
+    // It moves with the pointer: over the other field, where the drop goes.
+    server.run("xdotool mousemove --window " + window() + " 60 110");
+    ASSERT_TRUE(pumpUntil([&] { return at(shown = dragImage(), 5, 4); })) << shown.x << "," << shown.y;
+    ASSERT_TRUE(pumpUntil([&] { return target->showsDropCaret(); })) << "the field below takes the drag";
+    Window gone = shown.window;
+    server.run("xdotool mouseup 1");
+    ASSERT_TRUE(pumpUntil([&] { return !Xodispatcher->isEngineDrag(); }));
+    EXPECT_EQ(TextOf(source), "alpha  gamma");
+    EXPECT_NE(TextOf(target).find("beta"), std::string::npos) << TextOf(target);
+    EXPECT_EQ(screen->getDragImageWindow(), 0u);
+    EXPECT_FALSE(onScreen(gone)) << "the picture goes with the drop";
+
+    // Partial alpha: a 32-bit window of premultiplied pixels; Escape takes it away.
+    choose(alpha, "0,0");
+    ASSERT_TRUE(target->setSelection(0, 3, true, true));
+    settle();
+    startDrag(30, 110);
+    ASSERT_TRUE(pumpUntil([&] { return at(shown = dragImage(), 0, 0); })) << shown.x << "," << shown.y;
+    EXPECT_EQ(shown.depth, 32);
+    EXPECT_EQ(pixelOf(shown.window, 2, 2, shown.depth), 0xFFF08020u);
+    EXPECT_EQ(pixelOf(shown.window, 15, 5, shown.depth), 0x80784010u) << "premultiplied";
+    EXPECT_EQ(shapeOf(shown.window, ShapeBounding), std::vector<std::string>{"0,0 20x10"});
+    EXPECT_TRUE(shapeOf(shown.window, ShapeInput).empty());
+    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = server.capture(DefaultRootWindow(server.display()), width, height);
+    std::vector<uint32_t> part;
+    for (int y = 60; y < 260; y++)
+        for (int x = 60; x < 360; x++)
+            part.push_back(pixels[size_t(y) * width + x]);
+    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_drag_image.png", part, 300, 200));
+    gone = shown.window;
+    server.run("xdotool key Escape");
+    ASSERT_TRUE(pumpUntil([&] { return !Xodispatcher->isEngineDrag(); })) << "Escape ends the drag";
+    EXPECT_FALSE(onScreen(gone)) << "the picture goes with the cancelled drag";
+    server.run("xdotool mouseup 1");
+    settle();
+    EXPECT_NE(TextOf(target).find("one"), std::string::npos) << "nothing moved: " << TextOf(target);
+}
+
+// Dragged out to another program with a drag image under the pointer: the other program's window
+// below it is still the one the drop goes to.
+TEST_F(DragDropTest, ADropThroughTheDragImageReachesAnotherProgram) {
+    XoField* field = add("F", {20, 20, 260, 30}, "alpha beta gamma");
+    XoImage* image = picture("Picture", 32, 32, [](uint32_t, uint32_t) { return 0xFF2060C0; });
+    setScript(field, "on dragStart\n  set the dragImage to " + std::to_string(image->getId()) +
+                         "\n  set the dragImageOffset to \"16,16\"\n  pass dragStart\nend dragStart\n");
+    std::string out = folder + "/out";
+    pid_t running = peer("receive '" + out + "' 60 320 300 100");
+    ASSERT_TRUE(pumpUntil([&] { return ReadFile(out).find("ready") != std::string::npos; }, 20));
+    ASSERT_TRUE(field->setSelection(6, 10, true, true));
+    settle();
+    startDrag(84, 30);
+    server.run("xdotool keydown ctrl mousemove 150 350 sleep 0.1 mousemove 160 360");
+    ASSERT_TRUE(peerWrote(out, "position XdndActionCopy")) << ReadFile(out);
+    Shown shown;
+    ASSERT_TRUE(pumpUntil([&] {
+        shown = dragImage();
+        return shown.viewable && shown.x == 160 - 16 && shown.y == 360 - 16;
+    })) << shown.x
+        << "," << shown.y;
+    EXPECT_EQ(pixelOf(shown.window, 16, 16, shown.depth), 0x2060C0u) << "the picture lies under the pointer";
+    server.run("xdotool mouseup 1");
+    ASSERT_TRUE(peerWrote(out, "finished")) << ReadFile(out);
+    ASSERT_TRUE(pumpUntil([&] { return !Xodispatcher->isEngineDrag(); }));
+    server.run("xdotool keyup ctrl");
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(running); }));
+    EXPECT_NE(ReadFile(out).find("data beta\n"), std::string::npos) << ReadFile(out);
+    EXPECT_FALSE(onScreen(shown.window));
+    EXPECT_EQ(TextOf(field), "alpha beta gamma");
 }
 
 } // namespace
