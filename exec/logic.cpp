@@ -111,11 +111,13 @@ bool IsEmptyText(XoValueRef value, XoStringRef text) {
 // number remembers the value its text may round), or -1: a loop over the characters of a text
 // compares such texts again and again.
 int32_t OneAsciiCharacter(XoStringRef text) {
-    if (XoStringGetLength(text) != 1 || !XoStringIsNative(text)) return -1;
-    XoUnichar c = XoStringGetCharAtIndex(text, 0);
+    uint32_t length = 0;
+    const char* chars = XoStringPeekNativeChars(text, length);
+    if (chars == nullptr || length != 1) return -1;
+    auto c = static_cast<uint8_t>(chars[0]);
     double remembered = 0;
     if (c >= 0x80 || XoStringGetNumericValue(text, remembered)) return -1;
-    return static_cast<int32_t>(c);
+    return c;
 }
 
 // Whether such a text reads as a number, and its value: the text's own conversion, kept per

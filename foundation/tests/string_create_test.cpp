@@ -60,6 +60,25 @@ TEST(StringCreate, StoresNativeWhenEveryUnitHasANativeForm) {
     EXPECT_EQ(XoStringGetNativeCharPtr(wide.get()), nullptr);
 }
 
+TEST(StringCreate, PeekedNativeCharsAreReadWhereTheyLie) {
+    XoStringHolder native = MakeChars(u"A\u00E9"), wide = MakeChars(u"A\u0080"), copy;
+    uint32_t length = 99;
+    const char* chars = XoStringPeekNativeChars(native.get(), length);
+    ASSERT_NE(chars, nullptr);
+    EXPECT_EQ(std::string(chars, length), "A\xE9");
+    length = 99;
+    EXPECT_EQ(XoStringPeekNativeChars(wide.get(), length), nullptr);
+    EXPECT_EQ(length, 99u);
+    // A mutable copy lends its source's text: the peek reads it there and leaves the copy
+    // indirect (the native accessors would make it a text of its own).
+    ASSERT_TRUE(XoStringMutableCopy(native.get(), copy.out()));
+    EXPECT_EQ(XoStringPeekNativeChars(copy.get(), length), chars);
+    EXPECT_EQ(length, 2u);
+    EXPECT_NE(copy.get()->flags & kXoStringFlagIndirect, 0u);
+    ASSERT_NE(XoStringPeekNativeChars(kXoEmptyString, length), nullptr);
+    EXPECT_EQ(length, 0u);
+}
+
 TEST(StringCreate, EmptyTextIsTheConstant) {
     XoStringHolder a, b, c, d, e;
     ASSERT_TRUE(XoStringCreateWithNativeChars(nullptr, 5, a.out()));

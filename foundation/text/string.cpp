@@ -984,6 +984,13 @@ const char* XoStringGetNativeCharPtr(XoStringRef string) {
     return XoStringRecordIsUnicode(record) ? nullptr : record->native;
 }
 
+const char* XoStringPeekNativeChars(XoStringRef string, uint32_t& r_length) {
+    const XoStringRecord* text = XoStringRecordResolve(string);
+    if (XoStringRecordIsUnicode(text)) return nullptr;
+    r_length = text->length;
+    return text->native;
+}
+
 const char* XoStringGetNativeCharPtrAndLength(XoStringRef string, uint32_t& r_length) {
     XoStringRecord* record = XoStringRecordOf(string);
     if (!XoStringRecordMakeDirect(record) || !NativizeRecord(record)) return nullptr;

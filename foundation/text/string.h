@@ -139,6 +139,10 @@ uint32_t XoStringGetNativeChars(XoStringRef string, XoRange range, char* buffer)
 const XoUnichar* XoStringGetCharPtr(XoStringRef string);
 // The native characters; null when the storage is UTF-16.
 const char* XoStringGetNativeCharPtr(XoStringRef string);
+// The native characters of a string whose text is stored native, and their count, read where
+// they lie (an indirect string answers with its target's; nothing is copied, converted or made
+// direct); null when the storage is UTF-16.
+const char* XoStringPeekNativeChars(XoStringRef string, uint32_t& r_length);
 // Native text for any string. UTF-16 text whose every unit has a native form is converted in
 // place; other text keeps its units, and a native rendering (one byte per grapheme cluster of
 // its NFC form, "?" where none exists) is made beside it, owned by the string and dropped when

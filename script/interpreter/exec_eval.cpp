@@ -4,6 +4,7 @@
 #include "foundation/values/array.h"
 #include "foundation/values/value_utilities.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/stack_guard.h"
 #include "script/parse/node.h"
 #include "script/parse/script_errors.h"
 
@@ -132,7 +133,6 @@ XO_EVAL_PLAIN(Unsigned, uint32_t, kXoExecValueTypeUnsigned)
 XO_EVAL_OR(Unsigned, uint32_t, kXoExecValueTypeUnsigned)
 XO_EVAL_PLAIN(Integer, int32_t, kXoExecValueTypeInteger)
 XO_EVAL_OR(Integer, int32_t, kXoExecValueTypeInteger)
-XO_EVAL_PLAIN(Bool, bool, kXoExecValueTypeBool)
 XO_EVAL_OR(Bool, bool, kXoExecValueTypeBool)
 XO_EVAL_PLAIN(Real, double, kXoExecValueTypeReal)
 XO_EVAL_OR(Real, double, kXoExecValueTypeReal)
@@ -184,6 +184,22 @@ bool XoExecContext::evalExprAsMutableString(XoExpression* expression, uint16_t c
         XoValueRelease(string);
         return failWith(code);
     }
+    return true;
+}
+
+// A condition: evaluated and taken as a truth as evalTyped does, without its layers (a truth
+// that an operator gave needs no conversion).
+bool XoExecContext::evalExprAsBool(XoExpression* expression, uint16_t code, bool& r_value) {
+    if (expression == nullptr || XoStackIsExhaustedForNesting())
+        return evalTyped(expression, kXoExecValueTypeBool, code, r_value);
+    XoExecValue value = XoExecValueMakeNull();
+    expression->eval(*this, value);
+    if (hasError())
+        XoExecValueRelease(value);
+    else
+        XoExecValueConvertInPlace(*this, value, kXoExecValueTypeBool);
+    if (hasError()) return failWith(code);
+    r_value = value.payload.boolValue != 0;
     return true;
 }
 

@@ -112,7 +112,7 @@ void FailSubscript(XoExecContext& context) {
 SubscriptResult EvalSubscript(XoExecContext& context, XoExpression* subscript, XoValueRef& r_value,
                               XoConcatText& r_text) {
     if (subscript != nullptr && !XoStackIsExhaustedForNesting()) {
-        if (typeid(*subscript) == typeid(XoConcatOperator)) {
+        if (XoNodeIsExactly<XoConcatOperator>(subscript)) {
             if (!static_cast<XoConcatOperator*>(subscript)->appendText(context, r_text)) {
                 FailSubscript(context);
                 return SubscriptResult::kFailed;

@@ -324,6 +324,24 @@ XoOpenSocketsFunction::XoOpenSocketsFunction() : XoNoArgumentFunction(kOpenSocke
 XoBidiDirectionFunction::XoBidiDirectionFunction() : XoOneArgumentFunction(kBidiDirection) {}
 XoByteToNumFunction::XoByteToNumFunction() : XoOneArgumentFunction(kByteToNum) {}
 XoCharToNumFunction::XoCharToNumFunction() : XoOneArgumentFunction(kCharToNum) {}
+
+bool XoOneArgumentFunction::peekCharCode(XoExecContext& context, double& r_code) {
+    if (&m_form != &kCharToNum || argument == nullptr || context.useUnicode ||
+        !XoNodeIsExactly<XoVariableReference>(argument))
+        return false;
+    auto* reference = static_cast<XoVariableReference*>(argument);
+    if (reference->hasSubscripts() || reference->parameter) return false;
+    XoVariable* variable = reference->getVariable(context);
+    if (variable == nullptr || !XoExecValueIsValueHandle(variable->value.type)) return false;
+    XoValueRef value = variable->value.payload.value;
+    if (value == nullptr || XoValueGetTypeCode(value) != kXoValueTypeCodeString) return false;
+    uint32_t length = 0;
+    const char* chars = XoStringPeekNativeChars(static_cast<XoStringRef>(value), length);
+    if (chars == nullptr || length == 0) return false;
+    r_code = static_cast<uint8_t>(chars[0]);
+    return true;
+}
+
 XoCodepointToNumFunction::XoCodepointToNumFunction() : XoOneArgumentFunction(kCodepointToNum) {}
 XoHostAddressFunction::XoHostAddressFunction() : XoOneArgumentFunction(kHostAddress) {}
 XoHostAddressToNameFunction::XoHostAddressToNameFunction() : XoOneArgumentFunction(kHostAddressToName) {}

@@ -83,6 +83,11 @@ class XoOneArgumentFunction : public XoExpression {
     // list of exactly one expression. Errors of the reader only; r_argument is set on success.
     static XoParseStatus parseSingleArgument(XoExpression& node, XoScriptPoint& point, bool the,
                                              XoExpression*& r_argument);
+    // For a comparison with a numeral: the code charToNum gives when its argument is a plain
+    // variable holding native text of at least one character, read in place (what eval gives,
+    // as a real). False, with nothing done, for any other function or argument, which is
+    // evaluated.
+    bool peekCharCode(XoExecContext& context, double& r_code);
 
     XoExpression* argument = nullptr;
 

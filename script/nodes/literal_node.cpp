@@ -52,8 +52,8 @@ bool XoLiteral::getConstantReal(double& r_real) {
 
 XoValueRef XoExpressionLentValue(XoExpression* expression, XoExecContext& context) {
     if (expression == nullptr || XoStackIsExhaustedForNesting()) return nullptr;
-    if (typeid(*expression) == typeid(XoLiteral)) return static_cast<XoLiteral*>(expression)->getValue();
-    if (typeid(*expression) != typeid(XoVariableReference)) return nullptr;
+    if (XoNodeIsExactly<XoLiteral>(expression)) return static_cast<XoLiteral*>(expression)->getValue();
+    if (!XoNodeIsExactly<XoVariableReference>(expression)) return nullptr;
     auto* reference = static_cast<XoVariableReference*>(expression);
     if (reference->hasSubscripts() || reference->parameter) return nullptr;
     XoVariable* variable = reference->getVariable(context);

@@ -11,6 +11,7 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
+#include "script/nodes/function_nodes.h"
 #include "script/nodes/literal_node.h"
 #include "script/nodes/property_node.h"
 #include "script/parse/keyword_tables.h"
@@ -90,8 +91,10 @@ bool EvalString(XoExecContext& context, XoExpression* operand, uint16_t code, Xo
     return !Missing(context, operand, code) && context.evalExprAsString(operand, code, r_value);
 }
 
-// As evalExprIsTrue, with a truth that an operator gave taken at once.
-bool EvalTruth(XoExecContext& context, XoExpression* operand, uint16_t code, bool& r_value) {
+// As evalExprIsTrue, with a truth that an operator gave taken at once. Kept inline: conditions
+// chain these operators, and a call per operand costs more than the common path itself.
+[[gnu::always_inline]] inline bool EvalTruth(XoExecContext& context, XoExpression* operand, uint16_t code,
+                                             bool& r_value) {
     if (Missing(context, operand, code)) return false;
     XoExecValue value = XoExecValueMakeNull();
     XoExpression::evalOperand(operand, context, value);
@@ -481,7 +484,7 @@ bool XoConcatOperator::appendText(XoExecContext& context, XoConcatText& x_text) 
     // A concatenation on the left (a & b & c) appends its texts in its turn, as its value would
     // have been made: in the same order, with the same errors under this operand's code after
     // its own, as bytes only when both its pieces were.
-    if (left != nullptr && typeid(*left) == typeid(XoConcatOperator) && !XoStackIsExhaustedForNesting()) {
+    if (left != nullptr && XoNodeIsExactly<XoConcatOperator>(left) && !XoStackIsExhaustedForNesting()) {
         uint32_t data_pieces = x_text.dataPieces();
         if (!static_cast<XoConcatOperator*>(left)->appendText(context, x_text)) {
             context.raiseError(kXoExecErrorConcatLeft, nullptr);
@@ -536,6 +539,22 @@ void XoCommaOperator::eval(XoExecContext& context, XoExecValue& r_value) {
 // Comparison.
 
 void XoComparisonOperator::eval(XoExecContext& context, XoExecValue& r_value) {
+    // "charToNum(c) < 32", the test of a loop over the characters of a text: the code read in
+    // place and the numeral compare as two numbers, as the function's number value and the
+    // numeral would.
+    if (m_code_against_numeral == 0)
+        m_code_against_numeral = left != nullptr && right != nullptr &&
+                                         XoNodeIsExactly<XoCharToNumFunction>(left) &&
+                                         right->getConstantReal(m_numeral)
+                                     ? 1
+                                     : 2;
+    if (m_code_against_numeral == 1 && !XoStackIsExhaustedForNesting()) {
+        double code = 0;
+        if (static_cast<XoOneArgumentFunction*>(left)->peekCharCode(context, code)) {
+            SetBool(r_value, m_order_test(XoLogicOrderOfNumbers(code, m_numeral)));
+            return;
+        }
+    }
     XoExecValue left_typed, right_typed;
     bool left_constant = false, right_constant = false;
     if (!EvalComparedOperand(context, left, kXoExecErrorCompareLeft, m_left_constant, left_typed,

@@ -136,6 +136,10 @@ class XoComparisonOperator : public XoExpression {
   private:
     XoComparison m_comparison;
     bool (*m_order_test)(int32_t);
+    // Whether the comparison is "charToNum(x) <op> numeral" (0 not asked yet, 1 yes, 2 no), and
+    // the numeral's number.
+    uint8_t m_code_against_numeral = 0;
+    double m_numeral = 0;
     // Whether an operand is a numeral or a plain variable, asked of it once (the states of
     // XoArithmeticOperator::ConstantOperand; a grouping is evaluated as any other operand).
     XoArithmeticOperator::ConstantOperand m_left_constant;

@@ -12,6 +12,7 @@
 #include "script/parse/script_point.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 class XoChunk;
 class XoContainer;
@@ -147,6 +148,14 @@ class XoExpression {
     XoParseStatus parseCounted(XoScriptPoint& point, uint32_t minimum, uint32_t maximum,
                                XoExpression** r_arguments);
 };
+
+// Whether the node is an object of exactly the class T, for the fast paths that evaluation takes
+// for some kinds of operand. The type records are compared by address, so a node of another class
+// costs no comparison of their names; a class has one record in this program, and were there two
+// the answer would only be false, which sends the node down the general path every node can take.
+template <typename T> inline bool XoNodeIsExactly(const XoExpression* node) {
+    return &typeid(*node) == &typeid(T);
+}
 
 // The node factories and the handler call that "do" text needs, built with the statement
 // classes: a new unparsed statement for a command row's code, and the statement that calls the
