@@ -58,6 +58,9 @@ struct XoPayloadArchive {
     // A mapped file's view (unmapped by close); null for an archive read in place.
     const uint8_t* view;
     uint64_t view_size;
+    // The entries inflated ahead of the requests on worker threads (made at the first
+    // description or extraction).
+    void* ahead;
 };
 
 struct XoPayloadDescription {
