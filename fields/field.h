@@ -383,6 +383,11 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool pointerMouseUp(int16_t x, int16_t y, uint16_t button);
     // Whether a press went through the pointer path (until its release).
     bool hasPointerPress() const { return m_pointer_press; }
+    // The embedded scrollbars take the mouse before the text (field_input.cpp): a press on one
+    // grabs it until the release; a move over one while the field holds no press of its own.
+    bool scrollbarsTakeMove(int16_t x, int16_t y);
+    // Whether the field's stack is in the browse tool (a field without a stack counts as one).
+    bool browsing();
     // The arrows (left and right as up and down), Home, End and the page keys of a list field;
     // false for other keys.
     bool listKeyDown(uint32_t key);

@@ -8,6 +8,7 @@
 #include "fields/field.h"
 #include "fields/field_ranges.h"
 
+#include "controls/scrollbar.h"
 #include "graphics/object_geometry.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
@@ -86,5 +87,13 @@ void XoField::releaseCursor() {
 
 void XoField::handleMouseLeave() {
     releaseCursor();
+    // A scrollbar that still held the mouse is released, so that it tracks nothing more.
+    if (XoControl* bar = grabbingScrollbar(m_hscrollbar, m_vscrollbar); bar != nullptr) {
+        setState(false, kXoControlStateHScrollbarGrab | kXoControlStateVScrollbarGrab);
+        XoObjectHandle alive(this);
+        bar->handleMouseUp(1, true);
+        if (!alive.isValid()) return;
+    }
+    setState(false, kXoControlStateHScrollbarGrab | kXoControlStateVScrollbarGrab);
     XoControl::handleMouseLeave();
 }

@@ -3,11 +3,13 @@
 // Return, caret movement by character, word, line and paragraph with Shift extending the
 // selection, presses that place the caret and drags that select, and the scroll that keeps the
 // caret in view. Windows reach these through the control's event operations, or directly through
-// keyDown and the mouse entry points in card coordinates.
+// keyDown and the mouse entry points in card coordinates. The embedded scrollbars take the
+// presses, double clicks, releases and moves on them before the text does.
 #include "fields/field.h"
 #include "fields/field_key_bindings.h"
 #include "fields/field_ranges.h"
 
+#include "controls/scrollbar.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "graphics/object_geometry.h"
@@ -544,6 +546,8 @@ bool XoField::mouseUpAt(int16_t x, int16_t y, uint16_t button) {
 }
 
 bool XoField::handleDoubleDown(uint16_t button) {
+    // A double click on a scrollbar is the scrollbar's second press, never a word.
+    if (button == 1 && browsing() && scrollbarDoubleDown(button, m_hscrollbar, m_vscrollbar)) return true;
     if (button != 1 || hasFlag(kXoFieldFlagLockText) || m_paragraphs == nullptr)
         return XoControl::handleDoubleDown(button);
     // A double click selects the word under it, and a drag goes on by words.
@@ -564,12 +568,33 @@ bool XoField::handleDoubleDown(uint16_t button) {
 }
 
 bool XoField::handleDoubleUp(uint16_t button) {
+    if (scrollbarDoubleUp(button, m_hscrollbar, m_vscrollbar)) return true;
     if (!hasState(kXoFieldStateMouseDown)) return XoControl::handleDoubleUp(button);
     return mouseUpAt(m_mouse_x, m_mouse_y, button);
 }
 
+bool XoField::scrollbarsTakeMove(int16_t x, int16_t y) {
+    if (m_hscrollbar == nullptr && m_vscrollbar == nullptr) return false;
+    if (!hasState(kXoControlStateHScrollbarGrab | kXoControlStateVScrollbarGrab)) {
+        // Moves that belong to the field: a hidden or disabled one takes none, and while its
+        // own press (a selection, a list's hilite, a link) or a drag runs they stay with it.
+        if (!hasFlag(kXoObjectFlagVisible) || hasState(kXoFieldStateImporting)) return false;
+        if (hasFlag(kXoObjectFlagDisabled) && browsing()) return false;
+        if (hasState(kXoFieldStateMouseDown | kXoFieldStateDragMayStart) || m_pointer_press || m_middle_press)
+            return false;
+        if (Xodispatcher != nullptr && Xodispatcher->isDragging()) return false;
+    }
+    XoObjectHandle alive(this);
+    if (!scrollbarMouseMove(x, y, m_hscrollbar, m_vscrollbar)) return false;
+    // Over a scrollbar the pointer is no text pointer.
+    if (alive.isValid()) releaseCursor();
+    return true;
+}
+
 bool XoField::handleMouseMove(int16_t x, int16_t y) {
     XoObjectHandle alive(this);
+    if (scrollbarsTakeMove(x, y)) return true;
+    if (!alive.isValid()) return true;
     if (isPopupList()) {
         pointerMouseMove(x, y);
         return !alive.isValid() || XoControl::handleMouseMove(x, y);
@@ -594,7 +619,16 @@ bool XoField::handleMouseMove(int16_t x, int16_t y) {
     return handled;
 }
 
+bool XoField::browsing() {
+    XoObjectHandle stack;
+    getStack(stack);
+    XoStack* owner = XoStack::From(stack.get());
+    return owner == nullptr || owner->getTool(this) == kXoToolBrowse;
+}
+
 bool XoField::handleMouseDown(uint16_t button) {
+    // A press on a scrollbar is the scrollbar's: the text, the focus and the clicked field stay.
+    if (browsing() && scrollbarMouseDown(button, m_hscrollbar, m_vscrollbar)) return true;
     XoObjectHandle alive(this);
     // The click functions report on this field.
     Xoclickfield.assign(this);
@@ -616,6 +650,14 @@ bool XoField::handleMouseDown(uint16_t button) {
 }
 
 bool XoField::handleMouseUp(uint16_t button, bool release) {
+    if (scrollbarMouseUp(button, m_hscrollbar, m_vscrollbar)) {
+        // A popup menu's list keys on from the line now at the top of its view.
+        if (isPopupList() && m_paragraphs != nullptr) {
+            int32_t top = 0;
+            m_focus_paragraph = paragraphAtY(getTextOriginY() + m_top_margin, top);
+        }
+        return true;
+    }
     if (button == 2 && m_middle_press) {
         m_middle_press = false;
         if (!release && XoRectContainsPoint(m_rect, m_mouse_x, m_mouse_y))

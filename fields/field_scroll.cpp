@@ -59,6 +59,7 @@ void XoField::setShowScrollbar(bool horizontal, bool show) {
     XoScrollbar*& slot = horizontal ? m_hscrollbar : m_vscrollbar;
     setFlag(show, horizontal ? kXoFieldFlagHScrollbar : kXoFieldFlagVScrollbar);
     if (!show) {
+        setState(false, horizontal ? kXoControlStateHScrollbarGrab : kXoControlStateVScrollbarGrab);
         XoScrollbar* gone = slot;
         slot = nullptr;
         delete gone;

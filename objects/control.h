@@ -4,8 +4,9 @@
 // attributes the renderer keeps (layer mode, clip rectangle, the changed mark), the messages of a
 // control's life (new..., delete..., focusIn and focusOut, mouseEnter and mouseLeave), its place
 // on a card or in a group (attachNew), its answers to the card's lookups (by number, name and id,
-// counting up to an object), its hit tests, and what every control draws beside its content
-// (the arrows of scrollbars and menu buttons, the focus border, the selection handles).
+// counting up to an object), its hit tests, the mouse on the embedded scrollbars of fields and
+// groups, and what every control draws beside its content (the arrows of scrollbars and menu
+// buttons, the focus border, the selection handles).
 //
 // Its record in stack files is the object base record (object_record.cpp), whose extended block
 // carries the control's layer mode; the bitmap effects come with the visual effects.
@@ -201,6 +202,21 @@ class XoControl : public XoObject {
     // control hides its focus border).
     void drawFocusBorder(XoContext* context, const XoRectangle& dirty);
 
+    // The mouse on the embedded scrollbars of scrolling controls (control_scrollbars.cpp), the
+    // two passed in (either may be null); each answers whether a scrollbar took the event.
+    // A press (or double press) on a shown scrollbar under the last mouse position grabs it;
+    // the moves and the release then go to it, and after each the control reads its scroll back
+    // (readScrollbars), the moves also sent as "mouseMove". A move over a scrollbar that nothing
+    // grabs is taken as the control's own (its "mouseMove"; a group's goes to its card); a move
+    // elsewhere tells both scrollbars that the mouse left them.
+    bool scrollbarMouseMove(int16_t x, int16_t y, XoControl* hbar, XoControl* vbar);
+    bool scrollbarMouseDown(uint16_t button, XoControl* hbar, XoControl* vbar);
+    bool scrollbarMouseUp(uint16_t button, XoControl* hbar, XoControl* vbar);
+    bool scrollbarDoubleDown(uint16_t button, XoControl* hbar, XoControl* vbar);
+    bool scrollbarDoubleUp(uint16_t button, XoControl* hbar, XoControl* vbar);
+    // The scrollbar that holds the mouse (by the grab bits), or null.
+    XoControl* grabbingScrollbar(XoControl* hbar, XoControl* vbar) const;
+
     // The eight handle squares of a selected rectangle, in the order top-left, top-middle,
     // top-right, middle-left, middle-right, bottom-left, bottom-middle, bottom-right.
     static void GetHandleRects(const XoRectangle& rect, XoRectangle r_handles[8]);
@@ -254,6 +270,8 @@ class XoControl : public XoObject {
     // A deleted control kept by the undo list goes back to its owner (a group, or its card at
     // the number it had there) and joins the selection.
     bool restoreDeleted(uint16_t number);
+    bool scrollbarPress(uint16_t button, bool twice, XoControl* hbar, XoControl* vbar);
+    bool scrollbarRelease(uint16_t button, bool twice, XoControl* hbar, XoControl* vbar);
 
     int16_t m_mouse_x = 0;
     int16_t m_mouse_y = 0;

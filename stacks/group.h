@@ -163,10 +163,6 @@ class XoGroup : public XoControl {
     void setShowScrollbar(bool horizontal, bool show);
     XoControl* getHScrollbar() const { return m_hscrollbar; }
     XoControl* getVScrollbar() const { return m_vscrollbar; }
-    // Mouse events on the own scrollbars: true when a scrollbar took them.
-    bool scrollbarMouseMove(int16_t x, int16_t y);
-    bool scrollbarMouseDown(uint16_t button);
-    bool scrollbarMouseUp(uint16_t button, bool release);
 
     // The group from an object, or null when it is none.
     static XoGroup* From(XoObject* object);

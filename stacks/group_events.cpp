@@ -229,7 +229,7 @@ bool XoGroup::handleMouseMove(int16_t x, int16_t y) {
     setMousePosition(x, y);
     if (tool != kXoToolBrowse && tool != kXoToolHelp && tool != kXoToolPointer)
         return XoControl::handleMouseMove(x, y);
-    if (scrollbarMouseMove(x, y)) return true;
+    if (scrollbarMouseMove(x, y, m_hscrollbar, m_vscrollbar)) return true;
     if (m_mouse_grabbed != 0) {
         if (XoControl* child = getMouseFocusedChild(); child != nullptr && child->handleMouseMove(x, y))
             return true;
@@ -280,7 +280,7 @@ bool XoGroup::handleMouseDown(uint16_t button) {
         sendMessageWithInteger(XoNAME("mouseDown"), button);
         return true;
     }
-    if (scrollbarMouseDown(button)) return true;
+    if (scrollbarMouseDown(button, m_hscrollbar, m_vscrollbar)) return true;
     if (child == nullptr) return false;
     setState(true, kXoObjectStatePressed);
     m_mouse_grabbed = 1;
@@ -305,7 +305,7 @@ bool XoGroup::handleMouseUp(uint16_t button, bool release) {
         sendMessageWithInteger(XoNAME(release ? "mouseRelease" : "mouseUp"), button);
         return true;
     }
-    if (scrollbarMouseUp(button, release)) return true;
+    if (scrollbarMouseUp(button, m_hscrollbar, m_vscrollbar)) return true;
     setState(false, kXoObjectStatePressed);
     m_pending_focus = child;
     bool radio = ToolOf(this) != kXoToolPointer;
@@ -374,6 +374,7 @@ XoControl* XoGroup::getHilitedButton(uint32_t card_id, int16_t* r_number) const 
 }
 
 bool XoGroup::handleDoubleDown(uint16_t button) {
+    if (scrollbarDoubleDown(button, m_hscrollbar, m_vscrollbar)) return true;
     XoControl* child = getMouseFocusedChild();
     if (child == nullptr) return false;
     setState(true, kXoObjectStatePressed);
@@ -388,6 +389,7 @@ bool XoGroup::handleDoubleDown(uint16_t button) {
 }
 
 bool XoGroup::handleDoubleUp(uint16_t button) {
+    if (scrollbarDoubleUp(button, m_hscrollbar, m_vscrollbar)) return true;
     setState(false, kXoObjectStatePressed);
     m_mouse_grabbed = 0;
     XoControl* child = getMouseFocusedChild();

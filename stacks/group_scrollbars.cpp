@@ -1,26 +1,19 @@
 // The group's own scrollbars: showing and removing them (copies of the template scrollbar,
 // embedded in the group), their places along the right and bottom edges (overlapping by one
 // pixel in the corner), their values from the scroll and the content, reading the scroll back
-// after the user moved a thumb, and the mouse events they take before the children.
+// after the user moved a thumb (the mouse reaches them through the control's scrollbar routing).
 #include "stacks/group.h"
 
 #include "controls/scrollbar.h"
-#include "foundation/values/name.h"
-#include "objects/input_state.h"
 #include "objects/template_objects.h"
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace {
 
 XoScrollbar* BarOf(XoControl* control) {
     return dynamic_cast<XoScrollbar*>(control);
-}
-
-bool Contains(const XoRectangle& rect, int16_t x, int16_t y) {
-    return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
 }
 
 } // namespace
@@ -151,57 +144,4 @@ void XoGroup::readScrollbars() {
         hscroll(int32_t(std::trunc(bar->getThumbPos())) - m_hscroll, true);
     if (XoScrollbar* bar = BarOf(m_vscrollbar); bar != nullptr)
         vscroll(int32_t(std::trunc(bar->getThumbPos())) - m_vscroll, true);
-}
-
-// Mouse events: a shown scrollbar under the mouse takes them before the children.
-
-bool XoGroup::scrollbarMouseMove(int16_t x, int16_t y) {
-    XoControl* grabbing = hasState(kXoControlStateHScrollbarGrab)   ? m_hscrollbar
-                          : hasState(kXoControlStateVScrollbarGrab) ? m_vscrollbar
-                                                                    : nullptr;
-    XoObjectHandle alive(this);
-    if (grabbing != nullptr) {
-        grabbing->handleMouseMove(x, y);
-        if (!alive.isValid()) return true;
-        readScrollbars();
-        setMousePosition(x, y);
-        return true;
-    }
-    if (!hasState(kXoObjectStateSelected))
-        for (XoControl* bar : {m_hscrollbar, m_vscrollbar})
-            if (bar != nullptr && Contains(bar->getRect(), x, y)) {
-                setMousePosition(x, y);
-                return true;
-            }
-    for (XoControl* bar : {m_hscrollbar, m_vscrollbar})
-        if (bar != nullptr) bar->handleMouseLeave();
-    return false;
-}
-
-bool XoGroup::scrollbarMouseDown(uint16_t button) {
-    for (bool horizontal : {true, false}) {
-        XoControl* bar = horizontal ? m_hscrollbar : m_vscrollbar;
-        if (bar == nullptr || !Contains(bar->getRect(), m_mouse_x, m_mouse_y)) continue;
-        setState(true, horizontal ? kXoControlStateHScrollbarGrab : kXoControlStateVScrollbarGrab);
-        XoObjectHandle alive(this);
-        bar->handleMouseMove(m_mouse_x, m_mouse_y);
-        if (alive.isValid()) bar->handleMouseDown(button);
-        if (alive.isValid()) readScrollbars();
-        return true;
-    }
-    return false;
-}
-
-bool XoGroup::scrollbarMouseUp(uint16_t button, bool) {
-    XoControl* bar = nullptr;
-    if (hasState(kXoControlStateHScrollbarGrab))
-        bar = m_hscrollbar;
-    else if (hasState(kXoControlStateVScrollbarGrab))
-        bar = m_vscrollbar;
-    if (bar == nullptr) return false;
-    setState(false, kXoControlStateHScrollbarGrab | kXoControlStateVScrollbarGrab);
-    XoObjectHandle alive(this);
-    bar->handleMouseUp(button, false);
-    if (alive.isValid()) readScrollbars();
-    return true;
 }

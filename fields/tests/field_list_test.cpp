@@ -6,12 +6,12 @@
 // Liberation Mono 10 (6 pixels a character); the first of a field at (10, 10) starts at y 14,
 // its text at x 18.
 #include "fields/field.h"
+#include "fields/tests/field_card_fixture.h"
 
 #include "fields/block.h"
 #include "foundation/values/name.h"
 #include "objects/input_state.h"
 #include "objects/object_drawing.h"
-#include "rendering/tests/stack_fixture.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 
@@ -31,41 +31,13 @@ int16_t LineY(int line) {
     return int16_t(14 + 13 * (line - 1) + 6);
 }
 
-std::string FieldScript() {
-    std::string script;
-    for (const char* message : {"mouseDown", "mouseUp", "mouseRelease", "selectionChanged", "linkClicked"})
-        script += std::string("on ") + message + " a\n  global gLog\n  if a is empty then put \"" + message +
-                  ";\" after gLog\n  else put \"" + message + "\" && a & \";\" after gLog\nend " + message +
-                  "\n";
-    return script;
-}
-
-class FieldListTest : public XoStackCardFixture {
+class FieldListTest : public XoFieldOnCardFixture {
   protected:
-    FieldListTest() : XoStackCardFixture({100, 100, 300, 200}) {}
     void SetUp() override {
-        XoStackCardFixture::SetUp();
-        Xomodifierstate = 0;
-        field = new XoField();
-        field->setNameFromCString("List");
-        field->setRectAndGeometry({10, 10, 200, 100});
-        field->setParent(card);
-        field->setIdValue(stack->newId());
-        stack->appendControl(field);
-        card->addControl(field);
-        ASSERT_TRUE(field->setFontAttributes(1 | 4, XoNAME("Liberation Mono"), 10, 0));
-        field->setFlag(true, kXoFieldFlagListBehavior | kXoFieldFlagLockText | kXoFieldFlagDontWrap);
-        field->setScriptValue(MakeNativeString(FieldScript()).get());
-        ASSERT_TRUE(field->parseScript(false, true));
-        ASSERT_TRUE(field->setText(0, MakeNativeString("one\ntwo\nthree\nfour").get(), false));
-        field->open();
-        ClearLog();
-    }
-    void TearDown() override {
-        Xomodifierstate = 0;
-        while (field->getOpenCount() > 0)
-            field->close();
-        XoStackCardFixture::TearDown();
+        XoFieldOnCardFixture::SetUp();
+        makeField("List", kXoFieldFlagListBehavior | kXoFieldFlagLockText | kXoFieldFlagDontWrap,
+                  "one\ntwo\nthree\nfour",
+                  {"mouseDown", "mouseUp", "mouseRelease", "selectionChanged", "linkClicked"});
     }
     void Press(int16_t x, int16_t y, uint32_t modifiers = 0) {
         Xomodifierstate = modifiers;
@@ -91,8 +63,6 @@ class FieldListTest : public XoStackCardFixture {
         field->handleKeyDown(nullptr, key);
         Xomodifierstate = 0;
     }
-
-    XoField* field = nullptr;
 };
 
 using Lines = std::vector<uint32_t>;

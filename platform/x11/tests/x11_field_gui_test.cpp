@@ -6,10 +6,16 @@
 // change its text, which a pick from the list replaces; a selected word dragged to another place
 // of its field moves there (one undo puts it back), and into another field moves there with its
 // style; a selection held below its field scrolls it. The fields' pixels show the hilited lines.
+// A field's own scrollbar scrolls it by its arrows, page areas and thumb (the text drawn moves
+// with it), takes a double click as two steps, and a press on the scrollbar of a list field or
+// of a combo box's list picks no line.
 #include "controls/button.h"
+#include "controls/scrollbar.h"
+#include "exec/interface_settings.h"
 #include "fields/block.h"
 #include "fields/chunk_properties.h"
 #include "fields/field.h"
+#include "fields/tests/field_card_fixture.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
@@ -38,12 +44,8 @@
 namespace {
 
 std::string FieldScript() {
-    std::string script;
-    for (const char* message : {"mouseDown", "mouseUp", "mouseRelease", "selectionChanged", "linkClicked"})
-        script += std::string("on ") + message + " a\n  global gLog\n  if a is empty then put \"" + message +
-                  ";\" after gLog\n  else put \"" + message + "\" && a & \";\" after gLog\nend " + message +
-                  "\n";
-    return script;
+    return XoFieldTestLoggingScript({"mouseDown", "mouseUp", "mouseRelease", "selectionChanged",
+                                     "linkClicked", "scrollbarDrag", "mouseDoubleDown"});
 }
 
 class FieldWindowTest : public X11GuiFixture {
@@ -352,10 +354,7 @@ TEST_F(FieldWindowTest, DraggingASelectedWordMovesItInItsFieldAndIntoAnother) {
 }
 
 TEST_F(FieldWindowTest, ASelectionHeldBelowTheFieldScrollsItByTheTimer) {
-    std::string text;
-    for (int i = 1; i <= 30; ++i)
-        text += "line " + std::to_string(i) + (i < 30 ? "\n" : "");
-    XoField* field = add("Long", {20, 20, 200, 60}, text.c_str(), 0);
+    XoField* field = add("Long", {20, 20, 200, 60}, XoFieldTestNumberedLines(30).c_str(), 0);
     settle();
     // Pressed on the first line and held below the field, still: the timer scrolls the text and
     // the selection grows with it.
@@ -369,6 +368,163 @@ TEST_F(FieldWindowTest, ASelectionHeldBelowTheFieldScrollsItByTheTimer) {
     ASSERT_TRUE(field->getSelectedRange(start, end, false));
     EXPECT_EQ(start, 2) << "from the press, 12 pixels into the first line";
     EXPECT_GT(end, 7 * 6) << "the selection reaches past the lines first shown";
+}
+
+// The rows of the field's text area (left of its scrollbar) in two snapshots: how many pixels of
+// `after` differ from `before` moved up by `shift` rows.
+int ShiftMismatches(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int width,
+                    const XoRectangle& area, int right, int shift) {
+    int mismatches = 0;
+    for (int y = area.y + 2; y + shift < area.y + int(area.height) - 2; ++y)
+        for (int x = area.x + 2; x < right - 1; ++x)
+            mismatches += after[size_t(y) * size_t(width) + size_t(x)] !=
+                          before[size_t(y + shift) * size_t(width) + size_t(x)];
+    return mismatches;
+}
+
+class FieldScrollbarWindowTest : public FieldWindowTest {
+  protected:
+    void SetUp() override {
+        FieldWindowTest::SetUp();
+        // An arrow or page area held repeats after the delay: a click must step once however slow
+        // the engine is to see its release.
+        saved_delay = Xorepeatdelay;
+        Xorepeatdelay = 60000;
+    }
+    void TearDown() override {
+        Xorepeatdelay = saved_delay;
+        FieldWindowTest::TearDown();
+    }
+    // Clicks at the point and waits until the field's scroll is `scroll`.
+    void clickUntil(XoField* field, XoPoint at, int32_t scroll, const char* repeat = "") {
+        server.run("xdotool mousemove --window " + window() + " " + std::to_string(at.x) + " " +
+                   std::to_string(at.y) + " click " + repeat + "1");
+        EXPECT_TRUE(pumpUntil([&] { return field->getVScroll() == scroll; }))
+            << "vScroll " << field->getVScroll() << ", not " << scroll << ": " << Log();
+        settle();
+    }
+    uint16_t saved_delay = 0;
+};
+
+TEST_F(FieldScrollbarWindowTest, ArrowsPageAreasAndTheThumbScrollAFieldAndWhatItShows) {
+    XoField* field = add("Long", {20, 20, 200, 110}, XoFieldTestNumberedLines(40).c_str(), 0);
+    field->setShowScrollbar(false, true);
+    XoScrollbar* bar = field->getVScrollbar();
+    ASSERT_NE(bar, nullptr);
+    field->redrawAll();
+    settle();
+    XoRectangle r = bar->getRect(), area = field->getTextRect();
+    int32_t line = int32_t(bar->getLineInc());
+    ASSERT_GT(line, 8);
+    int width = 0;
+    std::vector<uint32_t> start = snapshot("x11_field_scroll_start.png", width);
+    ASSERT_FALSE(start.empty());
+    ClearLog();
+
+    // The down arrow: one line; the text drawn moves up by a line.
+    int16_t middle = int16_t(r.x + r.width / 2);
+    clickUntil(field, {middle, int16_t(r.y + r.height - 6)}, line);
+    EXPECT_EQ(Log(), "scrollbarDrag " + std::to_string(line) + ";") << "no press reached the text";
+    std::vector<uint32_t> arrow = snapshot("x11_field_scroll_arrow.png", width);
+    EXPECT_EQ(ShiftMismatches(start, arrow, width, area, r.x, line), 0);
+    EXPECT_FALSE(field->hasState(kXoObjectStateFocused));
+
+    // Below the thumb: a page, the visible height less a line.
+    int32_t page = field->getVisibleHeight() - line;
+    XoRectangle thumb = bar->getThumbRect(bar->getThumbPos());
+    ClearLog();
+    clickUntil(field, {middle, int16_t(thumb.y + thumb.height + 6)}, line + page);
+    EXPECT_EQ(Log(), "scrollbarDrag " + std::to_string(line + page) + ";");
+    std::vector<uint32_t> paged = snapshot("x11_field_scroll_page.png", width);
+    EXPECT_EQ(ShiftMismatches(arrow, paged, width, area, r.x, page), 0);
+
+    // The thumb dragged 40 pixels down: the thumb follows the pointer, the text follows the thumb.
+    thumb = bar->getThumbRect(bar->getThumbPos());
+    int32_t before = field->getVScroll();
+    int grip = thumb.y + thumb.height / 2;
+    ClearLog();
+    server.run("xdotool mousemove --window " + window() + " " + std::to_string(middle) + " " +
+               std::to_string(grip) + " mousedown 1 mousemove --window " + window() + " " +
+               std::to_string(middle) + " " + std::to_string(grip + 20) + " mousemove --window " + window() +
+               " " + std::to_string(middle) + " " + std::to_string(grip + 40) + " mouseup 1");
+    ASSERT_TRUE(pumpUntil([&] {
+        return !field->hasState(kXoControlStateVScrollbarGrab) && field->getVScroll() != before;
+    })) << Log();
+    settle();
+    XoRectangle dragged = bar->getThumbRect(bar->getThumbPos());
+    EXPECT_NEAR(dragged.y, thumb.y + 40, 1);
+    int32_t after = field->getVScroll();
+    EXPECT_EQ(after, int32_t(bar->getThumbPos()));
+    std::string ending = "scrollbarDrag " + std::to_string(after) + ";";
+    std::string log = Log();
+    EXPECT_TRUE(log.size() >= ending.size() &&
+                log.compare(log.size() - ending.size(), ending.size(), ending) == 0)
+        << log;
+    EXPECT_EQ(log.find("mouse"), std::string::npos) << log;
+    std::vector<uint32_t> thumbed = snapshot("x11_field_scroll_thumb.png", width);
+    EXPECT_EQ(ShiftMismatches(paged, thumbed, width, area, r.x, after - before), 0);
+
+    // A double click on the up arrow is two steps up; no word is selected.
+    screen->waitFor(0.6, true, false);
+    ClearLog();
+    clickUntil(field, {middle, int16_t(r.y + 6)}, after - 2 * line, "--repeat 2 --delay 60 ");
+    EXPECT_EQ(Log(), "scrollbarDrag " + std::to_string(after - line) + ";scrollbarDrag " +
+                         std::to_string(after - 2 * line) + ";");
+    EXPECT_FALSE(field->hasSelection());
+}
+
+TEST_F(FieldScrollbarWindowTest, APressOnTheScrollbarOfAListOrOfAComboBoxsListPicksNoLine) {
+    XoField* list = add("List", {20, 20, 200, 80}, XoFieldTestNumberedLines(20).c_str(),
+                        kXoFieldFlagListBehavior | kXoFieldFlagLockText | kXoFieldFlagDontWrap);
+    list->setShowScrollbar(false, true);
+    XoScrollbar* bar = list->getVScrollbar();
+    ASSERT_NE(bar, nullptr);
+    list->redrawAll();
+    settle();
+    XoRectangle r = bar->getRect();
+    int32_t line = int32_t(bar->getLineInc());
+    ClearLog();
+    clickUntil(list, {int16_t(r.x + r.width / 2), int16_t(r.y + r.height - 6)}, line);
+    EXPECT_EQ(Log(), "scrollbarDrag " + std::to_string(line) + ";");
+    EXPECT_EQ(Hilited(list), Lines()) << "the scrollbar hilites no line";
+    // The lines beside it are still the list's.
+    ClearLog();
+    drive(click(60, list->getParagraphTop(list->lineAt(3)) + 4), "mouseUp 1;");
+    EXPECT_EQ(Hilited(list), Lines({3}));
+
+    // A combo box of ten lines shows five in its list, with a scrollbar.
+    XoButton* combo = addCombo("One\nTwo\nThree\nFour\nFive\nSix\nSeven\nEight\nNine\nTen");
+    combo->setRectAndGeometry({20, 120, 140, 24});
+    setScript(combo,
+              "on menuPick a\n  global gLog\n  put \"menuPick\" && a & \";\" after gLog\nend menuPick\n");
+    settle();
+    ClearLog();
+    server.run(click(150, 130));
+    ASSERT_TRUE(pumpUntil([&] { return combo->hasState(kXoButtonStateMenuOpen); })) << Log();
+    auto* menu = XoStack::From(combo->getMenu());
+    ASSERT_NE(menu, nullptr);
+    settle();
+    XoField* items =
+        XoField::From(menu->getCurrentCard()->findByNumber(1, kXoObjectTypeField, kXoCardPartAll));
+    ASSERT_NE(items, nullptr);
+    XoScrollbar* items_bar = items->getVScrollbar();
+    ASSERT_NE(items_bar, nullptr) << "ten lines in five scroll";
+    XoRectangle b = items_bar->getRect();
+    int32_t step = int32_t(items_bar->getLineInc());
+    std::string menu_window = std::to_string(screen->getNativeWindow(menu));
+    server.run("xdotool sleep 0.3 mousemove --window " + menu_window + " " +
+               std::to_string(b.x + b.width / 2) + " " + std::to_string(b.y + b.height - 6) +
+               " sleep 0.3 click 1");
+    EXPECT_TRUE(pumpUntil([&] { return items->getVScroll() == step; })) << items->getVScroll();
+    settle();
+    EXPECT_TRUE(combo->hasState(kXoButtonStateMenuOpen)) << "the list stays open";
+    EXPECT_EQ(Log().find("menuPick"), std::string::npos) << Log();
+    // Its top line is now the second: a click on the list's first row picks "Two".
+    int y = items->getParagraphTop(items->lineAt(2)) + 4;
+    server.run("xdotool mousemove --window " + menu_window + " 30 " + std::to_string(y) +
+               " sleep 0.3 click 1");
+    ASSERT_TRUE(pumpUntil([] { return Log().find("menuPick") != std::string::npos; })) << Log();
+    EXPECT_EQ(Log(), "menuPick Two;");
 }
 
 } // namespace
