@@ -471,12 +471,13 @@ bool XoPayloadOpenArchive(const uint8_t* base, uint64_t size, bool mapped, XoPay
 
 void XoPayloadCloseArchive(XoPayloadArchive* archive) {
     if (archive == nullptr) return;
+    // The workers end (each finishing its entry) before anything they read goes.
+    delete static_cast<ReadAhead*>(archive->ahead);
     for (uint32_t i = 0; i < archive->count; i++)
         XoValueRelease(archive->entries[i].name);
     XoMemoryDeallocate(archive->entries);
     XoMemoryDeallocate(archive->hashes);
     XoMemoryDeallocate(archive->slots);
-    delete static_cast<ReadAhead*>(archive->ahead);
     if (archive->view != nullptr) XoPayloadUnmapFile(archive->view, archive->view_size);
     delete archive;
 }

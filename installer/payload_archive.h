@@ -1,8 +1,9 @@
 // The payload archive: a ZIP archive (one disk, no encryption, no data descriptors, stored and
 // deflated entries) read in place from the executable's ".payload" section or a mapped file.
 // The central directory is read once into a table of entries; entries are found by name
-// (normalised and caseless), listed, described and delivered in chunks of at most 64 KiB to a
-// sink, their CRC-32 checked. Every size and offset is checked in 64 bits against the archive.
+// (normalised and caseless, through a hash table), listed, described and delivered in chunks of
+// at most 64 KiB to a sink, their CRC-32 checked. The entries expected next are inflated ahead
+// on worker threads. Every size and offset is checked in 64 bits against the archive.
 #pragma once
 
 #include "foundation/values/value.h"

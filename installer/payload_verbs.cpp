@@ -1,7 +1,8 @@
 // The payload verbs of "_internal": open, close, list, describe, extract and patch, over the one
-// open archive. A file is written beside its place and renamed over it only when it is whole, so
-// a failed extraction or patch never leaves part of a file; with a folder as the target, the
-// item's name (relative, without "..", not through a link) names the file inside it.
+// open archive. A file is written unnamed in its folder (or beside its place) and named (renamed
+// over it) only when it is whole, so a failed extraction or patch never leaves part of a file;
+// with a folder as the target, the item's name (relative, without "..", not through a link)
+// names the file inside it.
 #include "exec/message_digest.h"
 #include "foundation/io/confined_writes.h"
 #include "foundation/io/system_files.h"
