@@ -31,6 +31,9 @@ void XoButtonAcceleratorRemoveAll(XoButton* button);
 // The button of the key and modifiers (a lower-case key matches its upper-case form), the stack
 // given first, then any; null when none.
 XoButton* XoButtonAcceleratorFind(uint32_t key, uint8_t modifiers, XoObject* stack);
+// The modifiers that must match for the key: all three for letters (lowered) and keys without a
+// character, only Control and Alt for other characters (Shift is how they are typed).
+uint8_t XoButtonAcceleratorMask(uint32_t key);
 // Enters (or removes) the accelerators of the controls of a named menu's current card for the
 // button's stack.
 void XoButtonAcceleratorsOfMenu(XoButton* button, bool enter);

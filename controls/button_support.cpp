@@ -4,6 +4,7 @@
 
 #include "fields/field.h"
 #include "foundation/text/string.h"
+#include "foundation/text/unicode.h"
 #include "foundation/values/name.h"
 #include "graphics/geometry.h"
 #include "images/image.h"
@@ -68,11 +69,22 @@ void XoButtonAcceleratorRemoveAll(XoButton* button) {
     XoButtonAcceleratorRemove(button, nullptr, nullptr);
 }
 
+uint8_t XoButtonAcceleratorMask(uint32_t key) {
+    key = Folded(key);
+    // The key's character: the code below 127, the code point of a Unicode key code, else none.
+    uint32_t character = key < 127 ? key : key >= 0x1000000 && key < 0x1110000 ? key - 0x1000000 : 0;
+    const bool lower = character != 0 && XoUnicodeIsLowercase(character);
+    // Shift matters for letters and keys without a character; other characters are typed with it.
+    return character == 0 || lower ? 7 : 6;
+}
+
 XoButton* XoButtonAcceleratorFind(uint32_t key, uint8_t modifiers, XoObject* stack) {
+    const uint8_t mask = XoButtonAcceleratorMask(key);
     key = Folded(key);
     XoButton* any = nullptr;
     for (const Accelerator& entry : Accelerators()) {
-        if (entry.key != key || entry.modifiers != modifiers || !entry.button.isValid()) continue;
+        if (entry.key != key || (entry.modifiers & mask) != (modifiers & mask) || !entry.button.isValid())
+            continue;
         auto* button = static_cast<XoButton*>(entry.button.get());
         if (stack == nullptr || entry.stack.get() == stack) return button;
         if (any == nullptr) any = button;
@@ -102,7 +114,11 @@ bool XoButtonHandleAcceleratorKey(XoObject* stack, uint32_t key) {
     XoButton* button = XoButtonAcceleratorFind(key, uint8_t(Xomodifierstate & 7), stack);
     if (button == nullptr || button->getOpenCount() == 0) return false;
     XoObjectHandle held(button);
+    // The button acts with the modifiers that matter for the key (its menu's items compare them).
+    const uint32_t state = Xomodifierstate;
+    Xomodifierstate &= ~uint32_t(7) | XoButtonAcceleratorMask(key);
     button->activate(key);
+    Xomodifierstate = state;
     return true;
 }
 

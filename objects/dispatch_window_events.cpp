@@ -2,10 +2,11 @@
 // geometry and close events of a window to its stack (or to the popped-up menu), and the
 // engine's side of drag and drop. While a modal stack is open, the other stacks take no
 // presses, keys or close requests. A drag that starts here is run by the engine itself: until
-// the release, the pointer's moves are drag moves over the stack (the control under them gets
-// "dragEnter", "dragMove" and "dragLeave", a field a drop caret), the release drops and Escape
-// cancels. The drag board is the engine's (`Xodragboard`): a field's text drag puts its styled
-// text there (fields/field_drag.h), as a "dragStart" handler may put any data.
+// the release, the pointer's moves are drag moves over the stack under them, the pressed one or
+// another of the engine's windows (the control under them gets "dragEnter", "dragMove" and
+// "dragLeave", a field a drop caret), the release drops and Escape cancels; the drag image
+// follows the pointer meanwhile. The drag board is the engine's (`Xodragboard`): a field's text
+// drag puts its styled text there (fields/field_drag.h), as a "dragStart" handler may put any data.
 #include "fields/field.h"
 #include "fields/field_drag.h"
 #include "foundation/values/name.h"

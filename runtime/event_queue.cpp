@@ -117,6 +117,11 @@ void DispatchQuitRequest() {
     Xoexitall = true;
 }
 
+// The engine's drag goes on over any of its windows: the dispatcher leaves and enters them.
+bool EngineDrag() {
+    return Xodispatcher != nullptr && Xodispatcher->isEngineDrag();
+}
+
 void DispatchMouseFocus(XoEvent& event, XoStack* stack) {
     if (event.flag != 0) {
         if (event.located) {
@@ -125,9 +130,10 @@ void DispatchMouseFocus(XoEvent& event, XoStack* stack) {
             Xomouseloc = {static_cast<int16_t>(event.x), static_cast<int16_t>(event.y)};
         }
         // The stack becomes the mouse stack and is entered (its card hears mouseEnter whatever
-        // lies under the pointer); then the move tells the control under the pointer.
+        // lies under the pointer), unless the engine's drag runs, which enters the stacks
+        // itself; then the move tells the control under the pointer.
         XoObjectHandle held(stack);
-        if (!Xomousestack.refersTo(stack)) {
+        if (!Xomousestack.refersTo(stack) && !EngineDrag()) {
             Xomousestack.assign(stack);
             stack->enter();
         }
@@ -222,7 +228,7 @@ void DispatchScroll(XoEvent& event, XoStack* stack) {
 }
 
 void DispatchMousePosition(XoEvent& event, XoStack* stack) {
-    if (!Xomousestack.refersTo(stack) && !MenuUp()) return;
+    if (!Xomousestack.refersTo(stack) && !MenuUp() && !EngineDrag()) return;
     Xolasteventtime = event.time;
     Xomodifierstate = event.modifiers;
     // Window coordinates are the stack's while its view is neither scaled nor scrolled.

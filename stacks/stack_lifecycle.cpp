@@ -7,7 +7,9 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "objects/dispatch.h"
+#include "objects/input_state.h"
 #include "objects/message_path.h"
+#include "runtime/event_queue.h"
 #include "stacks/card.h"
 #include "stacks/stack_list.h"
 
@@ -68,6 +70,9 @@ void XoStack::close() {
     // 6. A handler may have closed the stack already.
     setState(false, kXoStackStateSuspended);
     if (m_current_card != nullptr) m_current_card->close();
+    // 7. The engine's references to the stack's window go with it.
+    for (XoObjectHandle* handle : {&Xomousestack, &Xoclickstack, &Xofocusedstack})
+        if (handle->refersTo(this)) handle->clear();
     // 7-8. The window goes away with the open; a window destroyed forgets where it was placed.
     if (hasFlag(kXoStackFlagDestroyWindow) && hasWindow() &&
         (Xodispatcher == nullptr || Xodispatcher->getFirstStack() != this))

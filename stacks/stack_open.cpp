@@ -224,10 +224,25 @@ bool XoStack::openRect(const XoRectangle& reference, uint32_t mode, XoStack* own
     bool locked_messages = false;
     if (isOpen()) {
         if (mode == m_mode && owner == nullptr) {
-            setState(false, kXoStackStateIconified);
+            // An iconified window is restored; under a locked screen the update waits; else the
+            // window comes to the front and, unless it is a palette or a menu, takes the focus.
+            const bool was_iconified = isIconified();
+            if (was_iconified && m_window != nullptr && Xoscreen != nullptr) {
+                XoObjectHandle held(this);
+                Xoscreen->setStackWindowIconic(this, false);
+                uniconify();
+                if (!held.isValid()) return true;
+            }
+            setIconified(false);
             if (Xostacks != nullptr) {
                 Xostacks->remove(this);
                 Xostacks->add(this);
+            }
+            if (!was_iconified && !XoRedrawIsScreenLocked() && m_window != nullptr && Xoscreen != nullptr) {
+                Xoscreen->raiseStackWindow(this, false);
+                if (mode < 7 && mode != 4 && isVisible(false) && !hasState(kXoObjectStateFocused) &&
+                    !hasState(kXoStackStateClosing))
+                    Xoscreen->setStackKeyFocus(this);
             }
             if (hasFlag(kXoStackFlagDynamicPaths))
                 if (XoCard* dynamic = XoCard::From(Xodynamiccard.get());
@@ -313,6 +328,8 @@ bool XoStack::openRect(const XoRectangle& reference, uint32_t mode, XoStack* own
             setState(false, kXoObjectStateFocused);
         }
         XoRedrawUnlockScreen();
+        // The stack stays open: its window shows it as the failed pass left it.
+        if (self.isValid() && isOpen()) realizeWindow();
         restore();
         return false;
     }

@@ -498,13 +498,25 @@ Atom RequestedAction(unsigned int state) {
     return move ? s_atoms[kActionMove] : s_atoms[kActionCopy];
 }
 
-void SourceMotion(const XMotionEvent& motion) {
-    if (Xodispatcher == nullptr || !Xodispatcher->isEngineDrag()) {
-        EndSource();
+// Over another of the engine's windows the engine's drag goes on there: the pointer's event
+// (which the pressed window receives while the button is held) becomes that window's, at its
+// point. A window that a modal one blocks takes no drag.
+template <class Event> void ToEngineWindow(Event& event, Window target) {
+    if (target == 0 || target == event.window) return;
+    XoStack* stack = StackOfWindow(target);
+    if (stack == nullptr || stack->isModalBlocked()) return;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(s_state->display, s_state->root, target, event.x_root, event.y_root, &x, &y,
+                               &child))
         return;
-    }
-    long version = 0;
-    Window target = TargetAt(motion.x_root, motion.y_root, version);
+    event.window = target;
+    event.x = x;
+    event.y = y;
+}
+
+// The engine's drag over the window under the pointer (the drag-aware one found there).
+void SourceMotion(const XMotionEvent& motion, Window target, long version) {
     // Over the engine's own windows the engine runs the drag itself.
     if (target == 0 || s_state->find(target) != nullptr) {
         SourceLeave();
@@ -597,10 +609,17 @@ bool XoX11DragDropEvent(XoX11ScreenState& state, XEvent& event) {
     case MotionNotify:
         // The pointer is the engine's again: another program's drag over it ended unheard.
         AbandonTarget();
-        if (state.find(event.xmotion.window) != nullptr) {
-            if (Xodispatcher != nullptr && Xodispatcher->isEngineDrag())
-                XoX11DragImageFollow(state, event.xmotion.x_root, event.xmotion.y_root);
-            SourceMotion(event.xmotion);
+        if (state.find(event.xmotion.window) == nullptr) return false;
+        if (Xodispatcher == nullptr || !Xodispatcher->isEngineDrag()) {
+            EndSource();
+            return false;
+        }
+        XoX11DragImageFollow(state, event.xmotion.x_root, event.xmotion.y_root);
+        {
+            long version = 0;
+            Window target = TargetAt(event.xmotion.x_root, event.xmotion.y_root, version);
+            ToEngineWindow(event.xmotion, target);
+            SourceMotion(event.xmotion, target, version);
         }
         return false;
     case ButtonPress:
@@ -610,6 +629,12 @@ bool XoX11DragDropEvent(XoX11ScreenState& state, XEvent& event) {
         if (state.find(event.xbutton.window) != nullptr) {
             // The picture goes with the release, before a drop on another program is waited for.
             if (event.xbutton.button == 1) XoX11DragImageHide(state);
+            // Released over another of the engine's windows: the drop is that window's.
+            if (event.xbutton.button == 1 && s_source.target == 0 && Xodispatcher != nullptr &&
+                Xodispatcher->isEngineDrag()) {
+                long version = 0;
+                ToEngineWindow(event.xbutton, TargetAt(event.xbutton.x_root, event.xbutton.y_root, version));
+            }
             SourceRelease(event.xbutton);
         }
         return false;

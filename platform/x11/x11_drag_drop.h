@@ -4,12 +4,13 @@
 // "dragMove", "dragLeave" and "dragDrop", a field shows its drop caret), each position answered
 // with the action the engine would perform; the drag board then holds the other program's data
 // (its types as they are offered, read through the XdndSelection only when asked for). As a
-// source, the engine's own drag that leaves its windows goes on over the window under the
-// pointer: the engine owns the XdndSelection with the drag board's data, tells the other
-// program where the pointer is, drops there on the release and waits for its answer (a few
-// seconds at most); the source then hears "dragEnd" with the action the other program took.
-// What other programs send is checked: messages of a source other than the current one, type
-// lists beyond 64 names and names beyond 255 bytes are ignored.
+// source, the engine's own drag over another of its windows goes on there (the pointer's
+// events, which the pressed window receives, become that window's), and one that leaves its
+// windows goes on over the window under the pointer: the engine owns the XdndSelection with the
+// drag board's data, tells the other program where the pointer is, drops there on the release
+// and waits for its answer (a few seconds at most); the source then hears "dragEnd" with the
+// action the other program took. What other programs send is checked: messages of a source
+// other than the current one, type lists beyond 64 names and names beyond 255 bytes are ignored.
 #pragma once
 
 struct XoX11ScreenState;

@@ -250,6 +250,7 @@ XoX11Screen::~XoX11Screen() {
         if (XoStack* stack = XoStack::From(window->stack.get())) stack->setWindow(nullptr);
         m_state->destroyWindow(window);
     }
+    if (m_state->spare_bytes != 0) m_state->freeSegment(m_state->spare_shm);
     XoX11DragDropDetach(*m_state);
     XoX11ClipboardDetach(*m_state);
     if (m_state->backdrop != 0) XDestroyWindow(m_state->display, m_state->backdrop);
@@ -453,6 +454,7 @@ bool XoX11Screen::pumpNativeEvents(bool dispatch) {
         if (XFilterEvent(&event, 0) == True) continue;
         m_state->handleEvent(event);
     }
+    if (m_state->refocus) m_state->refocusFront();
     if (m_state->focus_check) {
         m_state->focus_check = false;
         Window focus = 0;
@@ -513,7 +515,10 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
     case MapNotify:
         window->mapped = true;
         // No window manager is assumed: the engine gives its own windows the focus.
-        if (window->takes_focus) XSetInputFocus(display, window->window, RevertToParent, CurrentTime);
+        if (window->takes_focus) {
+            XSetInputFocus(display, window->window, RevertToParent, CurrentTime);
+            focused = window->window;
+        }
         break;
     case PropertyNotify:
         if (event.xproperty.atom == atoms[kAtomWmState] || event.xproperty.atom == atoms[kAtomNetWmState])
@@ -538,6 +543,10 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
             else
                 XUnsetICFocus(window->ic);
         }
+        if (event.type == FocusIn)
+            focused = window->window;
+        else if (focused == window->window)
+            focused = 0;
         XoEventQueuePostKeyFocus(stack, event.type == FocusIn);
         // The application is active while one of its windows has the focus: a focus that left
         // is looked at once the events read with it are handled.
@@ -786,10 +795,12 @@ void XoX11Screen::setStackWindowIconic(XoStack* stack, bool iconic) {
     Display* display = m_state->display;
     if (iconic) {
         // A window manager iconifies on request; without one the window is only taken off.
-        if (m_state->hasWindowManager())
+        if (m_state->hasWindowManager()) {
             XIconifyWindow(display, handle, m_state->screen);
-        else
+        } else {
+            m_state->losingWindow(handle);
             XUnmapWindow(display, handle);
+        }
     } else {
         XMapRaised(display, handle);
     }

@@ -427,9 +427,16 @@ void XoX11ScreenState::setDecorationHints(Window handle, XoStack* stack, const X
 void XoX11ScreenState::releaseImage(XoX11Window& window) {
     if (window.image == nullptr) return;
     if (window.shm_attached) {
-        XShmDetach(display, &window.shm);
-        XSync(display, False);
-        shmdt(window.shm.shmaddr);
+        // The larger of this segment and the spare one is kept for the next window.
+        size_t bytes =
+            static_cast<size_t>(window.image->bytes_per_line) * static_cast<size_t>(window.image->height);
+        if (!window.argb && bytes > spare_bytes) {
+            if (spare_bytes != 0) freeSegment(spare_shm);
+            spare_shm = window.shm;
+            spare_bytes = bytes;
+        } else {
+            freeSegment(window.shm);
+        }
         window.shm_attached = false;
         window.image->data = nullptr;
     }
@@ -437,7 +444,15 @@ void XoX11ScreenState::releaseImage(XoX11Window& window) {
     window.image = nullptr;
 }
 
+void XoX11ScreenState::freeSegment(XShmSegmentInfo& shm) {
+    XShmDetach(display, &shm);
+    XSync(display, False);
+    shmdt(shm.shmaddr);
+    shm = {};
+}
+
 void XoX11ScreenState::destroyWindow(XoX11Window* window) {
+    losingWindow(window->window);
     releaseImage(*window);
     XoTileCacheDestroy(window->tiles);
     XoX11InputContextDestroy(*window);
@@ -561,11 +576,37 @@ void XoX11Screen::setStackWindowTitle(XoStack* stack) {
 void XoX11Screen::showStackWindow(XoStack* stack, bool shown) {
     if (stack == nullptr || stack->getWindow() == nullptr) return;
     auto handle = static_cast<Window>(stack->getWindow()->window.handle);
-    if (shown)
+    if (shown) {
         m_state->mapAbove(stack, handle);
-    else
+    } else {
+        m_state->losingWindow(handle);
         XUnmapWindow(m_state->display, handle);
+    }
     XFlush(m_state->display);
+}
+
+void XoX11ScreenState::losingWindow(Window handle) {
+    if (handle == 0 || focused != handle) return;
+    focused = 0;
+    refocus = true;
+}
+
+void XoX11ScreenState::refocusFront() {
+    refocus = false;
+    if (Xostacks == nullptr) return;
+    for (uint32_t i = 0; i < Xostacks->getCount(); i++) {
+        XoStack* stack = Xostacks->getStackAt(i);
+        if (stack == nullptr || stack->getWindow() == nullptr || !stack->isOpen() || stack->isIconified() ||
+            stack->isModalBlocked() || !stack->isVisible(false))
+            continue;
+        auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
+        if (window == nullptr || !window->mapped || !window->takes_focus) continue;
+        if (hasWindowManager()) return;
+        XSetInputFocus(display, window->window, RevertToParent, CurrentTime);
+        focused = window->window;
+        XFlush(display);
+        return;
+    }
 }
 
 void XoX11ScreenState::mapAbove(XoStack* stack, Window handle) {
@@ -613,8 +654,9 @@ void XoX11Screen::setStackWindowEnabled(XoStack* stack, bool enabled) {
 
 void XoX11Screen::focusStackWindow(XoStack* stack) {
     if (stack == nullptr || stack->getWindow() == nullptr) return;
-    XSetInputFocus(m_state->display, static_cast<Window>(stack->getWindow()->window.handle), RevertToParent,
-                   CurrentTime);
+    auto handle = static_cast<Window>(stack->getWindow()->window.handle);
+    XSetInputFocus(m_state->display, handle, RevertToParent, CurrentTime);
+    m_state->focused = handle;
     XFlush(m_state->display);
 }
 
@@ -629,8 +671,10 @@ void XoX11Screen::raiseStackWindow(XoStack* stack, bool activate) {
     m_state->mapAbove(stack, handle);
     auto* window = static_cast<XoX11Window*>(stack->getWindow()->screen_data);
     // Focus goes only to a window that is shown and takes it.
-    if (window != nullptr && window->mapped && window->takes_focus)
+    if (window != nullptr && window->mapped && window->takes_focus) {
         XSetInputFocus(m_state->display, handle, RevertToParent, CurrentTime);
+        m_state->focused = handle;
+    }
     XFlush(m_state->display);
 }
 
@@ -656,9 +700,20 @@ bool XoX11ScreenState::ensureImage(XoX11Window& window) {
     if (shared_memory) {
         XImage* image =
             XShmCreateImage(display, image_visual, image_depth, ZPixmap, nullptr, &window.shm, width, height);
+        size_t bytes = image != nullptr ? static_cast<size_t>(image->bytes_per_line) * height : 0;
+        if (image != nullptr && !window.argb && spare_bytes >= bytes) {
+            // The spare segment, cleared as a new one would be.
+            window.shm = spare_shm;
+            spare_shm = {};
+            spare_bytes = 0;
+            image->data = window.shm.shmaddr;
+            std::memset(image->data, 0, bytes);
+            window.shm_attached = true;
+            window.image = image;
+            return true;
+        }
         if (image != nullptr) {
-            window.shm.shmid =
-                shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+            window.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
             if (window.shm.shmid >= 0) {
                 window.shm.shmaddr = image->data = static_cast<char*>(shmat(window.shm.shmid, nullptr, 0));
                 window.shm.readOnly = False;

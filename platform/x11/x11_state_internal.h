@@ -119,6 +119,11 @@ struct XoX11ScreenState {
     XoX11InputMethodState* input_method = nullptr;
     bool shared_memory = false;
     bool direct_pixels = true;
+    // The shared-memory segment of the last window image let go, still attached to the server,
+    // kept for the next window of the screen's visual (0 bytes: none): a window opened after
+    // another closed needs no new segment, attachment or round trip.
+    XShmSegmentInfo spare_shm{};
+    size_t spare_bytes = 0;
     // The shape extension (windows shaped by an image, input shapes), and the 32-bit visual with
     // alpha of windows with an alpha shape: its colour map and the GC of its depth (made when
     // the first such window needs them; no visual, and such windows have the screen's).
@@ -141,6 +146,11 @@ struct XoX11ScreenState {
     bool taskbar_hidden = false;
     // A window of the engine lost the focus: whether the application is still active is asked.
     bool focus_check = false;
+    // The engine's window that has the keyboard focus as the server last told (0 none), and
+    // whether it closed or hid while it had it: without a window manager nothing else gives the
+    // focus back, so the front window of the engine takes it at the end of the pump.
+    Window focused = 0;
+    bool refocus = false;
     XoX11PaintCounters counters;
     std::vector<XoObjectHandle> close_requests;
     // The keys held down: each key's engine code as it was pressed.
@@ -187,6 +197,11 @@ struct XoX11ScreenState {
     void backdropButton(const XButtonEvent& event);
     // Maps the stack's window at the front, behind the palettes that float before it.
     void mapAbove(XoStack* stack, Window handle);
+    // The window is going off the screen: when it has the focus, another is to take it.
+    void losingWindow(Window handle);
+    // Gives the focus to the frontmost shown window of the engine that takes it and is not
+    // blocked by a modal one (none without a window manager taking care of it).
+    void refocusFront();
     // Whether a window manager runs (one that announces itself on the root window).
     bool hasWindowManager() const;
     // The dock windows of the screen (top-level windows of the dock type of other clients).
@@ -202,6 +217,8 @@ struct XoX11ScreenState {
     void clearComposed(XoX11Window& window, const XRectangle& bounds);
     void put(XoX11Window& window, const XRectangle& bounds);
     bool ensureImage(XoX11Window& window);
+    // Detaches and frees a shared-memory segment of the screen's.
+    void freeSegment(XShmSegmentInfo& shm);
     // The GC for drawing into the window (of its depth).
     GC gcOf(XoX11Window& window);
     // The 32-bit visual with alpha; false when the screen has none.

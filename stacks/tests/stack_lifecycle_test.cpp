@@ -4,8 +4,10 @@
 #include "foundation/values/name.h"
 #include "objects/deletion_pool.h"
 #include "objects/dispatch.h"
+#include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "objects/parent_script.h"
+#include "runtime/event_queue.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
 #include "script/tests/script_test_support.h"
@@ -135,6 +137,23 @@ TEST_F(StackLifecycleTest, AWindowClosedByItsCloseBoxIsQueuedWhenItAsks) {
         EXPECT_EQ(queued(stack), asks);
         Xotodestroy->remove(stack);
     }
+}
+
+TEST_F(StackLifecycleTest, ClosingForgetsTheStackAsTheMouseClickAndFocusedStack) {
+    XoStack* stack = mainStack("Closed");
+    XoStack* other = mainStack("Other");
+    ASSERT_TRUE(stack->makeScriptOnly(kXoEmptyString));
+    ASSERT_TRUE(other->makeScriptOnly(kXoEmptyString));
+    stack->open();
+    other->open();
+    for (XoObjectHandle* handle : {&Xomousestack, &Xoclickstack, &Xofocusedstack})
+        handle->assign(stack);
+    other->close();
+    EXPECT_TRUE(Xomousestack.refersTo(stack)) << "another stack's close leaves them";
+    stack->close();
+    EXPECT_FALSE(Xomousestack.isValid());
+    EXPECT_FALSE(Xoclickstack.isValid());
+    EXPECT_FALSE(Xofocusedstack.isValid());
 }
 
 TEST_F(StackLifecycleTest, DestroyingDeletesTheQueuedStacksWithMessagesLocked) {

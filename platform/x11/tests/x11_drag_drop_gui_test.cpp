@@ -5,7 +5,7 @@
 // drag-and-drop protocol) dropping text and a file list on a field ("dragDrop" reading the
 // dragData), and taking text dragged out of a field (moved out of it, or copied with Control);
 // the drag image following the pointer (read back from the server) while the drop still reaches
-// what lies under it.
+// what lies under it; text dragged from one of the engine's windows to another.
 #include "controls/button.h"
 #include "exec/library_interface_exec.h"
 #include "fields/field.h"
@@ -71,8 +71,8 @@ class DragDropTest : public X11GuiFixture {
 
     // A field of the card in Liberation Mono 10 (its text from the field's left + 8, characters
     // 6 to 8 pixels wide by the resolution, the first line's middle 10 below its top).
-    XoField* add(const char* name, XoRectangle rect, const char* text) {
-        auto* field = addControl<XoField>(stack, name, rect);
+    XoField* add(const char* name, XoRectangle rect, const char* text, XoStack* on = nullptr) {
+        auto* field = addControl<XoField>(on != nullptr ? on : stack, name, rect);
         EXPECT_TRUE(field->setFontAttributes(1 | 4, XoNAME("Liberation Mono"), 10, 0));
         if (field->getOpenCount() == 0) field->open();
         EXPECT_TRUE(field->setText(0, MakeNativeString(text).get(), false));
@@ -550,6 +550,83 @@ TEST_F(DragDropTest, ADropThroughTheDragImageReachesAnotherProgram) {
     EXPECT_NE(ReadFile(out).find("data beta\n"), std::string::npos) << ReadFile(out);
     EXPECT_FALSE(onScreen(shown.window));
     EXPECT_EQ(TextOf(field), "alpha beta gamma");
+}
+
+// A drag from one of the engine's windows to another: the other window's field takes the drag
+// (its drop caret, "dragEnter", "dragLeave" when the pointer goes back, "dragDrop"), the drag
+// image follows over it, the text moves there and the source hears "dragEnd".
+TEST_F(DragDropTest, TextDraggedToAnotherWindowOfTheEngineGoesThere) {
+    XoField* source = add("S", {20, 20, 260, 30}, "alpha beta gamma");
+    XoField* back = add("T", {20, 100, 260, 30}, "one two");
+    XoImage* image = picture("Picture", 12, 12, [](uint32_t, uint32_t) { return 0xFF30A050; });
+    setScript(stack, "on dragStart\n  set the dragImage to " + std::to_string(image->getId()) +
+                         "\n  set the dragImageOffset to \"3,3\"\n  pass dragStart\nend dragStart\n"
+                         "on dragEnd\n  global gLog\n  put \"end\" && the dragAction & \";\" after gLog\n"
+                         "  pass dragEnd\nend dragEnd\n");
+    XoRectangle rect{420, 60, 300, 200};
+    XoStack* other = makeStack("Other", rect);
+    ASSERT_TRUE(other->openRect(rect, 1, nullptr, 0, 0));
+    XoField* into = add("O", {20, 20, 260, 30}, "red blue", other);
+    const char* logged = "  global gLog\n  put \"%s\" && the short name of the target & \";\" after gLog\n";
+    auto handler = [&](const char* message, const char* word) {
+        char line[200];
+        std::snprintf(line, sizeof line, logged, word);
+        return std::string("on ") + message + "\n" + line + "  pass " + message + "\nend " + message + "\n";
+    };
+    setScript(other,
+              handler("dragEnter", "enter") + handler("dragLeave", "leave") + handler("dragDrop", "drop"));
+    ASSERT_TRUE(pumpUntil([&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(server.display(), Window(screen->getNativeWindow(other)), &attributes) !=
+                   0 &&
+               attributes.map_state == IsViewable;
+    }));
+    settle();
+    std::string other_window = std::to_string(screen->getNativeWindow(other));
+    auto log = [&] { return Global("gLog"); };
+
+    // Over the other window's field and back to a field of the first, where it drops.
+    ASSERT_TRUE(source->setSelection(6, 10, true, true));
+    settle();
+    startDrag(84, 30);
+    server.run("xdotool mousemove --window " + other_window + " 60 30");
+    ASSERT_TRUE(pumpUntil([&] { return into->showsDropCaret(); }))
+        << "the other window's field takes the drag";
+    Shown shown;
+    ASSERT_TRUE(pumpUntil([&] {
+        shown = dragImage();
+        auto [x, y] = pointer();
+        return shown.viewable && shown.x == x - 3 && shown.y == y - 3;
+    })) << "the picture follows over the other window";
+    server.run("xdotool mousemove --window " + window() + " 60 110");
+    ASSERT_TRUE(pumpUntil([&] { return back->showsDropCaret() && !into->showsDropCaret(); }));
+    server.run("xdotool mouseup 1");
+    ASSERT_TRUE(pumpUntil([&] { return !Xodispatcher->isEngineDrag(); }));
+    EXPECT_EQ(TextOf(source), "alpha  gamma");
+    EXPECT_NE(TextOf(back).find("beta"), std::string::npos) << TextOf(back);
+    EXPECT_EQ(TextOf(into), "red blue");
+    EXPECT_EQ(log(), "enter O;leave O;end move;");
+
+    // From there into the other window's field: the drop is its own.
+    run(stack->getCurrentCard(), "global gLog\nput empty into gLog");
+    int32_t start = 0, end = 0;
+    std::string text = TextOf(back);
+    ASSERT_NE(text.find("beta"), std::string::npos);
+    start = int32_t(text.find("beta"));
+    end = start + 4;
+    ASSERT_TRUE(back->setSelection(start, end, true, true));
+    settle();
+    // The press on the selection: the text starts at x 28, characters 6 to 8 pixels wide.
+    int press = 28 + start * 7 + 10;
+    startDrag(press, 110);
+    server.run("xdotool mousemove --window " + other_window + " 28 30");
+    ASSERT_TRUE(pumpUntil([&] { return into->showsDropCaret(); }));
+    server.run("xdotool mouseup 1");
+    ASSERT_TRUE(pumpUntil([&] { return !Xodispatcher->isEngineDrag(); }));
+    EXPECT_EQ(TextOf(into), "betared blue");
+    EXPECT_EQ(TextOf(back), "one two");
+    EXPECT_EQ(log(), "enter O;drop O;end move;");
+    EXPECT_EQ(screen->getDragImageWindow(), 0u);
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 // screen and back; a stack shown as a popup menu takes the pointer, a click in it reaches its
 // card and closes it, a click elsewhere only closes it; hiding the task bar takes the dock
 // windows of other clients off the screen and showing it puts them back; a click on the
-// backdrop tells the default stack.
+// backdrop tells the default stack; a stack opened again in its mode comes forward with the focus
+// (restored when iconified), a window that closes or hides gives the focus back to the front
+// window, a stack whose first open message fails is shown open, and a window opened after
+// another closed shows only its own card.
 #include "platform/x11/tests/x11_gui_fixture.h"
 
 #include "controls/button.h"
@@ -479,6 +482,7 @@ TEST_F(X11WindowModesTest, EachModeSendsTheOpenAndCloseMessagesInTheirOrder) {
         "seconds\n"
         "end openCard\non shut\n  close stack \"Other\"\nend shut\n";
     setScript(other->getCurrentCard(), script);
+    addControl<XoButton>(other, "OK", {60, 40, 80, 24});
     struct Case {
         const char* command;
         uint32_t mode;
@@ -502,6 +506,13 @@ TEST_F(X11WindowModesTest, EachModeSendsTheOpenAndCloseMessagesInTheirOrder) {
             ASSERT_TRUE(pumpUntil([&] { return other->isOpen() && screen->getNativeWindow(other) != 0; }))
                 << test.command;
             settle();
+            // The screen as the mode shows the window, among the artifacts.
+            int width = 0, height = 0;
+            std::vector<uint32_t> pixels = server.capture(DefaultRootWindow(server.display()), width, height);
+            std::filesystem::create_directories(TARVISH_GUI_ARTIFACTS);
+            EXPECT_TRUE(XvfbSession::writePng(std::filesystem::path(TARVISH_GUI_ARTIFACTS) /
+                                                  ("x11_window_mode_" + std::to_string(test.mode) + ".png"),
+                                              pixels, width, height));
             run(main->getCurrentCard(), "close stack \"Other\"");
         }
         ASSERT_TRUE(pumpUntil([&] { return !other->isOpen(); })) << test.command;
@@ -514,3 +525,119 @@ TEST_F(X11WindowModesTest, EachModeSendsTheOpenAndCloseMessagesInTheirOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// The window that has the keyboard focus as the server tells it.
+Window FocusOf(Display* display) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+} // namespace
+
+TEST_F(X11WindowModesTest, OpeningAnOpenStackAgainBringsItsWindowForward) {
+    XoStack* back = open("Back", {100, 100, 300, 200});
+    XoStack* front = open("Front", {200, 150, 300, 200});
+    const Window back_window = screen->getNativeWindow(back);
+    ASSERT_TRUE(pumpUntil([&] { return FocusOf(server.display()) == screen->getNativeWindow(front); }));
+    // Asked for in the mode it is open in, the stack behind comes forward and takes the focus;
+    // nothing is sent.
+    ClearLog();
+    run(front->getCurrentCard(), "toplevel stack \"Back\"");
+    ASSERT_TRUE(pumpUntil([&] { return FocusOf(server.display()) == back_window; }));
+    EXPECT_EQ(Log(), "");
+    // Where the two overlap, a click reaches the one brought forward.
+    drive("xdotool mousemove 300 250 click 1", "mouseUp Back 1;");
+    EXPECT_EQ(Log(), "mouseDown Back 1;mouseUp Back 1;");
+    // An iconified stack asked for again is restored.
+    run(back->getCurrentCard(), "set the iconic of this stack to true");
+    settle();
+    ASSERT_EQ(mapState(back_window), "IsUnMapped");
+    ClearLog();
+    run(front->getCurrentCard(), "go stack \"Back\"");
+    ASSERT_TRUE(pumpUntil([&] { return mapState(back_window) == "IsViewable"; }));
+    EXPECT_FALSE(back->isIconified());
+    EXPECT_EQ(back->getMode(), 1u);
+    EXPECT_EQ(Log(), "uniconifyStack Back;");
+}
+
+TEST_F(X11WindowModesTest, AClosingWindowGivesTheFocusBackToTheFrontWindow) {
+    XoStack* main = open("Main", {100, 100, 300, 200});
+    XoStack* ask = makeStack("Ask", {0, 0, 100, 60});
+    setScript(ask, "on openStack\n  send \"giveUp\" to this stack in 20 seconds\nend openStack\n"
+                   "on giveUp\n  global gLog\n  put \"gave up;\" after gLog\n  close this stack\nend giveUp\n"
+                   "on mouseUp\n  close this stack\nend mouseUp\n");
+    setScript(main->getCurrentCard(), CardScript() +
+                                          "on keyDown k\n  global gLog\n  put \"keyDown \" & k & \";\" after "
+                                          "gLog\nend keyDown\n"
+                                          "on runModal\n  modal stack \"Ask\"\nend runModal\n");
+    const Window main_window = screen->getNativeWindow(main);
+    ASSERT_TRUE(pumpUntil([&] { return FocusOf(server.display()) == main_window; }));
+    ClearLog();
+    // The modal window takes the focus as it shows, and a click on it closes it (centred on
+    // Main, it is at 200,170).
+    pid_t clicking = server.spawn("sh -c 'xdotool search --sync --onlyvisible --name ^Ask$ > /dev/null; "
+                                  "xdotool mousemove 230 190 click 1'");
+    main->getCurrentCard()->sendMessage(XoNAME("runModal"), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(clicking); }));
+    EXPECT_FALSE(ask->isOpen());
+    // The window the modal one came from has the focus again: keys typed with the pointer
+    // outside every window reach it.
+    ASSERT_TRUE(pumpUntil([&] { return FocusOf(server.display()) == main_window; }))
+        << "focus on " << FocusOf(server.display());
+    drive("xdotool mousemove 1100 900 key q", "keyDown q;");
+    EXPECT_EQ(Log(), "keyDown q;");
+    // A hidden window gives it back too.
+    XoStack* later = open("Second", {600, 100, 200, 100});
+    ASSERT_TRUE(pumpUntil([&] { return FocusOf(server.display()) == screen->getNativeWindow(later); }));
+    run(later->getCurrentCard(), "hide stack \"Second\"");
+    ASSERT_TRUE(pumpUntil([&] { return mapState(screen->getNativeWindow(later)) == "IsUnMapped"; }));
+    ASSERT_TRUE(pumpUntil([&] { return FocusOf(server.display()) == main_window; }))
+        << "focus on " << FocusOf(server.display());
+}
+
+TEST_F(X11WindowModesTest, AStackWhoseFirstOpenMessageFailsIsShownOpen) {
+    XoStack* failing = makeStack("Failing", {100, 100, 200, 100});
+    setScript(failing, "on preOpenStack\n  global gLog\n  put \"preOpenStack;\" after gLog\n"
+                       "  put 1 + \"one\" into tNumber\nend preOpenStack\n" +
+                           ::Logger("openStack"));
+    ClearLog();
+    // The open answers false and sends no second pass, but the stack is open in its window.
+    EXPECT_FALSE(failing->openRect(failing->getRect(), 1, nullptr, 0, 0));
+    EXPECT_TRUE(failing->isOpen());
+    EXPECT_EQ(Log(), "preOpenStack;");
+    ASSERT_NE(screen->getNativeWindow(failing), 0u);
+    ASSERT_TRUE(pumpUntil([&] { return mapState(screen->getNativeWindow(failing)) == "IsViewable"; }));
+    failing->close();
+    EXPECT_EQ(screen->getNativeWindow(failing), 0u);
+}
+
+TEST_F(X11WindowModesTest, AWindowOpenedAfterAnotherClosedShowsOnlyItsOwnCard) {
+    // The pixel of the window as the server shows it.
+    auto pixel = [&](XoStack* stack, int x, int y) -> uint32_t {
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
+        return x < width && y < height && !pixels.empty() ? pixels[size_t(y) * size_t(width) + size_t(x)]
+                                                          : 0xFFFFFFFF;
+    };
+    XoStack* big = open("Big", {100, 100, 400, 300});
+    run(big->getCurrentCard(), "set the backColor of card 1 of stack \"Big\" to \"255,0,0\"");
+    ASSERT_TRUE(pumpUntil([&] { return pixel(big, 390, 290) == 0xFF0000; }));
+    big->close();
+    // A smaller window (its image takes what the closed one had) and then a larger one: each
+    // shows its own card to every edge.
+    for (XoRectangle rect : {XoRectangle{150, 120, 200, 100}, XoRectangle{50, 50, 500, 400}}) {
+        const std::string name = rect.width == 200 ? "Small" : "Large";
+        XoStack* next = open(name.c_str(), rect);
+        run(next->getCurrentCard(), "set the backColor of card 1 of stack \"" + name + "\" to \"0,0,255\"");
+        const int right = rect.width - 1, bottom = rect.height - 1;
+        ASSERT_TRUE(pumpUntil([&] { return pixel(next, right, bottom) == 0x0000FF; })) << rect.width;
+        for (auto [x, y] :
+             {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, bottom}, std::pair{right / 2, bottom / 2}})
+            EXPECT_EQ(pixel(next, x, y), 0x0000FFu) << rect.width << ": " << x << "," << y;
+        next->close();
+    }
+}
