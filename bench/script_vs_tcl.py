@@ -13,11 +13,13 @@ scaling rows run at N and at 2N: their "growth" column is tvrun's time at 2N ove
     TVRUN=path/to/tvrun bench/script_vs_tcl.py
     bench/script_vs_tcl.py --only array,line --size array=20000 --runs 5
 
-Figures of 2026-12-28, 13:51 UTC (release tvrun, median of 15 paired rounds, machine at load
-36-41; ours / peer, the spread of the rounds' ratios in brackets): custom 1.71x tclsh (1.23-2.53;
-2.17x before that day's work), getprop 1.24x python3 (0.85-1.87), fib 0.74x python3 (0.55-0.97),
-handler 0.70x python3 (0.51-0.96), send 0.54x python3 (0.33-0.72), charloop 1.45x python3
-(0.99-1.93; 1.60x before); startup-empty 0.011 s against tclsh 0.006 s.
+Figures of 2026-12-28, 19:50 UTC (release tvrun, median of 15 paired rounds, with the engine
+from before that day's work in the same rounds, machine at load 41-50; ours / peer, the spread
+of the rounds' ratios in brackets): custom 0.71x tclsh (0.52-1.24; 0.89x before), getprop 1.29x
+python3 (0.94-1.53), fib 0.80x python3 (0.57-1.02), handler 0.68x python3 (0.46-1.05), send
+0.60x python3 (0.39-0.81), charloop 1.07x python3 (0.67-1.60; 1.50x before). At that load tclsh
+paired with itself (--self-pair) spreads 0.68-1.82x on the custom row: one round of 20-40 ms
+processes measures the machine as much as the engine.
 
 The send row's peers call a procedure named by a variable (Tcl) and a method found by its name
 (Python): a message sent by its name.
@@ -733,6 +735,12 @@ def round_seconds(commands, expected, runs, timeout):
     return times
 
 
+def median_seconds(commands, expected, runs, timeout):
+    """The median processor time of each command over paired rounds (see round_seconds), None for
+    one that ran out of time."""
+    return [statistics.median(t) if t else None for t in round_seconds(commands, expected, runs, timeout)]
+
+
 def paired_spread(ours, theirs):
     """The lowest and the highest ratio of one round's two times, or None."""
     if not ours or not theirs or len(ours) != len(theirs) or min(theirs) == 0:
@@ -747,6 +755,9 @@ def main():
     parser.add_argument("--size", action="append", default=[], metavar="ROW=N", help="N of a row")
     parser.add_argument("--runs", type=int, default=3, help="runs per program (median)")
     parser.add_argument("--timeout", type=float, default=120, help="seconds before a run is given up")
+    parser.add_argument("--self-pair", action="store_true",
+                        help="run tclsh twice in every round and print the spread of its own pair: "
+                        "what the machine alone makes of a round at that length")
     options = parser.parse_args()
 
     sizes = {}
@@ -762,7 +773,7 @@ def main():
     tvrun = os.environ.get("TVRUN") or build_tvrun()
 
     print(f"{'row':<18} {'tvrun':>9} {'tclsh':>9} {'ratio':>7} {'spread':>11} {'python3':>9} {'ratio':>7} "
-          f"{'spread':>11} {'growth':>7}")
+          f"{'spread':>11} {'growth':>7}" + (f" {'tclsh/tclsh':>12}" if options.self_pair else ""))
     with tempfile.TemporaryDirectory() as work:
         for name, make, default_n, scales in ROWS:
             if only and name not in only:
@@ -777,9 +788,11 @@ def main():
                     with open(paths[language], "w") as f:
                         f.write(program[language])
                 expected = program["expected"]
-                rounds = round_seconds([[tvrun, paths["tvs"]], [tclsh, paths["tcl"]], [python, paths["py"]]],
-                                       expected, options.runs, options.timeout)
-                ours, tcl, py = [statistics.median(t) if t else None for t in rounds]
+                commands = [[tvrun, paths["tvs"]], [tclsh, paths["tcl"]], [python, paths["py"]]]
+                if options.self_pair:
+                    commands.append([tclsh, paths["tcl"]])
+                rounds = round_seconds(commands, expected, options.runs, options.timeout)
+                ours, tcl, py = [statistics.median(t) if t else None for t in rounds[:3]]
 
                 def figure(seconds):
                     return f"{seconds:8.3f}s" if seconds is not None else "  timeout"
@@ -789,8 +802,8 @@ def main():
                         return "      -"
                     return f"{ours / peer:6.2f}x"
 
-                def spread(peer_rounds):
-                    found = paired_spread(rounds[0], peer_rounds)
+                def spread(peer_rounds, first=rounds[0]):
+                    found = paired_spread(first, peer_rounds)
                     return f"{found[0]:5.2f}-{found[1]:4.2f}x" if found else "          -"
 
                 growth = "      -"
@@ -798,8 +811,9 @@ def main():
                     growth = f"{ours / ours_at_n:6.2f}x"
                 ours_at_n = ours if size == n else ours_at_n
                 label = f"{name} {size}" if default_n else name
+                own = f" {spread(rounds[3], rounds[1]):>12}" if options.self_pair else ""
                 print(f"{label:<18} {figure(ours)} {figure(tcl)} {ratio(tcl)} {spread(rounds[1])} {figure(py)} "
-                      f"{ratio(py)} {spread(rounds[2])} {growth}", flush=True)
+                      f"{ratio(py)} {spread(rounds[2])} {growth}{own}", flush=True)
 
 
 if __name__ == "__main__":

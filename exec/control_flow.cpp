@@ -277,7 +277,8 @@ void XoEngineExecRepeatWith(XoExecContext& context, XoStatement* body, XoExpress
         else if (!context.evalExprAsReal(variable, kXoExecErrorRepeatWithVariable, current))
             return;
         if (step < 0 ? current <= last : current >= last) return;
-        if (target != nullptr) {
+        if (target != nullptr && target->putRealInPlace(current + step)) {
+        } else if (target != nullptr) {
             XoExecValue next;
             next.payload.real = current + step;
             next.type = kXoExecValueTypeReal;

@@ -80,6 +80,14 @@ class XoVariable {
     void noteChanged(XoExecContext& context) {
         if (environment || messageBox || Xowatchcount > 0) notifyChanged(context, true);
     }
+    // A number put into a variable that holds a number and that nothing hears of, in place: what
+    // putTypedValue does then. False, with nothing done, for any other variable.
+    bool putRealInPlace(double real) {
+        if (value.type != kXoExecValueTypeReal || unquoted || environment || messageBox || Xowatchcount > 0)
+            return false;
+        value.payload.real = real;
+        return true;
+    }
 
     XoNameRef name = nullptr;
     XoExecValue value = XoExecValueMakeNull();

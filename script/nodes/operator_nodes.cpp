@@ -281,10 +281,12 @@ bool FinishOperand(XoExecContext& context, bool grouping, uint16_t code, XoExecV
 }
 
 // An operand of a comparison as EvalOperand takes it, with what it is asked once: a numeral is
-// its number, a plain variable holding a number is read in place; anything else evaluates.
-bool EvalComparedOperand(XoExecContext& context, XoExpression* operand, uint16_t code,
-                         XoArithmeticOperator::ConstantOperand& x_constant, XoExecValue& r_value,
-                         bool& r_constant) {
+// its number, a plain variable holding a number is read in place; anything else evaluates. Kept
+// inline, as the arithmetic's operands are.
+[[gnu::always_inline]] inline bool EvalComparedOperand(XoExecContext& context, XoExpression* operand,
+                                                       uint16_t code,
+                                                       XoArithmeticOperator::ConstantOperand& x_constant,
+                                                       XoExecValue& r_value, bool& r_constant) {
     r_constant = false;
     if (Missing(context, operand, code)) return false;
     if (TakeKnownNumber(context, operand, x_constant, r_value, false)) {

@@ -40,6 +40,11 @@ class XoProperty : public XoExpression {
     // with nothing done, when the reference must be evaluated or set as usual.
     bool peekStoredReal(XoExecContext& context, double& r_real);
     bool setRealInPlace(XoExecContext& context, double real);
+    // Whether both references are "the <custom name> of me" with the same name: they read and
+    // store the same element.
+    bool isSamePlainCustomAs(XoProperty& other) {
+        return isPlainCustom() && other.isPlainCustom() && customName == other.customName;
+    }
 
     uint32_t countType = 0;      // the plural's type in "the number of <plural>"
     uint32_t countContainer = 0; // 45 or 46 for "the number of background/card <controls>"

@@ -18,6 +18,7 @@
 #include "script/nodes/property_node.h"
 #include "script/parse/script_errors.h"
 
+#include <cmath>
 #include <new>
 #include <typeinfo>
 
@@ -360,9 +361,40 @@ XoParseStatus XoSetStatement::parse(XoScriptPoint& point) {
     return kXoParseStatusNormal;
 }
 
+// "set the cX of me to the cX of me + 1" while no handler can answer: the number stored is read
+// through the destination (the same element) and the step taken as the operator takes it, without
+// its node and the typed evaluation; the result goes on as the computed real. False, with nothing
+// done, for any other value and whenever the value must be evaluated (no number stored, a handler
+// that may answer, a result the operator refuses with its error).
+bool XoSetStatement::stepStoredReal(XoExecContext& context, XoExecValue& r_computed) {
+    if (m_step_form == 0) {
+        m_step_form = 3;
+        bool plus = m_value != nullptr && XoNodeIsExactly<XoPlusOperator>(m_value);
+        bool minus = m_value != nullptr && XoNodeIsExactly<XoMinusOperator>(m_value);
+        if ((plus || minus) && m_value->left != nullptr && m_value->right != nullptr &&
+            XoNodeIsExactly<XoProperty>(m_value->left) &&
+            m_property->isSamePlainCustomAs(*static_cast<XoProperty*>(m_value->left)) &&
+            m_value->right->getConstantReal(m_step))
+            m_step_form = plus ? 1 : 2;
+    }
+    if (m_step_form == 3 || XoStackIsExhaustedForNesting()) return false;
+    double stored = 0;
+    if (!m_property->peekStoredReal(context, stored)) return false;
+    double result = m_step_form == 1 ? stored + m_step : stored - m_step;
+    if (!std::isfinite(result) && std::isfinite(stored) && std::isfinite(m_step)) return false;
+    // Where reading the operand leaves the position.
+    context.line = m_value->left->line;
+    context.column = m_value->left->column;
+    r_computed.payload.real = result;
+    r_computed.type = kXoExecValueTypeReal;
+    return true;
+}
+
 void XoSetStatement::exec(XoExecContext& context) {
     XoExecValue computed = XoExecValueMakeNull();
-    if (!context.evalExprAsValueOrReal(m_value, kXoExecErrorSetValue, computed)) return;
+    if (!stepStoredReal(context, computed) &&
+        !context.evalExprAsValueOrReal(m_value, kXoExecErrorSetValue, computed))
+        return;
     if (computed.type == kXoExecValueTypeReal) {
         // A number computed for a custom property whose old number nothing else holds takes
         // its place without a new number being made.

@@ -74,6 +74,11 @@ class XoSetStatement : public XoStatement {
   private:
     XoProperty* m_property = nullptr;
     XoExpression* m_value = nullptr;
+    // Whether the value is the property itself plus or minus a numeral (0 not asked yet, 1 plus,
+    // 2 minus, 3 neither), and the numeral's number.
+    uint8_t m_step_form = 0;
+    double m_step = 0;
+    bool stepStoredReal(XoExecContext& context, XoExecValue& r_computed);
 };
 
 class XoServerTextStatement : public XoStatement {
