@@ -7,8 +7,16 @@ moving 1,000 canvas rectangles in a window of the same size, each frame ended by
 as many Tk toplevel windows made, drawn and destroyed; side by side under one Xvfb the benchmark
 starts itself.
 
+The card rows run a script in tvrun on the same screen: a card of 1,000 graphics (8 x 8 filled
+rectangles) in an 800 x 600 stack, the time from `go` to the first frame shown (the pointer rests
+on a graphic of a colour of its own, and the mouseColor is read until the window shows it), then
+the graphics moved (each by its own step, bouncing at the edges) frame after frame, each frame
+ended by a wait that paints the window and a read of the mouseColor (a round trip, so the server
+has drawn it). wish does the same with 1,000 canvas rectangles: map the window, `update`, a
+pointer query; then per frame 1,000 moves, `update` and a pointer query.
+
     bench/screen_vs_tk.py        builds a release tarvish_bench in build/bench-release first
-    BENCH=path/to/tarvish_bench bench/screen_vs_tk.py --frames 300
+    BENCH=path/to/tarvish_bench TVRUN=path/to/tvrun bench/screen_vs_tk.py --frames 300
 """
 import argparse
 import json
@@ -16,25 +24,29 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bench_runs  # noqa: E402
 
-TCL = """set t0 [clock microseconds]
-canvas .c -width 800 -height 600 -highlightthickness 0
+# The canvas of 1,000 rectangles, and the frames that move every one by its own step (bouncing
+# at the edges), each ended by `update` and what %SYNC% adds; both programs print the frames per
+# second and the first frame's milliseconds.
+TCL_ITEMS = """canvas .c -width 800 -height 600 -highlightthickness 0 -background white
 pack .c
 for {set i 0} {$i < 1000} {incr i} {
   set x [expr {($i * 37) % 792}]
   set y [expr {($i * 53) % 592}]
-  set r [expr {int(255 * ($i % 7) / 6.0)}]
-  set g [expr {int(255 * ($i % 5) / 4.0)}]
-  set b [expr {int(255 * ($i % 3) / 2.0)}]
+  set r [expr {255 * ($i % 7) / 6}]
+  set g [expr {255 * ($i % 5) / 4}]
+  set b [expr {255 * ($i % 3) / 2}]
   set item [.c create rectangle $x $y [expr {$x + 8}] [expr {$y + 8}] -width 0 -fill [format "#%02x%02x%02x" $r $g $b]]
   set pos($item) [list $x $y [expr {1 + $i % 3}] [expr {1 + $i % 2}]]
 }
-update
-set first [expr {([clock microseconds] - $t0) / 1000.0}]
+"""
+
+TCL_FRAMES = """set first [expr {([clock microseconds] - $t0) / 1000.0}]
 set frames %FRAMES%
 set t1 [clock microseconds]
 for {set f 0} {$f < $frames} {incr f} {
@@ -48,11 +60,13 @@ for {set f 0} {$f < $frames} {incr f} {
     set pos($item) [list $x $y $dx $dy]
   }
   update
-}
+%SYNC%}
 set seconds [expr {([clock microseconds] - $t1) / 1e6}]
 puts [format "%.1f %.1f" [expr {$frames / $seconds}] $first]
 exit
 """
+
+TCL = "set t0 [clock microseconds]\n" + TCL_ITEMS + "update\n" + TCL_FRAMES.replace("%SYNC%", "")
 
 
 TCL_WINDOWS = """set t0 [clock microseconds]
@@ -67,6 +81,71 @@ for {set i 0} {$i < 1000} {incr i} {
 puts [format "%.1f" [expr {([clock microseconds] - $t0) / 1000.0}]]
 exit
 """
+
+
+CARD_TVS = """on startup
+  create stack "Bench"
+  set the defaultStack to "Bench"
+  set the rect of stack "Bench" to 100,100,900,700
+  set the backColor of this card to "255,255,255"
+  repeat with i = 0 to 999
+    put (i * 37) mod 792 into tX[i]
+    put (i * 53) mod 592 into tY[i]
+    put 1 + i mod 3 into tDX[i]
+    put 1 + i mod 2 into tDY[i]
+    create graphic
+    set the style of it to "rectangle"
+    set the filled of it to true
+    set the lineSize of it to 0
+    set the backColor of it to (255 * (i mod 7) div 6) & "," & (255 * (i mod 5) div 4) & "," & (255 * (i mod 3) div 2)
+    set the rect of it to tX[i], tY[i], tX[i] + 8, tY[i] + 8
+  end repeat
+  close stack "Bench"
+  -- The pointer rests on the second graphic, of a colour of its own.
+  set the screenMouseLoc to 141,157
+  put the milliseconds into t0
+  go stack "Bench"
+  repeat until the mouseColor is "42,63,127"
+    wait 0 milliseconds with messages
+  end repeat
+  put the milliseconds - t0 into tFirst
+  put the milliseconds into t1
+  repeat with f = 1 to %FRAMES%
+    repeat with i = 0 to 999
+      add tDX[i] to tX[i]
+      add tDY[i] to tY[i]
+      if tX[i] < 0 or tX[i] > 792 then put -tDX[i] into tDX[i]
+      if tY[i] < 0 or tY[i] > 592 then put -tDY[i] into tDY[i]
+      set the topLeft of graphic (i + 1) to tX[i], tY[i]
+    end repeat
+    wait 0 milliseconds with messages
+    get the mouseColor
+  end repeat
+  put (%FRAMES% * 1000 / (the milliseconds - t1)) && tFirst
+  quit
+end startup
+"""
+
+# The card rows' wish: the window mapped after its items are made, and a pointer query (a round
+# trip) after each frame, as the engine reads the mouseColor.
+CARD_TCL = ("wm withdraw .\nwm geometry . +100+100\n" + TCL_ITEMS +
+            "update idletasks\nset t0 [clock microseconds]\nwm deiconify .\ntkwait visibility .c\nupdate\n"
+            "winfo pointerxy .\n" + TCL_FRAMES.replace("%SYNC%", "  winfo pointerxy .\n"))
+
+
+def card_rows(wish, env, frames):
+    """The card rows: (engine fps, engine first frame ms, wish fps, wish first frame ms)."""
+    tvrun = bench_runs.find_tvrun()
+    with tempfile.TemporaryDirectory() as work:
+        script = os.path.join(work, "card.tvs")
+        with open(script, "w") as f:
+            f.write(CARD_TVS.replace("%FRAMES%", str(frames)))
+        ours = subprocess.run([tvrun, script], capture_output=True, text=True, env=env, check=True, timeout=600)
+        ours_fps, ours_first = (float(v) for v in ours.stdout.split())
+    tk = subprocess.run([wish], input=CARD_TCL.replace("%FRAMES%", str(frames)), capture_output=True, text=True,
+                        env=env, check=True, timeout=600)
+    tk_fps, tk_first = (float(v) for v in tk.stdout.split())
+    return ours_fps, ours_first, tk_fps, tk_first
 
 
 def build_bench():
@@ -124,6 +203,10 @@ def main():
                                               check=True).stdout) for _ in range(3))
         print(f"{'1,000 windows (ms)':<28} {ours_windows:>10.1f} {tk_windows:>10.1f} "
               f"{ours_windows / tk_windows:>7.2f}")
+        ours_fps, ours_first, tk_fps, tk_first = card_rows(wish, env, options.frames)
+        print(f"{'card: frames per second':<28} {ours_fps:>10.1f} {tk_fps:>10.1f} {ours_fps / tk_fps:>7.2f}")
+        print(f"{'card: go to first frame (ms)':<28} {ours_first:>10.1f} {tk_first:>10.1f} "
+              f"{ours_first / tk_first:>7.2f}")
     finally:
         server.terminate()
         server.wait()

@@ -20,7 +20,10 @@ void XoInterfaceEvalMouseColor(XoExecContext& context, XoColor& r_colour) {
     // The point under the mouse comes with windows; without a screen to read the picker answers
     // black with "not supported" in the result.
     XoColor colour = {0, 0, 0};
-    if (Xoscreen != nullptr && Xoscreen->pickScreenColor(nullptr, 0, 0, colour)) {
+    XoPoint at = {0, 0};
+    uint32_t buttons = 0;
+    if (Xoscreen != nullptr && Xoscreen->queryMouse(at, buttons) &&
+        Xoscreen->pickScreenColor(nullptr, at.x, at.y, colour)) {
         context.clearResult();
     } else if (!XoResultSetCString("not supported")) {
         context.status = kXoExecStatusError;

@@ -9,6 +9,9 @@
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
 
+#include <algorithm>
+#include <new>
+#include <unordered_set>
 #include <vector>
 
 uint16_t Xohandlesize = 8;
@@ -18,7 +21,16 @@ namespace {
 struct PendingRegion {
     XoObjectHandle stack;
     XoRegion region = nullptr;
+    // The rectangles added so far; past kExactRectangles the region gathers whole cells of
+    // kCellSize pixels, each added once (a region of thousands of small rectangles would cost
+    // each addition as much as the region has rectangles). The cells added, by their row and
+    // column in the card's 16-bit coordinates.
+    uint32_t added = 0;
+    std::unordered_set<uint32_t> cells;
 };
+
+constexpr uint32_t kExactRectangles = 256;
+constexpr int32_t kCellSize = 32;
 
 std::vector<PendingRegion> s_pending;
 XoRedrawWindowPainter s_painter = nullptr;
@@ -39,8 +51,32 @@ PendingRegion* EntryOf(XoObject* stack, bool create) {
     if (!create) return nullptr;
     XoRegion region = nullptr;
     if (!XoRegionCreate(region)) return nullptr;
-    s_pending.push_back({XoObjectHandle(stack), region});
+    s_pending.push_back({XoObjectHandle(stack), region, 0, {}});
     return &s_pending.back();
+}
+
+} // namespace
+
+namespace {
+
+// Adds the rectangle as the cells of the grid it touches, those not added yet; a rectangle of
+// many cells is added as it is.
+void IncludeCells(PendingRegion& entry, const XoRectangle& rect) {
+    auto cell_of = [](int32_t value) { return (value + 32768) / kCellSize; };
+    int32_t left = cell_of(rect.x), top = cell_of(rect.y);
+    int32_t right = cell_of(std::min<int32_t>(int32_t(rect.x) + rect.width - 1, 32767));
+    int32_t bottom = cell_of(std::min<int32_t>(int32_t(rect.y) + rect.height - 1, 32767));
+    if (int64_t(right - left + 1) * (bottom - top + 1) > 64) {
+        XoRegionIncludeRect(entry.region, rect);
+        return;
+    }
+    for (int32_t row = top; row <= bottom; row++)
+        for (int32_t column = left; column <= right; column++) {
+            if (!entry.cells.insert(uint32_t(row) << 16 | uint32_t(column)).second) continue;
+            XoRegionIncludeRect(entry.region,
+                                {int16_t(column * kCellSize - 32768), int16_t(row * kCellSize - 32768),
+                                 uint16_t(kCellSize), uint16_t(kCellSize)});
+        }
 }
 
 } // namespace
@@ -50,7 +86,16 @@ void XoRedrawDirtyStackRect(XoObject* object, const XoRectangle& rect) {
     if (stack == nullptr || !stack->hasWindow() || rect.width == 0 || rect.height == 0) return;
     PendingRegion* entry = EntryOf(stack, true);
     if (entry == nullptr) return;
-    XoRegionIncludeRect(entry->region, rect);
+    if (entry->added < kExactRectangles) {
+        entry->added++;
+        XoRegionIncludeRect(entry->region, rect);
+    } else {
+        try {
+            IncludeCells(*entry, rect);
+        } catch (const std::bad_alloc&) {
+            XoRegionIncludeRect(entry->region, rect);
+        }
+    }
     XoRedrawScheduleUpdate();
 }
 

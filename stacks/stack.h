@@ -208,6 +208,11 @@ class XoStack : public XoObject {
     uint16_t getMinHeight() const { return m_min_height; }
     uint16_t getMaxWidth() const { return m_max_width; }
     uint16_t getMaxHeight() const { return m_max_height; }
+    // The tile cache the stack asks its window for: the compositor type (0 none asked), the
+    // limit in bytes and the tile size.
+    uint32_t getCompositorType() const { return m_compositor_type; }
+    uint32_t getCompositorCacheLimit() const { return m_compositor_cache_limit; }
+    uint32_t getCompositorTileSize() const { return m_compositor_tile_size; }
     // This stack or the first of its substacks whose window has the id (none for 0).
     XoStack* findStackByWindowId(uint32_t id);
 

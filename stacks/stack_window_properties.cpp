@@ -11,6 +11,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "objects/property_table.h"
+#include "rendering/redraw.h"
 #include "rendering/screen_lock.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/property_ids.h"
@@ -433,7 +434,9 @@ struct XoStackWindowRows {
     static void SetCacheLimit(XoExecContext& context, const Target& target, const uint32_t* limit) {
         if (limit == nullptr) return context.raiseError(kXoExecErrorCompositorValue, nullptr);
         XoStack& stack = S(target);
-        if (stack.m_compositor_type != 0) stack.m_compositor_cache_limit = *limit;
+        if (stack.m_compositor_type == 0) return;
+        stack.m_compositor_cache_limit = *limit;
+        XoRedrawDirtyStackAll(&stack);
     }
     static void GetTileSize(XoExecContext&, const Target& target, uint32_t*& r_size) {
         if (S(target).m_compositor_type == 0)
@@ -447,14 +450,18 @@ struct XoStackWindowRows {
         if (value < 16 || value > 256 || (value & (value - 1)) != 0)
             return context.raiseErrorWithNumber(kXoExecErrorCompositorTileSize, value);
         XoStack& stack = S(target);
-        if (stack.m_compositor_type != 0) stack.m_compositor_tile_size = value;
+        if (stack.m_compositor_type == 0) return;
+        stack.m_compositor_tile_size = value;
+        XoRedrawDirtyStackAll(&stack);
     }
     static void makeCache(XoStack& stack, uint32_t limit) {
         stack.m_compositor_type = 1;
         stack.m_compositor_cache_limit = limit;
         stack.m_compositor_tile_size = 32;
+        XoRedrawDirtyStackAll(&stack);
     }
     static void dropCache(XoStack& stack) {
+        if (stack.m_compositor_type != 0) XoRedrawDirtyStackAll(&stack);
         stack.m_compositor_type = 0;
         stack.m_compositor_cache_limit = 0;
         stack.m_compositor_tile_size = 0;

@@ -1,5 +1,6 @@
-// The script runner: a front end to the engine's own start-up. Its command line is the engine's
-// with "-ui" put first (no user interface):
+// The script runner: a front end to the engine's own start-up. Its command line is the engine's;
+// without a display named (the -display option or $DISPLAY) "-ui" is put first, so it runs
+// without a user interface, and with one it opens that screen unless "-ui" is given:
 //
 //   tvrun [OPTION...] FILE [MESSAGE [ARG...]]
 //
@@ -35,10 +36,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -187,6 +190,19 @@ void Close(void* data) {
     if (failed && Xoexitcode == 0) Xoexitcode = 1;
 }
 
+// Whether the command line (-d or -display before the file) or the environment names a display.
+bool DisplayNamed(int argc, char** argv) {
+    const char* variable = std::getenv("DISPLAY");
+    if (variable != nullptr && variable[0] != '\0') return true;
+    for (int i = 1; i < argc; i++) {
+        std::string_view argument = argv[i];
+        if (argument == "-d" || argument == "-display") return true;
+        // The options end at the file.
+        if (argument.empty() || argument[0] != '-' || argument == "-") break;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -195,7 +211,7 @@ int main(int argc, char** argv) {
     std::vector<char*> arguments;
     arguments.push_back(argc > 0 ? argv[0] : const_cast<char*>("tvrun"));
     static char no_ui[] = "-ui";
-    arguments.push_back(no_ui);
+    if (!DisplayNamed(argc, argv)) arguments.push_back(no_ui);
     for (int i = 1; i < argc; i++)
         arguments.push_back(argv[i]);
     arguments.push_back(nullptr);

@@ -18,6 +18,7 @@
 #include "platform/x11/x11_settings.h"
 #include "rendering/redraw.h"
 #include "runtime/event_queue.h"
+#include "runtime/main_loop.h"
 #include "stacks/card.h"
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
@@ -221,7 +222,7 @@ XoX11Screen* XoX11Screen::open(XoStringRef display_name, bool shared_memory) {
     XkbSetDetectableAutoRepeat(display, True, &supported);
     std::setlocale(LC_CTYPE, "C.UTF-8");
     // A settings manager's arrival is announced on the root window.
-    XSelectInput(display, state->root, StructureNotifyMask);
+    XSelectInput(display, state->root, StructureNotifyMask | PropertyChangeMask);
     XoX11InputMethodOpen(*state);
     state->readAbortKeys();
     state->readSettings();
@@ -293,6 +294,7 @@ void XoX11ScreenState::internAtoms() {
         "_NET_WM_WINDOW_TYPE_DOCK",
         "_NET_SUPPORTING_WM_CHECK",
         "_NET_WM_WINDOW_OPACITY",
+        "_NET_WM_STATE_ABOVE",
     };
     XInternAtoms(display, const_cast<char**>(kNames), kAtomCount, False, atoms);
 }
@@ -344,8 +346,15 @@ bool XoX11ScreenState::settingsEvent(const XEvent& event) {
 }
 
 void XoX11ScreenState::readDisplays() {
-    XoRectangle device = {0, 0, static_cast<uint16_t>(DisplayWidth(display, screen)),
-                          static_cast<uint16_t>(DisplayHeight(display, screen))};
+    // The root's size now (the screen's own record keeps the size it had at the start).
+    Window root_return = 0;
+    int x = 0, y = 0;
+    unsigned int width = static_cast<unsigned int>(DisplayWidth(display, screen));
+    unsigned int height = static_cast<unsigned int>(DisplayHeight(display, screen));
+    unsigned int border = 0, root_depth = 0;
+    XGetGeometry(display, root, &root_return, &x, &y, &width, &height, &border, &root_depth);
+    XoRectangle device = {0, 0, static_cast<uint16_t>(std::min(width, 65535u)),
+                          static_cast<uint16_t>(std::min(height, 65535u))};
     XoRectangle work = device;
     // A window manager publishes the working area; without one it is the whole screen.
     Atom type = 0;
@@ -360,10 +369,31 @@ void XoX11ScreenState::readDisplays() {
                 static_cast<uint16_t>(values[2]), static_cast<uint16_t>(values[3])};
     }
     if (data != nullptr) XFree(data);
+    // While the engine hides the task bar, the working area is the whole screen.
+    if (taskbar_hidden) work = device;
     info.index = 0;
     info.viewport = XoScaleDeviceToLogicalRect(device, scale);
     info.workarea = XoScaleDeviceToLogicalRect(work, scale);
     info.pixel_scale = static_cast<float>(std::max(horizontal_dpi, vertical_dpi) / 96.0);
+}
+
+void XoX11ScreenState::displaysChanged(bool notify) {
+    XoDisplayInfo before = info;
+    readDisplays();
+    auto same = [](const XoRectangle& a, const XoRectangle& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    if (same(before.viewport, info.viewport) && same(before.workarea, info.workarea)) return;
+    // The backdrop covers the new working area.
+    if (backdrop != 0 && backdrop_shown) {
+        XoRectangle area = XoScaleLogicalToDeviceRect(info.workarea, scale);
+        XMoveResizeWindow(display, backdrop, area.x, area.y, std::max<int>(area.width, 1),
+                          std::max<int>(area.height, 1));
+    }
+    // The default stack's card hears of it at once.
+    if (notify && Xoscreen != nullptr)
+        if (XoObject* card = XoDefaultStackCurrentCard())
+            Xoscreen->addMessage(card, XoNAME("desktopChanged"), nullptr, nullptr);
 }
 
 XoX11Window* XoX11ScreenState::find(Window window) const {
@@ -460,8 +490,11 @@ bool XoX11Screen::pumpNativeEvents(bool dispatch) {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(display, &focus, &revert);
-        if (m_state->find(focus) == nullptr && Xostacks != nullptr && Xostacks->isApplicationActive())
+        // The application was left: its palettes may hide, and the default stack hears "suspend".
+        if (m_state->find(focus) == nullptr && Xostacks != nullptr && Xostacks->isApplicationActive()) {
             Xostacks->activatePalettes(true);
+            XoEventQueuePostSuspend();
+        }
     }
     // A close request runs its messages: only while the wait dispatches.
     if (dispatch && !m_state->close_requests.empty()) {
@@ -494,6 +527,13 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
         return;
     }
     if (settingsEvent(event) || XoX11ClipboardEvent(*this, event) || XoX11DragDropEvent(*this, event)) return;
+    // The screen's size or its working area changed (a panel came or went).
+    if (event.xany.window == root) {
+        if (event.type == ConfigureNotify ||
+            (event.type == PropertyNotify && event.xproperty.atom == atoms[kAtomNetWorkarea]))
+            displaysChanged(true);
+        return;
+    }
     if (event.xany.window == backdrop && backdrop != 0) {
         if (event.type == ButtonPress || event.type == ButtonRelease) backdropButton(event.xbutton);
         return;
@@ -550,9 +590,10 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
         XoEventQueuePostKeyFocus(stack, event.type == FocusIn);
         // The application is active while one of its windows has the focus: a focus that left
         // is looked at once the events read with it are handled.
-        if (event.type == FocusIn && Xostacks != nullptr && !Xostacks->isApplicationActive())
+        if (event.type == FocusIn && Xostacks != nullptr && !Xostacks->isApplicationActive()) {
             Xostacks->activatePalettes(false);
-        else if (event.type == FocusOut)
+            XoEventQueuePostResume();
+        } else if (event.type == FocusOut)
             focus_check = true;
         break;
     case EnterNotify:
@@ -847,6 +888,8 @@ void XoX11Screen::setTaskbarShown(bool shown) {
         m_state->hidden_docks.clear();
         m_state->taskbar_hidden = false;
     }
+    // The working area is the whole screen while the task bar is hidden.
+    m_state->displaysChanged(false);
     XFlush(display);
 }
 
@@ -905,7 +948,11 @@ void XoX11Screen::showBackdrop(const XoColor& colour) {
     pixel.green = colour.green;
     pixel.blue = colour.blue;
     XAllocColor(display, m_state->colormap, &pixel);
-    XoRectangle area = XoScaleLogicalToDeviceRect(m_state->info.workarea, m_state->scale);
+    // With the task bar hidden, it is shown again and the backdrop covers the whole screen.
+    bool whole = m_state->taskbar_hidden;
+    if (whole) setTaskbarShown(true);
+    XoRectangle area =
+        XoScaleLogicalToDeviceRect(whole ? m_state->info.viewport : m_state->info.workarea, m_state->scale);
     if (m_state->backdrop == 0) {
         XSetWindowAttributes attributes{};
         attributes.background_pixel = pixel.pixel;

@@ -40,6 +40,8 @@ namespace {
 
 // The side of a window's tiles.
 constexpr uint32_t kTileSize = 32;
+// The bytes of tiles a window keeps when its stack asks for no limit of its own.
+constexpr uint32_t kCacheLimit = 4 * 1024 * 1024;
 
 // The decorations of a stack (bits of its "decorations") and the motif hints they give.
 enum : uint16_t {
@@ -49,6 +51,7 @@ enum : uint16_t {
     kDecorationMaximize = 0x8,
     kDecorationClose = 0x10,
     kDecorationCloseKept = 0x20,
+    kDecorationSystem = 0x100,
 };
 enum : unsigned long {
     kMotifFunctions = 1,
@@ -317,10 +320,13 @@ bool XoX11Screen::makeStackWindow(XoStack* stack, uint64_t behind) {
         break;
     }
     SetAtomProperty(display, handle, m_state->atoms[kAtomNetWmWindowType], &type, 1);
-    Atom states[2];
+    Atom states[3];
     int state_count = 0;
     if (mode == 5 || mode == 6) states[state_count++] = m_state->atoms[kAtomNetWmStateModal];
     if (view.fullscreen) states[state_count++] = m_state->atoms[kAtomNetWmStateFullscreen];
+    // The "system" decoration keeps the window above the others.
+    if (stack->hasFlag(kXoStackFlagDecorations) && (stack->getDecorations() & kDecorationSystem) != 0)
+        states[state_count++] = m_state->atoms[kAtomNetWmStateAbove];
     if (state_count > 0)
         SetAtomProperty(display, handle, m_state->atoms[kAtomNetWmState], states, state_count);
     if (mode == 4 || mode == 5 || mode == 6 || mode == 13)
@@ -758,10 +764,18 @@ void XoX11ScreenState::paintExposed(XoX11Window& window) {
 
 bool XoX11ScreenState::frameWindow(XoX11Window& window, XoStack* stack) {
     if (window.tiles == nullptr) {
-        if (!XoTileCacheCreate(kTileSize, 4 * 1024 * 1024, window.tiles)) return false;
+        if (!XoTileCacheCreate(kTileSize, kCacheLimit, window.tiles)) return false;
         XoTileCacheSetCompositor(window.tiles, kXoTileCacheCompositorSoftware);
     }
     XoTileCache* cache = window.tiles;
+    // The tile size and limit the stack asks for (its compositor rows), else the window's own.
+    uint32_t tile_size = kTileSize, limit = kCacheLimit;
+    if (stack->getCompositorType() != 0 && stack->getCompositorTileSize() != 0) {
+        tile_size = stack->getCompositorTileSize();
+        limit = stack->getCompositorCacheLimit();
+    }
+    if (XoTileCacheGetTileSize(cache) != tile_size) XoTileCacheSetTileSize(cache, tile_size);
+    if (XoTileCacheGetCacheLimit(cache) != limit) XoTileCacheSetCacheLimit(cache, limit);
     XoRectangle viewport = XoTileCacheGetViewport(cache);
     XoTileCacheSetViewport(cache, {0, 0, window.device_width, window.device_height});
     if (!XoTileCacheIsValid(cache)) XoTileCacheFlush(cache);
@@ -813,11 +827,21 @@ void XoX11ScreenState::PaintStackRegion(XoObject* object, XoGRegion* region) {
 }
 
 void XoX11ScreenState::paintDirty(XoX11Window& window, XoGRegion* dirty) {
+    // The window's tiles under each rectangle are rendered again, whole; the window gets the
+    // cells of the grid those rectangles touch, one X rectangle per run of cells in a row, so
+    // that a region of thousands of small rectangles costs the X region no more than the grid
+    // has cells.
     struct Gather {
         XoX11ScreenState* state;
         XoX11Window* window;
-        Region region;
-    } gather{this, &window, XCreateRegion()};
+        uint32_t tile, columns, rows;
+        std::vector<bool> cells;
+    } gather{this, &window, 0, 0, 0, {}};
+    gather.tile = window.tiles != nullptr ? XoTileCacheGetTileSize(window.tiles) : kTileSize;
+    if (gather.tile == 0) gather.tile = kTileSize;
+    gather.columns = (uint32_t(window.device_width) + gather.tile - 1) / gather.tile;
+    gather.rows = (uint32_t(window.device_height) + gather.tile - 1) / gather.tile;
+    gather.cells.assign(size_t(gather.columns) * gather.rows, false);
     XoRegionForEachRect(
         dirty,
         [](void* data, const XoRectangle& rect) {
@@ -832,18 +856,44 @@ void XoX11ScreenState::paintDirty(XoX11Window& window, XoGRegion* dirty) {
             if (device.width == 0 || device.height == 0) return true;
             if (g->window->tiles != nullptr)
                 XoTileCacheUpdateScenery(g->window->tiles, g->window->card_layer, device);
-            XRectangle box{int16_t(device.x), int16_t(device.y), uint16_t(device.width),
-                           uint16_t(device.height)};
-            XUnionRectWithRegion(&box, g->region, g->region);
+            uint32_t right = (uint32_t(device.x) + device.width + g->tile - 1) / g->tile;
+            uint32_t bottom = (uint32_t(device.y) + device.height + g->tile - 1) / g->tile;
+            for (uint32_t row = uint32_t(device.y) / g->tile; row < bottom && row < g->rows; row++)
+                for (uint32_t column = uint32_t(device.x) / g->tile; column < right && column < g->columns;
+                     column++)
+                    g->cells[size_t(row) * g->columns + column] = true;
             return true;
         },
         &gather);
+    int32_t width = window.device_width, height = window.device_height;
+    if (window.shape.kind != kXoWindowShapeNone) {
+        width = std::min<int32_t>(width, int32_t(window.shape.width));
+        height = std::min<int32_t>(height, int32_t(window.shape.height));
+    }
+    Region region = XCreateRegion();
+    int32_t s = int32_t(gather.tile);
+    for (uint32_t row = 0; row < gather.rows; row++)
+        for (uint32_t column = 0; column < gather.columns;) {
+            if (!gather.cells[size_t(row) * gather.columns + column]) {
+                column++;
+                continue;
+            }
+            uint32_t start = column;
+            while (column < gather.columns && gather.cells[size_t(row) * gather.columns + column])
+                column++;
+            int32_t x = int32_t(start) * s, y = int32_t(row) * s;
+            int32_t run_width = std::min(int32_t(column) * s, width) - x;
+            int32_t run_height = std::min(y + s, height) - y;
+            if (run_width <= 0 || run_height <= 0) continue;
+            XRectangle box{int16_t(x), int16_t(y), uint16_t(run_width), uint16_t(run_height)};
+            XUnionRectWithRegion(&box, region, region);
+        }
     // A window still waiting for its first expose paints then.
     if (window.mapped || window.image != nullptr) {
         counters.updates++;
-        paint(window, gather.region);
+        paint(window, region);
     }
-    XDestroyRegion(gather.region);
+    XDestroyRegion(region);
 }
 
 void XoX11ScreenState::clearComposed(XoX11Window& window, const XRectangle& bounds) {

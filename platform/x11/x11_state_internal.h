@@ -59,6 +59,7 @@ enum : int {
     kAtomNetWmWindowTypeDock,
     kAtomNetSupportingWmCheck,
     kAtomNetWmWindowOpacity,
+    kAtomNetWmStateAbove,
     kAtomCount,
 };
 
@@ -177,6 +178,9 @@ struct XoX11ScreenState {
 
     void internAtoms();
     void readDisplays();
+    // Reads the displays again: when they changed, the backdrop covers the new working area and,
+    // when asked, the default stack's card hears "desktopChanged".
+    void displaysChanged(bool notify);
     // Finds the settings manager and takes its settings (watching its window for changes).
     void readSettings();
     // Settings events: a manager arriving, its settings changing, its window going.

@@ -3,8 +3,10 @@
 // order, Tab walks the focus through the controls in layer order, the arrow keys go through the
 // cards, a modal stack keeps presses from the others, the interface functions read the pointer
 // and the keys from the server, the click and type commands reach a stack in a window, the
-// tools' cursors reach the window and `reset cursors` makes them again, the pointer entering a
-// window is where its entry says, and Control-period aborts a running handler.
+// tools' cursors reach the window and `reset cursors` makes them again, the mouseColor is the
+// pixel under the pointer, the pointer entering a window is where its entry says,
+// Control-period aborts a running handler, and leaving the application and coming back send
+// "suspend" and "resume".
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "objects/control.h"
@@ -250,6 +252,46 @@ TEST_F(X11InputTest, TheInterfaceFunctionsReadThePointerAndTheKeys) {
     EXPECT_EQ(evaluate(card, "controlAtLoc(\"30,30\")"), "control 1");
     EXPECT_EQ(evaluate(card, "controlAtScreenLoc(\"130,110\")"),
               evaluate(card, "the long id of graphic \"G\""));
+}
+
+TEST_F(X11InputTest, TheMouseColorIsThePixelUnderThePointer) {
+    XoStack* stack = open("Coloured", {100, 80, 300, 200}, 1, "");
+    XoCard* card = stack->getCurrentCard();
+    run(card, "set the backColor of this card to \"20,200,90\"");
+    graphic(stack, "G", "20,20,70,70", "");
+    run(card, "set the backColor of graphic \"G\" to \"200,30,40\"");
+    server.run("xdotool mousemove 250 200");
+    ASSERT_TRUE(pumpUntil([&] { return evaluate(card, "the mouseColor") == "20,200,90"; }))
+        << evaluate(card, "the mouseColor");
+    server.run("xdotool mousemove 140 120");
+    ASSERT_TRUE(pumpUntil([&] { return evaluate(card, "the mouseColor") == "200,30,40"; }))
+        << evaluate(card, "the mouseColor");
+}
+
+TEST_F(X11InputTest, LeavingTheApplicationSuspendsItAndComingBackResumesIt) {
+    XoStack* stack = open("Active", {60, 60, 300, 200}, 1, LogHandler("suspend") + LogHandler("resume"));
+    Window handle = static_cast<Window>(screen->getNativeWindow(stack));
+    auto focusedOn = [&](Window window) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(server.display(), &focus, &revert);
+        return focus == window;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return focusedOn(handle); }));
+    // Another program's window takes the focus, then gives it back.
+    Display* other = server.display();
+    Window elsewhere = XCreateSimpleWindow(other, DefaultRootWindow(other), 700, 500, 100, 100, 0, 0, 0);
+    XMapWindow(other, elsewhere);
+    XSync(other, False);
+    ClearLog();
+    server.run("xdotool windowfocus --sync " + std::to_string(elsewhere));
+    ASSERT_TRUE(pumpUntil([] { return Logged("suspend"); })) << Log();
+    EXPECT_EQ(Log(), "suspend Active;");
+    server.run("xdotool windowfocus --sync " + std::to_string(handle));
+    ASSERT_TRUE(pumpUntil([] { return Logged("resume"); })) << Log();
+    EXPECT_EQ(Log(), "suspend Active;resume Active;");
+    XDestroyWindow(other, elsewhere);
+    XSync(other, False);
 }
 
 TEST_F(X11InputTest, TheClickAndTypeCommandsReachAStackInAWindow) {

@@ -159,6 +159,16 @@ TEST_F(X11ScreenTest, DecorationsReachTheWindowManagersHints) {
               "_NET_WM_WINDOW_TYPE_DIALOG");
 }
 
+TEST_F(X11ScreenTest, TheSystemDecorationKeepsAWindowAboveTheOthers) {
+    XoStack* stack = open("Floating", {30, 30, 160, 90}, 4);
+    EXPECT_EQ(prop(stack, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    setScript(stack->getCurrentCard(),
+              "on above\n  set the decorations of this stack to \"title,system\"\nend above\n");
+    stack->getCurrentCard()->sendMessage(XoNAME("above"), nullptr);
+    settle();
+    EXPECT_EQ(Contains(prop(stack, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"), "_NET_WM_STATE_ABOVE");
+}
+
 // A top-level stack of several cards tells the current card's number; a title of its own
 // replaces the name and the number; both follow at the next turn of the main loop.
 TEST_F(X11ScreenTest, TheTitleTellsTheCardAndTheMark) {
@@ -646,6 +656,32 @@ TEST_F(X11ScreenTest, RepaintingReusesTheWindowsTiles) {
     ASSERT_FALSE(pixels.empty());
     EXPECT_EQ(pixels[0], 0xFF0000u);
     EXPECT_EQ(pixels.back(), 0xFF0000u);
+}
+
+TEST_F(X11ScreenTest, TheStacksCompositorRowsShapeItsWindowsTiles) {
+    XoStack* stack = open("Rows", {40, 40, 200, 100}, 1);
+    settle();
+    // 32-pixel tiles by default: 7 x 4 cells, each closed by the card's one tile.
+    XoTileCacheStatistics statistics;
+    ASSERT_TRUE(screen->getWindowTileStatistics(stack, statistics));
+    EXPECT_EQ(statistics.tiles_active, 28u);
+    setScript(stack->getCurrentCard(), "on rows pSize, pLimit\n  set the compositorType of this stack to "
+                                       "\"software\"\n  set the compositorTileSize of this stack to pSize\n"
+                                       "  set the compositorCacheLimit of this stack to pLimit\nend rows\n");
+    run(stack->getCurrentCard(), "rows 64, 4194304");
+    ASSERT_TRUE(pumpUntil([&] {
+        return screen->getWindowTileStatistics(stack, statistics) && statistics.tiles_active == 8u;
+    })) << statistics.tiles_active;
+    // A limit too small for one frame's tiles: the window draws the card without them.
+    run(stack->getCurrentCard(),
+        "set the backColor of this card to \"0,255,0\"\ncreate graphic \"Box\"\n"
+        "set the style of it to \"rectangle\"\nset the filled of it to true\n"
+        "set the rect of it to \"10,10,50,50\"\nset the backColor of it to \"0,0,255\"\n"
+        "rows 16, 512");
+    ASSERT_TRUE(pumpUntil([&] { return pixels(stack, 20, 20) == 0x0000FFu; }))
+        << std::hex << pixels(stack, 20, 20);
+    EXPECT_EQ(pixels(stack, 2, 2), 0x00FF00u);
+    EXPECT_EQ(pixels(stack, 199, 99), 0x00FF00u);
 }
 
 } // namespace

@@ -7,9 +7,10 @@
 // screen and back; a stack shown as a popup menu takes the pointer, a click in it reaches its
 // card and closes it, a click elsewhere only closes it; hiding the task bar takes the dock
 // windows of other clients off the screen and showing it puts them back; a click on the
-// backdrop tells the default stack; a stack opened again in its mode comes forward with the focus
-// (restored when iconified), a window that closes or hides gives the focus back to the front
-// window, a stack whose first open message fails is shown open, and a window opened after
+// backdrop tells the default stack; the working area follows a panel's and the task bar, and the
+// default stack hears "desktopChanged"; a stack opened again in its mode comes forward with the
+// focus (restored when iconified), a window that closes or hides gives the focus back to the
+// front window, a stack whose first open message fails is shown open, and a window opened after
 // another closed shows only its own card.
 #include "platform/x11/tests/x11_gui_fixture.h"
 
@@ -466,6 +467,50 @@ TEST_F(X11WindowModesTest, HidingTheTaskBarTakesTheDocksOff) {
     EXPECT_EQ(mapState(dock), "IsViewable");
     XDestroyWindow(other, dock);
     XSync(other, False);
+}
+
+TEST_F(X11WindowModesTest, TheWorkingAreaFollowsTheDesktopAndTheTaskBar) {
+    XoStack* main = open("Main", {100, 100, 300, 200});
+    setScript(main->getCurrentCard(), CardScript() + ::Logger("desktopChanged"));
+    ClearLog();
+    // A panel of another client reserves the bottom 40 pixels: the working area shrinks and the
+    // default stack hears of it.
+    Display* other = server.display();
+    Window root_window = DefaultRootWindow(other);
+    Atom workarea = XInternAtom(other, "_NET_WORKAREA", False);
+    long area[4] = {0, 0, 1280, 984};
+    XChangeProperty(other, root_window, workarea, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(area), 4);
+    Window dock = XCreateSimpleWindow(other, root_window, 0, 984, 1280, 40, 0, 0, 0);
+    Atom type = XInternAtom(other, "_NET_WM_WINDOW_TYPE", False);
+    Atom dock_type = XInternAtom(other, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(other, dock, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&dock_type), 1);
+    XMapWindow(other, dock);
+    XSync(other, False);
+    ASSERT_TRUE(pumpUntil([&] { return screen->getWorkingArea().height == 984 && Logged("desktopChanged"); }))
+        << screen->getWorkingArea().height << " " << Log();
+    EXPECT_EQ(Log(), "desktopChanged Main;");
+    // With the task bar hidden the working area is the whole screen.
+    run(Xodefaultstack.get(), "hide taskbar");
+    settle();
+    EXPECT_EQ(mapState(dock), "IsUnMapped");
+    EXPECT_EQ(screen->getWorkingArea().height, 1024);
+    // Showing the backdrop then shows the task bar again and covers the whole screen.
+    screen->showBackdrop({0x2000, 0x4000, 0x6000});
+    settle();
+    EXPECT_EQ(mapState(dock), "IsViewable");
+    EXPECT_EQ(screen->getWorkingArea().height, 984);
+    std::string info = server.run("xwininfo -id " + std::to_string(screen->getBackdropWindow()));
+    EXPECT_EQ(Contains(info, "Height: 1024"), "Height: 1024");
+    EXPECT_EQ(Contains(info, "Width: 1280"), "Width: 1280");
+    // The panel goes: the backdrop follows the working area.
+    XDeleteProperty(other, root_window, workarea);
+    XDestroyWindow(other, dock);
+    XSync(other, False);
+    ASSERT_TRUE(pumpUntil([&] { return screen->getWorkingArea().height == 1024; }));
+    screen->hideBackdrop();
+    settle();
 }
 
 TEST_F(X11WindowModesTest, EachModeSendsTheOpenAndCloseMessagesInTheirOrder) {
