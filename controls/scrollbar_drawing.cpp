@@ -49,15 +49,6 @@ XoColor Mix(const XoColor& a, const XoColor& b, uint32_t parts_of_b, uint32_t pa
     return {channel(a.red, b.red), channel(a.green, b.green), channel(a.blue, b.blue)};
 }
 
-XoColor ColourOf(XoObject* object, uint32_t index) {
-    XoColor colour{};
-    uint32_t pattern = 0;
-    int16_t origin_x = 0, origin_y = 0;
-    if (!object->getColorOrPattern(index, false, false, colour, pattern, origin_x, origin_y, object, false))
-        XoObjectDefaultColour(index, false, object, colour);
-    return colour;
-}
-
 } // namespace
 
 // The drawing steps, with access to the bar's fields.
@@ -164,7 +155,7 @@ struct XoScrollbarDrawing {
     // The Macintosh progress bar: a fill shaded from its edges inwards and crossed by stripes, a
     // one-pixel edge where it ends, a shaded groove beyond.
     void macProgress(const XoRectangle& j, int32_t end) {
-        XoColor fill = ColourOf(&s, kHilite);
+        XoColor fill = XoObjectEffectiveColour(&s, kHilite);
         XoRectangle groove = {int16_t(end), j.y, uint16_t(std::max(0, j.x + j.width - end)), j.height};
         for (int32_t step = 0; step < 3 && groove.height > 2 * step; step++) {
             c->setForeground(Mix(kMacLightGrey, kMacDarkGrey, uint32_t(2 - step), 8));
@@ -200,7 +191,7 @@ struct XoScrollbarDrawing {
         const XoRectangle& r = s.getRect();
         double k = inner.height >= 26 ? 1 : inner.height / 26.0;
         int32_t groove = r.y + std::min(int32_t(std::floor(r.height * 0.25 * k)) + 1, 8);
-        const XoColor top = ColourOf(&s, kTop);
+        const XoColor top = XoObjectEffectiveColour(&s, kTop);
         const XoColor lines[4] = {c->getGray(), c->getBlack(), top, top};
         for (int32_t i = 0; i < 4; i++) {
             c->setForeground(lines[i]);
@@ -236,7 +227,7 @@ struct XoScrollbarDrawing {
             c->drawLines(right, 3, false);
         };
         edges(outer, top, c->getBlack());
-        edges(inner_edge, ColourOf(&s, kBack), c->getGray());
+        edges(inner_edge, XoObjectEffectiveColour(&s, kBack), c->getGray());
     }
 
     // The Macintosh slider: a rounded track with shaded ends and a pointed thumb in greys.

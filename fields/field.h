@@ -356,8 +356,11 @@ class XoField : public XoControl, public XoParagraphOwner {
     // false past its end. Without composed text, the caret's.
     bool compositionCaretRect(int32_t offset, XoRectangle& r_rect);
     bool isComposing() const;
-    // The composed text's underline (the converted clause's thicker), drawn before the caret.
-    void drawComposition(XoContext* context);
+    // A hilited line of a list (its rectangle across the text area) framed by a 3-D border of
+    // the field's border width when threeDHilite is set.
+    void drawThreeDHilite(XoContext* context, const XoRectangle& rect);
+    // The converted clause of the composition (offsets into the composed text; equal when none).
+    bool getConvertedClause(int32_t& r_start, int32_t& r_end) const;
     // Input methods switched on for text entry (an unlocked field gaining the focus) or off.
     void activateInputMethod(bool on);
 

@@ -13,8 +13,6 @@
 #include "foundation/text/string.h"
 #include "installer/mode_hooks.h"
 #include "objects/object_handle.h"
-#include "rendering/drawing_context.h"
-#include "rendering/object_painting.h"
 #include "runtime/event_queue.h"
 #include "stacks/stack.h"
 
@@ -219,29 +217,11 @@ bool XoField::compositionCaretRect(int32_t offset, XoRectangle& r_rect) {
     return true;
 }
 
-void XoField::drawComposition(XoContext* context) {
-    if (!isComposing() || s_composition.length == 0) return;
-    int32_t from = s_composition.start, to = from;
-    XoParagraph* paragraph = XoFieldParagraphAtIndex(m_paragraphs, from, to);
-    int32_t origin_x = getTextOriginX(), top = getParagraphTop(paragraph);
-    int32_t end = std::min(from + s_composition.length, int32_t(paragraph->getLength()));
-    XoContextSetObjectColour(context, this, 0);
-    // Each composed character underlined along its line at the line's bottom (the converted
-    // clause two pixels thick).
-    XoParagraphRect left = paragraph->getCaretRect(from, m_fixed_height, false, 0);
-    for (int32_t index = from; index < end; index++) {
-        XoParagraphRect right = paragraph->getCaretRect(index + 1, m_fixed_height, false, 0);
-        if (right.y == left.y && right.x > left.x) {
-            int32_t offset = index - s_composition.start;
-            bool converted = offset >= s_composition.clause_start && offset < s_composition.clause_end;
-            int32_t thickness = converted ? 2 : 1;
-            int32_t y = top + left.y + left.height - thickness;
-            context->fillRect(XoRectangle{int16_t(origin_x + left.x), int16_t(y), uint16_t(right.x - left.x),
-                                          uint16_t(thickness)},
-                              false);
-        }
-        left = right;
-    }
+bool XoField::getConvertedClause(int32_t& r_start, int32_t& r_end) const {
+    if (!isComposing()) return false;
+    r_start = s_composition.clause_start;
+    r_end = s_composition.clause_end;
+    return true;
 }
 
 void XoField::activateInputMethod(bool on) {

@@ -1,8 +1,9 @@
 // Drawing the field through the engine's drawing context: its sunken 3-D or plain border, the
 // opaque background of the text area, each visible paragraph (background colour, the selection
 // hilite, list markers, the runs with their fonts, colours, underline, strikeout, link colours
-// and flagged marks, inline images, the found box, the paragraph's borders and grid lines), the field's own
-// grid lines and the embedded scrollbars.
+// and flagged marks, boxes and 3-D boxes, the selected text in the look's selected-text colour,
+// inline images, the found box, an input method's composition underline, the paragraph's borders
+// and grid lines), the field's own grid lines and the embedded scrollbars.
 #include "fields/field.h"
 
 #include "controls/scrollbar.h"
@@ -10,6 +11,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "images/image.h"
+#include "objects/object_drawing.h"
 #include "rendering/drawing_context.h"
 #include "rendering/engine_fonts.h"
 #include "rendering/object_painting.h"
@@ -22,6 +24,8 @@
 namespace {
 
 enum : uint16_t {
+    kStyleBox = 0x0400,
+    kStyleThreeDBox = 0x0800,
     kStyleUnderline = 0x1000,
     kStyleStrikeout = 0x2000,
     kStyleLink = 0x4000,
@@ -65,67 +69,6 @@ int32_t DrawnLength(const XoParagraph& paragraph, const XoBlock& run, int32_t st
     return std::max(end - start, 0);
 }
 
-void DrawRun(const DrawState& state, const XoParagraph& paragraph, XoBlock* run, float x, int32_t baseline) {
-    XoContext* context = state.context;
-    int16_t shift = 0;
-    if (run->getShift(shift)) baseline += shift;
-    if (run->getSize() == 0) return;
-    if (run->getImage() != nullptr) {
-        // The picture centred over its advance with its bottom on the baseline.
-        if (XoImage* image = state.field->liveInlineImage(run->getImage()); image != nullptr) {
-            XoRectangle rect = image->getRect();
-            image->drawCentered(context, int16_t(std::floor(x) + rect.width / 2),
-                                int16_t(baseline - rect.height / 2), false);
-        }
-        return;
-    }
-    uint16_t style = state.fieldStyle;
-    run->getTextStyle(style);
-    XoColor colour{};
-    bool own_colour = run->getTextColor(colour);
-    bool link = (style & kStyleLink) != 0;
-    bool underline = (style & kStyleUnderline) != 0;
-    if (link && !own_colour) {
-        uint32_t flags = run->getFlags();
-        colour = (flags & kXoBlockLinkPressed) != 0
-                     ? (state.links ? state.links->hiliteColor : kDefaultLinkHiliteColour)
-                 : (flags & kXoBlockVisited) != 0
-                     ? (state.links ? state.links->visitedColor : kDefaultLinkVisitedColour)
-                     : (state.links ? state.links->color : kDefaultLinkColour);
-        own_colour = true;
-    }
-    if (link && (state.links == nullptr || state.links->underline)) underline = true;
-    XoColor background{};
-    if (run->getBackgroundColor(background)) {
-        context->setForeground(background);
-        context->fillRect(Rect(int32_t(std::floor(x)), baseline - int32_t(std::ceil(run->getAscent())),
-                               int32_t(std::ceil(run->getWidth(false))),
-                               int32_t(std::ceil(run->getAscent() + run->getDescent()))),
-                          false);
-    }
-    if (own_colour) {
-        context->setForeground(colour);
-    } else {
-        ForegroundIndex(state, 0);
-    }
-    int32_t length = DrawnLength(paragraph, *run, run->getIndex(), run->getEnd());
-    if (length > 0)
-        context->drawTextSubstring(x, int16_t(baseline), paragraph.getTextRef(), uint32_t(run->getIndex()),
-                                   uint32_t(length), run->getFont(), false, 0, uint8_t(run->getLevel() & 1));
-    float width = run->getWidth(false);
-    int32_t thickness = int32_t(std::ceil(XoFontGetAscent(run->getFont()) * 0.0625f));
-    if (underline)
-        context->fillRect(
-            Rect(int32_t(std::floor(x)), baseline + thickness, int32_t(std::ceil(width)), thickness), false);
-    if ((style & kStyleStrikeout) != 0) {
-        int32_t average =
-            int32_t(XoFontMeasureTextFloat(run->getFont(), XoSTR("x"), XoGAffineTransformMakeIdentity()));
-        context->fillRect(Rect(int32_t(std::floor(x)), baseline - average / 2 - thickness / 2,
-                               int32_t(std::ceil(width)), thickness),
-                          false);
-    }
-}
-
 // The flagged runs of a segment: a red dashed line 1 pixel below the baseline under each stretch.
 void DrawFlagged(const DrawState& state, const XoSegment* segment, float text_left, int32_t baseline) {
     XoContext* context = state.context;
@@ -156,6 +99,180 @@ void DrawFlagged(const DrawState& state, const XoSegment* segment, float text_le
         if (run == segment->lastBlock) break;
     }
     flush();
+}
+
+// The parts of a run drawn apart: its glyphs in one colour, with underline and strikeout.
+void DrawRunText(XoContext* context, const XoParagraph& paragraph, XoBlock* run, float x, int32_t baseline,
+                 uint16_t style, bool underline) {
+    int32_t length = DrawnLength(paragraph, *run, run->getIndex(), run->getEnd());
+    if (length > 0)
+        context->drawTextSubstring(x, int16_t(baseline), paragraph.getTextRef(), uint32_t(run->getIndex()),
+                                   uint32_t(length), run->getFont(), false, 0, uint8_t(run->getLevel() & 1));
+    float width = run->getWidth(false);
+    int32_t thickness = int32_t(std::ceil(XoFontGetAscent(run->getFont()) * 0.0625f));
+    if (underline)
+        context->fillRect(
+            Rect(int32_t(std::floor(x)), baseline + thickness, int32_t(std::ceil(width)), thickness), false);
+    if ((style & kStyleStrikeout) != 0) {
+        int32_t average =
+            int32_t(XoFontMeasureTextFloat(run->getFont(), XoSTR("x"), XoGAffineTransformMakeIdentity()));
+        context->fillRect(Rect(int32_t(std::floor(x)), baseline - average / 2 - thickness / 2,
+                               int32_t(std::ceil(width)), thickness),
+                          false);
+    }
+}
+
+// Whether two colours agree in the high byte of each channel.
+bool SameHighBytes(const XoColor& a, const XoColor& b) {
+    return (a.red >> 8) == (b.red >> 8) && (a.green >> 8) == (b.green >> 8) && (a.blue >> 8) == (b.blue >> 8);
+}
+
+// The colour of selected text: outside the Macintosh look (or in a field that arms its lines)
+// the run's own colour (a link's) or the selected-text colour; in the Macintosh look the
+// back colour where the text colour is the hilite colour, else the run's own colour or the
+// selected-text colour.
+void SelectedTextColour(const DrawState& state, bool own_colour, const XoColor& colour) {
+    bool mac = Xolookandfeel == kXoLookAndFeelMacintosh;
+    uint32_t selected = mac ? 10 : 11;
+    if (mac && !state.field->hasFlag(kXoFieldFlagAutoArm) &&
+        SameHighBytes(XoObjectEffectiveColour(state.field, 0), XoObjectEffectiveColour(state.field, 2))) {
+        ForegroundIndex(state, 1);
+    } else if (own_colour) {
+        state.context->setForeground(colour);
+    } else {
+        ForegroundIndex(state, selected);
+    }
+}
+
+// The sides of a boxed run's box that are drawn.
+enum : uint8_t {
+    kBoxLeft = 1,
+    kBoxRight = 2,
+};
+
+// The box style of a text style: threeDBox, box or none.
+uint16_t BoxStyle(uint16_t style) {
+    if ((style & kStyleThreeDBox) != 0) return kStyleThreeDBox;
+    return style & kStyleBox;
+}
+
+uint16_t StyleOf(const DrawState& state, XoBlock* run) {
+    uint16_t style = state.fieldStyle;
+    run->getTextStyle(style);
+    return style;
+}
+
+// One run at x (the segment's text left plus the run's x), with the part of the paragraph's
+// selection [selection_start, selection_end) that falls in it in the selected-text colour.
+void DrawRun(const DrawState& state, const XoParagraph& paragraph, XoBlock* run, float text_left,
+             int32_t baseline, int32_t selection_start, int32_t selection_end, uint8_t box_join) {
+    XoContext* context = state.context;
+    float x = text_left + run->getX();
+    int16_t shift = 0;
+    if (run->getShift(shift)) baseline += shift;
+    if (run->getSize() == 0) return;
+    if (run->getImage() != nullptr) {
+        // The picture centred over its advance with its bottom on the baseline.
+        if (XoImage* image = state.field->liveInlineImage(run->getImage()); image != nullptr) {
+            XoRectangle rect = image->getRect();
+            image->drawCentered(context, int16_t(std::floor(x) + rect.width / 2),
+                                int16_t(baseline - rect.height / 2), false);
+        }
+        return;
+    }
+    uint16_t style = StyleOf(state, run);
+    XoColor colour{};
+    bool own_colour = run->getTextColor(colour);
+    bool link = (style & kStyleLink) != 0;
+    bool underline = (style & kStyleUnderline) != 0;
+    if (link && !own_colour) {
+        uint32_t flags = run->getFlags();
+        colour = (flags & kXoBlockLinkPressed) != 0
+                     ? (state.links ? state.links->hiliteColor : kDefaultLinkHiliteColour)
+                 : (flags & kXoBlockVisited) != 0
+                     ? (state.links ? state.links->visitedColor : kDefaultLinkVisitedColour)
+                     : (state.links ? state.links->color : kDefaultLinkColour);
+        own_colour = true;
+    }
+    if (link && (state.links == nullptr || state.links->underline)) underline = true;
+    float width = run->getWidth(false);
+    int32_t ascent = int32_t(std::ceil(run->getAscent()));
+    int32_t height = int32_t(std::ceil(run->getAscent() + run->getDescent()));
+    XoColor background{};
+    if (run->getBackgroundColor(background)) {
+        context->setForeground(background);
+        context->fillRect(Rect(int32_t(std::floor(x)), baseline - ascent, int32_t(std::ceil(width)), height),
+                          false);
+    }
+    auto normal = [&]() {
+        if (own_colour)
+            context->setForeground(colour);
+        else
+            ForegroundIndex(state, 8);
+    };
+    int32_t a = std::max(selection_start, run->getIndex()), b = std::min(selection_end, run->getEnd());
+    if (a < b) {
+        // Three clipped passes: before and after the selection in the run's colour, the selected
+        // part (from the x of its first index to that of its last, either side for right-to-left
+        // text) in the selected-text colour.
+        float xa = text_left + run->getXOfIndex(a), xb = text_left + run->getXOfIndex(b);
+        int32_t left = int32_t(std::floor(std::min(xa, xb))), right = int32_t(std::ceil(std::max(xa, xb)));
+        XoRectangle clip = context->getClip();
+        int32_t clip_right = clip.x + int32_t(clip.width);
+        struct Part {
+            int32_t from, to;
+            bool selected;
+        } parts[] = {{clip.x, left, false}, {left, right, true}, {right, clip_right, false}};
+        for (const Part& part : parts) {
+            if (part.to <= part.from) continue;
+            context->save();
+            context->clipRect(Rect(part.from, clip.y, part.to - part.from, clip.height));
+            if (part.selected)
+                SelectedTextColour(state, own_colour, colour);
+            else
+                normal();
+            DrawRunText(context, paragraph, run, x, baseline, style, underline);
+            context->restore();
+        }
+    } else {
+        normal();
+        DrawRunText(context, paragraph, run, x, baseline, style, underline);
+    }
+    uint16_t box = BoxStyle(style);
+    if (box != 0 && !paragraph.getVGrid()) {
+        // The box round the run, open on a side where a run of the same box style goes on.
+        XoRectangle rect =
+            Rect(int32_t(std::floor(x)) - 1, baseline - ascent, int32_t(std::ceil(width)) + 2, height);
+        int32_t from = (box_join & kBoxLeft) != 0 ? rect.x : int32_t(std::floor(x));
+        int32_t to =
+            (box_join & kBoxRight) != 0 ? rect.x + int32_t(rect.width) : int32_t(std::ceil(x + width));
+        context->save();
+        context->clipRect(Rect(from, rect.y, to - from, rect.height));
+        if (box == kStyleThreeDBox)
+            XoContextDrawObject3DBorder(context, state.field, rect, 0, 1);
+        else
+            XoContextDrawObjectBorder(context, state.field, rect, 1);
+        context->restore();
+    }
+}
+
+// The runs of a segment: each boxed run's box joins those of its boxed neighbours.
+void DrawSegment(const DrawState& state, const XoParagraph& paragraph, XoSegment* segment, float text_left,
+                 int32_t baseline, int32_t selection_start, int32_t selection_end) {
+    uint16_t previous_box = 0;
+    for (XoBlock* run = segment->firstBlock;; run = run->next()) {
+        bool last = run == segment->lastBlock;
+        uint16_t box = BoxStyle(StyleOf(state, run));
+        uint8_t join = 0;
+        if (box != 0) {
+            if (previous_box != box) join |= kBoxLeft;
+            if (last || BoxStyle(StyleOf(state, run->next())) != box) join |= kBoxRight;
+        }
+        DrawRun(state, paragraph, run, text_left, baseline, selection_start, selection_end, join);
+        previous_box = box;
+        if (last) break;
+    }
+    DrawFlagged(state, segment, text_left, baseline);
 }
 
 // The selection hilite of one line: each run's selected part, and the text area's edges when
@@ -260,6 +377,38 @@ void DrawFoundBox(const DrawState& state, const XoParagraph& paragraph, const Xo
     if (ends) context->fillRect(Rect(right, top, 1, height), false);
 }
 
+// The part of [start, end) in a line as a span of x (false when none of it lies there).
+bool LineSpan(const XoParagraph& paragraph, const XoLine* line, int32_t line_x, int32_t start, int32_t end,
+              int32_t& r_left, int32_t& r_right) {
+    int32_t line_start = line->getStart(), line_end = line->getEnd();
+    if (end <= line_start || start >= line_end) return false;
+    float a = start >= line_start ? paragraph.getLineXOfIndex(line, start) : 0.0f;
+    float b = end <= line_end ? paragraph.getLineXOfIndex(line, end) : line->width;
+    r_left = line_x + int32_t(std::floor(std::min(a, b)));
+    r_right = line_x + int32_t(std::ceil(std::max(a, b)));
+    return r_right > r_left;
+}
+
+// An input method's composition in a line: a grey rule along the line's bottom row, the
+// converted clause over it in black two pixels thick.
+void DrawCompositionUnderline(const DrawState& state, const XoParagraph& paragraph, const XoLine* line,
+                              int32_t line_x, int32_t bottom, const XoParagraph::Marks& marks) {
+    XoContext* context = state.context;
+    int32_t left = 0, right = 0;
+    if (!LineSpan(paragraph, line, line_x, marks.compositionStart, marks.compositionEnd, left, right)) return;
+    context->save();
+    context->setForeground(context->getGray());
+    context->fillRect(Rect(left, bottom, right - left, 1), false);
+    int32_t from = marks.compositionStart + marks.convertedStart,
+            to = marks.compositionStart + marks.convertedEnd;
+    if (to > from && LineSpan(paragraph, line, line_x, from, to, left, right)) {
+        context->setForeground(context->getBlack());
+        context->fillRect(Rect(left, bottom - 1, right - left, 2), false);
+    }
+    context->restore();
+    ForegroundIndex(state, 0);
+}
+
 // The rectangles a paragraph draws its background, borders and grid lines by.
 struct ParagraphBoxes {
     int32_t textLeft, textTop, textRight, textBottom;
@@ -351,7 +500,7 @@ void DrawBorders(const DrawState& state, const XoParagraph& paragraph, const Par
 } // namespace
 
 void XoParagraph::draw(XoContext* context, XoObject* field_object, int32_t x, int32_t y, uint16_t fixed,
-                       int32_t area_left, int32_t area_right, int32_t found_start, int32_t found_end) {
+                       int32_t area_left, int32_t area_right, const Marks& marks) {
     if (m_lines == nullptr || isHidden()) return;
     auto* field = static_cast<XoField*>(field_object);
     const XoStackLinkColors* links = nullptr;
@@ -375,7 +524,19 @@ void XoParagraph::draw(XoContext* context, XoObject* field_object, int32_t x, in
         (start != end && start != kXoParagraphNoIndex && end != kXoParagraphNoIndex) || from_start || to_end;
     if (start == kXoParagraphNoIndex) start = end = 0;
     if (start > end) std::swap(start, end);
-    if (found_start > found_end) std::swap(found_start, found_end);
+    // The selected characters, which draw in the selected-text colour.
+    int32_t selected_from = from_start ? 0 : start, selected_to = to_end ? int32_t(getLength()) : end;
+    if (!selected) selected_from = selected_to = 0;
+    int32_t found_start = std::min(marks.foundStart, marks.foundEnd);
+    int32_t found_end = std::max(marks.foundStart, marks.foundEnd);
+    // The marker of a paragraph selected from its start (not the first) in the back colour,
+    // unless the Macintosh look draws it over a hilite unlike the text.
+    uint32_t marker_colour = 0;
+    if (from_start && this != owner().getParagraphs()) {
+        bool mac_keeps = Xolookandfeel == kXoLookAndFeelMacintosh && !field->hasFlag(kXoFieldFlagAutoArm) &&
+                         !SameHighBytes(XoObjectEffectiveColour(field, 0), XoObjectEffectiveColour(field, 2));
+        if (!mac_keeps) marker_colour = 1;
+    }
     XoRectangle clip = context->getClip();
     bool vgrid = getVGrid();
     int32_t line_top = top;
@@ -386,8 +547,11 @@ void XoParagraph::draw(XoContext* context, XoObject* field_object, int32_t x, in
             int32_t line_x = x + getLineX(line);
             int32_t baseline = line_top + int32_t(std::ceil(line->ascent)) - 1;
             if (fixed != 0) baseline = line_top + int32_t(fixed) - int32_t(std::ceil(line->descent)) - 1;
-            if (selected)
+            if (selected) {
                 DrawLineSelection(state, *this, line, line_x, line_top, h, start, end, from_start, to_end);
+                if (from_start && to_end && field->isListField())
+                    field->drawThreeDHilite(context, Rect(area_left, line_top, area_right - area_left, h));
+            }
             uint32_t style = getListStyle();
             if (line == m_lines && style != kXoListStyleNone && style != kXoListStyleSkip) {
                 XoStringRef label = nullptr;
@@ -401,23 +565,22 @@ void XoParagraph::draw(XoContext* context, XoObject* field_object, int32_t x, in
                     made = getListLabel(last, label);
                 }
                 if (made) {
-                    ForegroundIndex(state, 0);
+                    ForegroundIndex(state, marker_colour);
                     context->drawText(float(line_x - getListMarkerIndent()), int16_t(baseline), label,
                                       owner().getTextFont(), false, 0, 0);
+                    ForegroundIndex(state, 0);
                 }
                 XoValueRelease(label);
             }
             for (XoSegment* segment = line->firstSegment;; segment = segment->next()) {
                 float text_left = float(line_x) + segment->getTextLeft(vgrid);
-                for (XoBlock* run = segment->firstBlock;; run = run->next()) {
-                    DrawRun(state, *this, run, text_left + run->getX(), baseline);
-                    if (run == segment->lastBlock) break;
-                }
-                DrawFlagged(state, segment, text_left, baseline);
+                DrawSegment(state, *this, segment, text_left, baseline, selected_from, selected_to);
                 if (segment == line->lastSegment) break;
             }
             if (found_start != found_end)
                 DrawFoundBox(state, *this, line, line_x, line_top, h, found_start, found_end);
+            if (marks.compositionStart != marks.compositionEnd)
+                DrawCompositionUnderline(state, *this, line, line_x, line_top + h - 1, marks);
         }
         line_top += h;
         if (line->next() == m_lines) break;
@@ -441,6 +604,12 @@ void XoField::draw(XoContext* context, const XoRectangle& dirty, bool, bool) {
     for (XoScrollbar* bar : {m_vscrollbar, m_hscrollbar})
         if (bar != nullptr) bar->draw(context, dirty, false, false);
     context->restore();
+}
+
+void XoField::drawThreeDHilite(XoContext* context, const XoRectangle& rect) {
+    if (!hasFlag(kXoFieldFlagThreeDHilite)) return;
+    XoContextDrawObject3DBorder(context, this, rect, 0, m_border_width);
+    XoContextSetObjectColour(context, this, 0);
 }
 
 void XoField::setFound(int32_t start, int32_t end) {
@@ -470,6 +639,11 @@ void XoField::drawText(XoContext* context, const XoRectangle& dirty) {
     int32_t x = getTextOriginX();
     int32_t y = getTextOriginY() + m_top_margin - m_vscroll;
     const XoParagraph* last = nullptr;
+    // The composition lies in one paragraph (it holds no breaks).
+    int32_t composition_start = 0, composition_end = 0, converted_start = 0, converted_end = 0;
+    bool composing = getCompositionRange(composition_start, composition_end) &&
+                     composition_end > composition_start &&
+                     getConvertedClause(converted_start, converted_end);
     if (m_paragraphs != nullptr) {
         XoParagraph* paragraph = m_paragraphs;
         int32_t offset = 0;
@@ -478,11 +652,18 @@ void XoField::drawText(XoContext* context, const XoRectangle& dirty) {
             int32_t length = int32_t(paragraph->getLength());
             if (y >= bottom) break;
             if (y + height > top) {
-                int32_t found_start = std::clamp(m_found_start - offset, -1, length);
-                int32_t found_end = std::clamp(m_found_end - offset, 0, length + 1);
-                if (m_found_end <= offset || m_found_start > offset + length) found_start = found_end = 0;
-                paragraph->draw(context, this, x, y, m_fixed_height, area.x, area.x + area.width, found_start,
-                                found_end);
+                XoParagraph::Marks marks;
+                marks.foundStart = std::clamp(m_found_start - offset, -1, length);
+                marks.foundEnd = std::clamp(m_found_end - offset, 0, length + 1);
+                if (m_found_end <= offset || m_found_start > offset + length)
+                    marks.foundStart = marks.foundEnd = 0;
+                if (composing && composition_start >= offset && composition_start <= offset + length) {
+                    marks.compositionStart = composition_start - offset;
+                    marks.compositionEnd = std::min(composition_end - offset, length);
+                    marks.convertedStart = converted_start;
+                    marks.convertedEnd = converted_end;
+                }
+                paragraph->draw(context, this, x, y, m_fixed_height, area.x, area.x + area.width, marks);
             }
             y += height;
             offset += length + 1;
@@ -491,7 +672,6 @@ void XoField::drawText(XoContext* context, const XoRectangle& dirty) {
         last = m_paragraphs->previous();
     }
     drawGrid(context, last, area, x, y, bottom);
-    drawComposition(context);
     drawCaret(context);
     // The drop caret of a drag over the field, a one-pixel line in the foreground colour.
     if (XoRectangle drop = getDropCaretBox(); drop.width != 0 && drop.height != 0) {

@@ -283,9 +283,16 @@ class XoParagraph : public XoDLList {
 
     // Drawing (field_draw.cpp): the paragraph with its top-left at (x, y) for its field, the text
     // area spanning area_left to area_right (where selections that run on are filled to), with
-    // the found box over [found_start, found_end) (none when equal).
+    // the marks of the ranges (in the paragraph's indices; none where a start equals its end).
+    struct Marks {
+        // The found box.
+        int32_t foundStart = 0, foundEnd = 0;
+        // An input method's composition (underlined in grey) and its converted clause (in black).
+        int32_t compositionStart = 0, compositionEnd = 0;
+        int32_t convertedStart = 0, convertedEnd = 0;
+    };
     void draw(XoContext* context, XoObject* field, int32_t x, int32_t y, uint16_t fixed, int32_t area_left,
-              int32_t area_right, int32_t found_start = 0, int32_t found_end = 0);
+              int32_t area_right, const Marks& marks);
 
     // Stack files.
     uint32_t getMinimumStackFileVersion() const;

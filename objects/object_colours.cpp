@@ -293,3 +293,12 @@ void XoObjectDefaultColour(uint32_t index, bool reversed, const XoObject* object
         break;
     }
 }
+
+XoColor XoObjectEffectiveColour(XoObject* object, uint32_t index) {
+    XoColor colour{};
+    uint32_t pattern = 0;
+    int16_t origin_x = 0, origin_y = 0;
+    if (!object->getColorOrPattern(index, false, false, colour, pattern, origin_x, origin_y, object, false))
+        XoObjectDefaultColour(index, false, object, colour);
+    return colour;
+}

@@ -29,6 +29,9 @@ extern XoColor Xosystemhilitecolor;
 // (0, 0, 0x8080), 3 black, 4 white (black reversed), 5 black (white reversed), 6 black, 7 the
 // system highlight. Indexes 8-14 share slots 0-2.
 void XoObjectDefaultColour(uint32_t index, bool reversed, const XoObject* object, XoColor& r_colour);
+// The object's effective colour of an index (its own, an owner's, else the fixed one); a pattern
+// counts as the fixed colour.
+XoColor XoObjectEffectiveColour(XoObject* object, uint32_t index);
 
 // The two strips of a drop shadow (in the shadow colour, index 6): along the bottom and right for
 // a positive offset, along the top and left for a negative one; none for 0.

@@ -1,8 +1,10 @@
 // Drawing a field through a raster context over white pixels, in Liberation Mono at 10 pixels
 // (6 pixels a character, lines 13 high, the first line's top at y 4, the text's left at x 8):
-// the selection hilite over the selected characters only, a selection that runs on to the next
-// paragraph filled to the text area's edge, link runs in the link colour with their underline,
-// a paragraph's background colour, a transparent field, and a golden picture of it all.
+// the selection hilite over the selected characters only, the selected text in the look's
+// colour, a selection that runs on to the next paragraph filled to the text area's edge, link
+// runs in the link colour with their underline, boxes and 3-D boxes of runs, the composition's
+// underline, a list's 3-D hilite, a paragraph's background colour, a transparent field, and
+// golden pictures of them.
 #include "fields/field.h"
 #include "fields/tests/fields_test_support.h"
 
@@ -95,7 +97,9 @@ TEST_F(FieldDraw, TheSelectionHilitesOnlyTheSelectedCharacters) {
     EXPECT_EQ(Pixel(31, 4), kWhite) << "the space before is not selected";
     EXPECT_EQ(Pixel(51, 4), kWhite) << "nor what follows the text";
     EXPECT_TRUE(AnyNear(kBlack, 8, 4, 26, 17)) << "the unselected text is drawn";
-    EXPECT_TRUE(AnyNear(kBlack, 32, 4, 50, 17)) << "and the selected text over its hilite";
+    EXPECT_TRUE(AnyNear(kWhite, 32, 4, 50, 17, 60))
+        << "and the selected text over its hilite, in the back colour";
+    EXPECT_FALSE(AnyNear(kBlack, 32, 4, 50, 17, 60));
 }
 
 TEST_F(FieldDraw, ASelectionRunningOnFillsToTheTextAreasEdge) {
@@ -276,6 +280,184 @@ TEST_F(FieldDraw, GridsRuleEveryLineAndEveryTabStop) {
     EXPECT_EQ(columns[1] - columns[0], 30u);
     EXPECT_EQ(columns[2] - columns[1], 30u);
     ExpectGolden("field_grid");
+}
+
+// Selected text by look: outside the Macintosh look in the selected-text colour (the back
+// colour's slot) or the run's own colour; in the Macintosh look in the text colour, or in the
+// back colour where the text colour is the hilite colour; a field that arms its lines uses the
+// selected-text colour in every look.
+TEST_F(FieldDraw, SelectedTextTakesTheColourOfTheLook) {
+    uint16_t look = Xolookandfeel;
+    constexpr uint32_t kWhitish = kWhite, kRedText = kRed;
+    struct Case {
+        const char* what;
+        uint16_t look;
+        bool own_red, hilite_black, autoarm;
+        uint32_t selected;
+    } cases[] = {
+        {"Windows 95", kXoLookAndFeelWindows95, false, false, false, kWhitish},
+        {"Motif", kXoLookAndFeelMotif, false, false, false, kWhitish},
+        {"Windows 95, a run of its own colour", kXoLookAndFeelWindows95, true, false, false, kRedText},
+        {"Macintosh", kXoLookAndFeelMacintosh, false, false, false, kBlack},
+        {"Macintosh, a run of its own colour", kXoLookAndFeelMacintosh, true, false, false, kRedText},
+        {"Macintosh, the text colour is the hilite", kXoLookAndFeelMacintosh, true, true, false, kWhitish},
+        {"Macintosh, armed lines", kXoLookAndFeelMacintosh, true, true, true, kRedText},
+    };
+    Open("abc def");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Xolookandfeel = c.look;
+        ASSERT_TRUE(field.setText(0, StrUTF8("abc def").get(), false));
+        if (c.own_red) {
+            XoBlock* run = nullptr;
+            ASSERT_TRUE(field.getParagraphs()->getBlockAt(4, false, false)->split(4, run));
+            const XoColor red{0xFFFF, 0, 0};
+            ASSERT_TRUE(run->setTextColor(&red));
+            field.relayout(true);
+        }
+        field.setOwnColor(2, c.hilite_black ? XoColor{0, 0, 0} : XoColor{0xFFFF, 0xFFFF, 0}, nullptr);
+        field.setFlag(c.autoarm, kXoFieldFlagAutoArm);
+        // "def" (x 32 to 50) selected with the "c" before it (x 20 to 26).
+        field.placeCaret(field.getParagraphs(), 2, false);
+        field.placeCaret(field.getParagraphs(), 7, true);
+        std::fill(pixels.begin(), pixels.end(), kWhite);
+        Draw();
+        EXPECT_TRUE(AnyNear(c.selected, 32, 4, 50, 17, 60)) << "the selected glyphs";
+        uint32_t hilite = c.hilite_black ? kBlack : kYellow;
+        for (uint32_t other : {kWhite, kBlack, kRed}) {
+            if (other == c.selected || other == hilite) continue;
+            EXPECT_FALSE(AnyNear(other, 33, 5, 49, 16, 60))
+                << "no glyph in another colour " << std::hex << other;
+        }
+        EXPECT_TRUE(AnyNear(kBlack, 8, 4, 19, 17, 60)) << "the text before the selection keeps its colour";
+    }
+    Xolookandfeel = look;
+}
+
+// Boxed runs: neighbours of one box style share one box in the border colour (no side between
+// them); a 3-D box is raised, its top and left in the top colour, its bottom and right in the
+// bottom colour.
+TEST_F(FieldDraw, BoxedRunsShareOneBoxAndThreeDBoxesAreRaised) {
+    uint16_t look = Xolookandfeel;
+    Xolookandfeel = kXoLookAndFeelWindows95;
+    constexpr uint32_t kBlue = 0xFF0000FF, kGreen = 0xFF00FF00;
+    field.setOwnColor(3, XoColor{0, 0, 0xFFFF}, nullptr);
+    field.setOwnColor(4, XoColor{0, 0xFFFF, 0}, nullptr);
+    field.setOwnColor(5, XoColor{0xFFFF, 0, 0}, nullptr);
+    // "bbb" (x 32 to 50) and " ccc" (50 to 74) boxed, "ddd" (80 to 98) in a 3-D box.
+    Open("aaa bbb ccc ddd");
+    XoParagraph* paragraph = field.getParagraphs();
+    XoBlock *b = nullptr, *c = nullptr, *rest = nullptr, *d = nullptr;
+    ASSERT_TRUE(paragraph->getBlockAt(4, false, false)->split(4, b));
+    ASSERT_TRUE(b->split(7, c));
+    ASSERT_TRUE(c->split(11, rest));
+    ASSERT_TRUE(rest->split(12, d));
+    ASSERT_TRUE(b->setTextStyle(0x0400) && c->setTextStyle(0x0400) && d->setTextStyle(0x0800));
+    // A colour of its own keeps the second boxed run a run of its own.
+    const XoColor almost_black{0x1000, 0x1000, 0x1000};
+    ASSERT_TRUE(c->setTextColor(&almost_black));
+    field.relayout(true);
+    Draw();
+    std::vector<uint32_t> rows;
+    for (uint32_t y = 0; y < 20; ++y)
+        if (Pixel(60, y) == kBlue) rows.push_back(y);
+    ASSERT_EQ(rows.size(), 2u) << "the top and the bottom of the shared box";
+    uint32_t middle = (rows[0] + rows[1]) / 2;
+    EXPECT_EQ(Pixel(31, middle), kBlue) << "its left side, a pixel before the first run";
+    EXPECT_EQ(Pixel(74, middle), kBlue) << "its right side, after the last";
+    EXPECT_NE(Pixel(50, middle), kBlue) << "no side where the two runs meet";
+    EXPECT_NE(Pixel(49, middle), kBlue);
+    EXPECT_NE(Pixel(30, middle), kBlue);
+    EXPECT_EQ(Pixel(40, rows[0] - 1), kWhite) << "nothing above the box";
+    // The 3-D box over the same rows: first and last painted pixels of its row and column.
+    auto first = [&](bool along_row, uint32_t at, uint32_t from, uint32_t to, bool forward) {
+        for (uint32_t i = 0; i < to - from; ++i) {
+            uint32_t v = forward ? from + i : to - 1 - i;
+            uint32_t p = along_row ? Pixel(v, at) : Pixel(at, v);
+            if (p == kGreen || p == kRed) return p;
+        }
+        return kWhite;
+    };
+    EXPECT_EQ(first(true, middle, 76, 102, true), kGreen) << "left side";
+    EXPECT_EQ(first(true, middle, 76, 102, false), kRed) << "right side";
+    EXPECT_EQ(first(false, 90, 0, 22, true), kGreen) << "top";
+    EXPECT_EQ(first(false, 90, 0, 22, false), kRed) << "bottom";
+    EXPECT_EQ(first(false, 60, 0, 22, true), kWhite) << "the plain box has no 3-D edges";
+    // With "cc dd" selected, as a picture.
+    field.placeCaret(paragraph, 9, false);
+    field.placeCaret(paragraph, 14, true);
+    std::fill(pixels.begin(), pixels.end(), kWhite);
+    Draw();
+    ExpectGolden("field_run_boxes");
+    Xolookandfeel = look;
+}
+
+// An input method's composition: a grey rule along the line's bottom row under the composed
+// text, the converted clause over it in black two rows thick.
+TEST_F(FieldDraw, TheCompositionIsUnderlinedInGreyAndItsConvertedClauseInBlack) {
+    Open("ab");
+    field.placeCaret(field.getParagraphs(), 1, false);
+    const std::u16string composed = u"xyz";
+    ASSERT_TRUE(field.replaceCompositionText(composed.data(), uint32_t(composed.size())));
+    field.setConvertedClause(1, 2);
+    Draw();
+    // "axyzb": the composition from x 14 to 32, its clause "y" from 20 to 26; the line's bottom
+    // row is 16.
+    EXPECT_EQ(Pixel(16, 16), kGray);
+    EXPECT_EQ(Pixel(30, 16), kGray);
+    EXPECT_EQ(Pixel(23, 16), kBlack);
+    EXPECT_EQ(Pixel(23, 15), kBlack) << "the clause two rows thick";
+    EXPECT_NE(Pixel(16, 15), kGray) << "the rest one row";
+    EXPECT_EQ(Pixel(11, 16), kWhite) << "not under the text before";
+    EXPECT_EQ(Pixel(35, 16), kWhite) << "nor after";
+    ExpectGolden("field_composition");
+    field.cancelComposition(false);
+}
+
+// The list marker of a paragraph selected from its start (other than the field's first) draws
+// in the back colour over the hilite.
+TEST_F(FieldDraw, TheMarkerOfASelectedListParagraphTakesTheBackColour) {
+    Open("one\ntwo");
+    for (XoParagraph* p : {field.getParagraphs(), field.getParagraphs()->next()})
+        ASSERT_TRUE(p->setListStyle(1));
+    field.relayout(true);
+    field.placeCaret(field.getParagraphs(), 0, false);
+    field.placeCaret(field.getParagraphs()->next(), 3, true);
+    Draw();
+    EXPECT_TRUE(AnyNear(kBlack, 0, 5, 60, 16, 60)) << "the first paragraph's bullet stays black";
+    EXPECT_FALSE(AnyNear(kBlack, 0, 18, 60, 29, 60)) << "the second's bullet and text are light";
+    EXPECT_TRUE(AnyNear(kYellow, 0, 18, 60, 29, 0)) << "over the hilite";
+}
+
+// A hilited line of a list field with threeDHilite is framed by a raised 3-D border of the
+// field's border width across the text area: its top in the top colour, its bottom in the bottom
+// colour; without the setting the hilite is flat.
+TEST_F(FieldDraw, ThreeDHiliteFramesAListsHilitedLine) {
+    uint16_t look = Xolookandfeel;
+    Xolookandfeel = kXoLookAndFeelWindows95;
+    constexpr uint32_t kGreen = 0xFF00FF00;
+    field.setOwnColor(4, XoColor{0, 0xFFFF, 0}, nullptr);
+    field.setOwnColor(5, XoColor{0xFFFF, 0, 0}, nullptr);
+    XoExecContext exec;
+    field.SetBorderWidth(exec, 1);
+    field.setFlag(true, kXoFieldFlagListBehavior | kXoFieldFlagLockText | kXoFieldFlagThreeDHilite);
+    Open("one\ntwo\nthree");
+    uint32_t two = 2;
+    field.setHilitedLines(&two, 1, false);
+    Draw();
+    // The second line's rows: the first and last rows of yellow or frame at x 60.
+    std::vector<uint32_t> framed;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        if (Pixel(60, y) != kWhite) framed.push_back(y);
+    ASSERT_GE(framed.size(), 10u);
+    EXPECT_EQ(Pixel(60, framed.front()), kGreen) << "the top in the top colour";
+    EXPECT_EQ(Pixel(60, framed.back()), kRed) << "the bottom in the bottom colour";
+    EXPECT_EQ(Pixel(60, framed.front() + 3), kYellow) << "the hilite inside";
+    field.setFlag(false, kXoFieldFlagThreeDHilite);
+    std::fill(pixels.begin(), pixels.end(), kWhite);
+    Draw();
+    EXPECT_EQ(Pixel(60, framed.front()), kYellow) << "flat without threeDHilite";
+    Xolookandfeel = look;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/x11/tests/x11_gui_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -87,8 +88,9 @@ TEST_P(X11InputMethodTest, DeadKeysAndComposeMakeOneCharacter) {
 TEST_P(X11InputMethodTest, ACompositionShowsUnderlinedInTheWindow) {
     run(stack->getCurrentCard(), "put \"ab\" into field \"F\"\nselect after char 1 of field \"F\"\n");
     settle();
-    // The window's pixels, and how many are black along the bottom row of a line from one caret
-    // rectangle to another.
+    // The window's pixels, and how many are the display's grey (the composition's underline) along
+    // the line's bottom row under the span from one caret rectangle to another: the row at or
+    // just below the caret's bottom that has the most.
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
     auto underline = [&](const XoRectangle& from, const XoRectangle& to) {
@@ -96,10 +98,14 @@ TEST_P(X11InputMethodTest, ACompositionShowsUnderlinedInTheWindow) {
         XoRedrawUpdateScreen();
         settle();
         pixels = server.capture(screen->getNativeWindow(stack), width, height);
-        int dark = 0, y = from.y + from.height - 1;
-        for (int x = from.x; x < to.x && y < height; x++)
-            dark += (pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF) == 0;
-        return dark;
+        int most = 0;
+        for (int y = from.y + from.height - 1; y < from.y + from.height + 3 && y < height; y++) {
+            int grey = 0;
+            for (int x = from.x; x < to.x; x++)
+                grey += (pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF) == 0x808080;
+            most = std::max(most, grey);
+        }
+        return most;
     };
     XoRectangle start, end;
     ASSERT_TRUE(field->compositionCaretRect(-1, start));
