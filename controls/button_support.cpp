@@ -13,6 +13,8 @@
 #include "objects/template_objects.h"
 #include "objects/undo_list.h"
 #include "rendering/engine_fonts.h"
+#include "rendering/screen_lock.h"
+#include "runtime/display.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
 #include "stacks/stack.h"
@@ -78,7 +80,10 @@ uint8_t XoButtonAcceleratorMask(uint32_t key) {
     return character == 0 || lower ? 7 : 6;
 }
 
-XoButton* XoButtonAcceleratorFind(uint32_t key, uint8_t modifiers, XoObject* stack) {
+namespace {
+
+// The first button of the key and modifiers whose parent is the given group (any when none).
+XoButton* AcceleratorOf(uint32_t key, uint8_t modifiers, const XoObject* parent, XoObject* stack) {
     const uint8_t mask = XoButtonAcceleratorMask(key);
     key = Folded(key);
     XoButton* any = nullptr;
@@ -86,10 +91,17 @@ XoButton* XoButtonAcceleratorFind(uint32_t key, uint8_t modifiers, XoObject* sta
         if (entry.key != key || (entry.modifiers & mask) != (modifiers & mask) || !entry.button.isValid())
             continue;
         auto* button = static_cast<XoButton*>(entry.button.get());
+        if (parent != nullptr && button->getParent() != parent) continue;
         if (stack == nullptr || entry.stack.get() == stack) return button;
         if (any == nullptr) any = button;
     }
     return any;
+}
+
+} // namespace
+
+XoButton* XoButtonAcceleratorFind(uint32_t key, uint8_t modifiers, XoObject* stack) {
+    return AcceleratorOf(key, modifiers, nullptr, stack);
 }
 
 void XoButtonAcceleratorsOfMenu(XoButton* button, bool enter) {
@@ -111,7 +123,18 @@ void XoButtonAcceleratorsOfMenu(XoButton* button, bool enter) {
 }
 
 bool XoButtonHandleAcceleratorKey(XoObject* stack, uint32_t key) {
-    XoButton* button = XoButtonAcceleratorFind(key, uint8_t(Xomodifierstate & 7), stack);
+    const auto modifiers = uint8_t(Xomodifierstate & 7);
+    XoButton* button = nullptr;
+    // A menu bar's own buttons come first: its group hears "mouseDown" (so that its scripts can
+    // bring the menus up to date) before the key is looked for again among its buttons.
+    XoObjectHandle menubar(Xocurrentmenubar.isValid() ? Xocurrentmenubar.get() : Xodefaultmenubar.get());
+    if (menubar.isValid() && AcceleratorOf(key, modifiers, menubar.get(), nullptr) != nullptr) {
+        XoRedrawLockScreen();
+        menubar.get()->sendMessageWithValue(XoNAME("mouseDown"), kXoEmptyString);
+        if (menubar.isValid()) button = AcceleratorOf(key, modifiers, menubar.get(), nullptr);
+        XoRedrawUnlockScreen();
+    }
+    if (button == nullptr) button = XoButtonAcceleratorFind(key, modifiers, stack);
     if (button == nullptr || button->getOpenCount() == 0) return false;
     XoObjectHandle held(button);
     // The button acts with the modifiers that matter for the key (its menu's items compare them).

@@ -93,9 +93,21 @@ void XoStack::setRect(const XoRectangle& requested) {
         if (rect.x != old.x || rect.y != old.y) setState(true, kXoStackStatePositionSet);
     }
     XoObject::setRect(rect);
-    // The card shown takes the new size, with a window or without one.
-    if (m_current_card != nullptr && (old.width != rect.width || old.height != rect.height))
+    // The card shown takes the new size, with a window or without one; a size a script or the
+    // user gave is told to the card ("resizeStack" with the new and the old size).
+    if (m_current_card != nullptr && (old.width != rect.width || old.height != rect.height)) {
+        const XoRectangle card_was = m_current_card->getRect();
         sizeCard(m_current_card);
+        const XoRectangle card_now = m_current_card->getRect();
+        if (s_placing == 0 && (card_was.width != card_now.width || card_was.height != card_now.height)) {
+            XoObjectHandle self(this);
+            XoRedrawLockScreen();
+            m_current_card->sendMessageWithFourIntegers(XoNAME("resizeStack"), rect.width,
+                                                        rect.height + m_scroll, old.width, old.height);
+            XoRedrawUnlockScreen();
+            if (!self.isValid()) return;
+        }
+    }
     if (m_window == nullptr || Xoscreen == nullptr) return;
     if (old.x == rect.x && old.y == rect.y && old.width == rect.width && old.height == rect.height) return;
     // An open window follows the stack; its card takes the new size.
@@ -167,7 +179,7 @@ void XoStack::syncFromWindow(const XoRectangle& window_rect) {
     if (resized && m_current_card != nullptr) {
         sizeCard(m_current_card);
         m_current_card->sendMessageWithFourIntegers(XoNAME("resizeStack"), now.width, now.height + m_scroll,
-                                                    old.width, old.height);
+                                                    old.width, old.height + m_scroll);
     }
     if (moved && self.isValid() && m_current_card != nullptr)
         m_current_card->sendMessageWithTwoIntegers(XoNAME("moveStack"), now.x, now.y);
@@ -289,7 +301,7 @@ bool XoStack::takeWindow(XoStack* other) {
     m_stack_flags =
         (m_stack_flags & ~kXoStackFlagsFullscreen) | (other->m_stack_flags & kXoStackFlagsFullscreen);
     m_scroll = 0;
-    setRect(other->getRect());
+    placeRect(other->getRect());
     // 6.
     if (Xomousestack.refersTo(other)) Xomousestack.assign(this);
     // 7. The window's arrival for this stack.
