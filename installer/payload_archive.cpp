@@ -11,9 +11,16 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -74,10 +81,15 @@ bool FindEndRecord(const XoPayloadArchive* archive, EndRecord& r_end) {
 
 XoPayloadEntry* Find(XoPayloadArchive* archive, XoStringRef name) {
     uint32_t hash = XoStringHash(name, kXoStringOptionsNormalizedCaseless);
-    for (uint32_t i = 0; i < archive->count; i++)
-        if (archive->hashes[i] == hash &&
-            XoStringIsEqualTo(archive->entries[i].name, name, kXoStringOptionsNormalizedCaseless))
-            return &archive->entries[i];
+    if (archive->slots != nullptr) {
+        for (uint32_t at = hash & archive->slot_mask; archive->slots[at] != 0;
+             at = (at + 1) & archive->slot_mask) {
+            uint32_t i = archive->slots[at] - 1;
+            if (archive->hashes[i] == hash &&
+                XoStringIsEqualTo(archive->entries[i].name, name, kXoStringOptionsNormalizedCaseless))
+                return &archive->entries[i];
+        }
+    }
     Fail(kXoPayloadErrorItemNotFound);
     return nullptr;
 }
@@ -150,25 +162,46 @@ bool CopyChunk(void* user, const uint8_t* bytes, uint32_t length, uint32_t offse
 
 // The entry's data in the archive, after every check that needs no inflating: not a link, the
 // local header inside the archive with its signature, the data inside the archive, sizes that
-// the method can produce.
-bool Locate(const XoPayloadArchive* archive, const XoPayloadEntry& entry, const uint8_t*& r_data) {
-    if (entry.symbolic_link) return Fail(kXoPayloadErrorSymbolicLink);
+// the method can produce. The error, or none.
+uint32_t Place(const XoPayloadArchive* archive, const XoPayloadEntry& entry, const uint8_t*& r_data) {
+    if (entry.symbolic_link) return kXoPayloadErrorSymbolicLink;
     uint64_t local = entry.local_header_offset;
-    if (local + kLocalSize > archive->size) return Fail(kXoPayloadErrorBadLocalSignature);
+    if (local + kLocalSize > archive->size) return kXoPayloadErrorBadLocalSignature;
     const uint8_t* header = archive->base + local;
-    if (U32(header) != kLocalSignature) return Fail(kXoPayloadErrorBadLocalSignature);
+    if (U32(header) != kLocalSignature) return kXoPayloadErrorBadLocalSignature;
     uint64_t start = local + kLocalSize + U16(header + 26) + U16(header + 28);
-    if (start + entry.compressed_size > archive->size) return Fail(kXoPayloadErrorDataBeyondArchive);
+    if (start + entry.compressed_size > archive->size) return kXoPayloadErrorDataBeyondArchive;
     // Only stored and deflated entries can be delivered.
-    if (entry.method != 0 && entry.method != 8) return Fail(kXoPayloadErrorUnsupportedMethod);
+    if (entry.method != 0 && entry.method != 8) return kXoPayloadErrorUnsupportedMethod;
     // A stored entry's bytes are its compressed bytes: both sizes must agree.
     if (entry.method == 0 && entry.compressed_size != entry.uncompressed_size)
-        return Fail(kXoPayloadErrorBadOffsetOrSize);
+        return kXoPayloadErrorBadOffsetOrSize;
     if (entry.method == 8 &&
         entry.uncompressed_size > uint64_t(entry.compressed_size) * kDeflateMaxRatio + 64)
-        return Fail(kXoPayloadErrorBadOffsetOrSize);
+        return kXoPayloadErrorBadOffsetOrSize;
     r_data = archive->base + start;
-    return true;
+    return kXoPayloadErrorNone;
+}
+
+bool Locate(const XoPayloadArchive* archive, const XoPayloadEntry& entry, const uint8_t*& r_data) {
+    uint32_t error = Place(archive, entry, r_data);
+    return error == kXoPayloadErrorNone || Fail(error);
+}
+
+// An entry inflated whole into memory, its size and CRC checked (no error is recorded: an entry
+// that fails here is delivered again the ordinary way, which records its error).
+bool InflateWhole(const XoPayloadEntry& entry, const uint8_t* data, std::vector<uint8_t>& r_bytes) {
+    r_bytes.resize(entry.uncompressed_size);
+    z_stream z{};
+    z.next_in = const_cast<uint8_t*>(data);
+    z.avail_in = entry.compressed_size;
+    if (inflateInit2(&z, -15) != Z_OK) return false;
+    z.next_out = r_bytes.data();
+    z.avail_out = entry.uncompressed_size;
+    int status = inflate(&z, Z_FINISH);
+    bool whole = status == Z_STREAM_END && z.avail_out == 0;
+    inflateEnd(&z);
+    return whole && uint32_t(crc32_z(0, r_bytes.data(), r_bytes.size())) == entry.crc;
 }
 
 bool Deliver(const XoPayloadEntry& entry, const uint8_t* data, XoPayloadSink sink, void* user) {
@@ -180,6 +213,216 @@ bool Deliver(const XoPayloadEntry& entry, const uint8_t* data, XoPayloadSink sin
     default:
         return Fail(kXoPayloadErrorUnsupportedMethod);
     }
+}
+
+// Inflation ahead of the requests: the deflated entries that are expected next (in the order
+// the entries were described in, else the directory's) are inflated whole on worker threads
+// and their CRC checked, a bounded number and size of them at a time; an extraction that finds
+// its entry ready delivers it from memory in the chunks the ordinary way would make. Nothing
+// changes but where the work is done: an entry that fails ahead, or was not taken ahead, is
+// inflated in the request, which records its error as before.
+constexpr uint32_t kAheadLargestEntry = 1u << 20;
+constexpr uint32_t kAheadEntries = 32;
+constexpr uint64_t kAheadBytes = 8u << 20;
+constexpr uint32_t kNowhere = UINT32_MAX;
+
+class ReadAhead {
+  public:
+    explicit ReadAhead(const XoPayloadArchive* archive)
+        : m_archive(archive), m_position(archive->count, kNowhere) {}
+
+    ~ReadAhead() {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    // The entry was described: it is expected in that order (its first description counts).
+    void described(uint32_t index) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_position[index] != kNowhere) return;
+        m_position[index] = uint32_t(m_order.size());
+        m_order.push_back(index);
+    }
+
+    // The entry's bytes when they were inflated ahead (false: inflate them now); the entries
+    // expected after it are scheduled.
+    bool take(uint32_t index, std::vector<uint8_t>& r_bytes) {
+        std::unique_lock<std::mutex> hold(m_lock);
+        if (m_order.empty()) {
+            for (uint32_t i = 0; i < m_archive->count; i++) {
+                m_position[i] = i;
+                m_order.push_back(i);
+            }
+        }
+        uint32_t at = m_position[index];
+        auto found = m_slots.find(index);
+        if (found != m_slots.end() && found->second.state == kQueued) {
+            // Not started yet: the request inflates it at once.
+            m_queue.erase(std::find(m_queue.begin(), m_queue.end(), index));
+            m_pending_bytes -= found->second.size;
+            m_slots.erase(found);
+            m_taken = at;
+            schedule(index);
+            return false;
+        }
+        if (found == m_slots.end()) {
+            // Not taken ahead: in the expected order (an entry passed over), or elsewhere, where
+            // the schedule restarts after it and what was taken ahead for elsewhere is dropped.
+            bool in_order = at != kNowhere && m_taken != kNowhere && at > m_taken && at < m_next;
+            if (!in_order) {
+                m_queue.clear();
+                for (auto slot = m_slots.begin(); slot != m_slots.end();) {
+                    if (slot->second.state == kWorking) {
+                        ++slot;
+                        continue;
+                    }
+                    m_pending_bytes -= slot->second.size;
+                    slot = m_slots.erase(slot);
+                }
+                m_next = at == kNowhere ? kNowhere : at + 1;
+            }
+            m_taken = at;
+            schedule(index);
+            return false;
+        }
+        m_taken = at;
+        schedule(index);
+        found = m_slots.find(index);
+        m_ready.wait(hold, [&] { return found->second.state != kWorking; });
+        bool inflated = found->second.state == kDone;
+        if (inflated) r_bytes.swap(found->second.bytes);
+        m_pending_bytes -= found->second.size;
+        m_slots.erase(found);
+        schedule(kNowhere);
+        return inflated;
+    }
+
+  private:
+    enum State { kQueued, kWorking, kDone, kFailed };
+    struct Slot {
+        State state = kQueued;
+        uint32_t size = 0;
+        const uint8_t* data = nullptr;
+        std::vector<uint8_t> bytes;
+    };
+
+    // Queues the expected entries from m_next on while the bounds allow (the lock is held).
+    void schedule(uint32_t requested) {
+        if (!startThreads()) return;
+        // Entries finished for a place the requests have passed or left are dropped.
+        for (auto slot = m_slots.begin(); slot != m_slots.end();) {
+            uint32_t at = m_position[slot->first];
+            bool ahead = at != kNowhere && (m_taken == kNowhere || at > m_taken) && at < m_next;
+            if (slot->first == requested || slot->second.state == kQueued || slot->second.state == kWorking ||
+                ahead) {
+                ++slot;
+                continue;
+            }
+            m_pending_bytes -= slot->second.size;
+            slot = m_slots.erase(slot);
+        }
+        bool queued = false;
+        while (m_next < m_order.size() && m_slots.size() < kAheadEntries) {
+            uint32_t index = m_order[m_next];
+            const XoPayloadEntry& entry = m_archive->entries[index];
+            const uint8_t* data = nullptr;
+            if (index == requested || m_slots.count(index) != 0 || entry.method != 8 ||
+                entry.uncompressed_size == 0 || entry.uncompressed_size > kAheadLargestEntry ||
+                Place(m_archive, entry, data) != kXoPayloadErrorNone) {
+                m_next++;
+                continue;
+            }
+            if (m_pending_bytes + entry.uncompressed_size > kAheadBytes) break;
+            m_next++;
+            Slot& slot = m_slots[index];
+            slot.size = entry.uncompressed_size;
+            slot.data = data;
+            m_pending_bytes += slot.size;
+            m_queue.push_back(index);
+            queued = true;
+        }
+        if (queued) m_wake.notify_all();
+    }
+
+    // The workers, started at the first schedule: false when there are none (one core, or no
+    // thread could be started).
+    bool startThreads() {
+        if (m_started) return !m_threads.empty();
+        m_started = true;
+        unsigned cores = std::thread::hardware_concurrency();
+        unsigned workers = cores > 4 ? 3 : cores > 1 ? cores - 1 : 0;
+        try {
+            for (unsigned i = 0; i < workers; i++)
+                m_threads.emplace_back([this] { work(); });
+        } catch (...) {
+            m_threads.shrink_to_fit();
+        }
+        return !m_threads.empty();
+    }
+
+    void work() {
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            m_wake.wait(hold, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping) return;
+            uint32_t index = m_queue.front();
+            m_queue.pop_front();
+            Slot& slot = m_slots[index];
+            slot.state = kWorking;
+            const XoPayloadEntry& entry = m_archive->entries[index];
+            const uint8_t* data = slot.data;
+            hold.unlock();
+            std::vector<uint8_t> bytes;
+            bool inflated = false;
+            try {
+                inflated = InflateWhole(entry, data, bytes);
+            } catch (...) {
+                inflated = false;
+            }
+            hold.lock();
+            slot.bytes.swap(bytes);
+            slot.state = inflated ? kDone : kFailed;
+            m_ready.notify_all();
+        }
+    }
+
+    const XoPayloadArchive* m_archive;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_ready;
+    std::vector<std::thread> m_threads;
+    bool m_started = false;
+    bool m_stopping = false;
+    // The expected order of the entries, and each entry's place in it.
+    std::vector<uint32_t> m_order;
+    std::vector<uint32_t> m_position;
+    uint32_t m_next = kNowhere;
+    // The place of the entry asked for last.
+    uint32_t m_taken = kNowhere;
+    std::unordered_map<uint32_t, Slot> m_slots;
+    std::deque<uint32_t> m_queue;
+    uint64_t m_pending_bytes = 0;
+};
+
+// The entry's bytes from memory, in the chunks inflating them would have delivered.
+bool DeliverInflated(const XoPayloadEntry& entry, const std::vector<uint8_t>& bytes, XoPayloadSink sink,
+                     void* user) {
+    for (uint32_t offset = 0; offset < entry.uncompressed_size; offset += kChunkSize) {
+        uint32_t length =
+            entry.uncompressed_size - offset < kChunkSize ? entry.uncompressed_size - offset : kChunkSize;
+        if (!sink(user, bytes.data() + offset, length, offset, entry.uncompressed_size)) return false;
+    }
+    return true;
+}
+
+ReadAhead* ReadAheadOf(XoPayloadArchive* archive) {
+    if (archive->ahead == nullptr) archive->ahead = new (std::nothrow) ReadAhead(archive);
+    return static_cast<ReadAhead*>(archive->ahead);
 }
 
 } // namespace
@@ -208,7 +451,8 @@ void XoPayloadUnmapFile(const uint8_t* base, uint64_t size) {
 }
 
 bool XoPayloadOpenArchive(const uint8_t* base, uint64_t size, bool mapped, XoPayloadArchive*& r_archive) {
-    auto* archive = new (std::nothrow) XoPayloadArchive{base, size, 0, 0, nullptr, nullptr, nullptr, 0};
+    auto* archive = new (std::nothrow)
+        XoPayloadArchive{base, size, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr};
     if (archive == nullptr) {
         if (mapped) XoPayloadUnmapFile(base, size);
         return Fail(kXoPayloadErrorOutOfMemory);
@@ -227,10 +471,13 @@ bool XoPayloadOpenArchive(const uint8_t* base, uint64_t size, bool mapped, XoPay
 
 void XoPayloadCloseArchive(XoPayloadArchive* archive) {
     if (archive == nullptr) return;
+    // The workers end (each finishing its entry) before anything they read goes.
+    delete static_cast<ReadAhead*>(archive->ahead);
     for (uint32_t i = 0; i < archive->count; i++)
         XoValueRelease(archive->entries[i].name);
     XoMemoryDeallocate(archive->entries);
     XoMemoryDeallocate(archive->hashes);
+    XoMemoryDeallocate(archive->slots);
     if (archive->view != nullptr) XoPayloadUnmapFile(archive->view, archive->view_size);
     delete archive;
 }
@@ -271,6 +518,20 @@ bool XoPayloadReadDirectory(XoPayloadArchive* archive) {
         archive->entries[archive->count++] = entry;
         at += record_size;
     }
+    if (archive->count == 0) return true;
+    // At least twice as many slots as entries (at most 2^17 for the 65,535 a directory holds).
+    uint32_t slots = 4;
+    while (slots < archive->count * 2)
+        slots *= 2;
+    if (!XoMemoryAllocateTyped(slots, archive->slots)) return Fail(kXoPayloadErrorOutOfMemory);
+    std::memset(archive->slots, 0, sizeof(uint32_t) * slots);
+    archive->slot_mask = slots - 1;
+    for (uint32_t i = 0; i < archive->count; i++) {
+        uint32_t slot = archive->hashes[i] & archive->slot_mask;
+        while (archive->slots[slot] != 0)
+            slot = (slot + 1) & archive->slot_mask;
+        archive->slots[slot] = i + 1;
+    }
     return true;
 }
 
@@ -283,6 +544,7 @@ bool XoPayloadListItems(XoPayloadArchive* archive, XoPayloadListCallback callbac
 bool XoPayloadFindItem(XoPayloadArchive* archive, XoStringRef name, XoPayloadDescription& r_description) {
     const XoPayloadEntry* entry = Find(archive, name);
     if (entry == nullptr) return false;
+    if (ReadAhead* ahead = ReadAheadOf(archive)) ahead->described(uint32_t(entry - archive->entries));
     r_description = {entry->crc, entry->compressed_size, entry->uncompressed_size};
     return true;
 }
@@ -290,7 +552,12 @@ bool XoPayloadFindItem(XoPayloadArchive* archive, XoStringRef name, XoPayloadDes
 bool XoPayloadExtractItem(XoPayloadArchive* archive, XoStringRef name, XoPayloadSink sink, void* user) {
     const XoPayloadEntry* entry = Find(archive, name);
     const uint8_t* data = nullptr;
-    return entry != nullptr && Locate(archive, *entry, data) && Deliver(*entry, data, sink, user);
+    if (entry == nullptr || !Locate(archive, *entry, data)) return false;
+    std::vector<uint8_t> bytes;
+    ReadAhead* ahead = ReadAheadOf(archive);
+    if (ahead != nullptr && ahead->take(uint32_t(entry - archive->entries), bytes))
+        return DeliverInflated(*entry, bytes, sink, user);
+    return Deliver(*entry, data, sink, user);
 }
 
 bool XoPayloadReadItem(XoPayloadArchive* archive, XoStringRef name, uint8_t*& r_bytes, uint32_t& r_length) {

@@ -1,8 +1,9 @@
 // The payload archive: a ZIP archive (one disk, no encryption, no data descriptors, stored and
 // deflated entries) read in place from the executable's ".payload" section or a mapped file.
 // The central directory is read once into a table of entries; entries are found by name
-// (normalised and caseless), listed, described and delivered in chunks of at most 64 KiB to a
-// sink, their CRC-32 checked. Every size and offset is checked in 64 bits against the archive.
+// (normalised and caseless, through a hash table), listed, described and delivered in chunks of
+// at most 64 KiB to a sink, their CRC-32 checked. The entries expected next are inflated ahead
+// on worker threads. Every size and offset is checked in 64 bits against the archive.
 #pragma once
 
 #include "foundation/values/value.h"
@@ -51,9 +52,16 @@ struct XoPayloadArchive {
     // Each entry's name hashed normalised and caselessly: lookups compare names only where
     // these agree.
     uint32_t* hashes;
+    // Open addressing over the hashes: each slot holds an entry's number plus one (0: empty), so
+    // that a lookup meets the entries of one name in directory order.
+    uint32_t* slots;
+    uint32_t slot_mask;
     // A mapped file's view (unmapped by close); null for an archive read in place.
     const uint8_t* view;
     uint64_t view_size;
+    // The entries inflated ahead of the requests on worker threads (made at the first
+    // description or extraction).
+    void* ahead;
 };
 
 struct XoPayloadDescription {

@@ -1,7 +1,8 @@
 // The payload verbs of "_internal": open, close, list, describe, extract and patch, over the one
-// open archive. A file is written beside its place and renamed over it only when it is whole, so
-// a failed extraction or patch never leaves part of a file; with a folder as the target, the
-// item's name (relative, without "..", not through a link) names the file inside it.
+// open archive. A file is written unnamed in its folder (or beside its place) and named (renamed
+// over it) only when it is whole, so a failed extraction or patch never leaves part of a file;
+// with a folder as the target, the item's name (relative, without "..", not through a link)
+// names the file inside it.
 #include "exec/message_digest.h"
 #include "foundation/io/confined_writes.h"
 #include "foundation/io/system_files.h"
@@ -24,6 +25,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 
@@ -87,7 +90,9 @@ bool HostPath(XoStringRef path, std::string& r_host) {
     return true;
 }
 
-// A file written whole or not at all: a temporary file beside the target, renamed over it.
+// A file written whole or not at all: an unnamed file in the target's folder linked in under its
+// name, or (where the file system has no unnamed files) a temporary file beside the target,
+// renamed over it.
 class ReplacementFile {
   public:
     ~ReplacementFile() { abandon(); }
@@ -110,13 +115,17 @@ class ReplacementFile {
         } else {
             m_target = host;
         }
-        int descriptor = -1;
-        if (!XoWin32CreateReplacementFile(m_target, descriptor, m_temporary)) return false;
+        int descriptor = m_unnamed.open(m_target);
+        if (descriptor >= 0)
+            m_named = false;
+        else if (errno != EOPNOTSUPP || !XoWin32CreateReplacementFile(m_target, descriptor, m_temporary)) {
+            return false;
+        }
         m_descriptor = descriptor;
         m_handle = XoIOHandleCreateForDescriptor(descriptor, false);
         if (m_handle == nullptr) {
             m_descriptor = -1;
-            XoSRemoveFile(m_temporary);
+            if (m_named) XoSRemoveFile(m_temporary);
             return false;
         }
         return true;
@@ -125,10 +134,11 @@ class ReplacementFile {
     XoIOHandle* handle() const { return m_handle; }
 
     bool commit() {
-        bool done = XoWin32CommitReplacementFile(m_descriptor, m_temporary, m_target);
+        bool done =
+            m_named ? XoWin32CommitReplacementFile(m_descriptor, m_temporary, m_target) : m_unnamed.commit();
         m_handle->close();
         m_handle = nullptr;
-        if (!done) XoSRemoveFile(m_temporary);
+        if (!done && m_named) XoSRemoveFile(m_temporary);
         return done;
     }
 
@@ -136,11 +146,13 @@ class ReplacementFile {
         if (m_handle == nullptr) return;
         m_handle->close();
         m_handle = nullptr;
-        XoSRemoveFile(m_temporary);
+        if (m_named) XoSRemoveFile(m_temporary);
     }
 
   private:
     std::string m_target;
+    XoSUnnamedFile m_unnamed;
+    bool m_named = true;
     std::string m_temporary;
     int m_descriptor = -1;
     XoIOHandle* m_handle = nullptr;

@@ -24,6 +24,8 @@ packages=(
   dbus-daemon libglib2.0-bin python3-dbus python3-gi
   # GUI tests: another program on the clipboard
   xclip
+  # the tests' watchdog: the stacks of every thread of a test that hangs
+  gdb
 )
 bench_packages=(tk8.6 netpbm libjpeg-turbo-progs libharfbuzz-bin curl time)
 if [ "${1:-}" = "--bench" ]; then

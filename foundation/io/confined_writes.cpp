@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,23 +25,33 @@ struct Confinement {
 std::mutex g_lock;
 std::vector<Confinement> g_confinements;
 
+// A folder's descriptor, closed when its last holder lets it go: the walk's cache and the paths
+// acting in the folder share it, so a folder forgotten while a path acts in it stays open until
+// that path is done (no descriptor number is ever reused under a holder).
+struct FolderDescriptor {
+    int descriptor;
+    explicit FolderDescriptor(int opened) : descriptor(opened) {}
+    ~FolderDescriptor() { close(descriptor); }
+    FolderDescriptor(const FolderDescriptor&) = delete;
+    FolderDescriptor& operator=(const FolderDescriptor&) = delete;
+};
+
 // The folders of the last confined paths walked, kept for the next paths in the same folders
-// (an install writes many files into each folder, and its record into the install folder
-// between them). Forgotten when this process removes or renames a folder through these calls;
-// a folder that was removed shows as unlinked.
+// (an install writes many files into each of its folders, and its record into the install
+// folder between them). Forgotten when this process removes or renames a folder through these
+// calls; a folder that was removed shows as unlinked.
 struct WalkedFolder {
     std::string path;
-    int descriptor = -1;
+    std::shared_ptr<const FolderDescriptor> folder;
 };
-constexpr size_t kWalkedFolders = 4;
+constexpr size_t kWalkedFolders = 64;
 WalkedFolder g_walked[kWalkedFolders];
 size_t g_walked_next = 0;
 
 void ForgetWalkedFolder() {
     std::lock_guard<std::mutex> hold(g_lock);
     for (WalkedFolder& walked : g_walked) {
-        if (walked.descriptor >= 0) close(walked.descriptor);
-        walked.descriptor = -1;
+        walked.folder.reset();
         walked.path.clear();
     }
 }
@@ -149,18 +160,23 @@ XoSConfinedPath::XoSConfinedPath(const std::string& path) {
         std::lock_guard<std::mutex> hold(g_lock);
         const WalkedFolder* nearest = nullptr;
         for (const WalkedFolder& walked : g_walked) {
-            if (walked.descriptor < 0 || !AtOrInside(parent, walked.path) || !AtOrInside(walked.path, anchor))
-                continue;
+            if (walked.folder == nullptr) continue;
+            if (walked.path == parent) {
+                nearest = &walked;
+                break;
+            }
+            if (!AtOrInside(parent, walked.path) || !AtOrInside(walked.path, anchor)) continue;
             if (nearest == nullptr || walked.path.size() > nearest->path.size()) nearest = &walked;
         }
         struct stat info {};
-        if (nearest != nullptr && fstat(nearest->descriptor, &info) == 0 && info.st_nlink > 0) {
-            folder = fcntl(nearest->descriptor, F_DUPFD_CLOEXEC, 0);
-            if (folder >= 0 && nearest->path == parent) {
-                m_folder = folder;
+        if (nearest != nullptr && fstat(nearest->folder->descriptor, &info) == 0 && info.st_nlink > 0) {
+            if (nearest->path == parent) {
+                m_hold = nearest->folder;
+                m_folder = nearest->folder->descriptor;
                 m_name = last;
                 return;
             }
+            folder = fcntl(nearest->folder->descriptor, F_DUPFD_CLOEXEC, 0);
             if (folder >= 0) start_level = nearest->path;
         }
     }
@@ -188,6 +204,8 @@ XoSConfinedPath::XoSConfinedPath(const std::string& path) {
         errno = error;
     }
     if (folder < 0) return;
+    auto shared = std::make_shared<const FolderDescriptor>(folder);
+    m_hold = shared;
     m_folder = folder;
     m_name = levels.back();
     std::lock_guard<std::mutex> hold(g_lock);
@@ -195,14 +213,11 @@ XoSConfinedPath::XoSConfinedPath(const std::string& path) {
     for (WalkedFolder& walked : g_walked)
         if (walked.path == parent) slot = &walked;
     if (slot == &g_walked[g_walked_next]) g_walked_next = (g_walked_next + 1) % kWalkedFolders;
-    if (slot->descriptor >= 0) close(slot->descriptor);
-    slot->descriptor = fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    slot->path = slot->descriptor >= 0 ? parent : std::string();
+    slot->folder = shared;
+    slot->path = parent;
 }
 
-XoSConfinedPath::~XoSConfinedPath() {
-    if (m_confined && m_folder >= 0) close(m_folder);
-}
+XoSConfinedPath::~XoSConfinedPath() = default;
 
 int XoSOpenForWriting(const std::string& path, int flags, unsigned mode) {
     XoSSettlePendingWrites();
@@ -288,18 +303,28 @@ int XoSStatForWriting(const std::string& path, struct stat& r_info) {
     return fstatat(at.folder(), at.name(), &r_info, at.confined() ? AT_SYMLINK_NOFOLLOW : 0);
 }
 
+namespace {
+
+// The last six characters of the name replaced by random letters and digits.
+bool RandomLetters(std::string& x_name) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[6];
+    if (x_name.size() < 6 || getentropy(random, sizeof random) != 0) return false;
+    for (size_t i = 0; i < 6; i++)
+        x_name[x_name.size() - 6 + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+    return true;
+}
+
+} // namespace
+
 int XoSCreateUniqueFile(std::string& r_path) {
     if (r_path.size() < 6 || r_path.compare(r_path.size() - 6, 6, "XXXXXX") != 0) {
         errno = EINVAL;
         return -1;
     }
     if (!XoSIsConfined(r_path)) return mkostemp(r_path.data(), O_CLOEXEC);
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; attempt++) {
-        unsigned char random[6];
-        if (getentropy(random, sizeof random) != 0) return -1;
-        for (size_t i = 0; i < 6; i++)
-            r_path[r_path.size() - 6 + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        if (!RandomLetters(r_path)) return -1;
         int descriptor = XoSOpenForWriting(r_path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor >= 0 || errno != EEXIST) return descriptor;
     }
@@ -379,4 +404,87 @@ int XoSWriteWholeFile(const std::string& path, const void* bytes, size_t size, u
 
 bool XoSIsConfined(const std::string& path) {
     return !AnchorOf(WithoutTrailingSlash(path)).empty();
+}
+
+namespace {
+
+// Whether an unnamed file can be given a name here: through its /proc/self/fd link (AT_EMPTY_PATH
+// needs a capability a worker may lack).
+bool CanNameUnnamedFiles() {
+    static const bool answer = access("/proc/self/fd", X_OK) == 0;
+    return answer;
+}
+
+mode_t CurrentCreationMask() {
+    mode_t mask = umask(022);
+    umask(mask);
+    return mask;
+}
+
+// The folder of a path that is not confined, as open(2) takes it.
+std::string FolderOfPath(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+} // namespace
+
+XoSUnnamedFile::~XoSUnnamedFile() = default;
+
+int XoSUnnamedFile::open(const std::string& path) {
+    if (!CanNameUnnamedFiles()) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    XoSSettlePendingWrites();
+    m_path = WithoutTrailingSlash(path);
+    m_at = std::make_unique<XoSConfinedPath>(m_path);
+    if (m_at->folder() == -1) return -1;
+    std::string folder = m_at->confined() ? std::string(".") : FolderOfPath(m_path);
+    m_file = openat(m_at->folder(), folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (m_file < 0 && (errno == EISDIR || errno == EINVAL)) errno = EOPNOTSUPP;
+    return m_file;
+}
+
+bool XoSUnnamedFile::commit() {
+    if (m_file < 0) return false;
+    int file = m_file;
+    std::string self = "/proc/self/fd/" + std::to_string(file);
+    bool done = fchmod(file, 0666 & ~CurrentCreationMask()) == 0 &&
+                linkat(AT_FDCWD, self.c_str(), m_at->folder(), m_at->name(), AT_SYMLINK_FOLLOW) == 0;
+    if (!done && errno == EEXIST) {
+        // The name is taken: a unique temporary beside it, with the mode of the file it replaces
+        // (a confined link is replaced, not followed), renamed over it.
+        struct stat info {};
+        int flags = m_at->confined() ? AT_SYMLINK_NOFOLLOW : 0;
+        if (fstatat(m_at->folder(), m_at->name(), &info, flags) == 0 && S_ISREG(info.st_mode) &&
+            fchmod(file, info.st_mode & 07777) != 0)
+            return false;
+        // ".<name>." and six letters, beside the target.
+        size_t slash = m_path.find_last_of('/');
+        std::string temporary;
+        if (!m_at->confined() && slash != std::string::npos) temporary.assign(m_path, 0, slash + 1);
+        temporary.push_back('.');
+        temporary.append(m_path, slash == std::string::npos ? 0 : slash + 1, std::string::npos);
+        temporary.push_back('.');
+        temporary += "XXXXXX";
+        for (int attempt = 0; attempt < 100 && !done; attempt++) {
+            std::string name = temporary;
+            if (!RandomLetters(name)) break;
+            if (linkat(AT_FDCWD, self.c_str(), m_at->folder(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                if (errno == EEXIST) continue;
+                break;
+            }
+            m_temporary = m_at->confined() ? FolderOfPath(m_path) + "/" + name : name;
+            done = renameat(m_at->folder(), name.c_str(), m_at->folder(), m_at->name()) == 0;
+            if (!done) {
+                int saved = errno;
+                unlinkat(m_at->folder(), name.c_str(), 0);
+                errno = saved;
+                break;
+            }
+        }
+    }
+    return done;
 }

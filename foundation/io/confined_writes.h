@@ -14,6 +14,7 @@
 
 #include <cstddef>
 
+#include <memory>
 #include <string>
 
 // Confines the writes at and below the folder (an absolute host path without "." or ".." levels).
@@ -42,6 +43,36 @@ class XoSConfinedPath {
     bool m_confined = false;
     int m_folder = -1;
     std::string m_name;
+    // The walked folder's descriptor, shared with the walk's cache (closed by the last holder).
+    std::shared_ptr<const void> m_hold;
+};
+
+// A new file written whole or not at all: the bytes go into an unnamed file in the path's folder
+// (reached as the confined calls reach it), linked in under the name once written; a name taken
+// meanwhile is replaced through a unique temporary beside it, renamed over it with its own mode.
+// Where the file system has no unnamed files, open fails with EOPNOTSUPP and the caller takes
+// another way. The descriptor is the caller's: closed without a commit, it leaves nothing behind
+// (nor does a process killed before the commit).
+class XoSUnnamedFile {
+  public:
+    XoSUnnamedFile() = default;
+    ~XoSUnnamedFile();
+    XoSUnnamedFile(const XoSUnnamedFile&) = delete;
+    XoSUnnamedFile& operator=(const XoSUnnamedFile&) = delete;
+
+    // Opens the unnamed file for writing; its descriptor, or -1 (errno set).
+    int open(const std::string& path);
+    // Gives the file its name, with mode 0666 less the file-creation mask (a file it replaces
+    // keeps its own): false when it could not be named.
+    bool commit();
+    // The temporary the commit renamed over a file in the way (a host path), or empty.
+    const std::string& temporary() const { return m_temporary; }
+
+  private:
+    std::unique_ptr<XoSConfinedPath> m_at;
+    std::string m_path;
+    std::string m_temporary;
+    int m_file = -1;
 };
 
 // open(2), with O_NOFOLLOW for a confined path.

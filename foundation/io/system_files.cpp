@@ -517,9 +517,16 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
     std::memcpy(temp, folder, folder_length);
     std::memcpy(temp + folder_length, kTemplate, sizeof(kTemplate));
 
-    std::string unique(temp);
-    int fd = XoSCreateUniqueFile(unique);
-    std::memcpy(temp, unique.data(), unique.size());
+    // An unnamed file in the folder, named once whole: a process killed meanwhile leaves
+    // nothing behind. Where the file system has none, a unique temporary renamed over the target.
+    XoSUnnamedFile unnamed;
+    int fd = unnamed.open(host.text());
+    bool named = fd < 0 && errno == EOPNOTSUPP;
+    if (named) {
+        std::string unique(temp);
+        fd = XoSCreateUniqueFile(unique);
+        std::memcpy(temp, unique.data(), unique.size());
+    }
     if (fd < 0) {
         int error_number = errno;
         XoMemoryDeallocate(temp);
@@ -549,7 +556,7 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
     }
     if (!ok) {
         close(fd);
-        XoSRemoveFile(temp);
+        if (named) XoSRemoveFile(temp);
         XoMemoryDeallocate(temp);
         return XoSThrowFileError("Failed to create temporary file; GetTempFileNameW() failed: %{description}",
                                  path, error_number);
@@ -557,7 +564,7 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
     XoStreamRef stream = nullptr;
     if (!CreateStreamWithFile(&kFileStreamCallbacks, file, stream)) {
         std::fclose(file);
-        XoSRemoveFile(temp);
+        if (named) XoSRemoveFile(temp);
         XoMemoryDeallocate(temp);
         return false;
     }
@@ -565,7 +572,24 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
     // The bytes reach the disk before the rename makes them the target's.
     if (ok && (std::fflush(file) != 0 || fsync(fileno(file)) != 0))
         ok = ThrowStreamError(kXoSStreamIOErrorTypeInfo, "Failed to write to stream: %{description}", errno);
+    // The unnamed file takes its name (and the target's mode) while it is still open.
+    if (ok && !named && !unnamed.commit()) {
+        error_number = errno;
+        XoAutoRef<XoString> temp_path;
+        if (!unnamed.temporary().empty() && EnginePathFromHost(unnamed.temporary().c_str(), temp_path.out()))
+            ThrowWithReport(kXoSFileIOErrorTypeInfo,
+                            "Failed to rename file '%{temp_path}' to '%{path}': %{description}", path,
+                            error_number, false, "temp_path", temp_path.get());
+        else
+            ThrowWithReport(kXoSFileIOErrorTypeInfo, "Failed to write to file '%{path}': %{description}",
+                            path, error_number, false);
+        ok = false;
+    }
     XoValueRelease(stream);
+    if (!named) {
+        XoMemoryDeallocate(temp);
+        return ok;
+    }
     if (ok && XoSRenamePath(temp, host.text(), true) != 0) {
         error_number = errno;
         XoAutoRef<XoString> temp_path;

@@ -179,3 +179,92 @@ TEST_F(ConfinedWrites, WholeFileWritesLeaveOnlyTheFile) {
     EXPECT_FALSE(fs::is_symlink(at("planted.desktop")));
     EXPECT_EQ(Read(m_outside / "victim.txt"), "keep me");
 }
+
+// An unnamed file is nowhere to be seen until its commit names it, whole, with the mode a new
+// file gets (a file it replaces keeps its own); a link at the name is replaced, one on the way
+// refuses; closed without a commit, it leaves nothing. A folder walked for it stays its folder
+// while other calls forget the walked folders and take new descriptors.
+TEST_F(ConfinedWrites, UnnamedFilesAppearWholeUnderTheirNameOnly) {
+    ASSERT_EQ(XoSMakeFolder(at(""), 0777), 0);
+    ASSERT_EQ(XoSMakeFolder(at("docs"), 0777), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    auto entries = [](const fs::path& folder) {
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    };
+    // Opens, writes the text and commits: whether the file was named.
+    auto committed = [](const std::string& path, const std::string& text) {
+        XoSUnnamedFile file;
+        int descriptor = file.open(path);
+        if (descriptor < 0) return false;
+        bool named = write(descriptor, text.data(), text.size()) == ssize_t(text.size()) && file.commit();
+        close(descriptor);
+        return named;
+    };
+    for (const fs::path& folder : {fs::path(at("docs")), m_outside}) {
+        SCOPED_TRACE(folder.string());
+        std::string path = (folder / "new.txt").string();
+        auto before = entries(folder);
+        {
+            XoSUnnamedFile file;
+            int descriptor = file.open(path);
+            ASSERT_GE(descriptor, 0);
+            ASSERT_EQ(write(descriptor, "whole\n", 6), 6);
+            EXPECT_EQ(entries(folder), before);
+            EXPECT_TRUE(file.commit());
+            close(descriptor);
+            EXPECT_EQ(Read(path), "whole\n");
+        }
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+        // Over an existing file: its mode kept, nothing left beside it.
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+        ASSERT_TRUE(committed(path, "second\n"));
+        EXPECT_EQ(Read(path), "second\n");
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_EQ(entries(folder), before + 1);
+        // Given up: nothing appears.
+        {
+            XoSUnnamedFile file;
+            int descriptor = file.open((folder / "dropped.txt").string());
+            ASSERT_GE(descriptor, 0);
+            close(descriptor);
+        }
+        EXPECT_EQ(entries(folder), before + 1);
+    }
+
+    fs::create_symlink(m_outside / "victim.txt", at("docs/planted.txt"));
+    fs::create_directory_symlink(m_outside, at("folder-link"));
+    ASSERT_TRUE(committed(at("docs/planted.txt"), "mine\n"));
+    EXPECT_FALSE(fs::is_symlink(at("docs/planted.txt")));
+    EXPECT_EQ(Read(at("docs/planted.txt")), "mine\n");
+    {
+        XoSUnnamedFile file;
+        EXPECT_LT(file.open(at("folder-link/through.txt")), 0);
+        EXPECT_TRUE(errno == ELOOP || errno == ENOTDIR) << errno;
+    }
+    EXPECT_EQ(Read(m_outside / "victim.txt"), "keep me");
+    EXPECT_FALSE(fs::exists(m_outside / "through.txt"));
+
+    // The walked folders forgotten (a folder removed) and their descriptor numbers taken again
+    // while a file waits for its commit: it still lands in its own folder.
+    ASSERT_EQ(XoSMakeFolder(at("empty"), 0777), 0);
+    {
+        XoSUnnamedFile file;
+        int descriptor = file.open(at("docs/late.txt"));
+        ASSERT_GE(descriptor, 0);
+        ASSERT_EQ(write(descriptor, "late\n", 5), 5);
+        ASSERT_EQ(XoSRemoveFolder(at("empty")), 0);
+        int taken[4];
+        for (int& other : taken)
+            other = open(m_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_TRUE(file.commit());
+        for (int other : taken)
+            close(other);
+        close(descriptor);
+    }
+    EXPECT_EQ(Read(at("docs/late.txt")), "late\n");
+    EXPECT_FALSE(fs::exists(m_root / "late.txt"));
+}

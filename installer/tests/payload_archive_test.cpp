@@ -195,6 +195,125 @@ TEST(PayloadArchive, ListsDescribesAndExtractsWhatZipMade) {
     EXPECT_EQ(XoPayloadGetLastError(), kXoPayloadErrorItemNotFound);
 }
 
+// Among many entries each is found by its name in any case, and of two entries whose names are
+// equal caselessly the first in the directory is the one found.
+TEST(PayloadArchive, ManyEntriesAndRepeatedNamesAreFoundInDirectoryOrder) {
+    Folder folder;
+    std::string names;
+    for (int i = 0; i < 700; i++) {
+        std::string name = "part" + std::to_string(i % 7) + "/file" + std::to_string(i) + ".txt";
+        Write(folder.path() / name, "content " + std::to_string(i));
+        names += " " + name;
+    }
+    Write(folder.path() / "twin1.txt", "first twin");
+    Write(folder.path() / "TWIN2.txt", "second twin");
+    Bytes made = Zip(folder.path(), "out.zip twin1.txt TWIN2.txt" + names);
+    // The second twin's name in the directory becomes the first's, in capitals.
+    size_t second = CentralOffset(made);
+    second += 46 + made[second + 28] + (made[second + 30] | made[second + 31] << 8);
+    ASSERT_EQ(std::string(made.begin() + long(second) + 46, made.begin() + long(second) + 55), "TWIN2.txt");
+    std::memcpy(made.data() + second + 46, "TWIN1.TXT", 9);
+    Archive zip(made);
+    ASSERT_TRUE(zip.open());
+    EXPECT_EQ(zip.archive->count, 702u);
+    Collected twin;
+    ASSERT_TRUE(Extract(zip.archive, "Twin1.txt", twin));
+    EXPECT_EQ(twin.text, "first twin");
+    for (int i = 699; i >= 0; i -= 3) {
+        std::string name = "PART" + std::to_string(i % 7) + "/File" + std::to_string(i) + ".TXT";
+        Collected collected;
+        ASSERT_TRUE(Extract(zip.archive, name.c_str(), collected)) << name;
+        EXPECT_EQ(collected.text, "content " + std::to_string(i)) << name;
+    }
+    Collected missing;
+    EXPECT_FALSE(Extract(zip.archive, "part0/file7000.txt", missing));
+    EXPECT_EQ(XoPayloadGetLastError(), kXoPayloadErrorItemNotFound);
+}
+
+// Entries are inflated ahead of the requests on worker threads: whatever the order of the
+// requests (the directory's, the order they were described in, another, with repeats), each
+// delivers its bytes in the chunks of at most 64 KiB that inflating it in the request makes;
+// an entry whose CRC is wrong still delivers every byte, then fails with error 11; closing the
+// archive while entries are being inflated waits for them.
+TEST(PayloadArchive, EntriesInflatedAheadArriveAsInflatedInTheRequest) {
+    Folder folder;
+    std::vector<std::string> names;
+    std::vector<std::string> contents;
+    std::string list;
+    for (int i = 0; i < 90; i++) {
+        std::string name = "part" + std::to_string(i % 4) + "/file" + std::to_string(i) + ".txt";
+        // Small, several chunks long, and incompressible (stored) entries among them.
+        size_t size = i % 9 == 4 ? 200000 + size_t(i) : 3000 + size_t(i) * 37;
+        std::string content = i % 11 == 7 ? Random(size, unsigned(i)) : std::string();
+        for (size_t at = 0; content.size() < size; at++)
+            content += "line " + std::to_string(at) + " of " + name + "\n";
+        content.resize(size);
+        Write(folder.path() / name, content);
+        names.push_back(name);
+        contents.push_back(content);
+        list += " " + name;
+    }
+    Bytes made = Zip(folder.path(), "out.zip" + list);
+    // Some entries are stored (zip stores what deflate cannot shrink), and the bad one is not.
+    {
+        Archive zip(made);
+        ASSERT_TRUE(zip.open());
+        uint32_t stored = 0;
+        for (uint32_t i = 0; i < zip.archive->count; i++)
+            stored += zip.archive->entries[i].method == 0 ? 1 : 0;
+        EXPECT_GT(stored, 0u);
+        EXPECT_EQ(zip.archive->entries[41].method, 8u);
+    }
+    // The CRC of a deflated entry is wrong.
+    const size_t bad = 41;
+    size_t record = CentralOffset(made);
+    for (size_t i = 0; i < bad; i++)
+        record += 46 + made[record + 28] + (made[record + 30] | made[record + 31] << 8);
+    Put32(made, record + 16, U32(made, record + 16) ^ 0x5A5A);
+
+    auto expect = [&](XoPayloadArchive* archive, size_t i) {
+        Collected collected;
+        bool done = Extract(archive, names[i].c_str(), collected);
+        EXPECT_EQ(collected.text, contents[i]) << names[i];
+        // (A stored entry comes in one chunk; the directory is in the order of the names.)
+        bool stored = archive->entries[i].method == 0;
+        EXPECT_EQ(collected.chunks, stored ? 1u : (contents[i].size() + 65535) / 65536) << names[i];
+        if (i == bad) {
+            EXPECT_FALSE(done) << names[i];
+            EXPECT_EQ(XoPayloadGetLastError(), kXoPayloadErrorCrcMismatch);
+        } else {
+            EXPECT_TRUE(done) << names[i];
+        }
+    };
+    std::vector<size_t> directory(names.size());
+    for (size_t i = 0; i < names.size(); i++)
+        directory[i] = i;
+    std::vector<size_t> described;
+    for (size_t i = 0; i < names.size(); i++)
+        described.push_back((i * 37) % names.size());
+    std::vector<size_t> wandering = {5, 6, 7, 60, 61, 3, 4, 5, 89, 0, 40, 41, 42, 41, 88, 1, 2};
+    for (const std::vector<size_t>* order : {&directory, &described, &wandering}) {
+        Archive zip(made);
+        ASSERT_TRUE(zip.open());
+        if (order == &described) {
+            for (size_t i : described) {
+                XoStringRef item = Name(names[i].c_str());
+                XoPayloadDescription description{};
+                EXPECT_TRUE(XoPayloadFindItem(zip.archive, item, description));
+                XoValueRelease(item);
+            }
+        }
+        for (size_t i : *order)
+            expect(zip.archive, i);
+    }
+    // Closed at once after the first request set the workers going.
+    for (int round = 0; round < 5; round++) {
+        Archive zip(made);
+        ASSERT_TRUE(zip.open());
+        expect(zip.archive, size_t(round));
+    }
+}
+
 TEST(PayloadArchive, EndRecordSearch) {
     Folder folder;
     Write(folder.path() / "a.txt", "alpha");

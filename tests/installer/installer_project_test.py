@@ -7,6 +7,8 @@ folder). The cases:
   faceless   install, reinstall and uninstall without a user interface: output lines, exit
              codes, files, the record, the registry, the shortcut, and nothing left behind
   worker     the worker run directly: its protocol lines; "cancel" on its standard input
+  extraction many items in the manifest's order: the protocol lines and the record byte for
+             byte, every file whole; an item damaged midway: its error, nothing left
   manifest   manifest errors, each with its exact line and nothing left
   hostile    manifests and records that name anything outside the product: each refused,
              nothing outside touched; a payload entry named with ".."
@@ -50,6 +52,12 @@ import tempfile
 import threading
 import time
 import zipfile
+
+# The tests' watchdog (tests/watchdog.py): a hang is told before CTest's time limit. Nothing is
+# written into the checkout (no compiled module beside it).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import watchdog  # noqa: E402
 
 TOOLS, ENGINE, SAMPLE = (os.path.abspath(path) for path in sys.argv[1:4])
 CASE = sys.argv[4]
@@ -392,6 +400,81 @@ def case_worker(root):
     for folder in (os.path.join(location, "docs"), location, os.path.dirname(location)):
         os.rmdir(folder)
     same(machine, before, "nothing else left beside the user's folder")
+
+
+def case_extraction(root):
+    """Many items in the manifest's own order (not the archive's): the worker's protocol lines
+    and the record, byte for byte as the weights and the item types make them, and every file
+    whole (small ones and ones of several 64 KiB chunks);
+    then the same payload with one item's CRC damaged midway: the error names that item, the
+    cleanup leaves nothing."""
+    machine = Machine(root)
+    before = machine.snapshot()
+    location = os.path.join(root, "programs", "Sample Notes")
+    generator = random.Random(33)
+    files = {}
+    for i in range(120):
+        size = 150000 + i if i % 17 == 5 else 400 + 31 * i
+        text = "".join(f"line {n} of item {i}: {generator.random()}\n" for n in range(size // 16 + 1))[:size]
+        files[f"part{i % 5}/sub{i % 3}/file{i:03}.txt"] = text
+    order = sorted(files, key=lambda name: (int(name[-7:-4]) * 37) % len(files))
+    manifest = "folder\t[[installFolder]]/empty/inner\n"
+    manifest += "".join(f"file\t[[installFolder]]/{name}\t{name}\n" for name in order)
+    product = product_with(root, manifest, files)
+    installer = build(machine, product, name="Many")
+
+    result = machine.run(worker_command(installer, location))
+    check(result.returncode == 0, f"worker exits 0: {result.stderr}")
+    weights = [100] + [len(files[name]) for name in order]
+    total, running = sum(weights), 0
+    expected = ["phase\tInstall", "progress\t0\tCreating installation folder."]
+    record = [f"folder\t{root}/programs\t", f"folder\t{location}\t"]
+    made = {location}
+    items = [("folder", f"{location}/empty/inner")] + [("file", f"{location}/{name}") for name in order]
+    for (kind, path), weight in zip(items, weights):
+        running += weight
+        percent = running * 100 // total
+        if kind == "folder":
+            expected.append(f"progress\t{percent}\tCreating folder '{path}'")
+            levels = [path]
+        else:
+            expected.append(f"progress\t{percent}\tExtracting file '{path}'")
+            levels = [os.path.dirname(path)]
+        while os.path.dirname(levels[0]) not in made:
+            levels.insert(0, os.path.dirname(levels[0]))
+        for level in levels:
+            if level not in made:
+                record.append(f"folder\t{level}\t")
+                made.add(level)
+        if kind == "file":
+            record.append(f"file\t{path}\t")
+    expected.append("done")
+    check(lines(result.stdout) == expected,
+          f"protocol lines: {[line for line in lines(result.stdout) if line not in expected][:3]} "
+          f"missing {[line for line in expected if line not in lines(result.stdout)][:3]}")
+    with open(os.path.join(location, ".setup.txt"), newline="") as handle:
+        written = handle.read()
+    check(written == "".join(line + "\n" for line in record), f"the record: {written[:300]!r}")
+    for name, text in files.items():
+        with open(os.path.join(location, name), newline="") as handle:
+            if handle.read() != text:
+                check(False, f"{name} whole")
+                break
+    result = machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    check(result.returncode == 0, f"uninstall: {result.stdout!r}")
+    same(machine, before, "nothing left after the uninstall")
+
+    # One item's CRC damaged, two thirds of the way through the manifest.
+    damaged_item = order[80]
+    broken = damaged(machine, product, "Broken", "crc", damaged_item)
+    result = machine.run(worker_command(broken, location))
+    out = lines(result.stdout)
+    check(result.returncode == 1 and "phase\tCleanup" in out and
+          any(line.startswith("error\tInternal error (couldn't extract payload item to file):") and damaged_item in line
+              for line in out), f"the damaged item: {result.returncode} {out[-3:]}")
+    check(f"progress\t{expected[2 + 81].split(chr(9))[1]}\tExtracting file '{location}/{damaged_item}'" in out and
+          not any(order[81] in line for line in out), "the worker stopped at the damaged item")
+    same(machine, before, "nothing left after the damaged item")
 
 
 def case_manifest(root):
@@ -793,9 +876,10 @@ def sample_version(root, readme, extra=None):
     return product
 
 
-def damaged(machine, product, name, field):
-    """The product's installer with "docs/guide.txt" damaged in its payload: its CRC wrong in
-    both headers ("crc"), or the size its central record declares one byte too large ("size")."""
+def damaged(machine, product, name, field, item="docs/guide.txt"):
+    """The product's installer with the item ("docs/guide.txt") damaged in its payload: its CRC
+    wrong in both headers ("crc"), or the size its central record declares one byte too large
+    ("size")."""
     archive = os.path.join(machine.root, "installers", name + ".zip")
     section = archive + ".section"
     subprocess.run(["objcopy", "--dump-section", ".payload=" + section, build(machine, product, name + "0"),
@@ -804,7 +888,7 @@ def damaged(machine, product, name, field):
         with open(archive, "wb") as out:
             out.write(handle.read()[4:])
     with zipfile.ZipFile(archive) as payload:
-        entry = payload.getinfo("docs/guide.txt")
+        entry = payload.getinfo(item)
     with open(archive, "rb") as handle:
         data = bytearray(handle.read())
     if field == "crc":
@@ -1280,9 +1364,10 @@ def case_running(root):
 
 
 def main():
+    watchdog.arm()
     with tempfile.TemporaryDirectory() as root:
         root = os.path.realpath(root)
-        {"faceless": case_faceless, "worker": case_worker, "manifest": case_manifest,
+        {"faceless": case_faceless, "worker": case_worker, "extraction": case_extraction, "manifest": case_manifest,
          "hostile": case_hostile, "killed": case_killed, "links": case_links,
          "rights": case_rights, "options": case_options, "upgrade": case_upgrade,
          "killed_upgrade": case_killed_upgrade, "interrupt": case_interrupt, "record": case_record,

@@ -38,6 +38,12 @@ import tempfile
 import time
 import zlib
 
+# The tests' watchdog (tests/watchdog.py): a hang is told before CTest's time limit. Nothing is
+# written into the checkout (no compiled module beside it).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import watchdog  # noqa: E402
+
 # Set by main (the module's helpers serve bench/wizard_responsiveness.py too).
 SHOTS = None
 CASE = None
@@ -75,8 +81,19 @@ class Screen:
         self.display = ":" + number.decode().strip()
 
     def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
+        # SIGTERM again every quarter second: the server looks at the flag its handler sets just
+        # before it sleeps in its poll, and a signal that comes between the two leaves it asleep.
+        deadline = time.monotonic() + 60
+        while self.process.poll() is None and time.monotonic() < deadline:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=0.25)
+            except subprocess.TimeoutExpired:
+                pass
+        if self.process.poll() is None:
+            check(False, "Xvfb did not end within 60 s of SIGTERM")
+            self.process.kill()
+            self.process.wait()
 
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "20", text], env={"DISPLAY": self.display}, check=True)
@@ -675,6 +692,7 @@ def build_installer(tools, engine, product, installer):
 
 def main():
     global CASE, SHOTS
+    watchdog.arm()
     tools, engine, sample, out = (os.path.abspath(path) for path in sys.argv[1:5])
     cases = sys.argv[5:]
     SHOTS = os.path.join(out, "wizard")

@@ -10,8 +10,14 @@ import sys
 import tempfile
 
 TOOLS, ENGINE = (os.path.abspath(path) for path in sys.argv[1:3])
+# Nothing is written into the checkout (no compiled module beside the ones imported).
+sys.dont_write_bytecode = True
 sys.path.insert(0, TOOLS)
 import make_installer  # noqa: E402
+
+# The tests' watchdog (tests/watchdog.py): a hang is told before CTest's time limit.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import watchdog  # noqa: E402
 
 MAIN = b'''script "Installer"
 on startUp
@@ -76,6 +82,7 @@ def run(work, name, capsule_bytes, dat=False, keep_dat=True):
 
 
 def main():
+    watchdog.arm()
     prologue = (make_installer.PROLOGUE, bytes(8))
     main_stack = (make_installer.MAIN_SCRIPT, MAIN)
     utilities = (make_installer.AUX_SCRIPT, UTILITIES)

@@ -34,9 +34,44 @@ environment=()
 if [ -f "$base.env" ]; then
   while IFS= read -r line || [ -n "$line" ]; do environment+=("$line"); done <"$base.env"
 fi
-(cd "$work/run" && env ${environment[@]+"${environment[@]}"} PATH="$(dirname "$tvrun"):$PATH" \
-  tvrun ${arguments[@]+"${arguments[@]}"}) >"$work/out" 2>"$work/raw_err"
+(cd "$work/run" && exec env ${environment[@]+"${environment[@]}"} PATH="$(dirname "$tvrun"):$PATH" \
+  tvrun ${arguments[@]+"${arguments[@]}"}) >"$work/out" 2>"$work/raw_err" &
+runner=$!
+# The watchdog: some seconds before CTest's time limit (TARVISH_TEST_TIMEOUT) a runner that has
+# not ended is shown (its threads' stacks, where gdb is installed) and killed, so that the
+# failure says where the script hung.
+limit=${TARVISH_TEST_TIMEOUT:-0}
+watcher=
+if [ "${limit%.*}" -gt 0 ] 2>/dev/null; then
+  limit=${limit%.*}
+  margin=$((limit / 4 < 30 ? limit / 4 : 30))
+  (
+    # Ended early (the runner ended first), it ends its sleep too: nothing is left holding the
+    # test's output open.
+    trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+    sleep $((limit - margin)) >/dev/null 2>&1 &
+    sleeper=$!
+    wait "$sleeper"
+    kill -0 "$runner" 2>/dev/null || exit 0
+    echo "[ WATCHDOG ] script.$name has not ended after $((limit - margin)) s (CTest stops it at $limit s): it hangs."
+    echo "--- its output so far:"
+    cat "$work/out"
+    echo "--- its standard error so far:"
+    cat "$work/raw_err"
+    echo "--- its threads' stacks, as gdb tells them:"
+    timeout 20 gdb -batch -nx -p "$runner" -iex "set debuginfod enabled off" -ex "set print thread-events off" \
+      -ex "thread apply all bt" </dev/null 2>&1 || echo "    (gdb did not tell them)"
+    echo "[  FAILED  ] script.$name hung"
+    kill -KILL "$runner"
+  ) &
+  watcher=$!
+fi
+wait "$runner"
 status=$?
+if [ -n "$watcher" ]; then
+  kill "$watcher" 2>/dev/null
+  wait "$watcher" 2>/dev/null
+fi
 sed "s|$tvrun|tvrun|g" "$work/raw_err" >"$work/err"
 expected_status=0
 case "$name" in error_*) expected_status=1 ;; esac

@@ -2,8 +2,11 @@
 // engine's X11 screen on it as the display, run as an engine with a user interface (so that a
 // wait watches the X connection), the stacks a test makes (closed, their pending regions
 // dropped and deleted at the end), and the helpers that run the engine until something
-// happened, drive xdotool and read the server.
+// happened, drive xdotool and read the server. Each helper tells the tests' watchdog its step
+// (a wait with the line it was called from), so that a test that hangs says where.
 #pragma once
+
+#include "foundation/tests/test_watchdog.h"
 
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
@@ -27,7 +30,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -37,6 +42,7 @@ class X11GuiFixture : public ObjectTreeFixture {
         ObjectTreeFixture::SetUp();
         server.setScreen(screenSize());
         if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
+        XoTestStep("opening the engine's screen on " + server.name());
         XoAutoRef<XoString> name;
         ASSERT_TRUE(XoStringCreateWithCString(server.name().c_str(), name.out()));
         screen = static_cast<XoX11Screen*>(XoX11ScreenOpen(name.get(), true));
@@ -51,6 +57,7 @@ class X11GuiFixture : public ObjectTreeFixture {
         Xonoui = false;
     }
     void TearDown() override {
+        XoTestStep("closing the test's stacks");
         Xonoui = saved_noui;
         XoEventQueueFinalize();
         // The stacks close first (their controls redraw as they lose the focus); what they
@@ -68,6 +75,7 @@ class X11GuiFixture : public ObjectTreeFixture {
             handle->clear();
         forgetHandles();
         if (screen != nullptr) {
+            XoTestStep("closing the engine's screen");
             Xoscreen = saved_screen;
             delete screen;
         }
@@ -112,12 +120,21 @@ class X11GuiFixture : public ObjectTreeFixture {
         ASSERT_TRUE(object->parseScript(false, true)) << ParseErrors();
     }
     // Runs statements in the object as a handler of its own would.
-    static void run(XoObject* object, const std::string& statements) {
+    static void run(XoObject* object, const std::string& statements,
+                    std::source_location where = std::source_location::current()) {
+        XoTestStep("running statements at " + Where(where) + ": " +
+                   statements.substr(0, statements.find('\n')));
         ASSERT_TRUE(object->doMessage(MakeNativeString(statements).get(), nullptr, true)) << ParseErrors();
     }
     // Runs the engine's waits until the condition holds; false after `seconds` (a limit that only
     // a fault reaches: a loaded machine under the sanitizers can take seconds for one step).
-    bool pumpUntil(const std::function<bool()>& condition, double seconds = 30) {
+    bool pumpUntil(const std::function<bool()>& condition, double seconds = 30,
+                   std::source_location where = std::source_location::current()) {
+        return pumpUntilAs("waiting at " + Where(where), condition, seconds);
+    }
+    // pumpUntil() with the step the watchdog tells should the wait never end.
+    bool pumpUntilAs(const std::string& step, const std::function<bool()>& condition, double seconds) {
+        XoTestStep(step);
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
         while (!condition()) {
             if (std::chrono::steady_clock::now() > until) return false;
@@ -126,24 +143,37 @@ class X11GuiFixture : public ObjectTreeFixture {
         return true;
     }
     // Lets the server finish what was asked and the engine take what came of it.
-    void settle() {
+    void settle(std::source_location where = std::source_location::current()) {
+        XoTestStep("settling at " + Where(where));
         XSync(server.display(), False);
         for (int i = 0; i < 5; i++)
             screen->waitFor(0.02, true, false);
     }
     // Runs the command line (xdotool) and the engine until the command has ended and the log
     // holds the text.
-    void drive(const std::string& command, const std::string& until) {
+    void drive(const std::string& command, const std::string& until,
+               std::source_location where = std::source_location::current()) {
         pid_t running = server.spawn(command);
-        ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(running); }));
-        ASSERT_TRUE(pumpUntil([&] { return Log().find(until) != std::string::npos; })) << Log();
-        settle();
+        std::string at = "waiting at " + Where(where);
+        ASSERT_TRUE(pumpUntilAs(
+            at + " for " + command + " to end", [&] { return XvfbSession::finished(running); }, 30))
+            << command;
+        ASSERT_TRUE(pumpUntilAs(
+            at + " for \"" + until + "\" in the log", [&] { return Log().find(until) != std::string::npos; },
+            30))
+            << Log();
+        settle(where);
     }
     // The stack's X window id as text, for xdotool and xprop.
     std::string window(XoStack* stack) const { return std::to_string(screen->getNativeWindow(stack)); }
     // A property of the stack's window as xprop prints it.
     std::string prop(XoStack* stack, const char* property) {
         return server.run("xprop -id " + window(stack) + " " + property);
+    }
+    // A caller's place as "file.cpp:line".
+    static std::string Where(const std::source_location& where) {
+        return std::filesystem::path(where.file_name()).filename().string() + ":" +
+               std::to_string(where.line());
     }
     static bool Logged(const std::string& part) { return Log().find(part) != std::string::npos; }
     // The part when the text holds it, else the whole text (so that a failure shows it).

@@ -1,14 +1,23 @@
 // The GUI tests' own X server: an Xvfb started for the test process (-displayfd tells its
 // display number), the X tools run against it (xdotool, xprop, xwininfo) with their output
 // read back, a connection of the test's own to look at and poke windows, and screenshots
-// written as PNG files for a person to look through.
+// written as PNG files for a person to look through. Nothing here waits without a limit: a
+// command that does not end, or a server that does not stop, is killed (and the test failed),
+// so that a hung test tells where it hung instead of running into CTest's time limit.
 #pragma once
+
+#include "foundation/tests/test_watchdog.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +25,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <png.h>
 #include <poll.h>
 #include <spawn.h>
@@ -38,6 +48,7 @@ class XvfbSession {
     void setScreen(std::string screen) { m_screen = std::move(screen); }
     // Starts the server; false (with the reason in `error()`) when it does not come up.
     bool start() {
+        XoTestStep("starting Xvfb");
         int fds[2];
         if (pipe(fds) != 0) return fail("no pipe");
         std::string fd = std::to_string(fds[1]);
@@ -52,6 +63,7 @@ class XvfbSession {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -61,9 +73,10 @@ class XvfbSession {
             m_pid = 0;
             return fail("Xvfb could not be started");
         }
+        // The display number comes as a line once the server takes connections.
         std::string number;
-        pollfd ready{fds[0], POLLIN, 0};
-        while (poll(&ready, 1, 20000) > 0) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kLimit);
+        while (ReadableBefore(fds[0], until)) {
             char c;
             if (read(fds[0], &c, 1) != 1 || c == '\n') break;
             number += c;
@@ -71,16 +84,27 @@ class XvfbSession {
         close(fds[0]);
         if (number.empty()) return fail("Xvfb told no display number");
         m_name = ":" + number;
+        XoTestStep("connecting to Xvfb " + m_name);
         m_display = XOpenDisplay(m_name.c_str());
         return m_display != nullptr || fail("the test's connection failed");
     }
+    // Ends what the test started and left running, then the server.
     void stop() {
+        XoTestStep("stopping Xvfb " + m_name);
+        std::vector<pid_t> left;
+        {
+            std::lock_guard lock(s_mutex);
+            left.swap(s_spawned);
+        }
+        for (pid_t pid : left) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == 0) end(pid, SIGKILL, 0);
+        }
         if (m_display != nullptr) XCloseDisplay(m_display);
         m_display = nullptr;
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
+        if (m_pid > 0 && !end(m_pid, SIGTERM, kLimit)) {
+            ADD_FAILURE() << "Xvfb " << m_name << " did not end within " << kLimit << " s of SIGTERM: killed";
+            end(m_pid, SIGKILL, 0);
         }
         m_pid = 0;
     }
@@ -89,32 +113,59 @@ class XvfbSession {
     const std::string& error() const { return m_error; }
     Display* display() const { return m_display; }
 
-    // Runs a command line with this display; its standard output.
-    std::string run(const std::string& command) const {
-        std::string line = "DISPLAY=" + m_name + " LC_ALL=C.UTF-8 " + command + " 2>/dev/null";
+    // Runs a command line with this display; its standard output. One that has not ended after
+    // `seconds` (only a fault takes that long) is killed with what it started, and fails the test.
+    std::string run(const std::string& command, int seconds = kLimit) const {
+        XoTestStep("running " + command);
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return {};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        pid_t pid = launch(command, &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
         std::string out;
-        if (FILE* pipe = popen(line.c_str(), "r")) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        bool ended = pid > 0;
+        for (;;) {
+            if (!ReadableBefore(fds[0], until)) {
+                ended = false;
+                break;
+            }
             char buffer[4096];
-            size_t count;
-            while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-                out.append(buffer, count);
-            pclose(pipe);
+            ssize_t count = read(fds[0], buffer, sizeof buffer);
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) break;
+            out.append(buffer, static_cast<size_t>(count));
+        }
+        close(fds[0]);
+        if (pid > 0) {
+            // The output ends when the command does: it is reaped at once.
+            auto left =
+                std::chrono::duration_cast<std::chrono::seconds>(until - std::chrono::steady_clock::now());
+            if (!ended || !end(pid, 0, std::max<int>(1, static_cast<int>(left.count())))) {
+                end(pid, SIGKILL, 0);
+                ADD_FAILURE() << "\"" << command << "\" did not end within " << seconds << " s: killed";
+            }
+            forget(pid);
         }
         return out;
     }
 
     // Starts a command line with this display without waiting for it (the engine must read
-    // its events while it runs); finish() waits for it.
+    // its events while it runs); finished() tells when it has ended. One left running when the
+    // test ends is killed with what it started.
     pid_t spawn(const std::string& command) const {
-        std::string line = "DISPLAY=" + m_name + " LC_ALL=C.UTF-8 " + command + " 2>/dev/null";
-        char shell[] = "sh", flag[] = "-c";
-        char* argv[] = {shell, flag, line.data(), nullptr};
-        pid_t pid = 0;
-        return posix_spawnp(&pid, "sh", nullptr, nullptr, argv, environ) == 0 ? pid : 0;
+        XoTestStep("started " + command);
+        return launch(command, nullptr);
     }
     static bool finished(pid_t pid) {
         int status = 0;
-        return pid <= 0 || waitpid(pid, &status, WNOHANG) == pid;
+        if (pid <= 0) return true;
+        if (waitpid(pid, &status, WNOHANG) != pid) return false;
+        forget(pid);
+        return true;
     }
 
     // Gives a key code without symbols the keysym, so that typing it needs no remapping.
@@ -199,9 +250,69 @@ class XvfbSession {
     }
 
   private:
+    // A limit for what takes a moment unless something is wrong.
+    static constexpr int kLimit = 60;
+
+    // True once the descriptor can be read (or has ended); false when the time came first.
+    static bool ReadableBefore(int fd, std::chrono::steady_clock::time_point until) {
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd ready{fd, POLLIN, 0};
+            int readiness = poll(&ready, 1, static_cast<int>(left.count()));
+            if (readiness > 0) return true;
+            if (readiness == 0 || errno != EINTR) return false;
+        }
+    }
     bool fail(const char* why) {
         m_error = why;
         return false;
+    }
+    // Runs the command line under sh in a process group of its own (so that what it starts
+    // goes with it); its standard error is dropped.
+    pid_t launch(const std::string& command, posix_spawn_file_actions_t* actions) const {
+        std::string line = "DISPLAY=" + m_name + " LC_ALL=C.UTF-8 " + command + " 2>/dev/null";
+        char shell[] = "sh", flag[] = "-c";
+        char* argv[] = {shell, flag, line.data(), nullptr};
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "sh", actions, &attributes, argv, environ) != 0) pid = 0;
+        posix_spawnattr_destroy(&attributes);
+        if (pid > 0) {
+            std::lock_guard lock(s_mutex);
+            s_spawned.push_back(pid);
+        }
+        return pid;
+    }
+    // A process reaped is forgotten: its number may be another's soon.
+    static void forget(pid_t pid) {
+        std::lock_guard lock(s_mutex);
+        std::erase(s_spawned, pid);
+    }
+    // Sends the signal (0: none) to the process and its group, then waits `seconds` at most for
+    // it to end; true when it has ended and been reaped. SIGTERM is sent again every quarter
+    // second: the X server looks at the flag its handler sets just before it sleeps in its poll,
+    // and a signal that comes between the two leaves it asleep until its next timer (minutes).
+    static bool end(pid_t pid, int signal, int seconds) {
+        auto now = std::chrono::steady_clock::now();
+        auto until = now + std::chrono::seconds(seconds);
+        auto again = now;
+        for (;;) {
+            if (signal != 0 && std::chrono::steady_clock::now() >= again) {
+                kill(-pid, signal);
+                kill(pid, signal);
+                again = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+            }
+            int status = 0;
+            pid_t ended = waitpid(pid, &status, signal == SIGKILL ? 0 : WNOHANG);
+            if (ended == pid || (ended < 0 && errno == ECHILD)) return true;
+            if (std::chrono::steady_clock::now() > until) return false;
+            poll(nullptr, 0, 10);
+        }
     }
 
     pid_t m_pid = 0;
@@ -209,4 +320,7 @@ class XvfbSession {
     std::string m_screen = "1280x1024x24";
     std::string m_error;
     Display* m_display = nullptr;
+    // The commands started and not yet reaped.
+    static inline std::mutex s_mutex;
+    static inline std::vector<pid_t> s_spawned;
 };
