@@ -97,6 +97,16 @@ class FieldWindowTest : public X11GuiFixture {
         return combo;
     }
     std::string window() const { return std::to_string(screen->getNativeWindow(stack)); }
+    // Waits until the stack's own window (a list menu's, say) is shown: a click sent before
+    // would reach the window below.
+    bool viewable(XoStack* shown) {
+        return pumpUntil([&] {
+            XWindowAttributes attributes{};
+            Window native = static_cast<Window>(screen->getNativeWindow(shown));
+            return native != 0 && XGetWindowAttributes(server.display(), native, &attributes) != 0 &&
+                   attributes.map_state == IsViewable;
+        });
+    }
     // Selects the range of the field's text, then drags with the button held along the points of
     // the window (the first the press, the last the release).
     void dragSelection(XoField* field, int32_t start, int32_t end, const std::vector<XoPoint>& path) {
@@ -211,8 +221,8 @@ TEST_F(FieldWindowTest, ChoosingFromAComboBoxsListPicksTheLine) {
     ASSERT_TRUE(pumpUntil([&] { return combo->hasState(kXoButtonStateMenuOpen); })) << Log();
     auto* menu = XoStack::From(combo->getMenu());
     ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(viewable(menu)) << "the list has a window of its own";
     settle();
-    ASSERT_NE(screen->getNativeWindow(menu), 0u) << "the list has a window of its own";
     XoField* list =
         XoField::From(menu->getCurrentCard()->findByNumber(1, kXoObjectTypeField, kXoCardPartAll));
     ASSERT_NE(list, nullptr);
@@ -260,6 +270,7 @@ TEST_F(FieldWindowTest, TypingIntoAComboBoxsEntryFieldAndPickingFromItsList) {
     ASSERT_TRUE(pumpUntil([&] { return combo->hasState(kXoButtonStateMenuOpen); })) << Log();
     auto* menu = XoStack::From(combo->getMenu());
     ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(viewable(menu));
     settle();
     XoField* list =
         XoField::From(menu->getCurrentCard()->findByNumber(1, kXoObjectTypeField, kXoCardPartAll));
