@@ -22,6 +22,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -79,10 +80,6 @@ constexpr uint32_t kMD5Sines[64] = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 
-uint32_t RotateLeft(uint32_t value, uint32_t count) {
-    return (value << count) | (value >> (32 - count));
-}
-
 } // namespace
 
 bool XoMD5Context::init() {
@@ -106,7 +103,7 @@ void XoMD5Context::block(const uint8_t* bytes) {
         uint32_t next = d;
         d = c;
         c = b;
-        b = b + RotateLeft(a + f + kMD5Sines[i] + words[g], kMD5Shifts[i]);
+        b = b + std::rotl(a + f + kMD5Sines[i] + words[g], kMD5Shifts[i]);
         a = next;
     };
     for (uint32_t i = 0; i < 16; ++i)
@@ -180,10 +177,6 @@ constexpr uint32_t kSHA256Rounds[64] = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-uint32_t RotateRight(uint32_t value, uint32_t count) {
-    return (value >> count) | (value << (32 - count));
-}
-
 // FIPS 180-4's compression of 64-byte blocks, in plain C++.
 void SHA256BlocksPortable(uint32_t state[8], const uint8_t* bytes, size_t blocks) {
     for (; blocks > 0; blocks--, bytes += 64) {
@@ -192,16 +185,16 @@ void SHA256BlocksPortable(uint32_t state[8], const uint8_t* bytes, size_t blocks
             w[i] = uint32_t(bytes[4 * i]) << 24 | uint32_t(bytes[4 * i + 1]) << 16 |
                    uint32_t(bytes[4 * i + 2]) << 8 | uint32_t(bytes[4 * i + 3]);
         for (uint32_t i = 16; i < 64; i++) {
-            uint32_t s0 = RotateRight(w[i - 15], 7) ^ RotateRight(w[i - 15], 18) ^ (w[i - 15] >> 3);
-            uint32_t s1 = RotateRight(w[i - 2], 17) ^ RotateRight(w[i - 2], 19) ^ (w[i - 2] >> 10);
+            uint32_t s0 = std::rotr(w[i - 15], 7) ^ std::rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+            uint32_t s1 = std::rotr(w[i - 2], 17) ^ std::rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
             w[i] = w[i - 16] + s0 + w[i - 7] + s1;
         }
         uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
         uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
         for (uint32_t i = 0; i < 64; i++) {
-            uint32_t s1 = RotateRight(e, 6) ^ RotateRight(e, 11) ^ RotateRight(e, 25);
+            uint32_t s1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
             uint32_t t1 = h + s1 + ((e & f) ^ (~e & g)) + kSHA256Rounds[i] + w[i];
-            uint32_t s0 = RotateRight(a, 2) ^ RotateRight(a, 13) ^ RotateRight(a, 22);
+            uint32_t s0 = std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22);
             uint32_t t2 = s0 + ((a & b) ^ (a & c) ^ (b & c));
             h = g;
             g = f;
