@@ -20,5 +20,6 @@ bool XoWin32CanDeleteFile(const std::string& path);
 bool XoWin32CanCreateIn(const std::string& folder);
 // Walks `relative` (components separated by "/", no "." or ".." and not absolute) below the
 // folder, making the missing folders on the way; a component that is a symbolic link or not a
-// folder refuses. Answers the target's host path.
+// folder refuses. Answers the target's host path. The levels are not walked again for the next
+// target in the same folder while its path still leads to the folder the walk found.
 bool XoWin32JoinBelowFolder(const std::string& folder, const std::string& relative, std::string& r_target);
