@@ -997,7 +997,7 @@ def case_options(root):
           f"a log that cannot be made: {result.returncode} {result.stdout!r}")
     same(machine, before, "nothing installed without its log")
     # The worker a faceless install starts as it begins is stopped and waited for by a front
-    # that ends before it hands the worker its words (here: the log cannot be made).
+    # that ends before it hands the worker its words (help, usage errors, a log not made).
     check(orphans() == [], "no worker left behind by the fronts that ended early")
     # A relative log is taken from the current folder and holds phases, steps and the outcome.
     result = subprocess.run(faceless(installer, location, "-log", "logs/install.log"), env=machine.environment,
