@@ -39,6 +39,8 @@ XO_INTERNAL_VERB(XoCanDeleteKeyVerb)
 XO_INTERNAL_VERB(XoCanDeleteFileVerb)
 // _internal canCreateIn folder
 XO_INTERNAL_VERB(XoCanCreateInVerb)
+// _internal awaitingWorker
+XO_INTERNAL_VERB(XoAwaitingWorkerVerb)
 // _internal confineWrites folder
 XO_INTERNAL_VERB(XoConfineWritesVerb)
 // _internal makeExecutable file

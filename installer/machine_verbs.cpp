@@ -11,6 +11,7 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
+#include "installer/awaiting_worker.h"
 #include "installer/installer_verbs.h"
 #include "platform/win32api/file_replacement.h"
 #include "platform/win32api/notifications.h"
@@ -195,6 +196,22 @@ void XoCanCreateInVerb::exec(XoExecContext& context) {
     XoAutoRef<XoString> path;
     if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPutValue, path.out())) return;
     SetBoolResult(context, OnHostPath(path.get(), XoWin32CanCreateIn));
+}
+
+XoParseStatus XoAwaitingWorkerVerb::parse(XoScriptPoint&) {
+    return kXoParseStatusNormal;
+}
+
+// The process name of the worker the engine started ahead of its words (awaiting_worker.h),
+// handed over once; empty when there is none.
+void XoAwaitingWorkerVerb::exec(XoExecContext& context) {
+    XoStringRef name = nullptr;
+    if (!XoInstallerTakeAwaitingWorker(name)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    XoAutoRef<XoString> held(name);
+    context.setResult(held.get() != nullptr ? held.get() : kXoEmptyString);
 }
 
 XoParseStatus XoConfineWritesVerb::parse(XoScriptPoint& point) {

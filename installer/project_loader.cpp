@@ -9,6 +9,7 @@
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "installer/awaiting_worker.h"
 #include "installer/capsule.h"
 #include "installer/mode_hooks.h"
 #include "objects/dispatch.h"
@@ -216,11 +217,21 @@ bool XoInstallerRunStartupScripts(const XoInstallerProject& project) {
 }
 
 uint32_t XoInstallerLoadProject() {
+    // A faceless install's worker starts now: its start-up runs while this one reads its capsule.
+    XoInstallerStartAwaitingWorker();
     XoInstallerProject project;
     if (!XoInstallerReadProject(project)) return 2;
     // A capsule without a main stack has nothing to start.
     XoStack* main = XoStack::From(Xodefaultstack.get());
     if (main == nullptr || main != project.main) return Refuse("failed to read project stack") ? 0 : 2;
+    // A worker started ahead of its words waits for them here: its capsule is read and no script
+    // has run. Without words it ends at once, as it began.
+    XoAwaitedWords awaited = XoInstallerAwaitWords();
+    if (awaited == XoAwaitedWords::kNone || awaited == XoAwaitedWords::kRefused) {
+        Xoquit = true;
+        Xoexitcode = awaited == XoAwaitedWords::kNone ? 0 : 1;
+        return 0;
+    }
     if (!XoInstallerRunStartupScripts(project)) return 2;
     // Behaviors that name a stack of the capsule read after theirs are found now.
     Xodispatcher->resolvePendingBehaviors();

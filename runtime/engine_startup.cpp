@@ -19,6 +19,7 @@
 #include "objects/objects_lifecycle.h"
 #include "platform/windows/system_interface.h"
 #include "platform/x11/x11_screen.h"
+#include "runtime/c_strings.h"
 #include "runtime/display.h"
 #include "runtime/event_queue.h"
 #include "runtime/predefined_names.h"
@@ -291,6 +292,37 @@ bool XoArgumentGlobalCreate(XoStringRef text) {
         return false;
     }
     return true;
+}
+
+bool XoEngineSetArguments(const std::vector<std::string>& words) {
+    if (Xoarguments.empty() || Xocmd == nullptr) return false;
+    for (size_t i = 1; i < Xoarguments.size(); i++)
+        XoValueRelease(Xoarguments[i]);
+    Xoarguments.resize(1);
+    s_argument_count = 1;
+    std::string program;
+    if (!XoStringCopyUTF8Text(Xoarguments[0], program)) return false;
+    std::vector<std::string> line{program};
+    XoAutoRef<XoProperList> non_options;
+    if (!XoProperListCreateMutable(non_options.out())) return false;
+    for (const std::string& word : words) {
+        XoAutoRef<XoString> text;
+        if (!MakeText(word, text.out()) || !XoArgumentGlobalCreate(text.get()) ||
+            !XoProperListPushElementOntoBack(non_options.get(), text.get()))
+            return false;
+        line.push_back(word);
+    }
+    XoAutoRef<XoNumber> count;
+    XoAutoRef<XoString> count_name;
+    if (!XoNumberCreateWithInteger(s_argument_count, count.out()) ||
+        !XoStringCreateWithCString("$#", count_name.out()) || !SetGlobal(count_name.get(), count.get()) ||
+        !XoSCommandLineSetArguments(non_options.get()) || !RecordCommandLine(line))
+        return false;
+    std::vector<const char*> argv;
+    for (const std::string& word : line)
+        argv.push_back(word.c_str());
+    argv.push_back(nullptr);
+    return XoSCommandLineCapture(int(line.size()), argv.data());
 }
 
 bool XoEnvironmentAddVariable(XoArrayRef array, XoStringRef name, XoStringRef value, bool make_global) {

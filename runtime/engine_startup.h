@@ -62,6 +62,11 @@ extern XoStringRef Xofiletype;
 void XoEngineDefaults();
 // Makes the next "$" global ("$0", "$1", ...) holding the text and appends it to Xoarguments.
 bool XoArgumentGlobalCreate(XoStringRef text);
+// Gives the running engine the arguments of a command line of these words after its program
+// (none of them an engine option), as a start with them would have: the "$" globals after "$0"
+// and "$#", Xoarguments, the command arguments and the system layer's command line. For a
+// process that learns its words after it started (the installer's awaiting worker).
+bool XoEngineSetArguments(const std::vector<std::string>& words);
 // The environment array, and a "$NAME" global for each variable whose name is one script token
 // (not beginning with "#" or a digit); the first of two strings of the same name wins.
 bool XoEnvironmentLoad(const std::vector<std::string>& environment);

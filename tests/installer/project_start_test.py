@@ -42,6 +42,15 @@ on startUp
   quit 4
 end startUp
 '''
+# A start for a faceless install: the engine starts the installer's worker ahead of its words,
+# which must never run a capsule's scripts that know nothing of it (only one line is written).
+COUNTING = b'''script "Installer"
+on startUp
+  put "ran" & return after url "file:runs.txt"
+  put "startUp:" && $1
+  quit 5
+end startUp
+'''
 UTILITIES = b'script "InstallerUtilities"\nfunction utilityAnswer\n  return 42\nend utilityAnswer\n'
 STARTUP = b'insert the script of stack "InstallerUtilities" into back\0put "never"'
 MANIFEST = b"folder\t[[installFolder]]/Docs\n"
@@ -56,7 +65,7 @@ def capsule(sections, digest=True, wrong_digest=False):
     return make_installer.compress(inflated)
 
 
-def run(work, name, capsule_bytes, dat=False, keep_dat=True):
+def run(work, name, capsule_bytes, dat=False, keep_dat=True, words=()):
     capsule_path = os.path.join(work, name + ".capsule")
     with open(capsule_path, "wb") as handle:
         handle.write(capsule_bytes)
@@ -77,7 +86,7 @@ def run(work, name, capsule_bytes, dat=False, keep_dat=True):
     environment = {"HOME": home, "XDG_CONFIG_HOME": home + "/.config", "XDG_DATA_HOME": home + "/.local/share",
                    "XDG_CACHE_HOME": home + "/.cache", "TMPDIR": work, "TARVISH_SYSTEM_ROOT": work,
                    "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
-    done = subprocess.run([executable, "-ui"], cwd=work, env=environment, capture_output=True)
+    done = subprocess.run([executable, "-ui"] + list(words), cwd=work, env=environment, capture_output=True)
     return done.returncode, done.stdout.decode(), done.stderr.decode()
 
 
@@ -113,6 +122,8 @@ def main():
                                                    b'set the defaultStack to "InstallerUtilities"')]), {},
          (4, "default stack: Installer\nsave the installer: can't save into installer false\n"
              "save another stack: [] true\n", "")),
+        ("a faceless install of a capsule of its own", capsule([prologue, (make_installer.MAIN_SCRIPT, COUNTING)]),
+         {"words": ["install"]}, (5, "startUp: install\n", "")),
     ]
     failures = 0
     with tempfile.TemporaryDirectory() as work:
@@ -121,6 +132,10 @@ def main():
             if got != expected:
                 failures += 1
                 print("FAILED: %s\n  expected %r\n  got      %r" % (title, expected, got))
+        runs = os.path.join(work, "runs.txt")
+        if not os.path.exists(runs) or open(runs).read() != "ran\n":
+            failures += 1
+            print("FAILED: the capsule's startUp ran once: %r" % (open(runs).read() if os.path.exists(runs) else None))
         # An engine without a ".project" section, whatever words follow (words that are no option
         # are arguments, even ones that look like a version request).
         bare = [["-ui"], ["-ui", "--version"], ["-version"]]
