@@ -1,8 +1,9 @@
 // Object streams: the buffered readers and writers through which every record of a stack file
 // travels. An input stream reads a bounded run of bytes (a whole file after its header, or one
 // extended block inside a record) through a 16 KB buffer (a block that fits one is read in place
-// from the enclosing stream's); an output stream writes through a 16 KB buffer. Inside a stream, records are framed by tags (type and payload length) so that a
-// reader passes over the records it does not know.
+// from the enclosing stream's); an output stream writes through a 16 KB buffer. Inside a
+// stream, records are framed by tags (type and payload length) so that a reader passes over the
+// records it does not know.
 //
 // Every operation answers an IO status: 0 normal, 2 error, 3 end of the block. The object
 // streams' own integers and reals are big-endian always; the stack-file primitives
