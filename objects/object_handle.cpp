@@ -1,12 +1,15 @@
 // Proxies, weak handles and part references.
 #include "objects/object_handle.h"
 
+#include "objects/dl_list.h"
 #include "objects/object.h"
 
 #include <utility>
 
 void XoObjectProxy::clear() {
     if (m_object == nullptr) return;
+    // What was found by walks may name the object.
+    XoRingsChanged();
     m_object = nullptr;
     release();
 }
