@@ -181,15 +181,6 @@ constexpr XoPropertyInfo kRows[] = {
 #define XO_FIXED_UINT(Name, id, value) XO_ROW(Name, id, true)
 #define XO_FIXED_EMPTY(Name, id, settable) XO_ROW(Name, id, settable)
 #include "exec/stored_properties.def"
-#undef XO_STORED_BOOL
-#undef XO_STORED_UINT16
-#undef XO_STORED_STRING
-#undef XO_STORED_NAME
-#undef XO_FIXED_BOOL
-#undef XO_FIXED_STRING
-#undef XO_FIXED_NAME
-#undef XO_FIXED_UINT
-#undef XO_FIXED_EMPTY
     XO_ROW(UserModify, kXoPropertyIdUsermodify, true)
         XO_ROW(ExplicitVariables, kXoPropertyIdExplicitvariables, true)
             XO_ROW(PreserveVariables, kXoPropertyIdPreservevariables, true)

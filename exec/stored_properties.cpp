@@ -104,15 +104,6 @@ template <typename T> void Keep(T*& x_slot, T* value) {
     }                                                                                                        \
     void XoEngineSet##Name(XoExecContext&, XoNameRef, XoValueRef) {}
 #include "exec/stored_properties.def"
-#undef XO_STORED_BOOL
-#undef XO_STORED_UINT16
-#undef XO_STORED_STRING
-#undef XO_STORED_NAME
-#undef XO_FIXED_BOOL
-#undef XO_FIXED_STRING
-#undef XO_FIXED_NAME
-#undef XO_FIXED_UINT
-#undef XO_FIXED_EMPTY
 
 // usermodify: whatever is set, it becomes true.
 

@@ -21,15 +21,6 @@
 #define XO_FIXED_UINT(Name, id, value) XO_ACCESSORS(Name, uint32_t)
 #define XO_FIXED_EMPTY(Name, id, settable) XO_ACCESSORS(Name, XoValueRef)
 #include "exec/stored_properties.def"
-#undef XO_STORED_BOOL
-#undef XO_STORED_UINT16
-#undef XO_STORED_STRING
-#undef XO_STORED_NAME
-#undef XO_FIXED_BOOL
-#undef XO_FIXED_STRING
-#undef XO_FIXED_NAME
-#undef XO_FIXED_UINT
-#undef XO_FIXED_EMPTY
 
 // Properties with rules of their own.
 XO_ACCESSORS(UserModify, bool)        // any value sets it to true

@@ -21,7 +21,6 @@
 #include "script/interpreter/exec_context.h"
 #include "stacks/card.h"
 #include "stacks/script_only_stack.h"
-#include "stacks/script_only_text.h"
 #include "stacks/stack.h"
 
 #include <unistd.h>
@@ -42,11 +41,7 @@ XoStack* ReadStack(const std::vector<uint8_t>& bytes, bool script_only) {
     if (Xodispatcher == nullptr) return nullptr;
     XoStack* stack = nullptr;
     if (script_only) {
-        XoStringEncoding encoding = kXoStringEncodingNative;
-        uint32_t mark = 0;
-        auto length = static_cast<uint32_t>(bytes.size());
-        XoScriptOnlyTextSniffMark(bytes.data(), length, encoding, mark);
-        stack = XoScriptOnlyStackParse(bytes.data() + mark, length - mark, encoding);
+        stack = XoScriptOnlyStackParseMarked(bytes.data(), static_cast<uint32_t>(bytes.size()));
         if (stack != nullptr) Xodispatcher->appendStack(stack);
         return stack;
     }

@@ -71,6 +71,13 @@ XoStack* XoScriptOnlyStackParse(const uint8_t* bytes, uint32_t length, XoStringE
     return stack;
 }
 
+XoStack* XoScriptOnlyStackParseMarked(const uint8_t* bytes, uint32_t length) {
+    XoStringEncoding encoding = kXoStringEncodingNative;
+    uint32_t mark = 0;
+    XoScriptOnlyTextSniffMark(bytes, length, encoding, mark);
+    return XoScriptOnlyStackParse(bytes + mark, length - mark, encoding);
+}
+
 uint32_t XoScriptOnlyStackRead(XoStringRef file_name, XoIOHandle* stream, uint32_t count, XoObject* parent,
                                XoStack*& r_stack) {
     r_stack = nullptr;
@@ -80,10 +87,7 @@ uint32_t XoScriptOnlyStackRead(XoStringRef file_name, XoIOHandle* stream, uint32
         XoMemoryDelete(bytes);
         return kXoIOStatusError;
     }
-    XoStringEncoding encoding = kXoStringEncodingNative;
-    uint32_t mark = 0;
-    XoScriptOnlyTextSniffMark(bytes, count, encoding, mark);
-    XoStack* stack = XoScriptOnlyStackParse(bytes + mark, count - mark, encoding);
+    XoStack* stack = XoScriptOnlyStackParseMarked(bytes, count);
     XoMemoryDelete(bytes);
     XoErrorReset();
     if (stack == nullptr) return kXoIOStatusOk;

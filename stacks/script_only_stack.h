@@ -19,6 +19,10 @@ class XoStack;
 // script-only.
 XoStack* XoScriptOnlyStackParse(const uint8_t* bytes, uint32_t length, XoStringEncoding encoding);
 
+// The same for text that may start with an encoding mark: the mark names the encoding (native
+// without one) and is not part of the text.
+XoStack* XoScriptOnlyStackParseMarked(const uint8_t* bytes, uint32_t length);
+
 // Reads `count` bytes of the stream and makes a stack of them when they are script-only text: its
 // parent is `parent`, else the dispatcher's first main stack, else the dispatcher; its file name
 // is the given one. 2 only when the bytes cannot be read; 0 with a null stack when the text is

@@ -16,7 +16,6 @@
 #include "runtime/main_loop.h"
 #include "script/parse/script_errors.h"
 #include "stacks/script_only_stack.h"
-#include "stacks/script_only_text.h"
 #include "stacks/stack.h"
 
 #include <cerrno>
@@ -69,12 +68,8 @@ uint32_t Load(void*) {
         std::string source;
         if (!XoStringCopyUTF8Text(Xoarguments[i], path) || !ReadFile(path, source))
             return Fail("cannot read ", path);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(source.data());
-        auto length = static_cast<uint32_t>(source.size());
-        XoStringEncoding encoding = kXoStringEncodingNative;
-        uint32_t mark = 0;
-        XoScriptOnlyTextSniffMark(bytes, length, encoding, mark);
-        XoStack* stack = XoScriptOnlyStackParse(bytes + mark, length - mark, encoding);
+        XoStack* stack = XoScriptOnlyStackParseMarked(reinterpret_cast<const uint8_t*>(source.data()),
+                                                      static_cast<uint32_t>(source.size()));
         if (stack == nullptr || Xodispatcher == nullptr) {
             delete stack;
             return Fail("not a script-only stack: ", path);

@@ -31,7 +31,6 @@
 #include "script/interpreter/variables.h"
 #include "script/parse/script_errors.h"
 #include "stacks/script_only_stack.h"
-#include "stacks/script_only_text.h"
 #include "stacks/stack.h"
 
 #include <cerrno>
@@ -80,12 +79,8 @@ bool MakeString(const std::string& text, XoStringRef& r_string) {
 // The file's text as a script-only stack joined to the dispatcher's main stacks, or null when
 // the text is not one.
 XoStack* OpenScriptOnlyStack(const std::string& path, const std::string& source) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(source.data());
-    uint32_t length = static_cast<uint32_t>(source.size());
-    XoStringEncoding encoding = kXoStringEncodingNative;
-    uint32_t mark = 0;
-    XoScriptOnlyTextSniffMark(bytes, length, encoding, mark);
-    XoStack* stack = XoScriptOnlyStackParse(bytes + mark, length - mark, encoding);
+    XoStack* stack = XoScriptOnlyStackParseMarked(reinterpret_cast<const uint8_t*>(source.data()),
+                                                  static_cast<uint32_t>(source.size()));
     if (stack == nullptr || Xodispatcher == nullptr) {
         delete stack;
         return nullptr;
