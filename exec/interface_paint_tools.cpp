@@ -10,6 +10,7 @@
 #include "images/image.h"
 #include "objects/message_path.h"
 #include "objects/object.h"
+#include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
 #include "script/parse/script_errors.h"
@@ -29,8 +30,6 @@ uint32_t s_eraser = kShapeOffset + 2;
 uint32_t s_spray = kShapeOffset + 34;
 uint16_t s_brush_pattern = kPatternNone;
 uint16_t s_pen_pattern = kPatternNone;
-int16_t s_beep_pitch = 440;
-int16_t s_beep_duration = 100;
 
 // Whether the running object's stack, or else the default stack, holds an image of the id.
 bool ImageExists(XoExecContext& context, uint32_t id) {
@@ -172,17 +171,18 @@ void XoInterfaceGetBeepLoudness(XoExecContext&, XoNameRef, int16_t& r_value) {
     r_value = 100;
 }
 void XoInterfaceSetBeepLoudness(XoExecContext&, XoNameRef, int16_t) {}
+// The pitch and duration are the display's (an engine not started yet has the first values).
 void XoInterfaceGetBeepPitch(XoExecContext&, XoNameRef, int16_t& r_value) {
-    r_value = s_beep_pitch;
+    r_value = Xoscreen != nullptr ? Xoscreen->getBeepPitch() : 440;
 }
 void XoInterfaceSetBeepPitch(XoExecContext&, XoNameRef, int16_t value) {
-    s_beep_pitch = value == -1 ? 1440 : value;
+    if (Xoscreen != nullptr) Xoscreen->setBeepPitch(value);
 }
 void XoInterfaceGetBeepDuration(XoExecContext&, XoNameRef, int16_t& r_value) {
-    r_value = s_beep_duration;
+    r_value = Xoscreen != nullptr ? Xoscreen->getBeepDuration() : 100;
 }
 void XoInterfaceSetBeepDuration(XoExecContext&, XoNameRef, int16_t value) {
-    s_beep_duration = value == -1 ? 1000 : value;
+    if (Xoscreen != nullptr) Xoscreen->setBeepDuration(value);
 }
 
 void XoInterfaceGetProcessType(XoExecContext&, XoNameRef, int32_t& r_value) {

@@ -167,7 +167,7 @@ void XoInterfaceExecResetCursors(XoExecContext& context);
 void XoInterfaceExecResolveImageById(XoExecContext& context, XoObject* object, uint32_t id);
 void XoInterfaceExecResolveImageByName(XoExecContext& context, XoObject* object, XoNameRef name);
 // The beep: the loudness always reads 100 and ignores a set; the pitch (440 at start) and the
-// duration in milliseconds (100) take -1 as 1440 and 1000.
+// duration in milliseconds (100) are the display's and take -1 as 1440 and 1000.
 void XoInterfaceGetBeepLoudness(XoExecContext& context, XoNameRef key, int16_t& r_value);
 void XoInterfaceSetBeepLoudness(XoExecContext& context, XoNameRef key, int16_t value);
 void XoInterfaceGetBeepPitch(XoExecContext& context, XoNameRef key, int16_t& r_value);

@@ -223,6 +223,7 @@ bool Deliver(const XoPayloadEntry& entry, const uint8_t* data, XoPayloadSink sin
 // inflated in the request, which records its error as before.
 constexpr uint32_t kAheadLargestEntry = 1u << 20;
 constexpr uint32_t kAheadEntries = 32;
+constexpr size_t kAheadBatch = 8;
 constexpr uint64_t kAheadBytes = 8u << 20;
 constexpr uint32_t kNowhere = UINT32_MAX;
 
@@ -293,7 +294,11 @@ class ReadAhead {
         m_taken = at;
         schedule(index);
         found = m_slots.find(index);
-        m_ready.wait(hold, [&] { return found->second.state != kWorking; });
+        if (found->second.state == kWorking) {
+            m_waiting = true;
+            m_ready.wait(hold, [&] { return found->second.state != kWorking; });
+            m_waiting = false;
+        }
         bool inflated = found->second.state == kDone;
         if (inflated) r_bytes.swap(found->second.bytes);
         m_pending_bytes -= found->second.size;
@@ -326,7 +331,6 @@ class ReadAhead {
             m_pending_bytes -= slot->second.size;
             slot = m_slots.erase(slot);
         }
-        bool queued = false;
         while (m_next < m_order.size() && m_slots.size() < kAheadEntries) {
             uint32_t index = m_order[m_next];
             const XoPayloadEntry& entry = m_archive->entries[index];
@@ -344,9 +348,19 @@ class ReadAhead {
             slot.data = data;
             m_pending_bytes += slot.size;
             m_queue.push_back(index);
-            queued = true;
         }
-        if (queued) m_wake.notify_all();
+        wake();
+    }
+
+    // Wakes an idle worker when a batch of entries waits, or when the entries waiting are all
+    // there is to do (the bounds hold back more, or the end is near) and too few are ready or
+    // being inflated. Each wake-up costs the requests' thread a system call and the workers a
+    // turn at the lock, so an awake worker takes the whole queue before it sleeps again (the lock
+    // is held).
+    void wake() {
+        if (m_idle == 0 || m_queue.empty()) return;
+        size_t under_way = m_slots.size() - m_queue.size();
+        if (m_queue.size() >= kAheadBatch || under_way < kAheadBatch) m_wake.notify_one();
     }
 
     // The workers, started at the first schedule: false when there are none (one core, or no
@@ -368,8 +382,14 @@ class ReadAhead {
     void work() {
         std::unique_lock<std::mutex> hold(m_lock);
         for (;;) {
-            m_wake.wait(hold, [&] { return m_stopping || !m_queue.empty(); });
+            while (!m_stopping && m_queue.empty()) {
+                m_idle++;
+                m_wake.wait(hold);
+                m_idle--;
+            }
             if (m_stopping) return;
+            // Another batch waiting while this worker inflates one: a second worker joins in.
+            if (m_queue.size() > kAheadBatch) wake();
             uint32_t index = m_queue.front();
             m_queue.pop_front();
             Slot& slot = m_slots[index];
@@ -387,7 +407,7 @@ class ReadAhead {
             hold.lock();
             slot.bytes.swap(bytes);
             slot.state = inflated ? kDone : kFailed;
-            m_ready.notify_all();
+            if (m_waiting) m_ready.notify_one();
         }
     }
 
@@ -398,6 +418,9 @@ class ReadAhead {
     std::vector<std::thread> m_threads;
     bool m_started = false;
     bool m_stopping = false;
+    // The workers waiting for entries, and whether the requests' thread waits for one.
+    uint32_t m_idle = 0;
+    bool m_waiting = false;
     // The expected order of the entries, and each entry's place in it.
     std::vector<uint32_t> m_order;
     std::vector<uint32_t> m_position;

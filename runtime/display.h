@@ -24,6 +24,7 @@
 class XoExecContext;
 class XoObject;
 class XoParameter;
+class XoPattern;
 struct XoImageBitmap;
 class XoStack;
 struct XoPlatformWindow;
@@ -236,7 +237,15 @@ class XoDisplay {
     virtual bool getScreenName(XoStringRef& r_name);
     virtual bool getScreenVendor(XoStringRef& r_vendor);
     virtual int32_t getScreenVisualClass();
+    // Sounds the bell: an "internal" beep sound at the beep pitch for the beep duration, the
+    // system's own bell otherwise (a display without a screen has none).
     virtual void beep();
+    // The pitch (Hz) and duration (ms) of an "internal" beep: 440 and 100 until set; setting -1
+    // gives 1440 and 1000.
+    int16_t getBeepPitch() const { return m_beep_pitch; }
+    void setBeepPitch(int16_t pitch) { m_beep_pitch = pitch == -1 ? 1440 : pitch; }
+    int16_t getBeepDuration() const { return m_beep_duration; }
+    void setBeepDuration(int16_t duration) { m_beep_duration = duration == -1 ? 1000 : duration; }
     // The stack's window takes the keyboard focus.
     virtual void setStackKeyFocus(XoStack* stack);
     // The cursor of the stack's window: a standard cursor (0-28) or a cursor image (its
@@ -252,9 +261,11 @@ class XoDisplay {
     // the engine still reaches the menu. A display without windows grabs nothing (false).
     virtual bool grabPointer(XoStack* stack);
     virtual void releasePointer();
-    // The backdrop: a window under the engine's windows in a colour (a display without a screen
-    // has none).
-    virtual void showBackdrop(const XoColor& colour) { (void)colour; }
+    // The backdrop: a window under the engine's windows filled with the pattern (tiled from the
+    // window's origin, at the display's pixel scale) when one is given, else with the colour; the
+    // display holds a reference to the pattern while it shows it. A display without a screen has
+    // none.
+    virtual void showBackdrop(const XoColor& colour, XoPattern* pattern) { (void)colour, (void)pattern; }
     virtual void hideBackdrop() {}
     // Input methods (a display without windows has none): the composition of the stack's
     // window placed at a point of its card (the caret's top-left, and its height, where the input
@@ -299,6 +310,8 @@ class XoDisplay {
     bool m_lock_moves = false;
     double m_lock_time = 0;
     XoStringRef m_beep_sound = nullptr;
+    int16_t m_beep_pitch = 440;
+    int16_t m_beep_duration = 100;
     bool m_mouse_click = false;
     bool m_simulated_input = false;
     bool m_menubar_shown = true;

@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -346,9 +350,43 @@ bool WriteAll(int descriptor, const void* bytes, size_t size) {
     return true;
 }
 
+// An unnamed file is given a name through its link in /proc/self/fd (AT_EMPTY_PATH needs a
+// capability a worker may lack). That folder is kept open, so that naming a file walks no path
+// to it; a child forked from this process opens its own.
+std::atomic<int> g_descriptor_folder{-2};
+
+void ForgetDescriptorFolder() {
+    int folder = g_descriptor_folder.exchange(-2);
+    if (folder >= 0) close(folder);
+}
+
+// This process's /proc/self/fd, or -1 when there is none.
+int DescriptorFolder() {
+    static const bool registered = pthread_atfork(nullptr, nullptr, ForgetDescriptorFolder) == 0;
+    if (!registered) return -1;
+    int folder = g_descriptor_folder.load();
+    if (folder != -2) return folder;
+    int opened = open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (g_descriptor_folder.compare_exchange_strong(folder, opened)) return opened;
+    if (opened >= 0) close(opened);
+    return folder;
+}
+
+bool CanNameUnnamedFiles() {
+    return DescriptorFolder() >= 0;
+}
+
+// Links the unnamed file in under the name in the folder: linkat(2)'s answer.
+int NameUnnamedFile(int file, int folder, const char* name) {
+    char self[16];
+    std::snprintf(self, sizeof self, "%d", file);
+    return linkat(DescriptorFolder(), self, folder, name, AT_SYMLINK_FOLLOW);
+}
+
 // Links an unnamed file in under the name when nothing has it yet. 1 when linked, 0 when the
 // caller must write through a temporary (the name exists, or no unnamed files here), -1 on failure.
 int LinkUnnamedFile(const std::string& path, const void* bytes, size_t size, unsigned mode) {
+    if (!CanNameUnnamedFiles()) return 0;
     XoSConfinedPath at(path);
     if (at.folder() == -1) return -1;
     struct stat existing {};
@@ -362,8 +400,7 @@ int LinkUnnamedFile(const std::string& path, const void* bytes, size_t size, uns
     if (descriptor < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? 0 : -1;
     int answer = -1;
     if (WriteAll(descriptor, bytes, size) && fchmod(descriptor, mode_t(mode)) == 0) {
-        std::string self = "/proc/self/fd/" + std::to_string(descriptor);
-        if (linkat(AT_FDCWD, self.c_str(), at.folder(), at.name(), AT_SYMLINK_FOLLOW) == 0)
+        if (NameUnnamedFile(descriptor, at.folder(), at.name()) == 0)
             answer = 1;
         else if (errno == EEXIST || errno == ENOENT)
             answer = 0;
@@ -408,19 +445,6 @@ bool XoSIsConfined(const std::string& path) {
 
 namespace {
 
-// Whether an unnamed file can be given a name here: through its /proc/self/fd link (AT_EMPTY_PATH
-// needs a capability a worker may lack).
-bool CanNameUnnamedFiles() {
-    static const bool answer = access("/proc/self/fd", X_OK) == 0;
-    return answer;
-}
-
-mode_t CurrentCreationMask() {
-    mode_t mask = umask(022);
-    umask(mask);
-    return mask;
-}
-
 // The folder of a path that is not confined, as open(2) takes it.
 std::string FolderOfPath(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -442,7 +466,10 @@ int XoSUnnamedFile::open(const std::string& path) {
     m_at = std::make_unique<XoSConfinedPath>(m_path);
     if (m_at->folder() == -1) return -1;
     std::string folder = m_at->confined() ? std::string(".") : FolderOfPath(m_path);
-    m_file = openat(m_at->folder(), folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    // Made with the mode any new file gets (0666 less the file-creation mask, or the folder's
+    // default access list), so naming it needs no change of mode: nobody can open it by name
+    // before it has one.
+    m_file = openat(m_at->folder(), folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (m_file < 0 && (errno == EISDIR || errno == EINVAL)) errno = EOPNOTSUPP;
     return m_file;
 }
@@ -450,9 +477,7 @@ int XoSUnnamedFile::open(const std::string& path) {
 bool XoSUnnamedFile::commit() {
     if (m_file < 0) return false;
     int file = m_file;
-    std::string self = "/proc/self/fd/" + std::to_string(file);
-    bool done = fchmod(file, 0666 & ~CurrentCreationMask()) == 0 &&
-                linkat(AT_FDCWD, self.c_str(), m_at->folder(), m_at->name(), AT_SYMLINK_FOLLOW) == 0;
+    bool done = NameUnnamedFile(file, m_at->folder(), m_at->name()) == 0;
     if (!done && errno == EEXIST) {
         // The name is taken: a unique temporary beside it, with the mode of the file it replaces
         // (a confined link is replaced, not followed), renamed over it.
@@ -472,7 +497,7 @@ bool XoSUnnamedFile::commit() {
         for (int attempt = 0; attempt < 100 && !done; attempt++) {
             std::string name = temporary;
             if (!RandomLetters(name)) break;
-            if (linkat(AT_FDCWD, self.c_str(), m_at->folder(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (NameUnnamedFile(file, m_at->folder(), name.c_str()) != 0) {
                 if (errno == EEXIST) continue;
                 break;
             }

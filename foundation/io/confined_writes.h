@@ -60,10 +60,12 @@ class XoSUnnamedFile {
     XoSUnnamedFile(const XoSUnnamedFile&) = delete;
     XoSUnnamedFile& operator=(const XoSUnnamedFile&) = delete;
 
-    // Opens the unnamed file for writing; its descriptor, or -1 (errno set).
+    // Opens the unnamed file for writing, with the mode a new file gets (0666 less the
+    // file-creation mask, or as the folder's default access list gives); its descriptor, or -1
+    // (errno set).
     int open(const std::string& path);
-    // Gives the file its name, with mode 0666 less the file-creation mask (a file it replaces
-    // keeps its own): false when it could not be named.
+    // Gives the file its name (a file it replaces keeps its own mode): false when it could not
+    // be named.
     bool commit();
     // The temporary the commit renamed over a file in the way (a host path), or empty.
     const std::string& temporary() const { return m_temporary; }

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -218,6 +219,14 @@ TEST_F(ConfinedWrites, UnnamedFilesAppearWholeUnderTheirNameOnly) {
         struct stat info {};
         ASSERT_EQ(stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+        // The mask at the time of writing decides.
+        umask(027);
+        bool masked = committed((folder / "masked.txt").string(), "masked\n");
+        umask(mask);
+        ASSERT_TRUE(masked);
+        ASSERT_EQ(stat((folder / "masked.txt").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        fs::remove(folder / "masked.txt");
         // Over an existing file: its mode kept, nothing left beside it.
         ASSERT_EQ(chmod(path.c_str(), 0600), 0);
         ASSERT_TRUE(committed(path, "second\n"));
@@ -267,4 +276,31 @@ TEST_F(ConfinedWrites, UnnamedFilesAppearWholeUnderTheirNameOnly) {
     }
     EXPECT_EQ(Read(at("docs/late.txt")), "late\n");
     EXPECT_FALSE(fs::exists(m_root / "late.txt"));
+}
+
+// A child forked from the process names its unnamed files among its own descriptors, not among
+// its parent's.
+TEST_F(ConfinedWrites, AForkedChildNamesItsOwnUnnamedFiles) {
+    ASSERT_EQ(XoSMakeFolder(at(""), 0777), 0);
+    for (const std::string& path : {at("parent.txt"), (m_outside / "parent.txt").string()}) {
+        XoSUnnamedFile file;
+        int descriptor = file.open(path);
+        ASSERT_GE(descriptor, 0);
+        ASSERT_TRUE(file.commit());
+        close(descriptor);
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The parent has nothing open at the number the child's file takes: a name given
+        // through the parent's descriptors would fail.
+        XoSUnnamedFile file;
+        int descriptor = file.open(at("child.txt"));
+        bool named = descriptor >= 0 && write(descriptor, "child\n", 6) == 6 && file.commit();
+        _exit(named ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Read(at("child.txt")), "child\n");
 }

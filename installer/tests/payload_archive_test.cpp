@@ -443,6 +443,21 @@ TEST(PayloadArchive, NamesNeverLeadOutsideTheTargetFolder) {
     ASSERT_TRUE(XoWin32JoinBelowFolder(target, "Docs/Sub/file.txt", joined));
     EXPECT_EQ(joined, target + "/Docs/Sub/file.txt");
     EXPECT_TRUE(fs::is_directory(folder.path() / "target" / "Docs" / "Sub"));
+
+    // A folder joined before is walked again once its path leads elsewhere: the folder moved
+    // away and a link to another put in its place, or a new folder made under its name.
+    fs::create_directories(folder.path() / "outside" / "Sub");
+    fs::rename(folder.path() / "target" / "Docs", folder.path() / "moved");
+    fs::create_directory_symlink(folder.path() / "outside", folder.path() / "target" / "Docs");
+    EXPECT_FALSE(XoWin32JoinBelowFolder(target, "Docs/Sub/second.txt", joined));
+    ASSERT_TRUE(XoWin32JoinBelowFolder(target, "Sub/file.txt", joined));
+    fs::rename(folder.path() / "target" / "Sub", folder.path() / "moved2");
+    fs::create_directory_symlink(folder.path() / "outside" / "Sub", folder.path() / "target" / "Sub");
+    EXPECT_FALSE(XoWin32JoinBelowFolder(target, "Sub/second.txt", joined));
+    fs::remove(folder.path() / "target" / "Docs");
+    ASSERT_TRUE(XoWin32JoinBelowFolder(target, "Docs/Sub/third.txt", joined));
+    EXPECT_TRUE(fs::is_directory(folder.path() / "target" / "Docs" / "Sub"));
+    EXPECT_FALSE(fs::is_symlink(folder.path() / "target" / "Docs"));
 }
 
 TEST(PayloadFuzzCorpus, EverySeedRunsThroughTheFuzzTarget) {

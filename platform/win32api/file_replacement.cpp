@@ -73,18 +73,36 @@ bool XoWin32JoinBelowFolder(const std::string& folder, const std::string& relati
         parts.push_back(part);
         start = end + 1;
     }
+    std::string base = folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+    std::string parent = base;
+    for (size_t i = 0; i + 1 < parts.size(); i++)
+        parent += "/" + parts[i];
+    // The target's folder as the last walk found it: while its path still leads to that same
+    // folder (and no link ends it), the levels above it are not walked again. An extraction
+    // writes many files into each folder.
+    thread_local std::string checked;
+    thread_local dev_t checked_device = 0;
+    thread_local ino_t checked_inode = 0;
     struct stat info;
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    std::string path = folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
-    for (size_t i = 0; i + 1 < parts.size(); i++) {
-        path += "/" + parts[i];
-        if (lstat(path.c_str(), &info) != 0) {
-            if (errno != ENOENT || XoSMakeFolder(path, 0777) != 0) return false;
-            if (lstat(path.c_str(), &info) != 0) return false;
+    bool known = parent == checked && lstat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+                 info.st_dev == checked_device && info.st_ino == checked_inode;
+    if (!known) {
+        checked.clear();
+        if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+        std::string path = base;
+        for (size_t i = 0; i + 1 < parts.size(); i++) {
+            path += "/" + parts[i];
+            if (lstat(path.c_str(), &info) != 0) {
+                if (errno != ENOENT || XoSMakeFolder(path, 0777) != 0) return false;
+                if (lstat(path.c_str(), &info) != 0) return false;
+            }
+            if (!S_ISDIR(info.st_mode)) return false;
         }
-        if (!S_ISDIR(info.st_mode)) return false;
+        checked = parent;
+        checked_device = info.st_dev;
+        checked_inode = info.st_ino;
     }
-    path += "/" + parts.back();
+    std::string path = parent + "/" + parts.back();
     // The last name may not be a folder or a link either: the rename would land through it.
     if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
     r_target = path;

@@ -16,5 +16,6 @@ bool XoWin32CommitReplacementFile(int descriptor, const std::string& path, const
 bool XoWin32CanDeleteFile(const std::string& path);
 // Walks `relative` (components separated by "/", no "." or ".." and not absolute) below the
 // folder, making the missing folders on the way; a component that is a symbolic link or not a
-// folder refuses. Answers the target's host path.
+// folder refuses. Answers the target's host path. The levels are not walked again for the next
+// target in the same folder while its path still leads to the folder the walk found.
 bool XoWin32JoinBelowFolder(const std::string& folder, const std::string& relative, std::string& r_target);

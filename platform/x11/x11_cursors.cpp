@@ -137,8 +137,29 @@ int32_t XoX11Screen::getScreenVisualClass() {
 }
 
 void XoX11Screen::beep() {
-    XBell(m_state->display, 0);
-    XFlush(m_state->display);
+    Display* display = m_state->display;
+    XoAutoRef<XoString> sound;
+    if (!getBeepSound(sound.out()) ||
+        !XoStringIsEqualToCString(sound.get(), "internal", kXoStringOptionsNormalizedCaseless)) {
+        // The system's bell as the user set it.
+        XBell(display, 0);
+        XFlush(display);
+        return;
+    }
+    // The keyboard's bell takes the beep's pitch and duration at full loudness (the beepLoudness
+    // is always 100) for this one bell only: the settings it had come back in the next request,
+    // so other programs' bells are as they were.
+    XKeyboardState before{};
+    XGetKeyboardControl(display, &before);
+    XKeyboardControl control{};
+    control.bell_pitch = std::clamp<int>(getBeepPitch(), 0, 32767);
+    control.bell_duration = std::clamp<int>(getBeepDuration(), 0, 32767);
+    XChangeKeyboardControl(display, KBBellPitch | KBBellDuration, &control);
+    XBell(display, 100);
+    control.bell_pitch = int(before.bell_pitch);
+    control.bell_duration = int(before.bell_duration);
+    XChangeKeyboardControl(display, KBBellPitch | KBBellDuration, &control);
+    XFlush(display);
 }
 
 void XoX11Screen::setStackKeyFocus(XoStack* stack) {

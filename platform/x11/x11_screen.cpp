@@ -1,7 +1,8 @@
 // The X11 screen: the connection and its resources, the resolution and pixel scale, the
 // displays, the event pump with the input translation into the engine's event queue, the
-// close requests, the screen colour under a point, and the backdrop. Stack windows, their
-// hints, geometry and painting are in x11_stack_windows.cpp.
+// close requests and the screen colour under a point. Stack windows, their hints, geometry and
+// painting are in x11_stack_windows.cpp; the backdrop, the task bar and activation in
+// x11_backdrop.cpp.
 #include "platform/x11/x11_screen_internal.h"
 
 #include "exec/interface_settings.h"
@@ -16,6 +17,7 @@
 #include "platform/x11/x11_clipboard.h"
 #include "platform/x11/x11_drag_drop.h"
 #include "platform/x11/x11_settings.h"
+#include "rendering/drawing_context.h"
 #include "rendering/redraw.h"
 #include "runtime/event_queue.h"
 #include "runtime/main_loop.h"
@@ -255,6 +257,7 @@ XoX11Screen::~XoX11Screen() {
     XoX11DragDropDetach(*m_state);
     XoX11ClipboardDetach(*m_state);
     if (m_state->backdrop != 0) XDestroyWindow(m_state->display, m_state->backdrop);
+    XoPatternRelease(m_state->backdrop_pattern);
     for (auto& [shape, cursor] : m_state->cursors)
         XFreeCursor(m_state->display, cursor);
     XoX11InputMethodClose(*m_state);
@@ -389,6 +392,7 @@ void XoX11ScreenState::displaysChanged(bool notify) {
         XoRectangle area = XoScaleLogicalToDeviceRect(info.workarea, scale);
         XMoveResizeWindow(display, backdrop, area.x, area.y, std::max<int>(area.width, 1),
                           std::max<int>(area.height, 1));
+        paintBackdrop();
     }
     // The default stack's card hears of it at once.
     if (notify && Xoscreen != nullptr)
@@ -490,11 +494,8 @@ bool XoX11Screen::pumpNativeEvents(bool dispatch) {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(display, &focus, &revert);
-        // The application was left: its palettes may hide, and the default stack hears "suspend".
-        if (m_state->find(focus) == nullptr && Xostacks != nullptr && Xostacks->isApplicationActive()) {
-            Xostacks->activatePalettes(true);
-            XoEventQueuePostSuspend();
-        }
+        // The application was left for another program's window.
+        if (m_state->find(focus) == nullptr) m_state->activeChanged(false);
     }
     // A close request runs its messages: only while the wait dispatches.
     if (dispatch && !m_state->close_requests.empty()) {
@@ -549,6 +550,14 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
                             static_cast<uint16_t>(event.xexpose.height)});
         if (event.xexpose.count == 0) paintExposed(*window);
         break;
+    case GraphicsExpose:
+        // What an area copy onto the window could not take from its source is painted.
+        window->addExposed({static_cast<int16_t>(event.xgraphicsexpose.x),
+                            static_cast<int16_t>(event.xgraphicsexpose.y),
+                            static_cast<uint16_t>(event.xgraphicsexpose.width),
+                            static_cast<uint16_t>(event.xgraphicsexpose.height)});
+        if (event.xgraphicsexpose.count == 0) paintExposed(*window);
+        break;
     case ConfigureNotify:
         configure(*window, stack, event.xconfigure);
         break;
@@ -590,10 +599,9 @@ void XoX11ScreenState::handleEvent(XEvent& event) {
         XoEventQueuePostKeyFocus(stack, event.type == FocusIn);
         // The application is active while one of its windows has the focus: a focus that left
         // is looked at once the events read with it are handled.
-        if (event.type == FocusIn && Xostacks != nullptr && !Xostacks->isApplicationActive()) {
-            Xostacks->activatePalettes(false);
-            XoEventQueuePostResume();
-        } else if (event.type == FocusOut)
+        if (event.type == FocusIn)
+            activeChanged(true);
+        else if (event.type == FocusOut)
             focus_check = true;
         break;
     case EnterNotify:
@@ -798,8 +806,9 @@ void ApplyIconicChange(void* data, bool dispatched) {
     delete change;
 }
 
-// A 32-bit property of the window (its items as longs); empty when it has none.
-std::vector<long> LongProperty(Display* display, Window window, Atom property) {
+} // namespace
+
+std::vector<long> XoX11LongProperty(Display* display, Window window, Atom property) {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -813,12 +822,10 @@ std::vector<long> LongProperty(Display* display, Window window, Atom property) {
     return items;
 }
 
-} // namespace
-
 void XoX11ScreenState::windowStateChanged(XoX11Window& window, XoStack* stack) {
-    std::vector<long> wm_state = LongProperty(display, window.window, atoms[kAtomWmState]);
+    std::vector<long> wm_state = XoX11LongProperty(display, window.window, atoms[kAtomWmState]);
     bool iconic = !wm_state.empty() && wm_state[0] == IconicState;
-    for (long item : LongProperty(display, window.window, atoms[kAtomNetWmState]))
+    for (long item : XoX11LongProperty(display, window.window, atoms[kAtomNetWmState]))
         if (static_cast<Atom>(item) == atoms[kAtomNetWmStateHidden]) iconic = true;
     if (iconic == stack->isIconified()) return;
     auto* change = new (std::nothrow) IconicChange{XoObjectHandle(stack), iconic};
@@ -826,7 +833,7 @@ void XoX11ScreenState::windowStateChanged(XoX11Window& window, XoStack* stack) {
 }
 
 bool XoX11ScreenState::hasWindowManager() const {
-    std::vector<long> check = LongProperty(display, root, atoms[kAtomNetSupportingWmCheck]);
+    std::vector<long> check = XoX11LongProperty(display, root, atoms[kAtomNetSupportingWmCheck]);
     return !check.empty() && check[0] != 0;
 }
 
@@ -846,150 +853,4 @@ void XoX11Screen::setStackWindowIconic(XoStack* stack, bool iconic) {
         XMapRaised(display, handle);
     }
     XFlush(display);
-}
-
-// The task bar: the dock windows of other clients.
-
-std::vector<Window> XoX11ScreenState::dockWindows() const {
-    std::vector<Window> docks;
-    Window root_return = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, root, &root_return, &parent, &children, &count) == 0) return docks;
-    for (unsigned int i = 0; i < count; i++) {
-        if (windows.count(children[i]) != 0 || children[i] == backdrop) continue;
-        for (long type : LongProperty(display, children[i], atoms[kAtomNetWmWindowType]))
-            if (static_cast<Atom>(type) == atoms[kAtomNetWmWindowTypeDock]) {
-                docks.push_back(children[i]);
-                break;
-            }
-    }
-    if (children != nullptr) XFree(children);
-    return docks;
-}
-
-void XoX11Screen::setTaskbarShown(bool shown) {
-    XoDisplay::setTaskbarShown(shown);
-    Display* display = m_state->display;
-    if (!shown && !m_state->taskbar_hidden) {
-        // Only the docks that are shown now are taken off, and only they come back.
-        for (Window dock : m_state->dockWindows()) {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(display, dock, &attributes) != 0 && attributes.map_state != IsUnmapped) {
-                XUnmapWindow(display, dock);
-                m_state->hidden_docks.push_back(dock);
-            }
-        }
-        m_state->taskbar_hidden = true;
-    } else if (shown && m_state->taskbar_hidden) {
-        // A dock that went away meanwhile gives an error the handler ignores.
-        for (Window dock : m_state->hidden_docks)
-            XMapWindow(display, dock);
-        m_state->hidden_docks.clear();
-        m_state->taskbar_hidden = false;
-    }
-    // The working area is the whole screen while the task bar is hidden.
-    m_state->displaysChanged(false);
-    XFlush(display);
-}
-
-// Close requests and the backdrop.
-
-namespace {
-
-// "mouseDownInBackdrop" or "mouseUpInBackdrop" with the button (1 the left, 2 the others) to the
-// current card of the default stack, in order with the input before it.
-struct BackdropClick {
-    bool down;
-    unsigned int button;
-};
-
-void SendBackdropClick(void* data, bool dispatched) {
-    auto* click = static_cast<BackdropClick*>(data);
-    XoStack* stack = XoStack::From(Xodefaultstack.get());
-    if (dispatched && stack != nullptr && stack->getCurrentCard() != nullptr) {
-        XoAutoRef<XoString> number;
-        if (XoStringCreateWithCString(click->button == Button1 ? "1" : "2", number.out()))
-            stack->getCurrentCard()->sendMessageWithValue(
-                XoNAME(click->down ? "mouseDownInBackdrop" : "mouseUpInBackdrop"), number.get());
-    }
-    delete click;
-}
-
-} // namespace
-
-void XoX11ScreenState::backdropButton(const XButtonEvent& event) {
-    if (event.button < Button1 || event.button > Button3) return;
-    // A press brings the top stack's window forward (else the first open stack's with one).
-    if (event.type == ButtonPress) {
-        XoStack* front = XoStack::From(Xotopstack.get());
-        if (front == nullptr || front->getWindow() == nullptr) {
-            front = nullptr;
-            for (uint32_t i = 0; Xostacks != nullptr && i < Xostacks->getCount() && front == nullptr; i++)
-                if (XoStack* open = Xostacks->getStackAt(i); open != nullptr && open->getWindow() != nullptr)
-                    front = open;
-        }
-        if (front != nullptr) {
-            auto handle = static_cast<Window>(front->getWindow()->window.handle);
-            XRaiseWindow(display, handle);
-            if (XoX11Window* window = find(handle);
-                window != nullptr && window->mapped && window->takes_focus)
-                XSetInputFocus(display, handle, RevertToParent, CurrentTime);
-        }
-    }
-    auto* click = new (std::nothrow) BackdropClick{event.type == ButtonPress, event.button};
-    if (click != nullptr && !XoEventQueuePostCallback(SendBackdropClick, click)) delete click;
-}
-
-void XoX11Screen::showBackdrop(const XoColor& colour) {
-    Display* display = m_state->display;
-    XColor pixel{};
-    pixel.red = colour.red;
-    pixel.green = colour.green;
-    pixel.blue = colour.blue;
-    XAllocColor(display, m_state->colormap, &pixel);
-    // With the task bar hidden, it is shown again and the backdrop covers the whole screen.
-    bool whole = m_state->taskbar_hidden;
-    if (whole) setTaskbarShown(true);
-    XoRectangle area =
-        XoScaleLogicalToDeviceRect(whole ? m_state->info.viewport : m_state->info.workarea, m_state->scale);
-    if (m_state->backdrop == 0) {
-        XSetWindowAttributes attributes{};
-        attributes.background_pixel = pixel.pixel;
-        attributes.event_mask = ButtonPressMask | ButtonReleaseMask;
-        m_state->backdrop =
-            XCreateWindow(display, m_state->root, area.x, area.y, std::max<int>(area.width, 1),
-                          std::max<int>(area.height, 1), 0, CopyFromParent, InputOutput, CopyFromParent,
-                          CWBackPixel | CWEventMask, &attributes);
-        Atom type = m_state->atoms[kAtomNetWmWindowTypeDesktop];
-        XChangeProperty(display, m_state->backdrop, m_state->atoms[kAtomNetWmWindowType], XA_ATOM, 32,
-                        PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
-        Atom skip = m_state->atoms[kAtomNetWmStateSkipTaskbar];
-        XChangeProperty(display, m_state->backdrop, m_state->atoms[kAtomNetWmState], XA_ATOM, 32,
-                        PropModeReplace, reinterpret_cast<unsigned char*>(&skip), 1);
-    } else {
-        XSetWindowBackground(display, m_state->backdrop, pixel.pixel);
-        XMoveResizeWindow(display, m_state->backdrop, area.x, area.y, std::max<int>(area.width, 1),
-                          std::max<int>(area.height, 1));
-        XClearWindow(display, m_state->backdrop);
-    }
-    XMapWindow(display, m_state->backdrop);
-    // Under every window of the engine.
-    XLowerWindow(display, m_state->backdrop);
-    m_state->backdrop_shown = true;
-    XFlush(display);
-}
-
-void XoX11Screen::hideBackdrop() {
-    if (m_state->backdrop != 0) XUnmapWindow(m_state->display, m_state->backdrop);
-    m_state->backdrop_shown = false;
-    XFlush(m_state->display);
-}
-
-bool XoX11Screen::isBackdropShown() const {
-    return m_state->backdrop_shown;
-}
-
-uint64_t XoX11Screen::getBackdropWindow() const {
-    return m_state->backdrop;
 }

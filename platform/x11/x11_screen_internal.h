@@ -103,11 +103,24 @@ class XoX11Screen : public XoDisplay {
     void focusStackWindow(XoStack* stack);
     // The cursor of the stack's window: a font cursor by its shape number, 0 the default.
     void setStackCursor(XoStack* stack, uint32_t shape);
-    // The backdrop: a window under every stack window covering the first display's working
-    // area in the colour given; hiding it unmaps it.
-    void showBackdrop(const XoColor& colour) override;
+    // The backdrop (x11_backdrop.cpp): a window under every stack window covering the first
+    // display's working area (the whole screen when the task bar was hidden, which comes back),
+    // filled with the pattern tiled at the screen's scale or with the colour; hiding it unmaps it.
+    void showBackdrop(const XoColor& colour, XoPattern* pattern) override;
     void hideBackdrop() override;
     bool isBackdropShown() const;
+    // Whether one of the engine's windows has the focus (the application is active).
+    bool isApplicationActive() const;
+    // Area copies (x11_copy_area.cpp), for windows and pixmaps (records of kind 0 and 1, device
+    // pixels): onto the same window the contents scroll within the source rectangle and, with
+    // the expose-on-copy flag, what the scroll uncovers and what the source could not give is
+    // painted again at once; between two drawables the rectangle is combined with the ink as the
+    // raster operation (0 clear to 15 set; others copy). Nothing without both records, or when
+    // the drawables' depths differ.
+    void setExposeOnCopy(bool flag);
+    void copyArea(const XoPlatformWindow* source, const XoPlatformWindow* destination, int16_t source_x,
+                  int16_t source_y, uint16_t width, uint16_t height, int16_t destination_x,
+                  int16_t destination_y, uint8_t ink);
     // Flushes what was asked of the server; waits until the server has done it.
     void flush();
     void sync();

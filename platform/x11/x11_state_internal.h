@@ -31,6 +31,7 @@ struct XoStackWindow;
 struct XoX11InputMethodState;
 struct XoX11Preedit;
 struct XoTileCache;
+class XoPattern;
 
 enum : int {
     kAtomWmProtocols,
@@ -104,6 +105,9 @@ struct XoX11Window {
     void addExposed(const XoRectangle& rect);
 };
 
+// A 32-bit property of the window (its items as longs); empty when it has none.
+std::vector<long> XoX11LongProperty(Display* display, Window window, Atom property);
+
 // The runs of a shape (one row high, by rows) as the YX-banded rectangles of an X shape: a row
 // whose runs are those of the band above it makes the band's rectangles one row taller.
 std::vector<XRectangle> XoX11ShapeBands(const std::vector<XoRectangle>& runs);
@@ -138,14 +142,26 @@ struct XoX11ScreenState {
     XoDisplayInfo info;
     std::unordered_map<Window, XoX11Window*> windows;
     std::map<uint32_t, Cursor> cursors;
+    // The backdrop's window, its colour and pattern (retained, null for none), whether it is
+    // shown and whether the application's deactivation took it off (hideBackdrop).
     Window backdrop = 0;
+    XoColor backdrop_colour = {0, 0, 0};
+    XoPattern* backdrop_pattern = nullptr;
+    bool backdrop_shown = false;
+    bool backdrop_away = false;
     // The window holding the grab of an open menu (0 none): its releases count as inside it.
     Window grab = 0;
-    bool backdrop_shown = false;
-    // The dock windows (panels, task bars) of other clients that hiding the task bar unmapped.
+    // Whether a window's copy onto itself paints what it uncovers.
+    bool expose_on_copy = false;
+    // The dock windows (panels, task bars) of other clients that hiding the task bar unmapped;
+    // whether the engine hides the task bar, and whether it gave the docks back while the
+    // application is inactive.
     std::vector<Window> hidden_docks;
     bool taskbar_hidden = false;
-    // A window of the engine lost the focus: whether the application is still active is asked.
+    bool docks_lent = false;
+    // Whether the application is active (one of its windows has the focus), and a window of the
+    // engine lost the focus: whether the application is still active is asked.
+    bool active = true;
     bool focus_check = false;
     // The engine's window that has the keyboard focus as the server last told (0 none), and
     // whether it closed or hid while it had it: without a window manager nothing else gives the
@@ -199,6 +215,13 @@ struct XoX11ScreenState {
     // A press or release on the backdrop: the top stack's window comes forward, and the default
     // stack's card hears of it.
     void backdropButton(const XButtonEvent& event);
+    // The backdrop's background made again from its pattern or colour at its size.
+    void paintBackdrop();
+    // The pattern tiled over the size (device pixels) as a pixmap; 0 without a pattern, when the
+    // pattern has no picture, or when the visual does not take the engine's pixels.
+    Pixmap backdropPicture(uint32_t width, uint32_t height);
+    // The application became active or inactive (ignored when it already was).
+    void activeChanged(bool now_active);
     // Maps the stack's window at the front, behind the palettes that float before it.
     void mapAbove(XoStack* stack, Window handle);
     // The window is going off the screen: when it has the focus, another is to take it.
@@ -210,6 +233,8 @@ struct XoX11ScreenState {
     bool hasWindowManager() const;
     // The dock windows of the screen (top-level windows of the dock type of other clients).
     std::vector<Window> dockWindows() const;
+    // Takes the docks shown now off the screen (remembering them), or puts those back.
+    void takeDocks(bool off);
     void paintExposed(XoX11Window& window);
     void paint(XoX11Window& window, Region region);
     // The stack's update region (card coordinates, logical pixels): its tiles rendered again and

@@ -13,15 +13,16 @@
 
 namespace {
 
-// An opaque image the compositor writes into.
+// An image the compositor writes into: opaque unless asked.
 class ImageSurface final : public XoStackSurface {
   public:
-    ImageSurface(uint32_t w, uint32_t h) : width(w), height(h), pixels(w * h, 0xFF123456) {}
+    ImageSurface(uint32_t w, uint32_t h, uint32_t f = kXoGRasterFormatOpaque)
+        : width(w), height(h), format(f), pixels(w * h, 0xFF123456) {}
     bool lockPixels(const XoGIntegerRectangle& area, XoGRaster& r_raster,
                     XoGIntegerRectangle& r_locked) override {
         r_locked = XoGIntegerRectangleIntersection(area, {0, 0, width, height});
         if (r_locked.width == 0 || r_locked.height == 0) return false;
-        r_raster = {kXoGRasterFormatOpaque, r_locked.width, r_locked.height, width * 4,
+        r_raster = {format, r_locked.width, r_locked.height, width * 4,
                     &pixels[static_cast<size_t>(r_locked.y) * width + r_locked.x]};
         locks++;
         return true;
@@ -30,6 +31,7 @@ class ImageSurface final : public XoStackSurface {
     uint32_t at(uint32_t x, uint32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 
     uint32_t width, height;
+    uint32_t format;
     std::vector<uint32_t> pixels;
     int locks = 0, unlocks = 0;
 };
@@ -250,6 +252,24 @@ TEST_F(TileCacheTest, AGroupWithOpacityZeroLeavesTheSurface) {
     sprite.opacity = 128;
     frame({&sprite});
     EXPECT_EQ(surface.at(3, 3), 0xFF808080u);
+}
+
+TEST_F(TileCacheTest, ASurfaceWithAlphaIsCompositedWithTheCombinersThatKeepAlpha) {
+    // The combiners for opaque destinations leave alpha 0: on a surface with alpha the background
+    // and an ink's layer would vanish.
+    ImageSurface with_alpha{64, 64, kXoGRasterFormatPremultiplied};
+    FillLayer red{{0, 0, 16, 16}, 1, 0, 0};
+    XoTileCacheLayer sprite = scenery(red, 0);
+    sprite.ink = 6;
+    XoTileCacheBeginFrame(cache);
+    XoTileCacheRenderSprite(cache, sprite);
+    XoTileCacheRenderBackground(cache, background);
+    XoTileCacheEndFrame(cache);
+    XoTileCacheComposite(cache, &with_alpha, region);
+    ASSERT_TRUE(XoTileCacheIsValid(cache));
+    EXPECT_EQ(with_alpha.at(30, 30), 0xFF000000u);
+    // The opaque layer lies on the surface's own pixels (no background under it): red xor them.
+    EXPECT_EQ(with_alpha.at(5, 5), 0xFF000000u | (0xFF0000u ^ 0x123456u));
 }
 
 TEST_F(TileCacheTest, TheBackgroundClosesThePartialCellsAtTheEdges) {

@@ -170,6 +170,14 @@ class X11GuiFixture : public ObjectTreeFixture {
     std::string prop(XoStack* stack, const char* property) {
         return server.run("xprop -id " + window(stack) + " " + property);
     }
+    // What xwininfo tells of the window's map state ("IsViewable", "IsUnMapped").
+    std::string mapState(uint64_t window) {
+        std::string info = server.run("xwininfo -id " + std::to_string(window));
+        size_t at = info.find("Map State: ");
+        if (at == std::string::npos) return info;
+        size_t end = info.find('\n', at);
+        return info.substr(at + 11, end - at - 11);
+    }
     // A caller's place as "file.cpp:line".
     static std::string Where(const std::source_location& where) {
         return std::filesystem::path(where.file_name()).filename().string() + ":" +

@@ -617,7 +617,7 @@ TEST_F(X11ScreenTest, TheScreenKnowsItsSizeAndResolution) {
     EXPECT_EQ(screen->getWorkingArea().width, 1280);
     // The backdrop lies under the stack windows.
     XoStack* stack = open("Front", {10, 10, 50, 50}, 1);
-    screen->showBackdrop({0xFFFF, 0, 0});
+    screen->showBackdrop({0xFFFF, 0, 0}, nullptr);
     settle();
     EXPECT_TRUE(screen->isBackdropShown());
     XColor colour{};

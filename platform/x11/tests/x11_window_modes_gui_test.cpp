@@ -63,14 +63,6 @@ class X11WindowModesTest : public X11GuiFixture {
         settle();
         return stack;
     }
-    // What xwininfo tells of the window's map state ("IsViewable", "IsUnMapped").
-    std::string mapState(uint64_t window) {
-        std::string info = server.run("xwininfo -id " + std::to_string(window));
-        size_t at = info.find("Map State: ");
-        if (at == std::string::npos) return info;
-        size_t end = info.find('\n', at);
-        return info.substr(at + 11, end - at - 11);
-    }
     // Runs the command in the background and writes its output into a file of its own, read
     // back (and removed) by `output`.
     pid_t spawnInto(const std::string& command, const std::filesystem::path& file) {
@@ -432,7 +424,7 @@ TEST_F(X11WindowModesTest, AStackGoesIntoAnotherStacksWindow) {
 
 TEST_F(X11WindowModesTest, AClickOnTheBackdropTellsTheDefaultStack) {
     XoStack* main = open("Main", {100, 100, 300, 200});
-    screen->showBackdrop({0x2000, 0x4000, 0x6000});
+    screen->showBackdrop({0x2000, 0x4000, 0x6000}, nullptr);
     settle();
     EXPECT_EQ(mapState(screen->getBackdropWindow()), "IsViewable");
     ClearLog();
@@ -497,7 +489,7 @@ TEST_F(X11WindowModesTest, TheWorkingAreaFollowsTheDesktopAndTheTaskBar) {
     EXPECT_EQ(mapState(dock), "IsUnMapped");
     EXPECT_EQ(screen->getWorkingArea().height, 1024);
     // Showing the backdrop then shows the task bar again and covers the whole screen.
-    screen->showBackdrop({0x2000, 0x4000, 0x6000});
+    screen->showBackdrop({0x2000, 0x4000, 0x6000}, nullptr);
     settle();
     EXPECT_EQ(mapState(dock), "IsViewable");
     EXPECT_EQ(screen->getWorkingArea().height, 984);
