@@ -187,6 +187,8 @@ class FileRun {
     bool m_log_open = false, m_log_kept_open = false, m_log_to_stdout = false;
     Text m_levels;
     bool m_cancelled = false;
+    Text m_date;
+    double m_date_second = 0;
     // A failure for the loop to report: the message, or the extraction's result and cause with
     // the item and its path.
     Text m_error;
@@ -311,10 +313,17 @@ bool FileRun::writeStdout(const Text& text) {
 }
 
 bool FileRun::log(const Text& message) {
-    XoAutoRef<XoString> date;
-    XoPropertyEvalDate(m_context, kXoPropertyIdInternet, date.out());
-    if (m_context.hasError()) return false;
-    Text line = u"[ " + TextOf(date.get()) + u" ] : " + message + u"\n";
+    // The internet date of the clock's second, formatted again only when the second changes.
+    double second = 0;
+    XoDateTimeEvalSeconds(m_context, second);
+    if (m_date.empty() || second != m_date_second) {
+        XoAutoRef<XoString> date;
+        XoPropertyEvalDate(m_context, kXoPropertyIdInternet, date.out());
+        if (m_context.hasError()) return false;
+        m_date = TextOf(date.get());
+        m_date_second = second;
+    }
+    Text line = u"[ " + m_date + u" ] : " + message + u"\n";
     if (!XoStringIsEmpty(m_log.get())) {
         if (!m_log_open) {
             m_context.clearResult();
