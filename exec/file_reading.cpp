@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -151,9 +152,9 @@ class Reader {
             // of its input (a script reading to the end would take what it got for all of it).
             if (io == kXoIOStatusError && !m_source.process) return stop(kXoReadStatusError);
             if (io != kXoIOStatusOk && !running) return stop(kXoReadStatusEnd);
-            m_time_left -= kTurnSeconds;
-            if (m_time_left < 0) return stop(kXoReadStatusTimedOut);
-            bool interrupted = XoScreenWaitFor(kTurnSeconds, true, false);
+            if (!(m_source.pipe ? m_time_left > 0 : m_time_left >= kTurnSeconds))
+                return stop(kXoReadStatusTimedOut);
+            bool interrupted = m_source.pipe ? waitForData(entry) : waitTurn();
             // Scripts may have run meanwhile and closed, opened or moved the record.
             m_entry = m_source.find(m_source.context);
             if (interrupted) {
@@ -161,6 +162,30 @@ class Reader {
                 return stop(kXoReadStatusError);
             }
         }
+    }
+
+    // One turn of waiting for a file or a device, counted whole. True when the wait was
+    // interrupted.
+    bool waitTurn() {
+        m_time_left -= kTurnSeconds;
+        return XoScreenWaitFor(kTurnSeconds, true, false);
+    }
+
+    // Waiting for a pipe (a process's output, standard input): the wait ends as soon as data
+    // comes on it, and the time is counted by the clock, so that a follower polling in
+    // milliseconds hears a line as soon as it is written. True when the wait was interrupted.
+    bool waitForData(XoProcessEntry* entry) {
+        double turn = std::fmin(kTurnSeconds, m_time_left);
+        int descriptor = entry != nullptr && entry->read_handle != nullptr
+                             ? int(reinterpret_cast<intptr_t>(entry->read_handle->getFilePointer()))
+                             : -1;
+        double started = XoSystemGetCurrentTime();
+        int previous = XoSystemWatchDescriptor(descriptor);
+        bool interrupted = XoScreenWaitFor(turn, true, false);
+        XoSystemWatchDescriptor(previous);
+        // Data that came ends the wait early: only the time waited counts.
+        m_time_left -= std::fmin(std::fmax(XoSystemGetCurrentTime() - started, 0.0), turn);
+        return interrupted;
     }
 
     // Gives bytes back to what the next fetch (or read) takes first.

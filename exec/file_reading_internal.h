@@ -27,6 +27,10 @@ struct XoReadSource {
     // A process's output: ended processes are checked while waiting, and input at its end is
     // final only once the process has ended.
     bool process;
+    // A pipe or a terminal (a process's output, standard input): a wait for it ends as soon as
+    // data comes on its descriptor, and its time-out is counted by the clock. Other sources wait
+    // in whole quarter seconds.
+    bool pipe = false;
 };
 // Bytes a read takes ahead and does not use are kept in the record (XoProcessEntry::held) and
 // come first in its next read; the owner of a file record gives them back to the file before

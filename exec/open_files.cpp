@@ -441,7 +441,7 @@ void XoFilesExecReadFromStdinFor(XoExecContext& context, uint32_t count, uint32_
         context.setResultCString("eof");
         return;
     }
-    XoReadSource source{StandardInput, nullptr, false};
+    XoReadSource source{StandardInput, nullptr, false, true};
     XoReadForUnits(context, source, count, unit, XoReadTimeoutSeconds(timeout, time_unit));
 }
 
@@ -452,7 +452,7 @@ void XoFilesExecReadFromStdinUntil(XoExecContext& context, XoStringRef sentinel,
         context.setResultCString("eof");
         return;
     }
-    XoReadSource source{StandardInput, nullptr, false};
+    XoReadSource source{StandardInput, nullptr, false, true};
     XoReadUntil(context, source, sentinel, XoReadTimeoutSeconds(timeout, time_unit));
 }
 

@@ -164,7 +164,7 @@ void XoFilesExecReadFromProcessFor(XoExecContext& context, XoStringRef name, uin
     ReadProcessCommon(context, name, ready);
     if (!ready) return;
     ProcessLookup lookup{name};
-    XoReadSource source{FindProcessAgain, &lookup, true};
+    XoReadSource source{FindProcessAgain, &lookup, true, true};
     XoReadForUnits(context, source, count, unit, XoReadTimeoutSeconds(timeout, time_unit));
 }
 
@@ -174,7 +174,7 @@ void XoFilesExecReadFromProcessUntil(XoExecContext& context, XoStringRef name, X
     ReadProcessCommon(context, name, ready);
     if (!ready) return;
     ProcessLookup lookup{name};
-    XoReadSource source{FindProcessAgain, &lookup, true};
+    XoReadSource source{FindProcessAgain, &lookup, true, true};
     XoReadUntil(context, source, sentinel, XoReadTimeoutSeconds(timeout, time_unit));
 }
 

@@ -37,6 +37,8 @@ XO_INTERNAL_VERB(XoListTasksWithModuleVerb)
 XO_INTERNAL_VERB(XoCanDeleteKeyVerb)
 // _internal canDeleteFile path
 XO_INTERNAL_VERB(XoCanDeleteFileVerb)
+// _internal canCreateIn folder
+XO_INTERNAL_VERB(XoCanCreateInVerb)
 // _internal confineWrites folder
 XO_INTERNAL_VERB(XoConfineWritesVerb)
 // _internal makeExecutable file

@@ -42,7 +42,7 @@ const XoInternalVerbRow* MatchRow(XoScriptPoint& point, const XoInternalVerbRow*
 
 } // namespace
 
-const XoInternalVerbRow kXoInstallerVerbTable[17] = {
+const XoInternalVerbRow kXoInstallerVerbTable[18] = {
     {"payload", "open", Make<XoPayloadOpenVerb>},
     {"payload", "close", Make<XoPayloadCloseVerb>},
     {"payload", "list", Make<XoPayloadListVerb>},
@@ -52,6 +52,7 @@ const XoInternalVerbRow kXoInstallerVerbTable[17] = {
     {"listTasksWithModule", nullptr, Make<XoListTasksWithModuleVerb>},
     {"canDeleteKey", nullptr, Make<XoCanDeleteKeyVerb>},
     {"canDeleteFile", nullptr, Make<XoCanDeleteFileVerb>},
+    {"canCreateIn", nullptr, Make<XoCanCreateInVerb>},
     {"confineWrites", nullptr, Make<XoConfineWritesVerb>},
     {"makeExecutable", nullptr, Make<XoMakeExecutableVerb>},
     {"resolvePath", nullptr, Make<XoResolvePathVerb>},
@@ -72,7 +73,7 @@ XoParseStatus XoInternalParseVerb(XoScriptPoint& point, XoInternalVerb*& r_verb)
         return XoSyntaxFail(point, kXoParseErrorInternalVerb);
     XoStringRef first = point.getTokenString();
     XoValueRetain(first);
-    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 17, first);
+    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 18, first);
     if (row == nullptr) row = MatchRow(point, kXoCommonVerbTable, 1, first);
     XoValueRelease(first);
     if (row == nullptr) return XoSyntaxFail(point, kXoParseErrorInternalVerb);

@@ -186,6 +186,17 @@ void XoCanDeleteFileVerb::exec(XoExecContext& context) {
     SetBoolResult(context, deletable);
 }
 
+XoParseStatus XoCanCreateInVerb::parse(XoScriptPoint& point) {
+    return ParseOne(point, m_expressions[0]);
+}
+
+// "true" when this user can make an entry in the folder now, else "false".
+void XoCanCreateInVerb::exec(XoExecContext& context) {
+    XoAutoRef<XoString> path;
+    if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPutValue, path.out())) return;
+    SetBoolResult(context, OnHostPath(path.get(), XoWin32CanCreateIn));
+}
+
 XoParseStatus XoConfineWritesVerb::parse(XoScriptPoint& point) {
     return ParseOne(point, m_expressions[0]);
 }

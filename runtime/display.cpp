@@ -382,6 +382,8 @@ bool XoDisplay::waitFor(double seconds, bool dispatch, bool any_event) {
             now = Now();
         }
         if (any_event && XoSocketsReadinessCount() != readiness) break;
+        // Data on the descriptor a read waits for ends the wait (the read takes it at once).
+        if (XoSystemWatchedDescriptorReady()) break;
         if (!(deadline > now)) break;
     }
     Xowaitdepth--;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; with --bench also the peers the
-# benchmarks measure against. Safe to run again: it installs only what is missing, and refreshes
+# benchmarks measure against and the profiler that tools/startup_order.py runs. Safe to run again: it installs only what is missing, and refreshes
 # the package lists only when it must install.
 set -euo pipefail
 
@@ -27,7 +27,7 @@ packages=(
   # the tests' watchdog: the stacks of every thread of a test that hangs
   gdb
 )
-bench_packages=(tk8.6 netpbm libjpeg-turbo-progs libharfbuzz-bin curl time)
+bench_packages=(tk8.6 netpbm libjpeg-turbo-progs libharfbuzz-bin curl time valgrind)
 if [ "${1:-}" = "--bench" ]; then
   packages+=("${bench_packages[@]}")
 fi

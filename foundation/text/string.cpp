@@ -13,6 +13,10 @@
 #include <cstring>
 #include <string>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 XoStringRef kXoEmptyString = nullptr;
 XoStringRef kXoTrueString = nullptr;
 XoStringRef kXoFalseString = nullptr;
@@ -944,6 +948,31 @@ char XoStringGetNativeCharAtIndex(XoStringRef string, uint32_t index) {
     return XoUnitToNative(text->units[index], native) ? char(native) : '?';
 }
 
+namespace {
+
+// Native bytes as UTF-16 units. Only 0x80-0x9F differ from their units, so sixteen bytes below
+// 0x80 (script text, mostly) widen as they are; the rest go through the table.
+void WidenNative(const uint8_t* native, uint32_t count, XoUnichar* r_units) {
+    uint32_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(native + i));
+        if (_mm_movemask_epi8(bytes) != 0) {
+            for (uint32_t j = i; j < i + 16; j++)
+                r_units[j] = XoNativeToUnit(native[j]);
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r_units + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r_units + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < count; i++)
+        r_units[i] = XoNativeToUnit(native[i]);
+}
+
+} // namespace
+
 uint32_t XoStringGetChars(XoStringRef string, XoRange range, XoUnichar* buffer) {
     const XoStringRecord* text = XoStringRecordResolve(string);
     uint32_t start, end;
@@ -951,8 +980,7 @@ uint32_t XoStringGetChars(XoStringRef string, XoRange range, XoUnichar* buffer) 
     if (XoStringRecordIsUnicode(text)) {
         std::copy(text->units + start, text->units + end, buffer);
     } else {
-        const uint8_t* native = reinterpret_cast<const uint8_t*>(text->native);
-        std::transform(native + start, native + end, buffer, XoNativeToUnit);
+        WidenNative(reinterpret_cast<const uint8_t*>(text->native) + start, end - start, buffer);
     }
     return end - start;
 }

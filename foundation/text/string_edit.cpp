@@ -207,11 +207,21 @@ bool Fold(XoLocaleRef, const XoUnichar* units, uint32_t count, XoUnichar*& r_uni
 
 // --- line endings --------------------------------------------------------------------------
 
+// The first unit of that value, or the end (memchr scans native text many bytes at a time).
+template <typename Unit> const Unit* FindUnit(const Unit* text, const Unit* end, Unit unit) {
+    if constexpr (sizeof(Unit) == 1) {
+        const void* found = std::memchr(text, static_cast<unsigned char>(unit), size_t(end - text));
+        return found != nullptr ? static_cast<const Unit*>(found) : end;
+    } else {
+        return std::find(text, end, unit);
+    }
+}
+
 template <typename Unit> XoLineEndingStyle FindStyle(const Unit* text, uint32_t length) {
     const Unit* end = text + length;
-    const Unit* cr = std::find(text, end, Unit('\r'));
+    const Unit* cr = FindUnit(text, end, Unit('\r'));
     if (cr == end) return kXoLineEndingLF;
-    const Unit* lf = std::find(text, end, Unit('\n'));
+    const Unit* lf = FindUnit(text, end, Unit('\n'));
     if (lf == end) return kXoLineEndingCR;
     if (lf == cr + 1) return kXoLineEndingCRLF;
     return cr < lf ? kXoLineEndingCR : kXoLineEndingLF;

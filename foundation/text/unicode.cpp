@@ -10,7 +10,6 @@
 #include <iterator>
 #include <limits>
 #include <unicode/uchar.h>
-#include <unicode/uclean.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
@@ -162,11 +161,10 @@ bool JamoJoin(int32_t first, int32_t second) {
 // --- start-up --------------------------------------------------------------------------------
 
 bool XoUnicodeInitialize() {
-    // ICU's data library is linked in; u_init loads it once and reports whether it is usable.
-    if (!XoUnicodeDataAttached()) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    u_init(&status);
-    return U_SUCCESS(status);
+    // ICU's data library is linked in (or its package was found and handed to ICU, whose header
+    // it checked). Each ICU service opens the data it needs at its first use; u_init would load
+    // the converters' alias table now, touching data pages that a faceless run never reads.
+    return XoUnicodeDataAttached();
 }
 
 void XoUnicodeFinalize() {}

@@ -1,4 +1,5 @@
-// Replacement files over mkstemp and rename; the delete test over lstat and access.
+// Replacement files over mkstemp and rename; the delete test over lstat and access; the create
+// test over an unnamed file (O_TMPFILE).
 #include "platform/win32api/file_replacement.h"
 
 #include "foundation/io/confined_writes.h"
@@ -58,6 +59,25 @@ bool XoWin32CanDeleteFile(const std::string& path) {
     if ((folder_info.st_mode & S_ISVTX) != 0 && user != 0 && info.st_uid != user &&
         folder_info.st_uid != user)
         return false;
+    return true;
+}
+
+bool XoWin32CanCreateIn(const std::string& folder) {
+    struct stat info;
+    if (folder.empty() || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    // An unnamed file needs what a new entry needs (write and search rights on the folder, a
+    // writable file system, an inode), costs no folder block and leaves no name behind.
+    int descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor >= 0) {
+        close(descriptor);
+        return true;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+    std::string probe = (folder.back() == '/' ? folder : folder + "/") + ".tvprobe.XXXXXX";
+    std::vector<char> name(probe.begin(), probe.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) return false;
+    rmdir(name.data());
     return true;
 }
 

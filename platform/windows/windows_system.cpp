@@ -25,6 +25,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,10 @@ constexpr uint32_t kFromUnicode = 17;
 
 // The stored error number (Windows numbering), as the main thread's runtime error number.
 int s_errno = 0;
+
+// The descriptor the waits watch (main thread only), and whether data came on it.
+int s_watched = -1;
+bool s_watched_ready = false;
 
 // The engine clock: a monotonic counter advancing from an anchor on the wall clock.
 struct EngineClock {
@@ -395,6 +400,9 @@ bool XoWindowsSystem::poll(double delay, int descriptor) {
     // Posts from other threads end the wait.
     int notify = XoNotifyWaitDescriptor();
     if (notify >= 0) descriptors.push_back(pollfd{notify, POLLIN, 0});
+    // The watched descriptor: data already there keeps the poll from waiting.
+    size_t watched = descriptors.size();
+    if (s_watched >= 0) descriptors.push_back(pollfd{s_watched, POLLIN, 0});
     // The sockets: a socket with something to tell keeps the poll from waiting.
     size_t sockets = descriptors.size();
     if (XoSocketsPollPrepare(descriptors)) delay = 0;
@@ -402,7 +410,22 @@ bool XoWindowsSystem::poll(double delay, int descriptor) {
     int timeout = static_cast<int>(std::ceil(std::fmin(delay, 86400.0) * 1000));
     int ready = ::poll(descriptors.data(), descriptors.size(), timeout);
     if (ready > 0 && descriptors.size() > sockets) XoSocketsPollDispatch(descriptors, sockets);
+    if (ready > 0 && s_watched >= 0 && (descriptors[watched].revents & POLLIN) != 0) {
+        int waiting = 0;
+        if (ioctl(s_watched, FIONREAD, &waiting) == 0 && waiting > 0) s_watched_ready = true;
+    }
     return ready >= 1;
+}
+
+int XoSystemWatchDescriptor(int descriptor) {
+    int previous = s_watched;
+    s_watched = descriptor;
+    s_watched_ready = false;
+    return previous;
+}
+
+bool XoSystemWatchedDescriptorReady() {
+    return s_watched >= 0 && s_watched_ready;
 }
 
 bool XoWindowsSystem::isInteractiveConsole(int descriptor) {

@@ -6,7 +6,8 @@ folder). The cases:
 
   faceless   install, reinstall and uninstall without a user interface: output lines, exit
              codes, files, the record, the registry, the shortcut, and nothing left behind
-  worker     the worker run directly: its protocol lines; "cancel" on its standard input
+  worker     the worker run directly: its protocol lines; "cancel" on its standard input; a
+             worker started ahead of its words ("-await") given them on its input or not
   extraction many items in the manifest's order: the protocol lines and the record byte for
              byte, every file whole; an item damaged midway: its error, nothing left
   manifest   manifest errors, each with its exact line and nothing left
@@ -380,6 +381,25 @@ def case_worker(root):
     check(process.returncode == 0 and "phase\tCleanup" in lines(out) and lines(out)[-1] == "done" and
           len(extracted) < 300, f"a cancel during the extraction: {process.returncode} {lines(out)[-3:]}")
     same(machine, before, "nothing left after a cancel during the extraction")
+
+    # A worker started ahead of its words ("-await", as the faceless install starts it): with its
+    # input closed it ends having done nothing; given its words as one line (a quoted path with
+    # a blank) it installs as the worker given them as arguments, protocol and record alike.
+    result = subprocess.run([installer, "doinstall", "-await"], env=machine.environment, input="",
+                            capture_output=True, text=True, timeout=120, cwd=machine.root)
+    check(result.returncode == 0 and result.stdout == "" and result.stderr == "",
+          f"an awaiting worker without words: {result.returncode} {result.stdout!r} {result.stderr!r}")
+    same(machine, before, "nothing done by an awaiting worker without words")
+    words = worker_command(installer, location, "-enable-desktopshortcut", "-disable-startmenu")
+    told = " ".join(f'"{word}"' if " " in word else word for word in words[1:])
+    expected = [machine.run(words).stdout, open(os.path.join(location, ".setup.txt")).read()]
+    machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    result = subprocess.run([installer, "doinstall", "-await"], env=machine.environment, input=told + "\n",
+                            capture_output=True, text=True, timeout=120, cwd=machine.root)
+    check(result.returncode == 0 and [result.stdout, open(os.path.join(location, ".setup.txt")).read()] == expected,
+          f"an awaiting worker given its words: {result.returncode} {lines(result.stdout)[:3]} {result.stderr!r}")
+    machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+    same(machine, before, "nothing left after the awaiting worker's install and its uninstall")
 
     for words, error in (([installer, "doinstall", "-path", location], "Invocation error (expected option not present)"),
                          ([installer, "doinstall", "-path", "-record", "x"], "Invocation error (no parameter for option).")):
