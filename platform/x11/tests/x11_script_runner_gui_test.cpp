@@ -79,7 +79,9 @@ TEST(X11ScriptRunnerTest, OddValuesOfTheScreenAndAStacksWindowAreReadBackOrRefus
     if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
     const std::string base = std::string(TARVISH_X11_TEST_SCRIPTS) + "/odd_window_values";
     // Standard error with the output: a sanitizer's report, or an error, fails the comparison.
-    std::string output = server.run(std::string(TARVISH_TVRUN) + " " + base + ".tvs 2>&1; echo status $?");
+    // The project's fonts draw the buttons, as in every test that draws text.
+    std::string output = server.run(std::string("FONTCONFIG_FILE=") + TARVISH_TEST_FONTCONFIG + " " +
+                                    TARVISH_TVRUN + " " + base + ".tvs 2>&1; echo status $?");
     EXPECT_EQ(output, ReadFile(base + ".out") + "status 0\n");
 }
 
