@@ -9,6 +9,10 @@ script, four texts and a number, and a nested record of two fields) with pickle 
 and json, to bytes and back. Every figure is the median processor time of one operation.
 
     TARVISH_BENCH_BIN=build/rel/bench/tarvish_bench bench/stack_file_vs_pickle.py [--runs 7]
+
+With --paired N, N rounds each time the engine's reads and pickle.loads one right after the
+other, and the ratios (engine / pickle) are given as the median of the rounds with their spread
+and the load average, so that a loaded machine weighs on both sides alike.
 """
 import argparse
 import json
@@ -47,10 +51,10 @@ def median_cpu(operation, runs):
     return statistics.median(times) * 1000.0
 
 
-def engine_rows(binary):
+def engine_rows(binary, pattern="StackFile", repetitions=3):
     output = subprocess.run(
-        [binary, "--benchmark_filter=StackFile", "--benchmark_format=json", "--benchmark_repetitions=3",
-         "--benchmark_report_aggregates_only=true"],
+        [binary, "--benchmark_filter=" + pattern, "--benchmark_format=json",
+         "--benchmark_repetitions=%d" % repetitions, "--benchmark_report_aggregates_only=true"],
         check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
     rows = {}
     for row in json.loads(output)["benchmarks"]:
@@ -62,14 +66,36 @@ def engine_rows(binary):
     return rows
 
 
+READS = [("BM_StackFileRead1000Cards/7000", "read, format 7000"),
+         ("BM_StackFileRead1000Cards/5500", "read, format 5500")]
+
+
+def paired(binary, data, rounds):
+    pickled = pickle.dumps(data, protocol=5)
+    ratios = {name: [] for name, _ in READS}
+    for _ in range(rounds):
+        engine = engine_rows(binary, "StackFileRead", 3)
+        peer = median_cpu(lambda: pickle.loads(pickled), 31)
+        for name, _ in READS:
+            ratios[name].append(engine[name][0] / peer)
+    print("%d paired rounds against python3 pickle.loads, load average %.1f" % (rounds, os.getloadavg()[0]))
+    for name, label in READS:
+        values = sorted(ratios[name])
+        print("tarvish %-20s median %.2fx  (%.2f-%.2f)" % (label, statistics.median(values), values[0], values[-1]))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--paired", type=int, default=0, metavar="ROUNDS")
     arguments = parser.parse_args()
     binary = os.environ.get("TARVISH_BENCH_BIN", os.path.join(ROOT, "build", "rel", "bench", "tarvish_bench"))
     if not os.path.exists(binary):
         sys.exit("stack_file_vs_pickle: no benchmark binary at %s (set TARVISH_BENCH_BIN)" % binary)
     data = records()
+    if arguments.paired > 0:
+        paired(binary, data, arguments.paired)
+        return
     pickled = pickle.dumps(data, protocol=5)
     encoded = json.dumps(data).encode()
     engine = engine_rows(binary)

@@ -6,6 +6,7 @@
 #include "foundation/text/string_search.h"
 #include "foundation/values/array.h"
 #include "foundation/values/error.h"
+#include "foundation/values/memory.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
@@ -41,9 +42,13 @@ XoCustomPropertySet* LastOf(XoCustomPropertySet* list) {
 XoCustomPropertySet::XoCustomPropertySet(XoNameRef name) : m_name(XoValueRetainAs(name)) {}
 
 XoCustomPropertySet* XoCustomPropertySet::Create(XoNameRef name) {
-    auto* set = new (std::nothrow) XoCustomPropertySet(name != nullptr ? name : kXoEmptyName);
-    if (set == nullptr) XoErrorThrowOutOfMemory();
-    return set;
+    void* block = nullptr;
+    if (!XoMemoryAllocate(sizeof(XoCustomPropertySet), block)) return nullptr;
+    return new (block) XoCustomPropertySet(name != nullptr ? name : kXoEmptyName);
+}
+
+void XoCustomPropertySet::operator delete(void* block) {
+    XoMemoryDeallocate(block);
 }
 
 XoCustomPropertySet::~XoCustomPropertySet() {

@@ -14,7 +14,10 @@ class XoExecContext;
 class XoCustomPropertySet {
   public:
     // A new node holding a reference to the name and no array; null when memory runs out.
+    // Nodes come from the engine's allocator (an object read from a file makes one per set);
+    // `delete` gives them back.
     static XoCustomPropertySet* Create(XoNameRef name);
+    static void operator delete(void* block);
     ~XoCustomPropertySet();
     XoCustomPropertySet(const XoCustomPropertySet&) = delete;
     XoCustomPropertySet& operator=(const XoCustomPropertySet&) = delete;

@@ -26,7 +26,9 @@
 #include "objects/dl_list.h"
 #include "objects/object_handle.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 class XoCustomPropertySet;
 class XoExecContext;
@@ -174,6 +176,11 @@ class XoObject : public XoDLList {
     // The copy made by copy, paste, clone and templates.
     XoObject(const XoObject& source);
     XoObject& operator=(const XoObject&) = delete;
+    // Objects come from the small-block heap (a stack read from a file makes thousands), the
+    // C allocator taking the larger ones.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block) noexcept;
 
     // Virtual operations, in the order of the table.
     // Closes every open level first, then frees what the object owns; every handle reads empty

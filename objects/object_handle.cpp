@@ -1,9 +1,23 @@
 // Proxies, weak handles and part references.
 #include "objects/object_handle.h"
 
+#include "foundation/values/memory.h"
 #include "objects/object.h"
 
+#include <new>
 #include <utility>
+
+void* XoObjectProxy::operator new(size_t size) {
+    return XoMemoryAllocateObjectOrThrow(size);
+}
+
+void* XoObjectProxy::operator new(size_t size, const std::nothrow_t&) noexcept {
+    return XoMemoryAllocateObject(size);
+}
+
+void XoObjectProxy::operator delete(void* block) noexcept {
+    XoMemoryFreeObject(block);
+}
 
 void XoObjectProxy::clear() {
     if (m_object == nullptr) return;

@@ -4,7 +4,9 @@
 // holder ever follows it to freed memory. The record itself is freed with its last reference.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 class XoObject;
 
@@ -13,6 +15,10 @@ class XoObjectProxy {
     // {1, object}: the object's own reference.
     explicit XoObjectProxy(XoObject* object) : m_references(1), m_object(object) {}
     XoObjectProxy(const XoObjectProxy&) = delete;
+    // Every object makes one: they come from the small-block heap as the objects do.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block) noexcept;
     XoObjectProxy& operator=(const XoObjectProxy&) = delete;
 
     void retain() { m_references++; }

@@ -169,12 +169,8 @@ uint32_t XoObject::loadPropertySets(XoObjectInputStream& stream, uint32_t versio
         // Names are unique within an object: a file naming a set twice is damaged.
         if (NameIsTaken(m_property_sets, set, name.get())) return kXoIOStatusError;
         if (utf8) {
-            XoAutoRef<XoValueHeader> value;
-            XO_IO_TRY(XoIOReadValueRef(value.out(), stream));
             XoArrayRef array = nullptr;
-            if (XoValueGetTypeCode(value.get()) != kXoValueTypeCodeArray ||
-                !XoArrayMutableCopy(reinterpret_cast<XoArrayRef>(value.get()), array))
-                return kXoIOStatusError;
+            XO_IO_TRY(XoIOReadMutableArray(array, stream));
             set->adoptArray(array);
         } else {
             XoArrayRef array = nullptr;

@@ -21,26 +21,79 @@ XoObjectInputStream::XoObjectInputStream(XoObjectInputStream& outer, uint64_t le
 
 XoObjectInputStream::~XoObjectInputStream() {
     XoMemoryDeallocate(m_buffer);
-    for (RecentName& recent : m_recent)
-        XoValueRelease(recent.name);
+    if (m_names == nullptr) return;
+    for (uint32_t i = 0; i < kNameSlots; ++i)
+        XoValueRelease(m_names[i].name);
+    XoMemoryDeallocate(m_names);
 }
 
-XoNameRef XoObjectInputStream::findRecentName(const uint8_t* bytes, uint32_t count) {
-    if (count == 0) return nullptr;
+namespace {
+
+uint64_t Load64(const uint8_t* bytes) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+uint64_t Load32(const uint8_t* bytes) {
+    uint32_t word = 0;
+    std::memcpy(&word, bytes, 4);
+    return word;
+}
+
+// Two words that, with the count, give every byte of up to 16 (the first and the last bytes,
+// overlapping): a short name is compared and hashed in two loads. Longer names give their first
+// and last eight bytes.
+void HeadOf(const uint8_t* bytes, uint32_t count, uint64_t (&r_head)[2]) {
+    if (count >= 8) {
+        r_head[0] = Load64(bytes);
+        r_head[1] = Load64(bytes + count - 8);
+    } else if (count >= 4) {
+        r_head[0] = Load32(bytes) | Load32(bytes + count - 4) << 32;
+        r_head[1] = 0;
+    } else {
+        r_head[0] = uint64_t(bytes[0]) | uint64_t(bytes[count / 2]) << 8 | uint64_t(bytes[count - 1]) << 16;
+        r_head[1] = 0;
+    }
+}
+
+// A product carries a bit upwards only: the high half, folded down and multiplied again, brings
+// every byte into the low bits that choose the slot.
+uint32_t HashOfHead(const uint64_t (&head)[2], uint32_t count) {
+    uint64_t mixed = head[0] * 0x9E3779B97F4A7C15ull ^ (head[1] + count) * 0xC2B2AE3D27D4EB4Full;
+    mixed = (mixed ^ mixed >> 32) * 0xD6E8FEB86659FD93ull;
+    return uint32_t(mixed >> 32);
+}
+
+} // namespace
+
+bool XoObjectInputStream::nameOfNativeChars(const uint8_t* bytes, uint32_t count, XoNameRef& r_name) {
     const auto* chars = reinterpret_cast<const char*>(bytes);
-    const RecentName& recent = outermost().m_recent[RecentSlot(chars, count)];
-    if (recent.name == nullptr || recent.length != count || std::memcmp(recent.chars, chars, count) != 0)
-        return nullptr;
-    return recent.name;
-}
-
-void XoObjectInputStream::keepRecentName(XoNameRef name) {
+    if (count == 0 || count > kNameLimit) return XoNameCreateWithNativeChars(chars, count, r_name);
+    XoObjectInputStream& root = outermost();
+    if (root.m_names == nullptr) {
+        void* block = nullptr;
+        if (!XoMemoryNew(sizeof(NameSlot) * kNameSlots, block)) return false;
+        root.m_names = static_cast<NameSlot*>(block);
+    }
+    uint64_t head[2];
+    HeadOf(bytes, count, head);
+    uint32_t hash = HashOfHead(head, count);
+    NameSlot& slot = root.m_names[hash & (kNameSlots - 1)];
+    if (slot.name != nullptr && slot.length == count && slot.head[0] == head[0] && slot.head[1] == head[1] &&
+        (count <= 16 || std::memcmp(slot.chars, chars, count) == 0)) {
+        r_name = XoValueRetainAs(slot.name);
+        return true;
+    }
+    XoNameRef name = nullptr;
+    if (!XoNameCreateWithNativeChars(chars, count, name)) return false;
     uint32_t length = 0;
-    const char* chars = XoStringGetNativeCharPtrAndLength(XoNameGetString(name), length);
-    if (chars == nullptr || length == 0) return;
-    RecentName& recent = outermost().m_recent[RecentSlot(chars, length)];
-    XoValueRelease(recent.name);
-    recent = {XoValueRetainAs(name), chars, length};
+    const char* own = XoStringGetNativeCharPtrAndLength(XoNameGetString(name), length);
+    if (own != nullptr && length == count) {
+        XoValueRelease(slot.name);
+        slot = NameSlot{XoValueRetainAs(name), {head[0], head[1]}, own, count};
+    }
+    r_name = name;
+    return true;
 }
 
 uint32_t XoObjectInputStream::fill() {
@@ -66,8 +119,9 @@ uint32_t XoObjectInputStream::fill() {
 }
 
 uint32_t XoObjectInputStream::checkCount(uint64_t count, uint64_t unit) const {
-    // Division keeps a huge count times its unit from wrapping.
-    if (unit != 0 && count > getBytesLeft() / unit) return kXoIOStatusError;
+    // Division keeps a huge count times its unit from wrapping; a unit of one needs none.
+    uint64_t left = getBytesLeft();
+    if (unit == 1 ? count > left : unit != 0 && count > left / unit) return kXoIOStatusError;
     return kXoIOStatusOk;
 }
 
@@ -271,6 +325,17 @@ uint32_t XoObjectInputStream::readStringRef(XoStringRef& r_string, bool utf8) {
 }
 
 uint32_t XoObjectInputStream::readNameRef(XoNameRef& r_name, bool utf8) {
+    // A native name that the buffer holds whole, with its zero, is found by its bytes.
+    if (!utf8 && m_position < m_fill) {
+        const uint8_t* start = m_buffer + m_position;
+        if (const void* zero = std::memchr(start, 0, m_fill - m_position)) {
+            uint32_t run = uint32_t(static_cast<const uint8_t*>(zero) - start);
+            if (!nameOfNativeChars(start, run, r_name)) return kXoIOStatusError;
+            m_position += run + 1;
+            m_consumed += run + 1;
+            return kXoIOStatusOk;
+        }
+    }
     XoAutoRef<XoString> string;
     if (uint32_t status = readStringRef(string.out(), utf8); status != kXoIOStatusOk) return status;
     if (!XoNameCreate(string.get(), r_name)) return kXoIOStatusError;

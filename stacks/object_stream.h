@@ -104,21 +104,22 @@ class XoObjectInputStream {
     uint32_t enterNesting();
     void leaveNesting() { --m_nesting; }
 
-    // The names read last (keys and set names repeat from object to object), kept by the
-    // outermost stream: a name whose native bytes are these, or null; and one to keep.
-    XoNameRef findRecentName(const uint8_t* bytes, uint32_t count);
-    void keepRecentName(XoNameRef name);
+    // The name of the native characters (a key or a set name, which repeat from object to
+    // object): found in the outermost stream's table of names read before by their bytes, else
+    // made (or found in the name table) and kept there. Names longer than kNameLimit
+    // bytes are made without the table. False when the name cannot be made.
+    bool nameOfNativeChars(const uint8_t* bytes, uint32_t count, XoNameRef& r_name);
+    static constexpr uint32_t kNameLimit = 256;
 
   private:
-    struct RecentName {
-        XoNameRef name = nullptr;
-        const char* chars = nullptr;
-        uint32_t length = 0;
+    struct NameSlot {
+        XoNameRef name;
+        uint64_t head[2];  // the first and last bytes (see HeadOf)
+        const char* chars; // the name's own characters
+        uint32_t length;
     };
-    static constexpr uint32_t kRecentNames = 32;
-    static uint32_t RecentSlot(const char* bytes, uint32_t count) {
-        return (count + uint8_t(bytes[0]) * 7u + uint8_t(bytes[count - 1]) * 31u) % kRecentNames;
-    }
+    // A power of two: slots are chosen by the low bits of the bytes' hash.
+    static constexpr uint32_t kNameSlots = 256;
     XoObjectInputStream& outermost() { return m_outer != nullptr ? m_outer->outermost() : *this; }
 
     template <typename T> uint32_t readBigEndian(T& r_value);
@@ -134,7 +135,7 @@ class XoObjectInputStream {
     uint64_t m_mark = 0;
     uint32_t m_nesting = 0;
     bool m_utf8 = false;
-    RecentName m_recent[kRecentNames];
+    NameSlot* m_names = nullptr; // the outermost stream's, made at its first name
 };
 
 class XoObjectOutputStream {

@@ -96,15 +96,27 @@ uint64_t CountLimit(uint32_t width) {
     return width == 1 ? 0xFF : width == 2 ? 0xFFFF : 0xFFFFFFFF;
 }
 
-// Reads the C-string or plain form's bytes: the count, the text, then the stored terminator
-// (not checked).
-uint32_t ReadLegacyBytes(CountedBytes& r_text, XoObjectInputStream& stream, uint32_t width, bool terminated) {
+// Reads the C-string or plain form (the count, the text, then the stored terminator, not
+// checked) and hands the text to `make`, which answers false when it cannot make its value. A
+// text of up to a few kilobytes that the stream holds whole, with its terminator, is lent from
+// the stream's buffer; a longer one is copied.
+template <typename Make>
+uint32_t ReadLegacyText(XoObjectInputStream& stream, uint32_t width, bool terminated, Make make) {
     uint32_t count = 0;
     if (uint32_t status = ReadCount(count, stream, width); status != kXoIOStatusOk) return status;
-    if (count == 0) return kXoIOStatusOk;
-    if (uint32_t status = r_text.read(stream, count - (terminated ? 1 : 0)); status != kXoIOStatusOk)
-        return status;
-    return terminated ? stream.read(nullptr, 1) : kXoIOStatusOk;
+    if (count > 0 && count <= kXoObjectStreamBufferSize / 4 && count <= stream.getBytesLeft()) {
+        const uint8_t* bytes = nullptr;
+        if (uint32_t status = stream.take(count, bytes); status != kXoIOStatusOk) return status;
+        return make(bytes, count - (terminated ? 1 : 0)) ? kXoIOStatusOk : kXoIOStatusError;
+    }
+    CountedBytes text;
+    if (count > 0) {
+        if (uint32_t status = text.read(stream, count - (terminated ? 1 : 0)); status != kXoIOStatusOk)
+            return status;
+        if (terminated)
+            if (uint32_t status = stream.read(nullptr, 1); status != kXoIOStatusOk) return status;
+    }
+    return make(text.bytes(), text.count()) ? kXoIOStatusOk : kXoIOStatusError;
 }
 
 // Writes `length` bytes of text in the legacy form, cut so that the count fits its width;
@@ -308,11 +320,9 @@ uint32_t XoIOWriteCompactUInt32(uint32_t value, XoObjectOutputStream& stream) {
 
 uint32_t XoIOReadLegacyString(XoStringRef& r_string, XoObjectInputStream& stream, uint32_t width,
                               bool terminated, bool translate) {
-    CountedBytes text;
-    if (uint32_t status = ReadLegacyBytes(text, stream, width, terminated); status != kXoIOStatusOk)
-        return status;
-    if (!XoIOCreateNativeString(text.bytes(), text.count(), translate, r_string)) return kXoIOStatusError;
-    return kXoIOStatusOk;
+    return ReadLegacyText(stream, width, terminated, [&](const uint8_t* bytes, uint32_t count) {
+        return XoIOCreateNativeString(bytes, count, translate, r_string);
+    });
 }
 
 uint32_t XoIOWriteLegacyString(XoStringRef string, XoObjectOutputStream& stream, uint32_t width,
@@ -327,12 +337,10 @@ uint32_t XoIOWriteLegacyString(XoStringRef string, XoObjectOutputStream& stream,
 uint32_t XoIOReadLegacyStringRef(XoStringRef& r_string, XoObjectInputStream& stream, bool unicode,
                                  uint32_t width) {
     if (!unicode) return XoIOReadLegacyString(r_string, stream, width, true, true);
-    CountedBytes text;
-    if (uint32_t status = ReadLegacyBytes(text, stream, width, true); status != kXoIOStatusOk) return status;
     // An odd last byte holds no unit and is dropped.
-    if (!XoStringCreateWithBytes(text.bytes(), text.count() & ~1u, kXoStringEncodingUTF16BE, false, r_string))
-        return kXoIOStatusError;
-    return kXoIOStatusOk;
+    return ReadLegacyText(stream, width, true, [&](const uint8_t* bytes, uint32_t count) {
+        return XoStringCreateWithBytes(bytes, count & ~1u, kXoStringEncodingUTF16BE, false, r_string);
+    });
 }
 
 uint32_t XoIOWriteLegacyStringRef(XoStringRef string, XoObjectOutputStream& stream, bool unicode,
@@ -355,11 +363,9 @@ uint32_t XoIOWriteLegacyStringRef(XoStringRef string, XoObjectOutputStream& stre
 }
 
 uint32_t XoIOReadLegacyUTF8CString(XoStringRef& r_string, XoObjectInputStream& stream, uint32_t width) {
-    CountedBytes text;
-    if (uint32_t status = ReadLegacyBytes(text, stream, width, true); status != kXoIOStatusOk) return status;
-    if (!XoStringCreateWithBytes(text.bytes(), text.count(), kXoStringEncodingUTF8, false, r_string))
-        return kXoIOStatusError;
-    return kXoIOStatusOk;
+    return ReadLegacyText(stream, width, true, [&](const uint8_t* bytes, uint32_t count) {
+        return XoStringCreateWithBytes(bytes, count, kXoStringEncodingUTF8, false, r_string);
+    });
 }
 
 uint32_t XoIOWriteLegacyUTF8CString(XoStringRef string, XoObjectOutputStream& stream, uint32_t width) {
@@ -415,7 +421,7 @@ uint32_t XoIOReadNameRef(XoNameRef& r_name, XoObjectInputStream& stream, bool ut
     if (utf8) {
         uint32_t count = 0;
         if (uint32_t status = XoIOReadCompactUInt32(count, stream); status != kXoIOStatusOk) return status;
-        if (count > 256) {
+        if (count > XoObjectInputStream::kNameLimit) {
             XoAutoRef<XoString> string;
             if (uint32_t status = XoIOReadUTF8Bytes(string.out(), count, stream); status != kXoIOStatusOk)
                 return status;
@@ -424,25 +430,18 @@ uint32_t XoIOReadNameRef(XoNameRef& r_name, XoObjectInputStream& stream, bool ut
         if (uint32_t status = stream.checkCount(count); status != kXoIOStatusOk) return status;
         const uint8_t* bytes = nullptr;
         if (uint32_t status = stream.take(count, bytes); status != kXoIOStatusOk) return status;
-        if (XoNameRef recent = stream.findRecentName(bytes, count)) {
-            r_name = XoValueRetainAs(recent);
-            return kXoIOStatusOk;
-        }
-        if (IsASCII(bytes, count)) {
-            if (!XoNameCreateWithNativeChars(reinterpret_cast<const char*>(bytes), count, r_name))
-                return kXoIOStatusError;
-            stream.keepRecentName(r_name);
-            return kXoIOStatusOk;
-        }
+        if (IsASCII(bytes, count))
+            return stream.nameOfNativeChars(bytes, count, r_name) ? kXoIOStatusOk : kXoIOStatusError;
         XoAutoRef<XoString> string;
         if (!CreateFromUTF8(bytes, count, string.out())) return kXoIOStatusError;
         return XoNameCreate(string.get(), r_name) ? kXoIOStatusOk : kXoIOStatusError;
     }
-    XoAutoRef<XoString> string;
-    if (uint32_t status = XoIOReadStringRef(string.out(), stream, utf8, width); status != kXoIOStatusOk)
-        return status;
-    if (!XoNameCreate(string.get(), r_name)) return kXoIOStatusError;
-    return kXoIOStatusOk;
+    // The legacy C-string form, translated from Mac OS Roman when the file says so.
+    return ReadLegacyText(stream, width, true, [&](const uint8_t* bytes, uint32_t count) {
+        if (!Xotranslatemac) return stream.nameOfNativeChars(bytes, count, r_name);
+        XoAutoRef<XoString> string;
+        return XoIOCreateNativeString(bytes, count, true, string.out()) && XoNameCreate(string.get(), r_name);
+    });
 }
 
 uint32_t XoIOWriteNameRef(XoNameRef name, XoObjectOutputStream& stream, bool utf8, uint32_t width) {

@@ -133,3 +133,6 @@ enum XoStoredValueKind : uint8_t {
 };
 uint32_t XoIOReadValueRef(XoValueRef& r_value, XoObjectInputStream& stream);
 uint32_t XoIOWriteValueRef(XoValueRef value, XoObjectOutputStream& stream);
+// A stored value that must be an array (a custom property set's), read as a new mutable array
+// holding its own entries; a value of another kind is read, then refused (2).
+uint32_t XoIOReadMutableArray(XoArrayRef& r_array, XoObjectInputStream& stream);

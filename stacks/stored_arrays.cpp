@@ -11,6 +11,7 @@
 #include "foundation/values/value_utilities.h"
 #include "platform/windows/io_handle.h"
 #include "stacks/stack_file_io.h"
+#include "stacks/stack_file_io_internal.h"
 
 #include <cstring>
 
@@ -222,6 +223,15 @@ uint32_t LoadFromObjectStream(XoArrayRef array, XoObjectInputStream& stream) {
             uint32_t length = 0;
             if (uint32_t status = stream.readUInt32(length); status != kXoIOStatusOk) return status;
             if (uint32_t status = stream.checkCount(length); status != kXoIOStatusOk) return status;
+            if (length <= kXoObjectStreamBufferSize / 4) {
+                // Made straight from the stream's buffer.
+                const uint8_t* bytes = nullptr;
+                XoStringRef string = nullptr;
+                if (uint32_t status = stream.take(length, bytes); status != kXoIOStatusOk) return status;
+                if (!XoIOCreateNativeString(bytes, length, false, string)) return kXoIOStatusError;
+                value.reset(string);
+                break;
+            }
             XoAutoRef<XoString> text;
             if (!XoStringCreateMutable(0, text.out())) return kXoIOStatusError;
             // Read in buffer-sized pieces, so that memory follows the bytes actually present.
@@ -271,18 +281,14 @@ uint32_t XoArrayLoadFromLegacyStream(XoArrayRef array, XoObjectInputStream& stre
     // An element takes at least its key's count byte and its value's count.
     if (uint32_t status = stream.checkCount(count, 1 + width); status != kXoIOStatusOk) return status;
     for (uint32_t i = 0; i < count; ++i) {
-        XoAutoRef<XoString> key_text;
-        XoAutoRef<XoString> value;
         XoAutoRef<XoName> key;
-        if (uint32_t status = XoIOReadLegacyString(key_text.out(), stream, 1, true, true);
-            status != kXoIOStatusOk)
+        XoAutoRef<XoString> value;
+        if (uint32_t status = XoIOReadLegacyNameRef(key.out(), stream, 1); status != kXoIOStatusOk)
             return status;
         if (uint32_t status = XoIOReadLegacyString(value.out(), stream, width, false, false);
             status != kXoIOStatusOk)
             return status;
-        if (!XoNameCreate(key_text.get(), key.out()) ||
-            !XoArrayStoreValue(array, true, key.get(), value.get()))
-            return kXoIOStatusError;
+        if (!XoArrayStoreValue(array, true, key.get(), value.get())) return kXoIOStatusError;
     }
     return kXoIOStatusOk;
 }

@@ -69,7 +69,9 @@ uint32_t ReadData(XoValueRef& r_value, XoObjectInputStream& stream) {
     return kXoIOStatusOk;
 }
 
-uint32_t ReadArray(XoValueRef& r_value, XoObjectInputStream& stream, bool keyed) {
+// The elements of an array after its kind byte, into a new mutable array that holds its own
+// entries. Every value read is immutable, so the array can be shared as it is.
+uint32_t ReadElements(XoArrayRef& r_array, XoObjectInputStream& stream, bool keyed) {
     NestingLevel level(stream);
     if (level.status() != kXoIOStatusOk) return level.status();
     // An element takes at least its kind byte, and a key at least its 2-byte length.
@@ -93,8 +95,18 @@ uint32_t ReadArray(XoValueRef& r_value, XoObjectInputStream& stream, bool keyed)
         if (uint32_t status = XoIOReadValueRef(value.out(), stream); status != kXoIOStatusOk) return status;
         if (!XoArrayStoreValue(array.get(), true, key.get(), value.get())) return kXoIOStatusError;
     }
+    r_array = array.take();
+    return kXoIOStatusOk;
+}
+
+uint32_t ReadArray(XoValueRef& r_value, XoObjectInputStream& stream, bool keyed) {
+    XoArrayRef array = nullptr;
+    if (uint32_t status = ReadElements(array, stream, keyed); status != kXoIOStatusOk) return status;
     XoArrayRef result = nullptr;
-    if (!XoArrayCopyAndRelease(array.take(), result)) return kXoIOStatusError;
+    if (!XoArrayCopyWithImmutableValuesAndRelease(array, result)) {
+        XoValueRelease(array);
+        return kXoIOStatusError;
+    }
     r_value = result;
     return kXoIOStatusOk;
 }
@@ -272,6 +284,20 @@ uint32_t XoIOReadValueRef(XoValueRef& r_value, XoObjectInputStream& stream) {
     default:
         return kXoIOStatusError;
     }
+}
+
+uint32_t XoIOReadMutableArray(XoArrayRef& r_array, XoObjectInputStream& stream) {
+    uint8_t kind = 0;
+    if (uint32_t status = XoIOReadUInt8(kind, stream); status != kXoIOStatusOk) return status;
+    if (kind == kXoStoredValueArray || kind == kXoStoredValueSequence)
+        return ReadElements(r_array, stream, kind == kXoStoredValueArray);
+    if (kind == kXoStoredValueEmptyArray)
+        return XoArrayCreateMutable(r_array) ? kXoIOStatusOk : kXoIOStatusError;
+    // Another kind is read whole, then refused.
+    XoAutoRef<XoValueHeader> value;
+    if (uint32_t status = stream.unreadByte(); status != kXoIOStatusOk) return status;
+    if (uint32_t status = XoIOReadValueRef(value.out(), stream); status != kXoIOStatusOk) return status;
+    return kXoIOStatusError;
 }
 
 uint32_t XoIOWriteValueRef(XoValueRef value, XoObjectOutputStream& stream) {

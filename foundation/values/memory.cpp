@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <sys/mman.h>
 
@@ -202,6 +203,19 @@ bool XoMemoryNew(size_t size, void*& r_block) {
 
 void XoMemoryDelete(void* block) {
     FreeBlock(block);
+}
+
+void* XoMemoryAllocateObject(size_t size) {
+    return AllocateBlock(EffectiveSize(size));
+}
+
+void* XoMemoryAllocateObjectOrThrow(size_t size) {
+    if (void* block = XoMemoryAllocateObject(size)) return block;
+    throw std::bad_alloc();
+}
+
+void XoMemoryFreeObject(void* block) {
+    if (block != nullptr) FreeBlock(block);
 }
 
 void XoMemoryClearSecure(void* buffer, size_t length) {

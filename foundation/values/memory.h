@@ -24,6 +24,14 @@ bool XoMemoryResizeArray(uint32_t new_count, size_t element_size, void*& x_array
 void XoMemoryDeleteArray(void* array);
 bool XoMemoryNewBytes(size_t size, void*& r_block);
 
+// Blocks for the C++ objects whose classes allocate through the engine (`operator new` of the
+// class): the small-block heap up to 1 KiB, the C allocator beyond; null when memory runs out,
+// with no error raised and no failure injected, so that `new` behaves as the C++ allocator's.
+void* XoMemoryAllocateObject(size_t size);
+// The same for a throwing `new`: std::bad_alloc when memory runs out.
+void* XoMemoryAllocateObjectOrThrow(size_t size);
+void XoMemoryFreeObject(void* block);
+
 // Typed conveniences over the primitives above.
 template <typename T> inline bool XoMemoryAllocateTyped(size_t count, T*& r_block) {
     void* block;

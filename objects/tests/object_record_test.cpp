@@ -3,8 +3,10 @@
 // the long script and the extended block of older files, unknown sections of later versions,
 // and damaged records refused with status 2.
 #include "foundation/values/array.h"
+#include "foundation/values/data.h"
 #include "foundation/values/name.h"
 #include "foundation/values/number.h"
+#include "foundation/values/proper_list.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
 #include "objects/custom_property_set.h"
@@ -15,6 +17,9 @@
 #include "stacks/tests/stack_streams_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -243,6 +248,131 @@ TEST_F(ObjectRecordTest, EveryFieldRoundTripsAtEveryVersion) {
             EXPECT_TRUE(XoArrayFetchValue(reinterpret_cast<XoArrayRef>(nested), true, Name("c").get(), c));
             EXPECT_EQ(ValueText(c), "1");
         }
+    }
+}
+
+std::string ManyKey(int i) {
+    std::string key = std::to_string(i);
+    key.insert(key.begin(), 'k');
+    return key;
+}
+
+// The sets as the readers build them, at every version: a value of every stored kind (older
+// files keep only text, and arrays in their extended block), keys that differ only in case or
+// are not ASCII, a set of more keys than the readers keep names of, long texts, and sets that
+// are empty or have no array. Two objects read from the same bytes hold sets of their own that
+// a script can change.
+TEST_F(ObjectRecordTest, PropertySetsOfEveryKindManyKeysAndEmptySetsReadBack) {
+    XoAutoRef<XoNumber> integer, real;
+    ASSERT_TRUE(XoNumberCreateWithInteger(42, integer.out()));
+    ASSERT_TRUE(XoNumberCreateWithReal(2.5, real.out()));
+    const uint8_t bytes[] = {0, 1, 0xFF, 'z'};
+    XoAutoRef<XoData> data;
+    ASSERT_TRUE(XoDataCreateWithBytes(bytes, 4, data.out()));
+    XoAutoRef<XoArray> sequence;
+    {
+        XoValueRef items[] = {integer.get(), real.get(), kXoTrue};
+        XoAutoRef<XoArray> mutable_sequence;
+        ASSERT_TRUE(XoArrayCreateMutable(mutable_sequence.out()));
+        for (int32_t i = 0; i < 3; i++)
+            ASSERT_TRUE(XoArrayStoreValueAtIndex(mutable_sequence.get(), i + 1, items[i]));
+        ASSERT_TRUE(XoArrayCopyAndRelease(mutable_sequence.take(), sequence.out()));
+    }
+    XoAutoRef<XoProperList> list;
+    {
+        XoAutoRef<XoProperList> mutable_list;
+        ASSERT_TRUE(XoProperListCreateMutable(mutable_list.out()));
+        ASSERT_TRUE(XoProperListPushElementOntoBack(mutable_list.get(), Str("one").get()));
+        ASSERT_TRUE(XoProperListPushElementOntoBack(mutable_list.get(), integer.get()));
+        ASSERT_TRUE(XoProperListCopyAndRelease(mutable_list.take(), list.out()));
+    }
+    std::string long_text(6000, 'x');
+    long_text[5999] = 'y';
+    XoAutoRef<XoName> word = Name("word");
+    XoAutoRef<XoString> upper = Str("upper"), lower = Str("lower"), accented = Str("cr\xE8me"),
+                        long_string = Str(long_text.c_str());
+    XoAutoRef<XoArray> tree = NestedArray();
+    struct Element {
+        const char* key;
+        XoValueRef value;
+        bool in_older_files; // older files keep text and nested arrays only
+    };
+    const Element elements[] = {
+        {"null", kXoNull, true},
+        {"yes", kXoTrue, true},
+        {"no", kXoFalse, true},
+        {"integer", integer.get(), true},
+        {"real", real.get(), true},
+        {"empty name", kXoEmptyName, true},
+        {"name", word.get(), true},
+        {"empty", kXoEmptyString, true},
+        {"Key", upper.get(), true},
+        {"key", lower.get(), true},
+        {"caf\xE9", accented.get(), true},
+        {"long", long_string.get(), true},
+        {"empty data", kXoEmptyData, false},
+        {"data", data.get(), false},
+        {"empty array", kXoEmptyArray, false},
+        {"sequence", sequence.get(), false},
+        {"tree", tree.get(), true},
+        {"empty list", kXoEmptyProperList, false},
+        {"list", list.get(), false},
+    };
+    constexpr int kManyKeys = 600;
+    for (uint32_t version : kVersions) {
+        SCOPED_TRACE(version);
+        bool stored_values = version >= 7000;
+        RecordObject object;
+        for (const Element& element : elements)
+            if (stored_values || element.in_older_files) object.store("", element.key, element.value);
+        for (int i = 0; i < kManyKeys; i++) {
+            XoAutoRef<XoNumber> number;
+            ASSERT_TRUE(XoNumberCreateWithInteger(i, number.out()));
+            object.store("many", ManyKey(i).c_str(), number.get());
+        }
+        XoCustomPropertySet* set = nullptr;
+        ASSERT_TRUE(object.findOrCreatePropertySet(Name("no array").get(), false, set));
+        XoArrayRef array = nullptr;
+        ASSERT_TRUE(object.findOrCreatePropertySet(Name("emptied").get(), false, set));
+        ASSERT_TRUE(set->ensureArray(array));
+        Bytes saved = SaveRecord(object, version);
+
+        RecordObject first, second;
+        ASSERT_EQ(LoadRecord(first, saved, version), kXoIOStatusOk);
+        ASSERT_EQ(LoadRecord(second, saved, version), kXoIOStatusOk);
+        for (const Element& element : elements) {
+            if (!stored_values && !element.in_older_files) continue;
+            SCOPED_TRACE(element.key);
+            XoValueRef value = Fetch(first, "", element.key);
+            ASSERT_NE(value, nullptr);
+            EXPECT_FALSE(XoValueIsMutable(value));
+            if (stored_values || XoValueGetTypeCode(element.value) == kXoValueTypeCodeArray) {
+                EXPECT_EQ(XoValueGetTypeCode(value), XoValueGetTypeCode(element.value));
+                EXPECT_TRUE(XoValueIsEqualTo(value, element.value));
+            } else {
+                EXPECT_EQ(ValueText(value), ValueText(element.value));
+            }
+        }
+        for (int i = 0; i < kManyKeys; i += 37)
+            EXPECT_EQ(ValueText(Fetch(first, "many", ManyKey(i).c_str())), std::to_string(i));
+        // The sets made last come right after the default set.
+        std::vector<std::string> names;
+        for (XoCustomPropertySet* each = first.getPropertySets(); each != nullptr; each = each->getNext()) {
+            names.push_back(UTF8(XoNameGetString(each->getName())));
+            if (each->getArray() != nullptr) {
+                EXPECT_TRUE(XoArrayIsMutable(each->getArray())) << names.back();
+            }
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"", "emptied", "no array", "many"}));
+        EXPECT_EQ(Fetch(first, "emptied", "k0"), nullptr);
+        // A change to one object's set is its own.
+        object.store("", "integer", Str("changed").get());
+        XoCustomPropertySet* own = nullptr;
+        ASSERT_TRUE(first.findPropertySet(kXoEmptyName, false, own));
+        ASSERT_TRUE(own->ensureArray(array));
+        ASSERT_TRUE(XoArrayStoreValue(array, true, Name("integer").get(), Str("mine").get()));
+        EXPECT_EQ(ValueText(Fetch(first, "", "integer")), "mine");
+        EXPECT_EQ(ValueText(Fetch(second, "", "integer")), "42");
     }
 }
 
