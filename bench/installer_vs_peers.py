@@ -11,10 +11,13 @@
 
 Each command runs --runs times (default 3), ours and the peer's in turn; the figures are the
 median wall time (start-up of the engine included) with the spread of the runs, their ratio, and
-the largest peak resident memory of each. The installer is the script runner with the payload in its ".payload"
-section, made by tools/make_installer.py.
+the largest peak resident memory of each; then, per task, the median of the paired ratios (each
+run of ours over the peer's run after it) with their quartiles and extremes, the median CPU
+seconds (user + system, all threads) of each side, and the machine's load average over the runs.
+The installer is the script runner with the payload in its ".payload" section, made by
+tools/make_installer.py. --tasks picks some of the rows (for example --tasks extract).
 
-    TVRUN=build/rel/tools/tvrun bench/installer_vs_peers.py [--runs 5]
+    TVRUN=build/rel/tools/tvrun bench/installer_vs_peers.py [--runs 5] [--tasks extract,patch,digest]
 """
 import argparse
 import os
@@ -30,24 +33,30 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 def measured(command, cwd):
-    """One run from an empty "out" folder: its wall time and its peak resident memory in MB."""
+    """One run from an empty "out" folder: its wall time, its peak resident memory in MB and its
+    CPU seconds (user and system)."""
     shutil.rmtree(os.path.join(cwd, "out"), ignore_errors=True)
     os.makedirs(os.path.join(cwd, "out"), exist_ok=True)
     # GNU time reports the peak of the command alone (a child forked from this script would
-    # count the interpreter's pages until it runs the command).
+    # count the interpreter's pages until it runs the command), and its CPU time.
     peak = os.path.join(cwd, "peak.txt")
     start = time.perf_counter()
-    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak] + command, cwd=cwd, check=True,
+    subprocess.run(["/usr/bin/time", "-f", "%M %U %S", "-o", peak] + command, cwd=cwd, check=True,
                    stdout=subprocess.DEVNULL)
     seconds = time.perf_counter() - start
     with open(peak) as handle:
-        kilobytes = int(handle.read().split()[-1])
-    return seconds, kilobytes / 1024.0
+        kilobytes, user, system = handle.read().split()[-3:]
+    return seconds, int(kilobytes) / 1024.0, float(user) + float(system)
+
+
+def quartiles(values):
+    ordered = sorted(values)
+    return ordered[(len(ordered) - 1) // 4], ordered[(3 * (len(ordered) - 1)) // 4]
 
 
 def paired(ours, peer, cwd, runs):
-    """Both commands in turn, runs times: the medians and spreads (max - min) of their times, and
-    their largest peak memory."""
+    """Both commands in turn, runs times: the medians and spreads (max - min) of their times and
+    their largest peak memory; the paired ratios; the median CPU seconds of each."""
     mine, theirs = [], []
     for _ in range(runs):
         mine.append(measured(ours, cwd))
@@ -55,13 +64,17 @@ def paired(ours, peer, cwd, runs):
     def summary(rows):
         times = [row[0] for row in rows]
         return statistics.median(times), max(times) - min(times), max(row[1] for row in rows)
-    return summary(mine), summary(theirs)
+    ratios = [a[0] / b[0] for a, b in zip(mine, theirs)]
+    cpu = (statistics.median(row[2] for row in mine), statistics.median(row[2] for row in theirs))
+    return summary(mine), summary(theirs), ratios, cpu
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--tasks", default="extract,patch,digest")
     arguments = parser.parse_args()
+    tasks = arguments.tasks.split(",")
     tvrun = os.path.abspath(os.environ.get("TVRUN", os.path.join(ROOT, "build", "rel", "tools", "tvrun")))
     generator = random.Random(1)
     with tempfile.TemporaryDirectory() as work:
@@ -74,29 +87,33 @@ def main():
             data = b"".join(generator.choice(words) for _ in range(size // 8))[:size]
             with open(os.path.join(folder, "file%04d.txt" % i), "wb") as handle:
                 handle.write(data)
-        base = bytes(generator.getrandbits(8) for _ in range(10 * 1024 * 1024))
-        new = bytearray(base)
-        for at in range(0, len(new), 4093):
-            new[at] ^= 0x33
-        with open(os.path.join(work, "base.bin"), "wb") as handle:
-            handle.write(base)
-        with open(os.path.join(work, "new.bin"), "wb") as handle:
-            handle.write(new)
-        subprocess.run(["bsdiff", "base.bin", "new.bin", "delta.bsdiff"], cwd=work, check=True)
-        patches = os.path.join(work, "patches")
-        os.makedirs(patches)
-        shutil.copy(os.path.join(work, "base.bin"), patches)
-        subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make_patch.py"), "base.bin", "new.bin",
-                        os.path.join(patches, "new.patch")], cwd=work, check=True)
         subprocess.run("zip -q -X -r ../product.zip .", shell=True, cwd=product, check=True)
-        subprocess.run("zip -q -X -0 ../patches.zip base.bin new.patch", shell=True, cwd=patches, check=True)
-        for name, archive in (("extract", "product.zip"), ("patch", "patches.zip")):
+        archives = [("extract", "product.zip")]
+        if "patch" in tasks:
+            base = bytes(generator.getrandbits(8) for _ in range(10 * 1024 * 1024))
+            new = bytearray(base)
+            for at in range(0, len(new), 4093):
+                new[at] ^= 0x33
+            with open(os.path.join(work, "base.bin"), "wb") as handle:
+                handle.write(base)
+            with open(os.path.join(work, "new.bin"), "wb") as handle:
+                handle.write(new)
+            subprocess.run(["bsdiff", "base.bin", "new.bin", "delta.bsdiff"], cwd=work, check=True)
+            patches = os.path.join(work, "patches")
+            os.makedirs(patches)
+            shutil.copy(os.path.join(work, "base.bin"), patches)
+            subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make_patch.py"), "base.bin", "new.bin",
+                            os.path.join(patches, "new.patch")], cwd=work, check=True)
+            subprocess.run("zip -q -X -0 ../patches.zip base.bin new.patch", shell=True, cwd=patches, check=True)
+            archives.append(("patch", "patches.zip"))
+        for name, archive in archives:
             subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make_installer.py"), "executable", "-o",
                             os.path.join(work, name + "_installer"), "--engine", tvrun, "--payload-zip",
                             os.path.join(work, archive)], check=True)
-        with open(os.path.join(work, "big.bin"), "wb") as handle:
-            for _ in range(100):
-                handle.write(os.urandom(1024 * 1024))
+        if "digest" in tasks:
+            with open(os.path.join(work, "big.bin"), "wb") as handle:
+                for _ in range(100):
+                    handle.write(os.urandom(1024 * 1024))
         scripts = {
             "extract": 'on startup\n  do "_internal payload open"\n  do "_internal payload list"\n'
                        '  set the itemDelimiter to numToChar(4)\n'
@@ -113,19 +130,29 @@ def main():
             with open(os.path.join(work, name + ".tvs"), "w") as handle:
                 handle.write(text)
         rows = [
-            ("extract 3,000 files (30 MB)", [os.path.join(work, "extract_installer"), "extract.tvs"],
+            ("extract", "extract 3,000 files (30 MB)", [os.path.join(work, "extract_installer"), "extract.tvs"],
              ["unzip", "-q", "-o", "product.zip", "-d", "out"], "unzip -q"),
-            ("patch 10 MB", [os.path.join(work, "patch_installer"), "patch.tvs"],
+            ("patch", "patch 10 MB", [os.path.join(work, "patch_installer"), "patch.tvs"],
              ["bspatch", "base.bin", "out/new.bin", "delta.bsdiff"], "bspatch"),
-            ("sha-256 of 100 MB", [tvrun, "digest.tvs"], ["sha256sum", "big.bin"], "sha256sum"),
+            ("digest", "sha-256 of 100 MB", [tvrun, "digest.tvs"], ["sha256sum", "big.bin"], "sha256sum"),
         ]
         print("%-28s %15s %15s %7s %9s %9s  %s" % ("task", "tarvish s (+-)", "peer s (+-)", "ratio",
                                                     "tv MB", "peer MB", "peer"))
-        for title, ours, peer, peer_name in rows:
-            (mine, mine_spread, mine_mb), (theirs, theirs_spread, theirs_mb) = paired(ours, peer, work,
-                                                                                      arguments.runs)
+        details = []
+        for task, title, ours, peer, peer_name in rows:
+            if task not in tasks:
+                continue
+            load = os.getloadavg()[0]
+            (mine, mine_spread, mine_mb), (theirs, theirs_spread, theirs_mb), ratios, cpu = paired(
+                ours, peer, work, arguments.runs)
+            load = (min(load, os.getloadavg()[0]), max(load, os.getloadavg()[0]))
             print("%-28s %9.3f %5.3f %9.3f %5.3f %7.2f %9.1f %9.1f  %s" % (
                 title, mine, mine_spread, theirs, theirs_spread, mine / theirs, mine_mb, theirs_mb, peer_name))
+            details.append((title, ratios, cpu, load))
+        for title, ratios, cpu, load in details:
+            low, high = quartiles(ratios)
+            print("%-28s paired ratio %.2f (quartiles %.2f-%.2f, %.2f-%.2f), CPU s %.3f / %.3f, load %.1f-%.1f" % (
+                title, statistics.median(ratios), low, high, min(ratios), max(ratios), cpu[0], cpu[1], *load))
     return 0
 
 

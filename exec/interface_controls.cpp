@@ -250,6 +250,13 @@ void XoInterfaceExecUngroupObject(XoExecContext& context, XoObject* object) {
     UngroupedGroups().emplace_back(group);
 }
 
+void XoInterfaceDropUngroupedGroups() {
+    auto& groups = UngroupedGroups();
+    for (XoObjectHandle& kept : groups)
+        delete kept.get();
+    groups.clear();
+}
+
 // Editing a group in place.
 
 void XoInterfaceExecStartEditingGroup(XoExecContext& context, XoObject* object) {

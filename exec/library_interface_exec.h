@@ -338,6 +338,9 @@ void XoInterfaceExecGroupSelection(XoExecContext& context);
 // The group the group commands fill: the last ungrouped one, else a copy of the template group.
 XoGroup* XoInterfaceMakeGroupObject();
 void XoInterfaceExecUngroupObject(XoExecContext& context, XoObject* group);
+// The emptied groups kept for the next group command are deleted (the object model's shutdown:
+// a group kept past it would be handed to a group command of the next start).
+void XoInterfaceDropUngroupedGroups();
 // Editing a group in place: 569 when its stack cannot be modified. Stopping without a group
 // stops the default stack's editing; stopping when nothing is edited does nothing.
 void XoInterfaceExecStartEditingGroup(XoExecContext& context, XoObject* group);

@@ -220,6 +220,27 @@ bool XoGRegionAddRegion(XoGRegionRef region, XoGRegionRef other) {
     return region != nullptr && other != nullptr && region->raster.unite(other->raster);
 }
 
+bool XoGRegionAddRects(XoGRegionRef region, const XoGIntegerRectangle* rects, uint32_t count) {
+    if (region == nullptr || (rects == nullptr && count != 0)) return false;
+    if (count == 0) return true;
+    if (count == 1) return region->raster.unite(EdgesOf(rects[0]));
+    std::vector<XoGIntegerEdgeRectangle> edges;
+    XoGRasterRegion added;
+    try {
+        edges.reserve(count);
+        for (uint32_t i = 0; i < count; ++i)
+            edges.push_back(EdgesOf(rects[i]));
+    } catch (const std::bad_alloc&) {
+        region->raster.setEmpty();
+        return false;
+    }
+    if (!added.setRects(edges.data(), count)) {
+        region->raster.setEmpty();
+        return false;
+    }
+    return region->raster.unite(added);
+}
+
 bool XoGRegionIntersectRect(XoGRegionRef region, const XoGIntegerRectangle& rect) {
     return region != nullptr && region->raster.intersect(EdgesOf(rect));
 }

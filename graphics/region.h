@@ -36,6 +36,9 @@ bool XoGRegionSetRect(XoGRegionRef region, const XoGIntegerRectangle& rect);
 bool XoGRegionSetRegion(XoGRegionRef region, XoGRegionRef other);
 bool XoGRegionAddRect(XoGRegionRef region, const XoGIntegerRectangle& rect);
 bool XoGRegionAddRegion(XoGRegionRef region, XoGRegionRef other);
+// Unites any number of rectangles, overlapping or not, at once: the cost grows with the count
+// times its logarithm, where adding them one by one costs each as much as the region has bands.
+bool XoGRegionAddRects(XoGRegionRef region, const XoGIntegerRectangle* rects, uint32_t count);
 bool XoGRegionIntersectRect(XoGRegionRef region, const XoGIntegerRectangle& rect);
 bool XoGRegionIntersectRegion(XoGRegionRef region, XoGRegionRef other);
 // Moves every rectangle; what moves beyond the coordinate limit is cut off.

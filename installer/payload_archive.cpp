@@ -9,12 +9,14 @@
 #include "foundation/values/value_record.h"
 #include "platform/win32api/image_sections.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -95,7 +97,7 @@ XoPayloadEntry* Find(XoPayloadArchive* archive, XoStringRef name) {
 }
 
 bool DeliverStored(const XoPayloadEntry& entry, const uint8_t* data, XoPayloadSink sink, void* user) {
-    uint32_t crc = static_cast<uint32_t>(crc32_z(0, data, entry.uncompressed_size));
+    uint32_t crc = libdeflate_crc32(0, data, entry.uncompressed_size);
     if (!sink(user, data, entry.uncompressed_size, 0, entry.uncompressed_size)) return false;
     return crc == entry.crc || Fail(kXoPayloadErrorCrcMismatch);
 }
@@ -130,7 +132,7 @@ bool DeliverDeflated(const XoPayloadEntry& entry, const uint8_t* data, XoPayload
         }
         if (produced > 0) {
             if (!sink(user, buffer, produced, static_cast<uint32_t>(offset), entry.uncompressed_size)) break;
-            crc = static_cast<uint32_t>(crc32_z(crc, buffer, produced));
+            crc = libdeflate_crc32(crc, buffer, produced);
             offset += produced;
         }
         if (status == Z_STREAM_END) {
@@ -188,20 +190,16 @@ bool Locate(const XoPayloadArchive* archive, const XoPayloadEntry& entry, const 
     return error == kXoPayloadErrorNone || Fail(error);
 }
 
-// An entry inflated whole into memory, its size and CRC checked (no error is recorded: an entry
-// that fails here is delivered again the ordinary way, which records its error).
-bool InflateWhole(const XoPayloadEntry& entry, const uint8_t* data, std::vector<uint8_t>& r_bytes) {
+// An entry inflated whole into memory in one call (its size is known), its size and CRC checked
+// (no error is recorded: an entry that fails here is delivered again the ordinary way, which
+// records its error).
+bool InflateWhole(libdeflate_decompressor* decompressor, const XoPayloadEntry& entry, const uint8_t* data,
+                  std::vector<uint8_t>& r_bytes) {
     r_bytes.resize(entry.uncompressed_size);
-    z_stream z{};
-    z.next_in = const_cast<uint8_t*>(data);
-    z.avail_in = entry.compressed_size;
-    if (inflateInit2(&z, -15) != Z_OK) return false;
-    z.next_out = r_bytes.data();
-    z.avail_out = entry.uncompressed_size;
-    int status = inflate(&z, Z_FINISH);
-    bool whole = status == Z_STREAM_END && z.avail_out == 0;
-    inflateEnd(&z);
-    return whole && uint32_t(crc32_z(0, r_bytes.data(), r_bytes.size())) == entry.crc;
+    // Without a place for the size made, anything but exactly the entry's size fails.
+    return libdeflate_deflate_decompress(decompressor, data, entry.compressed_size, r_bytes.data(),
+                                         r_bytes.size(), nullptr) == LIBDEFLATE_SUCCESS &&
+           libdeflate_crc32(0, r_bytes.data(), r_bytes.size()) == entry.crc;
 }
 
 bool Deliver(const XoPayloadEntry& entry, const uint8_t* data, XoPayloadSink sink, void* user) {
@@ -380,6 +378,9 @@ class ReadAhead {
     }
 
     void work() {
+        // Each worker's own decompressor (none: the requests inflate everything).
+        std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
+            libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
         std::unique_lock<std::mutex> hold(m_lock);
         for (;;) {
             while (!m_stopping && m_queue.empty()) {
@@ -400,7 +401,7 @@ class ReadAhead {
             std::vector<uint8_t> bytes;
             bool inflated = false;
             try {
-                inflated = InflateWhole(entry, data, bytes);
+                inflated = decompressor != nullptr && InflateWhole(decompressor.get(), entry, data, bytes);
             } catch (...) {
                 inflated = false;
             }

@@ -524,6 +524,10 @@ bool XoControl::countUntil(uint32_t type, XoObject* stop, uint32_t& x_counter) {
     return stop == this;
 }
 
+void XoControl::listInLayerOrder(std::vector<XoObject*>& x_list) {
+    x_list.push_back(this);
+}
+
 bool XoControl::hitTest(const XoRectangle& rect) {
     return hasFlag(kXoObjectFlagVisible) && Overlaps(rect, m_rect);
 }

@@ -20,6 +20,7 @@
 #include "objects/property_table.h"
 
 #include <cstdint>
+#include <vector>
 
 class XoContext;  // the drawing context (rendering)
 class XoCardData; // per-card data of buttons and fields (stacks/card_layers.h)
@@ -132,6 +133,10 @@ class XoControl : public XoObject {
     virtual XoControl* findById(uint32_t type, uint32_t id, bool also_alt_id);
     // Counts the controls of the type up to `stop`; true when it was reached.
     virtual bool countUntil(uint32_t type, XoObject* stop, uint32_t& x_counter);
+    // Appends the control, then a group's children bottom first (nested groups within): the
+    // order in which the lookups by number count, each control counting for the types it
+    // answers isOfType for (a button as a menu aside).
+    virtual void listInLayerOrder(std::vector<XoObject*>& x_list);
     virtual bool hitTest(const XoRectangle& rect);
     virtual void installAccelerator(XoObject* stack);
     virtual void removeAccelerator(XoObject* stack);

@@ -8,6 +8,7 @@ XoDLList::~XoDLList() {
 void XoDLList::forgetMenuStack(XoObject*) {}
 
 void XoDLList::unlink() {
+    XoRingsChanged();
     m_previous->m_next = m_next;
     m_next->m_previous = m_previous;
     m_next = this;
@@ -15,6 +16,7 @@ void XoDLList::unlink() {
 }
 
 void XoDLList::spliceRing(XoDLList* other) {
+    XoRingsChanged();
     XoDLList* last = m_previous;
     XoDLList* other_last = other->m_previous;
     last->m_next = other;
@@ -24,6 +26,7 @@ void XoDLList::spliceRing(XoDLList* other) {
 }
 
 void XoDLList::appendToList(XoDLList*& x_list) {
+    XoRingsChanged();
     if (x_list == nullptr)
         x_list = this;
     else
@@ -42,6 +45,7 @@ void XoDLList::moveToFrontOfList(XoDLList*& x_list) {
 }
 
 void XoDLList::insertBefore(XoDLList* other) {
+    XoRingsChanged();
     XoDLList* before = other->m_previous;
     before->m_next = this;
     m_previous = before;
@@ -50,6 +54,7 @@ void XoDLList::insertBefore(XoDLList* other) {
 }
 
 XoDLList* XoDLList::removeFromList(XoDLList*& x_list) {
+    XoRingsChanged();
     if (x_list == this) x_list = m_next != this ? m_next : nullptr;
     unlink();
     return this;

@@ -4,7 +4,23 @@
 // empty; the last node is the head's previous.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 class XoObject;
+
+// A count of the changes to rings: every link, unlink and splice adds one, and so does each
+// change that a walk over rings depends on without changing a ring (XoRingsChanged: a card's
+// layer entry bound to another control, an object deleted, a group's children replaced). What
+// a walk found (a card's controls by number) can be kept while the count stays where it was.
+inline std::atomic<uint64_t> Xoringchanges{0};
+// A load and a store, not an atomic increment: only the main thread changes objects.
+inline void XoRingsChanged() {
+    Xoringchanges.store(Xoringchanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+inline uint64_t XoRingsChangeCount() {
+    return Xoringchanges.load(std::memory_order_relaxed);
+}
 
 class XoDLList {
   public:

@@ -2,6 +2,7 @@
 #include "objects/object_handle.h"
 
 #include "foundation/values/memory.h"
+#include "objects/dl_list.h"
 #include "objects/object.h"
 
 #include <new>
@@ -21,6 +22,8 @@ void XoObjectProxy::operator delete(void* block) noexcept {
 
 void XoObjectProxy::clear() {
     if (m_object == nullptr) return;
+    // What was found by walks may name the object.
+    XoRingsChanged();
     m_object = nullptr;
     release();
 }

@@ -2,6 +2,7 @@
 #include "objects/objects_lifecycle.h"
 
 #include "controls/tooltip.h"
+#include "exec/library_interface_exec.h"
 #include "objects/deletion_pool.h"
 #include "objects/dispatch.h"
 #include "objects/message_path.h"
@@ -28,7 +29,9 @@ bool XoObjectsInitialize() {
 
 void XoObjectsFinalize() {
     // The undo list first (it may keep a deleted control), then the tooltip's window, then the
-    // dispatcher: the stacks it deletes still find the engine-wide handles.
+    // dispatcher: the stacks it deletes still find the engine-wide handles. The groups that
+    // ungroup emptied go while their stacks are there.
+    XoInterfaceDropUngroupedGroups();
     delete Xoselected;
     Xoselected = nullptr;
     delete Xoundolist;

@@ -18,6 +18,7 @@
 #include "stacks/stored_arrays.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +44,19 @@ bool MergeElements(XoArrayRef into, XoArrayRef from) {
     while (XoArrayIterate(from, position, key, value))
         if (!XoArrayStoreValue(into, true, key, value)) return false;
     return true;
+}
+
+// Gives the set the elements read for it (taking the reference): a set without elements takes
+// the array itself, otherwise each element is added to the set's own.
+bool GiveElements(XoCustomPropertySet* set, XoArrayRef elements) {
+    if (set->getArray() == nullptr || XoArrayIsEmpty(set->getArray())) {
+        set->adoptArray(elements);
+        return true;
+    }
+    XoArrayRef array = set->getArray();
+    bool merged = MergeElements(array, elements);
+    XoValueRelease(elements);
+    return merged;
 }
 
 XoCustomPropertySet* SetAt(XoCustomPropertySet* list, uint32_t number) {
@@ -90,8 +104,7 @@ uint32_t ApplyPendingNested(XoObject& object) {
     uint32_t status = kXoIOStatusOk;
     for (PendingNested& entry : pending.entries) {
         XoCustomPropertySet* set = SetAt(object.getPropertySets(), entry.number);
-        XoArrayRef array = nullptr;
-        if (set == nullptr || !set->ensureArray(array) || !MergeElements(array, entry.elements)) {
+        if (set == nullptr || !GiveElements(set, std::exchange(entry.elements, nullptr))) {
             status = kXoIOStatusError;
             break;
         }
@@ -236,8 +249,7 @@ uint32_t XoObject::loadNestedArrays(XoObjectInputStream& stream) {
             set = SetAt(m_property_sets, number);
         }
         if (set != nullptr) {
-            XoArrayRef array = nullptr;
-            if (!set->ensureArray(array) || !MergeElements(array, elements.get())) return kXoIOStatusError;
+            if (!GiveElements(set, elements.take())) return kXoIOStatusError;
             continue;
         }
         pending.entries.push_back(PendingNested{number, elements.take()});

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 XoGIntegerRectangle XoRectangleToGIntegerRectangle(const XoRectangle& rect) {
     return {rect.x, rect.y, rect.width, rect.height};
@@ -39,6 +41,19 @@ bool XoRegionSetRect(XoRegion region, const XoRectangle& rect) {
 
 bool XoRegionIncludeRect(XoRegion region, const XoRectangle& rect) {
     return XoGRegionAddRect(region, XoRectangleToGIntegerRectangle(rect));
+}
+
+bool XoRegionIncludeRects(XoRegion region, const XoRectangle* rects, uint32_t count) {
+    if (count <= 1) return count == 0 ? region != nullptr : XoRegionIncludeRect(region, rects[0]);
+    std::vector<XoGIntegerRectangle> wide;
+    try {
+        wide.reserve(count);
+        for (uint32_t i = 0; i < count; ++i)
+            wide.push_back(XoRectangleToGIntegerRectangle(rects[i]));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return XoGRegionAddRects(region, wide.data(), count);
 }
 
 bool XoRegionIncludeRegion(XoRegion region, XoRegion other) {

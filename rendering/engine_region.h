@@ -33,6 +33,8 @@ bool XoRegionSetEmpty(XoRegion region);
 bool XoRegionSetRect(XoRegion region, const XoRectangle& rect);
 bool XoRegionIncludeRect(XoRegion region, const XoRectangle& rect);
 bool XoRegionIncludeRegion(XoRegion region, XoRegion other);
+// Unites the rectangles at once (XoGRegionAddRects).
+bool XoRegionIncludeRects(XoRegion region, const XoRectangle* rects, uint32_t count);
 // region = a united with b, through a copy of a: on failure the region is unchanged.
 bool XoRegionSetToUnion(XoRegion region, XoRegion a, XoRegion b);
 // A new region holding the region mapped through the transform (XoGRegionCopyWithTransform).

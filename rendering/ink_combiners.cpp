@@ -240,6 +240,26 @@ void Walk(void* destination, int32_t destination_stride, const void* source, uin
 
 void SourceOver(void* destination, int32_t destination_stride, const void* source, uint32_t source_stride,
                 uint32_t width, uint32_t height, uint8_t opacity) {
+    if (opacity == 255) {
+        // An opaque source pixel replaces its destination: a row of them is copied.
+        auto* d_row = static_cast<uint8_t*>(destination);
+        auto* s_row = static_cast<const uint8_t*>(source);
+        for (uint32_t y = 0; y < height; y++) {
+            auto* d = reinterpret_cast<Pixel*>(d_row);
+            auto* s = reinterpret_cast<const Pixel*>(s_row);
+            Pixel all = 0xFFFFFFFF;
+            for (uint32_t x = 0; x < width; x++)
+                all &= s[x];
+            if (Alpha(all) == 255)
+                std::memmove(d, s, size_t(width) * sizeof(Pixel));
+            else
+                for (uint32_t x = 0; x < width; x++)
+                    if (s[x] != 0) d[x] = Mul(d[x], 255 - Alpha(s[x])) + s[x];
+            d_row += destination_stride;
+            s_row += source_stride;
+        }
+        return;
+    }
     ForEachPixel(destination, destination_stride, source, source_stride, width, height, opacity,
                  [opacity](Pixel& d, Pixel s) {
                      Pixel scaled = opacity == 255 ? s : Mul(s, opacity);

@@ -27,10 +27,35 @@ struct PendingRegion {
     // column in the card's 16-bit coordinates.
     uint32_t added = 0;
     std::unordered_set<uint32_t> cells;
+    // The rectangles and cells not yet in the region: united at once when the region is read,
+    // or when kWaitingLimit of them wait.
+    std::vector<XoRectangle> waiting;
 };
 
 constexpr uint32_t kExactRectangles = 256;
 constexpr int32_t kCellSize = 32;
+constexpr size_t kWaitingLimit = 4096;
+
+// The waiting rectangles join the region.
+void Unite(PendingRegion& entry) {
+    if (entry.waiting.empty()) return;
+    if (!XoRegionIncludeRects(entry.region, entry.waiting.data(), uint32_t(entry.waiting.size())))
+        // Without memory for the batch, one by one.
+        for (const XoRectangle& rect : entry.waiting)
+            XoRegionIncludeRect(entry.region, rect);
+    entry.waiting.clear();
+}
+
+// The rectangle waits for the region; it goes in at once when it cannot wait.
+void Include(PendingRegion& entry, const XoRectangle& rect) {
+    try {
+        entry.waiting.push_back(rect);
+    } catch (const std::bad_alloc&) {
+        XoRegionIncludeRect(entry.region, rect);
+        return;
+    }
+    if (entry.waiting.size() >= kWaitingLimit) Unite(entry);
+}
 
 std::vector<PendingRegion> s_pending;
 XoRedrawWindowPainter s_painter = nullptr;
@@ -51,7 +76,7 @@ PendingRegion* EntryOf(XoObject* stack, bool create) {
     if (!create) return nullptr;
     XoRegion region = nullptr;
     if (!XoRegionCreate(region)) return nullptr;
-    s_pending.push_back({XoObjectHandle(stack), region, 0, {}});
+    s_pending.push_back({XoObjectHandle(stack), region, 0, {}, {}});
     return &s_pending.back();
 }
 
@@ -67,15 +92,14 @@ void IncludeCells(PendingRegion& entry, const XoRectangle& rect) {
     int32_t right = cell_of(std::min<int32_t>(int32_t(rect.x) + rect.width - 1, 32767));
     int32_t bottom = cell_of(std::min<int32_t>(int32_t(rect.y) + rect.height - 1, 32767));
     if (int64_t(right - left + 1) * (bottom - top + 1) > 64) {
-        XoRegionIncludeRect(entry.region, rect);
+        Include(entry, rect);
         return;
     }
     for (int32_t row = top; row <= bottom; row++)
         for (int32_t column = left; column <= right; column++) {
             if (!entry.cells.insert(uint32_t(row) << 16 | uint32_t(column)).second) continue;
-            XoRegionIncludeRect(entry.region,
-                                {int16_t(column * kCellSize - 32768), int16_t(row * kCellSize - 32768),
-                                 uint16_t(kCellSize), uint16_t(kCellSize)});
+            Include(entry, {int16_t(column * kCellSize - 32768), int16_t(row * kCellSize - 32768),
+                            uint16_t(kCellSize), uint16_t(kCellSize)});
         }
 }
 
@@ -88,12 +112,12 @@ void XoRedrawDirtyStackRect(XoObject* object, const XoRectangle& rect) {
     if (entry == nullptr) return;
     if (entry->added < kExactRectangles) {
         entry->added++;
-        XoRegionIncludeRect(entry->region, rect);
+        Include(*entry, rect);
     } else {
         try {
             IncludeCells(*entry, rect);
         } catch (const std::bad_alloc&) {
-            XoRegionIncludeRect(entry->region, rect);
+            Include(*entry, rect);
         }
     }
     XoRedrawScheduleUpdate();
@@ -114,6 +138,7 @@ void XoRedrawDirtyAllStacks() {
 XoRegion XoRedrawTakeStackRegion(XoObject* stack) {
     PendingRegion* entry = EntryOf(stack, false);
     if (entry == nullptr) return nullptr;
+    Unite(*entry);
     XoRegion region = entry->region;
     entry->region = nullptr;
     s_pending.erase(s_pending.begin() + (entry - s_pending.data()));
@@ -129,6 +154,7 @@ void XoRedrawUpdateScreen() {
     std::vector<PendingRegion> pending;
     pending.swap(s_pending);
     for (PendingRegion& entry : pending) {
+        Unite(entry);
         XoObject* stack = entry.stack.get();
         if (stack != nullptr && s_painter != nullptr && !XoRegionIsEmpty(entry.region))
             s_painter(stack, entry.region);

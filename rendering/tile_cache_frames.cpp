@@ -36,13 +36,27 @@ struct TileBitmap {
     ~TileBitmap() {
         if (context != nullptr) XoGContextRelease(context);
     }
+    // Only the squares of the new tiles are kept, so what is drawn beyond them does not matter:
+    // squares that fill at least half their bounds are drawn through the bounds, one clip box,
+    // which the raster engine fills fastest; sparse ones through their region.
     bool make(const XoGIntegerRectangle& bounds, XoGRegionRef clip) {
         width = bounds.width;
         height = bounds.height;
         pixels.assign(static_cast<size_t>(width) * height, 0);
         if (!XoGContextCreateWithPixels(width, height, width * 4, pixels.data(), true, context)) return false;
         XoGContextTranslateCTM(context, -static_cast<float>(bounds.x), -static_cast<float>(bounds.y));
-        XoGContextClipToRegion(context, clip);
+        uint64_t area = 0;
+        XoGRegionIterate(
+            clip,
+            [](void* data, const XoGIntegerRectangle& r) {
+                *static_cast<uint64_t*>(data) += uint64_t(r.width) * r.height;
+                return true;
+            },
+            &area);
+        if (area * 2 >= uint64_t(width) * height)
+            XoGContextClipToRect(context, float(bounds.x), float(bounds.y), float(width), float(height));
+        else
+            XoGContextClipToRegion(context, clip);
         return true;
     }
     void clearSquare(int32_t x, int32_t y, uint32_t size) {

@@ -20,6 +20,9 @@
 #include "stacks/card_layers.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class XoContext;
 class XoStack;
@@ -347,6 +350,21 @@ class XoCard : public XoObject {
     uint32_t scopePart(uint32_t type, uint32_t part) const;
     void adoptForLookup(XoObject* control);
     XoObject* findNumbered(uint32_t index, uint32_t type, uint32_t part);
+    // The index of an open card's controls for the lookups by number over all layers (not of
+    // buttons as menus): every control in the order the walk counts them, with the layer it
+    // lies in, and per type asked for the positions of that type's controls. It holds while
+    // the ring change count (dl_list.h) is the one it was made at; a lookup that finds it out
+    // of date walks the layers, and the next one with the count unchanged makes it again.
+    struct ControlIndex {
+        uint64_t changes = 0;
+        std::vector<XoObject*> controls;
+        std::vector<XoObject*> layers;
+        std::vector<std::pair<uint32_t, std::vector<uint32_t>>> kinds;
+    };
+    // The index for the lookup, made when due; null when the lookup walks.
+    ControlIndex* indexFor(uint32_t type, uint32_t part);
+    // The positions in the index of the controls of the type.
+    const std::vector<uint32_t>& indexedKind(ControlIndex& index, uint32_t type);
     template <typename Ask> XoObject* findInLayers(uint32_t type, uint32_t part, Ask ask);
     // Input routing helpers (card_events.cpp).
     uint32_t tool() const;
@@ -367,4 +385,7 @@ class XoCard : public XoObject {
     uint32_t m_foreground_layer_id = 0;
     uint32_t m_background_layer_id = 0;
     uint8_t m_card_flags = 0;
+    std::unique_ptr<ControlIndex> m_index;
+    // The ring change count at the last lookup that walked for want of an index.
+    uint64_t m_index_missed_at = ~uint64_t(0);
 };

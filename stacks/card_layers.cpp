@@ -11,12 +11,15 @@
 
 #include <new>
 
+// A binding changed is a ring change to the walks over the card's layers.
 void XoObjectReference::setControl(XoObject* control) {
+    XoRingsChanged();
     m_control.assign(control);
     m_id = control != nullptr ? control->getId() : 0;
 }
 
 void XoObjectReference::setId(uint32_t id) {
+    XoRingsChanged();
     m_control.clear();
     m_id = id;
 }
@@ -28,8 +31,14 @@ XoObject* XoObjectReference::resolve() {
     XoObject* stack = card->getParent();
     if (stack == nullptr || stack->getTypeCode() != kXoObjectTypeStack) return nullptr;
     XoObject* control = static_cast<XoStack*>(stack)->findControlById(kXoObjectTypeAnyControl, m_id, false);
+    if (control != nullptr) XoRingsChanged();
     m_control.assign(control);
     return control;
+}
+
+void XoObjectReference::releaseControl() {
+    XoRingsChanged();
+    m_control.clear();
 }
 
 bool XoObjectReference::visit(uint32_t flags, uint32_t part, XoObjectVisitor* visitor) {

@@ -41,7 +41,7 @@ class XoObjectReference : public XoDLList {
     // A new id forgets the control it was bound to.
     void setId(uint32_t id);
     uint32_t getId() const { return m_id; }
-    void releaseControl() { m_control.clear(); }
+    void releaseControl();
     // Binds the entry to its control when it is not bound yet: the control of any type with
     // the entry's id among the top-level controls of the card's stack (never one inside a
     // group). Nothing while the card is gone; a failed lookup leaves the entry unbound so the

@@ -5,15 +5,21 @@
 // to controls.
 //
 // A group layer answers for itself and then for its children, nested groups included.
+//
+// An open card keeps an index of what the walks by number find (card.h), so that `graphic N`
+// on a card of thousands of controls does not walk the layers each time.
 #include "stacks/card.h"
 
 #include "foundation/text/number_format.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "objects/control.h"
+#include "objects/dl_list.h"
 #include "stacks/card_find.h"
 #include "stacks/group.h"
 #include "stacks/stack.h"
+
+#include <new>
 
 namespace {
 
@@ -130,6 +136,27 @@ bool XoCard::count(uint32_t type, uint32_t part, XoObject* stop, uint32_t& r_cou
     if (type <= kXoObjectTypeCard) return false;
     if (use_hc_addressing) part = scopePart(type, part);
     uint32_t counter = 0;
+    if (ControlIndex* index = indexFor(type, part); index != nullptr) {
+        if (stop == nullptr) {
+            try {
+                r_count = uint32_t(indexedKind(*index, type).size());
+                return false;
+            } catch (const std::bad_alloc&) {
+                // The scan below counts without the list.
+            }
+        }
+        // The controls of the type below the stop, and the stop itself when it is one.
+        for (size_t i = 0; i < index->controls.size(); i++) {
+            if (IsOfType(index->controls[i], type)) counter++;
+            if (index->controls[i] == stop) {
+                adoptForLookup(index->layers[i]);
+                r_count = counter;
+                return true;
+            }
+        }
+        r_count = counter;
+        return false;
+    }
     LayerWalk walk(this);
     bool reached = walk.each([&](XoObject* control) {
         if (!passesPart(control, type, part)) return false;
@@ -171,7 +198,60 @@ template <typename Ask> XoObject* XoCard::findInLayers(uint32_t type, uint32_t p
     return found;
 }
 
+XoCard::ControlIndex* XoCard::indexFor(uint32_t type, uint32_t part) {
+    if (part != kXoCardPartAll || type == kTypeMenu || type <= kXoObjectTypeCard || getOpenCount() == 0 ||
+        m_layers == nullptr)
+        return nullptr;
+    uint64_t changes = XoRingsChangeCount();
+    if (m_index != nullptr && m_index->changes == changes) return m_index.get();
+    m_index.reset();
+    if (m_index_missed_at != changes) {
+        m_index_missed_at = changes;
+        return nullptr;
+    }
+    try {
+        auto index = std::make_unique<ControlIndex>();
+        LayerWalk walk(this);
+        walk.each([&](XoObject* control) {
+            adoptForLookup(control);
+            if (XoControl* real = XoControl::From(control); real != nullptr)
+                real->listInLayerOrder(index->controls);
+            else
+                index->controls.push_back(control);
+            index->layers.resize(index->controls.size(), control);
+            return false;
+        });
+        // A walk that bound an entry changed the count: the index is of the layers as they are now.
+        index->changes = XoRingsChangeCount();
+        m_index = std::move(index);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return m_index.get();
+}
+
+const std::vector<uint32_t>& XoCard::indexedKind(ControlIndex& index, uint32_t type) {
+    for (const auto& [kind, positions] : index.kinds)
+        if (kind == type) return positions;
+    std::vector<uint32_t> positions;
+    for (size_t i = 0; i < index.controls.size(); i++)
+        if (IsOfType(index.controls[i], type)) positions.push_back(uint32_t(i));
+    index.kinds.emplace_back(type, std::move(positions));
+    return index.kinds.back().second;
+}
+
 XoObject* XoCard::findNumbered(uint32_t index, uint32_t type, uint32_t part) {
+    try {
+        if (ControlIndex* known = indexFor(type, part); known != nullptr) {
+            const std::vector<uint32_t>& kind = indexedKind(*known, type);
+            if (index >= kind.size()) return nullptr;
+            uint32_t position = kind[index];
+            adoptForLookup(known->layers[position]);
+            return known->controls[position];
+        }
+    } catch (const std::bad_alloc&) {
+        // Without memory for the index the walk answers.
+    }
     uint32_t counter = index;
     return findInLayers(type, part, [&](XoObject* control) { return FindByNumber(control, type, counter); });
 }

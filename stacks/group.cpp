@@ -223,6 +223,7 @@ void XoGroup::close() {
 // Children.
 
 void XoGroup::setControls(XoControl* first) {
+    XoRingsChanged();
     m_children = first;
     m_children_rect_valid = false;
     EachChild(m_children, [this](XoControl* child) {
@@ -233,6 +234,7 @@ void XoGroup::setControls(XoControl* first) {
 }
 
 XoControl* XoGroup::takeControls() {
+    XoRingsChanged();
     XoControl* first = m_children;
     m_children = nullptr;
     m_children_rect_valid = false;
@@ -558,6 +560,14 @@ bool XoGroup::countUntil(uint32_t type, XoObject* stop, uint32_t& x_counter) {
         return !reached;
     });
     return reached;
+}
+
+void XoGroup::listInLayerOrder(std::vector<XoObject*>& x_list) {
+    x_list.push_back(this);
+    EachChild(m_children, [&](XoControl* child) {
+        child->listInLayerOrder(x_list);
+        return true;
+    });
 }
 
 uint32_t XoGroup::countChildrenOfType(uint32_t type) {

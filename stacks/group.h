@@ -119,6 +119,7 @@ class XoGroup : public XoControl {
     XoControl* findByName(uint32_t type, XoNameRef name) override;
     XoControl* findById(uint32_t type, uint32_t id, bool also_alt_id) override;
     bool countUntil(uint32_t type, XoObject* stop, uint32_t& x_counter) override;
+    void listInLayerOrder(std::vector<XoObject*>& x_list) override;
     bool hitTest(const XoRectangle& rect) override;
     void installAccelerator(XoObject* stack) override;
     void removeAccelerator(XoObject* stack) override;

@@ -12,15 +12,27 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 XoObjectInputStream::XoObjectInputStream(XoIOHandle* file, uint64_t length, bool utf8)
     : m_file(file), m_remaining(length), m_utf8(utf8) {}
 
 XoObjectInputStream::XoObjectInputStream(XoObjectInputStream& outer, uint64_t length, bool utf8)
-    : m_outer(&outer), m_remaining(std::min(length, outer.getBytesLeft())), m_utf8(utf8) {}
+    : m_outer(&outer), m_remaining(std::min(length, outer.getBytesLeft())), m_utf8(utf8) {
+    // A block that fits a buffer is read in place: the outer stream hands over its bytes at
+    // once (the outer then stands after the block, as after a first refill) and no buffer of
+    // its own is made. Otherwise it is read through a buffer filled from the outer stream.
+    if (m_remaining > kXoObjectStreamBufferSize) return;
+    const uint8_t* bytes = nullptr;
+    if (outer.take(uint32_t(m_remaining), bytes) != kXoIOStatusOk) return;
+    m_buffer = const_cast<uint8_t*>(bytes);
+    m_fill = uint32_t(m_remaining);
+    m_remaining = 0;
+    m_borrowed = true;
+}
 
 XoObjectInputStream::~XoObjectInputStream() {
-    XoMemoryDeallocate(m_buffer);
+    if (!m_borrowed) XoMemoryDeallocate(m_buffer);
     if (m_names == nullptr) return;
     for (uint32_t i = 0; i < kNameSlots; ++i)
         XoValueRelease(m_names[i].name);
@@ -56,12 +68,11 @@ void HeadOf(const uint8_t* bytes, uint32_t count, uint64_t (&r_head)[2]) {
     }
 }
 
-// A product carries a bit upwards only: the high half, folded down and multiplied again, brings
-// every byte into the low bits that choose the slot.
-uint32_t HashOfHead(const uint64_t (&head)[2], uint32_t count) {
-    uint64_t mixed = head[0] * 0x9E3779B97F4A7C15ull ^ (head[1] + count) * 0xC2B2AE3D27D4EB4Full;
-    mixed = (mixed ^ mixed >> 32) * 0xD6E8FEB86659FD93ull;
-    return uint32_t(mixed >> 32);
+// Fibonacci hashing: the top bits of the product depend on every bit of the words, and they
+// choose the slot.
+uint32_t SlotOfHead(const uint64_t (&head)[2], uint32_t count, uint32_t slots_log2) {
+    uint64_t words = head[0] + std::rotl(head[1], 29) + count;
+    return uint32_t((words * 0x9E3779B97F4A7C15ull) >> (64 - slots_log2));
 }
 
 } // namespace
@@ -75,13 +86,22 @@ bool XoObjectInputStream::nameOfNativeChars(const uint8_t* bytes, uint32_t count
         if (!XoMemoryNew(sizeof(NameSlot) * kNameSlots, block)) return false;
         root.m_names = static_cast<NameSlot*>(block);
     }
+    // Two slots per hash, the one used last first: two keys of one hash that alternate (as
+    // the keys of every object do) both stay.
     uint64_t head[2];
     HeadOf(bytes, count, head);
-    uint32_t hash = HashOfHead(head, count);
-    NameSlot& slot = root.m_names[hash & (kNameSlots - 1)];
-    if (slot.name != nullptr && slot.length == count && slot.head[0] == head[0] && slot.head[1] == head[1] &&
-        (count <= 16 || std::memcmp(slot.chars, chars, count) == 0)) {
-        r_name = XoValueRetainAs(slot.name);
+    NameSlot* pair = root.m_names + 2 * SlotOfHead(head, count, kNameSlotsLog2 - 1);
+    auto holds = [&](const NameSlot& slot) {
+        return slot.name != nullptr && slot.length == count && slot.head[0] == head[0] &&
+               slot.head[1] == head[1] && (count <= 16 || std::memcmp(slot.chars, chars, count) == 0);
+    };
+    if (holds(pair[0])) {
+        r_name = XoValueRetainAs(pair[0].name);
+        return true;
+    }
+    if (holds(pair[1])) {
+        std::swap(pair[0], pair[1]);
+        r_name = XoValueRetainAs(pair[0].name);
         return true;
     }
     XoNameRef name = nullptr;
@@ -89,8 +109,9 @@ bool XoObjectInputStream::nameOfNativeChars(const uint8_t* bytes, uint32_t count
     uint32_t length = 0;
     const char* own = XoStringGetNativeCharPtrAndLength(XoNameGetString(name), length);
     if (own != nullptr && length == count) {
-        XoValueRelease(slot.name);
-        slot = NameSlot{XoValueRetainAs(name), {head[0], head[1]}, own, count};
+        XoValueRelease(pair[1].name);
+        pair[1] = pair[0];
+        pair[0] = NameSlot{XoValueRetainAs(name), {head[0], head[1]}, own, count};
     }
     r_name = name;
     return true;

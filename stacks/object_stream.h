@@ -1,8 +1,9 @@
 // Object streams: the buffered readers and writers through which every record of a stack file
 // travels. An input stream reads a bounded run of bytes (a whole file after its header, or one
-// extended block inside a record) through a 16 KB buffer; an output stream writes through a
-// 16 KB buffer. Inside a stream, records are framed by tags (type and payload length) so that a
-// reader passes over the records it does not know.
+// extended block inside a record) through a 16 KB buffer (a block that fits one is read in place
+// from the enclosing stream's); an output stream writes through a 16 KB buffer. Inside a
+// stream, records are framed by tags (type and payload length) so that a reader passes over the
+// records it does not know.
 //
 // Every operation answers an IO status: 0 normal, 2 error, 3 end of the block. The object
 // streams' own integers and reals are big-endian always; the stack-file primitives
@@ -32,6 +33,8 @@ class XoObjectInputStream {
     XoObjectInputStream(XoIOHandle* file, uint64_t length, bool utf8);
     // Reads the next `length` bytes of an enclosing stream (an extended block inside a record);
     // a length beyond what the enclosing stream holds is cut to it, so reads beyond answer 3.
+    // The enclosing stream is not read while this one is in use (a block of up to a buffer's
+    // size is read in place, from the enclosing stream's buffer).
     XoObjectInputStream(XoObjectInputStream& outer, uint64_t length, bool utf8);
     XoObjectInputStream(const XoObjectInputStream&) = delete;
     XoObjectInputStream& operator=(const XoObjectInputStream&) = delete;
@@ -118,8 +121,8 @@ class XoObjectInputStream {
         const char* chars; // the name's own characters
         uint32_t length;
     };
-    // A power of two: slots are chosen by the low bits of the bytes' hash.
-    static constexpr uint32_t kNameSlots = 256;
+    static constexpr uint32_t kNameSlotsLog2 = 8;
+    static constexpr uint32_t kNameSlots = 1u << kNameSlotsLog2;
     XoObjectInputStream& outermost() { return m_outer != nullptr ? m_outer->outermost() : *this; }
 
     template <typename T> uint32_t readBigEndian(T& r_value);
@@ -135,6 +138,7 @@ class XoObjectInputStream {
     uint64_t m_mark = 0;
     uint32_t m_nesting = 0;
     bool m_utf8 = false;
+    bool m_borrowed = false;     // m_buffer is the enclosing stream's
     NameSlot* m_names = nullptr; // the outermost stream's, made at its first name
 };
 

@@ -187,17 +187,28 @@ bool XoIOCreateNativeString(const uint8_t* bytes, uint32_t count, bool translate
 
 namespace {
 
-// Eight bytes at a time.
+// Eight bytes at a time, the last word overlapping the one before; a short text in two loads.
 bool IsASCII(const uint8_t* bytes, uint32_t count) {
-    uint32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
+    auto load64 = [](const uint8_t* at) {
         uint64_t word = 0;
-        std::memcpy(&word, bytes + i, 8);
-        if ((word & 0x8080808080808080ull) != 0) return false;
+        std::memcpy(&word, at, 8);
+        return word;
+    };
+    auto load32 = [](const uint8_t* at) {
+        uint32_t word = 0;
+        std::memcpy(&word, at, 4);
+        return word;
+    };
+    if (count >= 8) {
+        for (uint32_t i = 0; i + 8 < count; i += 8)
+            if ((load64(bytes + i) & 0x8080808080808080ull) != 0) return false;
+        return (load64(bytes + count - 8) & 0x8080808080808080ull) == 0;
     }
-    for (; i < count; i++)
-        if (bytes[i] >= 0x80) return false;
-    return true;
+    if (count >= 4) return ((load32(bytes) | load32(bytes + count - 4)) & 0x80808080u) == 0;
+    uint8_t any = 0;
+    for (uint32_t i = 0; i < count; i++)
+        any |= bytes[i];
+    return any < 0x80;
 }
 
 // Text that is ASCII (most names, keys and scripts) is the same in the native set: no decoding.
@@ -294,17 +305,27 @@ uint32_t XoIOWriteColor(const XoColor& value, XoObjectOutputStream& stream) {
 
 // --- compact lengths --------------------------------------------------------------------------
 
-uint32_t XoIOReadCompactUInt32(uint32_t& r_value, XoObjectInputStream& stream) {
+namespace {
+
+// Inline in the readers of counted strings and names, which read one before every text.
+[[gnu::always_inline]] inline uint32_t ReadCompact(uint32_t& r_value, XoObjectInputStream& stream) {
     uint16_t first = 0;
-    if (uint32_t status = XoIOReadUInt16(first, stream); status != kXoIOStatusOk) return status;
+    if (uint32_t status = stream.readUInt16(first); status != kXoIOStatusOk) return status;
+    first = FromFileOrder(first);
     if ((first & 0x8000) == 0) {
         r_value = first;
         return kXoIOStatusOk;
     }
     uint16_t second = 0;
-    if (uint32_t status = XoIOReadUInt16(second, stream); status != kXoIOStatusOk) return status;
-    r_value = uint32_t(second) * 32768 + (first & 0x7FFF);
+    if (uint32_t status = stream.readUInt16(second); status != kXoIOStatusOk) return status;
+    r_value = uint32_t(FromFileOrder(second)) * 32768 + (first & 0x7FFF);
     return kXoIOStatusOk;
+}
+
+} // namespace
+
+uint32_t XoIOReadCompactUInt32(uint32_t& r_value, XoObjectInputStream& stream) {
+    return ReadCompact(r_value, stream);
 }
 
 uint32_t XoIOWriteCompactUInt32(uint32_t value, XoObjectOutputStream& stream) {
@@ -393,7 +414,7 @@ uint32_t XoIOSkipLegacyString(XoObjectInputStream& stream, uint32_t width) {
 uint32_t XoIOReadStringRef(XoStringRef& r_string, XoObjectInputStream& stream, bool utf8, uint32_t width) {
     if (!utf8) return XoIOReadLegacyString(r_string, stream, width, true, true);
     uint32_t count = 0;
-    if (uint32_t status = XoIOReadCompactUInt32(count, stream); status != kXoIOStatusOk) return status;
+    if (uint32_t status = ReadCompact(count, stream); status != kXoIOStatusOk) return status;
     return XoIOReadUTF8Bytes(r_string, count, stream);
 }
 
@@ -420,7 +441,7 @@ uint32_t XoIOReadNameRef(XoNameRef& r_name, XoObjectInputStream& stream, bool ut
     // found in the name table by its bytes: no string is made for a name that exists already.
     if (utf8) {
         uint32_t count = 0;
-        if (uint32_t status = XoIOReadCompactUInt32(count, stream); status != kXoIOStatusOk) return status;
+        if (uint32_t status = ReadCompact(count, stream); status != kXoIOStatusOk) return status;
         if (count > XoObjectInputStream::kNameLimit) {
             XoAutoRef<XoString> string;
             if (uint32_t status = XoIOReadUTF8Bytes(string.out(), count, stream); status != kXoIOStatusOk)

@@ -13,6 +13,7 @@
 #include "stacks/stack_file_io.h"
 #include "stacks/stack_file_io_internal.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -20,6 +21,8 @@ namespace {
 constexpr uint32_t kLegacyCountMask = 0x3FFFFFFF;
 constexpr uint32_t kLegacyLongValues = 0x40000000;
 constexpr uint32_t kLegacyShortLimit = 65535;
+// The most elements a count read makes room for before they are read.
+constexpr uint32_t kReserveBound = 4096;
 
 enum ElementType : uint8_t {
     kElementEnd = 0,
@@ -203,8 +206,13 @@ uint32_t LoadFromObjectStream(XoArrayRef array, XoObjectInputStream& stream) {
         ~Leave() { stream.leaveNesting(); }
     } leave{stream};
 
+    // The count gives every element, of which only the nested ones may follow: room is made for
+    // as many as the bytes left can hold (an element takes at least its type, size and key's
+    // zero), up to a bound, so that a damaged count costs no more than the bytes really there.
     uint32_t count = 0;
     if (uint32_t status = stream.readUInt32(count); status != kXoIOStatusOk) return status;
+    uint64_t room = std::min<uint64_t>({count, kReserveBound, stream.getBytesLeft() / 6});
+    if (!XoArrayReserve(array, XoArrayGetCount(array) + uint32_t(room))) return kXoIOStatusError;
     for (;;) {
         uint8_t type = 0;
         if (uint32_t status = stream.readUInt8(type); status != kXoIOStatusOk) return status;
@@ -262,7 +270,8 @@ uint32_t LoadFromObjectStream(XoArrayRef array, XoObjectInputStream& stream) {
             if (uint32_t status = LoadFromObjectStream(nested.get(), stream); status != kXoIOStatusOk)
                 return status;
             XoArrayRef copy = nullptr;
-            if (!XoArrayCopyAndRelease(nested.take(), copy)) return kXoIOStatusError;
+            // Every value read is immutable: the array is shared as it is.
+            if (!XoArrayCopyWithImmutableValuesAndRelease(nested.take(), copy)) return kXoIOStatusError;
             value.reset(copy);
             break;
         }
@@ -280,6 +289,8 @@ uint32_t XoArrayLoadFromLegacyStream(XoArrayRef array, XoObjectInputStream& stre
     uint32_t width = (word & kLegacyLongValues) != 0 ? 4 : 2;
     // An element takes at least its key's count byte and its value's count.
     if (uint32_t status = stream.checkCount(count, 1 + width); status != kXoIOStatusOk) return status;
+    if (!XoArrayReserve(array, XoArrayGetCount(array) + std::min<uint32_t>(count, kReserveBound)))
+        return kXoIOStatusError;
     for (uint32_t i = 0; i < count; ++i) {
         XoAutoRef<XoName> key;
         XoAutoRef<XoString> value;

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libicu-dev zlib1g-dev libffi-dev libssl-dev libsqlite3-dev
+  libicu-dev zlib1g-dev libdeflate-dev libffi-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   unicode-data bzip2 python3
   clang-format-14

@@ -218,7 +218,7 @@ template <typename Matches>
 bool Lookup(ArrayRecord* array, XoNameRef key, bool case_sensitive, IndexSlot*& r_slot) {
     IndexSlot *empty, *removed;
     IndexSlot* found = Probe(
-        array, XoValueHash(key),
+        array, XoNameGetHash(key),
         [&](const Entry& entry) { return KeyMatches(entry.key, key, case_sensitive); }, empty, removed);
     r_slot = found != nullptr ? found : empty != nullptr ? empty : removed;
     return found != nullptr;
@@ -511,7 +511,7 @@ bool Store(ArrayRecord* array, bool case_sensitive, XoNameRef key, XoValueRef va
         if (!Rehash(array, 1)) return false;
         Lookup(array, key, case_sensitive, slot);
     }
-    AddEntry(array, case_sensitive, *slot, XoValueHash(key), key, value);
+    AddEntry(array, case_sensitive, *slot, XoNameGetHash(key), key, value);
     if (r_number != nullptr) *r_number = slot->entry;
     return true;
 }

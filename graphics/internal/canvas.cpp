@@ -8,9 +8,11 @@
 #include "graphics/internal/device_area.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -173,6 +175,7 @@ bool XoGCanvas::save() {
 
 void XoGCanvas::restore() {
     if (m_depth == 0) return;
+    if (m_level->first != nullptr) ++m_clip_serial;
     cairo_restore(m_cr);
     Level* level = m_level;
     m_level = level->parent;
@@ -203,6 +206,7 @@ void XoGCanvas::translate(float dx, float dy) {
 }
 
 bool XoGCanvas::addElement(XoGClipElement* element) {
+    ++m_clip_serial;
     if (m_level->last != nullptr)
         m_level->last->next = element;
     else
@@ -467,9 +471,233 @@ bool XoGCanvas::paintShape(XoGRasterPaint& paint, bool stroke) {
     return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
 }
 
+namespace {
+
+using PixelBox = std::array<int64_t, 4>;
+
+// The boxes of a path made of axis-aligned rectangles (each a move, three lines and a close)
+// under a scale and translation, in units of `scale` per pixel (1 for whole pixels, 256 for
+// the back end's fixed point), when the path fills their union (all wound the same way, or one
+// alone) and every edge lies on a unit; empty boxes are left out.
+bool UnitBoxesOf(const XoGRasterPath& path, const XoGAffineTransform& m, double scale,
+                 std::vector<PixelBox>& r_boxes) {
+    r_boxes.clear();
+    if (m.b != 0 || m.c != 0 || path.verbCount() % 5 != 0 || path.pointCount() != path.verbCount() / 5 * 4)
+        return false;
+    int winding = 0;
+    for (uint32_t v = 0, p = 0; v < path.verbCount(); v += 5, p += 4) {
+        if (path.verb(v) != XoGPathVerb::kMove || path.verb(v + 1) != XoGPathVerb::kLine ||
+            path.verb(v + 2) != XoGPathVerb::kLine || path.verb(v + 3) != XoGPathVerb::kLine ||
+            path.verb(v + 4) != XoGPathVerb::kClose)
+            return false;
+        double x[4], y[4];
+        for (uint32_t i = 0; i < 4; ++i) {
+            XoGPoint point = path.point(p + i);
+            x[i] = Clamp(double{m.a} * point.x + m.tx);
+            y[i] = Clamp(double{m.d} * point.y + m.ty);
+        }
+        bool across = y[0] == y[1] && x[1] == x[2] && y[2] == y[3] && x[3] == x[0];
+        bool down = x[0] == x[1] && y[1] == y[2] && x[2] == x[3] && y[3] == y[0];
+        if (!across && !down) return false;
+        double area = (x[2] - x[0]) * (y[2] - y[0]);
+        if (area == 0) continue;
+        int turn = (across ? area > 0 : area < 0) ? 1 : -1;
+        if (winding != 0 && (turn != winding || path.fillType() == XoGFillType::kEvenOdd)) return false;
+        winding = turn;
+        double edges[4] = {std::min(x[0], x[2]) * scale, std::min(y[0], y[2]) * scale,
+                           std::max(x[0], x[2]) * scale, std::max(y[0], y[2]) * scale};
+        for (double edge : edges)
+            if (edge != std::floor(edge)) return false;
+        r_boxes.push_back({int64_t(edges[0]), int64_t(edges[1]), int64_t(edges[2]), int64_t(edges[3])});
+    }
+    return true;
+}
+
+// Every box of `a` cut by every box of `b`, the empty ones left out.
+void IntersectBoxes(std::vector<PixelBox>& x_a, const std::vector<PixelBox>& b,
+                    std::vector<PixelBox>& scratch) {
+    scratch.clear();
+    for (const PixelBox& one : x_a)
+        for (const PixelBox& other : b) {
+            PixelBox cut = {std::max(one[0], other[0]), std::max(one[1], other[1]),
+                            std::min(one[2], other[2]), std::min(one[3], other[3])};
+            if (cut[0] < cut[2] && cut[1] < cut[3]) scratch.push_back(cut);
+        }
+    x_a.swap(scratch);
+}
+
+// A clip whose union of boxes grows past this is left to the back end.
+constexpr size_t kPixelClipLimit = 4096;
+
+} // namespace
+
+bool XoGCanvas::pixelClip() {
+    if (m_pixel_clip_serial == m_clip_serial) return m_pixel_clip_plain;
+    m_pixel_clip_serial = m_clip_serial;
+    m_pixel_clip_plain = false;
+    struct Collect final : XoGClipVisitor {
+        PixelBox whole;
+        std::vector<PixelBox>& boxes;
+        std::vector<PixelBox>& element;
+        std::vector<PixelBox>& scratch;
+        bool plain = true, single = true;
+        Collect(PixelBox surface, std::vector<PixelBox>& r_boxes, std::vector<PixelBox>& r_element,
+                std::vector<PixelBox>& r_scratch)
+            : whole(surface), boxes(r_boxes), element(r_element), scratch(r_scratch) {
+            boxes.assign(1, whole);
+        }
+        void visit(const XoGClipElement& e) override {
+            if (!plain) return;
+            if (e.kind == XoGClipElement::Kind::kRectangle) {
+                const XoGRectangle& r = e.rectangle;
+                element.clear();
+                double edges[4] = {r.x, r.y, double{r.x} + r.width, double{r.y} + r.height};
+                for (double edge : edges)
+                    if (!std::isfinite(edge) || edge != std::floor(edge)) plain = false;
+                if (plain && r.width > 0 && r.height > 0)
+                    element.push_back({int64_t(Clamp(edges[0])), int64_t(Clamp(edges[1])),
+                                       int64_t(Clamp(edges[2])), int64_t(Clamp(edges[3]))});
+            } else if (!UnitBoxesOf(e.path, XoGAffineTransformMakeIdentity(), 1, element)) {
+                plain = false;
+            }
+            if (!plain) return;
+            if (element.size() > 1) single = false;
+            if (e.op == XoGClipOp::kReplace) boxes.assign(1, whole);
+            IntersectBoxes(boxes, element, scratch);
+            if (boxes.size() > kPixelClipLimit) plain = false;
+        }
+    };
+    try {
+        Collect collect({0, 0, int64_t(cairo_image_surface_get_width(m_surface)),
+                         int64_t(cairo_image_surface_get_height(m_surface))},
+                        m_pixel_clip, m_path_boxes, m_clip_scratch);
+        replayClip(collect);
+        m_pixel_clip_plain = collect.plain;
+        m_pixel_clip_single = collect.single;
+    } catch (const std::bad_alloc&) {
+        m_pixel_clip.clear();
+    }
+    return m_pixel_clip_plain;
+}
+
+namespace {
+
+// Two channels of x in the 16-bit lanes 0x00FF00FF times a / 255, rounded as the back end's
+// span filler rounds them (half down).
+uint32_t SpanMul(uint32_t lanes, uint32_t a) {
+    uint32_t t = lanes * a + 0x007F007F;
+    return ((t + ((t >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+}
+
+// Lane sums held at 255.
+uint32_t SpanAdd(uint32_t a, uint32_t b) {
+    uint32_t t = a + b;
+    t |= 0x01000100 - ((t >> 8) & 0x00FF00FF);
+    return t & 0x00FF00FF;
+}
+
+// The source pixel over the destination at coverage a (1 to 254), as the span filler of an
+// opaque colour mixes them.
+uint32_t SpanLerp(uint32_t source, uint32_t a, uint32_t destination) {
+    uint32_t rb = SpanAdd(SpanMul(source & 0x00FF00FF, a), SpanMul(destination & 0x00FF00FF, 255 - a));
+    uint32_t ag =
+        SpanAdd(SpanMul((source >> 8) & 0x00FF00FF, a), SpanMul((destination >> 8) & 0x00FF00FF, 255 - a));
+    return rb | ag << 8;
+}
+
+// The part of the pixel from `start` (in 1/256 pixel) the span from `low` to `high` covers, in
+// 1/256.
+int64_t Covered(int64_t low, int64_t high, int64_t start) {
+    return std::max<int64_t>(0, std::min(high, start + 256) - std::max(low, start));
+}
+
+} // namespace
+
+bool XoGCanvas::fillPixelBox(const XoGRasterPath& path, const XoGRasterPaint& paint) {
+    if (paint.maskFilter != nullptr || paint.pattern != nullptr || paint.deviceShader != nullptr ||
+        paint.alpha() != 255 || (paint.op != CAIRO_OPERATOR_OVER && paint.op != CAIRO_OPERATOR_SOURCE) ||
+        path.verbCount() != 5)
+        return false;
+    cairo_format_t format = cairo_image_surface_get_format(m_surface);
+    if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) ||
+        cairo_get_group_target(m_cr) != m_surface)
+        return false;
+    // The rectangle in the back end's fixed point (1/256 pixel).
+    PixelBox fixed;
+    try {
+        if (!UnitBoxesOf(path, m_level->matrix, 256, m_path_boxes) || m_path_boxes.size() > 1) return false;
+        if (m_path_boxes.empty()) return true;
+        fixed = m_path_boxes[0];
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!pixelClip()) return false;
+    // Without antialiasing each edge goes to the nearest pixel edge, halves down; with it a pixel
+    // the rectangle covers in part takes the colour in the part's proportion. Only a clip of one
+    // box keeps the back end to the rounding done below.
+    auto floor_pixel = [](int64_t unit) { return unit >= 0 ? unit / 256 : -((-unit + 255) / 256); };
+    bool whole = fixed[0] % 256 == 0 && fixed[1] % 256 == 0 && fixed[2] % 256 == 0 && fixed[3] % 256 == 0;
+    PixelBox shape;
+    if (!paint.antialias || whole) {
+        int64_t half = paint.antialias ? 0 : 127;
+        shape = {floor_pixel(fixed[0] + half), floor_pixel(fixed[1] + half), floor_pixel(fixed[2] + half),
+                 floor_pixel(fixed[3] + half)};
+    } else {
+        if (!m_pixel_clip_single) return false;
+        shape = {floor_pixel(fixed[0]), floor_pixel(fixed[1]), floor_pixel(fixed[2] + 255),
+                 floor_pixel(fixed[3] + 255)};
+    }
+    cairo_surface_flush(m_surface);
+    uint8_t* data = cairo_image_surface_get_data(m_surface);
+    if (data == nullptr) return false;
+    size_t stride = size_t(cairo_image_surface_get_stride(m_surface));
+    // The colour is opaque: premultiplied, it is itself. Boxes of the clip may overlap: a pixel
+    // filled twice is the same.
+    uint32_t pixel = paint.colour | 0xFF000000;
+    for (const PixelBox& box : m_pixel_clip) {
+        int64_t left = std::max(shape[0], box[0]), top = std::max(shape[1], box[1]);
+        int64_t right = std::min(shape[2], box[2]), bottom = std::min(shape[3], box[3]);
+        if (left >= right || top >= bottom) continue;
+        for (int64_t y = top; y < bottom; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+            if (!paint.antialias || whole) {
+                std::fill_n(row + left, size_t(right - left), pixel);
+                continue;
+            }
+            // A pixel's coverage is the product of its column's and its row's, in 1/65536; the
+            // columns between the rectangle's first and last are covered whole.
+            int64_t down = Covered(fixed[1], fixed[3], y * 256);
+            int64_t inner_left = std::max(left, floor_pixel(fixed[0]) + 1);
+            int64_t inner_right = std::min(right, floor_pixel(fixed[2]));
+            auto mix = [&](int64_t x) {
+                int64_t coverage = Covered(fixed[0], fixed[2], x * 256) * down;
+                uint32_t alpha = coverage >= 65536 ? 255 : uint32_t(coverage >> 8);
+                if (alpha == 255)
+                    row[x] = pixel;
+                else if (alpha != 0)
+                    row[x] = SpanLerp(pixel, alpha, row[x]);
+            };
+            if (down != 256 || inner_left >= inner_right) {
+                for (int64_t x = left; x < right; ++x)
+                    mix(x);
+                continue;
+            }
+            for (int64_t x = left; x < inner_left; ++x)
+                mix(x);
+            std::fill_n(row + inner_left, size_t(inner_right - inner_left), pixel);
+            for (int64_t x = inner_right; x < right; ++x)
+                mix(x);
+        }
+        cairo_surface_mark_dirty_rectangle(m_surface, int(left), int(top), int(right - left),
+                                           int(bottom - top));
+    }
+    return true;
+}
+
 bool XoGCanvas::drawPath(const XoGRasterPath& path, XoGRasterPaint& paint, bool stroke) {
     if (!canDraw() || !path.isFinite()) return true;
     if (stroke && (!std::isfinite(paint.strokeWidth) || !std::isfinite(paint.miterLimit))) return true;
+    if (!stroke && fillPixelBox(path, paint)) return true;
     cairo_identity_matrix(m_cr);
     cairo_new_path(m_cr);
     XoGAppendDevicePath(m_cr, path, m_level->matrix);

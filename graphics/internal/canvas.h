@@ -12,8 +12,10 @@
 #include "graphics/internal/raster_paint.h"
 #include "graphics/internal/raster_path.h"
 
+#include <array>
 #include <cairo.h>
 #include <cstdint>
+#include <vector>
 
 inline constexpr double kXoGCoordinateLimit = 4194304.0; // 2^22
 
@@ -129,6 +131,14 @@ class XoGCanvas {
     void finishShape(cairo_t* cr, const XoGRasterPaint& paint, bool stroke) const;
     // A draw whose coverage goes through the paint's mask filter first.
     bool paintFilteredShape(XoGRasterPaint& paint, bool stroke);
+    // A fill of one axis-aligned rectangle (device edges in the back end's 1/256 steps) in an
+    // opaque colour under a clip of whole-pixel boxes, drawn straight into the bitmap with the
+    // pixels the back end would make, at a small part of its cost. False when the fill is not of
+    // that kind and the back end must draw it.
+    bool fillPixelBox(const XoGRasterPath& path, const XoGRasterPaint& paint);
+    // Whether the clip is a union of whole-pixel device boxes, which m_pixel_clip then holds
+    // (worked out again only after the clip changed).
+    bool pixelClip();
 
     cairo_t* m_cr = nullptr;
     cairo_surface_t* m_surface = nullptr;
@@ -136,6 +146,16 @@ class XoGCanvas {
     Level* m_level = nullptr;
     uint32_t m_depth = 0;
     uint32_t m_references = 1;
+    // Counts the changes of the clip; the boxes of pixelClip are of the clip at that count.
+    uint64_t m_clip_serial = 0;
+    uint64_t m_pixel_clip_serial = ~uint64_t(0);
+    bool m_pixel_clip_plain = false;
+    // Whether each element of that clip was one box.
+    bool m_pixel_clip_single = false;
+    std::vector<std::array<int64_t, 4>> m_pixel_clip;
+    // The boxes of the path a fill or a clip element is looked at for, and room for the clip's.
+    std::vector<std::array<int64_t, 4>> m_path_boxes;
+    std::vector<std::array<int64_t, 4>> m_clip_scratch;
 };
 
 // Releases the back end's static caches (at the graphics layer's stop).

@@ -215,6 +215,34 @@ TEST(RegionTest, OperationsMatchAPixelGrid) {
     }
 }
 
+// Rectangles added at once (overlapping, touching, empty, reaching past the limit) give the
+// region that adding them one by one gives, over what the region held already.
+TEST(RegionTest, RectanglesAddedAtOnceGiveTheirUnion) {
+    std::mt19937 random(91);
+    auto coordinate = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<XoGIntegerRectangle> rects;
+        int count = coordinate(0, 300);
+        for (int i = 0; i < count; ++i)
+            rects.push_back({coordinate(-8, 50), coordinate(-8, 50), uint32_t(coordinate(0, 12)),
+                             uint32_t(coordinate(0, 12))});
+        if (round % 5 == 0) rects.push_back({INT32_MIN, 3, UINT32_MAX, 2});
+        Region one_by_one = Make({{10, 10, 20, 5}});
+        Region at_once = Make({{10, 10, 20, 5}});
+        for (const XoGIntegerRectangle& r : rects)
+            ASSERT_TRUE(XoGRegionAddRect(one_by_one.get(), r));
+        ASSERT_TRUE(XoGRegionAddRects(at_once.get(), rects.data(), uint32_t(rects.size())));
+        ASSERT_EQ(Rects(at_once.get()), Rects(one_by_one.get())) << "round " << round;
+    }
+    Region region = Make({{1, 2, 3, 4}});
+    EXPECT_TRUE(XoGRegionAddRects(region.get(), nullptr, 0));
+    EXPECT_FALSE(XoGRegionAddRects(region.get(), nullptr, 2));
+    EXPECT_FALSE(XoGRegionAddRects(nullptr, nullptr, 0));
+    EXPECT_EQ(Rects(region.get()), (std::vector<XoGIntegerRectangle>{{1, 2, 3, 4}}));
+}
+
 TEST(RegionTest, EdgesStopAtTheLimitInsteadOfWrapping) {
     constexpr int32_t limit = kXoGRegionCoordinateLimit;
     // A width of 2^31 reaches past the 32-bit range: the rectangle runs to the limit.

@@ -233,8 +233,10 @@ TEST(PayloadArchive, ManyEntriesAndRepeatedNamesAreFoundInDirectoryOrder) {
 // Entries are inflated ahead of the requests on worker threads: whatever the order of the
 // requests (the directory's, the order they were described in, another, with repeats), each
 // delivers its bytes in the chunks of at most 64 KiB that inflating it in the request makes;
-// an entry whose CRC is wrong still delivers every byte, then fails with error 11; closing the
-// archive while entries are being inflated waits for them.
+// an entry whose CRC is wrong still delivers every byte, then fails with error 11, and entries
+// whose data make a byte more or less than their declared size fail with error 14 (inflated
+// ahead, they fail there and are inflated again in the request); closing the archive while
+// entries are being inflated waits for them.
 TEST(PayloadArchive, EntriesInflatedAheadArriveAsInflatedInTheRequest) {
     Folder folder;
     std::vector<std::string> names;
@@ -262,18 +264,32 @@ TEST(PayloadArchive, EntriesInflatedAheadArriveAsInflatedInTheRequest) {
         for (uint32_t i = 0; i < zip.archive->count; i++)
             stored += zip.archive->entries[i].method == 0 ? 1 : 0;
         EXPECT_GT(stored, 0u);
-        EXPECT_EQ(zip.archive->entries[41].method, 8u);
+        for (size_t i : {41, 52, 63})
+            EXPECT_EQ(zip.archive->entries[i].method, 8u) << i;
     }
-    // The CRC of a deflated entry is wrong.
+    // The CRC of a deflated entry is wrong, and two others declare a byte more and a byte less.
     const size_t bad = 41;
-    size_t record = CentralOffset(made);
-    for (size_t i = 0; i < bad; i++)
-        record += 46 + made[record + 28] + (made[record + 30] | made[record + 31] << 8);
-    Put32(made, record + 16, U32(made, record + 16) ^ 0x5A5A);
+    const size_t longer = 52;
+    const size_t shorter = 63;
+    auto central = [&](size_t entry) {
+        size_t record = CentralOffset(made);
+        for (size_t i = 0; i < entry; i++)
+            record += 46 + made[record + 28] + (made[record + 30] | made[record + 31] << 8);
+        return record;
+    };
+    Put32(made, central(bad) + 16, U32(made, central(bad) + 16) ^ 0x5A5A);
+    Put32(made, central(longer) + 24, U32(made, central(longer) + 24) + 1);
+    Put32(made, central(shorter) + 24, U32(made, central(shorter) + 24) - 1);
 
     auto expect = [&](XoPayloadArchive* archive, size_t i) {
         Collected collected;
         bool done = Extract(archive, names[i].c_str(), collected);
+        if (i == longer || i == shorter) {
+            EXPECT_FALSE(done) << names[i];
+            EXPECT_EQ(XoPayloadGetLastError(), kXoPayloadErrorSizeMismatch) << names[i];
+            EXPECT_LE(collected.text.size(), contents[i].size()) << names[i];
+            return;
+        }
         EXPECT_EQ(collected.text, contents[i]) << names[i];
         // (A stored entry comes in one chunk; the directory is in the order of the names.)
         bool stored = archive->entries[i].method == 0;
@@ -291,7 +307,7 @@ TEST(PayloadArchive, EntriesInflatedAheadArriveAsInflatedInTheRequest) {
     std::vector<size_t> described;
     for (size_t i = 0; i < names.size(); i++)
         described.push_back((i * 37) % names.size());
-    std::vector<size_t> wandering = {5, 6, 7, 60, 61, 3, 4, 5, 89, 0, 40, 41, 42, 41, 88, 1, 2};
+    std::vector<size_t> wandering = {5, 6, 7, 60, 61, 62, 63, 3, 4, 5, 89, 0, 40, 41, 42, 41, 88, 1, 2, 52};
     for (const std::vector<size_t>* order : {&directory, &described, &wandering}) {
         Archive zip(made);
         ASSERT_TRUE(zip.open());

@@ -75,6 +75,34 @@ TEST(InkCombinersTest, SourceOverBlendsPremultipliedPixels) {
     EXPECT_EQ(CombineOne(29, 0xFF000000, 0xFFFFFFFF, 128), 0xFF808080u);
 }
 
+// Rows of opaque sources are copied whole: every pixel of a block with such rows, rows with a
+// transparent or a translucent pixel among opaque ones, and a stride wider than the block is
+// what source-over of each pixel alone gives, at full and at part opacity.
+TEST(InkCombinersTest, SourceOverOfABlockIsSourceOverOfEachPixel) {
+    constexpr uint32_t kWidth = 7, kHeight = 5, kStride = 9;
+    std::vector<uint32_t> source(kStride * kHeight), destination(kStride * kHeight);
+    for (uint32_t i = 0; i < source.size(); i++) {
+        source[i] = 0xFF000000 | (i * 0x010305);
+        destination[i] = 0x80000000 | ((i * 0x030201) & 0x7F7F7F);
+    }
+    source[kStride * 1 + 3] = 0;          // a transparent pixel in row 1
+    source[kStride * 2 + 6] = 0x80402010; // a translucent one at the end of row 2
+    source[kStride * 4 + 0] = 0xFE101010; // nearly opaque at the start of row 4
+    for (uint8_t opacity : {uint8_t(255), uint8_t(100)})
+        for (uint32_t entry : {3u, 53u}) {
+            std::vector<uint32_t> block = destination;
+            Xoinkcombiners[entry](block.data(), kStride * 4, source.data(), kStride * 4, kWidth, kHeight,
+                                  opacity);
+            for (uint32_t y = 0; y < kHeight; y++)
+                for (uint32_t x = 0; x < kStride; x++) {
+                    uint32_t at = y * kStride + x;
+                    uint32_t expected = x < kWidth ? CombineOne(entry, destination[at], source[at], opacity)
+                                                   : destination[at];
+                    ASSERT_EQ(block[at], expected) << entry << " " << int(opacity) << " at " << x << "," << y;
+                }
+        }
+}
+
 TEST(InkCombinersTest, ATransparentDestinationTakesTheSourceUnderEveryOperationInk) {
     const uint32_t s = 0x80402010;
     for (uint32_t ink = 0; ink <= 25; ink++) {

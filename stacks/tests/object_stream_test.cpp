@@ -4,6 +4,8 @@
 #include "stacks/object_stream.h"
 #include "stacks/tests/stack_streams_test_support.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +126,56 @@ TEST(ObjectStreamBlock, AnInnerBlockIsBoundedByItsOwnLengthAndByTheOuter) {
     EXPECT_EQ(inner.getBytesLeft(), 2u);
     uint32_t word = 0;
     EXPECT_EQ(inner.readUInt32(word), kXoIOStatusEnd);
+}
+
+// Inner blocks of every size against the outer buffer: one lying in it, one straddling its end
+// (the outer refills first), one longer than a buffer, and a block inside a block. Each reads
+// its own bytes, ends where it ends, and leaves the outer stream just after it.
+TEST(ObjectStreamBlock, InnerBlocksOfEverySizeReadTheirBytesAndLeaveTheOuterAfterThem) {
+    Bytes bytes;
+    for (uint32_t i = 0; i < 3 * kXoObjectStreamBufferSize; ++i)
+        bytes.push_back(uint8_t(i * 7 + i / 251));
+    struct Case {
+        uint32_t start;
+        uint32_t length;
+    };
+    for (Case c :
+         {Case{10, 100}, Case{kXoObjectStreamBufferSize - 50, 100}, Case{5, kXoObjectStreamBufferSize},
+          Case{300, kXoObjectStreamBufferSize + 1000}, Case{40, 0}}) {
+        SCOPED_TRACE(c.start);
+        SCOPED_TRACE(c.length);
+        Input outer(bytes);
+        ASSERT_EQ(outer->read(nullptr, c.start), kXoIOStatusOk);
+        {
+            XoObjectInputStream inner(*outer, c.length, true);
+            EXPECT_EQ(inner.getBytesLeft(), c.length);
+            Bytes got(c.length / 2);
+            ASSERT_EQ(inner.read(got.data(), got.size()), kXoIOStatusOk);
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + c.start));
+            // A block in the block: the next four bytes of it (or its end).
+            XoObjectInputStream nested(inner, 4, true);
+            uint32_t word = 0;
+            uint32_t expected = 0;
+            for (uint32_t i = 0; i < 4; ++i)
+                expected = expected << 8 |
+                           (c.start + got.size() + i < bytes.size() ? bytes[c.start + got.size() + i] : 0);
+            if (c.length - got.size() >= 4) {
+                ASSERT_EQ(nested.readUInt32(word), kXoIOStatusOk);
+                EXPECT_EQ(word, expected);
+            } else {
+                EXPECT_EQ(nested.readUInt32(word), kXoIOStatusEnd);
+            }
+            ASSERT_EQ(nested.skipRemainder(), kXoIOStatusOk);
+            uint8_t byte = 0;
+            uint64_t left = inner.getBytesLeft();
+            ASSERT_EQ(inner.skipRemainder(), kXoIOStatusOk);
+            EXPECT_EQ(inner.getOffset(), got.size() + std::min<uint64_t>(4, c.length - got.size()) + left);
+            EXPECT_EQ(inner.readUInt8(byte), kXoIOStatusEnd);
+        }
+        uint8_t after = 0;
+        ASSERT_EQ(outer->readUInt8(after), kXoIOStatusOk);
+        EXPECT_EQ(after, bytes[c.start + c.length]);
+    }
 }
 
 TEST(ObjectStreamBlock, GivingBackUnreadBytesAndTheLastByte) {

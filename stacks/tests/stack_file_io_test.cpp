@@ -11,7 +11,10 @@
 #include "stacks/stored_arrays.h"
 #include "stacks/tests/stack_streams_test_support.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -384,6 +387,61 @@ TEST_F(StackFileIO, StoredValuesRoundTripNestedAndKeepCaseSensitiveKeys) {
     // Values with no stored form are refused.
     Written([](XoObjectOutputStream& s) { return XoIOWriteValueRef(XoBooleanTypeInfo(), s); },
             kXoIOStatusError);
+}
+
+// The readers find each name by its bytes in a table of the names read before: names that
+// share their length and their first and last bytes (differing in the middle, at every length
+// the table tells apart differently), read twice from one stream, keep their own values, in
+// the stored form, the object-stream form (native keys) and the legacy flat form.
+TEST_F(StackFileIO, NamesThatShareTheirFirstAndLastBytesStayApart) {
+    XoAutoRef<XoArray> array;
+    ASSERT_TRUE(XoArrayCreateMutable(array.out()));
+    std::vector<std::string> keys;
+    for (uint32_t length : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 40u, 254u}) {
+        for (char middle : {'a', 'b', 'c'}) {
+            std::string key(length, 'k');
+            key[length / 2] = middle;
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+        }
+    }
+    for (const std::string& key : keys) {
+        XoAutoRef<XoName> name;
+        ASSERT_TRUE(XoNameCreateWithNativeChars(key.data(), uint32_t(key.size()), name.out()));
+        ASSERT_TRUE(XoArrayStoreValue(array.get(), true, name.get(), StrUTF8(key).get()));
+    }
+    auto check = [&](XoArrayRef back, const char* form) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(XoArrayGetCount(back), keys.size());
+        for (const std::string& key : keys) {
+            XoAutoRef<XoName> name;
+            ASSERT_TRUE(XoNameCreateWithNativeChars(key.data(), uint32_t(key.size()), name.out()));
+            XoValueRef value = nullptr;
+            ASSERT_TRUE(XoArrayFetchValue(back, true, name.get(), value)) << key;
+            EXPECT_EQ(UTF8(static_cast<XoStringRef>(value)), key);
+        }
+    };
+    Bytes stored = StoredBytes(array.get());
+    Input in(stored + stored);
+    for (int pass = 0; pass < 2; pass++) {
+        XoAutoRef<XoValueHeader> back;
+        ASSERT_EQ(XoIOReadValueRef(back.out(), *in), kXoIOStatusOk);
+        check(static_cast<XoArrayRef>(back.get()), "stored");
+    }
+    for (bool legacy : {false, true}) {
+        Bytes form = Written([&](XoObjectOutputStream& s) {
+            return legacy ? XoArraySaveToLegacyStream(array.get(), s)
+                          : XoArraySaveToObjectStream(array.get(), false, s);
+        });
+        Input twice(form + form, false);
+        for (int pass = 0; pass < 2; pass++) {
+            XoAutoRef<XoArray> back;
+            ASSERT_TRUE(XoArrayCreateMutable(back.out()));
+            ASSERT_EQ(legacy ? XoArrayLoadFromLegacyStream(back.get(), *twice)
+                             : XoArrayLoadFromObjectStream(back.get(), *twice),
+                      kXoIOStatusOk);
+            check(back.get(), legacy ? "legacy" : "object stream");
+        }
+    }
 }
 
 // An array holding an array ... `levels` deep, the innermost holding true.

@@ -966,6 +966,7 @@ def case_options(root):
     """Help, unknown options, missing values and a log that cannot be written: nothing is
     installed and the exit codes say so."""
     machine = Machine(root)
+    check(adopt_orphans(), "this process takes the orphans of its descendants")
     installer = build(machine, SAMPLE)
     before = machine.snapshot()
     for words in (["--help"], ["-h"], ["-help"], ["-location", "x", "-help"]):
@@ -995,6 +996,9 @@ def case_options(root):
           [f"Installation failed - the folder of the log file '{blocker}/logs/install.log' cannot be made."],
           f"a log that cannot be made: {result.returncode} {result.stdout!r}")
     same(machine, before, "nothing installed without its log")
+    # The worker a faceless install starts as it begins is stopped and waited for by a front
+    # that ends before it hands the worker its words (help, usage errors, a log not made).
+    check(orphans() == [], "no worker left behind by the fronts that ended early")
     # A relative log is taken from the current folder and holds phases, steps and the outcome.
     result = subprocess.run(faceless(installer, location, "-log", "logs/install.log"), env=machine.environment,
                             cwd=os.path.join(root, "installers"), capture_output=True, text=True, timeout=120)
