@@ -1,11 +1,13 @@
 // The script runner and the screen: with a display named ($DISPLAY, or -display without it)
 // tvrun opens that screen, and with -ui it keeps the headless display; errors that nothing
-// catches go to standard error with the screen too; and a script sets the screen's and a stack
-// window's properties to odd values under it (odd_window_values.tvs, its output beside it).
+// catches go to standard error with the screen too; the screen's pixel scale follows its
+// resolution; and a script sets the screen's and a stack window's properties to odd values under
+// it (odd_window_values.tvs, its output beside it).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -71,6 +73,29 @@ TEST(X11ScriptRunnerTest, AnErrorNothingCatchesGoesToStandardErrorWithTheScreenT
         EXPECT_NE(output.find("status 1\n"), std::string::npos) << output;
         std::remove(script.c_str());
     }
+}
+
+TEST(X11ScriptRunnerTest, TheScreensPixelScaleIsItsResolutionOver96) {
+    // At 96 dots per inch and at 192 (Xft.dpi): the screen's scale is 1, then 2 (with the screen
+    // half as large in logical pixels), while the engine's own pixel scale stays 1.
+    XvfbSession server;
+    server.setScreen("1280x1024x24");
+    if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
+    std::string script =
+        WriteScript("pixel_scales.tvs", "on startup\n  put the screenPixelScale && the screenPixelScales"
+                                        " && the pixelScale && the systemPixelScale && the screenRect\n"
+                                        "end startup\n");
+    const std::string runner = TARVISH_TVRUN;
+    EXPECT_EQ(server.run(runner + " " + script), "1 1.000000 1 1 0,0,1280,1024\n");
+    Display* display = server.display();
+    const char resources[] = "Xft.dpi:\t192\n";
+    XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources), int(std::strlen(resources)));
+    XSync(display, False);
+    EXPECT_EQ(server.run(runner + " " + script), "2 2.000000 1 1 0,0,640,512\n");
+    // Without the screen, 1.
+    EXPECT_EQ(server.run(runner + " -ui " + script), "1 1.000000 1 1 0,0,0,0\n");
+    std::remove(script.c_str());
 }
 
 TEST(X11ScriptRunnerTest, OddValuesOfTheScreenAndAStacksWindowAreReadBackOrRefused) {
