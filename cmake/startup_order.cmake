@@ -1,11 +1,11 @@
 # Code laid out for start-up. In an optimised build of the engine as one static executable on
-# x86-64 Linux, every function has a section of its own, and the functions that a faceless run
-# executes (start-up, a script, a digest, an install) are placed together at the start of the
-# code by a linker script (cmake/startup_order.ld, written by tools/startup_order.py from a
-# profile of those runs). The kernel maps a program's code in blocks around each page it faults
-# on, so code spread over the whole text costs resident memory for all of it; gathered, a
+# x86-64 Linux, every function has a section of its own, and the functions and read-only data
+# that a faceless run uses (start-up, a script, a digest, an install) are placed together apart
+# from the rest by a linker script (cmake/startup_order.ld, written by tools/startup_order.py
+# from a profile of those runs). The kernel maps a program's file in blocks around each page it
+# faults on, so code spread over the whole text costs resident memory for all of it; gathered, a
 # faceless run touches a few hundred kilobytes of code instead of megabytes. A stale list only
-# costs memory: functions it does not name keep their usual place.
+# costs memory: what it does not name keeps its usual place.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" AND
    TARVISH_STATIC_LIBS AND NOT TARVISH_SHARED_ENGINE AND NOT TARVISH_SANITIZE AND NOT TARVISH_FUZZ AND
    CMAKE_BUILD_TYPE STREQUAL "Release")

@@ -12,6 +12,14 @@ bool XoInternalVerbUtf8(XoStringRef string, std::string& r_text);
 // statement with the evaluation's own error lines.
 bool XoInternalVerbEvalString(XoExecContext& context, XoExpression* expression, XoStringRef& r_value);
 
+// What "_internal payload extract item to file" does once its operands are evaluated: the result
+// is empty on success, else the failure's text, with its cause in "it" for a file.
+void XoPayloadExtractInto(XoExecContext& context, XoStringRef item, XoStringRef file);
+// What "_internal makeExecutable file" does with its path.
+void XoInstallerMakeExecutable(XoExecContext& context, XoStringRef path);
+// Whether a trapped signal arrived (what "_internal caughtSignal" would report, left for it).
+bool XoInstallerSignalCaught();
+
 #define XO_INTERNAL_VERB(Name)                                                                               \
     class Name final : public XoInternalVerb {                                                               \
       public:                                                                                                \
@@ -57,3 +65,17 @@ XO_INTERNAL_VERB(XoShowBalloonVerb)
 XO_INTERNAL_VERB(XoVectorPathBoundsVerb)
 
 #undef XO_INTERNAL_VERB
+
+// _internal payload install items, last, weights, running, total, written, created, record, log,
+// logOpen, logKeptOpen, logToStdout (installer/file_run_verb.cpp)
+class XoPayloadInstallVerb final : public XoInternalVerb {
+  public:
+    ~XoPayloadInstallVerb() override;
+    XoParseStatus parse(XoScriptPoint& point) override;
+    void exec(XoExecContext& context) override;
+
+    static constexpr uint32_t kArgumentCount = 12;
+
+  private:
+    XoExpression* m_arguments[kArgumentCount] = {};
+};

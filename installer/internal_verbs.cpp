@@ -42,13 +42,14 @@ const XoInternalVerbRow* MatchRow(XoScriptPoint& point, const XoInternalVerbRow*
 
 } // namespace
 
-const XoInternalVerbRow kXoInstallerVerbTable[18] = {
+const XoInternalVerbRow kXoInstallerVerbTable[19] = {
     {"payload", "open", Make<XoPayloadOpenVerb>},
     {"payload", "close", Make<XoPayloadCloseVerb>},
     {"payload", "list", Make<XoPayloadListVerb>},
     {"payload", "describe", Make<XoPayloadDescribeVerb>},
     {"payload", "extract", Make<XoPayloadExtractVerb>},
     {"payload", "patch", Make<XoPayloadPatchVerb>},
+    {"payload", "install", Make<XoPayloadInstallVerb>},
     {"listTasksWithModule", nullptr, Make<XoListTasksWithModuleVerb>},
     {"canDeleteKey", nullptr, Make<XoCanDeleteKeyVerb>},
     {"canDeleteFile", nullptr, Make<XoCanDeleteFileVerb>},
@@ -73,7 +74,7 @@ XoParseStatus XoInternalParseVerb(XoScriptPoint& point, XoInternalVerb*& r_verb)
         return XoSyntaxFail(point, kXoParseErrorInternalVerb);
     XoStringRef first = point.getTokenString();
     XoValueRetain(first);
-    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 18, first);
+    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 19, first);
     if (row == nullptr) row = MatchRow(point, kXoCommonVerbTable, 1, first);
     XoValueRelease(first);
     if (row == nullptr) return XoSyntaxFail(point, kXoParseErrorInternalVerb);

@@ -224,7 +224,11 @@ XoParseStatus XoMakeExecutableVerb::parse(XoScriptPoint& point) {
 void XoMakeExecutableVerb::exec(XoExecContext& context) {
     XoAutoRef<XoString> path;
     if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPutValue, path.out())) return;
-    bool changed = OnHostPath(path.get(), [](const char* host) { return XoSChangeMode(host, 0755) == 0; });
+    XoInstallerMakeExecutable(context, path.get());
+}
+
+void XoInstallerMakeExecutable(XoExecContext& context, XoStringRef path) {
+    bool changed = OnHostPath(path, [](const char* host) { return XoSChangeMode(host, 0755) == 0; });
     if (changed)
         context.setResult(kXoEmptyString);
     else
@@ -267,6 +271,10 @@ void XoTrapSignalsVerb::exec(XoExecContext& context) {
     for (int number : {SIGINT, SIGTERM, SIGHUP})
         sigaction(number, &action, nullptr);
     context.setResult(kXoEmptyString);
+}
+
+bool XoInstallerSignalCaught() {
+    return s_caught_signal.load() != 0;
 }
 
 XoParseStatus XoCaughtSignalVerb::parse(XoScriptPoint&) {

@@ -332,6 +332,12 @@ void XoPayloadExtractVerb::exec(XoExecContext& context) {
     if (m_expressions[1] != nullptr &&
         !context.evalExprAsString(m_expressions[1], kXoExecErrorPutValue, file.out()))
         return;
+    XoPayloadExtractInto(context, item.get(), file.get());
+}
+
+void XoPayloadExtractInto(XoExecContext& context, XoStringRef item_name, XoStringRef file_name) {
+    XoAutoRef<XoString> item(XoValueRetainAs(item_name));
+    XoAutoRef<XoString> file(file_name != nullptr ? XoValueRetainAs(file_name) : nullptr);
     if (NotOpen(context)) return;
     context.clearIt();
     bool to_file = file && !XoStringIsEmpty(file.get());

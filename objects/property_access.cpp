@@ -186,15 +186,43 @@ template <typename T> void FreeList(XoPropertyList<T>& x_list) {
 
 // Lookup.
 
+namespace {
+
+// The rows found lately, by table and key: the tables are constant data, so a row found for
+// them stays the answer. A class's chain of tables holds hundreds of rows, which a script
+// setting one property in a loop would otherwise walk each time.
+struct FoundRow {
+    const XoPropertyTable* table = nullptr;
+    uint64_t key = 0;
+    uint32_t mode = 0;
+    const XoPropertyInfo* row = nullptr;
+};
+constexpr size_t kFoundRows = 256;
+thread_local FoundRow t_found[kFoundRows];
+
+} // namespace
+
 const XoPropertyInfo* XoPropertyTableLookup(const XoPropertyTable* table, uint32_t property_id,
                                             bool effective, bool is_array, uint32_t mode) {
-    for (; table != nullptr; table = table->parent) {
-        for (uint32_t i = 0; i < table->count; i++) {
-            const XoPropertyInfo& row = table->rows[i];
-            if (Matches(row, property_id, effective, is_array) && row.mode == mode) return &row;
+    if (table == nullptr) return nullptr;
+    uint64_t key = uint64_t(property_id) << 2 | (effective ? 2u : 0u) | (is_array ? 1u : 0u);
+    size_t slot =
+        size_t(reinterpret_cast<uintptr_t>(table) / alignof(XoPropertyTable) * 31 + key * 7 + mode) %
+        kFoundRows;
+    FoundRow& found = t_found[slot];
+    if (found.table == table && found.key == key && found.mode == mode) return found.row;
+    const XoPropertyInfo* answer = nullptr;
+    for (const XoPropertyTable* each = table; each != nullptr && answer == nullptr; each = each->parent) {
+        for (uint32_t i = 0; i < each->count; i++) {
+            const XoPropertyInfo& row = each->rows[i];
+            if (Matches(row, property_id, effective, is_array) && row.mode == mode) {
+                answer = &row;
+                break;
+            }
         }
     }
-    return nullptr;
+    found = {table, key, mode, answer};
+    return answer;
 }
 
 const XoPropertyInfo* XoPropertyRowsLookup(const XoPropertyInfo* rows, uint32_t count, uint32_t property_id,

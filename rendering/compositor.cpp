@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,7 +24,20 @@ struct XoSoftwareCompositor {
     std::vector<uint32_t> line;
     uint32_t line_colour = 0;
     bool alpha = false;
+    // Blocks of destroyed tiles, kept for the next tiles of their size (a frame that renders
+    // hundreds of tiles anew retires as many), up to kSpareBytes.
+    std::vector<std::pair<uint32_t, uint32_t*>> spare;
+    size_t spare_bytes = 0;
 };
+
+constexpr size_t kSpareBytes = size_t(4) << 20;
+
+void FreeSpare(XoSoftwareCompositor* self) {
+    for (auto& [size, block] : self->spare)
+        delete[] block;
+    self->spare.clear();
+    self->spare_bytes = 0;
+}
 
 XoSoftwareCompositor* Self(void* context) {
     return static_cast<XoSoftwareCompositor*>(context);
@@ -47,11 +61,21 @@ uint8_t* PixelAt(XoSoftwareCompositor* self, int32_t x, int32_t y) {
 }
 
 void Destroy(void* context) {
+    FreeSpare(Self(context));
     delete Self(context);
 }
 
-bool CreateTile(void*, uint32_t size, const void* pixels, uint32_t stride, uintptr_t& r_handle) {
-    auto* block = new (std::nothrow) uint32_t[static_cast<size_t>(size) * size];
+bool CreateTile(void* context, uint32_t size, const void* pixels, uint32_t stride, uintptr_t& r_handle) {
+    XoSoftwareCompositor* self = Self(context);
+    uint32_t* block = nullptr;
+    for (size_t i = self->spare.size(); i-- > 0;)
+        if (self->spare[i].first == size) {
+            block = self->spare[i].second;
+            self->spare_bytes -= static_cast<size_t>(size) * size * 4;
+            self->spare.erase(self->spare.begin() + static_cast<ptrdiff_t>(i));
+            break;
+        }
+    if (block == nullptr) block = new (std::nothrow) uint32_t[static_cast<size_t>(size) * size];
     if (block == nullptr) return false;
     for (uint32_t row = 0; row < size; row++)
         std::memcpy(block + static_cast<size_t>(row) * size,
@@ -60,8 +84,24 @@ bool CreateTile(void*, uint32_t size, const void* pixels, uint32_t stride, uintp
     return true;
 }
 
-void DestroyTile(void*, uintptr_t handle) {
-    delete[] reinterpret_cast<uint32_t*>(handle);
+void DestroyTile(void* context, uintptr_t handle) {
+    XoSoftwareCompositor* self = Self(context);
+    auto* block = reinterpret_cast<uint32_t*>(handle);
+    size_t bytes = static_cast<size_t>(self->owner->tile_size) * self->owner->tile_size * 4;
+    if (self->spare_bytes + bytes <= kSpareBytes) {
+        try {
+            self->spare.emplace_back(self->owner->tile_size, block);
+            self->spare_bytes += bytes;
+            return;
+        } catch (const std::bad_alloc&) {
+            // Freed below.
+        }
+    }
+    delete[] block;
+}
+
+void Flush(void* context) {
+    FreeSpare(Self(context));
 }
 
 bool BeginFrame(void* context, XoStackSurface* surface, XoGRegionRef region) {
@@ -145,6 +185,7 @@ void XoSoftwareCompositorFill(XoTileCache* cache, XoTileCacheCompositor& r_compo
     r_compositor.destroy = Destroy;
     r_compositor.createTile = CreateTile;
     r_compositor.destroyTile = DestroyTile;
+    r_compositor.flush = Flush;
     r_compositor.beginFrame = BeginFrame;
     r_compositor.endFrame = EndFrame;
     r_compositor.beginLayer = BeginLayer;

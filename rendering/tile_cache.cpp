@@ -303,6 +303,7 @@ void XoTileCacheFlush(XoTileCache* cache) {
 void XoTileCacheCompact(XoTileCache* cache) {
     while (cache->lru_cursor != 0)
         cache->evictTail();
+    std::vector<uint32_t>().swap(cache->scenery_pixels);
     if (cache->compositor.flush != nullptr) cache->compositor.flush(cache->compositor.context);
 }
 

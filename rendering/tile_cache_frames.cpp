@@ -39,10 +39,16 @@ struct TileBitmap {
     // Only the squares of the new tiles are kept, so what is drawn beyond them does not matter:
     // squares that fill at least half their bounds are drawn through the bounds, one clip box,
     // which the raster engine fills fastest; sparse ones through their region.
-    bool make(const XoGIntegerRectangle& bounds, XoGRegionRef clip) {
+    // Without `clear` the pixels are those the storage held (each new square is cleared before
+    // it is drawn).
+    bool make(const XoGIntegerRectangle& bounds, XoGRegionRef clip, bool clear = true) {
         width = bounds.width;
         height = bounds.height;
-        pixels.assign(static_cast<size_t>(width) * height, 0);
+        size_t count = static_cast<size_t>(width) * height;
+        if (clear)
+            pixels.assign(count, 0);
+        else if (pixels.size() < count)
+            pixels.resize(count);
         if (!XoGContextCreateWithPixels(width, height, width * 4, pixels.data(), true, context)) return false;
         XoGContextTranslateCTM(context, -static_cast<float>(bounds.x), -static_cast<float>(bounds.y));
         uint64_t area = 0;
@@ -356,14 +362,6 @@ bool XoTileCache::storeTile(uint16_t id, const uint32_t* pixels, uint32_t stride
     uint32_t s = tile_size;
     const uint32_t* source = pixels;
     uint32_t stride = stride_pixels;
-    if (stride_pixels != s) {
-        scratch.resize(static_cast<size_t>(s) * s);
-        for (uint32_t row = 0; row < s; row++)
-            std::memcpy(&scratch[static_cast<size_t>(row) * s],
-                        pixels + static_cast<size_t>(row) * stride_pixels, s * 4);
-        source = scratch.data();
-        stride = s;
-    }
     uint32_t all = 0xFFFFFFFF, any = 0;
     for (uint32_t row = 0; row < s; row++)
         for (uint32_t column = 0; column < s; column++) {
@@ -450,18 +448,27 @@ void XoTileCache::renderNewScenery() {
         return;
     }
     uint32_t min_column = 255, min_row = 255, max_column = 0, max_row = 0;
+    // The squares go into the region at once.
+    std::vector<XoGIntegerRectangle> square_list;
+    square_list.reserve(new_scenery.size());
     for (uint16_t id : new_scenery) {
         const XoTileCacheTile& tile = tiles[id];
         min_column = std::min<uint32_t>(min_column, tile.column);
         min_row = std::min<uint32_t>(min_row, tile.row);
         max_column = std::max<uint32_t>(max_column, tile.column);
         max_row = std::max<uint32_t>(max_row, tile.row);
-        XoGRegionAddRect(squares.region,
-                         {int32_t(viewport.x + tile.column * s), int32_t(viewport.y + tile.row * s), s, s});
+        square_list.push_back(
+            {int32_t(viewport.x + tile.column * s), int32_t(viewport.y + tile.row * s), s, s});
+    }
+    if (!XoGRegionAddRects(squares.region, square_list.data(), uint32_t(square_list.size()))) {
+        valid = false;
+        return;
     }
     XoGIntegerRectangle bounds = XoGRegionGetBounds(squares.region);
+    // The storage of the last frame's drawing serves again, uncleared.
     TileBitmap bitmap;
-    if (!bitmap.make(bounds, squares.region)) {
+    bitmap.pixels.swap(scenery_pixels);
+    if (!bitmap.make(bounds, squares.region, false)) {
         valid = false;
         return;
     }
@@ -512,6 +519,7 @@ void XoTileCache::renderNewScenery() {
         }
         if (by_last.empty()) break;
     }
+    scenery_pixels.swap(bitmap.pixels);
     // The kept tiles take this frame's layer ids; the new ones join their cells.
     std::vector<uint16_t> placed = new_scenery;
     std::stable_sort(placed.begin(), placed.end(), [&](uint16_t a, uint16_t b) {
@@ -546,7 +554,6 @@ void XoTileCacheEndFrame(XoTileCache* cache) {
     } catch (const std::bad_alloc&) {
         cache->valid = false;
     }
-    std::vector<uint32_t>().swap(cache->scratch);
     cache->full_redraw = false;
 }
 

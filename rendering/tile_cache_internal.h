@@ -70,7 +70,8 @@ struct XoTileCache {
     uint32_t previous_layer_count = 0;
     std::vector<uint16_t> new_scenery, new_sprite;
     std::vector<XoTileCacheCell> frame_cells;
-    std::vector<uint32_t> scratch;
+    // The pixels new scenery is drawn into, kept from frame to frame.
+    std::vector<uint32_t> scenery_pixels;
     XoTileCacheStatistics statistics;
 
     uint32_t tileBytes() const { return tile_size * tile_size * 4; }

@@ -90,6 +90,8 @@ const char* XoCard::getTypeName() const {
 }
 
 XoCard* XoCard::From(XoObject* object) {
+    // Only the class has its type code: the cast is asked only then.
+    if (object == nullptr || object->getTypeCode() != kXoObjectTypeCard) return nullptr;
     return dynamic_cast<XoCard*>(object);
 }
 

@@ -120,6 +120,8 @@ const char* XoGroup::getTypeName() const {
 }
 
 XoGroup* XoGroup::From(XoObject* object) {
+    // Only groups have the group's type code: the cast is asked only then.
+    if (object == nullptr || object->getTypeCode() != kXoObjectTypeGroup) return nullptr;
     return dynamic_cast<XoGroup*>(object);
 }
 

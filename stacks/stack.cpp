@@ -360,6 +360,8 @@ bool XoStack::imageChanged(XoObject*, bool) {
 }
 
 XoStack* XoStack::From(XoObject* object) {
+    // Only the class has its type code: the cast is asked only then.
+    if (object == nullptr || object->getTypeCode() != kXoObjectTypeStack) return nullptr;
     return dynamic_cast<XoStack*>(object);
 }
 

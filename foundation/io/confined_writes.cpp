@@ -418,7 +418,27 @@ int LinkUnnamedFile(const std::string& path, const void* bytes, size_t size, uns
 
 } // namespace
 
+int XoSWriteIntoSpecialFile(const std::string& path, const void* bytes, size_t size) {
+    // In a confined folder anything planted at the name is replaced, never written through: a pipe
+    // there could hold the writer forever.
+    struct stat existing {};
+    if (XoSIsConfined(path) || stat(path.c_str(), &existing) != 0 || S_ISREG(existing.st_mode) ||
+        S_ISDIR(existing.st_mode))
+        return 0;
+    int descriptor = XoSOpenForWriting(path, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0);
+    if (descriptor < 0) return -1;
+    bool written = WriteAll(descriptor, bytes, size);
+    int saved = errno;
+    if (close(descriptor) != 0 && written) {
+        written = false;
+        saved = errno;
+    }
+    errno = saved;
+    return written ? 1 : -2;
+}
+
 int XoSWriteWholeFile(const std::string& path, const void* bytes, size_t size, unsigned mode) {
+    if (int special = XoSWriteIntoSpecialFile(path, bytes, size); special != 0) return special == 1 ? 0 : -1;
     int linked = LinkUnnamedFile(path, bytes, size, mode);
     if (linked != 0) return linked == 1 ? 0 : -1;
     std::string temporary = path + ".XXXXXX";

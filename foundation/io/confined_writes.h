@@ -92,10 +92,16 @@ int XoSChangeMode(const std::string& path, unsigned mode);
 int XoSStatForWriting(const std::string& path, struct stat& r_info);
 // mkstemp(3) for a path ending in "XXXXXX" (replaced in place): mode 0600, O_CLOEXEC.
 int XoSCreateUniqueFile(std::string& r_path);
+// Writes the bytes into the device, pipe or socket that the path names (through links), unless
+// the path is confined: moving a new file over such a target would put a regular file in its
+// place, a "/dev/null" among them. 1 when written, 0 when the path names no such file (nothing
+// done); with errno, -1 when it cannot be opened and -2 when the bytes cannot be written.
+int XoSWriteIntoSpecialFile(const std::string& path, const void* bytes, size_t size);
 // Writes a file whole under the name, with the mode. While nothing has the name, the bytes go
 // into an unnamed file in its folder that is linked in under the name once written, so a process
 // killed meanwhile leaves nothing behind; over an existing file (or where the file system has no
-// unnamed files) into a unique temporary beside it that is renamed over it. 0, or -1 with errno.
+// unnamed files) into a unique temporary beside it that is renamed over it; a device, pipe or
+// socket takes the bytes itself. 0, or -1 with errno.
 int XoSWriteWholeFile(const std::string& path, const void* bytes, size_t size, unsigned mode);
 // Whether writes to the path are confined.
 bool XoSIsConfined(const std::string& path);

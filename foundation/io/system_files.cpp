@@ -506,6 +506,14 @@ bool XoSFileSetContents(XoStringRef path, XoDataRef data) {
     XoSSettlePendingWrites();
     XoSHostPath host;
     if (!host.set(path)) return false;
+    // A device, pipe or socket takes the bytes itself; a file moved over it would take its place.
+    if (int special = XoSWriteIntoSpecialFile(host.text(), XoDataGetBytePtr(data), XoDataGetLength(data));
+        special != 0) {
+        if (special == 1) return true;
+        return XoSThrowFileError(special == -1 ? "Failed to open file '%{path}': %{description}"
+                                               : "Failed to write to file '%{path}': %{description}",
+                                 path, errno);
+    }
     // The temporary file lives in the target's own folder, so that the rename never has to
     // cross from one filesystem to another.
     const char* slash = std::strrchr(host.text(), '/');

@@ -42,7 +42,8 @@ void XoSSettlePendingWrites();
 // Whole files.
 bool XoSFileGetContents(XoStringRef path, XoDataRef& r_data);
 // Writes a temporary file beside the target, flushes it to the disk and renames it over the
-// target, which keeps its permissions; the temporary file never outlives a failure.
+// target, which keeps its permissions; the temporary file never outlives a failure. A device,
+// pipe or socket at the path (outside confined folders) takes the bytes itself.
 bool XoSFileSetContents(XoStringRef path, XoDataRef data);
 
 // A file-backed stream: read, write, tell, seek and is-finished. Reads go from the current

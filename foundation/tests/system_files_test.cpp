@@ -1,6 +1,7 @@
 // The system layer's files, folders and standard streams: the engine's path rules, each
 // operation's error for a missing file, folders, links, file streams, replacing a file on
 // another filesystem, and the standard streams outliving the layer.
+#include "foundation/io/confined_writes.h"
 #include "foundation/io/system_errors.h"
 #include "foundation/io/system_files.h"
 #include "foundation/io/system_process.h"
@@ -11,7 +12,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -329,6 +333,58 @@ TEST(SystemFiles, AFailedRenameLeavesNoTemporaryFileBehind) {
     EXPECT_EQ(fs::path(temp_path).parent_path(), scratch.path());
     EXPECT_FALSE(fs::exists(temp_path));
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+}
+
+// A pipe (or a device, /dev/null among them) takes replaced contents itself, also through a link:
+// a file moved over it would have put a regular file in its place. A socket cannot be opened: the
+// open error, and the socket stays.
+TEST(SystemFiles, APipeOrALinkToOneTakesReplacedContentsItself) {
+    ScratchFolder scratch;
+    fs::path pipe = scratch.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink(pipe, scratch.file("link"));
+    // The pipe is open for reading before each write, so the write's open never waits, and what
+    // it wrote (well under a pipe's buffer) is read back after it.
+    auto written = [&](const std::function<void()>& write) {
+        int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(reader, 0);
+        write();
+        std::string text;
+        char buffer[256];
+        for (ssize_t count; (count = read(reader, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, size_t(count));
+        close(reader);
+        return text;
+    };
+    for (const char* name : {"pipe", "link"}) {
+        EXPECT_EQ(written([&] {
+                      EXPECT_TRUE(XoSFileSetContents(Path(scratch.file(name)).get(),
+                                                     MakeData(BytesOf("to the pipe")).get()))
+                          << CatchMessage();
+                  }),
+                  "to the pipe")
+            << name;
+        EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo) << name;
+        EXPECT_TRUE(fs::is_symlink(scratch.file("link"))) << name;
+    }
+    EXPECT_EQ(written([&] { EXPECT_EQ(XoSWriteWholeFile(pipe.string(), "whole\n", 6, 0644), 0); }),
+              "whole\n");
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+
+    fs::path socket_path = scratch.file("socket");
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socket_path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_FALSE(XoSFileSetContents(Path(socket_path).get(), MakeData(BytesOf("x")).get()));
+    ExpectFileError("Failed to open file '" + socket_path.string() + "': " + std::strerror(ENXIO),
+                    socket_path.string(), XoSErrorCodeFromErrno(ENXIO), ENXIO);
+    EXPECT_EQ(fs::status(socket_path).type(), fs::file_type::socket);
+    close(listener);
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 3);
 }
 
 // --- file streams ----------------------------------------------------------------------------

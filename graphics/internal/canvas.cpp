@@ -130,7 +130,7 @@ XoGCanvas* XoGCanvas::Create(const XoGBitmap& bitmap) {
     if (canvas->m_surface != nullptr) canvas->m_cr = cairo_create(canvas->m_surface);
     if (canvas->m_cr == nullptr || cairo_status(canvas->m_cr) != CAIRO_STATUS_SUCCESS ||
         !Make(canvas->m_level,
-              Level{XoGAffineTransformMakeIdentity(), true, false, nullptr, nullptr, nullptr})) {
+              Level{XoGAffineTransformMakeIdentity(), true, false, nullptr, nullptr, nullptr, true})) {
         if (canvas->m_cr == nullptr || cairo_status(canvas->m_cr) != CAIRO_STATUS_SUCCESS)
             XoErrorThrowOutOfMemory();
         canvas->release();
@@ -163,12 +163,84 @@ XoGCanvas::~XoGCanvas() {
     }
 }
 
+namespace {
+
+using PixelBox = std::array<int64_t, 4>;
+
+// The boxes of a path made of axis-aligned rectangles (each a move, three lines and a close)
+// under a scale and translation, in units of `scale` per pixel (1 for whole pixels, 256 for
+// the back end's fixed point), when the path fills their union (all wound the same way, or one
+// alone) and every edge lies on a unit; empty boxes are left out.
+bool UnitBoxesOf(const XoGRasterPath& path, const XoGAffineTransform& m, double scale,
+                 std::vector<PixelBox>& r_boxes) {
+    r_boxes.clear();
+    if (m.b != 0 || m.c != 0 || path.verbCount() % 5 != 0 || path.pointCount() != path.verbCount() / 5 * 4)
+        return false;
+    int winding = 0;
+    for (uint32_t v = 0, p = 0; v < path.verbCount(); v += 5, p += 4) {
+        if (path.verb(v) != XoGPathVerb::kMove || path.verb(v + 1) != XoGPathVerb::kLine ||
+            path.verb(v + 2) != XoGPathVerb::kLine || path.verb(v + 3) != XoGPathVerb::kLine ||
+            path.verb(v + 4) != XoGPathVerb::kClose)
+            return false;
+        double x[4], y[4];
+        for (uint32_t i = 0; i < 4; ++i) {
+            XoGPoint point = path.point(p + i);
+            x[i] = Clamp(double{m.a} * point.x + m.tx);
+            y[i] = Clamp(double{m.d} * point.y + m.ty);
+        }
+        bool across = y[0] == y[1] && x[1] == x[2] && y[2] == y[3] && x[3] == x[0];
+        bool down = x[0] == x[1] && y[1] == y[2] && x[2] == x[3] && y[3] == y[0];
+        if (!across && !down) return false;
+        double area = (x[2] - x[0]) * (y[2] - y[0]);
+        if (area == 0) continue;
+        int turn = (across ? area > 0 : area < 0) ? 1 : -1;
+        if (winding != 0 && (turn != winding || path.fillType() == XoGFillType::kEvenOdd)) return false;
+        winding = turn;
+        double edges[4] = {std::min(x[0], x[2]) * scale, std::min(y[0], y[2]) * scale,
+                           std::max(x[0], x[2]) * scale, std::max(y[0], y[2]) * scale};
+        for (double edge : edges)
+            if (edge != std::floor(edge)) return false;
+        r_boxes.push_back({int64_t(edges[0]), int64_t(edges[1]), int64_t(edges[2]), int64_t(edges[3])});
+    }
+    return true;
+}
+
+// Every box of `a` cut by every box of `b`, the empty ones left out.
+void IntersectBoxes(std::vector<PixelBox>& x_a, const std::vector<PixelBox>& b,
+                    std::vector<PixelBox>& scratch) {
+    scratch.clear();
+    for (const PixelBox& one : x_a)
+        for (const PixelBox& other : b) {
+            PixelBox cut = {std::max(one[0], other[0]), std::max(one[1], other[1]),
+                            std::min(one[2], other[2]), std::min(one[3], other[3])};
+            if (cut[0] < cut[2] && cut[1] < cut[3]) scratch.push_back(cut);
+        }
+    x_a.swap(scratch);
+}
+
+// A clip whose union of boxes grows past this is left to the back end.
+constexpr size_t kPixelClipLimit = 4096;
+
+} // namespace
+
 bool XoGCanvas::save() {
     Level* level = nullptr;
-    if (!Make(level, Level{m_level->matrix, m_level->usable, m_level->clipEmpty, nullptr, nullptr, m_level}))
+    if (!Make(level,
+              Level{m_level->matrix, m_level->usable, m_level->clipEmpty, nullptr, nullptr, m_level, false}))
         return false;
-    cairo_save(m_cr);
+    // The clip's boxes of the level below, for its restore.
+    m_stashed_level = nullptr;
+    pixelClip();
+    try {
+        m_stashed_clip = m_pixel_clip;
+        m_stashed_level = m_level;
+        m_stashed_plain = m_pixel_clip_plain;
+        m_stashed_single = m_pixel_clip_single;
+    } catch (const std::bad_alloc&) {
+        // Worked out again after the restore.
+    }
     m_level = level;
+    m_back_end_current = false;
     ++m_depth;
     return true;
 }
@@ -176,9 +248,26 @@ bool XoGCanvas::save() {
 void XoGCanvas::restore() {
     if (m_depth == 0) return;
     if (m_level->first != nullptr) ++m_clip_serial;
-    cairo_restore(m_cr);
+    // A level the back end saved is given back there; below it the back end was current.
+    if (m_level->backEndSaved) {
+        cairo_restore(m_cr);
+        m_back_end_current = true;
+    } else {
+        m_back_end_current = false;
+    }
     Level* level = m_level;
     m_level = level->parent;
+    if (m_stashed_level == level) m_stashed_level = nullptr;
+    if (m_stashed_level == m_level && m_pixel_clip_serial != m_clip_serial) {
+        try {
+            m_pixel_clip = m_stashed_clip;
+            m_pixel_clip_plain = m_stashed_plain;
+            m_pixel_clip_single = m_stashed_single;
+            m_pixel_clip_serial = m_clip_serial;
+        } catch (const std::bad_alloc&) {
+            // Worked out again when asked.
+        }
+    }
     for (XoGClipElement* e = level->first; e != nullptr;) {
         XoGClipElement* next = e->next;
         Free(e);
@@ -206,16 +295,85 @@ void XoGCanvas::translate(float dx, float dy) {
 }
 
 bool XoGCanvas::addElement(XoGClipElement* element) {
+    // A whole-pixel rectangle cuts the clip's known boxes at once.
+    bool known = m_pixel_clip_serial == m_clip_serial && m_pixel_clip_plain;
     ++m_clip_serial;
+    if (known && element->kind == XoGClipElement::Kind::kRectangle && element->op == XoGClipOp::kIntersect) {
+        const XoGRectangle& r = element->rectangle;
+        double edges[4] = {r.x, r.y, double{r.x} + r.width, double{r.y} + r.height};
+        bool whole = true;
+        for (double edge : edges)
+            if (!std::isfinite(edge) || edge != std::floor(edge)) whole = false;
+        if (whole) {
+            try {
+                m_clip_scratch.clear();
+                if (r.width > 0 && r.height > 0)
+                    m_clip_scratch.push_back({int64_t(Clamp(edges[0])), int64_t(Clamp(edges[1])),
+                                              int64_t(Clamp(edges[2])), int64_t(Clamp(edges[3]))});
+                m_path_boxes.swap(m_clip_scratch);
+                IntersectBoxes(m_pixel_clip, m_path_boxes, m_clip_scratch);
+                m_pixel_clip_serial = m_clip_serial;
+            } catch (const std::bad_alloc&) {
+                m_pixel_clip_serial = ~uint64_t(0);
+            }
+        }
+    }
     if (m_level->last != nullptr)
         m_level->last->next = element;
     else
         m_level->first = element;
     m_level->last = element;
-    return applyClip(*element);
+    // A whole-pixel rectangle narrowing a clip of whole-pixel boxes waits for the back end: its
+    // boxes tell whether anything is left.
+    if (element->kind == XoGClipElement::Kind::kRectangle && element->op == XoGClipOp::kIntersect &&
+        pixelClip()) {
+        m_level->clipEmpty = m_pixel_clip.empty();
+        m_back_end_current = false;
+        return true;
+    }
+    element->applied = true;
+    syncBackEnd();
+    if (!applyClip(*element)) return false;
+    double x1, y1, x2, y2;
+    cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
+    m_level->clipEmpty = !(x2 > x1 && y2 > y1);
+    return true;
 }
 
-bool XoGCanvas::applyClip(const XoGClipElement& element) {
+void XoGCanvas::syncBackEnd() const {
+    if (m_back_end_current) return;
+    auto bring_up = [this](Level* level) {
+        if (!level->backEndSaved) {
+            cairo_save(m_cr);
+            level->backEndSaved = true;
+        }
+        for (XoGClipElement* e = level->first; e != nullptr; e = e->next)
+            if (!e->applied) {
+                e->applied = true;
+                applyClip(*e);
+            }
+    };
+    // The levels from the bottom up: the chain runs from the top down.
+    Level* chain[64];
+    uint32_t depth = 0;
+    for (Level* level = m_level; level != nullptr && depth < 64; level = level->parent)
+        chain[depth++] = level;
+    if (depth == 64) {
+        // Deeper than the local table: the levels by index from the bottom.
+        for (uint32_t k = m_depth + 1; k-- > 0;) {
+            Level* level = m_level;
+            for (uint32_t i = 0; i < k; ++i)
+                level = level->parent;
+            bring_up(level);
+        }
+    } else {
+        while (depth-- > 0)
+            bring_up(chain[depth]);
+    }
+    m_back_end_current = true;
+}
+
+bool XoGCanvas::applyClip(const XoGClipElement& element) const {
     cairo_identity_matrix(m_cr);
     cairo_new_path(m_cr);
     if (element.kind == XoGClipElement::Kind::kRectangle) {
@@ -231,9 +389,6 @@ bool XoGCanvas::applyClip(const XoGClipElement& element) {
     if (element.op == XoGClipOp::kReplace) cairo_reset_clip(m_cr);
     // An empty path clips everything away.
     cairo_clip(m_cr);
-    double x1, y1, x2, y2;
-    cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
-    m_level->clipEmpty = !(x2 > x1 && y2 > y1);
     return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
 }
 
@@ -300,6 +455,7 @@ bool XoGCanvas::clipDeviceRectangles(const XoGIntegerEdgeRectangle* rects, uint3
 }
 
 bool XoGCanvas::deviceClipBounds(XoGIntegerEdgeRectangle& r_bounds) const {
+    syncBackEnd();
     r_bounds = {0, 0, 0, 0};
     if (!canDraw()) return false;
     cairo_identity_matrix(m_cr);
@@ -358,6 +514,7 @@ bool XoGCanvas::replayClipFrom(const XoGCanvas& other) {
 }
 
 bool XoGCanvas::setSource(XoGRasterPaint& paint, bool stroke) {
+    syncBackEnd();
     cairo_matrix_t full = XoGAffineTransformToMatrix(m_level->matrix);
     cairo_set_matrix(m_cr, &full);
     if (paint.deviceShader != nullptr) {
@@ -470,66 +627,6 @@ bool XoGCanvas::paintShape(XoGRasterPaint& paint, bool stroke) {
     finishShape(m_cr, paint, stroke);
     return cairo_status(m_cr) == CAIRO_STATUS_SUCCESS;
 }
-
-namespace {
-
-using PixelBox = std::array<int64_t, 4>;
-
-// The boxes of a path made of axis-aligned rectangles (each a move, three lines and a close)
-// under a scale and translation, in units of `scale` per pixel (1 for whole pixels, 256 for
-// the back end's fixed point), when the path fills their union (all wound the same way, or one
-// alone) and every edge lies on a unit; empty boxes are left out.
-bool UnitBoxesOf(const XoGRasterPath& path, const XoGAffineTransform& m, double scale,
-                 std::vector<PixelBox>& r_boxes) {
-    r_boxes.clear();
-    if (m.b != 0 || m.c != 0 || path.verbCount() % 5 != 0 || path.pointCount() != path.verbCount() / 5 * 4)
-        return false;
-    int winding = 0;
-    for (uint32_t v = 0, p = 0; v < path.verbCount(); v += 5, p += 4) {
-        if (path.verb(v) != XoGPathVerb::kMove || path.verb(v + 1) != XoGPathVerb::kLine ||
-            path.verb(v + 2) != XoGPathVerb::kLine || path.verb(v + 3) != XoGPathVerb::kLine ||
-            path.verb(v + 4) != XoGPathVerb::kClose)
-            return false;
-        double x[4], y[4];
-        for (uint32_t i = 0; i < 4; ++i) {
-            XoGPoint point = path.point(p + i);
-            x[i] = Clamp(double{m.a} * point.x + m.tx);
-            y[i] = Clamp(double{m.d} * point.y + m.ty);
-        }
-        bool across = y[0] == y[1] && x[1] == x[2] && y[2] == y[3] && x[3] == x[0];
-        bool down = x[0] == x[1] && y[1] == y[2] && x[2] == x[3] && y[3] == y[0];
-        if (!across && !down) return false;
-        double area = (x[2] - x[0]) * (y[2] - y[0]);
-        if (area == 0) continue;
-        int turn = (across ? area > 0 : area < 0) ? 1 : -1;
-        if (winding != 0 && (turn != winding || path.fillType() == XoGFillType::kEvenOdd)) return false;
-        winding = turn;
-        double edges[4] = {std::min(x[0], x[2]) * scale, std::min(y[0], y[2]) * scale,
-                           std::max(x[0], x[2]) * scale, std::max(y[0], y[2]) * scale};
-        for (double edge : edges)
-            if (edge != std::floor(edge)) return false;
-        r_boxes.push_back({int64_t(edges[0]), int64_t(edges[1]), int64_t(edges[2]), int64_t(edges[3])});
-    }
-    return true;
-}
-
-// Every box of `a` cut by every box of `b`, the empty ones left out.
-void IntersectBoxes(std::vector<PixelBox>& x_a, const std::vector<PixelBox>& b,
-                    std::vector<PixelBox>& scratch) {
-    scratch.clear();
-    for (const PixelBox& one : x_a)
-        for (const PixelBox& other : b) {
-            PixelBox cut = {std::max(one[0], other[0]), std::max(one[1], other[1]),
-                            std::min(one[2], other[2]), std::min(one[3], other[3])};
-            if (cut[0] < cut[2] && cut[1] < cut[3]) scratch.push_back(cut);
-        }
-    x_a.swap(scratch);
-}
-
-// A clip whose union of boxes grows past this is left to the back end.
-constexpr size_t kPixelClipLimit = 4096;
-
-} // namespace
 
 bool XoGCanvas::pixelClip() {
     if (m_pixel_clip_serial == m_clip_serial) return m_pixel_clip_plain;
@@ -658,35 +755,43 @@ bool XoGCanvas::fillPixelBox(const XoGRasterPath& path, const XoGRasterPaint& pa
         int64_t left = std::max(shape[0], box[0]), top = std::max(shape[1], box[1]);
         int64_t right = std::min(shape[2], box[2]), bottom = std::min(shape[3], box[3]);
         if (left >= right || top >= bottom) continue;
-        for (int64_t y = top; y < bottom; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
-            if (!paint.antialias || whole) {
-                std::fill_n(row + left, size_t(right - left), pixel);
-                continue;
-            }
-            // A pixel's coverage is the product of its column's and its row's, in 1/65536; the
-            // columns between the rectangle's first and last are covered whole.
-            int64_t down = Covered(fixed[1], fixed[3], y * 256);
-            int64_t inner_left = std::max(left, floor_pixel(fixed[0]) + 1);
-            int64_t inner_right = std::min(right, floor_pixel(fixed[2]));
-            auto mix = [&](int64_t x) {
-                int64_t coverage = Covered(fixed[0], fixed[2], x * 256) * down;
-                uint32_t alpha = coverage >= 65536 ? 255 : uint32_t(coverage >> 8);
-                if (alpha == 255)
-                    row[x] = pixel;
-                else if (alpha != 0)
-                    row[x] = SpanLerp(pixel, alpha, row[x]);
+        if (!paint.antialias || whole) {
+            for (int64_t y = top; y < bottom; ++y)
+                std::fill_n(reinterpret_cast<uint32_t*>(data + size_t(y) * stride) + left,
+                            size_t(right - left), pixel);
+        } else {
+            // A pixel's coverage is its column's times its row's, in 1/65536: the columns and rows
+            // strictly inside the rectangle's first and last are covered whole.
+            int64_t first_column = floor_pixel(fixed[0]), last_column = floor_pixel(fixed[2] - 1);
+            int64_t first_row = floor_pixel(fixed[1]), last_row = floor_pixel(fixed[3] - 1);
+            int64_t first_across = Covered(fixed[0], fixed[2], first_column * 256);
+            int64_t last_across = Covered(fixed[0], fixed[2], last_column * 256);
+            int64_t inner_left = std::clamp(first_column + 1, left, right);
+            int64_t inner_right = std::clamp(last_column, inner_left, right);
+            auto alpha_of = [](int64_t coverage) {
+                return coverage >= 65536 ? 255u : uint32_t(coverage >> 8);
             };
-            if (down != 256 || inner_left >= inner_right) {
-                for (int64_t x = left; x < right; ++x)
-                    mix(x);
-                continue;
+            auto mix = [pixel](uint32_t& x_destination, uint32_t alpha) {
+                if (alpha == 255)
+                    x_destination = pixel;
+                else if (alpha != 0)
+                    x_destination = SpanLerp(pixel, alpha, x_destination);
+            };
+            for (int64_t y = top; y < bottom; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+                int64_t down = y == first_row || y == last_row ? Covered(fixed[1], fixed[3], y * 256) : 256;
+                for (int64_t x = left; x < inner_left; ++x)
+                    mix(row[x], alpha_of((x == last_column ? last_across : first_across) * down));
+                uint32_t inner = alpha_of(256 * down);
+                if (inner == 255) {
+                    std::fill_n(row + inner_left, size_t(inner_right - inner_left), pixel);
+                } else {
+                    for (int64_t x = inner_left; x < inner_right; ++x)
+                        mix(row[x], inner);
+                }
+                for (int64_t x = inner_right; x < right; ++x)
+                    mix(row[x], alpha_of((x == first_column ? first_across : last_across) * down));
             }
-            for (int64_t x = left; x < inner_left; ++x)
-                mix(x);
-            std::fill_n(row + inner_left, size_t(inner_right - inner_left), pixel);
-            for (int64_t x = inner_right; x < right; ++x)
-                mix(x);
         }
         cairo_surface_mark_dirty_rectangle(m_surface, int(left), int(top), int(right - left),
                                            int(bottom - top));
@@ -698,6 +803,7 @@ bool XoGCanvas::drawPath(const XoGRasterPath& path, XoGRasterPaint& paint, bool 
     if (!canDraw() || !path.isFinite()) return true;
     if (stroke && (!std::isfinite(paint.strokeWidth) || !std::isfinite(paint.miterLimit))) return true;
     if (!stroke && fillPixelBox(path, paint)) return true;
+    syncBackEnd();
     cairo_identity_matrix(m_cr);
     cairo_new_path(m_cr);
     XoGAppendDevicePath(m_cr, path, m_level->matrix);
@@ -710,6 +816,7 @@ bool XoGCanvas::drawPath(const XoGRasterPath& path, XoGRasterPaint& paint, bool 
 
 bool XoGCanvas::drawBitmap(const XoGBitmap& bitmap, const XoGRectangle* source,
                            const XoGRectangle& destination, XoGRasterPaint& paint) {
+    syncBackEnd();
     if (!canDraw() || bitmap.isNull()) return true;
     XoGRectangle s =
         source != nullptr ? *source : XoGRectangle{0, 0, float(bitmap.width()), float(bitmap.height())};
@@ -770,6 +877,7 @@ bool XoGCanvas::drawBitmap(const XoGBitmap& bitmap, const XoGRectangle* source,
 
 bool XoGCanvas::drawBitmapNine(const XoGBitmap& bitmap, const XoGIntegerEdgeRectangle& centre,
                                const XoGRectangle& destination, XoGRasterPaint& paint) {
+    syncBackEnd();
     float width = float(bitmap.width()), height = float(bitmap.height());
     float cl = std::clamp(float(centre.left), 0.0f, width), cr = std::clamp(float(centre.right), cl, width);
     float ct = std::clamp(float(centre.top), 0.0f, height), cb = std::clamp(float(centre.bottom), ct, height);
@@ -803,6 +911,7 @@ bool XoGCanvas::drawBitmapNine(const XoGBitmap& bitmap, const XoGIntegerEdgeRect
 
 bool XoGCanvas::drawCanvas(const XoGCanvas& other, int32_t x, int32_t y, uint32_t alpha,
                            cairo_operator_t op) {
+    syncBackEnd();
     other.flush();
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);
@@ -819,6 +928,7 @@ bool XoGCanvas::drawCanvas(const XoGCanvas& other, int32_t x, int32_t y, uint32_
 
 bool XoGCanvas::drawAlphaMask(const uint8_t* bytes, const XoGIntegerEdgeRectangle& bounds, uint32_t stride,
                               uint32_t colour, cairo_operator_t op) {
+    syncBackEnd();
     int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
     if (width <= 0 || height <= 0) return true;
     cairo_surface_t* mask = cairo_image_surface_create_for_data(const_cast<uint8_t*>(bytes), CAIRO_FORMAT_A8,
@@ -837,10 +947,12 @@ bool XoGCanvas::drawAlphaMask(const uint8_t* bytes, const XoGIntegerEdgeRectangl
 }
 
 void XoGCanvas::beginGroup() {
+    syncBackEnd();
     cairo_push_group(m_cr);
 }
 
 bool XoGCanvas::endGroup(uint32_t alpha, cairo_operator_t op) {
+    syncBackEnd();
     cairo_pop_group_to_source(m_cr);
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);
@@ -859,6 +971,7 @@ void XoGRasterFinalize() {
 }
 
 bool XoGCanvas::paintFilteredShape(XoGRasterPaint& paint, bool stroke) {
+    syncBackEnd();
     // The coverage of the draw within its device area, in a mask of its own.
     cairo_matrix_t full = XoGAffineTransformToMatrix(m_level->matrix);
     cairo_set_matrix(m_cr, &full);

@@ -30,6 +30,9 @@ struct XoGClipElement {
     XoGRectangle rectangle; // a device rectangle (kRectangle)
     XoGRasterPath path;     // device points with their fill type (kPath)
     XoGClipElement* next = nullptr;
+    // Whether the back end's clip has it (a whole-pixel rectangle waits until the back end
+    // draws or is asked about its clip).
+    bool applied = false;
 };
 
 class XoGClipVisitor {
@@ -49,7 +52,11 @@ class XoGCanvas {
     void release();
 
     const XoGBitmap& bitmap() const { return m_bitmap; }
-    cairo_t* context() const { return m_cr; }
+    // The back end's context, its saved levels and clip brought up to date.
+    cairo_t* context() const {
+        syncBackEnd();
+        return m_cr;
+    }
     cairo_surface_t* surface() const { return m_surface; }
 
     // Save levels. Restoring with nothing saved does nothing.
@@ -116,12 +123,21 @@ class XoGCanvas {
         XoGClipElement* first;
         XoGClipElement* last;
         Level* parent;
+        // Whether the back end has saved its state for the level (the bottom level has none to
+        // save); a level is saved there only once something needs the back end's state.
+        bool backEndSaved;
     };
 
     XoGCanvas() = default;
     ~XoGCanvas();
     bool addElement(XoGClipElement* element);
-    bool applyClip(const XoGClipElement& element);
+    // Adds the element to the back end's clip.
+    bool applyClip(const XoGClipElement& element) const;
+    // Saves the levels and applies the clip elements the back end does not have yet, bottom
+    // first: every use of the back end's context comes after it. Fills that the canvas writes
+    // itself need neither, so a control drawn that way costs the back end no save, clip or
+    // restore.
+    void syncBackEnd() const;
     void applyMatrix();
     // Draws the current (device-space) path with the paint, through a coverage mask for the
     // operators cairo applies beyond the shape.
@@ -146,6 +162,8 @@ class XoGCanvas {
     Level* m_level = nullptr;
     uint32_t m_depth = 0;
     uint32_t m_references = 1;
+    // False while a level or a clip element waits for the back end.
+    mutable bool m_back_end_current = true;
     // Counts the changes of the clip; the boxes of pixelClip are of the clip at that count.
     uint64_t m_clip_serial = 0;
     uint64_t m_pixel_clip_serial = ~uint64_t(0);
@@ -153,6 +171,11 @@ class XoGCanvas {
     // Whether each element of that clip was one box.
     bool m_pixel_clip_single = false;
     std::vector<std::array<int64_t, 4>> m_pixel_clip;
+    // The boxes of the clip of one level, kept when a level is saved above it so that its
+    // restore finds them again (a control draws in a level of its own, clipped to itself).
+    const Level* m_stashed_level = nullptr;
+    std::vector<std::array<int64_t, 4>> m_stashed_clip;
+    bool m_stashed_plain = false, m_stashed_single = false;
     // The boxes of the path a fill or a clip element is looked at for, and room for the clip's.
     std::vector<std::array<int64_t, 4>> m_path_boxes;
     std::vector<std::array<int64_t, 4>> m_clip_scratch;

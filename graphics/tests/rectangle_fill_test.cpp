@@ -208,6 +208,83 @@ TEST(RectangleFillTest, EachPixelIsTheBackEndsAtEveryKindOfEdge) {
     }
 }
 
+// Controls drawn one after the other, each in a saved level clipped to itself, under a window's
+// clip (a rectangle, or a region of squares), with a fill the back end draws among them (a
+// translucent one, which brings the back end's clip up to date): the pixels are the back end's.
+TEST(RectangleFillTest, FillsInSavedLevelsClippedToThemselves) {
+    struct Control {
+        int x, y, w, h;           // the clip of its level
+        float fx, fy, fw, fh;     // its fill
+        uint32_t colour, opacity; // 0xRRGGBB and the fill's alpha
+    };
+    const Control controls[] = {
+        {4, 6, 10, 10, 4.5f, 6.5f, 9, 9, 0x336699, 255},
+        {10, 8, 12, 9, 9.5f, 7.5f, 13, 10, 0x993366, 255},
+        {2, 2, 40, 30, 3.25f, 3.75f, 30, 20, 0x22AA22, 128},
+        {20, 20, 8, 8, 20.5f, 20.5f, 7, 7, 0xCC4411, 255},
+        {0, 0, 48, 40, 0, 0, 48, 40, 0xFFFFFF, 255},
+        {18, 4, 9, 9, 18.5f, 4.5f, 8, 8, 0x1155EE, 255},
+    };
+    for (bool region : {false, true})
+        for (bool antialias : {true, false}) {
+            std::vector<uint32_t> background = Background(true, region ? 5 : 6);
+            std::vector<uint32_t> drawn = background, expected = background;
+            XoGContext* context = nullptr;
+            ASSERT_TRUE(XoGContextCreateWithPixels(kWidth, kHeight, kWidth * 4, drawn.data(), true, context));
+            cairo_surface_t* surface =
+                cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(expected.data()),
+                                                    CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
+            cairo_t* cr = cairo_create(surface);
+            XoGContextSetShouldAntialias(context, antialias);
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+            if (region) {
+                XoGRegionRef squares = nullptr;
+                ASSERT_TRUE(XoGRegionCreate(squares));
+                for (const auto& square : kRegionSquares) {
+                    XoGRegionAddRect(squares, {square[0] * 4 + 4, square[1] * 4 + 6, 4, 4});
+                    cairo_rectangle(cr, square[0] * 4 + 4, square[1] * 4 + 6, 4, 4);
+                }
+                XoGContextClipToRegion(context, squares);
+                XoGRegionDestroy(squares);
+            } else {
+                XoGContextClipToRect(context, 1, 1, 46, 37);
+                cairo_rectangle(cr, 1, 1, 46, 37);
+            }
+            cairo_clip(cr);
+            cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+            for (const Control& c : controls) {
+                XoGContextSave(context);
+                XoGContextClipToRect(context, float(c.x), float(c.y), float(c.w), float(c.h));
+                XoGContextSetFillRGBA(context, float((c.colour >> 16) & 0xFF) / 255,
+                                      float((c.colour >> 8) & 0xFF) / 255, float(c.colour & 0xFF) / 255,
+                                      float(c.opacity) / 255);
+                XoGContextAddRectangle(context, c.fx, c.fy, c.fw, c.fh);
+                ASSERT_TRUE(XoGContextFill(context));
+                XoGContextRestore(context);
+                cairo_save(cr);
+                cairo_rectangle(cr, c.x, c.y, c.w, c.h);
+                cairo_clip(cr);
+                cairo_set_source_rgba(cr, ((c.colour >> 16) & 0xFF) / 255.0, ((c.colour >> 8) & 0xFF) / 255.0,
+                                      (c.colour & 0xFF) / 255.0, c.opacity / 255.0);
+                cairo_move_to(cr, c.fx, c.fy);
+                cairo_line_to(cr, double{c.fx} + double{c.fw}, c.fy);
+                cairo_line_to(cr, double{c.fx} + double{c.fw}, double{c.fy} + double{c.fh});
+                cairo_line_to(cr, c.fx, double{c.fy} + double{c.fh});
+                cairo_close_path(cr);
+                cairo_fill(cr);
+                cairo_restore(cr);
+            }
+            XoGContextRelease(context);
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            cairo_surface_destroy(surface);
+            uint32_t differing = 0;
+            for (size_t i = 0; i < drawn.size(); i++)
+                differing += drawn[i] != expected[i];
+            EXPECT_EQ(differing, 0u) << "region " << region << " antialias " << antialias;
+        }
+}
+
 TEST(RectangleFillTest, OtherFillsAreTheBackEndsToo) {
     const Fill fills[] = {
         // Translucent.

@@ -34,6 +34,8 @@ folder). The cases:
   locations  a location through a link; one location per product; shortcuts and the uninstall
              entry of another location left alone
   user_files files at the payload's paths before the install come back with the uninstall
+  plain_files  runs of plain file items done in one statement and item by item: the same
+             protocol lines, log, record and tree; a file that cannot be written midway
   space      a payload larger than a small disk, a read-only disk, a manifest over the limit
              (the disks are tmpfs mounts in a namespace of their own: root only)
   running    a running program of the install folder blocks the reinstall and the uninstall
@@ -156,13 +158,14 @@ class Machine:
         return entries + self.registry()
 
 
-def build(machine, product, name="Setup", checked=False):
+def build(machine, product, name="Setup", checked=False, tools=TOOLS):
     """The product's installer; a crafted product's manifest is not checked by the builder (the
-    installer's own refusals are under test), the sample's is."""
+    installer's own refusals are under test), the sample's is. The tools' folder sits beside the
+    installer project that goes into the installer."""
     folder = os.path.join(machine.root, "installers")
     os.makedirs(folder, exist_ok=True)
     executable = os.path.join(folder, name)
-    subprocess.run([sys.executable, os.path.join(TOOLS, "make_product.py"), "--engine", ENGINE, "-o",
+    subprocess.run([sys.executable, os.path.join(tools, "make_product.py"), "--engine", ENGINE, "-o",
                     executable, product] + ([] if checked else ["--no-check"]), check=True)
     return executable
 
@@ -1309,6 +1312,98 @@ def case_user_files(root):
     same(machine, before, "the user's files are back as they were", contents=True)
 
 
+def item_by_item_tools(root):
+    """A copy of the tools beside a copy of the installer project whose worker does every item in
+    its own loop: its statement for runs of plain file items is given no items."""
+    copy = tempfile.mkdtemp(dir=os.path.join(root, "installers"))
+    shutil.copytree(TOOLS, os.path.join(copy, "tools"), ignore=shutil.ignore_patterns("__pycache__"))
+    project = os.path.join(copy, "installer", "project")
+    shutil.copytree(os.path.join(os.path.dirname(TOOLS), "installer", "project"), project)
+    utilities = os.path.join(project, "InstallerUtilities.tvs")
+    with open(utilities) as handle:
+        text = handle.read()
+    check(text.count("_internal payload install tItems,") == 1, "the worker has one statement for runs of files")
+    with open(utilities, "w") as handle:
+        handle.write(text.replace("_internal payload install tItems,", "_internal payload install empty,"))
+    return os.path.join(copy, "tools")
+
+
+def case_plain_files(root):
+    """Runs of plain file items done in one statement against the same payload done item by item:
+    the worker's protocol lines, its log (its dates aside), the record and the tree (contents and
+    modes) are the same, with folders, executables, a patch, a user's file, a second item at one
+    path and a folder made before the install between the runs; a file that cannot be written
+    midway (its name is too long) fails and cleans up the same way."""
+    machine = Machine(root)
+    os.makedirs(os.path.join(root, "installers"))
+    location = os.path.join(root, "programs", "Sample Notes")
+    generator = random.Random(8)
+    extra = {"manifest": ""}
+    for i in range(90):
+        name = f"lib/part{i % 4}/m{i % 3}/file{i:02}-\u00e9.txt" if i % 11 else f"bin/tool{i:02}"
+        extra[name] = "".join(f"{generator.random()}\n" for _ in range(1 + i * 37 % 500))
+        kind = "executable" if name.startswith("bin/") else "file"
+        extra["manifest"] += f"{kind}\t[[installFolder]]/{name}\t{name}\n"
+        if i % 23 == 7:
+            extra["manifest"] += f"folder\t[[installFolder]]/empty{i}/inner\n"
+    # A second item at the path of an earlier one, and files in a folder that was there before.
+    extra["manifest"] += "file\t[[installFolder]]/lib/part1/m1/file01-\u00e9.txt\tdocs/guide.txt\n"
+    extra["manifest"] += "file\t[[installFolder]]/mine/new.txt\tdocs/guide.txt\n"
+    extra["manifest"] += "file\t[[installFolder]]/mine/own.txt\tdocs/readme.txt\n"
+    product = sample_version(root, "plain\n", extra)
+    too_long = dict(extra, manifest=extra["manifest"].replace(
+        "folder\t[[installFolder]]/empty30/inner\n", f"file\t[[installFolder]]/lib/deep/{'n' * 300}\tdocs/guide.txt\n"))
+    broken = sample_version(root, "plain\n", too_long)
+    by_item = item_by_item_tools(root)
+    log = os.path.join(root, "installers", "worker.log")
+    options = ["-enable-desktopshortcut", "-enable-startmenu", "-log", log]
+    before = machine.snapshot(contents=True)
+
+    def install(installer):
+        """The worker's output lines, its log without dates, the record and the tree; then the
+        machine is as before."""
+        os.makedirs(os.path.join(location, "mine"))
+        with open(os.path.join(location, "mine", "own.txt"), "w") as handle:
+            handle.write("the user's own\n")
+        if os.path.exists(log):
+            os.remove(log)
+        result = machine.run(worker_command(installer, location, *options))
+        with open(log) as handle:
+            logged = [line.split(" ] : ", 1)[-1] for line in lines(handle.read())]
+        record = None
+        if os.path.exists(os.path.join(location, ".setup.txt")):
+            with open(os.path.join(location, ".setup.txt"), newline="") as handle:
+                record = handle.read()
+        # (The uninstaller is a copy of its installer, whose project differs.)
+        tree = [entry for entry in machine.snapshot(contents=True) if ".setup.exe " not in entry]
+        if result.returncode == 0:
+            machine.run([installer, "douninstall", "-path", location, "-record", location + "/.setup.txt"])
+        os.remove(log)
+        for folder in (os.path.join(location, "mine"), location, os.path.dirname(location)):
+            if os.path.isdir(folder):
+                if os.path.exists(os.path.join(folder, "own.txt")):
+                    os.remove(os.path.join(folder, "own.txt"))
+                os.rmdir(folder)
+        same(machine, before, f"nothing left after {os.path.basename(installer)}", contents=True)
+        return result.returncode, lines(result.stdout), logged, record, tree
+
+    for name, source in (("plain", product), ("too long", broken)):
+        runs = install(build(machine, source, "Runs")), install(build(machine, source, "Items", tools=by_item))
+        (code, out, logged, record, tree), by_items = runs
+        check(code == (0 if name == "plain" else 1), f"{name}: the worker's exit {code}: {out[-2:]}")
+        for what, mine, theirs in zip(("exit", "protocol lines", "log", "record", "tree"), runs[0], by_items):
+            if mine != theirs:
+                differing = [pair for pair in zip(mine, theirs) if pair[0] != pair[1]] if isinstance(mine, list) else []
+                check(False, f"{name}: the {what} differs: {differing[:2] or (str(mine)[:200], str(theirs)[:200])}")
+        if name == "plain":
+            check(any(f"kept\t{location}/mine/own.txt" in line for line in lines(record)) and
+                  sum(line.startswith("progress\t") and "Extracting" in line for line in out) == 97,
+                  f"every item extracted, the user's file kept: {out[-3:]}")
+        else:
+            check(any(line.startswith("error\t") and "cannot be written" in line for line in out) and
+                  "phase\tCleanup" in out, f"the long name fails: {out[-4:]}")
+
+
 def case_space(root):
     """A payload larger than the free space is refused up front, with the sizes; a manifest over
     the limit is refused. (The small disk is a tmpfs in a mount namespace of its own: root only.)"""
@@ -1396,7 +1491,8 @@ def main():
          "rights": case_rights, "options": case_options, "upgrade": case_upgrade,
          "killed_upgrade": case_killed_upgrade, "interrupt": case_interrupt, "record": case_record,
          "reserved": case_reserved, "locations": case_locations, "user_files": case_user_files,
-         "space": case_space, "running": case_running, "builder": case_builder}[CASE](root)
+         "space": case_space, "running": case_running, "builder": case_builder,
+         "plain_files": case_plain_files}[CASE](root)
     if failures:
         print(f"{len(failures)} check(s) failed")
         return 1

@@ -3,7 +3,8 @@
 executes in the section placed before .text: the output section is there, and functions of the
 three kinds of input the script names lie in it (main, of a plain object; the digest's blocks,
 of a function section of the engine's archive; OpenSSL's processor check, of a whole member of
-a system archive built without function sections).
+a system archive built without function sections). The read-only data's section is there too,
+in a segment that is not executable.
 
 usage: check_startup_order.py EXECUTABLE
 """
@@ -41,6 +42,18 @@ def main(argv):
                 problems.append("%s: not in the executable" % symbol)
             elif not faceless[0] <= addresses[symbol] < faceless[0] + faceless[1]:
                 problems.append("%s: at %#x, outside .text.faceless" % (symbol, addresses[symbol]))
+    # The segments' flags, and the sections of each segment in the same order.
+    program = subprocess.run(["readelf", "-lW", executable], check=True, capture_output=True,
+                             text=True).stdout
+    flags = re.findall(r"^\s+(?:LOAD|PHDR|INTERP|DYNAMIC|NOTE|TLS|GNU_\w+)\s+(?:0x[0-9a-f]+\s+){5}(.+?)\s+0x[0-9a-f]+$",
+                       program, re.M)
+    mapping = re.findall(r"^[ \t]+(\d\d)[ \t]*(.*)$", program.split("Section to Segment mapping:", 1)[-1], re.M)
+    holding = [flags[int(index)] for index, names in mapping
+               if ".rodata.faceless" in names.split() and int(index) < len(flags)]
+    if not holding:
+        problems.append("no .rodata.faceless section in a segment")
+    elif any("E" in flag for flag in holding):
+        problems.append(".rodata.faceless is in an executable segment")
     for problem in problems:
         print(problem)
     return 1 if problems else 0
