@@ -22,8 +22,9 @@ if(TARVISH_STARTUP_ORDER)
   add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections>)
 endif()
 
-# tarvish_startup_order(TARGET...): the executables that are laid out so; each also writes its
-# link map beside it (TARGET.map), which tools/startup_order.py reads.
+# tarvish_startup_order(TARGET...): the executables that are laid out so; in the build that is
+# profiled (no script) each writes its link map beside it (TARGET.map), which
+# tools/startup_order.py reads.
 function(tarvish_startup_order)
   if(NOT TARVISH_STARTUP_ORDER)
     return()
@@ -32,7 +33,8 @@ function(tarvish_startup_order)
     if(TARVISH_STARTUP_ORDER_SCRIPT)
       target_link_options(${target} PRIVATE LINKER:-T,${TARVISH_STARTUP_ORDER_SCRIPT})
       set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TARVISH_STARTUP_ORDER_SCRIPT})
+    else()
+      target_link_options(${target} PRIVATE LINKER:-Map=$<TARGET_FILE:${target}>.map)
     endif()
-    target_link_options(${target} PRIVATE LINKER:-Map=$<TARGET_FILE:${target}>.map)
   endforeach()
 endfunction()

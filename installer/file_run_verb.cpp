@@ -1,3 +1,7 @@
+// The install worker's passes over its parsed items. "_internal payload weigh" gives each item
+// its weight (a file's uncompressed size, any other item 100) and looks every file item up in
+// the payload in the items' order, as a describe of each would (the order the entries are then
+// inflated ahead in).
 // "_internal payload install": a run of the install worker's plain file items (a "file" or
 // "executable" line without a base item) done in one statement. Each item is done as the
 // worker's item loop does it, through the same library operations its statements reach: the
@@ -18,8 +22,11 @@
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/name.h"
+#include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "installer/installer_verbs.h"
+#include "installer/internal_verbs.h"
+#include "installer/payload_archive.h"
 #include "objects/message_path.h"
 #include "objects/object.h"
 #include "platform/windows/io_handle.h"
@@ -578,7 +585,83 @@ bool FileRun::report() {
     return true;
 }
 
+// The lines of the text as "repeat for each line" takes them (a last line end ends the last
+// line; it starts no empty one).
+std::vector<Text> Lines(const Text& text) {
+    std::vector<Text> lines = Fields(text, u'\n');
+    if (lines.size() > 0 && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
 } // namespace
+
+XoParseStatus XoPayloadWeighVerb::parse(XoScriptPoint& point) {
+    return XoSyntaxExpression(point, kXoParseErrorPutValue, m_expressions[0]);
+}
+
+// "it" is an array: "weights" (by item number), "total", "needed" (the files' sizes), "uninstallers"
+// (how many uninstaller items, whose size the script adds), and "missing" (true when a file
+// item's payload item is not there, or no payload is open: "item" names it; the items after it
+// are not weighed).
+void XoPayloadWeighVerb::exec(XoExecContext& context) {
+    XoAutoRef<XoString> items;
+    if (!context.evalExprAsString(m_expressions[0], kXoExecErrorPutValue, items.out())) return;
+    XoAutoRef<XoArray> weights, answer;
+    if (!XoArrayCreateMutable(weights.out()) || !XoArrayCreateMutable(answer.out())) {
+        context.failOutOfMemory();
+        return;
+    }
+    double total = 0, needed = 0, uninstallers = 0;
+    bool missing = false;
+    Text missing_item;
+    std::vector<Text> lines = Lines(TextOf(items.get()));
+    for (size_t i = 0; i < lines.size() && !missing; i++) {
+        std::vector<Text> fields = Fields(lines[i], u'\t');
+        double weight = 100;
+        if (fields[0] == u"file" || fields[0] == u"executable") {
+            Text item = fields.size() > 2 ? fields[2] : Text();
+            XoAutoRef<XoString> name;
+            XoPayloadDescription description{};
+            if (!MakeString(item, name.out())) {
+                context.failOutOfMemory();
+                return;
+            }
+            if (Xopayloadarchive == nullptr ||
+                !XoPayloadFindItem(Xopayloadarchive, name.get(), description)) {
+                missing = true;
+                missing_item = item;
+                break;
+            }
+            weight = description.uncompressed_size;
+            needed += weight;
+        } else if (fields[0] == u"uninstaller") {
+            uninstallers++;
+        }
+        XoAutoRef<XoNumber> number;
+        if (!XoNumberCreateWithReal(weight, number.out()) ||
+            !XoArrayStoreValueAtIndex(weights.get(), int32_t(i + 1), number.get())) {
+            context.failOutOfMemory();
+            return;
+        }
+        total += weight;
+    }
+    auto store = [&](const char* key, XoValueRef value) {
+        return XoArrayStoreValueWithNativeChars(answer.get(), false, key, uint32_t(strlen(key)), value);
+    };
+    XoAutoRef<XoNumber> total_number, needed_number, uninstaller_number;
+    XoAutoRef<XoString> item;
+    if (!XoNumberCreateWithReal(total, total_number.out()) ||
+        !XoNumberCreateWithReal(needed, needed_number.out()) ||
+        !XoNumberCreateWithReal(uninstallers, uninstaller_number.out()) ||
+        !MakeString(missing_item, item.out()) || !store("weights", weights.get()) ||
+        !store("total", total_number.get()) || !store("needed", needed_number.get()) ||
+        !store("uninstallers", uninstaller_number.get()) || !store("missing", missing ? kXoTrue : kXoFalse) ||
+        !store("item", item.get())) {
+        context.failOutOfMemory();
+        return;
+    }
+    context.setIt(answer.get());
+}
 
 XoPayloadInstallVerb::~XoPayloadInstallVerb() {
     for (XoExpression* argument : m_arguments)

@@ -66,6 +66,13 @@ XO_INTERNAL_VERB(XoVectorPathBoundsVerb)
 
 #undef XO_INTERNAL_VERB
 
+// _internal payload weigh items (installer/file_run_verb.cpp)
+class XoPayloadWeighVerb final : public XoInternalVerb {
+  public:
+    XoParseStatus parse(XoScriptPoint& point) override;
+    void exec(XoExecContext& context) override;
+};
+
 // _internal payload install items, last, weights, running, total, written, created, record, log,
 // logOpen, logKeptOpen, logToStdout (installer/file_run_verb.cpp)
 class XoPayloadInstallVerb final : public XoInternalVerb {

@@ -42,7 +42,7 @@ const XoInternalVerbRow* MatchRow(XoScriptPoint& point, const XoInternalVerbRow*
 
 } // namespace
 
-const XoInternalVerbRow kXoInstallerVerbTable[19] = {
+const XoInternalVerbRow kXoInstallerVerbTable[20] = {
     {"payload", "open", Make<XoPayloadOpenVerb>},
     {"payload", "close", Make<XoPayloadCloseVerb>},
     {"payload", "list", Make<XoPayloadListVerb>},
@@ -50,6 +50,7 @@ const XoInternalVerbRow kXoInstallerVerbTable[19] = {
     {"payload", "extract", Make<XoPayloadExtractVerb>},
     {"payload", "patch", Make<XoPayloadPatchVerb>},
     {"payload", "install", Make<XoPayloadInstallVerb>},
+    {"payload", "weigh", Make<XoPayloadWeighVerb>},
     {"listTasksWithModule", nullptr, Make<XoListTasksWithModuleVerb>},
     {"canDeleteKey", nullptr, Make<XoCanDeleteKeyVerb>},
     {"canDeleteFile", nullptr, Make<XoCanDeleteFileVerb>},
@@ -74,7 +75,7 @@ XoParseStatus XoInternalParseVerb(XoScriptPoint& point, XoInternalVerb*& r_verb)
         return XoSyntaxFail(point, kXoParseErrorInternalVerb);
     XoStringRef first = point.getTokenString();
     XoValueRetain(first);
-    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 19, first);
+    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 20, first);
     if (row == nullptr) row = MatchRow(point, kXoCommonVerbTable, 1, first);
     XoValueRelease(first);
     if (row == nullptr) return XoSyntaxFail(point, kXoParseErrorInternalVerb);
