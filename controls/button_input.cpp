@@ -297,7 +297,10 @@ bool XoButton::handleMouseUp(uint16_t which, bool release) {
             return false;
         }
         bool inside = Inside(m_rect, getMousePosition());
-        if (which == 0 || (Xobuttonstate & ~(1u << (which - 1))) == 0) {
+        // Unpressed when no other button is held (a button past the 32 the state holds, which a
+        // script's click may name, has no bit of its own).
+        uint32_t others = which >= 1 && which <= 32 ? Xobuttonstate & ~(1u << (which - 1)) : Xobuttonstate;
+        if (which == 0 || others == 0) {
             setState(false, kXoObjectStatePressed);
             updateIcon();
             redrawUnlessIconOnly();

@@ -265,7 +265,8 @@ void XoInterfaceSetStatusIconMenu(XoExecContext& context, XoNameRef, XoStringRef
     ShowStatusIcon(context);
 }
 
-// This engine's displays keep one pixel a pixel: the scale reads 1 and cannot be changed.
+// The engine's pixel scale reads 1 and cannot be changed (a screen turns logical pixels into
+// its device pixels itself); the screen's pixel scale is its resolution over 96.
 void XoInterfaceGetPixelScale(XoExecContext&, XoNameRef, double& r_value) {
     r_value = 1;
 }
@@ -283,7 +284,7 @@ void XoInterfaceGetSystemPixelScale(XoExecContext&, XoNameRef, double& r_value) 
     r_value = 1;
 }
 void XoInterfaceGetScreenPixelScale(XoExecContext&, XoNameRef, double& r_value) {
-    r_value = 1;
+    r_value = Xoscreen != nullptr ? Xoscreen->getScreenPixelScale() : 1;
 }
 void XoInterfaceGetSystemAppearance(XoExecContext&, XoNameRef, int32_t& r_value) {
     r_value = 0;

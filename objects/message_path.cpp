@@ -44,6 +44,7 @@ uint32_t Xorecursionlimit = 400000;
 bool Xorecursioncheck = true;
 const void* Xostackbase = nullptr;
 const char* Xocommandname = "";
+bool Xoerrorstostderr = false;
 XoObjectHandle Xomenuobject;
 XoObjectHandle Xomenustack;
 uint8_t Xomenudepth = 0;
@@ -271,7 +272,7 @@ uint32_t XoObject::sendMessage(XoNameRef message, XoParameter* parameters, bool 
     XoDeletedObjectPool::resume(this, saved_node);
 
     if (status == kXoMessageStatusError && Xoerrorlock == 0 && Xotrydepth == 0) {
-        if (Xonoui) {
+        if (Xonoui || Xoerrorstostderr) {
             XoExecErrorsWriteHeader(this);
         } else if (!send) {
             reportError();

@@ -38,6 +38,7 @@ extern uint32_t Xorecursionlimit;               // machine-stack bytes script re
 extern bool Xorecursioncheck;                   // the recursion limit is tested
 extern const void* Xostackbase;                 // the base of the fiber that runs the engine (null: none)
 extern bool Xonoui;                             // no user interface: errors go to standard error
+extern bool Xoerrorstostderr;                   // with a screen too (the script runner's choice)
 extern const char* Xocommandname;               // the program's command name
 extern XoObjectHandle Xomenuobject;             // the object whose menu is up
 // The popped-up menu of an object: the menu stack, how many are up, the mouse position when it

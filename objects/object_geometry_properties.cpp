@@ -1,9 +1,14 @@
 // The geometry rows of the base object: the rectangle, its edges, corners, centre, width and
 // height in the plain and the effective (outer) form. Every setter computes a new rectangle from
-// the current one of its form and hands it to the rectangle setter.
+// the current one of its form and hands it to the rectangle setter; an origin or a size past the
+// 16-bit range stops at its end (an object set beyond the last coordinate is not wrapped round to
+// the other side).
 #include "objects/object_property_accessors.h"
 
 #include "script/interpreter/exec_context.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -12,6 +17,14 @@ enum : uint32_t { kLoc = 0, kTopLeft = 1, kTopRight = 2, kBotLeft = 3, kBotRight
 
 int16_t Short(int32_t value) {
     return static_cast<int16_t>(value);
+}
+
+// A computed origin or size, held to the rectangle's 16-bit range.
+int16_t Coordinate(int32_t value) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
+uint16_t Extent(int32_t value) {
+    return static_cast<uint16_t>(std::clamp<int32_t>(value, 0, UINT16_MAX));
 }
 
 void SetFormRect(XoExecContext& context, XoObject& object, bool effective, const XoRectangle& rect) {
@@ -47,10 +60,10 @@ void XoObjectProperties::MoveEdge(XoExecContext& context, XoObject& object, bool
         rect.y = value;
         break;
     case kRight:
-        rect.x = Short(value - rect.width);
+        rect.x = Coordinate(value - rect.width);
         break;
     default:
-        rect.y = Short(value - rect.height);
+        rect.y = Coordinate(value - rect.height);
         break;
     }
     SetFormRect(context, object, effective, rect);
@@ -76,9 +89,11 @@ XoPoint XoObjectProperties::PointOf(const XoRectangle& rect, uint32_t point) {
 void XoObjectProperties::MovePoint(XoExecContext& context, XoObject& object, bool effective, uint32_t point,
                                    const XoPoint& value) {
     XoRectangle rect = object.getRectangle(effective);
-    XoPoint now = PointOf(rect, point);
-    rect.x = Short(rect.x + value.x - now.x);
-    rect.y = Short(rect.y + value.y - now.y);
+    // The named point's offset from the origin (not the point itself, whose 16 bits may wrap).
+    int32_t dx = point == kLoc ? rect.width / 2 : point == kTopRight || point == kBotRight ? rect.width : 0;
+    int32_t dy = point == kLoc ? rect.height / 2 : point == kBotLeft || point == kBotRight ? rect.height : 0;
+    rect.x = Coordinate(value.x - dx);
+    rect.y = Coordinate(value.y - dy);
     SetFormRect(context, object, effective, rect);
 }
 
@@ -90,10 +105,10 @@ XoRectangle XoObjectProperties::ResizedRect(const XoObject& object, XoRectangle 
     int32_t shift = object.hasFlag(kXoObjectFlagLockLocation) ? 0 : (int32_t{old} - int32_t{size}) >> 1;
     if (horizontal) {
         rect.width = new_size;
-        rect.x = Short(rect.x + shift);
+        rect.x = Coordinate(rect.x + shift);
     } else {
         rect.height = new_size;
-        rect.y = Short(rect.y + shift);
+        rect.y = Coordinate(rect.y + shift);
     }
     return rect;
 }
@@ -127,8 +142,8 @@ void XoObject::SetRect(XoExecContext&, const XoRectangle& rect) {
 void XoObject::SetEffectiveRect(XoExecContext& context, const XoRectangle& rect) {
     XoRectangle plain = getRectangle(false);
     XoRectangle outer = getRectangle(true);
-    XoRectangle converted = {Short(rect.x + plain.x - outer.x), Short(rect.y + plain.y - outer.y),
-                             static_cast<uint16_t>(rect.width + plain.width - outer.width),
-                             static_cast<uint16_t>(rect.height + plain.height - outer.height)};
+    XoRectangle converted = {Coordinate(rect.x + plain.x - outer.x), Coordinate(rect.y + plain.y - outer.y),
+                             Extent(rect.width + plain.width - outer.width),
+                             Extent(rect.height + plain.height - outer.height)};
     SetRect(context, converted);
 }

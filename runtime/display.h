@@ -227,6 +227,9 @@ class XoDisplay {
     virtual bool setMouseLoc(XoPoint screen_loc);
     // The first display's whole rectangle (its working area with `working`); false without one.
     virtual bool getScreenRectangle(bool working, XoRectangle& r_rect);
+    // The pixel scale of the first display: its resolution over 96 dots per inch (1 for a
+    // display without a screen).
+    virtual double getScreenPixelScale();
     // Moves (never sizes) a window's rectangle onto the screen as a window of the mode opens:
     // top-level, modeless and palette windows onto the window-bounding rectangle (the working
     // area while it is empty), the others onto the working area; a window with a title bar keeps

@@ -33,6 +33,10 @@ bool XoDisplay::getScreenRectangle(bool, XoRectangle& r_rect) {
     return false;
 }
 
+double XoDisplay::getScreenPixelScale() {
+    return 1;
+}
+
 void XoDisplay::constrainToScreen(XoRectangle& x_rect, bool has_title, uint32_t mode, bool) {
     XoRectangle bounds{};
     if (!getScreenRectangle(true, bounds) || bounds.width == 0 || bounds.height == 0) return;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 uint32_t Xomovespeed = 200;
@@ -39,11 +40,17 @@ double Length(const XoPoint& from, const XoPoint& to) {
     return std::hypot(double(to.x) - from.x, double(to.y) - from.y);
 }
 
+// A top-left held to the 16-bit range: a path near the last coordinate stops the object there
+// instead of wrapping it round to the other side.
+int16_t Coordinate(double value) {
+    return static_cast<int16_t>(std::clamp(value, double(INT16_MIN), double(INT16_MAX)));
+}
+
 // The top-left that puts the object's centre on the point.
 void TopLeftFor(const XoObject* object, const XoPoint& point, int16_t& r_x, int16_t& r_y) {
     const XoRectangle& rect = object->getRect();
-    r_x = static_cast<int16_t>(point.x - rect.width / 2);
-    r_y = static_cast<int16_t>(point.y - rect.height / 2);
+    r_x = Coordinate(point.x - rect.width / 2);
+    r_y = Coordinate(point.y - rect.height / 2);
 }
 
 void PlaceAt(XoObject* object, int16_t x, int16_t y) {
@@ -135,10 +142,8 @@ void XoDisplay::runMoves(double now, double& x_next) {
         if (!done) {
             const XoPoint& from = move->points[move->segment];
             double elapsed = now - move->start;
-            x = static_cast<int16_t>(std::trunc(from.x + elapsed * move->delta_x / move->duration) -
-                                     rect.width / 2);
-            y = static_cast<int16_t>(std::trunc(from.y + elapsed * move->delta_y / move->duration) -
-                                     rect.height / 2);
+            x = Coordinate(std::trunc(from.x + elapsed * move->delta_x / move->duration) - rect.width / 2);
+            y = Coordinate(std::trunc(from.y + elapsed * move->delta_y / move->duration) - rect.height / 2);
         }
         if (x != rect.x || y != rect.y) {
             PlaceAt(object, x, y);

@@ -39,7 +39,7 @@ namespace {
 
 // The execution errors left by the turn, on standard error; the list is emptied for the next.
 void ReportUncaughtErrors() {
-    if (Xonoui && XoScriptErrorListWrite(Xoexecerrors)) Xouncaughterrors++;
+    if ((Xonoui || Xoerrorstostderr) && XoScriptErrorListWrite(Xoexecerrors)) Xouncaughterrors++;
 }
 
 // The locks and flags a script may leave raised while it handles a message, lowered for the

@@ -19,6 +19,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -365,7 +366,13 @@ struct XoStackWindowRows {
         r_factor = S(target).m_scale_factor;
     }
     static void SetScaleFactor(XoExecContext& context, const Target& target, double factor) {
-        if (!(factor > 0)) return context.raiseError(kXoExecErrorScaleFactorValue, nullptr);
+        // The view scales 16-bit rectangles in single precision: a factor so large that a
+        // rectangle's product passes the largest float (the stack's rectangle would come back as
+        // nothing), or so small that it becomes 0 in single precision, is refused as one at or
+        // below 0 is.
+        constexpr double kLargest = std::numeric_limits<float>::max() / 65536.0;
+        if (!(factor > 0) || !(factor <= kLargest) || !(float(factor) > 0))
+            return context.raiseError(kXoExecErrorScaleFactorValue, nullptr);
         XoStack& stack = S(target);
         if (stack.m_scale_factor == float(factor)) return;
         stack.m_scale_factor = float(factor);

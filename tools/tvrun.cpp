@@ -10,12 +10,12 @@
 // after the file). That stack is sent MESSAGE
 // (default "startup") in place of the engine's own start-up message, with the remaining arguments as
 // parameters. Then the main loop runs until the quit test ends it, so timed messages fire and "quit N" sets
-// the exit code. What a script puts into the message box goes to standard output. An error in the first
-// message that no handler catches writes the engine's error line and the numbered error lines on standard
-// error and ends the run with status 1, as does a script-only stack that does not parse; a plain script
-// that does not parse ("Script parsing error at line L, column C", then the numbered parse errors) or has
-// no handlers ("Script has no handlers") ends it with status 2. A later uncaught error is written the same
-// way as the first and makes the status 1 unless "quit" set one.
+// the exit code. What a script puts into the message box goes to standard output. With a screen or
+// without, an error in the first message that no handler catches writes the engine's error line and the
+// numbered error lines on standard error and ends the run with status 1, as does a script-only stack that
+// does not parse; a plain script that does not parse ("Script parsing error at line L, column C", then the
+// numbered parse errors) or has no handlers ("Script has no handlers") ends it with status 2. A later
+// uncaught error is written the same way as the first and makes the status 1 unless "quit" set one.
 #include "exec/engine_do.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
@@ -203,6 +203,9 @@ bool DisplayNamed(int argc, char** argv) {
 int main(int argc, char** argv) {
     // Errors name the runner as it was started.
     Xocommandname = argc > 0 ? argv[0] : "tvrun";
+    // Errors that nothing catches go to standard error whether or not a screen is open (with
+    // one the engine would hand them to an "errorDialog" message that no script here shows).
+    Xoerrorstostderr = true;
     std::vector<char*> arguments;
     arguments.push_back(argc > 0 ? argv[0] : const_cast<char*>("tvrun"));
     static char no_ui[] = "-ui";

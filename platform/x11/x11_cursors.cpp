@@ -1,8 +1,8 @@
 // The X11 screen's side of the interface: cursors (the 29 standard cursors as font cursors, the
 // engine's own images as ARGB cursors of up to 128 pixels), the pointer's position and buttons
 // and the modifiers read from the server, the keys held down, moving the pointer, the screen's
-// depth, name, vendor and visual class, the bell, the keyboard focus of a stack's window, and the
-// reset that makes the standard cursors again.
+// rectangles, pixel scale, depth, name, vendor and visual class, the bell, the keyboard focus of a stack's
+// window, and the reset that makes the standard cursors again.
 #include "foundation/text/string.h"
 #include "objects/input_state.h"
 #include "platform/x11/x11_state_internal.h"
@@ -115,6 +115,10 @@ bool XoX11Screen::setMouseLoc(XoPoint screen_loc) {
 bool XoX11Screen::getScreenRectangle(bool working, XoRectangle& r_rect) {
     r_rect = working ? getWorkingArea() : getScreenRect();
     return true;
+}
+
+double XoX11Screen::getScreenPixelScale() {
+    return m_state->info.pixel_scale;
 }
 
 uint32_t XoX11Screen::getScreenDepth() {

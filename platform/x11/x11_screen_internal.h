@@ -133,6 +133,7 @@ class XoX11Screen : public XoDisplay {
     bool queryKeysDown(std::vector<uint32_t>& r_keys) override;
     bool setMouseLoc(XoPoint screen_loc) override;
     bool getScreenRectangle(bool working, XoRectangle& r_rect) override;
+    double getScreenPixelScale() override;
     uint32_t getScreenDepth() override;
     bool getScreenName(XoStringRef& r_name) override;
     bool getScreenVendor(XoStringRef& r_vendor) override;
