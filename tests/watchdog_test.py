@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The watchdogs of the Python tests (tests/watchdog.py) and of the script tests
 (run_script_test.sh): a test that hangs on purpose is failed before its time limit, and its output
-tells where it waits and what it left running, which is killed.
+tells where it waits and what it left running, which is killed. A script test that ends at once
+stops its watchdog at once, and that keeps the test's working folder until the results are read.
 
 usage: watchdog_test.py TVRUN RUN_SCRIPT_TEST"""
+import concurrent.futures
 import os
 import subprocess
 import sys
@@ -53,6 +55,35 @@ def gone(pid):
     return False
 
 
+def quick_runs(root):
+    """Many script tests that end at once, side by side: the watchdog each stops at once must not
+    take the folder its test still reads the results from."""
+    bin_folder = os.path.join(root, "bin")
+    temporary = os.path.join(root, "quick-tmp")
+    os.makedirs(bin_folder)
+    os.makedirs(temporary)
+    stub = os.path.join(bin_folder, "tvrun")
+    with open(stub, "w") as handle:
+        handle.write("#!/bin/sh\necho quick\n")
+    os.chmod(stub, 0o755)
+    script = os.path.join(root, "quick")
+    open(script + ".tvs", "w").close()
+    with open(script + ".out", "w") as handle:
+        handle.write("quick\n")
+    environment = dict(os.environ, TARVISH_TEST_TIMEOUT="300", TMPDIR=temporary)
+
+    def run(_):
+        return subprocess.run(["bash", RUNNER, stub, script], env=environment, capture_output=True, text=True,
+                              timeout=120)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+        results = list(pool.map(run, range(400)))
+    failed = [result for result in results if result.returncode != 0]
+    check(not failed, f"{len(failed)} of {len(results)} quick script runs failed",
+          failed[0].stdout + failed[0].stderr if failed else "")
+    check(not os.listdir(temporary), "the quick runs leave no folder behind", " ".join(os.listdir(temporary)))
+
+
 def main():
     with tempfile.TemporaryDirectory() as root:
         environment = dict(os.environ, TARVISH_TEST_TIMEOUT="2", PYTHONDONTWRITEBYTECODE="1")
@@ -82,6 +113,7 @@ def main():
         for part in ("[ WATCHDOG ] script.hang has not ended after 3 s (CTest stops it at 4 s): it hangs.",
                      "--- its output so far:\nbefore\n", "[  FAILED  ] script.hang hung"):
             check(part in output, f"the hung script test's output holds {part!r}", output)
+        quick_runs(root)
     if failures:
         print(f"{len(failures)} check(s) failed")
         return 1

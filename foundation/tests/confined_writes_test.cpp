@@ -2,6 +2,7 @@
 // (at the last name or at a folder on the way), folders are made 0755, and the anchor holds
 // when this process removes and remakes the levels below it; outside, links are followed.
 #include "foundation/io/confined_writes.h"
+#include "foundation/tests/test_child.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -279,8 +281,12 @@ TEST_F(ConfinedWrites, UnnamedFilesAppearWholeUnderTheirNameOnly) {
 }
 
 // A child forked from the process names its unnamed files among its own descriptors, not among
-// its parent's.
-TEST_F(ConfinedWrites, AForkedChildNamesItsOwnUnnamedFiles) {
+// its parent's. It runs in a test program of its own (the test after it), where no watchdog runs:
+// there the fork copies the process's only thread, and no lock another thread held stays held in
+// the child.
+TEST_F(ConfinedWrites, DISABLED_AForkedChildNamesItsOwnUnnamedFiles) {
+    ASSERT_EQ(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()), 1)
+        << "the process has other threads: a fork is not safe here";
     ASSERT_EQ(XoSMakeFolder(at(""), 0777), 0);
     for (const std::string& path : {at("parent.txt"), (m_outside / "parent.txt").string()}) {
         XoSUnnamedFile file;
@@ -303,4 +309,12 @@ TEST_F(ConfinedWrites, AForkedChildNamesItsOwnUnnamedFiles) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(Read(at("child.txt")), "child\n");
+    TearDown();
+    XoTestChildEnds();
+}
+
+TEST(ConfinedWritesFork, AForkedChildNamesItsOwnUnnamedFiles) {
+    EXPECT_EQ(
+        XoTestWaitChild(XoTestStartChild("ConfinedWrites.DISABLED_AForkedChildNamesItsOwnUnnamedFiles"), 120),
+        kXoTestChildPassed);
 }

@@ -4,7 +4,7 @@
 // TARVISH_SYSTEM_ROOT point into a fresh temporary folder, removed when the tests end. CTest runs
 // each test in a process of its own, so tests that run at once (or the same test in two
 // checkouts' runs) never meet in a file of a fixed name, and none reaches the machine's own
-// folders.
+// folders. A test's child process (test_child.h) keeps its parent's machine.
 //
 // A watchdog (test_watchdog.h) fires some seconds before CTest's time limit of the test
 // (TARVISH_TEST_TIMEOUT, set by the build to the test's TIMEOUT; the environment variable of that
@@ -391,8 +391,10 @@ void XoTestWatchdogArm(double seconds, double limit) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    std::filesystem::path machine = IsolateTheMachine();
-    if (machine.empty()) {
+    // A test's child process (test_child.h) works in its parent's machine.
+    bool child = std::getenv("TARVISH_TEST_CHILD") != nullptr;
+    std::filesystem::path machine = child ? std::filesystem::path() : IsolateTheMachine();
+    if (!child && machine.empty()) {
         std::fputs("no temporary folder for the tests' machine\n", stderr);
         return 1;
     }
@@ -400,7 +402,9 @@ int main(int argc, char** argv) {
         std::lock_guard lock(TheWatchdog().mutex);
         TheWatchdog().machine = machine;
     }
-    if (double limit = TestTimeLimit(); limit > 0)
+    // A child's parent bounds its wait for it; with no watchdog thread, a child test that forks
+    // does so with the process's only thread.
+    if (double limit = TestTimeLimit(); limit > 0 && !child)
         testing::UnitTest::GetInstance()->listeners().Append(new WatchdogListener(limit));
     if (!XoFoundationInitialize()) {
         std::fputs("foundation start-up failed\n", stderr);
@@ -409,6 +413,6 @@ int main(int argc, char** argv) {
     int result = RUN_ALL_TESTS();
     XoFoundationFinalize();
     std::error_code ignored;
-    std::filesystem::remove_all(machine, ignored);
+    if (!machine.empty()) std::filesystem::remove_all(machine, ignored);
     return result;
 }

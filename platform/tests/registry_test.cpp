@@ -2,6 +2,7 @@
 // numbers kept, subtrees deleted, the machine store below the system root, two processes
 // writing one store at once without losing a value, and an emptied store removed only while no
 // other process holds it.
+#include "foundation/tests/test_child.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
@@ -22,7 +23,19 @@
 
 namespace {
 
+// The values each of two processes writes at once into one store.
+constexpr int kRaceValues = 1000;
+
 class RegistryTest : public IsolatedMachine {
+  public:
+    static XoAutoRef<XoString> S(const std::string& text) {
+        XoAutoRef<XoString> string;
+        EXPECT_TRUE(XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                            uint32_t(text.size()), kXoStringEncodingUTF8, false,
+                                            string.out()));
+        return string;
+    }
+
   protected:
     void SetUp() override {
         IsolatedMachine::SetUp();
@@ -31,14 +44,6 @@ class RegistryTest : public IsolatedMachine {
     void TearDown() override {
         XoWin32RegistryCloseStores();
         IsolatedMachine::TearDown();
-    }
-
-    static XoAutoRef<XoString> S(const std::string& text) {
-        XoAutoRef<XoString> string;
-        EXPECT_TRUE(XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()),
-                                            uint32_t(text.size()), kXoStringEncodingUTF8, false,
-                                            string.out()));
-        return string;
     }
 
     static std::string T(XoStringRef string) {
@@ -155,32 +160,37 @@ TEST_F(RegistryTest, ValuesOfTheWrongKindAreRefused) {
     EXPECT_STREQ(XoRegistryTypeToName(9), "");
 }
 
+// One of the two writers of the test below, in a process of its own (its name in
+// TARVISH_REGISTRY_WRITER).
+TEST(RegistryWriter, DISABLED_WritesItsValues) {
+    const std::string who = XoTestChildValue("TARVISH_REGISTRY_WRITER");
+    ASSERT_FALSE(who.empty());
+    int failures = 0;
+    for (int i = 0; i < kRaceValues; i++) {
+        std::string path = "HKEY_CURRENT_USER\\Software\\Race\\" + who + std::to_string(i);
+        XoStringRef error = nullptr;
+        if (!XoSystemSetRegistry(RegistryTest::S(path).get(), RegistryTest::S(std::to_string(i)).get(), 1,
+                                 error) ||
+            error != nullptr)
+            failures++;
+        XoValueRelease(error);
+    }
+    XoWin32RegistryCloseStores();
+    EXPECT_EQ(failures, 0);
+    XoTestChildEnds();
+}
+
 TEST_F(RegistryTest, TwoProcessesWritingOneStoreLoseNothing) {
-    constexpr int kValues = 1000;
+    constexpr int kValues = kRaceValues;
     pid_t children[2];
     for (int who = 0; who < 2; who++) {
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int failures = 0;
-            for (int i = 0; i < kValues; i++) {
-                std::string path = "HKEY_CURRENT_USER\\Software\\Race\\" +
-                                   std::string(who == 0 ? "first" : "second") + std::to_string(i);
-                XoStringRef error = nullptr;
-                if (!XoSystemSetRegistry(S(path).get(), S(std::to_string(i)).get(), 1, error) ||
-                    error != nullptr)
-                    failures++;
-                XoValueRelease(error);
-            }
-            _exit(failures == 0 ? 0 : 1);
-        }
-        children[who] = child;
+        children[who] =
+            XoTestStartChild("RegistryWriter.DISABLED_WritesItsValues",
+                             {std::string("TARVISH_REGISTRY_WRITER=") + (who == 0 ? "first" : "second")});
+        ASSERT_GE(children[who], 0);
     }
-    for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    for (pid_t child : children)
+        EXPECT_EQ(XoTestWaitChild(child, 120), kXoTestChildPassed);
     int present = 0;
     for (int who = 0; who < 2; who++) {
         for (int i = 0; i < kValues; i++) {

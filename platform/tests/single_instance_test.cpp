@@ -2,6 +2,7 @@
 // to the running instance once, which sends "relaunch" with its words to the home stack; another
 // user's connection is refused by both ends; an instance that never answers is given up after
 // the time-out; a socket nobody listens on is removed; the command line's words travel whole.
+#include "foundation/tests/test_child.h"
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
 #include "objects/tests/object_test_support.h"
@@ -44,6 +45,25 @@ TEST(SingleInstanceCommandLine, WordsTravelWhole) {
               (std::vector<std::string>{"C:/dir/x", "open"}));
 }
 
+// The second start of the tests below, in a process of its own: it hands TARVISH_HANDOVER_LINE
+// over to the instance of the stack named in TARVISH_HANDOVER_STACK or, given
+// TARVISH_HANDOVER_SOCKET, to the socket at that path as the user "nobody". It ends with
+// kXoTestChildPassed when the instance took the command line, one more when not, two more when
+// it could not become that user.
+TEST(SingleInstanceSecondStart, DISABLED_HandsOver) {
+    const std::string line = XoTestChildValue("TARVISH_HANDOVER_LINE");
+    const std::string socket = XoTestChildValue("TARVISH_HANDOVER_SOCKET");
+    bool taken = false;
+    if (!socket.empty()) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(kXoTestChildPassed + 2);
+        taken = XoSingleInstanceHandOverTo(socket, line);
+    } else {
+        taken = XoSingleInstanceHandOver(MakeNativeString(XoTestChildValue("TARVISH_HANDOVER_STACK")).get(),
+                                         line);
+    }
+    _exit(taken ? kXoTestChildPassed : kXoTestChildPassed + 1);
+}
+
 class SingleInstanceTest : public ObjectTreeFixture {
   protected:
     void SetUp() override {
@@ -82,21 +102,17 @@ class SingleInstanceTest : public ObjectTreeFixture {
         ObjectTreeFixture::TearDown();
     }
 
-    // Runs the child's work in another process while this one's main loop dispatches; the
-    // child's exit status.
-    template <typename Work> int inChild(Work work) {
-        pid_t pid = fork();
-        if (pid == 0) _exit(work());
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        int status = -1;
-        while (std::chrono::steady_clock::now() < until) {
-            XoNotifyDispatch(true);
-            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
+    // Runs a second start (the child test below) in another process while this one's main loop
+    // dispatches: it hands `line` over to the instance of the stack `stack_name`, or with a
+    // `socket` to the socket at that path as another user. Its exit status: 0 when the instance
+    // took the command line, 1 when not, -1 when it did not end well.
+    int secondStart(const std::string& stack_name, const std::string& line, const std::string& socket = "") {
+        pid_t pid = XoTestStartChild("SingleInstanceSecondStart.DISABLED_HandsOver",
+                                     {"TARVISH_HANDOVER_STACK=" + stack_name, "TARVISH_HANDOVER_LINE=" + line,
+                                      "TARVISH_HANDOVER_SOCKET=" + socket});
+        int status = XoTestWaitChild(pid, 30, [] { XoNotifyDispatch(true); });
+        return status >= kXoTestChildPassed && status <= kXoTestChildPassed + 2 ? status - kXoTestChildPassed
+                                                                                : -1;
     }
 
     XoStack* stack = nullptr;
@@ -119,21 +135,18 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsArgumentsOverOnce) {
     uint32_t received = XoSingleInstanceReceivedCount();
 
     // The second start hands its command line over and would end.
-    int status =
-        inChild([&] { return XoSingleInstanceHandOver(name, "one \"two words\" C:\\dir\\x") ? 0 : 1; });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(secondStart("Setup", "one \"two words\" C:\\dir\\x"), 0);
     EXPECT_EQ(Log(), "3:one|two words|C:/dir/x|");
     EXPECT_EQ(XoSingleInstanceReceivedCount(), received + 1);
 
     // Another stack's start finds no instance of its own.
-    XoAutoRef<XoString> other = MakeNativeString("Other");
-    EXPECT_EQ(inChild([&] { return XoSingleInstanceHandOver(other.get(), "x") ? 0 : 1; }), 1);
+    EXPECT_EQ(secondStart("Other", "x"), 1);
     EXPECT_EQ(XoSingleInstanceReceivedCount(), received + 1);
 
     // Stopping removes the socket; a later start becomes the instance again.
     XoSingleInstanceStop();
     EXPECT_NE(lstat(path.c_str(), &info), 0);
-    EXPECT_EQ(inChild([&] { return XoSingleInstanceHandOver(name, "x") ? 0 : 1; }), 1);
+    EXPECT_EQ(secondStart("Setup", "x"), 1);
 }
 
 TEST_F(SingleInstanceTest, AnInstanceThatDoesNotHandleItIsSkipped) {
@@ -141,7 +154,7 @@ TEST_F(SingleInstanceTest, AnInstanceThatDoesNotHandleItIsSkipped) {
     ASSERT_TRUE(stack->parseScript(false, true));
     EXPECT_FALSE(XoSingleInstanceRelaunch(name, ""));
     // Nothing handled "relaunch": the answer is a refusal and the new start runs on its own.
-    EXPECT_EQ(inChild([&] { return XoSingleInstanceHandOver(name, "x") ? 0 : 1; }), 1);
+    EXPECT_EQ(secondStart("Setup", "x"), 1);
     EXPECT_EQ(Log(), "");
 }
 
@@ -153,11 +166,8 @@ TEST_F(SingleInstanceTest, AnotherUsersStartIsRefusedByBothEnds) {
     ASSERT_EQ(chmod(folder.c_str(), 0711), 0);
     ASSERT_EQ(chmod(path.c_str(), 0666), 0);
     uint32_t refused = XoSingleInstanceRefusedPeerCount();
-    int status = inChild([&] {
-        if (setgid(65534) != 0 || setuid(65534) != 0) return 2;
-        return XoSingleInstanceHandOverTo(path, "intruder") ? 1 : 0;
-    });
-    EXPECT_EQ(status, 0);
+    // The intruder's start is not taken.
+    EXPECT_EQ(secondStart("", "intruder", path), 1);
     // The instance saw the connection and dropped it without reading.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (XoSingleInstanceRefusedPeerCount() == refused && std::chrono::steady_clock::now() < until)

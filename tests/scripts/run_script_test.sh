@@ -11,8 +11,9 @@ set -u
 tvrun=$(realpath "$1")
 base=$(realpath -m "$2")
 name=$(basename "$base")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The folder is named after the runner, not "tmp.*", so that no clean-up of another tool's
+# temporary folders takes it.
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvish-script.XXXXXXXX")
 
 # No script test opens a window: the display is never inherited.
 unset DISPLAY
@@ -66,6 +67,12 @@ if [ "${limit%.*}" -gt 0 ] 2>/dev/null; then
   ) &
   watcher=$!
 fi
+# The folder goes when this shell ends, and the EXIT trap that removes it is set only now, after
+# the last child that is ever signalled has been started. A child that a signal ends before it
+# has reset the traps it inherited runs them (bash does, and then even $BASHPID and /proc/self
+# may still answer as this shell): the watchdog, stopped at once when the runner ends quickly,
+# removed the folder while the results were still to be read.
+trap 'rm -rf "$work"' EXIT
 wait "$runner"
 status=$?
 if [ -n "$watcher" ]; then
