@@ -178,6 +178,18 @@ class X11GuiFixture : public ObjectTreeFixture {
         size_t end = info.find('\n', at);
         return info.substr(at + 11, end - at - 11);
     }
+    // A panel of another client along the bottom 40 pixels of the screen, mapped: what the task
+    // bar's hiding takes off.
+    Window dockPanel() {
+        Display* other = server.display();
+        Window dock = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 984, 1280, 40, 0, 0, 0);
+        Atom dock_type = XInternAtom(other, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty(other, dock, XInternAtom(other, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&dock_type), 1);
+        XMapWindow(other, dock);
+        XSync(other, False);
+        return dock;
+    }
     // A caller's place as "file.cpp:line".
     static std::string Where(const std::source_location& where) {
         return std::filesystem::path(where.file_name()).filename().string() + ":" +

@@ -174,14 +174,8 @@ TEST_F(X11ScreenServicesTest, LeavingTheApplicationHidesTheBackdropAndPalettesAn
     Xohidebackdrop = true;
     XoStack* main = open("Main", {100, 100, 300, 200});
     XoStack* palette = open("Tools", {500, 100, 100, 100}, 4);
-    // A panel of another client along the bottom of the screen.
     Display* other = server.display();
-    Window dock = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 984, 1280, 40, 0, 0, 0);
-    Atom dock_type = XInternAtom(other, "_NET_WM_WINDOW_TYPE_DOCK", False);
-    XChangeProperty(other, dock, XInternAtom(other, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<unsigned char*>(&dock_type), 1);
-    XMapWindow(other, dock);
-    XSync(other, False);
+    Window dock = dockPanel();
     run(main->getCurrentCard(), "set the backdrop to \"0,0,128\"\nhide taskbar");
     settle();
     uint64_t backdrop = screen->getBackdropWindow();

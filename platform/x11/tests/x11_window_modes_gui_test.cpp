@@ -439,15 +439,8 @@ TEST_F(X11WindowModesTest, AClickOnTheBackdropTellsTheDefaultStack) {
 
 TEST_F(X11WindowModesTest, HidingTheTaskBarTakesTheDocksOff) {
     open("Main", {100, 100, 300, 200});
-    // A panel of another client along the bottom of the screen.
     Display* other = server.display();
-    Window dock = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 984, 1280, 40, 0, 0, 0);
-    Atom type = XInternAtom(other, "_NET_WM_WINDOW_TYPE", False);
-    Atom dock_type = XInternAtom(other, "_NET_WM_WINDOW_TYPE_DOCK", False);
-    XChangeProperty(other, dock, type, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&dock_type), 1);
-    XMapWindow(other, dock);
-    XSync(other, False);
+    Window dock = dockPanel();
     EXPECT_EQ(mapState(dock), "IsViewable");
     run(Xodefaultstack.get(), "hide taskbar");
     settle();
@@ -473,13 +466,7 @@ TEST_F(X11WindowModesTest, TheWorkingAreaFollowsTheDesktopAndTheTaskBar) {
     long area[4] = {0, 0, 1280, 984};
     XChangeProperty(other, root_window, workarea, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(area), 4);
-    Window dock = XCreateSimpleWindow(other, root_window, 0, 984, 1280, 40, 0, 0, 0);
-    Atom type = XInternAtom(other, "_NET_WM_WINDOW_TYPE", False);
-    Atom dock_type = XInternAtom(other, "_NET_WM_WINDOW_TYPE_DOCK", False);
-    XChangeProperty(other, dock, type, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&dock_type), 1);
-    XMapWindow(other, dock);
-    XSync(other, False);
+    Window dock = dockPanel();
     ASSERT_TRUE(pumpUntil([&] { return screen->getWorkingArea().height == 984 && Logged("desktopChanged"); }))
         << screen->getWorkingArea().height << " " << Log();
     EXPECT_EQ(Log(), "desktopChanged Main;");
