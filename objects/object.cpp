@@ -38,18 +38,6 @@ template <typename T> bool CopyArray(const T* source, uint16_t count, T*& r_copy
 
 } // namespace
 
-void* XoObject::operator new(size_t size) {
-    return XoMemoryAllocateObjectOrThrow(size);
-}
-
-void* XoObject::operator new(size_t size, const std::nothrow_t&) noexcept {
-    return XoMemoryAllocateObject(size);
-}
-
-void XoObject::operator delete(void* block) noexcept {
-    XoMemoryFreeObject(block);
-}
-
 XoObject::XoObject()
     : m_name(XoValueRetainAs(kXoEmptyName)), m_script(XoValueRetainAs(kXoEmptyString)),
       m_tooltip(XoValueRetainAs(kXoEmptyString)), m_proxy(new XoObjectProxy(this)) {

@@ -170,17 +170,14 @@ struct XoObjectShape {
     double scale;
 };
 
-class XoObject : public XoDLList {
+class XoObject : public XoDLList, public XoEngineAllocated {
   public:
     XoObject();
     // The copy made by copy, paste, clone and templates.
     XoObject(const XoObject& source);
     XoObject& operator=(const XoObject&) = delete;
-    // Objects come from the small-block heap (a stack read from a file makes thousands), the
-    // C allocator taking the larger ones.
-    static void* operator new(size_t size);
-    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
-    static void operator delete(void* block) noexcept;
+    // Objects come from the small-block heap (XoEngineAllocated: a stack read from a file makes
+    // thousands), the C allocator taking the larger ones.
 
     // Virtual operations, in the order of the table.
     // Closes every open level first, then frees what the object owns; every handle reads empty

@@ -8,18 +8,6 @@
 #include <new>
 #include <utility>
 
-void* XoObjectProxy::operator new(size_t size) {
-    return XoMemoryAllocateObjectOrThrow(size);
-}
-
-void* XoObjectProxy::operator new(size_t size, const std::nothrow_t&) noexcept {
-    return XoMemoryAllocateObject(size);
-}
-
-void XoObjectProxy::operator delete(void* block) noexcept {
-    XoMemoryFreeObject(block);
-}
-
 void XoObjectProxy::clear() {
     if (m_object == nullptr) return;
     // What was found by walks may name the object.

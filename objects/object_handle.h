@@ -4,21 +4,20 @@
 // holder ever follows it to freed memory. The record itself is freed with its last reference.
 #pragma once
 
+#include "foundation/values/memory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
 class XoObject;
 
-class XoObjectProxy {
+class XoObjectProxy : public XoEngineAllocated {
   public:
     // {1, object}: the object's own reference.
     explicit XoObjectProxy(XoObject* object) : m_references(1), m_object(object) {}
     XoObjectProxy(const XoObjectProxy&) = delete;
-    // Every object makes one: they come from the small-block heap as the objects do.
-    static void* operator new(size_t size);
-    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
-    static void operator delete(void* block) noexcept;
+    // Every object makes one: they come from the small-block heap (the base) as the objects do.
     XoObjectProxy& operator=(const XoObjectProxy&) = delete;
 
     void retain() { m_references++; }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 
 bool XoMemoryAllocate(size_t size, void*& r_block);
@@ -31,6 +32,15 @@ void* XoMemoryAllocateObject(size_t size);
 // The same for a throwing `new`: std::bad_alloc when memory runs out.
 void* XoMemoryAllocateObjectOrThrow(size_t size);
 void XoMemoryFreeObject(void* block);
+
+// A base whose classes' `new` and `delete` take their blocks from the calls above.
+struct XoEngineAllocated {
+    static void* operator new(size_t size) { return XoMemoryAllocateObjectOrThrow(size); }
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept {
+        return XoMemoryAllocateObject(size);
+    }
+    static void operator delete(void* block) noexcept { XoMemoryFreeObject(block); }
+};
 
 // Typed conveniences over the primitives above.
 template <typename T> inline bool XoMemoryAllocateTyped(size_t count, T*& r_block) {
