@@ -234,8 +234,6 @@ bool XoGCanvas::save() {
     try {
         m_stashed_clip = m_pixel_clip;
         m_stashed_level = m_level;
-        m_stashed_plain = m_pixel_clip_plain;
-        m_stashed_single = m_pixel_clip_single;
     } catch (const std::bad_alloc&) {
         // Worked out again after the restore.
     }
@@ -261,8 +259,6 @@ void XoGCanvas::restore() {
     if (m_stashed_level == m_level && m_pixel_clip_serial != m_clip_serial) {
         try {
             m_pixel_clip = m_stashed_clip;
-            m_pixel_clip_plain = m_stashed_plain;
-            m_pixel_clip_single = m_stashed_single;
             m_pixel_clip_serial = m_clip_serial;
         } catch (const std::bad_alloc&) {
             // Worked out again when asked.
@@ -296,7 +292,7 @@ void XoGCanvas::translate(float dx, float dy) {
 
 bool XoGCanvas::addElement(XoGClipElement* element) {
     // A whole-pixel rectangle cuts the clip's known boxes at once.
-    bool known = m_pixel_clip_serial == m_clip_serial && m_pixel_clip_plain;
+    bool known = m_pixel_clip_serial == m_clip_serial && m_pixel_clip.plain;
     ++m_clip_serial;
     if (known && element->kind == XoGClipElement::Kind::kRectangle && element->op == XoGClipOp::kIntersect) {
         const XoGRectangle& r = element->rectangle;
@@ -311,7 +307,7 @@ bool XoGCanvas::addElement(XoGClipElement* element) {
                     m_clip_scratch.push_back({int64_t(Clamp(edges[0])), int64_t(Clamp(edges[1])),
                                               int64_t(Clamp(edges[2])), int64_t(Clamp(edges[3]))});
                 m_path_boxes.swap(m_clip_scratch);
-                IntersectBoxes(m_pixel_clip, m_path_boxes, m_clip_scratch);
+                IntersectBoxes(m_pixel_clip.boxes, m_path_boxes, m_clip_scratch);
                 m_pixel_clip_serial = m_clip_serial;
             } catch (const std::bad_alloc&) {
                 m_pixel_clip_serial = ~uint64_t(0);
@@ -327,7 +323,7 @@ bool XoGCanvas::addElement(XoGClipElement* element) {
     // boxes tell whether anything is left.
     if (element->kind == XoGClipElement::Kind::kRectangle && element->op == XoGClipOp::kIntersect &&
         pixelClip()) {
-        m_level->clipEmpty = m_pixel_clip.empty();
+        m_level->clipEmpty = m_pixel_clip.boxes.empty();
         m_back_end_current = false;
         return true;
     }
@@ -629,9 +625,9 @@ bool XoGCanvas::paintShape(XoGRasterPaint& paint, bool stroke) {
 }
 
 bool XoGCanvas::pixelClip() {
-    if (m_pixel_clip_serial == m_clip_serial) return m_pixel_clip_plain;
+    if (m_pixel_clip_serial == m_clip_serial) return m_pixel_clip.plain;
     m_pixel_clip_serial = m_clip_serial;
-    m_pixel_clip_plain = false;
+    m_pixel_clip.plain = false;
     struct Collect final : XoGClipVisitor {
         PixelBox whole;
         std::vector<PixelBox>& boxes;
@@ -667,14 +663,14 @@ bool XoGCanvas::pixelClip() {
     try {
         Collect collect({0, 0, int64_t(cairo_image_surface_get_width(m_surface)),
                          int64_t(cairo_image_surface_get_height(m_surface))},
-                        m_pixel_clip, m_path_boxes, m_clip_scratch);
+                        m_pixel_clip.boxes, m_path_boxes, m_clip_scratch);
         replayClip(collect);
-        m_pixel_clip_plain = collect.plain;
-        m_pixel_clip_single = collect.single;
+        m_pixel_clip.plain = collect.plain;
+        m_pixel_clip.single = collect.single;
     } catch (const std::bad_alloc&) {
-        m_pixel_clip.clear();
+        m_pixel_clip.boxes.clear();
     }
-    return m_pixel_clip_plain;
+    return m_pixel_clip.plain;
 }
 
 namespace {
@@ -740,7 +736,7 @@ bool XoGCanvas::fillPixelBox(const XoGRasterPath& path, const XoGRasterPaint& pa
         shape = {floor_pixel(fixed[0] + half), floor_pixel(fixed[1] + half), floor_pixel(fixed[2] + half),
                  floor_pixel(fixed[3] + half)};
     } else {
-        if (!m_pixel_clip_single) return false;
+        if (!m_pixel_clip.single) return false;
         shape = {floor_pixel(fixed[0]), floor_pixel(fixed[1]), floor_pixel(fixed[2] + 255),
                  floor_pixel(fixed[3] + 255)};
     }
@@ -751,7 +747,7 @@ bool XoGCanvas::fillPixelBox(const XoGRasterPath& path, const XoGRasterPaint& pa
     // The colour is opaque: premultiplied, it is itself. Boxes of the clip may overlap: a pixel
     // filled twice is the same.
     uint32_t pixel = paint.colour | 0xFF000000;
-    for (const PixelBox& box : m_pixel_clip) {
+    for (const PixelBox& box : m_pixel_clip.boxes) {
         int64_t left = std::max(shape[0], box[0]), top = std::max(shape[1], box[1]);
         int64_t right = std::min(shape[2], box[2]), bottom = std::min(shape[3], box[3]);
         if (left >= right || top >= bottom) continue;

@@ -167,15 +167,17 @@ class XoGCanvas {
     // Counts the changes of the clip; the boxes of pixelClip are of the clip at that count.
     uint64_t m_clip_serial = 0;
     uint64_t m_pixel_clip_serial = ~uint64_t(0);
-    bool m_pixel_clip_plain = false;
-    // Whether each element of that clip was one box.
-    bool m_pixel_clip_single = false;
-    std::vector<std::array<int64_t, 4>> m_pixel_clip;
+    struct PixelClip {
+        std::vector<std::array<int64_t, 4>> boxes;
+        bool plain = false;
+        // Whether each element of the clip was one box.
+        bool single = false;
+    };
+    PixelClip m_pixel_clip;
     // The boxes of the clip of one level, kept when a level is saved above it so that its
     // restore finds them again (a control draws in a level of its own, clipped to itself).
     const Level* m_stashed_level = nullptr;
-    std::vector<std::array<int64_t, 4>> m_stashed_clip;
-    bool m_stashed_plain = false, m_stashed_single = false;
+    PixelClip m_stashed_clip;
     // The boxes of the path a fill or a clip element is looked at for, and room for the clip's.
     std::vector<std::array<int64_t, 4>> m_path_boxes;
     std::vector<std::array<int64_t, 4>> m_clip_scratch;
