@@ -1,11 +1,11 @@
 // The worker a faceless install starts ahead of its words (awaiting_worker.h).
 #include "installer/awaiting_worker.h"
 
-#include "foundation/io/system_files.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "installer/project_loader.h"
 #include "platform/windows/process_table.h"
 #include "platform/x11/x11_screen.h"
 #include "runtime/c_strings.h"
@@ -55,14 +55,10 @@ void XoInstallerStartAwaitingWorker() {
         !AsksForInstall())
         return;
     s_started = true;
-    char program[4096];
-    ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-    if (length <= 0) return;
-    program[length] = 0;
     XoAutoRef<XoString> executable;
     XoAutoRef<XoString> command;
     XoAutoRef<XoName> name;
-    if (!XoSFilePathFromHost(program, executable.out()) ||
+    if (!XoInstallerExecutablePath(executable.out()) ||
         !XoStringFormat(command.out(), "\"%@\" doinstall -await", executable.get()) ||
         !XoNameCreate(command.get(), name.out()) || XoIOFindProcess(command.get()) >= 0 ||
         !XoProcessStart(name.get(), nullptr, kXoOpenModeUpdate, false)) {

@@ -189,14 +189,17 @@ bool XoInstallerReadProject(XoInstallerProject& r_project) {
     // "%@.dat": the executable's engine path with ".dat" appended.
     XoAutoRef<XoString> executable;
     XoAutoRef<XoString> dat;
+    if (!XoInstallerExecutablePath(executable.out())) return Refuse("installer corrupted");
+    if (!XoStringFormat(dat.out(), "%@.dat", executable.get())) return false;
+    return XoInstallerReadProjectSection(section, size, dat.get(), r_project);
+}
+
+bool XoInstallerExecutablePath(XoStringRef& r_path) {
     char program[4096];
     ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-    if (length <= 0) return Refuse("installer corrupted");
+    if (length <= 0) return false;
     program[length] = 0;
-    if (!XoSFilePathFromHost(program, executable.out()) ||
-        !XoStringFormat(dat.out(), "%@.dat", executable.get()))
-        return false;
-    return XoInstallerReadProjectSection(section, size, dat.get(), r_project);
+    return XoSFilePathFromHost(program, r_path);
 }
 
 bool XoInstallerRunStartupScripts(const XoInstallerProject& project) {

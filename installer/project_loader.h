@@ -60,6 +60,8 @@ bool XoInstallerReadProjectSection(const uint8_t* section, uint64_t size, XoStri
 bool XoInstallerRunStartupScripts(const XoInstallerProject& project);
 // Reads the project of the running executable.
 bool XoInstallerReadProject(XoInstallerProject& r_project);
+// The running executable's path in the engine's form; false when it cannot be had.
+bool XoInstallerExecutablePath(XoStringRef& r_path);
 // The mode's start, the last step of engine start-up: reads the project, makes its main stack
 // the default stack, runs the start-up script, sends "startUp" to the main stack's current card
 // and opens the main stack unless the engine is quitting. 0 on success, 2 on failure (the
