@@ -60,9 +60,13 @@ class X11SnapshotTest : public X11GuiFixture {
     // A stack at the rectangle opened as a window, its card built by the handler.
     XoStack* open(const char* name, XoRectangle rect, const char* build) {
         XoStack* stack = makeStack(name, rect);
+        XoX11PaintCounters opened = screen->getPaintCounters();
         EXPECT_TRUE(stack->openRect(rect, 1, nullptr, 0, 0));
         setScript(stack->getCurrentCard(), std::string(kDrawnCardScript) + kStripesScript);
         if (Xodefaultstack.get() == nullptr) Xodefaultstack.assign(stack);
+        // Shown and painted first: the card's drawing then comes as an update of the window.
+        EXPECT_TRUE(pumpUntil([&] { return screen->getPaintCounters().paints > opened.paints; }));
+        settle();
         XoX11PaintCounters before = screen->getPaintCounters();
         stack->getCurrentCard()->sendMessage(XoNAME(build), nullptr);
         EXPECT_TRUE(pumpUntil([&] { return screen->getPaintCounters().updates > before.updates; }));
