@@ -1,7 +1,8 @@
 // Object streams: the buffered readers and writers through which every record of a stack file
 // travels. An input stream reads a bounded run of bytes (a whole file after its header, or one
-// extended block inside a record) through a 16 KB buffer (a block that fits one is read in place
-// from the enclosing stream's); an output stream writes through a 16 KB buffer. Inside a
+// extended block inside a record) through a 16 KB buffer, or in place where the bytes already
+// lie in memory: a memory or mapped handle's, and an extended block that fits a buffer or whose
+// enclosing stream reads in place; an output stream writes through a 16 KB buffer. Inside a
 // stream, records are framed by tags (type and payload length) so that a reader passes over the
 // records it does not know.
 //
@@ -29,12 +30,15 @@ class XoObjectInputStream {
   public:
     // Reads `length` bytes of the handle from its current position (not owned). The format
     // flag is kept with the stream for the readers that ask for it. The length bounds what a
-    // count may ask for: a whole file is read with its size less the position.
+    // count may ask for: a whole file is read with its size less the position. A handle that
+    // lends its bytes (XoIOHandleLendExact) is moved past all of them at once and must not be
+    // written while the stream is in use.
     XoObjectInputStream(XoIOHandle* file, uint64_t length, bool utf8);
     // Reads the next `length` bytes of an enclosing stream (an extended block inside a record);
     // a length beyond what the enclosing stream holds is cut to it, so reads beyond answer 3.
     // The enclosing stream is not read while this one is in use (a block of up to a buffer's
-    // size is read in place, from the enclosing stream's buffer).
+    // size, or any block of a stream read in place, is read in place from the enclosing
+    // stream's bytes).
     XoObjectInputStream(XoObjectInputStream& outer, uint64_t length, bool utf8);
     XoObjectInputStream(const XoObjectInputStream&) = delete;
     XoObjectInputStream& operator=(const XoObjectInputStream&) = delete;
@@ -125,6 +129,8 @@ class XoObjectInputStream {
     static constexpr uint32_t kNameSlots = 1u << kNameSlotsLog2;
     XoObjectInputStream& outermost() { return m_outer != nullptr ? m_outer->outermost() : *this; }
 
+    // The stream reads the bytes in place: they are its whole block.
+    void lend(const uint8_t* bytes, uint32_t count);
     template <typename T> uint32_t readBigEndian(T& r_value);
     uint32_t readNative(XoStringRef& r_string, bool translate);
 
@@ -138,7 +144,7 @@ class XoObjectInputStream {
     uint64_t m_mark = 0;
     uint32_t m_nesting = 0;
     bool m_utf8 = false;
-    bool m_borrowed = false;     // m_buffer is the enclosing stream's
+    bool m_borrowed = false;     // m_buffer is lent (the handle's or the enclosing stream's)
     NameSlot* m_names = nullptr; // the outermost stream's, made at its first name
 };
 
