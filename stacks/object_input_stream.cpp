@@ -188,7 +188,7 @@ uint32_t XoObjectInputStream::read(void* buffer, uint64_t n) {
     return kXoIOStatusOk;
 }
 
-uint32_t XoObjectInputStream::take(uint32_t n, const uint8_t*& r_bytes) {
+uint32_t XoObjectInputStream::takeRefilling(uint32_t n, const uint8_t*& r_bytes) {
     if (n > kXoObjectStreamBufferSize) return kXoIOStatusError;
     // A refill moves what is unread to the front and fills the rest: n bytes fit after one.
     if (m_fill - m_position < n) {
@@ -274,14 +274,12 @@ template <typename T> uint32_t XoObjectInputStream::readBigEndian(T& r_value) {
 // The slow paths of the reads the header makes inline.
 template uint32_t XoObjectInputStream::readBigEndian<uint8_t>(uint8_t& r_value);
 template uint32_t XoObjectInputStream::readBigEndian<uint16_t>(uint16_t& r_value);
+template uint32_t XoObjectInputStream::readBigEndian<uint32_t>(uint32_t& r_value);
 
 uint32_t XoObjectInputStream::readInt8(int8_t& r_value) {
     return readBigEndian(r_value);
 }
 uint32_t XoObjectInputStream::readInt16(int16_t& r_value) {
-    return readBigEndian(r_value);
-}
-uint32_t XoObjectInputStream::readUInt32(uint32_t& r_value) {
     return readBigEndian(r_value);
 }
 uint32_t XoObjectInputStream::readInt32(int32_t& r_value) {

@@ -59,8 +59,26 @@ class XoObjectInputStream {
     // Copies n bytes, or skips them when `buffer` is null.
     uint32_t read(void* buffer, uint64_t n);
     // Takes n bytes (at most the buffer's size) without copying them: r_bytes points at them
-    // inside the buffer until the next read.
-    uint32_t take(uint32_t n, const uint8_t*& r_bytes);
+    // inside the buffer until the next read. Bytes the buffer holds are taken here, without a
+    // call.
+    uint32_t take(uint32_t n, const uint8_t*& r_bytes) {
+        if (n > kXoObjectStreamBufferSize || m_fill - m_position < n) return takeRefilling(n, r_bytes);
+        r_bytes = m_buffer + m_position;
+        m_position += n;
+        m_consumed += n;
+        return 0;
+    }
+    // The bytes the buffer holds from the current position, lent until the next read (null
+    // with a count of 0 when it holds none), and a pass over n of them (n at most that count):
+    // how a reader parses a short field in place.
+    const uint8_t* buffered(uint32_t& r_count) const {
+        r_count = m_fill - m_position;
+        return r_count != 0 ? m_buffer + m_position : nullptr;
+    }
+    void skipBuffered(uint32_t n) {
+        m_position += n;
+        m_consumed += n;
+    }
     // Gives back the last byte read (the byte that ended a list of records), once.
     uint32_t unreadByte();
 
@@ -77,7 +95,7 @@ class XoObjectInputStream {
     // the last byte taken (streams over a handle only).
     uint32_t giveBackUnread();
 
-    // The one- and two-byte reads that the buffer holds are made here, without a call.
+    // The one-, two- and four-byte reads that the buffer holds are made here, without a call.
     uint32_t readUInt8(uint8_t& r_value) {
         if (m_position == m_fill) return readBigEndian(r_value);
         r_value = m_buffer[m_position++];
@@ -93,7 +111,14 @@ class XoObjectInputStream {
         return 0;
     }
     uint32_t readInt16(int16_t& r_value);
-    uint32_t readUInt32(uint32_t& r_value);
+    uint32_t readUInt32(uint32_t& r_value) {
+        if (m_fill - m_position < 4) return readBigEndian(r_value);
+        const uint8_t* at = m_buffer + m_position;
+        r_value = uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+        m_position += 4;
+        m_consumed += 4;
+        return 0;
+    }
     uint32_t readInt32(int32_t& r_value);
     uint32_t readUInt64(uint64_t& r_value);
     uint32_t readFloat32(float& r_value);
@@ -131,6 +156,7 @@ class XoObjectInputStream {
 
     // The stream reads the bytes in place: they are its whole block.
     void lend(const uint8_t* bytes, uint32_t count);
+    uint32_t takeRefilling(uint32_t n, const uint8_t*& r_bytes);
     template <typename T> uint32_t readBigEndian(T& r_value);
     uint32_t readNative(XoStringRef& r_string, bool translate);
 

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 XoArrayRef kXoEmptyArray = nullptr;
 
@@ -884,7 +885,7 @@ bool XoArrayCreateMutableWithRoom(uint32_t count, XoArrayRef& r_array) {
     if (!XoValueAllocateTypedSized(kXoValueTypeCodeArray, bytes, array)) return false;
     array->slots = reinterpret_cast<IndexSlot*>(array + 1);
     // The index starts empty; entries are only ever read up to `used`.
-    std::fill_n(array->slots, capacity, IndexSlot{kEmptySlot, 0});
+    std::memset(static_cast<void*>(array->slots), 0, size_t(capacity) * sizeof(IndexSlot));
     array->flags |= kArrayFlagMutable | kArrayFlagInlineBlock | index;
     r_array = array;
     return true;
