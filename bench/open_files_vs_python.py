@@ -5,7 +5,9 @@ side in one run.
 Rows: reading a 5 MB text file to its end in one read, reading it line by line (100,000 lines),
 writing 100,000 lines, and taking 2 MB of a process's output. Each program prints one result,
 which both must agree on. Every process runs --runs times (default 3), the two in turn; the
-figure is the median of its processor time (user + system, start-up included). Everything runs
+figure is the median of its processor time (user + system, start-up included), then the median
+of the rounds' paired ratios (ours over python3's run after it) with their lowest and highest,
+and the load average at the end of the row. Everything runs
 in a temporary folder, which HOME and TMPDIR point into as well.
 
     TVRUN=build/optimised/tools/tvrun bench/open_files_vs_python.py [--runs 5]
@@ -105,7 +107,7 @@ def main():
             line = "line %06d of the data file, with some words to read\n"
             for i in range(LINES):
                 data.write(line % i)
-        print(f"{'row':<24}{'tvrun s':>10}{'python3 s':>12}{'ratio':>8}")
+        print(f"{'row':<24}{'tvrun s':>10}{'python3 s':>12}{'ratio':>8}{'paired':>8}{'spread':>13}{'load':>6}")
         for name, script, program in ROWS:
             with open(os.path.join(folder, "row.tvs"), "w") as f:
                 f.write(script + "\n")
@@ -120,7 +122,9 @@ def main():
                 if answer != peer_answer:
                     sys.exit(f"{name}: tvrun printed {answer!r}, python3 {peer_answer!r}")
             a, b = statistics.median(ours), statistics.median(theirs)
-            print(f"{name:<24}{a:>10.3f}{b:>12.3f}{a / b if b else 0:>8.1f}")
+            ratios = [mine / peer for mine, peer in zip(ours, theirs) if peer]
+            pair = f"{statistics.median(ratios):>8.2f}{min(ratios):>7.2f}-{max(ratios):.2f}" if ratios else ""
+            print(f"{name:<24}{a:>10.3f}{b:>12.3f}{a / b if b else 0:>8.2f}{pair}{os.getloadavg()[0]:>6.1f}")
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class XoExecContext;
+class XoObject;
 
 class XoCustomPropertySet {
   public:
@@ -70,6 +71,11 @@ class XoCustomPropertySet {
 // handler of that name and nothing reports messages. While it cannot, the stored value is read
 // or written without the message.
 bool XoCustomPropertyMessageCanBeHandled(XoNameRef set_name, XoNameRef property_name);
+// Whether reading or setting the property of the target from the running context sends the
+// message: it can be handled, and the running handler is not the target's own getProp or setProp
+// handler of that message (which reaches the stored value).
+bool XoCustomPropertyMessageIsSent(const XoExecContext& context, const XoObject* target, XoNameRef set_name,
+                                   XoNameRef property_name);
 
 // The list of an object's sets (its first node the current set).
 // The name of the first set, or the empty name for an empty list (lent).

@@ -62,6 +62,14 @@ bool XoCustomPropertyMessageCanBeHandled(XoNameRef set_name, XoNameRef property_
     return XoHandlerListsMayHavePropertyHandler(by_set ? set_name : property_name);
 }
 
+bool XoCustomPropertyMessageIsSent(const XoExecContext& context, const XoObject* target, XoNameRef set_name,
+                                   XoNameRef property_name) {
+    if (!XoCustomPropertyMessageCanBeHandled(set_name, property_name)) return false;
+    if (context.object != target || context.handler == nullptr) return true;
+    bool by_set = set_name != nullptr && !XoNameIsEmpty(set_name);
+    return !XoNameIsEqualToCaseless(context.handler->getName(), by_set ? set_name : property_name);
+}
+
 const XoPropertyTable* XoObject::getModePropertyTable() const {
     return &kXoEmptyPropertyTable;
 }
@@ -166,11 +174,9 @@ uint32_t XoObject::sendPropertyMessage(XoExecContext& context, uint32_t kind, Xo
     bool by_set = set_name != nullptr && !XoNameIsEmpty(set_name);
     XoNameRef message = by_set ? set_name : property_name;
     XoNameRef key = by_set ? property_name : kXoEmptyName;
-    // No script holds a handler that could answer (and nothing reports unhandled messages).
-    if (!XoCustomPropertyMessageCanBeHandled(set_name, property_name)) return kXoMessageStatusNotHandled;
-    // A getProp or setProp handler that touches its own property reaches the stored value.
-    if (context.object == this && context.handler != nullptr &&
-        XoNameIsEqualToCaseless(context.handler->getName(), message))
+    // No script holds a handler that could answer (and nothing reports unhandled messages), or a
+    // getProp or setProp handler touches its own property: the stored value is reached.
+    if (!XoCustomPropertyMessageIsSent(context, this, set_name, property_name))
         return kXoMessageStatusNotHandled;
     PropertyMessageParameters parameters(key, value);
 

@@ -916,8 +916,9 @@ bool XoProperty::accessPlainCustomProperty(XoExecContext& context, bool get, XoV
     if (target == nullptr) return false;
     XoNameRef current = target->getCurrentPropertySetName();
     XoCustomPropertySet* set = nullptr;
-    if (!XoCustomPropertyMessageCanBeHandled(current, customName)) {
-        // Nothing can answer the message: the stored value is read or written as it is.
+    if (!XoCustomPropertyMessageIsSent(context, target, current, customName)) {
+        // Nothing can answer the message, or the running handler is the property's own: the
+        // stored value is read or written as it is.
         if (get) {
             XoValueRef stored = nullptr;
             x_value = XoValueRetain(target->findPropertySet(current, true, set) &&
@@ -951,14 +952,15 @@ bool XoProperty::accessPlainCustomProperty(XoExecContext& context, bool get, XoV
 }
 
 // The set that "the cFoo of me" reads or stores without a message now: the current set of the
-// running object while no handler can answer; null when the general path must run.
+// running object while no message is sent; null when the general path must run.
 XoCustomPropertySet* XoProperty::plainCustomSetWithoutMessage(XoExecContext& context, XoObject*& r_target) {
     if (!isPlainCustom()) return nullptr;
     XoObject* target = object->resolvePlainMe(context);
     if (target == nullptr) return nullptr;
     // The current set is the first of the object's sets.
     XoCustomPropertySet* set = target->getPropertySets();
-    if (set == nullptr || XoCustomPropertyMessageCanBeHandled(set->getName(), customName)) return nullptr;
+    if (set == nullptr || XoCustomPropertyMessageIsSent(context, target, set->getName(), customName))
+        return nullptr;
     r_target = target;
     return set;
 }
