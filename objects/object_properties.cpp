@@ -62,12 +62,24 @@ bool XoCustomPropertyMessageCanBeHandled(XoNameRef set_name, XoNameRef property_
     return XoHandlerListsMayHavePropertyHandler(by_set ? set_name : property_name);
 }
 
-bool XoCustomPropertyMessageIsSent(const XoExecContext& context, const XoObject* target, XoNameRef set_name,
-                                   XoNameRef property_name) {
+namespace {
+
+// XoCustomPropertyMessageIsSent once some script holds a property handler or messages are reported.
+[[gnu::noinline]] bool MessageIsSentToSomeHandler(const XoExecContext& context, const XoObject* target,
+                                                  XoNameRef set_name, XoNameRef property_name) {
     if (!XoCustomPropertyMessageCanBeHandled(set_name, property_name)) return false;
     if (context.object != target || context.handler == nullptr) return true;
     bool by_set = set_name != nullptr && !XoNameIsEmpty(set_name);
     return !XoNameIsEqualToCaseless(context.handler->getName(), by_set ? set_name : property_name);
+}
+
+} // namespace
+
+bool XoCustomPropertyMessageIsSent(const XoExecContext& context, const XoObject* target, XoNameRef set_name,
+                                   XoNameRef property_name) {
+    // Answered without a call (or a register saved) while no script holds a property handler.
+    if (XoHandlerListsPropertyHandlerCount == 0 && !Xomessagemessages) return false;
+    return MessageIsSentToSomeHandler(context, target, set_name, property_name);
 }
 
 const XoPropertyTable* XoObject::getModePropertyTable() const {
