@@ -1,4 +1,8 @@
-// The install worker's passes over its parsed items. "_internal payload weigh" gives each item
+// The install worker's passes over its manifest and its parsed items. "_internal manifest lines"
+// takes the manifest's path items that its parse step would give out unchanged (their paths
+// normal already and inside the install folder, the path rules passed for the whole), a run of
+// them at a time, and hands the first other line to the step's own loop.
+// "_internal payload weigh" gives each item
 // its weight (a file's uncompressed size, any other item 100) and looks every file item up in
 // the payload in the items' order, as a describe of each would (the order the entries are then
 // inflated ahead in).
@@ -32,12 +36,14 @@
 #include "platform/windows/io_handle.h"
 #include "platform/windows/process_table.h"
 #include "platform/windows/system_interface.h"
+#include "script/interpreter/chunk_iterator.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/handler.h"
 #include "script/interpreter/handler_list.h"
 #include "script/interpreter/variables.h"
 #include "script/nodes/statement_syntax.h"
+#include "script/parse/chunk_types.h"
 #include "script/parse/function_ids.h"
 #include "script/parse/property_ids.h"
 #include "script/parse/script_error_codes.h"
@@ -45,6 +51,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -95,10 +102,18 @@ bool MakeName(const Text& text, XoNameRef& r_name) {
     return XoNameCreateWithChars(text.data(), uint32_t(text.size()), r_name);
 }
 
+// The handlers of the worker's manifest pass whose work "_internal manifest lines" does.
+constexpr const char* kManifestStandIns[][2] = {
+    {"installerNormalPath", "F"},
+    {"installerManifestPathRefusal", "F"},
+    {"installerNormalPathInside", "F"},
+};
+
 // Whether every stand-in call would reach the running handler's own script: the handler is the
 // object's own (no behavior runs it), the object has no behavior to frame or answer a call, and
 // its script holds each handler. Nothing may watch or trace the calls either.
-bool StandInsAnswerHere(XoExecContext& context) {
+template <size_t Count>
+bool StandInsAnswerHere(XoExecContext& context, const char* const (&stand_ins)[Count][2]) {
     XoObject* object = context.object;
     if (object == nullptr || context.parentScriptUse != nullptr || object->getBehaviorUse() != nullptr ||
         object->getHandlerList() != context.handlerList || context.handlerList == nullptr)
@@ -106,7 +121,7 @@ bool StandInsAnswerHere(XoExecContext& context) {
     if (Xomessagemessages || Xotracing || Xotracestack.isValid() || Xobreakpointcount != 0 ||
         Xowatchcount != 0)
         return false;
-    for (const auto& stand_in : kStandIns) {
+    for (const auto& stand_in : stand_ins) {
         XoAutoRef<XoName> name;
         if (!XoNameCreateWithNativeChars(stand_in[0], uint32_t(strlen(stand_in[0])), name.out()))
             return false;
@@ -536,7 +551,7 @@ bool FileRun::run() {
         FileRun& run;
         ~RecordCloser() { run.closeRecord(); }
     } closer{*this};
-    if (!StandInsAnswerHere(m_context)) return true;
+    if (!StandInsAnswerHere(m_context, kStandIns)) return true;
     uint32_t count = XoArrayGetCount(m_items.get());
     std::vector<Text> fields;
     while (m_last < count) {
@@ -663,15 +678,10 @@ void XoPayloadWeighVerb::exec(XoExecContext& context) {
     context.setIt(answer.get());
 }
 
-XoPayloadInstallVerb::~XoPayloadInstallVerb() {
-    for (XoExpression* argument : m_arguments)
-        delete argument;
-}
-
-XoParseStatus XoPayloadInstallVerb::parse(XoScriptPoint& point) {
-    for (uint32_t i = 0; i < kArgumentCount; i++) {
+XoParseStatus XoInternalParseOperands(XoScriptPoint& point, XoExpression** r_operands, uint32_t count) {
+    for (uint32_t i = 0; i < count; i++) {
         if (i > 0 && !XoSyntaxSkip(point, {","})) return XoSyntaxFail(point, kXoParseErrorPutValue);
-        if (XoSyntaxExpression(point, kXoParseErrorPutValue, m_arguments[i]) != kXoParseStatusNormal)
+        if (XoSyntaxExpression(point, kXoParseErrorPutValue, r_operands[i]) != kXoParseStatusNormal)
             return kXoParseStatusError;
     }
     return kXoParseStatusNormal;
@@ -679,9 +689,127 @@ XoParseStatus XoPayloadInstallVerb::parse(XoScriptPoint& point) {
 
 void XoPayloadInstallVerb::exec(XoExecContext& context) {
     FileRun run(context);
-    if (!run.begin(m_arguments) || !run.run()) {
+    if (!run.begin(m_operands) || !run.run()) {
         if (!context.hasError()) context.failOutOfMemory();
         return;
     }
     if (!run.report()) context.failOutOfMemory();
+}
+
+namespace {
+
+// The manifest pass's operands, in order.
+enum : uint32_t {
+    kManifestText,        // the manifest's text, its line ends normalised
+    kManifestAt,          // the offset of the first line to look at
+    kManifestRulesPassed, // whether the path rules passed for the whole manifest
+    kManifestFolder,      // the install folder, in its normal form
+};
+
+// Whether the path is one the pass can answer for: printable ASCII, absolute, without an empty,
+// "." or ".." level and without a trailing slash (its normal form is itself), and inside the
+// folder (or the folder itself when or_self). Any other path is the loop's to judge.
+bool NormalAndInside(std::u16string_view path, std::u16string_view folder, bool or_self) {
+    if (path.empty() || path.front() != u'/' || path.back() == u'/') return false;
+    size_t level = 1;
+    for (size_t i = 1; i <= path.size(); i++) {
+        if (i < path.size() && path[i] != u'/') continue;
+        std::u16string_view name = path.substr(level, i - level);
+        if (name.empty() || name == u"." || name == u"..") return false;
+        level = i + 1;
+    }
+    if (path == folder) return or_self;
+    if (folder == u"/") return true;
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == u'/';
+}
+
+// Whether the line needs nothing of the manifest pass once the path rules have passed: a path
+// item ("folder", "file", "executable", "uninstaller" or "rename", then a tab) of printable ASCII
+// and tabs whose paths are normal and inside the install folder. Such a line goes out as it came
+// in (putting a path's normal form into its item changes nothing).
+bool PathLineNeedsNothing(const Text& line, std::u16string_view folder) {
+    for (char16_t unit : line)
+        if ((unit < 0x20 && unit != u'\t') || unit > 0x7e) return false;
+    size_t tab = line.find(u'\t');
+    if (tab == Text::npos) return false;
+    std::u16string_view view(line);
+    std::u16string_view type = view.substr(0, tab);
+    if (type != u"folder" && type != u"file" && type != u"executable" && type != u"uninstaller" &&
+        type != u"rename")
+        return false;
+    size_t second_end = view.find(u'\t', tab + 1);
+    std::u16string_view path =
+        view.substr(tab + 1, second_end == Text::npos ? Text::npos : second_end - tab - 1);
+    if (!NormalAndInside(path, folder, type == u"folder")) return false;
+    if (type != u"rename") return true;
+    if (second_end == Text::npos) return false;
+    size_t third_end = view.find(u'\t', second_end + 1);
+    std::u16string_view source =
+        view.substr(second_end + 1, third_end == Text::npos ? Text::npos : third_end - second_end - 1);
+    return NormalAndInside(source, folder, false);
+}
+
+} // namespace
+
+// "it" is an array: "lines" (the lines taken, joined by line ends, each as it came), "count" (how
+// many), "next" (the offset after the line handed to the loop, empty when the text has no more)
+// and "line" (that line). Nothing is taken unless the rules passed, the items are split at tabs
+// and the handlers it stands for are the running script's own.
+void XoManifestLinesVerb::exec(XoExecContext& context) {
+    XoAutoRef<XoString> text, folder_string, rules_passed;
+    uint32_t at = 0;
+    if (!context.evalExprAsString(m_operands[kManifestText], kXoExecErrorPutValue, text.out()) ||
+        !context.evalExprAsUnsigned(m_operands[kManifestAt], kXoExecErrorPutValue, at) ||
+        !context.evalExprAsString(m_operands[kManifestRulesPassed], kXoExecErrorPutValue,
+                                  rules_passed.out()) ||
+        !context.evalExprAsString(m_operands[kManifestFolder], kXoExecErrorPutValue, folder_string.out()))
+        return;
+    bool take = XoStringIsEqualToCString(rules_passed.get(), "true", kXoStringOptionsCaseless) &&
+                XoStringIsEqualToCString(context.itemDelimiter, "\t", kXoStringOptionsExact) &&
+                StandInsAnswerHere(context, kManifestStandIns);
+    Text folder = TextOf(folder_string.get());
+    uint32_t length = XoStringGetLength(text.get());
+    if (at > length) at = length;
+    XoTextChunkIteratorHolder lines(
+        XoChunkIteratorCreateWithRange(context, text.get(), {at, length - at}, kXoChunkTypeLine));
+    if (lines == nullptr) {
+        context.failOutOfMemory();
+        return;
+    }
+    Text taken, handed_line;
+    uint32_t count = 0;
+    bool handed = false;
+    uint32_t following = 0;
+    while (XoChunkIteratorAdvanceForContext(context, *lines)) {
+        handed_line.assign(lines->chunkLength, u'\0');
+        if (lines->chunkLength > 0)
+            XoStringGetChars(text.get(), XoRange{lines->chunkStart, lines->chunkLength}, handed_line.data());
+        if (take && PathLineNeedsNothing(handed_line, folder)) {
+            if (count > 0) taken.push_back(u'\n');
+            taken += handed_line;
+            count++;
+            continue;
+        }
+        handed = true;
+        following = lines->chunkStart + lines->chunkLength + XoStringGetLength(context.lineDelimiter);
+        break;
+    }
+    XoAutoRef<XoArray> answer;
+    XoAutoRef<XoString> taken_string, line_string, count_string, next_string;
+    auto store = [&](const char* key, XoValueRef value) {
+        return XoArrayStoreValueWithNativeChars(answer.get(), false, key, uint32_t(strlen(key)), value);
+    };
+    bool made = XoArrayCreateMutable(answer.out()) && MakeString(taken, taken_string.out()) &&
+                MakeString(handed ? handed_line : Text(), line_string.out()) &&
+                context.formatUnsigned(count, count_string.out()) &&
+                (handed ? context.formatUnsigned(following, next_string.out())
+                        : XoStringCreateWithCString("", next_string.out())) &&
+                store("lines", taken_string.get()) && store("count", count_string.get()) &&
+                store("next", next_string.get()) && store("line", line_string.get());
+    if (!made) {
+        context.failOutOfMemory();
+        return;
+    }
+    context.setIt(answer.get());
 }

@@ -75,16 +75,34 @@ class XoPayloadWeighVerb final : public XoInternalVerb {
     void exec(XoExecContext& context) override;
 };
 
+// Parses the operands of a verb that takes more than three, separated by commas
+// (installer/file_run_verb.cpp).
+XoParseStatus XoInternalParseOperands(XoScriptPoint& point, XoExpression** r_operands, uint32_t count);
+
+// A verb of Count operands, deleted with it; each verb's own exec.
+template <uint32_t Count> class XoInternalVerbOfOperands : public XoInternalVerb {
+  public:
+    ~XoInternalVerbOfOperands() override {
+        for (XoExpression* operand : m_operands)
+            delete operand;
+    }
+    XoParseStatus parse(XoScriptPoint& point) override {
+        return XoInternalParseOperands(point, m_operands, Count);
+    }
+
+  protected:
+    XoExpression* m_operands[Count] = {};
+};
+
+// _internal manifest lines text, at, rulesPassed, installFolder (installer/file_run_verb.cpp)
+class XoManifestLinesVerb final : public XoInternalVerbOfOperands<4> {
+  public:
+    void exec(XoExecContext& context) override;
+};
+
 // _internal payload install items, last, weights, running, total, written, created, record, log,
 // logOpen, logKeptOpen, logToStdout (installer/file_run_verb.cpp)
-class XoPayloadInstallVerb final : public XoInternalVerb {
+class XoPayloadInstallVerb final : public XoInternalVerbOfOperands<12> {
   public:
-    ~XoPayloadInstallVerb() override;
-    XoParseStatus parse(XoScriptPoint& point) override;
     void exec(XoExecContext& context) override;
-
-    static constexpr uint32_t kArgumentCount = 12;
-
-  private:
-    XoExpression* m_arguments[kArgumentCount] = {};
 };

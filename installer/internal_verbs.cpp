@@ -42,7 +42,7 @@ const XoInternalVerbRow* MatchRow(XoScriptPoint& point, const XoInternalVerbRow*
 
 } // namespace
 
-const XoInternalVerbRow kXoInstallerVerbTable[21] = {
+const XoInternalVerbRow kXoInstallerVerbTable[22] = {
     {"payload", "open", Make<XoPayloadOpenVerb>},
     {"payload", "close", Make<XoPayloadCloseVerb>},
     {"payload", "list", Make<XoPayloadListVerb>},
@@ -51,6 +51,7 @@ const XoInternalVerbRow kXoInstallerVerbTable[21] = {
     {"payload", "patch", Make<XoPayloadPatchVerb>},
     {"payload", "install", Make<XoPayloadInstallVerb>},
     {"payload", "weigh", Make<XoPayloadWeighVerb>},
+    {"manifest", "lines", Make<XoManifestLinesVerb>},
     {"listTasksWithModule", nullptr, Make<XoListTasksWithModuleVerb>},
     {"canDeleteKey", nullptr, Make<XoCanDeleteKeyVerb>},
     {"canDeleteFile", nullptr, Make<XoCanDeleteFileVerb>},
@@ -76,7 +77,7 @@ XoParseStatus XoInternalParseVerb(XoScriptPoint& point, XoInternalVerb*& r_verb)
         return XoSyntaxFail(point, kXoParseErrorInternalVerb);
     XoStringRef first = point.getTokenString();
     XoValueRetain(first);
-    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 21, first);
+    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 22, first);
     if (row == nullptr) row = MatchRow(point, kXoCommonVerbTable, 1, first);
     XoValueRelease(first);
     if (row == nullptr) return XoSyntaxFail(point, kXoParseErrorInternalVerb);

@@ -149,6 +149,43 @@ TEST(PipeHandle, ReadsWhatIsWaitingWithoutBlockingAndSeesTheEnd) {
     EXPECT_EQ(count, 0u);
 }
 
+TEST(PipeHandle, TheWritingEndNeverReadsWhetherOrNotBytesWait) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    Handle writer(XoIOHandleCreateForDescriptor(ends[1], true));
+    char buffer[8] = {};
+    uint32_t count = 99;
+    EXPECT_FALSE(writer->read(buffer, sizeof buffer, count));
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(write(ends[1], "abc", 3), 3);
+    count = 99;
+    EXPECT_FALSE(writer->read(buffer, sizeof buffer, count));
+    EXPECT_EQ(count, 0u);
+    EXPECT_FALSE(writer->isExhausted());
+    close(ends[0]);
+}
+
+TEST(PipeHandle, AHeldByteAndWhatWasLeftBeforeTheWriterClosedComeBeforeTheEnd) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    Handle reader(XoIOHandleCreateForDescriptor(ends[0], true));
+    ASSERT_EQ(write(ends[1], "tail", 4), 4);
+    close(ends[1]);
+    char buffer[16] = {};
+    uint32_t count = 0;
+    ASSERT_TRUE(reader->read(buffer, 2, count));
+    EXPECT_EQ(std::string(buffer, count), "ta");
+    ASSERT_TRUE(reader->putBack('A'));
+    ASSERT_TRUE(reader->read(buffer, 1, count));
+    EXPECT_EQ(std::string(buffer, count), "A");
+    EXPECT_FALSE(reader->isExhausted());
+    ASSERT_TRUE(reader->read(buffer, sizeof buffer, count));
+    EXPECT_EQ(std::string(buffer, count), "il");
+    EXPECT_EQ(XoIOHandleReadAvailable(buffer, sizeof buffer, reader.get(), count), kXoIOStatusEnd);
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(reader->isExhausted());
+}
+
 TEST(ByteOrderMarks, Table) {
     struct Case {
         std::string bytes;

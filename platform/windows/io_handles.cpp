@@ -377,48 +377,57 @@ class DescriptorHandle : public XoIOHandle {
     static constexpr uint32_t kBufferSize = 65536;
 
     // Delivers what is waiting (the held byte first) without ever blocking; a closed writing end
-    // with nothing left is the end of the stream.
+    // with nothing left is the end of the stream. When nothing is waiting this costs one poll.
     bool readPipe(uint8_t* bytes, uint32_t size, uint32_t& r_count) {
         uint32_t count = 0;
         if (m_put_back >= 0 && size > 0) {
             bytes[count++] = uint8_t(m_put_back);
             m_put_back = -1;
         }
+        if (count == size) {
+            r_count = count;
+            return true;
+        }
+        // A descriptor open for writing only never has anything to read: that is a failure, not
+        // input still to come. (Its access mode never changes, so it is asked once.)
+        if (m_write_only < 0) {
+            int flags = fcntl(m_descriptor, F_GETFL);
+            m_write_only = flags >= 0 && (flags & O_ACCMODE) == O_WRONLY ? 1 : 0;
+        }
+        if (m_write_only == 1) {
+            errno = EBADF;
+            StoreHostError();
+            r_count = count;
+            return false;
+        }
+        struct pollfd probe = {m_descriptor, POLLIN, 0};
+        if (::poll(&probe, 1, 0) <= 0) {
+            r_count = count;
+            return true;
+        }
         int waiting = 0;
         if (ioctl(m_descriptor, FIONREAD, &waiting) != 0) waiting = 0;
-        if (waiting == 0 && count < size) {
-            // A descriptor open for writing only never has anything to read: that is a failure,
-            // not input still to come.
-            int flags = fcntl(m_descriptor, F_GETFL);
-            if (flags >= 0 && (flags & O_ACCMODE) == O_WRONLY) {
-                errno = EBADF;
-                StoreHostError();
-                r_count = count;
-                return false;
-            }
-            struct pollfd probe = {m_descriptor, POLLIN, 0};
-            if (::poll(&probe, 1, 0) > 0) {
-                if ((probe.revents & (POLLIN | POLLHUP)) != 0) {
-                    // Readable with nothing counted: the end (or a device that cannot count).
-                    ssize_t got = ::read(m_descriptor, bytes + count, size - count);
-                    if (got == 0) {
-                        m_end = true;
-                        r_count = count;
-                        return count > 0;
-                    }
-                    if (got > 0) count += uint32_t(got);
-                    // What cannot be read at all (a folder) fails.
-                    if (got < 0 && errno != EAGAIN && errno != EINTR) {
-                        StoreHostError();
-                        r_count = count;
-                        return false;
-                    }
-                }
-                if ((probe.revents & (POLLERR | POLLNVAL)) != 0) {
+        if (waiting == 0) {
+            if ((probe.revents & (POLLIN | POLLHUP)) != 0) {
+                // Readable with nothing counted: the end (or a device that cannot count).
+                ssize_t got = ::read(m_descriptor, bytes + count, size - count);
+                if (got == 0) {
                     m_end = true;
+                    r_count = count;
+                    return count > 0;
+                }
+                if (got > 0) count += uint32_t(got);
+                // What cannot be read at all (a folder) fails.
+                if (got < 0 && errno != EAGAIN && errno != EINTR) {
+                    StoreHostError();
                     r_count = count;
                     return false;
                 }
+            }
+            if ((probe.revents & (POLLERR | POLLNVAL)) != 0) {
+                m_end = true;
+                r_count = count;
+                return false;
             }
             r_count = count;
             return true;
@@ -451,6 +460,8 @@ class DescriptorHandle : public XoIOHandle {
 
     int m_descriptor;
     int32_t m_put_back = -1;
+    // Whether the descriptor is open for writing only (-1: not asked yet).
+    int m_write_only = -1;
     bool m_pipe;
     // The standard streams belong to the process.
     bool m_owned;

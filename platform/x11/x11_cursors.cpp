@@ -170,30 +170,34 @@ void XoX11Screen::setStackKeyFocus(XoStack* stack) {
     focusStackWindow(stack);
 }
 
-void XoX11Screen::showCursor(XoStack* stack, uint32_t cursor) {
-    Window window = WindowOf(stack);
-    if (window == 0) return;
-    Cursor shown = 0;
+Cursor XoX11ScreenState::cursorOf(uint32_t cursor) {
     if (cursor == kXoCursorNone) {
         // An empty cursor: a 1 x 1 fully transparent image.
-        Cursor& empty = m_state->cursors[kEmptyCursorKey];
+        Cursor& empty = cursors[kEmptyCursorKey];
         if (empty == 0) {
             XcursorImage* image = XcursorImageCreate(1, 1);
             if (image != nullptr) {
                 image->pixels[0] = 0;
-                empty = XcursorImageLoadCursor(m_state->display, image);
+                empty = XcursorImageLoadCursor(display, image);
                 XcursorImageDestroy(image);
             }
         }
-        shown = empty;
-    } else if (cursor < kXoCursorStandardCount) {
-        unsigned int shape = kStandardShapes[cursor];
-        Cursor& font_cursor = m_state->cursors[shape];
-        if (font_cursor == 0) font_cursor = XCreateFontCursor(m_state->display, shape);
-        shown = font_cursor;
-    } else if (auto found = m_state->cursors.find(cursor); found != m_state->cursors.end()) {
-        shown = found->second;
+        return empty;
     }
+    if (cursor < kXoCursorStandardCount) {
+        unsigned int shape = kStandardShapes[cursor];
+        Cursor& font_cursor = cursors[shape];
+        if (font_cursor == 0) font_cursor = XCreateFontCursor(display, shape);
+        return font_cursor;
+    }
+    auto found = cursors.find(cursor);
+    return found != cursors.end() ? found->second : 0;
+}
+
+void XoX11Screen::showCursor(XoStack* stack, uint32_t cursor) {
+    Window window = WindowOf(stack);
+    if (window == 0) return;
+    Cursor shown = m_state->cursorOf(cursor);
     if (shown == 0)
         XUndefineCursor(m_state->display, window);
     else

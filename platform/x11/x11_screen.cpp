@@ -2,7 +2,7 @@
 // displays, the event pump with the input translation into the engine's event queue, the
 // close requests and the screen colour under a point. Stack windows, their hints, geometry and
 // painting are in x11_stack_windows.cpp; the backdrop, the task bar and activation in
-// x11_backdrop.cpp.
+// x11_backdrop.cpp; snapshots of the screen in x11_snapshot.cpp.
 #include "platform/x11/x11_screen_internal.h"
 
 #include "exec/interface_settings.h"

@@ -14,6 +14,7 @@
 #include "stacks/stack_window.h"
 
 #include <cstdint>
+#include <functional>
 
 class XoStack;
 struct XoTileCache;
@@ -121,6 +122,17 @@ class XoX11Screen : public XoDisplay {
     void copyArea(const XoPlatformWindow* source, const XoPlatformWindow* destination, int16_t source_x,
                   int16_t source_y, uint16_t width, uint16_t height, int16_t destination_x,
                   int16_t destination_y, uint8_t ink);
+    // The screen's pixels (x11_snapshot.cpp): the capture area is the display's viewport; a
+    // rectangle (logical pixels) is taken relative to the screen, or to the content area of the
+    // window with the id (its whole content when the rectangle has no size); a rectangle of no
+    // size without a window takes the content of the window under its origin; no rectangle and
+    // no window lets the user drag one out (Escape cancels, a click takes the window under it).
+    // The part inside the capture area is written back (logical pixels) and becomes a new bitmap
+    // of the wanted size (else its logical size); false for none.
+    bool snapshot(XoRectangle& x_rect, uint32_t window_id, const XoPoint* size,
+                  XoImageBitmap*& r_bitmap) override;
+    // Called once a snapshot's rubber band holds the pointer and the keyboard, for tests.
+    void setSnapshotReadyHook(std::function<void()> hook);
     // Flushes what was asked of the server; waits until the server has done it.
     void flush();
     void sync();

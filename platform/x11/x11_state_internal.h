@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -31,6 +32,7 @@ struct XoStackWindow;
 struct XoX11InputMethodState;
 struct XoX11Preedit;
 struct XoTileCache;
+struct XoImageBitmap;
 class XoPattern;
 
 enum : int {
@@ -153,6 +155,9 @@ struct XoX11ScreenState {
     Window grab = 0;
     // Whether a window's copy onto itself paints what it uncovers.
     bool expose_on_copy = false;
+    // Called once the rubber band of a snapshot holds the pointer and the keyboard (for tests,
+    // which drive it from outside).
+    std::function<void()> snapshot_ready;
     // The dock windows (panels, task bars) of other clients that hiding the task bar unmapped;
     // whether the engine hides the task bar, and whether it gave the docks back while the
     // application is inactive.
@@ -260,4 +265,19 @@ struct XoX11ScreenState {
     void setDecorationHints(Window handle, XoStack* stack, const XoStackView& view);
     void releaseImage(XoX11Window& window);
     void destroyWindow(XoX11Window* window);
+    // The X cursor of one of the engine's cursors (standard ones made on first use; 0 the
+    // window's default).
+    Cursor cursorOf(uint32_t cursor);
+
+    // Snapshots (x11_snapshot.cpp), in device pixels of the root window. The windows' paints and
+    // exposes done now; the content area of a window (false when it is none); the content area
+    // of the topmost window shown under a point (false over no window); the rubber band the user
+    // drags out over the capture area (false when cancelled); the root's pixels of an area
+    // stretched into a new bitmap of the size, alpha 255.
+    void paintPending();
+    bool contentArea(Window window, XoGIntegerRectangle& r_area);
+    bool windowAreaAt(int32_t x, int32_t y, XoGIntegerRectangle& r_area);
+    bool chooseArea(const XoGIntegerRectangle& capture, XoGIntegerRectangle& r_area);
+    bool captureArea(const XoGIntegerRectangle& area, uint32_t width, uint32_t height,
+                     XoImageBitmap*& r_bitmap);
 };

@@ -34,8 +34,9 @@ folder). The cases:
   locations  a location through a link; one location per product; shortcuts and the uninstall
              entry of another location left alone
   user_files files at the payload's paths before the install come back with the uninstall
-  plain_files  runs of plain file items done in one statement and item by item: the same
-             protocol lines, log, record and tree; a file that cannot be written midway
+  plain_files  runs of plain file items and of manifest lines done in one statement and item by
+             item: the same protocol lines, log, record and tree; a file that cannot be written
+             midway; a path outside the install folder late in the manifest
   space      a payload larger than a small disk, a read-only disk, a manifest over the limit
              (the disks are tmpfs mounts in a namespace of their own: root only)
   running    a running program of the install folder blocks the reinstall and the uninstall
@@ -1314,7 +1315,8 @@ def case_user_files(root):
 
 def item_by_item_tools(root):
     """A copy of the tools beside a copy of the installer project whose worker does every item in
-    its own loop: its statement for runs of plain file items is given no items."""
+    its own loop: its statement for runs of plain file items is given no items, and its
+    manifest pass takes each line itself."""
     copy = tempfile.mkdtemp(dir=os.path.join(root, "installers"))
     shutil.copytree(TOOLS, os.path.join(copy, "tools"), ignore=shutil.ignore_patterns("__pycache__"))
     project = os.path.join(copy, "installer", "project")
@@ -1323,6 +1325,11 @@ def item_by_item_tools(root):
     with open(utilities) as handle:
         text = handle.read()
     check(text.count("_internal payload install tItems,") == 1, "the worker has one statement for runs of files")
+    manifest_run = "_internal manifest lines pText, tNext, tRulesPassed,"
+    check(text.count(manifest_run) == 1, "the manifest pass has one statement for runs of lines")
+    # (Told that the path rules did not pass, the manifest statement takes no line: the pass's
+    # own loop then does each.)
+    text = text.replace(manifest_run, "_internal manifest lines pText, tNext, false,")
     with open(utilities, "w") as handle:
         handle.write(text.replace("_internal payload install tItems,", "_internal payload install empty,"))
     return os.path.join(copy, "tools")
@@ -1332,8 +1339,11 @@ def case_plain_files(root):
     """Runs of plain file items done in one statement against the same payload done item by item:
     the worker's protocol lines, its log (its dates aside), the record and the tree (contents and
     modes) are the same, with folders, executables, a patch, a user's file, a second item at one
-    path and a folder made before the install between the runs; a file that cannot be written
-    midway (its name is too long) fails and cleans up the same way."""
+    path and a folder made before the install between the runs, and manifest lines of every kind
+    (comments, an empty line, paths to put into their normal form) between the path items that the
+    manifest pass takes in runs; a file that cannot be written midway (its name is too long) fails
+    and cleans up the same way, and a path outside the install folder is refused with the same
+    line number."""
     machine = Machine(root)
     os.makedirs(os.path.join(root, "installers"))
     location = os.path.join(root, "programs", "Sample Notes")
@@ -1346,6 +1356,10 @@ def case_plain_files(root):
         extra["manifest"] += f"{kind}\t[[installFolder]]/{name}\t{name}\n"
         if i % 23 == 7:
             extra["manifest"] += f"folder\t[[installFolder]]/empty{i}/inner\n"
+    # Lines of the manifest pass's own: comments and an empty line between path items, paths it
+    # puts into their normal form, the install folder itself as a folder item.
+    extra["manifest"] += ("# more\n\n-- and more\nfolder\t[[installFolder]]\nfolder\t[[installFolder]]/slashed/\n"
+                          "file\t[[installFolder]]/lib/./part0//m0/../normal.txt\tdocs/guide.txt\n")
     # A second item at the path of an earlier one, and files in a folder that was there before.
     extra["manifest"] += "file\t[[installFolder]]/lib/part1/m1/file01-\u00e9.txt\tdocs/guide.txt\n"
     extra["manifest"] += "file\t[[installFolder]]/mine/new.txt\tdocs/guide.txt\n"
@@ -1354,6 +1368,9 @@ def case_plain_files(root):
     too_long = dict(extra, manifest=extra["manifest"].replace(
         "folder\t[[installFolder]]/empty30/inner\n", f"file\t[[installFolder]]/lib/deep/{'n' * 300}\tdocs/guide.txt\n"))
     broken = sample_version(root, "plain\n", too_long)
+    # A path that leaves the install folder late in the manifest: the refusal names its line.
+    outside = sample_version(root, "plain\n", dict(extra, manifest=extra["manifest"] +
+                                                      "file\t[[installFolder]]/lib/../../elsewhere.txt\tdocs/guide.txt\n"))
     by_item = item_by_item_tools(root)
     log = os.path.join(root, "installers", "worker.log")
     options = ["-enable-desktopshortcut", "-enable-startmenu", "-log", log]
@@ -1387,7 +1404,7 @@ def case_plain_files(root):
         same(machine, before, f"nothing left after {os.path.basename(installer)}", contents=True)
         return result.returncode, lines(result.stdout), logged, record, tree
 
-    for name, source in (("plain", product), ("too long", broken)):
+    for name, source in (("plain", product), ("too long", broken), ("outside", outside)):
         runs = install(build(machine, source, "Runs")), install(build(machine, source, "Items", tools=by_item))
         (code, out, logged, record, tree), by_items = runs
         check(code == (0 if name == "plain" else 1), f"{name}: the worker's exit {code}: {out[-2:]}")
@@ -1397,11 +1414,17 @@ def case_plain_files(root):
                 check(False, f"{name}: the {what} differs: {differing[:2] or (str(mine)[:200], str(theirs)[:200])}")
         if name == "plain":
             check(any(f"kept\t{location}/mine/own.txt" in line for line in lines(record)) and
-                  sum(line.startswith("progress\t") and "Extracting" in line for line in out) == 97,
+                  sum(line.startswith("progress\t") and "Extracting" in line for line in out) == 98,
                   f"every item extracted, the user's file kept: {out[-3:]}")
-        else:
+            check(f"file\t{location}/lib/part0/normal.txt\t" in record and
+                  f"folder\t{location}/slashed\t" in record, "the paths in their normal form on record")
+        elif name == "too long":
             check(any(line.startswith("error\t") and "cannot be written" in line for line in out) and
                   "phase\tCleanup" in out, f"the long name fails: {out[-4:]}")
+        else:
+            refusal = f"names a path that is not allowed ('{location}/lib/../../elsewhere.txt'): it lies outside"
+            check(len(out) == 2 and out[1].startswith("error\tThe manifest's line ") and refusal in out[1],
+                  f"the path outside is refused with its line: {out}")
 
 
 def case_space(root):

@@ -36,6 +36,28 @@
 #include <string>
 #include <vector>
 
+// The handler "buildCard" that draws a card of known pixels: a pale card, a blue box with a
+// black border, a red disc and a black line across.
+inline constexpr const char* kDrawnCardScript =
+    "on buildCard\n"
+    "  set the backColor of this card to \"240,232,200\"\n"
+    "  create graphic \"Box\"\n"
+    "  set the style of graphic \"Box\" to \"rectangle\"\n"
+    "  set the rect of graphic \"Box\" to \"12,14,100,80\"\n"
+    "  set the filled of graphic \"Box\" to true\n"
+    "  set the backColor of graphic \"Box\" to \"30,90,160\"\n"
+    "  set the lineSize of graphic \"Box\" to 3\n"
+    "  create graphic \"Disc\"\n"
+    "  set the style of graphic \"Disc\" to \"oval\"\n"
+    "  set the rect of graphic \"Disc\" to \"90,50,200,140\"\n"
+    "  set the filled of graphic \"Disc\" to true\n"
+    "  set the backColor of graphic \"Disc\" to \"200,60,40\"\n"
+    "  create graphic \"Stroke\"\n"
+    "  set the style of graphic \"Stroke\" to \"line\"\n"
+    "  set the points of graphic \"Stroke\" to \"5,150\" & cr & \"230,10\"\n"
+    "  set the lineSize of graphic \"Stroke\" to 2\n"
+    "end buildCard\n";
+
 class X11GuiFixture : public ObjectTreeFixture {
   protected:
     void SetUp() override {
@@ -189,6 +211,21 @@ class X11GuiFixture : public ObjectTreeFixture {
         XMapWindow(other, dock);
         XSync(other, False);
         return dock;
+    }
+    // The screen closed and opened again with the resolution (Xft.dpi) in the root's resources.
+    void reopenScreenAt(const char* dpi) {
+        Display* other = server.display();
+        std::string resources = std::string("Xft.dpi:\t") + dpi + "\n";
+        XChangeProperty(other, DefaultRootWindow(other), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
+        XSync(other, False);
+        Xoscreen = saved_screen;
+        delete screen;
+        XoAutoRef<XoString> name;
+        ASSERT_TRUE(XoStringCreateWithCString(server.name().c_str(), name.out()));
+        screen = static_cast<XoX11Screen*>(XoX11ScreenOpen(name.get(), true));
+        ASSERT_NE(screen, nullptr);
+        Xoscreen = screen;
     }
     // A caller's place as "file.cpp:line".
     static std::string Where(const std::source_location& where) {

@@ -363,27 +363,9 @@ TEST_F(X11ScreenTest, TheWindowShowsTheCard) {
 TEST_F(X11ScreenTest, TheWindowsPixelsEqualTheCardsSnapshot) {
     XoStack* stack = open("Drawn", {70, 70, 240, 160}, 1);
     XoCard* card = stack->getCurrentCard();
-    setScript(card, "on buildCard\n"
-                    "  set the backColor of this card to \"240,232,200\"\n"
-                    "  create graphic \"Box\"\n"
-                    "  set the style of graphic \"Box\" to \"rectangle\"\n"
-                    "  set the rect of graphic \"Box\" to \"12,14,100,80\"\n"
-                    "  set the filled of graphic \"Box\" to true\n"
-                    "  set the backColor of graphic \"Box\" to \"30,90,160\"\n"
-                    "  set the lineSize of graphic \"Box\" to 3\n"
-                    "  create graphic \"Disc\"\n"
-                    "  set the style of graphic \"Disc\" to \"oval\"\n"
-                    "  set the rect of graphic \"Disc\" to \"90,50,200,140\"\n"
-                    "  set the filled of graphic \"Disc\" to true\n"
-                    "  set the backColor of graphic \"Disc\" to \"200,60,40\"\n"
-                    "  create graphic \"Stroke\"\n"
-                    "  set the style of graphic \"Stroke\" to \"line\"\n"
-                    "  set the points of graphic \"Stroke\" to \"5,150\" & cr & \"230,10\"\n"
-                    "  set the lineSize of graphic \"Stroke\" to 2\n"
-                    "end buildCard\n"
-                    "on moveDisc\n"
-                    "  set the loc of graphic \"Disc\" to \"70,110\"\n"
-                    "end moveDisc\n");
+    setScript(card, std::string(kDrawnCardScript) + "on moveDisc\n"
+                                                    "  set the loc of graphic \"Disc\" to \"70,110\"\n"
+                                                    "end moveDisc\n");
     std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
     auto compare = [&](const char* name) {
         XoX11PaintCounters before = screen->getPaintCounters();

@@ -140,18 +140,7 @@ TEST_F(X11ScreenServicesTest, APatternBackdropTilesItsImageAndOtherBackdropsFill
 
 TEST_F(X11ScreenServicesTest, APatternBackdropTakesTheScreensScale) {
     // A screen of 192 dots per inch: two device pixels to the logical one.
-    Display* other = server.display();
-    const char resources[] = "Xft.dpi:\t192\n";
-    XChangeProperty(other, DefaultRootWindow(other), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(resources), int(std::strlen(resources)));
-    XSync(other, False);
-    Xoscreen = saved_screen;
-    delete screen;
-    XoAutoRef<XoString> name;
-    ASSERT_TRUE(XoStringCreateWithCString(server.name().c_str(), name.out()));
-    screen = static_cast<XoX11Screen*>(XoX11ScreenOpen(name.get(), true));
-    ASSERT_NE(screen, nullptr);
-    Xoscreen = screen;
+    reopenScreenAt("192");
     ASSERT_EQ(screen->getScaleFactor(), 2.0);
     XoStack* stack = open("Main", {50, 50, 200, 100});
     run(stack->getCurrentCard(), "makeTile\nset the backdrop to the id of image \"Tile\"");

@@ -202,16 +202,21 @@ class XvfbSession {
     // The window's pixels as 0xRRGGBB words, row by row; empty when it cannot be read.
     std::vector<uint32_t> capture(unsigned long window, int& r_width, int& r_height) const {
         XWindowAttributes attributes;
-        std::vector<uint32_t> pixels;
-        if (XGetWindowAttributes(m_display, window, &attributes) == 0) return pixels;
+        if (XGetWindowAttributes(m_display, window, &attributes) == 0) return {};
         r_width = attributes.width;
         r_height = attributes.height;
-        XImage* image =
-            XGetImage(m_display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        return readPixels(m_display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height));
+    }
+    // An area of a drawable as 0xRRGGBB words read over the connection, row by row; empty when
+    // it cannot be read.
+    static std::vector<uint32_t> readPixels(Display* display, unsigned long drawable, int x, int y,
+                                            unsigned int width, unsigned int height) {
+        std::vector<uint32_t> pixels;
+        XImage* image = XGetImage(display, drawable, x, y, width, height, AllPlanes, ZPixmap);
         if (image == nullptr) return pixels;
-        for (int y = 0; y < image->height; y++)
-            for (int x = 0; x < image->width; x++)
-                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+        for (int row = 0; row < image->height; row++)
+            for (int column = 0; column < image->width; column++)
+                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFF);
         XDestroyImage(image);
         return pixels;
     }
