@@ -526,7 +526,8 @@ bool FileRun::doItem(uint32_t number, const std::vector<Text>& fields) {
         m_context.failOutOfMemory();
         return false;
     }
-    XoPayloadExtractInto(m_context, item.get(), target.get());
+    // The place had no file (takes) and the record names it: a new file is written in place.
+    XoPayloadExtractInto(m_context, item.get(), target.get(), true);
     if (m_context.hasError()) return false;
     if (!resultIsEmpty()) {
         XoAutoRef<XoString> result, cause;

@@ -13,8 +13,10 @@ bool XoInternalVerbUtf8(XoStringRef string, std::string& r_text);
 bool XoInternalVerbEvalString(XoExecContext& context, XoExpression* expression, XoStringRef& r_value);
 
 // What "_internal payload extract item to file" does once its operands are evaluated: the result
-// is empty on success, else the failure's text, with its cause in "it" for a file.
-void XoPayloadExtractInto(XoExecContext& context, XoStringRef item, XoStringRef file);
+// is empty on success, else the failure's text, with its cause in "it" for a file. known_new: the
+// caller found nothing of the file's at its place and has its undo on record (the install loop),
+// so a new file is written under its name (a failure removes it) rather than named when whole.
+void XoPayloadExtractInto(XoExecContext& context, XoStringRef item, XoStringRef file, bool known_new);
 // What "_internal makeExecutable file" does with its path.
 void XoInstallerMakeExecutable(XoExecContext& context, XoStringRef path);
 // Whether a trapped signal arrived (what "_internal caughtSignal" would report, left for it).

@@ -2,7 +2,9 @@
 // open archive. A file is written unnamed in its folder (or beside its place) and named (renamed
 // over it) only when it is whole, so a failed extraction or patch never leaves part of a file;
 // with a folder as the target, the item's name (relative, without "..", not through a link)
-// names the file inside it.
+// names the file inside it. The install loop's new files (nothing at their place, their record
+// line written first) are written under their names: a failure removes them, and what a kill
+// leaves the record's undo removes.
 #include "exec/message_digest.h"
 #include "foundation/io/confined_writes.h"
 #include "foundation/io/system_files.h"
@@ -23,11 +25,13 @@
 #include "script/nodes/statement_syntax.h"
 #include "script/parse/script_error_codes.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include <memory>
 #include <string>
 
 XoPayloadArchive* Xopayloadarchive = nullptr;
@@ -131,13 +135,48 @@ class ReplacementFile {
         return true;
     }
 
+    // The same for a file whose place the caller found empty and whose undo is on record
+    // already (the install loop's): made under its name when nothing has it yet, so only a kill
+    // midway leaves part of it, which the record's undo removes; any other case as open.
+    bool openNew(XoStringRef path, XoStringRef item, bool& r_unsafe) {
+        std::string host;
+        if (!HostPath(path, host) || host.empty() || host.back() == '/') return open(path, item, r_unsafe);
+        XoSSettlePendingWrites();
+        auto at = std::make_unique<XoSConfinedPath>(host);
+        int descriptor = -1;
+        if (at->folder() != -1)
+            descriptor =
+                openat(at->folder(), at->name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        struct stat info {};
+        if (descriptor < 0 || fstat(descriptor, &info) != 0) {
+            if (descriptor >= 0) {
+                unlinkat(at->folder(), at->name(), 0);
+                close(descriptor);
+            }
+            return open(path, item, r_unsafe);
+        }
+        r_unsafe = false;
+        m_handle = XoIOHandleCreateForDescriptor(descriptor, false);
+        if (m_handle == nullptr) {
+            unlinkat(at->folder(), at->name(), 0);
+            close(descriptor);
+            return false;
+        }
+        m_descriptor = descriptor;
+        m_new_at = std::move(at);
+        m_new_identity = info;
+        return true;
+    }
+
     XoIOHandle* handle() const { return m_handle; }
 
     bool commit() {
-        bool done =
-            m_named ? XoWin32CommitReplacementFile(m_descriptor, m_temporary, m_target) : m_unnamed.commit();
+        bool done = m_new_at  ? true
+                    : m_named ? XoWin32CommitReplacementFile(m_descriptor, m_temporary, m_target)
+                              : m_unnamed.commit();
         m_handle->close();
         m_handle = nullptr;
+        m_new_at.reset();
         if (!done && m_named) XoSRemoveFile(m_temporary);
         return done;
     }
@@ -146,6 +185,15 @@ class ReplacementFile {
         if (m_handle == nullptr) return;
         m_handle->close();
         m_handle = nullptr;
+        if (m_new_at) {
+            // The part written goes, unless something else took its name meanwhile.
+            struct stat info {};
+            if (fstatat(m_new_at->folder(), m_new_at->name(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                info.st_dev == m_new_identity.st_dev && info.st_ino == m_new_identity.st_ino)
+                unlinkat(m_new_at->folder(), m_new_at->name(), 0);
+            m_new_at.reset();
+            return;
+        }
         if (m_named) XoSRemoveFile(m_temporary);
     }
 
@@ -156,6 +204,9 @@ class ReplacementFile {
     std::string m_temporary;
     int m_descriptor = -1;
     XoIOHandle* m_handle = nullptr;
+    // A file made under its name (openNew): its folder and name, and its identity.
+    std::unique_ptr<XoSConfinedPath> m_new_at;
+    struct stat m_new_identity {};
 };
 
 struct ExtractSink {
@@ -332,10 +383,11 @@ void XoPayloadExtractVerb::exec(XoExecContext& context) {
     if (m_expressions[1] != nullptr &&
         !context.evalExprAsString(m_expressions[1], kXoExecErrorPutValue, file.out()))
         return;
-    XoPayloadExtractInto(context, item.get(), file.get());
+    XoPayloadExtractInto(context, item.get(), file.get(), false);
 }
 
-void XoPayloadExtractInto(XoExecContext& context, XoStringRef item_name, XoStringRef file_name) {
+void XoPayloadExtractInto(XoExecContext& context, XoStringRef item_name, XoStringRef file_name,
+                          bool known_new) {
     XoAutoRef<XoString> item(XoValueRetainAs(item_name));
     XoAutoRef<XoString> file(file_name != nullptr ? XoValueRetainAs(file_name) : nullptr);
     if (NotOpen(context)) return;
@@ -344,7 +396,9 @@ void XoPayloadExtractInto(XoExecContext& context, XoStringRef item_name, XoStrin
     ReplacementFile replacement;
     if (to_file) {
         bool unsafe = false;
-        if (!replacement.open(file.get(), item.get(), unsafe)) {
+        bool opened = known_new ? replacement.openNew(file.get(), item.get(), unsafe)
+                                : replacement.open(file.get(), item.get(), unsafe);
+        if (!opened) {
             context.setResultCString(unsafe ? "extract failed" : "could not open file");
             return;
         }

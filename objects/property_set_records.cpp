@@ -113,6 +113,16 @@ uint32_t ApplyPendingNested(XoObject& object) {
     return status;
 }
 
+// Reads a set's elements in the legacy form: into the set's array, or into a new one made at
+// their count.
+uint32_t LoadLegacyElements(XoCustomPropertySet& set, XoObjectInputStream& stream) {
+    if (XoArrayRef array = set.getArray()) return XoArrayLoadFromLegacyStream(array, stream);
+    XoArrayRef array = nullptr;
+    uint32_t status = XoArrayLoadNewFromLegacyStream(array, stream);
+    if (array != nullptr) set.adoptArray(array);
+    return status;
+}
+
 bool NameIsTaken(const XoCustomPropertySet* list, const XoCustomPropertySet* stop, XoNameRef name) {
     for (; list != nullptr && list != stop; list = list->getNext())
         if (list->hasName(name)) return true;
@@ -186,9 +196,7 @@ uint32_t XoObject::loadPropertySets(XoObjectInputStream& stream, uint32_t versio
             XO_IO_TRY(XoIOReadMutableArray(array, stream));
             set->adoptArray(array);
         } else {
-            XoArrayRef array = nullptr;
-            if (!set->ensureArray(array)) return kXoIOStatusError;
-            XO_IO_TRY(XoArrayLoadFromLegacyStream(array, stream));
+            XO_IO_TRY(LoadLegacyElements(*set, stream));
         }
     }
     // The byte that ended the run belongs to the enclosing record.
@@ -207,9 +215,7 @@ uint32_t XoObject::loadDefaultPropertySetLegacy(XoObjectInputStream& stream) {
     if (m_property_sets == nullptr &&
         (m_property_sets = XoCustomPropertySet::Create(kXoEmptyName)) == nullptr)
         return kXoIOStatusError;
-    XoArrayRef array = nullptr;
-    if (!m_property_sets->ensureArray(array)) return kXoIOStatusError;
-    return XoArrayLoadFromLegacyStream(array, stream);
+    return LoadLegacyElements(*m_property_sets, stream);
 }
 
 uint32_t XoObject::saveNestedArrays(XoObjectOutputStream& stream) const {
@@ -236,8 +242,7 @@ uint32_t XoObject::loadNestedArrays(XoObjectInputStream& stream) {
         XO_IO_TRY(stream.readUInt32(number));
         if (number == 0) return kXoIOStatusOk;
         XoAutoRef<XoArray> elements;
-        if (!XoArrayCreateMutable(elements.out())) return kXoIOStatusError;
-        XO_IO_TRY(XoArrayLoadFromObjectStream(elements.get(), stream));
+        XO_IO_TRY(XoArrayLoadNewFromObjectStream(elements.out(), stream));
         // The sets after the default set are read later, with the class record.
         XoCustomPropertySet* set = nullptr;
         if (number == 1) {

@@ -15,18 +15,36 @@
 #include <utility>
 
 XoObjectInputStream::XoObjectInputStream(XoIOHandle* file, uint64_t length, bool utf8)
-    : m_file(file), m_remaining(length), m_utf8(utf8) {}
+    : m_file(file), m_remaining(length), m_utf8(utf8) {
+    // A handle that holds its bytes in memory lends them all at once: the stream reads them in
+    // place, as if its buffer held the whole block, and the handle stands after the block.
+    const uint8_t* bytes = nullptr;
+    if (length == 0 || length > UINT32_MAX || !XoIOHandleLendExact(uint32_t(length), file, bytes)) return;
+    lend(bytes, uint32_t(length));
+}
 
 XoObjectInputStream::XoObjectInputStream(XoObjectInputStream& outer, uint64_t length, bool utf8)
     : m_outer(&outer), m_remaining(std::min(length, outer.getBytesLeft())), m_utf8(utf8) {
-    // A block that fits a buffer is read in place: the outer stream hands over its bytes at
-    // once (the outer then stands after the block, as after a first refill) and no buffer of
-    // its own is made. Otherwise it is read through a buffer filled from the outer stream.
-    if (m_remaining > kXoObjectStreamBufferSize) return;
+    // A block that fits a buffer, or that the outer stream holds whole in memory, is read in
+    // place: the outer stream hands over its bytes at once (the outer then stands after the
+    // block, as after a first refill) and no buffer of its own is made. Otherwise it is read
+    // through a buffer filled from the outer stream.
     const uint8_t* bytes = nullptr;
-    if (outer.take(uint32_t(m_remaining), bytes) != kXoIOStatusOk) return;
+    uint32_t count = uint32_t(std::min<uint64_t>(m_remaining, UINT32_MAX));
+    if (count == m_remaining && outer.m_borrowed && outer.m_remaining == 0 &&
+        outer.m_fill - outer.m_position >= count) {
+        bytes = outer.m_buffer + outer.m_position;
+        outer.m_position += count;
+        outer.m_consumed += count;
+    } else if (m_remaining > kXoObjectStreamBufferSize || outer.take(count, bytes) != kXoIOStatusOk) {
+        return;
+    }
+    lend(bytes, count);
+}
+
+void XoObjectInputStream::lend(const uint8_t* bytes, uint32_t count) {
     m_buffer = const_cast<uint8_t*>(bytes);
-    m_fill = uint32_t(m_remaining);
+    m_fill = count;
     m_remaining = 0;
     m_borrowed = true;
 }
@@ -119,15 +137,20 @@ bool XoObjectInputStream::nameOfNativeChars(const uint8_t* bytes, uint32_t count
 
 uint32_t XoObjectInputStream::fill() {
     if (m_remaining == 0) return kXoIOStatusEnd;
-    if (m_buffer == nullptr) {
-        void* block = nullptr;
-        if (!XoMemoryAllocate(kXoObjectStreamBufferSize, block)) return kXoIOStatusError;
-        m_buffer = static_cast<uint8_t*>(block);
-    }
     // The unread bytes move to the front; offsets and the mark are counted from the block's
-    // start, so nothing else shifts.
+    // start, so nothing else shifts. (Lent bytes have nothing after them to read but the bytes
+    // given back to a handle: they move to a buffer of the stream's own.)
     uint32_t unread = m_fill - m_position;
-    if (m_position > 0 && unread > 0) std::memmove(m_buffer, m_buffer + m_position, unread);
+    if (m_buffer == nullptr || m_borrowed) {
+        void* block = nullptr;
+        if (unread > kXoObjectStreamBufferSize || !XoMemoryAllocate(kXoObjectStreamBufferSize, block))
+            return kXoIOStatusError;
+        if (unread > 0) std::memcpy(block, m_buffer + m_position, unread);
+        m_buffer = static_cast<uint8_t*>(block);
+        m_borrowed = false;
+    } else if (m_position > 0 && unread > 0) {
+        std::memmove(m_buffer, m_buffer + m_position, unread);
+    }
     m_position = 0;
     m_fill = unread;
     uint32_t wanted = uint32_t(std::min<uint64_t>(m_remaining, kXoObjectStreamBufferSize - m_fill));
@@ -165,7 +188,7 @@ uint32_t XoObjectInputStream::read(void* buffer, uint64_t n) {
     return kXoIOStatusOk;
 }
 
-uint32_t XoObjectInputStream::take(uint32_t n, const uint8_t*& r_bytes) {
+uint32_t XoObjectInputStream::takeRefilling(uint32_t n, const uint8_t*& r_bytes) {
     if (n > kXoObjectStreamBufferSize) return kXoIOStatusError;
     // A refill moves what is unread to the front and fills the rest: n bytes fit after one.
     if (m_fill - m_position < n) {
@@ -251,14 +274,12 @@ template <typename T> uint32_t XoObjectInputStream::readBigEndian(T& r_value) {
 // The slow paths of the reads the header makes inline.
 template uint32_t XoObjectInputStream::readBigEndian<uint8_t>(uint8_t& r_value);
 template uint32_t XoObjectInputStream::readBigEndian<uint16_t>(uint16_t& r_value);
+template uint32_t XoObjectInputStream::readBigEndian<uint32_t>(uint32_t& r_value);
 
 uint32_t XoObjectInputStream::readInt8(int8_t& r_value) {
     return readBigEndian(r_value);
 }
 uint32_t XoObjectInputStream::readInt16(int16_t& r_value) {
-    return readBigEndian(r_value);
-}
-uint32_t XoObjectInputStream::readUInt32(uint32_t& r_value) {
     return readBigEndian(r_value);
 }
 uint32_t XoObjectInputStream::readInt32(int32_t& r_value) {

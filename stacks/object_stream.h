@@ -1,7 +1,8 @@
 // Object streams: the buffered readers and writers through which every record of a stack file
 // travels. An input stream reads a bounded run of bytes (a whole file after its header, or one
-// extended block inside a record) through a 16 KB buffer (a block that fits one is read in place
-// from the enclosing stream's); an output stream writes through a 16 KB buffer. Inside a
+// extended block inside a record) through a 16 KB buffer, or in place where the bytes already
+// lie in memory: a memory or mapped handle's, and an extended block that fits a buffer or whose
+// enclosing stream reads in place; an output stream writes through a 16 KB buffer. Inside a
 // stream, records are framed by tags (type and payload length) so that a reader passes over the
 // records it does not know.
 //
@@ -29,12 +30,15 @@ class XoObjectInputStream {
   public:
     // Reads `length` bytes of the handle from its current position (not owned). The format
     // flag is kept with the stream for the readers that ask for it. The length bounds what a
-    // count may ask for: a whole file is read with its size less the position.
+    // count may ask for: a whole file is read with its size less the position. A handle that
+    // lends its bytes (XoIOHandleLendExact) is moved past all of them at once and must not be
+    // written while the stream is in use.
     XoObjectInputStream(XoIOHandle* file, uint64_t length, bool utf8);
     // Reads the next `length` bytes of an enclosing stream (an extended block inside a record);
     // a length beyond what the enclosing stream holds is cut to it, so reads beyond answer 3.
     // The enclosing stream is not read while this one is in use (a block of up to a buffer's
-    // size is read in place, from the enclosing stream's buffer).
+    // size, or any block of a stream read in place, is read in place from the enclosing
+    // stream's bytes).
     XoObjectInputStream(XoObjectInputStream& outer, uint64_t length, bool utf8);
     XoObjectInputStream(const XoObjectInputStream&) = delete;
     XoObjectInputStream& operator=(const XoObjectInputStream&) = delete;
@@ -55,8 +59,26 @@ class XoObjectInputStream {
     // Copies n bytes, or skips them when `buffer` is null.
     uint32_t read(void* buffer, uint64_t n);
     // Takes n bytes (at most the buffer's size) without copying them: r_bytes points at them
-    // inside the buffer until the next read.
-    uint32_t take(uint32_t n, const uint8_t*& r_bytes);
+    // inside the buffer until the next read. Bytes the buffer holds are taken here, without a
+    // call.
+    uint32_t take(uint32_t n, const uint8_t*& r_bytes) {
+        if (n > kXoObjectStreamBufferSize || m_fill - m_position < n) return takeRefilling(n, r_bytes);
+        r_bytes = m_buffer + m_position;
+        m_position += n;
+        m_consumed += n;
+        return 0;
+    }
+    // The bytes the buffer holds from the current position, lent until the next read (null
+    // with a count of 0 when it holds none), and a pass over n of them (n at most that count):
+    // how a reader parses a short field in place.
+    const uint8_t* buffered(uint32_t& r_count) const {
+        r_count = m_fill - m_position;
+        return r_count != 0 ? m_buffer + m_position : nullptr;
+    }
+    void skipBuffered(uint32_t n) {
+        m_position += n;
+        m_consumed += n;
+    }
     // Gives back the last byte read (the byte that ended a list of records), once.
     uint32_t unreadByte();
 
@@ -73,7 +95,7 @@ class XoObjectInputStream {
     // the last byte taken (streams over a handle only).
     uint32_t giveBackUnread();
 
-    // The one- and two-byte reads that the buffer holds are made here, without a call.
+    // The one-, two- and four-byte reads that the buffer holds are made here, without a call.
     uint32_t readUInt8(uint8_t& r_value) {
         if (m_position == m_fill) return readBigEndian(r_value);
         r_value = m_buffer[m_position++];
@@ -89,7 +111,14 @@ class XoObjectInputStream {
         return 0;
     }
     uint32_t readInt16(int16_t& r_value);
-    uint32_t readUInt32(uint32_t& r_value);
+    uint32_t readUInt32(uint32_t& r_value) {
+        if (m_fill - m_position < 4) return readBigEndian(r_value);
+        const uint8_t* at = m_buffer + m_position;
+        r_value = uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+        m_position += 4;
+        m_consumed += 4;
+        return 0;
+    }
     uint32_t readInt32(int32_t& r_value);
     uint32_t readUInt64(uint64_t& r_value);
     uint32_t readFloat32(float& r_value);
@@ -125,6 +154,9 @@ class XoObjectInputStream {
     static constexpr uint32_t kNameSlots = 1u << kNameSlotsLog2;
     XoObjectInputStream& outermost() { return m_outer != nullptr ? m_outer->outermost() : *this; }
 
+    // The stream reads the bytes in place: they are its whole block.
+    void lend(const uint8_t* bytes, uint32_t count);
+    uint32_t takeRefilling(uint32_t n, const uint8_t*& r_bytes);
     template <typename T> uint32_t readBigEndian(T& r_value);
     uint32_t readNative(XoStringRef& r_string, bool translate);
 
@@ -138,7 +170,7 @@ class XoObjectInputStream {
     uint64_t m_mark = 0;
     uint32_t m_nesting = 0;
     bool m_utf8 = false;
-    bool m_borrowed = false;     // m_buffer is the enclosing stream's
+    bool m_borrowed = false;     // m_buffer is lent (the handle's or the enclosing stream's)
     NameSlot* m_names = nullptr; // the outermost stream's, made at its first name
 };
 

@@ -102,6 +102,16 @@ uint64_t CountLimit(uint32_t width) {
 // the stream's buffer; a longer one is copied.
 template <typename Make>
 uint32_t ReadLegacyText(XoObjectInputStream& stream, uint32_t width, bool terminated, Make make) {
+    // A 1- or 2-byte count and its text, both in the stream's buffer, are read in place.
+    uint32_t available = 0;
+    const uint8_t* at = stream.buffered(available);
+    if ((width == 1 || width == 2) && available > width) {
+        uint32_t count = width == 1 ? at[0] : FromFileOrder(uint16_t(at[0] << 8 | at[1]));
+        if (count > 0 && count <= kXoObjectStreamBufferSize / 4 && count <= available - width) {
+            stream.skipBuffered(width + count);
+            return make(at + width, count - (terminated ? 1 : 0)) ? kXoIOStatusOk : kXoIOStatusError;
+        }
+    }
     uint32_t count = 0;
     if (uint32_t status = ReadCount(count, stream, width); status != kXoIOStatusOk) return status;
     if (count > 0 && count <= kXoObjectStreamBufferSize / 4 && count <= stream.getBytesLeft()) {
@@ -324,6 +334,25 @@ namespace {
 
 } // namespace
 
+namespace {
+
+// A one-word compact length below `limit` and its bytes, both in the stream's buffer: true with
+// the bytes, the stream after them; false, with nothing read, otherwise.
+[[gnu::always_inline]] inline bool TakeBufferedCompactText(XoObjectInputStream& stream, uint32_t limit,
+                                                           const uint8_t*& r_bytes, uint32_t& r_count) {
+    uint32_t available = 0;
+    const uint8_t* at = stream.buffered(available);
+    if (available < 2) return false;
+    uint32_t count = FromFileOrder(uint16_t(at[0] << 8 | at[1]));
+    if ((count & 0x8000) != 0 || count > limit || count > available - 2) return false;
+    stream.skipBuffered(2 + count);
+    r_bytes = at + 2;
+    r_count = count;
+    return true;
+}
+
+} // namespace
+
 uint32_t XoIOReadCompactUInt32(uint32_t& r_value, XoObjectInputStream& stream) {
     return ReadCompact(r_value, stream);
 }
@@ -413,7 +442,10 @@ uint32_t XoIOSkipLegacyString(XoObjectInputStream& stream, uint32_t width) {
 
 uint32_t XoIOReadStringRef(XoStringRef& r_string, XoObjectInputStream& stream, bool utf8, uint32_t width) {
     if (!utf8) return XoIOReadLegacyString(r_string, stream, width, true, true);
+    const uint8_t* bytes = nullptr;
     uint32_t count = 0;
+    if (TakeBufferedCompactText(stream, kXoObjectStreamBufferSize / 4, bytes, count))
+        return CreateFromUTF8(bytes, count, r_string) ? kXoIOStatusOk : kXoIOStatusError;
     if (uint32_t status = ReadCompact(count, stream); status != kXoIOStatusOk) return status;
     return XoIOReadUTF8Bytes(r_string, count, stream);
 }
@@ -440,7 +472,17 @@ uint32_t XoIOReadNameRef(XoNameRef& r_name, XoObjectInputStream& stream, bool ut
     // A short ASCII name (almost every key and set name) is one of the names read last, or
     // found in the name table by its bytes: no string is made for a name that exists already.
     if (utf8) {
+        auto name_of = [&](const uint8_t* bytes, uint32_t count) {
+            if (IsASCII(bytes, count))
+                return stream.nameOfNativeChars(bytes, count, r_name) ? kXoIOStatusOk : kXoIOStatusError;
+            XoAutoRef<XoString> string;
+            if (!CreateFromUTF8(bytes, count, string.out())) return kXoIOStatusError;
+            return XoNameCreate(string.get(), r_name) ? kXoIOStatusOk : kXoIOStatusError;
+        };
+        const uint8_t* bytes = nullptr;
         uint32_t count = 0;
+        if (TakeBufferedCompactText(stream, XoObjectInputStream::kNameLimit, bytes, count))
+            return name_of(bytes, count);
         if (uint32_t status = ReadCompact(count, stream); status != kXoIOStatusOk) return status;
         if (count > XoObjectInputStream::kNameLimit) {
             XoAutoRef<XoString> string;
@@ -449,13 +491,8 @@ uint32_t XoIOReadNameRef(XoNameRef& r_name, XoObjectInputStream& stream, bool ut
             return XoNameCreate(string.get(), r_name) ? kXoIOStatusOk : kXoIOStatusError;
         }
         if (uint32_t status = stream.checkCount(count); status != kXoIOStatusOk) return status;
-        const uint8_t* bytes = nullptr;
         if (uint32_t status = stream.take(count, bytes); status != kXoIOStatusOk) return status;
-        if (IsASCII(bytes, count))
-            return stream.nameOfNativeChars(bytes, count, r_name) ? kXoIOStatusOk : kXoIOStatusError;
-        XoAutoRef<XoString> string;
-        if (!CreateFromUTF8(bytes, count, string.out())) return kXoIOStatusError;
-        return XoNameCreate(string.get(), r_name) ? kXoIOStatusOk : kXoIOStatusError;
+        return name_of(bytes, count);
     }
     // The legacy C-string form, translated from Mac OS Roman when the file says so.
     return ReadLegacyText(stream, width, true, [&](const uint8_t* bytes, uint32_t count) {

@@ -199,7 +199,9 @@ uint32_t SaveToObjectStream(XoArrayRef array, bool nested_only, XoObjectOutputSt
     return stream.writeUInt8(kElementEnd);
 }
 
-uint32_t LoadFromObjectStream(XoArrayRef array, XoObjectInputStream& stream) {
+// Reads the elements into x_array; a null x_array is first made, with room for the elements
+// (the caller holds it either way).
+uint32_t LoadFromObjectStream(XoArrayRef& x_array, XoObjectInputStream& stream) {
     if (uint32_t status = stream.enterNesting(); status != kXoIOStatusOk) return status;
     struct Leave {
         XoObjectInputStream& stream;
@@ -212,7 +214,10 @@ uint32_t LoadFromObjectStream(XoArrayRef array, XoObjectInputStream& stream) {
     uint32_t count = 0;
     if (uint32_t status = stream.readUInt32(count); status != kXoIOStatusOk) return status;
     uint64_t room = std::min<uint64_t>({count, kReserveBound, stream.getBytesLeft() / 6});
-    if (!XoArrayReserve(array, XoArrayGetCount(array) + uint32_t(room))) return kXoIOStatusError;
+    if (x_array == nullptr ? !XoArrayCreateMutableWithRoom(uint32_t(room), x_array)
+                           : !XoArrayReserve(x_array, XoArrayGetCount(x_array) + uint32_t(room)))
+        return kXoIOStatusError;
+    XoArrayRef array = x_array;
     for (;;) {
         uint8_t type = 0;
         if (uint32_t status = stream.readUInt8(type); status != kXoIOStatusOk) return status;
@@ -266,8 +271,7 @@ uint32_t LoadFromObjectStream(XoArrayRef array, XoObjectInputStream& stream) {
         }
         default: {
             XoAutoRef<XoArray> nested;
-            if (!XoArrayCreateMutable(nested.out())) return kXoIOStatusError;
-            if (uint32_t status = LoadFromObjectStream(nested.get(), stream); status != kXoIOStatusOk)
+            if (uint32_t status = LoadFromObjectStream(nested.out(), stream); status != kXoIOStatusOk)
                 return status;
             XoArrayRef copy = nullptr;
             // Every value read is immutable: the array is shared as it is.
@@ -282,15 +286,22 @@ uint32_t LoadFromObjectStream(XoArrayRef array, XoObjectInputStream& stream) {
 
 } // namespace
 
-uint32_t XoArrayLoadFromLegacyStream(XoArrayRef array, XoObjectInputStream& stream) {
+namespace {
+
+// Reads the legacy form into x_array; a null x_array is first made, with room for the elements
+// (the caller holds it either way).
+uint32_t LoadFromLegacyStream(XoArrayRef& x_array, XoObjectInputStream& stream) {
     uint32_t word = 0;
     if (uint32_t status = XoIOReadUInt32(word, stream); status != kXoIOStatusOk) return status;
     uint32_t count = word & kLegacyCountMask;
     uint32_t width = (word & kLegacyLongValues) != 0 ? 4 : 2;
     // An element takes at least its key's count byte and its value's count.
     if (uint32_t status = stream.checkCount(count, 1 + width); status != kXoIOStatusOk) return status;
-    if (!XoArrayReserve(array, XoArrayGetCount(array) + std::min<uint32_t>(count, kReserveBound)))
+    uint32_t room = std::min<uint32_t>(count, kReserveBound);
+    if (x_array == nullptr ? !XoArrayCreateMutableWithRoom(room, x_array)
+                           : !XoArrayReserve(x_array, XoArrayGetCount(x_array) + room))
         return kXoIOStatusError;
+    XoArrayRef array = x_array;
     for (uint32_t i = 0; i < count; ++i) {
         XoAutoRef<XoName> key;
         XoAutoRef<XoString> value;
@@ -302,6 +313,17 @@ uint32_t XoArrayLoadFromLegacyStream(XoArrayRef array, XoObjectInputStream& stre
         if (!XoArrayStoreValue(array, true, key.get(), value.get())) return kXoIOStatusError;
     }
     return kXoIOStatusOk;
+}
+
+} // namespace
+
+uint32_t XoArrayLoadFromLegacyStream(XoArrayRef array, XoObjectInputStream& stream) {
+    return LoadFromLegacyStream(array, stream);
+}
+
+uint32_t XoArrayLoadNewFromLegacyStream(XoArrayRef& r_array, XoObjectInputStream& stream) {
+    r_array = nullptr;
+    return LoadFromLegacyStream(r_array, stream);
 }
 
 uint32_t XoArraySaveToLegacyStream(XoArrayRef array, XoObjectOutputStream& stream) {
@@ -328,6 +350,11 @@ uint32_t XoArraySaveToLegacyStream(XoArrayRef array, XoObjectOutputStream& strea
 
 uint32_t XoArrayLoadFromObjectStream(XoArrayRef array, XoObjectInputStream& stream) {
     return LoadFromObjectStream(array, stream);
+}
+
+uint32_t XoArrayLoadNewFromObjectStream(XoArrayRef& r_array, XoObjectInputStream& stream) {
+    r_array = nullptr;
+    return LoadFromObjectStream(r_array, stream);
 }
 
 uint32_t XoArraySaveToObjectStream(XoArrayRef array, bool nested_only, XoObjectOutputStream& stream) {

@@ -13,7 +13,8 @@
 // after its type byte), the key in native form and the payload, and a final zero byte.
 //
 // Each operation answers an IO status and leaves the elements read so far in the array when it
-// fails.
+// fails. The LoadNew forms read into a new mutable array made at the count read (r_array, which
+// the caller then holds, may be set even when the read fails; null when nothing was made).
 #pragma once
 
 #include "foundation/values/value.h"
@@ -22,9 +23,11 @@
 #include <cstdint>
 
 uint32_t XoArrayLoadFromLegacyStream(XoArrayRef array, XoObjectInputStream& stream);
+uint32_t XoArrayLoadNewFromLegacyStream(XoArrayRef& r_array, XoObjectInputStream& stream);
 uint32_t XoArraySaveToLegacyStream(XoArrayRef array, XoObjectOutputStream& stream);
 
 // With `nested_only`, only the elements holding arrays are written (the others went to the
 // legacy form); the count still gives every element.
 uint32_t XoArrayLoadFromObjectStream(XoArrayRef array, XoObjectInputStream& stream);
+uint32_t XoArrayLoadNewFromObjectStream(XoArrayRef& r_array, XoObjectInputStream& stream);
 uint32_t XoArraySaveToObjectStream(XoArrayRef array, bool nested_only, XoObjectOutputStream& stream);

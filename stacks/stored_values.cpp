@@ -81,8 +81,7 @@ uint32_t ReadElements(XoArrayRef& r_array, XoObjectInputStream& stream, bool key
     // The count is known: the array is made at its size once (up to a bound, so that a damaged
     // count costs no more than the elements really read).
     XoAutoRef<XoArray> array;
-    if (!XoArrayCreateMutable(array.out()) || !XoArrayReserve(array.get(), std::min<uint32_t>(count, 4096)))
-        return kXoIOStatusError;
+    if (!XoArrayCreateMutableWithRoom(std::min<uint32_t>(count, 4096), array.out())) return kXoIOStatusError;
     for (uint32_t i = 0; i < count; ++i) {
         XoAutoRef<XoName> key;
         if (keyed) {

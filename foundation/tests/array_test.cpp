@@ -401,6 +401,90 @@ TEST(ArrayTest, ReserveAndCopyWithImmutableValues) {
     XoErrorReset();
 }
 
+// The keys in the array's visible order, with their integers.
+std::vector<std::pair<std::string, int32_t>> Entries(XoArrayRef array) {
+    std::vector<std::pair<std::string, int32_t>> entries;
+    uintptr_t position = 0;
+    XoNameRef key = nullptr;
+    XoValueRef value = nullptr;
+    while (XoArrayIterate(array, position, key, value)) {
+        uint32_t length = 0;
+        const char* chars = XoStringGetNativeCharPtrAndLength(XoNameGetString(key), length);
+        entries.emplace_back(std::string(chars, length),
+                             XoNumberFetchAsInteger(static_cast<XoNumberRef>(value)));
+    }
+    return entries;
+}
+
+// An array made with room (one allocation with its record while small) is an array reserved at
+// that count: the same capacity and the same order of its keys. Its block then stays its own
+// through growth, removal, sharing as an immutable copy, a mutable copy that splits from it, and
+// the end of every holder.
+TEST(ArrayTest, AnArrayMadeWithRoomIsOneReservedAtItsCount) {
+    for (uint32_t count : {0u, 1u, 3u, 5u, 30u, 40u, 700u}) {
+        SCOPED_TRACE(count);
+        XoAutoRef<XoArray> room, reserved = Mutable();
+        ASSERT_TRUE(XoArrayCreateMutableWithRoom(count, room.out()));
+        ASSERT_TRUE(XoArrayReserve(reserved.get(), count));
+        EXPECT_TRUE(XoArrayIsMutable(room.get()));
+        EXPECT_EQ(XoArrayGetCapacity(room.get()), XoArrayGetCapacity(reserved.get()));
+        std::vector<std::string> keys;
+        for (uint32_t i = 0; i < count + 3; ++i)
+            keys.push_back("key " + std::to_string(i * 7919 % 1000));
+        for (uint32_t i = 0; i < count; ++i) {
+            Store(room.get(), keys[i].c_str(), int32_t(i));
+            Store(reserved.get(), keys[i].c_str(), int32_t(i));
+        }
+        EXPECT_EQ(XoArrayGetCapacity(room.get()), XoArrayGetCapacity(reserved.get()));
+        EXPECT_EQ(Entries(room.get()), Entries(reserved.get()));
+
+        // Shared as an immutable copy, then changed: the copy keeps what it had.
+        XoAutoRef<XoArray> frozen;
+        ASSERT_TRUE(XoArrayCopy(room.get(), frozen.out()));
+        auto before = Entries(frozen.get());
+        for (uint32_t i = count; i < count + 3; ++i)
+            Store(room.get(), keys[i].c_str(), int32_t(i));
+        if (count > 0) {
+            ASSERT_TRUE(XoArrayRemoveValue(room.get(), true, Name(keys[0].c_str()).get()));
+        }
+        EXPECT_EQ(Entries(frozen.get()), before);
+        EXPECT_EQ(XoArrayGetCount(room.get()), count + 3 - (count > 0 ? 1 : 0));
+        EXPECT_EQ(Fetch(room.get(), keys[count + 2].c_str()), int32_t(count + 2));
+
+        // A second one, made immutable in place, then read through a mutable copy that splits.
+        XoAutoRef<XoArray> second;
+        ASSERT_TRUE(XoArrayCreateMutableWithRoom(count, second.out()));
+        for (uint32_t i = 0; i < count; ++i)
+            Store(second.get(), keys[i].c_str(), int32_t(i));
+        XoArrayRef immutable = nullptr;
+        ASSERT_TRUE(XoArrayCopyWithImmutableValuesAndRelease(second.take(), immutable));
+        XoAutoRef<XoArray> held(immutable), copy;
+        ASSERT_TRUE(XoArrayMutableCopy(immutable, copy.out()));
+        Store(copy.get(), "added", -1);
+        EXPECT_EQ(Fetch(immutable, "added"), std::nullopt);
+        EXPECT_EQ(Fetch(copy.get(), "added"), -1);
+        EXPECT_EQ(XoArrayGetCount(immutable), count);
+        held.reset();
+        if (count > 0) {
+            EXPECT_EQ(Fetch(copy.get(), keys[count - 1].c_str()), int32_t(count - 1));
+        }
+
+        // The only holder of an immutable copy takes it back to change it.
+        XoAutoRef<XoArray> third;
+        ASSERT_TRUE(XoArrayCreateMutableWithRoom(count, third.out()));
+        for (uint32_t i = 0; i < count; ++i)
+            Store(third.get(), keys[i].c_str(), int32_t(i));
+        XoArrayRef alone = nullptr;
+        ASSERT_TRUE(XoArrayCopyWithImmutableValuesAndRelease(third.take(), alone));
+        XoArrayRef again = nullptr;
+        ASSERT_TRUE(XoArrayMutableCopyAndRelease(alone, again));
+        XoAutoRef<XoArray> back(again);
+        for (uint32_t i = count; i < count + 3; ++i)
+            Store(back.get(), keys[i].c_str(), int32_t(i));
+        EXPECT_EQ(XoArrayGetCount(back.get()), count + 3);
+    }
+}
+
 TEST(ArrayTest, PathsBuildAndWalkNestedArrays) {
     XoAutoRef<XoName> a = Name("a"), b = Name("b"), c = Name("c");
     const XoNameRef path[] = {a.get(), b.get(), c.get()};
@@ -725,6 +809,26 @@ TEST(ArrayFaultTest, UnsharingAndCopyingFailCleanly) {
     EXPECT_EQ(XoArrayGetCount(shared.get()), 10u);
     EXPECT_EQ(Fetch(shared.get(), "new-key"), std::nullopt);
     EXPECT_EQ(Fetch(copy.get(), "new-key"), 1);
+}
+
+// An array made with room fails cleanly when made, and so does sharing it, which moves its
+// entries out of the record's allocation.
+TEST(ArrayFaultTest, AnArrayMadeWithRoomFailsCleanly) {
+    XoArrayRef made = nullptr;
+    ExpectCleanFailures([&] { return XoArrayCreateMutableWithRoom(5, made); }, [&] {});
+    XoAutoRef<XoArray> array(made);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(XoArrayStoreValueAtIndex(array.get(), i, Integer(i).get()));
+    XoAutoRef<XoArray> shared;
+    ExpectCleanFailures([&] { return XoArrayCopy(array.get(), shared.out()); },
+                        [&] {
+                            EXPECT_EQ(XoArrayGetCount(array.get()), 5u);
+                            EXPECT_TRUE(XoArrayIsMutable(array.get()));
+                        });
+    Store(array.get(), "after", 9);
+    EXPECT_EQ(XoArrayGetCount(shared.get()), 5u);
+    EXPECT_EQ(Fetch(array.get(), "after"), 9);
+    EXPECT_EQ(Fetch(shared.get(), "after"), std::nullopt);
 }
 
 // A store by native text that makes the key's name and grows the table fails cleanly at every

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 XoArrayRef kXoEmptyArray = nullptr;
 
@@ -35,6 +36,10 @@ constexpr uint32_t kArrayFlagIndirect = 0x80;
 constexpr uint32_t kArrayFlagCaselessTwins = 0x100;
 // Set while the lookups by text walk the entries in their order (see GuessEntry).
 constexpr uint32_t kArrayFlagFollowing = 0x200;
+// Set while the block lies in the record's own allocation, right after it (an array made with
+// room for its entries, see XoArrayCreateMutableWithRoom): it goes with the record, and no other
+// record may take it over.
+constexpr uint32_t kArrayFlagInlineBlock = 0x400;
 
 // An index slot: `entry` is the entry's number plus one, 0 for an empty slot and all ones for
 // a slot whose entry was removed (a tombstone); `hash` is the live entry's key hash.
@@ -80,6 +85,9 @@ bool IsMutable(const ArrayRecord* array) {
 }
 bool IsIndirect(const ArrayRecord* array) {
     return (array->flags & kArrayFlagIndirect) != 0;
+}
+bool HasInlineBlock(const ArrayRecord* array) {
+    return (array->flags & kArrayFlagInlineBlock) != 0;
 }
 bool IsLive(const IndexSlot& slot) {
     return slot.entry != kEmptySlot && slot.entry != kRemovedSlot;
@@ -166,6 +174,19 @@ bool NewBlock(uint32_t index, IndexSlot*& r_slots) {
     if (!XoMemoryNew(bytes, block)) return false;
     r_slots = static_cast<IndexSlot*>(block);
     return true;
+}
+
+// The largest block made in one allocation with its record.
+constexpr size_t kInlineBlockLimit = 1024 - sizeof(ArrayRecord);
+
+// Frees a direct array's block, unless it lies in the record's allocation (then it goes with the
+// record); the array keeps no block after this.
+void ReleaseBlock(ArrayRecord* array) {
+    if (HasInlineBlock(array))
+        array->flags &= ~kArrayFlagInlineBlock;
+    else
+        XoMemoryDeleteArray(array->slots);
+    array->slots = nullptr;
 }
 
 // The array whose block holds the entries: the target of an indirect array, else itself.
@@ -333,7 +354,7 @@ bool Rehash(ArrayRecord* array, int change) {
             slots[probe] = IndexSlot{number, old.hash};
         }
     }
-    XoMemoryDeleteArray(array->slots);
+    ReleaseBlock(array);
     array->slots = slots;
     array->used = array->count;
     array->first_hole = 0;
@@ -348,7 +369,9 @@ bool MakeDirect(ArrayRecord* array) {
     ArrayRecord* target = array->target;
     IndexSlot* slots = nullptr;
     uint32_t index = CapacityIndex(target);
-    bool take_over = target->references == 1 && (target->flags & kXoValueFlagInterned) == 0;
+    // (A block in the target's own allocation goes with the target: it is copied.)
+    bool take_over =
+        target->references == 1 && (target->flags & kXoValueFlagInterned) == 0 && !HasInlineBlock(target);
     if (take_over) {
         slots = target->slots;
     } else if (target->slots != nullptr) {
@@ -430,11 +453,24 @@ bool Freeze(ArrayRecord* root) {
 bool MakeIndirect(ArrayRecord* array) {
     ArrayRecord* target = nullptr;
     if (array->count == 0) {
-        XoMemoryDeleteArray(array->slots);
+        ReleaseBlock(array);
         target = RecordOf(XoValueRetainAs(kXoEmptyArray));
     } else {
-        if (!XoValueAllocateTyped(kXoValueTypeCodeArray, target)) return false;
-        target->slots = array->slots;
+        // A block in the array's own allocation cannot move: the target takes a copy, and the
+        // references of the entries with it.
+        IndexSlot* slots = array->slots;
+        if (HasInlineBlock(array)) {
+            uint32_t capacity = Capacity(array);
+            if (!NewBlock(CapacityIndex(array), slots)) return false;
+            std::copy_n(array->slots, capacity, slots);
+            std::copy_n(EntriesOf(array), array->used, EntriesOf(slots, capacity));
+        }
+        if (!XoValueAllocateTyped(kXoValueTypeCodeArray, target)) {
+            if (slots != array->slots) XoMemoryDeleteArray(slots);
+            return false;
+        }
+        if (slots != array->slots) ReleaseBlock(array);
+        target->slots = slots;
         target->count = array->count;
         target->used = array->used;
         target->first_hole = array->first_hole;
@@ -474,8 +510,8 @@ bool RequireMutable(ArrayRecord* array) {
 
 // Fills an empty or tombstone slot of a direct array with a new entry (the first hole, else
 // the next unused entry); the caller has made room.
-void AddEntry(ArrayRecord* array, bool case_sensitive, IndexSlot& slot, uint32_t hash, XoNameRef key,
-              XoValueRef value) {
+[[gnu::always_inline]] inline void AddEntry(ArrayRecord* array, bool case_sensitive, IndexSlot& slot,
+                                            uint32_t hash, XoNameRef key, XoValueRef value) {
     if (case_sensitive && !XoNameIsAloneInGroup(key)) array->flags |= kArrayFlagCaselessTwins;
     Entry* entries = EntriesOf(array);
     uint32_t number = array->first_hole;
@@ -500,18 +536,24 @@ void ReplaceValue(Entry& entry, XoValueRef value) {
 // entry that holds it.
 bool Store(ArrayRecord* array, bool case_sensitive, XoNameRef key, XoValueRef value,
            uint32_t* r_number = nullptr) {
-    if (!RequireMutable(array) || !MakeDirect(array)) return false;
-    IndexSlot* slot = nullptr;
-    if (Lookup(array, key, case_sensitive, slot)) {
+    if (!RequireMutable(array) || (IsIndirect(array) && !MakeDirect(array))) return false;
+    // The lookup, inline, keeps the key's hash for the new entry.
+    uint32_t hash = XoNameGetHash(key);
+    IndexSlot *empty, *removed;
+    IndexSlot* slot = Probe(
+        array, hash, [&](const Entry& entry) { return KeyMatches(entry.key, key, case_sensitive); }, empty,
+        removed);
+    if (slot != nullptr) {
         if (r_number != nullptr) *r_number = slot->entry;
         ReplaceValue(EntryAt(array, *slot), value);
         return true;
     }
+    slot = empty != nullptr ? empty : removed;
     if (slot == nullptr || array->count >= kXoHashTableThresholds[CapacityIndex(array)]) {
         if (!Rehash(array, 1)) return false;
         Lookup(array, key, case_sensitive, slot);
     }
-    AddEntry(array, case_sensitive, *slot, XoNameGetHash(key), key, value);
+    AddEntry(array, case_sensitive, *slot, hash, key, value);
     if (r_number != nullptr) *r_number = slot->entry;
     return true;
 }
@@ -695,7 +737,7 @@ void ReleaseEntries(ArrayRecord* array) {
         XoValueRelease(entry.key);
         ReleaseHeld(entry.value);
     }
-    XoMemoryDeleteArray(array->slots);
+    if (!HasInlineBlock(array)) XoMemoryDeleteArray(array->slots);
 }
 
 void FinalizeArray(XoValueRef value) {
@@ -821,6 +863,30 @@ bool XoArrayCreateMutable(XoArrayRef& r_array) {
     ArrayRecord* array = nullptr;
     if (!XoValueAllocateTyped(kXoValueTypeCodeArray, array)) return false;
     array->flags |= kArrayFlagMutable;
+    r_array = array;
+    return true;
+}
+
+bool XoArrayCreateMutableWithRoom(uint32_t count, XoArrayRef& r_array) {
+    uint32_t index = 0;
+    while (index < kXoHashTableCapacityCount - 1 && kXoHashTableThresholds[index] < count)
+        ++index;
+    uint32_t capacity = kXoHashTableCapacities[index];
+    size_t bytes =
+        size_t(capacity) * sizeof(IndexSlot) + size_t(kXoHashTableThresholds[index]) * sizeof(Entry);
+    // A large array is made as before, its block apart (the record's allocation stays small).
+    if (capacity == 0 || bytes > kInlineBlockLimit) {
+        if (!XoArrayCreateMutable(r_array)) return false;
+        if (XoArrayReserve(r_array, count)) return true;
+        XoValueRelease(r_array);
+        return false;
+    }
+    ArrayRecord* array = nullptr;
+    if (!XoValueAllocateTypedSized(kXoValueTypeCodeArray, bytes, array)) return false;
+    array->slots = reinterpret_cast<IndexSlot*>(array + 1);
+    // The index starts empty; entries are only ever read up to `used`.
+    std::memset(static_cast<void*>(array->slots), 0, size_t(capacity) * sizeof(IndexSlot));
+    array->flags |= kArrayFlagMutable | kArrayFlagInlineBlock | index;
     r_array = array;
     return true;
 }

@@ -25,6 +25,9 @@ bool XoArrayCreateMutable(XoArrayRef& r_array);
 // Room in a mutable array for `count` entries in all, so that storing up to that many grows it
 // no further.
 bool XoArrayReserve(XoArrayRef array, uint32_t count);
+// A new mutable array with room for `count` entries, as XoArrayCreateMutable then XoArrayReserve
+// (the same capacity, so the same order of its keys); a small one is made in one allocation.
+bool XoArrayCreateMutableWithRoom(uint32_t count, XoArrayRef& r_array);
 
 bool XoArrayCopy(XoArrayRef array, XoArrayRef& r_copy);
 bool XoArrayCopyAndRelease(XoArrayRef array, XoArrayRef& r_copy);

@@ -3,8 +3,10 @@
 // holder for references. Not for use outside the foundation.
 #pragma once
 
+#include "foundation/values/memory.h"
 #include "foundation/values/value.h"
 
+#include <cstring>
 #include <utility>
 
 inline constexpr uint32_t kXoValueTypeCodeShift = 28;
@@ -42,20 +44,22 @@ void XoValueRegisterKind(XoValueTypeCode code, const XoValueKindOperations* oper
 
 // A zero-filled record with reference count 1 and flags = code << 28.
 bool XoValueAllocate(XoValueTypeCode code, size_t record_size, XoValueRef& r_value);
-template <typename T> inline bool XoValueAllocateTyped(XoValueTypeCode code, T*& r_value) {
-    XoValueRef value;
-    if (!XoValueAllocate(code, sizeof(T), value)) return false;
-    r_value = static_cast<T*>(value);
-    return true;
-}
 // A record followed in the same block by `extra` bytes for the kind's own use (not zeroed;
 // they start at r_value + 1).
 bool XoValueAllocateSized(XoValueTypeCode code, size_t record_size, size_t extra, XoValueRef& r_value);
+// The same for a record type: its size is known here, so it is cleared without a call.
 template <typename T> inline bool XoValueAllocateTypedSized(XoValueTypeCode code, size_t extra, T*& r_value) {
-    XoValueRef value;
-    if (!XoValueAllocateSized(code, sizeof(T), extra, value)) return false;
+    void* block = nullptr;
+    if (!XoMemoryAllocate(sizeof(T) + extra, block)) return false;
+    std::memset(block, 0, sizeof(T));
+    auto* value = static_cast<XoValueRef>(block);
+    value->references = 1;
+    value->flags = uint32_t(code) << kXoValueTypeCodeShift;
     r_value = static_cast<T*>(value);
     return true;
+}
+template <typename T> inline bool XoValueAllocateTyped(XoValueTypeCode code, T*& r_value) {
+    return XoValueAllocateTypedSized(code, 0, r_value);
 }
 void XoValueDestroy(XoValueRef value);
 bool XoValueCopyByKind(XoValueRef value, bool release, XoValueRef& r_copy);

@@ -277,6 +277,36 @@ TEST_F(FileHandleTest, ReadOnlyOpensMapFilesButNotEmptyOnes) {
     EXPECT_LT(reinterpret_cast<intptr_t>(device->getFilePointer()), 1 << 20);
 }
 
+// The handles that hold their bytes in memory lend them in place and move past them; the
+// others, and a request for more than is left, lend nothing and leave the handle where it was.
+TEST_F(FileHandleTest, MemoryAndMappedHandlesLendTheirBytesAndOthersDoNot) {
+    const char text[] = "abcdef";
+    Handle memory(XoIOHandleCreateForData(text, 6));
+    ASSERT_TRUE(memory->seek(1, kXoIOOriginStart));
+    const uint8_t* bytes = nullptr;
+    ASSERT_TRUE(XoIOHandleLendExact(3, memory.get(), bytes));
+    EXPECT_EQ(bytes, reinterpret_cast<const uint8_t*>(text + 1));
+    EXPECT_EQ(memory->tell(), 4);
+    EXPECT_FALSE(XoIOHandleLendExact(3, memory.get(), bytes));
+    EXPECT_EQ(memory->tell(), 4);
+    ASSERT_TRUE(XoIOHandleLendExact(2, memory.get(), bytes));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 2), "ef");
+    EXPECT_FALSE(memory->isExhausted());
+
+    writeFile("lent.txt", "mapped bytes");
+    Handle mapped(XoSystemOpenFile(Path("lent.txt").get(), kXoFileOpenRead, true, false, 0));
+    ASSERT_NE(mapped, nullptr);
+    ASSERT_TRUE(XoIOHandleLendExact(6, mapped.get(), bytes));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 6), "mapped");
+    EXPECT_EQ(mapped->tell(), 6);
+
+    Handle file(XoSystemOpenFile(Path("lent.txt").get(), kXoFileOpenRead, false, false, 0));
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(XoIOHandleLendExact(6, file.get(), bytes));
+    EXPECT_EQ(file->tell(), 0);
+    EXPECT_FALSE(XoIOHandleLendExact(1, nullptr, bytes));
+}
+
 TEST_F(FileHandleTest, DetectEncodingReturnsToWhereTheHandleWas) {
     writeFile("marked.txt", "\xEF\xBB\xBFhello");
     Handle handle(XoSystemOpenFile(Path("marked.txt").get(), kXoFileOpenRead, false, false, 5));

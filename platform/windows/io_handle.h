@@ -49,6 +49,11 @@ class XoIOHandle {
     virtual int64_t getFileSize() = 0;
     // Hands over the buffer (engine allocator) and empties the handle.
     virtual bool takeBuffer(void*& r_buffer, uint32_t& r_length);
+    // Lends the next `size` bytes of a handle that holds them in memory (a memory or mapped
+    // handle) and moves past them, as a read of them would, without copying: they stay valid
+    // while the handle lives and nothing writes to it. False, with nothing moved, for every
+    // other handle and when fewer bytes remain.
+    virtual bool lend(uint32_t size, const uint8_t*& r_bytes);
 
   protected:
     virtual ~XoIOHandle();
@@ -87,6 +92,9 @@ XoIOHandle* XoIOHandleCreateForMapping(void* view, uint32_t length);
 
 // The engine's pending-abort flag: the readers refuse to read while it is set.
 uint32_t XoIOHandleReadExact(void* buffer, uint32_t size, XoIOHandle* handle);
+// The same without a copy for a handle that holds its bytes in memory (XoIOHandle::lend):
+// false, with nothing read, when it cannot lend them (the caller then reads them).
+bool XoIOHandleLendExact(uint32_t size, XoIOHandle* handle, const uint8_t*& r_bytes);
 uint32_t XoIOHandleReadAvailable(void* buffer, uint32_t size, XoIOHandle* handle, uint32_t& r_count);
 // Writes size × count bytes; writing to the standard input succeeds without output.
 uint32_t XoIOHandleWrite(const void* buffer, uint32_t size, uint32_t count, XoIOHandle* handle);

@@ -51,6 +51,10 @@ bool XoIOHandle::takeBuffer(void*&, uint32_t&) {
     return false;
 }
 
+bool XoIOHandle::lend(uint32_t, const uint8_t*&) {
+    return false;
+}
+
 namespace {
 
 // Failures of the host are kept as the engine's error number (Windows numbering).
@@ -75,6 +79,14 @@ class MemoryHandle : public XoIOHandle {
         if (count > 0) std::memcpy(buffer, m_buffer + m_position, count);
         m_position += count;
         r_count = count;
+        return true;
+    }
+
+    bool lend(uint32_t size, const uint8_t*& r_bytes) override {
+        if (m_length - m_position < size || m_buffer == nullptr) return false;
+        r_bytes = m_buffer + m_position;
+        m_position += size;
+        m_end = false;
         return true;
     }
 
@@ -576,6 +588,10 @@ uint32_t XoIOHandleReadExact(void* buffer, uint32_t size, XoIOHandle* handle) {
     uint32_t count = 0;
     if (!handle->read(buffer, size, count)) return kXoIOStatusError;
     return StatusOf(count == size);
+}
+
+bool XoIOHandleLendExact(uint32_t size, XoIOHandle* handle, const uint8_t*& r_bytes) {
+    return Xoabort == 0 && handle != nullptr && handle->lend(size, r_bytes);
 }
 
 uint32_t XoIOHandleReadAvailable(void* buffer, uint32_t size, XoIOHandle* handle, uint32_t& r_count) {

@@ -66,44 +66,55 @@ TEST(ObjectStreamRecord, UnknownRecordsAreSkippedAndOverrunsRefused) {
     EXPECT_EQ(overrun->skipToRecordEnd(length), kXoIOStatusError);
 }
 
+// The sources a block is read from: in place from memory, and through the buffer.
+constexpr Source kSources[] = {Source::Memory, Source::Served};
+
 TEST(ObjectStreamBlock, ReadsStopAtTheBlockEvenWhenTheFileGoesOn) {
-    Input in(B({1, 2, 3, 4, 5, 6, 7, 8}), 4, true);
-    uint32_t word = 0;
-    ASSERT_EQ(in->readUInt32(word), kXoIOStatusOk);
-    EXPECT_EQ(word, 0x01020304u);
-    uint8_t byte = 0;
-    EXPECT_EQ(in->readUInt8(byte), kXoIOStatusEnd);
-    EXPECT_EQ(XoIOHandleTell(in.handle()), 4);
+    for (Source source : kSources) {
+        Input in(B({1, 2, 3, 4, 5, 6, 7, 8}), 4, true, source);
+        uint32_t word = 0;
+        ASSERT_EQ(in->readUInt32(word), kXoIOStatusOk);
+        EXPECT_EQ(word, 0x01020304u);
+        uint8_t byte = 0;
+        EXPECT_EQ(in->readUInt8(byte), kXoIOStatusEnd);
+        EXPECT_EQ(XoIOHandleTell(in.handle()), 4);
+    }
 }
 
 TEST(ObjectStreamBlock, SkippingTheRemainderLeavesTheFileAtTheBlockEnd) {
-    Bytes bytes(20000 + 3, 0xAB);
-    Input in(bytes, 20000, true);
-    uint8_t head[100];
-    ASSERT_EQ(in->read(head, sizeof(head)), kXoIOStatusOk);
-    // The first fill took one buffer's worth only.
-    EXPECT_EQ(XoIOHandleTell(in.handle()), int64_t(kXoObjectStreamBufferSize));
-    ASSERT_EQ(in->skipRemainder(), kXoIOStatusOk);
-    EXPECT_EQ(XoIOHandleTell(in.handle()), 20000);
-    EXPECT_EQ(in->getBytesLeft(), 0u);
-    EXPECT_EQ(in->getOffset(), 20000u);
+    for (Source source : kSources) {
+        Bytes bytes(20000 + 3, 0xAB);
+        Input in(bytes, 20000, true, source);
+        uint8_t head[100];
+        ASSERT_EQ(in->read(head, sizeof(head)), kXoIOStatusOk);
+        // Read through the buffer, the first fill took one buffer's worth only; from memory, the
+        // block was lent whole at once.
+        EXPECT_EQ(XoIOHandleTell(in.handle()),
+                  source == Source::Served ? int64_t(kXoObjectStreamBufferSize) : 20000);
+        ASSERT_EQ(in->skipRemainder(), kXoIOStatusOk);
+        EXPECT_EQ(XoIOHandleTell(in.handle()), 20000);
+        EXPECT_EQ(in->getBytesLeft(), 0u);
+        EXPECT_EQ(in->getOffset(), 20000u);
+    }
 }
 
 TEST(ObjectStreamBlock, ValuesSpanRefillsAndMarksSurviveThem) {
-    // 16383 filler bytes, then a 32-bit value that straddles the first refill.
-    Bytes bytes(kXoObjectStreamBufferSize - 1, 0);
-    bytes = bytes + B({0xDE, 0xAD, 0xBE, 0xEF}) + Text("tail") + B({0});
-    Input in(bytes);
-    in->mark();
-    ASSERT_EQ(in->read(nullptr, kXoObjectStreamBufferSize - 1), kXoIOStatusOk);
-    uint32_t word = 0;
-    ASSERT_EQ(in->readUInt32(word), kXoIOStatusOk);
-    EXPECT_EQ(word, 0xDEADBEEFu);
-    XoAutoRef<XoString> tail;
-    ASSERT_EQ(in->readStringRef(tail.out(), false), kXoIOStatusOk);
-    EXPECT_EQ(UTF8(tail.get()), "tail");
-    // The mark was set before the refill: the record's end is still found from it.
-    EXPECT_EQ(in->skipToRecordEnd(uint32_t(bytes.size())), kXoIOStatusOk);
+    for (Source source : kSources) {
+        // 16383 filler bytes, then a 32-bit value that straddles the first refill.
+        Bytes bytes(kXoObjectStreamBufferSize - 1, 0);
+        bytes = bytes + B({0xDE, 0xAD, 0xBE, 0xEF}) + Text("tail") + B({0});
+        Input in(bytes, true, source);
+        in->mark();
+        ASSERT_EQ(in->read(nullptr, kXoObjectStreamBufferSize - 1), kXoIOStatusOk);
+        uint32_t word = 0;
+        ASSERT_EQ(in->readUInt32(word), kXoIOStatusOk);
+        EXPECT_EQ(word, 0xDEADBEEFu);
+        XoAutoRef<XoString> tail;
+        ASSERT_EQ(in->readStringRef(tail.out(), false), kXoIOStatusOk);
+        EXPECT_EQ(UTF8(tail.get()), "tail");
+        // The mark was set before the refill: the record's end is still found from it.
+        EXPECT_EQ(in->skipToRecordEnd(uint32_t(bytes.size())), kXoIOStatusOk);
+    }
 }
 
 TEST(ObjectStreamBlock, AnInnerBlockIsBoundedByItsOwnLengthAndByTheOuter) {
@@ -129,8 +140,9 @@ TEST(ObjectStreamBlock, AnInnerBlockIsBoundedByItsOwnLengthAndByTheOuter) {
 }
 
 // Inner blocks of every size against the outer buffer: one lying in it, one straddling its end
-// (the outer refills first), one longer than a buffer, and a block inside a block. Each reads
-// its own bytes, ends where it ends, and leaves the outer stream just after it.
+// (the outer refills first), one longer than a buffer, and a block inside a block, each over an
+// outer stream read in place and over one read through its buffer. Each reads its own bytes,
+// ends where it ends, and leaves the outer stream just after it.
 TEST(ObjectStreamBlock, InnerBlocksOfEverySizeReadTheirBytesAndLeaveTheOuterAfterThem) {
     Bytes bytes;
     for (uint32_t i = 0; i < 3 * kXoObjectStreamBufferSize; ++i)
@@ -139,57 +151,69 @@ TEST(ObjectStreamBlock, InnerBlocksOfEverySizeReadTheirBytesAndLeaveTheOuterAfte
         uint32_t start;
         uint32_t length;
     };
-    for (Case c :
-         {Case{10, 100}, Case{kXoObjectStreamBufferSize - 50, 100}, Case{5, kXoObjectStreamBufferSize},
-          Case{300, kXoObjectStreamBufferSize + 1000}, Case{40, 0}}) {
-        SCOPED_TRACE(c.start);
-        SCOPED_TRACE(c.length);
-        Input outer(bytes);
-        ASSERT_EQ(outer->read(nullptr, c.start), kXoIOStatusOk);
-        {
-            XoObjectInputStream inner(*outer, c.length, true);
-            EXPECT_EQ(inner.getBytesLeft(), c.length);
-            Bytes got(c.length / 2);
-            ASSERT_EQ(inner.read(got.data(), got.size()), kXoIOStatusOk);
-            EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + c.start));
-            // A block in the block: the next four bytes of it (or its end).
-            XoObjectInputStream nested(inner, 4, true);
-            uint32_t word = 0;
-            uint32_t expected = 0;
-            for (uint32_t i = 0; i < 4; ++i)
-                expected = expected << 8 |
-                           (c.start + got.size() + i < bytes.size() ? bytes[c.start + got.size() + i] : 0);
-            if (c.length - got.size() >= 4) {
-                ASSERT_EQ(nested.readUInt32(word), kXoIOStatusOk);
-                EXPECT_EQ(word, expected);
-            } else {
-                EXPECT_EQ(nested.readUInt32(word), kXoIOStatusEnd);
+    for (Source source : kSources)
+        for (Case c :
+             {Case{10, 100}, Case{kXoObjectStreamBufferSize - 50, 100}, Case{5, kXoObjectStreamBufferSize},
+              Case{300, kXoObjectStreamBufferSize + 1000}, Case{40, 0}}) {
+            SCOPED_TRACE(source == Source::Served ? "served" : "memory");
+            SCOPED_TRACE(c.start);
+            SCOPED_TRACE(c.length);
+            Input outer(bytes, true, source);
+            ASSERT_EQ(outer->read(nullptr, c.start), kXoIOStatusOk);
+            {
+                XoObjectInputStream inner(*outer, c.length, true);
+                EXPECT_EQ(inner.getBytesLeft(), c.length);
+                Bytes got(c.length / 2);
+                ASSERT_EQ(inner.read(got.data(), got.size()), kXoIOStatusOk);
+                EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + c.start));
+                // A block in the block: the next four bytes of it (or its end).
+                XoObjectInputStream nested(inner, 4, true);
+                uint32_t word = 0;
+                uint32_t expected = 0;
+                for (uint32_t i = 0; i < 4; ++i)
+                    expected =
+                        expected << 8 |
+                        (c.start + got.size() + i < bytes.size() ? bytes[c.start + got.size() + i] : 0);
+                if (c.length - got.size() >= 4) {
+                    ASSERT_EQ(nested.readUInt32(word), kXoIOStatusOk);
+                    EXPECT_EQ(word, expected);
+                } else {
+                    EXPECT_EQ(nested.readUInt32(word), kXoIOStatusEnd);
+                }
+                ASSERT_EQ(nested.skipRemainder(), kXoIOStatusOk);
+                uint8_t byte = 0;
+                uint64_t left = inner.getBytesLeft();
+                ASSERT_EQ(inner.skipRemainder(), kXoIOStatusOk);
+                EXPECT_EQ(inner.getOffset(),
+                          got.size() + std::min<uint64_t>(4, c.length - got.size()) + left);
+                EXPECT_EQ(inner.readUInt8(byte), kXoIOStatusEnd);
             }
-            ASSERT_EQ(nested.skipRemainder(), kXoIOStatusOk);
-            uint8_t byte = 0;
-            uint64_t left = inner.getBytesLeft();
-            ASSERT_EQ(inner.skipRemainder(), kXoIOStatusOk);
-            EXPECT_EQ(inner.getOffset(), got.size() + std::min<uint64_t>(4, c.length - got.size()) + left);
-            EXPECT_EQ(inner.readUInt8(byte), kXoIOStatusEnd);
+            uint8_t after = 0;
+            ASSERT_EQ(outer->readUInt8(after), kXoIOStatusOk);
+            EXPECT_EQ(after, bytes[c.start + c.length]);
         }
-        uint8_t after = 0;
-        ASSERT_EQ(outer->readUInt8(after), kXoIOStatusOk);
-        EXPECT_EQ(after, bytes[c.start + c.length]);
-    }
 }
 
 TEST(ObjectStreamBlock, GivingBackUnreadBytesAndTheLastByte) {
-    Input in(B({3, 4, 0, 9, 9}));
-    uint8_t kind = 0;
-    ASSERT_EQ(in->readUInt8(kind), kXoIOStatusOk);
-    ASSERT_EQ(in->readUInt8(kind), kXoIOStatusOk);
-    ASSERT_EQ(in->unreadByte(), kXoIOStatusOk);
-    ASSERT_EQ(in->readUInt8(kind), kXoIOStatusOk);
-    EXPECT_EQ(kind, 4);
-    ASSERT_EQ(in->giveBackUnread(), kXoIOStatusOk);
-    EXPECT_EQ(XoIOHandleTell(in.handle()), 2);
-    ASSERT_EQ(in->readUInt8(kind), kXoIOStatusOk);
-    EXPECT_EQ(kind, 0);
+    // Given back, the bytes are read again from the handle (lent ones, into a buffer of the
+    // stream's own).
+    for (Source source : kSources) {
+        Input in(B({3, 4, 0, 9, 9}), true, source);
+        uint8_t kind = 0;
+        ASSERT_EQ(in->readUInt8(kind), kXoIOStatusOk);
+        ASSERT_EQ(in->readUInt8(kind), kXoIOStatusOk);
+        ASSERT_EQ(in->unreadByte(), kXoIOStatusOk);
+        ASSERT_EQ(in->readUInt8(kind), kXoIOStatusOk);
+        EXPECT_EQ(kind, 4);
+        ASSERT_EQ(in->giveBackUnread(), kXoIOStatusOk);
+        EXPECT_EQ(XoIOHandleTell(in.handle()), 2);
+        ASSERT_EQ(in->readUInt8(kind), kXoIOStatusOk);
+        EXPECT_EQ(kind, 0);
+        uint16_t rest = 0;
+        ASSERT_EQ(in->readUInt16(rest), kXoIOStatusOk);
+        EXPECT_EQ(rest, 0x0909);
+        EXPECT_EQ(in->readUInt8(kind), kXoIOStatusEnd);
+    }
 }
 
 TEST(ObjectStreamValues, IntegersRealsAndColoursAreBigEndian) {
@@ -255,12 +279,14 @@ TEST(ObjectStreamStrings, ANativeStringLongerThanTheBufferReadsWhole) {
     std::string long_text(40000, 'x');
     long_text[20000] = 'y';
     Bytes bytes = Text(long_text) + B({0, 'z', 0});
-    Input in(bytes);
-    XoAutoRef<XoString> first, second;
-    ASSERT_EQ(in->readStringRef(first.out(), false), kXoIOStatusOk);
-    ASSERT_EQ(in->readStringRef(second.out(), false), kXoIOStatusOk);
-    EXPECT_EQ(UTF8(first.get()), long_text);
-    EXPECT_EQ(UTF8(second.get()), "z");
+    for (Source source : kSources) {
+        Input in(bytes, true, source);
+        XoAutoRef<XoString> first, second;
+        ASSERT_EQ(in->readStringRef(first.out(), false), kXoIOStatusOk);
+        ASSERT_EQ(in->readStringRef(second.out(), false), kXoIOStatusOk);
+        EXPECT_EQ(UTF8(first.get()), long_text);
+        EXPECT_EQ(UTF8(second.get()), "z");
+    }
 }
 
 TEST(ObjectStreamHostile, CountsBeyondTheBlockAreRefusedBeforeAnyAllocation) {

@@ -7,6 +7,7 @@
 #include "foundation/values/number.h"
 #include "foundation/values/proper_list.h"
 #include "foundation/values/typeinfo.h"
+#include "foundation/values/value_utilities.h"
 #include "stacks/stack_file_io.h"
 #include "stacks/stored_arrays.h"
 #include "stacks/tests/stack_streams_test_support.h"
@@ -440,6 +441,67 @@ TEST_F(StackFileIO, NamesThatShareTheirFirstAndLastBytesStayApart) {
                              : XoArrayLoadFromObjectStream(back.get(), *twice),
                       kXoIOStatusOk);
             check(back.get(), legacy ? "legacy" : "object stream");
+        }
+    }
+}
+
+// Keys and texts of every length read the same whether the stream's bytes lie in memory (read
+// in place) or come through its buffer, and wherever a refill falls: within a count, between a
+// count and its text, or within the text. Each form is read after 0 to 7 bytes of filler, so
+// that the refills fall at every place.
+TEST_F(StackFileIO, KeysAndTextsReadAlikeInPlaceAndAcrossRefills) {
+    XoAutoRef<XoArray> array;
+    ASSERT_TRUE(XoArrayCreateMutable(array.out()));
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (uint32_t i = 0; i < 400; ++i) {
+        std::string key = "key" + std::to_string(i) + std::string(i % 37, 'k');
+        std::string text(i % 5 == 0 ? 0 : i * 13 % 300, char('a' + i % 26));
+        if (i == 77) text.assign(5000, 'L'); // longer than a text read in place
+        entries.emplace_back(key, text);
+        XoAutoRef<XoName> name;
+        ASSERT_TRUE(XoNameCreateWithNativeChars(key.data(), uint32_t(key.size()), name.out()));
+        ASSERT_TRUE(XoArrayStoreValue(array.get(), true, name.get(), StrUTF8(text).get()));
+    }
+    auto check = [&](XoArrayRef back) {
+        ASSERT_EQ(XoArrayGetCount(back), entries.size());
+        for (const auto& [key, text] : entries) {
+            XoAutoRef<XoName> name;
+            ASSERT_TRUE(XoNameCreateWithNativeChars(key.data(), uint32_t(key.size()), name.out()));
+            XoValueRef value = nullptr;
+            ASSERT_TRUE(XoArrayFetchValue(back, true, name.get(), value)) << key;
+            XoAutoRef<XoString> string;
+            ASSERT_TRUE(XoValueConvertToString(value, string.out()));
+            EXPECT_EQ(UTF8(string.get()), text) << key;
+        }
+    };
+    enum Form { kStored, kLegacy, kObjectStream };
+    for (Form form : {kStored, kLegacy, kObjectStream}) {
+        Bytes bytes = Written([&](XoObjectOutputStream& s) {
+            return form == kStored   ? XoIOWriteValueRef(array.get(), s)
+                   : form == kLegacy ? XoArraySaveToLegacyStream(array.get(), s)
+                                     : XoArraySaveToObjectStream(array.get(), false, s);
+        });
+        ASSERT_GT(bytes.size(), 2 * kXoObjectStreamBufferSize);
+        for (Source source : {Source::Memory, Source::Served}) {
+            for (uint32_t filler = 0; filler < 8; ++filler) {
+                SCOPED_TRACE(testing::Message() << "form " << form << ", filler " << filler
+                                                << (source == Source::Served ? ", served" : ", memory"));
+                Input in(Bytes(filler, 0) + bytes, form == kStored, source);
+                ASSERT_EQ(in->read(nullptr, filler), kXoIOStatusOk);
+                XoAutoRef<XoValueHeader> back;
+                if (form == kStored) {
+                    ASSERT_EQ(XoIOReadValueRef(back.out(), *in), kXoIOStatusOk);
+                } else {
+                    XoAutoRef<XoArray> read;
+                    ASSERT_TRUE(XoArrayCreateMutable(read.out()));
+                    ASSERT_EQ(form == kLegacy ? XoArrayLoadFromLegacyStream(read.get(), *in)
+                                              : XoArrayLoadFromObjectStream(read.get(), *in),
+                              kXoIOStatusOk);
+                    back.reset(read.take());
+                }
+                check(static_cast<XoArrayRef>(back.get()));
+                EXPECT_EQ(in->getBytesLeft(), 0u);
+            }
         }
     }
 }

@@ -208,6 +208,63 @@ TEST_F(StackFileTest, TheStackRecordRoundTripsAtEveryVersion) {
     }
 }
 
+// A file read from memory (its bytes lent to the reader in place) and from a file on disk (read
+// through the stream's buffer) gives the same stack, which saves the same bytes again, and
+// either handle stands just after the file's end byte, before the bytes that follow it.
+TEST_F(StackFileTest, AFileReadsAlikeFromMemoryAndFromDiskAndStopsAtItsEnd) {
+    for (uint32_t version : {2700u, 5500u, 7000u}) {
+        SCOPED_TRACE(version);
+        XoStack* main = stack("Alike");
+        for (int i = 0; i < 3; ++i) {
+            auto* card = new XoCard();
+            card->setNameFromCString(("card " + std::to_string(i)).c_str());
+            main->appendCard(card);
+            card->setIdValue(main->newId());
+            XoCustomPropertySet* set = nullptr;
+            XoArrayRef array = nullptr;
+            ASSERT_TRUE(card->findOrCreatePropertySet(kXoEmptyName, false, set));
+            ASSERT_TRUE(set->ensureArray(array));
+            ASSERT_TRUE(XoArrayStoreValue(array, true, Name("title").get(), Str("a title").get()));
+            ASSERT_TRUE(XoArrayStoreValue(array, true, Name("notes").get(),
+                                          Str(std::string(5000, 'n').c_str()).get()));
+            ASSERT_TRUE(card->findOrCreatePropertySet(Name("geometry").get(), false, set));
+            ASSERT_TRUE(set->ensureArray(array));
+            XoAutoRef<XoArray> inner;
+            ASSERT_TRUE(XoArrayCreateMutable(inner.out()));
+            ASSERT_TRUE(XoArrayStoreValue(inner.get(), true, Name("label").get(), Str("point").get()));
+            ASSERT_TRUE(XoArrayStoreValue(array, true, Name("origin").get(), inner.get()));
+        }
+        fs::path path = folder / ("alike" + std::to_string(version));
+        ASSERT_EQ(saveFile(main, path, version), kXoIOStatusOk) << Result();
+        Bytes saved = ReadFile(path);
+        Bytes with_tail = saved + B({1, 2, 3, 4, 5});
+        WriteFile(path, with_tail);
+
+        std::vector<Bytes> again;
+        for (bool from_memory : {true, false}) {
+            SCOPED_TRACE(from_memory ? "memory" : "disk");
+            XoIOHandle* handle =
+                from_memory ? XoIOHandleCreateForData(with_tail.data(), uint32_t(with_tail.size()))
+                            : XoSystemOpenFile(PathString(path).get(), kXoFileOpenRead, false, false, 0);
+            ASSERT_NE(handle, nullptr);
+            XoStack* read = nullptr;
+            const char* error = nullptr;
+            ASSERT_EQ(Xodispatcher->readStackFile(kXoEmptyString, handle, nullptr, read, error),
+                      kXoIOStatusOk);
+            XoLogicalFontTableFinish();
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(XoIOHandleTell(handle), int64_t(saved.size()));
+            XoIOHandleClose(handle);
+            fs::path copy = folder / (from_memory ? "from-memory" : "from-disk");
+            EXPECT_EQ(saveFile(read, copy, version), kXoIOStatusOk);
+            again.push_back(ReadFile(copy));
+            Xodispatcher->destroyStack(read, false);
+        }
+        EXPECT_EQ(again[0], saved);
+        EXPECT_EQ(again[1], saved);
+    }
+}
+
 TEST_F(StackFileTest, AMacRomanFileIsReadWithItsCharset) {
     XoStack* mac = stack("x");
     ASSERT_TRUE(mac->setNameFromCString("Caf\x80"));

@@ -9,6 +9,7 @@
 #include "platform/windows/io_handle.h"
 #include "stacks/object_stream.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -59,14 +60,24 @@ template <typename Write> Bytes Written(Write&& write, uint32_t expected_status 
     return bytes;
 }
 
+// Where an input stream's bytes come from: a memory handle, which lends them all to the
+// stream at once, or a handle served by callbacks, which the stream reads through its buffer
+// as it reads a file.
+enum class Source { Memory, Served };
+
 // An input stream over a copy of the bytes, the whole of them as its block.
 class Input {
   public:
-    explicit Input(Bytes bytes, bool utf8 = true) : Input(bytes, uint64_t(bytes.size()), utf8) {}
-    Input(Bytes bytes, uint64_t block, bool utf8)
+    explicit Input(Bytes bytes, bool utf8 = true, Source source = Source::Memory)
+        : Input(bytes, uint64_t(bytes.size()), utf8, source) {}
+    Input(Bytes bytes, uint64_t block, bool utf8, Source source = Source::Memory)
         : m_bytes(std::move(bytes)),
-          m_handle(XoIOHandleCreateForData(m_bytes.data(), uint32_t(m_bytes.size()))),
+          m_handle(source == Source::Memory
+                       ? XoIOHandleCreateForData(m_bytes.data(), uint32_t(m_bytes.size()))
+                       : XoIOHandleCreateForCallbacks(&kServed, this)),
           m_stream(std::make_unique<XoObjectInputStream>(m_handle, block, utf8)) {}
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
     ~Input() {
         m_stream.reset();
         XoIOHandleClose(m_handle);
@@ -76,7 +87,31 @@ class Input {
     XoIOHandle* handle() { return m_handle; }
 
   private:
+    static uint32_t ServeRead(void* context, void* buffer, uint32_t size, uint32_t& r_count) {
+        auto& input = *static_cast<Input*>(context);
+        uint64_t left = input.m_bytes.size() - input.m_served;
+        r_count = uint32_t(std::min<uint64_t>(size, left));
+        if (r_count > 0) std::memcpy(buffer, input.m_bytes.data() + input.m_served, r_count);
+        input.m_served += r_count;
+        return r_count < size ? kXoIOStatusEnd : kXoIOStatusOk;
+    }
+    static int64_t ServeTell(void* context) { return int64_t(static_cast<Input*>(context)->m_served); }
+    static uint32_t ServeSeek(Input& input, int64_t to) {
+        if (to < 0 || uint64_t(to) > input.m_bytes.size()) return kXoIOStatusError;
+        input.m_served = uint64_t(to);
+        return kXoIOStatusOk;
+    }
+    static uint32_t ServeSeekSet(void* context, int64_t offset) {
+        return ServeSeek(*static_cast<Input*>(context), offset);
+    }
+    static uint32_t ServeSeekCurrent(void* context, int64_t offset) {
+        auto& input = *static_cast<Input*>(context);
+        return ServeSeek(input, int64_t(input.m_served) + offset);
+    }
+    static constexpr XoIOCallbacks kServed = {ServeRead, ServeTell, ServeSeekSet, ServeSeekCurrent};
+
     Bytes m_bytes;
+    uint64_t m_served = 0;
     XoIOHandle* m_handle;
     std::unique_ptr<XoObjectInputStream> m_stream;
 };

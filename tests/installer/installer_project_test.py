@@ -13,8 +13,8 @@ folder). The cases:
   manifest   manifest errors, each with its exact line and nothing left
   hostile    manifests and records that name anything outside the product: each refused,
              nothing outside touched; a payload entry named with ".."
-  killed     the worker killed with SIGKILL at 20 points of an install, then a reinstall and
-             the uninstaller clean up completely
+  killed     the worker killed with SIGKILL at 20 points of an install and while it writes a
+             large file, then a reinstall and the uninstaller clean up completely
   rights     an existing install holding a file the user cannot delete: installing over it or
              uninstalling it asks for administrator rights (run as root, the test hands the
              machine to another user id; otherwise skipped)
@@ -862,6 +862,41 @@ def case_killed(root):
         check(result.returncode == 0, f"uninstall after a kill at line {stop_after}: {result.stdout!r}")
         same(machine, before, f"nothing left after a kill at line {stop_after}")
     check(points >= 20, "at least 20 points")
+
+    # Killed while a large new file is written: the part written is at its place, which the
+    # record names already; the next install puts the whole file there and its uninstall leaves
+    # nothing.
+    text = "".join(f"line {i} of the large file\n" for i in range(1_500_000))
+    big = build(machine, product_with(root, "file\t[[installFolder]]/docs/big.txt\tdocs/big.txt\n" + manifest,
+                                      dict(files, **{"docs/big.txt": text})), "Big")
+    target = os.path.join(location, "docs", "big.txt")
+    caught = None
+    for _ in range(5):
+        process = subprocess.Popen(worker_command(big, location), env=machine.environment,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        while caught is None and process.poll() is None:
+            try:
+                size = os.stat(target).st_size
+            except FileNotFoundError:
+                continue
+            if 0 < size < len(text):
+                process.send_signal(signal.SIGKILL)
+                caught = size
+        process.wait()
+        if caught is not None:
+            break
+        machine.run(uninstall_command(location))
+    if caught is None:
+        check(False, "the worker killed while the large file was written: its part at its place")
+        return
+    with open(os.path.join(location, ".setup.txt")) as handle:
+        check(f"file\t{target}\t" in lines(handle.read()), f"killed with {caught} bytes written, the file on record")
+    result = machine.run(faceless(big, location))
+    check(result.returncode == 0 and os.path.getsize(target) == len(text),
+          f"the reinstall after it writes the whole file: {result.stdout!r}")
+    result = machine.run(uninstall_command(location))
+    check(result.returncode == 0, f"its uninstall: {result.stdout!r}")
+    same(machine, before, "nothing left after a kill while a large file was written")
 
 
 def faceless(installer, location, *options):

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,15 +157,19 @@ class X11SnapshotTest : public X11GuiFixture {
         if (!screen->snapshot(x_rect, window, size, bitmap)) return nullptr;
         return bitmap;
     }
-    // Once the rubber band holds the pointer and keyboard, the xdotool commands run one after
-    // another from a thread of the test (the engine's thread is in the band's loop); before each
-    // command but the first, the thread waits until the root pixel at `at` is `colour`.
+    // Once the rubber band holds the pointer and keyboard, the steps run one after another from
+    // a thread of the test (the engine's thread is in the band's loop): each waits until the
+    // root pixel at (x, y) is `colour` (when x is not negative; `waits_met` counts the waits
+    // that ended so), does its action over the thread's own connection, and runs its xdotool
+    // command. With a picture the root's area is read at the first wait's end.
     struct Step {
         std::string command;
         int x = -1, y = -1;
         uint32_t colour = 0;
+        std::function<void(Display*)> action = nullptr;
     };
     void driveBand(std::vector<Step> steps, const char* picture = nullptr, XoGIntegerRectangle area = {}) {
+        waits_met = 0;
         screen->setSnapshotReadyHook([this, steps, picture, area] {
             driver = std::thread([this, steps, picture, area] {
                 Display* display = XOpenDisplay(server.name().c_str());
@@ -174,12 +179,13 @@ class X11SnapshotTest : public X11GuiFixture {
                         while (rootPixel(display, step.x, step.y) != step.colour &&
                                std::chrono::steady_clock::now() < until)
                             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                        band_seen = band_seen || rootPixel(display, step.x, step.y) == step.colour;
+                        if (rootPixel(display, step.x, step.y) == step.colour) waits_met++;
                         if (picture != nullptr && band_picture.empty())
                             band_picture = XvfbSession::readPixels(display, DefaultRootWindow(display),
                                                                    area.x, area.y, area.width, area.height);
                     }
-                    server.run(step.command);
+                    if (step.action && display != nullptr) step.action(display);
+                    if (!step.command.empty()) server.run(step.command);
                 }
                 if (display != nullptr) XCloseDisplay(display);
             });
@@ -196,7 +202,7 @@ class X11SnapshotTest : public X11GuiFixture {
     }
 
     std::thread driver;
-    std::atomic<bool> band_seen = false;
+    std::atomic<int> waits_met = 0;
     std::vector<uint32_t> band_picture;
 };
 
@@ -368,7 +374,7 @@ TEST_F(X11SnapshotTest, TheRubberBandTakesTheSpanDraggedOutInvertedOnTheScreenWh
     XoRectangle rect = {-32768, -32768, 0, 0};
     XoImageBitmap* bitmap = snapshot(rect);
     finishBand();
-    EXPECT_TRUE(band_seen);
+    EXPECT_EQ(waits_met, 1);
     ASSERT_EQ(band_picture.size(), 240u * 160u);
     save("x11_snapshot_band.png", band_picture, 240, 160);
     // The band is the outline of the span, inverted; inside and outside it the screen is as it was.
@@ -444,7 +450,7 @@ TEST_F(X11SnapshotTest, AClickInTheRubberBandTakesTheWindowUnderItAndEscapeCance
     EXPECT_EQ(snapshot(rect), nullptr);
     finishBand();
     server.run("xdotool mouseup 1");
-    EXPECT_TRUE(band_seen);
+    EXPECT_EQ(waits_met, 1);
     EXPECT_EQ(rect.x, -32768);
     EXPECT_EQ(rect.width, 0);
     EXPECT_EQ(mismatches(screenPixels(300, 200, 240, 160), before), 0u);
@@ -501,6 +507,37 @@ TEST_F(X11SnapshotTest, AtAPixelScaleOfTwoTheCaptureHasTheLogicalSize) {
     std::vector<uint32_t> part = bitmapPixels(bitmap);
     EXPECT_EQ(part[10 * 40 + 5], kGreen);
     EXPECT_EQ(part[10 * 40 + 35], kBlue);
+}
+
+TEST_F(X11SnapshotTest, TheEnginesWindowsArePaintedWhileTheRubberBandRuns) {
+    XoStack* stack = open("Shot", {300, 200, 240, 160}, "buildCard");
+    // Card point (210, 140): the card's own colour.
+    uint32_t card_colour = screenPixels(510, 340, 1, 1).at(0);
+    ASSERT_EQ(card_colour, 0xF0E8C8u);
+    // Another client's green window comes over the stack's and goes: what it uncovered is
+    // painted again by the engine while the band waits.
+    Window cover = 0;
+    auto show_cover = [&cover](Display* display) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = 0x00FF00;
+        cover = XCreateWindow(display, DefaultRootWindow(display), 480, 320, 50, 30, 0, CopyFromParent,
+                              InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(display, cover);
+        XSync(display, False);
+    };
+    auto remove_cover = [&cover](Display* display) {
+        XDestroyWindow(display, cover);
+        XSync(display, False);
+    };
+    driveBand({{"", -1, -1, 0, show_cover},
+               {"", 510, 340, 0x00FF00, remove_cover},
+               {"xdotool key Escape", 510, 340, card_colour}});
+    XoRectangle rect = {-32768, -32768, 0, 0};
+    EXPECT_EQ(snapshot(rect), nullptr);
+    finishBand();
+    EXPECT_EQ(waits_met, 2);
+    EXPECT_EQ(mismatches(screenPixels(300, 200, 240, 160), cardPixels(stack)), 0u);
 }
 
 } // namespace
