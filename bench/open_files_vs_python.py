@@ -10,7 +10,7 @@ of the rounds' paired ratios (ours over python3's run after it) with their lowes
 and the load average at the end of the row. Everything runs
 in a temporary folder, which HOME and TMPDIR point into as well.
 
-    TVRUN=build/optimised/tools/tvrun bench/open_files_vs_python.py [--runs 5]
+    TVRUN=build/optimised/tools/tvrun bench/open_files_vs_python.py [--runs 5] [--before EARLIER_TVRUN]
 """
 import argparse
 import os
@@ -95,6 +95,8 @@ def child_seconds(command, folder, environment):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--before", metavar="TVRUN", help="an earlier tvrun run in every round as well: "
+                        "the median of the rounds' ratios of tvrun over it, with their spread")
     arguments = parser.parse_args()
     tvrun = os.path.abspath(os.environ.get("TVRUN", os.path.join(ROOT, "build", "optimised", "tools", "tvrun")))
     if not os.access(tvrun, os.X_OK):
@@ -107,13 +109,14 @@ def main():
             line = "line %06d of the data file, with some words to read\n"
             for i in range(LINES):
                 data.write(line % i)
-        print(f"{'row':<24}{'tvrun s':>10}{'python3 s':>12}{'ratio':>8}{'paired':>8}{'spread':>13}{'load':>6}")
+        print(f"{'row':<24}{'tvrun s':>10}{'python3 s':>12}{'ratio':>8}{'paired':>8}{'spread':>13}{'load':>6}" +
+              (f"{'before s':>10}{'paired':>8}{'spread':>13}" if arguments.before else ""))
         for name, script, program in ROWS:
             with open(os.path.join(folder, "row.tvs"), "w") as f:
                 f.write(script + "\n")
             with open(os.path.join(folder, "row.py"), "w") as f:
                 f.write(program + "\n")
-            ours, theirs = [], []
+            ours, theirs, earlier = [], [], []
             for _ in range(arguments.runs):
                 seconds, answer = child_seconds([tvrun, "row.tvs"], folder, environment)
                 ours.append(seconds)
@@ -121,10 +124,20 @@ def main():
                 theirs.append(peer_seconds)
                 if answer != peer_answer:
                     sys.exit(f"{name}: tvrun printed {answer!r}, python3 {peer_answer!r}")
+                if arguments.before:
+                    before_seconds, before_answer = child_seconds([arguments.before, "row.tvs"], folder, environment)
+                    earlier.append(before_seconds)
+                    if before_answer != answer:
+                        sys.exit(f"{name}: the earlier tvrun printed {before_answer!r}, tvrun {answer!r}")
             a, b = statistics.median(ours), statistics.median(theirs)
             ratios = [mine / peer for mine, peer in zip(ours, theirs) if peer]
             pair = f"{statistics.median(ratios):>8.2f}{min(ratios):>7.2f}-{max(ratios):.2f}" if ratios else ""
-            print(f"{name:<24}{a:>10.3f}{b:>12.3f}{a / b if b else 0:>8.2f}{pair}{os.getloadavg()[0]:>6.1f}")
+            own = ""
+            if earlier:
+                against = [mine / old for mine, old in zip(ours, earlier) if old]
+                own = f"{statistics.median(earlier):>10.3f}{statistics.median(against):>8.2f}" \
+                      f"{min(against):>7.2f}-{max(against):.2f}"
+            print(f"{name:<24}{a:>10.3f}{b:>12.3f}{a / b if b else 0:>8.2f}{pair}{os.getloadavg()[0]:>6.1f}{own}")
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ scaling rows run at N and at 2N: their "growth" column is tvrun's time at 2N ove
     bench/script_vs_tcl.py                  builds a release tvrun in build/bench-release first
     TVRUN=path/to/tvrun bench/script_vs_tcl.py
     bench/script_vs_tcl.py --only array,line --size array=20000 --runs 5
+    bench/script_vs_tcl.py --only getprop --runs 15 --before path/to/earlier/tvrun
 
 Figures of 2026-12-28, 19:50 UTC (release tvrun, median of 15 paired rounds, with the engine
 from before that day's work in the same rounds, machine at load 41-50; ours / peer, the spread
@@ -755,6 +756,9 @@ def main():
     parser.add_argument("--size", action="append", default=[], metavar="ROW=N", help="N of a row")
     parser.add_argument("--runs", type=int, default=3, help="runs per program (median)")
     parser.add_argument("--timeout", type=float, default=120, help="seconds before a run is given up")
+    parser.add_argument("--before", metavar="TVRUN",
+                        help="another tvrun (an earlier engine) run in every round as well: its time, "
+                        "and tvrun's over it with the spread of the rounds' pairs")
     parser.add_argument("--self-pair", action="store_true",
                         help="run tclsh twice in every round and print the spread of its own pair: "
                         "what the machine alone makes of a round at that length")
@@ -773,7 +777,8 @@ def main():
     tvrun = os.environ.get("TVRUN") or build_tvrun()
 
     print(f"{'row':<18} {'tvrun':>9} {'tclsh':>9} {'ratio':>7} {'spread':>11} {'python3':>9} {'ratio':>7} "
-          f"{'spread':>11} {'growth':>7}" + (f" {'tclsh/tclsh':>12}" if options.self_pair else ""))
+          f"{'spread':>11} {'growth':>7}" + (f" {'tclsh/tclsh':>12}" if options.self_pair else "") +
+          (f" {'before':>9} {'ratio':>7} {'spread':>11}" if options.before else ""))
     with tempfile.TemporaryDirectory() as work:
         for name, make, default_n, scales in ROWS:
             if only and name not in only:
@@ -791,6 +796,8 @@ def main():
                 commands = [[tvrun, paths["tvs"]], [tclsh, paths["tcl"]], [python, paths["py"]]]
                 if options.self_pair:
                     commands.append([tclsh, paths["tcl"]])
+                if options.before:
+                    commands.append([options.before, paths["tvs"]])
                 rounds = round_seconds(commands, expected, options.runs, options.timeout)
                 ours, tcl, py = [statistics.median(t) if t else None for t in rounds[:3]]
 
@@ -812,6 +819,10 @@ def main():
                 ours_at_n = ours if size == n else ours_at_n
                 label = f"{name} {size}" if default_n else name
                 own = f" {spread(rounds[3], rounds[1]):>12}" if options.self_pair else ""
+                if options.before:
+                    earlier = rounds[-1]
+                    before = statistics.median(earlier) if earlier else None
+                    own += f" {figure(before)} {ratio(before)} {spread(earlier)}"
                 print(f"{label:<18} {figure(ours)} {figure(tcl)} {ratio(tcl)} {spread(rounds[1])} {figure(py)} "
                       f"{ratio(py)} {spread(rounds[2])} {growth}{own}", flush=True)
 

@@ -289,9 +289,13 @@ class Reader {
             m_offset--;
             const char* start = m_buffer.data() + m_offset;
             size_t available = m_buffer.size() - m_offset;
-            size_t at = 0;
-            while (at < available && start[at] != delimiter && !(line_ends && start[at] == '\r'))
-                at++;
+            // The first delimiter (or, with line ends, the first CR before it).
+            const void* hit = std::memchr(start, delimiter, available);
+            size_t at = hit != nullptr ? size_t(static_cast<const char*>(hit) - start) : available;
+            if (line_ends) {
+                const void* cr = std::memchr(start, '\r', at);
+                if (cr != nullptr) at = size_t(static_cast<const char*>(cr) - start);
+            }
             x_bytes.append(start, at);
             m_offset += at;
             if (at == available) continue;
@@ -358,8 +362,11 @@ bool MakeBytesValue(bool binary, std::string& x_bytes, XoValueRef& r_value) {
         r_value = data;
         return true;
     }
-    size_t kept = 0;
-    for (size_t i = 0; i < x_bytes.size(); i++) {
+    // Line ends become line feeds from the first CR on; text without one stays as it is.
+    const void* first_cr = std::memchr(x_bytes.data(), '\r', x_bytes.size());
+    size_t kept =
+        first_cr != nullptr ? size_t(static_cast<const char*>(first_cr) - x_bytes.data()) : x_bytes.size();
+    for (size_t i = kept; i < x_bytes.size(); i++) {
         char c = x_bytes[i];
         if (c == '\r') {
             c = '\n';

@@ -107,21 +107,8 @@ bool IsEmptyText(XoValueRef value, XoStringRef text) {
     return XoValueGetTypeCode(value) == kXoValueTypeCodeName ? value == kXoEmptyName : XoStringIsEmpty(text);
 }
 
-// The character of a native text of one ASCII character that remembers no number (a formatted
-// number remembers the value its text may round), or -1: a loop over the characters of a text
-// compares such texts again and again.
-int32_t OneAsciiCharacter(XoStringRef text) {
-    uint32_t length = 0;
-    const char* chars = XoStringPeekNativeChars(text, length);
-    if (chars == nullptr || length != 1) return -1;
-    auto c = static_cast<uint8_t>(chars[0]);
-    double remembered = 0;
-    if (c >= 0x80 || XoStringGetNumericValue(text, remembered)) return -1;
-    return c;
-}
-
-// Whether such a text reads as a number, and its value: the text's own conversion, kept per
-// character and octal setting once it has been asked.
+// Whether a text of one ASCII character (XoStringOneAsciiCharacter) reads as a number, and its
+// value: the text's own conversion, kept per character and octal setting once it has been asked.
 bool OneCharacterNumber(const XoExecContext& context, XoStringRef text, int32_t c, double& r_value) {
     struct Reading {
         bool known;
@@ -177,8 +164,9 @@ bool XoLogicCompareForEquality(XoExecContext& context, XoValueRef left, XoValueR
     XoStringRef left_text = TextOf(left);
     XoStringRef right_text = left_text != nullptr ? TextOf(right) : nullptr;
     if (right_text != nullptr) {
-        int32_t left_char = OneAsciiCharacter(left_text);
-        int32_t right_char = left_char >= 0 ? OneAsciiCharacter(right_text) : -1;
+        // A loop over the characters of a text compares such texts again and again.
+        int32_t left_char = XoStringOneAsciiCharacter(left_text);
+        int32_t right_char = left_char >= 0 ? XoStringOneAsciiCharacter(right_text) : -1;
         if (right_char >= 0) {
             r_equal = OneCharacterTextsAreEqual(context, left_text, left_char, right_text, right_char);
             return true;

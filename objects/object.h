@@ -676,6 +676,8 @@ class XoObject : public XoDLList, public XoEngineAllocated {
   private:
     void freeHandlerList();
     bool collectLongName(uint32_t form, uint32_t part, XoStringRef& r_text);
+    // Sends the message along the path; the caller has found that it is sent
+    // (XoCustomPropertyMessageIsSent).
     uint32_t sendPropertyMessage(XoExecContext& context, uint32_t kind, XoNameRef set_name,
                                  XoNameRef property_name, XoValueRef value);
 };

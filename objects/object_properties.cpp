@@ -62,12 +62,24 @@ bool XoCustomPropertyMessageCanBeHandled(XoNameRef set_name, XoNameRef property_
     return XoHandlerListsMayHavePropertyHandler(by_set ? set_name : property_name);
 }
 
-bool XoCustomPropertyMessageIsSent(const XoExecContext& context, const XoObject* target, XoNameRef set_name,
-                                   XoNameRef property_name) {
+namespace {
+
+// XoCustomPropertyMessageIsSent once some script holds a property handler or messages are reported.
+[[gnu::noinline]] bool MessageIsSentToSomeHandler(const XoExecContext& context, const XoObject* target,
+                                                  XoNameRef set_name, XoNameRef property_name) {
     if (!XoCustomPropertyMessageCanBeHandled(set_name, property_name)) return false;
     if (context.object != target || context.handler == nullptr) return true;
     bool by_set = set_name != nullptr && !XoNameIsEmpty(set_name);
     return !XoNameIsEqualToCaseless(context.handler->getName(), by_set ? set_name : property_name);
+}
+
+} // namespace
+
+bool XoCustomPropertyMessageIsSent(const XoExecContext& context, const XoObject* target, XoNameRef set_name,
+                                   XoNameRef property_name) {
+    // Answered without a call (or a register saved) while no script holds a property handler.
+    if (XoHandlerListsPropertyHandlerCount == 0 && !Xomessagemessages) return false;
+    return MessageIsSentToSomeHandler(context, target, set_name, property_name);
 }
 
 const XoPropertyTable* XoObject::getModePropertyTable() const {
@@ -118,15 +130,13 @@ bool XoObject::findOrCreatePropertySet(XoNameRef name, bool current_when_empty, 
 bool XoObject::getCustomProperty(XoExecContext& context, XoNameRef set_name, XoNameRef property_name,
                                  XoProperListRef path, XoValueRef& r_value) {
     if (path != nullptr) return false;
-    if (XoCustomPropertyMessageCanBeHandled(set_name, property_name)) {
-        XoAutoRef<XoValueHeader> value;
-        uint32_t status = sendGetProp(context, set_name, property_name, value.out());
-        if (status == kXoMessageStatusHandled) {
-            r_value = value.take();
-            return true;
-        }
-        if (status != kXoMessageStatusPassed && status != kXoMessageStatusNotHandled) return false;
+    XoAutoRef<XoValueHeader> value;
+    uint32_t status = sendGetProp(context, set_name, property_name, value.out());
+    if (status == kXoMessageStatusHandled) {
+        r_value = value.take();
+        return true;
     }
+    if (status != kXoMessageStatusPassed && status != kXoMessageStatusNotHandled) return false;
     XoCustomPropertySet* set = nullptr;
     XoValueRef stored = nullptr;
     if (findPropertySet(set_name, true, set) && set->fetchElement(context, property_name, stored)) {
@@ -141,12 +151,13 @@ bool XoObject::setCustomProperty(XoExecContext& context, XoNameRef set_name, XoN
                                  XoProperListRef path, XoValueRef value) {
     if (path != nullptr) return false;
     XoCustomPropertySet* set = nullptr;
-    if (!XoCustomPropertyMessageCanBeHandled(set_name, property_name))
+    if (!XoCustomPropertyMessageIsSent(context, this, set_name, property_name))
         return findOrCreatePropertySet(set_name, true, set) &&
                set->storeElement(context, property_name, value != nullptr ? value : kXoEmptyString);
     XoAutoRef<XoValueHeader> held(XoValueRetain(value != nullptr ? value : kXoEmptyString));
     XoObjectHandle self(this);
-    uint32_t status = sendSetProp(context, set_name, property_name, held.get());
+    uint32_t status =
+        sendPropertyMessage(context, kXoHandlerKindSetProp, set_name, property_name, held.get());
     if (status != kXoMessageStatusPassed && status != kXoMessageStatusNotHandled)
         return status == kXoMessageStatusHandled;
     // A setProp handler may have deleted the object: nothing is stored then.
@@ -157,6 +168,9 @@ bool XoObject::setCustomProperty(XoExecContext& context, XoNameRef set_name, XoN
 
 uint32_t XoObject::sendGetProp(XoExecContext& context, XoNameRef set_name, XoNameRef property_name,
                                XoValueRef& r_value) {
+    // Nothing could answer it, or a handler reads its own property: the message is not sent.
+    if (!XoCustomPropertyMessageIsSent(context, this, set_name, property_name))
+        return kXoMessageStatusNotHandled;
     uint32_t status = sendPropertyMessage(context, kXoHandlerKindGetProp, set_name, property_name, nullptr);
     if (status != kXoMessageStatusHandled) return status;
     // The handler left the value in the result.
@@ -166,6 +180,8 @@ uint32_t XoObject::sendGetProp(XoExecContext& context, XoNameRef set_name, XoNam
 
 uint32_t XoObject::sendSetProp(XoExecContext& context, XoNameRef set_name, XoNameRef property_name,
                                XoValueRef value) {
+    if (!XoCustomPropertyMessageIsSent(context, this, set_name, property_name))
+        return kXoMessageStatusNotHandled;
     return sendPropertyMessage(context, kXoHandlerKindSetProp, set_name, property_name, value);
 }
 
@@ -174,10 +190,6 @@ uint32_t XoObject::sendPropertyMessage(XoExecContext& context, uint32_t kind, Xo
     bool by_set = set_name != nullptr && !XoNameIsEmpty(set_name);
     XoNameRef message = by_set ? set_name : property_name;
     XoNameRef key = by_set ? property_name : kXoEmptyName;
-    // No script holds a handler that could answer (and nothing reports unhandled messages), or a
-    // getProp or setProp handler touches its own property: the stored value is reached.
-    if (!XoCustomPropertyMessageIsSent(context, this, set_name, property_name))
-        return kXoMessageStatusNotHandled;
     PropertyMessageParameters parameters(key, value);
 
     XoObjectHandle self(this);

@@ -79,6 +79,24 @@ TEST(StringCreate, PeekedNativeCharsAreReadWhereTheyLie) {
     EXPECT_EQ(length, 0u);
 }
 
+TEST(StringCreate, OneAsciiCharacterIsReadOnlyFromOneNativeCharacterWithoutANumber) {
+    EXPECT_EQ(XoStringOneAsciiCharacter(MakeNative("q").get()), 'q');
+    EXPECT_EQ(XoStringOneAsciiCharacter(MakeNative("\"").get()), '"');
+    EXPECT_EQ(XoStringOneAsciiCharacter(MakeNative("qq").get()), -1);
+    EXPECT_EQ(XoStringOneAsciiCharacter(kXoEmptyString), -1);
+    EXPECT_EQ(XoStringOneAsciiCharacter(MakeChars(u"\u00E9").get()), -1); // native, not ASCII
+    EXPECT_EQ(XoStringOneAsciiCharacter(MakeChars(u"\u0080").get()), -1); // stored UTF-16
+    // A text that remembers the number it was formatted from answers as a number, never a character.
+    XoStringHolder remembered = MakeNative("3");
+    ASSERT_TRUE(XoStringSetNumericValue(remembered.get(), 3.0));
+    EXPECT_EQ(XoStringOneAsciiCharacter(remembered.get()), -1);
+    // A copy that lends another string's text answers with that text.
+    XoStringHolder source = MakeNative("z"), copy;
+    ASSERT_TRUE(XoStringMutableCopy(source.get(), copy.out()));
+    ASSERT_NE(copy.get()->flags & kXoStringFlagIndirect, 0u);
+    EXPECT_EQ(XoStringOneAsciiCharacter(copy.get()), 'z');
+}
+
 TEST(StringCreate, EmptyTextIsTheConstant) {
     XoStringHolder a, b, c, d, e;
     ASSERT_TRUE(XoStringCreateWithNativeChars(nullptr, 5, a.out()));

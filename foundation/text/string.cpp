@@ -1019,6 +1019,14 @@ const char* XoStringPeekNativeChars(XoStringRef string, uint32_t& r_length) {
     return text->native;
 }
 
+int32_t XoStringOneAsciiCharacter(XoStringRef string) {
+    const XoStringRecord* text = XoStringRecordResolve(string);
+    if (text->length != 1 || XoStringRecordIsUnicode(text) || (text->flags & kXoStringFlagNumericCached) != 0)
+        return -1;
+    auto c = static_cast<uint8_t>(text->native[0]);
+    return c < 0x80 ? c : -1;
+}
+
 const char* XoStringGetNativeCharPtrAndLength(XoStringRef string, uint32_t& r_length) {
     XoStringRecord* record = XoStringRecordOf(string);
     if (!XoStringRecordMakeDirect(record) || !NativizeRecord(record)) return nullptr;

@@ -143,6 +143,9 @@ const char* XoStringGetNativeCharPtr(XoStringRef string);
 // they lie (an indirect string answers with its target's; nothing is copied, converted or made
 // direct); null when the storage is UTF-16.
 const char* XoStringPeekNativeChars(XoStringRef string, uint32_t& r_length);
+// The character of a text stored native that is one ASCII character and remembers no number (a
+// formatted number remembers the value its text may round), or -1.
+int32_t XoStringOneAsciiCharacter(XoStringRef string);
 // Native text for any string. UTF-16 text whose every unit has a native form is converted in
 // place; other text keeps its units, and a native rendering (one byte per grapheme cluster of
 // its NFC form, "?" where none exists) is made beside it, owned by the string and dropped when

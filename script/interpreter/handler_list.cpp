@@ -35,12 +35,12 @@ void XoHandlerList::forgetLookups() {
     }
 }
 
+uint32_t XoHandlerListsPropertyHandlerCount = 0;
+
 namespace {
 
 // Counts the clears of every handler list (0 is never a generation).
 uint32_t s_generations = 0;
-// The getProp and setProp handlers of every handler list.
-uint32_t s_property_handlers = 0;
 
 // The getProp and setProp handlers counted by the caseless hash of their names (a bucket of the
 // low bits: names that share one only make a property message be sent when it need not).
@@ -58,7 +58,7 @@ bool IsPropertyKind(uint32_t kind) {
 } // namespace
 
 bool XoHandlerListsMayHavePropertyHandler(XoNameRef name) {
-    return s_property_handlers != 0 && PropertyNameBucket(name) != 0;
+    return XoHandlerListsPropertyHandlerCount != 0 && PropertyNameBucket(name) != 0;
 }
 
 XoNameRef XoHandlerList::getScriptLocalName(uint32_t index) const {
@@ -69,7 +69,7 @@ void XoHandlerList::clear() {
     forgetLookups();
     for (uint32_t kind : {kXoHandlerKindGetProp, kXoHandlerKindSetProp})
         for (XoScriptHandler* handler : m_handlers[kind - 1]) {
-            s_property_handlers--;
+            XoHandlerListsPropertyHandlerCount--;
             PropertyNameBucket(handler->getName())--;
         }
     for (auto& handlers : m_handlers) {
@@ -184,7 +184,7 @@ void XoHandlerList::addHandler(XoScriptHandler* handler) {
     } else {
         m_handlers[kind - 1].push_back(handler);
         if (IsPropertyKind(kind)) {
-            s_property_handlers++;
+            XoHandlerListsPropertyHandlerCount++;
             PropertyNameBucket(handler->getName())++;
         }
     }

@@ -22,6 +22,9 @@ struct XoScriptIndexScript;
 // message of that name, so it need not be sent. A true one may be a different name of the same
 // hash.
 bool XoHandlerListsMayHavePropertyHandler(XoNameRef name);
+// The getProp and setProp handlers of every parsed script (none: no property message of any name
+// can be answered); kept by the handler lists.
+extern uint32_t XoHandlerListsPropertyHandlerCount;
 // Called for every global a parse makes (script_index.h records those of each handler).
 void XoHandlerListNoteGlobal(XoNameRef name);
 

@@ -14,6 +14,8 @@
 #include "network/network_services.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/stack_guard.h"
+#include "script/nodes/literal_node.h"
 #include "script/nodes/navigation_nodes.h"
 #include "script/nodes/statement_syntax.h"
 #include "script/parse/function_ids.h"
@@ -29,6 +31,23 @@
 #include <string>
 
 namespace {
+
+// The name of the file, driver, process or socket a read or a write goes to. One written as a
+// quoted text is the same name at every run, so it is made once and kept (a number's text would
+// follow the numberFormat, so only texts are kept).
+bool EvalTargetName(XoExecContext& context, XoExpression* expression, uint16_t code, XoNameRef& x_kept,
+                    XoNameRef& r_name) {
+    if (x_kept != nullptr && !XoStackIsExhaustedForNesting()) {
+        r_name = XoValueRetainAs(x_kept);
+        return true;
+    }
+    if (!context.evalExprAsName(expression, code, r_name)) return false;
+    if (x_kept == nullptr && expression != nullptr && XoNodeIsExactly<XoLiteral>(expression)) {
+        XoValueTypeCode type = XoValueGetTypeCode(static_cast<XoLiteral*>(expression)->getValue());
+        if (type == kXoValueTypeCodeString || type == kXoValueTypeCodeName) x_kept = XoValueRetainAs(r_name);
+    }
+    return true;
+}
 
 // Resource kinds.
 enum : uint32_t {
@@ -395,6 +414,7 @@ void XoCloseStatement::exec(XoExecContext& context) {
 // Read and write.
 
 XoReadStatement::~XoReadStatement() {
+    XoValueRelease(m_kept_name);
     delete m_name;
     delete m_count;
     delete m_timeout;
@@ -455,7 +475,9 @@ void XoReadStatement::exec(XoExecContext& context) {
     if (!context.evalExprAsRealOr(m_timeout, timeout, kXoExecErrorReadTimeout, timeout)) return;
     context.clearResult();
     XoAutoRef<XoName> name;
-    if (m_kind != kStdin && !context.evalExprAsName(m_name, kXoExecErrorCipherOperand, name.out())) return;
+    if (m_kind != kStdin &&
+        !EvalTargetName(context, m_name, kXoExecErrorCipherOperand, m_kept_name, name.out()))
+        return;
     XoStringRef text = name.get() != nullptr ? XoNameGetString(name.get()) : nullptr;
     int64_t position = 0;
     bool positioned = false;
@@ -528,6 +550,7 @@ void XoReadStatement::exec(XoExecContext& context) {
 }
 
 XoWriteStatement::~XoWriteStatement() {
+    XoValueRelease(m_kept_name);
     delete m_data;
     delete m_name;
     delete m_at;
@@ -575,7 +598,7 @@ void XoWriteStatement::exec(XoExecContext& context) {
         return;
     }
     XoAutoRef<XoName> name;
-    if (!context.evalExprAsName(m_name, kXoExecErrorWriteData, name.out())) return;
+    if (!EvalTargetName(context, m_name, kXoExecErrorWriteData, m_kept_name, name.out())) return;
     XoStringRef text = XoNameGetString(name.get());
     switch (m_kind) {
     case kFile:

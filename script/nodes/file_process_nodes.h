@@ -78,6 +78,7 @@ class XoReadStatement : public XoStatement {
     uint32_t m_time_unit = 0;
     XoExpression* m_at = nullptr; // the position, or a socket read's message
     XoExpression* m_message = nullptr;
+    XoNameRef m_kept_name = nullptr; // the name a quoted text names, once made
 };
 
 // "write DATA to KIND [NAME] [at POSITION | with message M] [as UNIT]".
@@ -94,6 +95,7 @@ class XoWriteStatement : public XoStatement {
     uint32_t m_unit = 2;
     XoExpression* m_at = nullptr;
     bool m_message = false;
+    XoNameRef m_kept_name = nullptr; // the name a quoted text names, once made
 };
 
 // "seek to|relative|from POSITION in file NAME".

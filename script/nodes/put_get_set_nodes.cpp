@@ -392,13 +392,13 @@ bool XoSetStatement::stepStoredReal(XoExecContext& context, XoExecValue& r_compu
 
 void XoSetStatement::exec(XoExecContext& context) {
     XoExecValue computed = XoExecValueMakeNull();
-    if (!stepStoredReal(context, computed) &&
-        !context.evalExprAsValueOrReal(m_value, kXoExecErrorSetValue, computed))
-        return;
+    bool stepped = stepStoredReal(context, computed);
+    if (!stepped && !context.evalExprAsValueOrReal(m_value, kXoExecErrorSetValue, computed)) return;
     if (computed.type == kXoExecValueTypeReal) {
         // A number computed for a custom property whose old number nothing else holds takes
-        // its place without a new number being made.
-        if (m_property->setRealInPlace(context, computed.payload.real)) {
+        // its place without a new number being made; a step of a number that could not be read
+        // in place (a handler may answer) is not tried again.
+        if ((stepped || m_step_form == 3) && m_property->setRealInPlace(context, computed.payload.real)) {
             context.clearResult();
             return;
         }
