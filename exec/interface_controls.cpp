@@ -226,18 +226,30 @@ void XoInterfaceExecUngroupObject(XoExecContext& context, XoObject* object) {
         context.status = kXoExecStatusError;
         return;
     }
+    // A group shown on several cards leaves every one of them (while it can still be found by its
+    // id): its controls become this card's own, and no other card may go on naming a group that
+    // is no longer in the stack (or show it again once a later group reuses it).
+    if (XoCard* first = stack->getRealCards(); first != nullptr) {
+        XoCard* other = first;
+        do {
+            if (other != card) other->removeControl(group, true);
+            other = other->nextCard();
+        } while (other != first);
+    }
     std::vector<XoControl*> list;
     if (XoControl* child = children; child != nullptr) do {
             list.push_back(child);
             child = XoGroup::Next(child);
         } while (child != children);
+    const std::vector<XoObject*> former(list.begin(), list.end());
     for (XoControl* child : list) {
         child->removeFrom(children);
         stack->uncacheObject(child);
         if (XoObject* other = stack->findControlById(child->getTypeCode(), child->getId(), true);
             other != nullptr && other != child) {
             std::fprintf(stderr, "ERROR: found duplicate id %d\n", int(child->getId()));
-            child->setIdValue(stack->newId());
+            // None of the former children's ids either: those after this one are not back yet.
+            child->setIdValue(stack->newIdBesides(former));
         }
         while (child->getOpenCount() != 0)
             child->close();
@@ -245,6 +257,8 @@ void XoInterfaceExecUngroupObject(XoExecContext& context, XoObject* object) {
         stack->appendControl(child);
         card->addControl(child);
     }
+    // Out of the stack, the group leaves its id cache as well: no lookup by its id may find it.
+    stack->uncacheObject(group);
     stack->removeControl(group);
     group->setParent(stack);
     UngroupedGroups().emplace_back(group);

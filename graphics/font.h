@@ -39,7 +39,9 @@ struct XoGFontMetrics {
 
 // The layer's font state: fontconfig's configuration (FONTCONFIG_FILE when set), FreeType and the
 // private collection. Initialise answers false when fontconfig or FreeType cannot start; the text
-// operations then answer nothing.
+// operations then answer nothing. Finalize frees every font, face and configuration and then
+// fontconfig's own state (its default configuration and caches): it runs once nothing holds a
+// font of the layer, and a later Initialize starts fontconfig again.
 bool XoGPlatformInitialize();
 void XoGPlatformFinalize();
 

@@ -64,17 +64,19 @@ class OwnerVisitor : public XoObjectVisitor {
     XoObject* m_container;
 };
 
-// Gives every object of a tree that has no id the next id of the stack.
+// Gives every object of a tree that has no id the next id of the stack, none of the ids the
+// tree has already (it is not in the stack yet).
 class IdVisitor : public XoObjectVisitor {
   public:
-    explicit IdVisitor(XoObject* stack) : m_stack(stack) {}
+    IdVisitor(XoStack* stack, XoObject* tree) : m_stack(stack), m_tree(tree) {}
     bool onObject(XoObject* object) override {
-        if (object->getId() == 0) object->setIdValue(XoStackNewId(m_stack));
+        if (object->getId() == 0) object->setIdValue(m_stack->newIdBesides({&m_tree, 1}));
         return true;
     }
 
   private:
-    XoObject* m_stack;
+    XoStack* m_stack;
+    XoObject* m_tree;
 };
 
 } // namespace
@@ -460,8 +462,9 @@ void XoControl::attachNew(uint32_t kind, bool invisible) {
         m_rect.y = int16_t(m_rect.y + kXoControlPasteOffset);
     }
     if (stack != nullptr) {
-        if (m_id == 0) m_id = stack->newId();
-        IdVisitor ids(stack);
+        XoObject* const tree = this;
+        if (m_id == 0) m_id = stack->newIdBesides({&tree, 1});
+        IdVisitor ids(stack, this);
         visitChildren(kXoVisitRecursive, 0, &ids);
         // A new control is usually named next by its id.
         stack->cacheObject(this);

@@ -42,6 +42,15 @@ void XoUndoList::deleteNode(Node* node, bool object_going) {
     delete node;
 }
 
+std::vector<XoObject*> XoUndoList::getDeletedObjects() const {
+    std::vector<XoObject*> objects;
+    if (Node* node = m_nodes) do {
+            if (node->record->kind == kXoUndoDelete) objects.push_back(node->object);
+            node = node->nextNode();
+        } while (node != m_nodes);
+    return objects;
+}
+
 void XoUndoList::clear() {
     while (m_nodes != nullptr)
         deleteNode(m_nodes, false);

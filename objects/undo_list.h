@@ -11,6 +11,7 @@
 #include "objects/dl_list.h"
 
 #include <cstdint>
+#include <vector>
 
 class XoObject;
 
@@ -66,6 +67,8 @@ class XoUndoList {
     XoObject* getFirstObject() const;
     XoUndoRecord* getFirstRecord() const;
     bool isEmpty() const { return m_nodes == nullptr; }
+    // The deleted controls that the list keeps for undo to put back.
+    std::vector<XoObject*> getDeletedObjects() const;
     // Undoes every record from the first, each by its object, and reverses the list. False when
     // the list is empty (or an undo is running).
     bool undo();

@@ -117,7 +117,8 @@ bool XoFontLoadFile(XoStringRef path, bool globally);
 bool XoFontUnloadFile(XoStringRef path);
 // The loaded paths, newest first.
 bool XoFontListLoadedFiles(XoProperListRef& r_list);
-// Unloads every file (shutdown).
+// Unloads every file and stops the graphics layer's font state, fontconfig's included: the
+// engine's shutdown calls it once the objects, the last users of fonts, are gone.
 void XoFontFinalize();
 
 // The platform's lists: the installed and private family names sorted in exact order, the sizes

@@ -16,6 +16,7 @@
 #include "objects/objects_lifecycle.h"
 #include "platform/windows/process_table.h"
 #include "platform/windows/system_interface.h"
+#include "rendering/engine_fonts.h"
 #include "runtime/c_strings.h"
 #include "runtime/display.h"
 #include "runtime/engine_fiber.h"
@@ -114,6 +115,8 @@ int32_t XoEngineShutdown(const XoEngineFrontEnd* front_end) {
     XoNotifyFinalize();
     // The object model's state and the deletion pool.
     XoObjectsFinalize();
+    // The fonts, once nothing that measures or draws text is left.
+    XoFontFinalize();
     XoSystemFinalize();
     ReleaseString(Xocmd);
     XoValueRelease(Xoenvironment);

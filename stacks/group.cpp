@@ -342,7 +342,16 @@ void XoGroup::makeGroup(XoControl* controls, XoObject* parent) {
     XoStack* old_stack = StackOf(this);
     setParent(parent);
     XoStack* new_stack = StackOf(this);
-    if (new_stack != nullptr && new_stack != old_stack) m_id = 0;
+    // A group kept for reuse takes a new id in another stack, or when an object of its stack has
+    // its id by now.
+    if (new_stack != nullptr && m_id != 0) {
+        XoObject* holder = new_stack == old_stack ? new_stack->findCardOrControlById(m_id) : nullptr;
+        if (new_stack != old_stack || (holder != nullptr && holder != this)) {
+            // The id cache files objects by their ids: the group leaves it under the old one.
+            if (old_stack != nullptr) old_stack->uncacheObject(this);
+            m_id = 0;
+        }
+    }
     setControls(controls);
     computeBounds(false);
     attachNew(kXoControlPlaceKeep, false);

@@ -65,7 +65,7 @@ XoObject* XoStackFindCardOrControlById(XoObject* stack, uint32_t id) {
 XoStack::XoStack()
     : m_title(XoValueRetainAs(kXoEmptyString)), m_externals(XoValueRetainAs(kXoEmptyString)),
       m_file_name(XoValueRetainAs(kXoEmptyString)), m_menubar(XoValueRetainAs(kXoEmptyName)) {
-    m_id = 1001;
+    m_id = kXoStackFirstId;
     m_rect = XoRectangle{0, 0, 256, 256};
     m_flags = kXoObjectFlagVisible | kXoObjectFlagOpaque | kXoStackFlagResizable | kXoStackFlagDecorations;
 }

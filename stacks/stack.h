@@ -5,7 +5,8 @@
 // substack's owner is its main stack.
 //
 // The stack's id doubles as its id counter: a new stack starts at 1001 and every object created
-// in it takes the next number (XoStackNewId, objects/object.h).
+// in it takes the next number (XoStackNewId, objects/object.h). The counter never wraps: once it
+// has reached the largest id, new objects take ids that no object of the stack has.
 #pragma once
 
 #include "foundation/values/value.h"
@@ -91,6 +92,9 @@ enum : uint32_t {
 };
 
 class XoStack;
+
+// The id counter of a new stack: its first object gets the next id.
+constexpr uint32_t kXoStackFirstId = 1001;
 
 // The codes a window-life attachment is called with: the stack is being deleted, its window was
 // created, its window is going away.
@@ -241,8 +245,16 @@ class XoStack : public XoObject {
     // The stack from an object or null when it is none.
     static XoStack* From(XoObject* object);
 
-    // The id counter.
-    uint32_t newId() { return ++m_id; }
+    // The id counter: the next id is one above the last one handed out. Once the counter has
+    // reached the largest id it stays there, so that it is never below an id in use, and each
+    // new id is the first one after the last handed out that no card, control (at any depth of
+    // groups) or clip of the stack has, searched from the first id of a new stack up and around.
+    uint32_t newId() { return newIdBesides({}); }
+    // The same for objects on their way into the stack, which the search cannot find there: it
+    // also passes over the ids of the pending objects and of their controls at any depth.
+    uint32_t newIdBesides(std::span<XoObject* const> pending) {
+        return m_id != UINT32_MAX ? ++m_id : freeId(pending);
+    }
     uint32_t getAltIdValue() const { return m_alt_id; }
     void setAltIdValue(uint16_t id) { m_alt_id = id; }
     // The card or control (any kind) of this stack with the id, or null: from the id cache, else
@@ -694,6 +706,7 @@ class XoStack : public XoObject {
     friend struct XoStackRows;
 
     bool listCards(uint32_t form, XoStringRef& r_list) const;
+    uint32_t freeId(std::span<XoObject* const> pending);
     uint32_t appendClip(XoObject*& x_ring, XoObject* clip, XoNameRef message);
     void removeClip(XoObject*& x_ring, XoObject* clip, XoNameRef message);
     XoCard* findCardAtPosition(uint32_t position) const;
@@ -726,6 +739,8 @@ class XoStack : public XoObject {
     XoCard* m_saved_current_card = nullptr;
     XoObject* m_audio_clips = nullptr;
     XoObject* m_video_clips = nullptr;
+    // The last id that freeId handed out (not saved: a stack read back searches from the start).
+    uint32_t m_last_free_id = kXoStackFirstId;
     uint32_t m_background_filter = 0;
     uint32_t m_mode = 0;
     XoStringRef m_title;

@@ -12,8 +12,13 @@
 #include "graphics/object_geometry.h"
 #include "objects/control.h"
 #include "objects/dispatch.h"
+#include "objects/undo_list.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -235,6 +240,60 @@ XoObject* XoStackFindObjectInAllStacksByName(uint32_t type, XoNameRef name) {
     if (int32_t id = 0; XoStringToInt32Strict(XoNameGetString(name), id))
         if (XoObject* found = XoStackFindObjectInAllStacksById(type, uint32_t(id))) return found;
     return FirstInAllFamilies([&](XoStack* member) { return FindInStackByName(member, type, name); });
+}
+
+// Ids once the counter is at the largest id.
+
+namespace {
+
+// The ids of the object and, for a group, of its controls at any depth.
+void CollectIds(XoObject* object, std::vector<uint32_t>& x_ids) {
+    x_ids.push_back(object->getId());
+    XoGroup* group = XoGroup::From(object);
+    if (group == nullptr) return;
+    if (XoControl* first = group->getFirstChild(); first != nullptr) {
+        XoControl* child = first;
+        do {
+            CollectIds(child, x_ids);
+            child = XoGroup::Next(child);
+        } while (child != first);
+    }
+}
+
+void CollectRingIds(XoObject* ring, std::vector<uint32_t>& x_ids) {
+    if (XoObject* object = ring) do {
+            CollectIds(object, x_ids);
+            object = static_cast<XoObject*>(object->next());
+        } while (object != ring);
+}
+
+} // namespace
+
+uint32_t XoStack::freeId(std::span<XoObject* const> pending) {
+    // Every id in use: the cards and controls (also those put aside while a group is edited),
+    // the clips, the deleted controls that undo would bring back, and the pending objects.
+    std::vector<uint32_t> used;
+    for (XoObject* object : pending)
+        CollectIds(object, used);
+    for (XoObject* ring : {static_cast<XoObject*>(m_cards), static_cast<XoObject*>(m_saved_cards), m_controls,
+                           m_saved_controls, m_audio_clips, m_video_clips})
+        CollectRingIds(ring, used);
+    if (Xoundolist != nullptr)
+        for (XoObject* deleted : Xoundolist->getDeletedObjects())
+            if (XoControl* control = XoControl::From(deleted);
+                control != nullptr && control->getOwningStack() == this)
+                CollectIds(deleted, used);
+    std::sort(used.begin(), used.end());
+    // Once around the ids above the first counter, from the one after the last handed out.
+    uint32_t candidate = m_last_free_id;
+    for (uint32_t tries = UINT32_MAX - kXoStackFirstId; tries != 0; --tries) {
+        candidate = candidate == UINT32_MAX ? kXoStackFirstId + 1 : candidate + 1;
+        if (!std::binary_search(used.begin(), used.end(), candidate)) {
+            m_last_free_id = candidate;
+            return candidate;
+        }
+    }
+    return 0;
 }
 
 // Clips.

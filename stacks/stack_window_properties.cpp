@@ -474,8 +474,10 @@ struct XoStackWindowRows {
         stack.m_compositor_tile_size = 0;
     }
 
-    static void GetWindowIdRow(XoExecContext&, const Target& target, uint16_t& r_id) {
-        r_id = uint16_t(S(target).getWindowId());
+    // The platform's whole id: X window ids do not fit 16 bits, and scripts hand the id back to
+    // `go ... in window` and to snapshots of a window.
+    static void GetWindowIdRow(XoExecContext&, const Target& target, uint32_t& r_id) {
+        r_id = S(target).getWindowId();
     }
     template <int16_t Value> static void GetFixed(XoExecContext&, const Target&, int16_t& r_value) {
         r_value = Value;

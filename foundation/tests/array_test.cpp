@@ -451,13 +451,18 @@ TEST(ArrayTest, AnArrayMadeWithRoomIsOneReservedAtItsCount) {
         EXPECT_EQ(XoArrayGetCount(room.get()), count + 3 - (count > 0 ? 1 : 0));
         EXPECT_EQ(Fetch(room.get(), keys[count + 2].c_str()), int32_t(count + 2));
 
-        // A second one, made immutable in place, then read through a mutable copy that splits.
-        XoAutoRef<XoArray> second;
-        ASSERT_TRUE(XoArrayCreateMutableWithRoom(count, second.out()));
-        for (uint32_t i = 0; i < count; ++i)
-            Store(second.get(), keys[i].c_str(), int32_t(i));
-        XoArrayRef immutable = nullptr;
-        ASSERT_TRUE(XoArrayCopyWithImmutableValuesAndRelease(second.take(), immutable));
+        // Another one, filled to its room and made immutable in place.
+        auto filled = [&] {
+            XoAutoRef<XoArray> made;
+            EXPECT_TRUE(XoArrayCreateMutableWithRoom(count, made.out()));
+            for (uint32_t i = 0; i < count; ++i)
+                Store(made.get(), keys[i].c_str(), int32_t(i));
+            XoArrayRef immutable = nullptr;
+            EXPECT_TRUE(XoArrayCopyWithImmutableValuesAndRelease(made.take(), immutable));
+            return immutable;
+        };
+        // One read through a mutable copy that splits from it.
+        XoArrayRef immutable = filled();
         XoAutoRef<XoArray> held(immutable), copy;
         ASSERT_TRUE(XoArrayMutableCopy(immutable, copy.out()));
         Store(copy.get(), "added", -1);
@@ -469,13 +474,8 @@ TEST(ArrayTest, AnArrayMadeWithRoomIsOneReservedAtItsCount) {
             EXPECT_EQ(Fetch(copy.get(), keys[count - 1].c_str()), int32_t(count - 1));
         }
 
-        // The only holder of an immutable copy takes it back to change it.
-        XoAutoRef<XoArray> third;
-        ASSERT_TRUE(XoArrayCreateMutableWithRoom(count, third.out()));
-        for (uint32_t i = 0; i < count; ++i)
-            Store(third.get(), keys[i].c_str(), int32_t(i));
-        XoArrayRef alone = nullptr;
-        ASSERT_TRUE(XoArrayCopyWithImmutableValuesAndRelease(third.take(), alone));
+        // One whose only holder takes it back to change it.
+        XoArrayRef alone = filled();
         XoArrayRef again = nullptr;
         ASSERT_TRUE(XoArrayMutableCopyAndRelease(alone, again));
         XoAutoRef<XoArray> back(again);

@@ -41,6 +41,8 @@ void* AllocateBlock(size_t size) {
 }
 
 void FreeBlock(void* block) {
+    // Null is freed often (a record's absent buffers): no call to the C allocator for it.
+    if (block == nullptr) return;
 #if defined(XO_SMALL_BLOCK_HEAP)
     if (g_small.heap.owns(block)) return g_small.heap.release(block);
 #endif

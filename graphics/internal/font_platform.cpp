@@ -194,6 +194,9 @@ void XoGPlatformFinalize() {
     FT_Done_FreeType(s_fonts.library);
     s_fonts.library = nullptr;
     s_fonts.ready = false;
+    // Last, what fontconfig keeps for itself (the configuration it loads from the machine's files
+    // holds blocks that nothing else frees); every pattern, set and configuration of ours is gone.
+    FcFini();
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// The stack class and the dispatcher's rings: the id counter, the cards a stack owns, the main
+// The stack class and the dispatcher's rings: the id counter (also once it is at the largest
+// id), the cards a stack owns, the main
 // stacks and their family search, and the root's default rows.
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
@@ -9,6 +10,7 @@
 #include "script/parse/property_ids.h"
 #include "script/tests/script_test_support.h"
 #include "stacks/card.h"
+#include "stacks/group.h"
 #include "stacks/stack.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,51 @@ TEST_F(StackTest, ANewStacksFirstObjectGetsId1002) {
     EXPECT_EQ(rect.height, 256);
     EXPECT_TRUE(stack.hasFlag(kXoObjectFlagVisible));
     EXPECT_TRUE(stack.hasFlag(kXoStackFlagResizable));
+}
+
+// At the largest id the counter stays there and new ids are the free ones above the first
+// counter, in order: ids of cards, of controls inside nested groups and of clips are skipped,
+// also while a group is edited (its controls and the real cards are then put aside).
+TEST_F(StackTest, AtTheLargestIdNewIdsAreOnesNoObjectHas) {
+    XoStack* stack = mainStack("Full");
+    ASSERT_TRUE(stack->makeScriptOnly(kXoEmptyString));
+    ASSERT_EQ(stack->getCurrentCard()->getId(), 1002u);
+    auto* band = new XoGroup();
+    band->setIdValue(stack->newId());
+    stack->appendControl(band);
+    stack->getCurrentCard()->addControl(band);
+    auto* inner = new XoGroup();
+    inner->setIdValue(stack->newId());
+    auto* leaf = new XoGroup();
+    leaf->setIdValue(stack->newId());
+    inner->setControls(leaf);
+    band->setControls(inner);
+    ASSERT_EQ(leaf->getId(), 1005u);
+    auto* clip = new TestObject("audioClip", kXoObjectTypeAudioClip, 0, nullptr);
+    stack->appendAudioClip(clip);
+    ASSERT_EQ(clip->getId(), 1006u);
+
+    stack->setIdValue(UINT32_MAX - 1);
+    EXPECT_EQ(stack->newId(), UINT32_MAX);
+    EXPECT_EQ(stack->newId(), 1007u);
+    EXPECT_EQ(stack->getId(), UINT32_MAX);
+    // Ids taken since are skipped as well.
+    auto* later = new XoGroup();
+    later->setIdValue(1009);
+    stack->appendControl(later);
+    stack->getCurrentCard()->addControl(later);
+    EXPECT_EQ(stack->newId(), 1008u);
+    EXPECT_EQ(stack->newId(), 1010u);
+
+    ASSERT_TRUE(stack->openRect(stack->getRect(), 1, nullptr, 0, 0));
+    ASSERT_TRUE(stack->startEditingGroup(band));
+    EXPECT_EQ(stack->newId(), 1011u);
+    ASSERT_TRUE(stack->stopEditingGroup());
+    stack->close();
+    stack->removeAudioClip(clip);
+    delete clip;
+    // A freed id comes back only once the search has gone round.
+    EXPECT_EQ(stack->newId(), 1012u);
 }
 
 TEST_F(StackTest, CardsFormARingAndTheFirstIsCurrent) {

@@ -20,8 +20,20 @@ unset DISPLAY
 mkdir -p "$work/run" "$work/home/.config" "$work/home/.local/share" "$work/home/.cache" "$work/tmp" "$work/system"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
   XDG_CACHE_HOME="$work/home/.cache" TMPDIR="$work/tmp" TARVISH_SYSTEM_ROOT="$work/system"
-# The project's own fonts, so that font lists and measurements are the same on every machine.
-export FONTCONFIG_FILE="$(realpath "$(dirname "$0")/../../graphics/tests/fonts/fonts.conf")"
+# The project's own fonts, so that font lists and measurements are the same on every machine;
+# a script with a NAME.machinefonts file runs with the machine's own fontconfig configuration
+# instead (what a user's run reads; fontconfig's caches still land in the test's folder), and is
+# skipped (status 77) on a machine that has none.
+if [ -f "$base.machinefonts" ]; then
+  if [ ! -f /etc/fonts/fonts.conf ]; then
+    echo "the machine has no fontconfig configuration (/etc/fonts/fonts.conf): skipped"
+    rm -rf "$work"
+    exit 77
+  fi
+  unset FONTCONFIG_FILE FONTCONFIG_PATH
+else
+  export FONTCONFIG_FILE="$(realpath "$(dirname "$0")/../../graphics/tests/fonts/fonts.conf")"
+fi
 # The runner is started by its name, as a user would, so that the error line it writes names it
 # the same way wherever the build is.
 arguments=("$base.tvs")

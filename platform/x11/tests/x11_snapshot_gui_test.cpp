@@ -292,6 +292,11 @@ TEST_F(X11SnapshotTest, AWindowsSnapshotIsItsContentAreaOrARectangleOfIt) {
     std::vector<uint32_t> shot = globalPixels("gPixels");
     save("x11_snapshot_window.png", shot, 240, 160);
     EXPECT_EQ(mismatches(shot, card), 0u);
+    // The stack's windowId is that window's whole id.
+    EXPECT_EQ(evaluate(stack, "the windowId of this stack"), std::to_string(id));
+    EXPECT_EQ(failure(stack, "export snapshot from window (the windowId of this stack) to gPixels as rgba"),
+              "");
+    EXPECT_EQ(mismatches(globalPixels("gPixels"), card), 0u);
     EXPECT_EQ(failure(stack, "import snapshot from window " + std::to_string(id) +
                                  "\n"
                                  "put (it is the long id of last image) && the width of last image && "
