@@ -14,6 +14,7 @@
 #include "network/network_services.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
+#include "script/interpreter/exec_numbers.h"
 #include "script/interpreter/stack_guard.h"
 #include "script/nodes/literal_node.h"
 #include "script/nodes/navigation_nodes.h"
@@ -47,6 +48,24 @@ bool EvalTargetName(XoExecContext& context, XoExpression* expression, uint16_t c
         if (type == kXoValueTypeCodeString || type == kXoValueTypeCodeName) x_kept = XoValueRetainAs(r_name);
     }
     return true;
+}
+
+// The count of a read. A quoted or plain numeral reads as the number it remembers, else as its
+// constant number (XoLiteral::getConstantReal: the same with octals on or off), which the general
+// conversion would read from its text at every run and take the same step from.
+bool EvalReadCount(XoExecContext& context, XoExpression* expression, uint32_t& r_count) {
+    if (expression != nullptr && XoNodeIsExactly<XoLiteral>(expression) && !XoStackIsExhaustedForNesting()) {
+        auto* literal = static_cast<XoLiteral*>(expression);
+        double real = 0;
+        XoValueRef value = literal->getValue();
+        if (XoValueGetTypeCode(value) == kXoValueTypeCodeString &&
+            (XoStringGetNumericValue(static_cast<XoStringRef>(value), real) ||
+             literal->getConstantReal(real))) {
+            r_count = XoExecRealToUnsigned(real);
+            return true;
+        }
+    }
+    return context.evalExprAsUnsigned(expression, kXoExecErrorReadCount, r_count);
 }
 
 // Resource kinds.
@@ -496,7 +515,7 @@ void XoReadStatement::exec(XoExecContext& context) {
     }
     if (m_condition == kConditionFor) {
         uint32_t count = 0;
-        if (!context.evalExprAsUnsigned(m_count, kXoExecErrorReadCount, count)) return;
+        if (!EvalReadCount(context, m_count, count)) return;
         switch (m_kind) {
         case kFile:
         case kDriver:
