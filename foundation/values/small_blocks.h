@@ -135,6 +135,9 @@ class XoSmallBlockHeap {
         if (block != nullptr) {
             XO_SMALL_BLOCKS_UNPOISON(block, sizeof(void*));
             page->free = *static_cast<void**>(block);
+            // The next block of the class is asked for ahead: the next allocation reads its link
+            // and its maker writes it, and freed blocks lie wherever they were freed.
+            __builtin_prefetch(page->free, 1);
         } else {
             block = page->bump;
             page->bump += bytes;
