@@ -147,14 +147,13 @@ bool ElementIsTrue(XoExecContext& context, XoArrayRef array, const Text& key) {
 
 // The items of a text between the delimiters (a line's fields between tabs, a path's levels).
 std::vector<Text> Fields(const Text& line, char16_t delimiter) {
-    std::vector<Text> fields(1);
-    for (char16_t unit : line) {
-        if (unit == delimiter)
-            fields.emplace_back();
-        else
-            fields.back().push_back(unit);
+    std::vector<Text> fields;
+    for (size_t start = 0;;) {
+        size_t end = line.find(delimiter, start);
+        fields.emplace_back(line, start, end == Text::npos ? Text::npos : end - start);
+        if (end == Text::npos) return fields;
+        start = end + 1;
     }
-    return fields;
 }
 
 class FileRun {

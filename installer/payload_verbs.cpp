@@ -147,14 +147,7 @@ class ReplacementFile {
         if (at->folder() != -1)
             descriptor =
                 openat(at->folder(), at->name(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        struct stat info {};
-        if (descriptor < 0 || fstat(descriptor, &info) != 0) {
-            if (descriptor >= 0) {
-                unlinkat(at->folder(), at->name(), 0);
-                close(descriptor);
-            }
-            return open(path, item, r_unsafe);
-        }
+        if (descriptor < 0) return open(path, item, r_unsafe);
         r_unsafe = false;
         m_handle = XoIOHandleCreateForDescriptor(descriptor, false);
         if (m_handle == nullptr) {
@@ -164,7 +157,6 @@ class ReplacementFile {
         }
         m_descriptor = descriptor;
         m_new_at = std::move(at);
-        m_new_identity = info;
         return true;
     }
 
@@ -183,17 +175,21 @@ class ReplacementFile {
 
     void abandon() {
         if (m_handle == nullptr) return;
-        m_handle->close();
-        m_handle = nullptr;
         if (m_new_at) {
             // The part written goes, unless something else took its name meanwhile.
-            struct stat info {};
-            if (fstatat(m_new_at->folder(), m_new_at->name(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                info.st_dev == m_new_identity.st_dev && info.st_ino == m_new_identity.st_ino)
-                unlinkat(m_new_at->folder(), m_new_at->name(), 0);
+            struct stat mine {
+            }, named{};
+            bool ours = fstat(m_descriptor, &mine) == 0 &&
+                        fstatat(m_new_at->folder(), m_new_at->name(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+            m_handle->close();
+            m_handle = nullptr;
+            if (ours) unlinkat(m_new_at->folder(), m_new_at->name(), 0);
             m_new_at.reset();
             return;
         }
+        m_handle->close();
+        m_handle = nullptr;
         if (m_named) XoSRemoveFile(m_temporary);
     }
 
@@ -204,9 +200,8 @@ class ReplacementFile {
     std::string m_temporary;
     int m_descriptor = -1;
     XoIOHandle* m_handle = nullptr;
-    // A file made under its name (openNew): its folder and name, and its identity.
+    // The folder and name of a file made under its name (openNew).
     std::unique_ptr<XoSConfinedPath> m_new_at;
-    struct stat m_new_identity {};
 };
 
 struct ExtractSink {

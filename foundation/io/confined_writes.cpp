@@ -162,15 +162,21 @@ XoSConfinedPath::XoSConfinedPath(const std::string& path) {
     int folder = -1;
     {
         std::lock_guard<std::mutex> hold(g_lock);
+        // The target's own folder when it was walked (most targets), else the deepest one
+        // walked on its way.
         const WalkedFolder* nearest = nullptr;
         for (const WalkedFolder& walked : g_walked) {
-            if (walked.folder == nullptr) continue;
-            if (walked.path == parent) {
+            if (walked.folder != nullptr && walked.path == parent) {
                 nearest = &walked;
                 break;
             }
-            if (!AtOrInside(parent, walked.path) || !AtOrInside(walked.path, anchor)) continue;
-            if (nearest == nullptr || walked.path.size() > nearest->path.size()) nearest = &walked;
+        }
+        if (nearest == nullptr) {
+            for (const WalkedFolder& walked : g_walked) {
+                if (walked.folder == nullptr) continue;
+                if (!AtOrInside(parent, walked.path) || !AtOrInside(walked.path, anchor)) continue;
+                if (nearest == nullptr || walked.path.size() > nearest->path.size()) nearest = &walked;
+            }
         }
         struct stat info {};
         if (nearest != nullptr && fstat(nearest->folder->descriptor, &info) == 0 && info.st_nlink > 0) {

@@ -398,9 +398,15 @@ void XoSFilesFinalize() {
 bool XoSFilePathToNative(XoStringRef path, XoStringRef& r_native) {
     uint32_t length = XoStringGetLength(path);
     if (length == 0) return ThrowInvalidPath(path);
-    for (uint32_t i = 0; i < length; ++i) {
-        XoUnichar unit = XoStringGetCharAtIndex(path, i);
-        if (unit < 32 || unit == '\\') return ThrowInvalidPath(path);
+    // (A native byte below 0x80 is its own unit.)
+    if (const char* bytes = XoStringGetNativeCharPtr(path)) {
+        for (uint32_t i = 0; i < length; ++i)
+            if (uint8_t(bytes[i]) < 32 || bytes[i] == '\\') return ThrowInvalidPath(path);
+    } else {
+        for (uint32_t i = 0; i < length; ++i) {
+            XoUnichar unit = XoStringGetCharAtIndex(path, i);
+            if (unit < 32 || unit == '\\') return ThrowInvalidPath(path);
+        }
     }
     if (HasReservedLastComponent(path)) return ThrowInvalidPath(path);
     // The host takes "/" as its separator: the native form is the engine form.

@@ -327,6 +327,28 @@ TEST(Encoding, EdgeCases) {
     XoMemoryDeleteArray(bytes);
 }
 
+TEST(Encoding, AsciiTextIsItsOwnUTF8InEitherStorage) {
+    std::string ascii;
+    for (int i = 0; i < 100; i++)
+        ascii.push_back(char(0x01 + i % 0x7F));
+    std::u16string units(ascii.begin(), ascii.end());
+    for (const std::u16string& text : {units, units + u"\u00E9", units + u"\u4E2D", u"\u4E2D" + units}) {
+        for (const XoStringHolder& string : {MakeChars(text), MakeUnicode(text)}) {
+            char* bytes = nullptr;
+            uint32_t count = 0;
+            ASSERT_TRUE(XoStringConvertToUTF8(string.get(), bytes, count));
+            std::string utf8(bytes, count);
+            EXPECT_EQ(bytes[count], '\0');
+            XoMemoryDeleteArray(bytes);
+            XoStringHolder decoded = FromBytes(utf8, kXoStringEncodingUTF8);
+            EXPECT_EQ(UnitsOf(decoded.get()), text);
+            if (text == units) {
+                EXPECT_EQ(utf8, ascii);
+            }
+        }
+    }
+}
+
 TEST(Encoding, RefusedCodes) {
     XoStringHolder empty;
     ASSERT_TRUE(XoStringCreateWithBytes(nullptr, 0, XoStringEncoding(3), false, empty.out()));

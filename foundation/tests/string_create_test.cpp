@@ -60,6 +60,26 @@ TEST(StringCreate, StoresNativeWhenEveryUnitHasANativeForm) {
     EXPECT_EQ(XoStringGetNativeCharPtr(wide.get()), nullptr);
 }
 
+TEST(StringCreate, AsciiNarrowsWholeAndAnyOtherUnitDecidesAsBefore) {
+    std::u16string ascii;
+    for (int i = 0; i < 100; i++)
+        ascii.push_back(char16_t(0x20 + i % 0x60));
+    XoStringHolder plain = MakeChars(ascii);
+    ASSERT_TRUE(XoStringIsNative(plain.get()));
+    EXPECT_EQ(UnitsOf(plain.get()), ascii);
+    // A native unit past the ASCII ones, first or last, keeps native storage with its byte.
+    for (std::u16string text : {ascii + u"\u00E9", u"\u20AC" + ascii}) {
+        XoStringHolder native = MakeChars(text);
+        EXPECT_TRUE(XoStringIsNative(native.get()));
+        EXPECT_EQ(UnitsOf(native.get()), text);
+    }
+    EXPECT_EQ(std::string(XoStringGetNativeCharPtr(MakeChars(ascii + u"\u20AC").get())).back(), '\x80');
+    // One without a native form, anywhere, makes UTF-16 storage.
+    XoStringHolder wide = MakeChars(ascii + u"\u0080" + ascii);
+    EXPECT_FALSE(XoStringIsNative(wide.get()));
+    EXPECT_EQ(UnitsOf(wide.get()), ascii + u"\u0080" + ascii);
+}
+
 TEST(StringCreate, PeekedNativeCharsAreReadWhereTheyLie) {
     XoStringHolder native = MakeChars(u"A\u00E9"), wide = MakeChars(u"A\u0080"), copy;
     uint32_t length = 99;

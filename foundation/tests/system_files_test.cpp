@@ -89,6 +89,17 @@ TEST(SystemPaths, TheEnginesRulesDecideWhatIsValid) {
         EXPECT_EQ(TextOf(XoErrorGetMessage(error.get())),
                   std::string("No valid native path representation for path '") + c.path + "'");
     }
+    // The same rules for a path held in UTF-16 (a unit without a native byte).
+    const std::pair<std::u16string, bool> wide[] = {
+        {u"\u4E2D/a\\b", false}, {u"\u4E2D\tb", false}, {u"\u4E2D/ok.txt", true}, {u"x/\u4E2D/CON", false}};
+    for (const auto& [units, valid] : wide) {
+        XoAutoRef<XoString> path, native;
+        ASSERT_TRUE(XoStringCreateWithChars(units.data(), uint32_t(units.size()), path.out()));
+        ASSERT_FALSE(XoStringIsNative(path.get()));
+        EXPECT_EQ(XoSFilePathToNative(path.get(), native.out()), valid);
+        XoAutoRef<XoError> error = CatchError();
+        EXPECT_EQ(bool(error), !valid);
+    }
 }
 
 TEST(SystemPaths, AbsolutePathsAndTheNativeToEngineForm) {

@@ -173,8 +173,38 @@ size_t EncodeUTF8(const UnitSource& source, uint32_t end, uint8_t* out, size_t c
     return written;
 }
 
+// Whether the units up to `end` are all ASCII (their own UTF-8).
+bool IsAscii(const UnitSource& source, uint32_t end) {
+    if (source.unicode) {
+        const XoUnichar* units = static_cast<const XoUnichar*>(source.chars);
+        XoUnichar seen = 0;
+        for (uint32_t i = 0; i < end; ++i)
+            seen |= units[i];
+        return seen < 0x80;
+    }
+    const uint8_t* bytes = static_cast<const uint8_t*>(source.chars);
+    uint8_t seen = 0;
+    for (uint32_t i = 0; i < end; ++i)
+        seen |= bytes[i];
+    return seen < 0x80;
+}
+
 bool ConvertToUTF8(const UnitSource& source, uint32_t end, bool well_formed, char*& r_bytes,
                    uint32_t& r_count) {
+    if (IsAscii(source, end)) {
+        uint8_t* bytes = nullptr;
+        if (!NewTerminated(end, bytes)) return false;
+        if (source.unicode) {
+            const XoUnichar* units = static_cast<const XoUnichar*>(source.chars);
+            for (uint32_t i = 0; i < end; ++i)
+                bytes[i] = uint8_t(units[i]);
+        } else if (end != 0) {
+            std::memcpy(bytes, source.chars, end);
+        }
+        r_bytes = reinterpret_cast<char*>(bytes);
+        r_count = end;
+        return true;
+    }
     size_t count = EncodeUTF8(source, end, nullptr, 0, well_formed);
     uint8_t* bytes = nullptr;
     if (!NewTerminated(count, bytes)) return false;

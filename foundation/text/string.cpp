@@ -524,14 +524,24 @@ bool XoStringCreateWithNativeCharBufferAndRelease(char* buffer, uint32_t count, 
 bool XoStringCreateWithChars(const XoUnichar* units, uint32_t count, XoStringRef& r_string) {
     if (units == nullptr || count == 0) return XoStringCreateEmpty(r_string);
     if (count > kXoStringMaxLength) return XoErrorThrowOutOfMemory();
-    if (!AllUnitsNative(units, count)) return CreateUnicode(units, count, r_string);
+    // ASCII units (the common case) are their own native bytes: one pass tells, one narrows.
+    XoUnichar seen = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        seen |= units[i];
+    bool ascii = seen < 0x80;
+    if (!ascii && !AllUnitsNative(units, count)) return CreateUnicode(units, count, r_string);
     XoStringRecord* record = nullptr;
     if (!NewText(count, false, kNativeFacts, record)) return false;
     char* native = record->native;
-    uint8_t byte = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        XoUnitToNative(units[i], byte);
-        native[i] = char(byte);
+    if (ascii) {
+        for (uint32_t i = 0; i < count; ++i)
+            native[i] = char(units[i]);
+    } else {
+        uint8_t byte = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            XoUnitToNative(units[i], byte);
+            native[i] = char(byte);
+        }
     }
     native[count] = 0;
     r_string = record;

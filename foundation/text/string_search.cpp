@@ -19,6 +19,7 @@
 #include "foundation/values/value_record.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -105,6 +106,20 @@ bool BothNative(const Span& a, const Span& b) {
 
 // --- native byte loops ---------------------------------------------------------------------
 
+// Whether the byte is its own lower case and no other byte lowers to it (a digit, a slash).
+bool FoldsAlone(uint8_t lower) {
+    static const std::array<bool, 256> alone = [] {
+        std::array<int, 256> folding{};
+        for (int byte = 0; byte < 256; byte++)
+            folding[Lower(uint8_t(byte))]++;
+        std::array<bool, 256> answer{};
+        for (int byte = 0; byte < 256; byte++)
+            answer[size_t(byte)] = folding[size_t(byte)] == 1 && Lower(uint8_t(byte)) == byte;
+        return answer;
+    }();
+    return alone[lower];
+}
+
 bool NativeMatchAt(const uint8_t* hay, const uint8_t* needle, uint32_t count, bool caseless) {
     if (!caseless) return std::memcmp(hay, needle, count) == 0;
     for (uint32_t i = 0; i < count; ++i)
@@ -124,6 +139,16 @@ uint32_t NativeFirst(const Span& hay, uint32_t start, uint32_t end, const Span& 
         return at == std::string_view::npos ? kNotFound : start + uint32_t(at);
     }
     uint8_t first = Lower(p[0]);
+    if (FoldsAlone(first)) {
+        // Only that byte can begin a match: memchr finds each place to try.
+        for (uint32_t i = start; i + n <= end; ++i) {
+            const void* at = std::memchr(h + i, first, end - n + 1 - i);
+            if (at == nullptr) return kNotFound;
+            i = uint32_t(static_cast<const uint8_t*>(at) - h);
+            if (NativeMatchAt(h + i, p, n, true)) return i;
+        }
+        return kNotFound;
+    }
     for (uint32_t i = start; i + n <= end; ++i)
         if (Lower(h[i]) == first && NativeMatchAt(h + i, p, n, true)) return i;
     return kNotFound;
