@@ -1,8 +1,9 @@
 // The reading engine behind "read from file", "read from driver", "read from process" and
 // "read from stdin". Bytes come from the record's read handle (bytes held back by an earlier
 // look-ahead first); a source that has not given enough yet is waited for in the engine's wait
-// loop, a quarter of a second a turn, until the time-out. Text sources are decoded character by
-// character in their encoding; native and binary sources take a byte as a character.
+// loop, a quarter of a second a turn, until the time-out (a pipe's turn ends when it is ready).
+// Text sources are decoded character by character in their encoding; native and binary sources
+// take a byte as a character.
 #include "exec/file_reading_internal.h"
 
 #include "foundation/text/encoding.h"
@@ -17,6 +18,8 @@
 #include "script/interpreter/exec_context.h"
 #include "script/parse/function_ids.h"
 #include "script/parse/script_error_codes.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cinttypes>
@@ -154,7 +157,7 @@ class Reader {
             if (io != kXoIOStatusOk && !running) return stop(kXoReadStatusEnd);
             if (!(m_source.pipe ? m_time_left > 0 : m_time_left >= kTurnSeconds))
                 return stop(kXoReadStatusTimedOut);
-            bool interrupted = m_source.pipe ? waitForData(entry) : waitTurn();
+            bool interrupted = m_source.pipe ? waitForData(entry, io == kXoIOStatusEnd) : waitTurn();
             // Scripts may have run meanwhile and closed, opened or moved the record.
             m_entry = m_source.find(m_source.context);
             if (interrupted) {
@@ -171,18 +174,24 @@ class Reader {
         return XoScreenWaitFor(kTurnSeconds, true, false);
     }
 
-    // Waiting for a pipe (a process's output, standard input): the wait ends as soon as data
-    // comes on it, and the time is counted by the clock, so that a follower polling in
-    // milliseconds hears a line as soon as it is written. True when the wait was interrupted.
-    bool waitForData(XoProcessEntry* entry) {
+    // Waiting for a pipe (a process's output, standard input): the wait sleeps until data comes
+    // on it, and the time is counted by the clock, so that a follower polling in milliseconds
+    // hears a line as soon as it is written. A pipe at its end whose process still runs is
+    // never watched (it is always ready): the wait sleeps until the process ends instead. True
+    // when the wait was interrupted.
+    bool waitForData(XoProcessEntry* entry, bool ended) {
         double turn = std::fmin(kTurnSeconds, m_time_left);
-        int descriptor = entry != nullptr && entry->read_handle != nullptr
-                             ? int(reinterpret_cast<intptr_t>(entry->read_handle->getFilePointer()))
-                             : -1;
+        int descriptor = -1;
+        int end_watch = -1;
+        if (entry != nullptr && ended && m_source.process)
+            descriptor = end_watch = XoProcessOpenEndWatch(*entry);
+        else if (entry != nullptr && entry->read_handle != nullptr)
+            descriptor = int(reinterpret_cast<intptr_t>(entry->read_handle->getFilePointer()));
         double started = XoSystemGetCurrentTime();
         int previous = XoSystemWatchDescriptor(descriptor);
         bool interrupted = XoScreenWaitFor(turn, true, false);
         XoSystemWatchDescriptor(previous);
+        if (end_watch >= 0) close(end_watch);
         // Data that came ends the wait early: only the time waited counts.
         m_time_left -= std::fmin(std::fmax(XoSystemGetCurrentTime() - started, 0.0), turn);
         return interrupted;

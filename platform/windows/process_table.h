@@ -77,6 +77,9 @@ bool XoProcessStart(XoNameRef name, XoStringRef document, uint32_t mode, bool el
 // error) and exit code. Adds execution error 539 (not started) or 538 (aborted) itself.
 bool XoProcessShell(XoStringRef command, XoDataRef& r_output, int32_t& r_exit_code);
 void XoProcessCheckAll();
+// A descriptor that becomes readable when the entry's process ends, for a wait to sleep on; -1
+// when the process has ended or the host gives none. The caller closes it.
+int XoProcessOpenEndWatch(const XoProcessEntry& entry);
 void XoProcessClose(uint32_t index);
 // Sends the signal to the first entry with the pid; 9 and 15 end it as well.
 void XoProcessKill(uint32_t pid, int32_t signal);

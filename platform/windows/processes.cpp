@@ -535,6 +535,12 @@ void XoProcessClose(uint32_t index) {
     entry.mode = kXoOpenModeNeither;
 }
 
+int XoProcessOpenEndWatch(const XoProcessEntry& entry) {
+    if (entry.pid == 0) return -1;
+    return OpenProcessDescriptor(
+        pid_t(entry.process_handle != 0 ? uint32_t(entry.process_handle) : entry.pid));
+}
+
 void XoProcessKill(uint32_t pid, int32_t signal) {
     if (pid == 0) return;
     for (XoProcessEntry& entry : XoProcessTable()) {

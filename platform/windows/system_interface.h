@@ -215,11 +215,11 @@ void XoSystemSleep(double seconds);
 void XoSystemAlarm(double seconds);
 bool XoSystemPoll(double delay, int descriptor);
 // A descriptor that the engine's waits also watch (-1 for none, the default): a read that waits
-// for a pipe sets its descriptor, and data arriving on it ends the wait at once instead of at the
-// end of its time (only data counts, not a closed end). Answers the one watched before, which
-// the caller puts back when its wait is over (a wait may run a script that waits in its turn).
+// for a pipe sets its descriptor, and data arriving on it (or its closed end) ends the wait at
+// once instead of at the end of its time. Answers the one watched before, which the caller puts
+// back when its wait is over (a wait may run a script that waits in its turn).
 int XoSystemWatchDescriptor(int descriptor);
-// Whether data arrived on the watched descriptor since it was set.
+// Whether the watched descriptor became ready since it was set.
 bool XoSystemWatchedDescriptorReady();
 double XoSystemGetFreeDiskSpace();
 bool XoSystemListDrives(XoStringRef& r_drives);

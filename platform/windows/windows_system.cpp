@@ -25,7 +25,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -410,10 +409,9 @@ bool XoWindowsSystem::poll(double delay, int descriptor) {
     int timeout = static_cast<int>(std::ceil(std::fmin(delay, 86400.0) * 1000));
     int ready = ::poll(descriptors.data(), descriptors.size(), timeout);
     if (ready > 0 && descriptors.size() > sockets) XoSocketsPollDispatch(descriptors, sockets);
-    if (ready > 0 && s_watched >= 0 && (descriptors[watched].revents & POLLIN) != 0) {
-        int waiting = 0;
-        if (ioctl(s_watched, FIONREAD, &waiting) == 0 && waiting > 0) s_watched_ready = true;
-    }
+    // Anything the watched descriptor reports (data, its closed end, the end of a process it
+    // stands for) ends the wait: the read that set it looks at once.
+    if (ready > 0 && s_watched >= 0 && descriptors[watched].revents != 0) s_watched_ready = true;
     return ready >= 1;
 }
 
