@@ -18,7 +18,7 @@ OUT/wizard. The cases:
              machine's registry store and menu folder
   failed     a custom location below a file: "Installation Failed", Retry back to Confirm; an
              uninstaller without an install record: "Uninstallation Failed", Retry, Quit
-  cancel     Escape during the extraction of a 30 MB payload (1,200 files): "Installation
+  cancel     Escape during the extraction of a 120 MB payload (4,800 files): "Installation
              Cancelled" and nothing left
   wait       a program started from the installed executable (a copy of sleep) holds the
              reinstall on the Wait card until it ends
@@ -568,15 +568,15 @@ def sleeper_product(folder):
     return folder
 
 
-def big_product(folder):
-    """A product of 1,200 incompressible files of 25 KiB (30 MB) in 20 folders, whose executable
-    is a copy of sleep (so that a process started from it holds it)."""
+def big_product(folder, files=1200):
+    """A product of 1,200 (or files) incompressible files of 25 KiB (30 MB) in folders of 60,
+    whose executable is a copy of sleep (so that a process started from it holds it)."""
     payload = os.path.join(folder, "payload")
     generator = random.Random(51)
     lines = ["executable\t[[installFolder]]/bin/sample-notes\tbin/sample-notes"]
     os.makedirs(os.path.join(payload, "bin"))
     shutil.copy("/bin/sleep", os.path.join(payload, "bin", "sample-notes"))
-    for number in range(1200):
+    for number in range(files):
         name = f"data/part{number // 60:02d}/item{number:04d}.bin"
         os.makedirs(os.path.dirname(os.path.join(payload, name)), exist_ok=True)
         with open(os.path.join(payload, name), "wb") as handle:
@@ -682,7 +682,13 @@ CASE_HANDLERS = {"this_user": case_this_user, "back": case_back, "all_users": ca
                  "failed": case_failed, "cancel": case_cancel, "wait": case_wait, "tour": case_tour,
                  "chooser": case_chooser}
 # The product each case installs (the sample's unless named here).
-CASE_PRODUCTS = {"cancel": big_product, "tour": big_product, "wait": sleeper_product}
+# The extraction of 120 MB lasts long enough on a fast machine for Escape to reach it and for
+# the tour's screenshot of the Install card at work.
+def longer_product(folder):
+    return big_product(folder, files=4800)
+
+
+CASE_PRODUCTS = {"cancel": longer_product, "tour": longer_product, "wait": sleeper_product}
 
 
 def build_installer(tools, engine, product, installer):
