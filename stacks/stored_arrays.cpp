@@ -24,6 +24,12 @@ constexpr uint32_t kLegacyShortLimit = 65535;
 // The most elements a count read makes room for before they are read.
 constexpr uint32_t kReserveBound = 4096;
 
+// Room in x_array for `room` more elements; a null x_array is made with that room.
+bool MakeRoom(XoArrayRef& x_array, uint32_t room) {
+    return x_array == nullptr ? XoArrayCreateMutableWithRoom(room, x_array)
+                              : XoArrayReserve(x_array, XoArrayGetCount(x_array) + room);
+}
+
 enum ElementType : uint8_t {
     kElementEnd = 0,
     kElementEmpty = 1,
@@ -214,9 +220,7 @@ uint32_t LoadFromObjectStream(XoArrayRef& x_array, XoObjectInputStream& stream) 
     uint32_t count = 0;
     if (uint32_t status = stream.readUInt32(count); status != kXoIOStatusOk) return status;
     uint64_t room = std::min<uint64_t>({count, kReserveBound, stream.getBytesLeft() / 6});
-    if (x_array == nullptr ? !XoArrayCreateMutableWithRoom(uint32_t(room), x_array)
-                           : !XoArrayReserve(x_array, XoArrayGetCount(x_array) + uint32_t(room)))
-        return kXoIOStatusError;
+    if (!MakeRoom(x_array, uint32_t(room))) return kXoIOStatusError;
     XoArrayRef array = x_array;
     for (;;) {
         uint8_t type = 0;
@@ -298,9 +302,7 @@ uint32_t LoadFromLegacyStream(XoArrayRef& x_array, XoObjectInputStream& stream) 
     // An element takes at least its key's count byte and its value's count.
     if (uint32_t status = stream.checkCount(count, 1 + width); status != kXoIOStatusOk) return status;
     uint32_t room = std::min<uint32_t>(count, kReserveBound);
-    if (x_array == nullptr ? !XoArrayCreateMutableWithRoom(room, x_array)
-                           : !XoArrayReserve(x_array, XoArrayGetCount(x_array) + room))
-        return kXoIOStatusError;
+    if (!MakeRoom(x_array, room)) return kXoIOStatusError;
     XoArrayRef array = x_array;
     for (uint32_t i = 0; i < count; ++i) {
         XoAutoRef<XoName> key;
