@@ -102,6 +102,11 @@ bool MakeName(const Text& text, XoNameRef& r_name) {
     return XoNameCreateWithChars(text.data(), uint32_t(text.size()), r_name);
 }
 
+// Stores the value in the answer array under the key (the verbs' answers in "it").
+bool StoreKeyed(XoArrayRef array, const char* key, XoValueRef value) {
+    return XoArrayStoreValueWithNativeChars(array, false, key, uint32_t(strlen(key)), value);
+}
+
 // The handlers of the worker's manifest pass whose work "_internal manifest lines" does.
 constexpr const char* kManifestStandIns[][2] = {
     {"installerNormalPath", "F"},
@@ -579,9 +584,7 @@ bool FileRun::run() {
 bool FileRun::report() {
     XoAutoRef<XoArray> answer;
     if (!XoArrayCreateMutable(answer.out())) return false;
-    auto store = [&](const char* key, XoValueRef value) {
-        return XoArrayStoreValueWithNativeChars(answer.get(), false, key, uint32_t(strlen(key)), value);
-    };
+    auto store = [&](const char* key, XoValueRef value) { return StoreKeyed(answer.get(), key, value); };
     auto store_text = [&](const char* key, const Text& text) {
         XoAutoRef<XoString> string;
         return MakeString(text, string.out()) && store(key, string.get());
@@ -660,9 +663,7 @@ void XoPayloadWeighVerb::exec(XoExecContext& context) {
         }
         total += weight;
     }
-    auto store = [&](const char* key, XoValueRef value) {
-        return XoArrayStoreValueWithNativeChars(answer.get(), false, key, uint32_t(strlen(key)), value);
-    };
+    auto store = [&](const char* key, XoValueRef value) { return StoreKeyed(answer.get(), key, value); };
     XoAutoRef<XoNumber> total_number, needed_number, uninstaller_number;
     XoAutoRef<XoString> item;
     if (!XoNumberCreateWithReal(total, total_number.out()) ||
@@ -797,9 +798,7 @@ void XoManifestLinesVerb::exec(XoExecContext& context) {
     }
     XoAutoRef<XoArray> answer;
     XoAutoRef<XoString> taken_string, line_string, count_string, next_string;
-    auto store = [&](const char* key, XoValueRef value) {
-        return XoArrayStoreValueWithNativeChars(answer.get(), false, key, uint32_t(strlen(key)), value);
-    };
+    auto store = [&](const char* key, XoValueRef value) { return StoreKeyed(answer.get(), key, value); };
     bool made = XoArrayCreateMutable(answer.out()) && MakeString(taken, taken_string.out()) &&
                 MakeString(handed ? handed_line : Text(), line_string.out()) &&
                 context.formatUnsigned(count, count_string.out()) &&

@@ -262,7 +262,7 @@ void SourceOver(void* destination, int32_t destination_stride, const void* sourc
     }
     ForEachPixel(destination, destination_stride, source, source_stride, width, height, opacity,
                  [opacity](Pixel& d, Pixel s) {
-                     Pixel scaled = opacity == 255 ? s : Mul(s, opacity);
+                     Pixel scaled = Mul(s, opacity);
                      if (scaled != 0) d = Mul(d, 255 - Alpha(scaled)) + scaled;
                  });
 }

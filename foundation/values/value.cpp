@@ -233,17 +233,6 @@ bool XoValueAllocate(XoValueTypeCode code, size_t record_size, XoValueRef& r_val
     return true;
 }
 
-bool XoValueAllocateSized(XoValueTypeCode code, size_t record_size, size_t extra, XoValueRef& r_value) {
-    void* block = nullptr;
-    if (!XoMemoryAllocate(record_size + extra, block)) return false;
-    std::memset(block, 0, record_size);
-    XoValueRef value = static_cast<XoValueRef>(block);
-    value->references = 1;
-    value->flags = uint32_t(code) << kXoValueTypeCodeShift;
-    r_value = value;
-    return true;
-}
-
 void XoValueDestroy(XoValueRef value) {
     if ((value->flags & kXoValueFlagInterned) != 0) UniqueRemove(value);
     const XoValueKindOperations* kind = KindOf(value);

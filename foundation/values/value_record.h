@@ -45,16 +45,22 @@ void XoValueRegisterKind(XoValueTypeCode code, const XoValueKindOperations* oper
 // A zero-filled record with reference count 1 and flags = code << 28.
 bool XoValueAllocate(XoValueTypeCode code, size_t record_size, XoValueRef& r_value);
 // A record followed in the same block by `extra` bytes for the kind's own use (not zeroed;
-// they start at r_value + 1).
-bool XoValueAllocateSized(XoValueTypeCode code, size_t record_size, size_t extra, XoValueRef& r_value);
-// The same for a record type: its size is known here, so it is cleared without a call.
-template <typename T> inline bool XoValueAllocateTypedSized(XoValueTypeCode code, size_t extra, T*& r_value) {
+// they start at r_value + 1). Inline, so that a record type's known size clears it without a call.
+inline bool XoValueAllocateSized(XoValueTypeCode code, size_t record_size, size_t extra,
+                                 XoValueRef& r_value) {
     void* block = nullptr;
-    if (!XoMemoryAllocate(sizeof(T) + extra, block)) return false;
-    std::memset(block, 0, sizeof(T));
+    if (!XoMemoryAllocate(record_size + extra, block)) return false;
+    std::memset(block, 0, record_size);
     auto* value = static_cast<XoValueRef>(block);
     value->references = 1;
     value->flags = uint32_t(code) << kXoValueTypeCodeShift;
+    r_value = value;
+    return true;
+}
+// The same for a record type.
+template <typename T> inline bool XoValueAllocateTypedSized(XoValueTypeCode code, size_t extra, T*& r_value) {
+    XoValueRef value = nullptr;
+    if (!XoValueAllocateSized(code, sizeof(T), extra, value)) return false;
     r_value = static_cast<T*>(value);
     return true;
 }

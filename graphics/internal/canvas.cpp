@@ -205,6 +205,19 @@ bool UnitBoxesOf(const XoGRasterPath& path, const XoGAffineTransform& m, double 
     return true;
 }
 
+// The box of a rectangle whose edges all lie on whole pixels, none when it is empty; false when
+// an edge does not.
+bool WholeBoxOf(const XoGRectangle& r, std::vector<PixelBox>& r_boxes) {
+    r_boxes.clear();
+    double edges[4] = {r.x, r.y, double{r.x} + r.width, double{r.y} + r.height};
+    for (double edge : edges)
+        if (!std::isfinite(edge) || edge != std::floor(edge)) return false;
+    if (r.width > 0 && r.height > 0)
+        r_boxes.push_back({int64_t(Clamp(edges[0])), int64_t(Clamp(edges[1])), int64_t(Clamp(edges[2])),
+                           int64_t(Clamp(edges[3]))});
+    return true;
+}
+
 // Every box of `a` cut by every box of `b`, the empty ones left out.
 void IntersectBoxes(std::vector<PixelBox>& x_a, const std::vector<PixelBox>& b,
                     std::vector<PixelBox>& scratch) {
@@ -295,23 +308,13 @@ bool XoGCanvas::addElement(XoGClipElement* element) {
     bool known = m_pixel_clip_serial == m_clip_serial && m_pixel_clip.plain;
     ++m_clip_serial;
     if (known && element->kind == XoGClipElement::Kind::kRectangle && element->op == XoGClipOp::kIntersect) {
-        const XoGRectangle& r = element->rectangle;
-        double edges[4] = {r.x, r.y, double{r.x} + r.width, double{r.y} + r.height};
-        bool whole = true;
-        for (double edge : edges)
-            if (!std::isfinite(edge) || edge != std::floor(edge)) whole = false;
-        if (whole) {
-            try {
-                m_clip_scratch.clear();
-                if (r.width > 0 && r.height > 0)
-                    m_clip_scratch.push_back({int64_t(Clamp(edges[0])), int64_t(Clamp(edges[1])),
-                                              int64_t(Clamp(edges[2])), int64_t(Clamp(edges[3]))});
-                m_path_boxes.swap(m_clip_scratch);
+        try {
+            if (WholeBoxOf(element->rectangle, m_path_boxes)) {
                 IntersectBoxes(m_pixel_clip.boxes, m_path_boxes, m_clip_scratch);
                 m_pixel_clip_serial = m_clip_serial;
-            } catch (const std::bad_alloc&) {
-                m_pixel_clip_serial = ~uint64_t(0);
             }
+        } catch (const std::bad_alloc&) {
+            m_pixel_clip_serial = ~uint64_t(0);
         }
     }
     if (m_level->last != nullptr)
@@ -641,19 +644,12 @@ bool XoGCanvas::pixelClip() {
         }
         void visit(const XoGClipElement& e) override {
             if (!plain) return;
-            if (e.kind == XoGClipElement::Kind::kRectangle) {
-                const XoGRectangle& r = e.rectangle;
-                element.clear();
-                double edges[4] = {r.x, r.y, double{r.x} + r.width, double{r.y} + r.height};
-                for (double edge : edges)
-                    if (!std::isfinite(edge) || edge != std::floor(edge)) plain = false;
-                if (plain && r.width > 0 && r.height > 0)
-                    element.push_back({int64_t(Clamp(edges[0])), int64_t(Clamp(edges[1])),
-                                       int64_t(Clamp(edges[2])), int64_t(Clamp(edges[3]))});
-            } else if (!UnitBoxesOf(e.path, XoGAffineTransformMakeIdentity(), 1, element)) {
+            if (e.kind == XoGClipElement::Kind::kRectangle
+                    ? !WholeBoxOf(e.rectangle, element)
+                    : !UnitBoxesOf(e.path, XoGAffineTransformMakeIdentity(), 1, element)) {
                 plain = false;
+                return;
             }
-            if (!plain) return;
             if (element.size() > 1) single = false;
             if (e.op == XoGClipOp::kReplace) boxes.assign(1, whole);
             IntersectBoxes(boxes, element, scratch);
