@@ -26,6 +26,15 @@ packages=(
   xclip
   # the tests' watchdog: the stacks of every thread of a test that hangs
   gdb
+  # printing: CUPS, and the tests' PDF readers
+  libcups2-dev poppler-utils
+  # media: GStreamer, and the tools and plugins that make and play the tests' media
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # the browser helper program
+  libwebkit2gtk-4.1-dev
+  # EPS pictures through Ghostscript
+  libgs-dev
 )
 bench_packages=(tk8.6 netpbm libjpeg-turbo-progs libharfbuzz-bin curl time valgrind)
 if [ "${1:-}" = "--bench" ]; then
