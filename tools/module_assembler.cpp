@@ -182,7 +182,12 @@ struct CodeItem {
 
 class Assembler {
   public:
-    ~Assembler() { XoScriptReleaseModule(m_module); }
+    // Entries not yet in the module's arrays (after a failure) go there, so that releasing the
+    // module frees them.
+    ~Assembler() {
+        if (m_module != nullptr) transfer();
+        XoScriptReleaseModule(m_module);
+    }
 
     bool run(const std::string& text, std::vector<uint8_t>& r_bytes, std::string& r_error) {
         if (!XoScriptCreateEmptyModule(m_module)) return fail("out of memory");
@@ -792,15 +797,33 @@ class Assembler {
         uint32_t kind = 0;
     };
 
+    // Moves the constants, types and definitions into the module's arrays.
+    bool transfer() {
+        XoScriptModule* module = m_module;
+        if (module->values != nullptr || module->types != nullptr || module->definitions != nullptr)
+            return true;
+        if (!NewArray(uint32_t(m_values.size()), module->values) ||
+            !NewArray(uint32_t(m_types.size()), module->types) ||
+            !NewArray(uint32_t(m_definitions.size()), module->definitions))
+            return false;
+        for (XoValueRef value : m_values)
+            module->values[module->value_count++] = value;
+        m_values.clear();
+        for (XoScriptType* type : m_types)
+            module->types[module->type_count++] = type;
+        m_types.clear();
+        for (XoScriptDefinition* definition : m_definitions)
+            module->definitions[module->definition_count++] = definition;
+        m_definitions.clear();
+        return true;
+    }
+
     bool finish() {
         XoScriptModule* module = m_module;
         if (module->name == nullptr) return fail("the module has no name");
-        bool ok = NewArray(uint32_t(m_dependencies.size()), module->dependencies) &&
-                  NewArray(uint32_t(m_values.size()), module->values) &&
-                  NewArray(uint32_t(m_types.size()), module->types) &&
+        bool ok = transfer() && NewArray(uint32_t(m_dependencies.size()), module->dependencies) &&
                   NewArray(uint32_t(m_exports.size()), module->exported_definitions) &&
                   NewArray(uint32_t(m_imports.size()), module->imported_definitions) &&
-                  NewArray(uint32_t(m_definitions.size()), module->definitions) &&
                   NewArray(uint32_t(m_code.size()), module->bytecode) &&
                   NewArray(uint32_t(m_any_name ? m_names.size() : 0), module->definition_names) &&
                   NewArray(uint32_t(m_files.size()), module->source_files) &&
@@ -812,15 +835,6 @@ class Assembler {
             dependency.version = version;
             ++module->dependency_count;
         }
-        for (XoValueRef value : m_values)
-            module->values[module->value_count++] = value;
-        m_values.clear();
-        for (XoScriptType* type : m_types)
-            module->types[module->type_count++] = type;
-        m_types.clear();
-        for (XoScriptDefinition* definition : m_definitions)
-            module->definitions[module->definition_count++] = definition;
-        m_definitions.clear();
         for (const Entry& entry : m_exports) {
             XoScriptExportedDefinition& exported =
                 module->exported_definitions[module->exported_definition_count];

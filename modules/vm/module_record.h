@@ -10,7 +10,6 @@
 
 struct XoScriptInstance;
 struct XoScriptModule;
-struct ffi_cif;
 
 // Module-VM objects start with a reference count and one of these kinds.
 enum XoScriptObjectKind : uint32_t {
@@ -191,7 +190,7 @@ struct XoScriptForeignHandlerDefinition {
     uint8_t binding_kind;
     uint8_t thread_affinity;
     void* function;
-    ffi_cif* layout;
+    void* layout; // the libffi call interface (kept by the handler type info)
 };
 
 struct XoScriptPropertyDefinition {

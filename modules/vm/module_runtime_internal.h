@@ -6,3 +6,6 @@
 // Releases what linking and running gave the module (its finalise callback runs first): the
 // dependencies' instances, the type infos, foreign bindings and the library cache.
 void XoScriptModuleReleaseRuntime(XoScriptModule* module);
+
+// Registers the builtin modules' records (done by start-up, before reading them).
+void XoScriptBuiltinModulesRegister();

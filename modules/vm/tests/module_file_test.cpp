@@ -11,6 +11,9 @@ int XoModuleFileFuzzInput(const uint8_t* data, size_t size);
 
 namespace {
 
+// The builtin modules stay loaded while the VM runs.
+constexpr size_t kBuiltinCount = 1;
+
 std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
     std::vector<uint8_t> bytes;
     for (int value : values)
@@ -59,7 +62,7 @@ TEST(ModuleFile, ReaderRefusals) {
         SCOPED_TRACE(test.message);
         EXPECT_EQ(XoTestLoad(test.bytes), nullptr);
         EXPECT_EQ(XoTestTakeErrorMessage(), test.message);
-        EXPECT_EQ(XoScriptFirstLoadedModule(), nullptr);
+        EXPECT_EQ(XoTestLoadedCount(), kBuiltinCount);
     }
     // A header cut short fails with the stream's error.
     EXPECT_EQ(XoTestLoad(Bytes({'T', 'v'})), nullptr);
@@ -82,10 +85,10 @@ TEST(ModuleFile, StreamOfModules) {
     EXPECT_EQ(XoTestUtf8(XoNameGetString(modules[2]->name)), "m.three");
     // The array holds the only reference: releasing it unloads them.
     EXPECT_EQ(modules[0]->references, 1u);
-    EXPECT_NE(XoScriptFirstLoadedModule(), nullptr);
+    EXPECT_EQ(XoTestLoadedCount(), kBuiltinCount + 3);
     XoScriptReleaseModuleArray(modules, count);
     XoValueRelease(data);
-    EXPECT_EQ(XoScriptFirstLoadedModule(), nullptr);
+    EXPECT_EQ(XoTestLoadedCount(), kBuiltinCount);
 
     // A trailing byte makes the next read fail; the modules read before stay in the array.
     stream.push_back('T');
@@ -95,7 +98,7 @@ TEST(ModuleFile, StreamOfModules) {
     XoErrorReset();
     EXPECT_EQ(count, 3u);
     XoScriptReleaseModuleArray(modules, count);
-    EXPECT_EQ(XoScriptFirstLoadedModule(), nullptr);
+    EXPECT_EQ(XoTestLoadedCount(), kBuiltinCount);
     XoValueRelease(data);
 }
 
@@ -105,7 +108,7 @@ TEST(ModuleFile, NameLoadedTwiceIgnoringCase) {
     EXPECT_EQ(XoTestLoad(XoTestAssemble("module COM.example.thing\n")), nullptr);
     EXPECT_EQ(XoTestTakeErrorMessage(), "module already loaded");
     EXPECT_EQ(XoScriptFirstLoadedModule(), first);
-    EXPECT_EQ(first->next_loaded, nullptr);
+    EXPECT_EQ(XoTestLoadedCount(), kBuiltinCount + 1);
     XoScriptReleaseModule(first);
 }
 
@@ -215,7 +218,7 @@ TEST(ModuleFile, StreamsDisassembleModuleByModule) {
     std::string error;
     ASSERT_TRUE(XoModuleDisassemble(bytes, text, error)) << error;
     EXPECT_EQ(text, "module s.one\n\nmodule s.two\nkind widget\n");
-    EXPECT_EQ(XoScriptFirstLoadedModule(), nullptr);
+    EXPECT_EQ(XoTestLoadedCount(), kBuiltinCount);
 }
 
 TEST(ModuleFile, AssemblerErrorsNameTheLine) {
@@ -262,7 +265,7 @@ TEST(ModuleFile, HostileFilesAreRefused) {
         EXPECT_EQ(XoTestLoad(*bytes), nullptr);
         EXPECT_TRUE(XoErrorIsPending());
         XoErrorReset();
-        EXPECT_EQ(XoScriptFirstLoadedModule(), nullptr);
+        EXPECT_EQ(XoTestLoadedCount(), kBuiltinCount);
     }
 }
 

@@ -39,6 +39,15 @@ inline std::string XoTestTakeErrorMessage() {
     return message;
 }
 
+// How many modules are loaded (the builtin ones among them).
+inline size_t XoTestLoadedCount() {
+    size_t count = 0;
+    for (XoScriptModule* module = XoScriptFirstLoadedModule(); module != nullptr;
+         module = module->next_loaded)
+        ++count;
+    return count;
+}
+
 // Reads one module from the bytes and registers it as loaded; null on failure.
 inline XoScriptModule* XoTestLoad(const std::vector<uint8_t>& bytes) {
     XoDataRef data = nullptr;

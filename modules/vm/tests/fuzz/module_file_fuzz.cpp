@@ -54,6 +54,7 @@ void CheckRoundTrip(const XoScriptModule* module) {
 
 int XoModuleFileFuzzInput(const uint8_t* data, size_t size) {
     if (size > 0x7FFFFFFF) return 0;
+    XoScriptModule* first_loaded = XoScriptFirstLoadedModule();
     XoDataRef bytes = nullptr;
     Require(XoDataCreateWithBytes(data, uint32_t(size), bytes));
     XoScriptModule** modules = nullptr;
@@ -72,13 +73,16 @@ int XoModuleFileFuzzInput(const uint8_t* data, size_t size) {
     XoScriptReleaseModuleArray(modules, count);
     XoValueRelease(bytes);
     // Nothing read stays loaded.
-    Require(XoScriptFirstLoadedModule() == nullptr);
+    Require(XoScriptFirstLoadedModule() == first_loaded);
     return 0;
 }
 
 #if defined(TARVISH_FUZZER_ENTRY)
+#include "foundation/io/system_process.h"
+#include "modules/vm/module_link.h"
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    return XoFoundationInitialize() ? 0 : 1;
+    return XoFoundationInitialize() && XoSInitialize() && XoScriptModulesInitialize() ? 0 : 1;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
