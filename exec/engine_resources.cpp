@@ -1,10 +1,11 @@
 // The global properties of engine resources whose owners come with later parts of the engine:
 // the image cache (its limit is kept and answered; nothing is cached yet, so nothing is in use)
-// and the loaded module extensions (none can be loaded yet).
+// and the loaded module extensions.
 #include "exec/stored_properties.h"
 
 #include "foundation/text/string.h"
 #include "foundation/values/proper_list.h"
+#include "modules/vm/extensions.h"
 #include "script/interpreter/exec_context.h"
 
 namespace {
@@ -26,5 +27,5 @@ void XoEngineGetImageCacheUsage(XoExecContext&, XoNameRef, uint32_t& r_value) {
 }
 
 void XoEngineGetLoadedExtensions(XoExecContext& context, XoNameRef, XoProperListRef& r_value) {
-    if (!XoProperListCreate(nullptr, 0, r_value)) context.status = kXoExecStatusError;
+    if (!XoExtensionListLoaded(r_value)) context.failOutOfMemory();
 }

@@ -20,6 +20,13 @@ struct XoVariableChunk {
     uint32_t finish = 0;
 };
 
+// Extensions (made by modules/vm/extensions.cpp): load every module of a file or data value, the
+// first as the extension and the others as its support modules, or unload one by name; failures
+// are texts in the result.
+void XoEngineExecLoadExtensionFromFile(XoExecContext& context, XoStringRef path, XoStringRef resource_path);
+void XoEngineExecLoadExtensionFromData(XoExecContext& context, XoDataRef data, XoStringRef resource_path);
+void XoEngineExecUnloadExtension(XoExecContext& context, XoStringRef name);
+
 void XoDebuggingExecBreakpoint(XoExecContext& context, uint16_t line, uint16_t column);
 // Sends "assertError" (handler name, line, column, long id) to the context's object.
 void XoEngineExecSendAssertError(XoExecContext& context, uint16_t line, uint16_t column);

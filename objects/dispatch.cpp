@@ -8,6 +8,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "installer/mode_hooks.h"
+#include "modules/vm/extensions.h"
 #include "objects/message_path.h"
 #include "objects/object_visitor.h"
 #include "script/interpreter/handler.h"
@@ -138,8 +139,8 @@ uint32_t XoDispatch::handleMessage(uint32_t kind, XoNameRef message, XoParameter
     status = XoBackScriptsHandle(kind, message, parameters);
     if (!IsPassOrNotHandled(status)) return status;
     if (status == kXoMessageStatusPassed) passed = true;
-    // 4. The handlers registered by modules: none until the module runtime exists.
-    status = kXoMessageStatusNotHandled;
+    // 4. The library handlers of the loaded extensions.
+    status = XoExtensionHandleMessage(message, parameters);
     // 5. The messageMessages watch looks at the module step's answer alone.
     if (Xomessagemessages && status != kXoMessageStatusPassed && Xotarget.isValid())
         Xotarget.getObject()->notifyMessageHandled(kind, message, false);

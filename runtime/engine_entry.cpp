@@ -10,6 +10,7 @@
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
+#include "modules/vm/extensions.h"
 #include "modules/vm/module_link.h"
 #include "network/proxy_script.h"
 #include "network/socket.h"
@@ -205,6 +206,7 @@ int XoEngineMain(int argc, char** argv, char** envp, const XoEngineFrontEnd* fro
     Xostackbase = nullptr;
     delete s_main_fiber;
     s_main_fiber = nullptr;
+    XoExtensionsFinalize();
     XoScriptModulesFinalize();
     XoScriptFinalize();
     XoSFinalize();
