@@ -13,6 +13,7 @@
 #include "foundation/values/proper_list.h"
 #include "modules/vm/bytecode.h"
 #include "modules/vm/module_file.h"
+#include "modules/vm/utf8_text.h"
 
 #include <cctype>
 #include <cmath>
@@ -26,12 +27,7 @@ namespace {
 // --- small helpers -------------------------------------------------------------------------
 
 std::string Utf8Of(XoStringRef string) {
-    char* bytes = nullptr;
-    uint32_t count = 0;
-    if (string == nullptr || !XoStringConvertToUTF8(string, bytes, count)) return {};
-    std::string text(bytes, count);
-    XoMemoryDeleteArray(bytes);
-    return text;
+    return XoScriptUtf8Of(string);
 }
 
 std::string Utf8Of(XoNameRef name) {
@@ -39,8 +35,7 @@ std::string Utf8Of(XoNameRef name) {
 }
 
 bool MakeString(const std::string& text, XoStringRef& r_string) {
-    return XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()),
-                                   kXoStringEncodingUTF8, false, r_string);
+    return XoScriptStringCreateWithUtf8(text, r_string);
 }
 
 bool MakeName(const std::string& text, XoNameRef& r_name) {

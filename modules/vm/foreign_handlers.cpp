@@ -4,6 +4,7 @@
 #include "modules/vm/bytecode.h"
 #include "modules/vm/program_exports.h"
 #include "modules/vm/runtime_errors.h"
+#include "modules/vm/utf8_text.h"
 
 #include "foundation/io/foreign_value.h"
 #include "foundation/io/handler_value.h"
@@ -34,17 +35,11 @@ bool Fail(const char* reason) {
 }
 
 std::string TextOf(XoStringRef string) {
-    char* bytes = nullptr;
-    uint32_t count = 0;
-    if (string == nullptr || !XoStringConvertToUTF8(string, bytes, count)) return {};
-    std::string text(bytes, count);
-    XoMemoryDeleteArray(bytes);
-    return text;
+    return XoScriptUtf8Of(string);
 }
 
 bool MakeString(std::string_view text, XoStringRef& r_string) {
-    return XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()),
-                                   kXoStringEncodingUTF8, false, r_string);
+    return XoScriptStringCreateWithUtf8(text, r_string);
 }
 
 bool EqualCaseless(std::string_view a, const char* b) {
@@ -135,19 +130,28 @@ bool ParseC(std::string_view text, XoScriptParsedBinding& r_binding) {
     return MakeString(library, r_binding.library) && MakeString(function, r_binding.function);
 }
 
-bool ParseObjC(std::string_view text, XoScriptParsedBinding& r_binding) {
-    std::string_view library;
-    std::string_view rest = text;
+// The text before the first ">" (empty without one), and of the rest the part before the first
+// "?" and the thread affinity after it.
+void SplitOwnerAndAffinity(std::string_view text, std::string_view& r_owner, std::string_view& r_rest,
+                           std::string_view& r_affinity) {
     std::string_view before;
     std::string_view after;
+    r_owner = {};
+    r_rest = text;
     if (Split(text, '>', before, after)) {
-        library = before;
-        rest = after;
+        r_owner = before;
+        r_rest = after;
     }
-    size_t question = rest.find('?');
-    std::string_view affinity =
-        question == std::string_view::npos ? std::string_view() : rest.substr(question + 1);
-    rest = rest.substr(0, question);
+    size_t question = r_rest.find('?');
+    r_affinity = question == std::string_view::npos ? std::string_view() : r_rest.substr(question + 1);
+    r_rest = r_rest.substr(0, question);
+}
+
+bool ParseObjC(std::string_view text, XoScriptParsedBinding& r_binding) {
+    std::string_view library;
+    std::string_view rest;
+    std::string_view affinity;
+    SplitOwnerAndAffinity(text, library, rest, affinity);
     size_t dot = rest.find('.');
     std::string_view class_name = rest.substr(0, dot);
     std::string_view method = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
@@ -164,17 +168,9 @@ bool ParseObjC(std::string_view text, XoScriptParsedBinding& r_binding) {
 
 bool ParseJava(std::string_view text, XoScriptParsedBinding& r_binding) {
     std::string_view class_name;
-    std::string_view rest = text;
-    std::string_view before;
-    std::string_view after;
-    if (Split(text, '>', before, after)) {
-        class_name = before;
-        rest = after;
-    }
-    size_t question = rest.find('?');
-    std::string_view affinity =
-        question == std::string_view::npos ? std::string_view() : rest.substr(question + 1);
-    rest = rest.substr(0, question);
+    std::string_view rest;
+    std::string_view affinity;
+    SplitOwnerAndAffinity(text, class_name, rest, affinity);
     size_t bang = rest.find('!');
     std::string_view call_type = bang == std::string_view::npos ? std::string_view() : rest.substr(bang + 1);
     rest = rest.substr(0, bang);
@@ -405,7 +401,8 @@ bool ExportInto(XoTypeInfoRef type, const XoResolvedTypeInfo& target, const Stor
 }
 
 // The value native storage of the type stands for; the storage's contents pass to the value.
-bool ImportFrom(XoTypeInfoRef type, const StorageShape& shape, Slot& slot, XoValueRef& r_value) {
+bool ImportFrom(const XoResolvedTypeInfo& resolved, const StorageShape& shape, Slot& slot,
+                XoValueRef& r_value) {
     if (shape.descriptor != nullptr) {
         const XoForeignTypeDescriptor* descriptor = shape.descriptor;
         if (descriptor->defined != nullptr && !descriptor->defined(slot.storage)) {
@@ -413,8 +410,6 @@ bool ImportFrom(XoTypeInfoRef type, const StorageShape& shape, Slot& slot, XoVal
             return true;
         }
         // A foreign value keeps a named or foreign type, never an alias.
-        XoResolvedTypeInfo resolved;
-        if (!XoTypeInfoResolve(type, resolved)) return false;
         XoForeignValueRef value = nullptr;
         if (!XoForeignValueCreateAndRelease(
                 resolved.named_type != nullptr ? resolved.named_type : resolved.type, slot.storage, value))
@@ -430,6 +425,53 @@ bool ImportFrom(XoTypeInfoRef type, const StorageShape& shape, Slot& slot, XoVal
     XoValueRef stored = *static_cast<XoValueRef*>(slot.storage);
     slot.owned = false;
     r_value = stored != nullptr ? stored : XoValueRetain(kXoNull);
+    return true;
+}
+
+// What every call of a foreign handler needs of its declared types, worked out by its first call.
+struct PlannedType {
+    XoTypeInfoRef type;
+    XoResolvedTypeInfo resolved;
+    StorageShape shape;
+    XoHandlerTypeFieldMode mode;
+};
+
+struct CallPlan {
+    uint32_t parameter_count;
+    bool variadic;
+    bool returns;
+    PlannedType result;
+    PlannedType parameters[kMaxSlots];
+};
+
+bool PlanType(XoTypeInfoRef type, PlannedType& r_planned) {
+    r_planned.type = type;
+    return XoTypeInfoResolve(type, r_planned.resolved) && ShapeOf(type, r_planned.resolved, r_planned.shape);
+}
+
+bool MakePlan(XoTypeInfoRef type, CallPlan*& r_plan) {
+    uint32_t count = XoHandlerTypeInfoGetParameterCount(type);
+    if (count > kMaxSlots) return XoErrorThrowOutOfMemory();
+    CallPlan* plan = nullptr;
+    if (!XoMemoryNewTyped(1, plan)) return false;
+    plan->parameter_count = count;
+    plan->variadic = XoHandlerTypeInfoIsVariadic(type);
+    bool ok = true;
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        plan->parameters[i].mode = XoHandlerTypeInfoGetParameterMode(type, i);
+        ok = PlanType(XoHandlerTypeInfoGetParameterType(type, i), plan->parameters[i]);
+    }
+    XoTypeInfoRef return_type = XoHandlerTypeInfoGetReturnType(type);
+    XoResolvedTypeInfo resolved;
+    ok = ok && XoTypeInfoResolve(return_type, resolved);
+    plan->returns =
+        ok && resolved.type != kXoNullTypeInfo && XoTypeInfoGetKind(resolved.type) != kXoTypeInfoKindNull;
+    ok = ok && (!plan->returns || PlanType(return_type, plan->result));
+    if (!ok) {
+        XoMemoryDelete(plan);
+        return false;
+    }
+    r_plan = plan;
     return true;
 }
 
@@ -604,6 +646,8 @@ void XoScriptUnbindForeignHandler(XoScriptForeignHandlerDefinition* definition) 
     definition->thread_affinity = 0;
     definition->function = nullptr;
     definition->layout = nullptr;
+    XoMemoryDelete(definition->plan);
+    definition->plan = nullptr;
 }
 
 bool XoScriptCallForeignHandler(XoScriptInstance* instance, XoScriptForeignHandlerDefinition* definition,
@@ -617,8 +661,14 @@ bool XoScriptCallForeignHandler(XoScriptInstance* instance, XoScriptForeignHandl
     const XoScriptHandlerType* script_type =
         reinterpret_cast<const XoScriptHandlerType*>(module->types[definition->type]);
     XoTypeInfoRef type = module->types[definition->type]->typeinfo;
-    uint32_t parameters = XoHandlerTypeInfoGetParameterCount(type);
-    bool variadic = XoHandlerTypeInfoIsVariadic(type);
+    if (definition->plan == nullptr) {
+        CallPlan* made = nullptr;
+        if (!MakePlan(type, made)) return false;
+        definition->plan = made;
+    }
+    const CallPlan& plan = *static_cast<const CallPlan*>(definition->plan);
+    uint32_t parameters = plan.parameter_count;
+    bool variadic = plan.variadic;
     if (variadic ? argument_count < parameters : argument_count != parameters)
         return XoScriptThrowWrongNumberOfArguments(module, as_definition);
 
@@ -630,26 +680,39 @@ bool XoScriptCallForeignHandler(XoScriptInstance* instance, XoScriptForeignHandl
     if (argument_count > kMaxSlots) return XoErrorThrowOutOfMemory();
     for (uint32_t i = 0; i < argument_count; ++i) {
         bool declared = i < parameters;
-        XoHandlerTypeFieldMode mode =
-            declared ? XoHandlerTypeInfoGetParameterMode(type, i) : kXoHandlerTypeFieldModeIn;
+        XoHandlerTypeFieldMode mode = declared ? plan.parameters[i].mode : kXoHandlerTypeFieldModeIn;
         XoValueRef value = arguments[i];
-        types[i] = declared ? XoHandlerTypeInfoGetParameterType(type, i) : XoValueGetTypeInfo(value);
         XoResolvedTypeInfo resolved;
-        if (!XoTypeInfoResolve(types[i], resolved)) return false;
-        if (!declared && XoTypeInfoGetKind(resolved.type) == kXoTypeInfoKindForeign) {
-            const XoForeignTypeDescriptor* descriptor = XoForeignTypeInfoGetDescriptor(resolved.type);
-            if (descriptor->promoted_type != nullptr && descriptor->promoted_type != kXoNullTypeInfo &&
-                descriptor->promote != nullptr) {
-                types[i] = descriptor->promoted_type;
-                if (!XoTypeInfoResolve(types[i], resolved)) return false;
+        if (declared) {
+            types[i] = plan.parameters[i].type;
+            resolved = plan.parameters[i].resolved;
+            shapes[i] = plan.parameters[i].shape;
+        } else {
+            // A further argument of a variadic handler travels as its own type, promoted as C
+            // requires.
+            types[i] = XoValueGetTypeInfo(value);
+            if (!XoTypeInfoResolve(types[i], resolved)) return false;
+            if (XoTypeInfoGetKind(resolved.type) == kXoTypeInfoKindForeign) {
+                const XoForeignTypeDescriptor* descriptor = XoForeignTypeInfoGetDescriptor(resolved.type);
+                if (descriptor->promoted_type != nullptr && descriptor->promoted_type != kXoNullTypeInfo &&
+                    descriptor->promote != nullptr) {
+                    types[i] = descriptor->promoted_type;
+                    if (!XoTypeInfoResolve(types[i], resolved)) return false;
+                }
             }
+            if (!ShapeOf(types[i], resolved, shapes[i])) return false;
         }
-        if (!ShapeOf(types[i], resolved, shapes[i])) return false;
         Slot* slot = nullptr;
         if (!arena.addSlot(slot) || !arena.carve(shapes[i].size, shapes[i].size, slot->storage)) return false;
         slot->type = shapes[i].type;
         if (mode != kXoHandlerTypeFieldModeOut) {
-            if (declared && !XoTypeInfoConforms(XoValueGetTypeInfo(value), types[i])) {
+            // The parameter's own named type, or the bridge type of a foreign parameter, fits at
+            // once; anything else goes through the conformance rules.
+            XoTypeInfoRef value_type = XoValueGetTypeInfo(value);
+            bool fits = !declared || value_type == resolved.named_type ||
+                        (shapes[i].descriptor != nullptr && shapes[i].descriptor->bridge == value_type) ||
+                        XoTypeInfoConforms(value_type, types[i]);
+            if (!fits) {
                 if (XoErrorIsPending()) return false;
                 XoNameRef name =
                     i < script_type->parameter_name_count ? script_type->parameter_names[i] : XoNAME("");
@@ -690,15 +753,10 @@ bool XoScriptCallForeignHandler(XoScriptInstance* instance, XoScriptForeignHandl
         ffi_types[i] = slot->type;
     }
 
-    XoTypeInfoRef return_type = XoHandlerTypeInfoGetReturnType(type);
-    XoResolvedTypeInfo resolved_return;
-    if (!XoTypeInfoResolve(return_type, resolved_return)) return false;
-    bool returns = resolved_return.type != kXoNullTypeInfo &&
-                   XoTypeInfoGetKind(resolved_return.type) != kXoTypeInfoKindNull;
-    StorageShape return_shape{};
+    bool returns = plan.returns;
+    const StorageShape& return_shape = plan.result.shape;
     Slot& result = arena.result();
     if (returns) {
-        if (!ShapeOf(return_type, resolved_return, return_shape)) return false;
         // libffi widens small integer results to a whole register.
         if (!arena.carve(std::max<size_t>(return_shape.size, sizeof(ffi_arg)), 8, result.storage))
             return false;
@@ -728,14 +786,14 @@ bool XoScriptCallForeignHandler(XoScriptInstance* instance, XoScriptForeignHandl
     XoAutoRef<XoValueHeader> value;
     if (!returns)
         value.reset(XoValueRetain(kXoNull));
-    else if (!ImportFrom(return_type, return_shape, result, value.out()))
+    else if (!ImportFrom(plan.result.resolved, return_shape, result, value.out()))
         return false;
     else if (return_shape.descriptor == nullptr && !return_shape.function_pointer)
         result.owned = false;
     for (uint32_t i = 0; i < parameters && i < argument_count; ++i) {
-        XoHandlerTypeFieldMode mode = XoHandlerTypeInfoGetParameterMode(type, i);
+        XoHandlerTypeFieldMode mode = plan.parameters[i].mode;
         if (mode == kXoHandlerTypeFieldModeIn) continue;
-        if (!ImportFrom(types[i], shapes[i], arena.slots()[i], r_outs[i])) {
+        if (!ImportFrom(plan.parameters[i].resolved, shapes[i], arena.slots()[i], r_outs[i])) {
             for (uint32_t j = 0; j < i; ++j) {
                 XoValueRelease(r_outs[j]);
                 r_outs[j] = nullptr;

@@ -736,7 +736,13 @@ bool XoScriptConvertForStore(XoTypeInfoRef type, XoValueRef value, XoValueRef& r
     }
     XoResolvedTypeInfo target;
     XoResolvedTypeInfo source;
-    if (!XoTypeInfoResolve(type, target) || !XoTypeInfoResolve(value_type, source)) return false;
+    if (!XoTypeInfoResolve(type, target)) return false;
+    // A value of the very named type the place resolves to is stored as it is.
+    if (value_type == target.named_type) {
+        r_stored = XoValueRetain(value);
+        return true;
+    }
+    if (!XoTypeInfoResolve(value_type, source)) return false;
     if (!XoResolvedTypeInfoConforms(source, target)) {
         if (XoErrorIsPending()) return false;
         r_conforms = false;

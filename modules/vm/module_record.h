@@ -191,6 +191,7 @@ struct XoScriptForeignHandlerDefinition {
     uint8_t thread_affinity;
     void* function;
     void* layout; // the libffi call interface (kept by the handler type info)
+    void* plan;   // the parameters' resolved types and storage, made by the first call
 };
 
 struct XoScriptPropertyDefinition {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "modules/vm/module_file.h"
+#include "modules/vm/utf8_text.h"
 #include "tools/module_assembler.h"
 
 #include "foundation/text/encoding.h"
@@ -23,12 +24,7 @@ inline std::vector<uint8_t> XoTestAssemble(const std::string& text) {
 }
 
 inline std::string XoTestUtf8(XoStringRef string) {
-    char* bytes = nullptr;
-    uint32_t count = 0;
-    if (string == nullptr || !XoStringConvertToUTF8(string, bytes, count)) return {};
-    std::string text(bytes, count);
-    XoMemoryDeleteArray(bytes);
-    return text;
+    return XoScriptUtf8Of(string);
 }
 
 // The message of the pending error, which is then cleared ("" when none is pending).
