@@ -20,6 +20,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -142,14 +144,23 @@ TEST_F(X11FocusTest, AClickInAFieldOfAModalDialogTakesTheFocus) {
                       "the hilite of button \"Agree\" && the short name of the focusedObject into gLog\n"
                       "  close this stack\nend returnInField\n");
     // Centred on Main, the dialog is at 200,220: its field at 220..480, 290..320 of the screen.
-    pid_t typing = server.spawn("sh -c 'xdotool search --sync --onlyvisible --name ^Dialog > /dev/null; "
-                                "sleep 0.3; xdotool mousemove 350 305 click 1 sleep 0.2 type \"Bo x\"; "
+    // Its window (resizable, as a new stack is) offers neither minimising nor maximising.
+    std::string hints = (std::filesystem::path(TARVISH_GUI_ARTIFACTS) / "focus_dialog_hints.txt").string();
+    pid_t typing = server.spawn("sh -c 'W=$(xdotool search --sync --onlyvisible --name ^Dialog | head -1); "
+                                "xprop -id $W _MOTIF_WM_HINTS > " +
+                                hints +
+                                "; sleep 0.3; xdotool mousemove 350 305 click 1 sleep 0.2 type \"Bo x\"; "
                                 "xdotool key Return'");
     ClearLog();
     main->getCurrentCard()->sendMessage(XoNAME("runModal"), nullptr);
     ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(typing); }));
     EXPECT_FALSE(dialog->isOpen());
     EXPECT_EQ(Log(), "Bo x false Name");
+    std::ifstream read(hints);
+    std::string motif((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+    // Functions: resize, move and close (0x26); decorations: border, resize handles, title and
+    // menu (0x1e); no minimise (8, 32) or maximise (16, 64) boxes.
+    EXPECT_EQ(motif, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x26, 0x1e, 0x0, 0x0\n");
 }
 
 TEST_F(X11FocusTest, AFieldWithTheFocusShowsItsFocusBorderAndAListFieldItsLine) {
