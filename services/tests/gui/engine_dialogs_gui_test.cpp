@@ -198,6 +198,14 @@ class EngineDialogsTest : public X11GuiFixture {
         }
         XSync(display, False);
     }
+    // A click the distances left of and above the window's bottom right corner.
+    void clickFromCorner(const std::string& window, int left, int up) {
+        std::string geometry = server.run("xdotool getwindowgeometry --shell " + window);
+        int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
+        int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
+        server.run("xdotool mousemove --window " + window + " " + std::to_string(width - left) + " " +
+                   std::to_string(height - up) + " click 1");
+    }
     void type(const std::string& window, const std::string& text) {
         server.run("xdotool type --window " + window + " --delay 20 '" + text + "'");
     }
@@ -398,13 +406,8 @@ TEST_F(EngineDialogsTest, AnswerShowsThePromptAndItsButtonsAndReturnPressesTheLa
           [&](const std::string& window) { keys(window, "Escape"); });
     EXPECT_EQ(ask("answer \"Done.\""), "|Cancel");
     // A click on a button answers with it.
-    drive("Error", "engine_dialogs_answer_error", [&](const std::string& window) {
-        std::string geometry = server.run("xdotool getwindowgeometry --shell " + window);
-        int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
-        int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
-        server.run("xdotool mousemove --window " + window + " " + std::to_string(width - 60) + " " +
-                   std::to_string(height - 34) + " click 1");
-    });
+    drive("Error", "engine_dialogs_answer_error",
+          [&](const std::string& window) { clickFromCorner(window, 60, 34); });
     EXPECT_EQ(ask("answer error \"The file could not be read.\""), "OK|");
 }
 
@@ -436,11 +439,7 @@ TEST_F(EngineDialogsTest, AskTakesTheTypedAnswerAndGivesTheFocusBack) {
         type(window, "s3cret");
         screenshotLater(window, "engine_dialogs_ask_password_typed");
         // OK, 20 pixels in from the bottom right corner.
-        std::string geometry = server.run("xdotool getwindowgeometry --shell " + window);
-        int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
-        int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
-        server.run("xdotool mousemove --window " + window + " " + std::to_string(width - 64) + " " +
-                   std::to_string(height - 34) + " click 1");
+        clickFromCorner(window, 64, 34);
     });
     EXPECT_EQ(ask("ask password \"Your key:\""), "s3cret|");
     EXPECT_EQ(dialogText("tvAskDialog", "Answer"), "••••••");
