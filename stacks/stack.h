@@ -715,6 +715,9 @@ class XoStack : public XoObject {
     void nameFromClock();
     void deleteChildren();
     void leaveOwnerRing();
+    // Leaves the open-stack and destroy lists; the top, static default and default stacks that
+    // named this stack move on to another.
+    void leaveEngineLists();
     // The libraries of `externals` (see loadExternals), without telling the attachments: a
     // closed stack loads them for a message without getting a window here.
     void loadExternalLibraries();
