@@ -179,17 +179,31 @@ void SetText(XoExecContext& context, const Target& target, XoDataRef data) {
 }
 
 // The current frame at the rectangle's size; an all-zero picture without one.
-bool PixelsOf(XoImage* image, XoImageBitmap*& r_bitmap) {
-    const XoRectangle& rect = image->getRect();
-    if (image->copyBitmap(r_bitmap)) return true;
-    if (XoErrorIsPendingOutOfMemory()) return false;
-    XoErrorReset();
-    if (!XoImageBitmapCreate(rect.width, rect.height, r_bitmap)) return false;
-    std::memset(r_bitmap->pixels, 0, size_t{r_bitmap->stride} * r_bitmap->height);
-    return true;
-}
-
 enum class PixelPart { kColour, kMask, kAlpha };
+
+// The bytes of one part of the pixels: alpha, red, green and blue of each, or its mask or alpha
+// byte.
+template <PixelPart Part> void PartOfPixels(const XoImageBitmap* bitmap, uint8_t* out) {
+    for (uint32_t y = 0; y < bitmap->height; ++y) {
+        const uint32_t* row = XoImageBitmapRow(bitmap, y);
+        if (Part == PixelPart::kColour) {
+            // The word's bytes from the highest: its big-endian form (written so that the loop
+            // runs on whole vectors).
+            for (uint32_t x = 0; x < bitmap->width; ++x) {
+                uint32_t pixel = row[x];
+                uint32_t bytes =
+                    pixel >> 24 | (pixel >> 8 & 0xFF00u) | (pixel << 8 & 0xFF0000u) | pixel << 24;
+                std::memcpy(out + size_t{x} * 4, &bytes, 4);
+            }
+            out += size_t{bitmap->width} * 4;
+            continue;
+        }
+        for (uint32_t x = 0; x < bitmap->width; ++x) {
+            uint8_t alpha = uint8_t(row[x] >> 24);
+            *out++ = Part == PixelPart::kMask ? (alpha != 0 ? 255 : 0) : alpha;
+        }
+    }
+}
 
 template <PixelPart Part> void GetPixels(XoExecContext& context, const Target& target, XoDataRef& r_data) {
     XoImage* image = ImageOf(target);
@@ -199,35 +213,29 @@ template <PixelPart Part> void GetPixels(XoExecContext& context, const Target& t
         if (!XoDataCreateWithBytes(nullptr, 0, r_data)) context.status = kXoExecStatusError;
         return;
     }
-    XoImageBitmap* bitmap = nullptr;
-    uint8_t* bytes = nullptr;
+    void* block = nullptr;
     uint64_t size = Part == PixelPart::kColour ? count * 4 : count;
-    if (!PixelsOf(image, bitmap) || !XoMemoryNewTyped(size_t(size), bytes)) {
-        XoImageBitmapDestroy(bitmap);
+    if (!XoMemoryAllocate(size_t(size), block)) {
         context.status = kXoExecStatusError;
         return;
     }
-    uint8_t* out = bytes;
-    for (uint32_t y = 0; y < bitmap->height; ++y) {
-        const uint32_t* row = XoImageBitmapRow(bitmap, y);
-        for (uint32_t x = 0; x < bitmap->width; ++x) {
-            uint32_t pixel = row[x];
-            uint8_t alpha = uint8_t(pixel >> 24);
-            if (Part == PixelPart::kColour) {
-                *out++ = alpha;
-                *out++ = uint8_t(pixel >> 16);
-                *out++ = uint8_t(pixel >> 8);
-                *out++ = uint8_t(pixel);
-            } else if (Part == PixelPart::kMask) {
-                *out++ = alpha != 0 ? 255 : 0;
-            } else {
-                *out++ = alpha;
-            }
+    uint8_t* bytes = static_cast<uint8_t*>(block);
+    // Without a picture every pixel is transparent black.
+    bool filled = false;
+    if (!image->readBitmap([&](const XoImageBitmap* bitmap) {
+            filled = uint64_t{bitmap->width} * bitmap->height == count;
+            if (filled) PartOfPixels<Part>(bitmap, bytes);
+        })) {
+        if (XoErrorIsPendingOutOfMemory()) {
+            XoMemoryDeallocate(bytes);
+            context.status = kXoExecStatusError;
+            return;
         }
+        XoErrorReset();
     }
-    XoImageBitmapDestroy(bitmap);
+    if (!filled) std::memset(bytes, 0, size_t(size));
     if (!XoDataCreateWithBytesAndRelease(bytes, uint32_t(size), r_data)) {
-        XoMemoryDelete(bytes);
+        XoMemoryDeallocate(bytes);
         context.status = kXoExecStatusError;
     }
 }
