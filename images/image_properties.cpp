@@ -18,6 +18,9 @@
 #include "script/parse/property_ids.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <iterator>
 
 namespace {
@@ -187,12 +190,21 @@ template <PixelPart Part> void PartOfPixels(const XoImageBitmap* bitmap, uint8_t
     for (uint32_t y = 0; y < bitmap->height; ++y) {
         const uint32_t* row = XoImageBitmapRow(bitmap, y);
         if (Part == PixelPart::kColour) {
-            // The word's bytes from the highest: its big-endian form (written so that the loop
-            // runs on whole vectors).
-            for (uint32_t x = 0; x < bitmap->width; ++x) {
+            // The word's bytes from the highest: its big-endian form, four words at a time where
+            // the processor has vectors.
+            uint32_t x = 0;
+#if defined(__SSE2__)
+            for (; x + 4 <= bitmap->width; x += 4) {
+                __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                // Bytes swapped in each half word, then the two halves of each word.
+                __m128i halves = _mm_or_si128(_mm_slli_epi16(words, 8), _mm_srli_epi16(words, 8));
+                halves = _mm_shufflehi_epi16(_mm_shufflelo_epi16(halves, 0xB1), 0xB1);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t{x} * 4), halves);
+            }
+#endif
+            for (; x < bitmap->width; ++x) {
                 uint32_t pixel = row[x];
-                uint32_t bytes =
-                    pixel >> 24 | (pixel >> 8 & 0xFF00u) | (pixel << 8 & 0xFF0000u) | pixel << 24;
+                uint32_t bytes = __builtin_bswap32(pixel);
                 std::memcpy(out + size_t{x} * 4, &bytes, 4);
             }
             out += size_t{bitmap->width} * 4;

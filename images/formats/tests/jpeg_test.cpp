@@ -237,9 +237,10 @@ TEST(JPEG, IccProfilesInPieces) {
     }
 }
 
-// A CMYK JPEG made with libjpeg itself; with the Adobe marker the stored
-// samples are inverted.
-Bytes Cmyk(bool adobe, const std::vector<Bytes>& pixels) {
+// A JPEG made with libjpeg itself from rows of samples in the colour space (the row callback
+// fills row y), with or without the Adobe marker.
+template <typename Fill>
+Bytes Encoded(J_COLOR_SPACE space, int components, uint32_t width, uint32_t height, bool adobe, Fill fill) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
     cinfo.err = jpeg_std_error(&errors);
@@ -247,19 +248,17 @@ Bytes Cmyk(bool adobe, const std::vector<Bytes>& pixels) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = uint32_t(pixels.size());
-    cinfo.image_height = 8;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 100, TRUE);
     cinfo.write_Adobe_marker = adobe;
     jpeg_start_compress(&cinfo, TRUE);
-    Bytes row;
-    for (const Bytes& pixel : pixels)
-        for (uint8_t v : pixel)
-            row.push_back(adobe ? uint8_t(255 - v) : v);
-    for (int y = 0; y < 8; ++y) {
+    Bytes row(size_t{width} * size_t(components));
+    for (uint32_t y = 0; y < height; ++y) {
+        fill(y, row);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
@@ -268,6 +267,16 @@ Bytes Cmyk(bool adobe, const std::vector<Bytes>& pixels) {
     Bytes out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+// A CMYK JPEG of 8 rows of the pixels; with the Adobe marker the stored samples are inverted.
+Bytes Cmyk(bool adobe, const std::vector<Bytes>& pixels) {
+    return Encoded(JCS_CMYK, 4, uint32_t(pixels.size()), 8, adobe, [&](uint32_t, Bytes& row) {
+        row.clear();
+        for (const Bytes& pixel : pixels)
+            for (uint8_t v : pixel)
+                row.push_back(adobe ? uint8_t(255 - v) : v);
+    });
 }
 
 TEST(JPEG, CmykWithAndWithoutTheAdobeInversion) {
@@ -281,34 +290,12 @@ TEST(JPEG, CmykWithAndWithoutTheAdobeInversion) {
     }
 }
 
-// A greyscale JPEG of the size made with libjpeg itself: sample (x × 7 + y × 3) mod 256.
+// A greyscale JPEG of the size: sample (x × 7 + y × 3) mod 256.
 Bytes Grey(uint32_t width, uint32_t height) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    Bytes row(width);
-    for (uint32_t y = 0; y < height; ++y) {
+    return Encoded(JCS_GRAYSCALE, 1, width, height, false, [&](uint32_t y, Bytes& row) {
         for (uint32_t x = 0; x < width; ++x)
             row[x] = uint8_t(x * 7 + y * 3);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+    });
 }
 
 TEST(JPEG, GreyAndColourFilesDecodeToOpaqueWordsOfEveryRow) {
