@@ -246,11 +246,13 @@ TEST_F(ButtonRecordTest, OldFilesInsetDefaultAndTraversableButtonsAndMakeMenusOf
     by_default.setFlag(true, kXoButtonFlagDefault);
     named.setMenuName(Name("Menus").get());
     named.setFlag(true, kXoButtonFlagAutoArm);
+    // The writer puts the old rings around the rectangle (4 for a default button, 2 for a
+    // traversable one), which reading takes off: the record reads back as it was.
     std::unique_ptr<XoButton> a = Load(Save(by_default, 2000), 2000);
-    EXPECT_EQ(a->getRect().x, 14);
-    EXPECT_EQ(a->getRect().width, 92);
+    EXPECT_EQ(a->getRect().x, 10);
+    EXPECT_EQ(a->getRect().width, 100);
     std::unique_ptr<XoButton> b = Load(Save(traversable, 2000), 2000);
-    EXPECT_EQ(b->getRect().x, 12);
+    EXPECT_EQ(b->getRect().x, 10);
     std::unique_ptr<XoButton> c = Load(Save(named, 2000), 2000);
     EXPECT_EQ(c->getShape(), kXoButtonShapeMenu);
     EXPECT_FALSE(c->hasFlag(kXoButtonFlagAutoArm)) << "not a cascade";
