@@ -114,6 +114,9 @@ class XoImage final : public XoControl {
     // The stored picture's bytes (resident or drawing bytes, a legacy record's data or first
     // plane); null and 0 without them.
     void getStoredBytes(const uint8_t*& r_bytes, uint32_t& r_length) const;
+    // The picture for the clipboard: its stored GIF, PNG, JPEG or drawing bytes as they are,
+    // else its current frame at the rectangle's size as PNG; false without a picture.
+    bool getTransferData(XoDataRef& r_data);
     // The stored picture's byte size ("size").
     uint32_t getStoredSize() const;
 

@@ -11,12 +11,14 @@
 #include "images/formats/palette.h"
 #include "images/formats/resample.h"
 #include "images/formats/rle.h"
+#include "platform/windows/colour_management.h"
 #include "runtime/colour_parsing.h"
 #include "runtime/secure_mode.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 bool XoImageRepFindInCache(XoStringRef name, XoImageRep*& r_rep);
@@ -289,6 +291,27 @@ bool LookupColour(void*, const char* name, uint32_t& r_colour) {
     return true;
 }
 
+// The engine's colour management for the codecs: pictures with a colour space of their own are
+// converted into the screen's, sRGB.
+bool CreateColourTransform(void*, const XoImageColorSpaceInfo& info, void*& r_transform) {
+    XoColorSpaceDescription description;
+    description.kind = info.kind;
+    std::copy(std::begin(info.calibrated), std::end(info.calibrated), description.calibrated);
+    description.profile = info.profile;
+    description.profile_length = info.profile_length;
+    r_transform = XoColorTransformCreate(description);
+    return r_transform != nullptr;
+}
+void ApplyColourTransform(void*, void* transform, XoImageBitmap* bitmap) {
+    XoColorTransformApply(static_cast<XoColorTransform*>(transform), bitmap->width, bitmap->height,
+                          bitmap->stride, bitmap->pixels);
+}
+void ReleaseColourTransform(void*, void* transform) {
+    XoColorTransformDestroy(static_cast<XoColorTransform*>(transform));
+}
+constexpr XoImageColorTransformer kColourTransformer = {nullptr, CreateColourTransform, ApplyColourTransform,
+                                                        ReleaseColourTransform};
+
 } // namespace
 
 bool XoImageRepCreateReferenced(XoStringRef path, XoStringRef search_key, XoImageRep*& r_rep) {
@@ -383,6 +406,7 @@ const XoImageCodecOptions* XoImageEngineCodecOptions() {
         options.fallback_palette = fallback;
         options.fallback_count = 255;
         options.lookup_color = LookupColour;
+        options.transformer = &kColourTransformer;
         made = true;
     }
     const XoImageSettings& settings = XoImageEngineSettings();
