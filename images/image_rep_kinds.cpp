@@ -2,6 +2,7 @@
 // legacy run-length records, raw pixel data and resampled copies of another representation.
 #include "images/image_rep.h"
 
+#include "exec/interface_settings.h"
 #include "foundation/io/system_files.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
@@ -388,11 +389,6 @@ const XoCompressedImage* XoImageRepGetCompressed(XoImageRep* rep) {
     return compressed != nullptr ? compressed->image() : nullptr;
 }
 
-XoImageSettings& XoImageEngineSettings() {
-    static XoImageSettings settings;
-    return settings;
-}
-
 const XoImageCodecOptions* XoImageEngineCodecOptions() {
     static XoImageCodecOptions options;
     static XoPaletteEntry fallback[255];
@@ -409,8 +405,7 @@ const XoImageCodecOptions* XoImageEngineCodecOptions() {
         options.transformer = &kColourTransformer;
         made = true;
     }
-    const XoImageSettings& settings = XoImageEngineSettings();
-    options.screen_gamma = settings.screen_gamma;
-    options.jpeg_quality = settings.jpeg_quality;
+    options.screen_gamma = Xoscreengamma;
+    options.jpeg_quality = Xojpegquality;
     return &options;
 }
