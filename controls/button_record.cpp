@@ -108,7 +108,9 @@ uint32_t XoButton::saveFields(XoObjectOutputStream& stream, uint32_t part, uint3
         XO_IO_TRY(XoIOWriteUInt16(m_menu_history, stream));
     if (hasFlag(kXoButtonFlagHasMenuLines)) XO_IO_TRY(XoIOWriteUInt16(m_menu_lines, stream));
     XO_IO_TRY(write_string(m_accel_text));
-    XO_IO_TRY(XoIOWriteUInt16(uint16_t(m_accel_key), stream));
+    // A key below 256 is stored in the Mac set, as reading takes it.
+    uint16_t key = uint16_t(m_accel_key);
+    XO_IO_TRY(XoIOWriteUInt16(key < 256 ? XoNativeToMacRoman(uint8_t(key)) : key, stream));
     XO_IO_TRY(XoIOWriteUInt8(m_accel_mods, stream));
     XO_IO_TRY(XoIOWriteUInt8(m_mnemonic, stream));
     XO_IO_TRY(savePropertySets(stream, version));

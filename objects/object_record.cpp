@@ -214,7 +214,15 @@ uint32_t XoObject::save(XoObjectOutputStream& stream, uint32_t part, bool force_
     XO_IO_TRY(XoIOWriteUInt32(id, stream));
     XO_IO_TRY(XoIOWriteNameRef(m_name, stream, utf8));
     XO_IO_TRY(XoIOWriteUInt32(flags, stream));
-    if (font_data) {
+    if (font_data && version < kVersionFontIndex) {
+        // Files before the font table hold the object's own name, size and style in the record
+        // (the text height between), as reading takes them.
+        XO_IO_TRY(
+            XoIOWriteNameRef(getOwnTextFont() != nullptr ? getOwnTextFont() : kXoEmptyName, stream, false));
+        XO_IO_TRY(XoIOWriteUInt16(m_text_height, stream));
+        XO_IO_TRY(XoIOWriteUInt16(getOwnTextSize(), stream));
+        XO_IO_TRY(XoIOWriteUInt16(getOwnTextStyle(), stream));
+    } else if (font_data) {
         // 4. Lookups do not add entries: the table was collected from the tree before.
         XoNameRef name = nullptr;
         uint16_t size = 0, style = 0;
