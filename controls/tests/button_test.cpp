@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,13 +230,18 @@ TEST_F(ButtonRecordTest, FamilyAndMouseButtonShareOneByteOfFourBitsEach) {
     EXPECT_EQ(back->getMenuMouseButton(), 2);
 }
 
-TEST_F(ButtonRecordTest, KeysBelow256AreTranslatedFromTheOldCharacterSetOnEveryLoad) {
+TEST_F(ButtonRecordTest, KeysBelow256AreStoredInTheOldCharacterSetAndReadBackAsTheyWere) {
     XoButton button;
     button.setAccelerator(233, 0);
-    std::unique_ptr<XoButton> once = Load(Save(button, 8100), 8100);
-    EXPECT_EQ(once->getAccelKey(), 200u);
+    Bytes saved = Save(button, 8100);
+    // The native e acute is stored as its Mac OS Roman byte, 0x8E, which reading translates.
+    const uint8_t key[] = {0x00, 0x8E};
+    EXPECT_NE(std::search(saved.begin(), saved.end(), std::begin(key), std::end(key)), saved.end());
+    std::unique_ptr<XoButton> once = Load(saved, 8100);
+    EXPECT_EQ(once->getAccelKey(), 233u);
     std::unique_ptr<XoButton> twice = Load(Save(*once, 8100), 8100);
-    EXPECT_EQ(twice->getAccelKey(), 187u);
+    EXPECT_EQ(twice->getAccelKey(), 233u);
+    EXPECT_EQ(Save(*twice, 8100), saved);
     button.setAccelerator(0xFFC2, 0);
     EXPECT_EQ(Load(Save(button, 8100), 8100)->getAccelKey(), 0xFFC2u) << "key codes are kept";
 }
