@@ -1,8 +1,9 @@
 // The script runner and the screen: with a display named ($DISPLAY, or -display without it)
 // tvrun opens that screen, and with -ui it keeps the headless display; errors that nothing
 // catches go to standard error with the screen too; the screen's pixel scale follows its
-// resolution; and a script sets the screen's and a stack window's properties to odd values under
-// it (odd_window_values.tvs, its output beside it).
+// resolution; a script sets the screen's and a stack window's properties to odd values under it
+// (odd_window_values.tvs, its output beside it); and a stack a script makes passes its place and
+// size limits to the window manager (created_stack_hints.tvs).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -96,6 +97,16 @@ TEST(X11ScriptRunnerTest, TheScreensPixelScaleIsItsResolutionOver96) {
     // Without the screen, 1.
     EXPECT_EQ(server.run(runner + " -ui " + script), "1 1.000000 1 1 0,0,0,0\n");
     std::remove(script.c_str());
+}
+
+TEST(X11ScriptRunnerTest, AStackMadeByAScriptTellsTheWindowManagerItsPlaceAndLimits) {
+    XvfbSession server;
+    server.setScreen("1280x1024x24");
+    if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
+    const std::string base = std::string(TARVISH_X11_TEST_SCRIPTS) + "/created_stack_hints";
+    std::string output = server.run(std::string("FONTCONFIG_FILE=") + TARVISH_TEST_FONTCONFIG + " " +
+                                    TARVISH_TVRUN + " " + base + ".tvs 2>&1; echo status $?");
+    EXPECT_EQ(output, ReadFile(base + ".out") + "status 0\n");
 }
 
 TEST(X11ScriptRunnerTest, OddValuesOfTheScreenAndAStacksWindowAreReadBackOrRefused) {
