@@ -281,7 +281,7 @@ bool XoControl::handleMouseMove(int16_t x, int16_t y) {
             moved = true;
         }
         if (moved && (Xomousecontrol.refersTo(this) || tool == kXoToolPointer)) {
-            sendMessageWithTwoIntegers(XoNAME(Xodragsource.isValid() ? "dragMove" : "mouseMove"), x, y);
+            sendMessageWithTwoIntegers(moveMessage(), x, y);
             if (!self.isValid()) return true;
         }
     }
@@ -310,6 +310,11 @@ void XoControl::handleMouseLeave() {
     }
     m_mouse_x = int16_t(m_rect.x - 1);
     m_mouse_y = int16_t(m_rect.y - 1);
+}
+
+XoNameRef XoControl::moveMessage() {
+    bool dragging = Xodragsource.isValid() || (Xodispatcher != nullptr && Xodispatcher->isDragging());
+    return dragging ? XoNAME("dragMove") : XoNAME("mouseMove");
 }
 
 void XoControl::handleTimer(XoNameRef message, XoParameter* parameters) {

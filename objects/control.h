@@ -187,6 +187,9 @@ class XoControl : public XoObject {
     // leaves first ("mouseLeave").
     void mouseEnter();
     static void mouseLeaveNow();
+    // "dragMove" while a drag of another program is over the engine's windows or the engine's
+    // own drag runs, else "mouseMove".
+    static XoNameRef moveMessage();
     // The card whose layer holds this control (through its groups), or null.
     XoObject* getOwningCard() const;
     // The stack of the control, or null.
