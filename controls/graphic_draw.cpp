@@ -148,10 +148,14 @@ struct XoGraphicDrawing {
         colour(1, g.m_fill_gradient);
         switch (g.getStyle()) {
         case kXoGraphicStyleRectangle:
-            if (g.m_line_size != 0)
+            // Inset for the stroke only: without one the fill covers the rectangle exactly.
+            if (g.m_line_size != 0) {
                 c->setLineAttributes(g.m_line_size, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
-            c->fillRect(r, true);
-            c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinBevel);
+                c->fillRect(r, true);
+                c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinBevel);
+            } else {
+                c->fillRect(r, false);
+            }
             break;
         case kXoGraphicStyleRoundRect:
             c->fillRoundRect(r, uint16_t(std::min(65535, 2 * int32_t(g.m_round_radius))), true);

@@ -9,6 +9,7 @@
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
+#include "images/formats/image_budget.h"
 #include "images/image.h"
 #include "images/image_import.h"
 #include "images/palette_parse.h"
@@ -194,6 +195,9 @@ void XoInterfaceExecExportImage(XoExecContext& context, XoObject* object,
         // Nothing to encode: empty data.
         ok = XoDataCreateWithBytes(nullptr, 0, data);
         if (ok && to_file) ok = false;
+    } else if (!XoImageSizeIsWithinBudget(rect.width, rect.height)) {
+        // A picture past the image library's pixel budget cannot be locked at its size.
+        ok = false;
     } else {
         XoImageBitmap* bitmap = nullptr;
         ok = image->copyBitmap(bitmap) || XoImageBitmapCreate(rect.width, rect.height, bitmap);
