@@ -120,7 +120,7 @@ bool XoImage::setCompressedImage(const XoCompressedImage* image) {
 }
 
 bool XoImageCompressBitmap(const XoImageBitmap* bitmap, bool dither, XoCompressedImage*& r_image) {
-    uint32_t compression = XoImageEngineSettings().paint_compression;
+    uint32_t compression = Xopaintcompression;
     bool partial = false;
     XoImageBitmapGetTransparency(bitmap, partial);
     if (compression == 6 && !partial) return XoImageCompressRLE(bitmap, r_image);

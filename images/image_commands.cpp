@@ -199,9 +199,15 @@ void XoInterfaceExecExportImage(XoExecContext& context, XoObject* object,
         // A picture past the image library's pixel budget cannot be locked at its size.
         ok = false;
     } else {
+        // A picture that does not decode cannot be locked: only an image without one exports
+        // a cleared bitmap of its size.
         XoImageBitmap* bitmap = nullptr;
-        ok = image->copyBitmap(bitmap) || XoImageBitmapCreate(rect.width, rect.height, bitmap);
-        if (ok && image->getRep() == nullptr) XoImageBitmapFill(bitmap, 0);
+        if (image->getRep() != nullptr) {
+            ok = image->copyBitmap(bitmap);
+        } else {
+            ok = XoImageBitmapCreate(rect.width, rect.height, bitmap);
+            if (ok) XoImageBitmapFill(bitmap, 0);
+        }
         ok = ok && Encode(bitmap, format, palette, !image->hasFlag(kXoImageFlagDontDither), metadata,
                           to_file && request.mask != nullptr, data, mask);
         XoImageBitmapDestroy(bitmap);
