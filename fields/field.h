@@ -117,7 +117,12 @@ class XoField : public XoControl, public XoParagraphOwner {
     void textLayoutChanged() override;
     bool recomputeFont(XoFont* parent_font, bool force) override;
     uint32_t getMinimumStackFileVersion() const override;
+    // The border, the text area and the scrollbars; while focused with a border, the focus
+    // border round it (field_draw.cpp).
     void draw(XoContext* context, const XoRectangle& dirty, bool isolated, bool sprite) override;
+    // The focus border's width while focused, unless the look is "Windows 95", the border width
+    // is 0 or the focus border is hidden.
+    uint16_t getTransientMargin() const override;
     XoControl* clone(bool attach, uint32_t placement, bool invisible) override;
     void removeCardData(uint32_t card_id) override;
     void maintainCardData() override;
@@ -337,6 +342,8 @@ class XoField : public XoControl, public XoParagraphOwner {
     void showCaret();
     void hideCaret();
     void drawCaret(XoContext* context);
+    // A focused list field frames the line the keys move (dotted under the "Windows 95" look).
+    void drawListFocus(XoContext* context);
     // Input-method composition (field_composition.cpp): the text an input method composes stands
     // in the field at the caret (no undo record, no "textChanged"), underlined, with the caret
     // at the composition's cursor, until it ends. Offsets count UTF-16 units of the composition;
@@ -382,6 +389,9 @@ class XoField : public XoControl, public XoParagraphOwner {
     // The pointer in list and locked fields (and Control-presses on links), in card coordinates:
     // hilites by the gestures of the list flags, links pressed and clicked, and the messages.
     bool pointerMouseDown(int16_t x, int16_t y, uint16_t button);
+    // A press asks the stack for the keyboard focus (the card's focused control gives it up);
+    // a field whose stack is not open takes it itself. False when the press removed the field.
+    bool takeFocusByPress();
     bool pointerMouseMove(int16_t x, int16_t y);
     bool pointerMouseUp(int16_t x, int16_t y, uint16_t button);
     // Whether a press went through the pointer path (until its release).

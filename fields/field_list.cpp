@@ -190,15 +190,7 @@ bool XoField::pointerMouseDown(int16_t x, int16_t y, uint16_t button) {
         return true;
     }
     if (!hasState(kXoObjectStateFocused) && hasFlag(kXoObjectFlagTraversalOn) && !m_popup_menu) {
-        // The stack gives the field the keyboard focus (so that keys reach it); a stack without
-        // a window leaves it to the field.
-        setState(true, kXoFieldStateFocusByPress);
-        if (XoStack* stack = XoStack::From(getOwningStack()); stack != nullptr && stack->isOpen())
-            stack->setKeyFocus(this);
-        if (!alive.isValid()) return true;
-        if (!hasState(kXoObjectStateFocused)) focusIn();
-        if (!alive.isValid()) return true;
-        setState(false, kXoFieldStateFocusByPress);
+        if (!takeFocusByPress()) return true;
     }
     if (isBelowText(y) || hasFlag(kXoFieldFlagNoAutoHilite)) {
         sendMessageWithInteger(XoNAME("mouseDown"), 1);
@@ -226,6 +218,18 @@ bool XoField::pointerMouseDown(int16_t x, int16_t y, uint16_t button) {
         setState(false, kXoFieldStateSelecting);
         sendMessage(XoNAME("selectionChanged"), nullptr);
     }
+    return true;
+}
+
+bool XoField::takeFocusByPress() {
+    XoObjectHandle alive(this);
+    setState(true, kXoFieldStateFocusByPress);
+    if (XoStack* stack = XoStack::From(getOwningStack()); stack != nullptr && stack->isOpen())
+        stack->setKeyFocus(this);
+    if (!alive.isValid()) return false;
+    if (!hasState(kXoObjectStateFocused)) focusIn();
+    if (!alive.isValid()) return false;
+    setState(false, kXoFieldStateFocusByPress);
     return true;
 }
 

@@ -393,7 +393,11 @@ void XoCard::clearFocusOf(XoObject* control) {
 // Groups hand their own focused children down when they arrive; until then the focused entry's
 // control is the answer.
 XoObject* XoCard::getKeyFocusedControl() const {
-    return m_key_focused != nullptr ? m_key_focused->getControl() : nullptr;
+    XoObject* control = m_key_focused != nullptr ? m_key_focused->getControl() : nullptr;
+    for (XoGroup* group = XoGroup::From(control); group != nullptr && group->getKeyFocusedChild() != nullptr;
+         group = XoGroup::From(control))
+        control = group->getKeyFocusedChild();
+    return control;
 }
 
 XoObject* XoCard::getMouseFocusedControl() const {

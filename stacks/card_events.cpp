@@ -218,8 +218,13 @@ bool XoCard::focusWalk(bool forward, bool from_end) {
         return true;
     }
     if (m_key_focused != nullptr) {
+        // The focused layer again, from its start: a group wraps to its first (last) child.
         XoObject* control = m_key_focused->getControl();
-        if (control != nullptr && (forward ? control->focusNext() : control->focusPrevious())) return true;
+        XoGroup* group = XoGroup::From(control);
+        bool taken = group != nullptr
+                         ? (forward ? group->focusNextFrom(true) : group->focusPreviousFrom(true))
+                         : control != nullptr && (forward ? control->focusNext() : control->focusPrevious());
+        if (taken) return true;
     }
     sendMessage(XoNAME("focusIn"), nullptr);
     return true;
@@ -227,7 +232,9 @@ bool XoCard::focusWalk(bool forward, bool from_end) {
 
 void XoCard::setKeyFocus(XoObject* control) {
     if (m_layers == nullptr) return;
-    if (m_key_focused != nullptr && m_key_focused->getControl() != control) {
+    // A control inside a group that has the focus already keeps it.
+    if (m_key_focused != nullptr && m_key_focused->getControl() != control &&
+        (control == nullptr || getKeyFocusedControl() != control)) {
         XoObjectReference* entry = m_key_focused;
         m_key_focused = nullptr;
         loseFocus(entry);
@@ -238,6 +245,10 @@ void XoCard::setKeyFocus(XoObject* control) {
     do {
         XoObject* layer_control = entry->getControl();
         if (layer_control != nullptr && IsInside(layer_control, control)) {
+            // The groups on the way take the focus to that control, not to the child they
+            // would give it to on entry.
+            if (XoGroup* group = XoGroup::From(layer_control); group != nullptr && group != control)
+                group->aimFocusAt(control);
             m_key_focused = entry;
             gainFocus(entry);
             return;

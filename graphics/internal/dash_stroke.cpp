@@ -263,11 +263,12 @@ bool XoGStrokeDashed(cairo_t* cr, const double* dashes, uint32_t count, double p
         return true;
     }
 
-    // The pieces make a coverage mask (a union, whatever the paint's alpha), through which the
-    // source is put down once.
+    // The pieces make a coverage mask through which the source is put down once, so that a
+    // translucent paint is not laid twice where pieces meet. Batches add their coverage:
+    // pieces that share a pixel without overlapping sum to what one path would cover.
     cairo_new_path(cr);
     cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     Dasher dasher(cr, state, phase, box);
     for (int i = 0; i < path->num_data; i += path->data[i].header.length) {

@@ -303,10 +303,11 @@ TEST_F(Strokes, AWideDashedStrokeFarBeyondTheClipDrawsWhatReachesIt) {
         for (uint32_t y = 0; y < 64; ++y)
             for (uint32_t x = 0; x < 64; ++x)
                 coverage += Alpha(x, y);
-        if (c.drawn)
+        if (c.drawn) {
             EXPECT_GT(coverage, 64u * 64 * 255 / 4);
-        else
+        } else {
             EXPECT_EQ(coverage, 0u);
+        }
     }
 }
 
