@@ -312,11 +312,12 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool sortLines(XoExecContext& context, uint32_t card_id, uint32_t chunk_type, bool ascending,
                    uint32_t kind, XoExpression* key);
     // The selection of the shown text as indices (graphemes when asked); false when nothing is
-    // shown. An empty range is the caret.
+    // shown. An empty range is the caret. A list field's is its run of hilited lines.
     bool getSelectedRange(int32_t& r_start, int32_t& r_end, bool in_chars) const;
-    // The plain text of the selection (empty without one).
+    // The plain text of the selection (empty without one); a list field's hilited lines.
     bool getSelectedText(XoStringRef& r_text);
     // Selects a range of the shown text, the caret at its end; the field becomes the focus field.
+    // A list field hilites the lines the range touches instead.
     // With `notify` the caret is scrolled into view and the field redrawn.
     bool setSelection(int32_t start, int32_t end, bool take_focus, bool notify);
 
@@ -377,6 +378,11 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool isPopupList() const;
     // The 1-based numbers of the hilited lines in order (none unless open in list behaviour).
     void getHilitedLines(std::vector<uint32_t>& r_lines) const;
+    // The range from the start of the first hilited line to the end of the run of hilited lines
+    // that follows it (without the last one's separator); false when no line is hilited.
+    bool getHilitedRun(int32_t& r_start, int32_t& r_end) const;
+    // The texts of every hilited line joined by line feeds (empty when none is).
+    bool getHilitedText(XoStringRef& r_text) const;
     // Hilites exactly the listed lines (numbers past the text are skipped); the first becomes the
     // focus line, scrolled into view when asked.
     void setHilitedLines(const uint32_t* lines, size_t count, bool scroll);

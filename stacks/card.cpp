@@ -262,6 +262,8 @@ XoObjectReference* XoCard::addControl(XoObject* control) {
 bool XoCard::removeControl(XoObject* control, bool) {
     XoObjectReference* entry = findObjectReference(control);
     if (entry == nullptr) return false;
+    // The area it leaves is redrawn while it still belongs to the card.
+    if (m_open_count != 0) XoRedrawControl(XoControl::From(control));
     // The entry goes, so no focus pointer may keep naming it.
     dropEntry(entry);
     if (m_open_count != 0) {

@@ -11,6 +11,7 @@
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
+#include "objects/selected_list.h"
 #include "rendering/screen_lock.h"
 #include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
@@ -466,7 +467,7 @@ bool XoCard::handleMouseDown(uint16_t button) {
         Xoexitall = false;
         if (!self.isValid()) return true;
         // The rubber band starts at the press; without Shift the selection starts empty.
-        if ((Xomodifierstate & kXoEventModifierShift) == 0) deselectAll();
+        if ((Xomodifierstate & kXoEventModifierShift) == 0 && Xoselected != nullptr) Xoselected->clear(true);
         setState(true, kXoCardStateRubberBand);
         s_band_origin = Xomouseloc;
         s_band_rect = {Xomouseloc.x, Xomouseloc.y, 1, 1};
@@ -603,23 +604,18 @@ void XoCard::selectInRect(XoObject* object, const XoRectangle& old_rect, const X
     bool was_in = BandTakes(object, old_rect);
     bool is_in = BandTakes(object, new_rect);
     if (was_in == is_in) return;
+    // Through the selection list, so that the selected objects and what acts on them (delete,
+    // copy, group) see what the band took.
+    if (Xoselected == nullptr) return;
     if (is_in)
-        object->select();
+        Xoselected->add(object, true);
     else
-        object->deselect();
+        Xoselected->remove(object, true);
     x_changed = Union(x_changed, object->getRect());
     if (!s_selection_started) {
         s_selection_started = true;
         sendMessage(XoNAME("objectSelectionStarted"), nullptr);
     }
-}
-
-void XoCard::deselectAll() {
-    if (XoObjectReference* entry = m_layers) do {
-            XoObject* control = entry->getControl();
-            if (control != nullptr && control->hasState(kXoObjectStateSelected)) control->deselect();
-            entry = entry->nextEntry();
-        } while (m_layers != nullptr && entry != m_layers);
 }
 
 // Idle: "mouseStillDown" while a press on the card itself is held, and the card's own "idle".
