@@ -10,6 +10,7 @@
 #include "objects/control.h"
 
 #include <cstdint>
+#include <functional>
 
 class XoPattern;
 
@@ -165,6 +166,9 @@ class XoImage final : public XoControl {
     // The current frame at the rectangle's size, turned by the angle, unpremultiplied (a new
     // bitmap), or false.
     bool copyBitmap(XoImageBitmap*& r_bitmap);
+    // The same pixels lent to `reader` for the call: the frame itself when it is already at the
+    // rectangle's size and not turned, else a copy made for the call. False when there are none.
+    bool readBitmap(const std::function<void(const XoImageBitmap*)>& reader);
     // The transform from the picture's natural size onto the rectangle (at 0, 0), turned by the
     // angle about its centre; false when it is the identity.
     bool getDisplayTransform(XoGAffineTransform& r_transform) const;
