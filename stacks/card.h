@@ -393,4 +393,17 @@ class XoCard : public XoObject {
     std::unique_ptr<ControlIndex> m_index;
     // The ring change count at the last lookup that walked for want of an index.
     uint64_t m_index_missed_at = ~uint64_t(0);
+    // The groups among the layers, bottom first, for passing messages to the background groups
+    // without walking every layer: kept while controls other than groups come and go, made
+    // again after any other change of the layers. Not kept while an entry does not resolve.
+    std::vector<XoObjectHandle> m_layer_groups;
+    bool m_layer_groups_valid = false;
+    // The layer groups, made when due; null when an entry does not resolve (the layers walk).
+    const std::vector<XoObjectHandle>* layerGroups();
+    // A layer entry came or went: the groups stay as they are only when its control is a
+    // control other than a group.
+    void noteLayerChange(const XoObject* control);
+    // The background groups from the top layer down, given the message; the status.
+    uint32_t passToBackgroundGroups(uint32_t kind, XoNameRef message, XoParameter* parameters,
+                                    XoObject* passed_from, uint32_t status);
 };
