@@ -71,6 +71,15 @@ class XoImage final : public XoControl {
     uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
     uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
     void setRect(const XoRectangle& rect) override;
+    // The first open of an image that is always buffered (alwaysBuffer, or bufferHiddenImages)
+    // begins a use of its picture; the last close ends a pending one.
+    void open() override;
+    void close() override;
+    // A use of the picture: the first follows its size (not with lockLocation), decodes it ahead
+    // when buffered and arms the animation of a picture of several frames; the last ends the
+    // animation.
+    void beginRepUse();
+    void endRepUse();
     bool recomputeFont(XoFont* parent_font, bool force) override;
     XoControl* clone(bool attach, uint32_t placement, bool invisible) override;
     // The part of the picture under the dirty rectangle; with neither flag the image's ink and

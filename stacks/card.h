@@ -370,6 +370,8 @@ class XoCard : public XoObject {
     bool focusWalk(bool forward, bool from_end);
     void gainFocus(XoObjectReference* entry);
     void loseFocus(XoObjectReference* entry);
+    // "dragMove" or "mouseMove" to the card itself; no "mouseMove" for a move to where the
+    // card's last move was (a release's, or a hover resync).
     uint32_t sendMoveMessage(int16_t x, int16_t y);
     uint32_t sendButtonMessage(const char* message, uint16_t button);
 
@@ -380,6 +382,10 @@ class XoCard : public XoObject {
     XoObject* m_default_button = nullptr;
     XoObject* m_old_default_button = nullptr;
     uint8_t m_mouse_grabbed = 0;
+    // Where the card's last move was, forgotten when the mouse leaves; whether the move that
+    // runs goes to the same point.
+    XoPoint m_last_move = {INT16_MIN, INT16_MIN};
+    bool m_move_repeats = false;
     XoCardData* m_saved_card_data = nullptr;
     uint32_t m_foreground_layer_id = 0;
     uint32_t m_background_layer_id = 0;

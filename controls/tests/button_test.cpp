@@ -61,6 +61,10 @@ TEST(MenuText, ItemsTakeTheirMarksMnemonicsAndAccelerators) {
         {u"Cut/alt shift 7", kXoButtonMenuPulldown, u"Cut", 0, '7', kXoMenuModifierAlt, 0, u"Cut"},
         {u"((Paste)", kXoButtonMenuPulldown, u"(Paste)", 0, 0, 0, 0, u"(Paste)"},
         {u"(Paste", kXoButtonMenuPulldown, u"Paste", kXoMenuItemDisabled, 0, 0, 0, u"Paste"},
+        // The default style names of a font menu stay whole and enabled.
+        {u"(Default)", kXoButtonMenuPulldown, u"(Default)", 0, 0, 0, 0, u"(Default)"},
+        {u"(Styled Text)", kXoButtonMenuOption, u"(Styled Text)", 0, 0, 0, 0, u"(Styled Text)"},
+        {u"(Defaults)", kXoButtonMenuPulldown, u"Defaults)", kXoMenuItemDisabled, 0, 0, 0, u"Defaults)"},
         {u"!cBold", kXoButtonMenuPulldown, u"Bold", kXoMenuItemMarkOn, 0, 0, 0, u"Bold"},
         {u"!rLeft", kXoButtonMenuPulldown, u"Left", kXoMenuItemRadio | kXoMenuItemMarkOn, 0, 0, 0, u"Left"},
         {u"!uRight", kXoButtonMenuPulldown, u"Right", kXoMenuItemRadio, 0, 0, 0, u"Right"},
