@@ -7,8 +7,10 @@
 #include "controls/menu_text.h"
 #include "fields/field.h"
 #include "foundation/text/string.h"
+#include "foundation/values/error.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "images/formats/image_bitmap.h"
 #include "images/image.h"
 #include "objects/input_state.h"
 #include "objects/object_drawing.h"
@@ -864,8 +866,49 @@ bool XoButton::hitTest(const XoRectangle& rect) {
         XoButtonFontMetrics metrics = XoButtonMetricsOf(this);
         area.height = uint16_t(std::min<int32_t>(area.height, int32_t(metrics.ascent) + 8));
     }
-    return rect.x < area.x + area.width && area.x < rect.x + rect.width && rect.y < area.y + area.height &&
-           area.y < rect.y + rect.height;
+    bool meets = rect.x < area.x + area.width && area.x < rect.x + rect.width &&
+                 rect.y < area.y + area.height && area.y < rect.y + rect.height;
+    // A transparent icon-only button is hit only where its icon is not transparent.
+    if (!meets || rect.width != 1 || rect.height != 1 || hasState(kXoObjectStateSelected) || !isIconOnly())
+        return meets;
+    XoImage* icon = shapeIcon();
+    if (icon == nullptr) return false;
+    XoPoint at = iconOrigin(icon);
+    return icon->isOpaqueAt(rect.x - at.x, rect.y - at.y);
+}
+
+XoImage* XoButton::shapeIcon() {
+    // The icon shown while open; a closed button (a card looked at without a window) has the
+    // plain icon.
+    if (XoImage* shown = getShownIcon(); shown != nullptr) return shown;
+    return m_icons != nullptr ? resolveImage(m_icons->ids[kXoButtonIconPlain]) : nullptr;
+}
+
+XoPoint XoButton::iconOrigin(XoImage* icon) const {
+    const XoRectangle& size = icon->getRect();
+    int32_t x =
+        m_left_margin + m_rect.x + (m_rect.width - m_right_margin - m_left_margin) / 2 - size.width / 2;
+    int32_t y =
+        m_top_margin + m_rect.y + (m_rect.height - m_bottom_margin - m_top_margin) / 2 - size.height / 2;
+    return {int16_t(x), int16_t(y)};
+}
+
+bool XoButton::getShape(XoObjectShape& r_shape) {
+    if (!isIconOnly()) return XoControl::getShape(r_shape);
+    XoImage* icon = shapeIcon();
+    XoImageBitmap* mask = nullptr;
+    if (icon == nullptr || !icon->copyBitmap(mask)) {
+        if (!XoErrorIsPendingOutOfMemory()) XoErrorReset();
+        r_shape = XoObjectShape{0, m_rect, {0, 0}, nullptr, 1.0};
+        return true;
+    }
+    r_shape = XoObjectShape{2, m_rect, iconOrigin(icon), mask, 1.0};
+    return true;
+}
+
+void XoButton::releaseShape(XoObjectShape& x_shape) {
+    if (x_shape.kind == 2) XoImageBitmapDestroy(static_cast<XoImageBitmap*>(x_shape.bitmap));
+    x_shape.bitmap = nullptr;
 }
 
 // Chunk texts.

@@ -187,6 +187,10 @@ class XoButton : public XoControl {
     XoControl* findByName(uint32_t type, XoNameRef name) override;
     bool countUntil(uint32_t type, XoObject* stop, uint32_t& x_counter) override;
     bool hitTest(const XoRectangle& rect) override;
+    // An icon-only button's shape is its icon's mask where the icon is drawn (empty without an
+    // icon); any other button's is its rectangle.
+    bool getShape(XoObjectShape& r_shape) override;
+    void releaseShape(XoObjectShape& x_shape) override;
     void installAccelerator(XoObject* stack) override;
     void removeAccelerator(XoObject* stack) override;
     XoCardData* getCardData(uint32_t card_id, bool create) override;
@@ -279,6 +283,10 @@ class XoButton : public XoControl {
     // Chooses and opens the icon the states ask for.
     void updateIcon();
     XoImage* getShownIcon() const;
+    // Where the icon of an icon-only button is drawn: centred inside the margins.
+    XoPoint iconOrigin(XoImage* icon) const;
+    // The icon whose mask is an icon-only button's shape.
+    XoImage* shapeIcon();
     bool hasIcons() const { return m_icons != nullptr; }
     void redrawUnlessIconOnly();
     bool isIconOnly() const;

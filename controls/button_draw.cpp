@@ -9,6 +9,7 @@
 #include "foundation/values/name.h"
 #include "graphics/object_geometry.h"
 #include "images/image.h"
+#include "images/image_pattern.h"
 #include "objects/input_state.h"
 #include "objects/object_drawing.h"
 #include "rendering/drawing_context.h"
@@ -110,7 +111,7 @@ struct Painter {
         XoPoint down[3] = {{int16_t(cx - half), int16_t(cy + 2)},
                            {int16_t(cx + half), int16_t(cy + 2)},
                            {int16_t(cx), int16_t(cy + 2 + rise)}};
-        c->setForeground(disabled ? kLookGrey : kXoDisplayBlack);
+        solid(disabled ? kLookGrey : kXoDisplayBlack);
         c->fillPolygon(up, 3);
         c->fillPolygon(down, 3);
     }
@@ -118,7 +119,7 @@ struct Painter {
     void drawMacFrame(const XoRectangle& r) {
         if (r.width < 2 || r.height < 2) return;
         c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
-        c->setForeground(disabled ? kLookGrey : kXoDisplayBlack);
+        solid(disabled ? kLookGrey : kXoDisplayBlack);
         XoRectangle frame{r.x, r.y, uint16_t(r.width - 1), uint16_t(r.height - 1)};
         c->drawRect(frame, true);
         c->drawLine(int16_t(r.x + 2), int16_t(r.y + r.height - 1), int16_t(r.x + r.width - 1),
@@ -127,15 +128,14 @@ struct Painter {
                     int16_t(r.y + r.height - 1));
     }
 
-    void colour(uint32_t index) { XoContextSetObjectColour(c, &b, index); }
+    // The button's colour or pattern of the index (a pattern tiles its image).
+    void colour(uint32_t index) { XoContextSetObjectPaint(c, &b, index); }
     // The colour of the index as the object has it, reversed (the "hilite form" of the text).
-    void reversedColour(uint32_t index) {
-        XoColor value{0, 0, 0};
-        uint32_t pattern = 0;
-        int16_t ox = 0, oy = 0;
-        if (!b.getColorOrPattern(index, true, false, value, pattern, ox, oy, &b, false))
-            XoObjectDefaultColour(index, true, &b, value);
+    void reversedColour(uint32_t index) { XoContextSetObjectPaint(c, &b, index, true); }
+    // A fixed colour, in place of any pattern set before.
+    void solid(const XoColor& value) {
         c->setForeground(value);
+        c->setFillStyle(kXoFillStyleSolid, nullptr, 0, 0);
     }
     // The look's grey for the bottom edge and the disabled text, unless the button sets its
     // own bottom colour.
@@ -143,9 +143,9 @@ struct Painter {
         XoColor own;
         XoStringRef name = nullptr;
         if (b.getOwnColor(kBottom, own, name))
-            c->setForeground(own);
+            solid(own);
         else
-            c->setForeground(kLookGrey);
+            solid(kLookGrey);
     }
 
     void fill(const XoRectangle& r) {
@@ -160,7 +160,9 @@ struct Painter {
         case 2: // a shape without a body
             break;
         default:
-            c->fillRect(r, true);
+            // The body covers its rectangle exactly: no half-covered edge for the card or an
+            // earlier fill to show through.
+            c->fillRect(r, false);
             break;
         }
     }
@@ -203,7 +205,7 @@ struct Painter {
         } else if (mac()) {
             // The rounded ring: two pixels wide, its corners cut by three.
             if (disabled)
-                c->setForeground(kLookGrey);
+                solid(kLookGrey);
             else
                 colour(kFore);
             c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
@@ -233,7 +235,7 @@ struct Painter {
             c->drawLine(int16_t(l + 2), int16_t(bo), int16_t(r - 2), int16_t(bo));
             c->drawLine(int16_t(r), int16_t(t + 2), int16_t(r), int16_t(bo - 2));
         }
-        c->setForeground(disabled ? kLookGrey : kXoDisplayBlack);
+        solid(disabled ? kLookGrey : kXoDisplayBlack);
         XoPoint outline[8];
         CutCorners(rect, 3, outline);
         c->drawLines(outline, 8, true);
@@ -303,7 +305,7 @@ struct Painter {
                              {int16_t(cx + half + 1), int16_t(cy)},
                              {int16_t(cx), int16_t(cy + half + 1)}};
         colour(disabled ? kHilite : kFore);
-        if (disabled) c->setForeground(kLookGrey);
+        if (disabled) solid(kLookGrey);
         c->fillPolygon(points, 3);
     }
 
@@ -432,7 +434,7 @@ struct Painter {
             XoRectangle cell{int16_t(rect.x + rect.width - side), rect.y, uint16_t(side), rect.height};
             colour(b.hasState(kXoButtonStateMenuOpen) ? kHilite : kBack);
             c->fillRect(cell, true);
-            c->setForeground(disabled ? kLookGrey : kXoDisplayBlack);
+            solid(disabled ? kLookGrey : kXoDisplayBlack);
             c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
             if (field.width > 1) c->drawRect(field, true);
             drawMacFrame(cell);
@@ -461,7 +463,7 @@ struct Painter {
         XoRectangle pane{rect.x, int16_t(pane_top), rect.width,
                          uint16_t(std::max<int32_t>(0, rect.height - tab_height))};
         if (pane.height >= 2 && pane.width >= 2) {
-            c->setForeground(kXoDisplayBlack);
+            solid(kXoDisplayBlack);
             c->drawRect(pane, true);
         }
         int32_t x = rect.x + 2;
@@ -483,20 +485,20 @@ struct Painter {
             if (is_current)
                 colour(kBack);
             else if (pressed)
-                c->setForeground(kMacGrey9);
+                solid(kMacGrey9);
             else if (b.getOwnColor(kShadow, own, own_name))
-                c->setForeground(own);
+                solid(own);
             else
-                c->setForeground(kMacGreyC);
+                solid(kMacGreyC);
             c->fillPolygon(outline, 6);
-            c->setForeground(kXoDisplayBlack);
+            solid(kXoDisplayBlack);
             c->drawLines(outline, 6, false);
             if (is_current) {
                 // The current tab opens into the pane.
                 colour(kBack);
                 c->drawLine(int16_t(l + 1), int16_t(bo), int16_t(r - 1), int16_t(bo));
             }
-            c->setForeground(tab_disabled ? kLookGrey : kXoDisplayBlack);
+            solid(tab_disabled ? kLookGrey : kXoDisplayBlack);
             float text_x = float(l) + float(r - l - font.widthOf(tab, start, length - start)) / 2.0f;
             c->drawTextSubstring(text_x, int16_t(baseline), tab, start, length - start, font.get(), false, 1,
                                  0);
@@ -546,7 +548,7 @@ struct Painter {
             c->drawLine(int16_t(left), int16_t(top + 2), int16_t(left + 2), int16_t(top));
             bottomColour();
             c->drawLine(int16_t(right - 1), int16_t(top + 1), int16_t(right - 1), int16_t(pane_top));
-            c->setForeground(c->getBlack());
+            solid(c->getBlack());
             c->drawLine(int16_t(right), int16_t(top + 2), int16_t(right), int16_t(pane_top));
             c->drawLine(int16_t(right - 1), int16_t(top + 1), int16_t(right - 1), int16_t(top + 1));
             int32_t label_x = left + 8;
@@ -583,7 +585,7 @@ struct Painter {
         bottomColour();
         c->drawLine(int16_t(r - 1), int16_t(t + 1), int16_t(r - 1), int16_t(bo - 1));
         c->drawLine(int16_t(l + 1), int16_t(bo - 1), int16_t(r - 1), int16_t(bo - 1));
-        c->setForeground(c->getBlack());
+        solid(c->getBlack());
         c->drawLine(int16_t(r), int16_t(t), int16_t(r), int16_t(bo));
         c->drawLine(int16_t(l), int16_t(bo), int16_t(r), int16_t(bo));
     }
@@ -602,12 +604,12 @@ struct Painter {
             c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
             if (!disabled) {
                 if (pressed_inside)
-                    c->setForeground(kMacGrey9);
+                    solid(kMacGrey9);
                 else
                     colour(kBack);
                 c->fillRect(Inset(box, 1), true);
             }
-            c->setForeground(disabled ? kLookGrey : kXoDisplayBlack);
+            solid(disabled ? kLookGrey : kXoDisplayBlack);
             c->drawRect(box, true);
             if (!hilited) return;
             // The tick, with its shadow one pixel below and right.
@@ -617,7 +619,7 @@ struct Painter {
                 for (int i = 0; i < 6; i++)
                     points[i] = {int16_t(box.x + kMacTick[i].x + (pass == 0 ? 1 : 0)),
                                  int16_t(box.y + kMacTick[i].y + (pass == 0 ? 1 : 0) - 1)};
-                c->setForeground(pass == 0 ? kMacGrey9 : disabled ? kLookGrey : kXoDisplayBlack);
+                solid(pass == 0 ? kMacGrey9 : disabled ? kLookGrey : kXoDisplayBlack);
                 c->fillPolygon(points, 6);
             }
             return;
@@ -628,9 +630,9 @@ struct Painter {
             XoColor own;
             XoStringRef name = nullptr;
             if (b.getOwnColor(kBack, own, name))
-                c->setForeground(own);
+                solid(own);
             else
-                c->setForeground(pressed_inside ? kXoDisplayBackground : kXoDisplayWhite);
+                solid(pressed_inside ? kXoDisplayBackground : kXoDisplayWhite);
             c->fillRect(inner, true);
         }
         if (!hilited) return;
@@ -639,9 +641,9 @@ struct Painter {
         for (int i = 0; i < 6; i++)
             points[i] = {int16_t(inner.x + kTick[i].x), int16_t(inner.y + kTick[i].y)};
         if (disabled)
-            c->setForeground(kLookGrey);
+            solid(kLookGrey);
         else
-            c->setForeground(pressed_inside && armed ? kXoDisplayWhite : kXoDisplayBlack);
+            solid(pressed_inside && armed ? kXoDisplayWhite : kXoDisplayBlack);
         c->fillPolygon(points, 6);
     }
 
@@ -679,11 +681,11 @@ struct Painter {
             XoRectangle ring{int16_t(x + 5 - 6), int16_t(top), 12, 12};
             c->setQuality(1);
             if (pressed_inside)
-                c->setForeground(kMacGrey9);
+                solid(kMacGrey9);
             else
                 colour(kBack);
             c->fillArc(ring, 0, 360, false);
-            c->setForeground(disabled ? kLookGrey : kXoDisplayBlack);
+            solid(disabled ? kLookGrey : kXoDisplayBlack);
             c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
             c->drawArc(ring, 0, 360, true);
             if (hilited) c->fillArc(Inset(ring, 3), 0, 360, false);
@@ -695,14 +697,14 @@ struct Painter {
         c->fillArc(circle, 45, 180, false);
         colour(kTop);
         c->fillArc(circle, 225, 180, false);
-        c->setForeground(c->getBlack());
+        solid(c->getBlack());
         c->fillArc(Inset(circle, 1), 45, 180, false);
         colour(kBack);
         c->fillArc(Inset(circle, 1), 225, 180, false);
-        c->setForeground(disabled || pressed_inside ? kXoDisplayBackground : kXoDisplayWhite);
+        solid(disabled || pressed_inside ? kXoDisplayBackground : kXoDisplayWhite);
         c->fillArc(Inset(circle, 2), 0, 360, false);
         if (hilited) {
-            c->setForeground(disabled ? kLookGrey : kXoDisplayBlack);
+            solid(disabled ? kLookGrey : kXoDisplayBlack);
             c->fillArc(Inset(circle, 4), 0, 360, false);
         }
     }
@@ -737,7 +739,7 @@ struct Painter {
         } else if (disabled && motif()) {
             colour(kFore);
         } else if (disabled) {
-            c->setForeground(kLookGrey);
+            solid(kLookGrey);
         } else {
             textColour();
         }
@@ -847,7 +849,7 @@ struct Painter {
 
     void drawFocusRect(const XoRectangle& around) {
         c->save();
-        c->setForeground(c->getBlack());
+        solid(c->getBlack());
         c->setFillStyle(0, nullptr, 0, 0);
         const uint8_t dashes[2] = {1, 1};
         c->setDashes(0, dashes, 2);
@@ -979,7 +981,7 @@ struct Painter {
                 XoNameRef name = b.getName();
                 if (name != nullptr) {
                     colour(disabled ? kHilite : kFore);
-                    if (disabled) c->setForeground(kLookGrey);
+                    if (disabled) solid(kLookGrey);
                     XoStringRef text = XoNameGetString(name);
                     drawText(float(whole.x + lm), first_baseline, text, 0, XoStringGetLength(text));
                 }

@@ -58,19 +58,7 @@ struct XoGraphicDrawing {
     // The colour of a colour index (0 fore, 1 back, 2 hilite, 3 border, 5 bottom) on the
     // context; a gradient given replaces it.
     void colour(uint32_t index, const XoGradient* gradient = nullptr) {
-        XoColor value{};
-        uint32_t stored = 0;
-        int16_t ox = 0, oy = 0;
-        XoPattern* pattern = nullptr;
-        // A pattern slot tiles its image (the context keeps the pattern while it fills with it);
-        // one whose image is missing draws in the index's fixed colour.
-        if (!g.getColorOrPattern(index, false, false, value, stored, ox, oy, &g, false)) {
-            XoObjectDefaultColour(index, false, &g, value);
-            pattern = XoObjectAcquirePattern(&g, stored);
-        }
-        c->setForeground(value);
-        c->setFillStyle(pattern != nullptr ? kXoFillStyleTiled : kXoFillStyleSolid, pattern, ox, oy);
-        XoPatternCache::release(pattern);
+        XoContextSetObjectPaint(c, &g, index);
         if (gradient != nullptr) {
             XoGradientFill fill = FillOf(*gradient);
             c->setGradient(&fill);
@@ -148,10 +136,14 @@ struct XoGraphicDrawing {
         colour(1, g.m_fill_gradient);
         switch (g.getStyle()) {
         case kXoGraphicStyleRectangle:
-            if (g.m_line_size != 0)
+            // Inset for the stroke only: without one the fill covers the rectangle exactly.
+            if (g.m_line_size != 0) {
                 c->setLineAttributes(g.m_line_size, kXoLineStyleSolid, kXoCapButt, kXoJoinMiter);
-            c->fillRect(r, true);
-            c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinBevel);
+                c->fillRect(r, true);
+                c->setLineAttributes(0, kXoLineStyleSolid, kXoCapButt, kXoJoinBevel);
+            } else {
+                c->fillRect(r, false);
+            }
             break;
         case kXoGraphicStyleRoundRect:
             c->fillRoundRect(r, uint16_t(std::min(65535, 2 * int32_t(g.m_round_radius))), true);

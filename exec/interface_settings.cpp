@@ -274,8 +274,10 @@ void XoInterfaceSetPixelScale(XoExecContext& context, XoNameRef, double value) {
     if (!(value > 0)) return context.raiseError(kXoExecErrorPixelScaleValue, nullptr);
     context.raiseError(kXoExecErrorPixelScaleFixed, nullptr);
 }
+// Pixel scaling is in use while the screen turns each logical pixel into more or fewer than one
+// device pixel.
 void XoInterfaceGetUsePixelScaling(XoExecContext&, XoNameRef, bool& r_value) {
-    r_value = false;
+    r_value = Xoscreen != nullptr && Xoscreen->getScreenPixelScale() != 1;
 }
 void XoInterfaceSetUsePixelScaling(XoExecContext& context, XoNameRef, bool) {
     context.raiseError(kXoExecErrorPixelScalingFixed, nullptr);

@@ -7,6 +7,7 @@
 #include "foundation/values/data.h"
 #include "foundation/values/memory.h"
 #include "images/formats/image_bitmap.h"
+#include "images/formats/image_budget.h"
 #include "images/image_import.h"
 #include "images/palette_parse.h"
 #include "platform/windows/io_handle.h"
@@ -14,6 +15,8 @@
 #include "rendering/snapshot.h"
 #include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -143,9 +146,12 @@ void XoInterfaceExecExportSnapshot(XoExecContext& context, const XoRectangle* ar
             context.raiseError(kXoExecErrorExportSource, window);
             return;
         }
-        // The screen and its windows: a display without a screen has no picture of either.
+        // The screen and its windows: a display without a screen has no picture of either, and
+        // no picture is scaled past the image library's pixel budget.
         XoRectangle rect = area != nullptr ? *area : XoRectangle{-32768, -32768, 0, 0};
-        if (Xoscreen == nullptr || !Xoscreen->snapshot(rect, uint32_t(id), size, bitmap)) {
+        bool within = size == nullptr || XoImageSizeIsWithinBudget(uint32_t(std::max<int32_t>(size->x, 0)),
+                                                                   uint32_t(std::max<int32_t>(size->y, 0)));
+        if (Xoscreen == nullptr || !within || !Xoscreen->snapshot(rect, uint32_t(id), size, bitmap)) {
             context.raiseError(kXoExecErrorExportSource, nullptr);
             return;
         }

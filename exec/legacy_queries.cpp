@@ -5,14 +5,18 @@
 #include "exec/library_engine.h"
 #include "exec/library_graphics.h"
 
+#include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/value_record.h"
+#include "platform/windows/script_environment.h"
 #include "platform/windows/system_interface.h"
+#include "runtime/c_strings.h"
 #include "runtime/secure_mode.h"
 #include "script/interpreter/exec_context.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -48,17 +52,27 @@ void XoLegacyEvalIsNumber(XoExecContext& context, XoStringRef string, bool& r_re
 }
 
 void XoScriptingEvalAlternateLanguages(XoExecContext& context, XoStringRef& r_string) {
-    // No scripting host is installed on this platform: the list is empty.
-    Text(context, "", r_string);
+    Text(context, XoScriptEnvironmentLanguages().c_str(), r_string);
 }
 
-void XoEngineExecDoInLanguage(XoExecContext& context, XoStringRef, XoStringRef) {
+// The script runs in a new environment for the language; the result is its "result" variable,
+// or the text that says why there is none.
+void XoEngineExecDoInLanguage(XoExecContext& context, XoStringRef text, XoStringRef language) {
     if (!XoSecureModeCheckDoAlternate(context.line, context.column)) {
         context.status = kXoExecStatusError;
         return;
     }
-    // No scripting host is installed on this platform, so no language is found.
-    if (!context.setResultCString("alternate language not found")) context.status = kXoExecStatusError;
+    std::string script, name, result;
+    if (!XoStringCopyUTF8Text(text, script) || !XoStringCopyUTF8Text(language, name)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    XoScriptEnvironmentDoAlternate(script, name, result);
+    XoAutoRef<XoString> answer;
+    if (!XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(result.data()), uint32_t(result.size()),
+                                 kXoStringEncodingUTF8, false, answer.out()) ||
+        !context.setResult(answer.get()))
+        context.status = kXoExecStatusError;
 }
 
 void XoMultimediaEvalSound(XoExecContext& context, XoStringRef& r_string) {

@@ -15,6 +15,7 @@
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
 #include "foundation/values/value_utilities.h"
+#include "images/image.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/selected_list.h"
@@ -32,6 +33,7 @@
 #include <array>
 #include <climits>
 #include <string>
+#include <vector>
 
 uint32_t Xoclipboardlocks = 0;
 
@@ -822,11 +824,15 @@ bool CopyOrCutFocusSelection(bool cut) {
 }
 
 // Pickled objects onto the system clipboard, replacing what it held; false (with the result
-// saying so) when the clipboard refuses them.
-bool PutObjects(XoExecContext& context, XoDataRef data) {
+// saying so) when the clipboard refuses them. One image goes as its picture as well, for other
+// programs (a picture it cannot give leaves the objects alone).
+bool PutObjects(XoExecContext& context, XoDataRef data, const std::vector<XoObject*>& objects) {
     XoClipboard* board = SystemBoard();
     bool ok = board != nullptr && board->lock();
     ok = board != nullptr && board->clear() && board->addObjects(data) && ok;
+    XoImage* image = objects.size() == 1 ? XoImage::From(objects[0]) : nullptr;
+    XoAutoRef<XoData> picture;
+    if (ok && image != nullptr && image->getTransferData(picture.out())) board->addImage(picture.get());
     if (board != nullptr && !board->unlock()) ok = false;
     if (!ok) context.setResultCString("unable to write to clipboard");
     return ok;
@@ -834,10 +840,11 @@ bool PutObjects(XoExecContext& context, XoDataRef data) {
 
 void CopyOrCut(XoExecContext& context, bool cut) {
     if (CopyOrCutFocusSelection(cut)) return;
-    // An image being edited is not copied in this build; the selected objects are.
+    // An image being edited is not copied in this build (no paint tools); the selected objects are.
     XoAutoRef<XoData> data;
     if (Xoselected != nullptr && Xoselected->pickleSelection(data.out())) {
-        if (PutObjects(context, data.get()) && cut) Xoselected->deleteCutSelection();
+        if (PutObjects(context, data.get(), Xoselected->getObjects()) && cut)
+            Xoselected->deleteCutSelection();
         return;
     }
     XoValueRef result = XoResultFetchValue();
@@ -851,7 +858,7 @@ void CopyOrCutObjects(XoExecContext& context, const XoObjectPtr* objects, uint32
     XoAutoRef<XoData> data;
     if (list.empty() || !XoPickleObjectsToData(list, data.out()))
         return context.raiseError(kXoExecErrorOutOfMemory, nullptr);
-    if (!PutObjects(context, data.get()) || !cut) return;
+    if (!PutObjects(context, data.get(), list) || !cut) return;
     std::vector<XoObjectHandle> held(list.begin(), list.end());
     for (XoObjectHandle& handle : held) {
         XoObject* object = handle.get();

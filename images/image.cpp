@@ -1,6 +1,7 @@
 // The image control's life, its picture and the way its rectangle follows the picture.
 #include "images/image.h"
 
+#include "exec/interface_settings.h"
 #include "foundation/io/stream.h"
 #include "foundation/text/string.h"
 #include "foundation/values/error.h"
@@ -118,7 +119,7 @@ bool XoImage::setCompressedImage(const XoCompressedImage* image) {
 }
 
 bool XoImageCompressBitmap(const XoImageBitmap* bitmap, bool dither, XoCompressedImage*& r_image) {
-    uint32_t compression = XoImageEngineSettings().paint_compression;
+    uint32_t compression = Xopaintcompression;
     bool partial = false;
     XoImageBitmapGetTransparency(bitmap, partial);
     if (compression == 6 && !partial) return XoImageCompressRLE(bitmap, r_image);

@@ -83,6 +83,9 @@ class XoImage final : public XoControl {
     // A point hits where the picture's pixel is not transparent; larger rectangles where they
     // meet the image.
     bool hitTest(const XoRectangle& rect) override;
+    // Whether the picture shown at (x, y) of the rectangle is not transparent there, visible or
+    // not (button icons hit by their mask); true when the picture cannot be read.
+    bool isOpaqueAt(int32_t x, int32_t y);
     // The control's delete; a window the image shaped takes its shape again (without it).
     bool del(bool check_cant_delete) override;
     // "internal" advances the frame animation; other messages go to the control.
@@ -114,6 +117,9 @@ class XoImage final : public XoControl {
     // The stored picture's bytes (resident or drawing bytes, a legacy record's data or first
     // plane); null and 0 without them.
     void getStoredBytes(const uint8_t*& r_bytes, uint32_t& r_length) const;
+    // The picture for the clipboard: its stored GIF, PNG, JPEG or drawing bytes as they are,
+    // else its current frame at the rectangle's size as PNG; false without a picture.
+    bool getTransferData(XoDataRef& r_data);
     // The stored picture's byte size ("size").
     uint32_t getStoredSize() const;
 
@@ -149,6 +155,10 @@ class XoImage final : public XoControl {
     // The transform from the picture's natural size onto the rectangle (at 0, 0), turned by the
     // angle about its centre; false when it is the identity.
     bool getDisplayTransform(XoGAffineTransform& r_transform) const;
+    // The representation to draw with the display transform: for "best" quality on an
+    // axis-aligned scaling without a centre rectangle, a resampled copy at the rectangle's size
+    // (kept while it still matches), the transform then becoming the identity; else the rep.
+    XoImageRep* getDrawingRep(XoGAffineTransform& r_transform, bool& r_has_transform);
     // The picture as a tiled paint (one reference): over the representation with the display
     // transform, or a cleared picture of the rectangle's size; the filter of the resize quality.
     XoPattern* createPattern();

@@ -9,6 +9,7 @@
 #include "foundation/values/data.h"
 #include "foundation/values/error.h"
 #include "foundation/values/memory.h"
+#include "images/formats/image_budget.h"
 #include "images/image.h"
 #include "images/image_import.h"
 #include "images/palette_parse.h"
@@ -194,10 +195,19 @@ void XoInterfaceExecExportImage(XoExecContext& context, XoObject* object,
         // Nothing to encode: empty data.
         ok = XoDataCreateWithBytes(nullptr, 0, data);
         if (ok && to_file) ok = false;
+    } else if (!XoImageSizeIsWithinBudget(rect.width, rect.height)) {
+        // A picture past the image library's pixel budget cannot be locked at its size.
+        ok = false;
     } else {
+        // A picture that does not decode cannot be locked: only an image without one exports
+        // a cleared bitmap of its size.
         XoImageBitmap* bitmap = nullptr;
-        ok = image->copyBitmap(bitmap) || XoImageBitmapCreate(rect.width, rect.height, bitmap);
-        if (ok && image->getRep() == nullptr) XoImageBitmapFill(bitmap, 0);
+        if (image->getRep() != nullptr) {
+            ok = image->copyBitmap(bitmap);
+        } else {
+            ok = XoImageBitmapCreate(rect.width, rect.height, bitmap);
+            if (ok) XoImageBitmapFill(bitmap, 0);
+        }
         ok = ok && Encode(bitmap, format, palette, !image->hasFlag(kXoImageFlagDontDither), metadata,
                           to_file && request.mask != nullptr, data, mask);
         XoImageBitmapDestroy(bitmap);

@@ -150,6 +150,7 @@ void XoImage::drawImage(XoContext* context, int16_t sx, int16_t sy, uint16_t sw,
     }
     XoGAffineTransform transform;
     bool has_transform = getDisplayTransform(transform);
+    XoImageRep* rep = getDrawingRep(transform, has_transform);
     if (dw != sw || dh != sh) {
         transform = XoGAffineTransformConcat(
             XoGAffineTransformMakeScale(float(dw) / float(sw), float(dh) / float(sh)), transform);
@@ -160,7 +161,7 @@ void XoImage::drawImage(XoContext* context, int16_t sx, int16_t sy, uint16_t sw,
         std::max(std::fabs(device.a) + std::fabs(device.c), std::fabs(device.b) + std::fabs(device.d));
 
     XoImageFrame frame{};
-    if (!m_rep->lockFrame(uint32_t(m_current_frame), density, frame)) {
+    if (!rep->lockFrame(uint32_t(m_current_frame), density, frame)) {
         if (!XoErrorIsPendingOutOfMemory()) XoErrorReset();
         drawPlaceholder(context, destination);
         return;
@@ -181,7 +182,7 @@ void XoImage::drawImage(XoContext* context, int16_t sx, int16_t sy, uint16_t sw,
     descriptor.xScale = frame.x_scale;
     descriptor.yScale = frame.y_scale;
     context->drawImage(descriptor, sx, sy, sw, sh, dx, dy);
-    m_rep->unlockFrame(uint32_t(m_current_frame), frame);
+    rep->unlockFrame(uint32_t(m_current_frame), frame);
 
     if (hasState(kXoImageStateStartAnimation)) {
         if (!m_animation_pending && m_rep->getFrameCount() > 1) scheduleFrame();
@@ -197,6 +198,12 @@ bool XoImage::hitTest(const XoRectangle& rect) {
     // A point hits only where the picture is not transparent.
     if (rect.width != 1 || rect.height != 1 || hasState(kXoObjectStateSelected) || m_rep == nullptr)
         return true;
+    return isOpaqueAt(rect.x - m_rect.x, rect.y - m_rect.y);
+}
+
+bool XoImage::isOpaqueAt(int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= m_rect.width || y >= m_rect.height) return false;
+    if (m_rep == nullptr) return false;
     uint32_t width = 0, height = 0;
     XoImageFrame frame{};
     if (!getNaturalSize(width, height) || m_rect.width == 0 || m_rect.height == 0 ||
@@ -204,12 +211,33 @@ bool XoImage::hitTest(const XoRectangle& rect) {
         if (!XoErrorIsPendingOutOfMemory()) XoErrorReset();
         return true;
     }
-    double x = double(rect.x - m_rect.x) * width / m_rect.width * frame.x_scale;
-    double y = double(rect.y - m_rect.y) * height / m_rect.height * frame.y_scale;
+    // (A frame that gives no scale is at unit scale.)
+    double fx = double(x) * width / m_rect.width * frame.xScale();
+    double fy = double(y) * height / m_rect.height * frame.yScale();
     uint32_t pixel = 0;
-    bool inside = x >= 0 && y >= 0 && XoGImageGetPixel(frame.image, uint32_t(x), uint32_t(y), pixel);
+    bool inside = XoGImageGetPixel(frame.image, uint32_t(fx), uint32_t(fy), pixel);
     m_rep->unlockFrame(uint32_t(m_current_frame), frame);
     return inside && (pixel >> 24) != 0;
+}
+
+XoImageRep* XoImage::getDrawingRep(XoGAffineTransform& r_transform, bool& r_has_transform) {
+    if (m_rep == nullptr || !r_has_transform || r_transform.b != 0 || r_transform.c != 0 ||
+        m_resize_quality != kXoImageResizeBest || !m_center_rect.isNone() || m_rect.width == 0 ||
+        m_rect.height == 0)
+        return m_rep;
+    bool flip_h = r_transform.a < 0, flip_v = r_transform.d < 0;
+    if (!XoImageRepResampledMatches(m_resampled_rep, m_rect.width, m_rect.height, flip_h, flip_v, m_rep)) {
+        XoImageRep* made = nullptr;
+        if (!XoImageRepCreateResampled(m_rect.width, m_rect.height, flip_h, flip_v, m_rep, made)) {
+            if (!XoErrorIsPendingOutOfMemory()) XoErrorReset();
+            return m_rep;
+        }
+        XoImageRepRelease(m_resampled_rep);
+        m_resampled_rep = made;
+    }
+    r_transform = XoGAffineTransformMakeIdentity();
+    r_has_transform = false;
+    return m_resampled_rep;
 }
 
 bool XoImage::getDisplayTransform(XoGAffineTransform& r_transform) const {

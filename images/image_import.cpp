@@ -17,6 +17,7 @@
 #include "images/formats/palette.h"
 #include "images/formats/png_codec.h"
 #include "images/image.h"
+#include "objects/template_objects.h"
 #include "stacks/stack.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -177,6 +179,22 @@ bool XoImageImportData(XoImage* image, XoDataRef data, bool fit) {
         }
     }
     return ok;
+}
+
+XoImage* XoImageCreateWithData(XoObject* card, XoDataRef data) {
+    XoImage* templ = XoImage::From(XoTemplateObjectGet(kXoTemplateImage));
+    if (templ == nullptr) return nullptr;
+    templ->setParent(card);
+    XoImage* image = new (std::nothrow) XoImage(*templ);
+    templ->setParent(nullptr);
+    if (image == nullptr) return nullptr;
+    image->setParent(card);
+    if (!XoImageImportData(image, data, true)) {
+        delete image;
+        if (!XoErrorIsPendingOutOfMemory()) XoErrorReset();
+        return nullptr;
+    }
+    return image;
 }
 
 uint32_t XoImageImportFromStream(XoImage* image, XoStringRef path, XoStreamRef stream, XoStreamRef mask) {
@@ -347,6 +365,22 @@ bool XoImageBitmapToPNGData(const XoImageBitmap* bitmap, XoDataRef& r_data) {
     if (!ok) return false;
     ok = XoDataCreateWithBytes(static_cast<const uint8_t*>(bytes), length, r_data);
     XoMemoryDeallocate(bytes);
+    return ok;
+}
+
+bool XoImage::getTransferData(XoDataRef& r_data) {
+    r_data = nullptr;
+    const uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    getStoredBytes(bytes, length);
+    const XoCompressedImage* record = getRep() != nullptr ? XoImageRepGetCompressed(getRep()) : nullptr;
+    // Run-length planes are no file format another program reads: those go as PNG.
+    bool planes = record != nullptr && record->data == nullptr;
+    if (bytes != nullptr && length != 0 && !planes) return XoDataCreateWithBytes(bytes, length, r_data);
+    XoImageBitmap* bitmap = nullptr;
+    if (!copyBitmap(bitmap)) return false;
+    bool ok = XoImageBitmapToPNGData(bitmap, r_data);
+    XoImageBitmapDestroy(bitmap);
     return ok;
 }
 

@@ -56,6 +56,9 @@ bool XoImageDrawingReadSize(XoStreamRef stream, uint32_t& r_width, uint32_t& r_h
 // Makes the imported picture the image's (a stored one as it is, a decoded one compressed by the
 // paint compression); false when the bytes are no picture.
 bool XoImageImportData(XoImage* image, XoDataRef data, bool fit);
+// A new image made from the template image for the card (not yet on it) holding the picture of
+// the bytes, its size the picture's; null when the bytes are no picture or memory runs out.
+XoImage* XoImageCreateWithData(XoObject* card, XoDataRef data);
 // The import command's road: the picture (and mask) of the streams, the hot spot, the size and
 // the name the file carries (else the path's last part). 0 on success, 2 on failure.
 uint32_t XoImageImportFromStream(XoImage* image, XoStringRef path, XoStreamRef stream, XoStreamRef mask);

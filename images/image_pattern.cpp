@@ -6,6 +6,7 @@
 #include "images/formats/image_bitmap.h"
 #include "images/image.h"
 #include "images/image_rep.h"
+#include "objects/object_drawing.h"
 #include "objects/object_handle.h"
 #include "stacks/stack.h"
 
@@ -254,4 +255,19 @@ void XoPatternCache::flush() {
 XoPattern* XoObjectAcquirePattern(XoObject* object, uint32_t stored) {
     if (stored == 0 || (stored >= 137 && stored <= 300)) return nullptr;
     return XoPatternCache::acquire(stored, object);
+}
+
+void XoContextSetObjectPaint(XoContext* context, XoObject* object, uint32_t index, bool reversed) {
+    XoColor value{};
+    uint32_t stored = 0;
+    int16_t ox = 0, oy = 0;
+    XoPattern* pattern = nullptr;
+    if (!object->getColorOrPattern(index, reversed, false, value, stored, ox, oy, object, false)) {
+        XoObjectDefaultColour(index, reversed, object, value);
+        pattern = XoObjectAcquirePattern(object, stored);
+    }
+    context->setForeground(value);
+    // The context keeps the pattern while it fills with it.
+    context->setFillStyle(pattern != nullptr ? kXoFillStyleTiled : kXoFillStyleSolid, pattern, ox, oy);
+    XoPatternCache::release(pattern);
 }

@@ -73,3 +73,9 @@ void flush();
 // with XoPatternCache::release): the stored pattern of the slot is an image id; built-in patterns
 // have no picture in this build and give none.
 XoPattern* XoObjectAcquirePattern(XoObject* object, uint32_t stored);
+
+// Sets the context to draw in the object's effective colour or pattern of a colour index (its
+// hilite form when `reversed`): a pattern tiles its image from the pattern origin, the fill
+// style back to solid for a colour; a pattern whose image is missing draws in the index's
+// fixed colour.
+void XoContextSetObjectPaint(XoContext* context, XoObject* object, uint32_t index, bool reversed = false);

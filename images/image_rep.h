@@ -194,12 +194,3 @@ void XoImageRepCacheFlushAll();
 // The codec options of the engine's image settings (screen gamma, JPEG quality, the default
 // colour table as the fallback palette, the display's colour names for XPM).
 const XoImageCodecOptions* XoImageEngineCodecOptions();
-// The engine's image settings the image Parts read: screenGamma, jpegQuality (0 to 100),
-// paintCompression (4 gif, 5 jpeg, 6 rle, 7 png) and bufferHiddenImages.
-struct XoImageSettings {
-    double screen_gamma = 2.2;
-    int32_t jpeg_quality = 100;
-    uint32_t paint_compression = 6;
-    bool buffer_hidden_images = false;
-};
-XoImageSettings& XoImageEngineSettings();

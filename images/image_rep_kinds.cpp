@@ -2,6 +2,7 @@
 // legacy run-length records, raw pixel data and resampled copies of another representation.
 #include "images/image_rep.h"
 
+#include "exec/interface_settings.h"
 #include "foundation/io/system_files.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
@@ -11,12 +12,14 @@
 #include "images/formats/palette.h"
 #include "images/formats/resample.h"
 #include "images/formats/rle.h"
+#include "platform/windows/colour_management.h"
 #include "runtime/colour_parsing.h"
 #include "runtime/secure_mode.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 bool XoImageRepFindInCache(XoStringRef name, XoImageRep*& r_rep);
@@ -289,6 +292,27 @@ bool LookupColour(void*, const char* name, uint32_t& r_colour) {
     return true;
 }
 
+// The engine's colour management for the codecs: pictures with a colour space of their own are
+// converted into the screen's, sRGB.
+bool CreateColourTransform(void*, const XoImageColorSpaceInfo& info, void*& r_transform) {
+    XoColorSpaceDescription description;
+    description.kind = info.kind;
+    std::copy(std::begin(info.calibrated), std::end(info.calibrated), description.calibrated);
+    description.profile = info.profile;
+    description.profile_length = info.profile_length;
+    r_transform = XoColorTransformCreate(description);
+    return r_transform != nullptr;
+}
+void ApplyColourTransform(void*, void* transform, XoImageBitmap* bitmap) {
+    XoColorTransformApply(static_cast<XoColorTransform*>(transform), bitmap->width, bitmap->height,
+                          bitmap->stride, bitmap->pixels);
+}
+void ReleaseColourTransform(void*, void* transform) {
+    XoColorTransformDestroy(static_cast<XoColorTransform*>(transform));
+}
+constexpr XoImageColorTransformer kColourTransformer = {nullptr, CreateColourTransform, ApplyColourTransform,
+                                                        ReleaseColourTransform};
+
 } // namespace
 
 bool XoImageRepCreateReferenced(XoStringRef path, XoStringRef search_key, XoImageRep*& r_rep) {
@@ -365,11 +389,6 @@ const XoCompressedImage* XoImageRepGetCompressed(XoImageRep* rep) {
     return compressed != nullptr ? compressed->image() : nullptr;
 }
 
-XoImageSettings& XoImageEngineSettings() {
-    static XoImageSettings settings;
-    return settings;
-}
-
 const XoImageCodecOptions* XoImageEngineCodecOptions() {
     static XoImageCodecOptions options;
     static XoPaletteEntry fallback[255];
@@ -383,10 +402,10 @@ const XoImageCodecOptions* XoImageEngineCodecOptions() {
         options.fallback_palette = fallback;
         options.fallback_count = 255;
         options.lookup_color = LookupColour;
+        options.transformer = &kColourTransformer;
         made = true;
     }
-    const XoImageSettings& settings = XoImageEngineSettings();
-    options.screen_gamma = settings.screen_gamma;
-    options.jpeg_quality = settings.jpeg_quality;
+    options.screen_gamma = Xoscreengamma;
+    options.jpeg_quality = Xojpegquality;
     return &options;
 }

@@ -1,10 +1,10 @@
-// The worker a faceless install starts ahead of its words. The engine starts it as the installer
-// begins, before the capsule is read, when the command line asks for a faceless install, so that
-// the worker's own start-up runs while this process reads its capsule and checks the location;
-// the installer's script takes it over (_internal awaitingWorker) and hands it its words, or
-// leaves it to the engine's shutdown, which stops the processes still open. The worker
-// ("doinstall -await") reads its capsule, then waits for its words on standard input before any
-// script runs, so a capsule whose scripts know nothing of it never sees it.
+// The worker a faceless install starts ahead of its words. The engine starts it once the
+// installer project's capsule is read (never for a capsule of another kind), before any of its
+// scripts runs, when the command line asks for a faceless install, so that the worker's own
+// start-up runs while this process runs its start-up and checks the location; the installer's
+// script takes it over (_internal awaitingWorker) and hands it its words, or leaves it to the
+// engine's shutdown, which stops the processes still open. The worker ("doinstall -await")
+// reads its capsule, then waits for its words on standard input before any script runs.
 #pragma once
 
 #include "foundation/values/value.h"

@@ -202,6 +202,16 @@ bool XoInstallerExecutablePath(XoStringRef& r_path) {
     return XoSFilePathFromHost(program, r_path);
 }
 
+bool XoInstallerIsInstallerProject(const XoInstallerProject& project) {
+    if (project.main == nullptr || !XoNameIsEqualToCaseless(project.main->getName(), XoNAME("Installer")))
+        return false;
+    XoNameRef wizard = XoNAME("InstallerUI");
+    for (XoStack* stack : project.auxiliaries)
+        if (stack != nullptr && XoNameIsEqualToCaseless(stack->getName(), wizard)) return true;
+    XoStack* substack = project.main->findSubstackByName(wizard);
+    return substack != nullptr && substack != project.main;
+}
+
 bool XoInstallerRunStartupScripts(const XoInstallerProject& project) {
     // Every stack is held first: an earlier script may delete the stack of a later one.
     std::vector<XoObjectHandle> stacks;
@@ -220,13 +230,15 @@ bool XoInstallerRunStartupScripts(const XoInstallerProject& project) {
 }
 
 uint32_t XoInstallerLoadProject() {
-    // A faceless install's worker starts now: its start-up runs while this one reads its capsule.
-    XoInstallerStartAwaitingWorker();
     XoInstallerProject project;
     if (!XoInstallerReadProject(project)) return 2;
     // A capsule without a main stack has nothing to start.
     XoStack* main = XoStack::From(Xodefaultstack.get());
     if (main == nullptr || main != project.main) return Refuse("failed to read project stack") ? 0 : 2;
+    // A faceless install's worker starts now, while this one runs its start-up and checks the
+    // location; only the installer project's scripts take it over, so a capsule of its own never
+    // has one (nor sees it among its processes).
+    if (XoInstallerIsInstallerProject(project)) XoInstallerStartAwaitingWorker();
     // A worker started ahead of its words waits for them here: its capsule is read and no script
     // has run. Without words it ends at once, as it began.
     XoAwaitedWords awaited = XoInstallerAwaitWords();

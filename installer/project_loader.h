@@ -54,6 +54,9 @@ bool XoSectionFindByName(const char* name, const uint8_t*& r_bytes, uint64_t& r_
 // A project read whole replaces the process's registered script indexes by its own.
 bool XoInstallerReadProjectSection(const uint8_t* section, uint64_t size, XoStringRef dat_path,
                                    XoInstallerProject& r_project);
+// Whether the capsule is the installer project's: the main stack "Installer" and its install
+// wizard, the stack "InstallerUI" (another stack of the capsule, or a substack).
+bool XoInstallerIsInstallerProject(const XoInstallerProject& project);
 // Runs each start-up script, in order, in its main stack as a temporary handler (a stack that
 // has gone by then runs nothing); a script's own outcome does not matter. False only when a
 // script's text cannot be made.

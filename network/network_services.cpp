@@ -215,7 +215,7 @@ void Read(XoExecContext& context, XoNameRef name, uint32_t count, const std::str
 
 // The built-in URL library, put into use the first time a URL message is sent: a script-only
 // stack "UrlLibrary" made from the text the build embeds. A script may still handle the
-// messages itself, earlier in the message path.
+// messages itself, earlier in the message path, or in a library stack of its own.
 bool EnsureUrlLibrary(XoExecContext& context) {
     static bool s_tried = false;
     if (s_tried || Xodispatcher == nullptr) return false;
@@ -236,6 +236,8 @@ bool EnsureUrlLibrary(XoExecContext& context) {
     stack->setScriptValue(script.get());
     XoExecContext start(context.object, nullptr, nullptr);
     XoEngineExecStartUsingStack(start, stack);
+    // Library stacks that scripts started, earlier or later, come before it in the message path.
+    if (XoUsingContains(stack)) XoUsingPrepend(stack);
     XoSocketsSetRequestLibrary(stack);
     return true;
 }

@@ -210,7 +210,20 @@ void XoSocket::acceptConnection() {
         ::close(accepted);
         return;
     }
-    connection->name = XoAddressToString(peer.sin_addr) + ":" + std::to_string(accepted);
+    // A closed connection whose data is still unread keeps its name, which holds the number its
+    // descriptor had; the kernel may give that number to this connection. It then moves to a
+    // number that no name holds, so that every connection's name is its own.
+    std::string address = XoAddressToString(peer.sin_addr) + ":";
+    while (XoSocketFindQuietly(address + std::to_string(accepted)) != nullptr) {
+        int moved = fcntl(accepted, F_DUPFD_CLOEXEC, accepted + 1);
+        ::close(accepted);
+        if (moved < 0) {
+            delete connection;
+            return;
+        }
+        accepted = moved;
+    }
+    connection->name = address + std::to_string(accepted);
     connection->owner = owner;
     connection->connected = true;
     connection->handle = accepted;

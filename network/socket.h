@@ -144,6 +144,8 @@ class XoSocket {
     uint64_t serial = 0;
     // socketClosed is told once.
     bool closed_reported = false;
+    // The blocking write's request has been sent whole (it may be gone with the handle since).
+    bool blocking_write_sent = false;
 
   private:
     std::string m_buffer;

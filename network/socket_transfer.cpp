@@ -236,14 +236,28 @@ void XoSocket::readReady() {
             }
             // A secure channel hands out one record at a time: take what has arrived, up to a
             // megabyte, so that a reader gets large pieces as it does from a plain socket.
+            // The channel's end (its close alert, or a failure) may come with the last bytes:
+            // no readiness follows it, so the socket ends here, after those bytes.
             size_t taken = static_cast<size_t>(received);
+            long more = -1;
             while (secure && hasHandle() && taken < kSecureReadAhead &&
                    buffered() + wanted <= kXoSocketBufferLimit) {
-                long more = receiveBytes(chunk.data(), wanted);
-                if (more <= 0 || !append(chunk.data(), static_cast<size_t>(more))) break;
+                more = receiveBytes(chunk.data(), wanted);
+                if (more <= 0) break;
+                if (!append(chunk.data(), static_cast<size_t>(more))) {
+                    setError("Out of memory");
+                    closeAndReport();
+                    return;
+                }
                 taken += static_cast<size_t>(more);
             }
             if (!reads.empty()) reads.front().deadline = Deadline();
+            if (more == 0 || more == -2) {
+                closeAndReport();
+                read_posted = false;
+                deliverReads();
+                return;
+            }
         } else if (!read_posted && received != -1) {
             // The end of the stream takes no text; a failed receive tells its number.
             if (received == -2 && !has_error) setError(ErrorText("Error ", failure, " reading socket"));
@@ -339,7 +353,13 @@ void XoSocket::writeReady() {
             request.sent += static_cast<size_t>(sent);
             request.deadline = Deadline();
         }
-        if (request.sent < request.bytes.size() || request.message.get() == nullptr) return;
+        if (request.sent < request.bytes.size()) return;
+        if (request.message.get() == nullptr) {
+            // The blocking writer waits for it; it has been sent whatever comes next (the peer
+            // may close at once, taking the request with the handle).
+            blocking_write_sent = true;
+            return;
+        }
         XoObjectHandle writer = request.owner;
         XoNameRef reply = XoSocketRetainName(request.message.get());
         writes.pop_front();
@@ -483,9 +503,11 @@ void XoSocketWrite(const std::string& bytes, XoSocket* socket, XoObject* writer,
         return;
     }
     socket->busy = true;
+    socket->blocking_write_sent = false;
     if (socket->connected) socket->writeReady();
     const char* ending = nullptr;
     for (;;) {
+        if (socket->blocking_write_sent) break;
         if (socket->has_error) {
             ending = socket->error.c_str();
             break;
@@ -494,9 +516,6 @@ void XoSocketWrite(const std::string& bytes, XoSocket* socket, XoObject* writer,
             ending = "socket closed";
             break;
         }
-        if (!socket->writes.empty() && &socket->writes.front() == request &&
-            request->sent == request->bytes.size())
-            break;
         if (Now() > request->deadline) {
             ending = "timeout";
             break;

@@ -78,6 +78,17 @@ bool XoUsingAppend(XoStack* stack) {
     return true;
 }
 
+bool XoUsingPrepend(XoStack* stack) {
+    XoUsingRemove(stack);
+    if (s_using.size() >= 0xFFFF) return false;
+    try {
+        s_using.insert(s_using.begin(), stack);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 bool XoUsingRemove(const XoStack* stack) {
     auto found = std::find(s_using.begin(), s_using.end(), stack);
     if (found == s_using.end()) return false;

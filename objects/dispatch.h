@@ -213,5 +213,8 @@ XoStack* XoUsingAt(uint32_t index);
 bool XoUsingContains(const XoStack* stack);
 // Appends the stack at the end (taking it out of the list first); false when memory runs out.
 bool XoUsingAppend(XoStack* stack);
+// Puts the stack first, where the message path asks it after every other library stack (taking
+// it out of the list first); false when memory runs out.
+bool XoUsingPrepend(XoStack* stack);
 // Takes the stack out (later entries move down); false when it was not in use.
 bool XoUsingRemove(const XoStack* stack);

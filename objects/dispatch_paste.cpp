@@ -1,12 +1,17 @@
 // The dispatcher's paste: the system clipboard into the field with the text focus (its styled
 // text, else its plain text), into the image being edited, or as new objects of the default
-// stack (its pickled objects: controls onto the current card, cards into the stack). Images
-// are not pasted in this build: that destination is checked in its order and takes nothing.
+// stack (its pickled objects: controls onto the current card, cards into the stack; else its
+// picture as a new image of the current card, centred and selected as pasted controls are).
+// An image being edited takes no picture in this build (no paint tools): that destination is
+// checked in its order and takes nothing.
 #include "fields/field.h"
+#include "images/image.h"
+#include "images/image_import.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
 #include "services/clipboard/clipboard.h"
+#include "stacks/card.h"
 #include "stacks/object_paste.h"
 #include "stacks/stack.h"
 
@@ -36,6 +41,27 @@ bool ClipboardHas(bool (XoClipboard::*test)()) {
     return has;
 }
 
+// The picture as a new image of the stack's current card, centred on it.
+bool PasteImage(XoStack* stack, XoDataRef picture, XoObject*& r_object) {
+    XoCard* card = stack->getCurrentCard();
+    XoImage* image = card != nullptr ? XoImageCreateWithData(card, picture) : nullptr;
+    if (image == nullptr) return false;
+    XoRectangle area = card->getRect();
+    XoRectangle rect = image->getRect();
+    rect.x = int16_t(area.x + (int32_t(area.width) - rect.width) / 2);
+    rect.y = int16_t(area.y + (int32_t(area.height) - rect.height) / 2);
+    image->setRect(rect);
+    XoObjectHandle made(image);
+    image->paste();
+    if (!made.isValid()) return false;
+    if (card->findObjectReference(image) == nullptr) {
+        delete image;
+        return false;
+    }
+    r_object = image;
+    return true;
+}
+
 } // namespace
 
 bool XoDispatch::paste(XoObject*& r_object, bool explicit_paste) {
@@ -51,9 +77,11 @@ bool XoDispatch::paste(XoObject*& r_object, bool explicit_paste) {
     if (!explicit_paste && stack->getTool(stack) != kXoToolPointer) return false;
     if (Xoclipboard == nullptr) return false;
     Xoclipboard->lock();
-    XoAutoRef<XoData> objects;
+    XoAutoRef<XoData> objects, picture;
     bool has = Xoclipboard->hasObjects() && Xoclipboard->copyAsObjects(objects.out());
+    bool has_picture = !has && Xoclipboard->hasImage() && Xoclipboard->copyAsImage(picture.out());
     Xoclipboard->unlock();
     // Pickles from elsewhere that do not read paste nothing.
-    return has && XoPasteObjectData(objects.get(), stack, r_object);
+    if (has) return XoPasteObjectData(objects.get(), stack, r_object);
+    return has_picture && PasteImage(stack, picture.get(), r_object);
 }

@@ -5,6 +5,7 @@
 #include "graphics/point_text.h"
 #include "objects/property_table.h"
 
+#include "foundation/text/number_format.h"
 #include "foundation/text/string.h"
 #include "foundation/text/string_search.h"
 #include "foundation/values/array.h"
@@ -343,8 +344,17 @@ bool XoFormatIntegerList(const int32_t* items, uint32_t count, char delimiter, X
 }
 
 bool XoFormatRealList(const double* items, uint32_t count, char delimiter, XoStringRef& r_string) {
-    return FormatList(items, count, delimiter, r_string,
-                      [](XoStringRef text, double item) { return XoStringAppendFormat(text, "%f", item); });
+    // Each number as a number reads: the default number format ("0.######").
+    return FormatList(items, count, delimiter, r_string, [](XoStringRef text, double item) {
+        char digits[kXoRealTextLimit];
+        uint32_t length = XoRealFormatToChars(digits, sizeof digits, item, kXoNumberFormatDefaultLength,
+                                              kXoNumberFormatDefaultMaximum, kXoNumberFormatDefaultMinimum);
+        if (length != 0) return XoStringAppendNativeChars(text, digits, length);
+        XoAutoRef<XoString> number;
+        return XoRealFormat(item, kXoNumberFormatDefaultLength, kXoNumberFormatDefaultMaximum,
+                            kXoNumberFormatDefaultMinimum, number.out()) &&
+               XoStringAppend(text, number.get());
+    });
 }
 
 bool XoFormatPointList(const XoPoint* items, uint32_t count, char delimiter, XoStringRef& r_string) {

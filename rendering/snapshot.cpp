@@ -2,6 +2,7 @@
 #include "rendering/snapshot.h"
 
 #include "graphics/object_geometry.h"
+#include "images/formats/image_budget.h"
 #include "objects/control.h"
 #include "objects/message_path.h"
 #include "objects/object.h"
@@ -112,7 +113,8 @@ bool XoObjectSnapshot(XoObject* object, const XoRectangle* region, const XoPoint
     if (area.width == 0 || area.height == 0) return false;
     double width = size != nullptr ? size->x : area.width, height = size != nullptr ? size->y : area.height;
     uint32_t bitmap_width = RoundUp(width * scale), bitmap_height = RoundUp(height * scale);
-    if (bitmap_width == 0 || bitmap_height == 0) return false;
+    // The image library's pixel budget holds before anything is allocated.
+    if (!XoImageSizeIsWithinBudget(bitmap_width, bitmap_height)) return false;
     double sx = scale, sy = scale;
     if (size != nullptr) {
         sx *= double(size->x) / area.width;

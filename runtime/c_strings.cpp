@@ -158,6 +158,18 @@ bool XoCStringIsEqualNCaseless(const char* a, const char* b, size_t count) {
     return XoCStringCompareNCaseless(a, b, count) == 0;
 }
 
+bool XoObjectNameMatches(const char* text, const char* type_word, const char* name) {
+    if (text == nullptr || name == nullptr) return false;
+    if (XoCStringIsEqualCaseless(text, name)) return true;
+    size_t type_length = XoCStringLength(type_word);
+    if (type_length == 0 || !XoCStringIsEqualNCaseless(text, type_word, type_length)) return false;
+    size_t quote = 0;
+    if (!XoCStringFindChar(text, '"', quote)) return false;
+    const char* quoted = text + quote + 1;
+    size_t name_length = XoCStringLength(name);
+    return XoCStringIsEqualNCaseless(quoted, name, name_length) && quoted[name_length] == '"';
+}
+
 bool XoCStringIsEqualNullSafe(const char* a, const char* b) {
     if (a == nullptr || b == nullptr) return a == b;
     return XoCStringIsEqual(a, b);

@@ -1,6 +1,7 @@
 // The small helpers that the Windows layer and older engine code share beside the foundation's
 // reference-counted strings: NUL-terminated 8-bit strings, UTF-16 strings for the host, counted
-// (pointer, length) strings, a growable byte buffer and array resizing.
+// (pointer, length) strings, the object-name matcher, a singly linked list, a growable byte
+// buffer and array resizing.
 //
 // Memory comes from the engine allocator (released with XoCStringFree or XoMemoryDeallocate)
 // unless a function says it uses the runtime library's allocator (released with free). The
@@ -58,6 +59,11 @@ bool XoCStringContains(const char* text, const char* wanted);
 bool XoCStringIsEmpty(const char* text);
 size_t XoCStringLength(const char* text);
 
+// Whether a text names an object: it is the object's name (ignoring case), or it begins with the
+// object's type word (ignoring case) and holds the name (ignoring case) between its first double
+// quote and another one: `button "OK"` names a button called "ok".
+bool XoObjectNameMatches(const char* text, const char* type_word, const char* name);
+
 // Every piece between delimiters, empty pieces included; a null string gives no pieces.
 bool XoCStringSplit(const char* text, char delimiter, char**& r_pieces, uint32_t& r_count);
 void XoCStringArrayFree(char** pieces, uint32_t count);
@@ -109,6 +115,29 @@ bool XoByteBufferReadUInt32(XoByteBuffer& buffer, uint32_t& r_value);
 // (or the given buffer).
 bool XoByteBufferReadBlock(XoByteBuffer& buffer, void* into, uint32_t capacity, void*& r_block,
                            uint32_t& r_count);
+
+// A singly linked list of nodes that each point at the next through `next`; the head points at
+// the first node (null when empty). Append walks to the end; push puts the node first; pop
+// takes the first node off (null when empty).
+template <class Node> void XoLinkedListAppend(Node*& x_head, Node* node) {
+    node->next = nullptr;
+    Node** link = &x_head;
+    while (*link != nullptr)
+        link = &(*link)->next;
+    *link = node;
+}
+template <class Node> void XoLinkedListPush(Node*& x_head, Node* node) {
+    node->next = x_head;
+    x_head = node;
+}
+template <class Node> Node* XoLinkedListPop(Node*& x_head) {
+    Node* first = x_head;
+    if (first != nullptr) {
+        x_head = first->next;
+        first->next = nullptr;
+    }
+    return first;
+}
 
 // Reallocates x_array to `count` elements of `size` bytes, keeping the common prefix.
 bool XoCArrayResize(void*& x_array, uint32_t old_count, uint32_t count, size_t size);

@@ -10,6 +10,7 @@
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
+#include "modules/vm/module_link.h"
 #include "network/proxy_script.h"
 #include "network/socket.h"
 #include "objects/message_path.h"
@@ -149,7 +150,9 @@ int XoEngineMainWithoutInterface(int argc, char** argv, const char* name, const 
 
 int XoEngineMain(int argc, char** argv, char** envp, const XoEngineFrontEnd* front_end) {
     XoSystemReserveStandardDescriptors();
-    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize()) return 255;
+    if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize() ||
+        !XoScriptModulesInitialize())
+        return 255;
     if (!XoSCommandLineCapture(argc, argv)) return 255;
 
     XoInitOptions options;
@@ -202,6 +205,7 @@ int XoEngineMain(int argc, char** argv, char** envp, const XoEngineFrontEnd* fro
     Xostackbase = nullptr;
     delete s_main_fiber;
     s_main_fiber = nullptr;
+    XoScriptModulesFinalize();
     XoScriptFinalize();
     XoSFinalize();
     XoFoundationFinalize();

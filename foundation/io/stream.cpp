@@ -12,6 +12,7 @@
 #include "foundation/values/units.h"
 #include "foundation/values/value_record.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -166,8 +167,14 @@ bool OutputAvailable(XoStreamRef, uint32_t& r_count) {
 bool OutputWrite(XoStreamRef stream, const void* buffer, uint32_t count) {
     MemoryOutputState& state = OutputOf(stream);
     if (state.capacity - state.length < count) {
-        // The next multiple of 64 KiB strictly above what the buffer must hold.
-        uint64_t capacity = (uint64_t(state.length) + count + kOutputGrowthStep) & ~(kOutputGrowthStep - 1);
+        // The next multiple of 64 KiB strictly above what the buffer must hold, and at least half
+        // as much again as it has, so that a long run of writes copies the bytes a bounded number
+        // of times instead of once per 64 KiB.
+        uint64_t needed =
+            std::max<uint64_t>(uint64_t(state.length) + count, state.capacity + state.capacity / 2);
+        uint64_t capacity = (needed + kOutputGrowthStep) & ~(kOutputGrowthStep - 1);
+        if (capacity > 0xFFFFFFFFu && uint64_t(state.length) + count < 0xFFFFFFFFu - kOutputGrowthStep)
+            capacity = (uint64_t(state.length) + count + kOutputGrowthStep) & ~(kOutputGrowthStep - 1);
         if (capacity > 0xFFFFFFFFu) return XoErrorThrowOutOfMemory();
         uint8_t* grown = nullptr;
         if (!XoMemoryReallocateTyped(state.buffer, size_t(capacity), grown)) return false;

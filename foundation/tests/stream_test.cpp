@@ -247,6 +247,17 @@ TEST(Stream, OutputGrowsInSteps64KiBAboveWhatItHolds) {
     EXPECT_EQ(all[65536], 'z');
     EXPECT_EQ(all.back(), 'w');
 }
+
+TEST(Stream, OutputGrowsByHalfAgainOnceLarge) {
+    // Many small writes: each growth makes room for half as much again as the buffer held, so
+    // that a large output is not copied once per 64 KiB.
+    Stream stream = Output();
+    Bytes piece(4096, 'p');
+    for (int i = 0; i < 273; ++i)
+        ASSERT_TRUE(XoStreamWrite(stream.get(), piece.data(), uint32_t(piece.size())));
+    EXPECT_TRUE(WriteFitsWithoutGrowing(stream.get(), Bytes(512 * 1024, 'q')));
+    EXPECT_EQ(FinishOutput(stream.get()).size(), 273u * 4096 + 512 * 1024);
+}
 #endif
 
 TEST(Stream, CompositeReadsMakeEngineValues) {

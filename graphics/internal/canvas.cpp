@@ -5,6 +5,7 @@
 #include "foundation/values/memory.h"
 #include "graphics/internal/cairo_matrix.h"
 #include "graphics/internal/cairo_surface.h"
+#include "graphics/internal/dash_stroke.h"
 #include "graphics/internal/device_area.h"
 
 #include <algorithm>
@@ -547,20 +548,32 @@ void XoGCanvas::finishShape(cairo_t* cr, const XoGRasterPaint& paint, bool strok
         cairo_set_matrix(cr, &full);
         cairo_set_line_width(cr, std::fabs(paint.strokeWidth));
     }
-    cairo_set_line_join(cr, JoinOf(paint.join));
+    // A miter limit below 1 (the state's 0 at start) allows no miter: such joins are bevels,
+    // and cairo gets its own default limit rather than one no miter can meet.
+    bool no_miter = !(paint.miterLimit >= 1);
+    cairo_set_line_join(cr, no_miter && paint.join == XoGStrokeJoin::kMiter ? CAIRO_LINE_JOIN_BEVEL
+                                                                            : JoinOf(paint.join));
     cairo_set_line_cap(cr, CapOf(paint.cap));
-    cairo_set_miter_limit(cr, std::max(0.0f, paint.miterLimit));
+    cairo_set_miter_limit(cr, no_miter ? 10.0 : double{paint.miterLimit});
+    cairo_set_dash(cr, nullptr, 0, 0);
     if (paint.dashCount > 0) {
         double scaled[64];
+        const double* dashes = paint.dashes;
+        double phase = paint.dashPhase;
         if (scale != 1 && paint.dashCount <= 64) {
             for (uint32_t i = 0; i < paint.dashCount; ++i)
                 scaled[i] = paint.dashes[i] * scale;
-            cairo_set_dash(cr, scaled, int(paint.dashCount), paint.dashPhase * scale);
-        } else {
-            cairo_set_dash(cr, paint.dashes, int(paint.dashCount), paint.dashPhase);
+            dashes = scaled;
+            phase *= scale;
         }
-    } else {
-        cairo_set_dash(cr, nullptr, 0, 0);
+        // How far from its path a stroke can mark: half its width, times the miter limit at
+        // mitered joins, and a square cap's corner.
+        double width = hairline ? 1.0 : std::fabs(double{paint.strokeWidth});
+        double spread = std::sqrt(2.0);
+        if (paint.join == XoGStrokeJoin::kMiter && !no_miter)
+            spread = std::max(spread, double{paint.miterLimit});
+        if (XoGStrokeDashed(cr, dashes, paint.dashCount, phase, width, width / 2 * spread + 1)) return;
+        cairo_set_dash(cr, dashes, int(paint.dashCount), phase);
     }
     cairo_stroke(cr);
 }

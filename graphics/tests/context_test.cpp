@@ -234,6 +234,83 @@ TEST_F(Strokes, AnOddDashListRepeatsTwiceOver) {
     EXPECT_EQ(row, expected);
 }
 
+TEST_F(Strokes, OnePixelDashGapsStayWithoutAntialiasing) {
+    // Every join and cap, a one-pixel gap between dashes whose ends lie on pixel centres.
+    struct Case {
+        uint32_t cap, join;
+        float on, off;
+        const char* expected;
+    } cases[] = {
+        {0, 0, 3, 1, "###.###.###.###."}, {0, 1, 3, 1, "###.###.###.###."}, {0, 2, 3, 1, "###.###.###.###."},
+        {1, 1, 2, 2, "###.###.###.###."}, {1, 0, 2, 2, "###.###.###.###."}, {0, 1, 1, 1, "#.#.#.#.#.#.#.#."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cap) + " " + std::to_string(c.join) + " " + std::to_string(c.on));
+        Make(64, 8);
+        XoGContextSetShouldAntialias(context, false);
+        XoGContextSetStrokeRGBA(context, 0, 0, 0, 1);
+        XoGContextSetStrokeWidth(context, 1);
+        XoGContextSetStrokeCapStyle(context, c.cap);
+        XoGContextSetStrokeJoinStyle(context, c.join);
+        const float lengths[2] = {c.on, c.off};
+        XoGContextSetStrokeDashes(context, 0, lengths, 2);
+        XoGContextAddLine(context, 0.5f, 3.5f, 60.5f, 3.5f);
+        ASSERT_TRUE(XoGContextStroke(context));
+        std::string row;
+        for (uint32_t x = 0; x < 16; ++x)
+            row += Alpha(x, 3) != 0 ? '#' : '.';
+        EXPECT_EQ(row, c.expected);
+    }
+}
+
+TEST_F(Strokes, DashesOfAClosedPathMeetAtItsStart) {
+    // A square of 120 from its top-left corner in dashes of 5 and 2: the last dash runs into the
+    // first there and they meet with a miter join, so the corner pixel is covered, as at the
+    // bottom-right corner, which lies within a dash.
+    XoGContextSetShouldAntialias(context, false);
+    XoGContextSetStrokeRGBA(context, 0, 0, 0, 1);
+    XoGContextSetStrokeWidth(context, 3);
+    XoGContextSetStrokeJoinStyle(context, 2);
+    XoGContextSetStrokeMiterLimit(context, 10);
+    const float lengths[2] = {5, 2};
+    XoGContextSetStrokeDashes(context, 0, lengths, 2);
+    XoGContextAddRectangle(context, 10, 10, 30, 30);
+    ASSERT_TRUE(XoGContextStroke(context));
+    EXPECT_EQ(Alpha(9, 9), 255u);
+    EXPECT_EQ(Alpha(40, 40), 255u);
+    EXPECT_EQ(Alpha(25, 25), 0u);
+}
+
+TEST_F(Strokes, AWideDashedStrokeFarBeyondTheClipDrawsWhatReachesIt) {
+    // Strokes thousands of pixels wide along shapes tens of thousands long: only dashes that can
+    // reach the 64 x 64 pixels are cut. A circle whose stroke covers them draws; one whose
+    // stroke stays away draws nothing.
+    XoGContextSetShouldAntialias(context, true);
+    XoGContextSetStrokeRGBA(context, 0, 0, 0, 1);
+    XoGContextSetStrokeWidth(context, 30000);
+    const float lengths[2] = {1, 1};
+    XoGContextSetStrokeDashes(context, 0, lengths, 2);
+    struct Case {
+        float radius;
+        bool drawn;
+    } cases[] = {{15000, true}, {40000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        std::memset(XoGContextGetPixels(context), 0, size_t(XoGContextGetStride(context)) * 64);
+        XoGContextAddEllipse(context, 0, 0, c.radius, c.radius, 0);
+        ASSERT_TRUE(XoGContextStroke(context));
+        uint64_t coverage = 0;
+        for (uint32_t y = 0; y < 64; ++y)
+            for (uint32_t x = 0; x < 64; ++x)
+                coverage += Alpha(x, y);
+        if (c.drawn) {
+            EXPECT_GT(coverage, 64u * 64 * 255 / 4);
+        } else {
+            EXPECT_EQ(coverage, 0u);
+        }
+    }
+}
+
 using Guards = DrawingTest;
 
 TEST_F(Guards, SingularAndNonFiniteMatricesDrawNothingAndKeepTheContext) {

@@ -9,6 +9,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -30,10 +31,60 @@ constexpr png_alloc_size_t kChunkLimit = png_alloc_size_t{16} << 20;
 
 void WarningHandler(png_structp, png_const_charp) {}
 
+// What the read callback knows of the chunk structure: libpng allocates a chunk's whole data
+// as soon as it has read the chunk's length, so every length is checked as its header passes,
+// before libpng sees it. A chunk may not claim more than the stream holds after its header (its
+// data and CRC), nor, for a chunk libpng keeps whole (anything but image data), more than the
+// pixel budget's memory when the stream cannot tell what it holds.
+struct ReadState {
+    XoStreamRef stream = nullptr;
+    // Signature bytes still to pass, then the header bytes gathered and the bytes of the
+    // current chunk's data and CRC still to pass.
+    uint32_t signature_left = 8;
+    uint32_t header_have = 0;
+    uint8_t header[8] = {};
+    uint64_t chunk_left = 0;
+};
+
+constexpr uint64_t kChunkMemoryLimit = kXoImageMaxPixels * 4;
+
+uint32_t BigEndian32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+bool ChunkFits(const ReadState& state) {
+    uint64_t length = BigEndian32(state.header);
+    uint32_t available = 0;
+    if (XoStreamGetAvailableForRead(state.stream, available)) return length + 4 <= available;
+    return std::memcmp(state.header + 4, "IDAT", 4) == 0 || length <= kChunkMemoryLimit;
+}
+
 void ReadCallback(png_structp png, png_bytep data, size_t length) {
-    XoStreamRef stream = static_cast<XoStreamRef>(png_get_io_ptr(png));
-    if (length > UINT32_MAX || !XoImageStreamRead(stream, data, uint32_t(length)))
+    ReadState* state = static_cast<ReadState*>(png_get_io_ptr(png));
+    if (length > UINT32_MAX || !XoImageStreamRead(state->stream, data, uint32_t(length)))
         png_error(png, "pnglib read error");
+    // Follow the chunks through what was read (libpng reads no chunk's header together with
+    // other bytes, but nothing here relies on it).
+    for (size_t at = 0; at < length;) {
+        size_t step;
+        if (state->signature_left > 0) {
+            step = std::min<size_t>(state->signature_left, length - at);
+            state->signature_left -= uint32_t(step);
+        } else if (state->chunk_left > 0) {
+            step = size_t(std::min<uint64_t>(state->chunk_left, length - at));
+            state->chunk_left -= step;
+        } else {
+            step = std::min<size_t>(8 - state->header_have, length - at);
+            std::memcpy(state->header + state->header_have, data + at, step);
+            state->header_have += uint32_t(step);
+            if (state->header_have == 8) {
+                state->header_have = 0;
+                if (!ChunkFits(*state)) png_error(png, "pnglib read error");
+                state->chunk_left = uint64_t{BigEndian32(state->header)} + 4;
+            }
+        }
+        at += step;
+    }
 }
 
 struct WriteState {
@@ -83,6 +134,7 @@ class PNGLoader final : public XoImageLoader {
     // What a frame read has made so far, freed when the library jumps out.
     XoImageBitmap* m_bitmap = nullptr;
     void* m_transform = nullptr;
+    ReadState m_read;
 };
 
 bool PNGLoader::readHeader(Header& r_header, XoImageMetadata& x_metadata) {
@@ -95,7 +147,8 @@ bool PNGLoader::readHeader(Header& r_header, XoImageMetadata& x_metadata) {
     png_set_user_limits(m_png, kXoImageMaxDimension, kXoImageMaxDimension);
     png_set_chunk_malloc_max(m_png, kChunkLimit);
     png_set_chunk_cache_max(m_png, 1000);
-    png_set_read_fn(m_png, stream(), ReadCallback);
+    m_read.stream = stream();
+    png_set_read_fn(m_png, &m_read, ReadCallback);
     png_read_info(m_png, m_info);
     png_uint_32 width, height;
     int interlace, compression, filter;

@@ -120,6 +120,44 @@ TEST(ProjectLoader, RunsEveryStartupScriptInOrderInTheMainStackReadBeforeIt) {
     EXPECT_EQ(Xodispatcher->findStackByName(XoNAME("Three")), project.main);
 }
 
+TEST(ProjectLoader, KnowsTheInstallerProjectByItsMainStackAndItsWizard) {
+    // The wizard is another stack of the capsule (as the installer builder makes it) or a
+    // substack of the main stack.
+    struct Case {
+        const char* main;
+        std::vector<const char*> others;
+        std::vector<const char*> substacks;
+        bool installer;
+    };
+    const Case cases[] = {
+        {"Installer", {"InstallerUtilities", "InstallerUI", "UninstallerUI"}, {}, true},
+        {"installer", {}, {"Resources", "installerui"}, true},
+        {"Installer", {"InstallerUtilities"}, {}, false},
+        {"Installer", {"UninstallerUI"}, {"UninstallerUI"}, false},
+        {"Product", {"InstallerUI"}, {"InstallerUI"}, false},
+        {"InstallerUI", {}, {}, false},
+    };
+    auto stack = [](const char* name) {
+        auto* made = new XoStack();
+        made->setNameFromCString(name);
+        return made;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.main);
+        XoInstallerProject project;
+        project.main = stack(c.main);
+        for (const char* name : c.substacks)
+            project.main->appendSubstack(stack(name));
+        for (const char* name : c.others)
+            project.auxiliaries.push_back(stack(name));
+        EXPECT_EQ(XoInstallerIsInstallerProject(project), c.installer);
+        delete project.main;
+        for (XoStack* other : project.auxiliaries)
+            delete other;
+    }
+    EXPECT_FALSE(XoInstallerIsInstallerProject(XoInstallerProject{}));
+}
+
 // The peak resident size of this process, in KiB.
 long PeakResidentKiB() {
     rusage usage{};

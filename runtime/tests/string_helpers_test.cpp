@@ -97,6 +97,44 @@ TEST(CStrings, FormatComparisonAndSearch) {
     XoCStringFree(text);
 }
 
+TEST(CStrings, ObjectNames) {
+    struct Case {
+        const char* text;
+        bool matches;
+    } cases[] = {
+        {"ok", true},
+        {"OK", true},
+        {"button \"OK\"", true},
+        {"BUTTON \"ok\" of card 1", true},
+        {"button \"OK", false},
+        {"button \"OKAY\"", false},
+        {"field \"ok\"", false},
+        {"button ok", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XoObjectNameMatches(c.text, "button", "ok"), c.matches) << c.text;
+    EXPECT_FALSE(XoObjectNameMatches(nullptr, "button", "ok"));
+}
+
+TEST(LinkedList, AppendPushAndPop) {
+    struct Node {
+        int value;
+        Node* next = nullptr;
+    } a{1}, b{2}, c{3};
+    Node* head = nullptr;
+    EXPECT_EQ(XoLinkedListPop(head), nullptr);
+    XoLinkedListAppend(head, &b);
+    XoLinkedListAppend(head, &c);
+    XoLinkedListPush(head, &a);
+    std::vector<int> order;
+    while (Node* node = XoLinkedListPop(head)) {
+        order.push_back(node->value);
+        EXPECT_EQ(node->next, nullptr);
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
 TEST(CountedStrings, FindAndSplitLines) {
     XoCountedString text;
     text.setCString("Hello World");

@@ -11,6 +11,7 @@
 #include "exec/library_pasteboard.h"
 #include "exec/library_strings.h"
 #include "foundation/values/error.h"
+#include "foundation/values/number.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
@@ -333,6 +334,20 @@ void EvalValueTest(XoExecContext& context, XoExpression* operand, const ValueTes
     (negated ? row->negative : row->positive)(context, value.get(), r_result);
 }
 
+// "is strictly": a number written in the script is the number it reads as, whatever text it
+// keeps for other uses.
+void EvalStrictTest(XoExecContext& context, XoExpression* operand, const ValueTestRow* row, bool negated,
+                    bool& r_result) {
+    if (auto* literal = dynamic_cast<XoLiteral*>(operand)) {
+        XoAutoRef<XoNumber> number;
+        if (literal->copyWrittenNumber(number.out())) {
+            (negated ? row->negative : row->positive)(context, number.get(), r_result);
+            return;
+        }
+    }
+    EvalValueTest(context, operand, row, negated, r_result);
+}
+
 void EvalEquality(XoExecContext& context, XoExpression* left, XoExpression* right, bool negated,
                   bool& r_result) {
     // Two literals or plain variables are compared as they hold their values: nothing runs
@@ -421,7 +436,7 @@ void XoIsOperator::eval(XoExecContext& context, XoExecValue& r_value) {
     case kStrictly:
     case kNotStrictly:
         if (const ValueTestRow* row = Find(kStrictTests, form, &ValueTestRow::form))
-            EvalValueTest(context, right, row, kind == kNotStrictly, result);
+            EvalStrictTest(context, right, row, kind == kNotStrictly, result);
         else
             context.raiseError(kXoExecErrorIsFirstOperand, nullptr);
         break;

@@ -1,12 +1,15 @@
 // The literal node.
 #include "script/nodes/literal_node.h"
 
+#include "foundation/text/string.h"
 #include "foundation/values/error.h"
 #include "foundation/values/number.h"
 #include "foundation/values/value_utilities.h"
 #include "script/interpreter/stack_guard.h"
 #include "script/interpreter/variables.h"
 
+#include <cmath>
+#include <limits>
 #include <typeinfo>
 
 XoLiteral::XoLiteral(XoValueRef value) : m_value(XoValueRetain(value)) {}
@@ -23,6 +26,24 @@ XoParseStatus XoLiteral::parse(XoScriptPoint& point, bool) {
 void XoLiteral::eval(XoExecContext&, XoExecValue& r_value) {
     r_value.payload.value = XoValueRetain(m_value);
     r_value.type = kXoExecValueTypeValue;
+}
+
+bool XoLiteral::copyWrittenNumber(XoNumberRef& r_number) const {
+    if (!m_written_number || XoValueGetTypeCode(m_value) != kXoValueTypeCodeString) return false;
+    XoStringRef text = static_cast<XoStringRef>(m_value);
+    double real = 0;
+    if (!XoTypeConvertStringToReal(text, real, false)) return false;
+    bool integral = real >= std::numeric_limits<int32_t>::min() &&
+                    real <= std::numeric_limits<int32_t>::max() && real == std::trunc(real);
+    // A hexadecimal numeral's digits may hold an "e".
+    bool hex = XoStringGetLength(text) > 2 && XoStringGetCharAtIndex(text, 0) == '0' &&
+               (XoStringGetCharAtIndex(text, 1) | 0x20) == 'x';
+    for (uint32_t i = 0; integral && !hex && i < XoStringGetLength(text); i++) {
+        XoUnichar c = XoStringGetCharAtIndex(text, i);
+        integral = c != '.' && c != 'e' && c != 'E';
+    }
+    return integral ? XoNumberCreateWithInteger(int32_t(real), r_number)
+                    : XoNumberCreateWithReal(real, r_number);
 }
 
 bool XoLiteral::getConstantReal(double& r_real) {

@@ -23,8 +23,16 @@ class XoLiteral : public XoExpression {
     // literal each time.
     bool getConstantReal(double& r_real) override;
 
+    // Marks the literal as a number written in the script (not a quoted text): it keeps its
+    // written text, but "is strictly" takes it as the number it reads as.
+    void setWrittenAsNumber() { m_written_number = true; }
+    // For a literal written as a number, a new number value: an integer when the numeral has
+    // no fraction or exponent and fits one, else a real. False otherwise (or out of memory).
+    bool copyWrittenNumber(XoNumberRef& r_number) const;
+
   private:
     XoValueRef m_value;
+    bool m_written_number = false;
     // Whether the constant number was worked out (0 not yet, 1 there is one, 2 there is none).
     uint8_t m_constant = 0;
     double m_real = 0;

@@ -18,6 +18,7 @@
 #include "foundation/values/value_utilities.h"
 #include "objects/custom_property_set.h"
 #include "objects/object.h"
+#include "objects/property_table.h"
 #include "script/interpreter/chunk.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
@@ -1034,6 +1035,42 @@ void XoProperty::setObjectProperty(XoExecContext& context, XoValueRef value) {
     context.status = kXoExecStatusError;
 }
 
+namespace {
+
+// A global property that holds a point or a rectangle: a value that is none is error 853 or 854
+// with its text as the hint (the conversion adds no line of its own). An optional point may be
+// empty.
+bool GlobalShapeAccepted(XoExecContext& context, const XoPropertyInfo& row, XoValueRef value) {
+    uint32_t to_type = 0;
+    uint16_t error = 0;
+    if (row.type == kXoPropertyTypeRectangle) {
+        to_type = kXoExecValueTypeRectangle;
+        error = kXoExecErrorPropertyQuad;
+    } else if (row.type == kXoPropertyTypePoint || row.type == kXoPropertyTypeOptionalPoint) {
+        to_type = kXoExecValueTypePoint;
+        error = kXoExecErrorPropertyPoint;
+    } else {
+        return true;
+    }
+    XoExecValue shape;
+    XoExecValueSetValue(shape, XoValueRetain(value));
+    if (row.type == kXoPropertyTypeOptionalPoint && XoValueIsEmpty(value)) {
+        XoExecValueRelease(shape);
+        return true;
+    }
+    bool converted = XoExecValueConvertInPlace(context, shape, to_type);
+    XoExecValueRelease(shape);
+    if (converted) return true;
+    XoExecValue text;
+    XoExecValueSetValue(text, XoValueRetain(value));
+    bool described = XoExecValueConvertInPlace(context, text, kXoExecValueTypeString);
+    context.raiseError(error, described ? text.payload.string : nullptr);
+    XoExecValueRelease(text);
+    return false;
+}
+
+} // namespace
+
 void XoProperty::set(XoExecContext& context, XoValueRef value) {
     context.line = line;
     context.column = column;
@@ -1059,6 +1096,7 @@ void XoProperty::set(XoExecContext& context, XoValueRef value) {
         context.raiseError(kXoExecErrorPropertyNoSetter, nullptr);
         return;
     }
+    if (!GlobalShapeAccepted(context, *row, value)) return;
     XoPropertyTarget target;
     target.index = keyed ? name.get() : nullptr;
     XoExecValue incoming;

@@ -76,7 +76,8 @@ class ExpressionParser {
 
     // Places an operand (parsing it when it is a fresh literal) or a unary operator.
     Step placeOperand(XoExpression* node);
-    Step placeLiteral(XoValueRef value);
+    // A literal node for the value; written_number for a number token.
+    Step placeLiteral(XoValueRef value, bool written_number = false);
     void attachUnary(XoExpression* node);
     // Step 5: inserts a binary operator by rank; false when there is nothing on its left.
     bool insertBinary(XoExpression* node);
@@ -224,7 +225,7 @@ Step ExpressionParser::number() {
     if (!XoTypeConvertStringToReal(text.get(), real, false)) return fail(kXoParseErrorBadNumberOrName);
     // The literal keeps the written text; the number rides along on the string.
     XoStringSetNumericValue(text.get(), real);
-    return placeLiteral(text.get());
+    return placeLiteral(text.get(), true);
 }
 
 Step ExpressionParser::quotedLiteral() {
@@ -472,9 +473,10 @@ Step ExpressionParser::placeOperand(XoExpression* node) {
     return Step::kContinue;
 }
 
-Step ExpressionParser::placeLiteral(XoValueRef value) {
+Step ExpressionParser::placeLiteral(XoValueRef value, bool written_number) {
     XoLiteral* literal = new (std::nothrow) XoLiteral(value);
     if (literal == nullptr) return failed();
+    if (written_number) literal->setWrittenAsNumber();
     literal->parse(m_point, false);
     return placeOperand(literal);
 }

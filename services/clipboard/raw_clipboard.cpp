@@ -5,10 +5,15 @@
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/data.h"
+#include "foundation/values/error.h"
 #include "foundation/values/memory.h"
 #include "foundation/values/value_utilities.h"
+#include "images/formats/image_loader.h"
+#include "images/image_rep.h"
 
 #include <strings.h>
+
+#include <cstring>
 
 namespace {
 
@@ -158,6 +163,58 @@ bool DataOf(const std::string& bytes, XoDataRef& r_data) {
                                  r_data);
 }
 
+void PutLittle(std::string& x_out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; i++)
+        x_out.push_back(char((value >> (8 * i)) & 0xFF));
+}
+
+// The first frame of PNG, GIF or JPEG bytes as a bitmap file with a version-5 header: 32 bits a
+// pixel with an alpha mask, rows from the last to the first. False when the bytes do not decode.
+bool BitmapFileOfImage(XoDataRef data, XoDataRef& r_bmp) {
+    XoStreamRef stream = nullptr;
+    if (!XoMemoryInputStreamCreate(XoDataGetBytePtr(data), XoDataGetLength(data), stream)) return false;
+    XoImageLoader* loader = nullptr;
+    XoImageBitmapFrame* frames = nullptr;
+    uint32_t count = 0;
+    bool ok = XoImageLoaderCreateForStream(stream, XoImageEngineCodecOptions(), loader) &&
+              loader->takeFrames(frames, count) && count > 0 && frames[0].bitmap != nullptr;
+    if (loader != nullptr) XoImageLoaderDestroy(loader);
+    XoValueRelease(stream);
+    if (ok) {
+        const XoImageBitmap* bitmap = frames[0].bitmap;
+        constexpr uint32_t kHeaders = 14 + 124;
+        uint64_t pixels = uint64_t(bitmap->width) * bitmap->height * 4;
+        ok = pixels <= UINT32_MAX - kHeaders;
+        std::string file;
+        if (ok) {
+            file.reserve(kHeaders + size_t(pixels));
+            file += "BM";
+            PutLittle(file, uint32_t(kHeaders + pixels), 4);
+            PutLittle(file, 0, 4);
+            PutLittle(file, kHeaders, 4);
+            PutLittle(file, 124, 4);
+            PutLittle(file, bitmap->width, 4);
+            PutLittle(file, bitmap->height, 4);
+            PutLittle(file, 1, 2);
+            PutLittle(file, 32, 2);
+            for (int i = 0; i < 6; i++) // compression, image size, resolutions, colours
+                PutLittle(file, 0, 4);
+            for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+                PutLittle(file, mask, 4);
+            PutLittle(file, 0x57696E20, 4);
+            file.append(124 - 60, '\0');
+            for (uint32_t y = bitmap->height; y > 0; y--) {
+                const uint32_t* row = XoImageBitmapRow(bitmap, y - 1);
+                for (uint32_t x = 0; x < bitmap->width; x++)
+                    PutLittle(file, row[x], 4);
+            }
+            ok = DataOf(file, r_bmp);
+        }
+    }
+    XoImageBitmapFramesDestroy(frames, count);
+    return ok;
+}
+
 } // namespace
 
 const char* XoRawClipboardKnownType(uint32_t kind) {
@@ -217,6 +274,16 @@ bool XoRawClipboardItem::addRepresentation(const std::string& type, XoDataRef da
     rep.data.reset(XoValueRetainAs(data));
     rep.fetched = true;
     m_representations.push_back(std::move(rep));
+    // A picture brings its bitmap along for the programs that read only bitmaps; a picture that
+    // does not decode brings none.
+    const char* bitmap_type = XoRawClipboardKnownType(kXoClipboardKindDIBV5);
+    for (uint32_t kind : {kXoClipboardKindPNG, kXoClipboardKindGIF, kXoClipboardKindJPEG})
+        if (type == XoRawClipboardKnownType(kind) && !hasRepresentation(bitmap_type)) {
+            XoAutoRef<XoData> bitmap;
+            if (BitmapFileOfImage(data, bitmap.out())) return addRepresentation(bitmap_type, bitmap.get());
+            if (XoErrorIsPendingOutOfMemory()) return false;
+            XoErrorReset();
+        }
     return true;
 }
 

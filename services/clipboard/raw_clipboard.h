@@ -98,7 +98,9 @@ class XoRawClipboardItem {
     bool copyDataAt(uint32_t index, XoDataRef& r_data);
     bool isExternal() const { return m_external; }
     // Replaces the data of a type that compares caselessly equal, else appends; false for an
-    // external item.
+    // external item. A PNG, GIF or JPEG brings its first frame as "image/bmp" (a bitmap file with
+    // a version-5 header, 32 bits a pixel) when the item has none, for programs that read only
+    // bitmaps.
     bool addRepresentation(const std::string& type, XoDataRef data);
     // Exact comparisons of the type.
     bool hasRepresentation(const char* type);

@@ -409,6 +409,17 @@ def case_worker(root):
                          ([installer, "doinstall", "-path", "-record", "x"], "Invocation error (no parameter for option).")):
         result = machine.run(words)
         check(result.returncode == 1 and error in result.stderr, f"{words[2:]}: {result.stderr!r}")
+    # A location given but refused by the path rules: what is wrong with it, on the protocol
+    # (its backslashes doubled there), and nothing written.
+    for path, rule in ((root + "/programs/Sample\\Notes", "it holds a backslash"),
+                       (root + "/programs/aux/Sample Notes", "'aux' is a reserved device name"),
+                       ("programs/Sample Notes", "it is not an absolute path"),
+                       ("/../Sample Notes", "it leaves the root folder")):
+        result = machine.run(worker_command(installer, path))
+        told = f"The location '{path}' is not allowed: {rule}.".replace("\\", "\\\\")
+        check(result.returncode == 1 and lines(result.stdout) == ["error\t" + told] and result.stderr == "",
+              f"the location {path!r}: {result.returncode} {result.stdout!r} {result.stderr!r}")
+        same(machine, before, f"nothing written for the location {path!r}")
 
     # A folder the user put a file into survives the uninstall (with the folders holding it);
     # everything else goes.
@@ -793,12 +804,44 @@ def case_links(root):
     check(result.returncode == 0, f"an all-users folder of the worker's own: {result.stdout!r}")
 
 
+def unreachable_level(path):
+    """The first folder above the path that other users cannot pass through, or None."""
+    folder = os.path.dirname(path)
+    while True:
+        if not os.stat(folder).st_mode & 0o001:
+            return folder
+        if folder == os.path.dirname(folder):
+            return None
+        folder = os.path.dirname(folder)
+
+
+def libraries_for_others(executable, folder):
+    """Copies the libraries of the build that the executable loads (those outside the system's
+    folders, such as an engine built as shared libraries) into the folder, which another user
+    can read even when the checkout lies in a folder only its owner may enter."""
+    listed = subprocess.run(["ldd", executable], capture_output=True, text=True).stdout
+    os.makedirs(folder, exist_ok=True)
+    for line in listed.splitlines():
+        parts = line.split()
+        if len(parts) >= 3 and parts[1] == "=>" and parts[2].startswith("/") and \
+                not parts[2].startswith(("/lib/", "/lib64/", "/usr/")):
+            shutil.copy(parts[2], os.path.join(folder, os.path.basename(parts[2])))
+    os.chmod(folder, 0o755)
+    return folder
+
+
 def case_rights(root):
     """An existing install holding a file the user cannot delete needs administrator rights to
     be installed over or uninstalled, even in a folder the user can write: the worker is started
-    elevated, which fails here (no authorisation tool), and nothing is touched."""
+    elevated, which fails here (no authorisation tool), and nothing is touched. The other user
+    runs copies of everything it needs from the machine's folder (the build's own libraries
+    included)."""
     if os.geteuid() != 0:
         print("skipped: a file the user cannot delete needs another user than root")
+        return
+    level = unreachable_level(root)
+    if level is not None:
+        print(f"skipped: another user cannot reach the test's machine folder {root} ({level} is closed to it)")
         return
     machine = Machine(root)
     installer = build(machine, SAMPLE)
@@ -816,6 +859,8 @@ def case_rights(root):
         for name in folders + files + ([""] if folder == root else []):
             if os.path.join(folder, name) != kept:
                 os.lchown(os.path.join(folder, name), user, user)
+    # The libraries go beside the installers (which the snapshot leaves out).
+    machine.environment["LD_LIBRARY_PATH"] = libraries_for_others(installer, os.path.join(root, "installers", "libraries"))
     snapshot = machine.snapshot()
     as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", "--"]
     tool = "" if os.path.exists("/usr/bin/pkexec") else ": pkexec is not installed"

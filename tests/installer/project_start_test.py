@@ -42,12 +42,14 @@ on startUp
   quit 4
 end startUp
 '''
-# A start for a faceless install: the engine starts the installer's worker ahead of its words,
-# which must never run a capsule's scripts that know nothing of it (only one line is written).
+# A start for a faceless install of a capsule that is not the installer project's: the engine
+# starts no worker ahead of its words for it (its scripts never see one among their processes),
+# and its scripts run once (only one line is written).
 COUNTING = b'''script "Installer"
 on startUp
   put "ran" & return after url "file:runs.txt"
   put "startUp:" && $1
+  put "processes: [" & the openProcesses & "]"
   quit 5
 end startUp
 '''
@@ -123,7 +125,7 @@ def main():
          (4, "default stack: Installer\nsave the installer: can't save into installer false\n"
              "save another stack: [] true\n", "")),
         ("a faceless install of a capsule of its own", capsule([prologue, (make_installer.MAIN_SCRIPT, COUNTING)]),
-         {"words": ["install"]}, (5, "startUp: install\n", "")),
+         {"words": ["install"]}, (5, "startUp: install\nprocesses: []\n", "")),
     ]
     failures = 0
     with tempfile.TemporaryDirectory() as work:

@@ -16,6 +16,9 @@ input closes. With a certificate file it speaks TLS. Paths:
   /keep            "connection N", N counting the connections; the connection stays open
   /keep-chunked    the same in chunks, with a trailer
   /keep-then-close the same, then the server closes the connection a moment later
+  /to-the-close    "ends at the close" without a length, then the end of the stream: over TLS
+                   the close alert alone, the connection itself left open until the client goes
+  /bad-chunk?S     a chunked answer whose first chunk-size line is S
 Every other answer closes its connection.
 """
 import http.server
@@ -65,6 +68,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.flush()
                 time.sleep(0.2)
                 self.close_connection = True
+            return
+        if path == "/to-the-close":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nends at the close")
+            self.wfile.flush()
+            self.close_connection = True
+            if isinstance(self.connection, ssl.SSLSocket):
+                # The close alert follows the body at once; the connection stays open until
+                # the client closes it (or a time-out).
+                try:
+                    self.connection.settimeout(30)
+                    self.connection = self.connection.unwrap()
+                    self.connection.recv(1)
+                except OSError:
+                    pass
+            return
+        if path.startswith("/bad-chunk?"):
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n%s\r\nabcde\r\n0\r\n\r\n"
+                             % path[11:].encode())
+            self.close_connection = True
             return
         if path.startswith("/show/"):
             self.send_body(200, path.encode())

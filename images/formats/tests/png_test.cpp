@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -347,6 +349,131 @@ TEST(PNG, HostileFilesFailCleanly) {
         }
         XoImageLoaderDestroy(loader);
         EXPECT_FALSE(XoErrorIsPending());
+    }
+}
+
+// A memory stream that notes the largest read asked of it; without `tells`, it cannot say how
+// many bytes it holds.
+struct WatchedBytes {
+    const Bytes* bytes;
+    size_t position;
+    size_t largest_read;
+};
+
+WatchedBytes& Watched(XoStreamRef stream) {
+    return **static_cast<WatchedBytes**>(XoStreamGetExtraBytesPtr(stream));
+}
+
+bool WatchedRead(XoStreamRef stream, void* buffer, uint32_t count) {
+    WatchedBytes& watched = Watched(stream);
+    watched.largest_read = std::max<size_t>(watched.largest_read, count);
+    if (count > watched.bytes->size() - watched.position) return false;
+    std::memcpy(buffer, watched.bytes->data() + watched.position, count);
+    watched.position += count;
+    return true;
+}
+
+bool WatchedAvailable(XoStreamRef stream, uint32_t& r_count) {
+    r_count = uint32_t(Watched(stream).bytes->size() - Watched(stream).position);
+    return true;
+}
+
+constexpr XoStreamCallbacks Watching(bool tells) {
+    return {nullptr,     nullptr, tells ? WatchedAvailable : nullptr,
+            WatchedRead, nullptr, nullptr,
+            nullptr,     nullptr, nullptr,
+            nullptr,     nullptr};
+}
+constexpr XoStreamCallbacks kWatchedTelling = Watching(true);
+constexpr XoStreamCallbacks kWatchedSilent = Watching(false);
+
+// Decodes with the PNG loader over a watched stream: whether a frame came out, and the largest
+// read the decoder asked for.
+std::pair<bool, size_t> DecodeWatched(const Bytes& png, bool tells) {
+    WatchedBytes watched{&png, 0, 0};
+    XoTestStream in;
+    EXPECT_TRUE(XoStreamCreate(tells ? &kWatchedTelling : &kWatchedSilent, sizeof(WatchedBytes*), in.stream));
+    *static_cast<WatchedBytes**>(XoStreamGetExtraBytesPtr(in.stream)) = &watched;
+    XoImageLoader* loader = nullptr;
+    EXPECT_TRUE(XoImageLoaderCreate(in.stream, kXoImageFormatPNG, nullptr, loader));
+    XoImageBitmapFrame* frames = nullptr;
+    uint32_t count = 0, width, height;
+    bool ok = loader->getGeometry(width, height) && loader->takeFrames(frames, count) && count == 1;
+    XoImageBitmapFramesDestroy(frames, count);
+    XoImageLoaderDestroy(loader);
+    EXPECT_FALSE(XoErrorIsPending());
+    return {ok, watched.largest_read};
+}
+
+// A chunk's length and type (its header) followed by the data.
+Bytes ChunkStart(const char* type, uint32_t length, const Bytes& data) {
+    Bytes chunk(8 + data.size());
+    for (int i = 0; i < 4; ++i) {
+        chunk[size_t(i)] = uint8_t(length >> (24 - 8 * i));
+        chunk[size_t(4 + i)] = uint8_t(type[i]);
+    }
+    std::copy(data.begin(), data.end(), chunk.begin() + 8);
+    return chunk;
+}
+
+Bytes Chunk(const char* type, const Bytes& data) {
+    Bytes chunk = ChunkStart(type, uint32_t(data.size()), data);
+    uint32_t crc = uint32_t(crc32(0, chunk.data() + 4, uInt(data.size() + 4)));
+    for (int i = 0; i < 4; ++i)
+        chunk.push_back(uint8_t(crc >> (24 - 8 * i)));
+    return chunk;
+}
+
+TEST(PNG, ChunkLengthsAreCheckedBeforeTheChunksAreRead) {
+    XoTestBitmap bitmap{XoTestMakeBitmap(3, 2, {0xFF102030, 0xFF405060, 0xFF708090})};
+    const Bytes good = WritePNG(bitmap.bitmap);
+    // The signature and the header chunk, then the rest from the first chunk after it.
+    const Bytes head(good.begin(), good.begin() + 33);
+    const Bytes rest(good.begin() + 33, good.end());
+    const Bytes end(good.end() - 12, good.end());
+    // A chunk header claiming `length`, followed by a few bytes of its data (43 to 53 bytes in
+    // all when it follows the header chunk).
+    const Bytes some = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'};
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "eXIf", "IDAT"}) {
+        for (uint32_t length : {0x7FFFFFFFu, 0x40000000u, 0x01000000u, 200u}) {
+            for (bool before_image : {true, false}) {
+                SCOPED_TRACE(std::string(type) + " claiming " + std::to_string(length) +
+                             (before_image ? " before the image data" : " after it"));
+                Bytes png = before_image ? head : Bytes(good.begin(), good.end() - 12);
+                Bytes chunk = ChunkStart(type, length, some);
+                png.insert(png.end(), chunk.begin(), chunk.end());
+                for (bool tells : {true, false}) {
+                    auto [ok, largest] = DecodeWatched(png, tells);
+                    EXPECT_FALSE(ok);
+                    // Nothing is read (or made) for a chunk the stream cannot hold; a stream that
+                    // cannot tell its length still bounds every chunk kept whole by the pixel
+                    // budget's memory (image data is read in pieces).
+                    if (tells || (std::strcmp(type, "IDAT") != 0 && length > (uint32_t{1} << 28))) {
+                        EXPECT_LE(largest, png.size());
+                    } else if (std::strcmp(type, "IDAT") == 0) {
+                        EXPECT_LE(largest, size_t{65536});
+                    }
+                    if (tells) {
+                        EXPECT_STREQ(XoPNGLastError(), "pnglib read error");
+                    }
+                }
+            }
+        }
+    }
+    // Chunks that the bytes hold are read as before: a large text chunk before the image data,
+    // and one after it.
+    Bytes text(100000, 'x');
+    std::memcpy(text.data(), "Comment\0", 8);
+    for (bool before_image : {true, false}) {
+        Bytes png = before_image ? head : Bytes(good.begin(), good.end() - 12);
+        Bytes chunk = Chunk("tEXt", text);
+        png.insert(png.end(), chunk.begin(), chunk.end());
+        png.insert(png.end(), before_image ? rest.begin() : end.begin(),
+                   before_image ? rest.end() : end.end());
+        for (bool tells : {true, false}) {
+            EXPECT_TRUE(DecodeWatched(png, tells).first) << before_image << tells;
+        }
+        EXPECT_EQ(Read(png).pixels, Read(good).pixels);
     }
 }
 

@@ -2,14 +2,19 @@
 // program: text the engine copies is read by xclip, UTF-8 both ways; text xclip puts there is
 // pasted into a field and read by scripts, with xclip's types as the raw keys; several
 // megabytes travel incrementally both ways; another program taking the clipboard ends the
-// engine's ownership, so its private data goes.
+// engine's ownership, so its private data goes; a picture another program puts there is pasted
+// as a new image, and a copied image offers its picture, with a bitmap beside it, to others.
 #include "platform/x11/tests/x11_gui_fixture.h"
 
+#include "foundation/values/data.h"
 #include "foundation/values/memory.h"
+#include "images/formats/image_bitmap.h"
+#include "images/image_import.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/variables.h"
 #include "services/clipboard/clipboard.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -91,6 +96,39 @@ class X11ClipboardTest : public X11GuiFixture {
         return out;
     }
 
+    // A PNG of one opaque colour (0xAARRGGBB).
+    static std::string SolidPng(uint32_t width, uint32_t height, uint32_t colour) {
+        XoImageBitmap* bitmap = nullptr;
+        EXPECT_TRUE(XoImageBitmapCreate(width, height, bitmap));
+        XoImageBitmapFill(bitmap, colour);
+        XoAutoRef<XoData> data;
+        EXPECT_TRUE(XoImageBitmapToPNGData(bitmap, data.out()));
+        XoImageBitmapDestroy(bitmap);
+        return std::string(reinterpret_cast<const char*>(XoDataGetBytePtr(data.get())),
+                           XoDataGetLength(data.get()));
+    }
+    static uint32_t Little(const std::string& bytes, size_t at, int count) {
+        uint32_t value = 0;
+        for (int i = count - 1; i >= 0; i--)
+            value = value << 8 | uint8_t(bytes[at + size_t(i)]);
+        return value;
+    }
+    // What another program reads as the bitmap of a picture: a bitmap file with a version-5
+    // header, 32 bits a pixel, rows from the last up; its first pixel (the picture's bottom left)
+    // as 0xAARRGGBB, or 0 when it is not such a file of the size.
+    static uint32_t BitmapCorner(const std::string& bmp, uint32_t width, uint32_t height) {
+        size_t pixels = size_t(width) * height * 4;
+        EXPECT_EQ(bmp.size(), 14 + 124 + pixels);
+        if (bmp.size() != 14 + 124 + pixels || bmp.compare(0, 2, "BM") != 0) return 0;
+        EXPECT_EQ(Little(bmp, 10, 4), 138u) << "the bits' offset";
+        EXPECT_EQ(Little(bmp, 14, 4), 124u) << "the header's size";
+        EXPECT_EQ(Little(bmp, 18, 4), width);
+        EXPECT_EQ(Little(bmp, 22, 4), height);
+        EXPECT_EQ(Little(bmp, 28, 2), 32u) << "bits a pixel";
+        EXPECT_EQ(Little(bmp, 66, 4), 0xFF000000u) << "the alpha mask";
+        return Little(bmp, 138, 4);
+    }
+
     std::string folder;
     XoStack* stack = nullptr;
 };
@@ -170,6 +208,64 @@ TEST_F(X11ClipboardTest, FilesAndImagesOfAnotherProgramKeepTheirTypes) {
     xclipPuts(png, "image/png");
     EXPECT_EQ(script("the clipboard"), "image");
     EXPECT_EQ(script("the length of the clipboardData[\"image\"]"), "18");
+}
+
+TEST_F(X11ClipboardTest, APictureAnotherProgramPutsThereIsPastedAsANewImage) {
+    std::string png = SolidPng(40, 30, 0xFFC82828);
+    xclipPuts(png, "image/png");
+    EXPECT_EQ(script("the clipboard"), "image");
+    // No field has the focus: the paste goes to the card.
+    run(stack->getCurrentCard(),
+        "global gLog\nfocus on nothing\npaste\nput word 1 of it & \"|\" & the result into gLog");
+    EXPECT_EQ(LogText(), "image|");
+    EXPECT_EQ(script("the number of images"), "1");
+    // The picture's size, in the middle of the card.
+    EXPECT_EQ(script("the rect of image 1"), "130,85,170,115");
+    // Its bytes are those the other program gave.
+    EXPECT_EQ(script("the length of the text of image 1"), std::to_string(png.size()));
+    EXPECT_EQ(script("the text of image 1 is the fullClipboardData[\"png\"]"), "true");
+    screen->paintStackWindow(stack, nullptr);
+    settle();
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = server.capture(screen->getNativeWindow(stack), width, height);
+    ASSERT_EQ(width, 300);
+    std::filesystem::path artifacts = TARVISH_GUI_ARTIFACTS;
+    EXPECT_TRUE(XvfbSession::writePng(artifacts / "x11_clipboard_pasted_picture.png", pixels, width, height));
+    EXPECT_EQ(pixels[size_t(100) * width + 150], 0xC82828u) << "inside the pasted image";
+    EXPECT_NE(pixels[size_t(60) * width + 150], 0xC82828u) << "above it";
+}
+
+TEST_F(X11ClipboardTest, ACopiedImageOffersItsPictureAndABitmapToOtherPrograms) {
+    std::string png = SolidPng(40, 30, 0xFF2050D0);
+    std::string path = folder + "/picture.png";
+    std::ofstream(path, std::ios::binary) << png;
+    run(stack->getCurrentCard(),
+        "create image \"Pic\"\nput url (\"binfile:" + path + "\") into image \"Pic\"");
+    // One image copied as an object: the objects, its own bytes and its bitmap.
+    run(stack->getCurrentCard(), "copy image \"Pic\"");
+    std::string targets = runWhilePumping("xclip -selection clipboard -o -t TARGETS");
+    for (const char* target : {"com.daskel.moradine.objects/1", "image/png", "image/bmp"})
+        EXPECT_NE(targets.find(target), std::string::npos) << target << " in " << targets;
+    EXPECT_TRUE(runWhilePumping("xclip -selection clipboard -o -t image/png") == png);
+    EXPECT_EQ(BitmapCorner(runWhilePumping("xclip -selection clipboard -o -t image/bmp"), 40, 30),
+              0xFF2050D0u);
+    // Selected and copied with the pointer tool: the same; two objects go as objects alone.
+    run(stack->getCurrentCard(), "set the clipboardData[\"text\"] to \"x\"\nchoose pointer tool\n"
+                                 "select image \"Pic\"\ncopy\nchoose browse tool");
+    EXPECT_TRUE(runWhilePumping("xclip -selection clipboard -o -t image/png") == png);
+    run(stack->getCurrentCard(), "create button \"B\"\ncopy image \"Pic\" and button \"B\"");
+    targets = runWhilePumping("xclip -selection clipboard -o -t TARGETS");
+    EXPECT_NE(targets.find("com.daskel.moradine.objects/1"), std::string::npos) << targets;
+    EXPECT_EQ(targets.find("image/"), std::string::npos) << targets;
+    // A picture a script puts there, in any format, brings its bitmap too.
+    run(stack->getCurrentCard(),
+        "export image \"Pic\" to tJpeg as JPEG\nset the clipboardData[\"image\"] to tJpeg");
+    targets = runWhilePumping("xclip -selection clipboard -o -t TARGETS");
+    EXPECT_NE(targets.find("image/jpeg"), std::string::npos) << targets;
+    uint32_t corner = BitmapCorner(runWhilePumping("xclip -selection clipboard -o -t image/bmp"), 40, 30);
+    EXPECT_EQ(corner >> 24, 0xFFu);
+    EXPECT_NEAR(double((corner >> 16) & 0xFF), 0x20, 8);
+    EXPECT_NEAR(double(corner & 0xFF), 0xD0, 8);
 }
 
 } // namespace

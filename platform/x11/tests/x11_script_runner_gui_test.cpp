@@ -77,24 +77,26 @@ TEST(X11ScriptRunnerTest, AnErrorNothingCatchesGoesToStandardErrorWithTheScreenT
 
 TEST(X11ScriptRunnerTest, TheScreensPixelScaleIsItsResolutionOver96) {
     // At 96 dots per inch and at 192 (Xft.dpi): the screen's scale is 1, then 2 (with the screen
-    // half as large in logical pixels), while the engine's own pixel scale stays 1.
+    // half as large in logical pixels, and pixel scaling in use), while the engine's own pixel
+    // scale stays 1.
     XvfbSession server;
     server.setScreen("1280x1024x24");
     if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
     std::string script =
         WriteScript("pixel_scales.tvs", "on startup\n  put the screenPixelScale && the screenPixelScales"
-                                        " && the pixelScale && the systemPixelScale && the screenRect\n"
+                                        " && the pixelScale && the systemPixelScale && the screenRect"
+                                        " && the usePixelScaling\n"
                                         "end startup\n");
     const std::string runner = TARVISH_TVRUN;
-    EXPECT_EQ(server.run(runner + " " + script), "1 1.000000 1 1 0,0,1280,1024\n");
+    EXPECT_EQ(server.run(runner + " " + script), "1 1 1 1 0,0,1280,1024 false\n");
     Display* display = server.display();
     const char resources[] = "Xft.dpi:\t192\n";
     XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(resources), int(std::strlen(resources)));
     XSync(display, False);
-    EXPECT_EQ(server.run(runner + " " + script), "2 2.000000 1 1 0,0,640,512\n");
+    EXPECT_EQ(server.run(runner + " " + script), "2 2 1 1 0,0,640,512 true\n");
     // Without the screen, 1.
-    EXPECT_EQ(server.run(runner + " -ui " + script), "1 1.000000 1 1 0,0,0,0\n");
+    EXPECT_EQ(server.run(runner + " -ui " + script), "1 1 1 1 0,0,0,0 false\n");
     std::remove(script.c_str());
 }
 
