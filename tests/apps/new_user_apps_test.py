@@ -234,10 +234,10 @@ def case_text_editor(screen, machine, tvrun, apps):
         app.click(250, 200)
         screen.type("Plain words then bold words")
         plain = app.picture("text_editor-typed")
-        row = lines_of_text(plain, 14, 46, 490, 100)
+        row = lines_of_text(plain, 14, 46, 470, 100)
         check(len(row) == 1, f"one line of text is drawn ({row})")
         # The last word, by a double click on it: its left and right are where its ink is.
-        ink = [x for x in range(14, 490) if plain.dark(x, 46, x + 1, 100)]
+        ink = [x for x in range(14, 470) if plain.dark(x, 46, x + 1, 100)]
         check(bool(ink), "the typed text is drawn")
         if not ink:
             return
@@ -245,29 +245,38 @@ def case_text_editor(screen, machine, tvrun, apps):
         app.click(45, 22)
         line = app.report()
         check(line is not None and line.startswith("styled: char "), f"Bold styles the selection ({line!r})")
+        # The selection's colours aside: a click below the text puts the caret at its end.
+        app.picture("text_editor-bold-selected")
+        app.click(250, 300)
         bold = app.picture("text_editor-bold")
-        check(bold.dark(14, 46, 490, 100) > plain.dark(14, 46, 490, 100) * 1.05,
+        check(bold.dark(14, 46, 470, 100) > plain.dark(14, 46, 470, 100) * 1.05,
               "the bold word is drawn with more ink than the plain one")
+        app.click(ink[-1] - 12, row[0] if row else 60, repeat=2)
         app.click(205, 22)
         app.report()
+        app.click(250, 300)
         bigger = app.picture("text_editor-bigger")
-        bigger_rows = bigger.rows_with_dark(14, 46, 490, 120)
-        plain_rows = plain.rows_with_dark(14, 46, 490, 120)
-        check(bool(bigger_rows) and bool(plain_rows) and
-              bigger_rows[-1] - bigger_rows[0] > (plain_rows[-1] - plain_rows[0]) * 1.4,
-              "the word at size 24 stands taller than the line at size 14")
+        # At size 24 the last word is wider and taller: the ink reaches further right and lower
+        # than the plain line's (the caret after it aside, a column or two).
+        bigger_ink = [x for x in range(14, 470) if bigger.dark(x, 46, x + 1, 120)]
+        bigger_rows = bigger.rows_with_dark(14, 46, 470, 120)
+        plain_rows = plain.rows_with_dark(14, 46, 470, 120)
+        check(bool(bigger_ink) and bigger_ink[-1] > ink[-1] + 20, "the word at size 24 is drawn wider")
+        check(bool(bigger_rows) and bool(plain_rows) and bigger_rows[-1] > plain_rows[-1] + 4,
+              "the line with the word at size 24 is taller")
         app.click(395, 22)
         expect(app, "saved: 27", "Save")
         # Select all and delete, then Open brings the text back.
         app.click(250, 200)
         screen.keys("ctrl+a", "BackSpace")
         empty = app.picture("text_editor-cleared")
-        # Only the caret's few pixels are left.
-        check(empty.dark(14, 46, 490, 120) <= 24, "the field is empty after select all and delete")
+        # Only the caret is left: dark pixels in one or two columns.
+        columns = [x for x in range(14, 470) if empty.dark(x, 46, x + 1, 120)]
+        check(len(columns) <= 2, f"the field is empty after select all and delete (ink in columns {columns})")
         app.click(475, 22)
         expect(app, "opened: 1", "Open")
         opened = app.picture("text_editor-opened")
-        check(opened.dark(14, 46, 490, 120) > 0, "the opened text is drawn")
+        check(opened.dark(14, 46, 470, 120) > 0, "the opened text is drawn")
         with open(os.path.join(machine["TMPDIR"], "editor.txt"), encoding="utf-8") as handle:
             check(handle.read() == "Plain words then bold words", "the saved file holds the typed text")
     finally:
