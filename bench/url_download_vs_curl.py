@@ -4,13 +4,15 @@ side in one run, and holds 1,000 echo connections at once in the engine.
 
 Rows: 100 MB over http into a file (downloadURLToFile, the body written as it arrives), the same
 over https (certificates made for the run by
-make_test_certificates, verified against them), and 1,000 concurrent connections to an echo
+make_test_certificates, verified against them), 200 consecutive small requests to one host over
+http and https (one connection kept alive for all of them; curl is given the 200 URLs in one
+command, which it serves on one connection too), and 1,000 concurrent connections to an echo
 server the engine itself runs (each writes a line and gets it back). The server is
 tests/scripts/http_server.py on 127.0.0.1. Each download runs --runs times (default 3), the two
 programs in turn; the figure is the median wall-clock time. Both must write the same number of
-bytes. Everything runs in a temporary folder, which HOME and TMPDIR point into as well.
+bytes (the file's size is read here, not by the programs). Everything runs in a temporary folder, which HOME and TMPDIR point into as well.
 
-    TVRUN=build/optimised/tools/tvrun bench/url_download_vs_curl.py [--runs 5] [--megabytes 100]
+    TVRUN=build/optimised/tools/tvrun bench/url_download_vs_curl.py [--runs 5] [--megabytes 100] [--requests 200]
 """
 import argparse
 import os
@@ -26,7 +28,18 @@ DOWNLOAD = """on startup pUrl, pFile, pCertificates
   set the sslCertificates to pCertificates
   set the socketTimeoutInterval to 60000
   downloadURLToFile pUrl, pFile
-  put the result && the number of chars of url ("binfile:" & pFile)
+  put "[" & the result & "]"
+end startup"""
+
+# Consecutive requests to one host: each answer names the connection it came on, so that the
+# script can tell that one connection served them all (kept alive).
+REQUESTS = """on startup pUrl, pCount, pCertificates
+  set the sslCertificates to pCertificates
+  put url pUrl into tFirst
+  repeat pCount - 1 times
+    if url pUrl is not tFirst then put "another connection" into tOther
+  end repeat
+  put "[" & the result & "]" && tFirst && "for all:" && (tOther is empty)
 end startup"""
 
 ECHO = """local sPort, sEchoed = 0
@@ -70,6 +83,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--megabytes", type=int, default=100)
+    parser.add_argument("--requests", type=int, default=200)
     options = parser.parse_args()
     tvrun = os.path.abspath(os.environ.get("TVRUN", os.path.join(ROOT, "build/optimised/tools/tvrun")))
     certificates_tool = os.path.join(os.path.dirname(tvrun), "make_test_certificates")
@@ -82,6 +96,8 @@ def main():
             f.write(DOWNLOAD)
         with open(os.path.join(work, "echo.tvs"), "w") as f:
             f.write(ECHO)
+        with open(os.path.join(work, "requests.tvs"), "w") as f:
+            f.write(REQUESTS)
         servers = []
         ports = {}
         for scheme, certificate in (("http", ""), ("https", os.path.join(work, "server.pem"))):
@@ -98,8 +114,8 @@ def main():
                     out = os.path.join(work, "ours.bin")
                     elapsed, printed = timed([tvrun, "download.tvs", "startup", url, out, os.path.join(work, "ca.pem")],
                                              env, work)
-                    if printed.split()[-1] != str(size):
-                        sys.exit(f"tarvish wrote {printed}")
+                    if printed != "[]" or os.path.getsize(out) != size:
+                        sys.exit(f"tarvish answered {printed} and wrote {os.path.getsize(out)} bytes")
                     ours.append(elapsed)
                     peer = os.path.join(work, "curl.bin")
                     elapsed, _ = timed(["curl", "-s", "-o", peer, "--cacert", os.path.join(work, "ca.pem"), url], env, work)
@@ -108,6 +124,21 @@ def main():
                     theirs.append(elapsed)
                 a, b = statistics.median(ours), statistics.median(theirs)
                 print(f"{options.megabytes} MB over {scheme:<16}{a:>9.2f}s{b:>9.2f}s{a / b:>8.2f}")
+            for scheme in ("http", "https"):
+                url = f"{scheme}://127.0.0.1:{ports[scheme]}/keep"
+                ours, theirs = [], []
+                for _ in range(options.runs):
+                    elapsed, printed = timed([tvrun, "requests.tvs", "startup", url, str(options.requests),
+                                              os.path.join(work, "ca.pem")], env, work)
+                    if not printed.startswith("[] connection") or not printed.endswith("for all: true"):
+                        sys.exit(f"tarvish answered {printed}")
+                    ours.append(elapsed)
+                    elapsed, _ = timed(["curl", "-s", "--cacert", os.path.join(work, "ca.pem")] + [url] * options.requests,
+                                       env, work)
+                    theirs.append(elapsed)
+                a, b = statistics.median(ours), statistics.median(theirs)
+                label = f"{options.requests} requests, {scheme}"
+                print(f"{label:<28}{a:>9.2f}s{b:>9.2f}s{a / b:>8.2f}")
             elapsed, printed = timed([tvrun, "echo.tvs"], env, work)
             print(f"{'1,000 echo connections':<28}{elapsed:>9.2f}s{'':>10}  {printed}")
         finally:

@@ -538,7 +538,13 @@ void XoGraphic::SetBackPattern(XoExecContext& context, const uint32_t* pattern) 
 // The mouse: the edit tool sees moves, presses and releases first.
 
 bool XoGraphic::handleMouseMove(int16_t x, int16_t y) {
-    if (m_edit_tool != nullptr && m_edit_tool->mouseMove(x, y)) return true;
+    // The press that follows takes the handle under this position, also when the tool keeps
+    // the move for itself.
+    if (m_edit_tool != nullptr) {
+        m_mouse_x = x;
+        m_mouse_y = y;
+        if (m_edit_tool->mouseMove(x, y)) return true;
+    }
     return XoControl::handleMouseMove(x, y);
 }
 

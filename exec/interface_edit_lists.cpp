@@ -1,6 +1,6 @@
 // The commands over the engine's selection and undo lists: selecting objects and nothing, the
-// selected objects' long ids, deleting and grouping the selection and undoing the last recorded
-// operation.
+// selected objects' long ids, deleting, grouping and ungrouping the selection and undoing the
+// last recorded operation.
 #include "exec/library_interface_exec.h"
 #include "exec/library_interface_query.h"
 #include "objects/control.h"
@@ -13,6 +13,7 @@
 #include "stacks/card.h"
 #include "stacks/group.h"
 #include "stacks/stack.h"
+#include "stacks/stack_list.h"
 
 #include <vector>
 
@@ -51,6 +52,8 @@ void XoInterfaceExecUndo(XoExecContext&) {
 
 void XoInterfaceExecGroupSelection(XoExecContext& context) {
     context.setResult(kXoEmptyString);
+    // "it" names the new group, or nothing when no group was made.
+    context.setIt(kXoEmptyString);
     if (Xoselected == nullptr) return;
     XoObject* first = Xoselected->getFirst();
     if (first == nullptr || XoControl::From(first) == nullptr) return;
@@ -92,4 +95,12 @@ void XoInterfaceExecGroupSelection(XoExecContext& context) {
     if (card != nullptr) XoCardSetLayerOf(card, group, layer);
     Xoselected->add(group, true);
     if (made.isValid()) XoInterfaceSetItToLongId(context, group);
+}
+
+void XoInterfaceExecUngroupSelection(XoExecContext& context) {
+    if (!Xotopstack.isValid() || Xoselected == nullptr) return;
+    XoObject* first = Xoselected->getFirst();
+    if (first == nullptr || first->getTypeCode() != kXoObjectTypeGroup)
+        return context.raiseError(kXoExecErrorUngroupNotGroup, nullptr);
+    XoInterfaceExecUngroupObject(context, first);
 }

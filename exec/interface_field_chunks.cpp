@@ -104,6 +104,11 @@ void EvalSelected(XoExecContext& context, XoObject* object, Described form, XoSt
         Empty(context, r_string);
         return;
     }
+    // A list's text is every hilited line, the run and any line hilited apart from it.
+    if (form == Described::kText && field->isListField()) {
+        if (!field->getSelectedText(r_string)) Empty(context, r_string);
+        return;
+    }
     DescribeRange(context, field, field->getParagraphs(), start, end, form, r_string);
 }
 

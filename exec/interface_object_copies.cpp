@@ -3,7 +3,8 @@
 // which the copy becomes; cutting a card copies it and then deletes it from its own stack, as
 // cutting it to the clipboard and pasting it there would; a cut control is copied to its
 // destination and deleted from its owner the same way. Clips have no classes in this build yet:
-// copying them is refused with a clear error.
+// copying them is refused with a clear error. A control is never copied into itself or into a
+// control it holds.
 #include "exec/library_interface_exec.h"
 
 #include "foundation/values/value_record.h"
@@ -29,12 +30,21 @@ bool FitsDestination(uint32_t type, uint32_t destination) {
            destination == kXoObjectTypeGroup;
 }
 
+// Whether the destination is the object or lies inside it: a group copied into itself or into
+// one of its own groups would go on copying its copy.
+bool HoldsDestination(const XoObject* object, const XoObject* destination) {
+    for (const XoObject* owner = destination; owner != nullptr; owner = owner->getParent())
+        if (owner == object) return true;
+    return false;
+}
+
 void CopyOrCut(XoExecContext& context, const XoObjectPtr* objects, uint32_t count, XoObjectPtr destination,
                bool cut) {
     XoObject* target = destination.object;
     uint32_t target_type = target != nullptr ? target->getTypeCode() : 0;
     for (uint32_t i = 0; i < count; i++) {
-        if (objects[i].object == nullptr || !FitsDestination(objects[i].object->getTypeCode(), target_type))
+        if (objects[i].object == nullptr || !FitsDestination(objects[i].object->getTypeCode(), target_type) ||
+            (IsControl(objects[i].object->getTypeCode()) && HoldsDestination(objects[i].object, target)))
             return context.raiseError(kXoExecErrorCopyDestination, nullptr);
     }
     XoObjectHandle last;

@@ -367,9 +367,14 @@ void XoInterfaceCountObjects(XoExecContext& context, XoObjectPtr object, uint32_
         return;
     }
     case kXoChunkTypeBackground:
-        r_count = 0;
+        r_count = stack->countBackgrounds();
         return;
     default: {
+        // A group counts its own controls (nested ones included), never itself.
+        if (XoGroup* group = XoGroup::From(target); group != nullptr) {
+            r_count = group->countChildrenOfType(type);
+            return;
+        }
         XoCard* card = AsCard(target);
         if (card == nullptr) card = stack->findCard(kXoCardPositionThis, nullptr);
         uint32_t count = 0;

@@ -111,8 +111,9 @@ void XoInterfaceExecRevertStack(XoExecContext& context, XoObject* object) {
         context.raiseError(kXoExecErrorRevertNotStack, nullptr);
         return;
     }
-    // 2. Where the stack stood: the copy read back is opened there.
+    // Where the stack stood and how it was open: the copy read back is opened there, the same way.
     XoRectangle rect = stack->getRect();
+    uint32_t mode = stack->isOpen() ? stack->getOpenedMode() : 0;
     stack = stack->getMainStack();
     if (Xodispatcher == nullptr || stack == Xodispatcher->getFirstStack()) {
         context.raiseError(kXoExecErrorRevertHome, nullptr);
@@ -129,5 +130,5 @@ void XoInterfaceExecRevertStack(XoExecContext& context, XoObject* object) {
     XoStack* reloaded = nullptr;
     if (Xodispatcher->loadStackFile(file.get(), reloaded) != 0 || reloaded == nullptr) return;
     reloaded->setRectAndGeometry(rect);
-    reloaded->open();
+    reloaded->openRect(rect, mode, nullptr, 0, 0);
 }

@@ -1,5 +1,6 @@
 // Tool selection: the 27 tools by number and name, choosing one by number or by the first three
-// characters of its name, what changes when the tool changes, and the tool property.
+// characters of its name, what changes when the tool changes (the undo list is cleared and,
+// unless the tool is the pointer, the selection), and the tool property.
 #include "exec/library_interface_exec.h"
 #include "exec/library_interface_query.h"
 
@@ -8,6 +9,9 @@
 #include "foundation/values/value_record.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
+#include "objects/selected_list.h"
+#include "objects/undo_list.h"
+#include "rendering/redraw.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_error_codes.h"
 #include "stacks/card.h"
@@ -75,6 +79,12 @@ void XoInterfaceExecChooseTool(XoExecContext& context, XoStringRef name, int32_t
     s_previous_tool = Xocurrenttool;
     if (chosen == Xocurrenttool) return;
     Xocurrenttool = chosen;
+    if (Xoundolist != nullptr) Xoundolist->clear();
+    // Objects stay selected only for the pointer tool.
+    if (chosen != kXoToolPointer && Xoselected != nullptr && Xoselected->count() != 0) {
+        Xoselected->clear(true);
+        XoRedrawDirtyAllStacks();
+    }
     // Every open stack passes the change to its current card, which tells its controls.
     if (Xostacks != nullptr)
         for (uint32_t i = 0; i < Xostacks->getCount(); i++)

@@ -338,6 +338,8 @@ void XoInterfaceExecGroupSelection(XoExecContext& context);
 // The group the group commands fill: the last ungrouped one, else a copy of the template group.
 XoGroup* XoInterfaceMakeGroupObject();
 void XoInterfaceExecUngroupObject(XoExecContext& context, XoObject* group);
+// Ungroups the first selected object, which must be a group (607); nothing without a top stack.
+void XoInterfaceExecUngroupSelection(XoExecContext& context);
 // The emptied groups kept for the next group command are deleted (the object model's shutdown:
 // a group kept past it would be handed to a group command of the next start).
 void XoInterfaceDropUngroupedGroups();

@@ -117,7 +117,12 @@ class XoField : public XoControl, public XoParagraphOwner {
     void textLayoutChanged() override;
     bool recomputeFont(XoFont* parent_font, bool force) override;
     uint32_t getMinimumStackFileVersion() const override;
+    // The border, the text area and the scrollbars; while focused with a border, the focus
+    // border round it (field_draw.cpp).
     void draw(XoContext* context, const XoRectangle& dirty, bool isolated, bool sprite) override;
+    // The focus border's width while focused, unless the look is "Windows 95", the border width
+    // is 0 or the focus border is hidden.
+    uint16_t getTransientMargin() const override;
     XoControl* clone(bool attach, uint32_t placement, bool invisible) override;
     void removeCardData(uint32_t card_id) override;
     void maintainCardData() override;
@@ -307,11 +312,12 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool sortLines(XoExecContext& context, uint32_t card_id, uint32_t chunk_type, bool ascending,
                    uint32_t kind, XoExpression* key);
     // The selection of the shown text as indices (graphemes when asked); false when nothing is
-    // shown. An empty range is the caret.
+    // shown. An empty range is the caret. A list field's is its run of hilited lines.
     bool getSelectedRange(int32_t& r_start, int32_t& r_end, bool in_chars) const;
-    // The plain text of the selection (empty without one).
+    // The plain text of the selection (empty without one); a list field's hilited lines.
     bool getSelectedText(XoStringRef& r_text);
     // Selects a range of the shown text, the caret at its end; the field becomes the focus field.
+    // A list field hilites the lines the range touches instead.
     // With `notify` the caret is scrolled into view and the field redrawn.
     bool setSelection(int32_t start, int32_t end, bool take_focus, bool notify);
 
@@ -337,6 +343,8 @@ class XoField : public XoControl, public XoParagraphOwner {
     void showCaret();
     void hideCaret();
     void drawCaret(XoContext* context);
+    // A focused list field frames the line the keys move (dotted under the "Windows 95" look).
+    void drawListFocus(XoContext* context);
     // Input-method composition (field_composition.cpp): the text an input method composes stands
     // in the field at the caret (no undo record, no "textChanged"), underlined, with the caret
     // at the composition's cursor, until it ends. Offsets count UTF-16 units of the composition;
@@ -370,6 +378,11 @@ class XoField : public XoControl, public XoParagraphOwner {
     bool isPopupList() const;
     // The 1-based numbers of the hilited lines in order (none unless open in list behaviour).
     void getHilitedLines(std::vector<uint32_t>& r_lines) const;
+    // The range from the start of the first hilited line to the end of the run of hilited lines
+    // that follows it (without the last one's separator); false when no line is hilited.
+    bool getHilitedRun(int32_t& r_start, int32_t& r_end) const;
+    // The texts of every hilited line joined by line feeds (empty when none is).
+    bool getHilitedText(XoStringRef& r_text) const;
     // Hilites exactly the listed lines (numbers past the text are skipped); the first becomes the
     // focus line, scrolled into view when asked.
     void setHilitedLines(const uint32_t* lines, size_t count, bool scroll);
@@ -382,6 +395,9 @@ class XoField : public XoControl, public XoParagraphOwner {
     // The pointer in list and locked fields (and Control-presses on links), in card coordinates:
     // hilites by the gestures of the list flags, links pressed and clicked, and the messages.
     bool pointerMouseDown(int16_t x, int16_t y, uint16_t button);
+    // A press asks the stack for the keyboard focus (the card's focused control gives it up);
+    // a field whose stack is not open takes it itself. False when the press removed the field.
+    bool takeFocusByPress();
     bool pointerMouseMove(int16_t x, int16_t y);
     bool pointerMouseUp(int16_t x, int16_t y, uint16_t button);
     // Whether a press went through the pointer path (until its release).

@@ -7,6 +7,7 @@
 #include "exec/interface_settings.h"
 #include "foundation/values/name.h"
 #include "objects/input_state.h"
+#include "objects/object_drawing.h"
 #include "rendering/drawing_context.h"
 #include "rendering/object_painting.h"
 #include "rendering/redraw.h"
@@ -14,6 +15,8 @@
 #include "stacks/stack.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 XoObjectHandle Xocaretfield;
 bool Xocaretvisible = false;
@@ -79,7 +82,47 @@ void XoField::hideCaret() {
     if (Xoscreen != nullptr) Xoscreen->cancelMessages(this, XoNAME("internal"));
 }
 
+void XoField::drawListFocus(XoContext* context) {
+    if (!hasState(kXoObjectStateFocused) || m_focus_paragraph == nullptr ||
+        m_focus_paragraph->getLength() == 0 || Xolookandfeel == kXoLookAndFeelMacintosh || isPopupList())
+        return;
+    bool windows = Xolookandfeel == kXoLookAndFeelWindows95;
+    int32_t inset = windows ? 2 : 1, grow = windows ? 1 : 2;
+    XoRectangle area = getTextRect();
+    int32_t top = std::max<int32_t>(getParagraphTop(m_focus_paragraph) - grow, area.y);
+    int32_t bottom = std::min<int32_t>(getParagraphTop(m_focus_paragraph) +
+                                           m_focus_paragraph->getHeight(m_fixed_height) + grow,
+                                       area.y + area.height);
+    int32_t left = area.x + inset, right = area.x + area.width - inset;
+    if (right - left < 2 || bottom - top < 2) return;
+    XoRectangle frame{int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)};
+    context->save();
+    XoContextSetObjectColour(context, this, 0);
+    if (windows) {
+        // Dotted: every other pixel along the four sides.
+        std::vector<XoRectangle> dots;
+        for (int32_t x = left; x < right; x += 2) {
+            dots.push_back({int16_t(x), int16_t(top), 1, 1});
+            dots.push_back({int16_t(x), int16_t(bottom - 1), 1, 1});
+        }
+        for (int32_t y = top + 2; y < bottom - 1; y += 2) {
+            dots.push_back({int16_t(left), int16_t(y), 1, 1});
+            dots.push_back({int16_t(right - 1), int16_t(y), 1, 1});
+        }
+        for (size_t at = 0; at < dots.size(); at += 60000)
+            context->fillRects(dots.data() + at, uint16_t(std::min<size_t>(60000, dots.size() - at)));
+    } else {
+        for (const XoRectangle& side : {XoRectangle{frame.x, frame.y, frame.width, 1},
+                                        XoRectangle{frame.x, int16_t(bottom - 1), frame.width, 1},
+                                        XoRectangle{frame.x, frame.y, 1, frame.height},
+                                        XoRectangle{int16_t(right - 1), frame.y, 1, frame.height}})
+            context->fillRect(side, false);
+    }
+    context->restore();
+}
+
 void XoField::drawCaret(XoContext* context) {
+    if (isListField()) return drawListFocus(context);
     if (!Xocaretfield.refersTo(this) || !Xocaretvisible || !caretWanted()) return;
     XoRectangle box = CaretBox(this);
     if (box.width == 0) return;

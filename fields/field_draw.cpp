@@ -603,7 +603,15 @@ void XoField::draw(XoContext* context, const XoRectangle& dirty, bool, bool) {
     drawText(context, dirty);
     for (XoScrollbar* bar : {m_vscrollbar, m_hscrollbar})
         if (bar != nullptr) bar->draw(context, dirty, false, false);
+    if (getTransientMargin() != 0 && hasFlag(kXoObjectFlagShowBorder)) drawFocusBorder(context, dirty);
     context->restore();
+}
+
+uint16_t XoField::getTransientMargin() const {
+    if (!hasState(kXoObjectStateFocused) || Xolookandfeel == kXoLookAndFeelWindows95 || m_border_width == 0 ||
+        (m_extra_flags & kXoExtraFlagFocusBorderHidden) != 0)
+        return 0;
+    return kXoControlFocusBorderWidth;
 }
 
 void XoField::drawThreeDHilite(XoContext* context, const XoRectangle& rect) {

@@ -383,6 +383,8 @@ bool XoField::handleKeyDown(XoStringRef text, uint32_t key) {
 void XoField::focusIn() {
     if (getOpenCount() == 0 || hasState(kXoObjectStateFocused) || !hasFlag(kXoObjectFlagTraversalOn)) return;
     setState(true, kXoObjectStateFocused);
+    // The focus border, or a list field's framed line.
+    redrawAll();
     if (XoField* other = From(Xofocusfield.get()); other != nullptr && other != this) other->clearSelection();
     Xofocusfield.assign(this);
     setState(false, kXoFieldStateEdited);
@@ -403,6 +405,8 @@ void XoField::focusOut() {
     releaseCursor();
     endComposition(false, true);
     activateInputMethod(false);
+    // The focus border goes with the margin it stands in.
+    redrawAll();
     setState(false, kXoObjectStateFocused);
     hideCaret();
     XoObjectHandle alive(this);
@@ -452,11 +456,9 @@ bool XoField::mouseDownAt(int16_t x, int16_t y, uint16_t button) {
     if (pressMayStartDrag(x, y)) return true;
     Xopressfield.assign(this);
     setState(true, kXoFieldStateMouseDown);
-    if (!hasState(kXoObjectStateFocused) && hasFlag(kXoObjectFlagTraversalOn)) {
-        setState(true, kXoFieldStateFocusByPress);
-        focusIn();
-        setState(false, kXoFieldStateFocusByPress);
-    }
+    if (!hasState(kXoObjectStateFocused) && hasFlag(kXoObjectFlagTraversalOn) &&
+        (!takeFocusByPress() || m_paragraphs == nullptr))
+        return true;
     bool extend = (Xomodifierstate & kXoEventModifierShift) != 0;
     // The third press of a quick series selects the line.
     m_select_unit = Xomultipleclick && !extend ? kUnitLines : kUnitCharacters;

@@ -6,6 +6,7 @@
 // link shows it pressed, and its release over the link sends "linkClicked" with the link text.
 #include "fields/field.h"
 
+#include "fields/field_ranges.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "objects/input_state.h"
@@ -64,6 +65,44 @@ void XoField::getHilitedLines(std::vector<uint32_t>& r_lines) const {
         if (paragraph->hasWholeSelection()) r_lines.push_back(number);
         if (paragraph->next() == m_paragraphs) break;
     }
+}
+
+bool XoField::getHilitedRun(int32_t& r_start, int32_t& r_end) const {
+    if (!isListField() || m_paragraphs == nullptr) return false;
+    const XoParagraph* first = m_paragraphs;
+    while (!first->hasWholeSelection()) {
+        first = first->next();
+        if (first == m_paragraphs) return false;
+    }
+    const XoParagraph* last = first;
+    while (last->next() != m_paragraphs && last->next()->hasWholeSelection())
+        last = last->next();
+    r_start = XoFieldIndexOfParagraph(m_paragraphs, first);
+    r_end = XoFieldIndexOfParagraph(m_paragraphs, last) + int32_t(last->getLength());
+    return true;
+}
+
+bool XoField::getHilitedText(XoStringRef& r_text) const {
+    XoAutoRef<XoString> text;
+    if (!XoStringCreateMutable(0, text.out())) return false;
+    if (isListField() && m_paragraphs != nullptr) {
+        bool any = false;
+        for (const XoParagraph* paragraph = m_paragraphs;; paragraph = paragraph->next()) {
+            if (paragraph->hasWholeSelection()) {
+                int32_t start = XoFieldIndexOfParagraph(m_paragraphs, paragraph);
+                XoAutoRef<XoString> line;
+                if ((any && !XoStringAppendChar(text.get(), '\n')) ||
+                    !XoFieldTextOfRange(m_paragraphs, start, start + int32_t(paragraph->getLength()),
+                                        line.out()) ||
+                    !XoStringAppend(text.get(), line.get()))
+                    return false;
+                any = true;
+            }
+            if (paragraph->next() == m_paragraphs) break;
+        }
+    }
+    r_text = text.take();
+    return true;
 }
 
 void XoField::setLineHilite(XoParagraph* line, bool hilite) {
@@ -190,15 +229,7 @@ bool XoField::pointerMouseDown(int16_t x, int16_t y, uint16_t button) {
         return true;
     }
     if (!hasState(kXoObjectStateFocused) && hasFlag(kXoObjectFlagTraversalOn) && !m_popup_menu) {
-        // The stack gives the field the keyboard focus (so that keys reach it); a stack without
-        // a window leaves it to the field.
-        setState(true, kXoFieldStateFocusByPress);
-        if (XoStack* stack = XoStack::From(getOwningStack()); stack != nullptr && stack->isOpen())
-            stack->setKeyFocus(this);
-        if (!alive.isValid()) return true;
-        if (!hasState(kXoObjectStateFocused)) focusIn();
-        if (!alive.isValid()) return true;
-        setState(false, kXoFieldStateFocusByPress);
+        if (!takeFocusByPress()) return true;
     }
     if (isBelowText(y) || hasFlag(kXoFieldFlagNoAutoHilite)) {
         sendMessageWithInteger(XoNAME("mouseDown"), 1);
@@ -226,6 +257,18 @@ bool XoField::pointerMouseDown(int16_t x, int16_t y, uint16_t button) {
         setState(false, kXoFieldStateSelecting);
         sendMessage(XoNAME("selectionChanged"), nullptr);
     }
+    return true;
+}
+
+bool XoField::takeFocusByPress() {
+    XoObjectHandle alive(this);
+    setState(true, kXoFieldStateFocusByPress);
+    if (XoStack* stack = XoStack::From(getOwningStack()); stack != nullptr && stack->isOpen())
+        stack->setKeyFocus(this);
+    if (!alive.isValid()) return false;
+    if (!hasState(kXoObjectStateFocused)) focusIn();
+    if (!alive.isValid()) return false;
+    setState(false, kXoFieldStateFocusByPress);
     return true;
 }
 

@@ -255,13 +255,17 @@ void XoFieldClearFound(XoField* field) {
 // --- the selection as indices -----------------------------------------------------------------
 
 bool XoField::getSelectedRange(int32_t& r_start, int32_t& r_end, bool in_chars) const {
-    if (m_paragraphs == nullptr || m_focus_paragraph == nullptr || m_anchor_paragraph == nullptr)
-        return false;
-    XoParagraph *first = nullptr, *last = nullptr;
-    int32_t first_index = 0, last_index = 0;
-    getSelectionEnds(first, first_index, last, last_index);
-    r_start = XoFieldIndexOfParagraph(m_paragraphs, first) + first_index;
-    r_end = XoFieldIndexOfParagraph(m_paragraphs, last) + last_index;
+    if (isListField()) {
+        if (!getHilitedRun(r_start, r_end)) return false;
+    } else {
+        if (m_paragraphs == nullptr || m_focus_paragraph == nullptr || m_anchor_paragraph == nullptr)
+            return false;
+        XoParagraph *first = nullptr, *last = nullptr;
+        int32_t first_index = 0, last_index = 0;
+        getSelectionEnds(first, first_index, last, last_index);
+        r_start = XoFieldIndexOfParagraph(m_paragraphs, first) + first_index;
+        r_end = XoFieldIndexOfParagraph(m_paragraphs, last) + last_index;
+    }
     if (in_chars) {
         r_start = XoFieldUnitsToChars(m_paragraphs, r_start);
         r_end = XoFieldUnitsToChars(m_paragraphs, r_end);
@@ -270,6 +274,7 @@ bool XoField::getSelectedRange(int32_t& r_start, int32_t& r_end, bool in_chars) 
 }
 
 bool XoField::getSelectedText(XoStringRef& r_text) {
+    if (isListField()) return getHilitedText(r_text);
     int32_t start = 0, end = 0;
     if (!getSelectedRange(start, end, false) || start == end) return XoStringCreateMutable(0, r_text);
     return XoFieldTextOfRange(m_paragraphs, start, end, r_text);
@@ -294,11 +299,29 @@ bool XoField::setSelection(int32_t start, int32_t end, bool take_focus, bool not
     XoParagraph* first = XoFieldParagraphAtIndex(m_paragraphs, from, ignored);
     int32_t to = end, ignored_end = end;
     XoParagraph* last = XoFieldParagraphAtIndex(m_paragraphs, to, ignored_end);
-    m_anchor_paragraph = first;
-    m_anchor_index = from;
-    m_focus_paragraph = last;
-    last->setFocusedIndex(to);
-    applySelection();
+    if (isListField()) {
+        // A list hilites every line the range touches, whole; the last one holds the focus.
+        if (end > start) {
+            int32_t before_end = end - 1, ignored_last = end - 1;
+            last = XoFieldParagraphAtIndex(m_paragraphs, before_end, ignored_last);
+        } else {
+            last = first;
+        }
+        unhiliteAllLines();
+        hiliteLineRange(first, last);
+        m_anchor_paragraph = first;
+        m_anchor_index = 0;
+        m_focus_paragraph = last;
+        last->setFocusedIndex(0);
+        m_list_changed = false;
+        redrawAll();
+    } else {
+        m_anchor_paragraph = first;
+        m_anchor_index = from;
+        m_focus_paragraph = last;
+        last->setFocusedIndex(to);
+        applySelection();
+    }
     if (notify) {
         scrollToCaret();
         redrawAll();

@@ -90,6 +90,10 @@ class XoImage final : public XoControl {
     bool del(bool check_cant_delete) override;
     // "internal" advances the frame animation; other messages go to the control.
     void handleTimer(XoNameRef message, XoParameter* parameters) override;
+    // Presses and releases (image_input.cpp): "mouseDown" and "mouseUp" under the browse tool,
+    // the control's editing under the pointer and image tools.
+    bool handleMouseDown(uint16_t button) override;
+    bool handleMouseUp(uint16_t button, bool release) override;
 
     // The picture.
     XoImageRep* getRep() const { return m_rep; }

@@ -155,6 +155,19 @@ bool XoSocket::append(const char* bytes, size_t count) {
     return true;
 }
 
+bool XoSocket::receiveIntoBuffer(size_t count, long& r_received) {
+    size_t used = m_buffer.size();
+    if (buffered() + count > kXoSocketBufferLimit) return false;
+    try {
+        m_buffer.resize(used + count);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    r_received = receiveBytes(m_buffer.data() + used, count);
+    m_buffer.resize(used + (r_received > 0 ? static_cast<size_t>(r_received) : 0));
+    return true;
+}
+
 void XoSocket::clearBuffer() {
     m_buffer.clear();
     m_buffer.shrink_to_fit();

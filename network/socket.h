@@ -86,6 +86,9 @@ class XoSocket {
     void consume(size_t count);
     // Appends, within kXoSocketBufferLimit; false when the limit would be passed.
     bool append(const char* bytes, size_t count);
+    // Receives up to `count` bytes straight onto the end of the buffer (receiveBytes' answer in
+    // r_received); false when the buffer cannot grow by that much.
+    bool receiveIntoBuffer(size_t count, long& r_received);
     void clearBuffer();
 
     bool hasHandle() const { return handle >= 0; }
@@ -144,6 +147,9 @@ class XoSocket {
     uint64_t serial = 0;
     // socketClosed is told once.
     bool closed_reported = false;
+    // The secure channel ended behind bytes taken at the same readiness: the socket ends at the
+    // next turn of the poll (no readiness comes for it).
+    bool secure_end_seen = false;
     // The blocking write's request has been sent whole (it may be gone with the handle since).
     bool blocking_write_sent = false;
 

@@ -26,8 +26,8 @@
 namespace {
 
 uint64_t s_readiness = 0;
-// The most a secure socket reads at one readiness.
-constexpr size_t kSecureReadAhead = 1u << 20;
+// The most a stream socket reads at one readiness.
+constexpr size_t kReadAhead = 1u << 20;
 // The sockets of the descriptors the last prepare appended, in their order.
 std::vector<XoSocket*> s_polled;
 
@@ -204,12 +204,18 @@ void XoSocket::readReady() {
         activity = true;
         return;
     }
+    if (hasHandle() && secure_end_seen) {
+        closeAndReport();
+        read_posted = false;
+        deliverReads();
+        return;
+    }
     if (hasHandle()) {
         size_t wanted = 65536;
         if (!secure) {
             int pending = 0;
             if (ioctl(handle, FIONREAD, &pending) != 0 || pending < 1) pending = 1;
-            wanted = static_cast<size_t>(pending);
+            wanted = std::min(static_cast<size_t>(pending), kReadAhead);
         }
         if (buffered() + wanted > kXoSocketBufferLimit) wanted = kXoSocketBufferLimit - buffered();
         if (wanted == 0) {
@@ -217,47 +223,27 @@ void XoSocket::readReady() {
             closeAndReport();
             return;
         }
-        std::string chunk;
         long received = -2;
-        try {
-            chunk.resize(wanted);
-            received = receiveBytes(chunk.data(), wanted);
-        } catch (const std::bad_alloc&) {
+        if (!receiveIntoBuffer(wanted, received)) {
             setError("Out of memory");
             closeAndReport();
             return;
         }
         int failure = errno;
         if (received > 0) {
-            if (!append(chunk.data(), static_cast<size_t>(received))) {
-                setError("Out of memory");
-                closeAndReport();
-                return;
-            }
-            // A secure channel hands out one record at a time: take what has arrived, up to a
-            // megabyte, so that a reader gets large pieces as it does from a plain socket.
-            // The channel's end (its close alert, or a failure) may come with the last bytes:
-            // no readiness follows it, so the socket ends here, after those bytes.
+            // Take what has arrived, up to a megabyte, so that a reader gets large pieces: a
+            // secure channel hands out one record at a time, and a plain socket's pending count
+            // grows while the first piece is taken. A plain socket's end or failure is told
+            // again at the next readiness; a secure channel's end (its close alert, or a
+            // failure) that comes right behind the last bytes is not, and is kept for the next
+            // turn, when the readers of those bytes have had them.
             size_t taken = static_cast<size_t>(received);
             long more = -1;
-            while (secure && hasHandle() && taken < kSecureReadAhead &&
-                   buffered() + wanted <= kXoSocketBufferLimit) {
-                more = receiveBytes(chunk.data(), wanted);
-                if (more <= 0) break;
-                if (!append(chunk.data(), static_cast<size_t>(more))) {
-                    setError("Out of memory");
-                    closeAndReport();
-                    return;
-                }
+            wanted = std::max<size_t>(wanted, 65536);
+            while (hasHandle() && taken < kReadAhead && receiveIntoBuffer(wanted, more) && more > 0)
                 taken += static_cast<size_t>(more);
-            }
+            if (secure && (more == 0 || more == -2)) secure_end_seen = true;
             if (!reads.empty()) reads.front().deadline = Deadline();
-            if (more == 0 || more == -2) {
-                closeAndReport();
-                read_posted = false;
-                deliverReads();
-                return;
-            }
         } else if (!read_posted && received != -1) {
             // The end of the stream takes no text; a failed receive tells its number.
             if (received == -2 && !has_error) setError(ErrorText("Error ", failure, " reading socket"));
@@ -544,7 +530,7 @@ bool XoSocketsPollPrepare(std::vector<pollfd>& x_descriptors) {
     // The reads the engine asked for, and what closed sockets still hold for their readers.
     for (size_t i = 0; i < table.size(); i++) {
         XoSocket* socket = table[i];
-        if (socket->read_posted && !socket->busy)
+        if ((socket->read_posted && !socket->busy) || (socket->secure_end_seen && socket->hasHandle()))
             socket->readReady();
         else if (!socket->hasHandle() && !socket->reads.empty())
             socket->deliverReads();

@@ -340,7 +340,9 @@ void XoControl::setRect(const XoRectangle& rect) {
 
 bool XoControl::updateOwningGroup(bool dragging) {
     XoGroup* group = XoGroup::From(getParent());
-    if (group == nullptr) return false;
+    // A group's own scrollbar is placed from the group's rectangle, never the other way round:
+    // it is no child, and its moves would make the group lay it out again without end.
+    if (group == nullptr || hasState(kXoObjectStateEmbedded)) return false;
     group->forgetChildrenRect();
     if ((group->getOptions() & kXoGroupOptionLockUpdates) != 0) return false;
     return group->computeBounds(dragging);

@@ -11,6 +11,7 @@
 #include "runtime/display.h"
 #include "script/interpreter/debugger.h"
 #include "script/interpreter/exec_context.h"
+#include "services/engine_dialogs.h"
 #include "services/system_dialogs.h"
 #include "stacks/stack.h"
 #include "stacks/stack_list.h"
@@ -121,6 +122,10 @@ bool RunDialogStack(XoExecContext& context, const char* statement, const char* s
         context.object->getStack(home);
         if (XoStack* stack = XoStack::From(home.get())) dialog = stack->findStackByName(XoNAME(stack_name));
     }
+    // Without one of the script's own, a screen shows the engine's answer or ask dialog.
+    if (dialog == nullptr &&
+        (std::strcmp(stack_name, "Answer Dialog") == 0 || std::strcmp(stack_name, "Ask Dialog") == 0))
+        dialog = XoEngineNotifyDialogPrepare(std::strcmp(stack_name, "Ask Dialog") == 0);
     bool tracing = Xotracing;
     Xotracing = false;
     bool opened = true;

@@ -24,6 +24,8 @@
 
 extern const char kXoFileDialogScript[];
 extern const char kXoColourDialogScript[];
+extern const char kXoAnswerDialogScript[];
+extern const char kXoAskDialogScript[];
 
 namespace {
 
@@ -211,4 +213,20 @@ bool XoEngineColourDialogPresent(const std::u16string& title, const XoColor& ini
     return Present(s_stack, "tvColorDialog", kXoColourDialogScript, kXoDisplayFeatureColourDialog,
                    XoEngineColourDialogRequestText(title, initial), reply) &&
            XoEngineColourDialogReadReply(reply, r_chosen);
+}
+
+XoStack* XoEngineNotifyDialogPrepare(bool ask) {
+    static XoObjectHandle s_answer, s_ask;
+    if (Xoscreen == nullptr || !Xoscreen->hasFeature(kXoDisplayFeatureFileDialogs) || Xodispatcher == nullptr)
+        return nullptr;
+    XoStack* stack = ask ? DialogStack(s_ask, "tvAskDialog", kXoAskDialogScript)
+                         : DialogStack(s_answer, "tvAnswerDialog", kXoAnswerDialogScript);
+    if (stack == nullptr) {
+        XoErrorReset();
+        return nullptr;
+    }
+    XoObjectHandle alive(stack);
+    if (stack->sendMessage(XoNAME("tvPrepareDialog"), nullptr) == kXoExecStatusError || !alive.isValid())
+        return nullptr;
+    return stack;
 }

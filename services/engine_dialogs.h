@@ -1,9 +1,17 @@
 // The engine's own file, folder and colour dialogs: script-only stacks built into the engine as
 // text (services/dialogs/), opened as modal windows with controls on a screen that has windows.
-// They are the presenters behind the system dialogs' entry points (services/system_dialogs.h).
+// They are the presenters behind the system dialogs' entry points (services/system_dialogs.h),
+// and the answer and ask dialogs of a script that has no dialog stack of its own.
 #pragma once
 
 #include "services/system_dialogs.h"
+
+class XoStack;
+
+// The engine's answer (or ask) dialog on a screen that shows the engine's dialogs, ready to be
+// opened modally: it has read the request from the dialogData and laid itself out, and leaves
+// its reply there when it closes. None without such a screen, or when it could not be made.
+XoStack* XoEngineNotifyDialogPrepare(bool ask);
 
 // The file and folder dialog: false when the user cancelled or no window could be shown.
 bool XoEngineFileDialogPresent(const XoFileDialogRequest& request, XoFileDialogChoice& r_choice);

@@ -262,6 +262,8 @@ XoObjectReference* XoCard::addControl(XoObject* control) {
 bool XoCard::removeControl(XoObject* control, bool) {
     XoObjectReference* entry = findObjectReference(control);
     if (entry == nullptr) return false;
+    // The area it leaves is redrawn while it still belongs to the card.
+    if (m_open_count != 0) XoRedrawControl(XoControl::From(control));
     // The entry goes, so no focus pointer may keep naming it.
     dropEntry(entry);
     if (m_open_count != 0) {
@@ -393,7 +395,11 @@ void XoCard::clearFocusOf(XoObject* control) {
 // Groups hand their own focused children down when they arrive; until then the focused entry's
 // control is the answer.
 XoObject* XoCard::getKeyFocusedControl() const {
-    return m_key_focused != nullptr ? m_key_focused->getControl() : nullptr;
+    XoObject* control = m_key_focused != nullptr ? m_key_focused->getControl() : nullptr;
+    for (XoGroup* group = XoGroup::From(control); group != nullptr && group->getKeyFocusedChild() != nullptr;
+         group = XoGroup::From(control))
+        control = group->getKeyFocusedChild();
+    return control;
 }
 
 XoObject* XoCard::getMouseFocusedControl() const {

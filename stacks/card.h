@@ -172,7 +172,6 @@ class XoCard : public XoObject {
     // changed area); "objectSelectionStarted" goes to the card at the first change.
     void selectInRect(XoObject* control, const XoRectangle& old_rect, const XoRectangle& new_rect,
                       XoRectangle& x_changed);
-    void deselectAll();
     // "idle": "mouseStillDown" while a press on the card is held, then the card's own "idle".
     void handleTimer(XoNameRef message, XoParameter* parameters) override;
     bool isMouseGrabbed() const { return m_mouse_grabbed != 0; }

@@ -11,6 +11,7 @@
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/message_path.h"
+#include "objects/selected_list.h"
 #include "rendering/screen_lock.h"
 #include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
@@ -217,8 +218,13 @@ bool XoCard::focusWalk(bool forward, bool from_end) {
         return true;
     }
     if (m_key_focused != nullptr) {
+        // The focused layer again, from its start: a group wraps to its first (last) child.
         XoObject* control = m_key_focused->getControl();
-        if (control != nullptr && (forward ? control->focusNext() : control->focusPrevious())) return true;
+        XoGroup* group = XoGroup::From(control);
+        bool taken = group != nullptr
+                         ? (forward ? group->focusNextFrom(true) : group->focusPreviousFrom(true))
+                         : control != nullptr && (forward ? control->focusNext() : control->focusPrevious());
+        if (taken) return true;
     }
     sendMessage(XoNAME("focusIn"), nullptr);
     return true;
@@ -226,7 +232,9 @@ bool XoCard::focusWalk(bool forward, bool from_end) {
 
 void XoCard::setKeyFocus(XoObject* control) {
     if (m_layers == nullptr) return;
-    if (m_key_focused != nullptr && m_key_focused->getControl() != control) {
+    // A control inside a group that has the focus already keeps it.
+    if (m_key_focused != nullptr && m_key_focused->getControl() != control &&
+        (control == nullptr || getKeyFocusedControl() != control)) {
         XoObjectReference* entry = m_key_focused;
         m_key_focused = nullptr;
         loseFocus(entry);
@@ -237,6 +245,10 @@ void XoCard::setKeyFocus(XoObject* control) {
     do {
         XoObject* layer_control = entry->getControl();
         if (layer_control != nullptr && IsInside(layer_control, control)) {
+            // The groups on the way take the focus to that control, not to the child they
+            // would give it to on entry.
+            if (XoGroup* group = XoGroup::From(layer_control); group != nullptr && group != control)
+                group->aimFocusAt(control);
             m_key_focused = entry;
             gainFocus(entry);
             return;
@@ -451,7 +463,7 @@ bool XoCard::handleMouseDown(uint16_t button) {
         Xoexitall = false;
         if (!self.isValid()) return true;
         // The rubber band starts at the press; without Shift the selection starts empty.
-        if ((Xomodifierstate & kXoEventModifierShift) == 0) deselectAll();
+        if ((Xomodifierstate & kXoEventModifierShift) == 0 && Xoselected != nullptr) Xoselected->clear(true);
         setState(true, kXoCardStateRubberBand);
         s_band_origin = Xomouseloc;
         s_band_rect = {Xomouseloc.x, Xomouseloc.y, 1, 1};
@@ -588,23 +600,18 @@ void XoCard::selectInRect(XoObject* object, const XoRectangle& old_rect, const X
     bool was_in = BandTakes(object, old_rect);
     bool is_in = BandTakes(object, new_rect);
     if (was_in == is_in) return;
+    // Through the selection list, so that the selected objects and what acts on them (delete,
+    // copy, group) see what the band took.
+    if (Xoselected == nullptr) return;
     if (is_in)
-        object->select();
+        Xoselected->add(object, true);
     else
-        object->deselect();
+        Xoselected->remove(object, true);
     x_changed = Union(x_changed, object->getRect());
     if (!s_selection_started) {
         s_selection_started = true;
         sendMessage(XoNAME("objectSelectionStarted"), nullptr);
     }
-}
-
-void XoCard::deselectAll() {
-    if (XoObjectReference* entry = m_layers) do {
-            XoObject* control = entry->getControl();
-            if (control != nullptr && control->hasState(kXoObjectStateSelected)) control->deselect();
-            entry = entry->nextEntry();
-        } while (m_layers != nullptr && entry != m_layers);
 }
 
 // Idle: "mouseStillDown" while a press on the card itself is held, and the card's own "idle".

@@ -77,6 +77,10 @@ class XoGroup : public XoControl {
     void focusIn() override;
     bool focusNext() override;
     bool focusPrevious() override;
+    // The same walks from the first (last) child even while one has the focus: the card's
+    // second try when no layer took the focus, so that Tab wraps inside the group.
+    bool focusNextFrom(bool from_start);
+    bool focusPreviousFrom(bool from_end);
     void focusOut() override;
     bool handleKeyDown(XoStringRef text, uint32_t key) override;
     bool handleKeyUp(XoStringRef text, uint32_t key) override;
@@ -205,6 +209,9 @@ class XoGroup : public XoControl {
     bool sendOpenControl(bool pre_open);
     bool sendCloseControl();
     XoControl* getKeyFocusedChild() const { return m_key_focused; }
+    // The control (a child, or inside a nested group) is the one the group and the groups
+    // between give the focus to when it next arrives.
+    void aimFocusAt(XoObject* control);
     XoControl* getMouseFocusedChild() const;
     // The child under the point takes the mouse focus, from the top child down; true when one
     // took it. Without editing each child is given the move; with editing (the handle pass of

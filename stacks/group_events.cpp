@@ -38,14 +38,24 @@ uint16_t XoGroup::getTransientMargin() const {
 
 void XoGroup::focusIn() {
     if (hasState(kXoObjectStateFocused)) return;
-    if (m_focus_on_entry != nullptr) {
-        m_key_focused = m_focus_on_entry;
-        setState(true, kXoObjectStateFocused);
-        m_key_focused->focusIn();
+    // Without a child to enter, the traversal finds one (and only records it); nothing found,
+    // the card moves the focus on.
+    if (m_focus_on_entry == nullptr && !focusNext()) {
+        if (XoCard* card = CardOf(this); card != nullptr) card->focusNext();
         return;
     }
-    if (!focusNext())
-        if (XoCard* card = CardOf(this); card != nullptr) card->focusNext();
+    if (m_focus_on_entry == nullptr || m_key_focused != nullptr) return;
+    m_key_focused = m_focus_on_entry;
+    setState(true, kXoObjectStateFocused);
+    m_key_focused->focusIn();
+}
+
+void XoGroup::aimFocusAt(XoObject* control) {
+    for (XoObject* child = control; child != nullptr && child != this; child = child->getParent()) {
+        XoGroup* group = XoGroup::From(child->getParent());
+        if (group == nullptr) return;
+        if (!group->hasState(kXoObjectStateFocused)) group->m_focus_on_entry = static_cast<XoControl*>(child);
+    }
 }
 
 bool XoGroup::moveKeyFocusTo(XoControl* child) {
@@ -55,7 +65,14 @@ bool XoGroup::moveKeyFocusTo(XoControl* child) {
         m_focus_on_entry = child;
         return true;
     }
-    if (child == m_key_focused) return true;
+    if (child == m_key_focused) {
+        // A child that gave up the focus when the walk passed it takes it again.
+        if (!child->hasState(kXoObjectStateFocused)) {
+            setState(true, kXoObjectStateFocused);
+            child->focusIn();
+        }
+        return true;
+    }
     XoControl* old = m_key_focused;
     m_key_focused = nullptr;
     old->focusOut();
@@ -68,6 +85,10 @@ bool XoGroup::moveKeyFocusTo(XoControl* child) {
 }
 
 bool XoGroup::focusNext() {
+    return focusNextFrom(false);
+}
+
+bool XoGroup::focusNextFrom(bool from_start) {
     if ((hasState(kXoObjectStateFocused) && hasFlag(kXoGroupFlagTabGroupBehavior)) ||
         !hasFlag(kXoObjectFlagTraversalOn) || !hasFlag(kXoObjectFlagVisible))
         return false;
@@ -76,7 +97,7 @@ bool XoGroup::focusNext() {
         return true;
     }
     if (m_children == nullptr) return false;
-    XoControl* start = m_key_focused != nullptr ? m_key_focused : m_children;
+    XoControl* start = m_key_focused != nullptr && !from_start ? m_key_focused : m_children;
     XoControl* child = start;
     do {
         if (child->focusNext()) return moveKeyFocusTo(child);
@@ -94,11 +115,15 @@ bool XoGroup::focusNext() {
 }
 
 bool XoGroup::focusPrevious() {
+    return focusPreviousFrom(false);
+}
+
+bool XoGroup::focusPreviousFrom(bool from_end) {
     if ((hasState(kXoObjectStateFocused) && hasFlag(kXoGroupFlagTabGroupBehavior)) ||
         !hasFlag(kXoObjectFlagTraversalOn) || !hasFlag(kXoObjectFlagVisible) || m_children == nullptr)
         return false;
     XoControl* last = static_cast<XoControl*>(m_children->previous());
-    XoControl* child = m_key_focused != nullptr ? m_key_focused : last;
+    XoControl* child = m_key_focused != nullptr && !from_end ? m_key_focused : last;
     for (;;) {
         if (child->focusPrevious()) return moveKeyFocusTo(child);
         if (child == m_children) break;

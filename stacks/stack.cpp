@@ -148,10 +148,7 @@ XoStack::~XoStack() {
     deleteChildren();
     m_owner_stack.clear();
     XoUsingRemove(this);
-    if (Xostacks != nullptr) Xostacks->remove(this);
-    if (Xotodestroy != nullptr) Xotodestroy->remove(this);
-    if (Xostaticdefaultstack.refersTo(this)) Xostaticdefaultstack.clear();
-    if (Xodefaultstack.refersTo(this)) Xodefaultstack = Xostaticdefaultstack;
+    leaveEngineLists();
     freeStackFiles();
     setLinkColors(nullptr);
     XoValueRelease(m_title);

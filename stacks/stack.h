@@ -598,6 +598,8 @@ class XoStack : public XoObject {
     bool cardPassesFilters(const XoCard* card) const;
     // The cards that pass the filters, up to and including `stop` (all of them without one).
     uint32_t countPassingCards(const XoObject* stop) const;
+    // The groups the background lookups walk (nested ones counted, as "background N" finds them).
+    uint32_t countBackgrounds() const;
     // A card reference: the form (this 10, first to tenth 11-20, last 21, next 22, previous 23,
     // middle 24, any 25, by id 27, by expression 28) and the text of the id and expression
     // forms. A stack without cards first gets one. Null when no card answers.
@@ -715,6 +717,9 @@ class XoStack : public XoObject {
     void nameFromClock();
     void deleteChildren();
     void leaveOwnerRing();
+    // Leaves the open-stack and destroy lists; the top, static default and default stacks that
+    // named this stack move on to another.
+    void leaveEngineLists();
     // The libraries of `externals` (see loadExternals), without telling the attachments: a
     // closed stack loads them for a message without getting a window here.
     void loadExternalLibraries();

@@ -68,6 +68,15 @@ XoObject* XoStack::findBackgroundAt(uint32_t index) const {
                        [&](XoControl* control) { return control->findByNumber(kGroup, counter); });
 }
 
+uint32_t XoStack::countBackgrounds() const {
+    uint32_t count = 0;
+    FirstAnswer(backgroundRing(), [&](XoControl* control) -> XoObject* {
+        control->countUntil(kGroup, nullptr, count);
+        return nullptr;
+    });
+    return count;
+}
+
 XoObject* XoStack::findBackgroundById(uint32_t id) const {
     return FirstAnswer(backgroundRing(),
                        [id](XoControl* control) { return control->findById(kGroup, id, true); });

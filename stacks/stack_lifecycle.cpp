@@ -205,13 +205,33 @@ void XoStack::removeReferences() {
         return true;
     });
     leaveOwnerRing();
-    if (Xostaticdefaultstack.refersTo(this)) Xostaticdefaultstack.clear();
-    if (Xodefaultstack.refersTo(this)) Xodefaultstack = Xostaticdefaultstack;
     XoUsingRemove(this);
-    // A deleted stack is in neither list any more: the main loop would delete it again.
+    leaveEngineLists();
+    XoObject::removeReferences();
+}
+
+void XoStack::leaveEngineLists() {
+    // A deleted stack is in neither list any more: the main loop would delete it again. Leaving
+    // the open stacks makes the list choose the top stack again.
     if (Xostacks != nullptr) Xostacks->remove(this);
     if (Xotodestroy != nullptr) Xotodestroy->remove(this);
-    XoObject::removeReferences();
+    if (Xotopstack.refersTo(this)) Xotopstack.clear();
+    // The default stack follows the top stack, else the first main stack left, so that names,
+    // "create stack" and "there is a stack" go on working for the rest of the turn.
+    if (Xostaticdefaultstack.refersTo(this)) {
+        Xostaticdefaultstack.clear();
+        XoStack* next = XoStack::From(Xotopstack.get());
+        if (XoStack* first = Xodispatcher != nullptr ? Xodispatcher->getFirstStack() : nullptr;
+            next == nullptr && first != nullptr) {
+            XoStack* stack = first;
+            do {
+                if (stack != this && !stack->hasState(kXoStackStateBeingDeleted)) next = stack;
+                stack = static_cast<XoStack*>(stack->next());
+            } while (next == nullptr && stack != first);
+        }
+        if (next != nullptr && next != this) Xostaticdefaultstack.assign(next);
+    }
+    if (Xodefaultstack.refersTo(this)) Xodefaultstack = Xostaticdefaultstack;
 }
 
 // Behaviors.

@@ -358,10 +358,10 @@ bool XoStack::openRect(const XoRectangle& reference, uint32_t mode, XoStack* own
     // 21-22. The second pass, to the card current now.
     Pass second = m_current_card != nullptr ? OpenPass(this, m_current_card, false) : Pass::Done;
     if (self.isValid()) setState(false, kXoStackStateOpening);
-    // 23. A modal stack or sheet in a window holds its opener here until it closes.
+    // 23. A modal stack or sheet holds its opener here until it closes (without a window, while
+    // pending messages may still close it).
     bool interrupted = false;
-    if (second != Pass::Failed && self.isValid() && (mode == 5 || mode == 6) && hasWindow() &&
-        XoModeRunsModalLoop())
+    if (second != Pass::Failed && self.isValid() && (mode == 5 || mode == 6) && XoModeRunsModalLoop())
         interrupted = !runModalLoop();
     restore();
     return second != Pass::Failed && !interrupted;
@@ -371,6 +371,9 @@ bool XoStack::runModalLoop() {
     XoObjectHandle self(this);
     bool interrupted = false;
     while (self.isValid() && isOpen() && (m_mode == 5 || m_mode == 6) && !Xoquit && Xoscreen != nullptr) {
+        // Without a window only a pending message can close the stack: with none left it stays
+        // open and the opener goes on.
+        if (!hasWindow() && Xoscreen->getPendingCount() == 0) break;
         // The updates the loop's handlers asked for, then up to ten seconds of events.
         XoRedrawUpdateScreen();
         if (Xoscreen->waitFor(10, true, true) && !Xoquit) {

@@ -415,7 +415,8 @@ void XoX11ScreenState::setDecorationHints(Window handle, XoStack* stack, const X
         motif[1] |= kMotifFunctionMinimize;
         motif[2] |= kMotifDecorMinimize;
     }
-    if ((decorations & kDecorationMaximize) != 0 && resizable) {
+    // Only top-level and modeless windows are minimised or maximised (not modal ones).
+    if ((decorations & kDecorationMaximize) != 0 && resizable && stack->getMode() <= 3) {
         motif[1] |= kMotifFunctionMaximize;
         motif[2] |= kMotifDecorMaximize;
     }

@@ -31,6 +31,9 @@ import time
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # The head and the body go out as they are written (no wait for the client's acknowledgement
+    # between them on a kept connection).
+    disable_nagle_algorithm = True
     connections = 0
     lock = threading.Lock()
 

@@ -71,7 +71,7 @@ class EngineDialogsTest : public X11GuiFixture {
         if (driver.joinable()) driver.join();
         Xoquit = false;
         // What the dialogs' windows dirtied and no paint took.
-        for (const char* name : {"tvFileDialog", "tvColorDialog"})
+        for (const char* name : {"tvFileDialog", "tvColorDialog", "tvAnswerDialog", "tvAskDialog"})
             if (XoStack* dialog = Xodispatcher->findStackByName(XoNAME(name)))
                 if (XoRegion region = XoRedrawTakeStackRegion(dialog); region != nullptr)
                     XoRegionDestroy(region);
@@ -197,6 +197,14 @@ class EngineDialogsTest : public X11GuiFixture {
                        reinterpret_cast<XEvent*>(&event));
         }
         XSync(display, False);
+    }
+    // A click the distances left of and above the window's bottom right corner.
+    void clickFromCorner(const std::string& window, int left, int up) {
+        std::string geometry = server.run("xdotool getwindowgeometry --shell " + window);
+        int width = std::stoi(geometry.substr(geometry.find("WIDTH=") + 6));
+        int height = std::stoi(geometry.substr(geometry.find("HEIGHT=") + 7));
+        server.run("xdotool mousemove --window " + window + " " + std::to_string(width - left) + " " +
+                   std::to_string(height - up) + " click 1");
     }
     void type(const std::string& window, const std::string& text) {
         server.run("xdotool type --window " + window + " --delay 20 '" + text + "'");
@@ -364,6 +372,77 @@ TEST_F(EngineDialogsTest, AnswerColorTakesATypedValueAndEscapeCancels) {
     drive("Color", "engine_dialogs_colour_cancel",
           [&](const std::string& window) { keys(window, "Escape"); });
     EXPECT_EQ(ask("answer color"), "|Cancel");
+}
+
+// The window's input focus as the server has it.
+Window FocusOf(Display* display) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+TEST_F(EngineDialogsTest, AnswerShowsThePromptAndItsButtonsAndReturnPressesTheLast) {
+    // A window that can be read: the title, the prompt, the sign of the kind and the buttons
+    // in their order, the last one the default that Return presses.
+    std::string hints;
+    drive("Setup", "engine_dialogs_answer", [&](const std::string& window) {
+        hints = server.run("xprop -id " + window + " _MOTIF_WM_HINTS _NET_WM_WINDOW_TYPE _NET_WM_STATE");
+        keys(window, "Return");
+    });
+    EXPECT_EQ(ask("answer warning \"The disk is almost full. Do you want to go on copying the "
+                  "files anyway?\" with \"Stop\" or \"Go On\" titled \"Setup\""),
+              "Go On|");
+    EXPECT_FALSE(found.empty()) << "no answer dialog was shown";
+    // A modal window: neither minimise nor maximise, only moving and closing.
+    EXPECT_NE(hints.find("_NET_WM_STATE_MODAL"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a"), std::string::npos) << hints;
+    // Tab reaches the first button, space presses it; Escape cancels.
+    drive("Message", "engine_dialogs_answer_plain",
+          [&](const std::string& window) { keys(window, "Tab space"); });
+    EXPECT_EQ(ask("answer \"Save the changes?\" with \"Don't Save\" and \"Cancel\" and \"Save\""),
+              "Don't Save|");
+    drive("Message", "engine_dialogs_answer_cancel",
+          [&](const std::string& window) { keys(window, "Escape"); });
+    EXPECT_EQ(ask("answer \"Done.\""), "|Cancel");
+    // A click on a button answers with it.
+    drive("Error", "engine_dialogs_answer_error",
+          [&](const std::string& window) { clickFromCorner(window, 60, 34); });
+    EXPECT_EQ(ask("answer error \"The file could not be read.\""), "OK|");
+}
+
+TEST_F(EngineDialogsTest, AskTakesTheTypedAnswerAndGivesTheFocusBack) {
+    // The script's window has a field with the focus: after the dialog the keys reach it again.
+    run(main->getCurrentCard(), "create field \"Notes\"\nset the rect of it to \"20,20,400,50\"\n"
+                                "focus on field \"Notes\"");
+    settle();
+    const Window main_window = screen->getNativeWindow(main);
+    drive("Question", "engine_dialogs_ask", [&](const std::string& window) {
+        // The default answer is selected: typing replaces it.
+        type(window, "Zoe Smith");
+        screenshotLater(window, "engine_dialogs_ask_typed");
+        keys(window, "Return");
+    });
+    EXPECT_EQ(ask("ask \"What is your name?\" with \"Ann\""), "Zoe Smith|");
+    EXPECT_TRUE(pumpUntil([&] { return FocusOf(server.display()) == main_window; }))
+        << "the focus is on " << FocusOf(server.display());
+    // Typed with no window named: the keys go where the server's focus is.
+    pid_t typing = server.spawn("xdotool type --delay 20 hello");
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(typing); }));
+    EXPECT_TRUE(pumpUntil([&] { return dialogText("Setup", "Notes") == "hello"; }, 10))
+        << dialogText("Setup", "Notes");
+    // Escape cancels; a password shows dots and answers with what was typed.
+    drive("Question", "engine_dialogs_ask_cancel",
+          [&](const std::string& window) { keys(window, "Escape"); });
+    EXPECT_EQ(ask("ask \"Name?\" with \"Ann\""), "|Cancel");
+    drive("Password", "engine_dialogs_ask_password", [&](const std::string& window) {
+        type(window, "s3cret");
+        screenshotLater(window, "engine_dialogs_ask_password_typed");
+        // OK, 20 pixels in from the bottom right corner.
+        clickFromCorner(window, 64, 34);
+    });
+    EXPECT_EQ(ask("ask password \"Your key:\""), "s3cret|");
+    EXPECT_EQ(dialogText("tvAskDialog", "Answer"), "••••••");
 }
 
 } // namespace
