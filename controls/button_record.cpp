@@ -12,6 +12,7 @@
 #include "stacks/stack_file.h"
 #include "stacks/stack_file_io.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -54,7 +55,21 @@ uint32_t XoButton::save(XoObjectOutputStream& stream, uint32_t part, bool force_
         m_font_flags &= uint8_t(~kXoFontFlagUnicode);
     bool extended = force_extended || getIconId(kXoButtonIconHover) != 0 || m_icon_gravity != 0;
     XO_IO_TRY(XoIOWriteUInt8(kXoStackFileRecordButton, stream));
-    XO_IO_TRY(XoObject::save(stream, part, extended, version));
+    // Files of 2000 and before hold the rectangle with the old default and focus rings around
+    // it, which reading takes off again (by the flags as written): written so, the record
+    // reads back as it was.
+    XoRectangle rect = m_rect;
+    if (version <= kVersionOldButtons) {
+        int32_t by = hasFlag(kXoButtonFlagDefault)                                         ? 4
+                     : hasFlag(kXoObjectFlagTraversalOn) && !hasFlag(kXoButtonFlagAutoArm) ? 2
+                                                                                           : 0;
+        m_rect = XoRectangle{int16_t(m_rect.x - by), int16_t(m_rect.y - by),
+                             uint16_t(std::min(65535, m_rect.width + 2 * by)),
+                             uint16_t(std::min(65535, m_rect.height + 2 * by))};
+    }
+    uint32_t status = XoObject::save(stream, part, extended, version);
+    m_rect = rect;
+    XO_IO_TRY(status);
     return saveFields(stream, part, version);
 }
 
@@ -93,7 +108,9 @@ uint32_t XoButton::saveFields(XoObjectOutputStream& stream, uint32_t part, uint3
         XO_IO_TRY(XoIOWriteUInt16(m_menu_history, stream));
     if (hasFlag(kXoButtonFlagHasMenuLines)) XO_IO_TRY(XoIOWriteUInt16(m_menu_lines, stream));
     XO_IO_TRY(write_string(m_accel_text));
-    XO_IO_TRY(XoIOWriteUInt16(uint16_t(m_accel_key), stream));
+    // A key below 256 is stored in the Mac set, as reading takes it.
+    uint16_t key = uint16_t(m_accel_key);
+    XO_IO_TRY(XoIOWriteUInt16(key < 256 ? XoNativeToMacRoman(uint8_t(key)) : key, stream));
     XO_IO_TRY(XoIOWriteUInt8(m_accel_mods, stream));
     XO_IO_TRY(XoIOWriteUInt8(m_mnemonic, stream));
     XO_IO_TRY(savePropertySets(stream, version));

@@ -139,7 +139,17 @@ void ParseAccelerator(const std::u16string& line, size_t start, XoMenuItem& item
     item.modifiers = key != 0 ? modifiers : 0;
 }
 
+// The default style names that the fontNames list first: a font menu made from that list shows
+// them as items to choose, not as disabled items.
+constexpr const char16_t* kDefaultStyleNames[] = {u"(Default)", u"(Styled Text)", u"(Menu)",  u"(Text)",
+                                                  u"(Message)", u"(Tooltip)",     u"(System)"};
+
 void ParseLine(const std::u16string& line, XoMenuItem& item) {
+    for (const char16_t* name : kDefaultStyleNames)
+        if (line == name) {
+            item.label = line;
+            return;
+        }
     bool option = item.menuMode == kXoButtonMenuOption;
     bool flat = option || item.menuMode == kXoButtonMenuComboBox;
     size_t i = 0, n = line.size();

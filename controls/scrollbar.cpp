@@ -46,6 +46,13 @@ XoRectangle Inset(const XoRectangle& rect, int32_t by) {
     return XoRectangle{int16_t(rect.x + by), int16_t(rect.y + by), uint16_t(width), uint16_t(height)};
 }
 
+// The rectangle that Inset by the same amount gives back (the size saturated).
+XoRectangle Outset(const XoRectangle& rect, int32_t by) {
+    int32_t width = std::min(65535, int32_t(rect.width) + 2 * by);
+    int32_t height = std::min(65535, int32_t(rect.height) + 2 * by);
+    return XoRectangle{int16_t(rect.x - by), int16_t(rect.y - by), uint16_t(width), uint16_t(height)};
+}
+
 // The floor of a real product for pixel positions (saturated into 32 bits).
 int32_t Floor(double value) {
     return XoRealToIntegerSaturated<int32_t>(std::floor(value));
@@ -470,7 +477,17 @@ void XoScrollbar::setBorderWidthKeepingInside(uint8_t width) {
 uint32_t XoScrollbar::save(XoObjectOutputStream& stream, uint32_t part, bool force_extended,
                            uint32_t version) {
     XO_IO_TRY(XoIOWriteUInt8(kXoStackFileRecordScrollbar, stream));
-    XO_IO_TRY(XoObject::save(stream, part, force_extended, version));
+    // Files of 2000 and before hold the rectangle with the old insets around it, which reading
+    // takes off again: written so, the record reads back as it was.
+    XoRectangle rect = m_rect;
+    if (version <= kVersionLegacyInsets) {
+        if (m_rect.width > m_rect.height && hasFlag(kXoScrollbarFlagShowValue))
+            m_rect = Outset(m_rect, kLegacyValueInset);
+        if (hasFlag(kXoObjectFlagTraversalOn)) m_rect = Outset(m_rect, kXoControlFocusBorderWidth);
+    }
+    uint32_t status = XoObject::save(stream, part, force_extended, version);
+    m_rect = rect;
+    XO_IO_TRY(status);
     return saveFields(stream, version);
 }
 

@@ -71,9 +71,10 @@ void SetRuns(XoExecContext& context, const Target& target, bool layout_change, S
                 }
                 split = true;
                 block = after;
-            } else {
-                block->close();
             }
+            // Closed while its attributes change (a part split off an open run comes open), so
+            // that opening it again makes its font from them.
+            block->close();
             if (block->getEnd() > stop) {
                 XoBlock* after = nullptr;
                 if (!block->split(std::max(stop, block->getIndex()), after)) {

@@ -127,15 +127,19 @@ bool SameHighBytes(const XoColor& a, const XoColor& b) {
     return (a.red >> 8) == (b.red >> 8) && (a.green >> 8) == (b.green >> 8) && (a.blue >> 8) == (b.blue >> 8);
 }
 
-// The colour of selected text: outside the Macintosh look (or in a field that arms its lines)
-// the run's own colour (a link's) or the selected-text colour; in the Macintosh look the
-// back colour where the text colour is the hilite colour, else the run's own colour or the
-// selected-text colour.
+// The colour of selected text: outside the Macintosh look the selected-text colour, whatever
+// colour the run has of its own (a red run on the dark hilite of these looks would not be
+// read); in the Macintosh look the back colour where the text colour is the hilite colour,
+// else the run's own colour (a link's) or the selected-text colour, as in a field that arms its
+// lines.
 void SelectedTextColour(const DrawState& state, bool own_colour, const XoColor& colour) {
     bool mac = Xolookandfeel == kXoLookAndFeelMacintosh;
     uint32_t selected = mac ? 10 : 11;
-    if (mac && !state.field->hasFlag(kXoFieldFlagAutoArm) &&
-        SameHighBytes(XoObjectEffectiveColour(state.field, 0), XoObjectEffectiveColour(state.field, 2))) {
+    if (!mac) {
+        ForegroundIndex(state, selected);
+    } else if (!state.field->hasFlag(kXoFieldFlagAutoArm) &&
+               SameHighBytes(XoObjectEffectiveColour(state.field, 0),
+                             XoObjectEffectiveColour(state.field, 2))) {
         ForegroundIndex(state, 1);
     } else if (own_colour) {
         state.context->setForeground(colour);

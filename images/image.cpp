@@ -14,6 +14,7 @@
 #include "images/formats/rle.h"
 #include "images/image_import.h"
 #include "images/image_window_shape.h"
+#include "rendering/redraw.h"
 #include "runtime/display.h"
 
 #include <cmath>
@@ -253,6 +254,47 @@ bool XoImage::followSize(uint32_t width, uint32_t height, bool odd_rule) {
     return true;
 }
 
+void XoImage::open() {
+    bool first = getOpenCount() == 0;
+    XoControl::open();
+    if (first && (hasFlag(kXoImageFlagAlwaysBuffer) || Xobufferhiddenimages)) beginRepUse();
+}
+
+void XoImage::close() {
+    if (getOpenCount() == 1 && m_rep_use_count != 0) endRepUse();
+    XoControl::close();
+}
+
+void XoImage::beginRepUse() {
+    uint32_t width = 0, height = 0;
+    if (m_rep_use_count == 0 && m_rep != nullptr && getNaturalSize(width, height)) {
+        if (m_angle != 0) XoImageRotatedBounds(width, height, m_angle, width, height);
+        XoRectangle was = m_rect;
+        if (!hasFlag(kXoObjectFlagLockLocation) && followSize(width, height, false)) {
+            XoRedrawControlRect(this, was);
+            redrawIfOpen();
+        }
+        if (hasFlag(kXoImageFlagAlwaysBuffer) || Xobufferhiddenimages) {
+            // Decoded ahead: the first frame locked and let go at once.
+            XoImageFrame frame{};
+            if (m_rep->lockFrame(0, 1.0f, frame)) m_rep->unlockFrame(0, frame);
+        }
+        if (m_rep->getFrameCount() > 1) {
+            m_repeats_left = m_repeat_count;
+            setState(true, kXoImageStateStartAnimation);
+        }
+    }
+    if (!XoErrorIsPendingOutOfMemory()) XoErrorReset();
+    m_rep_use_count++;
+}
+
+void XoImage::endRepUse() {
+    if (m_rep_use_count == 0) return;
+    if (Xoscreen != nullptr) Xoscreen->cancelMessages(this, XoNAME("internal"));
+    m_animation_pending = false;
+    m_rep_use_count--;
+}
+
 void XoImage::pictureChanged() {
     uint32_t width, height;
     if (m_rep != nullptr && getNaturalSize(width, height)) {
@@ -360,8 +402,9 @@ void XoImage::advanceFrame() {
 void XoImage::handleTimer(XoNameRef message, XoParameter* parameters) {
     if (!XoNameIsEqualToCaseless(message, XoNAME("internal")))
         return XoControl::handleTimer(message, parameters);
-    if (!isVisible(true) || m_repeats_left == 0 || m_rep == nullptr || m_rep->getFrameCount() < 2) return;
+    // The frame that came is no longer pending, whether or not the animation goes on.
     m_animation_pending = false;
+    if (!isVisible(true) || m_repeats_left == 0 || m_rep == nullptr || m_rep->getFrameCount() < 2) return;
     advanceFrame();
     if (m_repeats_left != 0) scheduleFrame();
     if (!XoErrorIsPendingOutOfMemory()) XoErrorReset();

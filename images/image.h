@@ -10,6 +10,7 @@
 #include "objects/control.h"
 
 #include <cstdint>
+#include <functional>
 
 class XoPattern;
 
@@ -70,6 +71,15 @@ class XoImage final : public XoControl {
     uint32_t load(XoObjectInputStream& stream, uint32_t version) override;
     uint32_t loadExtended(XoObjectInputStream& stream, uint32_t version, uint32_t length) override;
     void setRect(const XoRectangle& rect) override;
+    // The first open of an image that is always buffered (alwaysBuffer, or bufferHiddenImages)
+    // begins a use of its picture; the last close ends a pending one.
+    void open() override;
+    void close() override;
+    // A use of the picture: the first follows its size (not with lockLocation), decodes it ahead
+    // when buffered and arms the animation of a picture of several frames; the last ends the
+    // animation.
+    void beginRepUse();
+    void endRepUse();
     bool recomputeFont(XoFont* parent_font, bool force) override;
     XoControl* clone(bool attach, uint32_t placement, bool invisible) override;
     // The part of the picture under the dirty rectangle; with neither flag the image's ink and
@@ -156,6 +166,9 @@ class XoImage final : public XoControl {
     // The current frame at the rectangle's size, turned by the angle, unpremultiplied (a new
     // bitmap), or false.
     bool copyBitmap(XoImageBitmap*& r_bitmap);
+    // The same pixels lent to `reader` for the call: the frame itself when it is already at the
+    // rectangle's size and not turned, else a copy made for the call. False when there are none.
+    bool readBitmap(const std::function<void(const XoImageBitmap*)>& reader);
     // The transform from the picture's natural size onto the rectangle (at 0, 0), turned by the
     // angle about its centre; false when it is the identity.
     bool getDisplayTransform(XoGAffineTransform& r_transform) const;

@@ -281,6 +281,23 @@ XoPattern* XoImage::createPattern() {
     return pattern;
 }
 
+bool XoImage::readBitmap(const std::function<void(const XoImageBitmap*)>& reader) {
+    if (m_rep != nullptr && m_angle == 0 && m_rect.width != 0 && m_rect.height != 0) {
+        uint32_t index = uint32_t(m_current_frame);
+        XoImageBitmap* frame;
+        if (!m_rep->lockBitmapFrame(index, 1.0f, frame)) return false;
+        bool as_is = frame->width == m_rect.width && frame->height == m_rect.height;
+        if (as_is) reader(frame);
+        m_rep->unlockBitmapFrame(index, frame);
+        if (as_is) return true;
+    }
+    XoImageBitmap* copy;
+    if (!copyBitmap(copy)) return false;
+    reader(copy);
+    XoImageBitmapDestroy(copy);
+    return true;
+}
+
 bool XoImage::copyBitmap(XoImageBitmap*& r_bitmap) {
     if (m_rep == nullptr || m_rect.width == 0 || m_rect.height == 0) return false;
     uint32_t index = uint32_t(m_current_frame);

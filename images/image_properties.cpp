@@ -18,6 +18,9 @@
 #include "script/parse/property_ids.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <iterator>
 
 namespace {
@@ -179,17 +182,40 @@ void SetText(XoExecContext& context, const Target& target, XoDataRef data) {
 }
 
 // The current frame at the rectangle's size; an all-zero picture without one.
-bool PixelsOf(XoImage* image, XoImageBitmap*& r_bitmap) {
-    const XoRectangle& rect = image->getRect();
-    if (image->copyBitmap(r_bitmap)) return true;
-    if (XoErrorIsPendingOutOfMemory()) return false;
-    XoErrorReset();
-    if (!XoImageBitmapCreate(rect.width, rect.height, r_bitmap)) return false;
-    std::memset(r_bitmap->pixels, 0, size_t{r_bitmap->stride} * r_bitmap->height);
-    return true;
-}
-
 enum class PixelPart { kColour, kMask, kAlpha };
+
+// The bytes of one part of the pixels: alpha, red, green and blue of each, or its mask or alpha
+// byte.
+template <PixelPart Part> void PartOfPixels(const XoImageBitmap* bitmap, uint8_t* out) {
+    for (uint32_t y = 0; y < bitmap->height; ++y) {
+        const uint32_t* row = XoImageBitmapRow(bitmap, y);
+        if (Part == PixelPart::kColour) {
+            // The word's bytes from the highest: its big-endian form, four words at a time where
+            // the processor has vectors.
+            uint32_t x = 0;
+#if defined(__SSE2__)
+            for (; x + 4 <= bitmap->width; x += 4) {
+                __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                // Bytes swapped in each half word, then the two halves of each word.
+                __m128i halves = _mm_or_si128(_mm_slli_epi16(words, 8), _mm_srli_epi16(words, 8));
+                halves = _mm_shufflehi_epi16(_mm_shufflelo_epi16(halves, 0xB1), 0xB1);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t{x} * 4), halves);
+            }
+#endif
+            for (; x < bitmap->width; ++x) {
+                uint32_t pixel = row[x];
+                uint32_t bytes = __builtin_bswap32(pixel);
+                std::memcpy(out + size_t{x} * 4, &bytes, 4);
+            }
+            out += size_t{bitmap->width} * 4;
+            continue;
+        }
+        for (uint32_t x = 0; x < bitmap->width; ++x) {
+            uint8_t alpha = uint8_t(row[x] >> 24);
+            *out++ = Part == PixelPart::kMask ? (alpha != 0 ? 255 : 0) : alpha;
+        }
+    }
+}
 
 template <PixelPart Part> void GetPixels(XoExecContext& context, const Target& target, XoDataRef& r_data) {
     XoImage* image = ImageOf(target);
@@ -199,35 +225,29 @@ template <PixelPart Part> void GetPixels(XoExecContext& context, const Target& t
         if (!XoDataCreateWithBytes(nullptr, 0, r_data)) context.status = kXoExecStatusError;
         return;
     }
-    XoImageBitmap* bitmap = nullptr;
-    uint8_t* bytes = nullptr;
+    void* block = nullptr;
     uint64_t size = Part == PixelPart::kColour ? count * 4 : count;
-    if (!PixelsOf(image, bitmap) || !XoMemoryNewTyped(size_t(size), bytes)) {
-        XoImageBitmapDestroy(bitmap);
+    if (!XoMemoryAllocate(size_t(size), block)) {
         context.status = kXoExecStatusError;
         return;
     }
-    uint8_t* out = bytes;
-    for (uint32_t y = 0; y < bitmap->height; ++y) {
-        const uint32_t* row = XoImageBitmapRow(bitmap, y);
-        for (uint32_t x = 0; x < bitmap->width; ++x) {
-            uint32_t pixel = row[x];
-            uint8_t alpha = uint8_t(pixel >> 24);
-            if (Part == PixelPart::kColour) {
-                *out++ = alpha;
-                *out++ = uint8_t(pixel >> 16);
-                *out++ = uint8_t(pixel >> 8);
-                *out++ = uint8_t(pixel);
-            } else if (Part == PixelPart::kMask) {
-                *out++ = alpha != 0 ? 255 : 0;
-            } else {
-                *out++ = alpha;
-            }
+    uint8_t* bytes = static_cast<uint8_t*>(block);
+    // Without a picture every pixel is transparent black.
+    bool filled = false;
+    if (!image->readBitmap([&](const XoImageBitmap* bitmap) {
+            filled = uint64_t{bitmap->width} * bitmap->height == count;
+            if (filled) PartOfPixels<Part>(bitmap, bytes);
+        })) {
+        if (XoErrorIsPendingOutOfMemory()) {
+            XoMemoryDeallocate(bytes);
+            context.status = kXoExecStatusError;
+            return;
         }
+        XoErrorReset();
     }
-    XoImageBitmapDestroy(bitmap);
+    if (!filled) std::memset(bytes, 0, size_t(size));
     if (!XoDataCreateWithBytesAndRelease(bytes, uint32_t(size), r_data)) {
-        XoMemoryDelete(bytes);
+        XoMemoryDeallocate(bytes);
         context.status = kXoExecStatusError;
     }
 }

@@ -62,7 +62,9 @@ void XoImage::freeSetAside() {
 uint32_t XoImage::save(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version) {
     const XoCompressedImage* legacy =
         hasFlag(kXoImageFlagHasFileName) ? nullptr : XoImageRepGetCompressed(m_rep);
-    bool set_aside = m_color_count != 0 || m_pattern_count != 0 || legacy != nullptr;
+    // Reading takes the object's colours from the set-aside block alone, so any colour flag
+    // goes there too (a record may claim colours it does not hold).
+    bool set_aside = m_color_count != 0 || m_color_flags != 0 || m_pattern_count != 0 || legacy != nullptr;
     if (legacy != nullptr && (legacy->width != m_rect.width || legacy->height != m_rect.height))
         m_flags |= kXoImageFlagHasStoredSize;
 

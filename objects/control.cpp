@@ -16,6 +16,7 @@
 #include "objects/object_visitor.h"
 #include "objects/selected_list.h"
 #include "rendering/redraw.h"
+#include "runtime/display.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
 #include "stacks/stack.h"
@@ -216,6 +217,10 @@ void XoControl::mouseEnter() {
         sendMessage(XoNAME("mouseEnter"), nullptr);
     }
     if (!self.isValid()) return;
+    // "mouseWithin" comes from "idle" messages while the mouse stays over the control.
+    if ((getScriptFlags() & kXoScriptFlagIdle) == 0 && Xoscreen != nullptr &&
+        hasHandler(XoNAME("mouseWithin")))
+        Xoscreen->delayMessage(this, XoNAME("idle"), Xoidlerate);
     if (ToolFor(this) == kXoToolBrowse)
         if (XoTooltip* tip = XoTooltipGet(); tip != nullptr) tip->setTip(m_tooltip);
     Xomousecontrol.assign(this);
@@ -258,6 +263,9 @@ bool XoControl::handleMouseMove(int16_t x, int16_t y) {
         if (self.isValid()) sendMessageWithTwoIntegers(XoNAME("mouseMove"), x, y);
         return true;
     }
+    // A move to where the control last saw the mouse (the release's, or a hover resync) sends
+    // no "mouseMove".
+    bool moved = x != m_mouse_x || y != m_mouse_y;
     m_mouse_x = x;
     m_mouse_y = y;
     // A selected control is also under the mouse on its handles.
@@ -270,9 +278,10 @@ bool XoControl::handleMouseMove(int16_t x, int16_t y) {
         if (under && tool == kXoToolBrowse && !Xomousecontrol.refersTo(this)) {
             mouseEnter();
             if (!self.isValid()) return true;
+            moved = true;
         }
-        if (Xomousecontrol.refersTo(this) || tool == kXoToolPointer) {
-            sendMessageWithTwoIntegers(XoNAME(Xodragsource.isValid() ? "dragMove" : "mouseMove"), x, y);
+        if (moved && (Xomousecontrol.refersTo(this) || tool == kXoToolPointer)) {
+            sendMessageWithTwoIntegers(moveMessage(), x, y);
             if (!self.isValid()) return true;
         }
     }
@@ -301,6 +310,39 @@ void XoControl::handleMouseLeave() {
     }
     m_mouse_x = int16_t(m_rect.x - 1);
     m_mouse_y = int16_t(m_rect.y - 1);
+}
+
+XoNameRef XoControl::moveMessage() {
+    bool dragging = Xodragsource.isValid() || (Xodispatcher != nullptr && Xodispatcher->isDragging());
+    return dragging ? XoNAME("dragMove") : XoNAME("mouseMove");
+}
+
+void XoControl::handleTimer(XoNameRef message, XoParameter* parameters) {
+    if (!XoStringIsEqualToCString(XoNameGetString(message), "idle", kXoStringOptionsCaseless))
+        return XoObject::handleTimer(message, parameters);
+    if (m_open_count == 0 || ToolFor(this) != kXoToolBrowse) return;
+    XoObjectHandle self(this);
+    bool sent = false;
+    // An error stops the repetition; it is reported as every pending message's is.
+    bool failed = false;
+    auto send = [&](const char* name) {
+        uint32_t status = sendMessage(XoNAME(name), nullptr);
+        sent = true;
+        failed = failed || status == kXoMessageStatusError;
+        return self.isValid();
+    };
+    if (hitTest(XoRectangle{m_mouse_x, m_mouse_y, 1, 1}) && hasHandler(XoNAME("mouseWithin")) &&
+        !send("mouseWithin"))
+        return;
+    if (hasState(kXoObjectStatePressed) && hasHandler(XoNAME("mouseStillDown")) && !send("mouseStillDown"))
+        return;
+    if ((getScriptFlags() & kXoScriptFlagIdle) != 0) {
+        uint32_t status = sendMessage(message, parameters, true, true, false);
+        if (!self.isValid()) return;
+        sent = true;
+        failed = failed || status == kXoMessageStatusError;
+    }
+    if (sent && !failed && Xoscreen != nullptr) Xoscreen->delayMessage(this, XoNAME("idle"), Xoidlerate);
 }
 
 bool XoControl::handleDoubleDown(uint16_t button) {

@@ -88,6 +88,10 @@ class XoControl : public XoObject {
     // control first ("mouseEnter").
     bool handleMouseMove(int16_t x, int16_t y) override;
     void handleMouseLeave() override;
+    // "idle" under the browse tool: "mouseWithin" while the last mouse position is over the
+    // control, "mouseStillDown" while the mouse is held in it, the control's own "idle"; asked
+    // for again while any of them was sent.
+    void handleTimer(XoNameRef message, XoParameter* parameters) override;
     bool handleDoubleDown(uint16_t button) override;
     bool handleDoubleUp(uint16_t button) override;
     // Under the pointer tool a press of button 1 edits the control (editMouseDown with tracking)
@@ -183,6 +187,9 @@ class XoControl : public XoObject {
     // leaves first ("mouseLeave").
     void mouseEnter();
     static void mouseLeaveNow();
+    // "dragMove" while a drag of another program is over the engine's windows or the engine's
+    // own drag runs, else "mouseMove".
+    static XoNameRef moveMessage();
     // The card whose layer holds this control (through its groups), or null.
     XoObject* getOwningCard() const;
     // The stack of the control, or null.

@@ -52,10 +52,10 @@ bool XoControl::scrollbarMouseMove(int16_t x, int16_t y, XoControl* hbar, XoCont
         for (XoControl* bar : {hbar, vbar}) {
             if (bar == nullptr || !Contains(bar->getRect(), x, y)) continue;
             setMousePosition(x, y);
-            const char* message = Xodragsource.isValid() ? "dragMove" : "mouseMove";
+            XoNameRef message = moveMessage();
             if (group) {
                 if (XoObject* card = getOwningCard(); card != nullptr)
-                    card->sendMessageWithTwoIntegers(XoNAME(message), x, y);
+                    card->sendMessageWithTwoIntegers(message, x, y);
                 return true;
             }
             // The control is under the mouse over its scrollbar as over the rest of it.
@@ -63,7 +63,7 @@ bool XoControl::scrollbarMouseMove(int16_t x, int16_t y, XoControl* hbar, XoCont
                 mouseEnter();
                 if (!alive.isValid()) return true;
             }
-            sendMessageWithTwoIntegers(XoNAME(message), x, y);
+            sendMessageWithTwoIntegers(message, x, y);
             return true;
         }
     for (XoControl* bar : {hbar, vbar}) {

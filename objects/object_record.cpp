@@ -200,7 +200,10 @@ uint32_t XoObject::save(XoObjectOutputStream& stream, uint32_t part, bool force_
     if (version >= kVersionCheckByte && m_opacity != 100) additional |= kAddOpacity;
     if ((m_extra_flags & kXoExtraFlagFocusBorderHidden) != 0) additional |= kAddFocusBorderHidden;
     if ((m_extra_flags & kXoExtraFlagCantSelect) != 0) additional |= kAddCantSelect;
-    if (m_ink != 3) additional |= kAddInk;
+    // Files before 2700 know no ink from 25 on: such an ink is written as 3 (copy), and like
+    // every ink 3 then not written at all, so that the record reads back as it was written.
+    uint8_t ink = version < kVersionCheckByte && m_ink >= 25 ? uint8_t(3) : m_ink;
+    if (ink != 3) additional |= kAddInk;
     if (m_alt_id != 0) additional |= kAddAltId;
     if (!XoStringIsEmpty(m_tooltip)) additional |= kAddTooltip;
     if (m_shadow_offset != 4) additional |= kAddShadowOffset;
@@ -211,7 +214,15 @@ uint32_t XoObject::save(XoObjectOutputStream& stream, uint32_t part, bool force_
     XO_IO_TRY(XoIOWriteUInt32(id, stream));
     XO_IO_TRY(XoIOWriteNameRef(m_name, stream, utf8));
     XO_IO_TRY(XoIOWriteUInt32(flags, stream));
-    if (font_data) {
+    if (font_data && version < kVersionFontIndex) {
+        // Files before the font table hold the object's own name, size and style in the record
+        // (the text height between), as reading takes them.
+        XO_IO_TRY(
+            XoIOWriteNameRef(getOwnTextFont() != nullptr ? getOwnTextFont() : kXoEmptyName, stream, false));
+        XO_IO_TRY(XoIOWriteUInt16(m_text_height, stream));
+        XO_IO_TRY(XoIOWriteUInt16(getOwnTextSize(), stream));
+        XO_IO_TRY(XoIOWriteUInt16(getOwnTextStyle(), stream));
+    } else if (font_data) {
         // 4. Lookups do not add entries: the table was collected from the tree before.
         XoNameRef name = nullptr;
         uint16_t size = 0, style = 0;
@@ -242,8 +253,7 @@ uint32_t XoObject::save(XoObjectOutputStream& stream, uint32_t part, bool force_
     if ((additional & kAddShadowOffset) != 0) XO_IO_TRY(XoIOWriteInt8(m_shadow_offset, stream));
     if ((additional & kAddTooltip) != 0) XO_IO_TRY(XoIOWriteTextForVersion(m_tooltip, stream, version));
     if ((additional & kAddAltId) != 0) XO_IO_TRY(XoIOWriteUInt16(static_cast<uint16_t>(m_alt_id), stream));
-    if ((additional & kAddInk) != 0)
-        XO_IO_TRY(XoIOWriteUInt8(version < kVersionCheckByte && m_ink >= 25 ? uint8_t(3) : m_ink, stream));
+    if ((additional & kAddInk) != 0) XO_IO_TRY(XoIOWriteUInt8(ink, stream));
 
     if (extended) {
         // 7. A placeholder for the length, filled in once the block is complete.

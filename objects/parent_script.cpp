@@ -14,6 +14,7 @@
 #include "stacks/stack.h"
 
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 // The table: a power-of-two array of bucket heads and the number of records in it.
@@ -274,7 +275,7 @@ XoParentScriptUse* XoParentScriptUse::clone(XoObject* other) const {
 bool XoParentScriptUse::resolveChain() {
     releaseChain();
     // Iteratively, so that a loop stored in a file ends at the first record met again.
-    std::vector<const XoParentScript*> seen;
+    std::unordered_set<const XoParentScript*> seen;
     XoParentScriptUse** tail = &m_chain;
     const XoParentScript* record = m_record;
     for (;;) {
@@ -282,12 +283,9 @@ bool XoParentScriptUse::resolveChain() {
         XoParentScriptUse* next = behavior != nullptr ? behavior->getBehaviorUse() : nullptr;
         if (next == nullptr) return true;
         XoParentScript* link = next->m_record;
-        bool met = link == m_record;
-        for (const XoParentScript* earlier : seen)
-            met = met || earlier == link;
-        if (met) return true;
+        if (link == m_record) return true;
         try {
-            seen.push_back(link);
+            if (!seen.insert(link).second) return true;
         } catch (const std::bad_alloc&) {
             return false;
         }

@@ -502,7 +502,9 @@ bool XoFontNamesList(XoStringRef& r_list) {
         }
         XoValueRelease(families);
     }
+    // One line a family: the collections list a family once for each of its faces.
     std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return Join(names, r_list);
 }
 

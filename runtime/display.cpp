@@ -5,6 +5,7 @@
 #include "stacks/card_history.h"
 
 #include "exec/engine_do.h"
+#include "exec/interface_settings.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
@@ -395,7 +396,9 @@ void XoDisplay::breakWait() {
     XoNotifyWake();
 }
 
-void XoDisplay::flushEvents(uint32_t) {}
+void XoDisplay::flushEvents(uint32_t kind) {
+    XoEventQueueFlushInput(kind);
+}
 
 uint32_t XoDisplay::getWindowId(XoPlatformWindow*) {
     return 0;
@@ -443,8 +446,13 @@ int XoDisplay::getEventDescriptor() {
 }
 
 XoMessageLocks XoMessageLocksSave(const XoDisplay& display) {
-    return XoMessageLocks{Xolockmessages,         Xolockerrordialogs, Xolockerrordialogsobject,
-                          display.getLockMoves(), Xointerruptrequest, Xolockrecent};
+    return XoMessageLocks{Xolockmessages,
+                          Xolockerrordialogs,
+                          Xolockerrordialogsobject,
+                          display.getLockMoves(),
+                          Xointerruptrequest,
+                          Xolockrecent,
+                          Xodragspeed};
 }
 
 void XoMessageLocksLower(XoDisplay* display) {
@@ -453,6 +461,7 @@ void XoMessageLocksLower(XoDisplay* display) {
     if (display != nullptr) display->setLockMoves(false);
     Xointerruptrequest = 0;
     Xolockrecent = false;
+    Xodragspeed = 0;
 }
 
 void XoMessageLocksRestore(const XoMessageLocks& locks, XoDisplay& display) {
@@ -462,6 +471,7 @@ void XoMessageLocksRestore(const XoMessageLocks& locks, XoDisplay& display) {
     display.setLockMoves(locks.moves);
     Xointerruptrequest = locks.interrupt;
     Xolockrecent = locks.recent;
+    Xodragspeed = locks.drag_speed;
 }
 
 bool XoDisplay::snapshot(XoRectangle&, uint32_t, const XoPoint*, XoImageBitmap*&) {

@@ -159,7 +159,7 @@ class XoDisplay {
     // Wakes a sleeping wait (from any thread).
     virtual void breakWait();
     // Drops queued input of a kind (0 all, 1 mouse presses, 2 mouse releases, 3 key presses,
-    // 4 key releases); a display without windows queues none.
+    // 4 key releases, any other nothing); a screen first queues what its windows were sent.
     virtual void flushEvents(uint32_t kind);
     // The id that stack windows carry for a window of the platform; 0 for none (a display
     // without windows knows none).
@@ -361,10 +361,11 @@ struct XoMessageLocks {
     bool moves;
     uint8_t interrupt;
     bool recent;
+    uint16_t drag_speed;
 };
 XoMessageLocks XoMessageLocksSave(const XoDisplay& display);
-// Unlocks messages, error dialogs and moves (of the display, when there is one) and clears the
-// interrupt request; the object that locked error dialogs is kept.
+// Unlocks messages, error dialogs and moves (of the display, when there is one), clears the
+// interrupt request and sets the dragSpeed to 0; the object that locked error dialogs is kept.
 void XoMessageLocksLower(XoDisplay* display);
 void XoMessageLocksRestore(const XoMessageLocks& locks, XoDisplay& display);
 // `allowinterrupts`: whether the abort key aborts the running handler.

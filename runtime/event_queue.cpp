@@ -231,8 +231,11 @@ void DispatchMousePosition(XoEvent& event, XoStack* stack) {
     if (!Xomousestack.refersTo(stack) && !MenuUp() && !EngineDrag()) return;
     Xolasteventtime = event.time;
     Xomodifierstate = event.modifiers;
-    // Window coordinates are the stack's while its view is neither scaled nor scrolled.
-    Xomouseloc = {static_cast<int16_t>(event.x), static_cast<int16_t>(event.y)};
+    // Window coordinates are the stack's while its view is neither scaled nor scrolled. A
+    // position where the mouse already is (the one a press or a release brings) moves nothing.
+    XoPoint at = {static_cast<int16_t>(event.x), static_cast<int16_t>(event.y)};
+    if (at.x == Xomouseloc.x && at.y == Xomouseloc.y) return;
+    Xomouseloc = at;
     if (Xodispatcher != nullptr) Xodispatcher->mouseMove(stack, Xomouseloc.x, Xomouseloc.y);
 }
 
@@ -574,6 +577,31 @@ void XoEventQueueCancelForObject(XoObject* object) {
             return event.stack.isValid() && !event.stack.refersTo(static_cast<XoObject*>(target));
         },
         object);
+}
+
+void XoEventQueueFlushInput(uint32_t kind) {
+    if (kind > 4) return;
+    XoEventQueueFilter(
+        [](const XoEvent& event, void* data) {
+            uint32_t flushed = *static_cast<uint32_t*>(data);
+            bool press = event.type == kXoEventMousePress && event.state == kXoMousePressed;
+            bool release = event.type == kXoEventMousePress && event.state != kXoMousePressed;
+            bool key_press = event.type == kXoEventKeyPress && event.state != kXoKeyStateUp;
+            bool key_release = event.type == kXoEventKeyPress && event.state == kXoKeyStateUp;
+            switch (flushed) {
+            case 0:
+                return !press && !release && !key_press && !key_release && event.type != kXoEventMouseScroll;
+            case 1:
+                return !press;
+            case 2:
+                return !release;
+            case 3:
+                return !key_press;
+            default:
+                return !key_release;
+            }
+        },
+        &kind);
 }
 
 bool XoEventQueueTakeClick(uint16_t button) {

@@ -119,6 +119,9 @@ bool XoEventQueueTakeClick(uint16_t button);
 // Keeps the events for which the predicate answers true, in order; frees the others.
 using XoEventPredicate = bool (*)(const XoEvent& event, void* data);
 void XoEventQueueFilter(XoEventPredicate predicate, void* data);
+// Frees the queued input of a kind: 0 every press, release, key and wheel turn, 1 mouse presses,
+// 2 mouse releases, 3 key presses (a repeat is one too), 4 key releases; any other kind nothing.
+void XoEventQueueFlushInput(uint32_t kind);
 // The first queued event (null when empty), for the screen's input tests.
 const XoEvent* XoEventQueueFirst();
 

@@ -170,6 +170,7 @@ uint32_t XoCard::loadObject(XoObjectInputStream& stream, uint32_t version) {
         }
         entry->setCard(this);
         entry->appendTo(m_layers);
+        noteLayerChange(nullptr);
     }
 }
 
@@ -233,12 +234,14 @@ void XoCard::clearFocusPointers(XoObjectReference* entry) {
 }
 
 void XoCard::dropEntry(XoObjectReference* entry) {
+    noteLayerChange(entry->getControl());
     clearFocusPointers(entry);
     entry->removeFrom(m_layers);
     delete entry;
 }
 
 void XoCard::linkEntry(XoObjectReference* entry, XoObjectReference* below) {
+    noteLayerChange(entry->getControl());
     if (below == nullptr) {
         entry->appendTo(m_layers);
     } else if (below == m_layers) {
@@ -255,6 +258,7 @@ XoObjectReference* XoCard::addControl(XoObject* control) {
     entry->setCard(this);
     entry->setControl(control);
     entry->appendTo(m_layers);
+    noteLayerChange(control);
     if (m_open_count != 0) control->open();
     return entry;
 }
@@ -328,16 +332,14 @@ void XoCard::releaseLayerHandles() {
 XoObjectReference* XoCard::findObjectReference(XoObject* control) const {
     XoObjectReference* entry = m_layers;
     if (entry == nullptr || control == nullptr) return nullptr;
+    // One walk from the bottom: the first entry bound to the control, or unbound and naming it
+    // by its id, so that finding a low control (deleting "button 1" again and again) does not
+    // cost every layer.
+    uint32_t id = control->getId();
     do {
-        if (entry->getControl() == control) return entry;
-        entry = entry->nextEntry();
-    } while (entry != m_layers);
-    // An unbound entry names the control by its id.
-    entry = m_layers;
-    do {
-        if (entry->getControl() == nullptr && entry->getId() == control->getId() &&
-            entry->resolve() == control)
-            return entry;
+        XoObject* bound = entry->getControl();
+        if (bound == control) return entry;
+        if (bound == nullptr && entry->getId() == id && entry->resolve() == control) return entry;
         entry = entry->nextEntry();
     } while (entry != m_layers);
     return nullptr;
@@ -372,6 +374,7 @@ void XoCard::changeObjectId(uint32_t old_id, uint32_t new_id) {
     if (entry == nullptr) return;
     do {
         if (entry->getId() == old_id) {
+            noteLayerChange(nullptr);
             entry->setId(new_id);
             return;
         }
@@ -479,6 +482,7 @@ bool XoCard::del(bool check_cant_delete) {
     while (m_layers != nullptr) {
         XoObjectReference* entry = m_layers;
         XoObject* control = entry->resolve();
+        noteLayerChange(nullptr);
         entry->removeFrom(m_layers);
         delete entry;
         if (control == nullptr) continue;
@@ -522,6 +526,7 @@ bool XoCard::copyControlsTo(XoCard* copy, XoStack* stack, bool foreign) {
                 clone->setParent(copy);
                 made.push_back(clone);
                 target->setControl(clone);
+                copy->noteLayerChange(nullptr);
             }
             source = source->nextEntry();
             target = target->nextEntry();
@@ -564,6 +569,7 @@ XoCard* XoCard::clone(bool attach, bool with_controls, XoStack* stack) {
                     entry->setCard(copy);
                     entry->setId(control->getId());
                     entry->appendTo(copy->m_layers);
+                    copy->noteLayerChange(nullptr);
                 }
             });
             if (current->getOpenCount() == 0) current->releaseLayerHandles();
@@ -618,31 +624,93 @@ void XoCard::releaseShape(XoObjectShape&) {}
 
 // Messages.
 
-uint32_t XoCard::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
-                               XoObject* passed_from) {
-    if (m_open_count == 0) resolveLayers();
+const std::vector<XoObjectHandle>* XoCard::layerGroups() {
+    if (m_layer_groups_valid) return &m_layer_groups;
+    std::vector<XoObjectHandle> groups;
+    bool resolved = true;
+    XoObjectReference* entry = m_layers;
+    try {
+        do {
+            XoObject* control = entry->resolve();
+            resolved = resolved && control != nullptr;
+            if (IsGroup(control)) groups.emplace_back(control);
+            entry = entry->nextEntry();
+        } while (entry != m_layers);
+    } catch (const std::bad_alloc&) {
+        resolved = false;
+    }
+    if (m_open_count == 0) releaseLayerHandles();
+    if (!resolved) return nullptr;
+    m_layer_groups = std::move(groups);
+    m_layer_groups_valid = true;
+    return &m_layer_groups;
+}
+
+void XoCard::noteLayerChange(const XoObject* control) {
+    if (control == nullptr || IsGroup(control)) {
+        m_layer_groups_valid = false;
+        m_layer_groups.clear();
+    }
+}
+
+uint32_t XoCard::passToBackgroundGroups(uint32_t kind, XoNameRef message, XoParameter* parameters,
+                                        XoObject* passed_from, uint32_t status) {
     XoObjectHandle self(this);
-    uint32_t status = handleInSelf(kind, message, parameters);
-    if (passed_from != nullptr && self.isValid() && IsPassOrNotHandled(status) && m_layers != nullptr) {
-        // The background groups, from the top layer down; once one passes, the card passes.
-        bool passed = false;
-        XoObjectReference* entry = m_layers->previousEntry();
-        for (;;) {
-            XoObject* group = entry->resolve();
-            if (group != nullptr && group != passed_from && IsBackgroundGroup(group)) {
-                uint32_t answer = group->handleMessage(kind, message, parameters, nullptr);
-                if (answer == kXoMessageStatusPassed) passed = true;
-                if (!IsPassOrNotHandled(answer)) {
-                    status = answer;
-                    break;
-                }
+    // The background groups, from the top layer down; once one passes, the card passes.
+    bool passed = false;
+    auto ask = [&](XoObject* group) {
+        if (group == nullptr || group == passed_from || !IsBackgroundGroup(group)) return true;
+        uint32_t answer = group->handleMessage(kind, message, parameters, nullptr);
+        if (answer == kXoMessageStatusPassed) passed = true;
+        if (IsPassOrNotHandled(answer)) return true;
+        status = answer;
+        return false;
+    };
+    // A copy of the groups, as a handler may change the layers; once it does, the walk goes on
+    // over the layers as they are from the group that was asked last.
+    const std::vector<XoObjectHandle>* known = layerGroups();
+    XoObjectReference* entry = nullptr;
+    bool walk = known == nullptr;
+    if (known != nullptr && !known->empty()) {
+        std::vector<XoObjectHandle> groups;
+        try {
+            groups = *known;
+        } catch (const std::bad_alloc&) {
+            walk = true;
+        }
+        for (size_t i = groups.size(); !walk && i-- > 0;) {
+            XoObject* group = groups[i].get();
+            bool go_on = ask(group);
+            if (!self.isValid() || m_layers == nullptr) return passed ? kXoMessageStatusPassed : status;
+            if (!go_on) break;
+            if (!m_layer_groups_valid && group != nullptr) {
+                entry = findObjectReference(group);
+                if (entry == nullptr || entry == m_layers) break;
+                entry = entry->previousEntry();
+                walk = true;
             }
+        }
+        if (!walk) entry = nullptr;
+    }
+    if (walk) {
+        if (entry == nullptr) entry = m_layers->previousEntry();
+        for (;;) {
+            if (!ask(entry->resolve())) break;
             if (!self.isValid() || m_layers == nullptr || entry == m_layers) break;
             entry = entry->previousEntry();
         }
         if (self.isValid() && m_open_count == 0) releaseLayerHandles();
-        if (passed) status = kXoMessageStatusPassed;
     }
+    if (passed) status = kXoMessageStatusPassed;
+    return status;
+}
+
+uint32_t XoCard::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
+                               XoObject* passed_from) {
+    XoObjectHandle self(this);
+    uint32_t status = handleInSelf(kind, message, parameters);
+    if (passed_from != nullptr && self.isValid() && IsPassOrNotHandled(status) && m_layers != nullptr)
+        status = passToBackgroundGroups(kind, message, parameters, passed_from, status);
     if (passed_from != nullptr && self.isValid() && IsPassOrNotHandled(status)) {
         XoObject* parent = getParent();
         if (parent != nullptr) {

@@ -370,6 +370,8 @@ class XoCard : public XoObject {
     bool focusWalk(bool forward, bool from_end);
     void gainFocus(XoObjectReference* entry);
     void loseFocus(XoObjectReference* entry);
+    // "dragMove" or "mouseMove" to the card itself; no "mouseMove" for a move to where the
+    // card's last move was (a release's, or a hover resync).
     uint32_t sendMoveMessage(int16_t x, int16_t y);
     uint32_t sendButtonMessage(const char* message, uint16_t button);
 
@@ -380,6 +382,10 @@ class XoCard : public XoObject {
     XoObject* m_default_button = nullptr;
     XoObject* m_old_default_button = nullptr;
     uint8_t m_mouse_grabbed = 0;
+    // Where the card's last move was, forgotten when the mouse leaves; whether the move that
+    // runs goes to the same point.
+    XoPoint m_last_move = {INT16_MIN, INT16_MIN};
+    bool m_move_repeats = false;
     XoCardData* m_saved_card_data = nullptr;
     uint32_t m_foreground_layer_id = 0;
     uint32_t m_background_layer_id = 0;
@@ -387,4 +393,17 @@ class XoCard : public XoObject {
     std::unique_ptr<ControlIndex> m_index;
     // The ring change count at the last lookup that walked for want of an index.
     uint64_t m_index_missed_at = ~uint64_t(0);
+    // The groups among the layers, bottom first, for passing messages to the background groups
+    // without walking every layer: kept while controls other than groups come and go, made
+    // again after any other change of the layers. Not kept while an entry does not resolve.
+    std::vector<XoObjectHandle> m_layer_groups;
+    bool m_layer_groups_valid = false;
+    // The layer groups, made when due; null when an entry does not resolve (the layers walk).
+    const std::vector<XoObjectHandle>* layerGroups();
+    // A layer entry came or went: the groups stay as they are only when its control is a
+    // control other than a group.
+    void noteLayerChange(const XoObject* control);
+    // The background groups from the top layer down, given the message; the status.
+    uint32_t passToBackgroundGroups(uint32_t kind, XoNameRef message, XoParameter* parameters,
+                                    XoObject* passed_from, uint32_t status);
 };

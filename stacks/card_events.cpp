@@ -132,6 +132,7 @@ uint32_t XoCard::tool() const {
 }
 
 uint32_t XoCard::sendMoveMessage(int16_t x, int16_t y) {
+    if (m_move_repeats && !IsDragging()) return kXoMessageStatusNotHandled;
     return sendMessageWithTwoIntegers(XoNAME(IsDragging() ? "dragMove" : "mouseMove"), x, y);
 }
 
@@ -276,6 +277,8 @@ bool XoCard::handleKeyUp(XoStringRef text, uint32_t key) {
 
 bool XoCard::handleMouseMove(int16_t x, int16_t y) {
     if (hasState(kXoObjectStateMenuPopped)) return XoObject::handleMouseMove(x, y);
+    m_move_repeats = m_last_move.x == x && m_last_move.y == y;
+    m_last_move = {x, y};
     // A control being dragged out with a creation tool takes the moves.
     if (m_mouse_grabbed != 0 && XoCardCreationMove(this, x, y)) return true;
     if (m_mouse_grabbed == 0)
@@ -402,6 +405,7 @@ bool XoCard::moveMouseFocusTo(XoObject* control) {
 
 void XoCard::handleMouseLeave() {
     setState(false, kXoCardStateMouseWithin);
+    m_last_move = {INT16_MIN, INT16_MIN};
     if (XoTooltip* tip = XoTooltipFind(); tip != nullptr) tip->clearTip();
     if (m_mouse_focused != nullptr && m_mouse_grabbed == 0) {
         XoObject* control = m_mouse_focused->getControl();

@@ -19,6 +19,7 @@
 #include "stacks/group.h"
 #include "stacks/stack.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -77,14 +78,25 @@ bool InUnsearchedGroup(const XoObject* field) {
 
 } // namespace
 
-// Resolves a closed card's layers for the length of a walk.
+// Binds a closed card's layers as a walk reaches them, and lets go of those it bound when it
+// ends: a walk that stops early costs what it walked, not the whole card.
 class XoCard::LayerWalk {
   public:
-    explicit LayerWalk(XoCard* card) : m_card(card), m_closed(card->getOpenCount() == 0) {
-        if (m_closed) card->resolveLayers();
-    }
+    explicit LayerWalk(XoCard* card) : m_card(card), m_closed(card->getOpenCount() == 0) {}
     ~LayerWalk() {
-        if (m_closed && m_self.isValid()) m_card->releaseLayerHandles();
+        if (!m_closed || !m_self.isValid() || m_card->m_layers == nullptr) return;
+        // The entries walked are the first ones of the ring (a walk goes bottom first), unless
+        // the layers changed under the walk: then every handle goes.
+        if (m_card->m_layers != m_first) {
+            m_card->releaseLayerHandles();
+            return;
+        }
+        XoObjectReference* entry = m_first;
+        for (uint32_t i = 0; i < m_walked; i++) {
+            entry->releaseControl();
+            entry = entry->nextEntry();
+            if (entry == m_first) break;
+        }
     }
     LayerWalk(const LayerWalk&) = delete;
     LayerWalk& operator=(const LayerWalk&) = delete;
@@ -93,19 +105,29 @@ class XoCard::LayerWalk {
     template <typename Visit> bool each(Visit visit) {
         XoObjectReference* entry = m_card->m_layers;
         if (entry == nullptr) return false;
+        m_first = entry;
+        uint32_t walked = 0;
+        bool answer = false;
         do {
             XoObject* control = entry->resolve();
-            if (control != nullptr && visit(control)) return true;
-            if (!m_self.isValid() || m_card->m_layers == nullptr) return false;
+            walked++;
+            if (control != nullptr && visit(control)) {
+                answer = true;
+                break;
+            }
+            if (!m_self.isValid() || m_card->m_layers == nullptr) break;
             entry = entry->nextEntry();
         } while (entry != m_card->m_layers);
-        return false;
+        m_walked = std::max(m_walked, walked);
+        return answer;
     }
 
   private:
     XoCard* m_card;
     XoObjectHandle m_self{m_card};
     bool m_closed;
+    XoObjectReference* m_first = nullptr;
+    uint32_t m_walked = 0;
 };
 
 uint32_t XoCard::scopePart(uint32_t type, uint32_t part) const {

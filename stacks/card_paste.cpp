@@ -34,6 +34,7 @@ uint32_t XoCard::loadControls(XoObjectInputStream& stream, uint32_t version) {
         control->setParent(this);
         XO_IO_TRY(control->load(stream, version));
         entry->setControl(control.release());
+        noteLayerChange(nullptr);
         entry = entry->nextEntry();
     } while (entry != m_layers);
     return kXoIOStatusOk;
@@ -44,6 +45,7 @@ void XoCard::deleteUnpastedControls() {
     if (entry == nullptr) return;
     do {
         XoObject* control = entry->getControl();
+        noteLayerChange(nullptr);
         entry->releaseControl();
         if (control != nullptr && control->getParent() == this) delete control;
         entry = entry->nextEntry();
@@ -66,6 +68,7 @@ void XoCard::paste() {
                 stack->appendControl(control);
                 stack->cacheObject(control);
                 entry->setControl(control);
+                noteLayerChange(nullptr);
             }
             entry = entry->nextEntry();
         } while (entry != m_layers);

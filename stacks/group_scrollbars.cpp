@@ -113,7 +113,9 @@ void XoGroup::resetScrollbars() {
 }
 
 void XoGroup::setScrollbars(bool move_only) {
-    if (m_hscrollbar == nullptr && m_vscrollbar == nullptr && m_bounding_rect.width == 0) return;
+    // Without scrollbars there is nothing to set (and the text height, which walks the owners,
+    // is not asked: nested groups recompute their bounds up the whole nest).
+    if (m_hscrollbar == nullptr && m_vscrollbar == nullptr) return;
     XoRectangle visible = getContentRect();
     if (hasFlag(kXoObjectFlagShowBorder)) {
         visible.x = int16_t(visible.x - m_border_width);

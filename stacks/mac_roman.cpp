@@ -4,6 +4,8 @@
 // missing from Mac OS Roman).
 #include "stacks/stack_file_io.h"
 
+#include <array>
+
 namespace {
 
 constexpr uint8_t kMacToNative[256] = {
@@ -29,6 +31,22 @@ constexpr uint8_t kMacToNative[256] = {
 
 uint8_t XoMacRomanToNative(uint8_t mac) {
     return kMacToNative[mac];
+}
+
+uint8_t XoNativeToMacRoman(uint8_t native) {
+    static const auto inverse = [] {
+        std::array<uint8_t, 256> table{};
+        for (uint32_t i = 0; i < 256; i++)
+            table[i] = uint8_t(i);
+        std::array<bool, 256> taken{};
+        for (uint32_t mac = 0; mac < 256; mac++)
+            if (!taken[kMacToNative[mac]]) {
+                taken[kMacToNative[mac]] = true;
+                table[kMacToNative[mac]] = uint8_t(mac);
+            }
+        return table;
+    }();
+    return inverse[native];
 }
 
 void XoTranslateMacToNative(char* chars, uint32_t count) {

@@ -107,6 +107,9 @@ uint32_t XoIOReadLegacyNameRef(XoNameRef& r_name, XoObjectInputStream& stream, u
 // Mac OS Roman (with the currency sign at 0xDB) to the native set, in place.
 void XoTranslateMacToNative(char* chars, uint32_t count);
 uint8_t XoMacRomanToNative(uint8_t mac);
+// The Mac OS Roman byte that reads as the native byte (the lowest, where several do); a native
+// byte that no Mac byte reads as stays itself.
+uint8_t XoNativeToMacRoman(uint8_t native);
 
 // Stored values: a kind byte, then its payload. Null, booleans, numbers (kind 3 for integers,
 // big-endian; kind 4 for the rest, a double in this host's order), names, strings and data

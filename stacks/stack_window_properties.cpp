@@ -13,10 +13,12 @@
 #include "objects/property_table.h"
 #include "rendering/redraw.h"
 #include "rendering/screen_lock.h"
+#include "runtime/display.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/property_ids.h"
 #include "script/parse/script_error_codes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -270,6 +272,7 @@ struct XoStackWindowRows {
         uint16_t& max = Width ? stack.m_max_width : stack.m_max_height;
         min = value;
         if (max < value) max = value;
+        ApplyLimits(stack);
     }
     template <bool Width> static void SetMax(XoExecContext&, const Target& target, uint16_t value) {
         XoStack& stack = S(target);
@@ -277,6 +280,31 @@ struct XoStackWindowRows {
         uint16_t& max = Width ? stack.m_max_width : stack.m_max_height;
         max = value;
         if (min > value) min = value;
+        ApplyLimits(stack);
+    }
+    // A window takes the new limits at once: the stack's rectangle is applied again, clamped
+    // to them when the stack can be resized (the card hears "resizeStack").
+    static void ApplyLimits(XoStack& stack) {
+        if (!stack.hasWindow() || Xoscreen == nullptr) return;
+        XoRectangle rect = stack.getRect();
+        XoRectangle clamped = rect;
+        if (stack.hasFlag(kXoStackFlagResizable)) {
+            clamped.width =
+                std::clamp(rect.width, stack.m_min_width, std::max(stack.m_min_width, stack.m_max_width));
+            clamped.height =
+                std::clamp(rect.height, stack.m_min_height, std::max(stack.m_min_height, stack.m_max_height));
+        }
+        if (clamped.width != rect.width || clamped.height != rect.height)
+            stack.setRect(clamped);
+        else
+            Xoscreen->applyStackWindowRect(&stack);
+    }
+    static void SetResizable(XoExecContext&, const Target& target, bool set) {
+        XoStack& stack = S(target);
+        if (stack.hasFlag(kXoStackFlagResizable) == set) return;
+        stack.setFlag(set, kXoStackFlagResizable);
+        // A window that can or cannot be resized now is made again.
+        stack.recreateWindow();
     }
 
     static void GetTitle(XoExecContext& context, const Target& target, XoStringRef& r_title) {
@@ -502,8 +530,7 @@ constexpr XoPropertyInfo kWindowRows[] = {
     XoPropertyRow<&R::GetBox<kSystem>, &R::SetBox<kSystem>>(kXoPropertyIdSystemwindow),
     XoPropertyRow<&R::GetBox<kMetal>, &R::SetBox<kMetal>>(kXoPropertyIdMetal),
     XoPropertyRow<&R::GetShadow, &R::SetShadow>(kXoPropertyIdShadow),
-    XoPropertyRow<&R::GetFlag<kXoStackFlagResizable>, &R::SetFlag<kXoStackFlagResizable>>(
-        kXoPropertyIdResizable),
+    XoPropertyRow<&R::GetFlag<kXoStackFlagResizable>, &R::SetResizable>(kXoPropertyIdResizable),
     XoPropertyRow<&R::GetBox<kMaximize>, &R::SetBox<kMaximize>>(kXoPropertyIdMaximizebox),
     XoPropertyRow<&R::GetBox<kMinimize>, &R::SetBox<kMinimize>>(kXoPropertyIdMinimizebox),
     XoPropertyRow<&R::GetMin<true>, &R::SetMin<true>>(kXoPropertyIdMinwidth),

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +61,10 @@ TEST(MenuText, ItemsTakeTheirMarksMnemonicsAndAccelerators) {
         {u"Cut/alt shift 7", kXoButtonMenuPulldown, u"Cut", 0, '7', kXoMenuModifierAlt, 0, u"Cut"},
         {u"((Paste)", kXoButtonMenuPulldown, u"(Paste)", 0, 0, 0, 0, u"(Paste)"},
         {u"(Paste", kXoButtonMenuPulldown, u"Paste", kXoMenuItemDisabled, 0, 0, 0, u"Paste"},
+        // The default style names of a font menu stay whole and enabled.
+        {u"(Default)", kXoButtonMenuPulldown, u"(Default)", 0, 0, 0, 0, u"(Default)"},
+        {u"(Styled Text)", kXoButtonMenuOption, u"(Styled Text)", 0, 0, 0, 0, u"(Styled Text)"},
+        {u"(Defaults)", kXoButtonMenuPulldown, u"Defaults)", kXoMenuItemDisabled, 0, 0, 0, u"Defaults)"},
         {u"!cBold", kXoButtonMenuPulldown, u"Bold", kXoMenuItemMarkOn, 0, 0, 0, u"Bold"},
         {u"!rLeft", kXoButtonMenuPulldown, u"Left", kXoMenuItemRadio | kXoMenuItemMarkOn, 0, 0, 0, u"Left"},
         {u"!uRight", kXoButtonMenuPulldown, u"Right", kXoMenuItemRadio, 0, 0, 0, u"Right"},
@@ -228,13 +234,18 @@ TEST_F(ButtonRecordTest, FamilyAndMouseButtonShareOneByteOfFourBitsEach) {
     EXPECT_EQ(back->getMenuMouseButton(), 2);
 }
 
-TEST_F(ButtonRecordTest, KeysBelow256AreTranslatedFromTheOldCharacterSetOnEveryLoad) {
+TEST_F(ButtonRecordTest, KeysBelow256AreStoredInTheOldCharacterSetAndReadBackAsTheyWere) {
     XoButton button;
     button.setAccelerator(233, 0);
-    std::unique_ptr<XoButton> once = Load(Save(button, 8100), 8100);
-    EXPECT_EQ(once->getAccelKey(), 200u);
+    Bytes saved = Save(button, 8100);
+    // The native e acute is stored as its Mac OS Roman byte, 0x8E, which reading translates.
+    const uint8_t key[] = {0x00, 0x8E};
+    EXPECT_NE(std::search(saved.begin(), saved.end(), std::begin(key), std::end(key)), saved.end());
+    std::unique_ptr<XoButton> once = Load(saved, 8100);
+    EXPECT_EQ(once->getAccelKey(), 233u);
     std::unique_ptr<XoButton> twice = Load(Save(*once, 8100), 8100);
-    EXPECT_EQ(twice->getAccelKey(), 187u);
+    EXPECT_EQ(twice->getAccelKey(), 233u);
+    EXPECT_EQ(Save(*twice, 8100), saved);
     button.setAccelerator(0xFFC2, 0);
     EXPECT_EQ(Load(Save(button, 8100), 8100)->getAccelKey(), 0xFFC2u) << "key codes are kept";
 }
@@ -246,11 +257,13 @@ TEST_F(ButtonRecordTest, OldFilesInsetDefaultAndTraversableButtonsAndMakeMenusOf
     by_default.setFlag(true, kXoButtonFlagDefault);
     named.setMenuName(Name("Menus").get());
     named.setFlag(true, kXoButtonFlagAutoArm);
+    // The writer puts the old rings around the rectangle (4 for a default button, 2 for a
+    // traversable one), which reading takes off: the record reads back as it was.
     std::unique_ptr<XoButton> a = Load(Save(by_default, 2000), 2000);
-    EXPECT_EQ(a->getRect().x, 14);
-    EXPECT_EQ(a->getRect().width, 92);
+    EXPECT_EQ(a->getRect().x, 10);
+    EXPECT_EQ(a->getRect().width, 100);
     std::unique_ptr<XoButton> b = Load(Save(traversable, 2000), 2000);
-    EXPECT_EQ(b->getRect().x, 12);
+    EXPECT_EQ(b->getRect().x, 10);
     std::unique_ptr<XoButton> c = Load(Save(named, 2000), 2000);
     EXPECT_EQ(c->getShape(), kXoButtonShapeMenu);
     EXPECT_FALSE(c->hasFlag(kXoButtonFlagAutoArm)) << "not a cascade";

@@ -272,10 +272,20 @@ TEST_F(ScrollbarTest, OldFilesInsetTraversableAndValueShowingBars) {
         bar.setFlag(c.traversal, kXoObjectFlagTraversalOn);
         bar.setStyle(kXoScrollbarStyleScale);
         bar.setFlag(c.show_value, kXoScrollbarFlagShowValue);
-        Bytes bytes = Record(bar, c.version);
+        // Records of 2000 and 2400 differ only in the rectangle: one written at 2400 and read
+        // as 2000 is what an old file holds, and reading takes the old insets off.
+        Bytes bytes = Record(bar, 2400);
         Input input(Bytes(bytes.begin() + 1, bytes.end()) + B({0}), false);
         XoScrollbar back;
         ASSERT_EQ(back.load(*input, c.version), kXoIOStatusOk) << c.version;
+        // Written at its own version, the record holds the insets and reads back as it was.
+        Bytes own = Record(bar, c.version);
+        Input own_input(Bytes(own.begin() + 1, own.end()) + B({0}), false);
+        XoScrollbar again;
+        ASSERT_EQ(again.load(*own_input, c.version), kXoIOStatusOk) << c.version;
+        EXPECT_EQ(again.getRect().x, 10) << c.version << c.traversal << c.show_value;
+        EXPECT_EQ(again.getRect().width, 200) << c.version << c.traversal << c.show_value;
+        EXPECT_EQ(again.getRect().height, 20) << c.version << c.traversal << c.show_value;
         XoRectangle rect = back.getRect();
         EXPECT_EQ(rect.x, c.expected.x) << c.version << c.traversal << c.show_value;
         EXPECT_EQ(rect.y, c.expected.y) << c.version << c.traversal << c.show_value;

@@ -283,9 +283,9 @@ TEST_F(FieldDraw, GridsRuleEveryLineAndEveryTabStop) {
 }
 
 // Selected text by look: outside the Macintosh look in the selected-text colour (the back
-// colour's slot) or the run's own colour; in the Macintosh look in the text colour, or in the
-// back colour where the text colour is the hilite colour; a field that arms its lines uses the
-// selected-text colour in every look.
+// colour's slot), even for a run of its own colour; in the Macintosh look in the text colour or
+// the run's own colour, or in the back colour where the text colour is the hilite colour, and a
+// field that arms its lines keeps the run's own colour there.
 TEST_F(FieldDraw, SelectedTextTakesTheColourOfTheLook) {
     uint16_t look = Xolookandfeel;
     constexpr uint32_t kWhitish = kWhite, kRedText = kRed;
@@ -297,7 +297,9 @@ TEST_F(FieldDraw, SelectedTextTakesTheColourOfTheLook) {
     } cases[] = {
         {"Windows 95", kXoLookAndFeelWindows95, false, false, false, kWhitish},
         {"Motif", kXoLookAndFeelMotif, false, false, false, kWhitish},
-        {"Windows 95, a run of its own colour", kXoLookAndFeelWindows95, true, false, false, kRedText},
+        {"Windows 95, a run of its own colour", kXoLookAndFeelWindows95, true, false, false, kWhitish},
+        {"the native look, a run of its own colour", kXoLookAndFeelAppearanceManager, true, false, false,
+         kWhitish},
         {"Macintosh", kXoLookAndFeelMacintosh, false, false, false, kBlack},
         {"Macintosh, a run of its own colour", kXoLookAndFeelMacintosh, true, false, false, kRedText},
         {"Macintosh, the text colour is the hilite", kXoLookAndFeelMacintosh, true, true, false, kWhitish},

@@ -174,8 +174,12 @@ bool MakeRoom(DataRecord* record, uint32_t at, uint32_t n) {
     uint64_t needed = uint64_t(record->length) + n;
     if (needed > kXoDataMaxLength) return XoErrorThrowOutOfMemory();
     if (record->capacity == 0 || needed > record->capacity) {
-        uint64_t capacity = (needed + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
-        if (capacity > kXoDataMaxLength) capacity = needed;
+        // A half more than held at least, so that bytes added piece by piece are moved a
+        // bounded number of times in all (a fixed step would copy the whole value every few
+        // pieces wherever the allocator cannot grow a block in place).
+        uint64_t grown_by_half = uint64_t(record->capacity) + record->capacity / 2;
+        uint64_t capacity = (std::max(needed, grown_by_half) + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
+        if (capacity > kXoDataMaxLength) capacity = needed > grown_by_half ? needed : kXoDataMaxLength;
         uint8_t* grown = nullptr;
         if (!XoMemoryReallocateTyped(record->bytes, size_t(capacity), grown)) return false;
         record->bytes = grown;

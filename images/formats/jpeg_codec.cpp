@@ -9,6 +9,7 @@
 #include "images/formats/image_codecs.h"
 #include "images/formats/resample.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -244,8 +245,11 @@ bool JPEGLoader::readHeader(Header& r_header, XoImageMetadata& x_metadata) {
     jpeg_save_markers(&m_cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_save_markers(&m_cinfo, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&m_cinfo, TRUE) != JPEG_HEADER_OK) return false;
-    m_cinfo.out_color_space =
-        m_cinfo.jpeg_color_space == JCS_CMYK || m_cinfo.jpeg_color_space == JCS_YCCK ? JCS_CMYK : JCS_RGB;
+    // Colour files decode straight into the bitmap's byte order: the pixel words 0xAARRGGBB lie
+    // in memory as blue, green, red, alpha (alpha 255), libjpeg-turbo's extended BGRA.
+    m_cinfo.out_color_space = m_cinfo.jpeg_color_space == JCS_CMYK || m_cinfo.jpeg_color_space == JCS_YCCK
+                                  ? JCS_CMYK
+                                  : JCS_EXT_BGRA;
     jpeg_calc_output_dimensions(&m_cinfo);
     if (!XoImageSizeIsWithinBudget(m_cinfo.output_width, m_cinfo.output_height)) return false;
     if (m_cinfo.density_unit == 1) {
@@ -274,16 +278,10 @@ bool JPEGLoader::readHeader(Header& r_header, XoImageMetadata& x_metadata) {
 void JPEGLoader::Convert(uint32_t y) {
     uint32_t* out = XoImageBitmapRow(m_bitmap, y);
     const JSAMPLE* in = m_row;
-    if (m_cinfo.out_color_space == JCS_CMYK) {
-        uint32_t invert = m_cinfo.saw_Adobe_marker ? 0xFFFFFFFFu : 0;
-        for (uint32_t x = 0; x < m_cinfo.output_width; ++x, in += 4)
-            out[x] =
-                (uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24) ^
-                invert;
-        return;
-    }
-    for (uint32_t x = 0; x < m_cinfo.output_width; ++x, in += 3)
-        out[x] = 0xFF000000u | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+    uint32_t invert = m_cinfo.saw_Adobe_marker ? 0xFFFFFFFFu : 0;
+    for (uint32_t x = 0; x < m_cinfo.output_width; ++x, in += 4)
+        out[x] =
+            (uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24) ^ invert;
 }
 
 bool JPEGLoader::readFrames(XoImageBitmapFrame*& r_frames, uint32_t& r_count) {
@@ -292,16 +290,30 @@ bool JPEGLoader::readFrames(XoImageBitmapFrame*& r_frames, uint32_t& r_count) {
         return false;
     }
     jpeg_start_decompress(&m_cinfo);
+    // Every row is decoded before the bitmap is handed out (a file cut short decodes to its end
+    // marker), so the bitmap is not cleared first.
     if (!XoImageBitmapCreate(m_cinfo.output_width, m_cinfo.output_height, m_bitmap)) return false;
-    std::memset(m_bitmap->pixels, 0, size_t{m_bitmap->stride} * m_bitmap->height);
-    m_row =
-        static_cast<JSAMPLE*>(std::malloc(size_t{m_cinfo.output_width} * size_t(m_cinfo.output_components)));
-    if (m_row == nullptr) return XoErrorThrowOutOfMemory();
-    while (m_cinfo.output_scanline < m_cinfo.output_height) {
-        uint32_t y = m_cinfo.output_scanline;
-        JSAMPROW rows[1] = {m_row};
-        if (jpeg_read_scanlines(&m_cinfo, rows, 1) != 1) ERREXIT(&m_cinfo, JERR_FILE_READ);
-        Convert(y);
+    if (m_cinfo.out_color_space == JCS_CMYK) {
+        m_row = static_cast<JSAMPLE*>(
+            std::malloc(size_t{m_cinfo.output_width} * size_t(m_cinfo.output_components)));
+        if (m_row == nullptr) return XoErrorThrowOutOfMemory();
+        while (m_cinfo.output_scanline < m_cinfo.output_height) {
+            uint32_t y = m_cinfo.output_scanline;
+            JSAMPROW rows[1] = {m_row};
+            if (jpeg_read_scanlines(&m_cinfo, rows, 1) != 1) ERREXIT(&m_cinfo, JERR_FILE_READ);
+            Convert(y);
+        }
+    } else {
+        // Straight into the bitmap's rows, as many at a time as the library gives.
+        constexpr uint32_t kRows = 16;
+        while (m_cinfo.output_scanline < m_cinfo.output_height) {
+            uint32_t y = m_cinfo.output_scanline;
+            uint32_t count = std::min(kRows, m_cinfo.output_height - y);
+            JSAMPROW rows[kRows];
+            for (uint32_t i = 0; i < count; ++i)
+                rows[i] = reinterpret_cast<JSAMPROW>(XoImageBitmapRow(m_bitmap, y + i));
+            if (jpeg_read_scanlines(&m_cinfo, rows, count) == 0) ERREXIT(&m_cinfo, JERR_FILE_READ);
+        }
     }
     bool transformed = false;
     const XoImageColorTransformer* transformer = options().transformer;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,26 @@ TEST_F(InstallerParsers, EveryManifestSeedRunsThroughTheFuzzTarget) {
 TEST_F(InstallerParsers, EveryRecordSeedRunsThroughTheFuzzTarget) {
     RunCorpus("record_corpus", XoRecordFuzzInput, true, "Internal error (couldn't read install record)",
               "Internal error (couldn't read install record)");
+}
+
+// The stand-alone fuzzers' machine keeps the temporary folder it was given: libFuzzer's -fork
+// and -merge keep their work there.
+TEST_F(InstallerParsers, TheFuzzMachineKeepsAnExistingTemporaryFolder) {
+    const char* names[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "TMPDIR", "TARVISH_SYSTEM_ROOT"};
+    std::vector<std::string> saved;
+    for (const char* name : names)
+        saved.push_back(std::getenv(name) != nullptr ? std::getenv(name) : "");
+    SetFuzzMachine();
+    const char* temporary = std::getenv("TMPDIR");
+    std::string folder = temporary != nullptr && *temporary != 0 ? temporary : "/tmp";
+    EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    EXPECT_EQ(folder, saved[3].empty() ? "/tmp" : saved[3]);
+    for (size_t i = 0; i < saved.size(); i++) {
+        if (saved[i].empty())
+            unsetenv(names[i]);
+        else
+            setenv(names[i], saved[i].c_str(), 1);
+    }
 }
 
 } // namespace

@@ -149,6 +149,29 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsArgumentsOverOnce) {
     EXPECT_EQ(secondStart("Setup", "x"), 1);
 }
 
+TEST_F(SingleInstanceTest, ARuntimeFolderTooDeepForASocketAddressIsPassedOver) {
+    // A runtime folder whose socket paths would not fit an address (108 bytes with the NUL):
+    // the sockets go to the private folder under the temporary folder, and the hand-over works.
+    // 50 bytes is the longest folder whose sockets fit.
+    for (size_t length : {size_t(50), size_t(51), size_t(120)}) {
+        if (length <= folder.size() + 1) continue;
+        std::string deep = folder + "/" + std::string(length - folder.size() - 1, 'd');
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0) << deep;
+        setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+        ClearLog();
+        EXPECT_FALSE(XoSingleInstanceRelaunch(name, "first"));
+        std::string path = XoSingleInstanceSocketPath();
+        ASSERT_FALSE(path.empty()) << length;
+        EXPECT_LT(path.size(), sizeof(sockaddr_un{}.sun_path));
+        const std::string fallback =
+            std::string(std::getenv("TMPDIR")) + "/tarvish-" + std::to_string(geteuid());
+        EXPECT_EQ(path.rfind((length <= 50 ? deep : fallback) + "/tarvish-", 0), 0u) << path;
+        EXPECT_EQ(secondStart("Setup", "again"), 0) << length;
+        EXPECT_EQ(Log(), "1:again|");
+        XoSingleInstanceStop();
+    }
+}
+
 TEST_F(SingleInstanceTest, AnInstanceThatDoesNotHandleItIsSkipped) {
     stack->setScriptValue(kXoEmptyString);
     ASSERT_TRUE(stack->parseScript(false, true));

@@ -353,16 +353,43 @@ std::vector<std::string> XoSingleInstanceSplitCommandLine(const std::string& tex
     return words;
 }
 
-std::string XoSingleInstanceFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolder(runtime)) return runtime;
-    const char* temporary = std::getenv("TMPDIR");
-    std::string folder = temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp";
+namespace {
+
+// The longest socket name in a folder: "/tarvish-", the key's 32 digits, "-", a process id of
+// up to 10 digits and ".sock".
+constexpr size_t kLongestSocketName = 9 + 32 + 1 + 10 + 5;
+
+// Whether every socket of the folder has a path that a socket address holds.
+bool SocketsFit(const std::string& folder) {
+    return folder.size() + kLongestSocketName < sizeof(sockaddr_un{}.sun_path);
+}
+
+// The private fallback folder "tarvish-UID" under the temporary folder; empty when it cannot be
+// made ours.
+std::string FallbackFolder(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     folder += "/tarvish-" + std::to_string(geteuid());
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
     return IsPrivateFolder(folder) ? folder : std::string();
+}
+
+} // namespace
+
+std::string XoSingleInstanceFolder() {
+    // A folder whose sockets would have paths too long for an address is passed over for the
+    // next, so that the hand-over works wherever the runtime folder lies.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' && SocketsFit(runtime) && IsPrivateFolder(runtime))
+        return runtime;
+    const char* temporary = std::getenv("TMPDIR");
+    if (temporary != nullptr && temporary[0] == '/') {
+        std::string folder = FallbackFolder(temporary);
+        if (!folder.empty() && SocketsFit(folder)) return folder;
+        if (!folder.empty()) rmdir(folder.c_str());
+    }
+    std::string folder = FallbackFolder("/tmp");
+    return SocketsFit(folder) ? folder : std::string();
 }
 
 namespace {

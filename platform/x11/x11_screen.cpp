@@ -519,6 +519,12 @@ bool XoX11Screen::pumpNativeEvents(bool dispatch) {
     return any;
 }
 
+void XoX11Screen::flushEvents(uint32_t kind) {
+    XSync(m_state->display, False);
+    pumpNativeEvents(false);
+    XoDisplay::flushEvents(kind);
+}
+
 void XoX11ScreenState::handleEvent(XEvent& event) {
     // A changed keyboard mapping (a program that types a character the keymap lacks remaps a
     // key for it) is taken at once.

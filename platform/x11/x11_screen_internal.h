@@ -48,6 +48,8 @@ class XoX11Screen : public XoDisplay {
     void destroyStackWindow(XoStack* stack) override;
     uint32_t getWindowId(XoPlatformWindow* window) override;
     bool pumpNativeEvents(bool dispatch) override;
+    // What the server sent so far joins the engine's queue first, then the kind is dropped.
+    void flushEvents(uint32_t kind) override;
     int getEventDescriptor() override;
     // The abort key (Control with the period, Cancel or Break): also looked for, now and then,
     // among the events the server sent while no wait read them (a running script reads none).

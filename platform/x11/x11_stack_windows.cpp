@@ -333,30 +333,7 @@ bool XoX11Screen::makeStackWindow(XoStack* stack, uint64_t behind) {
         if (Window owner = OwnerWindow(*m_state, stack)) XSetTransientForHint(display, handle, owner);
 
     m_state->setDecorationHints(handle, stack, view);
-    bool resizable = stack->hasFlag(kXoStackFlagResizable);
-
-    // Position and the size limits: a stack that cannot be resized has one size.
-    XSizeHints* size = XAllocSizeHints();
-    if (size != nullptr) {
-        size->flags = PSize | PMinSize | PMaxSize;
-        if (!stack->hasFlag(kXoStackFlagWindowManagerPlace)) size->flags |= USPosition | PPosition;
-        size->x = device.x;
-        size->y = device.y;
-        size->width = device.width;
-        size->height = device.height;
-        if (resizable) {
-            double p = m_state->scale;
-            size->min_width = static_cast<int>(stack->getMinWidth() * p);
-            size->min_height = static_cast<int>(stack->getMinHeight() * p);
-            size->max_width = static_cast<int>(std::min(stack->getMaxWidth() * p, 32767.0));
-            size->max_height = static_cast<int>(std::min(stack->getMaxHeight() * p, 32767.0));
-        } else {
-            size->min_width = size->max_width = device.width;
-            size->min_height = size->max_height = device.height;
-        }
-        XSetWMNormalHints(display, handle, size);
-        XFree(size);
-    }
+    m_state->setSizeHints(*window, stack);
     XWMHints* hints = XAllocWMHints();
     if (hints != nullptr) {
         hints->flags = InputHint | StateHint;
@@ -398,6 +375,28 @@ bool XoX11Screen::makeStackWindow(XoStack* stack, uint64_t behind) {
     }
     XFlush(display);
     return true;
+}
+
+void XoX11ScreenState::setSizeHints(const XoX11Window& window, XoStack* stack) {
+    XSizeHints* size = XAllocSizeHints();
+    if (size == nullptr) return;
+    size->flags = PSize | PMinSize | PMaxSize;
+    if (!stack->hasFlag(kXoStackFlagWindowManagerPlace)) size->flags |= USPosition | PPosition;
+    size->x = window.device_x;
+    size->y = window.device_y;
+    size->width = window.device_width;
+    size->height = window.device_height;
+    if (stack->hasFlag(kXoStackFlagResizable)) {
+        size->min_width = static_cast<int>(stack->getMinWidth() * scale);
+        size->min_height = static_cast<int>(stack->getMinHeight() * scale);
+        size->max_width = static_cast<int>(std::min(stack->getMaxWidth() * scale, 32767.0));
+        size->max_height = static_cast<int>(std::min(stack->getMaxHeight() * scale, 32767.0));
+    } else {
+        size->min_width = size->max_width = window.device_width;
+        size->min_height = size->max_height = window.device_height;
+    }
+    XSetWMNormalHints(display, window.window, size);
+    XFree(size);
 }
 
 // Decorations and what the window manager may do with the window.
@@ -544,8 +543,12 @@ void XoX11Screen::applyStackRect(XoStack* stack) {
     window->view = stack->computeView(getScreenRect());
     XoRectangle device = XoScaleLogicalToDeviceRect(window->view.window, m_state->scale);
     if (device.x == window->device_x && device.y == window->device_y &&
-        device.width == window->device_width && device.height == window->device_height)
+        device.width == window->device_width && device.height == window->device_height) {
+        // The size limits may have changed.
+        m_state->setSizeHints(*window, stack);
+        XFlush(m_state->display);
         return;
+    }
     // The engine's own move: the window takes it without the stack hearing of it again.
     if (device.width != window->device_width || device.height != window->device_height)
         m_state->releaseImage(*window);
@@ -553,6 +556,7 @@ void XoX11Screen::applyStackRect(XoStack* stack) {
     window->device_y = device.y;
     window->device_width = std::max<uint16_t>(device.width, 1);
     window->device_height = std::max<uint16_t>(device.height, 1);
+    m_state->setSizeHints(*window, stack);
     XMoveResizeWindow(m_state->display, window->window, window->device_x, window->device_y,
                       window->device_width, window->device_height);
     XFlush(m_state->display);

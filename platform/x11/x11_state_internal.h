@@ -263,6 +263,9 @@ struct XoX11ScreenState {
     void applyShape(XoX11Window& window);
     // The decorations and functions a window manager gives the window (_MOTIF_WM_HINTS).
     void setDecorationHints(Window handle, XoStack* stack, const XoStackView& view);
+    // WM_NORMAL_HINTS: the window's place and size and the stack's size limits (one size for a
+    // stack that cannot be resized).
+    void setSizeHints(const XoX11Window& window, XoStack* stack);
     void releaseImage(XoX11Window& window);
     void destroyWindow(XoX11Window* window);
     // The X cursor of one of the engine's cursors (standard ones made on first use; 0 the

@@ -127,15 +127,15 @@ TEST_F(EventQueueTest, QuickPressesBecomeDoubleClicksAndTheThirdAMultipleClick) 
     ASSERT_TRUE(XoEventQueueTakeClick(0) == true);
     // The first click was taken out of the queue by the click test; the rest are dispatched.
     DispatchAll();
-    // (After a release the card hears where the mouse is.)
-    EXPECT_EQ(Log(), "mouseDown 1;mouseUp 1;mouseMove 20 20;mouseDoubleDown 1;mouseDoubleUp 1;");
+    // (The mouse stays where it is: no move comes with the presses and releases.)
+    EXPECT_EQ(Log(), "mouseDown 1;mouseUp 1;mouseDoubleDown 1;mouseDoubleUp 1;");
     EXPECT_FALSE(Xomultipleclick);
     ClearLog();
     // A press long after the last release is a plain press again.
     ASSERT_TRUE(XoEventQueuePostMousePress(stack, 5000, 0, kXoMousePressed, 2));
     ASSERT_TRUE(XoEventQueuePostMousePress(stack, 5010, 0, kXoMouseReleased, 2));
     DispatchAll();
-    EXPECT_EQ(Log(), "mouseDown 3;mouseUp 3;mouseMove 20 20;");
+    EXPECT_EQ(Log(), "mouseDown 3;mouseUp 3;");
 }
 
 TEST_F(EventQueueTest, TheThirdQuickPressSetsTheMultipleClickFlag) {
@@ -145,7 +145,7 @@ TEST_F(EventQueueTest, TheThirdQuickPressSetsTheMultipleClickFlag) {
         ASSERT_TRUE(XoEventQueuePostMousePress(stack, times[i], 0,
                                                i % 2 == 0 ? kXoMousePressed : kXoMouseReleased, 0));
     DispatchAll();
-    EXPECT_EQ(Log(), "mouseDown 1;mouseUp 1;mouseMove 20 20;mouseDoubleDown 1;mouseDoubleUp 1;mouseDown 1;");
+    EXPECT_EQ(Log(), "mouseDown 1;mouseUp 1;mouseDoubleDown 1;mouseDoubleUp 1;mouseDown 1;");
     EXPECT_TRUE(Xomultipleclick);
 }
 

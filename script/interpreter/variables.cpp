@@ -340,8 +340,36 @@ XoStringRef XoVariable::textToChange(XoExecContext& context) {
 // Putting text before or after a variable that alone holds a string changes that string in
 // place, so that building a text piece by piece costs time in proportion to what is added, not
 // to what is already there. False (without an error) when the fast path does not apply.
+XoDataRef XoVariable::dataToChange(XoExecContext& context) {
+    if (!XoExecValueIsValueHandle(value.type) || value.payload.value == nullptr ||
+        XoValueGetTypeCode(value.payload.value) != kXoValueTypeCodeData)
+        return nullptr;
+    XoDataRef data = static_cast<XoDataRef>(value.payload.value);
+    if (XoDataIsMutable(data) && XoValueGetRetainCount(data) == 1) return data;
+    XoDataRef mutable_data = nullptr;
+    if (!XoDataMutableCopy(data, mutable_data)) {
+        context.status = kXoExecStatusError;
+        return nullptr;
+    }
+    XoExecValueRelease(value);
+    XoExecValueSetValue(value, mutable_data);
+    return mutable_data;
+}
+
 bool XoVariable::appendInPlace(XoExecContext& context, XoValueRef addition, bool before) {
-    if (!holdsString() || XoValueGetTypeCode(addition) == kXoValueTypeCodeData) return false;
+    if (XoValueGetTypeCode(addition) == kXoValueTypeCodeData) {
+        // Bytes after bytes: added to the variable's own bytes, as text is below.
+        if (before) return false;
+        XoDataRef data = dataToChange(context);
+        if (data == nullptr) return false;
+        if (!XoDataAppend(data, static_cast<XoDataRef>(addition))) {
+            context.failOutOfMemory();
+            return false;
+        }
+        noteChanged(context);
+        return true;
+    }
+    if (!holdsString()) return false;
     XoAutoRef<XoString> added;
     if (!context.convertToString(addition, added.out())) {
         context.status = kXoExecStatusError;

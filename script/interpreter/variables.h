@@ -109,6 +109,9 @@ class XoVariable {
     XoArrayRef arrayToChangeInPlace() const;
     bool holdsString() const;
     XoStringRef textToChange(XoExecContext& context);
+    // The bytes the variable holds, made mutable and held by it alone (null when it holds no
+    // bytes, or with the status set when memory runs out).
+    XoDataRef dataToChange(XoExecContext& context);
     bool appendInPlace(XoExecContext& context, XoValueRef addition, bool before);
     bool appendValue(XoExecContext& context, XoValueRef current, XoValueRef addition, bool before,
                      XoValueRef& r_value);

@@ -14,6 +14,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Files of 2000 and before have their buttons' rectangles and menus adjusted on reading.
-    return control_record_fuzz::TestOneInput<XoButton>(data, size, 2001);
+    return control_record_fuzz::TestOneInput<XoButton>(data, size);
 }

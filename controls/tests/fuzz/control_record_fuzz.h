@@ -10,6 +10,7 @@
 #include "platform/windows/io_handle.h"
 #include "stacks/font_table.h"
 #include "stacks/object_stream.h"
+#include "stacks/tests/fuzz/record_round_trip.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -76,13 +77,13 @@ int TestOneInput(const uint8_t* data, size_t size, uint32_t stable_from = 0, uin
         delete control;
         for (uint32_t i = 0; i < settling; ++i) {
             T* again = Read<T>(first.data() + 1, first.size() - 1, written);
-            if (again == nullptr) std::abort();
+            if (again == nullptr) record_round_trip::FailedToReadBack(first);
             first = Write(again, written);
             delete again;
         }
         T* back = Read<T>(first.data() + 1, first.size() - 1, written);
-        if (back == nullptr) std::abort();
-        if (written >= stable_from && Write(back, written) != first) std::abort();
+        if (back == nullptr) record_round_trip::FailedToReadBack(first);
+        if (written >= stable_from) record_round_trip::CheckSame(first, Write(back, written));
         delete back;
     }
     XoErrorReset();

@@ -10,6 +10,7 @@
 #include "platform/windows/io_handle.h"
 #include "script/tests/fuzz/engine_fuzz_start.h"
 #include "stacks/object_stream.h"
+#include "stacks/tests/fuzz/record_round_trip.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -83,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::vector<uint8_t> input(first.begin() + 1, first.end());
             input.push_back(0);
             XoGraphic again;
-            if (Read(again, input.data(), input.size(), version) != kXoIOStatusOk) std::abort();
-            // Files before 2700 lose the antialiased bit on reading; the bytes then settle.
-            if (version >= 2700 && Write(again, version) != first) std::abort();
+            if (Read(again, input.data(), input.size(), version) != kXoIOStatusOk)
+                record_round_trip::FailedToReadBack(first);
+            record_round_trip::CheckSame(first, Write(again, version));
             Exercise(again);
         }
     }

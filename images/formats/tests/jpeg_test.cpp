@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -236,9 +237,10 @@ TEST(JPEG, IccProfilesInPieces) {
     }
 }
 
-// A CMYK JPEG made with libjpeg itself; with the Adobe marker the stored
-// samples are inverted.
-Bytes Cmyk(bool adobe, const std::vector<Bytes>& pixels) {
+// A JPEG made with libjpeg itself from rows of samples in the colour space (the row callback
+// fills row y), with or without the Adobe marker.
+template <typename Fill>
+Bytes Encoded(J_COLOR_SPACE space, int components, uint32_t width, uint32_t height, bool adobe, Fill fill) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
     cinfo.err = jpeg_std_error(&errors);
@@ -246,19 +248,17 @@ Bytes Cmyk(bool adobe, const std::vector<Bytes>& pixels) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = uint32_t(pixels.size());
-    cinfo.image_height = 8;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 100, TRUE);
     cinfo.write_Adobe_marker = adobe;
     jpeg_start_compress(&cinfo, TRUE);
-    Bytes row;
-    for (const Bytes& pixel : pixels)
-        for (uint8_t v : pixel)
-            row.push_back(adobe ? uint8_t(255 - v) : v);
-    for (int y = 0; y < 8; ++y) {
+    Bytes row(size_t{width} * size_t(components));
+    for (uint32_t y = 0; y < height; ++y) {
+        fill(y, row);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
@@ -269,6 +269,16 @@ Bytes Cmyk(bool adobe, const std::vector<Bytes>& pixels) {
     return out;
 }
 
+// A CMYK JPEG of 8 rows of the pixels; with the Adobe marker the stored samples are inverted.
+Bytes Cmyk(bool adobe, const std::vector<Bytes>& pixels) {
+    return Encoded(JCS_CMYK, 4, uint32_t(pixels.size()), 8, adobe, [&](uint32_t, Bytes& row) {
+        row.clear();
+        for (const Bytes& pixel : pixels)
+            for (uint8_t v : pixel)
+                row.push_back(adobe ? uint8_t(255 - v) : v);
+    });
+}
+
 TEST(JPEG, CmykWithAndWithoutTheAdobeInversion) {
     const std::vector<Bytes> pixels(8, Bytes{0, 255, 255, 0}); // red
     Decoded adobe = Read(Cmyk(true, pixels));
@@ -277,6 +287,39 @@ TEST(JPEG, CmykWithAndWithoutTheAdobeInversion) {
     for (size_t i = 0; i < adobe.pixels.size(); ++i) {
         EXPECT_LE(Distance(adobe.pixels[i], 0xFFFF0000), 4) << i;
         EXPECT_LE(Distance(plain.pixels[i], adobe.pixels[i]), 2) << i;
+    }
+}
+
+// A greyscale JPEG of the size: sample (x × 7 + y × 3) mod 256.
+Bytes Grey(uint32_t width, uint32_t height) {
+    return Encoded(JCS_GRAYSCALE, 1, width, height, false, [&](uint32_t y, Bytes& row) {
+        for (uint32_t x = 0; x < width; ++x)
+            row[x] = uint8_t(x * 7 + y * 3);
+    });
+}
+
+TEST(JPEG, GreyAndColourFilesDecodeToOpaqueWordsOfEveryRow) {
+    // Sizes that end inside a group of rows, and a colour picture of two halves.
+    for (auto [width, height] : {std::pair{13u, 37u}, std::pair{1u, 1u}, std::pair{40u, 17u}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        Decoded grey = Read(Grey(width, height));
+        ASSERT_TRUE(grey.ok);
+        ASSERT_EQ(grey.pixels.size(), size_t{width} * height);
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                uint32_t v = uint8_t(x * 7 + y * 3);
+                EXPECT_LE(Distance(grey.pixels[size_t{y} * width + x], 0xFF000000u | v << 16 | v << 8 | v), 3)
+                    << x << "," << y;
+            }
+    }
+    XoTestBitmap halves{Halves(48, 35, 0xFF2060C0, 0xFFE0A020)};
+    Decoded colour = Read(WriteJPEG(halves.bitmap));
+    ASSERT_TRUE(colour.ok);
+    for (uint32_t y = 0; y < 35; ++y) {
+        EXPECT_LE(Distance(colour.pixels[size_t{y} * 48 + 2], 0xFF2060C0), 4) << y;
+        EXPECT_LE(Distance(colour.pixels[size_t{y} * 48 + 45], 0xFFE0A020), 4) << y;
+        for (uint32_t x = 0; x < 48; ++x)
+            EXPECT_EQ(colour.pixels[size_t{y} * 48 + x] >> 24, 0xFFu);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "stacks/font_table.h"
 #include "stacks/object_stream.h"
 #include "stacks/stack_file.h"
+#include "stacks/tests/fuzz/record_round_trip.h"
 
 #ifdef TARVISH_FUZZER_ENTRY
 #include "script/tests/fuzz/engine_fuzz_start.h"
@@ -77,8 +78,8 @@ int XoImageRecordFuzzInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> once = Write(image, version);
         delete image;
         XoImage* back = Read(once.data(), once.size(), version);
-        if (back == nullptr) std::abort();
-        if (Write(back, version) != once) std::abort();
+        if (back == nullptr) record_round_trip::FailedToReadBack(once);
+        record_round_trip::CheckSame(once, Write(back, version));
         delete back;
     }
     XoResultClear();

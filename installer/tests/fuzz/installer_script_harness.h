@@ -228,12 +228,13 @@ inline void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-// The fuzzer's own machine: the special folders point into a folder that does not exist.
+// The fuzzer's own machine: the special folders point into a folder that does not exist. The
+// temporary folder stays the real one: libFuzzer's -fork and -merge keep their work there (the
+// parse steps never write).
 inline void SetFuzzMachine() {
     setenv("HOME", "/fuzz-machine/home", 1);
     setenv("XDG_DATA_HOME", "/fuzz-machine/home/.local/share", 1);
     setenv("XDG_CONFIG_HOME", "/fuzz-machine/home/.config", 1);
-    setenv("TMPDIR", "/fuzz-machine/tmp", 1);
     setenv("TARVISH_SYSTEM_ROOT", "/fuzz-machine/system", 1);
 }
 

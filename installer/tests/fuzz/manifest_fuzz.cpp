@@ -30,7 +30,7 @@ void CheckItem(const std::vector<std::string>& fields, bool all_users) {
         Require(fields.size() >= 6 && ProductKey(path, false) &&
                 Lower(path).compare(0, hive.size(), hive) == 0);
         for (unsigned char c : fields[5])
-            Require(c >= 32 && c != 127 && c != '"');
+            Require(c >= 32 && c != 127 && c != '"' && c != '\\');
     } else if (type == "shortcut") {
         // A plug-in shortcut is never made; any other resolves inside its base folder.
         if (path.compare(0, 8, "Plugins/") != 0) Require(InsideAShortcutFolder(shortcut, all_users));

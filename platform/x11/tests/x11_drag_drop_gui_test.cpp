@@ -319,6 +319,25 @@ TEST_F(DragDropTest, AnotherProgramDropsTextAndFilesOnAField) {
     EXPECT_EQ(ReadFile(out).find("request"), std::string::npos) << "nothing was read: " << ReadFile(out);
 }
 
+TEST_F(DragDropTest, TheControlUnderAnotherProgramsDragHearsDragMoveNotMouseMove) {
+    XoButton* target = addControl<XoButton>(stack, "Target", {20, 20, 120, 40});
+    target->open();
+    std::string script;
+    for (const char* message : {"dragEnter", "dragMove", "mouseMove", "dragDrop"})
+        script += std::string("on ") + message + "\n  global gLog\n  put \"" + message +
+                  ";\" after gLog\n  set the acceptDrop to true\nend " + message + "\n";
+    setScript(target, script);
+    settle();
+    XoVariableEnsureGlobal(XoNAME("gLog"))->setValue(kXoEmptyString);
+    std::string data = folder + "/data", out = folder + "/out";
+    std::ofstream(data, std::ios::binary) << "words";
+    pid_t running = peer("drop " + window() + " " + rootPoint(40, 40) + " 'text/plain;charset=utf-8' '" +
+                         data + "' '" + out + "'");
+    ASSERT_TRUE(peerWrote(out, "finished 1 XdndActionCopy")) << ReadFile(out) << " / " << Global("gLog");
+    ASSERT_TRUE(pumpUntil([&] { return XvfbSession::finished(running); }));
+    EXPECT_EQ(Global("gLog"), "dragEnter;dragMove;dragDrop;");
+}
+
 TEST_F(DragDropTest, AScriptTakesAFileListDroppedFromAnotherProgram) {
     addControl<XoButton>(stack, "Target", {20, 20, 120, 40})->open();
     setScript(stack,

@@ -208,6 +208,91 @@ TEST_F(FieldWindowTest, AClickOnALinkSendsLinkClicked) {
     EXPECT_NE(link->getFlags() & kXoBlockVisited, 0u);
 }
 
+// The columns of the window's rectangle that hold a pixel near the colour, and the rows.
+struct Ink {
+    int left = -1, right = -1, top = -1, bottom = -1;
+    int count = 0;
+};
+Ink InkOf(const std::vector<uint32_t>& pixels, int width, XoRectangle area,
+          const std::function<bool(uint32_t)>& is) {
+    Ink ink;
+    for (int y = area.y; y < area.y + int(area.height); y++)
+        for (int x = area.x; x < area.x + int(area.width); x++) {
+            if (!is(pixels[size_t(y) * size_t(width) + size_t(x)])) continue;
+            ink.count++;
+            ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = ink.top < 0 ? y : std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
+
+TEST_F(FieldWindowTest, ARunsOwnSizeStyleAndFontAreDrawnInTheWindow) {
+    // Two fields whose second word is 28 pixels high: in the first bold and in another font, in
+    // the second in the field's own font and style; the third word of the first is blue.
+    for (const char* name : {"Styled", "Sized"}) {
+        add(name, {20, int16_t(std::string(name) == "Styled" ? 20 : 100), 260, 60}, "aaa BBB ccc", 0);
+        run(stack, std::string("set the fixedLineHeight of field \"") + name + "\" to false\n" +
+                       "set the textSize of word 2 of field \"" + name + "\" to 28\n");
+    }
+    run(stack, "set the textStyle of word 2 of field \"Styled\" to \"bold\"\n"
+               "set the textFont of word 2 of field \"Styled\" to \"DejaVu Serif\"\n"
+               "set the textColor of word 3 of field \"Styled\" to \"0,0,255\"\n");
+    int width = 0;
+    std::vector<uint32_t> pixels = snapshot("x11_field_run_styles.png", width);
+    ASSERT_FALSE(pixels.empty());
+    auto dark = [](uint32_t p) {
+        return (p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x60;
+    };
+    // "aaa" is 3 by 8 pixels of the field's 10-pixel font from x 28; the word after it starts at
+    // x 52.
+    Ink small = InkOf(pixels, width, {24, 22, 26, 50}, dark);
+    Ink styled = InkOf(pixels, width, {50, 22, 120, 56}, dark);
+    Ink sized = InkOf(pixels, width, {50, 102, 120, 56}, dark);
+    EXPECT_LE(small.bottom - small.top, 8);
+    EXPECT_GE(styled.bottom - styled.top, 15) << "capitals of 28 pixels";
+    EXPECT_GE(sized.bottom - sized.top, 15) << "capitals of 28 pixels";
+    // Bold and another face: wider and darker than the same capitals in the field's font.
+    EXPECT_NE(styled.right - styled.left, sized.right - sized.left);
+    EXPECT_GT(styled.count, sized.count * 5 / 4);
+    Ink blue = InkOf(pixels, width, {120, 22, 100, 56}, [](uint32_t p) {
+        return (p & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x60;
+    });
+    EXPECT_GT(blue.count, 10) << "the third word in its own colour";
+}
+
+TEST_F(FieldWindowTest, SelectedTextOfItsOwnColourIsDrawnInTheSelectedTextColour) {
+    // A red word selected by a double click: on the navy hilite it is drawn in the selected-text
+    // colour (the field's back colour here, grey), not red.
+    XoField* field = add("Coloured", {20, 20, 260, 40}, "one red word", 0);
+    field->setOwnColor(2, XoColor{0, 0, 0x8080}, nullptr);
+    run(stack, "set the textColor of word 2 of field \"Coloured\" to \"255,0,0\"\n");
+    settle();
+    screen->waitFor(0.6, true, false);
+    ClearLog();
+    // "red" runs from x 20 + 8 + 24 to 20 + 8 + 42; the double click selects it.
+    drive("xdotool mousemove --window " + window() + " 60 30 click --repeat 2 --delay 40 1",
+          "selectionChanged;selectionChanged;");
+    int width = 0;
+    std::vector<uint32_t> pixels = snapshot("x11_field_selected_colour.png", width);
+    ASSERT_FALSE(pixels.empty());
+    auto channel = [](uint32_t p, int shift) { return int((p >> shift) & 0xFF); };
+    auto red = [&](uint32_t p) {
+        return channel(p, 16) > 0xA0 && channel(p, 8) < 0x60 && channel(p, 0) < 0x60;
+    };
+    auto navy = [&](uint32_t p) {
+        return channel(p, 16) < 0x20 && channel(p, 8) < 0x20 && channel(p, 0) > 0x60;
+    };
+    auto light = [&](uint32_t p) {
+        return channel(p, 16) > 0x90 && channel(p, 8) > 0x90 && channel(p, 0) > 0x90;
+    };
+    XoRectangle word{52, 22, 18, 16};
+    EXPECT_GT(InkOf(pixels, width, word, navy).count, 40) << "the word is selected";
+    EXPECT_EQ(InkOf(pixels, width, word, red).count, 0) << "no red on the hilite";
+    EXPECT_GT(InkOf(pixels, width, word, light).count, 10) << "its glyphs in the selected-text colour";
+}
+
 TEST_F(FieldWindowTest, ChoosingFromAComboBoxsListPicksTheLine) {
     XoButton* combo = addCombo("One\nTwo\nThree");
     combo->setScriptValue(

@@ -153,6 +153,67 @@ TEST_F(X11InputTest, ADragKeepsTheControlThatTookThePress) {
     EXPECT_EQ(Log().find("mouseRelease"), std::string::npos) << Log();
 }
 
+TEST_F(X11InputTest, APointerRestingOverAControlBringsMouseWithinAndAClickNoMove) {
+    XoStack* stack = open("Rest", {60, 60, 300, 200}, 1, "");
+    graphic(stack, "A", "20,20,80,80", kMouseMessages + Loggers({"mouseMove", "mouseWithin"}));
+    settle();
+    drive("xdotool mousemove --window " + window(stack) + " 40 40", "mouseEnter A;");
+    ClearLog();
+    // Resting over A: "mouseWithin" every 200 milliseconds, and no move.
+    auto count = [](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = Log().find(part); at != std::string::npos; at = Log().find(part, at + 1))
+            n++;
+        return n;
+    };
+    EXPECT_TRUE(pumpUntil([&] { return count("mouseWithin A;") >= 3; }, 10)) << Log();
+    EXPECT_EQ(Log().find("mouseMove"), std::string::npos) << Log();
+    // A press and a release where the pointer rests are no moves either.
+    ClearLog();
+    drive("xdotool click 1", "mouseUp A 1;");
+    EXPECT_EQ(Log().find("mouseMove"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("mouseDown A 1;"), std::string::npos) << Log();
+    // Away from A the messages stop.
+    drive("xdotool mousemove --window " + window(stack) + " 200 150", "mouseLeave A;");
+    ClearLog();
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+    pumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+    EXPECT_EQ(count("mouseWithin"), 0u) << Log();
+}
+
+TEST_F(X11InputTest, FlushEventsDropsTheQueuedInputOfItsKind) {
+    // The card's first release waits while three more clicks come, then flushes a kind.
+    const std::string card = "on mouseUp\n  global gLog, gFlush\n  put \"mouseUp;\" after gLog\n"
+                             "  if gFlush is not empty then\n    wait 700 milliseconds\n"
+                             "    get flushEvents(gFlush)\n    put empty into gFlush\n"
+                             "    put \"flushed;\" after gLog\n  end if\nend mouseUp\n"
+                             "on mouseDown\n  global gLog\n  put \"mouseDown;\" after gLog\nend mouseDown\n";
+    XoStack* stack = open("Flush", {60, 60, 300, 200}, 1, card);
+    struct Case {
+        const char* kind;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"all", "mouseDown;mouseUp;flushed;"},
+        {"mouseUp", "mouseDown;mouseUp;flushed;mouseDown;mouseDown;mouseDown;"},
+        {"keyDown", "mouseDown;mouseUp;flushed;mouseDown;mouseUp;mouseDown;mouseUp;mouseDown;mouseUp;"},
+    };
+    const std::string w = window(stack);
+    for (const Case& c : cases) {
+        XoVariableEnsureGlobal(XoNAME("gFlush"))->setValue(MakeNativeString(c.kind).get());
+        ClearLog();
+        // Clicks far enough apart that none is a double click.
+        drive("xdotool mousemove --window " + w + " 20 20 click 1 sleep 0.1 mousemove --window " + w +
+                  " 80 20 click 1 mousemove --window " + w + " 140 20 click 1 mousemove --window " + w +
+                  " 200 20 click 1",
+              "flushed;");
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        pumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+        EXPECT_EQ(Log(), c.log) << c.kind;
+        Xobuttonstate = 0;
+    }
+}
+
 TEST_F(X11InputTest, TabWalksTheFocusInLayerOrderAndShiftTabWalksBack) {
     const std::string focus = Loggers({"focusIn", "focusOut"});
     XoStack* stack = open("Tabs", {60, 60, 300, 200}, 1, "");

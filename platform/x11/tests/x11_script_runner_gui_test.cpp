@@ -1,8 +1,10 @@
 // The script runner and the screen: with a display named ($DISPLAY, or -display without it)
 // tvrun opens that screen, and with -ui it keeps the headless display; errors that nothing
 // catches go to standard error with the screen too; the screen's pixel scale follows its
-// resolution; and a script sets the screen's and a stack window's properties to odd values under
-// it (odd_window_values.tvs, its output beside it).
+// resolution; a script sets the screen's and a stack window's properties to odd values under it
+// (odd_window_values.tvs, its output beside it); a stack a script makes passes its place and
+// size limits to the window manager (created_stack_hints.tvs); and an animated picture runs in
+// the window after import paint and after its stack is opened again (animated_gif_frames.tvs).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -100,16 +102,29 @@ TEST(X11ScriptRunnerTest, TheScreensPixelScaleIsItsResolutionOver96) {
     std::remove(script.c_str());
 }
 
-TEST(X11ScriptRunnerTest, OddValuesOfTheScreenAndAStacksWindowAreReadBackOrRefused) {
+// Runs NAME.tvs (beside these tests) under an X server of its own and compares what it prints
+// with NAME.out. Standard error comes with the output: a sanitizer's report, or an error, fails
+// the comparison. The project's fonts draw the buttons, as in every test that draws text.
+void ExpectScriptOutput(const std::string& name) {
     XvfbSession server;
     server.setScreen("1280x1024x24");
     if (!server.start()) GTEST_SKIP() << "no X server for the GUI tests: " << server.error();
-    const std::string base = std::string(TARVISH_X11_TEST_SCRIPTS) + "/odd_window_values";
-    // Standard error with the output: a sanitizer's report, or an error, fails the comparison.
-    // The project's fonts draw the buttons, as in every test that draws text.
+    const std::string base = std::string(TARVISH_X11_TEST_SCRIPTS) + "/" + name;
     std::string output = server.run(std::string("FONTCONFIG_FILE=") + TARVISH_TEST_FONTCONFIG + " " +
                                     TARVISH_TVRUN + " " + base + ".tvs 2>&1; echo status $?");
     EXPECT_EQ(output, ReadFile(base + ".out") + "status 0\n");
+}
+
+TEST(X11ScriptRunnerTest, AStackMadeByAScriptTellsTheWindowManagerItsPlaceAndLimits) {
+    ExpectScriptOutput("created_stack_hints");
+}
+
+TEST(X11ScriptRunnerTest, AnAnimatedPictureRunsAfterImportAndAfterReopeningWhenBuffered) {
+    ExpectScriptOutput("animated_gif_frames");
+}
+
+TEST(X11ScriptRunnerTest, OddValuesOfTheScreenAndAStacksWindowAreReadBackOrRefused) {
+    ExpectScriptOutput("odd_window_values");
 }
 
 } // namespace

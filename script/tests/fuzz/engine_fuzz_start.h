@@ -6,12 +6,21 @@
 #include "foundation/io/system_process.h"
 #include "foundation/values/value.h"
 #include "objects/objects_lifecycle.h"
+#include "rendering/engine_fonts.h"
 #include "script/interpreter/script_lifecycle.h"
 
 #include <cstdlib>
 
+// Fonts come from the tests' own fontconfig file (the same few fonts on every machine, unless
+// FONTCONFIG_FILE names another), and the font state, fontconfig's included, is released when
+// the fuzzer ends, before the leak checker looks: what fontconfig keeps for itself would
+// otherwise end every run (every job of -fork) with a leak report that hides real ones.
 inline int XoFuzzStartEngine() {
+#ifdef TARVISH_TEST_FONTCONFIG
+    setenv("FONTCONFIG_FILE", TARVISH_TEST_FONTCONFIG, 0);
+#endif
     if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize() || !XoObjectsInitialize())
         std::abort();
+    std::atexit([] { XoFontFinalize(); });
     return 0;
 }
