@@ -3,12 +3,12 @@
 #include "modules/vm/extensions.h"
 #include "modules/vm/tests/module_vm_support.h"
 
+#include "exec/library_engine.h"
 #include "foundation/io/foreign_value.h"
 #include "foundation/values/array.h"
 #include "foundation/values/data.h"
 #include "foundation/values/proper_list.h"
 #include "foundation/values/typeinfo.h"
-#include "exec/library_engine.h"
 #include "script/interpreter/exec_context.h"
 
 #include <gtest/gtest.h>
