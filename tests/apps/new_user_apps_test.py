@@ -66,25 +66,6 @@ class Picture:
         return [y for y in range(top, bottom) if self.dark(left, y, right, y + 1)]
 
 
-class Screen(wizard.Screen):
-    """The wizard tests' X server at 96 dots per inch, so that one stack pixel is one screen pixel."""
-
-    def __init__(self):
-        read, write = os.pipe()
-        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-r", "-noreset", "-dpi", "96", "-screen",
-                                         "0", "1280x1024x24", "-nolisten", "tcp"], pass_fds=(write,),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):
-            piece = os.read(read, 16)
-            if not piece:
-                break
-            number += piece
-        os.close(read)
-        self.display = ":" + number.decode().strip()
-
-
 def near(colour, wanted, tolerance=40):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, wanted))
 
@@ -323,7 +304,8 @@ def main():
     SHOTS = os.path.join(out, "apps")
     os.makedirs(SHOTS, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="tarvish-apps-")
-    screen = Screen()
+    # At 96 dots per inch one stack pixel is one screen pixel.
+    screen = wizard.Screen("1280x1024x24", ("-noreset", "-dpi", "96"))
     try:
         for case in sys.argv[4:]:
             watchdog.step(case)

@@ -62,12 +62,13 @@ FONTS_CONF = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."
 
 
 class Screen:
-    """An X server of the test's own, at a display number it chose itself."""
+    """An X server of the test's own, at a display number it chose itself, of the size given and
+    with the server's further options."""
 
-    def __init__(self):
+    def __init__(self, size="1280x800x24", options=()):
         read, write = os.pipe()
         # No auto-repeat: a key's release that comes late on a loaded machine must not repeat it.
-        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-r", "-screen", "0", "1280x800x24",
+        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-r", *options, "-screen", "0", size,
                                          "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         os.close(write)
