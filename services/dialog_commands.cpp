@@ -122,10 +122,13 @@ bool RunDialogStack(XoExecContext& context, const char* statement, const char* s
         context.object->getStack(home);
         if (XoStack* stack = XoStack::From(home.get())) dialog = stack->findStackByName(XoNAME(stack_name));
     }
-    // Without one of the script's own, a screen shows the engine's answer or ask dialog.
+    // Without one of the script's own, a screen shows the engine's answer, ask or print dialog.
     if (dialog == nullptr &&
         (std::strcmp(stack_name, "Answer Dialog") == 0 || std::strcmp(stack_name, "Ask Dialog") == 0))
         dialog = XoEngineNotifyDialogPrepare(std::strcmp(stack_name, "Ask Dialog") == 0);
+    if (dialog == nullptr &&
+        (std::strcmp(stack_name, "Print Dialog") == 0 || std::strcmp(stack_name, "Page Setup Dialog") == 0))
+        dialog = XoEnginePrintDialogPrepare();
     bool tracing = Xotracing;
     Xotracing = false;
     bool opened = true;

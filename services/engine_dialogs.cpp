@@ -26,6 +26,7 @@ extern const char kXoFileDialogScript[];
 extern const char kXoColourDialogScript[];
 extern const char kXoAnswerDialogScript[];
 extern const char kXoAskDialogScript[];
+extern const char kXoPrintDialogScript[];
 
 namespace {
 
@@ -221,6 +222,21 @@ XoStack* XoEngineNotifyDialogPrepare(bool ask) {
         return nullptr;
     XoStack* stack = ask ? DialogStack(s_ask, "tvAskDialog", kXoAskDialogScript)
                          : DialogStack(s_answer, "tvAnswerDialog", kXoAnswerDialogScript);
+    if (stack == nullptr) {
+        XoErrorReset();
+        return nullptr;
+    }
+    XoObjectHandle alive(stack);
+    if (stack->sendMessage(XoNAME("tvPrepareDialog"), nullptr) == kXoExecStatusError || !alive.isValid())
+        return nullptr;
+    return stack;
+}
+
+XoStack* XoEnginePrintDialogPrepare() {
+    static XoObjectHandle s_print;
+    if (Xoscreen == nullptr || !Xoscreen->hasFeature(kXoDisplayFeatureFileDialogs) || Xodispatcher == nullptr)
+        return nullptr;
+    XoStack* stack = DialogStack(s_print, "tvPrintDialog", kXoPrintDialogScript);
     if (stack == nullptr) {
         XoErrorReset();
         return nullptr;
