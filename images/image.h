@@ -139,6 +139,26 @@ class XoImage final : public XoControl {
     bool crop(const XoRectangle& rect);
     // A shape in progress is finished (the tool changes).
     void endToolAction();
+    // The magnifier (image_magnifier.cpp): the stack "Magnify" opened on an area (the marquee)
+    // around the image-relative point, and closed again (with the flag its stack too).
+    void openMagnifier(XoPoint point);
+    // The image becomes the magnified one, its marquee of the window size / factor centred on
+    // the point and kept inside the image (what the open does before it shows the stack).
+    void beginMagnifying(XoPoint point, uint16_t width, uint16_t height);
+    void closeMagnifier(bool close_stack);
+    // The marching frame around the marquee on the image.
+    void drawMarquee(XoContext* context);
+    // The part of the magnify control showing the image-relative rectangle is redrawn.
+    void redrawMagnified(const XoRectangle& rect);
+    // The marquee's pixels enlarged by the factor, drawn with their top left at the control's.
+    void drawMagnified(XoContext* context, const XoRectangle& dirty, const XoRectangle& control);
+    // The mouse in the magnify control, at points relative to the control.
+    bool magnifiedMouseMove(int16_t x, int16_t y);
+    bool magnifiedMouseDown(uint16_t button);
+    bool magnifiedMouseUp(uint16_t button);
+    bool magnifiedDoubleDown(uint16_t button);
+    bool magnifiedDoubleUp(uint16_t button);
+
     // The display flips of a referenced picture (bit 0 horizontal, bit 1 vertical).
     uint8_t getDisplayFlip() const { return m_display_flip; }
 
@@ -268,6 +288,11 @@ class XoImage final : public XoControl {
 // The tool changed: the image being edited finishes its shape, and the image holding a selection
 // stamps it unless the new tool is select.
 void XoImageEditingToolChanged(uint32_t tool);
+// The magnified image, the magnifier's factor (8 at start) and the marquee (image-relative).
+XoImage* XoImageMagnified();
+uint16_t XoImageMagnifyFactor();
+XoRectangle XoImageMagnifyMarquee();
+
 // The image being edited (the last one painted), or null.
 XoImage* XoImageBeingEdited();
 

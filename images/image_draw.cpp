@@ -73,6 +73,7 @@ void XoImage::draw(XoContext* context, const XoRectangle& dirty, bool isolated, 
                   area.x, area.y, area.width, area.height);
     if (XoMutableImageRep* rep = getEditableRep(); rep != nullptr && rep->hasSelection())
         XoPaintDrawOverlay(context, rep);
+    if (XoImageMagnified() == this) drawMarquee(context);
     if (border) {
         if (hasFlag(kXoObjectFlagThreeD))
             XoContextDrawObject3DBorder(context, this, m_rect, 0, m_border_width);

@@ -80,6 +80,7 @@ void XoImage::flattenEdits() {
 
 void XoImage::redrawArea(const XoRectangle& rect) {
     XoRedrawControlRect(this, rect);
+    redrawMagnified(rect);
 }
 
 void XoImage::setOrigin(int16_t x, int16_t y, uint16_t width, uint16_t height) {

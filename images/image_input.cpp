@@ -33,6 +33,15 @@ bool XoImage::handleMouseDown(uint16_t button) {
     if (hasState(kXoObjectStateMenuPopped)) return XoControl::handleMouseDown(button);
     uint32_t tool = ToolOf(this);
     if (XoToolPaintsImages(tool) && button != 2) {
+        // Control-click with a drawing tool opens the magnifier there, or closes it.
+        bool drawing = tool == 2 || tool == 7 || tool == 15 || tool == 25;
+        if (drawing && (Xomodifierstate & kXoEventModifierControl) != 0) {
+            if (XoImageMagnified() == this)
+                closeMagnifier(true);
+            else
+                openMagnifier(XoPoint{int16_t(m_mouse_x - m_rect.x), int16_t(m_mouse_y - m_rect.y)});
+            return true;
+        }
         XoMutableImageRep* rep = getEditableRep();
         if (rep == nullptr || !rep->mouseDown(tool, button)) {
             if (!makeEditable()) return false;

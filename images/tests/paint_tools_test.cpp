@@ -2,10 +2,13 @@
 // control drives them (card coordinates; the picture here lies at the card's origin): the pixels
 // each tool leaves against hand-computed values, undo, the selection and the transforms.
 #include "exec/interface_settings.h"
+#include "images/image.h"
 #include "images/image_transforms.h"
 #include "images/mutable_image_rep.h"
 #include "images/paint_support.h"
 #include "objects/input_state.h"
+#include "rendering/drawing_context.h"
+#include "rendering/tests/drawing_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -428,6 +431,48 @@ TEST(ImageTransforms, OpaqueBoundsOfOnePixel) {
     XoImageBitmapSetPixel(bitmap, 3, 5, 0);
     EXPECT_EQ(XoImageBitmapGetOpaqueBounds(bitmap, 0).width, 0);
     XoImageBitmapDestroy(bitmap);
+}
+
+} // namespace
+
+namespace {
+
+// The magnifier shows the marquee's pixels as squares of the factor, and the mouse in it paints
+// at the image pixel under it.
+TEST(ImageMagnifier, EnlargesTheMarqueeAndPaintsThroughIt) {
+    XoImage image;
+    image.setRectAndGeometry(XoRectangle{0, 0, 40, 40});
+    ASSERT_TRUE(image.makeEditable());
+    XoImageBitmap* bitmap = image.getEditableRep()->getBitmap();
+    XoImageBitmapFill(bitmap, kWhite);
+    XoImageBitmapSetPixel(bitmap, 20, 20, kRed);
+    // A window of 80 × 80 at the factor 8 shows 10 × 10 pixels centred on (20, 20).
+    image.beginMagnifying(XoPoint{20, 20}, 80, 80);
+    ASSERT_EQ(XoImageMagnified(), &image);
+    XoRectangle marquee = XoImageMagnifyMarquee();
+    EXPECT_EQ(marquee.x, 15);
+    EXPECT_EQ(marquee.y, 15);
+    EXPECT_EQ(marquee.width, 10);
+    std::vector<uint32_t> pixels(80 * 80, 0);
+    {
+        XoRasterContext context(80, 80, 80 * 4, pixels.data(), true);
+        image.drawMagnified(&context, XoRectangle{0, 0, 80, 80}, XoRectangle{0, 0, 80, 80});
+    }
+    // Image pixel (20, 20) is the square from (40, 40) to (47, 47).
+    EXPECT_EQ(pixels[40 * 80 + 40], kRed);
+    EXPECT_EQ(pixels[47 * 80 + 47], kRed);
+    EXPECT_EQ(pixels[48 * 80 + 47], kWhite);
+    EXPECT_EQ(pixels[39 * 80 + 40], kWhite);
+    // A pencil click at (13, 21) in the magnifier paints image pixel (15 + 1, 15 + 2).
+    Xopencolor.colour = {0, 0, 65535};
+    XoPaintStateGet() = XoPaintState{};
+    Xomodifierstate = 0;
+    image.magnifiedMouseMove(13, 21);
+    image.getEditableRep()->mouseDown(kXoPaintToolPencil, 1);
+    image.getEditableRep()->mouseUp(kXoPaintToolPencil, 1);
+    EXPECT_EQ(At(image.getEditableRep()->getBitmap(), 16, 17), kBlue);
+    image.closeMagnifier(false);
+    EXPECT_EQ(XoImageMagnified(), nullptr);
 }
 
 } // namespace
