@@ -208,8 +208,17 @@ bool XoCustomPrintContext::shapePath(const XoMark* mark, XoGPath*& r_path) {
     }
     case kXoMarkRectangle: {
         const auto* shape = static_cast<const XoShapeMark*>(mark);
-        XoGRectangle r =
-            Inset(shape->rect, stroked ? stroke_inset(shape->inside) : fill_inset(shape->inside));
+        // A stroked rectangle one point high or wide is a line, not a degenerate rectangle.
+        const XoRectangle& box = shape->rect;
+        if (stroked && box.height == 1 && box.width > 0) {
+            XoGContextAddLine(c, box.x, box.y + 0.5f, box.x + box.width - 0.5f, box.y + 0.5f);
+            break;
+        }
+        if (stroked && box.width == 1 && box.height > 0) {
+            XoGContextAddLine(c, box.x + 0.5f, box.y, box.x + 0.5f, box.y + box.height - 0.5f);
+            break;
+        }
+        XoGRectangle r = Inset(box, stroked ? stroke_inset(shape->inside) : fill_inset(shape->inside));
         XoGContextAddRectangle(c, r.x, r.y, r.width, r.height);
         break;
     }
