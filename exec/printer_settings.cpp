@@ -46,14 +46,6 @@ void Fail(XoExecContext& context) {
     context.status = kXoExecStatusError;
 }
 
-std::string Utf8(XoStringRef text) {
-    char* bytes = nullptr;
-    std::string result;
-    if (text != nullptr && XoStringConvertToUTF8String(text, bytes)) result = bytes;
-    XoMemoryDeallocate(bytes);
-    return result;
-}
-
 void AnswerText(XoExecContext& context, const std::string& text, XoStringRef& r_value) {
     if (!XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()),
                                  static_cast<uint32_t>(text.size()), kXoStringEncodingUTF8, false, r_value))
@@ -63,7 +55,7 @@ void AnswerText(XoExecContext& context, const std::string& text, XoStringRef& r_
 // An empty text stores none.
 void StoreText(XoStringRef value, std::string& r_text, bool& r_has) {
     r_has = !XoStringIsEmpty(value);
-    r_text = r_has ? Utf8(value) : std::string();
+    r_text = r_has ? XoPrintingUtf8(value) : std::string();
 }
 
 // Adds the range, keeping the list sorted and merging ranges that overlap or touch.
@@ -338,7 +330,7 @@ void XoPrintingGetOutput(XoExecContext& context, XoNameRef, void* r_output) {
 }
 void XoPrintingSetOutput(XoExecContext&, XoNameRef, const void* value) {
     const auto& output = *static_cast<const DeviceOutput*>(value);
-    std::string path = Utf8(output.path);
+    std::string path = XoPrintingUtf8(output.path);
     Printer().setOutput(output.kind, output.path != nullptr ? &path : nullptr);
 }
 

@@ -216,12 +216,14 @@ bool XoEngineColourDialogPresent(const std::u16string& title, const XoColor& ini
            XoEngineColourDialogReadReply(reply, r_chosen);
 }
 
-XoStack* XoEngineNotifyDialogPrepare(bool ask) {
-    static XoObjectHandle s_answer, s_ask;
+namespace {
+
+// One of the engine's dialogs made ready to open: its stack (made the first time) has read the
+// request from the dialogData. None without a screen that shows the engine's dialogs.
+XoStack* PrepareDialog(XoObjectHandle& r_stack, const char* name, const char* script) {
     if (Xoscreen == nullptr || !Xoscreen->hasFeature(kXoDisplayFeatureFileDialogs) || Xodispatcher == nullptr)
         return nullptr;
-    XoStack* stack = ask ? DialogStack(s_ask, "tvAskDialog", kXoAskDialogScript)
-                         : DialogStack(s_answer, "tvAnswerDialog", kXoAnswerDialogScript);
+    XoStack* stack = DialogStack(r_stack, name, script);
     if (stack == nullptr) {
         XoErrorReset();
         return nullptr;
@@ -232,17 +234,15 @@ XoStack* XoEngineNotifyDialogPrepare(bool ask) {
     return stack;
 }
 
+} // namespace
+
+XoStack* XoEngineNotifyDialogPrepare(bool ask) {
+    static XoObjectHandle s_answer, s_ask;
+    return ask ? PrepareDialog(s_ask, "tvAskDialog", kXoAskDialogScript)
+               : PrepareDialog(s_answer, "tvAnswerDialog", kXoAnswerDialogScript);
+}
+
 XoStack* XoEnginePrintDialogPrepare() {
     static XoObjectHandle s_print;
-    if (Xoscreen == nullptr || !Xoscreen->hasFeature(kXoDisplayFeatureFileDialogs) || Xodispatcher == nullptr)
-        return nullptr;
-    XoStack* stack = DialogStack(s_print, "tvPrintDialog", kXoPrintDialogScript);
-    if (stack == nullptr) {
-        XoErrorReset();
-        return nullptr;
-    }
-    XoObjectHandle alive(stack);
-    if (stack->sendMessage(XoNAME("tvPrepareDialog"), nullptr) == kXoExecStatusError || !alive.isValid())
-        return nullptr;
-    return stack;
+    return PrepareDialog(s_print, "tvPrintDialog", kXoPrintDialogScript);
 }

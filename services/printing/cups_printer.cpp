@@ -22,14 +22,6 @@ namespace {
 
 constexpr uint32_t kNameTag = 0x4E4D4541; // "NMEA"
 
-std::string Utf8(XoStringRef text) {
-    char* bytes = nullptr;
-    std::string result;
-    if (text != nullptr && XoStringConvertToUTF8String(text, bytes)) result = bytes;
-    XoMemoryDeallocate(bytes);
-    return result;
-}
-
 // The printer's paper from a PWG media name ("iso_a4_210x297mm", "na_letter_8.5x11in").
 bool PaperOfMedia(const char* media, int32_t& r_width, int32_t& r_height) {
     if (media == nullptr) return false;
@@ -54,7 +46,7 @@ class CupsPrinter final : public XoPrinter {
     void releaseDevice() override { m_name.clear(); }
 
     bool selectDevice(XoStringRef name) override {
-        std::string wanted = Utf8(name);
+        std::string wanted = XoPrintingUtf8(name);
         cups_dest_t* dest =
             cupsGetNamedDest(CUPS_HTTP_DEFAULT, wanted.empty() ? nullptr : wanted.c_str(), nullptr);
         if (dest == nullptr) return false;

@@ -15,14 +15,6 @@
 
 namespace {
 
-std::string Utf8(XoStringRef text) {
-    char* bytes = nullptr;
-    std::string result;
-    if (text != nullptr && XoStringConvertToUTF8String(text, bytes)) result = bytes;
-    XoMemoryDeallocate(bytes);
-    return result;
-}
-
 class CustomPrintDevice final : public XoPrinterDevice {
   public:
     CustomPrintDevice(XoPrintLibrary* library, XoPrinter& printer) : m_library(library), m_printer(printer) {}
@@ -164,7 +156,7 @@ class CustomPrinter final : public XoPrinter {
         return XoStringIsEqualTo(name, XoNameGetString(m_name), kXoStringOptionsCaseless);
     }
     bool applySettingsData(XoDataRef data) override { return XoDataGetLength(data) == 0; }
-    std::string deviceName() override { return Utf8(XoNameGetString(m_name)); }
+    std::string deviceName() override { return XoPrintingUtf8(XoNameGetString(m_name)); }
     std::vector<uint8_t> settingsData() override { return {}; }
     void syncSettings() override {
         m_page_rect = paperRect();
@@ -225,7 +217,7 @@ bool XoCustomPrinterOpen(XoNameRef destination, XoStringRef path, XoArrayRef opt
     }
     printer->setDefaults();
     printer->selectDevice(XoNameGetString(destination));
-    std::string native = Utf8(path);
+    std::string native = XoPrintingUtf8(path);
     printer->setOutput(2, &native);
     // The options: each key with its value as text; a value of another kind fails the start.
     if (options != nullptr) {
@@ -234,11 +226,11 @@ bool XoCustomPrinterOpen(XoNameRef destination, XoStringRef path, XoArrayRef opt
         XoValueRef value = nullptr;
         while (XoArrayIterate(options, position, key, value)) {
             XoValueTypeCode type = XoValueGetTypeCode(value);
-            printer->m_keys.push_back(Utf8(XoNameGetString(key)));
+            printer->m_keys.push_back(XoPrintingUtf8(XoNameGetString(key)));
             if (type == kXoValueTypeCodeString)
-                printer->m_values.push_back(Utf8(static_cast<XoStringRef>(value)));
+                printer->m_values.push_back(XoPrintingUtf8(static_cast<XoStringRef>(value)));
             else if (type == kXoValueTypeCodeName)
-                printer->m_values.push_back(Utf8(XoNameGetString(static_cast<XoNameRef>(value))));
+                printer->m_values.push_back(XoPrintingUtf8(XoNameGetString(static_cast<XoNameRef>(value))));
             else
                 printer->m_keys.push_back(std::string());
         }

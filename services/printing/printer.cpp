@@ -44,11 +44,7 @@ std::string StackTitle(XoStack* stack) {
     XoStringRef title = stack->getTitle();
     if (title == nullptr || XoStringIsEmpty(title))
         title = stack->getName() != nullptr ? XoNameGetString(stack->getName()) : kXoEmptyString;
-    char* text = nullptr;
-    std::string result;
-    if (XoStringConvertToUTF8String(title, text)) result = text;
-    XoMemoryDeallocate(text);
-    return result;
+    return XoPrintingUtf8(title);
 }
 
 XoStack* StackOf(XoObject* object) {
@@ -460,6 +456,14 @@ void XoPrinter::printBookmark(const char* title_text, XoPoint at, int32_t depth,
 }
 
 // --- the printers --------------------------------------------------------------------------
+
+std::string XoPrintingUtf8(XoStringRef text) {
+    char* bytes = nullptr;
+    std::string result;
+    if (text != nullptr && XoStringConvertToUTF8String(text, bytes)) result = bytes;
+    XoMemoryDeallocate(bytes);
+    return result;
+}
 
 XoPrinter* XoPrinterGetPlatform() {
     if (s_platform == nullptr) {

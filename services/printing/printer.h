@@ -192,5 +192,7 @@ XoPrinter* XoPrinterGetPlatform();
 void XoPrinterSetActive(XoPrinter* printer);
 // The names of the platform's printers, one per line.
 std::string XoPrinterListAvailable();
+// A text as UTF-8 (empty for none or when it cannot be converted).
+std::string XoPrintingUtf8(XoStringRef text);
 // At shutdown: the printers' settings are cleared and the printers deleted.
 void XoPrintersDestroy();

@@ -49,14 +49,6 @@ bool Region(const XoPoint* from, const XoPoint* to, XoRectangle& r_region) {
     return true;
 }
 
-std::string Utf8(XoStringRef text) {
-    char* bytes = nullptr;
-    std::string result;
-    if (text != nullptr && XoStringConvertToUTF8String(text, bytes)) result = bytes;
-    XoMemoryDeallocate(bytes);
-    return result;
-}
-
 } // namespace
 
 void XoPrintingExecPrintAllCards(XoExecContext& context, XoObject* stack_object, bool marked,
@@ -107,12 +99,12 @@ void XoPrintingExecPrintBreak(XoExecContext& context) {
 
 void XoPrintingExecPrintAnchor(XoExecContext& context, XoStringRef name, XoPoint at) {
     if (!context.ensurePrintingAllowed()) return;
-    Printer().printAnchor(Utf8(name).c_str(), at, context);
+    Printer().printAnchor(XoPrintingUtf8(name).c_str(), at, context);
 }
 
 void XoPrintingExecPrintLink(XoExecContext& context, uint32_t type, XoStringRef target, XoRectangle area) {
     if (!context.ensurePrintingAllowed()) return;
-    Printer().printLink(Utf8(target).c_str(), area, type, context);
+    Printer().printLink(XoPrintingUtf8(target).c_str(), area, type, context);
 }
 
 // A unicode title is UTF-16 (native byte order) in the bytes of the text.
@@ -135,9 +127,9 @@ void XoPrintingExecPrintBookmark(XoExecContext& context, bool unicode, XoStringR
             context.status = kXoExecStatusError;
             return;
         }
-        text = Utf8(decoded.get());
+        text = XoPrintingUtf8(decoded.get());
     } else {
-        text = Utf8(title);
+        text = XoPrintingUtf8(title);
     }
     XoPoint point = at != nullptr ? *at : XoPoint{0, 0};
     Printer().printBookmark(text.c_str(), point, static_cast<int32_t>(std::min<uint32_t>(level, 0x7FFFFFFF)),
