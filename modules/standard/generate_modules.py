@@ -237,17 +237,17 @@ def main():
     for m in MODULES:
         text = Writer(m).write()
         texts[m] = text
-        with open(os.path.join(HERE, m.word.replace(".", "_") + "_module.tvasm"), "w") as f:
+        with open(os.path.join(HERE, re.sub(r"[._]+", "_", m.word) + "_module.tvasm"), "w") as f:
             f.write(text)
     if len(sys.argv) < 2:
         return
     tvasm = sys.argv[1]
     out = ["// The stored forms of the standard modules: their texts (<word>_module.tvasm) assembled with",
            "// tvasm by generate_modules.py (a test assembles the texts again and compares).",
-           '#include "modules/standard/standard_module_bytes.h"', ""]
+           '#include "modules/standard/standard_module_bytes.h"', "", "// clang-format off"]
     with tempfile.TemporaryDirectory() as scratch:
         for m in MODULES:
-            source = os.path.join(HERE, m.word.replace(".", "_") + "_module.tvasm")
+            source = os.path.join(HERE, re.sub(r"[._]+", "_", m.word) + "_module.tvasm")
             target = os.path.join(scratch, "module.tvm")
             subprocess.run([tvasm, source, target], check=True)
             data = open(target, "rb").read()
@@ -258,6 +258,7 @@ def main():
             out.append("};")
             out.append("const uint32_t %sSize = sizeof %sBytes;" % (symbol, symbol))
             out.append("")
+    out.append("// clang-format on")
     with open(os.path.join(HERE, "standard_module_bytes.cpp"), "w") as f:
         f.write("\n".join(out))
     header = ["// The stored forms of the standard modules (standard_module_bytes.cpp), written by",

@@ -28,7 +28,8 @@ struct Run {
     uint32_t count = 0;
 };
 
-bool ResolveRange(XoProperListRef list, int32_t first, int32_t last, bool allow_zero, bool allow_end, Run& r_run) {
+bool ResolveRange(XoProperListRef list, int32_t first, int32_t last, bool allow_zero, bool allow_end,
+                  Run& r_run) {
     return XoChunkResolveElementRange(true, allow_zero, allow_end, first, last, list, nullptr, r_run.start,
                                       r_run.count) ||
            XoStandardFail(kOutOfRange);
@@ -168,7 +169,8 @@ void XoListEvalNumberOfElementsIn(XoProperListRef target, uint32_t& r_count) {
 }
 void XoListEvalIsAmongTheElementsOf(XoValueRef needle, XoProperListRef target, bool& r_result) {
     uint32_t index = 0;
-    r_result = XoProperListFirstIndexOfElementInRange(target, OrNull(needle), 0, XoProperListGetLength(target), index);
+    r_result = XoProperListFirstIndexOfElementInRange(target, OrNull(needle), 0,
+                                                      XoProperListGetLength(target), index);
 }
 void XoListEvalContainsElements(XoProperListRef target, XoProperListRef needle, bool& r_result) {
     uint32_t offset = 0;
@@ -202,7 +204,8 @@ void XoListFetchIndexOf(XoProperListRef target, int32_t index, XoValueRef& r_val
 void XoListStoreIndexOf(XoValueRef value, XoProperListRef& x_target, int32_t index) {
     XoListStoreElementOf(value, index, x_target);
 }
-void XoListFetchElementRangeOf(int32_t start, int32_t finish, XoProperListRef target, XoProperListRef& r_value) {
+void XoListFetchElementRangeOf(int32_t start, int32_t finish, XoProperListRef target,
+                               XoProperListRef& r_value) {
     Run run;
     if (ResolveRange(target, start, finish, false, false, run))
         XoProperListCopySublist(target, run.start, run.count, r_value);
@@ -217,7 +220,8 @@ void XoListStoreBeforeElementOf(XoValueRef value, int32_t index, XoProperListRef
 }
 void XoListStoreAfterElementOf(XoValueRef value, int32_t index, XoProperListRef& x_target) {
     Run run;
-    if (ResolveIndex(x_target, index, true, false, run)) SpliceValue(x_target, {run.start + run.count, 0}, value);
+    if (ResolveIndex(x_target, index, true, false, run))
+        SpliceValue(x_target, {run.start + run.count, 0}, value);
 }
 void XoListSpliceIntoElementRangeOf(XoProperListRef source, int32_t start, int32_t finish,
                                     XoProperListRef& x_target) {
@@ -295,15 +299,16 @@ void XoListEvalIndexOfElementBefore(bool is_last, XoValueRef needle, int32_t bef
                                     uint32_t& r_index) {
     IndexOf(is_last, needle, before, haystack, -1, r_index);
 }
-void XoListEvalOffsetOfList(bool is_last, XoProperListRef needle, XoProperListRef haystack, uint32_t& r_index) {
+void XoListEvalOffsetOfList(bool is_last, XoProperListRef needle, XoProperListRef haystack,
+                            uint32_t& r_index) {
     OffsetOf(is_last, needle, 0, haystack, 0, r_index);
 }
-void XoListEvalOffsetOfListAfter(bool is_last, XoProperListRef needle, int32_t after, XoProperListRef haystack,
-                                 uint32_t& r_index) {
+void XoListEvalOffsetOfListAfter(bool is_last, XoProperListRef needle, int32_t after,
+                                 XoProperListRef haystack, uint32_t& r_index) {
     OffsetOf(is_last, needle, after, haystack, 1, r_index);
 }
-void XoListEvalOffsetOfListBefore(bool is_last, XoProperListRef needle, int32_t before, XoProperListRef haystack,
-                                  uint32_t& r_index) {
+void XoListEvalOffsetOfListBefore(bool is_last, XoProperListRef needle, int32_t before,
+                                  XoProperListRef haystack, uint32_t& r_index) {
     OffsetOf(is_last, needle, before, haystack, -1, r_index);
 }
 void XoListEvalConcatenate(XoProperListRef left, XoProperListRef right, XoProperListRef& r_result) {
@@ -437,13 +442,15 @@ bool XoArrayRepeatForEachKey(uintptr_t& x_iterator, XoStringRef& r_iterand, XoAr
 namespace {
 
 int32_t CompareNumeric(void*, XoValueRef left, XoValueRef right) {
-    return XoNumberFetchAsReal(static_cast<XoNumberRef>(left)) < XoNumberFetchAsReal(static_cast<XoNumberRef>(right))
+    return XoNumberFetchAsReal(static_cast<XoNumberRef>(left)) <
+                   XoNumberFetchAsReal(static_cast<XoNumberRef>(right))
                ? -1
                : 1;
 }
 
 int32_t CompareText(void*, XoValueRef left, XoValueRef right) {
-    return XoStringCompareTo(static_cast<XoStringRef>(left), static_cast<XoStringRef>(right), kXoStringOptionsExact);
+    return XoStringCompareTo(static_cast<XoStringRef>(left), static_cast<XoStringRef>(right),
+                             kXoStringOptionsExact);
 }
 
 int32_t CompareBinary(void*, XoValueRef left, XoValueRef right) {
@@ -512,7 +519,8 @@ void XoSortExecSortListBinary(XoProperListRef& x_target, bool descending) {
     SortOfType(x_target, descending, kXoValueTypeCodeData, "list contains non-data element", CompareBinary);
 }
 void XoSortExecSortListNumeric(XoProperListRef& x_target, bool descending) {
-    SortOfType(x_target, descending, kXoValueTypeCodeNumber, "list contains non-numeric element", CompareNumeric);
+    SortOfType(x_target, descending, kXoValueTypeCodeNumber, "list contains non-numeric element",
+               CompareNumeric);
 }
 void XoSortExecSortListAscending(XoProperListRef& x_target) {
     XoSortExecSortList(x_target, false);
@@ -610,11 +618,16 @@ void XoStandardListShimsInstall(XoScriptShim* shims) {
     };
     XoStandardShimsCopy(shims, 520, array);
     const XoScriptShim sort[] = {
-        XoStandardShim<&XoSortExecSortListAscending>,        XoStandardShim<&XoSortExecSortListDescending>,
-        XoStandardShim<&XoSortExecSortListAscendingText>,    XoStandardShim<&XoSortExecSortListAscendingBinary>,
-        XoStandardShim<&XoSortExecSortListAscendingNumeric>, XoStandardShim<&XoSortExecSortListAscendingDateTime>,
-        XoStandardShim<&XoSortExecSortListDescendingText>,   XoStandardShim<&XoSortExecSortListDescendingBinary>,
-        XoStandardShim<&XoSortExecSortListDescendingNumeric>, XoStandardShim<&XoSortExecSortListDescendingDateTime>,
+        XoStandardShim<&XoSortExecSortListAscending>,
+        XoStandardShim<&XoSortExecSortListDescending>,
+        XoStandardShim<&XoSortExecSortListAscendingText>,
+        XoStandardShim<&XoSortExecSortListAscendingBinary>,
+        XoStandardShim<&XoSortExecSortListAscendingNumeric>,
+        XoStandardShim<&XoSortExecSortListAscendingDateTime>,
+        XoStandardShim<&XoSortExecSortListDescendingText>,
+        XoStandardShim<&XoSortExecSortListDescendingBinary>,
+        XoStandardShim<&XoSortExecSortListDescendingNumeric>,
+        XoStandardShim<&XoSortExecSortListDescendingDateTime>,
         XoStandardShim<&XoSortExecSortListUsingHandler>,
     };
     XoStandardShimsCopy(shims, 763, sort);

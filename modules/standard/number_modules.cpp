@@ -202,15 +202,15 @@ void XoArithmeticEvalNumberWrapNumber(XoNumberRef left, XoNumberRef right, XoNum
     NewReal(Wrap(Real(left), Real(right)), r_value);
 }
 
-#define XO_COMPARISONS(NAME, OP)                                                                     \
-    void XoArithmeticEvalInteger##NAME##Integer(int32_t left, int32_t right, bool& r_value) {        \
-        r_value = left OP right;                                                                     \
-    }                                                                                                \
-    void XoArithmeticEvalReal##NAME##Real(double left, double right, bool& r_value) {                \
-        r_value = left OP right;                                                                     \
-    }                                                                                                \
-    void XoArithmeticEvalNumber##NAME##Number(XoNumberRef left, XoNumberRef right, bool& r_value) {  \
-        r_value = Real(left) OP Real(right);                                                         \
+#define XO_COMPARISONS(NAME, OP)                                                                             \
+    void XoArithmeticEvalInteger##NAME##Integer(int32_t left, int32_t right, bool& r_value) {                \
+        r_value = left OP right;                                                                             \
+    }                                                                                                        \
+    void XoArithmeticEvalReal##NAME##Real(double left, double right, bool& r_value) {                        \
+        r_value = left OP right;                                                                             \
+    }                                                                                                        \
+    void XoArithmeticEvalNumber##NAME##Number(XoNumberRef left, XoNumberRef right, bool& r_value) {          \
+        r_value = Real(left) OP Real(right);                                                                 \
     }
 XO_COMPARISONS(IsGreaterThan, >)
 XO_COMPARISONS(IsGreaterThanOrEqualTo, >=)
@@ -275,9 +275,10 @@ XoProperListRef XoArithmeticExecParseListOfStringAsListOfNumber(XoProperListRef 
     for (uint32_t i = 0; i < count; ++i) {
         XoValueRef element = XoProperListFetchElementAtIndex(list, i);
         XoValueRef number = nullptr;
-        bool ok = XoValueGetTypeCode(element) == kXoValueTypeCodeString
-                      ? (number = XoArithmeticExecParseStringAsNumber(static_cast<XoStringRef>(element))) != nullptr
-                      : XoStandardFail("not a list of string");
+        bool ok =
+            XoValueGetTypeCode(element) == kXoValueTypeCodeString
+                ? (number = XoArithmeticExecParseStringAsNumber(static_cast<XoStringRef>(element))) != nullptr
+                : XoStandardFail("not a list of string");
         ok = ok && XoProperListPushElementOntoBack(result, number);
         XoValueRelease(number);
         if (!ok) {
@@ -294,21 +295,21 @@ void XoArithmeticEvalListOfStringParsedAsListOfNumber(XoProperListRef list, XoPr
 
 // --- math ------------------------------------------------------------------------------------
 
-#define XO_MATH_CHECKED(NAME, FUNCTION)                                                             \
-    void XoMathEval##NAME##Real(double operand, double& r_value) {                                  \
-        r_value = FUNCTION(operand);                                                                \
-        CheckDomain(r_value, operand);                                                              \
-    }                                                                                               \
-    void XoMathEval##NAME##Number(XoNumberRef operand, XoNumberRef& r_value) {                      \
-        double result = FUNCTION(Real(operand));                                                    \
-        if (CheckDomain(result, Real(operand))) NewReal(result, r_value);                           \
+#define XO_MATH_CHECKED(NAME, FUNCTION)                                                                      \
+    void XoMathEval##NAME##Real(double operand, double& r_value) {                                           \
+        r_value = FUNCTION(operand);                                                                         \
+        CheckDomain(r_value, operand);                                                                       \
+    }                                                                                                        \
+    void XoMathEval##NAME##Number(XoNumberRef operand, XoNumberRef& r_value) {                               \
+        double result = FUNCTION(Real(operand));                                                             \
+        if (CheckDomain(result, Real(operand))) NewReal(result, r_value);                                    \
     }
-#define XO_MATH_PLAIN(NAME, FUNCTION)                                                               \
-    void XoMathEval##NAME##Real(double operand, double& r_value) {                                  \
-        r_value = FUNCTION(operand);                                                                \
-    }                                                                                               \
-    void XoMathEval##NAME##Number(XoNumberRef operand, XoNumberRef& r_value) {                      \
-        NewReal(FUNCTION(Real(operand)), r_value);                                                  \
+#define XO_MATH_PLAIN(NAME, FUNCTION)                                                                        \
+    void XoMathEval##NAME##Real(double operand, double& r_value) {                                           \
+        r_value = FUNCTION(operand);                                                                         \
+    }                                                                                                        \
+    void XoMathEval##NAME##Number(XoNumberRef operand, XoNumberRef& r_value) {                               \
+        NewReal(FUNCTION(Real(operand)), r_value);                                                           \
     }
 XO_MATH_CHECKED(Base10Log, std::log10)
 XO_MATH_CHECKED(NaturalLog, std::log)
@@ -569,7 +570,8 @@ void XoLogicEvalBoolFormattedAsString(bool value, XoStringRef& r_text) {
     r_text = XoLogicExecFormatBoolAsString(value);
 }
 XoValueRef XoLogicExecParseStringAsBool(XoStringRef text) {
-    if (XoStringIsEqualTo(text, kXoTrueString, kXoStringOptionsNormalizedCaseless)) return XoValueRetain(kXoTrue);
+    if (XoStringIsEqualTo(text, kXoTrueString, kXoStringOptionsNormalizedCaseless))
+        return XoValueRetain(kXoTrue);
     if (XoStringIsEqualTo(text, kXoFalseString, kXoStringOptionsNormalizedCaseless))
         return XoValueRetain(kXoFalse);
     return XoValueRetain(kXoNull);
@@ -671,48 +673,27 @@ void XoStandardNumberShimsInstall(XoScriptShim* shims) {
     };
     XoStandardShimsCopy(shims, 705, logic);
     const XoScriptShim math[] = {
-        XoStandardShim<&XoMathEvalRealToPowerOfReal>,
-        XoStandardShim<&XoMathEvalNumberToPowerOfNumber>,
-        XoStandardShim<&XoMathEvalBase10LogReal>,
-        XoStandardShim<&XoMathEvalBase10LogNumber>,
-        XoStandardShim<&XoMathEvalNaturalLogReal>,
-        XoStandardShim<&XoMathEvalNaturalLogNumber>,
-        XoStandardShim<&XoMathEvalExpReal>,
-        XoStandardShim<&XoMathEvalExpNumber>,
-        XoStandardShim<&XoMathEvalSinReal>,
-        XoStandardShim<&XoMathEvalSinNumber>,
-        XoStandardShim<&XoMathEvalCosReal>,
-        XoStandardShim<&XoMathEvalCosNumber>,
-        XoStandardShim<&XoMathEvalTanReal>,
-        XoStandardShim<&XoMathEvalTanNumber>,
-        XoStandardShim<&XoMathEvalAsinReal>,
-        XoStandardShim<&XoMathEvalAsinNumber>,
-        XoStandardShim<&XoMathEvalAcosReal>,
-        XoStandardShim<&XoMathEvalAcosNumber>,
-        XoStandardShim<&XoMathEvalAtanReal>,
-        XoStandardShim<&XoMathEvalAtanNumber>,
-        XoStandardShim<&XoMathEvalAtan2Real>,
-        XoStandardShim<&XoMathEvalAtan2Number>,
-        XoStandardShim<&XoMathEvalAbsInteger>,
-        XoStandardShim<&XoMathEvalAbsReal>,
-        XoStandardShim<&XoMathEvalAbsNumber>,
-        XoStandardShim<&XoMathEvalTruncInteger>,
-        XoStandardShim<&XoMathEvalTruncReal>,
-        XoStandardShim<&XoMathEvalTruncNumber>,
-        XoStandardShim<&XoMathEvalMinInteger>,
-        XoStandardShim<&XoMathEvalMinReal>,
-        XoStandardShim<&XoMathEvalMinNumber>,
-        XoStandardShim<&XoMathEvalMinList>,
-        XoStandardShim<&XoMathEvalMaxList>,
-        XoStandardShim<&XoMathEvalMaxInteger>,
-        XoStandardShim<&XoMathEvalMaxReal>,
-        XoStandardShim<&XoMathEvalMaxNumber>,
-        XoStandardShim<&XoMathEvalRandomReal>,
-        XoStandardShim<&XoMathEvalSqrtReal>,
-        XoStandardShim<&XoMathEvalSqrtNumber>,
-        XoStandardShim<&XoMathEvalConvertBase>,
-        XoStandardShim<&XoMathEvalConvertToBase10>,
-        XoStandardShim<&XoMathEvalConvertFromBase10>,
+        XoStandardShim<&XoMathEvalRealToPowerOfReal>, XoStandardShim<&XoMathEvalNumberToPowerOfNumber>,
+        XoStandardShim<&XoMathEvalBase10LogReal>,     XoStandardShim<&XoMathEvalBase10LogNumber>,
+        XoStandardShim<&XoMathEvalNaturalLogReal>,    XoStandardShim<&XoMathEvalNaturalLogNumber>,
+        XoStandardShim<&XoMathEvalExpReal>,           XoStandardShim<&XoMathEvalExpNumber>,
+        XoStandardShim<&XoMathEvalSinReal>,           XoStandardShim<&XoMathEvalSinNumber>,
+        XoStandardShim<&XoMathEvalCosReal>,           XoStandardShim<&XoMathEvalCosNumber>,
+        XoStandardShim<&XoMathEvalTanReal>,           XoStandardShim<&XoMathEvalTanNumber>,
+        XoStandardShim<&XoMathEvalAsinReal>,          XoStandardShim<&XoMathEvalAsinNumber>,
+        XoStandardShim<&XoMathEvalAcosReal>,          XoStandardShim<&XoMathEvalAcosNumber>,
+        XoStandardShim<&XoMathEvalAtanReal>,          XoStandardShim<&XoMathEvalAtanNumber>,
+        XoStandardShim<&XoMathEvalAtan2Real>,         XoStandardShim<&XoMathEvalAtan2Number>,
+        XoStandardShim<&XoMathEvalAbsInteger>,        XoStandardShim<&XoMathEvalAbsReal>,
+        XoStandardShim<&XoMathEvalAbsNumber>,         XoStandardShim<&XoMathEvalTruncInteger>,
+        XoStandardShim<&XoMathEvalTruncReal>,         XoStandardShim<&XoMathEvalTruncNumber>,
+        XoStandardShim<&XoMathEvalMinInteger>,        XoStandardShim<&XoMathEvalMinReal>,
+        XoStandardShim<&XoMathEvalMinNumber>,         XoStandardShim<&XoMathEvalMinList>,
+        XoStandardShim<&XoMathEvalMaxList>,           XoStandardShim<&XoMathEvalMaxInteger>,
+        XoStandardShim<&XoMathEvalMaxReal>,           XoStandardShim<&XoMathEvalMaxNumber>,
+        XoStandardShim<&XoMathEvalRandomReal>,        XoStandardShim<&XoMathEvalSqrtReal>,
+        XoStandardShim<&XoMathEvalSqrtNumber>,        XoStandardShim<&XoMathEvalConvertBase>,
+        XoStandardShim<&XoMathEvalConvertToBase10>,   XoStandardShim<&XoMathEvalConvertFromBase10>,
     };
     XoStandardShimsCopy(shims, 712, math);
     const XoScriptShim foundation[] = {

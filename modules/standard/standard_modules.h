@@ -24,7 +24,8 @@
 #include <cstdint>
 
 // Copies a module's shims into the table from the first index on.
-template <size_t N> void XoStandardShimsCopy(XoScriptShim* table, uint32_t first, const XoScriptShim (&shims)[N]) {
+template <size_t N>
+void XoStandardShimsCopy(XoScriptShim* table, uint32_t first, const XoScriptShim (&shims)[N]) {
     for (size_t i = 0; i < N; ++i)
         table[first + i] = shims[i];
 }

@@ -29,7 +29,8 @@ const StandardModule kModules[] = {
     {kXoStandardLogicBytes, &kXoStandardLogicSize, nullptr, nullptr},
     {kXoStandardListBytes, &kXoStandardListSize, nullptr, nullptr},
     {kXoStandardJavaBytes, &kXoStandardJavaSize, &XoStandardJavaInitialize, &XoStandardJavaFinalize},
-    {kXoStandardForeignBytes, &kXoStandardForeignSize, &XoStandardForeignInitialize, &XoStandardForeignFinalize},
+    {kXoStandardForeignBytes, &kXoStandardForeignSize, &XoStandardForeignInitialize,
+     &XoStandardForeignFinalize},
     {kXoStandardFileBytes, &kXoStandardFileSize, nullptr, nullptr},
     {kXoStandardDateBytes, &kXoStandardDateSize, nullptr, nullptr},
     {kXoStandardCodeunitBytes, &kXoStandardCodeunitSize, nullptr, nullptr},
@@ -59,8 +60,14 @@ void XoStandardModulesRegister(const XoScriptShim* table, uint32_t count) {
     for (size_t i = 0; i < kModuleCount; ++i) {
         XoScriptBuiltinModuleInfo& record = s_records[i];
         if (record.next != nullptr) continue;
-        record = {nullptr, nullptr, kModules[i].bytes, *kModules[i].size, kModules[i].initialize,
-                  kModules[i].finalize, table, count};
+        record = {nullptr,
+                  nullptr,
+                  kModules[i].bytes,
+                  *kModules[i].size,
+                  kModules[i].initialize,
+                  kModules[i].finalize,
+                  table,
+                  count};
         XoScriptRegisterBuiltinModule(&record);
     }
 }

@@ -38,7 +38,9 @@ template <typename P> P XoStandardShimArgument(void* argument) {
 
 template <auto Function> struct XoStandardShimOf;
 template <typename R, typename... P, R (*Function)(P...)> struct XoStandardShimOf<Function> {
-    static void call(void* result, void** arguments) { callWith(result, arguments, std::index_sequence_for<P...>{}); }
+    static void call(void* result, void** arguments) {
+        callWith(result, arguments, std::index_sequence_for<P...>{});
+    }
     template <size_t... I> static void callWith(void* result, void** arguments, std::index_sequence<I...>) {
         (void)arguments;
         if constexpr (std::is_void_v<R>) {

@@ -639,10 +639,11 @@ def define_all(module, call_into_local, FOREIGN, BUILTIN):
                     "assign-constant r7 {=-1}", "invoke {XoCharExecDeleteCharRangeOf} r5 r3 r7 r1", "plain:",
                     "assign-constant r4 {=\"1..\"}", "invoke {XoStringExecPutStringAfter} r5 r1 r4",
                     "invoke {_XoUnitOutput} r5 r4", "return"]))
-    # XoUnitDiagnostic: r0 message; r1 description, r2 line feed, r3 pieces, r4 iterator, r5 piece, r6 line,
-    # r7 more, r8 scratch, r9 prefix.
+    # XoUnitDiagnostic: r0 message; r1 description, r2 line feed, r3 pieces, r4 iterator, r5 piece (nothing
+    # after the last turn), r6 line, r7 more, r8 scratch, r9 prefix.
     m.code.append(("XoUnitDiagnostic", "in any pMessage", None,
-                   ["String", "String", "List", "optional Pointer", "String", "String", "Boolean", OA, "String"],
+                   ["String", "String", "List", "optional Pointer", "optional String", "String", "Boolean", OA,
+                    "String"],
                    ["invoke {XoValueCopyDescription} r8 r0 r1", "invoke {XoCharEvalNewlineCharacter} r8 r2",
                     "invoke {XoTypeConvertExecSplitStringByDelimiter} r3 r1 r2", "reset r4", "next:",
                     "invoke {XoListRepeatForEachElement} r7 r4 r5 r3", "jump-if-false r7 done",

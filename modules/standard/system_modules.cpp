@@ -123,6 +123,16 @@ void XoStreamExecWriteToStream(XoDataRef buffer, XoStreamRef destination) {
     XoStreamWrite(destination, XoDataGetBytePtr(buffer), XoDataGetLength(buffer));
 }
 
+// The description the unit-test line writer splits into diagnostic lines: a string as it is,
+// any other value by its description (which quotes strings).
+bool XoStandardValueCopyDescription(XoValueRef value, XoStringRef& r_description) {
+    if (value != nullptr && XoValueGetTypeCode(value) == kXoValueTypeCodeString) {
+        r_description = static_cast<XoStringRef>(XoValueRetain(value));
+        return true;
+    }
+    return XoValueCopyDescription(value, r_description);
+}
+
 void XoStandardSystemShimsInstall(XoScriptShim* shims) {
     const XoScriptShim date[] = {
         XoStandardShim<&XoDateExecGetLocalDate>,
@@ -131,9 +141,9 @@ void XoStandardSystemShimsInstall(XoScriptShim* shims) {
     };
     XoStandardShimsCopy(shims, 615, date);
     const XoScriptShim file[] = {
-        XoStandardShim<&XoFileExecGetContents>,       XoStandardShim<&XoFileExecSetContents>,
-        XoStandardShim<&XoFileExecDeleteFile>,        XoStandardShim<&XoFileExecCreateDirectory>,
-        XoStandardShim<&XoFileExecDeleteDirectory>,   XoStandardShim<&XoFileExecGetDirectoryEntries>,
+        XoStandardShim<&XoFileExecGetContents>,     XoStandardShim<&XoFileExecSetContents>,
+        XoStandardShim<&XoFileExecDeleteFile>,      XoStandardShim<&XoFileExecCreateDirectory>,
+        XoStandardShim<&XoFileExecDeleteDirectory>, XoStandardShim<&XoFileExecGetDirectoryEntries>,
     };
     XoStandardShimsCopy(shims, 618, file);
     const XoScriptShim stream[] = {
@@ -144,12 +154,15 @@ void XoStandardSystemShimsInstall(XoScriptShim* shims) {
     };
     XoStandardShimsCopy(shims, 774, stream);
     const XoScriptShim system[] = {
-        XoStandardShim<&XoSystemExecGetOperatingSystem>, XoStandardShim<&XoSystemExecGetArchitecture>,
-        XoStandardShim<&XoSystemExecGetCommandName>,     XoStandardShim<&XoSystemExecGetCommandArguments>,
-        XoStandardShim<&XoSErrorReset>,                  XoStandardShim<&XoSystemEvalErrorCode>,
+        XoStandardShim<&XoSystemExecGetOperatingSystem>,
+        XoStandardShim<&XoSystemExecGetArchitecture>,
+        XoStandardShim<&XoSystemExecGetCommandName>,
+        XoStandardShim<&XoSystemExecGetCommandArguments>,
+        XoStandardShim<&XoSErrorReset>,
+        XoStandardShim<&XoSystemEvalErrorCode>,
         XoStandardShim<&XoSystemEvalErrorDescription>,
     };
     XoStandardShimsCopy(shims, 789, system);
-    shims[820] = XoStandardShim<&XoValueCopyDescription>;
+    shims[820] = XoStandardShim<&XoStandardValueCopyDescription>;
     shims[821] = XoStandardShim<&XoStringEncode>;
 }

@@ -32,12 +32,12 @@ bool ResolveRange(Unit unit, XoValueRef target, int32_t first, int32_t last, boo
     bool ok = false;
     switch (unit) {
     case Unit::Codeunit:
-        ok = XoChunkResolveCodeunitRange(true, allow_zero, allow_end, first, last, static_cast<XoStringRef>(target),
-                                         nullptr, r_run.start, r_run.count);
+        ok = XoChunkResolveCodeunitRange(true, allow_zero, allow_end, first, last,
+                                         static_cast<XoStringRef>(target), nullptr, r_run.start, r_run.count);
         break;
     case Unit::Char:
-        ok = XoChunkResolveCharRange(true, allow_zero, allow_end, first, last, static_cast<XoStringRef>(target),
-                                     nullptr, r_run.start, r_run.count);
+        ok = XoChunkResolveCharRange(true, allow_zero, allow_end, first, last,
+                                     static_cast<XoStringRef>(target), nullptr, r_run.start, r_run.count);
         break;
     case Unit::Byte:
         ok = XoChunkResolveByteRange(true, allow_zero, allow_end, first, last, static_cast<XoDataRef>(target),
@@ -56,12 +56,12 @@ bool ResolveIndex(Unit unit, XoValueRef target, int32_t index, bool allow_zero, 
                                          nullptr, r_run.start, found);
         break;
     case Unit::Char:
-        ok = XoChunkResolveCharIndex(true, allow_zero, allow_end, index, static_cast<XoStringRef>(target), nullptr,
-                                     r_run.start, found);
+        ok = XoChunkResolveCharIndex(true, allow_zero, allow_end, index, static_cast<XoStringRef>(target),
+                                     nullptr, r_run.start, found);
         break;
     case Unit::Byte:
-        ok = XoChunkResolveByteIndex(true, allow_zero, allow_end, index, static_cast<XoDataRef>(target), nullptr,
-                                     r_run.start, found);
+        ok = XoChunkResolveByteIndex(true, allow_zero, allow_end, index, static_cast<XoDataRef>(target),
+                                     nullptr, r_run.start, found);
         break;
     }
     r_run.count = found ? 1 : 0;
@@ -142,11 +142,13 @@ template <Unit U> void StoreOf(Container<U> value, int32_t index, Container<U>& 
     Run run;
     if (ResolveIndex(U, x_target, index, false, false, run)) StoreRun<U>(value, run, x_target);
 }
-template <Unit U> void FetchRangeOf(int32_t start, int32_t finish, Container<U> target, Container<U>& r_value) {
+template <Unit U>
+void FetchRangeOf(int32_t start, int32_t finish, Container<U> target, Container<U>& r_value) {
     Run run;
     if (ResolveRange(U, target, start, finish, false, false, run)) FetchRun<U>(target, run, r_value);
 }
-template <Unit U> void StoreRangeOf(Container<U> value, int32_t start, int32_t finish, Container<U>& x_target) {
+template <Unit U>
+void StoreRangeOf(Container<U> value, int32_t start, int32_t finish, Container<U>& x_target) {
     Run run;
     if (ResolveRange(U, x_target, start, finish, false, false, run)) StoreRun<U>(value, run, x_target);
 }
@@ -222,7 +224,9 @@ template <Unit U> bool RepeatForEach(uintptr_t& x_iterator, Container<U>& r_iter
         uint32_t next = at + 1;
         if (U == Unit::Char) {
             int32_t boundary = XoStringGetNextGraphemeBoundary(container, at);
-            next = boundary < 0 || uint32_t(boundary) > length || uint32_t(boundary) <= at ? length : uint32_t(boundary);
+            next = boundary < 0 || uint32_t(boundary) > length || uint32_t(boundary) <= at
+                       ? length
+                       : uint32_t(boundary);
         }
         if (!XoStringCopySubstring(container, XoRangeMake(at, next - at), r_iterand)) return false;
         x_iterator = next;
@@ -288,7 +292,9 @@ void XoCharEvalIsAmongTheCharsOf(S needle, S target, bool& r_value) {
     bool found = false;
     for (uint32_t at = 0; !found && at < length;) {
         int32_t boundary = XoStringGetNextGraphemeBoundary(target, at);
-        uint32_t next = boundary < 0 || uint32_t(boundary) > length || uint32_t(boundary) <= at ? length : uint32_t(boundary);
+        uint32_t next = boundary < 0 || uint32_t(boundary) > length || uint32_t(boundary) <= at
+                            ? length
+                            : uint32_t(boundary);
         found = XoStringSubstringIsEqualTo(target, XoRangeMake(at, next - at), needle, kXoStringOptionsExact);
         at = next;
     }
@@ -348,7 +354,8 @@ void XoStringEvalCodeOfChar(S character, uint32_t& r_code) {
     if (length == 1 || length == 2) XoStringGetChars(character, XoRangeMake(0, length), units);
     if (length == 1) {
         r_code = units[0];
-    } else if (length == 2 && units[0] >= 0xD800 && units[0] < 0xDC00 && units[1] >= 0xDC00 && units[1] < 0xE000) {
+    } else if (length == 2 && units[0] >= 0xD800 && units[0] < 0xDC00 && units[1] >= 0xDC00 &&
+               units[1] < 0xE000) {
         r_code = 0x10000 + ((uint32_t(units[0]) - 0xD800) << 10) + (uint32_t(units[1]) - 0xDC00);
     } else {
         XoStandardFail("not a single code character");
@@ -385,8 +392,9 @@ void XoCharEvalOffsetOfCharsInRange(bool is_last, S needle, S target, uint32_t s
     XoRange units;
     uint32_t found = 0;
     if (!ToUnits(Unit::Char, target, run, units)) return;
-    bool ok = is_last ? XoStringLastIndexOfStringInRange(target, needle, units, kXoStringOptionsExact, found)
-                      : XoStringFirstIndexOfStringInRange(target, needle, units, kXoStringOptionsExact, found);
+    bool ok = is_last
+                  ? XoStringLastIndexOfStringInRange(target, needle, units, kXoStringOptionsExact, found)
+                  : XoStringFirstIndexOfStringInRange(target, needle, units, kXoStringOptionsExact, found);
     XoRange at;
     if (ok && XoStringUnmapGraphemeIndices(target, XoRangeMake(found, 1), at)) r_offset = at.offset + 1;
 }
@@ -395,10 +403,12 @@ void XoCodeunitEvalOffsetOfCodeunitsInRange(bool is_last, S needle, S target, ui
     uint32_t length = XoStringGetLength(target);
     r_offset = 0;
     if (XoStringIsEmpty(needle) || start > length) return;
-    XoRange units = XoRangeMake(start, count < 0 ? length - start : std::min(uint32_t(count), length - start));
+    XoRange units =
+        XoRangeMake(start, count < 0 ? length - start : std::min(uint32_t(count), length - start));
     uint32_t found = 0;
-    bool ok = is_last ? XoStringLastIndexOfStringInRange(target, needle, units, kXoStringOptionsExact, found)
-                      : XoStringFirstIndexOfStringInRange(target, needle, units, kXoStringOptionsExact, found);
+    bool ok = is_last
+                  ? XoStringLastIndexOfStringInRange(target, needle, units, kXoStringOptionsExact, found)
+                  : XoStringFirstIndexOfStringInRange(target, needle, units, kXoStringOptionsExact, found);
     if (ok) r_offset = found - start + 1;
 }
 void XoByteEvalOffsetOfBytesInRange(D needle, D target, bool is_last, uint32_t start, int32_t count,
@@ -433,10 +443,12 @@ void XoCodeunitEvalNumberOfCodeunitsIn(S target, uint32_t& r_count) {
 void XoCodeunitEvalOffsetOfCodeunits(bool is_last, S needle, S target, uint32_t& r_offset) {
     OffsetOf<Unit::Codeunit>(is_last, needle, 0, target, 0, r_offset);
 }
-void XoCodeunitEvalOffsetOfCodeunitsBefore(bool is_last, S needle, int32_t before, S target, uint32_t& r_offset) {
+void XoCodeunitEvalOffsetOfCodeunitsBefore(bool is_last, S needle, int32_t before, S target,
+                                           uint32_t& r_offset) {
     OffsetOf<Unit::Codeunit>(is_last, needle, before, target, -1, r_offset);
 }
-void XoCodeunitEvalOffsetOfCodeunitsAfter(bool is_last, S needle, int32_t after, S target, uint32_t& r_offset) {
+void XoCodeunitEvalOffsetOfCodeunitsAfter(bool is_last, S needle, int32_t after, S target,
+                                          uint32_t& r_offset) {
     OffsetOf<Unit::Codeunit>(is_last, needle, after, target, 1, r_offset);
 }
 void XoCodeunitEvalContains(S target, S needle, bool& r_value) {
@@ -662,62 +674,96 @@ void XoDataEvalEmpty(D& r_value) {
 void XoStandardTextShimsInstall(XoScriptShim* shims) {
     shims[531] = XoStandardShim<&XoStringExecPutStringBefore>;
     const XoScriptShim binary[] = {
-        XoStandardShim<&XoBinaryExecPutBytesBefore>, XoStandardShim<&XoBinaryExecPutBytesAfter>,
+        XoStandardShim<&XoBinaryExecPutBytesBefore>,   XoStandardShim<&XoBinaryExecPutBytesAfter>,
         XoStandardShim<&XoBinaryEvalConcatenateBytes>, XoStandardShim<&XoBinaryEvalIsEqualTo>,
-        XoStandardShim<&XoBinaryEvalIsNotEqualTo>,   XoStandardShim<&XoBinaryEvalIsLessThan>,
-        XoStandardShim<&XoBinaryEvalIsGreaterThan>,  XoStandardShim<&XoDataEvalEmpty>,
+        XoStandardShim<&XoBinaryEvalIsNotEqualTo>,     XoStandardShim<&XoBinaryEvalIsLessThan>,
+        XoStandardShim<&XoBinaryEvalIsGreaterThan>,    XoStandardShim<&XoDataEvalEmpty>,
     };
     XoStandardShimsCopy(shims, 532, binary);
     const XoScriptShim byte[] = {
-        XoStandardShim<&XoByteEvalNumberOfBytesIn>,   XoStandardShim<&XoByteEvalOffsetOfBytes>,
-        XoStandardShim<&XoByteEvalOffsetOfBytesBefore>, XoStandardShim<&XoByteEvalOffsetOfBytesAfter>,
-        XoStandardShim<&XoByteEvalContainsBytes>,     XoStandardShim<&XoByteEvalBeginsWithBytes>,
-        XoStandardShim<&XoByteEvalEndsWithBytes>,     XoStandardShim<&XoByteFetchByteOf>,
-        XoStandardShim<&XoByteStoreByteOf>,           XoStandardShim<&XoByteFetchByteRangeOf>,
-        XoStandardShim<&XoByteStoreByteRangeOf>,      XoStandardShim<&XoByteRepeatForEachByte>,
-        XoStandardShim<&XoByteFetchFirstByteOf>,      XoStandardShim<&XoByteStoreFirstByteOf>,
-        XoStandardShim<&XoByteFetchLastByteOf>,       XoStandardShim<&XoByteStoreLastByteOf>,
-        XoStandardShim<&XoByteExecDeleteByteOf>,      XoStandardShim<&XoByteExecDeleteByteRangeOf>,
-        XoStandardShim<&XoByteExecDeleteLastByteOf>,  XoStandardShim<&XoByteExecDeleteFirstByteOf>,
-        XoStandardShim<&XoDataExecRandomBytes>,       XoStandardShim<&XoByteEvalByteWithCode>,
-        XoStandardShim<&XoByteEvalCodeOfByte>,        XoStandardShim<&XoDataExecReverseBytesOf>,
+        XoStandardShim<&XoByteEvalNumberOfBytesIn>,
+        XoStandardShim<&XoByteEvalOffsetOfBytes>,
+        XoStandardShim<&XoByteEvalOffsetOfBytesBefore>,
+        XoStandardShim<&XoByteEvalOffsetOfBytesAfter>,
+        XoStandardShim<&XoByteEvalContainsBytes>,
+        XoStandardShim<&XoByteEvalBeginsWithBytes>,
+        XoStandardShim<&XoByteEvalEndsWithBytes>,
+        XoStandardShim<&XoByteFetchByteOf>,
+        XoStandardShim<&XoByteStoreByteOf>,
+        XoStandardShim<&XoByteFetchByteRangeOf>,
+        XoStandardShim<&XoByteStoreByteRangeOf>,
+        XoStandardShim<&XoByteRepeatForEachByte>,
+        XoStandardShim<&XoByteFetchFirstByteOf>,
+        XoStandardShim<&XoByteStoreFirstByteOf>,
+        XoStandardShim<&XoByteFetchLastByteOf>,
+        XoStandardShim<&XoByteStoreLastByteOf>,
+        XoStandardShim<&XoByteExecDeleteByteOf>,
+        XoStandardShim<&XoByteExecDeleteByteRangeOf>,
+        XoStandardShim<&XoByteExecDeleteLastByteOf>,
+        XoStandardShim<&XoByteExecDeleteFirstByteOf>,
+        XoStandardShim<&XoDataExecRandomBytes>,
+        XoStandardShim<&XoByteEvalByteWithCode>,
+        XoStandardShim<&XoByteEvalCodeOfByte>,
+        XoStandardShim<&XoDataExecReverseBytesOf>,
     };
     XoStandardShimsCopy(shims, 546, byte);
     const XoScriptShim chars[] = {
-        XoStandardShim<&XoCharFetchCharOf>,          XoStandardShim<&XoCharStoreCharOf>,
-        XoStandardShim<&XoCharFetchCharRangeOf>,     XoStandardShim<&XoCharStoreCharRangeOf>,
-        XoStandardShim<&XoCharEvalNumberOfCharsIn>,  XoStandardShim<&XoCharEvalIsAmongTheCharsOf>,
-        XoStandardShim<&XoCharEvalOffsetOfChars>,    XoStandardShim<&XoCharEvalOffsetOfCharsBefore>,
-        XoStandardShim<&XoCharEvalOffsetOfCharsAfter>, XoStandardShim<&XoCharEvalContains>,
-        XoStandardShim<&XoCharEvalBeginsWith>,       XoStandardShim<&XoCharEvalEndsWith>,
-        XoStandardShim<&XoCharEvalNewlineCharacter>, XoStandardShim<&XoCharRepeatForEachChar>,
-        XoStandardShim<&XoCharFetchFirstCharOf>,     XoStandardShim<&XoCharStoreFirstCharOf>,
-        XoStandardShim<&XoCharFetchLastCharOf>,      XoStandardShim<&XoCharStoreLastCharOf>,
-        XoStandardShim<&XoCharExecDeleteCharOf>,     XoStandardShim<&XoCharExecDeleteCharRangeOf>,
-        XoStandardShim<&XoCharExecDeleteLastCharOf>, XoStandardShim<&XoCharExecDeleteFirstCharOf>,
-        XoStandardShim<&XoStringEvalCodeOfChar>,     XoStandardShim<&XoStringEvalCharWithCode>,
+        XoStandardShim<&XoCharFetchCharOf>,
+        XoStandardShim<&XoCharStoreCharOf>,
+        XoStandardShim<&XoCharFetchCharRangeOf>,
+        XoStandardShim<&XoCharStoreCharRangeOf>,
+        XoStandardShim<&XoCharEvalNumberOfCharsIn>,
+        XoStandardShim<&XoCharEvalIsAmongTheCharsOf>,
+        XoStandardShim<&XoCharEvalOffsetOfChars>,
+        XoStandardShim<&XoCharEvalOffsetOfCharsBefore>,
+        XoStandardShim<&XoCharEvalOffsetOfCharsAfter>,
+        XoStandardShim<&XoCharEvalContains>,
+        XoStandardShim<&XoCharEvalBeginsWith>,
+        XoStandardShim<&XoCharEvalEndsWith>,
+        XoStandardShim<&XoCharEvalNewlineCharacter>,
+        XoStandardShim<&XoCharRepeatForEachChar>,
+        XoStandardShim<&XoCharFetchFirstCharOf>,
+        XoStandardShim<&XoCharStoreFirstCharOf>,
+        XoStandardShim<&XoCharFetchLastCharOf>,
+        XoStandardShim<&XoCharStoreLastCharOf>,
+        XoStandardShim<&XoCharExecDeleteCharOf>,
+        XoStandardShim<&XoCharExecDeleteCharRangeOf>,
+        XoStandardShim<&XoCharExecDeleteLastCharOf>,
+        XoStandardShim<&XoCharExecDeleteFirstCharOf>,
+        XoStandardShim<&XoStringEvalCodeOfChar>,
+        XoStandardShim<&XoStringEvalCharWithCode>,
         XoStandardShim<&XoStringExecReverseCharsOf>,
     };
     XoStandardShimsCopy(shims, 570, chars);
     const XoScriptShim codeunits[] = {
-        XoStandardShim<&XoCodeunitFetchCodeunitOf>,          XoStandardShim<&XoCodeunitStoreCodeunitOf>,
-        XoStandardShim<&XoCodeunitFetchCodeunitRangeOf>,     XoStandardShim<&XoCodeunitStoreCodeunitRangeOf>,
-        XoStandardShim<&XoCodeunitEvalNumberOfCodeunitsIn>,  XoStandardShim<&XoCodeunitEvalOffsetOfCodeunits>,
-        XoStandardShim<&XoCodeunitEvalOffsetOfCodeunitsBefore>, XoStandardShim<&XoCodeunitEvalOffsetOfCodeunitsAfter>,
-        XoStandardShim<&XoCodeunitEvalContains>,             XoStandardShim<&XoCodeunitEvalBeginsWith>,
-        XoStandardShim<&XoCodeunitEvalEndsWith>,             XoStandardShim<&XoCodeunitRepeatForEachCodeunit>,
-        XoStandardShim<&XoCodeunitFetchFirstCodeunitOf>,     XoStandardShim<&XoCodeunitStoreFirstCodeunitOf>,
-        XoStandardShim<&XoCodeunitFetchLastCodeunitOf>,      XoStandardShim<&XoCodeunitStoreLastCodeunitOf>,
-        XoStandardShim<&XoCodeunitExecDeleteCodeunitOf>,     XoStandardShim<&XoCodeunitExecDeleteCodeunitRangeOf>,
-        XoStandardShim<&XoCodeunitExecDeleteLastCodeunitOf>, XoStandardShim<&XoCodeunitExecDeleteFirstCodeunitOf>,
+        XoStandardShim<&XoCodeunitFetchCodeunitOf>,
+        XoStandardShim<&XoCodeunitStoreCodeunitOf>,
+        XoStandardShim<&XoCodeunitFetchCodeunitRangeOf>,
+        XoStandardShim<&XoCodeunitStoreCodeunitRangeOf>,
+        XoStandardShim<&XoCodeunitEvalNumberOfCodeunitsIn>,
+        XoStandardShim<&XoCodeunitEvalOffsetOfCodeunits>,
+        XoStandardShim<&XoCodeunitEvalOffsetOfCodeunitsBefore>,
+        XoStandardShim<&XoCodeunitEvalOffsetOfCodeunitsAfter>,
+        XoStandardShim<&XoCodeunitEvalContains>,
+        XoStandardShim<&XoCodeunitEvalBeginsWith>,
+        XoStandardShim<&XoCodeunitEvalEndsWith>,
+        XoStandardShim<&XoCodeunitRepeatForEachCodeunit>,
+        XoStandardShim<&XoCodeunitFetchFirstCodeunitOf>,
+        XoStandardShim<&XoCodeunitStoreFirstCodeunitOf>,
+        XoStandardShim<&XoCodeunitFetchLastCodeunitOf>,
+        XoStandardShim<&XoCodeunitStoreLastCodeunitOf>,
+        XoStandardShim<&XoCodeunitExecDeleteCodeunitOf>,
+        XoStandardShim<&XoCodeunitExecDeleteCodeunitRangeOf>,
+        XoStandardShim<&XoCodeunitExecDeleteLastCodeunitOf>,
+        XoStandardShim<&XoCodeunitExecDeleteFirstCodeunitOf>,
     };
     XoStandardShimsCopy(shims, 595, codeunits);
     const XoScriptShim strings[] = {
-        XoStandardShim<&XoStringExecPutStringAfter>,     XoStandardShim<&XoStringExecReplace>,
-        XoStandardShim<&XoStringEvalConcatenate>,        XoStandardShim<&XoStringEvalConcatenateWithSpace>,
-        XoStandardShim<&XoStringEvalLowercaseOf>,        XoStandardShim<&XoStringEvalUppercaseOf>,
-        XoStandardShim<&XoStringEvalIsEqualTo>,          XoStandardShim<&XoStringEvalIsNotEqualTo>,
-        XoStandardShim<&XoStringEvalIsLessThan>,         XoStandardShim<&XoStringEvalIsGreaterThan>,
+        XoStandardShim<&XoStringExecPutStringAfter>, XoStandardShim<&XoStringExecReplace>,
+        XoStandardShim<&XoStringEvalConcatenate>,    XoStandardShim<&XoStringEvalConcatenateWithSpace>,
+        XoStandardShim<&XoStringEvalLowercaseOf>,    XoStandardShim<&XoStringEvalUppercaseOf>,
+        XoStandardShim<&XoStringEvalIsEqualTo>,      XoStandardShim<&XoStringEvalIsNotEqualTo>,
+        XoStandardShim<&XoStringEvalIsLessThan>,     XoStandardShim<&XoStringEvalIsGreaterThan>,
         XoStandardShim<&XoStringEvalEmpty>,
     };
     XoStandardShimsCopy(shims, 778, strings);

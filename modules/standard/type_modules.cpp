@@ -230,7 +230,8 @@ bool XoStandardForeignInitialize() {
             return false;
     }
     return MakeErrorType("com.tarvish.foreign.NullInZStringError", "foreign",
-                         "cannot export char U+0000 in nul-terminated string buffer", s_null_in_zstring_error);
+                         "cannot export char U+0000 in nul-terminated string buffer",
+                         s_null_in_zstring_error);
 }
 
 void XoStandardForeignFinalize() {
@@ -371,26 +372,33 @@ void XoJavaWrapJObject(void* pointer, XoCustomValueRef& r_object) {
 }
 
 bool XoStandardJavaInitialize() {
-    return MakeErrorType("com.tarvish.java.ConvertFromStringError", "java", "Could not convert String to Java string",
+    return MakeErrorType("com.tarvish.java.ConvertFromStringError", "java",
+                         "Could not convert String to Java string",
                          kXoJavaCouldNotConvertStringToJStringErrorTypeInfo) &&
-           MakeErrorType("com.tarvish.java.ConvertToStringError", "java", "Could not convert Java string to String",
+           MakeErrorType("com.tarvish.java.ConvertToStringError", "java",
+                         "Could not convert Java string to String",
                          kXoJavaCouldNotConvertJStringToStringErrorTypeInfo) &&
            MakeErrorType("com.tarvish.java.ConvertFromDataError", "java",
                          "Could not convert Data to Java byte array",
                          kXoJavaCouldNotConvertDataToJByteArrayErrorTypeInfo) &&
-           MakeErrorType("com.tarvish.java.ConvertToDataError", "java", "Could not convert Java byte array to Data",
+           MakeErrorType("com.tarvish.java.ConvertToDataError", "java",
+                         "Could not convert Java byte array to Data",
                          kXoJavaCouldNotConvertJByteArrayToDataErrorTypeInfo) &&
-           MakeErrorType("com.tarvish.java.FetchJavaClassNameError", "java", "Could not get Java object class name",
+           MakeErrorType("com.tarvish.java.FetchJavaClassNameError", "java",
+                         "Could not get Java object class name",
                          kXoJavaCouldNotGetObjectClassNameErrorTypeInfo) &&
-           MakeErrorType("com.tarvish.java.CreateJObjectError", "java", "Could not create JObject from Pointer",
+           MakeErrorType("com.tarvish.java.CreateJObjectError", "java",
+                         "Could not create JObject from Pointer",
                          kXoJavaCouldNotCreateJObjectErrorTypeInfo) &&
            XoJavaCreateJavaObjectTypeInfo();
 }
 
 void XoStandardJavaFinalize() {
     for (XoTypeInfoRef* type :
-         {&kXoJavaCouldNotConvertStringToJStringErrorTypeInfo, &kXoJavaCouldNotConvertJStringToStringErrorTypeInfo,
-          &kXoJavaCouldNotConvertDataToJByteArrayErrorTypeInfo, &kXoJavaCouldNotConvertJByteArrayToDataErrorTypeInfo,
+         {&kXoJavaCouldNotConvertStringToJStringErrorTypeInfo,
+          &kXoJavaCouldNotConvertJStringToStringErrorTypeInfo,
+          &kXoJavaCouldNotConvertDataToJByteArrayErrorTypeInfo,
+          &kXoJavaCouldNotConvertJByteArrayToDataErrorTypeInfo,
           &kXoJavaCouldNotGetObjectClassNameErrorTypeInfo, &kXoJavaCouldNotCreateJObjectErrorTypeInfo}) {
         XoValueRelease(*type);
         *type = nullptr;
@@ -399,28 +407,43 @@ void XoStandardJavaFinalize() {
 
 void XoStandardTypeShimsInstall(XoScriptShim* shims) {
     const XoScriptShim foreign[] = {
-        XoStandardShim<&XoForeignUInt8TypeInfo>,       XoStandardShim<&XoForeignSInt8TypeInfo>,
-        XoStandardShim<&XoForeignUInt16TypeInfo>,      XoStandardShim<&XoForeignSInt16TypeInfo>,
-        XoStandardShim<&XoForeignUInt32TypeInfo>,      XoStandardShim<&XoForeignSInt32TypeInfo>,
-        XoStandardShim<&XoForeignUInt64TypeInfo>,      XoStandardShim<&XoForeignSInt64TypeInfo>,
-        XoStandardShim<&XoForeignUIntSizeTypeInfo>,    XoStandardShim<&XoForeignSIntSizeTypeInfo>,
-        XoStandardShim<&XoForeignUIntPtrTypeInfo>,     XoStandardShim<&XoForeignSIntPtrTypeInfo>,
-        XoStandardShim<&XoForeignNaturalUIntTypeInfo>, XoStandardShim<&XoForeignNaturalSIntTypeInfo>,
-        XoStandardShim<&XoForeignNaturalFloatTypeInfo>, XoStandardShim<&XoForeignCBoolTypeInfo>,
-        XoStandardShim<&XoForeignCCharTypeInfo>,       XoStandardShim<&XoForeignCUCharTypeInfo>,
-        XoStandardShim<&XoForeignCSCharTypeInfo>,      XoStandardShim<&XoForeignCUShortTypeInfo>,
-        XoStandardShim<&XoForeignCSShortTypeInfo>,     XoStandardShim<&XoForeignCUIntTypeInfo>,
-        XoStandardShim<&XoForeignCSIntTypeInfo>,       XoStandardShim<&XoForeignCULongTypeInfo>,
-        XoStandardShim<&XoForeignCSLongTypeInfo>,      XoStandardShim<&XoForeignCULongLongTypeInfo>,
-        XoStandardShim<&XoForeignCSLongLongTypeInfo>,  XoStandardShim<&XoNativeCStringTypeInfo>,
-        XoStandardShim<&XoWStringTypeInfo>,            XoStandardShim<&XoUTF8StringTypeInfo>,
+        XoStandardShim<&XoForeignUInt8TypeInfo>,
+        XoStandardShim<&XoForeignSInt8TypeInfo>,
+        XoStandardShim<&XoForeignUInt16TypeInfo>,
+        XoStandardShim<&XoForeignSInt16TypeInfo>,
+        XoStandardShim<&XoForeignUInt32TypeInfo>,
+        XoStandardShim<&XoForeignSInt32TypeInfo>,
+        XoStandardShim<&XoForeignUInt64TypeInfo>,
+        XoStandardShim<&XoForeignSInt64TypeInfo>,
+        XoStandardShim<&XoForeignUIntSizeTypeInfo>,
+        XoStandardShim<&XoForeignSIntSizeTypeInfo>,
+        XoStandardShim<&XoForeignUIntPtrTypeInfo>,
+        XoStandardShim<&XoForeignSIntPtrTypeInfo>,
+        XoStandardShim<&XoForeignNaturalUIntTypeInfo>,
+        XoStandardShim<&XoForeignNaturalSIntTypeInfo>,
+        XoStandardShim<&XoForeignNaturalFloatTypeInfo>,
+        XoStandardShim<&XoForeignCBoolTypeInfo>,
+        XoStandardShim<&XoForeignCCharTypeInfo>,
+        XoStandardShim<&XoForeignCUCharTypeInfo>,
+        XoStandardShim<&XoForeignCSCharTypeInfo>,
+        XoStandardShim<&XoForeignCUShortTypeInfo>,
+        XoStandardShim<&XoForeignCSShortTypeInfo>,
+        XoStandardShim<&XoForeignCUIntTypeInfo>,
+        XoStandardShim<&XoForeignCSIntTypeInfo>,
+        XoStandardShim<&XoForeignCULongTypeInfo>,
+        XoStandardShim<&XoForeignCSLongTypeInfo>,
+        XoStandardShim<&XoForeignCULongLongTypeInfo>,
+        XoStandardShim<&XoForeignCSLongLongTypeInfo>,
+        XoStandardShim<&XoNativeCStringTypeInfo>,
+        XoStandardShim<&XoWStringTypeInfo>,
+        XoStandardShim<&XoUTF8StringTypeInfo>,
     };
     XoStandardShimsCopy(shims, 624, foreign);
     const XoScriptShim java[] = {
-        XoStandardShim<&XoJavaObjectTypeInfo>,     XoStandardShim<&XoJavaStringFromJString>,
-        XoStandardShim<&XoJavaStringToJString>,    XoStandardShim<&XoJavaDataFromJByteArray>,
-        XoStandardShim<&XoJavaDataToJByteArray>,   XoStandardShim<&XoJavaGetClassName>,
-        XoStandardShim<&XoJavaUnwrapJObject>,      XoStandardShim<&XoJavaWrapJObject>,
+        XoStandardShim<&XoJavaObjectTypeInfo>,   XoStandardShim<&XoJavaStringFromJString>,
+        XoStandardShim<&XoJavaStringToJString>,  XoStandardShim<&XoJavaDataFromJByteArray>,
+        XoStandardShim<&XoJavaDataToJByteArray>, XoStandardShim<&XoJavaGetClassName>,
+        XoStandardShim<&XoJavaUnwrapJObject>,    XoStandardShim<&XoJavaWrapJObject>,
     };
     XoStandardShimsCopy(shims, 654, java);
     const XoScriptShim type[] = {

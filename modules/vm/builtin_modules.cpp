@@ -1,9 +1,9 @@
 // The shim table and the registration of the builtin modules.
 #include "modules/vm/builtin_modules.h"
+#include "modules/standard/standard_modules.h"
 #include "modules/vm/module_link.h"
 #include "modules/vm/module_runtime_internal.h"
 #include "modules/vm/program_exports.h"
-#include "modules/standard/standard_modules.h"
 
 #include "foundation/io/foreign_value.h"
 #include "foundation/values/typeinfo.h"

@@ -31,7 +31,8 @@ inline std::string XoStandardDescribeElement(XoValueRef value) {
         const XoForeignTypeDescriptor* descriptor = XoForeignTypeInfoGetDescriptor(resolved.type);
         XoValueRef plain = nullptr;
         if (descriptor->import_value == nullptr ||
-            !descriptor->import_value(descriptor, XoForeignValueGetContentsPtr(static_cast<XoForeignValueRef>(value)),
+            !descriptor->import_value(descriptor,
+                                      XoForeignValueGetContentsPtr(static_cast<XoForeignValueRef>(value)),
                                       false, plain))
             return "<foreign>";
         std::string text = XoStandardDescribe(plain);
@@ -135,8 +136,8 @@ inline std::string XoStandardCasesModule(const char* module_name, const std::vec
         code += "\n  assign-list r" + std::to_string(count + 1) + answer + "\n  return r" +
                 std::to_string(count + 1) + "\n";
         uint32_t index = next_definition++;
-        handlers += "definition " + std::to_string(index) + " Case" + std::to_string(c) + " handler 2 locals (" +
-                    locals + ")\n" + code + "end handler\n";
+        handlers += "definition " + std::to_string(index) + " Case" + std::to_string(c) +
+                    " handler 2 locals (" + locals + ")\n" + code + "end handler\n";
         exports += "export Case" + std::to_string(c) + " " + std::to_string(index) + "\n";
     }
     return head + values + imports_text + exports + definitions + handlers;
@@ -149,7 +150,8 @@ inline void XoStandardRunCases(const char* module_name, const std::vector<XoStan
     for (size_t c = 0; c < cases.size(); ++c) {
         std::string name = "Case" + std::to_string(c);
         XoValueRef result = instance.call(name.c_str());
-        std::string outcome = result == nullptr ? "error: " + XoTestTakeErrorMessage() : XoStandardDescribe(result);
+        std::string outcome =
+            result == nullptr ? "error: " + XoTestTakeErrorMessage() : XoStandardDescribe(result);
         XoValueRelease(result);
         std::string arguments;
         for (const std::string& argument : cases[c].arguments)
