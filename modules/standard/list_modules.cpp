@@ -333,31 +333,30 @@ void XoListExecReverseElementsOf(XoProperListRef& x_target) {
 
 // --- array -----------------------------------------------------------------------------------
 
-void XoArrayEvalKeysOf(XoArrayRef target, XoProperListRef& r_value) {
-    XoProperListRef keys = nullptr;
-    if (!XoProperListCreateMutable(keys)) return;
+namespace {
+
+// The array's keys (as strings) or values, in its iteration order.
+void ArrayToList(XoArrayRef array, bool keys, XoProperListRef& r_list) {
+    XoProperListRef list = nullptr;
+    if (!XoProperListCreateMutable(list)) return;
     uintptr_t position = 0;
     XoNameRef key = nullptr;
     XoValueRef value = nullptr;
-    while (XoArrayIterate(target, position, key, value))
-        if (!XoProperListPushElementOntoBack(keys, XoNameGetString(key))) {
-            XoValueRelease(keys);
+    while (XoArrayIterate(array, position, key, value))
+        if (!XoProperListPushElementOntoBack(list, keys ? XoNameGetString(key) : value)) {
+            XoValueRelease(list);
             return;
         }
-    XoProperListCopyAndRelease(keys, r_value);
+    XoProperListCopyAndRelease(list, r_list);
+}
+
+} // namespace
+
+void XoArrayEvalKeysOf(XoArrayRef target, XoProperListRef& r_value) {
+    ArrayToList(target, true, r_value);
 }
 void XoArrayEvalElementsOf(XoArrayRef target, XoProperListRef& r_value) {
-    XoProperListRef elements = nullptr;
-    if (!XoProperListCreateMutable(elements)) return;
-    uintptr_t position = 0;
-    XoNameRef key = nullptr;
-    XoValueRef value = nullptr;
-    while (XoArrayIterate(target, position, key, value))
-        if (!XoProperListPushElementOntoBack(elements, value)) {
-            XoValueRelease(elements);
-            return;
-        }
-    XoProperListCopyAndRelease(elements, r_value);
+    ArrayToList(target, false, r_value);
 }
 void XoArrayEvalIsAmongTheKeysOfCaseless(XoStringRef needle, bool is_not, XoArrayRef target, bool& r_result) {
     XoNameRef name = nullptr;

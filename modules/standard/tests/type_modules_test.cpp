@@ -168,3 +168,45 @@ TEST(StandardTypes, ZStrings) {
     utf8->finalize(&datum);
     XoValueRelease(text);
 }
+
+// The foreign module's names: each bound to its foundation type info or an alias of another.
+TEST(StandardTypes, ForeignNames) {
+    XoScriptModule* module = nullptr;
+    ASSERT_TRUE(XoScriptLookupModule(XoNAME("com.tarvish.foreign"), module));
+    const struct {
+        const char* name;
+        XoTypeInfoRef (*expected)();
+    } names[] = {
+        {"Bool", XoForeignBoolTypeInfo},
+        {"UInt8", XoForeignUInt8TypeInfo},
+        {"SInt64", XoForeignSInt64TypeInfo},
+        {"Float32", XoForeignFloatTypeInfo},
+        {"Float64", XoForeignDoubleTypeInfo},
+        {"Pointer", XoForeignPointerTypeInfo},
+        {"NaturalFloat", XoForeignNaturalFloatTypeInfo},
+        {"CBool", XoForeignCBoolTypeInfo},
+        {"CSLongLong", XoForeignCSLongLongTypeInfo},
+        {"TvSInt", XoForeignSIntTypeInfo},
+        {"TvUInt", XoForeignUIntTypeInfo},
+        {"ZStringNative", XoNativeCStringTypeInfo},
+        {"ZStringUTF16", XoWStringTypeInfo},
+        {"ZStringUTF8", XoUTF8StringTypeInfo},
+        {"Int32", XoForeignSInt32TypeInfo},
+        {"CInt", XoForeignCSIntTypeInfo},
+        {"CDouble", XoForeignDoubleTypeInfo},
+        {"TvIndex", XoForeignSIntTypeInfo},
+        {"TvUIndex", XoForeignUIntTypeInfo},
+        {"IntPtr", XoForeignSIntPtrTypeInfo},
+    };
+    for (const auto& entry : names) {
+        XoScriptDefinition* definition = nullptr;
+        ASSERT_TRUE(XoScriptLookupExportedDefinition(module, XoNAME(entry.name), 0, definition))
+            << entry.name;
+        uint32_t type = reinterpret_cast<const XoScriptForeignHandlerDefinition*>(definition)->type;
+        XoResolvedTypeInfo resolved;
+        ASSERT_TRUE(XoTypeInfoResolve(module->types[type]->typeinfo, resolved)) << entry.name;
+        XoResolvedTypeInfo expected;
+        ASSERT_TRUE(XoTypeInfoResolve(entry.expected(), expected)) << entry.name;
+        EXPECT_EQ(resolved.type, expected.type) << entry.name;
+    }
+}
