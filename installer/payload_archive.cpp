@@ -85,7 +85,11 @@ bool FindEndRecord(const XoPayloadArchive* archive, EndRecord& r_end) {
 bool IsUtf8(const uint8_t* bytes, uint32_t count) {
     for (uint32_t i = 0; i < count;) {
         uint8_t lead = bytes[i];
-        uint32_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        uint32_t length = lead < 0x80             ? 1
+                          : (lead & 0xE0) == 0xC0 ? 2
+                          : (lead & 0xF0) == 0xE0 ? 3
+                          : (lead & 0xF8) == 0xF0 ? 4
+                                                  : 0;
         if (length == 0 || count - i < length) return false;
         uint32_t value = length == 1 ? lead : lead & (0x7F >> length);
         for (uint32_t k = 1; k < length; k++) {
@@ -93,7 +97,8 @@ bool IsUtf8(const uint8_t* bytes, uint32_t count) {
             value = value << 6 | (bytes[i + k] & 0x3F);
         }
         static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+        if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
         i += length;
     }
     return true;

@@ -136,7 +136,8 @@ void CutSection(std::vector<uint8_t>& image, uint64_t offset, uint64_t size) {
         uint64_t section_end = section.sh_offset + (section.sh_type == SHT_NOBITS ? 0 : section.sh_size);
         if (section.sh_offset == offset && section.sh_size == size) continue;
         // Another section inside the bytes to cut, or one that spans them: nothing is cut.
-        if (section.sh_type != SHT_NOBITS && section.sh_size > 0 && section.sh_offset < end && section_end > offset)
+        if (section.sh_type != SHT_NOBITS && section.sh_size > 0 && section.sh_offset < end &&
+            section_end > offset)
             return;
         if (section.sh_offset >= end) alignment = std::max<uint64_t>(alignment, section.sh_addralign);
     }
