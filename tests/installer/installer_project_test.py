@@ -1403,6 +1403,7 @@ def case_image(root):
     for fate in ("deleted", "replaced"):
         installer = build(machine, product, "Setup-" + fate)
         payload = section_size(installer, ".payload")
+        whole = os.path.getsize(installer)
         other = os.path.join(root, "installers", "other-program")
         with open(other, "wb") as handle:
             handle.write(b"#!/bin/sh\necho another program\n")
@@ -1420,7 +1421,7 @@ def case_image(root):
         uninstaller = os.path.join(location, ".setup.exe")
         size = os.path.getsize(uninstaller) if os.path.exists(uninstaller) else 0
         check(section_size(uninstaller, ".project") > 0 and section_size(uninstaller, ".payload") == 0 and
-              payload > 100000 and size > 1000000,
+              payload > 100000 and 10000 < size < whole - payload // 2,
               f"installer {fate}: the uninstaller is the program without its payload ({size} bytes)")
         result = machine.run([uninstaller, "-ui"])
         check(result.returncode == 0 and lines(result.stdout)[-1] == "Successfully uninstalled.",
