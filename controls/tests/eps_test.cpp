@@ -81,7 +81,8 @@ TEST_F(EPSTest, TheRecordReadsBackAndRefusesShortData) {
     for (uint32_t version : {1200u, 2400u, 8100u}) {
         std::unique_ptr<XoEPS> eps(Imported("%!PS\n%%BoundingBox: 0 0 200 100\n%%Page: 1 1\n"));
         eps->setIdValue(1004);
-        Bytes bytes = Written([&](XoObjectOutputStream& stream) { return eps->save(stream, 0, false, version); });
+        Bytes bytes =
+            Written([&](XoObjectOutputStream& stream) { return eps->save(stream, 0, false, version); });
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(bytes.front(), kXoStackFileRecordEps);
         Input input(Bytes(bytes.begin() + 1, bytes.end()) + B({0}), version >= 7000);
@@ -89,7 +90,8 @@ TEST_F(EPSTest, TheRecordReadsBackAndRefusesShortData) {
         ASSERT_EQ(back.load(*input, version), kXoIOStatusOk) << version;
         EXPECT_EQ(back.getPostScript(), eps->getPostScript());
         EXPECT_EQ(back.getPageCount(), version > 1300 ? 1 : 0);
-        EXPECT_EQ(Written([&](XoObjectOutputStream& stream) { return back.save(stream, 0, false, version); }), bytes)
+        EXPECT_EQ(Written([&](XoObjectOutputStream& stream) { return back.save(stream, 0, false, version); }),
+                  bytes)
             << version;
         // Cut inside the PostScript: the read fails.
         Input cut(Bytes(bytes.begin() + 1, bytes.begin() + int32_t(bytes.size() / 2)), version >= 7000);
