@@ -45,7 +45,8 @@ class Decoder {
                 op = m_data.u8(m_at++);
             }
             if (op <= 0x7F) {
-                for (uint32_t i = 0; i < (op & 0x0Fu) && !m_stop; ++i) put(0);
+                for (uint32_t i = 0; i < (op & 0x0Fu) && !m_stop; ++i)
+                    put(0);
                 copyData(op >> 4);
                 continue;
             }
@@ -58,7 +59,8 @@ class Decoder {
                 continue;
             }
             if (op >= 0xE0) {
-                for (uint32_t i = 0; i < (op & 0x1Fu) * 16 && !m_stop; ++i) put(0);
+                for (uint32_t i = 0; i < (op & 0x1Fu) * 16 && !m_stop; ++i)
+                    put(0);
                 continue;
             }
             if (op == 0x87 || (op >= 0x90 && op <= 0x9F)) {
@@ -71,11 +73,13 @@ class Decoder {
             repeat = 1;
             switch (op) {
             case 0x80:
-                for (uint32_t r = 0; r < times && !m_stop; ++r) copyData(m_row_bytes);
+                for (uint32_t r = 0; r < times && !m_stop; ++r)
+                    copyData(m_row_bytes);
                 break;
             case 0x81:
             case 0x82:
-                for (uint32_t r = 0; r < times && !m_stop; ++r) fillRow(op == 0x81 ? 0x00 : 0xFF);
+                for (uint32_t r = 0; r < times && !m_stop; ++r)
+                    fillRow(op == 0x81 ? 0x00 : 0xFF);
                 break;
             case 0x83:
             case 0x84:
@@ -118,7 +122,8 @@ class Decoder {
     }
 
     void fillRow(uint8_t byte) {
-        for (size_t i = 0; i < m_row_bytes && !m_stop; ++i) put(byte);
+        for (size_t i = 0; i < m_row_bytes && !m_stop; ++i)
+            put(byte);
     }
 
     void put(uint8_t byte) {
@@ -140,11 +145,13 @@ class Decoder {
         switch (m_mode) {
         case 0x88:
             if (index > 0)
-                for (size_t i = 2; i < m_row_bytes; ++i) row[i] ^= row[i - 2];
+                for (size_t i = 2; i < m_row_bytes; ++i)
+                    row[i] ^= row[i - 2];
             break;
         case 0x8F:
             if (index > 0)
-                for (size_t i = 1; i < m_row_bytes; ++i) row[i] ^= row[i - 1];
+                for (size_t i = 1; i < m_row_bytes; ++i)
+                    row[i] ^= row[i - 1];
             break;
         case 0x8C:
         case 0x8D:
@@ -176,7 +183,8 @@ class Decoder {
     }
 
     void xorRow(uint8_t* row, const uint8_t* other) {
-        for (size_t i = 0; i < m_row_bytes; ++i) row[i] ^= other[i];
+        for (size_t i = 0; i < m_row_bytes; ++i)
+            row[i] ^= other[i];
     }
 
     ByteView m_data;

@@ -11,7 +11,9 @@ namespace card_stack_import {
 
 uint32_t XoHCImportMaxId = 0;
 
-void RaiseMaxId(uint32_t id) { XoHCImportMaxId = std::max(XoHCImportMaxId, id); }
+void RaiseMaxId(uint32_t id) {
+    XoHCImportMaxId = std::max(XoHCImportMaxId, id);
+}
 
 namespace {
 
@@ -32,7 +34,8 @@ void ParseParts(ByteView block, size_t at, uint32_t count, bool card, std::vecto
         at += size;
         uint8_t type = part.u8(4);
         if (type != 1 && type != 2) {
-            XoHCImportReport(card ? "Error: Unknown object type %x" : "Error: bad object type %x", unsigned(type));
+            XoHCImportReport(card ? "Error: Unknown object type %x" : "Error: bad object type %x",
+                             unsigned(type));
             continue;
         }
         HCPart p;
@@ -63,10 +66,12 @@ void ParseParts(ByteView block, size_t at, uint32_t count, bool card, std::vecto
 }
 
 // The part contents from `at`; answers where the name and script begin.
-size_t ParseContents(ByteView block, size_t at, uint32_t count, uint32_t format, std::vector<HCContent>& r_contents) {
+size_t ParseContents(ByteView block, size_t at, uint32_t count, uint32_t format,
+                     std::vector<HCContent>& r_contents) {
     for (uint32_t i = 0; i < count; ++i) {
         if (!block.holds(at, format == 1 ? 3 : 5)) {
-            XoHCImportReport("Error: part content %u of %u runs outside its block", unsigned(i + 1), unsigned(count));
+            XoHCImportReport("Error: part content %u of %u runs outside its block", unsigned(i + 1),
+                             unsigned(count));
             return block.size();
         }
         HCContent content;
@@ -118,7 +123,8 @@ void XoHCStack::parseStackBlock(ByteView block) {
     m_info.passwordHash = block.u32(68);
     m_info.userLevel = block.u16(72);
     m_info.flags = block.u16(76);
-    for (int i = 0; i < 4; ++i) m_info.versions[i] = block.u32(84 + 4 * size_t(i));
+    for (int i = 0; i < 4; ++i)
+        m_info.versions[i] = block.u32(84 + 4 * size_t(i));
     if (block.size() > 1536) m_script = XoHCConvertMacText(block.cString(1536), true);
 }
 
@@ -127,7 +133,8 @@ void XoHCStack::parseListBlock(ByteView block) {
     // The page table: each page's id and its number of cards.
     uint32_t pages = block.u32(m_format == 1 ? 12 : 16);
     size_t at = m_format == 1 ? 44 : 48;
-    for (uint32_t i = 0; i < pages && block.holds(at, 6); ++i, at += 6) m_list_pages.push_back(block.u32(at));
+    for (uint32_t i = 0; i < pages && block.holds(at, 6); ++i, at += 6)
+        m_list_pages.push_back(block.u32(at));
 }
 
 void XoHCStack::parsePageBlock(ByteView block) {
@@ -276,8 +283,7 @@ uint32_t XoHCStack::parse(std::span<const uint8_t> file) {
     ByteView data, resources;
     std::string name;
     bool binhex = false;
-    if (file.size() > kMaxInputSize ||
-        !XoHCOpenContainer(file, storage, data, resources, name, binhex)) {
+    if (file.size() > kMaxInputSize || !XoHCOpenContainer(file, storage, data, resources, name, binhex)) {
         XoHCImportReport("Error: not a stack of cards (no STAK data fork, MacBinary or BinHex container)");
         return kXoIOStatusError;
     }
@@ -294,11 +300,13 @@ HCBitmap* XoHCStack::findBitmap(uint32_t id) {
 std::vector<std::pair<const HCLayer*, bool>> XoHCStack::orderedCards() const {
     std::vector<std::pair<const HCLayer*, bool>> cards;
     if (m_pages.empty()) {
-        for (const HCLayer& card : m_cards) cards.emplace_back(&card, false);
+        for (const HCLayer& card : m_cards)
+            cards.emplace_back(&card, false);
         return cards;
     }
     std::map<uint32_t, const HCLayer*> by_id;
-    for (const HCLayer& card : m_cards) by_id.emplace(card.id, &card);
+    for (const HCLayer& card : m_cards)
+        by_id.emplace(card.id, &card);
     std::vector<bool> walked(m_pages.size(), false);
     auto walk = [&](size_t page) {
         walked[page] = true;

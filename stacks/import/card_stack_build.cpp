@@ -21,7 +21,8 @@ namespace {
 void SetNameText(XoObject* object, const std::string& text) {
     if (text.empty()) return;
     XoAutoRef<XoName> name;
-    if (XoNameCreateWithNativeChars(text.data(), uint32_t(text.size()), name.out())) object->setNameValue(name.get());
+    if (XoNameCreateWithNativeChars(text.data(), uint32_t(text.size()), name.out()))
+        object->setNameValue(name.get());
 }
 
 void SetScriptText(XoObject* object, const std::string& text) {
@@ -65,8 +66,8 @@ ConvertedParts ConvertParts(XoExecContext& context, const XoHCStack& stack, cons
     return parts;
 }
 
-void AddContent(const XoHCStack& stack, const ConvertedParts& parts, const HCContent& content, uint16_t part_id,
-                uint32_t card_id) {
+void AddContent(const XoHCStack& stack, const ConvertedParts& parts, const HCContent& content,
+                uint16_t part_id, uint32_t card_id) {
     XoObject* target = parts.find(part_id);
     if (target == nullptr) return;
     if (parts.partOf(target)->type == 1) {
@@ -102,8 +103,8 @@ XoStack* XoHCStack::build() {
     {
         XoAutoRef<XoName> font;
         if (XoNameCreateWithNativeChars("helvetica", 9, font.out()))
-            stack->setFontAttributes(kXoFontFlagTextFont | kXoFontFlagTextSize | kXoFontFlagTextStyle, font.get(), 12,
-                                     0x55);
+            stack->setFontAttributes(kXoFontFlagTextFont | kXoFontFlagTextSize | kXoFontFlagTextStyle,
+                                     font.get(), 12, 0x55);
         uint16_t height = 16;
         stack->XoObject::SetTextHeight(context, &height);
     }
@@ -184,7 +185,8 @@ XoStack* XoHCStack::build() {
             card->addControl(background->second.first);
             background->second.first->setParent(stack);
         }
-        if (auto picture = pictures.find(layer->bitmapId); layer->bitmapId != 0 && picture != pictures.end()) {
+        if (auto picture = pictures.find(layer->bitmapId);
+            layer->bitmapId != 0 && picture != pictures.end()) {
             card->addControl(picture->second);
             picture->second->setParent(stack);
         }
@@ -204,9 +206,12 @@ XoStack* XoHCStack::build() {
             object->setParent(stack);
         }
     }
-    for (auto& [id, background] : backgrounds) FinishParts(background.second);
-    for (XoGroup* group : background_order) stack->appendControl(group);
-    for (XoObject* image : picture_order) stack->appendControl(image);
+    for (auto& [id, background] : backgrounds)
+        FinishParts(background.second);
+    for (XoGroup* group : background_order)
+        stack->appendControl(group);
+    for (XoObject* image : picture_order)
+        stack->appendControl(image);
     if (stack->getCards() == nullptr)
         if (XoCard* card = XoCard::CloneTemplate(false, stack)) stack->appendCard(card);
 

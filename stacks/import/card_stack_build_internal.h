@@ -28,7 +28,7 @@ XoObject* ConvertPicture(const HCBitmap& bitmap, HCDecodeState& state, uint32_t 
 XoObject* ConvertResourceImage(const HCResourceImage& resource, bool cursor, int32_t& x_x, int32_t& x_y);
 // The image of one-bit rows (and a mask): black opaque, white inside the mask, the rest
 // transparent; `cut_width` (0: the rows' width) limits its width.
-XoObject* MakeImage(const HCBitRows& picture, const HCBitRows* mask, uint32_t id, const std::string& name, bool shown,
-                    uint32_t cut_width);
+XoObject* MakeImage(const HCBitRows& picture, const HCBitRows* mask, uint32_t id, const std::string& name,
+                    bool shown, uint32_t cut_width);
 
 } // namespace card_stack_import

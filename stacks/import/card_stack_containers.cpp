@@ -11,8 +11,10 @@ namespace card_stack_import {
 
 std::string ByteView::cString(size_t at, size_t* r_next) const {
     size_t end = at;
-    while (end < m_size && m_data[end] != 0) ++end;
-    std::string text = at < end ? std::string(reinterpret_cast<const char*>(m_data + at), end - at) : std::string();
+    while (end < m_size && m_data[end] != 0)
+        ++end;
+    std::string text =
+        at < end ? std::string(reinterpret_cast<const char*>(m_data + at), end - at) : std::string();
     if (r_next != nullptr) *r_next = std::min(end + 1, m_size);
     return text;
 }
@@ -32,7 +34,11 @@ std::string XoHCConvertMacText(const uint8_t* bytes, size_t length, bool symbols
             continue;
         }
         if (symbols) {
-            const char* form = c == 173 ? "<>" : c == 178 ? "<=" : c == 179 ? ">=" : c == 194 ? "\\" : nullptr;
+            const char* form = c == 173   ? "<>"
+                               : c == 178 ? "<="
+                               : c == 179 ? ">="
+                               : c == 194 ? "\\"
+                                          : nullptr;
             if (form != nullptr) {
                 text += form;
                 continue;
@@ -47,7 +53,8 @@ uint16_t XoHCMacBinaryCrc(const uint8_t* bytes, size_t length) {
     uint16_t crc = 0;
     for (size_t i = 0; i < length; ++i) {
         crc ^= uint16_t(bytes[i]) << 8;
-        for (int bit = 0; bit < 8; ++bit) crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
     }
     return crc;
 }
@@ -61,7 +68,8 @@ constexpr const char kBinHexDigits[] = "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQ
 // The position of "BinHex" (any case) in the text up to the first zero byte, or npos.
 size_t FindBinHexMark(ByteView probe) {
     std::string text = probe.cString(0);
-    for (char& c : text) c = char(std::tolower(uint8_t(c)));
+    for (char& c : text)
+        c = char(std::tolower(uint8_t(c)));
     return text.find("binhex");
 }
 
@@ -70,7 +78,8 @@ size_t FindBinHexMark(ByteView probe) {
 bool DecodeBinHex(ByteView text, size_t from, std::vector<uint8_t>& r_bytes) {
     int8_t values[256];
     std::memset(values, -1, sizeof values);
-    for (int i = 0; kBinHexDigits[i] != 0; ++i) values[uint8_t(kBinHexDigits[i])] = int8_t(i);
+    for (int i = 0; kBinHexDigits[i] != 0; ++i)
+        values[uint8_t(kBinHexDigits[i])] = int8_t(i);
     std::vector<uint8_t> packed;
     packed.reserve(text.size() * 3 / 4);
     uint32_t accumulator = 0;
@@ -127,7 +136,8 @@ bool XoHCOpenContainer(std::span<const uint8_t> file, std::vector<uint8_t>& r_st
         size_t mark = FindBinHexMark(probe);
         if (mark == std::string::npos) return false;
         size_t colon = mark;
-        while (colon < whole.size() && whole.u8(colon) != ':') ++colon;
+        while (colon < whole.size() && whole.u8(colon) != ':')
+            ++colon;
         if (colon >= whole.size() || !DecodeBinHex(whole, colon + 1, r_storage)) return false;
         ByteView decoded(r_storage.data(), r_storage.size());
         size_t n = decoded.u8(0);

@@ -5,8 +5,8 @@
 #include "exec/library_interface_exec.h"
 #include "exec/stored_properties.h"
 #include "foundation/text/encoding.h"
-#include "foundation/values/memory.h"
 #include "foundation/text/string.h"
+#include "foundation/values/memory.h"
 #include "objects/message_path.h"
 #include "platform/windows/io_handle.h"
 #include "platform/windows/system_interface.h"
@@ -46,9 +46,13 @@ void XoHCImportReport(const char* format, ...) {
     s_log += line;
 }
 
-void XoHCImportLogReset() { s_log.clear(); }
+void XoHCImportLogReset() {
+    s_log.clear();
+}
 
-const std::string& XoHCImportLogText() { return s_log; }
+const std::string& XoHCImportLogText() {
+    return s_log;
+}
 
 } // namespace card_stack_import
 
@@ -104,7 +108,8 @@ void ShowStatusWindow(XoStack* imported) {
 
 } // namespace
 
-uint32_t XoHCImportStackFromBytes(XoStringRef path, const uint8_t* bytes, uint32_t length, XoStack*& r_stack) {
+uint32_t XoHCImportStackFromBytes(XoStringRef path, const uint8_t* bytes, uint32_t length,
+                                  XoStack*& r_stack) {
     bool logged = false;
     return ImportBytes(path, std::span<const uint8_t>(bytes, length), r_stack, logged);
 }
@@ -144,6 +149,7 @@ void XoInterfaceExecImportStack(XoExecContext& context, XoStringRef file) {
     XoStack* stack = nullptr;
     uint32_t status = XoHCImportStack(file, handle, stack);
     XoIOHandleClose(handle);
-    if (status != kXoIOStatusOk || stack == nullptr) return context.raiseError(kXoExecErrorImportFailed, file);
+    if (status != kXoIOStatusOk || stack == nullptr)
+        return context.raiseError(kXoExecErrorImportFailed, file);
     if (!stack->isOpen()) stack->openRect(stack->getRect(), 16, nullptr, 0, 0);
 }

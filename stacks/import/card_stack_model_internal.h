@@ -41,9 +41,9 @@ class ByteView {
 };
 
 // The import's limits: a damaged or hostile file fails or is cut short within these.
-inline constexpr uint32_t kMaxBitmapSide = 4096;               // pixels, after rounding
-inline constexpr uint64_t kMaxDecodedPixels = 256ull << 20;    // over the whole import
-inline constexpr uint64_t kMaxInputSize = 512ull << 20;        // bytes of one file
+inline constexpr uint32_t kMaxBitmapSide = 4096;            // pixels, after rounding
+inline constexpr uint64_t kMaxDecodedPixels = 256ull << 20; // over the whole import
+inline constexpr uint64_t kMaxInputSize = 512ull << 20;     // bytes of one file
 
 struct HCPart {
     uint16_t id = 0;
@@ -64,8 +64,8 @@ struct HCPart {
 };
 
 struct HCContent {
-    int16_t partId = 0; // negative: a card part; else a background part
-    std::string text;   // converted Mac text
+    int16_t partId = 0;                              // negative: a card part; else a background part
+    std::string text;                                // converted Mac text
     std::vector<std::pair<uint16_t, uint16_t>> runs; // (position, style id)
 };
 
@@ -138,7 +138,7 @@ class XoHCStack {
     uint32_t m_format = 1;
     uint16_t m_page_entry_size = 0;
     HCStackInfo m_info;
-    std::vector<uint32_t> m_list_pages; // page ids in LIST order
+    std::vector<uint32_t> m_list_pages;                                 // page ids in LIST order
     std::vector<std::pair<uint32_t, std::vector<HCPageEntry>>> m_pages; // (page id, entries), file order
     std::map<uint16_t, std::string> m_fonts;
     std::map<uint16_t, HCStyle> m_styles;

@@ -35,12 +35,14 @@ XoAutoRef<XoString> NativeString(const std::string& text) {
 void SetName(XoObject* object, const std::string& text) {
     if (text.empty()) return;
     XoAutoRef<XoName> name;
-    if (XoNameCreateWithNativeChars(text.data(), uint32_t(text.size()), name.out())) object->setNameValue(name.get());
+    if (XoNameCreateWithNativeChars(text.data(), uint32_t(text.size()), name.out()))
+        object->setNameValue(name.get());
 }
 
 void SetScript(XoObject* object, const std::string& text) {
     if (text.empty()) return;
-    if (XoAutoRef<XoString> script = NativeString(text); script.get() != nullptr) object->setScriptValue(script.get());
+    if (XoAutoRef<XoString> script = NativeString(text); script.get() != nullptr)
+        object->setScriptValue(script.get());
 }
 
 void SetFont(XoObject* object, const XoHCStack& stack, const HCPart& part) {
@@ -164,8 +166,8 @@ XoObject* ConvertButton(XoExecContext& context, const XoHCStack& stack, const HC
         button->setFlag(true, kXoButtonFlagShowIcon);
         XoAutoRef<XoName> font;
         if (XoNameCreateWithNativeChars("textfont", 8, font.out()))
-            button->setFontAttributes(kXoFontFlagTextFont | kXoFontFlagTextSize | kXoFontFlagTextStyle, font.get(),
-                                      9, kPlain);
+            button->setFontAttributes(kXoFontFlagTextFont | kXoFontFlagTextSize | kXoFontFlagTextStyle,
+                                      font.get(), 9, kPlain);
         uint16_t height = 12;
         button->XoObject::SetTextHeight(context, &height);
     } else {
@@ -252,12 +254,14 @@ void AddFieldContent(XoObject* object, const XoHCStack& stack, const HCContent& 
     const std::string& text = content.text;
     // The runs cover [position, next position); the text before the first is plain.
     std::vector<std::pair<size_t, uint16_t>> runs;
-    for (const auto& [position, style] : content.runs) runs.emplace_back(std::min<size_t>(position, text.size()), style);
+    for (const auto& [position, style] : content.runs)
+        runs.emplace_back(std::min<size_t>(position, text.size()), style);
     bool ok = true;
     size_t run = 0;
     size_t at = 0;
     while (ok && at < text.size()) {
-        while (run < runs.size() && runs[run].first <= at) ++run;
+        while (run < runs.size() && runs[run].first <= at)
+            ++run;
         size_t end = run < runs.size() ? runs[run].first : text.size();
         const HCStyle* style = nullptr;
         if (run > 0)
@@ -307,7 +311,8 @@ XoObject* ConvertPicture(const HCBitmap& bitmap, HCDecodeState& state, uint32_t 
     bool has_picture = rect_at(picture_rect, picture);
     bool has_mask = rect_at(mask_rect, mask);
     if (!has_picture) return nullptr;
-    uint64_t pixels = uint64_t(picture.width) * picture.height + (has_mask ? uint64_t(mask.width) * mask.height : 0);
+    uint64_t pixels =
+        uint64_t(picture.width) * picture.height + (has_mask ? uint64_t(mask.width) * mask.height : 0);
     if (pixels > x_budget) {
         XoHCImportReport("Error: bitmap id %u goes past the import's picture limit", unsigned(bitmap.id));
         return nullptr;
@@ -326,10 +331,11 @@ XoObject* ConvertPicture(const HCBitmap& bitmap, HCDecodeState& state, uint32_t 
     return MakeImage(picture, has_mask ? &mask : nullptr, bitmap.id, std::string(), bitmap.shown, 0);
 }
 
-XoObject* MakeImage(const HCBitRows& picture, const HCBitRows* mask, uint32_t id, const std::string& name, bool shown,
-                    uint32_t cut_width) {
+XoObject* MakeImage(const HCBitRows& picture, const HCBitRows* mask, uint32_t id, const std::string& name,
+                    bool shown, uint32_t cut_width) {
     int32_t left = picture.left, top = picture.top;
-    int32_t right = left + int32_t(cut_width != 0 ? cut_width : picture.width), bottom = top + int32_t(picture.height);
+    int32_t right = left + int32_t(cut_width != 0 ? cut_width : picture.width),
+            bottom = top + int32_t(picture.height);
     if (mask != nullptr && cut_width == 0) {
         left = std::min(left, mask->left);
         top = std::min(top, mask->top);
@@ -383,8 +389,8 @@ XoObject* ConvertResourceImage(const HCResourceImage& resource, bool cursor, int
             picture.bits[y * 4 + b] = resource.data[y * row_bytes + b];
             if (cursor) mask.bits[y * 4 + b] = resource.data[32 + y * row_bytes + b];
         }
-    XoImage* image = static_cast<XoImage*>(
-        MakeImage(picture, cursor ? &mask : nullptr, uint32_t(uint16_t(resource.id)), resource.name, true, side));
+    XoImage* image = static_cast<XoImage*>(MakeImage(
+        picture, cursor ? &mask : nullptr, uint32_t(uint16_t(resource.id)), resource.name, true, side));
     if (image != nullptr) {
         image->setRect(XoRectangle{int16_t(x_x), int16_t(x_y), uint16_t(side), uint16_t(side)});
         if (cursor) {

@@ -27,7 +27,8 @@ bool ParseSound(ByteView data, HCSound& r_sound) {
     if (!data.holds(header + 22, count)) return false;
     r_sound.rate = uint32_t(double(rate) / std::pow(1.05946309434, double(base - 60)));
     r_sound.samples.resize(count);
-    for (uint32_t i = 0; i < count; ++i) r_sound.samples[i] = uint8_t(data.u8(header + 22 + i) - 128);
+    for (uint32_t i = 0; i < count; ++i)
+        r_sound.samples[i] = uint8_t(data.u8(header + 22 + i) - 128);
     return true;
 }
 

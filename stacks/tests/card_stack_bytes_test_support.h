@@ -22,17 +22,21 @@ inline void Put32(Bytes& b, size_t at, uint32_t v) {
 }
 inline void PutText(Bytes& b, size_t at, const std::string& text) {
     if (b.size() < at + text.size() + 1) b.resize(at + text.size() + 1);
-    for (size_t i = 0; i < text.size(); ++i) b[at + i] = uint8_t(text[i]);
+    for (size_t i = 0; i < text.size(); ++i)
+        b[at + i] = uint8_t(text[i]);
     b[at + text.size()] = 0;
 }
-inline void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+inline void Append(Bytes& b, const Bytes& more) {
+    b.insert(b.end(), more.begin(), more.end());
+}
 
 // A block: the size word and the type, then the body from byte 8 (`body` holds the whole block
 // with its first 8 bytes left for the header).
 inline Bytes Block(const char* type, Bytes body) {
     if (body.size() < 8) body.resize(8);
     Put32(body, 0, uint32_t(body.size()));
-    for (int i = 0; i < 4; ++i) body[4 + size_t(i)] = uint8_t(type[i]);
+    for (int i = 0; i < 4; ++i)
+        body[4 + size_t(i)] = uint8_t(type[i]);
     return body;
 }
 
@@ -105,7 +109,8 @@ inline Bytes ContentRecord(const Content& c, uint32_t format) {
             Put16(body, 4 + 4 * i, c.runs[i].second);
         }
     }
-    for (char ch : c.text) body.push_back(uint8_t(ch));
+    for (char ch : c.text)
+        body.push_back(uint8_t(ch));
     Put16(b, 2, uint16_t(body.size()));
     Append(b, body);
     if (body.size() % 2) b.push_back(0);
@@ -133,8 +138,10 @@ inline Bytes LayerBlock(const Layer& l, bool card, uint32_t format) {
     if (card) Put32(b, two ? 36 : 32, l.backgroundId);
     Put16(b, card ? (two ? 40 : 36) : (two ? 36 : 32), uint16_t(l.parts.size()));
     Put16(b, card ? (two ? 48 : 44) : (two ? 44 : 40), uint16_t(l.contents.size()));
-    for (const Part& p : l.parts) Append(b, PartRecord(p));
-    for (const Content& c : l.contents) Append(b, ContentRecord(c, format));
+    for (const Part& p : l.parts)
+        Append(b, PartRecord(p));
+    for (const Content& c : l.contents)
+        Append(b, ContentRecord(c, format));
     PutText(b, b.size(), l.name);
     PutText(b, b.size(), l.script);
     return Block(card ? "CARD" : "BKGD", b);
@@ -208,8 +215,8 @@ inline Bytes StyleTable(const std::vector<Style>& styles) {
 }
 
 // A format 2 bitmap: the mask rectangle (empty: none), the picture rectangle, the codes.
-inline Bytes BitmapBlock(uint32_t id, const int16_t mask_rect[4], const int16_t picture_rect[4], const Bytes& mask,
-                         const Bytes& picture, uint32_t format = 2) {
+inline Bytes BitmapBlock(uint32_t id, const int16_t mask_rect[4], const int16_t picture_rect[4],
+                         const Bytes& mask, const Bytes& picture, uint32_t format = 2) {
     bool two = format == 2;
     Bytes b(two ? 64 : 60, 0);
     Put32(b, 8, id);
@@ -224,7 +231,9 @@ inline Bytes BitmapBlock(uint32_t id, const int16_t mask_rect[4], const int16_t 
     return Block("BMAP", b);
 }
 
-inline Bytes Tail() { return Block("TAIL", Bytes(8, 0)); }
+inline Bytes Tail() {
+    return Block("TAIL", Bytes(8, 0));
+}
 
 // A resource fork with the resources of each type: (type, [(id, name, data)]).
 struct Resource {
@@ -237,12 +246,14 @@ inline Bytes ResourceFork(const std::vector<std::pair<std::string, std::vector<R
     Bytes map(30, 0);
     Put16(map, 28, uint16_t(types.size() - 1));
     size_t references = 0;
-    for (const auto& t : types) references += t.second.size();
+    for (const auto& t : types)
+        references += t.second.size();
     size_t type_list = 30, reference_at = 30 + 8 * types.size();
     map.resize(reference_at + 12 * references, 0);
     size_t ref = reference_at;
     for (size_t i = 0; i < types.size(); ++i) {
-        for (int c = 0; c < 4; ++c) map[type_list + 8 * i + size_t(c)] = uint8_t(types[i].first[size_t(c)]);
+        for (int c = 0; c < 4; ++c)
+            map[type_list + 8 * i + size_t(c)] = uint8_t(types[i].first[size_t(c)]);
         Put16(map, type_list + 8 * i + 4, uint16_t(types[i].second.size() - 1));
         for (const Resource& r : types[i].second) {
             Put16(map, ref, uint16_t(r.id));
@@ -251,7 +262,8 @@ inline Bytes ResourceFork(const std::vector<std::pair<std::string, std::vector<R
             } else {
                 Put16(map, ref + 2, uint16_t(names.size()));
                 names.push_back(uint8_t(r.name.size()));
-                for (char ch : r.name) names.push_back(uint8_t(ch));
+                for (char ch : r.name)
+                    names.push_back(uint8_t(ch));
             }
             Put32(map, ref + 4, uint32_t(data.size()));
             Put32(data, data.size(), uint32_t(r.data.size()));
@@ -273,17 +285,21 @@ inline uint16_t Crc16(const uint8_t* bytes, size_t length) {
     uint16_t crc = 0;
     for (size_t i = 0; i < length; ++i) {
         crc ^= uint16_t(bytes[i]) << 8;
-        for (int bit = 0; bit < 8; ++bit) crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
     }
     return crc;
 }
 
-inline Bytes MacBinary(const std::string& name, const Bytes& data, const Bytes& resources, bool good_crc = true) {
+inline Bytes MacBinary(const std::string& name, const Bytes& data, const Bytes& resources,
+                       bool good_crc = true) {
     Bytes b(128, 0);
     b[1] = uint8_t(name.size());
-    for (size_t i = 0; i < name.size(); ++i) b[2 + i] = uint8_t(name[i]);
+    for (size_t i = 0; i < name.size(); ++i)
+        b[2 + i] = uint8_t(name[i]);
     const char* type = "STAKWILD";
-    for (int i = 0; i < 8; ++i) b[65 + size_t(i)] = uint8_t(type[i]);
+    for (int i = 0; i < 8; ++i)
+        b[65 + size_t(i)] = uint8_t(type[i]);
     Put32(b, 83, uint32_t(data.size()));
     Put32(b, 87, uint32_t(resources.size()));
     b[122] = 129;
@@ -301,10 +317,12 @@ inline Bytes MacBinary(const std::string& name, const Bytes& data, const Bytes& 
 inline std::string BinHex(const std::string& name, const Bytes& data, const Bytes& resources, size_t width) {
     Bytes plain;
     plain.push_back(uint8_t(name.size()));
-    for (char ch : name) plain.push_back(uint8_t(ch));
+    for (char ch : name)
+        plain.push_back(uint8_t(ch));
     plain.push_back(0);
     const char* type = "STAKWILD";
-    for (int i = 0; i < 8; ++i) plain.push_back(uint8_t(type[i]));
+    for (int i = 0; i < 8; ++i)
+        plain.push_back(uint8_t(type[i]));
     plain.push_back(0);
     plain.push_back(0);
     size_t at = plain.size();
@@ -322,7 +340,8 @@ inline std::string BinHex(const std::string& name, const Bytes& data, const Byte
     for (size_t i = 0; i < plain.size();) {
         uint8_t c = plain[i];
         size_t run = 1;
-        while (i + run < plain.size() && plain[i + run] == c && run < 255) ++run;
+        while (i + run < plain.size() && plain[i + run] == c && run < 255)
+            ++run;
         packed.push_back(c);
         if (c == 0x90) packed.push_back(0);
         if (run >= 3) {

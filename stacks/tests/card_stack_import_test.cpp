@@ -59,7 +59,9 @@ std::string Text(XoStringRef string) {
     return text;
 }
 
-std::string NameOf(XoObject* object) { return Text(XoNameGetString(object->getName())); }
+std::string NameOf(XoObject* object) {
+    return Text(XoNameGetString(object->getName()));
+}
 
 std::string Log() {
     XoAutoRef<XoString> log(XoHCImportCopyLog());
@@ -82,13 +84,17 @@ struct Fixture {
         Append(b, StyleTable({{1, 20, 0x0100, 18}, {2, 0xFFFF, 0xFFFF, 0xFFFF}}));
         if (pages) {
             std::vector<std::pair<uint32_t, bool>> entries;
-            for (const Layer& card : cards) entries.emplace_back(card.id, card.id == 3000);
+            for (const Layer& card : cards)
+                entries.emplace_back(card.id, card.id == 3000);
             Append(b, ListBlock(format, {77}));
             Append(b, PageBlock(77, entries, true));
         }
-        for (const Layer& background : backgrounds) Append(b, LayerBlock(background, false, format));
-        for (const Layer& card : cards) Append(b, LayerBlock(card, true, format));
-        for (const Bytes& block : extra) Append(b, block);
+        for (const Layer& background : backgrounds)
+            Append(b, LayerBlock(background, false, format));
+        for (const Layer& card : cards)
+            Append(b, LayerBlock(card, true, format));
+        for (const Bytes& block : extra)
+            Append(b, block);
         Append(b, Block("FREE", Bytes(40, 0)));
         Append(b, Tail());
         return b;
@@ -163,7 +169,8 @@ class CardStackImportTest : public IsolatedMachine {
 
     XoStack* import(const Bytes& bytes, const char* path = "/stacks/Home Stack") {
         XoStack* stack = nullptr;
-        uint32_t status = XoHCImportStackFromBytes(Str(path).get(), bytes.data(), uint32_t(bytes.size()), stack);
+        uint32_t status =
+            XoHCImportStackFromBytes(Str(path).get(), bytes.data(), uint32_t(bytes.size()), stack);
         EXPECT_EQ(status == kXoIOStatusOk, stack != nullptr);
         return status == kXoIOStatusOk ? stack : nullptr;
     }
@@ -208,7 +215,8 @@ TEST_F(CardStackImportTest, TheThreeContainersImportTheSameStack) {
         Bytes bytes;
         const char* name;
     };
-    for (const Case& c : {Case{"data fork", data, "Home Stack"}, Case{"MacBinary", MacBinary("Home", data, resources), "Home"},
+    for (const Case& c : {Case{"data fork", data, "Home Stack"},
+                          Case{"MacBinary", MacBinary("Home", data, resources), "Home"},
                           Case{"BinHex lines", Bytes(binhex_lines.begin(), binhex_lines.end()), "Home"},
                           Case{"BinHex one line", Bytes(binhex_one.begin(), binhex_one.end()), "Home"}}) {
         XoStack* stack = import(c.bytes);
@@ -220,7 +228,8 @@ TEST_F(CardStackImportTest, TheThreeContainersImportTheSameStack) {
         EXPECT_EQ(NameOf(cards[1]), "Two");
         // Only the containers carry a resource fork.
         bool has_fork = std::string(c.what) != "data fork";
-        EXPECT_EQ(Log().find("Not converting PICT id   128 \"Logo\"") != std::string::npos, has_fork) << c.what;
+        EXPECT_EQ(Log().find("Not converting PICT id   128 \"Logo\"") != std::string::npos, has_fork)
+            << c.what;
     }
     // A MacBinary header whose CRC does not match is no container.
     XoStack* bad = import(MacBinary("Home", data, resources, false));
@@ -368,7 +377,8 @@ TEST_F(CardStackImportTest, ButtonsCarryEveryMappedProperty) {
     const Case cases[] = {
         {0, kXoButtonShapeRectangle, kXoObjectFlagThreeD},
         {1, kXoButtonShapeRectangle, kXoObjectFlagOpaque | kXoButtonFlagHiliteFill},
-        {2, kXoButtonShapeRectangle, kXoObjectFlagShowBorder | kXoButtonFlagArmBorder | kXoButtonFlagHiliteBorder},
+        {2, kXoButtonShapeRectangle,
+         kXoObjectFlagShowBorder | kXoButtonFlagArmBorder | kXoButtonFlagHiliteBorder},
         {4, kXoButtonShapeRectangle, kXoObjectFlagShadow | kXoButtonFlagHiliteBorder},
         {6, kXoButtonShapeRadio, kXoObjectFlagThreeD},
         {8, kXoButtonShapeStandard, kXoObjectFlagShowBorder | kXoButtonFlagArmBorder},
@@ -463,7 +473,10 @@ TEST_F(CardStackImportTest, TextStylesAndMacText) {
     for (const Case& c : {Case{0x0100, 0x57}, Case{0x0300, 0x157}, Case{0xFFFF, 0x55}, Case{0x0400, 0x1055},
                           Case{0x8000, 0x4055}, Case{0x0001, 0x55}})
         EXPECT_EQ(csi::XoHCTextStyleToStyle(c.word), c.style) << std::hex << c.word;
-    EXPECT_EQ(csi::XoHCConvertMacText(std::string("a\xAD" "b\xB2\xB3\xC2\r\x8E"), true), "a<>b<=>=\\\n\xE9");
+    EXPECT_EQ(csi::XoHCConvertMacText(std::string("a\xAD"
+                                                  "b\xB2\xB3\xC2\r\x8E"),
+                                      true),
+              "a<>b<=>=\\\n\xE9");
     EXPECT_EQ(csi::XoHCConvertMacText(std::string("\xB2"), false), "\x10"); // no native form
 }
 
@@ -475,14 +488,24 @@ TEST_F(CardStackImportTest, BitmapCodesDecodeAsTheTableSays) {
         Bytes expected; // rows of 4 bytes
     };
     const Case cases[] = {
-        {"repeated white rows", {0xA3, 0x82, 0xA3, 0x81}, 6,
-         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"zeros then data", {0x21, 0x12, 0x34, 0x30, 0x01, 0x02, 0x03}, 2, {0, 0x12, 0x34, 0x01, 0x02, 0x03, 0, 0}},
+        {"repeated white rows", {0xA3, 0x82, 0xA3, 0x81}, 6, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                              0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,
+                                                              0,    0,    0,    0,    0,    0,    0,    0}},
+        {"zeros then data",
+         {0x21, 0x12, 0x34, 0x30, 0x01, 0x02, 0x03},
+         2,
+         {0, 0x12, 0x34, 0x01, 0x02, 0x03, 0, 0}},
         {"skipped zero opcode and a copied row", {0x00, 0x80, 1, 2, 3, 4, 0x85}, 2, {1, 2, 3, 4, 1, 2, 3, 4}},
         {"pattern rows", {0xA2, 0x83, 0xF0}, 2, {0xF0, 0xF0, 0xF0, 0xF0, 0x55, 0x55, 0x55, 0x55}},
-        {"xor with the row above", {0x8A, 0x82, 0x40, 0x0F, 0x00, 0x00, 0x00}, 2, {0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0xFF}},
+        {"xor with the row above",
+         {0x8A, 0x82, 0x40, 0x0F, 0x00, 0x00, 0x00},
+         2,
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0xFF}},
         {"running pixel xor", {0x8C, 0x40, 0x80, 0x00, 0x00, 0x01}, 1, {0xFF, 0xFF, 0xFF, 0xFE}},
-        {"bytes two apart", {0x8F, 0x81, 0x40, 0x01, 0x00, 0x00, 0x00}, 2, {0, 0, 0, 0, 0x01, 0x01, 0x01, 0x01}},
+        {"bytes two apart",
+         {0x8F, 0x81, 0x40, 0x01, 0x00, 0x00, 0x00},
+         2,
+         {0, 0, 0, 0, 0x01, 0x01, 0x01, 0x01}},
     };
     for (const Case& c : cases) {
         csi::HCBitRows rows;
@@ -511,14 +534,15 @@ TEST_F(CardStackImportTest, PicturesBecomeImagesWithTheirMaskAndVisibility) {
     Fixture f = Standard();
     f.cards[0].bitmapId = 4000;
     f.cards[1].bitmapId = 4001;
-    f.cards[1].flags |= 0x20; // hidden picture
+    f.cards[1].flags |= 0x20;                      // hidden picture
     const int16_t picture_rect[4] = {2, 0, 4, 32}; // top, left, bottom, right
     const int16_t mask_rect[4] = {0, 0, 4, 32};
     const int16_t none[4] = {0, 0, 0, 0};
     // Picture rows: one black row, one with the left half black. Mask: all four rows.
     Bytes picture = {0x82, 0x40, 0xFF, 0xFF, 0x00, 0x00};
     Bytes mask = {0xA4, 0x82};
-    f.extra = {BitmapBlock(4000, mask_rect, picture_rect, mask, picture), BitmapBlock(4001, none, picture_rect, {}, picture)};
+    f.extra = {BitmapBlock(4000, mask_rect, picture_rect, mask, picture),
+               BitmapBlock(4001, none, picture_rect, {}, picture)};
     XoStack* stack = import(f.data());
     ASSERT_NE(stack, nullptr) << Log();
     XoImage* masked = nullptr;
@@ -557,7 +581,8 @@ TEST_F(CardStackImportTest, IconsAndCursorsGoIntoGroupsOfTheirOwn) {
     cursor[32] = 0xE0;
     cursor[65] = 3; // hot spot v
     cursor[67] = 7; // hot spot h
-    Bytes resources = ResourceFork({{"ICON", {{300, "Arrow", icon}, {301, "", icon}}}, {"CURS", {{128, "Hand", cursor}}}});
+    Bytes resources =
+        ResourceFork({{"ICON", {{300, "Arrow", icon}, {301, "", icon}}}, {"CURS", {{128, "Hand", cursor}}}});
     Fixture f = Standard();
     f.cards[1].parts.clear();
     Part with_icon;
