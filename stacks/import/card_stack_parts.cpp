@@ -344,16 +344,32 @@ XoObject* MakeImage(const HCBitRows& picture, const HCBitRows* mask, uint32_t id
     }
     XoImageBitmap* bitmap = nullptr;
     if (!XoImageBitmapCreate(uint32_t(right - left), uint32_t(bottom - top), bitmap)) return nullptr;
+    // Row by row: the picture's and the mask's rows where they cover the line, bits read in
+    // place.
+    auto row_of = [](const HCBitRows* rows, int32_t y) -> const uint8_t* {
+        if (rows == nullptr || y < rows->top || y >= rows->top + int32_t(rows->height)) return nullptr;
+        return rows->bits.data() + size_t(y - rows->top) * (rows->width / 8);
+    };
+    auto bit = [](const HCBitRows& rows, const uint8_t* line, int32_t x) {
+        if (line == nullptr || x < rows.left || x >= rows.left + int32_t(rows.width)) return false;
+        uint32_t cx = uint32_t(x - rows.left);
+        return ((line[cx >> 3] >> (7 - (cx & 7))) & 1) != 0;
+    };
+    bool transparent = false;
     for (int32_t y = top; y < bottom; ++y) {
         uint32_t* row = bitmap->pixels + size_t(y - top) * (bitmap->stride / 4);
+        const uint8_t* picture_line = row_of(&picture, y);
+        const uint8_t* mask_line = row_of(mask, y);
         for (int32_t x = left; x < right; ++x) {
-            bool black = picture.black(x, y);
+            bool black = bit(picture, picture_line, x);
             // The mask widened by the picture's black; without one only black is drawn.
-            bool inside = black || (mask != nullptr && mask->black(x, y));
+            bool inside = black || (mask != nullptr && bit(*mask, mask_line, x));
             row[x - left] = black ? 0xFF000000 : inside ? 0xFFFFFFFF : 0x00000000;
+            transparent |= !inside;
         }
     }
-    XoImageBitmapCheckTransparency(bitmap);
+    bitmap->has_transparency = transparent;
+    bitmap->has_partial_alpha = false;
     XoImage* templ = XoImage::From(XoTemplateObjectGet(kXoTemplateImage));
     XoImage* image = templ != nullptr ? new (std::nothrow) XoImage(*templ) : nullptr;
     if (image == nullptr) {

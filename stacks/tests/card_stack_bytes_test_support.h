@@ -11,8 +11,12 @@ namespace card_stack_bytes {
 
 using Bytes = std::vector<uint8_t>;
 
+// Out of line: inlined at -O3, the compiler's bounds warnings misread the growth.
+[[gnu::noinline]] inline void Grow(Bytes& b, size_t size) {
+    if (b.size() < size) b.resize(size, 0);
+}
 inline void Put16(Bytes& b, size_t at, uint32_t v) {
-    if (b.size() < at + 2) b.resize(at + 2);
+    Grow(b, at + 2);
     b[at] = uint8_t(v >> 8);
     b[at + 1] = uint8_t(v);
 }
@@ -21,7 +25,7 @@ inline void Put32(Bytes& b, size_t at, uint32_t v) {
     Put16(b, at + 2, v);
 }
 inline void PutText(Bytes& b, size_t at, const std::string& text) {
-    if (b.size() < at + text.size() + 1) b.resize(at + text.size() + 1);
+    Grow(b, at + text.size() + 1);
     for (size_t i = 0; i < text.size(); ++i)
         b[at + i] = uint8_t(text[i]);
     b[at + text.size()] = 0;
@@ -147,8 +151,8 @@ inline Bytes LayerBlock(const Layer& l, bool card, uint32_t format) {
     return Block(card ? "CARD" : "BKGD", b);
 }
 
-inline Bytes StackBlock(uint32_t format, uint16_t width, uint16_t height, const std::string& script,
-                        uint16_t protection = 0) {
+[[gnu::noinline]] inline Bytes StackBlock(uint32_t format, uint16_t width, uint16_t height,
+                                          const std::string& script, uint16_t protection = 0) {
     Bytes b(1536, 0);
     b[108] = uint8_t(format);
     Put16(b, 72, 5);

@@ -72,8 +72,8 @@ Bytes FullStack(uint32_t format) {
     }
     const int16_t rect[4] = {0, 0, 16, 64};
     const int16_t none[4] = {0, 0, 0, 0};
-    Append(b, BitmapBlock(7000, rect, rect, {0xA8, 0x82}, {0x8A, 0xA4, 0x83, 0x81, 0x40, 0xF0, 0xF0, 0xF0, 0xF0, 0x85},
-                          format));
+    Append(b, BitmapBlock(7000, rect, rect, {0xA8, 0x82},
+                          {0x8A, 0xA4, 0x83, 0x81, 0x40, 0xF0, 0xF0, 0xF0, 0xF0, 0x85}, format));
     Append(b, BitmapBlock(7001, none, rect, {}, {0x8C, 0xC1, 1, 2, 3, 4, 5, 6, 7, 8, 0xE1, 0x86}, format));
     Append(b, Block("FREE", Bytes(100, 0)));
     Append(b, Tail());
@@ -86,9 +86,9 @@ Bytes Resources() {
     Bytes sound(60, 0);
     Put16(sound, 0, 1);
     Put32(sound, 16, 20);
-    Put32(sound, 24, 8);                   // samples
-    Put16(sound, 28, 22050);               // rate
-    sound[41] = 72;                        // base note
+    Put32(sound, 24, 8);     // samples
+    Put16(sound, 28, 22050); // rate
+    sound[41] = 72;          // base note
     return ResourceFork({{"ICON", {{128, "Stop", icon}}},
                          {"CURS", {{129, "Hand", cursor}}},
                          {"snd ", {{130, "Boing", sound}}},
@@ -198,7 +198,8 @@ TEST(CardStackFuzzCorpus, HostileInputsAreRefusedWithAnErrorAndNothingMade) {
     uint32_t stacks = CountStacks();
     auto refused = [&](const fs::path& file, const XoSeedBytes& bytes) {
         XoStack* stack = nullptr;
-        EXPECT_EQ(XoHCImportStackFromBytes(kXoEmptyString, bytes.data(), uint32_t(bytes.size()), stack), 2u) << file;
+        EXPECT_EQ(XoHCImportStackFromBytes(kXoEmptyString, bytes.data(), uint32_t(bytes.size()), stack), 2u)
+            << file;
         EXPECT_EQ(stack, nullptr) << file;
         std::string log = Log();
         EXPECT_NE(log.find("\nError: "), std::string::npos) << file << "\n" << log;
