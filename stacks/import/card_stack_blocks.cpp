@@ -292,9 +292,15 @@ uint32_t XoHCStack::parse(std::span<const uint8_t> file) {
 }
 
 HCBitmap* XoHCStack::findBitmap(uint32_t id) {
-    for (HCBitmap& bitmap : m_bitmaps)
-        if (bitmap.id == id) return &bitmap;
-    return nullptr;
+    if (m_bitmap_index_size != m_bitmaps.size() || m_bitmap_index.empty() != m_bitmaps.empty()) {
+        m_bitmap_index.clear();
+        // The first bitmap of an id wins, as a walk from the start would find it.
+        for (size_t i = m_bitmaps.size(); i-- > 0;)
+            m_bitmap_index[m_bitmaps[i].id] = i;
+        m_bitmap_index_size = m_bitmaps.size();
+    }
+    auto found = m_bitmap_index.find(id);
+    return found != m_bitmap_index.end() ? &m_bitmaps[found->second] : nullptr;
 }
 
 std::vector<std::pair<const HCLayer*, bool>> XoHCStack::orderedCards() const {
@@ -316,12 +322,15 @@ std::vector<std::pair<const HCLayer*, bool>> XoHCStack::orderedCards() const {
                 by_id.erase(found); // a card listed twice appears once
             }
     };
+    // Each page id names the first of its blocks not walked yet.
+    std::map<uint32_t, std::vector<size_t>> pages_by_id;
+    for (size_t page = m_pages.size(); page-- > 0;)
+        pages_by_id[m_pages[page].first].push_back(page);
     for (uint32_t id : m_list_pages)
-        for (size_t page = 0; page < m_pages.size(); ++page)
-            if (!walked[page] && m_pages[page].first == id) {
-                walk(page);
-                break;
-            }
+        if (auto found = pages_by_id.find(id); found != pages_by_id.end() && !found->second.empty()) {
+            walk(found->second.back());
+            found->second.pop_back();
+        }
     for (size_t page = 0; page < m_pages.size(); ++page)
         if (!walked[page]) walk(page);
     return cards;

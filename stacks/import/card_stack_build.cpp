@@ -42,18 +42,13 @@ XoGroup* NewSharedGroup() {
     return group;
 }
 
-// The parts of a card or background converted in order, by part id.
+// The parts of a card or background converted in order, and by part id (the first of an id).
 struct ConvertedParts {
     std::vector<std::pair<const HCPart*, XoObject*>> list;
-    XoObject* find(uint16_t id) const {
-        for (const auto& [part, object] : list)
-            if (part->id == id) return object;
-        return nullptr;
-    }
-    const HCPart* partOf(XoObject* object) const {
-        for (const auto& [part, made] : list)
-            if (made == object) return part;
-        return nullptr;
+    std::map<uint16_t, std::pair<const HCPart*, XoObject*>> byId;
+    const std::pair<const HCPart*, XoObject*>* find(uint16_t id) const {
+        auto found = byId.find(id);
+        return found != byId.end() ? &found->second : nullptr;
     }
 };
 
@@ -61,16 +56,19 @@ ConvertedParts ConvertParts(XoExecContext& context, const XoHCStack& stack, cons
     ConvertedParts parts;
     for (const HCPart& part : layer.parts) {
         XoObject* made = part.type == 1 ? ConvertButton(context, stack, part) : ConvertField(context, part);
-        if (made != nullptr) parts.list.emplace_back(&part, made);
+        if (made == nullptr) continue;
+        parts.list.emplace_back(&part, made);
+        parts.byId.emplace(part.id, std::make_pair(&part, made));
     }
     return parts;
 }
 
 void AddContent(const XoHCStack& stack, const ConvertedParts& parts, const HCContent& content,
                 uint16_t part_id, uint32_t card_id) {
-    XoObject* target = parts.find(part_id);
-    if (target == nullptr) return;
-    if (parts.partOf(target)->type == 1) {
+    const auto* found = parts.find(part_id);
+    if (found == nullptr) return;
+    XoObject* target = found->second;
+    if (found->first->type == 1) {
         AddButtonContent(target, content, card_id);
         return;
     }
@@ -198,13 +196,13 @@ XoStack* XoHCStack::build() {
                 AddContent(*this, background->second.second, content, uint16_t(content.partId), layer->id);
             }
         }
-        FinishParts(parts);
         for (const auto& [part, object] : parts.list) {
             object->setParent(stack);
             stack->appendControl(object);
             card->addControl(object);
             object->setParent(stack);
         }
+        FinishParts(parts);
     }
     for (auto& [id, background] : backgrounds)
         FinishParts(background.second);

@@ -7,6 +7,7 @@
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/values/memory.h"
+#include "foundation/values/name.h"
 #include "objects/message_path.h"
 #include "platform/windows/io_handle.h"
 #include "platform/windows/system_interface.h"
@@ -18,6 +19,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace card_stack_import {
@@ -99,7 +101,15 @@ void ShowStatusWindow(XoStack* imported) {
     if (Xolockerrordialogs) return;
     XoStack* default_stack = XoStack::From(Xodefaultstack.get());
     if (default_stack == nullptr) return;
-    XoStack* status = default_stack->findStackByName(XoPredefinedName(kXoNameHyperCardImportStatus));
+    XoAutoRef<XoName> made;
+    XoNameRef name = XoPredefinedName(kXoNameHyperCardImportStatus);
+    if (name == nullptr) {
+        // Before the engine's start-up made its names (a test, the fuzz target).
+        const char* text = "HyperCard Import Status";
+        if (!XoNameCreateWithNativeChars(text, uint32_t(std::strlen(text)), made.out())) return;
+        name = made.get();
+    }
+    XoStack* status = default_stack->findStackByName(name);
     if (status == nullptr || status == imported) return;
     XoRectangle rect = default_stack->getRect();
     imported->openRect(imported->getRect(), 16, nullptr, 0, 0);

@@ -156,6 +156,8 @@ class XoHCStack {
     HCBitmap* findBitmap(uint32_t id);
 
   private:
+    std::map<uint32_t, size_t> m_bitmap_index; // id -> position in m_bitmaps
+    size_t m_bitmap_index_size = 0;
     uint32_t parseDataFork(ByteView fork, ByteView resources, bool binhex);
     bool parseBlock(ByteView block, uint32_t type, bool binhex, bool& r_fatal);
     void parseStackBlock(ByteView block);

@@ -191,6 +191,8 @@ void AddButtonContent(XoObject* object, const HCContent& content, uint32_t card_
 void FinishButton(XoObject* object, const HCPart& part) {
     XoButton* button = static_cast<XoButton*>(object);
     if (button->hasFlag(kXoButtonFlagSharedHilite)) button->setHilite(0, (part.moreFlags & 0x40) ? 1 : 0);
+    // A menu button's menu is made from its text now that the button has its place.
+    if (part.style == 11) button->findMenu(true);
 }
 
 XoObject* ConvertField(XoExecContext& context, const HCPart& part) {
@@ -259,6 +261,7 @@ void AddFieldContent(XoObject* object, const XoHCStack& stack, const HCContent& 
     bool ok = true;
     size_t run = 0;
     size_t at = 0;
+    size_t line_end = text.find('\n');
     while (ok && at < text.size()) {
         while (run < runs.size() && runs[run].first <= at)
             ++run;
@@ -279,7 +282,8 @@ void AddFieldContent(XoObject* object, const XoHCStack& stack, const HCContent& 
             if (converted != kPlain) record.textStyle = converted;
         }
         // Line feeds end paragraphs; a run goes on in the next one.
-        size_t piece_end = std::min(end, text.find('\n', at));
+        if (line_end < at) line_end = text.find('\n', at);
+        size_t piece_end = std::min(end, line_end);
         if (piece_end > at) {
             record.chars = text.data() + at;
             record.count = uint32_t(piece_end - at);

@@ -16,6 +16,7 @@
 #include "images/formats/image_bitmap.h"
 #include "images/image.h"
 #include "objects/dispatch.h"
+#include "objects/message_path.h"
 #include "platform/windows/io_handle.h"
 #include "platform/windows/system_interface.h"
 #include "runtime/tests/isolated_machine.h"
@@ -616,7 +617,7 @@ TEST_F(CardStackImportTest, UnknownBlocksAreLoggedOrFatalInBinHex) {
     f.extra = {Block("XYZW", Bytes(16, 0))};
     XoStack* stack = import(f.data());
     ASSERT_NE(stack, nullptr);
-    EXPECT_NE(Log().find("Error: unknown section type -> 58595a57"), std::string::npos) << Log();
+    EXPECT_EQ(Log(), "Loading stack /stacks/Home Stack...\nError: unknown section type -> 58595a57");
     std::string binhex = BinHex("X", f.data(), {}, 64);
     EXPECT_EQ(import(Bytes(binhex.begin(), binhex.end())), nullptr);
     // The log is also the hcImportStat property.
@@ -625,6 +626,40 @@ TEST_F(CardStackImportTest, UnknownBlocksAreLoggedOrFatalInBinHex) {
     XoEngineGetHcImportStat(context, nullptr, property);
     EXPECT_EQ(Text(property).rfind("Loading stack /stacks/Home Stack...", 0), 0u);
     XoValueRelease(property);
+}
+
+TEST_F(CardStackImportTest, ALogBeyondItsFirstLineOpensTheStatusStack) {
+    // The status stack, found by name from the default stack.
+    auto* status = new XoStack();
+    status->setNameFromCString("HyperCard Import Status");
+    Xodispatcher->appendStack(status);
+    status->appendCard(XoCard::CloneTemplate(false, status));
+    Xodefaultstack.assign(status);
+    auto run = [](const Bytes& bytes) {
+        XoIOHandle* handle = XoIOHandleCreateForData(bytes.data(), uint32_t(bytes.size()));
+        XoStack* stack = nullptr;
+        EXPECT_EQ(XoHCImportStack(Str("/x/Quiet").get(), handle, stack), kXoIOStatusOk);
+        XoIOHandleClose(handle);
+        return stack;
+    };
+    // A clean import logs only its first line: nothing opens.
+    XoStack* quiet = run(Standard().data());
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_FALSE(quiet->isOpen());
+    EXPECT_FALSE(status->isOpen());
+    // With locked error dialogs neither opens either.
+    Fixture f = Standard();
+    f.extra = {Block("XYZW", Bytes(16, 0))};
+    Xolockerrordialogs = true;
+    XoStack* locked = run(f.data());
+    Xolockerrordialogs = false;
+    ASSERT_NE(locked, nullptr);
+    EXPECT_FALSE(status->isOpen());
+    XoStack* noisy = run(f.data());
+    ASSERT_NE(noisy, nullptr);
+    EXPECT_TRUE(noisy->isOpen());
+    EXPECT_TRUE(status->isOpen());
+    Xodefaultstack.assign(nullptr);
 }
 
 TEST_F(CardStackImportTest, DamagedFilesFailOrAreCutShortWithoutHarm) {
