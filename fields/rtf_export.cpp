@@ -3,6 +3,7 @@
 // character formatting in groups, link and metadata fields, and text escaped for RTF.
 #include "fields/field.h"
 #include "fields/rich_text.h"
+#include "fields/rich_text_writer.h"
 #include "fields/styled_export.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
@@ -447,29 +448,6 @@ bool CollectCallback(void* context, XoFieldExportEvent event, const XoFieldExpor
     return true;
 }
 
-bool WriteCallback(void* context, XoFieldExportEvent event, const XoFieldExportData& data) {
-    auto& writer = *static_cast<RtfWriter*>(context);
-    try {
-        switch (event) {
-        case kXoFieldExportEventParagraphBegin:
-            writer.paragraphBegin(data);
-            break;
-        case kXoFieldExportEventParagraphEnd:
-            writer.paragraphEnd(data);
-            break;
-        case kXoFieldExportEventNativeRun:
-        case kXoFieldExportEventUnicodeRun:
-            writer.run(data);
-            break;
-        case kXoFieldExportEventLineBreak:
-            break;
-        }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool XoFieldExportRtfParagraphs(const XoField* field, XoParagraph* first, int32_t start, int32_t end,
@@ -484,7 +462,7 @@ bool XoFieldExportRtfParagraphs(const XoField* field, XoParagraph* first, int32_
             return false;
         writer.endList();
         if (!XoFieldExportParagraphs(field, collect_flags | kXoFieldExportNumbering, first, start, end,
-                                     WriteCallback, &writer))
+                                     XoRichTextWriterCallback<RtfWriter>, &writer))
             return false;
         if (writer.paragraphs == 0) writer.header();
         writer.out += "\n}";
