@@ -807,7 +807,8 @@ bool XoProperListConvertToForeignValues(XoProperListRef list, XoTypeInfoRef type
     if (done < count) {
         // What was filled before the failure may own resources of its own.
         if (descriptor->finalize != nullptr)
-            for (uint32_t i = 0; i < done; i++) descriptor->finalize(bytes + size_t(i) * descriptor->size);
+            for (uint32_t i = 0; i < done; i++)
+                descriptor->finalize(bytes + size_t(i) * descriptor->size);
         XoMemoryDeleteArray(items);
         return false;
     }

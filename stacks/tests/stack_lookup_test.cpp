@@ -166,7 +166,8 @@ TEST_F(StackLookup, ClipsTakeFreshIdsAndAreFoundByIdNameAndNumber) {
 // object of the kind), names and numbers; a miss is error 89 with the result untouched.
 TEST_F(StackLookup, ClipReferencesResolveByOrdinalIdAndName) {
     auto clip = [this](uint32_t type, const char* name) {
-        auto* made = new TestObject(type == kXoObjectTypeAudioClip ? "audioClip" : "videoClip", type, 0, nullptr);
+        auto* made =
+            new TestObject(type == kXoObjectTypeAudioClip ? "audioClip" : "videoClip", type, 0, nullptr);
         made->setNameFromCString(name);
         if (type == kXoObjectTypeAudioClip)
             main->appendAudioClip(made);

@@ -306,7 +306,8 @@ TEST_F(X11ScreenServicesTest, TheStackAtAPointIsTheTopmostWindowThere) {
         XoStack* expected;
     };
     const Case cases[] = {
-        {{110, 110}, below}, {{250, 200}, above}, {{390, 290}, above}, {{50, 50}, nullptr}, {{120, 280}, nullptr},
+        {{110, 110}, below}, {{250, 200}, above},   {{390, 290}, above},
+        {{50, 50}, nullptr}, {{120, 280}, nullptr},
     };
     for (const Case& c : cases)
         EXPECT_EQ(screen->getStackAtPoint(c.point), c.expected) << c.point.x << "," << c.point.y;
