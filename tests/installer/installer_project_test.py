@@ -30,6 +30,8 @@ folder). The cases:
              the new version whole, the old uninstaller leaves nothing
   interrupt  SIGINT to the terminal group and SIGTERM to the front: cleanup, 130 and 143;
              SIGTERM or SIGINT to the worker alone: cleanup, and the front reports a failure
+  concurrent a second installer or the uninstaller while an install runs: refused, nothing
+             changed; the next one runs once the first has ended
   image      the installer deleted or replaced while it runs: the uninstaller is the running
              image without the payload, and it uninstalls
   record     a record whose last line was cut
@@ -1379,6 +1381,51 @@ def case_text(root):
     same(machine, before, "nothing written for a manifest that is not UTF-8")
 
 
+def case_concurrent(root):
+    """Two installers of one product at once: while one installs (its worker stopped midway),
+    a second one on the same location, on another location, or the uninstaller, is refused
+    with a message and changes nothing; the first then finishes, and once it has ended the
+    next one runs. Nothing is left after the uninstall (the lock files neither)."""
+    machine = Machine(root)
+    files = {f"docs/part{i:03}.txt": f"part {i}\n" * 50 for i in range(40)}
+    files["docs/large.txt"] = "x" * (64 << 20)
+    names = list(files)
+    manifest = "".join(f"file\t[[installFolder]]/{name}\t{name}\n" for name in names[:10] + names[-1:] + names[10:-1])
+    manifest += "uninstaller\t[[installFolder]]/.setup.exe\n"
+    installer = build(machine, product_with(root, manifest, files))
+    location = os.path.join(root, "programs", "Sample Notes")
+    other = os.path.join(root, "programs", "Other Place")
+    before = machine.snapshot()
+    record = os.path.join(location, ".setup.txt")
+    process = subprocess.Popen(faceless(installer, location), env=machine.environment, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, start_new_session=True)
+    stopped = stop_worker_midway(process.pid, record)
+    check(stopped != 0, "the first installer's worker is stopped midway")
+    with open(record, "rb") as handle:
+        written = handle.read()
+    busy = ("Installation failed - Another installation or uninstallation of Sample Notes is running. "
+            "Wait until it has finished, then try again.")
+    for where, command in (("the same location", faceless(installer, location)),
+                           ("another location", faceless(installer, other)),
+                           ("the uninstaller", [installer, "douninstall", "-path", location, "-record", record])):
+        result = machine.run(command)
+        refused = lines(result.stdout)[-1:] == [busy] if "uninstaller" not in where else \
+            result.returncode == 1 and "error\tAnother installation" in result.stdout
+        check(result.returncode == 1 and refused, f"{where} while another runs: {result.returncode} {result.stdout!r}")
+        with open(record, "rb") as handle:
+            check(handle.read() == written, f"{where}: the running install's record is untouched")
+        check(not os.path.exists(other), f"{where}: nothing made at the other location")
+    if stopped:
+        os.kill(stopped, signal.SIGCONT)
+    out, err = process.communicate(timeout=120)
+    check(process.returncode == 0 and lines(out)[-1] == "Installation succeeded.", f"the first one finishes: {out!r}")
+    result = machine.run(faceless(installer, location))
+    check(result.returncode == 0, f"the next one runs once the first has ended: {result.stdout!r}")
+    result = machine.run(uninstall_command(location))
+    check(result.returncode == 0, f"the uninstall: {result.stdout!r}")
+    same(machine, before, "nothing left")
+
+
 def section_size(path, name):
     """The size of the ELF file's section (0 when it has none), from objdump's header table."""
     listing = subprocess.run(["objdump", "-h", path], capture_output=True, text=True, check=True).stdout
@@ -1784,7 +1831,8 @@ def main():
          "hostile": case_hostile, "killed": case_killed, "links": case_links,
          "rights": case_rights, "options": case_options, "upgrade": case_upgrade,
          "killed_upgrade": case_killed_upgrade, "interrupt": case_interrupt, "record": case_record,
-         "reserved": case_reserved, "text": case_text, "image": case_image, "locations": case_locations, "user_files": case_user_files,
+         "reserved": case_reserved, "text": case_text, "image": case_image,
+         "concurrent": case_concurrent, "locations": case_locations, "user_files": case_user_files,
          "space": case_space, "running": case_running, "builder": case_builder,
          "plain_files": case_plain_files}[CASE](root)
     if failures:
