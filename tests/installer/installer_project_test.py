@@ -1039,11 +1039,38 @@ def case_builder(root):
              "Plugins/ and a name"),
             (b"folder\t[[installFolder]]/docs\nfile\t[[installFolder]]/\xe9.txt\tdocs/readme.txt\n",
              "manifest.txt:2: the line is not UTF-8 text"),
+            ("file\t[[installFolder]]/.setup.txt\tdocs/readme.txt\n",
+             "manifest.txt:1: the path of a file item is not allowed: it is the installer's own file '.setup.txt'"),
+            ("folder\t[[installFolder]]/.setup.journal/x\n",
+             "manifest.txt:1: the path of a folder item is not allowed: it is the installer's own file '.setup.journal'"),
             ("# padding\n" * 500000, "more than the installer reads")):
         product = product_with(root, manifest)
         result = subprocess.run(make + [product], capture_output=True, text=True)
         check(result.returncode == 1 and message in result.stderr and "Traceback" not in result.stderr and
               not os.path.exists(output), f"{manifest[:40]!r}: {result.returncode} {result.stderr!r}")
+    # Payloads the installer could not read: names that differ only in case, a file of 4 GiB (a
+    # sparse one), more entries than a classic archive counts.
+    def many(payload):
+        os.makedirs(os.path.join(payload, "many"))
+        for i in range(65536):
+            open(os.path.join(payload, "many", f"{i}"), "w").close()
+
+    def huge(payload):
+        with open(os.path.join(payload, "huge.bin"), "wb") as handle:
+            handle.truncate(4 << 30)
+
+    for name, prepare, message in (
+            ("case", lambda payload: shutil.copy(os.path.join(payload, "docs", "readme.txt"),
+                                                 os.path.join(payload, "docs", "README.txt")),
+             "'docs/README.txt' and 'docs/readme.txt' differ only in case"),
+            ("size", huge, "4294967296 bytes, more than a payload item can hold (4294967290)"),
+            ("entries", many, "65540 files and folders, more than a payload can hold (65535)")):
+        product = product_with(root, "folder\t[[installFolder]]/docs\n")
+        prepare(os.path.join(product, "payload"))
+        result = subprocess.run(make + [product], capture_output=True, text=True)
+        check(result.returncode == 1 and message in result.stderr and "Traceback" not in result.stderr and
+              not os.path.exists(output), f"a payload with {name}: {result.returncode} {result.stderr!r}")
+        shutil.rmtree(product)
     for words, message in (([os.path.join(root, "nowhere")], "not a product folder (no product.txt)"),
                            (["--engine", os.path.join(root, "no-engine"), SAMPLE], "no such engine")):
         result = subprocess.run(make + words, capture_output=True, text=True)
@@ -1484,17 +1511,30 @@ def case_record(root):
     location = os.path.join(root, "programs", "Sample Notes")
     before = machine.snapshot()
     record = os.path.join(location, ".setup.txt")
+    uninstaller = os.path.join(location, ".setup.exe")
     for cut, role in ((f"file\t{location}/docs/extra.txt", "douninstall"),
                       (f"file\t{location}/docs/extra", "doinstall"),
                       (f"file\t{root}/victi", "douninstall"),
-                      ("registry val", "doinstall")):
+                      ("registry val", "doinstall"),
+                      # The uninstaller's own line cut in its path or its type: the uninstaller
+                      # that runs from the install folder removes itself all the same.
+                      (f"uninstaller\t{location}/.setup.e", "douninstall"),
+                      ("uninst", "douninstall")):
         result = machine.run(worker_command(installer, location, "-enable-desktopshortcut"))
         check(result.returncode == 0, f"the install: {result.stdout!r}")
         with open(os.path.join(location, "docs", "extra.txt"), "w") as handle:
             handle.write("being extracted\n")
+        program = installer
+        if cut.startswith("uninst"):
+            # Written last, the uninstaller's line is the one cut.
+            with open(record) as handle:
+                kept = handle.read().splitlines(keepends=True)[:-1]
+            with open(record, "w") as handle:
+                handle.write("".join(kept))
+            program = uninstaller
         with open(record, "a") as handle:
             handle.write(cut)
-        result = machine.run([installer, role, "-path", location, "-record", record, "-enable-desktopshortcut"])
+        result = machine.run([program, role, "-path", location, "-record", record, "-enable-desktopshortcut"])
         check(result.returncode == 0 and lines(result.stdout)[-1] == "done", f"{role} of {cut!r}: {result.stdout!r}")
         if role == "doinstall":
             check(not os.path.exists(os.path.join(location, "docs", "extra.txt")) or not cut.endswith("extra.txt"),
@@ -1534,7 +1574,13 @@ def case_reserved(root):
              "'nul.txt' is a reserved device name"),
             (many, 83, "folder\t[[installFolder]]/docs/LPT1", "docs/LPT1", "'LPT1' is a reserved device name"),
             (many, 83, 'file\t[[installFolder]]/docs/a"b.txt\tdocs/readme.txt', 'docs/a"b.txt', quoted),
-            (many, 83, "file\t[[installFolder]]/docs/a\x7fb.txt\tdocs/readme.txt", "docs/a\x7fb.txt", quoted)):
+            (many, 83, "file\t[[installFolder]]/docs/a\x7fb.txt\tdocs/readme.txt", "docs/a\x7fb.txt", quoted),
+            (good, 3, "file\t[[installFolder]]/.setup.txt\tdocs/readme.txt", ".setup.txt",
+             "it is the installer's own file '.setup.txt'"),
+            (many, 83, "file\t[[installFolder]]/.setup.journal\tdocs/readme.txt", ".setup.journal",
+             "it is the installer's own file '.setup.journal'"),
+            (many, 83, "folder\t[[installFolder]]/.setup.txt/sub", ".setup.txt/sub",
+             "it is the installer's own file '.setup.txt'")):
         installer = build(machine, product_with(root, before_line + line + "\n"))
         result = machine.run(worker_command(installer, location))
         check(result.returncode == 1 and lines(result.stdout) ==
@@ -1778,11 +1824,23 @@ def case_space(root):
     result = machine.run(["unshare", "-m", "sh", "-c", script, disk, disk] + faceless(installer, location))
     output = lines(result.stdout)
     installer_size = os.path.getsize(installer)
-    needed = -(-(len(big) + installer_size) // (1024 * 1024))
+    needed = -(-(len(big) + installer_size + 4096) // (1024 * 1024))
     check(output[:2] == ["Entering phase - Install", f"Installation failed - not enough disk space: {needed} MB needed, "
                          "2 MB free"] and "status 1" in output and not [line for line in output if line.startswith("left")],
           f"a full disk: {output}")
     same(machine, before, "nothing written for the full disk")
+    # Many small files take a disk block each: 3,000 files of 100 bytes (300 KB) need 12 MB of
+    # blocks, more than the 8 MB disk has, and are refused up front.
+    files = {f"docs/f{i:04}.txt": "x" * 99 + "\n" for i in range(3000)}
+    small = build(machine, product_with(root, "".join(f"file\t[[installFolder]]/{n}\t{n}\n" for n in files), files),
+                  "Small")
+    script = script.replace("size=2m", "size=8m")
+    result = machine.run(["unshare", "-m", "sh", "-c", script, disk, disk] + faceless(small, location))
+    output = lines(result.stdout)
+    check(output[:2] == ["Entering phase - Install", "Installation failed - not enough disk space: 12 MB needed, "
+                         "8 MB free"] and "status 1" in output and not [line for line in output if line.startswith("left")],
+          f"small files on a small disk: {output[:3]}")
+    same(machine, before, "nothing written for the small files")
 
 
 def case_running(root):
