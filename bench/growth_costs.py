@@ -8,6 +8,7 @@ Rows (each one script run through tvrun, its processor time, start-up included):
                     create-buttons' is the deletion's)
   nest-groups N     N groups, each made inside the last
   behavior-chain N  N buttons, the behavior of each the next, then a message through the chain
+                    (twice; every link has a handler that passes it on)
   append-bytes N    two bytes put after a variable of bytes N times (numToByte(...) & ...)
   append-text N     two characters put after a variable of text N times (append-bytes' peer)
 
@@ -50,10 +51,15 @@ ROWS = {
     "behavior": ([1000, 4000], """  repeat {n} times
     create button
   end repeat
-  set the script of button {n} to "function depth" & return & "return 1" & return & "end depth"
+  repeat with i = 2 to {n}
+    set the script of button i to "local sSeen" & return & "on ping" & return & \\
+          "add 1 to sSeen" & return & "pass ping" & return & "end ping"
+  end repeat
   repeat with i = 1 to {n} - 1
     set the behavior of button i to the long id of button (i + 1)
   end repeat
+  send "ping" to button 1
+  send "ping" to button 1
   put the number of buttons
 """, lambda n: str(n)),
     "bytes": ([100000], """  put empty into tBytes

@@ -1,8 +1,10 @@
 // The magnifier control: its record and its place as the engine's magnifier.
 #include "controls/magnify.h"
 
+#include "images/image.h"
 #include "objects/object_visitor.h"
 #include "stacks/object_stream.h"
+#include "stacks/stack.h"
 #include "stacks/stack_file.h"
 #include "stacks/stack_file_io.h"
 
@@ -38,7 +40,7 @@ void XoMagnify::open() {
 
 void XoMagnify::close() {
     XoControl::close();
-    // Ending the magnification of an image is the image editor's; there is none to end.
+    if (XoImage* image = XoImageMagnified()) image->closeMagnifier(false);
     if (s_magnifier.refersTo(this)) s_magnifier.clear();
 }
 
@@ -50,31 +52,49 @@ bool XoMagnify::focusPrevious() {
     return false;
 }
 
-bool XoMagnify::handleMouseMove(int16_t, int16_t) {
-    return false;
+bool XoMagnify::handleMouseMove(int16_t x, int16_t y) {
+    XoImage* image = XoImageMagnified();
+    if (image == nullptr) return false;
+    if (m_cursor_taken == 0) {
+        // The magnifier's window shows the cursor of the image's stack.
+        XoObjectHandle image_stack, own_stack;
+        image->getStack(image_stack);
+        getStack(own_stack);
+        XoStack* from = XoStack::From(image_stack.get());
+        XoStack* to = XoStack::From(own_stack.get());
+        if (from != nullptr && to != nullptr) to->setCursor(from->getToolCursor(), true);
+        m_cursor_taken = 1;
+    }
+    return image->magnifiedMouseMove(int16_t(x - m_rect.x), int16_t(y - m_rect.y));
 }
 
 void XoMagnify::handleMouseLeave() {
     m_cursor_taken = 0;
 }
 
-bool XoMagnify::handleMouseDown(uint16_t) {
-    return false;
+bool XoMagnify::handleMouseDown(uint16_t button) {
+    XoImage* image = XoImageMagnified();
+    return image != nullptr && image->magnifiedMouseDown(button);
 }
 
-bool XoMagnify::handleMouseUp(uint16_t, bool) {
-    return false;
+bool XoMagnify::handleMouseUp(uint16_t button, bool) {
+    XoImage* image = XoImageMagnified();
+    return image != nullptr && image->magnifiedMouseUp(button);
 }
 
-bool XoMagnify::handleDoubleDown(uint16_t) {
-    return false;
+bool XoMagnify::handleDoubleDown(uint16_t button) {
+    XoImage* image = XoImageMagnified();
+    return image != nullptr && image->magnifiedDoubleDown(button);
 }
 
-bool XoMagnify::handleDoubleUp(uint16_t) {
-    return false;
+bool XoMagnify::handleDoubleUp(uint16_t button) {
+    XoImage* image = XoImageMagnified();
+    return image != nullptr && image->magnifiedDoubleUp(button);
 }
 
-void XoMagnify::draw(XoContext*, const XoRectangle&, bool, bool) {}
+void XoMagnify::draw(XoContext* context, const XoRectangle& dirty, bool, bool) {
+    if (XoImage* image = XoImageMagnified()) image->drawMagnified(context, dirty, m_rect);
+}
 
 uint32_t XoMagnify::save(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version) {
     XO_IO_TRY(XoIOWriteUInt8(kXoStackFileRecordMagnify, stream));

@@ -1,8 +1,7 @@
 // The magnifier control (object type 57): the enlarged view of an image being edited, on the
-// card of the stack "Magnify", passing the mouse to that image's paint tool. Image editing is
-// not part of this engine yet, so no image is ever magnified: the magnifier draws nothing and
-// takes no mouse events, but its record (kind 16: the object base record, nothing of its own)
-// is read and written so that stacks holding one keep it.
+// card of the stack "Magnify", passing the mouse (relative to the control) to that image's
+// paint tool. With no magnified image it draws nothing and takes no mouse events. Its record
+// (kind 16) is the object base record, nothing of its own.
 #pragma once
 
 #include "controls/control_declarations.h"
@@ -20,7 +19,8 @@ class XoMagnify : public XoControl {
     void close() override;
     bool focusNext() override;
     bool focusPrevious() override;
-    // With no magnified image every mouse event is left to others.
+    // With no magnified image every mouse event is left to others; the first move takes the
+    // cursor of the image's stack.
     bool handleMouseMove(int16_t x, int16_t y) override;
     void handleMouseLeave() override;
     bool handleMouseDown(uint16_t button) override;

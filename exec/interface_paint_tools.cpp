@@ -81,6 +81,15 @@ void SetPattern(XoExecContext& context, const uint16_t* value, uint16_t missing_
 
 } // namespace
 
+uint32_t XoInterfacePaintShapeId(uint32_t tool) {
+    return tool == 2 ? s_brush : tool == 7 ? s_eraser : tool == 25 ? s_spray : 0;
+}
+
+uint32_t XoInterfacePaintPatternId(bool pen) {
+    uint16_t stored = pen ? s_pen_pattern : s_brush_pattern;
+    return stored == kPatternNone ? 0 : stored;
+}
+
 void XoInterfaceGetBrush(XoExecContext&, XoNameRef, uint32_t& r_value) {
     r_value = ReadShape(s_brush);
 }

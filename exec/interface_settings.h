@@ -34,6 +34,11 @@ void XoInterfaceSetBrushColor(XoExecContext& context, XoNameRef key, const void*
 void XoInterfaceGetPenColor(XoExecContext& context, XoNameRef key, void* r_colour);
 void XoInterfaceSetPenColor(XoExecContext& context, XoNameRef key, const void* colour);
 
+// The image id of the brush (tool 2), eraser (7) or spray (25) shape (a built-in shape's id is
+// its number + 100), 0 for other tools; the image id of the brush or pen pattern, 0 for none.
+uint32_t XoInterfacePaintShapeId(uint32_t tool);
+uint32_t XoInterfacePaintPatternId(bool pen);
+
 // The dash lengths of the painting tools (none while empty): each at most 255 (233 otherwise,
 // nothing changes); a list of zeros clears them.
 extern uint8_t Xodashes[256];

@@ -7,6 +7,7 @@
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "images/image.h"
 #include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "objects/selected_list.h"
@@ -78,6 +79,8 @@ void XoInterfaceExecChooseTool(XoExecContext& context, XoStringRef name, int32_t
     if (chosen == 0) return context.raiseError(kXoExecErrorToolName, name);
     s_previous_tool = Xocurrenttool;
     if (chosen == Xocurrenttool) return;
+    // The image being edited finishes its shape and a floating selection is stamped.
+    XoImageEditingToolChanged(chosen);
     Xocurrenttool = chosen;
     if (Xoundolist != nullptr) Xoundolist->clear();
     // Objects stay selected only for the pointer tool.

@@ -23,6 +23,16 @@ void XoTextExecStopUsingFont(XoExecContext& context, XoStringRef path);
 void XoTextEvalMeasureText(XoExecContext& context, XoObject* object, XoStringRef text, XoStringRef mode,
                            bool unicode, XoStringRef& r_string);
 
+// Image editing: crop an image (raises 136 for one that shows a file), flip an image (a
+// referenced one flips its view) or the selection of the image being edited (211 when it cannot
+// be edited), rotate an image or that selection by the angle reduced into 0 to 359 (0 does
+// nothing; 514 for an image that shows a file).
+void XoGraphicsExecCropImage(XoExecContext& context, XoObject* image, XoRectangle rectangle);
+void XoGraphicsExecFlipImage(XoExecContext& context, XoObject* image, bool horizontal);
+void XoGraphicsExecFlipSelection(XoExecContext& context, bool horizontal);
+void XoGraphicsExecRotateImage(XoExecContext& context, XoObject* image, int32_t angle);
+void XoGraphicsExecRotateSelection(XoExecContext& context, int32_t angle);
+
 // Built queries of this area.
 void XoMultimediaEvalSound(XoExecContext& context, XoStringRef& r_string);
 void XoMultimediaEvalMovies(XoExecContext& context, XoStringRef& r_string);

@@ -214,6 +214,9 @@ bool XoInterfaceSetNameOf(XoExecContext& context, XoObject* object, XoStringRef 
 // (and its Netpbm mask) on the container's card and puts its long id into "it"; "export image"
 // encodes the image's current frame (or the last image of the current card) in the request's
 // format and palette into the data, or into the request's files.
+// An EPS control from the file on the current card of the default stack ("it" its long id);
+// 262 when the file does not read, 264 when the stack cannot be changed.
+void XoInterfaceExecImportEps(XoExecContext& context, XoStringRef file);
 void XoInterfaceExecImportImage(XoExecContext& context, XoStringRef file, XoStringRef mask,
                                 XoObject* container);
 void XoInterfaceExecExportImage(XoExecContext& context, XoObject* image,

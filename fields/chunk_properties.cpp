@@ -1005,6 +1005,7 @@ void GetRtfText(XoExecContext& context, const Target& target, XoStringRef& r_tex
 void SetRtfText(XoExecContext& context, const Target& target, XoStringRef text);
 void GetHtmlText(XoExecContext& context, const Target& target, XoValueRef& r_value);
 void SetHtmlText(XoExecContext& context, const Target& target, XoValueRef value);
+void GetEffectiveHtmlText(XoExecContext& context, const Target& target, XoValueRef& r_value);
 void GetStyledText(XoExecContext& context, const Target& target, XoArrayRef& r_array);
 void SetStyledText(XoExecContext& context, const Target& target, XoArrayRef array);
 void GetEffectiveStyledText(XoExecContext& context, const Target& target, XoArrayRef& r_array);
@@ -1047,7 +1048,7 @@ constexpr XoPropertyInfo kChunkRows[] = {
     C<&xo_chunk::GetUnicodeFormattedText>(kXoPropertyIdUnicodeformattedtext),
     C<&xo_chunk::GetRtfText, &xo_chunk::SetRtfText>(kXoPropertyIdRtftext),
     C<&xo_chunk::GetHtmlText, &xo_chunk::SetHtmlText>(kXoPropertyIdHtmltext).plainForm(),
-    C<&xo_chunk::GetHtmlText>(kXoPropertyIdHtmltext).effectiveForm(),
+    C<&xo_chunk::GetEffectiveHtmlText>(kXoPropertyIdHtmltext).effectiveForm(),
     C<&xo_chunk::GetStyledText, &xo_chunk::SetStyledText>(kXoPropertyIdStyledtext).plainForm(),
     C<&xo_chunk::GetEffectiveStyledText>(kXoPropertyIdStyledtext).effectiveForm(),
     C<&xo_chunk::GetFormattedStyledText>(kXoPropertyIdFormattedstyledtext).plainForm(),

@@ -1,10 +1,11 @@
 // Text chunk properties of the chunk's text itself: its text forms (plain, with list labels,
-// formatted, Unicode, the styled array; RTF and HTML are not built), replacing it from text or a
-// styled array, its character and line index, where its laid-out text lies on the card, and
+// formatted, Unicode, the styled array, RTF and HTML), replacing it from text, a styled array,
+// RTF or HTML, its character and line index, where its laid-out text lies on the card, and
 // whether it needs Unicode.
 #include "exec/interface_value_types.h"
 #include "fields/chunk_properties_internal.h"
 #include "fields/field_ranges.h"
+#include "fields/rich_text.h"
 #include "fields/styled_array.h"
 #include "fields/styled_export.h"
 #include "foundation/text/string.h"
@@ -209,22 +210,52 @@ void GetUnicodeFormattedText(XoExecContext& context, const Target& target, XoDat
     GetUnicodeForm(context, target, &XoField::exportAsFormattedText, r_data);
 }
 
-void GetRtfText(XoExecContext& context, const Target&, XoStringRef& r_text) {
-    r_text = nullptr;
-    context.raiseNotBuilt("rtfText");
+void GetRtfText(XoExecContext& context, const Target& target, XoStringRef& r_text) {
+    GetForm(context, target, &XoField::exportRtf, r_text);
 }
 
-void SetRtfText(XoExecContext& context, const Target&, XoStringRef) {
-    context.raiseNotBuilt("rtfText");
+void SetRtfText(XoExecContext& context, const Target& target, XoStringRef text) {
+    XoField& field = FieldOf(target);
+    const XoFieldChunkTarget& chunk = ChunkOf(target);
+    field.setState(true, kXoFieldStateImporting);
+    XoParagraph* list = XoFieldRtfToParagraphs(&field, text);
+    if (list == nullptr || !ReplaceWithParagraphs(field, PartOf(target), chunk.start, chunk.end, list))
+        Fail(context);
+    field.setState(false, kXoFieldStateImporting);
 }
 
-void GetHtmlText(XoExecContext& context, const Target&, XoValueRef& r_value) {
+template <bool kEffective>
+void GetHtmlForm(XoExecContext& context, const Target& target, XoValueRef& r_value) {
     r_value = nullptr;
-    context.raiseNotBuilt("htmlText");
+    const XoFieldChunkTarget& chunk = ChunkOf(target);
+    XoDataRef data = nullptr;
+    if (!FieldOf(target).exportHtml(PartOf(target), chunk.start, chunk.end, kEffective, data)) {
+        Fail(context);
+        return;
+    }
+    r_value = reinterpret_cast<XoValueRef>(data);
 }
 
-void SetHtmlText(XoExecContext& context, const Target&, XoValueRef) {
-    context.raiseNotBuilt("htmlText");
+void GetHtmlText(XoExecContext& context, const Target& target, XoValueRef& r_value) {
+    GetHtmlForm<false>(context, target, r_value);
+}
+
+void GetEffectiveHtmlText(XoExecContext& context, const Target& target, XoValueRef& r_value) {
+    GetHtmlForm<true>(context, target, r_value);
+}
+
+void SetHtmlText(XoExecContext& context, const Target& target, XoValueRef value) {
+    XoField& field = FieldOf(target);
+    if (field.hasState(kXoFieldStateImporting)) {
+        context.setResultCString("can't set HTMLtext while images are loading");
+        return;
+    }
+    const XoFieldChunkTarget& chunk = ChunkOf(target);
+    field.setState(true, kXoFieldStateImporting);
+    XoParagraph* list = XoFieldHtmlToParagraphs(&field, value);
+    if (list == nullptr || !ReplaceWithParagraphs(field, PartOf(target), chunk.start, chunk.end, list))
+        Fail(context);
+    field.setState(false, kXoFieldStateImporting);
 }
 
 template <bool kFormatted, bool kEffective>

@@ -255,6 +255,12 @@ class XoField : public XoControl, public XoParagraphOwner {
     // The whole text of a card replaced by a styled array (one empty paragraph when the array
     // yields none), and by a paragraph list (taken over).
     bool setStyledText(uint32_t card_id, XoArrayRef array);
+    // The HTML (native-encoded data) and RTF forms of a range, and the whole text replaced from
+    // them (fields/field_text_forms.cpp over fields/rich_text.h).
+    bool exportHtml(uint32_t card_id, int32_t start, int32_t end, bool effective, XoDataRef& r_data);
+    bool exportRtf(uint32_t card_id, int32_t start, int32_t end, XoStringRef& r_text);
+    bool setHtmlText(uint32_t card_id, XoValueRef value);
+    bool setRtfText(uint32_t card_id, XoStringRef rtf);
     bool installParagraphs(uint32_t card_id, XoParagraph* ring);
     // 0 when every paragraph's text is native, 1 when every one is Unicode, else -1.
     int32_t getEncoding(uint32_t card_id);

@@ -519,18 +519,34 @@ void SetUnicodeFormattedText(XoExecContext& context, const Target& target, XoDat
     if (!FieldOf(target)->setText(target.part, text.get(), true)) context.status = kXoExecStatusError;
 }
 
-template <const char* kOperation>
-void GetNotBuilt(XoExecContext& context, const Target&, XoValueRef& r_value) {
+template <bool kEffective>
+void GetHtmlText(XoExecContext& context, const Target& target, XoValueRef& r_value) {
+    XoDataRef data = nullptr;
     r_value = nullptr;
-    context.raiseNotBuilt(kOperation);
+    if (!FieldOf(target)->exportHtml(target.part, 0, kWholeText, kEffective, data)) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    r_value = reinterpret_cast<XoValueRef>(data);
 }
 
-template <const char* kOperation> void SetNotBuilt(XoExecContext& context, const Target&, XoValueRef) {
-    context.raiseNotBuilt(kOperation);
+void SetHtmlText(XoExecContext& context, const Target& target, XoValueRef value) {
+    XoField* field = FieldOf(target);
+    if (field->hasState(kXoFieldStateImporting)) {
+        context.setResultCString("can't set HTMLtext while images are loading");
+        return;
+    }
+    if (!field->setHtmlText(target.part, value)) context.status = kXoExecStatusError;
 }
 
-constexpr char kHtmlText[] = "htmlText";
-constexpr char kRtfText[] = "rtfText";
+void GetRtfText(XoExecContext& context, const Target& target, XoStringRef& r_text) {
+    r_text = nullptr;
+    if (!FieldOf(target)->exportRtf(target.part, 0, kWholeText, r_text)) context.status = kXoExecStatusError;
+}
+
+void SetRtfText(XoExecContext& context, const Target& target, XoStringRef text) {
+    if (!FieldOf(target)->setRtfText(target.part, text)) context.status = kXoExecStatusError;
+}
 template <bool kFormatted, bool kEffective>
 void GetStyledText(XoExecContext& context, const Target& target, XoArrayRef& r_array) {
     r_array = nullptr;
@@ -770,8 +786,9 @@ constexpr XoPropertyInfo kFieldRows[] = {
     XoPropertyRow<&GetTextDirection, &SetTextDirection>(kXoPropertyIdTextdirection, kTextDirectionType),
     XoPropertyRow<&GetText, &SetText>(kXoPropertyIdText),
     XoPropertyRow<&GetUnicodeText, &SetUnicodeText>(kXoPropertyIdUnicodetext),
-    XoPropertyRow<&GetNotBuilt<kHtmlText>, &SetNotBuilt<kHtmlText>>(kXoPropertyIdHtmltext),
-    XoPropertyRow<&GetNotBuilt<kRtfText>, &SetNotBuilt<kRtfText>>(kXoPropertyIdRtftext),
+    XoPropertyRow<&GetHtmlText<false>, &SetHtmlText>(kXoPropertyIdHtmltext).plainForm(),
+    XoPropertyRow<&GetHtmlText<true>, nullptr>(kXoPropertyIdHtmltext).effectiveForm(),
+    XoPropertyRow<&GetRtfText, &SetRtfText>(kXoPropertyIdRtftext),
     XoPropertyRow<&GetStyledText<false, false>, &SetStyledText>(kXoPropertyIdStyledtext).plainForm(),
     XoPropertyRow<&GetStyledText<false, true>, nullptr>(kXoPropertyIdStyledtext).effectiveForm(),
     XoPropertyRow<&GetStyledText<true, false>, nullptr>(kXoPropertyIdFormattedstyledtext).plainForm(),

@@ -2,6 +2,7 @@
 // installation of an imported paragraph list as a card's whole text.
 #include "fields/field.h"
 
+#include "fields/rich_text.h"
 #include "fields/styled_array.h"
 #include "fields/styled_export.h"
 #include "foundation/text/string.h"
@@ -39,6 +40,32 @@ bool XoField::setStyledText(uint32_t card_id, XoArrayRef array) {
     setState(true, kXoFieldStateImporting);
     XoParagraph* ring = XoFieldImportStyledArray(this, array);
     if (ring == nullptr) ring = XoFieldTextToParagraphs(this, kXoEmptyString);
+    bool done = ring != nullptr && installParagraphs(card_id, ring);
+    setState(false, kXoFieldStateImporting);
+    return done;
+}
+
+bool XoField::exportHtml(uint32_t card_id, int32_t start, int32_t end, bool effective, XoDataRef& r_data) {
+    XoParagraph* ring = paragraphsForCard(card_id);
+    return ring != nullptr && XoFieldExportHtmlParagraphs(this, ring, start, end, effective, r_data);
+}
+
+bool XoField::exportRtf(uint32_t card_id, int32_t start, int32_t end, XoStringRef& r_text) {
+    XoParagraph* ring = paragraphsForCard(card_id);
+    return ring != nullptr && XoFieldExportRtfParagraphs(this, ring, start, end, r_text);
+}
+
+bool XoField::setHtmlText(uint32_t card_id, XoValueRef value) {
+    setState(true, kXoFieldStateImporting);
+    XoParagraph* ring = XoFieldHtmlToParagraphs(this, value);
+    bool done = ring != nullptr && installParagraphs(card_id, ring);
+    setState(false, kXoFieldStateImporting);
+    return done;
+}
+
+bool XoField::setRtfText(uint32_t card_id, XoStringRef rtf) {
+    setState(true, kXoFieldStateImporting);
+    XoParagraph* ring = XoFieldRtfToParagraphs(this, rtf);
     bool done = ring != nullptr && installParagraphs(card_id, ring);
     setState(false, kXoFieldStateImporting);
     return done;

@@ -60,6 +60,7 @@ bool XoImage::recomputeFont(XoFont*, bool) {
 }
 
 XoControl* XoImage::clone(bool attach, uint32_t placement, bool invisible) {
+    flattenEdits();
     return attachClone(new (std::nothrow) XoImage(*this), attach, placement, invisible);
 }
 
@@ -261,6 +262,7 @@ void XoImage::open() {
 }
 
 void XoImage::close() {
+    if (getOpenCount() == 1) flattenEdits();
     if (getOpenCount() == 1 && m_rep_use_count != 0) endRepUse();
     XoControl::close();
 }

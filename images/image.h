@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+class XoMutableImageRep;
 class XoPattern;
 
 // The image's bits of the object flags word.
@@ -104,6 +105,62 @@ class XoImage final : public XoControl {
     // the control's editing under the pointer and image tools.
     bool handleMouseDown(uint16_t button) override;
     bool handleMouseUp(uint16_t button, bool release) override;
+    // Under the paint tools the mouse paints into an editable picture (image_editing.cpp).
+    bool handleMouseMove(int16_t x, int16_t y) override;
+    bool handleDoubleDown(uint16_t button) override;
+    bool handleDoubleUp(uint16_t button) override;
+    // A paint step (kind 8) goes to the editable picture, other kinds to the control.
+    void undo(XoUndoRecord* record) override;
+    void freeUndo(XoUndoRecord* record) override;
+
+    // Editing (image_editing.cpp). A referenced picture cannot be made editable; an editable
+    // one is stored again by flattenEdits (on save, clone and the pointer tool's press).
+    bool makeEditable();
+    void flattenEdits();
+    XoMutableImageRep* getEditableRep() const;
+    // A rectangle of the card redrawn (and its magnified part).
+    void redrawArea(const XoRectangle& rect);
+    // The image moved and sized by the editor; the old rectangle is redrawn with the new.
+    void setOrigin(int16_t x, int16_t y, uint16_t width, uint16_t height);
+    // The whole picture as a floating selection under the select tool.
+    void selectAll();
+    // The selected pixels (or the whole picture) for the clipboard, as PNG data.
+    bool copySelectionData(XoDataRef& r_data);
+    void cutSelection();
+    void clearSelection();
+    bool pasteBitmap(const XoImageBitmap* bitmap);
+    bool pasteImage(XoImage* source);
+    bool rotateSelection(int32_t degrees);
+    bool flipSelection(bool horizontal);
+    void dropSelection();
+    // The view of a referenced picture mirrored (nothing stored).
+    void flipDisplay(bool horizontal);
+    // The picture cut to the rectangle (the image moves there); false for a referenced picture.
+    bool crop(const XoRectangle& rect);
+    // A shape in progress is finished (the tool changes).
+    void endToolAction();
+    // The magnifier (image_magnifier.cpp): the stack "Magnify" opened on an area (the marquee)
+    // around the image-relative point, and closed again (with the flag its stack too).
+    void openMagnifier(XoPoint point);
+    // The image becomes the magnified one, its marquee of the window size / factor centred on
+    // the point and kept inside the image (what the open does before it shows the stack).
+    void beginMagnifying(XoPoint point, uint16_t width, uint16_t height);
+    void closeMagnifier(bool close_stack);
+    // The marching frame around the marquee on the image.
+    void drawMarquee(XoContext* context);
+    // The part of the magnify control showing the image-relative rectangle is redrawn.
+    void redrawMagnified(const XoRectangle& rect);
+    // The marquee's pixels enlarged by the factor, drawn with their top left at the control's.
+    void drawMagnified(XoContext* context, const XoRectangle& dirty, const XoRectangle& control);
+    // The mouse in the magnify control, at points relative to the control.
+    bool magnifiedMouseMove(int16_t x, int16_t y);
+    bool magnifiedMouseDown(uint16_t button);
+    bool magnifiedMouseUp(uint16_t button);
+    bool magnifiedDoubleDown(uint16_t button);
+    bool magnifiedDoubleUp(uint16_t button);
+
+    // The display flips of a referenced picture (bit 0 horizontal, bit 1 vertical).
+    uint8_t getDisplayFlip() const { return m_display_flip; }
 
     // The picture.
     XoImageRep* getRep() const { return m_rep; }
@@ -195,6 +252,8 @@ class XoImage final : public XoControl {
     // The rectangle takes (width, height) keeping its centre; true when it changed.
     bool followSize(uint32_t width, uint32_t height, bool odd_rule);
     void dropPicture();
+    // The display transform without the view's flips.
+    bool getTurnTransform(XoGAffineTransform& r_transform) const;
     void notifyUsers(bool deleting);
     uint32_t saveRecord(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version);
     uint32_t loadPicture(XoObjectInputStream& stream, uint32_t version);
@@ -212,6 +271,7 @@ class XoImage final : public XoControl {
     uint8_t m_resize_quality = kXoImageResizeNormal;
     XoStringRef m_file_name = nullptr;
     bool m_animation_pending = false;
+    uint8_t m_display_flip = 0;
 
     // The object's colours and patterns while they travel in the extended block.
     struct SetAside {
@@ -224,6 +284,17 @@ class XoImage final : public XoControl {
         bool present = false;
     } m_set_aside;
 };
+
+// The tool changed: the image being edited finishes its shape, and the image holding a selection
+// stamps it unless the new tool is select.
+void XoImageEditingToolChanged(uint32_t tool);
+// The magnified image, the magnifier's factor (8 at start) and the marquee (image-relative).
+XoImage* XoImageMagnified();
+uint16_t XoImageMagnifyFactor();
+XoRectangle XoImageMagnifyMarquee();
+
+// The image being edited (the last one painted), or null.
+XoImage* XoImageBeingEdited();
 
 // The rotated bounds: ceil(w |cos a| + h |sin a|) by ceil(w |sin a| + h |cos a|).
 void XoImageRotatedBounds(uint32_t width, uint32_t height, uint32_t degrees, uint32_t& r_width,

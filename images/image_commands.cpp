@@ -1,6 +1,7 @@
 // The import and export commands of images: "import paint from file" makes a new image from a
 // picture file (with an optional Netpbm mask file), "export image" writes an image's current
 // frame in an export format, through a palette when asked, to a container or to files.
+#include "controls/eps.h"
 #include "exec/library_interface_exec.h"
 #include "exec/library_types.h"
 #include "foundation/io/system_files.h"
@@ -112,6 +113,29 @@ void XoInterfaceExecImportImage(XoExecContext& context, XoStringRef file, XoStri
     XoObjectHandle made(copy);
     copy->attachNew(kXoControlPlaceScript, false);
     if (made.isValid()) XoInterfaceSetItToLongId(context, copy);
+}
+
+void XoInterfaceExecImportEps(XoExecContext& context, XoStringRef file) {
+    if (!context.ensureDiskAllowed()) return;
+    XoStack* stack = StackOf(Xodefaultstack.get());
+    if (stack == nullptr) return context.raiseError(kXoExecErrorNoStack, nullptr);
+    if (stack->getCantModify()) return context.raiseError(kXoExecErrorImportCantModify, nullptr);
+    XoObject* card = stack->getCurrentCard();
+    if (card == nullptr) return context.raiseError(kXoExecErrorNoCard, nullptr);
+    XoDataRef bytes = nullptr;
+    if (!ReadFile(file, bytes)) return context.raiseError(kXoExecErrorImportOpen, file);
+    std::string text(reinterpret_cast<const char*>(XoDataGetBytePtr(bytes)), XoDataGetLength(bytes));
+    XoValueRelease(bytes);
+    XoEPS* eps = new (std::nothrow) XoEPS();
+    if (eps == nullptr) {
+        context.status = kXoExecStatusError;
+        return;
+    }
+    eps->setParent(card);
+    eps->importFromBytes(file, text);
+    XoObjectHandle made(eps);
+    eps->attachNew(kXoControlPlaceScript, false);
+    if (made.isValid()) XoInterfaceSetItToLongId(context, eps);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "images/formats/image_bitmap.h"
 #include "images/formats/resample.h"
 #include "images/image_pattern.h"
+#include "images/mutable_image_rep.h"
 #include "objects/object_drawing.h"
 #include "rendering/drawing_context.h"
 #include "rendering/object_painting.h"
@@ -70,6 +71,9 @@ void XoImage::draw(XoContext* context, const XoRectangle& dirty, bool isolated, 
     if (area.width != 0 && area.height != 0)
         drawImage(context, int16_t(area.x - m_rect.x), int16_t(area.y - m_rect.y), area.width, area.height,
                   area.x, area.y, area.width, area.height);
+    if (XoMutableImageRep* rep = getEditableRep(); rep != nullptr && rep->hasSelection())
+        XoPaintDrawOverlay(context, rep);
+    if (XoImageMagnified() == this) drawMarquee(context);
     if (border) {
         if (hasFlag(kXoObjectFlagThreeD))
             XoContextDrawObject3DBorder(context, this, m_rect, 0, m_border_width);
@@ -241,6 +245,19 @@ XoImageRep* XoImage::getDrawingRep(XoGAffineTransform& r_transform, bool& r_has_
 }
 
 bool XoImage::getDisplayTransform(XoGAffineTransform& r_transform) const {
+    bool turned = getTurnTransform(r_transform);
+    if (m_display_flip == 0) return turned;
+    // The view's flips mirror the drawn picture within the rectangle.
+    float sx = (m_display_flip & 1) != 0 ? -1.0f : 1.0f, sy = (m_display_flip & 2) != 0 ? -1.0f : 1.0f;
+    XoGAffineTransform flip =
+        XoGAffineTransformConcat(XoGAffineTransformMakeTranslation(sx < 0 ? float(m_rect.width) : 0,
+                                                                   sy < 0 ? float(m_rect.height) : 0),
+                                 XoGAffineTransformMakeScale(sx, sy));
+    r_transform = XoGAffineTransformConcat(flip, r_transform);
+    return true;
+}
+
+bool XoImage::getTurnTransform(XoGAffineTransform& r_transform) const {
     r_transform = XoGAffineTransformMakeIdentity();
     uint32_t width = 0, height = 0;
     if (!getNaturalSize(width, height) || width == 0 || height == 0) return false;

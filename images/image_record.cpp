@@ -60,6 +60,7 @@ void XoImage::freeSetAside() {
 // Writing.
 
 uint32_t XoImage::save(XoObjectOutputStream& stream, uint32_t part, bool force_extended, uint32_t version) {
+    flattenEdits();
     const XoCompressedImage* legacy =
         hasFlag(kXoImageFlagHasFileName) ? nullptr : XoImageRepGetCompressed(m_rep);
     // Reading takes the object's colours from the set-aside block alone, so any colour flag

@@ -85,7 +85,8 @@ constexpr const char* kStandIns[][2] = {
 // Read units and the open mode of the statements the loop runs.
 constexpr uint32_t kUnitLine = 10;
 constexpr uint32_t kUnitDefault = 0;
-constexpr uint32_t kEncodingText = 0;
+// The installer's own text files (record and log) are UTF-8.
+constexpr uint32_t kEncodingUtf8 = kXoFileEncodingUTF8;
 
 Text TextOf(XoStringRef string) {
     uint32_t length = XoStringGetLength(string);
@@ -331,11 +332,22 @@ bool FileRun::writeToFile(XoStringRef name, const Text& text) {
     return !m_context.hasError();
 }
 
+// "write textEncode(text, "UTF-8") to stdout": the protocol and the log lines are UTF-8.
 bool FileRun::writeStdout(const Text& text) {
     m_context.clearResult();
-    return withString(text, [](XoExecContext& context, XoStringRef data) {
-        XoFilesExecWriteToStdout(context, data, kUnitDefault);
-    });
+    XoAutoRef<XoString> string;
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    XoAutoRef<XoString> data;
+    bool made = MakeString(text, string.out()) && XoStringConvertToUTF8(string.get(), bytes, count) &&
+                XoStringCreateWithNativeChars(bytes, count, data.out());
+    XoMemoryDeleteArray(bytes);
+    if (!made) {
+        m_context.failOutOfMemory();
+        return false;
+    }
+    XoFilesExecWriteToStdout(m_context, data.get(), kUnitDefault);
+    return !m_context.hasError();
 }
 
 bool FileRun::log(const Text& message) {
@@ -353,7 +365,7 @@ bool FileRun::log(const Text& message) {
     if (!XoStringIsEmpty(m_log.get())) {
         if (!m_log_open) {
             m_context.clearResult();
-            XoFilesExecOpenFile(m_context, m_log.get(), kXoOpenModeAppend, kEncodingText);
+            XoFilesExecOpenFile(m_context, m_log.get(), kXoOpenModeAppend, kEncodingUtf8);
             if (m_context.hasError()) return false;
             if (!resultIsEmpty()) return true;
             m_log_open = m_log_kept_open;
@@ -425,7 +437,7 @@ bool FileRun::record(const Text& type, const Text& path, bool& r_recorded) {
         char* bytes = nullptr;
         uint32_t count = 0;
         if (!MakeString(type + u"\t" + path + u"\t\n", line.out()) ||
-            !XoStringConvertToNative(line.get(), bytes, count)) {
+            !XoStringConvertToUTF8(line.get(), bytes, count)) {
             m_context.failOutOfMemory();
             return false;
         }
@@ -442,7 +454,7 @@ bool FileRun::record(const Text& type, const Text& path, bool& r_recorded) {
         return true;
     }
     m_context.clearResult();
-    XoFilesExecOpenFile(m_context, m_record.get(), kXoOpenModeAppend, kEncodingText);
+    XoFilesExecOpenFile(m_context, m_record.get(), kXoOpenModeAppend, kEncodingUtf8);
     if (m_context.hasError()) return false;
     if (!resultIsEmpty()) {
         m_error = u"Internal error (couldn't update install record).";

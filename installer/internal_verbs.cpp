@@ -42,7 +42,7 @@ const XoInternalVerbRow* MatchRow(XoScriptPoint& point, const XoInternalVerbRow*
 
 } // namespace
 
-const XoInternalVerbRow kXoInstallerVerbTable[22] = {
+const XoInternalVerbRow kXoInstallerVerbTable[23] = {
     {"payload", "open", Make<XoPayloadOpenVerb>},
     {"payload", "close", Make<XoPayloadCloseVerb>},
     {"payload", "list", Make<XoPayloadListVerb>},
@@ -65,6 +65,7 @@ const XoInternalVerbRow kXoInstallerVerbTable[22] = {
     {"bounce", nullptr, Make<XoBounceVerb>},
     {"bounceCancel", nullptr, Make<XoBounceVerb>},
     {"showBalloon", nullptr, Make<XoShowBalloonVerb>},
+    {"uninstallerImage", nullptr, Make<XoUninstallerImageVerb>},
 };
 
 const XoInternalVerbRow kXoCommonVerbTable[1] = {
@@ -77,7 +78,7 @@ XoParseStatus XoInternalParseVerb(XoScriptPoint& point, XoInternalVerb*& r_verb)
         return XoSyntaxFail(point, kXoParseErrorInternalVerb);
     XoStringRef first = point.getTokenString();
     XoValueRetain(first);
-    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 22, first);
+    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 23, first);
     if (row == nullptr) row = MatchRow(point, kXoCommonVerbTable, 1, first);
     XoValueRelease(first);
     if (row == nullptr) return XoSyntaxFail(point, kXoParseErrorInternalVerb);

@@ -14,6 +14,7 @@
 #include "installer/awaiting_worker.h"
 #include "installer/installer_verbs.h"
 #include "platform/win32api/file_replacement.h"
+#include "platform/win32api/image_sections.h"
 #include "platform/win32api/notifications.h"
 #include "platform/win32api/process_modules.h"
 #include "platform/win32api/registry_store.h"
@@ -314,6 +315,28 @@ void XoCaughtSignalVerb::exec(XoExecContext& context) {
         context.setResult(kXoEmptyString);
         break;
     }
+}
+
+XoParseStatus XoUninstallerImageVerb::parse(XoScriptPoint&) {
+    return kXoParseStatusNormal;
+}
+
+// "It" becomes the running program's own image (never the file at its path, which may have been
+// replaced or deleted since it started) without its payload: what the uninstaller copy needs.
+// The result is empty, or "can't read the running program".
+void XoUninstallerImageVerb::exec(XoExecContext& context) {
+    std::vector<uint8_t> image;
+    XoAutoRef<XoString> bytes;
+    if (!XoWin32ReadImageWithoutSection(".payload", image) || image.size() > UINT32_MAX ||
+        !XoStringCreateWithNativeChars(reinterpret_cast<const char*>(image.data()),
+                                       static_cast<uint32_t>(image.size()), bytes.out())) {
+        XoErrorReset();
+        context.setIt(kXoEmptyString);
+        context.setResultCString("can't read the running program");
+        return;
+    }
+    context.setIt(bytes.get());
+    context.clearResult();
 }
 
 XoParseStatus XoBounceVerb::parse(XoScriptPoint&) {

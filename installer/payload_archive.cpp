@@ -81,6 +81,29 @@ bool FindEndRecord(const XoPayloadArchive* archive, EndRecord& r_end) {
     return false;
 }
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsUtf8(const uint8_t* bytes, uint32_t count) {
+    for (uint32_t i = 0; i < count;) {
+        uint8_t lead = bytes[i];
+        uint32_t length = lead < 0x80             ? 1
+                          : (lead & 0xE0) == 0xC0 ? 2
+                          : (lead & 0xF0) == 0xE0 ? 3
+                          : (lead & 0xF8) == 0xF0 ? 4
+                                                  : 0;
+        if (length == 0 || count - i < length) return false;
+        uint32_t value = length == 1 ? lead : lead & (0x7F >> length);
+        for (uint32_t k = 1; k < length; k++) {
+            if ((bytes[i + k] & 0xC0) != 0x80) return false;
+            value = value << 6 | (bytes[i + k] & 0x3F);
+        }
+        static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 XoPayloadEntry* Find(XoPayloadArchive* archive, XoStringRef name) {
     uint32_t hash = XoStringHash(name, kXoStringOptionsNormalizedCaseless);
     if (archive->slots != nullptr) {
@@ -534,9 +557,13 @@ bool XoPayloadReadDirectory(XoPayloadArchive* archive) {
             return Fail(kXoPayloadErrorBadOffsetOrSize);
         uint32_t mode = U32(record + 38) >> 16;
         entry.symbolic_link = (made_by >> 8) == 3 && (mode & 0170000) == 0120000;
-        XoStringEncoding encoding =
-            (flags & kFlagUTF8) != 0 ? kXoStringEncodingUTF8 : kXoStringEncodingNative;
-        if (!XoStringCreateWithBytes(record + kCentralSize, name_length, encoding, false, entry.name))
+        // Without the flag a name is still UTF-8 when its bytes are: archivers on this system
+        // write the file system's UTF-8 names without setting it.
+        const uint8_t* name_bytes = record + kCentralSize;
+        XoStringEncoding encoding = (flags & kFlagUTF8) != 0 || IsUtf8(name_bytes, name_length)
+                                        ? kXoStringEncodingUTF8
+                                        : kXoStringEncodingNative;
+        if (!XoStringCreateWithBytes(name_bytes, name_length, encoding, false, entry.name))
             return Fail(kXoPayloadErrorOutOfMemory);
         archive->hashes[archive->count] = XoStringHash(entry.name, kXoStringOptionsNormalizedCaseless);
         archive->entries[archive->count++] = entry;

@@ -10,7 +10,8 @@ bool XoObject::resolveParentScript() {
     // of the same name.
     XoParentScriptUse* use = m_behavior;
     if (use == nullptr || use->isBlocked()) return true;
-    if (use->getParentObject() != nullptr) return use->getChain() != nullptr || use->resolveChain();
+    // A bound record's chain is made on along the behaviors as messages reach them.
+    if (use->getParentObject() != nullptr) return true;
     XoNameRef stack_name = use->getStackName();
     XoObject* found = nullptr;
     if (stack_name != nullptr && !XoNameIsEmpty(stack_name)) {

@@ -13,16 +13,65 @@
 #include "script/interpreter/variables.h"
 #include "stacks/stack.h"
 
+#include <algorithm>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-// The table: a power-of-two array of bucket heads and the number of records in it.
+// An object's own use's index of the links of its chain made so far.
+struct XoParentScriptUse::ChainIndex {
+    std::unordered_map<const XoParentScript*, XoParentScriptUse*> links;
+    XoParentScriptUse* last = nullptr;
+    uint32_t length = 0;
+};
+
+// The table: a power-of-two array of bucket heads and the number of records in it, and an
+// index of the bound records by their object (so that finding them costs no walk of the table).
 struct XoParentScriptTable {
     static constexpr uint32_t kInitialSize = 1024;
     XoParentScript** buckets = nullptr;
     uint32_t size = 0;
     uint32_t count = 0;
+    std::unordered_multimap<const XoObject*, XoParentScript*> by_object;
+    // Set when the index could not take a record: the table is walked from then on.
+    bool by_object_failed = false;
+
+    void index(XoParentScript* record, const XoObject* object) {
+        unindex(record);
+        if (object == nullptr) return;
+        try {
+            by_object.emplace(object, record);
+            record->m_indexed = object;
+        } catch (const std::bad_alloc&) {
+            by_object_failed = true;
+        }
+    }
+    void unindex(XoParentScript* record) {
+        if (record->m_indexed == nullptr) return;
+        auto [first, last] = by_object.equal_range(record->m_indexed);
+        for (auto entry = first; entry != last; ++entry)
+            if (entry->second == record) {
+                by_object.erase(entry);
+                break;
+            }
+        record->m_indexed = nullptr;
+    }
+    // The records bound to the object, in bucket order.
+    void boundTo(const XoObject* object, std::vector<XoParentScript*>& r_records) const {
+        r_records.clear();
+        if (object == nullptr) return;
+        if (!by_object_failed) {
+            auto [first, last] = by_object.equal_range(object);
+            for (auto entry = first; entry != last; ++entry)
+                if (entry->second->getObject() == object) r_records.push_back(entry->second);
+            if (r_records.size() < 2) return;
+            r_records.clear();
+        }
+        forEach([&](XoParentScript* record) {
+            if (record->getObject() == object) r_records.push_back(record);
+        });
+    }
 
     bool create() {
         if (buckets != nullptr) return true;
@@ -103,6 +152,8 @@ struct XoParentScriptTable {
 namespace {
 
 XoParentScriptTable Xoparentscripts;
+// The counter of the times uses and chains are made.
+uint64_t Xoparentscriptclock = 0;
 
 // Jenkins' one-at-a-time hash over the id's four bytes, then the four bytes of the stack name's
 // caseless hash, lowest first, each byte added as a signed value.
@@ -141,12 +192,14 @@ XoParentScript::XoParentScript(uint32_t hash, uint32_t object_id, XoNameRef stac
       m_stack_name(stack_name != nullptr ? XoValueRetainAs(stack_name) : nullptr) {}
 
 XoParentScript::~XoParentScript() {
+    Xoparentscripts.unindex(this);
     XoValueRelease(m_stack_name);
 }
 
 void XoParentScript::setObject(XoObject* object) {
     if (object == m_object.get()) return;
     m_object.assign(object);
+    Xoparentscripts.index(this, object);
     m_blocked = false;
     if (object == nullptr) return;
     MarkAsBehavior(object, true);
@@ -161,6 +214,7 @@ void XoParentScript::setObject(XoObject* object) {
 
 void XoParentScript::detach() {
     m_object.clear();
+    Xoparentscripts.unindex(this);
     for (XoParentScriptUse* use = m_first_use; use != nullptr; use = use->m_next)
         use->freeVariables();
 }
@@ -175,18 +229,76 @@ void XoParentScript::addUse(XoParentScriptUse* use) {
 }
 
 bool XoParentScript::rebuildChains() {
+    // Every use's later links go at once: the users' lists count them all from now.
     for (XoParentScriptUse* use = m_first_use; use != nullptr; use = use->m_next)
-        if (!use->resolveChain()) return false;
+        use->releaseChain();
+    m_chains_made = ++Xoparentscriptclock;
     return true;
 }
+
+namespace {
+
+// A user of a record: the object, when it came to use the record (the order of the list), and
+// when its chain behind the record was last made (what the later links' times derive from).
+struct UserEntry {
+    XoObject* user;
+    uint64_t made;
+    uint64_t chain_made;
+};
+
+// The users of the record, the most recent first: the objects' own uses of it, and through each
+// such object that is a behavior itself, its users, whose chains come on to this record. `path`
+// holds the records met on the way from the record asked first: a chain ends at the first record
+// it meets again, so a user is not counted through a record met before. Each list is in the
+// order a record's list of uses would have if every chain were made in full whenever it changes:
+// links made in one rebuild of a record's chains join in reverse of that record's list.
+void CollectUsers(const XoParentScript* record, std::unordered_set<const XoParentScript*>& path,
+                  std::vector<UserEntry>& r_users) {
+    r_users.clear();
+    std::vector<UserEntry> later;
+    std::vector<UserEntry> users;
+    std::vector<XoParentScript*> bound;
+    for (const XoParentScriptUse* use = record->getFirstUse(); use != nullptr; use = use->getNextUse()) {
+        if (use->isLink()) continue;
+        XoObject* user = use->getUser();
+        // The object's own use, in the record's order (the most recent first).
+        r_users.push_back({user, use->getMadeTime(), use->getChainMadeTime()});
+        if ((user->getInternalFlags() & kXoInternalFlagIsBehavior) == 0) continue;
+        Xoparentscripts.boundTo(user, bound);
+        for (const XoParentScript* each : bound) {
+            if (!path.insert(each).second) continue;
+            CollectUsers(each, path, users);
+            path.erase(each);
+            uint64_t rebuilt = each->getChainsMadeTime();
+            for (auto entry = users.rbegin(); entry != users.rend(); ++entry)
+                if (entry->chain_made < rebuilt) later.push_back({entry->user, rebuilt, rebuilt});
+            for (const UserEntry& entry : users)
+                if (entry.chain_made >= rebuilt)
+                    later.push_back({entry.user, entry.chain_made, entry.chain_made});
+        }
+    }
+    later.insert(later.end(), r_users.begin(), r_users.end());
+    std::stable_sort(later.begin(), later.end(),
+                     [](const UserEntry& a, const UserEntry& b) { return a.made > b.made; });
+    r_users = std::move(later);
+}
+
+} // namespace
 
 bool XoParentScript::listUsers(XoArrayRef& r_array) const {
     XoAutoRef<XoArray> users;
     if (!XoArrayCreateMutable(users.out())) return false;
+    std::vector<UserEntry> entries;
+    try {
+        std::unordered_set<const XoParentScript*> path{this};
+        CollectUsers(this, path, entries);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     int32_t key = 1;
-    for (const XoParentScriptUse* use = m_first_use; use != nullptr; use = use->m_next) {
+    for (const UserEntry& entry : entries) {
         XoAutoRef<XoString> id;
-        if (!use->m_user->getNameProperty(kXoObjectNameLongId, 0, id.out()) ||
+        if (!entry.user->getNameProperty(kXoObjectNameLongId, 0, id.out()) ||
             !XoArrayStoreValueAtIndex(users.get(), key++, id.get()))
             return false;
     }
@@ -211,6 +323,7 @@ XoParentScriptUse* XoParentScriptAcquire(XoObject* object, uint32_t object_id, X
         if (made) delete record;
         return nullptr;
     }
+    use->m_made = use->m_chain_made = ++Xoparentscriptclock;
     record->addUse(use);
     return use;
 }
@@ -232,6 +345,9 @@ XoParentScriptUse* XoParentScriptAcquireFor(XoObject* object, XoObject* behavior
 
 // Uses.
 
+XoParentScriptUse::XoParentScriptUse(XoParentScript* record, XoObject* user)
+    : m_record(record), m_user(user) {}
+
 XoParentScriptUse::~XoParentScriptUse() {
     if (m_prev != nullptr)
         m_prev->m_next = m_next;
@@ -245,6 +361,7 @@ XoParentScriptUse::~XoParentScriptUse() {
         Xoparentscripts.leave(m_record);
         XoObject* behavior = m_record->getObject();
         m_record->m_object.clear();
+        Xoparentscripts.unindex(m_record);
         // Another record may name the same object (its stack was renamed since).
         if (behavior != nullptr && XoParentScriptFindByObject(behavior) == nullptr)
             MarkAsBehavior(behavior, false);
@@ -255,47 +372,31 @@ XoParentScriptUse::~XoParentScriptUse() {
 }
 
 void XoParentScriptUse::releaseChain() {
-    delete m_chain;
+    // The chain is no longer the one indexed.
+    head()->m_index.reset();
+    // Link by link: a long chain would otherwise go as deep on the stack.
+    XoParentScriptUse* link = m_chain;
     m_chain = nullptr;
+    while (link != nullptr) {
+        XoParentScriptUse* next = link->m_chain;
+        link->m_chain = nullptr;
+        delete link;
+        link = next;
+    }
 }
 
 XoParentScriptUse* XoParentScriptUse::clone(XoObject* other) const {
-    XoParentScriptUse* chain = m_chain != nullptr ? m_chain->clone(other) : nullptr;
-    if (m_chain != nullptr && chain == nullptr) return nullptr;
     auto* use = new (std::nothrow) XoParentScriptUse(m_record, other);
-    if (use == nullptr) {
-        delete chain;
-        return nullptr;
-    }
-    use->m_chain = chain;
+    if (use == nullptr) return nullptr;
+    use->m_made = use->m_chain_made = ++Xoparentscriptclock;
     m_record->addUse(use);
     return use;
 }
 
 bool XoParentScriptUse::resolveChain() {
     releaseChain();
-    // Iteratively, so that a loop stored in a file ends at the first record met again.
-    std::unordered_set<const XoParentScript*> seen;
-    XoParentScriptUse** tail = &m_chain;
-    const XoParentScript* record = m_record;
-    for (;;) {
-        XoObject* behavior = record->getObject();
-        XoParentScriptUse* next = behavior != nullptr ? behavior->getBehaviorUse() : nullptr;
-        if (next == nullptr) return true;
-        XoParentScript* link = next->m_record;
-        if (link == m_record) return true;
-        try {
-            if (!seen.insert(link).second) return true;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        auto* use = new (std::nothrow) XoParentScriptUse(link, m_user);
-        if (use == nullptr) return false;
-        link->addUse(use);
-        *tail = use;
-        tail = &use->m_chain;
-        record = link;
-    }
+    m_chain_made = ++Xoparentscriptclock;
+    return true;
 }
 
 XoParentScriptUse* XoParentScriptUse::getNext() const {
@@ -356,11 +457,39 @@ XoVariable* XoParentScriptUse::getVariable(uint32_t index) {
 
 XoParentScriptUse* XoParentScriptUse::linkFor(XoParentScriptUse* link) {
     if (link == this || link->m_record == m_record) return this;
-    for (int attempt = 0; attempt < 2; attempt++) {
-        for (XoParentScriptUse* own = m_chain; own != nullptr; own = own->m_chain)
-            if (own->m_record == link->m_record) return own;
-        // The chain lags behind the behavior objects (a link was bound since): made again.
-        if (attempt == 0 && !resolveChain()) break;
+    try {
+        if (m_index == nullptr) {
+            auto index = std::make_unique<ChainIndex>();
+            for (XoParentScriptUse* own = m_chain; own != nullptr; own = own->m_chain) {
+                index->links.emplace(own->m_record, own);
+                index->last = own;
+                index->length++;
+            }
+            m_index = std::move(index);
+        }
+        ChainIndex& index = *m_index;
+        if (auto found = index.links.find(link->m_record); found != index.links.end()) return found->second;
+        // Made on from its last link along the behavior objects as they are now, until the
+        // link's record; it ends at a record met again (a loop stored in a file) or where the
+        // behaviors end. No chain without repeats is longer than the table's records.
+        while (index.length < Xoparentscripts.count) {
+            XoObject* behavior = (index.last != nullptr ? index.last->m_record : m_record)->getObject();
+            XoParentScriptUse* next = behavior != nullptr ? behavior->getBehaviorUse() : nullptr;
+            if (next == nullptr || next->m_record == m_record || index.links.count(next->m_record) != 0)
+                break;
+            auto* use = new (std::nothrow) XoParentScriptUse(next->m_record, m_user);
+            if (use == nullptr) break;
+            use->m_head = this;
+            use->m_made = use->m_chain_made = ++Xoparentscriptclock;
+            next->m_record->addUse(use);
+            (index.last != nullptr ? index.last->m_chain : m_chain) = use;
+            index.last = use;
+            index.length++;
+            index.links.emplace(use->m_record, use);
+            if (use->m_record == link->m_record) return use;
+        }
+    } catch (const std::bad_alloc&) {
+        m_index.reset();
     }
     return link;
 }
@@ -368,27 +497,38 @@ XoParentScriptUse* XoParentScriptUse::linkFor(XoParentScriptUse* link) {
 // The registry.
 
 XoParentScript* XoParentScriptFindByObject(XoObject* object) {
-    XoParentScript* found = nullptr;
-    if (object == nullptr) return nullptr;
-    Xoparentscripts.forEach([&](XoParentScript* record) {
-        if (found == nullptr && record->getObject() == object) found = record;
-    });
-    return found;
+    std::vector<XoParentScript*> bound;
+    try {
+        Xoparentscripts.boundTo(object, bound);
+    } catch (const std::bad_alloc&) {
+        XoParentScript* found = nullptr;
+        Xoparentscripts.forEach([&](XoParentScript* record) {
+            if (found == nullptr && record->getObject() == object) found = record;
+        });
+        return found;
+    }
+    return bound.empty() ? nullptr : bound.front();
 }
 
 void XoParentScriptDetachObject(XoObject* object) {
-    Xoparentscripts.forEach([object](XoParentScript* record) {
-        if (record->getObject() == object) record->detach();
-    });
+    std::vector<XoParentScript*> bound;
+    try {
+        Xoparentscripts.boundTo(object, bound);
+    } catch (const std::bad_alloc&) {
+        Xoparentscripts.forEach([object](XoParentScript* record) {
+            if (record->getObject() == object) record->detach();
+        });
+        return;
+    }
+    for (XoParentScript* record : bound)
+        record->detach();
 }
 
 bool XoParentScriptRebuildChainsOf(XoObject* object) {
     // Collected first: releasing old chains may take records out of the table.
     std::vector<XoParentScript*> bound;
     try {
-        Xoparentscripts.forEach([&](XoParentScript* record) {
-            if (record->getObject() == object) bound.push_back(record);
-        });
+        Xoparentscripts.boundTo(object, bound);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -8,14 +8,18 @@
 // they have uses. Each using object holds its own use (XoParentScriptUse): the record, the
 // object's copies of the behavior script's script locals, and the chain of the object's uses of
 // the later links (the behavior object's own behavior, and so on), each a use of that link's
-// record. Records refer to their behavior object weakly: a deleted behavior detaches its records
-// (their uses' locals are freed), and a later resolution may find the object again.
+// record. A chain is made link by link as messages reach the links (a chain of n behaviors would
+// otherwise hold n² uses); the list of a behavior's users counts every object whose chain would
+// reach it all the same. Records refer to their behavior object weakly: a deleted behavior
+// detaches its records (their uses' locals are freed), and a later resolution may find the object
+// again.
 #pragma once
 
 #include "foundation/values/value.h"
 #include "objects/object_handle.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class XoExecContext;
@@ -49,10 +53,12 @@ class XoParentScript {
     // Every use's chain made again from the behavior objects (after the bound object's own
     // behavior changed); false when memory ran out.
     bool rebuildChains();
-    // The long ids of the using objects, keyed 1, 2, 3 ... in the order of the uses (the most
-    // recent first).
+    // The long ids of the using objects, keyed 1, 2, 3 ... the most recent first: the objects
+    // whose behavior it is and those whose chain reaches it through other behaviors (an object
+    // counts from the time its chain last came to pass through the record).
     bool listUsers(XoArrayRef& r_array) const;
     XoParentScriptUse* getFirstUse() const { return m_first_use; }
+    uint64_t getChainsMadeTime() const { return m_chains_made; }
 
   private:
     friend class XoParentScriptUse;
@@ -67,6 +73,10 @@ class XoParentScript {
     uint32_t m_object_id;
     XoNameRef m_stack_name;
     XoObjectHandle m_object;
+    // When the uses' chains were last made again (rebuildChains), on the uses' counter.
+    uint64_t m_chains_made = 0;
+    // The object the record is listed under in the registry's index by object (null when none).
+    const XoObject* m_indexed = nullptr;
     bool m_blocked = false;
     XoParentScriptUse* m_first_use = nullptr;
     XoParentScriptUse* m_last_use = nullptr;
@@ -80,16 +90,24 @@ class XoParentScriptUse {
     // freed, its object no longer marked as a behavior), its locals and its chain are freed.
     ~XoParentScriptUse();
 
-    // A new use of the same record for another object (an object's copy), its chain cloned too;
-    // null when memory runs out.
+    // A new use of the same record for another object (an object's copy); its chain is made as
+    // messages reach it (a chain holds no more than fresh locals until then); null when memory
+    // runs out.
     XoParentScriptUse* clone(XoObject* other) const;
-    // The chain made again from the current behavior objects: each later link of the chain is a
-    // use, for this use's object, of that link's record. A chain that loops ends at the first
+    // The chain made again from the current behavior objects: the links made so far are let go
+    // (with their locals); each later link becomes a use, for this use's object, of that link's
+    // record when a message first reaches it (linkFor). A chain that loops ends at the first
     // record met again. False when memory runs out.
     bool resolveChain();
+    // The links made so far (the next link, whose own chain is the rest).
     XoParentScriptUse* getChain() const { return m_chain; }
     XoParentScript* getParentScript() const { return m_record; }
     XoParentScriptUse* getNextUse() const { return m_next; }
+    // True for a link of another use's chain (not an object's own use).
+    bool isLink() const { return m_head != nullptr; }
+    // The order in which uses and chains were made (a counter shared by all uses).
+    uint64_t getMadeTime() const { return m_made; }
+    uint64_t getChainMadeTime() const { return m_chain_made; }
 
     // The object that uses the behavior (lent).
     XoObject* getUser() const { return m_user; }
@@ -114,22 +132,34 @@ class XoParentScriptUse {
     // Frees the copies (they are made again on next use).
     void freeVariables();
     // The using object's own use for a later link of its chain (this use for the first link):
-    // the use of the chain whose record is the link's, the chain made first when it lacks one.
-    // The link itself when memory runs out.
+    // the use of the chain whose record is the link's, the chain made up to it first when it
+    // does not reach it yet. The link itself when the chain never reaches it or memory runs out.
     XoParentScriptUse* linkFor(XoParentScriptUse* link);
 
   private:
+    struct ChainIndex;
     friend class XoParentScript;
     friend XoParentScriptUse* XoParentScriptAcquire(XoObject* object, uint32_t object_id,
                                                     XoNameRef stack_name);
-    XoParentScriptUse(XoParentScript* record, XoObject* user) : m_record(record), m_user(user) {}
+    XoParentScriptUse(XoParentScript* record, XoObject* user);
     void releaseChain();
+    // The use that holds the chain this use is a link of (itself for an object's own use).
+    XoParentScriptUse* head() { return m_head != nullptr ? m_head : this; }
 
     XoParentScriptUse* m_next = nullptr;
     XoParentScriptUse* m_prev = nullptr;
     XoParentScriptUse* m_chain = nullptr;
     XoParentScript* m_record;
     XoObject* m_user;
+    // For a link of a chain: the object's own use that holds the chain.
+    XoParentScriptUse* m_head = nullptr;
+    // For an object's own use: the links made so far by record, the last one and their number,
+    // kept while the chain is unchanged.
+    std::unique_ptr<ChainIndex> m_index;
+    // When the use was made and when its chain was last made again (one counter for all uses):
+    // the order of the users' list.
+    uint64_t m_made = 0;
+    uint64_t m_chain_made = 0;
     // The copies of the behavior's script locals, the behavior and the parse generation of its
     // script they were made from.
     std::vector<XoVariable*> m_variables;

@@ -6,6 +6,7 @@
 
 #include "controls/button.h"
 #include "controls/colour_palette.h"
+#include "controls/eps.h"
 #include "controls/graphic.h"
 #include "controls/magnify.h"
 #include "controls/scrollbar.h"
@@ -775,6 +776,13 @@ uint32_t XoGroup::readChildren(XoObjectInputStream& stream, uint32_t version) {
             XoMagnify* magnifier = XoReadControlRecord<XoMagnify>(this, stream, version, status);
             if (magnifier == nullptr) return status;
             magnifier->appendTo(m_children);
+            break;
+        }
+        case kXoStackFileRecordEps: {
+            uint32_t status = kXoIOStatusOk;
+            XoEPS* eps = XoReadControlRecord<XoEPS>(this, stream, version, status);
+            if (eps == nullptr) return status;
+            eps->appendTo(m_children);
             break;
         }
         case kXoStackFileRecordColors: {

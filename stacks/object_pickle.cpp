@@ -3,6 +3,7 @@
 
 #include "controls/button.h"
 #include "controls/colour_palette.h"
+#include "controls/eps.h"
 #include "controls/graphic.h"
 #include "controls/magnify.h"
 #include "controls/scrollbar.h"
@@ -134,8 +135,10 @@ XoControl* XoPickleCreateControl(uint8_t kind) {
         return new (std::nothrow) XoColourPalette();
     case kXoStackFileRecordGraphic:
         return new (std::nothrow) XoGraphic();
+    case kXoStackFileRecordEps:
+        return new (std::nothrow) XoEPS();
     default:
-        // Players, EPS objects and widgets have no class in this engine.
+        // Players and widgets have no class in this engine.
         return nullptr;
     }
 }

@@ -4,6 +4,7 @@
 // as child records and, for a main stack, its substacks.
 #include "controls/button.h"
 #include "controls/colour_palette.h"
+#include "controls/eps.h"
 #include "controls/graphic.h"
 #include "controls/magnify.h"
 #include "controls/scrollbar.h"
@@ -329,6 +330,13 @@ uint32_t XoStack::loadFields(XoObjectInputStream& stream, uint32_t version) {
             XoMagnify* magnifier = XoReadControlRecord<XoMagnify>(this, stream, version, status);
             if (magnifier == nullptr) return status;
             appendControl(magnifier);
+            break;
+        }
+        case kXoStackFileRecordEps: {
+            uint32_t status = kXoIOStatusOk;
+            XoEPS* eps = XoReadControlRecord<XoEPS>(this, stream, version, status);
+            if (eps == nullptr) return status;
+            appendControl(eps);
             break;
         }
         case kXoStackFileRecordColors: {

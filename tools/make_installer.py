@@ -122,8 +122,12 @@ def check_manifest(folder):
     size = os.path.getsize(manifest)
     if size > MANIFEST_LIMIT:
         raise BuildError(f"{manifest}: {size} bytes, more than the installer reads ({MANIFEST_LIMIT})")
-    text = read(manifest).decode("utf-8", "surrogateescape").replace("\r\n", "\n").replace("\r", "\n")
-    for number, line in enumerate(text.split("\n"), 1):
+    text = read(manifest).replace(b"\r\n", b"\n").replace(b"\r", b"\n")
+    for number, raw in enumerate(text.split(b"\n"), 1):
+        try:
+            line = raw.decode("utf-8")
+        except UnicodeDecodeError:
+            raise BuildError(f"{manifest}:{number}: the line is not UTF-8 text")
         words = line.split()
         if not words or words[0].startswith("#") or words[0].startswith("--"):
             continue

@@ -131,17 +131,26 @@ TEST(PayloadArchive, ListsDescribesAndExtractsWhatZipMade) {
     Write(folder.path() / "empty.txt", "");
     Write(folder.path() / "caf\xc3\xa9.txt", "accent");
     Bytes made = Zip(folder.path(), "out.zip manifest.txt Docs/long.txt noise.bin empty.txt caf\xc3\xa9.txt");
-    // This zip writes the name's UTF-8 bytes without the flag: they read as native text.
+    // This zip writes the name's UTF-8 bytes without the flag: being UTF-8, they read as such.
     Archive unflagged(made);
     ASSERT_TRUE(unflagged.open());
-    XoStringRef native = Name("caf\xc3\x83\xc2\xa9.txt");
+    XoStringRef unflagged_name = Name("caf\xc3\xa9.txt");
     XoPayloadDescription description{};
-    EXPECT_TRUE(XoPayloadFindItem(unflagged.archive, native, description));
-    XoValueRelease(native);
-    // With bit 11 of the flags set the same bytes are UTF-8.
+    EXPECT_TRUE(XoPayloadFindItem(unflagged.archive, unflagged_name, description));
+    XoValueRelease(unflagged_name);
     size_t last = CentralOffset(made);
     for (int i = 0; i < 4; i++)
         last += 46 + made[last + 28] + (made[last + 30] | made[last + 31] << 8);
+    // Unflagged bytes that are not UTF-8 read as native text: "caf", 0xE9, "!.txt".
+    Bytes latin(made);
+    latin[last + 46 + 3] = 0xE9;
+    latin[last + 46 + 4] = '!';
+    Archive single_byte(latin);
+    ASSERT_TRUE(single_byte.open());
+    XoStringRef native = Name("caf\xc3\xa9!.txt");
+    EXPECT_TRUE(XoPayloadFindItem(single_byte.archive, native, description));
+    XoValueRelease(native);
+    // With bit 11 of the flags set the bytes are UTF-8.
     made[last + 9] |= 0x08;
     Archive zip(made);
     ASSERT_TRUE(zip.open());

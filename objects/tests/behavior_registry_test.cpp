@@ -80,17 +80,26 @@ TEST_F(BehaviorRegistry, ATwoLinkChainIsOneUsePerLinkAndADeletedLinkIsDetached) 
     first->setBehaviorUse(XoParentScriptAcquireFor(first, second));
     XoParentScriptUse* use = first->getBehaviorUse();
     ASSERT_NE(use, nullptr);
-    XoParentScriptUse* link = use->getChain();
-    ASSERT_NE(link, nullptr);
+    EXPECT_NE(inner->getInternalFlags() & kXoInternalFlagIsBehavior, 0);
+
+    // The inner behavior's users: the first object through its chain, then the second, before
+    // the chain's link is made.
+    XoAutoRef<XoArray> users;
+    ASSERT_TRUE(second->getBehaviorUse()->getParentScript()->listUsers(users.out()));
+    EXPECT_EQ(XoArrayGetCount(users.get()), 2u);
+    users.reset();
+
+    // The link is made when first asked for, once.
+    EXPECT_EQ(use->getChain(), nullptr);
+    EXPECT_EQ(use->linkFor(use), use);
+    XoParentScriptUse* link = use->linkFor(second->getBehaviorUse());
+    ASSERT_EQ(use->getChain(), link);
     EXPECT_EQ(link->getUser(), first);
+    EXPECT_TRUE(link->isLink());
     EXPECT_EQ(link->getParentObject(), inner);
     EXPECT_EQ(link->getParentScript(), second->getBehaviorUse()->getParentScript());
     EXPECT_EQ(link->getChain(), nullptr);
     EXPECT_EQ(use->linkFor(second->getBehaviorUse()), link);
-    EXPECT_NE(inner->getInternalFlags() & kXoInternalFlagIsBehavior, 0);
-
-    // The inner behavior's users: the first object through its chain, then the second.
-    XoAutoRef<XoArray> users;
     ASSERT_TRUE(link->getParentScript()->listUsers(users.out()));
     EXPECT_EQ(XoArrayGetCount(users.get()), 2u);
 
@@ -121,6 +130,9 @@ TEST_F(BehaviorRegistry, ACopiedUseSharesTheRecordWithItsOwnChain) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getUser(), owner);
     EXPECT_EQ(copy->getParentScript(), first->getBehaviorUse()->getParentScript());
+    EXPECT_EQ(copy->getChain(), nullptr);
+    EXPECT_NE(first->getBehaviorUse()->linkFor(second->getBehaviorUse()), nullptr);
+    EXPECT_NE(copy->linkFor(second->getBehaviorUse()), second->getBehaviorUse());
     ASSERT_NE(copy->getChain(), nullptr);
     EXPECT_NE(copy->getChain(), first->getBehaviorUse()->getChain());
     EXPECT_EQ(copy->getChain()->getUser(), owner);

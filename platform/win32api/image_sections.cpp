@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -117,6 +118,72 @@ bool XoWin32FindImageSection(const char* name, const uint8_t*& r_bytes, uint64_t
     g_sections.push_back({name, bytes, size});
     r_bytes = bytes;
     r_size = size;
+    return true;
+}
+
+namespace {
+
+// Cuts the section's bytes out of the ELF image in place, moving every later byte down by a
+// multiple of the alignment the later sections and the section table need.
+void CutSection(std::vector<uint8_t>& image, uint64_t offset, uint64_t size) {
+    Elf64_Ehdr header;
+    std::memcpy(&header, image.data(), sizeof header);
+    uint64_t end = offset + size;
+    std::vector<Elf64_Shdr> sections(header.e_shnum);
+    std::memcpy(sections.data(), image.data() + header.e_shoff, sections.size() * sizeof(Elf64_Shdr));
+    uint64_t alignment = 16;
+    for (const Elf64_Shdr& section : sections) {
+        uint64_t section_end = section.sh_offset + (section.sh_type == SHT_NOBITS ? 0 : section.sh_size);
+        if (section.sh_offset == offset && section.sh_size == size) continue;
+        // Another section inside the bytes to cut, or one that spans them: nothing is cut.
+        if (section.sh_type != SHT_NOBITS && section.sh_size > 0 && section.sh_offset < end &&
+            section_end > offset)
+            return;
+        if (section.sh_offset >= end) alignment = std::max<uint64_t>(alignment, section.sh_addralign);
+    }
+    if (header.e_shoff < end && header.e_shoff + sections.size() * sizeof(Elf64_Shdr) > offset) return;
+    // The segments' bytes (what is loaded) all lie before the cut.
+    if (header.e_phentsize != sizeof(Elf64_Phdr) ||
+        header.e_phoff + uint64_t(header.e_phnum) * sizeof(Elf64_Phdr) > image.size())
+        return;
+    for (uint16_t i = 0; i < header.e_phnum; i++) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, image.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_filesz > 0 && segment.p_offset + segment.p_filesz > offset) return;
+    }
+    if (alignment > 4096 || (alignment & (alignment - 1)) != 0) return;
+    uint64_t shift = size / alignment * alignment;
+    if (shift == 0) return;
+    for (Elf64_Shdr& section : sections) {
+        if (section.sh_offset == offset && section.sh_size == size)
+            section.sh_size = 0;
+        else if (section.sh_offset >= end)
+            section.sh_offset -= shift;
+    }
+    if (header.e_shoff >= end) header.e_shoff -= shift;
+    image.erase(image.begin() + static_cast<std::ptrdiff_t>(offset),
+                image.begin() + static_cast<std::ptrdiff_t>(offset + shift));
+    std::memcpy(image.data(), &header, sizeof header);
+    std::memcpy(image.data() + header.e_shoff, sections.data(), sections.size() * sizeof(Elf64_Shdr));
+}
+
+} // namespace
+
+bool XoWin32ReadImageWithoutSection(const char* name, std::vector<uint8_t>& r_bytes) {
+    int descriptor = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat info;
+    bool read = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+    if (read) {
+        r_bytes.resize(static_cast<size_t>(info.st_size));
+        read = ReadAt(descriptor, r_bytes.data(), r_bytes.size(), 0);
+    }
+    uint64_t offset = 0;
+    uint64_t size = 0;
+    bool found = read && LocateSection(descriptor, r_bytes.size(), name, offset, size);
+    close(descriptor);
+    if (!read) return false;
+    if (found && size > 0) CutSection(r_bytes, offset, size);
     return true;
 }
 

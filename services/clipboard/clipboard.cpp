@@ -211,10 +211,13 @@ bool XoClipboard::addText(XoStringRef text) {
 bool XoClipboard::addStyledText(XoDataRef pickled) {
     beginAdd();
     XoRawClipboardItem* item = getOrCreateItem();
-    XoAutoRef<XoString> text;
-    // RTF and HTML forms of styled text are not written in this build; the private form and
-    // the plain text are.
-    bool ok = addKind(item, kXoClipboardKindStyledText, pickled) && XoStyledTextToText(pickled, text.out()) &&
+    XoAutoRef<XoString> text, html;
+    XoAutoRef<XoData> rtf, html_bytes, wrapped;
+    bool ok = addKind(item, kXoClipboardKindStyledText, pickled) && XoStyledTextToRTF(pickled, rtf.out()) &&
+              addKind(item, kXoClipboardKindRTF, rtf.get()) && XoStyledTextToHTML(pickled, html.out()) &&
+              EncodeText(html.get(), kXoClipboardKindTextUTF8, html_bytes.out()) &&
+              m_raw->encodeHTMLFragmentForTransfer(html_bytes.get(), wrapped.out()) &&
+              addKind(item, kXoClipboardKindHTML, wrapped.get()) && XoStyledTextToText(pickled, text.out()) &&
               addTextToItem(item, text.get());
     unlock();
     return ok;
@@ -225,13 +228,14 @@ bool XoClipboard::addStyledTextArray(XoArrayRef array) {
     return XoStyledTextFromStyledArray(array, pickled.out()) && addStyledText(pickled.get());
 }
 
-// Without the RTF and HTML readers the text forms go on as their raw forms.
 bool XoClipboard::addRTFText(XoDataRef rtf) {
-    return addRTF(rtf);
+    XoAutoRef<XoData> pickled;
+    return XoStyledTextFromRTF(rtf, pickled.out()) && addStyledText(pickled.get());
 }
 
 bool XoClipboard::addHTMLText(XoStringRef html) {
-    return addHTML(html);
+    XoAutoRef<XoData> pickled;
+    return XoStyledTextFromHTML(html, pickled.out()) && addStyledText(pickled.get());
 }
 
 bool XoClipboard::addRTF(XoDataRef rtf) {
@@ -391,7 +395,13 @@ bool XoClipboard::copyAsFileList(XoStringRef& r_lines) {
 
 bool XoClipboard::copyAsStyledText(XoDataRef& r_pickled) {
     if (fetchKind(kXoClipboardKindStyledText, r_pickled)) return true;
-    // RTF and HTML are not read into styled text in this build: their text stands for them.
+    XoAutoRef<XoData> rtf;
+    if (fetchKind(kXoClipboardKindRTF, rtf.out())) return XoStyledTextFromRTF(rtf.get(), r_pickled);
+    // Decoded from UTF-8: read as Unicode text, which a meta tag's charset no longer changes.
+    XoAutoRef<XoString> html, unicode;
+    if (copyAsHTML(html.out()))
+        return XoStringUnicodeCopy(html.get(), unicode.out()) &&
+               XoStyledTextFromHTML(unicode.get(), r_pickled);
     XoAutoRef<XoString> text;
     return copyAsText(text.out()) && XoStyledTextFromText(text.get(), r_pickled);
 }
@@ -402,11 +412,13 @@ bool XoClipboard::copyAsStyledTextArray(XoArrayRef& r_array) {
 }
 
 bool XoClipboard::copyAsRTFText(XoDataRef& r_rtf) {
-    return copyAsRTF(r_rtf);
+    XoAutoRef<XoData> pickled;
+    return copyAsStyledText(pickled.out()) && XoStyledTextToRTF(pickled.get(), r_rtf);
 }
 
 bool XoClipboard::copyAsHTMLText(XoStringRef& r_html) {
-    return copyAsHTML(r_html);
+    XoAutoRef<XoData> pickled;
+    return copyAsStyledText(pickled.out()) && XoStyledTextToHTML(pickled.get(), r_html);
 }
 
 bool XoClipboard::copyAsRTF(XoDataRef& r_rtf) {

@@ -137,6 +137,11 @@ bool XoStyledTextToText(XoDataRef pickled, XoStringRef& r_text);
 bool XoStyledTextToStyledArray(XoDataRef pickled, XoArrayRef& r_array);
 bool XoStyledTextFromStyledArray(XoArrayRef array, XoDataRef& r_pickled);
 bool XoStyledTextFromText(XoStringRef text, XoDataRef& r_pickled);
+// RTF (native bytes) and HTML (a string) of pickled styled text, and back.
+bool XoStyledTextToRTF(XoDataRef pickled, XoDataRef& r_rtf);
+bool XoStyledTextToHTML(XoDataRef pickled, XoStringRef& r_html);
+bool XoStyledTextFromRTF(XoDataRef rtf, XoDataRef& r_pickled);
+bool XoStyledTextFromHTML(XoStringRef html, XoDataRef& r_pickled);
 // Pickles a paragraph list (left as it is) as styled text.
 bool XoStyledTextFromParagraphs(const XoParagraph* paragraphs, XoDataRef& r_pickled);
 // The paragraphs of pickled styled text, owned by the field; null when the data is no styled

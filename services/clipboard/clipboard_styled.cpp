@@ -1,5 +1,5 @@
 // Styled text on the clipboard: a paragraph list travels as one pickled styled-text carrier.
-// The conversions to and from plain text and styled arrays run through the template field,
+// The conversions to and from plain text, styled arrays, RTF and HTML run through the template field,
 // which owns the paragraphs while they are converted. Pickled styled text read from the
 // clipboard may come from another program: whatever does not unpickle as exactly one carrier
 // gives nothing.
@@ -7,9 +7,12 @@
 
 #include "fields/field.h"
 #include "fields/field_ranges.h"
+#include "fields/rich_text.h"
 #include "fields/styled_array.h"
 #include "fields/styled_export.h"
 #include "fields/styled_text_carrier.h"
+#include "foundation/text/encoding.h"
+#include "foundation/values/data.h"
 #include "objects/template_objects.h"
 #include "stacks/object_paste.h"
 #include "stacks/object_pickle.h"
@@ -98,4 +101,41 @@ bool XoStyledTextFromStyledArray(XoArrayRef array, XoDataRef& r_pickled) {
 
 bool XoStyledTextFromText(XoStringRef text, XoDataRef& r_pickled) {
     return PickleList(XoFieldTextToParagraphs(ConversionField(), text), r_pickled);
+}
+
+bool XoStyledTextToRTF(XoDataRef pickled, XoDataRef& r_rtf) {
+    XoField* field = ConversionField();
+    XoParagraph* paragraphs = XoStyledTextToParagraphs(pickled, field);
+    if (paragraphs == nullptr) return false;
+    XoStringRef text = nullptr;
+    bool ok = XoFieldExportRtfParagraphs(field, paragraphs, 0, WholeLength(paragraphs), text) &&
+              XoStringEncode(text, kXoStringEncodingNative, false, r_rtf);
+    XoValueRelease(text);
+    XoParagraphDeleteRing(paragraphs);
+    return ok;
+}
+
+bool XoStyledTextToHTML(XoDataRef pickled, XoStringRef& r_html) {
+    XoField* field = ConversionField();
+    XoParagraph* paragraphs = XoStyledTextToParagraphs(pickled, field);
+    if (paragraphs == nullptr) return false;
+    XoDataRef bytes = nullptr;
+    bool ok = XoFieldExportHtmlParagraphs(field, paragraphs, 0, WholeLength(paragraphs), false, bytes) &&
+              XoStringDecode(bytes, kXoStringEncodingNative, false, r_html);
+    XoValueRelease(bytes);
+    XoParagraphDeleteRing(paragraphs);
+    return ok;
+}
+
+bool XoStyledTextFromRTF(XoDataRef rtf, XoDataRef& r_pickled) {
+    XoStringRef text = nullptr;
+    if (!XoStringDecode(rtf, kXoStringEncodingNative, false, text)) return false;
+    XoParagraph* paragraphs = XoFieldRtfToParagraphs(ConversionField(), text);
+    XoValueRelease(text);
+    return PickleList(paragraphs, r_pickled);
+}
+
+bool XoStyledTextFromHTML(XoStringRef html, XoDataRef& r_pickled) {
+    return PickleList(XoFieldHtmlToParagraphs(ConversionField(), reinterpret_cast<XoValueRef>(html)),
+                      r_pickled);
 }

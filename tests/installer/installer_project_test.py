@@ -28,8 +28,13 @@ folder). The cases:
              byte for byte; a good one replaces it
   killed_upgrade  the upgrade's worker killed after every line: the next installer run leaves
              the new version whole, the old uninstaller leaves nothing
-  interrupt  SIGINT to the terminal group and SIGTERM to the front: cleanup, 130 and 143
+  interrupt  SIGINT to the terminal group and SIGTERM to the front: cleanup, 130 and 143;
+             SIGTERM or SIGINT to the worker alone: cleanup, and the front reports a failure
+  image      the installer deleted or replaced while it runs: the uninstaller is the running
+             image without the payload, and it uninstalls
   record     a record whose last line was cut
+  text       CJK and accented names in the title, location, files, payload and shortcuts, a
+             home folder that is not ASCII, an old single-byte record, a manifest not UTF-8
   reserved   reserved device names and a backslash refused before anything is written
   locations  a location through a link; one location per product; shortcuts and the uninstall
              entry of another location left alone
@@ -78,9 +83,9 @@ class Machine:
     """A temporary machine: its home, XDG folders, temporary folder and system root, with the
     desktop and menu folders a desktop session has."""
 
-    def __init__(self, root):
+    def __init__(self, root, home="home"):
         self.root = root
-        self.home = os.path.join(root, "home")
+        self.home = os.path.join(root, home)
         self.data = os.path.join(self.home, ".local", "share")
         self.system = os.path.join(root, "system")
         for folder in (os.path.join(self.home, "Desktop"), os.path.join(self.data, "applications"),
@@ -100,8 +105,8 @@ class Machine:
 
     def run(self, command, stdin=subprocess.DEVNULL):
         # From the machine's own folder: a relative path never lands in the checkout.
-        return subprocess.run(command, env=self.environment, stdin=stdin, capture_output=True, text=True,
-                              timeout=120, cwd=self.root)
+        return subprocess.run(command, env=self.environment, stdin=stdin, capture_output=True, encoding="utf-8",
+                              errors="surrogateescape", timeout=120, cwd=self.root)
 
     def registry(self):
         """Every key and value of both stores, as sorted rows. A worker that is still ending
@@ -1030,6 +1035,8 @@ def case_builder(root):
              "manifest.txt:1: the registry value item's key must begin with HKCU\\ or HKLM\\"),
             ("shortcut\tDesktop\t/bin/sh\n", "manifest.txt:1: a shortcut item's path is Desktop/, Programs/ or "
              "Plugins/ and a name"),
+            (b"folder\t[[installFolder]]/docs\nfile\t[[installFolder]]/\xe9.txt\tdocs/readme.txt\n",
+             "manifest.txt:2: the line is not UTF-8 text"),
             ("# padding\n" * 500000, "more than the installer reads")):
         product = product_with(root, manifest)
         result = subprocess.run(make + [product], capture_output=True, text=True)
@@ -1211,7 +1218,10 @@ def case_interrupt(root):
     the worker cleans up, the front exits 130 or 143 and nothing is left."""
     machine = Machine(root)
     files = {f"docs/part{i:03}.txt": f"part {i}\n" * 50 for i in range(400)}
-    manifest = "".join(f"file\t[[installFolder]]/{name}\t{name}\n" for name in files)
+    # A large file early on: the worker is still at it when a signal comes.
+    files["docs/large.txt"] = "x" * (64 << 20)
+    names = list(files)
+    manifest = "".join(f"file\t[[installFolder]]/{name}\t{name}\n" for name in names[:10] + names[-1:] + names[10:-1])
     manifest += "shortcut\tDesktop/Sample Notes\t[[installFolder]]/docs/part000.txt\n"
     installer = build(machine, product_with(root, manifest, files))
     location = os.path.join(root, "programs", "Sample Notes")
@@ -1236,6 +1246,187 @@ def case_interrupt(root):
               "Entering phase - Cleanup" in output and "error" not in err.lower(),
               f"{name}: {process.returncode} {output[-3:]} {err!r}")
         same(machine, before, f"nothing left after {name}")
+    # A termination or an interrupt of the worker alone: it cleans up, and the front reports
+    # that the installation failed (never a success with nothing installed). The worker is
+    # stopped once its record holds ten lines, so that the signal lands midway however loaded
+    # the machine is; a worker that ended before it could be stopped is tried again.
+    record = os.path.join(location, ".setup.txt")
+    for name, number in (("SIGTERM", signal.SIGTERM), ("SIGINT", signal.SIGINT)):
+        for attempt in range(5):
+            process = subprocess.Popen(faceless(installer, location, "-desktopshortcut"), env=machine.environment,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                       text=True, start_new_session=True)
+            stopped = stop_worker_midway(process.pid, record)
+            if stopped:
+                os.kill(stopped, number)
+                os.kill(stopped, signal.SIGCONT)
+            out, err = process.communicate(timeout=120)
+            if stopped:
+                break
+            machine.run(uninstall_command(location))
+        output = lines(out)
+        check(stopped and process.returncode == 1 and "Entering phase - Cleanup" in output and
+              output[-1] == f"Installation failed - The installation was stopped by a signal ({name[3:]}).",
+              f"{name} to the worker alone: {process.returncode} {output[-3:]} {err!r}")
+        same(machine, before, f"nothing left after {name} to the worker alone")
+
+
+def stop_worker_midway(front, record):
+    """Stops the front's worker (SIGSTOP) once the record holds ten lines (it is then at the
+    large file); its process id, or 0 when it ended first."""
+    deadline = time.monotonic() + 60
+    worker = 0
+    while time.monotonic() < deadline:
+        if not worker:
+            found = [pid for pid in filter(str.isdigit, os.listdir("/proc")) if worker_of(pid, front)]
+            worker = int(found[0]) if found else 0
+        try:
+            with open(record, "rb") as handle:
+                count = handle.read().count(b"\n")
+        except OSError:
+            count = 0
+        if worker and count >= 10:
+            try:
+                os.kill(worker, signal.SIGSTOP)
+            except ProcessLookupError:
+                return 0
+            return worker if worker_of(str(worker), front) else 0
+        time.sleep(0.0005)
+    return 0
+
+
+def worker_of(pid, front):
+    """Whether the process is the "doinstall" worker that the front started."""
+    try:
+        with open(f"/proc/{pid}/stat") as handle:
+            parent = int(handle.read().rsplit(")", 1)[1].split()[1])
+        with open(f"/proc/{pid}/cmdline", "rb") as handle:
+            words = handle.read().split(b"\0")
+    except (OSError, ValueError, IndexError):
+        return False
+    return parent == front and b"doinstall" in words
+
+
+def case_text(root):
+    """Text beyond ASCII: a product whose title, location, file names, payload item names and
+    shortcut names hold CJK and accented letters, installed into a home folder whose name is not
+    ASCII, and uninstalled completely; the record is UTF-8; a record an earlier version wrote in
+    a single-byte code page still uninstalls; a manifest line that is not UTF-8 is refused."""
+    machine = Machine(root, home="hömé")
+    files = {"docs/readme.txt": "read me\n", "données/été.txt": "été\n", "bin/run.sh": "#!/bin/sh\n"}
+    manifest = ("folder\t[[installFolder]]/文書\n"
+                "file\t[[installFolder]]/文書/読んで.txt\tdocs/readme.txt\n"
+                "file\t[[installFolder]]/été.txt\tdonnées/été.txt\n"
+                "executable\t[[installFolder]]/bin/ノート\tbin/run.sh\n"
+                "shortcut\tDesktop/ノート Notes\t[[installFolder]]/bin/ノート\n"
+                "shortcut\tPrograms/ノート\t\n"
+                "shortcut\tPrograms/ノート/ノート Notes\t[[installFolder]]/bin/ノート\n"
+                "registry key\tHKCU\\Software/Microsoft/Windows/CurrentVersion/Uninstall/SampleNotes\t"
+                "\"[[installFolder]]/.setup.exe\" uninstall\tstring\n"
+                "uninstaller\t[[installFolder]]/.setup.exe\n")
+    product = product_with(root, manifest, files)
+    with open(os.path.join(product, "product.txt"), "w", encoding="utf-8") as handle:
+        handle.write("title\tノート Notes\ntag\tSampleNotes\nproduct\tSampleNotes\n")
+    installer = build(machine, product)
+    before = machine.snapshot()
+    # The default location: under the home folder, named for the title.
+    result = machine.run([installer, "-ui", "install", "-desktopshortcut", "-startmenu"])
+    location = os.path.join(machine.data, "Daskel", "Components", "ノート Notes")
+    check(result.returncode == 0 and lines(result.stdout)[-1] == "Installation succeeded.",
+          f"the install: {result.returncode} {result.stdout!r} {result.stderr!r}")
+    for path in ("文書/読んで.txt", "été.txt", "bin/ノート", ".setup.exe"):
+        check(os.path.isfile(os.path.join(location, path)), f"installed under its own name: {path}")
+    desktop = os.path.join(machine.home, "Desktop", "ノート Notes.desktop")
+    menu = os.path.join(machine.data, "applications", "ノート", "ノート Notes.desktop")
+    check(os.path.isfile(desktop) and os.path.isfile(menu), f"the shortcuts: {os.listdir(os.path.join(machine.home, 'Desktop'))}")
+    if os.path.isfile(desktop):
+        with open(desktop, encoding="utf-8") as handle:
+            check("Name=ノート Notes\n" in handle.read(), "the desktop entry's name")
+    with open(os.path.join(location, ".setup.txt"), "rb") as handle:
+        record = handle.read()
+    check(f"file\t{location}/文書/読んで.txt\t\n".encode() in record and
+          b"shortcut\tPrograms/\xe3\x83\x8e\xe3\x83\xbc\xe3\x83\x88\tfalse\n" in record,
+          f"the record is UTF-8 with every name: {record!r}")
+    result = machine.run([os.path.join(location, ".setup.exe"), "-ui"])
+    check(result.returncode == 0 and lines(result.stdout)[-1] == "Successfully uninstalled.",
+          f"the uninstall: {result.stdout!r} {result.stderr!r}")
+    same(machine, before, "nothing left by the uninstall")
+
+    # A record written in a single-byte code page by an earlier version.
+    plain = os.path.join(root, "programs", "Plain")
+    result = machine.run(worker_command(installer, plain))
+    check(result.returncode == 0, f"the install at {plain}: {result.stdout!r}")
+    with open(os.path.join(plain, ".setup.txt"), "rb") as handle:
+        record = handle.read()
+    # Its names in Latin-1; the lines of names it could not hold are gone with their files.
+    with open(os.path.join(plain, ".setup.txt"), "wb") as handle:
+        handle.write(b"".join(line for line in record.splitlines(keepends=True)
+                              if "文書".encode() not in line and "ノート".encode() not in line)
+                     .replace("été".encode(), "été".encode("latin-1")))
+    for leftover in ("文書/読んで.txt", "文書", "bin/ノート", "bin"):
+        path = os.path.join(plain, leftover)
+        os.remove(path) if os.path.isfile(path) else os.rmdir(path)
+    result = machine.run([installer, "douninstall", "-path", plain, "-record", plain + "/.setup.txt"])
+    check(result.returncode == 0 and not os.path.exists(plain), f"the old record uninstalls: {result.stdout!r}")
+
+    # A manifest line that is not UTF-8.
+    bad = product_with(root, b"folder\t[[installFolder]]/docs\nfile\t[[installFolder]]/docs/\xe9t\xe9.txt\tdocs/readme.txt\n")
+    installer = build(machine, bad, "Bad")
+    before = machine.snapshot()
+    result = machine.run(worker_command(installer, plain))
+    check(result.returncode == 1 and lines(result.stdout) == ["phase\tInstall", "error\tThe manifest's line 2 is not UTF-8 text."],
+          f"a line that is not UTF-8: {result.returncode} {result.stdout!r}")
+    same(machine, before, "nothing written for a manifest that is not UTF-8")
+
+
+def section_size(path, name):
+    """The size of the ELF file's section (0 when it has none), from objdump's header table."""
+    listing = subprocess.run(["objdump", "-h", path], capture_output=True, text=True, check=True).stdout
+    for row in listing.splitlines():
+        words = row.split()
+        if len(words) > 2 and words[1] == name:
+            return int(words[2], 16)
+    return 0
+
+
+def case_image(root):
+    """The uninstaller is the running program's own image without the payload: an installer
+    deleted, or replaced by another file, while it installs still leaves a whole uninstaller that
+    uninstalls, much smaller than the installer."""
+    machine = Machine(root)
+    files = {"docs/readme.txt": "read me\n", "data/big.txt": "".join(f"line {i} of the big file\n" for i in range(1500000))}
+    manifest = ("file\t[[installFolder]]/docs/readme.txt\tdocs/readme.txt\n"
+                "file\t[[installFolder]]/data/big.txt\tdata/big.txt\n"
+                "uninstaller\t[[installFolder]]/.setup.exe\n")
+    product = product_with(root, manifest, files)
+    before = machine.snapshot()
+    for fate in ("deleted", "replaced"):
+        installer = build(machine, product, "Setup-" + fate)
+        payload = section_size(installer, ".payload")
+        whole = os.path.getsize(installer)
+        other = os.path.join(root, "installers", "other-program")
+        with open(other, "wb") as handle:
+            handle.write(b"#!/bin/sh\necho another program\n")
+        location = os.path.join(root, "programs", "Sample Notes")
+        process = subprocess.Popen(faceless(installer, location), env=machine.environment, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, cwd=root)
+        first = process.stdout.readline()
+        if fate == "deleted":
+            os.remove(installer)
+        else:
+            os.rename(other, installer)
+        out, err = process.communicate(timeout=120)
+        check(first == "Entering phase - Install\n" and process.returncode == 0 and
+              lines(out)[-1] == "Installation succeeded.", f"installer {fate}: {first!r} {out!r} {err!r}")
+        uninstaller = os.path.join(location, ".setup.exe")
+        size = os.path.getsize(uninstaller) if os.path.exists(uninstaller) else 0
+        check(section_size(uninstaller, ".project") > 0 and section_size(uninstaller, ".payload") == 0 and
+              payload > 100000 and 10000 < size < whole - payload // 2,
+              f"installer {fate}: the uninstaller is the program without its payload ({size} bytes)")
+        result = machine.run([uninstaller, "-ui"])
+        check(result.returncode == 0 and lines(result.stdout)[-1] == "Successfully uninstalled.",
+              f"installer {fate}: the uninstaller runs: {result.stdout!r} {result.stderr!r}")
+        same(machine, before, f"installer {fate}: nothing left")
 
 
 def case_record(root):
@@ -1593,7 +1784,7 @@ def main():
          "hostile": case_hostile, "killed": case_killed, "links": case_links,
          "rights": case_rights, "options": case_options, "upgrade": case_upgrade,
          "killed_upgrade": case_killed_upgrade, "interrupt": case_interrupt, "record": case_record,
-         "reserved": case_reserved, "locations": case_locations, "user_files": case_user_files,
+         "reserved": case_reserved, "text": case_text, "image": case_image, "locations": case_locations, "user_files": case_user_files,
          "space": case_space, "running": case_running, "builder": case_builder,
          "plain_files": case_plain_files}[CASE](root)
     if failures:
