@@ -6,7 +6,8 @@ Every row calls a function of one number a million times in a script loop and pr
 answer: the version-1 example external's xvSum (its argument fetched as a double through the
 interface record, the sum stored back), the version-0 example external's xAdd (the argument as
 a C string, the answer parsed and formatted), a script function returning its argument plus 0,
-and a module library's foreign handler bound to the C library's sqrt through libffi. Each runs
+and a module library's handler that calls its foreign handler bound to the C library's sqrt
+through libffi (a foreign handler is reached from scripts through a module handler). Each runs
 --runs times (default 3), in turn in every round; the figure is the median processor time
 (user + system, whole process, start-up included), and the ratios are against the script
 handler and the foreign handler.
@@ -34,8 +35,13 @@ definition 1 Double external 1
 type 0 defined 0
 type 1 defined 1
 type 2 foreign-handler (in 1 pValue) returns 1
+type 3 handler (in 0 pValue) returns 0
 definition 2 Sqrt foreign-handler 2 "libm.so.6>sqrt"
-export Sqrt 2
+definition 3 ForeignSqrt handler 3 locals (0 tResult)
+  invoke 2 1 0
+  return 1
+end handler
+export ForeignSqrt 3
 """
 
 
@@ -78,7 +84,7 @@ def main():
             "external v0": (loop('  set the externals of me to "./tarvish_sample_v0"\n', "xAdd(i)", n), str(n)),
             "script handler": (loop("", "scriptSum(i)", n, "\nfunction scriptSum n\n  return n + 0\nend scriptSum\n"),
                                str(n)),
-            "foreign handler": (loop(f'  load extension from file "{module_file}"\n', "Sqrt(i)", n),
+            "foreign handler": (loop(f'  load extension from file "{module_file}"\n', "ForeignSqrt(i)", n),
                                 f"{n ** 0.5:f}".rstrip("0").rstrip(".")),
         }
         paths = {}

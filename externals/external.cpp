@@ -26,10 +26,11 @@ bool IsAbsolute(XoStringRef name) {
     return (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
 }
 
-// An absolute path, or "./" followed by a name (the library mapping's path, else the engine's
-// folder), loads as it is. Any other name is taken as "./" followed by it: it is never looked
-// up in the current folder, whose contents the engine does not control.
-XoCustomValueRef LoadLibrary(XoStringRef name) {
+} // namespace
+
+// A relative name is never looked up in the current folder (whose contents the engine does not
+// control) nor on the system's search path.
+XoCustomValueRef XoExternalLoadLibrary(XoStringRef name) {
     if (IsAbsolute(name) || XoStringBeginsWithCString(name, "./", kXoStringOptionsExact))
         return XoLibraryLoad(name);
     XoAutoRef<XoString> dotted;
@@ -39,8 +40,6 @@ XoCustomValueRef LoadLibrary(XoStringRef name) {
     }
     return XoLibraryLoad(dotted.get());
 }
-
-} // namespace
 
 XoExternal::XoExternal(XoCustomValueRef library) : m_library(library) {}
 
@@ -54,7 +53,7 @@ void* XoExternal::lookupSymbol(const char* name) const {
 
 XoExternal* XoExternalLoad(XoStringRef name) {
     if (name == nullptr || XoStringIsEmpty(name)) return nullptr;
-    XoCustomValueRef library = LoadLibrary(name);
+    XoCustomValueRef library = XoExternalLoadLibrary(name);
     if (library == nullptr) return nullptr;
     XoExternal* external = nullptr;
     for (XoExternal* loaded = s_externals; loaded != nullptr; loaded = loaded->next) {

@@ -49,6 +49,10 @@ class XoExternal {
     XoCustomValueRef m_library;
 };
 
+// The library value of a name as externals load it (released with XoLibraryRelease), or null:
+// an absolute path, or "./name" (the library mapping's path, else the engine's folder), as it
+// is; any other name as "./name", never from the current folder.
+XoCustomValueRef XoExternalLoadLibrary(XoStringRef name);
 // Loads (or finds loaded) the library and counts a reference; null when it cannot be loaded,
 // has neither entry point, or its prepare or initialise fails.
 XoExternal* XoExternalLoad(XoStringRef name);

@@ -1,5 +1,6 @@
 // The engine callbacks of version-0 externals, by code, and their security table. Every
 // callback reports failure through retval and never raises a script error.
+#include "externals/external.h"
 #include "externals/external_calls_internal.h"
 #include "externals/external_handlers.h"
 #include "externals/external_v0.h"
@@ -382,7 +383,12 @@ char* ConvertRect(const char*, const char*, const char*, int* retval) {
 
 char* LoadLibrary(const char* path, const char* out, const char*, int* retval) {
     auto** handle = reinterpret_cast<void**>(const_cast<char*>(out));
-    XoCustomValueRef library = path != nullptr ? XoLibraryLoadCString(path) : nullptr;
+    // Loaded by the externals' own rules: "./" before a relative path, never the current folder.
+    XoAutoRef<XoString> name;
+    XoCustomValueRef library = path != nullptr && XoExternalStringFromC(path, true, name.out())
+                                   ? XoExternalLoadLibrary(name.get())
+                                   : nullptr;
+    XoErrorReset();
     if (library == nullptr || handle == nullptr) {
         XoLibraryRelease(library);
         Set(retval, 1);

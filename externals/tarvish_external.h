@@ -218,7 +218,10 @@ enum {
 };
 
 /* The options word: the value type (bits 0-7), number format (26-27), octal conversion (28-29)
- * and case sensitivity of keys (30-31). */
+ * and case sensitivity of keys (30-31). Store, append and the key functions take a pointer to
+ * the C value of the type (for type 6 a pointer to the const char *); type 0 takes the
+ * XoExternalVariableRef itself. Fetch writes through a pointer to the C value, or into the
+ * variable given for type 0. */
 enum {
     kXoExternalTypeVariable = 0,      /* XoExternalVariableRef */
     kXoExternalTypeBoolean = 1,       /* XoExternalBool */

@@ -51,7 +51,7 @@ static void add(char *arguments[], int count, char **r_result, XoExternalBool *r
         sum += value;
     }
     char text[64];
-    snprintf(text, sizeof text, "%g", sum);
+    snprintf(text, sizeof text, "%.15g", sum);
     *r_result = copy_text(text);
 }
 

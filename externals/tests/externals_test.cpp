@@ -9,9 +9,12 @@
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "foundation/values/value_record.h"
+#include "runtime/library_loading.h"
+#include "script/interpreter/exec_context.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 int XoExternalTablesFuzzInput(const uint8_t* data, size_t size);
@@ -129,6 +132,43 @@ TEST(Externals, MissingAndIllFormedLibrariesAreRefusedWithoutChangingTheList) {
     }
     EXPECT_EQ(Handlers(list, 1) + "|" + Handlers(list, 2), before);
     EXPECT_EQ(Packages(list), "Sample Externals 0");
+}
+
+TEST(Externals, TheDispatchersListAnswersAndGoesWhenItHoldsNothing) {
+    XoAutoRef<XoString> missing(Text("/nonexistent/nothing.so")), sample(Text(TARVISH_SAMPLE_V1));
+    EXPECT_FALSE(XoDispatchLoadExternal(missing.get()));
+    EXPECT_EQ(XoDispatchHandleExternal(nullptr, 2, XoNAME("xvCounts"), nullptr), 10u);
+    ASSERT_TRUE(XoDispatchLoadExternal(sample.get()));
+    EXPECT_EQ(XoDispatchHandleExternal(nullptr, 2, XoNAME("XVCOUNTS"), nullptr), 1u);
+    XoAutoRef<XoString> result;
+    ASSERT_TRUE(XoStringCopy(static_cast<XoStringRef>(XoResultFetchValue()), result.out()));
+    EXPECT_NE(Std(result.get()).find('/'), std::string::npos);
+    // The command row called as a function, and a name the list does not hold.
+    EXPECT_EQ(XoDispatchHandleExternal(nullptr, 2, XoNAME("xvSwap"), nullptr), 10u);
+    EXPECT_EQ(XoDispatchHandleExternal(nullptr, 1, XoNAME("xNothing"), nullptr), 10u);
+    XoDispatchReleaseExternals();
+    EXPECT_EQ(XoDispatchHandleExternal(nullptr, 2, XoNAME("xvCounts"), nullptr), 10u);
+}
+
+TEST(Externals, RelativeNamesLoadOnlyFromTheEnginesFolder) {
+    // With the current folder holding the example, a bare name still does not find it: the
+    // test binary's folder (the engine's) does not hold it.
+    std::string path = TARVISH_SAMPLE_V0;
+    std::string folder = path.substr(0, path.rfind('/'));
+    std::string saved = std::filesystem::current_path().string();
+    std::filesystem::current_path(folder);
+    for (const char* name : {"tarvish_sample_v0", "tarvish_sample_v0.so"}) {
+        SCOPED_TRACE(name);
+        XoAutoRef<XoString> text(Text(name));
+        XoCustomValueRef library = XoExternalLoadLibrary(text.get());
+        EXPECT_EQ(library, nullptr);
+        XoLibraryRelease(library);
+    }
+    std::filesystem::current_path(saved);
+    XoAutoRef<XoString> absolute(Text(path));
+    XoCustomValueRef library = XoExternalLoadLibrary(absolute.get());
+    EXPECT_NE(library, nullptr);
+    XoLibraryRelease(library);
 }
 
 TEST(Externals, TableReadersRefuseWhatLiesOutsideTheView) {
