@@ -3,6 +3,7 @@ no other is named) and the processor time of one checked run of a program.
 """
 import os
 import resource
+import statistics
 import subprocess
 import sys
 
@@ -46,3 +47,34 @@ def find_tvrun():
         return os.environ["TVRUN"]
     optimised = os.path.join(ROOT, "build", "optimised", "tools", "tvrun")
     return optimised if os.path.exists(optimised) else build_tvrun()
+
+
+def time_module_rows(table, wanted, work, tvrun, runs, timeout, caller):
+    """Times each wanted row of the table: its module text (assembled with the tvasm beside
+    tvrun and loaded by the script `caller(module_file, row)` writes), its script and its python3
+    program, the three in turn in every round; prints the medians and their ratios."""
+    tvasm = os.path.join(os.path.dirname(tvrun), "tvasm")
+    if not os.path.exists(tvasm):
+        sys.exit(f"no tvasm beside {tvrun}")
+    print(f"{'row':6} {'module':>10} {'script':>10} {'python3':>10}  module/script  module/python3")
+    for name in wanted:
+        row = table[name]
+        paths = {}
+        for kind, text in (("tvasm", row["module"]), ("tvs", row["tvs"]), ("py", row["py"])):
+            paths[kind] = os.path.join(work, f"{name}.{kind}")
+            with open(paths[kind], "w") as out:
+                out.write(text)
+        module_file = os.path.join(work, f"{name}.tvm")
+        if os.spawnv(os.P_WAIT, tvasm, [tvasm, paths["tvasm"], module_file]) != 0:
+            sys.exit(f"tvasm failed on {name}")
+        calling = os.path.join(work, f"{name}_module.tvs")
+        with open(calling, "w") as out:
+            out.write(caller(module_file, row))
+        times = {"module": [], "script": [], "python3": []}
+        for _ in range(runs):
+            times["module"].append(cpu_seconds([tvrun, calling], row["expected"], timeout))
+            times["script"].append(cpu_seconds([tvrun, paths["tvs"]], row["expected"], timeout))
+            times["python3"].append(cpu_seconds(["python3", paths["py"]], row["expected"], timeout))
+        median = {kind: statistics.median(values) for kind, values in times.items()}
+        print(f"{name:6} {median['module']:>9.3f}s {median['script']:>9.3f}s {median['python3']:>9.3f}s"
+              f"  {median['module'] / median['script']:>12.2f}x  {median['module'] / median['python3']:>13.2f}x")

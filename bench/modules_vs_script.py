@@ -16,12 +16,11 @@ the figure is the median processor time (user + system, whole process, start-up 
 """
 import argparse
 import os
-import statistics
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bench_runs import cpu_seconds, find_tvrun  # noqa: E402
+from bench_runs import find_tvrun, time_module_rows  # noqa: E402
 
 # Definitions 0-3 and types 0-4 of both modules: Number, Double and Bool from the builtin
 # module, its add (RepeatUpToIterate) and its comparison (RepeatDownToCondition).
@@ -140,35 +139,12 @@ def main():
     parser.add_argument("--timeout", type=float, default=300)
     options = parser.parse_args()
     tvrun = find_tvrun()
-    tvasm = os.path.join(os.path.dirname(tvrun), "tvasm")
-    if not os.path.exists(tvasm):
-        sys.exit(f"no tvasm beside {tvrun}")
     table = rows(options.fib, options.loop)
     wanted = [name for name in table if not options.only or name in options.only.split(",")]
     with tempfile.TemporaryDirectory() as work:
-        print(f"{'row':6} {'module':>10} {'script':>10} {'python3':>10}  module/script  module/python3")
-        for name in wanted:
-            row = table[name]
-            paths = {}
-            for kind, text in (("tvasm", row["module"]), ("tvs", row["tvs"]), ("py", row["py"])):
-                paths[kind] = os.path.join(work, f"{name}.{kind}")
-                with open(paths[kind], "w") as out:
-                    out.write(text)
-            module_file = os.path.join(work, f"{name}.tvm")
-            if os.spawnv(os.P_WAIT, tvasm, [tvasm, paths["tvasm"], module_file]) != 0:
-                sys.exit(f"tvasm failed on {name}")
-            caller = os.path.join(work, f"{name}_module.tvs")
-            with open(caller, "w") as out:
-                out.write(f'on startup\n  load extension from file "{module_file}"\n  put {row["call"]}\nend startup\n')
-            times = {"module": [], "script": [], "python3": []}
-            for _ in range(options.runs):
-                times["module"].append(cpu_seconds([tvrun, caller], row["expected"], options.timeout))
-                times["script"].append(cpu_seconds([tvrun, paths["tvs"]], row["expected"], options.timeout))
-                times["python3"].append(cpu_seconds(["python3", paths["py"]], row["expected"], options.timeout))
-            median = {kind: statistics.median(values) for kind, values in times.items()}
-            print(f"{name:6} {median['module']:>9.3f}s {median['script']:>9.3f}s {median['python3']:>9.3f}s"
-                  f"  {median['module'] / median['script']:>12.2f}x  {median['module'] / median['python3']:>13.2f}x")
-
+        time_module_rows(table, wanted, work, tvrun, options.runs, options.timeout,
+                         lambda module_file, row: f'on startup\n  load extension from file "{module_file}"\n'
+                                                  f'  put {row["call"]}\nend startup\n')
 
 if __name__ == "__main__":
     main()

@@ -2,6 +2,8 @@
 // stack-file record (kind 19).
 #include "controls/eps.h"
 
+#include "controls/eps_render.h"
+
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
 #include "images/image.h"
@@ -75,6 +77,7 @@ XoEPS::XoEPS(const XoEPS& source)
 }
 
 XoEPS::~XoEPS() {
+    dropRendering();
     XoValueRelease(m_prolog);
     delete m_preview;
 }
@@ -122,7 +125,44 @@ void XoEPS::importFromBytes(XoStringRef path, const std::string& bytes) {
     sizeRect();
 }
 
+void XoEPS::dropRendering() {
+    XoImageBitmapDestroy(m_rendering);
+    m_rendering = nullptr;
+    m_rendering_failed = false;
+}
+
+const XoImageBitmap* XoEPS::getRendering() {
+    int16_t inset = borderInset();
+    int32_t width = m_rect.width - 2 * inset, height = m_rect.height - 2 * inset;
+    if (width <= 0 || height <= 0 || m_postscript.empty()) return nullptr;
+    if (m_rendering != nullptr &&
+        (m_rendering->width != uint32_t(width) || m_rendering->height != uint32_t(height)))
+        dropRendering();
+    if (m_rendering == nullptr && !m_rendering_failed) {
+        // The page at the scale, in pixels; a rectangle of another shape shows it from its top left.
+        double ppx, ppy;
+        XoEPSPointsPerPixel(ppx, ppy);
+        XoEPSPage page{m_translate_x, m_translate_y, m_page_width, m_page_height};
+        uint32_t page_width = uint32_t(m_page_width * m_x_scale / ppx),
+                 page_height = uint32_t(m_page_height * m_y_scale / ppy);
+        XoImageBitmap* drawn = nullptr;
+        if (page_width != 0 && page_height != 0 &&
+            XoEPSRenderPostScript(m_postscript, page, page_width, page_height, drawn)) {
+            XoImageBitmapPremultiply(drawn);
+            if (XoImageBitmapCreate(uint32_t(width), uint32_t(height), m_rendering)) {
+                XoImageBitmapClear(m_rendering);
+                XoImageBitmapCopyPixels(drawn, m_rendering, 0, 0, 0, 0, width, height);
+                m_rendering->has_transparency = true;
+            }
+            XoImageBitmapDestroy(drawn);
+        }
+        m_rendering_failed = m_rendering == nullptr;
+    }
+    return m_rendering;
+}
+
 void XoEPS::scanDocument() {
+    dropRendering();
     m_translate_x = m_translate_y = 0;
     m_page_width = 612;
     m_page_height = 792;
@@ -163,6 +203,7 @@ void XoEPS::scanDocument() {
 }
 
 void XoEPS::fitScale() {
+    dropRendering();
     double ppx, ppy;
     XoEPSPointsPerPixel(ppx, ppy);
     double w = m_rect.width - 2 * borderInset(), h = m_rect.height - 2 * borderInset();
@@ -191,7 +232,19 @@ void XoEPS::draw(XoContext* context, const XoRectangle&, bool, bool) {
         XoContextSetObjectColour(context, this, 1);
         context->fillRect(r, true);
     }
-    if (hasState(kXoControlStateMovingSelection) || (m_state & kXoControlStateResizeMask) != 0) {
+    bool editing = hasState(kXoControlStateMovingSelection) || (m_state & kXoControlStateResizeMask) != 0;
+    if (!editing)
+        if (const XoImageBitmap* rendering = getRendering()) {
+            XoGImage* image = nullptr;
+            if (XoImageBitmapCopyAsGImage(rendering, true, image)) {
+                XoImageDescriptor descriptor;
+                descriptor.image = image;
+                context->drawImage(descriptor, 0, 0, uint16_t(rendering->width), uint16_t(rendering->height),
+                                   r.x, r.y);
+                XoGImageRelease(image);
+            }
+        }
+    if (editing) {
         static const uint8_t kDashes[2] = {4, 4};
         context->setLineAttributes(0, kXoLineStyleDashed, kXoCapButt, kXoJoinBevel);
         context->setDashes(0, kDashes, 2);
@@ -265,6 +318,7 @@ uint32_t XoEPS::saveExtended(XoObjectOutputStream& stream, uint32_t part, uint32
 
 uint32_t XoEPS::load(XoObjectInputStream& stream, uint32_t version) {
     XO_IO_TRY(XoObject::load(stream, version));
+    dropRendering();
     uint32_t size = 0;
     XO_IO_TRY(XoIOReadUInt32(size, stream));
     // The length is the record's word: read in pieces, so a false one fails at the end of the data.

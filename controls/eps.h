@@ -1,12 +1,14 @@
 // The EPS control (object type 56, "EPS"): an encapsulated PostScript document on a card. It
 // keeps the PostScript text (a DOS binary header and the preview section taken out), reads the
 // bounding box and the page list from the structuring comments, sizes itself from the page size,
-// the scale and the points per screen pixel, and draws its background, a crossed placeholder
-// while it is moved or resized, and its borders. An optional preview image (a child image)
+// the scale and the points per screen pixel, and draws its background, the document rendered by
+// Ghostscript (kept until the size or the text changes; a crossed placeholder while it is moved
+// or resized), and its borders. An optional preview image (a child image)
 // travels with it. Its record in stack files is kind 19.
 #pragma once
 
 #include "controls/control_declarations.h"
+#include "images/formats/image_bitmap.h"
 
 #include <cstdint>
 #include <string>
@@ -47,8 +49,13 @@ class XoEPS : public XoControl {
     uint16_t getPageCount() const { return uint16_t(m_pages.size()); }
     const std::vector<uint32_t>& getPageOffsets() const { return m_pages; }
 
+    // The rendered document at the size inside the border (premultiplied, kept), or null when it
+    // cannot be rendered.
+    const XoImageBitmap* getRendering();
+
   private:
     void sizeRect();
+    void dropRendering();
     int16_t borderInset() const;
 
     std::string m_postscript;
@@ -60,6 +67,8 @@ class XoEPS : public XoControl {
     uint16_t m_current_page = 1;
     std::vector<uint32_t> m_pages;
     XoImage* m_preview = nullptr;
+    XoImageBitmap* m_rendering = nullptr;
+    bool m_rendering_failed = false;
 };
 
 // The object flags of an EPS: independent scales, a preview image, and the bit of a new one.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -57,8 +58,8 @@ bool PointBounds(const XoPoint* points, uint32_t count, int32_t& r_min_x, int32_
 }
 
 XoRectangle Grow(const XoRectangle& rect, int32_t by) {
-    int32_t width = std::max<int32_t>(0, int32_t(rect.width) + 2 * by);
-    int32_t height = std::max<int32_t>(0, int32_t(rect.height) + 2 * by);
+    int64_t width = std::max<int64_t>(0, int64_t(rect.width) + 2 * int64_t(by));
+    int64_t height = std::max<int64_t>(0, int64_t(rect.height) + 2 * int64_t(by));
     return {int16_t(rect.x - by), int16_t(rect.y - by), uint16_t(width), uint16_t(height)};
 }
 
@@ -235,7 +236,9 @@ void XoGraphic::dropReferencePoints() {
 // Geometry.
 
 int32_t XoGraphic::getArrowExtent() const {
-    return int32_t(m_arrow_size) + ((int32_t(m_line_size) * (int32_t(m_arrow_size) + 8)) >> 3) + 2;
+    // Both sizes come from files as any 16-bit value: the product needs 64 bits.
+    int64_t extent = int64_t(m_arrow_size) + ((int64_t(m_line_size) * (int64_t(m_arrow_size) + 8)) >> 3) + 2;
+    return int32_t(std::min<int64_t>(extent, INT32_MAX));
 }
 
 int32_t XoGraphic::strokeExtent() const {
@@ -244,7 +247,7 @@ int32_t XoGraphic::strokeExtent() const {
     uint32_t style = getStyle();
     bool poly_or_curve = style == kXoGraphicStylePolygon || style == kXoGraphicStyleCurve;
     if (poly_or_curve && getJoinStyle() == kXoGraphicJoinMiter && m_miter_limit > 1.0f)
-        e = int32_t(std::ceil(double(e) * double(m_miter_limit)));
+        e = int32_t(std::min(std::ceil(double(e) * double(m_miter_limit)), double(INT32_MAX)));
     if (StyleHasPoints(style) && getCapStyle() == kXoGraphicCapSquare)
         e = std::max(e, int32_t(std::ceil(double(e) * 1.414213562)));
     if ((StyleHasPoints(style) || style == kXoGraphicStyleRegular) &&

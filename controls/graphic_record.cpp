@@ -126,7 +126,8 @@ uint32_t XoGraphic::save(XoObjectOutputStream& stream, uint32_t part, bool force
     default:
         break;
     }
-    if (hasFlag(kXoGraphicFlagDashes)) {
+    // Files before 1400 hold the dash block of every shape with points, flag or not.
+    if (hasFlag(kXoGraphicFlagDashes) || (version < kVersionArrowSize && hasPoints())) {
         XO_IO_TRY(XoIOWriteUInt16(m_dash_count, stream));
         if (m_dash_count != 0) XO_IO_TRY(stream.write(m_dashes, m_dash_count));
     }

@@ -210,6 +210,10 @@ void XoInterfaceExecDrag(XoExecContext& context, uint32_t button, XoPoint from, 
 void XoInterfaceSetItToLongId(XoExecContext& context, XoObject* object);
 bool XoInterfaceSetNameOf(XoExecContext& context, XoObject* object, XoStringRef name);
 
+// Imports an old card stack (stacks/import/): error 262 when the file cannot be read, 263 when it
+// is no such stack; the new stack is opened.
+void XoInterfaceExecImportStack(XoExecContext& context, XoStringRef file);
+
 // Images (images/image_commands.cpp): "import paint from file" makes an image of the picture file
 // (and its Netpbm mask) on the container's card and puts its long id into "it"; "export image"
 // encodes the image's current frame (or the last image of the current card) in the request's

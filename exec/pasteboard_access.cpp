@@ -4,6 +4,7 @@
 // colours of the colour chooser. Every "clipboard" name works on the system clipboard, every
 // "drag" name on the drag board.
 #include "exec/library_pasteboard.h"
+#include "images/mutable_image_rep.h"
 
 #include "fields/field.h"
 #include "fields/field_ranges.h"
@@ -838,9 +839,24 @@ bool PutObjects(XoExecContext& context, XoDataRef data, const std::vector<XoObje
     return ok;
 }
 
+// The image being edited gives its selection (or its whole picture) as PNG; a cut clears it.
+bool CopyOrCutImageSelection(XoExecContext& context, bool cut) {
+    XoImage* image = XoImageBeingEdited();
+    if (image == nullptr || image->getEditableRep() == nullptr) return false;
+    XoAutoRef<XoData> picture;
+    if (!image->copySelectionData(picture.out())) return false;
+    XoClipboard* board = SystemBoard();
+    bool ok = board != nullptr && board->lock();
+    ok = board != nullptr && board->clear() && board->addImage(picture.get()) && ok;
+    if (board != nullptr && !board->unlock()) ok = false;
+    if (!ok) context.setResultCString("unable to write to clipboard");
+    if (ok && cut) image->cutSelection();
+    return true;
+}
+
 void CopyOrCut(XoExecContext& context, bool cut) {
     if (CopyOrCutFocusSelection(cut)) return;
-    // An image being edited is not copied in this build (no paint tools); the selected objects are.
+    if (CopyOrCutImageSelection(context, cut)) return;
     XoAutoRef<XoData> data;
     if (Xoselected != nullptr && Xoselected->pickleSelection(data.out())) {
         if (PutObjects(context, data.get(), Xoselected->getObjects()) && cut)

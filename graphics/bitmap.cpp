@@ -157,6 +157,20 @@ bool XoGBitmap::adoptPixels(uint32_t width, uint32_t height, XoGPixelKind kind, 
     return true;
 }
 
+bool XoGBitmap::adoptAllocatedPixels(uint32_t width, uint32_t height, XoGPixelKind kind, XoGAlphaKind alpha,
+                                     void* pixels, uint32_t stride) {
+    reset();
+    XoGPixelStorage* storage = nullptr;
+    if (!Aligned(pixels, kind) || !describe(width, height, kind, alpha, stride) ||
+        !NewStorage(XoGPixelStorage::Owner::kLayer, pixels, storage)) {
+        reset();
+        return false;
+    }
+    m_storage = storage;
+    m_pixels = static_cast<uint8_t*>(pixels);
+    return true;
+}
+
 void* XoGBitmap::backendCache() const {
     return m_storage != nullptr ? m_storage->cache.load(std::memory_order_acquire) : nullptr;
 }

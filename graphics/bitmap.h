@@ -45,6 +45,10 @@ class XoGBitmap {
     // goes; freed at once when this fails.
     bool adoptPixels(uint32_t width, uint32_t height, XoGPixelKind kind, XoGAlphaKind alpha, void* pixels,
                      uint32_t stride);
+    // Takes over a buffer of the foundation's allocator (XoMemoryAllocate), freed with it when
+    // the last holder goes; left to the caller when this fails.
+    bool adoptAllocatedPixels(uint32_t width, uint32_t height, XoGPixelKind kind, XoGAlphaKind alpha,
+                              void* pixels, uint32_t stride);
     void reset();
 
     bool isNull() const { return m_storage == nullptr; }

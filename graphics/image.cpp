@@ -44,7 +44,8 @@ bool XoGRasterToBitmap(const XoGRaster& raster, XoGRasterMode mode, XoGBitmap& r
     XoGPixelKind kind = KindOf(raster.format);
     XoGAlphaKind alpha = AlphaOf(raster.format);
     bool unpremultiplied = raster.format == kXoGRasterFormatUnpremultiplied;
-    if (unpremultiplied && mode != XoGRasterMode::kTake) mode = XoGRasterMode::kCopy;
+    if (unpremultiplied && mode != XoGRasterMode::kTake && mode != XoGRasterMode::kAdopt)
+        mode = XoGRasterMode::kCopy;
     uint32_t row_bytes = XoGBitmap::MinimumStride(raster.width, kind);
     XoGBitmap bitmap;
     switch (mode) {
@@ -53,7 +54,11 @@ bool XoGRasterToBitmap(const XoGRaster& raster, XoGRasterMode mode, XoGBitmap& r
             return false;
         break;
     case XoGRasterMode::kTake:
-        if (!bitmap.adoptPixels(raster.width, raster.height, kind, alpha, raster.pixels, raster.stride))
+    case XoGRasterMode::kAdopt:
+        if (mode == XoGRasterMode::kTake
+                ? !bitmap.adoptPixels(raster.width, raster.height, kind, alpha, raster.pixels, raster.stride)
+                : !bitmap.adoptAllocatedPixels(raster.width, raster.height, kind, alpha, raster.pixels,
+                                               raster.stride))
             return false;
         if (unpremultiplied)
             for (uint32_t y = 0; y < raster.height; ++y) {
@@ -96,6 +101,20 @@ bool XoGImageCreateWithBitmap(const XoGBitmap& bitmap, XoGImage*& r_image) {
 }
 
 bool XoGImageCreateWithRasterMode(const XoGRaster& raster, XoGRasterMode mode, XoGImage*& r_image) {
+    if (mode == XoGRasterMode::kAdopt) {
+        // The image first, so that nothing can fail once the buffer is adopted.
+        void* block = nullptr;
+        if (!XoMemoryNew(sizeof(XoGImage), block)) return false;
+        XoGImage* image = new (block) XoGImage;
+        if (!XoGRasterToBitmap(raster, mode, image->bitmap)) {
+            image->~XoGImage();
+            XoMemoryDelete(image);
+            return false;
+        }
+        image->valid = true;
+        r_image = image;
+        return true;
+    }
     XoGBitmap bitmap;
     if (!XoGRasterToBitmap(raster, mode, bitmap)) return false;
     return XoGImageCreateWithBitmap(bitmap, r_image);

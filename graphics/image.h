@@ -30,12 +30,14 @@ enum class XoGRasterMode : uint32_t {
     kBorrow = 0, // the raster's memory itself; the caller keeps it alive and unchanged
     kTake = 1,   // the raster's buffer (of the system heap) is adopted, freed with the last holder
     kCopy = 2,   // new pixels
+    kAdopt = 3,  // the raster's buffer (of XoMemoryAllocate) is adopted; the caller's on failure
 };
 
 // The raster conversion: pixel storage for the raster in the mode (an unpremultiplied raster is
 // copied even when borrowed, and premultiplied in place when taken). False when the raster does
 // not describe its pixels (no pixels, a stride shorter than a row, a size beyond the dimension
-// limit) or memory runs out; in take mode the buffer is then freed.
+// limit) or memory runs out; in take mode the buffer is then freed, in adopt mode it is left as it
+// was.
 bool XoGRasterToBitmap(const XoGRaster& raster, XoGRasterMode mode, XoGBitmap& r_bitmap);
 // Premultiplies `count` unpremultiplied pixels from `source` into `destination` (which may be the
 // same memory): each colour channel becomes channel × alpha / 255 rounded to the nearest.

@@ -207,10 +207,14 @@ bool XoCachedImageRep::convertToDrawable() {
     XoImageFrame* frames;
     if (!XoMemoryNewTyped(m_frame_count, frames)) return false;
     std::memset(frames, 0, sizeof(XoImageFrame) * m_frame_count);
-    // Each bitmap's pixels are handed over to its image only when every image could be made:
-    // copies first, so that a failure leaves the bitmap frames as they were.
+    // A single frame's pixels are handed over to its image (a failure leaves the bitmap as it
+    // was); several frames are copied first, so that a failure leaves every bitmap frame as it was.
     for (uint32_t i = 0; i < m_frame_count; ++i) {
-        if (!XoImageBitmapCopyAsGImage(m_bitmap_frames[i].bitmap, m_premultiplied, frames[i].image)) {
+        bool made =
+            m_frame_count == 1
+                ? XoImageBitmapTakeAsGImage(m_bitmap_frames[i].bitmap, m_premultiplied, frames[i].image)
+                : XoImageBitmapCopyAsGImage(m_bitmap_frames[i].bitmap, m_premultiplied, frames[i].image);
+        if (!made) {
             for (uint32_t k = 0; k < i; ++k)
                 XoGImageRelease(frames[k].image);
             XoMemoryDelete(frames);

@@ -2,8 +2,7 @@
 // text, else its plain text), into the image being edited, or as new objects of the default
 // stack (its pickled objects: controls onto the current card, cards into the stack; else its
 // picture as a new image of the current card, centred and selected as pasted controls are).
-// An image being edited takes no picture in this build (no paint tools): that destination is
-// checked in its order and takes nothing.
+// The image being edited takes a picture as a floating selection under the select tool.
 #include "fields/field.h"
 #include "images/image.h"
 #include "images/image_import.h"
@@ -62,6 +61,29 @@ bool PasteImage(XoStack* stack, XoDataRef picture, XoObject*& r_object) {
     return true;
 }
 
+// The clipboard's picture floats in the image being edited.
+bool PasteIntoImage(XoImage* image) {
+    Xoclipboard->lock();
+    XoAutoRef<XoData> picture;
+    bool has = Xoclipboard->copyAsImage(picture.out());
+    Xoclipboard->unlock();
+    XoImageRep* rep = nullptr;
+    if (!has || !XoImageRepCreateWithData(picture.get(), rep)) return false;
+    XoImageBitmap* frame = nullptr;
+    XoImageBitmap* copy = nullptr;
+    bool ok = rep->lockBitmapFrame(0, 1.0f, frame);
+    if (ok) {
+        ok = XoImageBitmapCopy(frame, copy);
+        rep->unlockBitmapFrame(0, frame);
+    }
+    XoImageRepRelease(rep);
+    if (!ok) return false;
+    XoImageBitmapPremultiply(copy);
+    ok = image->pasteBitmap(copy);
+    XoImageBitmapDestroy(copy);
+    return ok;
+}
+
 } // namespace
 
 bool XoDispatch::paste(XoObject*& r_object, bool explicit_paste) {
@@ -70,7 +92,7 @@ bool XoDispatch::paste(XoObject*& r_object, bool explicit_paste) {
     XoObject* image = Xoactiveimage.get();
     if (image != nullptr && image->getTypeCode() == kXoObjectTypeImage &&
         ClipboardHas(&XoClipboard::hasImage))
-        return false;
+        return PasteIntoImage(static_cast<XoImage*>(image));
     XoStack* stack = XoStack::From(Xodefaultstack.get());
     if (stack == nullptr) return false;
     // Only the pointer tool pastes objects, unless the paste is asked for explicitly.

@@ -19,6 +19,7 @@
 #include "script/interpreter/exec_context.h"
 #include "stacks/card.h"
 #include "stacks/font_table.h"
+#include "stacks/import/card_stack_import.h"
 #include "stacks/script_only_stack.h"
 #include "stacks/stack.h"
 #include "stacks/stack_file_header.h"
@@ -274,9 +275,14 @@ uint32_t XoDispatch::loadStackFromStream(XoStringRef file_name, XoIOHandle* stre
         r_stack = addLoadedStack(file_name, stack);
         return kXoIOStatusOk;
     }
-    // 5-6. A plain script becomes a stack only when it is given as one (the engine's own
-    // command line), never because no stack is open yet; stacks of other programs are not
-    // imported.
+    // 5. A plain script becomes a stack only when it is given as one (the engine's own command
+    // line), never because no stack is open yet.
+    // 6. An old card stack is imported; the new stack is already among the main stacks.
+    if (XoIOHandleSeekSet(stream, start) == kXoIOStatusOk &&
+        XoHCImportStack(file_name, stream, stack) == kXoIOStatusOk && stack != nullptr) {
+        r_stack = stack;
+        return kXoIOStatusOk;
+    }
     ResultSet(kXoStackFileErrorNotAStack);
     return kXoIOStatusError;
 }

@@ -350,20 +350,14 @@ bool XoImageBitmapCopyAsGImage(const XoImageBitmap* bitmap, bool premultiplied, 
 }
 
 bool XoImageBitmapTakeAsGImage(XoImageBitmap*& x_bitmap, bool premultiplied, XoGImage*& r_image) {
-    // The graphics layer adopts buffers of the system heap; the bitmap's pixels come from the
-    // foundation's allocator, so they move into one first.
+    // The bitmap's pixels come from the foundation's allocator, which the image frees them with.
     XoImageBitmap* bitmap = x_bitmap;
-    size_t bytes = size_t{bitmap->stride} * bitmap->height;
-    void* heap = std::malloc(bytes == 0 ? 1 : bytes);
-    if (heap == nullptr) {
-        XoErrorThrowOutOfMemory();
-        return false;
-    }
-    if (bytes != 0) std::memcpy(heap, bitmap->pixels, bytes);
-    XoGRaster raster = XoImageBitmapToRaster(bitmap, premultiplied);
-    raster.pixels = heap;
+    if (bitmap->pixels == nullptr) return XoImageBitmapCopyAsGImage(bitmap, premultiplied, r_image);
     XoGImage* image;
-    if (!XoGImageCreateWithRasterAndRelease(raster, image)) return false;
+    if (!XoGImageCreateWithRasterMode(XoImageBitmapToRaster(bitmap, premultiplied), XoGRasterMode::kAdopt,
+                                      image))
+        return false;
+    bitmap->pixels = nullptr;
     XoImageBitmapDestroy(bitmap);
     x_bitmap = nullptr;
     r_image = image;

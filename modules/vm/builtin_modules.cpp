@@ -1,5 +1,6 @@
 // The shim table and the registration of the builtin modules.
 #include "modules/vm/builtin_modules.h"
+#include "modules/standard/standard_modules.h"
 #include "modules/vm/module_link.h"
 #include "modules/vm/module_runtime_internal.h"
 #include "modules/vm/program_exports.h"
@@ -48,7 +49,7 @@ void ThrowShim(void*, void** arguments) {
     XoScriptBuiltinThrow(Argument<XoString*>(arguments, 0));
 }
 
-constexpr std::array<XoScriptShim, kXoScriptBuiltinShimCount> MakeShims() {
+std::array<XoScriptShim, kXoScriptBuiltinShimCount> MakeShims() {
     std::array<XoScriptShim, kXoScriptBuiltinShimCount> shims{};
     // __builtin__, shims 0-19.
     shims[0] = TypeInfoShim<&XoAnyTypeInfo>;
@@ -71,10 +72,12 @@ constexpr std::array<XoScriptShim, kXoScriptBuiltinShimCount> MakeShims() {
     shims[17] = RepeatDownToConditionShim;
     shims[18] = RepeatDownToIterateShim;
     shims[19] = ThrowShim;
+    // The standard modules' ranges.
+    XoStandardShimsInstall(shims.data());
     return shims;
 }
 
-constexpr std::array<XoScriptShim, kXoScriptBuiltinShimCount> kShims = MakeShims();
+const std::array<XoScriptShim, kXoScriptBuiltinShimCount> kShims = MakeShims();
 
 XoScriptBuiltinModuleInfo s_builtin_module = {nullptr, nullptr,       kXoScriptBuiltinModuleBytes, 0, nullptr,
                                               nullptr, kShims.data(), kXoScriptBuiltinShimCount};
@@ -85,7 +88,10 @@ const XoScriptShim* XoScriptBuiltinShimTable() {
     return kShims.data();
 }
 
+// In the fixed order of the builtin list: the standard modules first, `__builtin__` last, so
+// that start-up (which walks the list from its head) reads `__builtin__` first.
 void XoScriptBuiltinModulesRegister() {
+    XoStandardModulesRegister(kShims.data(), kXoScriptBuiltinShimCount);
     s_builtin_module.size = kXoScriptBuiltinModuleSize;
     XoScriptRegisterBuiltinModule(&s_builtin_module);
 }

@@ -13,6 +13,10 @@ shows. A screenshot of every step is kept in OUT/apps.
   paint_card   the shape buttons choose the graphic tool, drags draw a rectangle and an oval in
                their colours, the pointer tool's rubber band selects them, a key paints the
                selection, Clear removes them
+  image_paint  keys choose the paint tools; the pencil, a rectangle outline and a bucket fill
+               land in the image's pixels where the mouse went, undo takes the fill back, and a
+               selection dragged with the select tool carries its pixels along (leaving the
+               picture transparent where they were)
 """
 import os
 import queue
@@ -294,7 +298,53 @@ def case_paint_card(screen, machine, tvrun, apps):
         app.close()
 
 
-CASES = {"todo_list": case_todo_list, "text_editor": case_text_editor, "paint_card": case_paint_card}
+def case_image_paint(screen, machine, tvrun, apps):
+    app = App(screen, machine, tvrun, os.path.join(apps, "image_paint.tvs"), "Painting", (100, 100))
+    try:
+        expect(app, "ready", "the painting card")
+        # The canvas lies at (20, 20) of the card; its pixels are white.
+        screen.keys("p")
+        expect(app, "key p pencil tool", "the pencil chosen by a key")
+        app.drag((40, 40), (140, 40))
+        pencil = app.picture("image_paint-pencil")
+        check(near(pencil.at(40, 40), (200, 0, 0)) and near(pencil.at(140, 40), (200, 0, 0)),
+              f"the pencil line runs from end to end ({pencil.at(40, 40)}, {pencil.at(140, 40)})")
+        check(near(pencil.at(90, 42), (255, 255, 255)), "the pencil line is one pixel high")
+        screen.keys("r")
+        expect(app, "key r rectangle tool", "the rectangle tool")
+        app.drag((60, 80), (200, 180))
+        outlined = app.picture("image_paint-rectangle")
+        check(near(outlined.at(60, 120), (200, 0, 0)), f"the rectangle's left side ({outlined.at(60, 120)})")
+        check(near(outlined.at(200, 180), (200, 0, 0)), f"the rectangle's corner ({outlined.at(200, 180)})")
+        check(near(outlined.at(130, 130), (255, 255, 255)), "the rectangle is not filled")
+        screen.keys("b")
+        expect(app, "key b bucket tool", "the bucket tool")
+        app.click(130, 130)
+        filled = app.picture("image_paint-bucket")
+        check(near(filled.at(130, 130), (0, 0, 200)), f"the bucket fills inside ({filled.at(130, 130)})")
+        check(near(filled.at(250, 130), (255, 255, 255)), "the fill stops at the outline")
+        screen.keys("u")
+        expect(app, "key u bucket tool", "undo")
+        undone = app.picture("image_paint-undone")
+        check(near(undone.at(130, 130), (255, 255, 255)), f"undo takes the fill back ({undone.at(130, 130)})")
+        check(near(undone.at(60, 120), (200, 0, 0)), "undo keeps the rectangle")
+        # Select around the pencil line's start, then drag the selection down by 100.
+        screen.keys("s")
+        expect(app, "key s select tool", "the select tool")
+        app.drag((30, 30), (50, 50))
+        app.drag((40, 40), (40, 140))
+        screen.keys("n")
+        expect(app, "key n browse tool", "back to browse (the selection is dropped)")
+        moved = app.picture("image_paint-moved")
+        check(near(moved.at(40, 140), (200, 0, 0)), f"the selection carried the line ({moved.at(40, 140)})")
+        # The lifted pixels leave the picture transparent there: the card shows through.
+        check(moved.at(40, 40) == moved.at(400, 300), f"and left the card showing ({moved.at(40, 40)})")
+    finally:
+        app.close()
+
+
+CASES = {"todo_list": case_todo_list, "text_editor": case_text_editor, "paint_card": case_paint_card,
+         "image_paint": case_image_paint}
 
 
 def main():

@@ -1,5 +1,7 @@
 // Image bitmaps: transparency scans, premultiplication, copies and blits, masks, raster views,
 // indexed conversions and the recognition of image data.
+#include "foundation/values/error.h"
+#include "foundation/values/memory.h"
 #include "images/formats/image_bitmap.h"
 
 #include <gtest/gtest.h>
@@ -235,5 +237,41 @@ TEST(ImageBitmaps, GraphicsImagesCopyOrTakeThePixels) {
     EXPECT_EQ(pixel, 0xFF00FF00u);
     XoGImageRelease(taken);
 }
+
+TEST(ImageBitmaps, ATakenBitmapKeepsItsPixelsInPlace) {
+    XoImageBitmap* b = Make(2, 1, {0x80FF0000, 0xFF00FF00});
+    const uint32_t* pixels = b->pixels;
+    XoGImage* taken;
+    ASSERT_TRUE(XoImageBitmapTakeAsGImage(b, false, taken));
+    XoGRaster raster;
+    ASSERT_TRUE(XoGImageGetRaster(taken, raster));
+    // The unpremultiplied pixels were premultiplied where they were: no copy was made.
+    EXPECT_EQ(raster.pixels, pixels);
+    EXPECT_EQ(static_cast<const uint32_t*>(raster.pixels)[0], 0x80800000u);
+    XoGImageRelease(taken);
+}
+
+#ifdef TARVISH_FAULT_INJECTION
+TEST(ImageBitmaps, ABitmapNotTakenStaysAsItWas) {
+    for (long n = 0;; ++n) {
+        BitmapHolder holder{Make(2, 1, {0x80FF0000, 0xFF00FF00})};
+        XoMemoryFailAfter(n);
+        XoGImage* taken = nullptr;
+        bool ok = XoImageBitmapTakeAsGImage(holder.bitmap, false, taken);
+        XoMemoryFailAfter(-1);
+        if (ok) {
+            EXPECT_EQ(holder.bitmap, nullptr);
+            XoGImageRelease(taken);
+            break;
+        }
+        EXPECT_TRUE(XoErrorIsPendingOutOfMemory()) << n;
+        XoErrorReset();
+        ASSERT_NE(holder.bitmap, nullptr);
+        EXPECT_EQ(holder.bitmap->pixels[0], 0x80FF0000u) << n;
+        EXPECT_EQ(holder.bitmap->pixels[1], 0xFF00FF00u) << n;
+        ASSERT_LT(n, 20);
+    }
+}
+#endif
 
 } // namespace

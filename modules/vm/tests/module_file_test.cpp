@@ -1,5 +1,6 @@
 // Module files: their bytes, the reader's refusals, streams of several modules, the loaded list,
 // and the assembler's round trips through the file form.
+#include "modules/vm/module_link.h"
 #include "modules/vm/tests/module_test_support.h"
 
 #include "foundation/tests/fuzz/seed_corpus.h"
@@ -11,8 +12,17 @@ int XoModuleFileFuzzInput(const uint8_t* data, size_t size);
 
 namespace {
 
-// The builtin modules stay loaded while the VM runs.
-constexpr size_t kBuiltinCount = 1;
+// The builtin modules (read at start-up) stay loaded while the VM runs.
+size_t BuiltinCount() {
+    size_t count = 0;
+    XoScriptForEachBuiltinModule(
+        [](void* context, XoScriptModule*) {
+            ++*static_cast<size_t*>(context);
+            return true;
+        },
+        &count);
+    return count;
+}
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
     std::vector<uint8_t> bytes;
@@ -62,7 +72,7 @@ TEST(ModuleFile, ReaderRefusals) {
         SCOPED_TRACE(test.message);
         EXPECT_EQ(XoTestLoad(test.bytes), nullptr);
         EXPECT_EQ(XoTestTakeErrorMessage(), test.message);
-        EXPECT_EQ(XoTestLoadedCount(), kBuiltinCount);
+        EXPECT_EQ(XoTestLoadedCount(), BuiltinCount());
     }
     // A header cut short fails with the stream's error.
     EXPECT_EQ(XoTestLoad(Bytes({'T', 'v'})), nullptr);
@@ -85,10 +95,10 @@ TEST(ModuleFile, StreamOfModules) {
     EXPECT_EQ(XoTestUtf8(XoNameGetString(modules[2]->name)), "m.three");
     // The array holds the only reference: releasing it unloads them.
     EXPECT_EQ(modules[0]->references, 1u);
-    EXPECT_EQ(XoTestLoadedCount(), kBuiltinCount + 3);
+    EXPECT_EQ(XoTestLoadedCount(), BuiltinCount() + 3);
     XoScriptReleaseModuleArray(modules, count);
     XoValueRelease(data);
-    EXPECT_EQ(XoTestLoadedCount(), kBuiltinCount);
+    EXPECT_EQ(XoTestLoadedCount(), BuiltinCount());
 
     // A trailing byte makes the next read fail; the modules read before stay in the array.
     stream.push_back('T');
@@ -98,7 +108,7 @@ TEST(ModuleFile, StreamOfModules) {
     XoErrorReset();
     EXPECT_EQ(count, 3u);
     XoScriptReleaseModuleArray(modules, count);
-    EXPECT_EQ(XoTestLoadedCount(), kBuiltinCount);
+    EXPECT_EQ(XoTestLoadedCount(), BuiltinCount());
     XoValueRelease(data);
 }
 
@@ -108,7 +118,7 @@ TEST(ModuleFile, NameLoadedTwiceIgnoringCase) {
     EXPECT_EQ(XoTestLoad(XoTestAssemble("module COM.example.thing\n")), nullptr);
     EXPECT_EQ(XoTestTakeErrorMessage(), "module already loaded");
     EXPECT_EQ(XoScriptFirstLoadedModule(), first);
-    EXPECT_EQ(XoTestLoadedCount(), kBuiltinCount + 1);
+    EXPECT_EQ(XoTestLoadedCount(), BuiltinCount() + 1);
     XoScriptReleaseModule(first);
 }
 
@@ -218,7 +228,7 @@ TEST(ModuleFile, StreamsDisassembleModuleByModule) {
     std::string error;
     ASSERT_TRUE(XoModuleDisassemble(bytes, text, error)) << error;
     EXPECT_EQ(text, "module s.one\n\nmodule s.two\nkind widget\n");
-    EXPECT_EQ(XoTestLoadedCount(), kBuiltinCount);
+    EXPECT_EQ(XoTestLoadedCount(), BuiltinCount());
 }
 
 TEST(ModuleFile, AssemblerErrorsNameTheLine) {
@@ -265,7 +275,7 @@ TEST(ModuleFile, HostileFilesAreRefused) {
         EXPECT_EQ(XoTestLoad(*bytes), nullptr);
         EXPECT_TRUE(XoErrorIsPending());
         XoErrorReset();
-        EXPECT_EQ(XoTestLoadedCount(), kBuiltinCount);
+        EXPECT_EQ(XoTestLoadedCount(), BuiltinCount());
     }
 }
 
