@@ -27,13 +27,6 @@ namespace {
 
 constexpr uint32_t kVersionPages = 1300;
 
-uint32_t ToolOf(XoObject* object) {
-    XoObjectHandle stack;
-    object->getStack(stack);
-    XoStack* owner = XoStack::From(stack.get());
-    return owner != nullptr ? owner->getTool(object) : uint32_t(kXoToolBrowse);
-}
-
 // The offset of the text from `from` on, letter case ignored; npos when absent.
 size_t FindCaseless(const std::string& text, const char* word, size_t from = 0) {
     size_t length = std::strlen(word);
@@ -266,7 +259,7 @@ void XoEPS::draw(XoContext* context, const XoRectangle&, bool, bool) {
 
 bool XoEPS::handleMouseDown(uint16_t button) {
     if (hasState(kXoObjectStatePressed)) return false;
-    uint32_t tool = ToolOf(this);
+    uint32_t tool = getActingTool();
     if (button == 1 && tool == kXoToolPointer) return XoControl::handleMouseDown(button);
     if (button == 1 && tool != kXoToolBrowse && tool != kXoToolHelp) return false;
     setState(true, kXoObjectStatePressed);
@@ -275,7 +268,7 @@ bool XoEPS::handleMouseDown(uint16_t button) {
 }
 
 bool XoEPS::handleMouseUp(uint16_t button, bool release) {
-    uint32_t tool = ToolOf(this);
+    uint32_t tool = getActingTool();
     if (button == 1 && tool == kXoToolPointer) return XoControl::handleMouseUp(button, release);
     if (!hasState(kXoObjectStatePressed)) return false;
     setState(false, kXoObjectStatePressed);

@@ -5,6 +5,7 @@
 #include "fields/field.h"
 #include "fields/html_entities.h"
 #include "fields/rich_text.h"
+#include "fields/rich_text_writer.h"
 #include "fields/styled_export.h"
 #include "foundation/text/string.h"
 #include "foundation/text/unicode.h"
@@ -414,29 +415,6 @@ struct HtmlWriter {
     }
 };
 
-bool HtmlCallback(void* context, XoFieldExportEvent event, const XoFieldExportData& data) {
-    auto& writer = *static_cast<HtmlWriter*>(context);
-    try {
-        switch (event) {
-        case kXoFieldExportEventParagraphBegin:
-            writer.paragraphBegin(data);
-            break;
-        case kXoFieldExportEventParagraphEnd:
-            writer.paragraphEnd(data);
-            break;
-        case kXoFieldExportEventNativeRun:
-        case kXoFieldExportEventUnicodeRun:
-            writer.run(data);
-            break;
-        case kXoFieldExportEventLineBreak:
-            break;
-        }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool XoFieldExportHtmlParagraphs(const XoField* field, XoParagraph* first, int32_t start, int32_t end,
@@ -446,7 +424,9 @@ bool XoFieldExportHtmlParagraphs(const XoField* field, XoParagraph* first, int32
     uint32_t flags = kXoFieldExportParagraphs | kXoFieldExportRuns | kXoFieldExportParagraphStyles |
                      kXoFieldExportCharacterStyles |
                      (writer.effective ? uint32_t(kXoFieldExportEffective) : 0u);
-    if (!XoFieldExportParagraphs(field, flags, first, start, end, HtmlCallback, &writer)) return false;
+    if (!XoFieldExportParagraphs(field, flags, first, start, end, XoRichTextWriterCallback<HtmlWriter>,
+                                 &writer))
+        return false;
     return XoDataCreateWithBytes(reinterpret_cast<const uint8_t*>(writer.out.data()),
                                  uint32_t(writer.out.size()), r_data);
 }

@@ -335,11 +335,21 @@ class HtmlReader {
     }
 
     void popCharacterStyles() {
-        while (m_stack.size() > 1 && m_stack.back().code >= kCharacterLevel)
-            m_stack.pop_back();
+        size_t keep = m_paragraph_entries.empty() ? 1 : m_paragraph_entries.back() + 1;
+        popTo(keep);
     }
 
-    void popAll() { m_stack.resize(1); }
+    void popAll() { popTo(1); }
+
+    // Pops entries until `size` are left, keeping the look-ups of entries by code in step.
+    void popTo(size_t size) {
+        while (m_stack.size() > std::max<size_t>(size, 1)) {
+            uint32_t code = m_stack.back().code;
+            m_entries_of_code[code].pop_back();
+            if (code < kCharacterLevel) m_paragraph_entries.pop_back();
+            m_stack.pop_back();
+        }
+    }
 
     void paragraphBreak() {
         if (m_at_start && m_run.empty()) return;
@@ -606,7 +616,11 @@ class HtmlReader {
 
     // --- tags -----------------------------------------------------------------------------------
 
-    void pushCopy(uint32_t code) { m_stack.push_back({code, m_stack.back().style}); }
+    void pushCopy(uint32_t code) {
+        m_entries_of_code[code].push_back(m_stack.size());
+        if (code < kCharacterLevel) m_paragraph_entries.push_back(m_stack.size());
+        m_stack.push_back({code, m_stack.back().style});
+    }
 
     XoBlockStyle& top() { return m_stack.back().style; }
 
@@ -619,19 +633,16 @@ class HtmlReader {
 
     // Pops character entries until one of the code has gone, never past a paragraph-level entry.
     void popCharacterTag(uint32_t code) {
-        size_t i = m_stack.size();
-        while (i > 1 && m_stack[i - 1].code >= kCharacterLevel && m_stack[i - 1].code != code)
-            --i;
-        if (i > 1 && m_stack[i - 1].code == code) m_stack.resize(i - 1);
+        const std::vector<size_t>& entries = m_entries_of_code[code];
+        if (entries.empty()) return;
+        if (!m_paragraph_entries.empty() && entries.back() < m_paragraph_entries.back()) return;
+        popTo(entries.back());
     }
 
     // Pops through the entry of the code (a paragraph-level tag's end).
     void popThrough(uint32_t code) {
-        for (size_t i = m_stack.size(); i > 1; --i)
-            if (m_stack[i - 1].code == code) {
-                m_stack.resize(i - 1);
-                return;
-            }
+        const std::vector<size_t>& entries = m_entries_of_code[code];
+        if (!entries.empty()) popTo(entries.back());
     }
 
     bool parseColour(const std::string& text, uint32_t& r_pixel) const {
@@ -937,7 +948,7 @@ class HtmlReader {
                     units = u" ";
                 }
                 if (!(m_depth > 0 && !m_item_pending)) collect(units.data(), units.size());
-                m_stack.pop_back();
+                popTo(m_stack.size() - 1);
             }
             break;
         case kMeta:
@@ -1020,7 +1031,11 @@ class HtmlReader {
     bool m_item_pending = false;
     uint32_t m_item_number = 0;
     uint32_t m_item_paragraphs = 0;
+    // The style stack, where each code's entries stand in it and where the paragraph-level
+    // entries stand: end tags find their entry without a walk down the stack.
     std::vector<StyleEntry> m_stack;
+    std::vector<size_t> m_entries_of_code[64];
+    std::vector<size_t> m_paragraph_entries;
     bool m_pre = false;
     std::u16string m_run;
     bool m_run_native = true;

@@ -3,6 +3,7 @@
 // character formatting in groups, link and metadata fields, and text escaped for RTF.
 #include "fields/field.h"
 #include "fields/rich_text.h"
+#include "fields/rich_text_writer.h"
 #include "fields/styled_export.h"
 #include "foundation/text/string.h"
 #include "foundation/values/name.h"
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -73,6 +75,9 @@ struct RtfWriter {
     const XoField* field = nullptr;
     std::vector<XoNameRef> fonts;
     std::vector<uint32_t> colours;
+    std::unordered_map<std::string, int32_t> fontOfKey;
+    std::unordered_map<XoNameRef, int32_t> fontOfName;
+    std::unordered_map<uint32_t, int32_t> colourOfRgb;
     std::vector<uint32_t> lists;
     uint32_t current = 0;
     std::vector<uint32_t> paragraphLists; // 1-based list numbers, 0 none
@@ -84,25 +89,40 @@ struct RtfWriter {
 
     // --- tables -----------------------------------------------------------------------------
 
-    int32_t fontIndex(XoNameRef name) const {
-        for (size_t i = 0; i < fonts.size(); ++i)
-            if (fonts[i] == name ||
-                (name != nullptr && XoNameIsEqualTo(fonts[i], name, kXoStringOptionsCaseless)))
-                return int32_t(i);
-        return -1;
+    // Fonts are told apart caselessly: by their names in lower case.
+    static std::string FontKey(XoNameRef name) {
+        XoStringRef text = XoNameGetString(name);
+        std::string key(XoStringGetLength(text), '\0');
+        XoStringGetNativeChars(text, XoRangeMake(0, uint32_t(key.size())), key.data());
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = char(c + 32);
+        return key;
+    }
+
+    int32_t fontIndex(XoNameRef name) {
+        if (name == nullptr) return -1;
+        if (auto known = fontOfName.find(name); known != fontOfName.end()) return known->second;
+        auto found = fontOfKey.find(FontKey(name));
+        int32_t index = found == fontOfKey.end() ? -1 : found->second;
+        if (index >= 0) fontOfName.emplace(name, index);
+        return index;
     }
 
     int32_t colourIndex(uint32_t pixel) const {
-        auto found = std::find(colours.begin(), colours.end(), RgbOf(pixel));
-        return found == colours.end() ? -1 : int32_t(found - colours.begin());
+        auto found = colourOfRgb.find(RgbOf(pixel));
+        return found == colourOfRgb.end() ? -1 : found->second;
     }
 
     void addFont(XoNameRef name) {
-        if (name != nullptr && fontIndex(name) < 0) fonts.push_back(name);
+        if (name == nullptr || fontIndex(name) >= 0) return;
+        fontOfKey.emplace(FontKey(name), int32_t(fonts.size()));
+        fontOfName.emplace(name, int32_t(fonts.size()));
+        fonts.push_back(name);
     }
 
     void addColour(uint32_t pixel) {
-        if (colourIndex(pixel) < 0) colours.push_back(RgbOf(pixel));
+        if (colourOfRgb.emplace(RgbOf(pixel), int32_t(colours.size())).second)
+            colours.push_back(RgbOf(pixel));
     }
 
     // Ends the current list: its paragraphs take its (shared) number in the table.
@@ -220,7 +240,7 @@ struct RtfWriter {
         }
     }
 
-    CharacterState stateOf(const XoBlockStyle& c) const {
+    CharacterState stateOf(const XoBlockStyle& c) {
         using S = XoBlockStyle;
         CharacterState state;
         uint16_t style = (c.has & S::kTextStyle) != 0 ? c.textStyle : 0;
@@ -241,7 +261,7 @@ struct RtfWriter {
         return state;
     }
 
-    CharacterState defaultState() const {
+    CharacterState defaultState() {
         XoBlockStyle style;
         if (field != nullptr) {
             style.has = XoBlockStyle::kTextColor | XoBlockStyle::kFontName | XoBlockStyle::kTextStyle |
@@ -447,29 +467,6 @@ bool CollectCallback(void* context, XoFieldExportEvent event, const XoFieldExpor
     return true;
 }
 
-bool WriteCallback(void* context, XoFieldExportEvent event, const XoFieldExportData& data) {
-    auto& writer = *static_cast<RtfWriter*>(context);
-    try {
-        switch (event) {
-        case kXoFieldExportEventParagraphBegin:
-            writer.paragraphBegin(data);
-            break;
-        case kXoFieldExportEventParagraphEnd:
-            writer.paragraphEnd(data);
-            break;
-        case kXoFieldExportEventNativeRun:
-        case kXoFieldExportEventUnicodeRun:
-            writer.run(data);
-            break;
-        case kXoFieldExportEventLineBreak:
-            break;
-        }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool XoFieldExportRtfParagraphs(const XoField* field, XoParagraph* first, int32_t start, int32_t end,
@@ -484,7 +481,7 @@ bool XoFieldExportRtfParagraphs(const XoField* field, XoParagraph* first, int32_
             return false;
         writer.endList();
         if (!XoFieldExportParagraphs(field, collect_flags | kXoFieldExportNumbering, first, start, end,
-                                     WriteCallback, &writer))
+                                     XoRichTextWriterCallback<RtfWriter>, &writer))
             return false;
         if (writer.paragraphs == 0) writer.header();
         writer.out += "\n}";

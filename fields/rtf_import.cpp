@@ -24,6 +24,8 @@
 namespace {
 
 constexpr size_t kMaxGroupDepth = 4096;
+// Font names are kept to this many bytes (a face name is at most 31 characters).
+constexpr size_t kMaxFontName = 255;
 
 // Code page identifiers as the byte conversion takes them.
 constexpr uint32_t kWindowsPage = 0x10000;
@@ -109,6 +111,7 @@ struct FontEntry {
     int32_t number = 0;
     std::string name;
     int32_t charset = 1;
+    std::shared_ptr<const std::string> shared; // the name, once the entry is complete
 };
 
 struct ListEntry {
@@ -382,6 +385,13 @@ class RtfReader {
 
     uint32_t error() const { return m_error; }
 
+    RtfReader(const RtfReader&) = delete;
+    RtfReader& operator=(const RtfReader&) = delete;
+    ~RtfReader() {
+        XoValueRelease(reinterpret_cast<XoValueRef>(m_link));
+        XoValueRelease(m_metadata);
+    }
+
   private:
     // --- tokenizer ------------------------------------------------------------------------------
 
@@ -549,19 +559,17 @@ class RtfReader {
             } else if (g.listOverride != 0) {
                 int32_t id = 0;
                 bool found = false;
-                for (const OverrideEntry& entry : m_overrides)
-                    if (entry.number == g.listOverride) {
-                        id = entry.listId;
-                        found = true;
-                    }
-                if (found)
-                    for (const ListEntry& list : m_lists)
-                        if (list.id == id) {
-                            uint32_t level = std::min<uint32_t>(g.listLevel, 8);
-                            record.listStyle = list.styles[level];
-                            record.listLevel = level + 1;
-                            break;
-                        }
+                auto override_entry = m_override_lists.find(g.listOverride);
+                if (override_entry != m_override_lists.end()) {
+                    id = override_entry->second;
+                    found = true;
+                }
+                auto list = found ? m_list_of_id.find(id) : m_list_of_id.end();
+                if (list != m_list_of_id.end()) {
+                    uint32_t level = std::min<uint32_t>(g.listLevel, 8);
+                    record.listStyle = m_lists[list->second].styles[level];
+                    record.listLevel = level + 1;
+                }
             }
         } else if (g.listStyle != 0) {
             record.listStyle = g.listStyle;
@@ -588,8 +596,7 @@ class RtfReader {
         XoFieldImportRun run;
         run.textColor = a.textColour;
         run.backgroundColor = a.background;
-        std::string font = a.fontName != nullptr ? *a.fontName : std::string();
-        run.fontName = a.fontName != nullptr && !font.empty() ? font.c_str() : nullptr;
+        run.fontName = a.fontName != nullptr && !a.fontName->empty() ? a.fontName->c_str() : nullptr;
         run.textSize = uint16_t(std::clamp<int64_t>(int64_t(a.fontSize) * 96 / 144, 0, 0xFFFF));
         uint16_t style = kXoTextStylePlainForImport;
         if ((a.style & kItalic) != 0) style |= 0x100;
@@ -605,21 +612,26 @@ class RtfReader {
             run.hasShift = true;
             run.shift = 4;
         }
-        XoNameRef link = nullptr;
-        XoStringRef metadata = nullptr;
         bool made = true;
-        if (a.link != nullptr && !a.link->empty())
-            made = XoNameCreateWithChars(a.link->data(), uint32_t(a.link->size()), link);
-        if (made && a.metadata != nullptr)
-            made = XoStringCreateWithChars(a.metadata->data(), uint32_t(a.metadata->size()), metadata);
-        run.linkText = link;
-        run.metadata = metadata;
+        if (a.link != nullptr && !a.link->empty() && a.link != m_link_source) {
+            XoValueRelease(reinterpret_cast<XoValueRef>(m_link));
+            m_link = nullptr;
+            m_link_source = a.link;
+            made = XoNameCreateWithChars(a.link->data(), uint32_t(a.link->size()), m_link);
+        }
+        if (made && a.metadata != nullptr && a.metadata != m_metadata_source) {
+            XoValueRelease(m_metadata);
+            m_metadata = nullptr;
+            m_metadata_source = a.metadata;
+            made = XoStringCreateWithChars(a.metadata->data(), uint32_t(a.metadata->size()), m_metadata);
+        }
+        if (!made) m_link_source = m_metadata_source = nullptr;
+        run.linkText = a.link != nullptr && !a.link->empty() ? m_link : nullptr;
+        run.metadata = a.metadata != nullptr ? m_metadata : nullptr;
         run.native = false;
         run.chars = m_pending_text.data();
         run.count = uint32_t(m_pending_text.size());
         bool done = made && m_sink(m_context, nullptr, &run);
-        XoValueRelease(link);
-        XoValueRelease(metadata);
         m_pending_text.clear();
         return done;
     }
@@ -763,9 +775,12 @@ class RtfReader {
         case kFontTable:
             if (m_font_collecting) {
                 if (byte == ';') {
-                    m_fonts.push_back(m_font);
+                    m_font.shared = std::make_shared<const std::string>(std::move(m_font.name));
+                    m_font_of_number.emplace(m_font.number, m_fonts.size());
+                    m_fonts.push_back(std::move(m_font));
+                    m_font = FontEntry();
                     m_font_collecting = false;
-                } else {
+                } else if (m_font.name.size() < kMaxFontName) {
                     m_font.name.push_back(char(byte));
                 }
             }
@@ -880,6 +895,8 @@ class RtfReader {
             if (word == Word::kListoverride) m_overrides.emplace_back();
             if (!m_overrides.empty() && word == Word::kListid) m_overrides.back().listId = token.parameter;
             if (!m_overrides.empty() && word == Word::kLs) m_overrides.back().number = token.parameter;
+            if (!m_overrides.empty() && (word == Word::kListid || word == Word::kLs))
+                m_override_lists[m_overrides.back().number] = m_overrides.back().listId;
             return true;
         default:
             if (word == Word::kSkipDestination && g.destination != kFieldInstruction)
@@ -959,7 +976,10 @@ class RtfReader {
             m_lists.emplace_back();
             break;
         case Word::kListid:
-            if (!m_lists.empty()) m_lists.back().id = token.parameter;
+            if (!m_lists.empty()) {
+                m_lists.back().id = token.parameter;
+                m_list_of_id.emplace(token.parameter, m_lists.size() - 1);
+            }
             break;
         case Word::kListlevel:
             if (!m_lists.empty()) ++m_lists.back().levels;
@@ -1072,12 +1092,10 @@ class RtfReader {
         case Word::kF: {
             g.fontName = nullptr;
             g.codePage = kDocumentPage;
-            for (const FontEntry& font : m_fonts)
-                if (font.number == n) {
-                    g.fontName = std::make_shared<const std::string>(font.name);
-                    g.codePage = CodePageOfCharset(font.charset);
-                    break;
-                }
+            if (auto font = m_font_of_number.find(n); font != m_font_of_number.end()) {
+                g.fontName = m_fonts[font->second].shared;
+                g.codePage = CodePageOfCharset(m_fonts[font->second].charset);
+            }
             m_state_changed = true;
             return true;
         }
@@ -1221,7 +1239,11 @@ class RtfReader {
     bool m_paragraph_pending = true;
     bool m_cell_tab_pending = false;
     int32_t m_skip_remaining = 0;
+    // The tables with their look-ups (the first font and list of a number, the last override).
     std::vector<FontEntry> m_fonts;
+    std::unordered_map<int32_t, size_t> m_font_of_number;
+    std::unordered_map<int32_t, size_t> m_list_of_id;
+    std::unordered_map<int32_t, int32_t> m_override_lists;
     FontEntry m_font;
     bool m_font_collecting = false;
     bool m_font_starred = false;
@@ -1236,6 +1258,10 @@ class RtfReader {
     bool m_pn_bullet_chosen = false;
     bool m_listtext_only_spaces = false;
     std::u16string m_instruction;
+    // The link name and metadata string of the last run handed out, made once for its text.
+    SharedText m_link_source, m_metadata_source;
+    XoNameRef m_link = nullptr;
+    XoStringRef m_metadata = nullptr;
 };
 
 bool ImportSink(void* context, const XoFieldImportParagraph* paragraph, const XoFieldImportRun* run) {

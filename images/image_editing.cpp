@@ -12,20 +12,12 @@
 #include "objects/input_state.h"
 #include "objects/undo_list.h"
 #include "rendering/redraw.h"
-#include "stacks/stack.h"
 
 #include <new>
 
 namespace {
 
 constexpr uint32_t kUndoPaint = 8;
-
-uint32_t ToolOf(XoObject* object) {
-    XoObjectHandle stack;
-    object->getStack(stack);
-    XoStack* owner = XoStack::From(stack.get());
-    return owner != nullptr ? owner->getTool(object) : Xocurrenttool;
-}
 
 bool PointIn(const XoRectangle& rect, int16_t x, int16_t y) {
     return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
@@ -67,7 +59,7 @@ bool XoImage::makeEditable() {
 void XoImage::flattenEdits() {
     XoMutableImageRep* rep = getEditableRep();
     if (rep == nullptr) return;
-    if (rep->isDragging()) rep->endPaint(ToolOf(this));
+    if (rep->isDragging()) rep->endPaint(getActingTool());
     if (rep->hasSelection()) rep->dropSelection();
     if (Xoactiveimage.refersTo(this)) Xoactiveimage.clear();
     XoImageBitmap* copy = nullptr;
@@ -94,7 +86,7 @@ void XoImage::setOrigin(int16_t x, int16_t y, uint16_t width, uint16_t height) {
 // The mouse.
 
 bool XoImage::handleMouseMove(int16_t x, int16_t y) {
-    uint32_t tool = ToolOf(this);
+    uint32_t tool = getActingTool();
     if (!XoToolPaintsImages(tool) || hasState(kXoObjectStateMenuPopped))
         return XoControl::handleMouseMove(x, y);
     if (!hasFlag(kXoObjectFlagVisible)) return false;
@@ -107,13 +99,13 @@ bool XoImage::handleMouseMove(int16_t x, int16_t y) {
 }
 
 bool XoImage::handleDoubleDown(uint16_t button) {
-    if (XoMutableImageRep* rep = getEditableRep(); rep != nullptr && rep->doubleDown(ToolOf(this), button))
+    if (XoMutableImageRep* rep = getEditableRep(); rep != nullptr && rep->doubleDown(getActingTool(), button))
         return true;
     return XoControl::handleDoubleDown(button);
 }
 
 bool XoImage::handleDoubleUp(uint16_t button) {
-    if (XoMutableImageRep* rep = getEditableRep(); rep != nullptr && rep->doubleUp(ToolOf(this), button))
+    if (XoMutableImageRep* rep = getEditableRep(); rep != nullptr && rep->doubleUp(getActingTool(), button))
         return true;
     return XoControl::handleDoubleUp(button);
 }
@@ -245,7 +237,7 @@ bool XoImage::crop(const XoRectangle& rect) {
 
 void XoImage::endToolAction() {
     if (XoMutableImageRep* rep = getEditableRep(); rep != nullptr && rep->isDragging())
-        rep->endPaint(ToolOf(this));
+        rep->endPaint(getActingTool());
 }
 
 void XoImageEditingToolChanged(uint32_t tool) {

@@ -9,18 +9,10 @@
 
 #include "foundation/values/name.h"
 #include "objects/input_state.h"
-#include "stacks/stack.h"
 
 namespace {
 
 constexpr uint32_t kToolImage = 11;
-
-uint32_t ToolOf(XoObject* object) {
-    XoObjectHandle stack;
-    object->getStack(stack);
-    XoStack* owner = XoStack::From(stack.get());
-    return owner != nullptr ? owner->getTool(object) : uint32_t(kXoToolBrowse);
-}
 
 bool EditTool(uint32_t tool) {
     return tool == kXoToolPointer || tool == kToolImage;
@@ -31,7 +23,7 @@ bool EditTool(uint32_t tool) {
 bool XoImage::handleMouseDown(uint16_t button) {
     if (hasState(kXoObjectStatePressed)) return false;
     if (hasState(kXoObjectStateMenuPopped)) return XoControl::handleMouseDown(button);
-    uint32_t tool = ToolOf(this);
+    uint32_t tool = getActingTool();
     if (XoToolPaintsImages(tool) && button != 2) {
         // Control-click with a drawing tool opens the magnifier there, or closes it.
         bool drawing = tool == 2 || tool == 7 || tool == 15 || tool == 25;
@@ -64,7 +56,7 @@ bool XoImage::handleMouseDown(uint16_t button) {
 
 bool XoImage::handleMouseUp(uint16_t button, bool release) {
     if (hasState(kXoObjectStateMenuPopped)) return XoControl::handleMouseUp(button, release);
-    uint32_t tool = ToolOf(this);
+    uint32_t tool = getActingTool();
     if (XoMutableImageRep* rep = getEditableRep(); rep != nullptr && XoToolPaintsImages(tool)) {
         setState(false, kXoObjectStatePressed);
         return rep->mouseUp(tool, button);

@@ -23,13 +23,6 @@ uint16_t s_factor = 8;
 XoRectangle s_marquee = {0, 0, 0, 0};
 uint8_t s_phase = 0;
 
-uint32_t ToolOf(XoObject* object) {
-    XoObjectHandle stack;
-    object->getStack(stack);
-    XoStack* owner = XoStack::From(stack.get());
-    return owner != nullptr ? owner->getTool(object) : Xocurrenttool;
-}
-
 XoStack* MagnifyStackOf(XoImage* image) {
     XoObjectHandle stack_handle;
     image->getStack(stack_handle);
@@ -177,7 +170,7 @@ bool XoImage::magnifiedMouseMove(int16_t x, int16_t y) {
     m_mouse_x = ix;
     m_mouse_y = iy;
     XoMutableImageRep* rep = getEditableRep();
-    return rep != nullptr && rep->mouseMove(ToolOf(this), ix, iy);
+    return rep != nullptr && rep->mouseMove(getActingTool(), ix, iy);
 }
 
 bool XoImage::magnifiedMouseDown(uint16_t button) {
@@ -186,7 +179,7 @@ bool XoImage::magnifiedMouseDown(uint16_t button) {
         closeMagnifier(true);
         return false;
     }
-    uint32_t tool = ToolOf(this);
+    uint32_t tool = getActingTool();
     if (!makeEditable()) return false;
     XoMutableImageRep* rep = getEditableRep();
     rep->mouseMove(tool, m_mouse_x, m_mouse_y);
@@ -198,15 +191,15 @@ bool XoImage::magnifiedMouseDown(uint16_t button) {
 bool XoImage::magnifiedMouseUp(uint16_t button) {
     setState(false, kXoObjectStatePressed);
     XoMutableImageRep* rep = getEditableRep();
-    return rep != nullptr && rep->mouseUp(ToolOf(this), button);
+    return rep != nullptr && rep->mouseUp(getActingTool(), button);
 }
 
 bool XoImage::magnifiedDoubleDown(uint16_t button) {
     XoMutableImageRep* rep = getEditableRep();
-    return rep != nullptr && rep->doubleDown(ToolOf(this), button);
+    return rep != nullptr && rep->doubleDown(getActingTool(), button);
 }
 
 bool XoImage::magnifiedDoubleUp(uint16_t button) {
     XoMutableImageRep* rep = getEditableRep();
-    return rep != nullptr && rep->doubleUp(ToolOf(this), button);
+    return rep != nullptr && rep->doubleUp(getActingTool(), button);
 }

@@ -150,6 +150,10 @@ bool XoControl::setLayerClip(const XoRectangle* clip) {
     return changed;
 }
 
+uint32_t XoControl::getActingTool() {
+    return ToolFor(this);
+}
+
 void XoControl::redrawIfOpen() {
     XoRedrawControl(this);
 }

@@ -190,6 +190,8 @@ class XoControl : public XoObject {
     // "dragMove" while a drag of another program is over the engine's windows or the engine's
     // own drag runs, else "mouseMove".
     static XoNameRef moveMessage();
+    // The tool that acts on the control: its stack's tool for it (browse without a stack).
+    uint32_t getActingTool();
     // The card whose layer holds this control (through its groups), or null.
     XoObject* getOwningCard() const;
     // The stack of the control, or null.

@@ -144,6 +144,13 @@ TEST_F(RichText, HtmlReaderEndsHostileInputInLinearTime) {
     html = FromHtml(lists);
     EXPECT_NE(html.find("deep"), std::string::npos);
     EXPECT_EQ(std::count(html.begin(), html.end(), '\n') > 0, true);
+    // End tags whose entries stand below a paragraph-level entry, or deep in the stack.
+    std::string unmatched = "<i><pre>";
+    for (int i = 0; i < 100000; ++i)
+        unmatched += "<b>";
+    for (int i = 0; i < 100000; ++i)
+        unmatched += "</i>y";
+    EXPECT_NE(FromHtml(unmatched).find("<i><b>yy"), std::string::npos);
     std::string entities(300000, '&');
     EXPECT_EQ(FromHtml(entities).size(), 300000u * 5 + 7);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
@@ -241,6 +248,20 @@ TEST_F(RichText, RtfReaderStopsOnErrorsKeepingWhatWasRead) {
         deep += "{\\b ";
     deep += "x";
     EXPECT_EQ(FromRtf(deep), "<p>a</p>");
+    // Large tables used often, and one long link over many runs.
+    std::string tables = "{\\rtf1{\\fonttbl";
+    for (int i = 0; i < 5000; ++i)
+        tables += "{\\f" + std::to_string(i) + " N" + std::to_string(i) + ";}";
+    tables += "}{\\*\\listoverridetable";
+    for (int i = 0; i < 5000; ++i)
+        tables += "{\\listoverride\\listid" + std::to_string(i) + "\\ls" + std::to_string(i) + "}";
+    tables += "}{\\field{\\*\\fldinst HYPERLINK \"" + std::string(2000, 'u') + "\"}{\\fldrslt ";
+    for (int i = 0; i < 5000; ++i)
+        tables += "\\f" + std::to_string(i) + "\\ls" + std::to_string(i) + " x\\b y\\b0 ";
+    tables += "}}}";
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(FromRtf(tables).find("N4999"), std::string::npos);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     uint8_t nul[] = {'{', '\\', 'b', 0, '}'};
     auto refuse = [](void*, const XoFieldImportParagraph*, const XoFieldImportRun*) { return true; };
     EXPECT_FALSE(XoRtfRead(nul, sizeof nul, refuse, nullptr));

@@ -12,6 +12,7 @@
 #include "foundation/values/number.h"
 #include "foundation/values/proper_list.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -487,9 +488,56 @@ bool SortWith(XoProperListRef& x_target, bool descending, XoProperListStableComp
     return true;
 }
 
+// The numeric sort over the elements' doubles kept beside them: the same stable merge sort
+// (left half of floor(n / 2) elements; a merge takes the right element when the comparison,
+// -1 for less and 1 otherwise, is above 0 ascending or below 0 descending), without a call
+// and a pointer chase per comparison.
+struct Keyed {
+    double key;
+    XoValueRef value;
+};
+
+void MergeSortKeyed(Keyed* items, Keyed* scratch, size_t count, bool descending) {
+    if (count < 2) return;
+    size_t half = count / 2;
+    MergeSortKeyed(items, scratch, half, descending);
+    MergeSortKeyed(items + half, scratch, count - half, descending);
+    size_t left = 0;
+    size_t right = half;
+    size_t out = 0;
+    while (left < half && right < count) {
+        bool less = items[left].key < items[right].key;
+        scratch[out++] = (descending ? less : !less) ? items[right++] : items[left++];
+    }
+    while (left < half)
+        scratch[out++] = items[left++];
+    while (right < count)
+        scratch[out++] = items[right++];
+    std::copy(scratch, scratch + count, items);
+}
+
+bool SortNumeric(XoProperListRef& x_target, bool descending) {
+    uint32_t count = XoProperListGetLength(x_target);
+    std::vector<Keyed> items(count);
+    std::vector<Keyed> scratch(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        XoValueRef element = XoProperListFetchElementAtIndex(x_target, i);
+        items[i] = {XoNumberFetchAsReal(static_cast<XoNumberRef>(element)), element};
+    }
+    MergeSortKeyed(items.data(), scratch.data(), count, descending);
+    std::vector<XoValueRef> values(count);
+    for (uint32_t i = 0; i < count; ++i)
+        values[i] = items[i].value;
+    XoProperListRef result = nullptr;
+    if (!XoProperListCreate(values.data(), count, result)) return false;
+    XoStandardReplace(x_target, result);
+    return true;
+}
+
 bool SortOfType(XoProperListRef& x_target, bool descending, XoValueTypeCode code, const char* reason,
                 XoProperListStableCompareCallback compare) {
     if (!XoProperListIsListOfType(x_target, code)) return XoStandardFail(reason);
+    if (code == kXoValueTypeCodeNumber) return SortNumeric(x_target, descending);
     return SortWith(x_target, descending, compare, nullptr);
 }
 
@@ -509,7 +557,10 @@ void XoSortExecSortList(XoProperListRef& x_target, bool descending) {
         XoStandardFail("list type does not have default comparison operator");
         return;
     }
-    SortWith(x_target, descending, compare, nullptr);
+    if (code == kXoValueTypeCodeNumber)
+        SortNumeric(x_target, descending);
+    else
+        SortWith(x_target, descending, compare, nullptr);
 }
 void XoSortExecSortListText(XoProperListRef& x_target, bool descending) {
     SortOfType(x_target, descending, kXoValueTypeCodeString, "list contains non-string element", CompareText);

@@ -217,3 +217,45 @@ TEST(StandardLists, SortUsingHandler) {
     EXPECT_EQ(XoTestOutcome(instance, "Descending"), "[3, 2, 1]");
     EXPECT_EQ(XoTestOutcome(instance, "Failing"), "error: no order");
 }
+
+void XoSortExecSortListAscendingNumeric(XoProperListRef& x_target);
+void XoSortExecSortListDescendingNumeric(XoProperListRef& x_target);
+
+// The numeric sorts give the very order of the list's stable merge sort with the numeric
+// comparison (less: -1, otherwise 1), ties between integers and reals included.
+TEST(StandardLists, NumericSortMatchesTheMergeSort) {
+    XoProperListRef list = nullptr;
+    ASSERT_TRUE(XoProperListCreateMutable(list));
+    for (int i = 0; i < 301; ++i) {
+        XoValueRef number =
+            (i % 2 == 0) ? XoTestNumber((i * 37) % 11) : XoTestNumber((i * 37) % 11 + 0.5 * (i % 3 == 0));
+        ASSERT_TRUE(XoProperListPushElementOntoBack(list, number));
+        XoValueRelease(number);
+    }
+    for (bool descending : {false, true}) {
+        XoProperListRef expected = nullptr;
+        ASSERT_TRUE(XoProperListMutableCopy(list, expected));
+        ASSERT_TRUE(XoProperListStableSort(
+            expected, descending,
+            [](void*, XoValueRef a, XoValueRef b) {
+                return XoNumberFetchAsReal(static_cast<XoNumberRef>(a)) <
+                               XoNumberFetchAsReal(static_cast<XoNumberRef>(b))
+                           ? -1
+                           : 1;
+            },
+            nullptr));
+        XoProperListRef sorted = static_cast<XoProperListRef>(XoValueRetain(list));
+        if (descending)
+            XoSortExecSortListDescendingNumeric(sorted);
+        else
+            XoSortExecSortListAscendingNumeric(sorted);
+        ASSERT_EQ(XoProperListGetLength(sorted), XoProperListGetLength(expected));
+        for (uint32_t i = 0; i < XoProperListGetLength(sorted); ++i)
+            EXPECT_EQ(XoProperListFetchElementAtIndex(sorted, i),
+                      XoProperListFetchElementAtIndex(expected, i))
+                << i;
+        XoValueRelease(sorted);
+        XoValueRelease(expected);
+    }
+    XoValueRelease(list);
+}
