@@ -1,14 +1,16 @@
 // Show and hide of objects (optionally at a point and with a visual effect), of group outlines,
-// the menu bar and the task bar; the cursor, menu, move and colour-map locks; and the screen
+// the menu bar, the task bar and the message box; the cursor, menu, move and colour-map locks; and the screen
 // lock for a visual effect. Objects change through their location and visible properties, so
 // each class's own rules (and messages) apply.
 #include "exec/library_interface_exec.h"
 
 #include "exec/interface_settings.h"
+#include "objects/dispatch.h"
 #include "objects/object.h"
 #include "rendering/redraw.h"
 #include "rendering/screen_lock.h"
 #include "runtime/display.h"
+#include "runtime/predefined_names.h"
 #include "script/interpreter/exec_context.h"
 #include "script/interpreter/exec_value.h"
 #include "script/parse/node.h"
@@ -108,6 +110,41 @@ void XoInterfaceExecShowTaskBar(XoExecContext&) {
 
 void XoInterfaceExecHideTaskBar(XoExecContext&) {
     if (Xoscreen != nullptr) Xoscreen->setTaskbarShown(false);
+}
+
+// The message box is a stack named "Message Box", looked for from the running object's stack
+// (its family first, then every stack); without one nothing happens.
+
+namespace {
+
+XoStack* FindMessageBox(XoExecContext& context, XoStack*& r_caller) {
+    r_caller = nullptr;
+    if (context.object != nullptr) {
+        XoObjectHandle stack;
+        context.object->getStack(stack);
+        r_caller = XoStack::From(stack.get());
+    }
+    XoNameRef name = XoPredefinedName(kXoNameMessageBox);
+    if (r_caller != nullptr) return r_caller->findStackByName(name);
+    return Xodispatcher != nullptr ? Xodispatcher->findStackByName(name) : nullptr;
+}
+
+} // namespace
+
+void XoInterfaceExecShowMessageBox(XoExecContext& context) {
+    XoStack* caller = nullptr;
+    XoStack* box = FindMessageBox(context, caller);
+    if (box == nullptr) return;
+    // A palette placed against the running object's stack.
+    XoRectangle reference = caller != nullptr ? caller->getRect() : box->getRect();
+    if (!box->openRect(reference, 4, nullptr, 0, 0) && context.status != kXoExecStatusError)
+        context.status = kXoExecStatusError;
+}
+
+void XoInterfaceExecHideMessageBox(XoExecContext& context) {
+    XoStack* caller = nullptr;
+    XoStack* box = FindMessageBox(context, caller);
+    if (box != nullptr && box->isOpen()) box->close();
 }
 
 // The locks.

@@ -334,6 +334,64 @@ void XoInterfaceEvalControlByName(XoExecContext& context, XoObjectPtr parent, ui
                  card, type, r_control);
 }
 
+// Clip level: the audio (43) or video (44) clips of a stack.
+
+namespace {
+
+XoObject* ClipRing(XoStack* stack, uint32_t type) {
+    if (stack == nullptr) return nullptr;
+    return type == kXoObjectTypeAudioClip ? stack->getAudioClips() : stack->getVideoClips();
+}
+
+} // namespace
+
+void XoInterfaceEvalClipByOrdinal(XoExecContext& context, XoObjectPtr stack, uint32_t type, uint32_t ordinal,
+                                  XoObjectPtr& r_clip) {
+    XoObject* ring = ClipRing(AsStack(stack.object), type);
+    auto total = [ring] {
+        uint32_t count = 0;
+        if (XoObject* clip = ring) do {
+                count++;
+                clip = static_cast<XoObject*>(clip->next());
+            } while (clip != ring);
+        return count;
+    };
+    XoObject* found = nullptr;
+    uint32_t index = 0;
+    if (ring != nullptr && XoCardPositionIndex(ordinal, total, index)) {
+        XoObject* clip = ring;
+        do {
+            if (index-- == 0) {
+                found = clip;
+                break;
+            }
+            clip = static_cast<XoObject*>(clip->next());
+        } while (clip != ring);
+    }
+    Found(context, found, 0, kXoExecErrorNoControl, r_clip);
+}
+
+void XoInterfaceEvalClipById(XoExecContext& context, XoObjectPtr stack, uint32_t type, uint32_t id,
+                             XoObjectPtr& r_clip) {
+    // The stack's own clips first, then every stack's objects of the kind.
+    XoStack* own = AsStack(stack.object);
+    XoObject* found = nullptr;
+    if (own != nullptr) {
+        found = own->findClipById(type, id);
+        if (found == nullptr) found = own->findObjectById(type, id);
+    }
+    Found(context, found, 0, kXoExecErrorNoControl, r_clip);
+}
+
+// A number names the n-th clip. The clip being played and the players, which a name could also
+// find, have no media layer to come from yet.
+void XoInterfaceEvalClipByName(XoExecContext& context, XoObjectPtr stack, uint32_t type, XoNameRef name,
+                               XoObjectPtr& r_clip) {
+    XoStack* own = AsStack(stack.object);
+    Found(context, own != nullptr ? own->findClipByName(type, name) : nullptr, 0, kXoExecErrorNoControl,
+          r_clip);
+}
+
 // Counting: cards, marked cards, substacks and the controls of the current card.
 void XoInterfaceCountObjects(XoExecContext& context, XoObjectPtr object, uint32_t type, uint32_t parent_type,
                              bool marked, uint32_t& r_count) {

@@ -1,5 +1,6 @@
 // The small queries of old scripts and other areas: memory ("hasMemory", "heapSpace",
 // "stackSpace"), the number test ("isNumber"), the installed scripting languages and "do ... as",
+// messages to other programs (send to program, reply, request),
 // and the sound, recording and movie functions, the media control interface and the effect and
 // record dialogs, which answer as a desktop engine without a media layer does.
 #include "exec/library_engine.h"
@@ -14,6 +15,7 @@
 #include "runtime/c_strings.h"
 #include "runtime/secure_mode.h"
 #include "script/interpreter/exec_context.h"
+#include "script/parse/script_error_codes.h"
 
 #include <cstdlib>
 #include <string>
@@ -73,6 +75,42 @@ void XoEngineExecDoInLanguage(XoExecContext& context, XoStringRef text, XoString
                                  kXoStringEncodingUTF8, false, answer.out()) ||
         !context.setResult(answer.get()))
         context.status = kXoExecStatusError;
+}
+
+// Messages to other programs: this platform has no inter-application messages.
+void XoEngineExecSendToProgram(XoExecContext& context, XoStringRef, XoStringRef, XoStringRef type, bool) {
+    if (type != nullptr && XoStringGetLength(type) != 8) {
+        context.raiseError(kXoExecErrorSendFailed, type);
+        return;
+    }
+    if (!context.ensureProcessAllowed()) return;
+    context.setResultCString(kNotSupported);
+}
+
+void XoEngineExecReply(XoExecContext& context, XoStringRef, XoStringRef) {
+    context.setResultCString(kNotSupported);
+}
+
+void XoEngineExecReplyError(XoExecContext& context, XoStringRef, XoStringRef) {
+    context.setResultCString(kNotSupported);
+}
+
+namespace {
+
+// The request forms: no answer in "it", and why in the result.
+void AnswerNoRequest(XoExecContext& context) {
+    context.setIt(kXoEmptyString);
+    context.setResultCString(kNotSupported);
+}
+
+} // namespace
+
+void XoEngineExecRequestAppleEventData(XoExecContext& context, uint32_t, XoStringRef) {
+    AnswerNoRequest(context);
+}
+
+void XoEngineExecRequestFromProgram(XoExecContext& context, XoStringRef, XoStringRef) {
+    AnswerNoRequest(context);
 }
 
 void XoMultimediaEvalSound(XoExecContext& context, XoStringRef& r_string) {

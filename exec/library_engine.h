@@ -208,6 +208,16 @@ void XoScriptingEvalAlternateLanguages(XoExecContext& context, XoStringRef& r_st
 // "do TEXT as LANGUAGE": refused with error 697 while secure mode bars other languages; with no
 // scripting host on this platform the result is "alternate language not found".
 void XoEngineExecDoInLanguage(XoExecContext& context, XoStringRef text, XoStringRef language);
+// Messages to other programs. This platform has no inter-application messages: send to program
+// checks its type (exactly 8 characters, else 529) and the process category of secure mode
+// (681), then answers "not supported" in the result, as reply does; the request forms put the
+// empty answer into "it" with "not supported" in the result.
+void XoEngineExecSendToProgram(XoExecContext& context, XoStringRef message, XoStringRef program,
+                               XoStringRef type, bool wait);
+void XoEngineExecReply(XoExecContext& context, XoStringRef text, XoStringRef keyword);
+void XoEngineExecReplyError(XoExecContext& context, XoStringRef text, XoStringRef keyword);
+void XoEngineExecRequestAppleEventData(XoExecContext& context, uint32_t item, XoStringRef keyword);
+void XoEngineExecRequestFromProgram(XoExecContext& context, XoStringRef item, XoStringRef program);
 
 // The message path (objects/message_library.cpp): the running object, the target and owners by
 // name or as objects, text evaluated as an expression, and the deliveries of send, call, send

@@ -92,6 +92,8 @@ void XoInterfaceExecDisableObject(XoExecContext& context, XoObjectPtr object);
 void XoInterfaceExecEnableObject(XoExecContext& context, XoObjectPtr object);
 void XoInterfaceExecHideGroups(XoExecContext& context);
 void XoInterfaceExecHideMenuBar(XoExecContext& context);
+// Closes the "Message Box" stack found from the running object's stack, when there is one.
+void XoInterfaceExecHideMessageBox(XoExecContext& context);
 void XoInterfaceExecHideObject(XoExecContext& context, XoObjectPtr object);
 void XoInterfaceExecHideObjectWithEffect(XoExecContext& context, XoObjectPtr object, XoStatement* effect);
 void XoInterfaceExecHideTaskBar(XoExecContext& context);
@@ -103,6 +105,8 @@ void XoInterfaceExecLockMoves(XoExecContext& context);
 void XoInterfaceExecLockScreenForEffect(XoExecContext& context, const XoRectangle* area);
 void XoInterfaceExecShowGroups(XoExecContext& context);
 void XoInterfaceExecShowMenuBar(XoExecContext& context);
+// Opens the "Message Box" stack found so as a palette placed against the running object's stack.
+void XoInterfaceExecShowMessageBox(XoExecContext& context);
 void XoInterfaceExecShowObject(XoExecContext& context, XoObjectPtr object, const XoPoint* location);
 void XoInterfaceExecShowObjectWithEffect(XoExecContext& context, XoObjectPtr object, const XoPoint* location,
                                          XoStatement* effect);

@@ -218,6 +218,14 @@ void XoInterfaceEvalControlById(XoExecContext& context, XoObjectPtr parent, uint
                                 uint32_t parent_type, uint32_t id, bool or_stack, XoObjectPtr& r_control);
 void XoInterfaceEvalControlByName(XoExecContext& context, XoObjectPtr parent, uint32_t type,
                                   uint32_t parent_type, XoNameRef name, XoObjectPtr& r_control);
+// The audio clips (type 43) or video clips (44) of a stack by ordinal, by id (then any stack's
+// object of the kind and id) or by name (a number is the n-th clip); error 89 when none.
+void XoInterfaceEvalClipByOrdinal(XoExecContext& context, XoObjectPtr stack, uint32_t type, uint32_t ordinal,
+                                  XoObjectPtr& r_clip);
+void XoInterfaceEvalClipById(XoExecContext& context, XoObjectPtr stack, uint32_t type, uint32_t id,
+                             XoObjectPtr& r_clip);
+void XoInterfaceEvalClipByName(XoExecContext& context, XoObjectPtr stack, uint32_t type, XoNameRef name,
+                               XoObjectPtr& r_clip);
 void XoInterfaceCountObjects(XoExecContext& context, XoObjectPtr object, uint32_t type, uint32_t parent_type,
                              bool marked, uint32_t& r_count);
 // Discards the queued input of the named kind ("all", "mouseDown", "mouseUp", "keyDown", "keyUp",

@@ -1,6 +1,8 @@
 // The image control's life, its picture and the way its rectangle follows the picture.
 #include "images/image.h"
 
+#include "images/mutable_image_rep.h"
+
 #include "exec/interface_settings.h"
 #include "foundation/io/stream.h"
 #include "foundation/text/string.h"
@@ -294,6 +296,7 @@ void XoImage::endRepUse() {
     if (m_rep_use_count == 0) return;
     if (Xoscreen != nullptr) Xoscreen->cancelMessages(this, XoNAME("internal"));
     m_animation_pending = false;
+    m_march_pending = false;
     m_rep_use_count--;
 }
 
@@ -404,6 +407,11 @@ void XoImage::advanceFrame() {
 void XoImage::handleTimer(XoNameRef message, XoParameter* parameters) {
     if (!XoNameIsEqualToCaseless(message, XoNAME("internal")))
         return XoControl::handleTimer(message, parameters);
+    // A selection's outline marches: one dash step a time, while the selection lasts.
+    if (XoMutableImageRep* rep = getEditableRep(); rep != nullptr && rep->hasSelection()) {
+        marchSelection();
+        return;
+    }
     // The frame that came is no longer pending, whether or not the animation goes on.
     m_animation_pending = false;
     if (!isVisible(true) || m_repeats_left == 0 || m_rep == nullptr || m_rep->getFrameCount() < 2) return;

@@ -137,6 +137,10 @@ class XoImage final : public XoControl {
     void flipDisplay(bool horizontal);
     // The picture cut to the rectangle (the image moves there); false for a referenced picture.
     bool crop(const XoRectangle& rect);
+    // The selection's outline takes its next dash phase and the next step is scheduled (after
+    // the global moveSpeed, in milliseconds) while a selection exists.
+    void marchSelection();
+    void scheduleMarch();
     // A shape in progress is finished (the tool changes).
     void endToolAction();
     // The magnifier (image_magnifier.cpp): the stack "Magnify" opened on an area (the marquee)
@@ -272,6 +276,7 @@ class XoImage final : public XoControl {
     XoStringRef m_file_name = nullptr;
     bool m_animation_pending = false;
     uint8_t m_display_flip = 0;
+    bool m_march_pending = false;
 
     // The object's colours and patterns while they travel in the extended block.
     struct SetAside {

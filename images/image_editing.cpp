@@ -12,6 +12,7 @@
 #include "objects/input_state.h"
 #include "objects/undo_list.h"
 #include "rendering/redraw.h"
+#include "runtime/display.h"
 
 #include <new>
 
@@ -233,6 +234,23 @@ bool XoImage::crop(const XoRectangle& rect) {
     XoRedrawControlRect(this, old);
     redrawIfOpen();
     return true;
+}
+
+void XoImage::scheduleMarch() {
+    if (Xoscreen != nullptr && !m_march_pending &&
+        Xoscreen->delayMessage(this, XoNAME("internal"), double(Xomovespeed < 1 ? 1 : Xomovespeed)))
+        m_march_pending = true;
+}
+
+void XoImage::marchSelection() {
+    m_march_pending = false;
+    XoMutableImageRep* rep = getEditableRep();
+    if (rep == nullptr || !rep->hasSelection()) return;
+    Xopaintdashphase = uint8_t((Xopaintdashphase + 1) & 7);
+    XoRectangle rect = rep->getSelectionRect();
+    XoRedrawControlRect(this, XoRectangle{int16_t(m_rect.x + rect.x - 1), int16_t(m_rect.y + rect.y - 1),
+                                          uint16_t(rect.width + 2), uint16_t(rect.height + 2)});
+    scheduleMarch();
 }
 
 void XoImage::endToolAction() {

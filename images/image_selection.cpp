@@ -33,12 +33,15 @@ bool Inside(const XoRectangle& rect, XoPoint p) {
     return p.x >= rect.x && p.y >= rect.y && p.x < rect.x + rect.width && p.y < rect.y + rect.height;
 }
 
+// The image holding the selection; its outline starts marching.
 void Hold(XoMutableImageRep* rep, XoImage* owner) {
     s_selection_rep = rep;
-    if (owner != nullptr)
+    if (owner != nullptr) {
         s_selection_image.assign(owner);
-    else
+        owner->scheduleMarch();
+    } else {
         s_selection_image.clear();
+    }
 }
 
 } // namespace

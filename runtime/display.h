@@ -225,6 +225,9 @@ class XoDisplay {
     virtual bool queryKeysDown(std::vector<uint32_t>& r_keys);
     // Moves the pointer to a screen point (false when the display cannot).
     virtual bool setMouseLoc(XoPoint screen_loc);
+    // The stack whose window is topmost at a screen point; none off every window, and always
+    // none without a screen.
+    virtual XoStack* getStackAtPoint(XoPoint screen_loc);
     // The first display's whole rectangle (its working area with `working`); false without one.
     virtual bool getScreenRectangle(bool working, XoRectangle& r_rect);
     // The pixel scale of the first display: its resolution over 96 dots per inch (1 for a

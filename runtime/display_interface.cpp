@@ -28,6 +28,10 @@ bool XoDisplay::setMouseLoc(XoPoint) {
     return false;
 }
 
+XoStack* XoDisplay::getStackAtPoint(XoPoint) {
+    return nullptr;
+}
+
 bool XoDisplay::getScreenRectangle(bool, XoRectangle& r_rect) {
     r_rect = {0, 0, 0, 0};
     return false;

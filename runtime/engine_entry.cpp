@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -152,7 +153,19 @@ int XoEngineMainWithoutInterface(int argc, char** argv, const char* name, const 
     return XoEngineMain(static_cast<int>(arguments.size() - 1), arguments.data(), environ, front_end);
 }
 
+namespace {
+
+bool IsElevatedSlaveCommandLine(int argc, char** argv) {
+    constexpr std::string_view kPrefix = "-elevated-slave";
+    if (argc != 2 || argv[1] == nullptr) return false;
+    std::string_view argument = argv[1];
+    return argument.size() == kPrefix.size() + 8 && argument.substr(0, kPrefix.size()) == kPrefix;
+}
+
+} // namespace
+
 int XoEngineMain(int argc, char** argv, char** envp, const XoEngineFrontEnd* front_end) {
+    if (IsElevatedSlaveCommandLine(argc, argv)) return 0;
     XoSystemReserveStandardDescriptors();
     if (!XoFoundationInitialize() || !XoSInitialize() || !XoScriptInitialize() ||
         !XoScriptModulesInitialize())

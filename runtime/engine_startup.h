@@ -85,7 +85,11 @@ int32_t XoEngineShutdown(const XoEngineFrontEnd* front_end);
 
 // The whole program: libraries, arguments and environment, initialisation on its fiber, the
 // main loop on main-loop fibers until the program quits, shutdown. Answers the exit code (255
-// for a start-up failure).
+// for a start-up failure). The elevated-slave form of the command line, one argument of exactly
+// 23 characters beginning with "-elevated-slave", ends at once with 0 without starting anything:
+// elevation here is the authorisation tool starting the worker with its own fixed arguments
+// (platform/windows/elevated_start.cpp), so no master ever waits for such a slave, which ends as
+// one that cannot reach its master does. Any other length is an ordinary argument.
 int XoEngineMain(int argc, char** argv, char** envp, const XoEngineFrontEnd* front_end);
 // The same for a tool without a user interface: "-ui" goes before the arguments, and the command
 // name of errors is argv[0] (else `name`).

@@ -19,7 +19,7 @@ TEST_F(LibraryNotBuiltTest, AnOperationRaisesItsNameWhenItRuns) {
     XoExecContext context;
     context.line = 3;
     context.column = 7;
-    XoEngineExecRequestAppleEventData(context, 1, kXoEmptyString);
+    XoMultimediaExecPlayStop(context);
     EXPECT_EQ(context.status, kXoExecStatusError);
 
     context.status = kXoExecStatusNormal;
@@ -27,7 +27,7 @@ TEST_F(LibraryNotBuiltTest, AnOperationRaisesItsNameWhenItRuns) {
     XoGraphicsEvalPathBounds(context, kXoEmptyString, value);
     EXPECT_EQ(value, nullptr);
     EXPECT_EQ(context.status, kXoExecStatusError);
-    EXPECT_EQ(ExecErrors(), "999,3,7,XoEngineExecRequestAppleEventData\n999,3,7,XoGraphicsEvalPathBounds");
+    EXPECT_EQ(ExecErrors(), "999,3,7,XoMultimediaExecPlayStop\n999,3,7,XoGraphicsEvalPathBounds");
 }
 
 // Every global property now has a row: none is pending, so none names itself as not built.

@@ -755,6 +755,68 @@ void* XoForeignValueGetContentsPtr(XoForeignValueRef value) {
     return ContentsOf(value);
 }
 
+bool XoProperListCreateWithForeignValues(XoTypeInfoRef type, const void* items, uint32_t count,
+                                         XoProperListRef& r_list) {
+    const XoForeignTypeDescriptor* descriptor = XoForeignTypeInfoGetDescriptor(type);
+    XoAutoRef<XoProperList> list;
+    if (!XoProperListCreateMutable(list.out())) return false;
+    for (uint32_t i = 0; i < count; i++) {
+        // The import reads the item without taking it over, so the native array stays the
+        // caller's.
+        void* item = const_cast<char*>(static_cast<const char*>(items) + size_t(i) * descriptor->size);
+        XoAutoRef<XoValueHeader> element;
+        if (descriptor->import_value != nullptr) {
+            if (!descriptor->import_value(descriptor, item, false, element.out())) return false;
+        } else {
+            XoForeignValueRef value = nullptr;
+            if (!XoForeignValueCreate(type, item, value)) return false;
+            element.reset(value);
+        }
+        if (!XoProperListPushElementOntoBack(list.get(), element.get())) return false;
+    }
+    return XoProperListCopyAndRelease(list.take(), r_list);
+}
+
+bool XoProperListConvertToForeignValues(XoProperListRef list, XoTypeInfoRef type, void*& r_items,
+                                        uint32_t& r_count) {
+    const XoForeignTypeDescriptor* descriptor = XoForeignTypeInfoGetDescriptor(type);
+    uint32_t count = XoProperListGetLength(list);
+    void* items = nullptr;
+    if (!XoMemoryNewArray(count, descriptor->size, items)) return false;
+    char* bytes = static_cast<char*>(items);
+    uint32_t done = 0;
+    for (; done < count; done++) {
+        XoValueRef element = XoProperListFetchElementAtIndex(list, done);
+        void* item = bytes + size_t(done) * descriptor->size;
+        XoTypeInfoRef element_type = XoValueGetTypeInfo(element);
+        bool ok = false;
+        if (element_type == type) {
+            const void* datum = XoForeignValueGetContentsPtr(static_cast<XoForeignValueRef>(element));
+            if (descriptor->copy != nullptr) {
+                ok = descriptor->copy(descriptor, datum, item);
+            } else {
+                std::memcpy(item, datum, descriptor->size);
+                ok = true;
+            }
+        } else if (element_type == descriptor->bridge && descriptor->bridge != kXoNullTypeInfo &&
+                   descriptor->export_value != nullptr) {
+            ok = descriptor->export_value(descriptor, element, false, item);
+        }
+        if (!ok) break;
+    }
+    if (done < count) {
+        // What was filled before the failure may own resources of its own.
+        if (descriptor->finalize != nullptr)
+            for (uint32_t i = 0; i < done; i++)
+                descriptor->finalize(bytes + size_t(i) * descriptor->size);
+        XoMemoryDeleteArray(items);
+        return false;
+    }
+    r_items = items;
+    r_count = count;
+    return true;
+}
+
 bool XoAggregateTypeInfo(XoStringRef layout, XoTypeInfoRef& r_type) {
     uint32_t count = XoStringGetLength(layout);
     uint8_t* codes = nullptr;

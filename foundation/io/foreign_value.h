@@ -22,6 +22,16 @@ bool XoForeignValueExport(XoTypeInfoRef type, XoValueRef value, XoForeignValueRe
 // The datum, 8-byte aligned.
 void* XoForeignValueGetContentsPtr(XoForeignValueRef value);
 
+// Proper lists of foreign data. From a native array of `count` items of the type's size: one
+// element per item, the type's import of it when the type has one, else a foreign value of it.
+bool XoProperListCreateWithForeignValues(XoTypeInfoRef type, const void* items, uint32_t count,
+                                         XoProperListRef& r_list);
+// Back to a new zero-filled native array (XoMemoryDeleteArray frees it): an element of the
+// foreign type gives its datum, an element of the type's bridge type is exported. Any other
+// element fails without a pending error; a failing export leaves its error pending.
+bool XoProperListConvertToForeignValues(XoProperListRef list, XoTypeInfoRef type, void*& r_items,
+                                        uint32_t& r_count);
+
 // An aggregate (structure) type from a string of type letters: "a" bool; "C", "H", "b" signed
 // 8-bit; "c", "h" unsigned 8-bit; "D", "I" signed 16-bit; "d", "i" unsigned 16-bit; "E", "J",
 // "L" signed 32-bit; "e", "j", "l" unsigned 32-bit; "F", "M", "O", "P" (C long, size, natural,

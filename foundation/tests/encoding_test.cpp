@@ -400,7 +400,18 @@ TEST(Encoding, HostBuffers) {
     ASSERT_TRUE(XoStringConvertToBSTR(text.get(), bstr));
     EXPECT_EQ(std::u16string(bstr), u"a\u00E9\u4E2D");
     EXPECT_EQ(XoBSTRGetLength(bstr), 3u);
+    // And back: native where every unit has a native form, UTF-16 otherwise.
+    XoStringHolder back;
+    ASSERT_TRUE(XoStringCreateWithBSTR(bstr, back.out()));
+    EXPECT_EQ(UnitsOf(back.get()), u"a\u00E9\u4E2D");
+    EXPECT_FALSE(XoStringIsNative(back.get()));
     XoBSTRFree(bstr);
+    const XoUnichar latin[] = u"\u20ACb";
+    ASSERT_TRUE(XoStringCreateWithBSTR(latin, back.out()));
+    EXPECT_EQ(NativeOf(back.get()), "\x80"
+                                    "b");
+    ASSERT_TRUE(XoStringCreateWithBSTR(nullptr, back.out()));
+    EXPECT_EQ(back.get(), kXoEmptyString);
 
     char* chars = nullptr;
     uint32_t count = 0;

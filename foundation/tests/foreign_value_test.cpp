@@ -352,6 +352,84 @@ TEST(ForeignAggregates, ExportFailuresNameTheField) {
     }
 }
 
+// --- proper lists of foreign data ---------------------------------------------------------
+
+TEST(ForeignLists, NativeArraysBecomeListsOfImportsOrForeignValues) {
+    // Types with an import give engine values, one per item, the items the type's size apart.
+    const int16_t shorts[] = {-3, 0, 32767};
+    XoAutoRef<XoProperList> list;
+    ASSERT_TRUE(XoProperListCreateWithForeignValues(kXoSInt16TypeInfo, shorts, 3, list.out()));
+    EXPECT_FALSE(XoProperListIsMutable(list.get()));
+    EXPECT_EQ(Describe(list.get()), "[-3, 0, 32767]");
+
+    // Pointers have no import: each item is a foreign value of its own.
+    int a = 0, b = 0;
+    void* pointers[] = {&a, &b};
+    ASSERT_TRUE(XoProperListCreateWithForeignValues(kXoPointerTypeInfo, pointers, 2, list.out()));
+    ASSERT_EQ(XoProperListGetLength(list.get()), 2u);
+    for (uint32_t i = 0; i < 2; i++) {
+        XoValueRef element = XoProperListFetchElementAtIndex(list.get(), i);
+        ASSERT_EQ(XoValueGetTypeInfo(element), kXoPointerTypeInfo);
+        EXPECT_EQ(Datum<void*>(static_cast<XoForeignValueRef>(element)), pointers[i]);
+    }
+
+    ASSERT_TRUE(XoProperListCreateWithForeignValues(kXoDoubleTypeInfo, nullptr, 0, list.out()));
+    EXPECT_TRUE(XoProperListIsEmpty(list.get()));
+}
+
+TEST(ForeignLists, ListsConvertToNativeArrays) {
+    // Bridge values are exported and foreign values of the type give their datum.
+    Foreign seven = Make<int32_t>(kXoSInt32TypeInfo, 7);
+    XoAutoRef<XoNumber> minus = Number(-40000), real = Number(2.75);
+    XoValueRef items[] = {minus.get(), seven.get(), real.get()};
+    XoAutoRef<XoProperList> list;
+    ASSERT_TRUE(XoProperListCreate(items, 3, list.out()));
+    void* buffer = nullptr;
+    uint32_t count = 0;
+    ASSERT_TRUE(XoProperListConvertToForeignValues(list.get(), kXoSInt32TypeInfo, buffer, count));
+    ASSERT_EQ(count, 3u);
+    const int32_t expected[] = {-40000, 7, 2};
+    EXPECT_EQ(std::memcmp(buffer, expected, sizeof expected), 0);
+    XoMemoryDeleteArray(buffer);
+
+    // An empty list gives an empty array.
+    ASSERT_TRUE(XoProperListConvertToForeignValues(kXoEmptyProperList, kXoDoubleTypeInfo, buffer, count));
+    EXPECT_EQ(count, 0u);
+    XoMemoryDeleteArray(buffer);
+
+    // An element of another type fails without an error; a foreign value of another type with
+    // the same bridge is not taken either; a failing export leaves its own error.
+    Foreign other = Make<int16_t>(kXoSInt16TypeInfo, 1);
+    XoAutoRef<XoString> text = MakeString("1");
+    XoAutoRef<XoNumber> big = Number(70000);
+    struct Case {
+        XoValueRef element;
+        XoTypeInfoRef type;
+        bool error;
+    };
+    const Case cases[] = {
+        {text.get(), kXoSInt32TypeInfo, false},
+        {other.get(), kXoSInt32TypeInfo, false},
+        {kXoNull, kXoPointerTypeInfo, false},
+        {big.get(), kXoSInt16TypeInfo, true},
+    };
+    for (const Case& c : cases) {
+        XoValueRef two[] = {kXoOne, c.element};
+        if (c.type == kXoPointerTypeInfo) two[0] = kXoNull;
+        ASSERT_TRUE(XoProperListCreate(two, 2, list.out()));
+        void* untouched = nullptr;
+        uint32_t untouched_count = 99;
+        EXPECT_FALSE(XoProperListConvertToForeignValues(list.get(), c.type, untouched, untouched_count));
+        EXPECT_EQ(untouched, nullptr);
+        EXPECT_EQ(untouched_count, 99u);
+        XoAutoRef<XoError> error = CatchError();
+        EXPECT_EQ(bool(error), c.error) << Describe(c.element);
+        if (error) {
+            EXPECT_EQ(XoErrorGetType(error.get()), kXoForeignExportErrorTypeInfo);
+        }
+    }
+}
+
 // --- native calls ----------------------------------------------------------------------------
 
 extern "C" double ScaleAndOffset(int32_t factor, double value, const double* offset) {
@@ -410,6 +488,14 @@ TEST(ForeignFaults, CreationConversionAndAggregatesFailCleanly) {
         Foreign value;
         XoAutoRef<XoValueHeader> back;
         Type again;
+        XoAutoRef<XoProperList> imported;
+        const uint32_t numbers[] = {1, 0x80000000u};
+        void* buffer = nullptr;
+        uint32_t count = 0;
+        if (!XoProperListCreateWithForeignValues(kXoUInt32TypeInfo, numbers, 2, imported.out()) ||
+            !XoProperListConvertToForeignValues(imported.get(), kXoUInt32TypeInfo, buffer, count))
+            return false;
+        XoMemoryDeleteArray(buffer);
         return XoAggregateTypeInfo(layout.get(), again.out()) &&
                XoForeignValueExport(type.get(), list.get(), value.out()) &&
                Descriptor(type.get())

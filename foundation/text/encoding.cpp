@@ -621,6 +621,10 @@ uint32_t XoBSTRGetLength(const XoUnichar* bstr) {
     return bstr == nullptr ? 0 : uint32_t(std::char_traits<XoUnichar>::length(bstr));
 }
 
+bool XoStringCreateWithBSTR(const XoUnichar* bstr, XoStringRef& r_string) {
+    return XoStringCreateWithChars(bstr, XoBSTRGetLength(bstr), r_string);
+}
+
 void XoBSTRFree(XoBSTR bstr) {
     XoMemoryDeleteArray(bstr);
 }

@@ -72,6 +72,8 @@ bool XoStringNormalizeAndConvertToCString(XoStringRef string, char*& r_cstring);
 using XoBSTR = XoUnichar*;
 bool XoStringConvertToBSTR(XoStringRef string, XoBSTR& r_bstr);
 uint32_t XoBSTRGetLength(const XoUnichar* bstr);
+// XoStringCreateWithChars over the system string's length (null gives the empty string).
+bool XoStringCreateWithBSTR(const XoUnichar* bstr, XoStringRef& r_string);
 void XoBSTRFree(XoBSTR bstr);
 
 // The text up to its first U+0000 in the console's character set: UTF-8 (unpaired surrogates

@@ -29,7 +29,7 @@ enum XoStringOptions : uint32_t {
 };
 
 // Flag bits of the string record (low byte of the flags word).
-enum : uint32_t {
+enum XoStringFlags : uint32_t {
     kXoStringFlagIndirect = 0x01,
     kXoStringFlagMutable = 0x02,
     kXoStringFlagUnicode = 0x04,

@@ -4,6 +4,7 @@
 // rectangles, pixel scale, depth, name, vendor and visual class, the bell, the keyboard focus of a stack's
 // window, and the reset that makes the standard cursors again.
 #include "foundation/text/string.h"
+#include "objects/dispatch.h"
 #include "objects/input_state.h"
 #include "platform/x11/x11_state_internal.h"
 #include "stacks/stack.h"
@@ -110,6 +111,30 @@ bool XoX11Screen::setMouseLoc(XoPoint screen_loc) {
     XWarpPointer(m_state->display, None, m_state->root, 0, 0, 0, 0, device.x, device.y);
     XFlush(m_state->display);
     return true;
+}
+
+// Down from the root through the mapped windows that hold the point, topmost first: the first
+// that is a stack's window (under a window manager, the client inside its frame).
+XoStack* XoX11Screen::getStackAtPoint(XoPoint screen_loc) {
+    XoPoint device = XoScaleLogicalToDevicePoint(screen_loc, m_state->scale);
+    Window window = m_state->root;
+    int x = device.x, y = device.y;
+    for (;;) {
+        // The child of the window that holds the point, then the point in its coordinates.
+        Window child = None, below = None;
+        int child_x = 0, child_y = 0;
+        if (!XTranslateCoordinates(m_state->display, window, window, x, y, &child_x, &child_y, &child) ||
+            child == None)
+            return nullptr;
+        if (Xodispatcher != nullptr)
+            if (XoStack* stack = Xodispatcher->findStackByWindowId(static_cast<uint32_t>(child)))
+                return stack;
+        if (!XTranslateCoordinates(m_state->display, window, child, x, y, &child_x, &child_y, &below))
+            return nullptr;
+        window = child;
+        x = child_x;
+        y = child_y;
+    }
 }
 
 bool XoX11Screen::getScreenRectangle(bool working, XoRectangle& r_rect) {

@@ -146,6 +146,7 @@ class XoX11Screen : public XoDisplay {
     uint32_t queryModifiers() override;
     bool queryKeysDown(std::vector<uint32_t>& r_keys) override;
     bool setMouseLoc(XoPoint screen_loc) override;
+    XoStack* getStackAtPoint(XoPoint screen_loc) override;
     bool getScreenRectangle(bool working, XoRectangle& r_rect) override;
     double getScreenPixelScale() override;
     uint32_t getScreenDepth() override;

@@ -1,9 +1,11 @@
 // Finding stacks of a family and the objects of stacks: names, numbers and alternate ids from a
 // substack, file names, the id cache against the walks, groups' children, names made of digits,
-// the clip rings and points mapped between stacks.
+// the clip rings and the chunk lookups of clips, and points mapped between stacks.
+#include "exec/library_interface_query.h"
 #include "foundation/values/name.h"
 #include "objects/dispatch.h"
 #include "objects/tests/object_test_support.h"
+#include "script/interpreter/exec_context.h"
 #include "script/tests/script_test_support.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
@@ -158,6 +160,66 @@ TEST_F(StackLookup, ClipsTakeFreshIdsAndAreFoundByIdNameAndNumber) {
     main->removeAudioClip(ding);
     EXPECT_EQ(main->findClipByName(kXoObjectTypeAudioClip, XoNAME("1")), dong);
     delete ding;
+}
+
+// The chunk lookups of clips: ordinals over the stack's ring of the kind, ids (then any stack's
+// object of the kind), names and numbers; a miss is error 89 with the result untouched.
+TEST_F(StackLookup, ClipReferencesResolveByOrdinalIdAndName) {
+    auto clip = [this](uint32_t type, const char* name) {
+        auto* made =
+            new TestObject(type == kXoObjectTypeAudioClip ? "audioClip" : "videoClip", type, 0, nullptr);
+        made->setNameFromCString(name);
+        if (type == kXoObjectTypeAudioClip)
+            main->appendAudioClip(made);
+        else
+            main->appendVideoClip(made);
+        return made;
+    };
+    TestObject* ding = clip(kXoObjectTypeAudioClip, "ding");
+    TestObject* dong = clip(kXoObjectTypeAudioClip, "dong");
+    TestObject* bell = clip(kXoObjectTypeAudioClip, "bell");
+    TestObject* film = clip(kXoObjectTypeVideoClip, "film");
+    XoExecContext context;
+    XoObjectPtr in_main{main, 0};
+    struct Case {
+        uint32_t type, ordinal;
+        XoObject* expected;
+    };
+    const Case cases[] = {
+        {kXoObjectTypeAudioClip, kXoCardPositionFirst, ding},
+        {kXoObjectTypeAudioClip, kXoCardPositionFirst + 2, bell},
+        {kXoObjectTypeAudioClip, kXoCardPositionLast, bell},
+        {kXoObjectTypeAudioClip, kXoCardPositionMiddle, dong},
+        {kXoObjectTypeVideoClip, kXoCardPositionLast, film},
+        {kXoObjectTypeAudioClip, kXoCardPositionFirst + 3, nullptr},
+        {kXoObjectTypeVideoClip, kXoCardPositionFirst + 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        XoObjectPtr found{nullptr, 7};
+        XoInterfaceEvalClipByOrdinal(context, in_main, c.type, c.ordinal, found);
+        EXPECT_EQ(found.object, c.expected) << c.ordinal;
+        EXPECT_EQ(found.part, c.expected != nullptr ? 0u : 7u);
+    }
+    EXPECT_EQ(ExecErrors(), "89,0,0\n89,0,0");
+    Clear();
+
+    XoObjectPtr found{nullptr, 0};
+    XoInterfaceEvalClipById(context, in_main, kXoObjectTypeAudioClip, dong->getId(), found);
+    EXPECT_EQ(found.object, dong);
+    // From another stack an id still finds the clip through every stack's objects.
+    XoInterfaceEvalClipById(context, XoObjectPtr{other, 0}, kXoObjectTypeVideoClip, film->getId(), found);
+    EXPECT_EQ(found.object, film);
+    XoInterfaceEvalClipByName(context, in_main, kXoObjectTypeAudioClip, XoNAME("BELL"), found);
+    EXPECT_EQ(found.object, bell);
+    XoInterfaceEvalClipByName(context, in_main, kXoObjectTypeAudioClip, XoNAME("2"), found);
+    EXPECT_EQ(found.object, dong);
+    EXPECT_EQ(ExecErrors(), "");
+    found = XoObjectPtr{nullptr, 0};
+    XoInterfaceEvalClipById(context, in_main, kXoObjectTypeAudioClip, film->getId(), found);
+    XoInterfaceEvalClipByName(context, in_main, kXoObjectTypeVideoClip, XoNAME("ding"), found);
+    XoInterfaceEvalClipByName(context, XoObjectPtr{other, 0}, kXoObjectTypeAudioClip, XoNAME("ding"), found);
+    EXPECT_EQ(found.object, nullptr);
+    EXPECT_EQ(ExecErrors(), "89,0,0\n89,0,0\n89,0,0");
 }
 
 TEST_F(StackLookup, APointMovesThroughTheScreenIntoAnotherStack) {

@@ -332,6 +332,8 @@ def case_image_paint(screen, machine, tvrun, apps):
         screen.keys("s")
         expect(app, "key s select tool", "the select tool")
         app.drag((30, 30), (50, 50))
+        selected = app.picture("image_paint-selected")
+        check(selected.dark(30, 30, 50, 31) > 0, "the selection shows its dashed outline")
         app.drag((40, 40), (40, 140))
         screen.keys("n")
         expect(app, "key n browse tool", "back to browse (the selection is dropped)")

@@ -140,10 +140,16 @@ def main():
             print("FAILED: the capsule's startUp ran once: %r" % (open(runs).read() if os.path.exists(runs) else None))
         # An engine without a ".project" section, whatever words follow (words that are no option
         # are arguments, even ones that look like a version request).
-        bare = [["-ui"], ["-ui", "--version"], ["-version"]]
-        for words in bare:
+        # The elevated-slave form (the prefix and eight characters, alone) ends at once with 0:
+        # no master waits for a slave here. Seven or nine digits, or a second word, start the
+        # engine as any argument does.
+        corrupted = (255, "", error % "installer corrupted")
+        bare = [(["-ui"], corrupted), (["-ui", "--version"], corrupted), (["-version"], corrupted),
+                (["-elevated-slave0000abcd"], (0, "", "")), (["-elevated-slave000abcd"], corrupted),
+                (["-elevated-slave0000abcde"], corrupted), (["-elevated-slave0000abcd", "-ui"], corrupted)]
+        for words, wanted in bare:
             got = subprocess.run([ENGINE] + words, cwd=work, capture_output=True)
-            if (got.returncode, got.stdout.decode(), got.stderr.decode()) != (255, "", error % "installer corrupted"):
+            if (got.returncode, got.stdout.decode(), got.stderr.decode()) != wanted:
                 failures += 1
                 print("FAILED: no project section, %r: %r" % (words, (got.returncode, got.stderr.decode())))
     print("%d of %d cases passed" % (len(cases) + len(bare) - failures, len(cases) + len(bare)))

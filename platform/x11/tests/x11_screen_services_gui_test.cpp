@@ -5,7 +5,8 @@
 // undoes each and sends "resume"; area copies combine source and destination with each of the
 // sixteen inks between windows and pixmaps, and a window's copy onto itself scrolls it, painting
 // again what it uncovers when asked; the bell sounds an "internal" beep at the beep's pitch and
-// duration and leaves the keyboard's bell as it was, a "system" beep with the keyboard's bell.
+// duration and leaves the keyboard's bell as it was, a "system" beep with the keyboard's bell;
+// the stack at a screen point is the one whose window is topmost there.
 #include "platform/x11/tests/x11_gui_fixture.h"
 
 #include "exec/interface_settings.h"
@@ -295,6 +296,29 @@ TEST_F(X11ScreenServicesTest, AnAreaCopyCombinesSourceAndDestinationWithTheInk) 
         XDestroyWindow(other, window);
     XFreeGC(other, gc);
     XSync(other, False);
+}
+
+TEST_F(X11ScreenServicesTest, TheStackAtAPointIsTheTopmostWindowThere) {
+    XoStack* below = open("Below", {100, 100, 200, 150});
+    XoStack* above = open("Above", {200, 150, 200, 150});
+    struct Case {
+        XoPoint point;
+        XoStack* expected;
+    };
+    const Case cases[] = {
+        {{110, 110}, below}, {{250, 200}, above},   {{390, 290}, above},
+        {{50, 50}, nullptr}, {{120, 280}, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(screen->getStackAtPoint(c.point), c.expected) << c.point.x << "," << c.point.y;
+    // Raised, the lower window takes the overlap; hidden, a window is not there at all.
+    screen->raiseStackWindow(below, false);
+    screen->sync();
+    EXPECT_EQ(screen->getStackAtPoint({250, 200}), below);
+    screen->showStackWindow(below, false);
+    screen->sync();
+    EXPECT_EQ(screen->getStackAtPoint({250, 200}), above);
+    EXPECT_EQ(screen->getStackAtPoint({110, 110}), nullptr);
 }
 
 TEST_F(X11ScreenServicesTest, AWindowsCopyOntoItselfScrollsAndPaintsWhatItUncovers) {
