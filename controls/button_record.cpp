@@ -41,7 +41,13 @@ uint32_t XoButton::save(XoObjectOutputStream& stream, uint32_t part, bool force_
     // The flag follows the margins both ways: a new button's default margins are not written
     // either, so that its first save and every save after reading it give the same bytes.
     setFlag(hasDefaultMargins(), kXoButtonFlagDefaultMargins);
-    setFlag(m_icons != nullptr, kXoButtonFlagHasIcons);
+    // Files of 2300 and before hold only the icon and the hilited icon, and reading sets the flag
+    // again from what it finds: written there only when one of the two is set, the record reads
+    // back as it was.
+    setFlag(version <= kVersionTwoIcons
+                ? getIconId(kXoButtonIconPlain) != 0 || getIconId(kXoButtonIconHilited) != 0
+                : m_icons != nullptr,
+            kXoButtonFlagHasIcons);
     // Texts that have a lossless native form are stored natively in older files.
     bool unicode = false;
     for (XoStringRef text : {m_label, m_text, m_accel_text}) {
@@ -69,8 +75,9 @@ uint32_t XoButton::save(XoObjectOutputStream& stream, uint32_t part, bool force_
     }
     uint32_t status = XoObject::save(stream, part, extended, version);
     m_rect = rect;
-    XO_IO_TRY(status);
-    return saveFields(stream, part, version);
+    if (status == kXoIOStatusOk) status = saveFields(stream, part, version);
+    setFlag(m_icons != nullptr, kXoButtonFlagHasIcons);
+    return status;
 }
 
 uint32_t XoButton::saveFields(XoObjectOutputStream& stream, uint32_t part, uint32_t version) {

@@ -128,47 +128,36 @@ bool XoGBitmap::allocate(uint32_t width, uint32_t height, XoGPixelKind kind, XoG
     return true;
 }
 
-bool XoGBitmap::installPixels(uint32_t width, uint32_t height, XoGPixelKind kind, XoGAlphaKind alpha,
-                              void* pixels, uint32_t stride) {
+bool XoGBitmap::holdPixels(uint32_t width, uint32_t height, XoGPixelKind kind, XoGAlphaKind alpha,
+                           void* pixels, uint32_t stride, uint8_t owner) {
     reset();
-    if (!Aligned(pixels, kind) || !describe(width, height, kind, alpha, stride)) return false;
     XoGPixelStorage* storage = nullptr;
-    if (!NewStorage(XoGPixelStorage::Owner::kCaller, pixels, storage)) {
+    if (!Aligned(pixels, kind) || !describe(width, height, kind, alpha, stride) ||
+        !NewStorage(XoGPixelStorage::Owner(owner), pixels, storage)) {
         reset();
         return false;
     }
     m_storage = storage;
     m_pixels = static_cast<uint8_t*>(pixels);
     return true;
+}
+
+bool XoGBitmap::installPixels(uint32_t width, uint32_t height, XoGPixelKind kind, XoGAlphaKind alpha,
+                              void* pixels, uint32_t stride) {
+    return holdPixels(width, height, kind, alpha, pixels, stride, uint8_t(XoGPixelStorage::Owner::kCaller));
 }
 
 bool XoGBitmap::adoptPixels(uint32_t width, uint32_t height, XoGPixelKind kind, XoGAlphaKind alpha,
                             void* pixels, uint32_t stride) {
-    reset();
-    XoGPixelStorage* storage = nullptr;
-    if (!Aligned(pixels, kind) || !describe(width, height, kind, alpha, stride) ||
-        !NewStorage(XoGPixelStorage::Owner::kSystemHeap, pixels, storage)) {
-        std::free(pixels);
-        reset();
-        return false;
-    }
-    m_storage = storage;
-    m_pixels = static_cast<uint8_t*>(pixels);
-    return true;
+    if (holdPixels(width, height, kind, alpha, pixels, stride, uint8_t(XoGPixelStorage::Owner::kSystemHeap)))
+        return true;
+    std::free(pixels);
+    return false;
 }
 
 bool XoGBitmap::adoptAllocatedPixels(uint32_t width, uint32_t height, XoGPixelKind kind, XoGAlphaKind alpha,
                                      void* pixels, uint32_t stride) {
-    reset();
-    XoGPixelStorage* storage = nullptr;
-    if (!Aligned(pixels, kind) || !describe(width, height, kind, alpha, stride) ||
-        !NewStorage(XoGPixelStorage::Owner::kLayer, pixels, storage)) {
-        reset();
-        return false;
-    }
-    m_storage = storage;
-    m_pixels = static_cast<uint8_t*>(pixels);
-    return true;
+    return holdPixels(width, height, kind, alpha, pixels, stride, uint8_t(XoGPixelStorage::Owner::kLayer));
 }
 
 void* XoGBitmap::backendCache() const {

@@ -76,6 +76,10 @@ class XoGBitmap {
 
   private:
     bool describe(uint32_t width, uint32_t height, XoGPixelKind kind, XoGAlphaKind alpha, uint32_t stride);
+    // Holds the pixels under the storage owner given (the storage's own kinds); false, with the
+    // bitmap left empty and the pixels untouched, when they do not describe a bitmap.
+    bool holdPixels(uint32_t width, uint32_t height, XoGPixelKind kind, XoGAlphaKind alpha, void* pixels,
+                    uint32_t stride, uint8_t owner);
 
     XoGPixelStorage* m_storage = nullptr;
     uint8_t* m_pixels = nullptr;

@@ -629,7 +629,20 @@ XoParseStatus XoPayloadWeighVerb::parse(XoScriptPoint& point) {
     return XoSyntaxExpression(point, kXoParseErrorPutValue, m_expressions[0]);
 }
 
-// "it" is an array: "weights" (by item number), "total", "needed" (the files' sizes), "uninstallers"
+namespace {
+
+// Files take whole blocks of the disk: 4 KiB, the block size of the file systems programs are
+// installed on (a small file takes one block, a folder one).
+constexpr double kDiskBlock = 4096;
+
+double DiskBytes(double size) {
+    return std::ceil(size / kDiskBlock) * kDiskBlock;
+}
+
+} // namespace
+
+// "it" is an array: "weights" (by item number), "total", "needed" (the disk bytes the files and
+// folders take, in whole blocks), "uninstallers"
 // (how many uninstaller items, whose size the script adds), and "missing" (true when a file
 // item's payload item is not there, or no payload is open: "item" names it; the items after it
 // are not weighed).
@@ -663,9 +676,11 @@ void XoPayloadWeighVerb::exec(XoExecContext& context) {
                 break;
             }
             weight = description.uncompressed_size;
-            needed += weight;
+            needed += DiskBytes(weight);
         } else if (fields[0] == u"uninstaller") {
             uninstallers++;
+        } else if (fields[0] == u"folder") {
+            needed += kDiskBlock;
         }
         XoAutoRef<XoNumber> number;
         if (!XoNumberCreateWithReal(weight, number.out()) ||
@@ -737,6 +752,20 @@ bool NormalAndInside(std::u16string_view path, std::u16string_view folder, bool 
            path[folder.size()] == u'/';
 }
 
+// Whether the path is the installer's own record or journal in the install folder, or lies
+// inside one: the loop refuses it.
+bool IsInstallersOwn(std::u16string_view path, std::u16string_view folder) {
+    for (std::u16string_view own :
+         {std::u16string_view(u"/.setup.txt"), std::u16string_view(u"/.setup.journal")}) {
+        size_t length = folder.size() + own.size();
+        if (path.size() >= length && path.compare(0, folder.size(), folder) == 0 &&
+            path.compare(folder.size(), own.size(), own) == 0 &&
+            (path.size() == length || path[length] == u'/'))
+            return true;
+    }
+    return false;
+}
+
 // Whether the line needs nothing of the manifest pass once the path rules have passed: a path
 // item ("folder", "file", "executable", "uninstaller" or "rename", then a tab) of printable ASCII
 // and tabs whose paths are normal and inside the install folder. Such a line goes out as it came
@@ -754,13 +783,13 @@ bool PathLineNeedsNothing(const Text& line, std::u16string_view folder) {
     size_t second_end = view.find(u'\t', tab + 1);
     std::u16string_view path =
         view.substr(tab + 1, second_end == Text::npos ? Text::npos : second_end - tab - 1);
-    if (!NormalAndInside(path, folder, type == u"folder")) return false;
+    if (!NormalAndInside(path, folder, type == u"folder") || IsInstallersOwn(path, folder)) return false;
     if (type != u"rename") return true;
     if (second_end == Text::npos) return false;
     size_t third_end = view.find(u'\t', second_end + 1);
     std::u16string_view source =
         view.substr(second_end + 1, third_end == Text::npos ? Text::npos : third_end - second_end - 1);
-    return NormalAndInside(source, folder, false);
+    return NormalAndInside(source, folder, false) && !IsInstallersOwn(source, folder);
 }
 
 } // namespace

@@ -63,6 +63,8 @@ XO_INTERNAL_VERB(XoTrapSignalsVerb)
 XO_INTERNAL_VERB(XoCaughtSignalVerb)
 // _internal bounce, _internal bounceCancel: nothing to do here.
 XO_INTERNAL_VERB(XoBounceVerb)
+// _internal takeMutex name
+XO_INTERNAL_VERB(XoTakeMutexVerb)
 // _internal uninstallerImage
 XO_INTERNAL_VERB(XoUninstallerImageVerb)
 // _internal showBalloon title message

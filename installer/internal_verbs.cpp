@@ -42,7 +42,7 @@ const XoInternalVerbRow* MatchRow(XoScriptPoint& point, const XoInternalVerbRow*
 
 } // namespace
 
-const XoInternalVerbRow kXoInstallerVerbTable[23] = {
+const XoInternalVerbRow kXoInstallerVerbTable[24] = {
     {"payload", "open", Make<XoPayloadOpenVerb>},
     {"payload", "close", Make<XoPayloadCloseVerb>},
     {"payload", "list", Make<XoPayloadListVerb>},
@@ -66,6 +66,7 @@ const XoInternalVerbRow kXoInstallerVerbTable[23] = {
     {"bounceCancel", nullptr, Make<XoBounceVerb>},
     {"showBalloon", nullptr, Make<XoShowBalloonVerb>},
     {"uninstallerImage", nullptr, Make<XoUninstallerImageVerb>},
+    {"takeMutex", nullptr, Make<XoTakeMutexVerb>},
 };
 
 const XoInternalVerbRow kXoCommonVerbTable[1] = {
@@ -78,7 +79,7 @@ XoParseStatus XoInternalParseVerb(XoScriptPoint& point, XoInternalVerb*& r_verb)
         return XoSyntaxFail(point, kXoParseErrorInternalVerb);
     XoStringRef first = point.getTokenString();
     XoValueRetain(first);
-    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 23, first);
+    const XoInternalVerbRow* row = MatchRow(point, kXoInstallerVerbTable, 24, first);
     if (row == nullptr) row = MatchRow(point, kXoCommonVerbTable, 1, first);
     XoValueRelease(first);
     if (row == nullptr) return XoSyntaxFail(point, kXoParseErrorInternalVerb);

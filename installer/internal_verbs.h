@@ -28,7 +28,7 @@ struct XoInternalVerbRow {
     XoInternalVerb* (*factory)();
 };
 
-extern const XoInternalVerbRow kXoInstallerVerbTable[23];
+extern const XoInternalVerbRow kXoInstallerVerbTable[24];
 extern const XoInternalVerbRow kXoCommonVerbTable[1];
 
 // Parses what follows "_internal": the verb's words (exact case), its arguments and the end of

@@ -15,6 +15,7 @@
 #include "installer/installer_verbs.h"
 #include "platform/win32api/file_replacement.h"
 #include "platform/win32api/image_sections.h"
+#include "platform/win32api/named_mutexes.h"
 #include "platform/win32api/notifications.h"
 #include "platform/win32api/process_modules.h"
 #include "platform/win32api/registry_store.h"
@@ -313,6 +314,34 @@ void XoCaughtSignalVerb::exec(XoExecContext& context) {
         break;
     default:
         context.setResult(kXoEmptyString);
+        break;
+    }
+}
+
+XoParseStatus XoTakeMutexVerb::parse(XoScriptPoint& point) {
+    return ParseOne(point, m_expressions[0]);
+}
+
+// Takes the named mutex until the process ends. The result is empty when it is held, "busy"
+// when another process holds it, else "failed".
+void XoTakeMutexVerb::exec(XoExecContext& context) {
+    XoAutoRef<XoString> name;
+    if (!XoInternalVerbEvalString(context, m_expressions[0], name.out())) return;
+    std::string text;
+    if (!XoInternalVerbUtf8(name.get(), text)) {
+        XoErrorReset();
+        context.setResultCString("failed");
+        return;
+    }
+    switch (XoWin32TakeNamedMutex(text)) {
+    case XoNamedMutexResult::kTaken:
+        context.clearResult();
+        break;
+    case XoNamedMutexResult::kBusy:
+        context.setResultCString("busy");
+        break;
+    case XoNamedMutexResult::kFailed:
+        context.setResultCString("failed");
         break;
     }
 }

@@ -61,12 +61,20 @@ struct EndRecord {
     uint32_t directory_offset;
 };
 
-// The last end record, searching backwards, whose fields fit the archive.
-bool FindEndRecord(const XoPayloadArchive* archive, EndRecord& r_end) {
+// The last end record, searching backwards, whose fields fit the archive. r_zip64 is set when
+// the first end record found follows a ZIP64 end locator.
+bool FindEndRecord(const XoPayloadArchive* archive, EndRecord& r_end, bool& r_zip64) {
+    r_zip64 = false;
     if (archive->size < kEndSize) return false;
+    bool first = true;
     for (uint64_t offset = archive->size - kEndSize + 1; offset-- > 0;) {
         const uint8_t* record = archive->base + offset;
         if (U32(record) != kEndSignature) continue;
+        if (first && offset >= 20 && U32(record - 20) == 0x07064b50) {
+            r_zip64 = true;
+            return false;
+        }
+        first = false;
         uint16_t on_disk = U16(record + 8);
         uint16_t total = U16(record + 10);
         uint32_t directory_size = U32(record + 12);
@@ -532,7 +540,11 @@ void XoPayloadCloseArchive(XoPayloadArchive* archive) {
 bool XoPayloadReadDirectory(XoPayloadArchive* archive) {
     if (archive->size == 0) return Fail(kXoPayloadErrorEmptyArchive);
     EndRecord end{};
-    if (!FindEndRecord(archive, end)) return Fail(kXoPayloadErrorNoEndRecord);
+    // A ZIP64 archive (its end locator before the end record, or fields at their ZIP64
+    // markers): the classic record tells only part of it.
+    bool zip64 = false;
+    if (!FindEndRecord(archive, end, zip64))
+        return Fail(zip64 ? kXoPayloadErrorZip64 : kXoPayloadErrorNoEndRecord);
     if (end.total_entries > 0 && (!XoMemoryAllocateTyped(end.total_entries, archive->entries) ||
                                   !XoMemoryAllocateTyped(end.total_entries, archive->hashes)))
         return Fail(kXoPayloadErrorOutOfMemory);
@@ -553,6 +565,9 @@ bool XoPayloadReadDirectory(XoPayloadArchive* archive) {
         entry.compressed_size = U32(record + 20);
         entry.uncompressed_size = U32(record + 24);
         entry.local_header_offset = U32(record + 42);
+        if (entry.compressed_size == 0xFFFFFFFF || entry.uncompressed_size == 0xFFFFFFFF ||
+            entry.local_header_offset == 0xFFFFFFFF)
+            return Fail(kXoPayloadErrorZip64);
         if (entry.local_header_offset > end.directory_offset || entry.compressed_size > end.directory_offset)
             return Fail(kXoPayloadErrorBadOffsetOrSize);
         uint32_t mode = U32(record + 38) >> 16;

@@ -30,6 +30,9 @@ enum XoPayloadError : uint32_t {
     kXoPayloadErrorSizeMismatch = 14,
     // A compression method other than stored and deflated.
     kXoPayloadErrorUnsupportedMethod = 15,
+    // The archive needs ZIP64 (more than 65,535 entries, or sizes or offsets from 4 GiB), which
+    // payloads never use: the builder refuses such payloads.
+    kXoPayloadErrorZip64 = 16,
 };
 
 struct XoPayloadEntry {

@@ -259,7 +259,9 @@ uint32_t XoObject::save(XoObjectOutputStream& stream, uint32_t part, bool force_
         // 7. A placeholder for the length, filled in once the block is complete.
         uint64_t at = stream.tell();
         XO_IO_TRY(stream.writeUInt32(0));
-        if (!utf8) XO_IO_TRY(stream.writeStringRef(m_script, false));
+        // Older files start the block with the script as a zero-ended text: a script holding a
+        // zero byte (which a record's counted script can) is written up to it, as it reads back.
+        if (!utf8) XO_IO_TRY(stream.writeZeroEndedText(m_script));
         XO_IO_TRY(saveExtended(stream, part, version));
         if (!utf8) XO_IO_TRY(stream.writeUInt8(0));
         XO_IO_TRY(stream.writeUInt32At(at, uint32_t(stream.tell() - at - 4)));

@@ -100,6 +100,16 @@ uint32_t XoObjectOutputStream::writeColor(const XoColor& value) {
     return kXoIOStatusOk;
 }
 
+uint32_t XoObjectOutputStream::writeZeroEndedText(XoStringRef string) {
+    uint32_t length = 0;
+    const char* chars = string != nullptr ? XoStringGetNativeCharPtrAndLength(string, length) : "";
+    if (chars == nullptr) return kXoIOStatusError;
+    const void* zero = std::memchr(chars, 0, length);
+    if (zero != nullptr) length = uint32_t(static_cast<const char*>(zero) - chars);
+    if (uint32_t status = write(chars, length); status != kXoIOStatusOk) return status;
+    return writeUInt8(0);
+}
+
 uint32_t XoObjectOutputStream::writeStringRef(XoStringRef string, bool utf8) {
     if (utf8) {
         XoIOEncodedText text;

@@ -205,6 +205,9 @@ class XoObjectOutputStream {
     // With the flag, a 32-bit byte count and UTF-8; without it, the native characters and a
     // zero byte (a null or empty string is one zero byte).
     uint32_t writeStringRef(XoStringRef string, bool utf8);
+    // Native text ended by a zero byte (what readLegacyCString reads): written up to its first
+    // zero byte, if it holds one.
+    uint32_t writeZeroEndedText(XoStringRef string);
     uint32_t writeNameRef(XoNameRef name, bool utf8);
 
   private:

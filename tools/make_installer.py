@@ -109,7 +109,39 @@ def path_problem(path):
             return "it climbs out with '..'"
         if RESERVED.match(level.split(".", 1)[0]):
             return f"'{level}' is a reserved device name"
+    first = [level for level in rest.split("/") if level not in ("", ".")][:1]
+    if first in ([".setup.txt"], [".setup.journal"]):
+        return f"it is the installer's own file '{first[0]}'"
     return None
+
+
+# What one payload can hold: the archive is a classic ZIP (no ZIP64), whose counts are 16 bits
+# and whose sizes and offsets are 32 bits.
+PAYLOAD_ENTRIES = 65535
+PAYLOAD_BYTES = 0xFFFFFFFF - 4
+
+
+def check_payload(folder):
+    """Refuses a payload folder the installer could not read: more entries than a classic ZIP
+    counts, a file or an archive of 4 GiB or more, or names that differ only in case (the
+    installer finds items caselessly, so one would stand for the other)."""
+    entries = 0
+    seen = {}
+    for top, folders, files in os.walk(folder):
+        folders.sort()
+        for name, is_file in [(name, False) for name in folders] + [(name, True) for name in sorted(files)]:
+            path = os.path.join(top, name)
+            relative = os.path.relpath(path, folder)
+            entries += 1
+            if is_file and os.path.getsize(path) >= PAYLOAD_BYTES:
+                raise BuildError(f"{path}: {os.path.getsize(path)} bytes, more than a payload item can hold "
+                                 f"({PAYLOAD_BYTES - 1})")
+            key = relative.casefold()
+            if key in seen:
+                raise BuildError(f"{folder}: '{seen[key]}' and '{relative}' differ only in case")
+            seen[key] = relative
+    if entries > PAYLOAD_ENTRIES:
+        raise BuildError(f"{folder}: {entries} files and folders, more than a payload can hold ({PAYLOAD_ENTRIES})")
 
 
 def check_manifest(folder):
@@ -193,8 +225,12 @@ def build_executable(arguments):
         if arguments.payload_folder:
             if not arguments.no_check:
                 check_manifest(arguments.payload_folder)
+            check_payload(arguments.payload_folder)
             archive = os.path.join(scratch, "payload.zip")
             zip_folder(arguments.payload_folder, archive)
+            if os.path.getsize(archive) >= PAYLOAD_BYTES:
+                raise BuildError(f"{arguments.payload_folder}: the payload archive would be "
+                                 f"{os.path.getsize(archive)} bytes, more than a payload can hold ({PAYLOAD_BYTES - 1})")
         if archive:
             payload = os.path.join(scratch, "payload")
             zipped = read(archive)

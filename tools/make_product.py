@@ -140,6 +140,8 @@ def build(arguments):
         subprocess.run(command + ["capsule", "-o", capsule] + stacks + ["--startup", startup], check=True)
         executable = command + ["executable", "-o", arguments.output, "--engine", engine, "--capsule", capsule]
         if arguments.product is not None:
+            # The payload's limits before it is copied (a payload past them may be huge).
+            make_installer.check_payload(os.path.join(arguments.product, "payload"))
             staged = stage_payload(arguments.product, patches, scratch)
             if not arguments.no_check:
                 make_installer.check_manifest(staged)

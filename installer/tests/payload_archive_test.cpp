@@ -204,6 +204,27 @@ TEST(PayloadArchive, ListsDescribesAndExtractsWhatZipMade) {
     EXPECT_EQ(XoPayloadGetLastError(), kXoPayloadErrorItemNotFound);
 }
 
+// An archive that needs ZIP64 (its end locator, or a field at its marker) is refused whole:
+// its classic end record would tell only part of it.
+TEST(PayloadArchive, Zip64ArchivesAreRefused) {
+    Folder folder;
+    Write(folder.path() / "manifest.txt", "folder\t[[installFolder]]/Docs\n");
+    Archive forced(Zip(folder.path(), "-fz out.zip manifest.txt"));
+    EXPECT_FALSE(forced.open());
+    EXPECT_EQ(XoPayloadGetLastError(), kXoPayloadErrorZip64);
+    fs::remove(folder.path() / "out.zip");
+    Bytes plain = Zip(folder.path(), "out.zip manifest.txt");
+    Archive classic(plain);
+    EXPECT_TRUE(classic.open());
+    // A central record whose size is at the ZIP64 marker.
+    size_t central = CentralOffset(plain);
+    for (int i = 0; i < 4; i++)
+        plain[central + 20 + i] = 0xFF;
+    Archive marked(plain);
+    EXPECT_FALSE(marked.open());
+    EXPECT_EQ(XoPayloadGetLastError(), kXoPayloadErrorZip64);
+}
+
 // Among many entries each is found by its name in any case, and of two entries whose names are
 // equal caselessly the first in the directory is the one found.
 TEST(PayloadArchive, ManyEntriesAndRepeatedNamesAreFoundInDirectoryOrder) {

@@ -612,6 +612,39 @@ TEST_F(CardStackImportTest, IconsAndCursorsGoIntoGroupsOfTheirOwn) {
     EXPECT_EQ(static_cast<XoButton*>(Named(stack, "Iconic"))->getIconId(kXoButtonIconPlain), 301u);
 }
 
+TEST_F(CardStackImportTest, SampledSoundsAreReadWithTheirRate) {
+    // Format 1 with its header at 20, and format 2 with the header's offset at 10.
+    auto sound = [](uint16_t format, uint8_t base_note) {
+        Bytes b(format == 1 ? 20 : 14, 0);
+        Put16(b, 0, format);
+        size_t header = b.size();
+        if (format == 1)
+            Put32(b, 16, uint32_t(header));
+        else
+            Put32(b, 10, uint32_t(header));
+        b.resize(header + 22, 0);
+        Put32(b, header + 4, 3);
+        Put16(b, header + 8, 22050);
+        b[header + 21] = base_note;
+        for (uint8_t v : {uint8_t(128), uint8_t(255), uint8_t(0)})
+            b.push_back(v);
+        return b;
+    };
+    Bytes data = StackBlock(2, 100, 100, "");
+    Append(data, Tail());
+    Bytes fork = ResourceFork({{"snd ", {{5000, "Up", sound(1, 72)}, {5001, "Same", sound(2, 60)}}}});
+    Bytes file = MacBinary("Sounds", data, fork);
+    csi::XoHCImportLogReset();
+    csi::XoHCStack model("x");
+    ASSERT_EQ(model.parse(std::span<const uint8_t>(file.data(), file.size())), kXoIOStatusOk);
+    ASSERT_EQ(model.m_sounds.size(), 2u);
+    EXPECT_EQ(model.m_sounds[0].rate, 11025u); // base note 72: an octave up, half the rate
+    EXPECT_EQ(model.m_sounds[1].rate, 22050u);
+    EXPECT_EQ(model.m_sounds[0].samples, (std::vector<uint8_t>{0, 127, 128}));
+    EXPECT_EQ(model.m_sounds[1].name, "Same");
+    EXPECT_GE(csi::XoHCImportMaxId, 5001u);
+}
+
 TEST_F(CardStackImportTest, UnknownBlocksAreLoggedOrFatalInBinHex) {
     Fixture f = Standard();
     f.extra = {Block("XYZW", Bytes(16, 0))};

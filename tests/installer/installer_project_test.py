@@ -30,6 +30,8 @@ folder). The cases:
              the new version whole, the old uninstaller leaves nothing
   interrupt  SIGINT to the terminal group and SIGTERM to the front: cleanup, 130 and 143;
              SIGTERM or SIGINT to the worker alone: cleanup, and the front reports a failure
+  concurrent a second installer or the uninstaller while an install runs: refused, nothing
+             changed; the next one runs once the first has ended
   image      the installer deleted or replaced while it runs: the uninstaller is the running
              image without the payload, and it uninstalls
   record     a record whose last line was cut
@@ -1037,11 +1039,38 @@ def case_builder(root):
              "Plugins/ and a name"),
             (b"folder\t[[installFolder]]/docs\nfile\t[[installFolder]]/\xe9.txt\tdocs/readme.txt\n",
              "manifest.txt:2: the line is not UTF-8 text"),
+            ("file\t[[installFolder]]/.setup.txt\tdocs/readme.txt\n",
+             "manifest.txt:1: the path of a file item is not allowed: it is the installer's own file '.setup.txt'"),
+            ("folder\t[[installFolder]]/.setup.journal/x\n",
+             "manifest.txt:1: the path of a folder item is not allowed: it is the installer's own file '.setup.journal'"),
             ("# padding\n" * 500000, "more than the installer reads")):
         product = product_with(root, manifest)
         result = subprocess.run(make + [product], capture_output=True, text=True)
         check(result.returncode == 1 and message in result.stderr and "Traceback" not in result.stderr and
               not os.path.exists(output), f"{manifest[:40]!r}: {result.returncode} {result.stderr!r}")
+    # Payloads the installer could not read: names that differ only in case, a file of 4 GiB (a
+    # sparse one), more entries than a classic archive counts.
+    def many(payload):
+        os.makedirs(os.path.join(payload, "many"))
+        for i in range(65536):
+            open(os.path.join(payload, "many", f"{i}"), "w").close()
+
+    def huge(payload):
+        with open(os.path.join(payload, "huge.bin"), "wb") as handle:
+            handle.truncate(4 << 30)
+
+    for name, prepare, message in (
+            ("case", lambda payload: shutil.copy(os.path.join(payload, "docs", "readme.txt"),
+                                                 os.path.join(payload, "docs", "README.txt")),
+             "'docs/README.txt' and 'docs/readme.txt' differ only in case"),
+            ("size", huge, "4294967296 bytes, more than a payload item can hold (4294967290)"),
+            ("entries", many, "65540 files and folders, more than a payload can hold (65535)")):
+        product = product_with(root, "folder\t[[installFolder]]/docs\n")
+        prepare(os.path.join(product, "payload"))
+        result = subprocess.run(make + [product], capture_output=True, text=True)
+        check(result.returncode == 1 and message in result.stderr and "Traceback" not in result.stderr and
+              not os.path.exists(output), f"a payload with {name}: {result.returncode} {result.stderr!r}")
+        shutil.rmtree(product)
     for words, message in (([os.path.join(root, "nowhere")], "not a product folder (no product.txt)"),
                            (["--engine", os.path.join(root, "no-engine"), SAMPLE], "no such engine")):
         result = subprocess.run(make + words, capture_output=True, text=True)
@@ -1379,6 +1408,51 @@ def case_text(root):
     same(machine, before, "nothing written for a manifest that is not UTF-8")
 
 
+def case_concurrent(root):
+    """Two installers of one product at once: while one installs (its worker stopped midway),
+    a second one on the same location, on another location, or the uninstaller, is refused
+    with a message and changes nothing; the first then finishes, and once it has ended the
+    next one runs. Nothing is left after the uninstall (the lock files neither)."""
+    machine = Machine(root)
+    files = {f"docs/part{i:03}.txt": f"part {i}\n" * 50 for i in range(40)}
+    files["docs/large.txt"] = "x" * (64 << 20)
+    names = list(files)
+    manifest = "".join(f"file\t[[installFolder]]/{name}\t{name}\n" for name in names[:10] + names[-1:] + names[10:-1])
+    manifest += "uninstaller\t[[installFolder]]/.setup.exe\n"
+    installer = build(machine, product_with(root, manifest, files))
+    location = os.path.join(root, "programs", "Sample Notes")
+    other = os.path.join(root, "programs", "Other Place")
+    before = machine.snapshot()
+    record = os.path.join(location, ".setup.txt")
+    process = subprocess.Popen(faceless(installer, location), env=machine.environment, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, start_new_session=True)
+    stopped = stop_worker_midway(process.pid, record)
+    check(stopped != 0, "the first installer's worker is stopped midway")
+    with open(record, "rb") as handle:
+        written = handle.read()
+    busy = ("Installation failed - Another installation or uninstallation of Sample Notes is running. "
+            "Wait until it has finished, then try again.")
+    for where, command in (("the same location", faceless(installer, location)),
+                           ("another location", faceless(installer, other)),
+                           ("the uninstaller", [installer, "douninstall", "-path", location, "-record", record])):
+        result = machine.run(command)
+        refused = lines(result.stdout)[-1:] == [busy] if "uninstaller" not in where else \
+            result.returncode == 1 and "error\tAnother installation" in result.stdout
+        check(result.returncode == 1 and refused, f"{where} while another runs: {result.returncode} {result.stdout!r}")
+        with open(record, "rb") as handle:
+            check(handle.read() == written, f"{where}: the running install's record is untouched")
+        check(not os.path.exists(other), f"{where}: nothing made at the other location")
+    if stopped:
+        os.kill(stopped, signal.SIGCONT)
+    out, err = process.communicate(timeout=120)
+    check(process.returncode == 0 and lines(out)[-1] == "Installation succeeded.", f"the first one finishes: {out!r}")
+    result = machine.run(faceless(installer, location))
+    check(result.returncode == 0, f"the next one runs once the first has ended: {result.stdout!r}")
+    result = machine.run(uninstall_command(location))
+    check(result.returncode == 0, f"the uninstall: {result.stdout!r}")
+    same(machine, before, "nothing left")
+
+
 def section_size(path, name):
     """The size of the ELF file's section (0 when it has none), from objdump's header table."""
     listing = subprocess.run(["objdump", "-h", path], capture_output=True, text=True, check=True).stdout
@@ -1437,17 +1511,30 @@ def case_record(root):
     location = os.path.join(root, "programs", "Sample Notes")
     before = machine.snapshot()
     record = os.path.join(location, ".setup.txt")
+    uninstaller = os.path.join(location, ".setup.exe")
     for cut, role in ((f"file\t{location}/docs/extra.txt", "douninstall"),
                       (f"file\t{location}/docs/extra", "doinstall"),
                       (f"file\t{root}/victi", "douninstall"),
-                      ("registry val", "doinstall")):
+                      ("registry val", "doinstall"),
+                      # The uninstaller's own line cut in its path or its type: the uninstaller
+                      # that runs from the install folder removes itself all the same.
+                      (f"uninstaller\t{location}/.setup.e", "douninstall"),
+                      ("uninst", "douninstall")):
         result = machine.run(worker_command(installer, location, "-enable-desktopshortcut"))
         check(result.returncode == 0, f"the install: {result.stdout!r}")
         with open(os.path.join(location, "docs", "extra.txt"), "w") as handle:
             handle.write("being extracted\n")
+        program = installer
+        if cut.startswith("uninst"):
+            # Written last, the uninstaller's line is the one cut.
+            with open(record) as handle:
+                kept = handle.read().splitlines(keepends=True)[:-1]
+            with open(record, "w") as handle:
+                handle.write("".join(kept))
+            program = uninstaller
         with open(record, "a") as handle:
             handle.write(cut)
-        result = machine.run([installer, role, "-path", location, "-record", record, "-enable-desktopshortcut"])
+        result = machine.run([program, role, "-path", location, "-record", record, "-enable-desktopshortcut"])
         check(result.returncode == 0 and lines(result.stdout)[-1] == "done", f"{role} of {cut!r}: {result.stdout!r}")
         if role == "doinstall":
             check(not os.path.exists(os.path.join(location, "docs", "extra.txt")) or not cut.endswith("extra.txt"),
@@ -1487,7 +1574,13 @@ def case_reserved(root):
              "'nul.txt' is a reserved device name"),
             (many, 83, "folder\t[[installFolder]]/docs/LPT1", "docs/LPT1", "'LPT1' is a reserved device name"),
             (many, 83, 'file\t[[installFolder]]/docs/a"b.txt\tdocs/readme.txt', 'docs/a"b.txt', quoted),
-            (many, 83, "file\t[[installFolder]]/docs/a\x7fb.txt\tdocs/readme.txt", "docs/a\x7fb.txt", quoted)):
+            (many, 83, "file\t[[installFolder]]/docs/a\x7fb.txt\tdocs/readme.txt", "docs/a\x7fb.txt", quoted),
+            (good, 3, "file\t[[installFolder]]/.setup.txt\tdocs/readme.txt", ".setup.txt",
+             "it is the installer's own file '.setup.txt'"),
+            (many, 83, "file\t[[installFolder]]/.setup.journal\tdocs/readme.txt", ".setup.journal",
+             "it is the installer's own file '.setup.journal'"),
+            (many, 83, "folder\t[[installFolder]]/.setup.txt/sub", ".setup.txt/sub",
+             "it is the installer's own file '.setup.txt'")):
         installer = build(machine, product_with(root, before_line + line + "\n"))
         result = machine.run(worker_command(installer, location))
         check(result.returncode == 1 and lines(result.stdout) ==
@@ -1731,11 +1824,23 @@ def case_space(root):
     result = machine.run(["unshare", "-m", "sh", "-c", script, disk, disk] + faceless(installer, location))
     output = lines(result.stdout)
     installer_size = os.path.getsize(installer)
-    needed = -(-(len(big) + installer_size) // (1024 * 1024))
+    needed = -(-(len(big) + installer_size + 4096) // (1024 * 1024))
     check(output[:2] == ["Entering phase - Install", f"Installation failed - not enough disk space: {needed} MB needed, "
                          "2 MB free"] and "status 1" in output and not [line for line in output if line.startswith("left")],
           f"a full disk: {output}")
     same(machine, before, "nothing written for the full disk")
+    # Many small files take a disk block each: 3,000 files of 100 bytes (300 KB) need 12 MB of
+    # blocks, more than the 8 MB disk has, and are refused up front.
+    files = {f"docs/f{i:04}.txt": "x" * 99 + "\n" for i in range(3000)}
+    small = build(machine, product_with(root, "".join(f"file\t[[installFolder]]/{n}\t{n}\n" for n in files), files),
+                  "Small")
+    script = script.replace("size=2m", "size=8m")
+    result = machine.run(["unshare", "-m", "sh", "-c", script, disk, disk] + faceless(small, location))
+    output = lines(result.stdout)
+    check(output[:2] == ["Entering phase - Install", "Installation failed - not enough disk space: 12 MB needed, "
+                         "8 MB free"] and "status 1" in output and not [line for line in output if line.startswith("left")],
+          f"small files on a small disk: {output[:3]}")
+    same(machine, before, "nothing written for the small files")
 
 
 def case_running(root):
@@ -1784,7 +1889,8 @@ def main():
          "hostile": case_hostile, "killed": case_killed, "links": case_links,
          "rights": case_rights, "options": case_options, "upgrade": case_upgrade,
          "killed_upgrade": case_killed_upgrade, "interrupt": case_interrupt, "record": case_record,
-         "reserved": case_reserved, "text": case_text, "image": case_image, "locations": case_locations, "user_files": case_user_files,
+         "reserved": case_reserved, "text": case_text, "image": case_image,
+         "concurrent": case_concurrent, "locations": case_locations, "user_files": case_user_files,
          "space": case_space, "running": case_running, "builder": case_builder,
          "plain_files": case_plain_files}[CASE](root)
     if failures:

@@ -459,7 +459,9 @@ def case_chooser(screen, machine, installer):
         return
     time.sleep(0.8)
     screen.screenshot(os.path.join(SHOTS, "chooser-Customize.png"), screen.window("Sample Notes"))
-    screen.keys("Return")
+    # Browse... has the focus again (Return would open it again): past the two shortcut boxes
+    # and Back, Tab reaches Next.
+    screen.keys("Tab", "Tab", "Tab", "Tab", "Return")
     if not wizard.wait_card("Confirm"):
         return
     screen.keys("Return")
@@ -679,7 +681,43 @@ def case_tour(screen, machine, installer):
     check(wizard.finish() == 0, "the uninstall wizard quits with 0 after Finish")
 
 
-CASE_HANDLERS = {"this_user": case_this_user, "back": case_back, "all_users": case_all_users,
+def case_keys(screen, machine, installer):
+    """Return presses the focused push button (Cancel on the Welcome card quits at once), else
+    the default; the arrow keys move within a set of radio buttons, wrapping round."""
+    before = machine.listing()
+    wizard = Wizard(screen, machine, machine.start(installer, "install"))
+    if not wizard.wait_card("Welcome"):
+        return
+    # Next has the focus; Tab reaches Cancel, and Return presses it.
+    screen.keys("Tab", "Return")
+    check(wizard.finish() == 1 and "Showing the card 'License'" not in machine.log_text(),
+          "Return on the focused Cancel quits instead of going on")
+    wizard = Wizard.to_type(screen, machine, installer)
+    if wizard is None:
+        return
+    # All Users has the focus: Down twice reaches Custom and picks it; Return goes on.
+    screen.keys("Down", "Down", "Return")
+    if not wizard.wait_card("Customize", shot="keys-Customize"):
+        return
+    screen.keys("Escape")
+    check(wizard.finish() == 1, "Escape quits before the install")
+    wizard = Wizard.to_type(screen, machine, installer)
+    if wizard is None:
+        return
+    # Up from All Users wraps round to Custom; Down from there to All Users again, then This User.
+    screen.keys("Up")
+    time.sleep(0.3)
+    screen.screenshot(os.path.join(SHOTS, "keys-Type-custom-picked.png"), screen.window("Sample Notes"))
+    screen.keys("Down", "Down", "Return")
+    if not wizard.wait_card("Confirm", shot="keys-Confirm"):
+        return
+    screen.keys("Escape")
+    check(wizard.finish() == 1, "Escape quits on the Confirm card")
+    left = sorted(set(machine.listing()) - set(before))
+    check(left == [], f"nothing is left: {left}")
+
+
+CASE_HANDLERS = {"keys": case_keys, "this_user": case_this_user, "back": case_back, "all_users": case_all_users,
                  "failed": case_failed, "cancel": case_cancel, "wait": case_wait, "tour": case_tour,
                  "chooser": case_chooser}
 # The product each case installs (the sample's unless named here).
