@@ -13,6 +13,10 @@ struct XoColor;
 void XoDialogExecAnswerNotify(XoExecContext& context, uint32_t kind, XoStringRef prompt,
                               const XoStringRef* buttons, uint32_t count, XoStringRef title, bool sheet);
 // The initial colour may be null (none given).
+// answer printer, answer page setup: the "Print Dialog" or "Page Setup Dialog" stack's reply in
+// it; a non-empty reply sets the result to "Cancel".
+void XoDialogExecAnswerPrinter(XoExecContext& context, bool sheet);
+void XoDialogExecAnswerPageSetup(XoExecContext& context, bool sheet);
 void XoDialogExecAnswerColor(XoExecContext& context, const XoColor* initial, XoStringRef title, bool sheet);
 void XoDialogExecAnswerFile(XoExecContext& context, bool multiple, XoStringRef prompt, XoStringRef initial,
                             XoStringRef title, bool sheet);

@@ -1,9 +1,8 @@
-// The engine's printer: its settings with their defaults, the job state machine of open, close,
-// cancel and reset, the text forms of the output and page-range types, and the printing
-// properties. The printer is the null printer of a display without a user interface (see
-// printer_settings.h); the settings are still kept and answered as on any printer.
+// The printing properties over the active printer (services/printing/printer.h), the job's
+// open, close, cancel and reset, and the text forms of the output and page-range types.
 #include "exec/printer_settings.h"
 
+#include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
 #include "foundation/text/string_search.h"
 #include "foundation/values/data.h"
@@ -11,9 +10,12 @@
 #include "foundation/values/value_record.h"
 #include "script/interpreter/exec_context.h"
 #include "script/parse/script_errors.h"
+#include "services/printing/printer.h"
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -36,83 +38,24 @@ struct DeviceOutput {
     XoStringRef path;
 };
 
-enum JobStatus : int32_t { kJobOk = 0, kJobCancelled = 1, kJobError = 2 };
-
-struct PrinterSettings {
-    bool dirty = true;
-    DeviceOutput output = {1, nullptr};
-    XoStringRef command = nullptr;
-    XoStringRef font_table = nullptr;
-    XoRectangle page_rect = {0, 0, 612, 792};
-    uint32_t features = 0;
-    int32_t paper_width = 612;
-    int32_t paper_height = 792;
-    int32_t orientation = 0;
-    int32_t margins[4] = {72, 72, 72, 72};
-    double paper_scale = 1.0;
-    int32_t copies = 1;
-    bool collate = false;
-    XoStringRef title = nullptr;
-    int32_t duplex = 0;
-    bool colors = true;
-    PageRanges ranges = {0, nullptr};
-    bool card_borders = false;
-    int32_t gutters[2] = {36, 36};
-    double scale = 1.0;
-    bool rows_first = true;
-};
-
-struct PrintJob {
-    int32_t open_count = 0;
-    int32_t status = kJobOk;
-    int32_t page_number = 0;
-};
-
-PrinterSettings s_printer;
-PrintJob s_job;
+XoPrinter& Printer() {
+    return *XoPrinterGetActive();
+}
 
 void Fail(XoExecContext& context) {
     context.status = kXoExecStatusError;
 }
 
-void Replace(XoStringRef& x_slot, XoStringRef value) {
-    XoStringRef kept = value != nullptr ? XoValueRetainAs(value) : nullptr;
-    XoValueRelease(x_slot);
-    x_slot = kept;
-}
-
-void ClearSettings() {
-    XoValueRelease(s_printer.output.path);
-    XoValueRelease(s_printer.command);
-    XoValueRelease(s_printer.font_table);
-    XoValueRelease(s_printer.title);
-    XoMemoryDeallocate(s_printer.ranges.ranges);
-    s_printer = PrinterSettings{};
-}
-
-// The job's state as the result: empty, "Cancel" or the error text.
-void ReportJobStatus(XoExecContext& context) {
-    if (s_job.status == kJobOk)
-        context.clearResult();
-    else if (s_job.status == kJobCancelled)
-        context.setResultCString("Cancel");
-    else
-        context.setResultCString("printing failed");
-}
-
-void AnswerString(XoExecContext& context, XoStringRef stored, XoStringRef& r_value) {
-    if (!XoStringCopy(stored != nullptr ? stored : kXoEmptyString, r_value)) Fail(context);
+void AnswerText(XoExecContext& context, const std::string& text, XoStringRef& r_value) {
+    if (!XoStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()),
+                                 static_cast<uint32_t>(text.size()), kXoStringEncodingUTF8, false, r_value))
+        Fail(context);
 }
 
 // An empty text stores none.
-void StoreString(XoStringRef& x_slot, XoStringRef value) {
-    Replace(x_slot, XoStringIsEmpty(value) ? nullptr : value);
-}
-
-// Changing a setting the device must learn marks the printer for resynchronisation.
-template <typename T> void SetDirty(T& x_setting, T value) {
-    if (x_setting != value) s_printer.dirty = true;
-    x_setting = value;
+void StoreText(XoStringRef value, std::string& r_text, bool& r_has) {
+    r_has = !XoStringIsEmpty(value);
+    r_text = r_has ? XoPrintingUtf8(value) : std::string();
 }
 
 // Adds the range, keeping the list sorted and merging ranges that overlap or touch.
@@ -301,231 +244,210 @@ const XoPropertyCustomType kXoPrintDeviceOutputType = {"Printer.PrintDeviceOutpu
 const XoPropertyCustomType kXoPrinterPageRangeType = {"Printing.PrinterPageRange", sizeof(PageRanges),
                                                       ParseRanges, FormatRanges, FreeRanges};
 
-// The null printer starts no job: the first open fails it, and later commands of the job do
-// nothing until the last close reports the failure.
 void XoPrintingExecOpenPrinting(XoExecContext& context) {
     if (!context.ensurePrintingAllowed()) return;
-    if (s_job.open_count == 0) {
-        if (s_job.status == kJobOk) s_job.status = kJobError;
-        s_job.page_number = 1;
-    }
-    s_job.open_count++;
-    ReportJobStatus(context);
+    Printer().openJob(context);
 }
 
+// Close, cancel and reset: a pdf job's printer then gives way to the platform printer.
 void XoPrintingExecClosePrinting(XoExecContext& context) {
-    if (s_job.open_count == 0) return;
-    if (--s_job.open_count > 0) return ReportJobStatus(context);
-    ReportJobStatus(context);
-    s_job = PrintJob{};
+    Printer().closeJob(context);
+    if (!Printer().isJobOpen() && XoPrinterGetActive() != XoPrinterGetPlatform()) XoPrinterSetActive(nullptr);
 }
 
 void XoPrintingExecCancelPrinting(XoExecContext& context) {
-    if (s_job.open_count == 0) return;
-    if (s_job.status == kJobOk) s_job.status = kJobCancelled;
-    ReportJobStatus(context);
+    Printer().cancelJob(context);
+    if (!Printer().isJobOpen() && XoPrinterGetActive() != XoPrinterGetPlatform()) XoPrinterSetActive(nullptr);
 }
 
 void XoPrintingExecResetPrinting(XoExecContext& context) {
-    if (s_job.open_count > 0 && s_job.status == kJobOk) s_job.status = kJobCancelled;
-    s_job = PrintJob{};
-    ClearSettings();
-    ReportJobStatus(context);
+    Printer().resetJob(context);
+    if (XoPrinterGetActive() != XoPrinterGetPlatform()) XoPrinterSetActive(nullptr);
 }
 
-// A display without a user interface knows no printers.
 void XoPrintingGetAvailablePrinters(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
-    AnswerString(context, nullptr, r_value);
+    AnswerText(context, XoPrinterListAvailable(), r_value);
 }
 
 void XoPrintingGetCardBorders(XoExecContext&, XoNameRef, bool& r_value) {
-    r_value = s_printer.card_borders;
+    r_value = Printer().card_borders;
 }
 void XoPrintingSetCardBorders(XoExecContext&, XoNameRef, bool value) {
-    s_printer.card_borders = value;
+    Printer().card_borders = value;
 }
 
 void XoPrintingGetCollate(XoExecContext&, XoNameRef, bool& r_value) {
-    r_value = s_printer.collate;
+    r_value = Printer().collate;
 }
 void XoPrintingSetCollate(XoExecContext&, XoNameRef, bool value) {
-    SetDirty(s_printer.collate, value);
+    Printer().setCollate(value);
 }
 
 void XoPrintingGetColors(XoExecContext&, XoNameRef, bool& r_value) {
-    r_value = s_printer.colors;
+    r_value = Printer().colors;
 }
 void XoPrintingSetColors(XoExecContext&, XoNameRef, bool value) {
-    s_printer.colors = value;
+    Printer().colors = value;
 }
 
 void XoPrintingGetCommand(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
-    AnswerString(context, s_printer.command, r_value);
+    AnswerText(context, Printer().command, r_value);
 }
 void XoPrintingSetCommand(XoExecContext&, XoNameRef, XoStringRef value) {
-    StoreString(s_printer.command, value);
+    StoreText(value, Printer().command, Printer().has_command);
 }
 
 void XoPrintingGetCopies(XoExecContext&, XoNameRef, int16_t& r_value) {
-    r_value = static_cast<int16_t>(s_printer.copies);
+    r_value = static_cast<int16_t>(Printer().copies);
 }
 void XoPrintingSetCopies(XoExecContext&, XoNameRef, int16_t value) {
-    SetDirty(s_printer.copies, static_cast<int32_t>(value));
+    Printer().setCopies(value);
 }
 
 void XoPrintingGetDuplex(XoExecContext&, XoNameRef, int32_t& r_value) {
-    r_value = s_printer.duplex;
+    r_value = Printer().duplex;
 }
 void XoPrintingSetDuplex(XoExecContext&, XoNameRef, int32_t value) {
-    SetDirty(s_printer.duplex, value);
+    Printer().setDuplex(value);
 }
 
-// The null printer has no device to synchronise with: the features stay as they are.
 void XoPrintingGetFeatures(XoExecContext&, XoNameRef, uint32_t& r_value) {
-    r_value = s_printer.features;
+    r_value = Printer().features();
 }
 
 void XoPrintingGetPrinterName(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
-    AnswerString(context, nullptr, r_value);
+    AnswerText(context, Printer().deviceName(), r_value);
 }
-// No printer can be selected by name.
-void XoPrintingSetPrinterName(XoExecContext& context, XoNameRef, XoStringRef) {
-    context.setResultCString("unknown printer");
+void XoPrintingSetPrinterName(XoExecContext& context, XoNameRef, XoStringRef value) {
+    if (!Printer().setDeviceName(value)) context.setResultCString("unknown printer");
 }
 
-void XoPrintingGetOutput(XoExecContext&, XoNameRef, void* r_output) {
+void XoPrintingGetOutput(XoExecContext& context, XoNameRef, void* r_output) {
     auto& output = *static_cast<DeviceOutput*>(r_output);
-    output.kind = s_printer.output.kind;
-    output.path = s_printer.output.path != nullptr ? XoValueRetainAs(s_printer.output.path) : nullptr;
+    output.kind = Printer().outputKind();
+    output.path = nullptr;
+    if (const std::string* path = Printer().outputPath()) AnswerText(context, *path, output.path);
 }
 void XoPrintingSetOutput(XoExecContext&, XoNameRef, const void* value) {
     const auto& output = *static_cast<const DeviceOutput*>(value);
-    s_printer.output.kind = output.kind;
-    Replace(s_printer.output.path, output.path);
+    std::string path = XoPrintingUtf8(output.path);
+    Printer().setOutput(output.kind, output.path != nullptr ? &path : nullptr);
 }
 
-// The null printer's settings data is empty; empty data selects the default printer (which
-// changes nothing here), and other data is refused.
 void XoPrintingGetPrinterSettings(XoExecContext& context, XoNameRef, XoDataRef& r_value) {
-    if (!XoDataCreateWithBytes(nullptr, 0, r_value)) Fail(context);
+    std::vector<uint8_t> bytes = Printer().settingsData();
+    if (!XoDataCreateWithBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), r_value)) Fail(context);
 }
 void XoPrintingSetPrinterSettings(XoExecContext& context, XoNameRef, XoDataRef value) {
-    if (XoDataGetLength(value) != 0) context.setResultCString("unknown printer");
+    if (!Printer().setDeviceSettings(value)) context.setResultCString("unknown printer");
 }
 
 void XoPrintingGetFontTable(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
-    AnswerString(context, s_printer.font_table, r_value);
+    AnswerText(context, Printer().font_table, r_value);
 }
 void XoPrintingSetFontTable(XoExecContext&, XoNameRef, XoStringRef value) {
-    StoreString(s_printer.font_table, value);
+    StoreText(value, Printer().font_table, Printer().has_font_table);
 }
 
 void XoPrintingGetGutters(XoExecContext&, XoNameRef, XoPropertyWidePoint& r_value) {
-    r_value = {s_printer.gutters[0], s_printer.gutters[1]};
+    r_value = {Printer().gutters[0], Printer().gutters[1]};
 }
 void XoPrintingSetGutters(XoExecContext&, XoNameRef, XoPropertyWidePoint value) {
-    s_printer.gutters[0] = value.x;
-    s_printer.gutters[1] = value.y;
+    Printer().gutters[0] = value.x;
+    Printer().gutters[1] = value.y;
 }
 
 void XoPrintingGetMargins(XoExecContext&, XoNameRef, XoPropertyShortQuad& r_value) {
     for (int i = 0; i < 4; i++)
-        r_value.values[i] = s_printer.margins[i];
+        r_value.values[i] = static_cast<int16_t>(Printer().margins[i]);
 }
 void XoPrintingSetMargins(XoExecContext&, XoNameRef, XoPropertyShortQuad value) {
     for (int i = 0; i < 4; i++)
-        s_printer.margins[i] = value.values[i];
+        Printer().margins[i] = value.values[i];
 }
 
 // Only while a job is open.
 void XoPrintingGetPageNumber(XoExecContext&, XoNameRef, uint32_t*& r_value) {
-    if (s_job.open_count == 0 || s_job.page_number == -1)
+    if (!Printer().isJobOpen() || Printer().pageNumber() == -1)
         r_value = nullptr;
     else
-        *r_value = static_cast<uint32_t>(s_job.page_number);
+        *r_value = static_cast<uint32_t>(Printer().pageNumber());
 }
 
 void XoPrintingGetPaperOrientation(XoExecContext&, XoNameRef, int32_t& r_value) {
-    r_value = s_printer.orientation;
+    r_value = Printer().orientation;
 }
 void XoPrintingSetPaperOrientation(XoExecContext&, XoNameRef, int32_t value) {
-    SetDirty(s_printer.orientation, value);
+    Printer().setOrientation(value);
 }
 
-// The paper in card points: its size divided by the paper scale, turned for landscape.
 void XoPrintingGetPaperRect(XoExecContext&, XoNameRef, XoRectangle& r_value) {
-    bool landscape = s_printer.orientation == 2 || s_printer.orientation == 3;
-    double width = landscape ? s_printer.paper_height : s_printer.paper_width;
-    double height = landscape ? s_printer.paper_width : s_printer.paper_height;
-    r_value = {0, 0, static_cast<uint16_t>(std::ceil(width / s_printer.paper_scale)),
-               static_cast<uint16_t>(std::ceil(height / s_printer.paper_scale))};
+    r_value = Printer().paperRect();
 }
 
 void XoPrintingGetPaperScale(XoExecContext&, XoNameRef, double& r_value) {
-    r_value = s_printer.paper_scale;
+    r_value = Printer().paper_scale;
 }
 void XoPrintingSetPaperScale(XoExecContext&, XoNameRef, double value) {
-    SetDirty(s_printer.paper_scale, value);
+    Printer().setPaperScale(value);
 }
 
 void XoPrintingGetPaperSize(XoExecContext&, XoNameRef, XoPropertyWidePoint& r_value) {
-    r_value = {s_printer.paper_width, s_printer.paper_height};
+    r_value = {Printer().paper_width, Printer().paper_height};
 }
 void XoPrintingSetPaperSize(XoExecContext&, XoNameRef, XoPropertyWidePoint value) {
-    SetDirty(s_printer.paper_width, value.x);
-    SetDirty(s_printer.paper_height, value.y);
+    Printer().setPaperSize(value.x, value.y);
 }
 
 void XoPrintingGetPageRanges(XoExecContext& context, XoNameRef, void* r_ranges) {
     auto& ranges = *static_cast<PageRanges*>(r_ranges);
-    ranges = {s_printer.ranges.count, nullptr};
-    if (s_printer.ranges.count <= 0) return;
-    if (!XoMemoryAllocateTyped(static_cast<size_t>(s_printer.ranges.count), ranges.ranges)) {
+    int32_t count = Printer().pageRangeCount();
+    ranges = {count, nullptr};
+    if (count <= 0) return;
+    if (!XoMemoryAllocateTyped(static_cast<size_t>(count), ranges.ranges)) {
         ranges.count = 0;
         return Fail(context);
     }
-    std::memcpy(ranges.ranges, s_printer.ranges.ranges, sizeof(PageRange) * s_printer.ranges.count);
+    for (int32_t i = 0; i < count; i++)
+        ranges.ranges[i] = {Printer().pageRanges()[i].from, Printer().pageRanges()[i].to};
 }
-void XoPrintingSetPageRanges(XoExecContext& context, XoNameRef, const void* value) {
+void XoPrintingSetPageRanges(XoExecContext&, XoNameRef, const void* value) {
     const auto& ranges = *static_cast<const PageRanges*>(value);
-    PageRange* copy = nullptr;
-    if (ranges.count > 0) {
-        if (!XoMemoryAllocateTyped(static_cast<size_t>(ranges.count), copy)) return Fail(context);
-        std::memcpy(copy, ranges.ranges, sizeof(PageRange) * ranges.count);
-    }
-    XoMemoryDeallocate(s_printer.ranges.ranges);
-    s_printer.ranges = {ranges.count, copy};
+    std::vector<XoPageRange> copy;
+    for (int32_t i = 0; i < ranges.count; i++)
+        copy.push_back({ranges.ranges[i].from, ranges.ranges[i].to});
+    Printer().setPageRanges(ranges.count, copy.data());
 }
 
 void XoPrintingGetPageRect(XoExecContext&, XoNameRef, XoRectangle& r_value) {
-    r_value = s_printer.page_rect;
+    r_value = Printer().pageRect();
 }
 
 void XoPrintingGetRotated(XoExecContext&, XoNameRef, bool& r_value) {
-    r_value = s_printer.orientation == 2 || s_printer.orientation == 3;
+    r_value = Printer().orientation == 2 || Printer().orientation == 3;
 }
 void XoPrintingSetRotated(XoExecContext&, XoNameRef, bool value) {
-    SetDirty(s_printer.orientation, value ? 2 : 0);
+    Printer().setOrientation(value ? 2 : 0);
 }
 
 void XoPrintingGetRowsFirst(XoExecContext&, XoNameRef, bool& r_value) {
-    r_value = s_printer.rows_first;
+    r_value = Printer().rows_first;
 }
 void XoPrintingSetRowsFirst(XoExecContext&, XoNameRef, bool value) {
-    s_printer.rows_first = value;
+    Printer().rows_first = value;
 }
 
 void XoPrintingGetScale(XoExecContext&, XoNameRef, double& r_value) {
-    r_value = s_printer.scale;
+    r_value = Printer().printScale();
 }
 // Negative scales are ignored.
 void XoPrintingSetScale(XoExecContext&, XoNameRef, double value) {
-    if (value >= 0) s_printer.scale = value;
+    Printer().setPrintScale(value);
 }
 
 void XoPrintingGetTitle(XoExecContext& context, XoNameRef, XoStringRef& r_value) {
-    AnswerString(context, s_printer.title, r_value);
+    AnswerText(context, Printer().title, r_value);
 }
 void XoPrintingSetTitle(XoExecContext&, XoNameRef, XoStringRef value) {
-    StoreString(s_printer.title, value);
+    StoreText(value, Printer().title, Printer().has_title);
 }

@@ -1,9 +1,9 @@
 // The printer of the engine as scripts see it: every print setting (paper, orientation,
 // margins, scales, copies, page ranges, card layout, output), the job's open, close, cancel and
-// reset, and the global properties over them. This engine runs without a display that can
-// print, so its printer is the null printer: it selects no device (its name is empty and any
-// other name is an "unknown printer"), reports no features, and every job it starts fails with
-// "printing failed".
+// reset, the print commands, and the global properties over them. The printer is the active one
+// of services/printing/printer.h: the CUPS printer (without a print server it selects no printer
+// and every job to it ends with "printing failed"), or the PDF printer while a job opened with
+// open printing to pdf runs.
 #pragma once
 
 #include "foundation/text/number_format.h"
@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class XoExecContext;
+class XoObject;
 
 // The value types of the printing properties.
 extern const XoPropertySetType kXoPrinterFeaturesType;      // "Printing.PrinterFeatures"
@@ -29,6 +30,27 @@ void XoPrintingExecOpenPrinting(XoExecContext& context);
 void XoPrintingExecClosePrinting(XoExecContext& context);
 void XoPrintingExecCancelPrinting(XoExecContext& context);
 void XoPrintingExecResetPrinting(XoExecContext& context);
+
+// The print commands (services/printing/printing_commands.cpp). Points and rectangles are in
+// card coordinates; a from-to region is (from, to - from).
+void XoPrintingExecPrintAllCards(XoExecContext& context, XoObject* stack, bool marked, const XoPoint* from,
+                                 const XoPoint* to);
+void XoPrintingExecPrintCard(XoExecContext& context, XoObject* card, const XoPoint* from, const XoPoint* to);
+void XoPrintingExecPrintCardIntoRect(XoExecContext& context, XoObject* card, XoRectangle into,
+                                     const XoPoint* from, const XoPoint* to);
+void XoPrintingExecPrintCards(XoExecContext& context, int32_t count, const XoPoint* from, const XoPoint* to);
+void XoPrintingExecPrintBreak(XoExecContext& context);
+void XoPrintingExecPrintAnchor(XoExecContext& context, XoStringRef name, XoPoint at);
+// Link types: 0 unspecified, 1 anchor, 2 url.
+void XoPrintingExecPrintLink(XoExecContext& context, uint32_t type, XoStringRef target, XoRectangle area);
+void XoPrintingExecPrintBookmark(XoExecContext& context, bool unicode, XoStringRef title, uint32_t level,
+                                 const XoPoint* at, bool closed);
+// open printing to pdf: the PDF printer becomes active (error 709 for another destination).
+void XoPrintingExecOpenPrintingToDestination(XoExecContext& context, XoNameRef destination, XoStringRef path,
+                                             XoArrayRef options);
+// The engine's print dialog first; a cancelled dialog sets the result to "Cancel" and opens
+// nothing.
+void XoPrintingExecOpenPrintingWithDialog(XoExecContext& context, bool sheet);
 
 // The property accessors.
 void XoPrintingGetAvailablePrinters(XoExecContext& context, XoNameRef key, XoStringRef& r_value);

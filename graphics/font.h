@@ -95,6 +95,8 @@ bool XoGTextLayoutCreate(XoGPlatformFontId font, const XoUnichar* text, uint32_t
                          bool right_to_left, XoGTextLayout*& r_layout);
 void XoGTextLayoutDestroy(XoGTextLayout* layout);
 float XoGTextLayoutGetWidth(const XoGTextLayout* layout);
+// The pixel size the line was shaped at.
+float XoGTextLayoutGetSize(const XoGTextLayout* layout);
 uint32_t XoGTextLayoutGetGlyphCount(const XoGTextLayout* layout);
 const XoGLayoutGlyph* XoGTextLayoutGetGlyphs(const XoGTextLayout* layout);
 // The file of a face of the layout (UTF-8, owned by the layout).

@@ -3,6 +3,7 @@
 // the program quits, the ordered shutdown and the finalisers.
 #include "runtime/engine_startup.h"
 #include "services/clipboard/clipboard.h"
+#include "services/printing/printer.h"
 
 #include "exec/engine_do.h"
 #include "exec/library_files.h"
@@ -111,6 +112,8 @@ int32_t XoEngineShutdown(const XoEngineFrontEnd* front_end) {
     XoProxyScriptRelease();
     // The clipboards: the system one hands its data over while the display is still there.
     XoClipboardsDestroy();
+    // The printers, their settings cleared.
+    XoPrintersDestroy();
     // The event queue, the display and its pending messages; the notification queue ends with
     // the display.
     XoEventQueueFinalize();

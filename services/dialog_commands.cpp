@@ -122,10 +122,13 @@ bool RunDialogStack(XoExecContext& context, const char* statement, const char* s
         context.object->getStack(home);
         if (XoStack* stack = XoStack::From(home.get())) dialog = stack->findStackByName(XoNAME(stack_name));
     }
-    // Without one of the script's own, a screen shows the engine's answer or ask dialog.
+    // Without one of the script's own, a screen shows the engine's answer, ask or print dialog.
     if (dialog == nullptr &&
         (std::strcmp(stack_name, "Answer Dialog") == 0 || std::strcmp(stack_name, "Ask Dialog") == 0))
         dialog = XoEngineNotifyDialogPrepare(std::strcmp(stack_name, "Ask Dialog") == 0);
+    if (dialog == nullptr &&
+        (std::strcmp(stack_name, "Print Dialog") == 0 || std::strcmp(stack_name, "Page Setup Dialog") == 0))
+        dialog = XoEnginePrintDialogPrepare();
     bool tracing = Xotracing;
     Xotracing = false;
     bool opened = true;
@@ -258,7 +261,29 @@ bool SplitTypes(const XoStringRef* types, uint32_t count, Strings& r_pieces) {
     return true;
 }
 
+// answer printer and answer page setup: the reply of the dialog stack goes into it; an empty
+// reply confirms (the result is emptied), any other cancels.
+void RunPrintDialog(XoExecContext& context, const char* stack, const char* kind, bool sheet) {
+    if (!context.ensurePrintingAllowed()) return;
+    XoAutoRef<XoString> reply;
+    if (!RunDialogStack(context, "answer", stack, kind, sheet, {}, false, reply.out())) return;
+    if (context.hasError()) return;
+    context.setIt(reply.get());
+    if (XoStringIsEmpty(reply.get()))
+        context.clearResult();
+    else
+        context.setResultCString("Cancel");
+}
+
 } // namespace
+
+void XoDialogExecAnswerPrinter(XoExecContext& context, bool sheet) {
+    RunPrintDialog(context, "Print Dialog", "printer", sheet);
+}
+
+void XoDialogExecAnswerPageSetup(XoExecContext& context, bool sheet) {
+    RunPrintDialog(context, "Page Setup Dialog", "pagesetup", sheet);
+}
 
 void XoDialogExecAnswerNotify(XoExecContext& context, uint32_t kind, XoStringRef prompt,
                               const XoStringRef* buttons, uint32_t count, XoStringRef title, bool sheet) {

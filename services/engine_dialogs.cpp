@@ -26,6 +26,7 @@ extern const char kXoFileDialogScript[];
 extern const char kXoColourDialogScript[];
 extern const char kXoAnswerDialogScript[];
 extern const char kXoAskDialogScript[];
+extern const char kXoPrintDialogScript[];
 
 namespace {
 
@@ -215,12 +216,14 @@ bool XoEngineColourDialogPresent(const std::u16string& title, const XoColor& ini
            XoEngineColourDialogReadReply(reply, r_chosen);
 }
 
-XoStack* XoEngineNotifyDialogPrepare(bool ask) {
-    static XoObjectHandle s_answer, s_ask;
+namespace {
+
+// One of the engine's dialogs made ready to open: its stack (made the first time) has read the
+// request from the dialogData. None without a screen that shows the engine's dialogs.
+XoStack* PrepareDialog(XoObjectHandle& r_stack, const char* name, const char* script) {
     if (Xoscreen == nullptr || !Xoscreen->hasFeature(kXoDisplayFeatureFileDialogs) || Xodispatcher == nullptr)
         return nullptr;
-    XoStack* stack = ask ? DialogStack(s_ask, "tvAskDialog", kXoAskDialogScript)
-                         : DialogStack(s_answer, "tvAnswerDialog", kXoAnswerDialogScript);
+    XoStack* stack = DialogStack(r_stack, name, script);
     if (stack == nullptr) {
         XoErrorReset();
         return nullptr;
@@ -229,4 +232,17 @@ XoStack* XoEngineNotifyDialogPrepare(bool ask) {
     if (stack->sendMessage(XoNAME("tvPrepareDialog"), nullptr) == kXoExecStatusError || !alive.isValid())
         return nullptr;
     return stack;
+}
+
+} // namespace
+
+XoStack* XoEngineNotifyDialogPrepare(bool ask) {
+    static XoObjectHandle s_answer, s_ask;
+    return ask ? PrepareDialog(s_ask, "tvAskDialog", kXoAskDialogScript)
+               : PrepareDialog(s_answer, "tvAnswerDialog", kXoAnswerDialogScript);
+}
+
+XoStack* XoEnginePrintDialogPrepare() {
+    static XoObjectHandle s_print;
+    return PrepareDialog(s_print, "tvPrintDialog", kXoPrintDialogScript);
 }

@@ -12,6 +12,10 @@ class XoStack;
 // opened modally: it has read the request from the dialogData and laid itself out, and leaves
 // its reply there when it closes. None without such a screen, or when it could not be made.
 XoStack* XoEngineNotifyDialogPrepare(bool ask);
+// The engine's print dialog (the request "answer printer") or page setup dialog ("answer
+// pagesetup") likewise, read from the dialogData; it stores the choices in the printer's
+// properties and leaves an empty reply, or "cancel".
+XoStack* XoEnginePrintDialogPrepare();
 
 // The file and folder dialog: false when the user cancelled or no window could be shown.
 bool XoEngineFileDialogPresent(const XoFileDialogRequest& request, XoFileDialogChoice& r_choice);

@@ -167,6 +167,14 @@ float TrailingWidth(const XoGTextLayout& layout, const XoUnichar* text, uint32_t
 
 } // namespace
 
+cairo_font_face_t* XoGFontGetDrawingFace(const char* file, int index) {
+    if (file == nullptr) return nullptr;
+    XoGTextLayout::Face wanted;
+    wanted.file = file;
+    wanted.index = index;
+    return FaceFor(wanted);
+}
+
 void XoGFontForgetDrawingFace(const char* file) {
     for (size_t i = s_faces.size(); i-- > 0;)
         if (s_faces[i].file == file) {

@@ -32,3 +32,8 @@ struct XoGTextLayout {
 // at the layer's stop.
 void XoGFontForgetDrawingFace(const char* file);
 void XoGFontForgetDrawingFaces();
+
+// The cairo face of a face file and index (kept as the faces of drawn text are), or null; for
+// devices that put glyph runs down themselves.
+typedef struct _cairo_font_face cairo_font_face_t;
+cairo_font_face_t* XoGFontGetDrawingFace(const char* file, int index);

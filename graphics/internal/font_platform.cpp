@@ -599,6 +599,10 @@ void XoGTextLayoutDestroy(XoGTextLayout* layout) {
     delete layout;
 }
 
+float XoGTextLayoutGetSize(const XoGTextLayout* layout) {
+    return layout->size;
+}
+
 float XoGTextLayoutGetWidth(const XoGTextLayout* layout) {
     return layout->width;
 }

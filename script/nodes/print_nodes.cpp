@@ -2,6 +2,7 @@
 #include "script/nodes/print_nodes.h"
 
 #include "exec/library_interface_exec.h"
+#include "exec/printer_settings.h"
 #include "foundation/text/string.h"
 #include "foundation/values/value_record.h"
 #include "script/interpreter/chunk.h"

@@ -299,8 +299,8 @@ TEST_F(NodeFactoryParseTest, EveryRowThatNamesAClassConstructsIt) {
 
 TEST_F(NodeFactoryParseTest, AStatementWhoseOperationIsNotBuiltRaisesOnlyWhenItRuns) {
     XoScriptPoint point;
-    ASSERT_TRUE(point.initFromString(MakeString(u"printer else put 1").get()));
-    std::unique_ptr<XoStatement> answer(NewStatementNode(int16_t(kXoStatementIdAnswer)));
+    ASSERT_TRUE(point.initFromString(MakeString(u"stop else put 1").get()));
+    std::unique_ptr<XoStatement> answer(NewStatementNode(int16_t(kXoStatementIdPlay)));
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->parse(point), kXoParseStatusNormal);
     EXPECT_EQ(ParseErrors(), "");
@@ -311,7 +311,7 @@ TEST_F(NodeFactoryParseTest, AStatementWhoseOperationIsNotBuiltRaisesOnlyWhenItR
     XoExecContext context;
     answer->exec(context);
     EXPECT_EQ(context.status, kXoExecStatusError);
-    EXPECT_EQ(ExecErrors(), "999,0,0,XoDialogExecAnswerPrinter");
+    EXPECT_EQ(ExecErrors(), "999,0,0,XoMultimediaExecPlayStop");
 }
 
 TEST_F(NodeFactoryParseTest, IdsWithoutAClassFallBack) {

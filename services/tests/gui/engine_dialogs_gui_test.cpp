@@ -71,7 +71,8 @@ class EngineDialogsTest : public X11GuiFixture {
         if (driver.joinable()) driver.join();
         Xoquit = false;
         // What the dialogs' windows dirtied and no paint took.
-        for (const char* name : {"tvFileDialog", "tvColorDialog", "tvAnswerDialog", "tvAskDialog"})
+        for (const char* name :
+             {"tvFileDialog", "tvColorDialog", "tvAnswerDialog", "tvAskDialog", "tvPrintDialog"})
             if (XoStack* dialog = Xodispatcher->findStackByName(XoNAME(name)))
                 if (XoRegion region = XoRedrawTakeStackRegion(dialog); region != nullptr)
                     XoRegionDestroy(region);
@@ -446,3 +447,42 @@ TEST_F(EngineDialogsTest, AskTakesTheTypedAnswerAndGivesTheFocusBack) {
 }
 
 } // namespace
+
+TEST_F(EngineDialogsTest, PrintDialogStoresTheChoicesAndEscapeCancels) {
+    // The copies field has the focus with its text selected; Tab goes on to the pages.
+    drive("Print", "engine_dialogs_print", [&](const std::string& window) {
+        type(window, "3");
+        keys(window, "Tab");
+        type(window, "4,1-2");
+        keys(window, "Return");
+    });
+    EXPECT_EQ(ask("answer printer"), "|");
+    EXPECT_FALSE(found.empty()) << "no print dialog was shown";
+    EXPECT_EQ(ask("get the printCopies && the printRanges"), "3 1-2,4|");
+    drive("Print", "engine_dialogs_print_cancel", [&](const std::string& window) { keys(window, "Escape"); });
+    EXPECT_EQ(ask("answer printer"), "cancel|Cancel");
+    // Open printing with the dialog: confirmed, the job opens (and fails here, where no print
+    // server runs); cancelled, nothing opens.
+    // The copies typed over, then a click on Print.
+    drive("Print", "engine_dialogs_print_job", [&](const std::string& window) {
+        server.run("xdotool mousemove --window " + window + " 200 58 click 1");
+        keys(window, "ctrl+a");
+        type(window, "2");
+        clickFromCorner(window, 60, 30);
+    });
+    EXPECT_EQ(ask("open printing with dialog\n  put the printPageNumber into it\n  close printing"),
+              "1|printing failed");
+    EXPECT_EQ(ask("get the printCopies"), "2|");
+    drive("Print", "engine_dialogs_print_job_cancel",
+          [&](const std::string& window) { clickFromCorner(window, 156, 30); });
+    EXPECT_EQ(ask("open printing with dialog\n  put the printPageNumber into it"), "|Cancel");
+    // Page setup: the margins typed, OK.
+    drive("Page Setup", "engine_dialogs_page_setup", [&](const std::string& window) {
+        server.run("xdotool mousemove --window " + window + " 200 88 click 1");
+        keys(window, "ctrl+a");
+        type(window, "10,20,30,40");
+        clickFromCorner(window, 60, 30);
+    });
+    EXPECT_EQ(ask("answer page setup"), "|");
+    EXPECT_EQ(ask("get the printMargins && the printPaperSize"), "10,20,30,40 612,792|");
+}
