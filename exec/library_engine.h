@@ -135,6 +135,8 @@ void XoEngineEvalOwnerObject(XoExecContext& context, XoObject* object, uint32_t 
 // id) in the running context; false when it does not parse as one or names none (its errors
 // are added unless the error lists are locked).
 bool XoObjectResolveFromText(XoExecContext& context, XoStringRef text, XoObjectPtr& r_object);
+// The same, telling whether the text parsed as one object reference.
+bool XoObjectResolveFromText(XoExecContext& context, XoStringRef text, XoObjectPtr& r_object, bool& r_parsed);
 void XoEngineEvalTargetObject(XoExecContext& context, XoObjectPtr& r_target);
 void XoEngineEvalValue(XoExecContext& context, XoStringRef text, XoValueRef& r_value);
 void XoEngineEvalValueWithObject(XoExecContext& context, XoStringRef text, XoObject* object, uint32_t part,

@@ -2,6 +2,7 @@
 // the library stacks in use and the stack lookups.
 #include "objects/dispatch.h"
 
+#include "externals/external_handlers.h"
 #include "foundation/text/locale.h"
 #include "foundation/text/string.h"
 #include "foundation/text/string_edit.h"
@@ -150,12 +151,17 @@ uint32_t XoDispatch::handleMessage(uint32_t kind, XoNameRef message, XoParameter
     status = XoBackScriptsHandle(kind, message, parameters);
     if (!IsPassOrNotHandled(status)) return status;
     if (status == kXoMessageStatusPassed) passed = true;
-    // 4. The library handlers of the loaded extensions.
+    // 4. The externals loaded through the dispatcher, for a passed message as for one not
+    // handled.
+    status = XoDispatchHandleExternal(this, kind, message, parameters);
+    if (!IsPassOrNotHandled(status)) return status;
+    if (status == kXoMessageStatusPassed) passed = true;
+    // 5. The library handlers of the loaded extensions.
     status = XoExtensionHandleMessage(message, parameters);
-    // 5. The messageMessages watch looks at the module step's answer alone.
+    // 6. The messageMessages watch looks at the module step's answer alone.
     if (Xomessagemessages && status != kXoMessageStatusPassed && Xotarget.isValid())
         Xotarget.getObject()->notifyMessageHandled(kind, message, false);
-    // 6. Passed when any step passed it.
+    // 7. Passed when any step passed it.
     return passed ? kXoMessageStatusPassed : status;
 }
 

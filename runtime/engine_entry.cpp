@@ -7,6 +7,7 @@
 
 #include "exec/engine_do.h"
 #include "exec/library_files.h"
+#include "externals/external.h"
 #include "foundation/io/system_process.h"
 #include "foundation/text/encoding.h"
 #include "foundation/text/string.h"
@@ -121,6 +122,8 @@ int32_t XoEngineShutdown(const XoEngineFrontEnd* front_end) {
     XoNotifyFinalize();
     // The object model's state and the deletion pool.
     XoObjectsFinalize();
+    // The externals, once the stacks and the dispatcher have let theirs go.
+    XoExternalsUnloadAll();
     // The fonts, once nothing that measures or draws text is left.
     XoFontFinalize();
     XoSystemFinalize();

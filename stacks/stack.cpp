@@ -32,15 +32,6 @@ bool IsPassOrNotHandled(uint32_t status) {
     return status == kXoMessageStatusPassed || status == kXoMessageStatusNotHandled;
 }
 
-// "/..." or a drive form "C:..." (which names the host's root).
-bool IsAbsolutePath(XoStringRef path) {
-    uint32_t length = XoStringGetLength(path);
-    if (length > 0 && XoStringGetCharAtIndex(path, 0) == '/') return true;
-    if (length < 2 || XoStringGetCharAtIndex(path, 1) != ':') return false;
-    XoUnichar drive = XoStringGetCharAtIndex(path, 0);
-    return (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
-}
-
 // Deletes every object of a ring, each unlinked from the head first.
 template <typename T> void DeleteRing(T*& x_ring) {
     while (x_ring != nullptr) {
@@ -245,11 +236,11 @@ void XoStack::getStack(XoObjectHandle& r_stack) {
 
 uint32_t XoStack::handleMessage(uint32_t kind, XoNameRef message, XoParameter* parameters,
                                 XoObject* passed_from) {
-    // 1. A stack that is not open loads its externals for any message but "startUp". The hidden
-    // window that would load them does not exist here: the libraries load without it, and the
-    // attachments hear of no window.
-    if (getOpenCount() == 0 && m_window == nullptr && !XoStringIsEmpty(m_externals) &&
-        !hasState(kXoStackStateBeingDeleted) && !XoNameIsEqualToCaseless(message, XoNAME("startUp")))
+    // 1. A stack without a window (one that is not open, or any stack of a display without
+    // windows) loads its externals for any message but "startUp". The window that would load
+    // them does not exist: the libraries load without it, and the attachments hear of no window.
+    if (m_window == nullptr && !XoStringIsEmpty(m_externals) && !hasState(kXoStackStateBeingDeleted) &&
+        !XoNameIsEqualToCaseless(message, XoNAME("startUp")))
         loadExternalLibraries();
     // 2. On the dynamic path a message from below goes to the dynamic card of the stack that
     // opened it; one sent here directly is not handled.
@@ -272,7 +263,7 @@ uint32_t XoStack::handleMessage(uint32_t kind, XoNameRef message, XoParameter* p
     if (m_external_handlers != nullptr && (status == kXoMessageStatusNotHandled ||
                                            (status == kXoMessageStatusPassed && passed_from != nullptr))) {
         bool target_was_live = Xotarget.isValid();
-        uint32_t external = m_external_handlers->handle(this, message, parameters);
+        uint32_t external = m_external_handlers->handle(this, kind, message, parameters);
         if (!(status == kXoMessageStatusPassed && external == kXoMessageStatusNotHandled)) status = external;
         if (IsPassOrNotHandled(status) && target_was_live && !Xotarget.isValid())
             status = kXoMessageStatusHandled;
@@ -310,8 +301,7 @@ void XoStack::loadExternalLibraries() {
         while (end < length && XoStringGetCharAtIndex(m_externals, end) != '\n')
             end++;
         XoAutoRef<XoString> file;
-        if (end > start && XoStringCopySubstring(m_externals, XoRange{start, end - start}, file.out()) &&
-            IsAbsolutePath(file.get()))
+        if (end > start && XoStringCopySubstring(m_externals, XoRange{start, end - start}, file.out()))
             m_external_handlers->load(file.get());
         start = end + 1;
     }

@@ -435,13 +435,13 @@ class XoStack : public XoObject {
     void setExternals(XoStringRef externals);
     // Called when the window is created: tells the attachments (code 1), then loads the
     // external libraries that `externals` names, one per line, unless some are loaded already.
-    // Only while secure mode allows externals, and only files given by an absolute path: a
-    // relative name would load whatever the current folder holds.
+    // Only while secure mode allows externals (the loader never looks in the current folder).
     void loadExternals();
     // Called when the window goes away: tells the attachments (code 2), then unloads the
     // externals.
     void unloadExternals();
     bool hasExternalsLoaded() const { return m_external_handlers != nullptr; }
+    XoExternalHandlerList* getExternalHandlers() const { return m_external_handlers; }
 
     // Script-only stacks: sets the script (parsed on demand), marks the stack script-only and
     // gives it a first card when it has none.

@@ -6,6 +6,7 @@
 // arrow bands, the arrows are drawn in bands at the ends, and closing puts everything back.
 #include "stacks/stack.h"
 
+#include "externals/external_handlers.h"
 #include "foundation/values/name.h"
 #include "graphics/object_geometry.h"
 #include "objects/object_drawing.h"
@@ -79,6 +80,14 @@ bool XoStack::trackMenuScroll(int16_t x, int16_t y) {
 }
 
 void XoStack::handleTimer(XoNameRef message, XoParameter* parameters) {
+    // The idle functions of externals run before the stack's own "idle" goes on, and keep the
+    // idle messages coming.
+    if (XoNameIsEqualToCaseless(message, XoNAME("idle")) && XoExternalsRunIdleCallbacks(this)) {
+        XoObjectHandle self(this);
+        XoObject::handleTimer(message, parameters);
+        if (self.isValid() && Xoscreen != nullptr) Xoscreen->delayMessage(this, message, Xoidlerate);
+        return;
+    }
     if (!XoNameIsEqualToCaseless(message, XoNAME("internal")))
         return XoObject::handleTimer(message, parameters);
     uint8_t state = m_menu_scroll_state;

@@ -4,6 +4,7 @@
 #include "stacks/stack.h"
 
 #include "exec/interface_settings.h"
+#include "externals/external_handlers.h"
 #include "foundation/text/string.h"
 #include "foundation/text/string_search.h"
 #include "foundation/values/error.h"
@@ -107,10 +108,15 @@ void GetCharset(XoExecContext& context, const Target& target, XoStringRef& r_cha
     if (!XoStringCreateWithCString(name, r_charset)) context.status = kXoExecStatusError;
 }
 
-// The commands, functions and packages of the stack's loaded externals: none load in this build
-// (externals/), so each list is empty.
-void GetExternalList(XoExecContext& context, const Target&, XoStringRef& r_list) {
-    if (!XoStringCopy(kXoEmptyString, r_list)) context.status = kXoExecStatusError;
+// The commands (kind 1), functions (kind 2) or packages (kind 0) of the stack's loaded
+// externals, one per line; empty when it has none.
+template <uint32_t kKind>
+void GetExternalList(XoExecContext& context, const Target& target, XoStringRef& r_list) {
+    XoExternalHandlerList* list = StackOf(target)->getExternalHandlers();
+    bool made = list == nullptr ? XoStringCopy(kXoEmptyString, r_list)
+                : kKind == 0    ? list->listExternals(r_list)
+                                : list->listHandlers(kKind, r_list);
+    if (!made) context.status = kXoExecStatusError;
 }
 
 // The oldest stack-file version that can hold the stack, at least 7.0: "7.0", "8.1", "9.6.3".
@@ -371,9 +377,9 @@ constexpr XoPropertyInfo kStackRows[] = {
     XoPropertyRow<&XoStack::GetCardIds, nullptr>(kXoPropertyIdCardids),
     XoPropertyRow<&XoStack::GetCardNames, nullptr>(kXoPropertyIdCardnames),
     XoPropertyRow<&XoStack::GetExternalsProperty, &XoStack::SetExternalsProperty>(kXoPropertyIdExternals),
-    XoPropertyRow<&GetExternalList, nullptr>(kXoPropertyIdExternalcommands),
-    XoPropertyRow<&GetExternalList, nullptr>(kXoPropertyIdExternalfunctions),
-    XoPropertyRow<&GetExternalList, nullptr>(kXoPropertyIdExternalpackages),
+    XoPropertyRow<&GetExternalList<1>, nullptr>(kXoPropertyIdExternalcommands),
+    XoPropertyRow<&GetExternalList<2>, nullptr>(kXoPropertyIdExternalfunctions),
+    XoPropertyRow<&GetExternalList<0>, nullptr>(kXoPropertyIdExternalpackages),
     XoPropertyRow<&XoStack::GetDestroyStack, &XoStack::SetDestroyStack>(kXoPropertyIdDestroystack),
     XoPropertyRow<&XoStack::GetDestroyWindow, &XoStack::SetDestroyWindow>(kXoPropertyIdDestroywindow),
     XoPropertyRow<&XoStack::GetRecentNames, nullptr>(kXoPropertyIdBacklist),

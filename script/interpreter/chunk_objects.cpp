@@ -115,8 +115,15 @@ void XoChunk::resolveText(XoExecContext& context, XoObjectPtr& r_pair) {
 }
 
 bool XoObjectResolveFromText(XoExecContext& context, XoStringRef text, XoObjectPtr& r_object) {
+    bool parsed = false;
+    return XoObjectResolveFromText(context, text, r_object, parsed);
+}
+
+bool XoObjectResolveFromText(XoExecContext& context, XoStringRef text, XoObjectPtr& r_object,
+                             bool& r_parsed) {
     XoChunk reference(false);
-    if (!ParseWholeText(context, text, reference)) return false;
+    r_parsed = ParseWholeText(context, text, reference);
+    if (!r_parsed) return false;
     XoObjectPtr pair{nullptr, 0};
     reference.resolveObject(context, pair, false);
     if (pair.object == nullptr) return false;
