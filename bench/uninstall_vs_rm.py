@@ -19,6 +19,9 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True
+from install_vs_unzip import machine_environment  # noqa: E402
 
 
 def make_product(folder, count):
@@ -36,15 +39,6 @@ def make_product(folder, count):
         handle.write("\n".join(manifest) + "\n")
     with open(os.path.join(folder, "product.txt"), "w") as handle:
         handle.write("title\tBench\ntag\tBench\nproduct\tBench\n")
-
-
-def machine_environment(root):
-    home = os.path.join(root, "home")
-    for folder in (os.path.join(home, "Desktop"), os.path.join(root, "tmp"), os.path.join(root, "system")):
-        os.makedirs(folder, exist_ok=True)
-    return {"PATH": "/usr/bin:/bin", "HOME": home, "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"), "TMPDIR": os.path.join(root, "tmp"),
-            "TARVISH_SYSTEM_ROOT": os.path.join(root, "system")}
 
 
 def main():
