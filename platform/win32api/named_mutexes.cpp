@@ -24,19 +24,25 @@ bool IsPrivateFolder(const std::string& folder) {
            (info.st_mode & 077) == 0;
 }
 
-// The folder the mutex's lock file lies in; empty when there is no safe one.
-std::string LockFolder(bool global) {
+// The folder the mutex's lock file lies in (empty when there is no safe one), and whether it is
+// this process's fallback folder, to be removed at exit when nothing else is left in it.
+struct LockPlace {
+    std::string folder;
+    bool fallback = false;
+};
+
+LockPlace LockFolder(bool global) {
     if (global) {
         // The system's own folder for lock files (sticky, writable by everyone); none is made.
         std::string folder = XoWin32SystemRoot() + "/run/lock";
         struct stat info;
-        return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? folder : std::string();
+        return {stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? folder : std::string()};
     }
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolder(runtime)) return runtime;
+    if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolder(runtime)) return {runtime};
     std::string folder = XoWin32TemporaryFolder() + "/tarvish-" + std::to_string(geteuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
-    return IsPrivateFolder(folder) ? folder : std::string();
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    return IsPrivateFolder(folder) ? LockPlace{folder, true} : LockPlace{};
 }
 
 // FNV-1a over the name: a stable file name for any text.
@@ -85,11 +91,11 @@ XoNamedMutexResult XoWin32TakeNamedMutex(const std::string& name) {
     std::lock_guard<std::mutex> hold(g_held_lock);
     if (g_held.count(name) != 0) return XoNamedMutexResult::kTaken;
     bool global = name.compare(0, 7, "Global\\") == 0;
-    std::string folder = LockFolder(global);
-    if (folder.empty()) return XoNamedMutexResult::kFailed;
+    LockPlace place = LockFolder(global);
+    if (place.folder.empty()) return XoNamedMutexResult::kFailed;
     char file[40];
     std::snprintf(file, sizeof file, "/mutex-%016llx.lock", static_cast<unsigned long long>(NameHash(name)));
-    std::string path = folder + file;
+    std::string path = place.folder + file;
     // A file its holder removed as it ended is made anew.
     for (int attempt = 0; attempt < 100; attempt++) {
         int descriptor = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -108,9 +114,7 @@ XoNamedMutexResult XoWin32TakeNamedMutex(const std::string& name) {
             close(descriptor);
             return XoNamedMutexResult::kFailed;
         }
-        bool fallback =
-            !global && folder != (std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "");
-        g_held[name] = Held{path, descriptor, fallback ? folder : std::string()};
+        g_held[name] = Held{path, descriptor, place.fallback ? place.folder : std::string()};
         return XoNamedMutexResult::kTaken;
     }
     return XoNamedMutexResult::kFailed;
